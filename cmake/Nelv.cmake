@@ -1,0 +1,67 @@
+# Helpers shared by every folder: one static library per folder, one GoogleTest binary per tests/ folder,
+# and the bundle layout of the programs.
+
+# nelv_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+function(nelv_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# nelv_tests(<name> SOURCES ... [DEPS ...])
+function(nelv_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    NELV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    NELV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# nelv_bundle(<target> PROGRAM <Program name> [RESOURCES <dir> ...])
+# Puts the executable at Applications/<Program>.app/Contents/MacOS/<Program> and copies each resource folder's
+# contents into Contents/Resources (an Info.plist found in a resource folder goes to Contents/Info.plist), so that
+# the application folder is three levels above the executable.
+function(nelv_bundle target)
+  cmake_parse_arguments(ARG "" "PROGRAM" "RESOURCES" ${ARGN})
+  set(contents "${NELV_APPLICATIONS_DIR}/${ARG_PROGRAM}.app/Contents")
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME "${ARG_PROGRAM}"
+    RUNTIME_OUTPUT_DIRECTORY "${contents}/MacOS")
+  foreach(dir IN LISTS ARG_RESOURCES)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${contents}/Resources"
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${dir}" "${contents}/Resources"
+      COMMAND ${CMAKE_COMMAND} -DCONTENTS=${contents} -P "${CMAKE_SOURCE_DIR}/cmake/MoveInfoPlist.cmake"
+      VERBATIM)
+  endforeach()
+endfunction()
+
+# nelv_folder(<library name> [DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...])
+# The folder's library from its *.cpp files, and its tests/ binary from tests/*.cpp, linked to the library.
+function(nelv_folder name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(sources)
+    nelv_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  if(test_sources)
+    nelv_tests(${name}_tests SOURCES ${test_sources} DEPS ${name} ${ARG_TEST_DEPS})
+  endif()
+endfunction()
+
+# Adds each listed subfolder that has a CMakeLists.txt, in the order given (dependencies first).
+macro(nelv_subfolders)
+  foreach(dir ${ARGN})
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,86 @@
+// The event queue and input state: key-down events with their modifiers, the mouse button and position, and the
+// beep. On this machine the queue is fed by the presenter of a display, or by tests through the scripted input.
+#pragma once
+
+#include "MacTypes.h"
+
+enum : UInt16 {
+    nullEvent = 0,
+    mouseDown = 1,
+    mouseUp = 2,
+    keyDown = 3,
+    keyUp = 4,
+    autoKey = 5,
+    updateEvt = 6,
+    diskEvt = 7,
+    activateEvt = 8,
+    osEvt = 15,
+    kHighLevelEvent = 23,
+};
+
+enum : UInt16 {
+    mDownMask = 1 << mouseDown,
+    mUpMask = 1 << mouseUp,
+    keyDownMask = 1 << keyDown,
+    keyUpMask = 1 << keyUp,
+    autoKeyMask = 1 << autoKey,
+    updateMask = 1 << updateEvt,
+    diskMask = 1 << diskEvt,
+    activMask = 1 << activateEvt,
+    osMask = UInt16(1u << osEvt),
+    everyEvent = 0xFFFF,
+};
+
+enum : UInt16 {
+    activeFlag = 0x0001,
+    btnState = 0x0080,
+    cmdKey = 0x0100,
+    shiftKey = 0x0200,
+    alphaLock = 0x0400,
+    optionKey = 0x0800,
+    controlKey = 0x1000,
+};
+
+enum : UInt32 { charCodeMask = 0x000000FF, keyCodeMask = 0x0000FF00 };
+
+struct EventRecord {
+    UInt16 what;
+    UInt32 message; // for keys: character code in the low byte, key code in the next
+    UInt32 when;    // ticks
+    Point where;    // global coordinates
+    UInt16 modifiers;
+};
+
+using EventMask = UInt16;
+
+// Looks at the first waiting event that matches the mask without taking it; false (and a null event carrying the
+// current input state) when none waits.
+Boolean EventAvail(EventMask mask, EventRecord* evt);
+// Takes the first waiting event that matches the mask.
+Boolean GetNextEvent(EventMask mask, EventRecord* evt);
+Boolean WaitNextEvent(EventMask mask, EventRecord* evt, UInt32 sleepTicks, void* mouseRgn);
+OSErr PostEvent(UInt16 eventNum, UInt32 eventMsg);
+void FlushEvents(EventMask whichMask, EventMask stopMask);
+
+Boolean Button();
+Boolean StillDown();
+Boolean WaitMouseUp();
+// Mouse position in global coordinates (the layer has no local ports yet).
+void GetMouse(Point* mouseLoc);
+UInt32 GetCurrentKeyModifiers();
+UInt32 GetDblTime();
+
+void SysBeep(SInt16 duration);
+
+// The layer's side of the input state, which a display presenter or the scripted input sets.
+namespace input {
+void SetMouse(Point where);
+void SetButton(bool down);
+void SetModifiers(UInt16 modifiers);
+// Puts an event at the end of the queue as it is (PostEvent fills in time, mouse and modifiers itself).
+void Enqueue(const EventRecord& evt);
+int BeepCount();
+void ResetBeepCount();
+// Empties the queue and resets the button, mouse, modifiers and beep count.
+void Reset();
+} // namespace input

@@ -1,0 +1,59 @@
+// Menus as data: menus by id with their items' texts, enable states, marks and command keys. The framework shows
+// this model on a display; the programs and their tests only read and change it.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <string>
+#include <vector>
+
+struct MenuItemInfo {
+    std::string text; // Mac OS Roman
+    bool enabled = true;
+    unsigned char mark = 0;
+    unsigned char cmdKey = 0;
+    unsigned char style = 0;
+    bool separator = false;
+};
+
+struct MenuInfo {
+    SInt16 menuID = 0;
+    std::string title;
+    bool enabled = true;
+    std::vector<MenuItemInfo> items;
+};
+
+using MenuRef = MenuInfo*;
+using MenuHandle = MenuInfo*;
+using MenuItemIndex = UInt16;
+
+enum : unsigned char { noMark = 0, checkMark = 0x12 };
+
+MenuHandle NewMenu(SInt16 menuID, ConstStr255Param title);
+// Reads menu `resourceID` from the program's resources ("MENU/<id>.plist"); null when missing.
+MenuHandle GetMenu(SInt16 resourceID);
+void DisposeMenu(MenuHandle menu);
+// Adds the menu to the menu list (beforeID 0: at the end; hierMenu (-1): as a submenu).
+void InsertMenu(MenuHandle menu, SInt16 beforeID);
+void DeleteMenu(SInt16 menuID);
+// The menu of that id in the menu list, or null.
+MenuHandle GetMenuHandle(SInt16 menuID);
+void ClearMenuBar();
+
+// AppendMenu and InsertMenuItem read the text with the Menu Manager's metacharacters: ';' or a return separates
+// items, '(' disables, '!' marks, '<' styles, '/' sets the command key, '^' an icon, and "-" alone is a separator.
+void AppendMenu(MenuHandle menu, ConstStr255Param data);
+void InsertMenuItem(MenuHandle menu, ConstStr255Param itemString, SInt16 afterItem);
+void DeleteMenuItem(MenuHandle menu, SInt16 item);
+SInt16 CountMenuItems(MenuHandle menu);
+// Sets the text literally: metacharacters are shown as they are.
+void SetMenuItemText(MenuHandle menu, SInt16 item, ConstStr255Param itemString);
+void GetMenuItemText(MenuHandle menu, SInt16 item, StringPtr itemString);
+// Item 0 stands for the whole menu.
+void EnableMenuItem(MenuHandle menu, MenuItemIndex item);
+void DisableMenuItem(MenuHandle menu, MenuItemIndex item);
+Boolean IsMenuItemEnabled(MenuHandle menu, MenuItemIndex item);
+void CheckMenuItem(MenuHandle menu, SInt16 item, Boolean checked);
+void SetItemMark(MenuHandle menu, SInt16 item, SInt16 markChar);
+void GetItemMark(MenuHandle menu, SInt16 item, SInt16* markChar);
+void SetItemCmd(MenuHandle menu, SInt16 item, SInt16 cmdChar);
