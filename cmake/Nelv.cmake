@@ -16,7 +16,7 @@ function(nelv_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     NELV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    NELV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    NELV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 

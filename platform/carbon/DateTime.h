@@ -5,6 +5,7 @@
 
 #include "MacTypes.h"
 
+#include <functional>
 #include <memory>
 
 struct DateTimeRec {
@@ -27,6 +28,9 @@ public:
     virtual UInt64 localSeconds() = 0;
     // Waits the given number of ticks (a virtual clock just advances).
     virtual void sleepTicks(UInt32 ticks) = 0;
+    // Waits at most the given number of ticks and ends early once wake() answers true; wake() is asked first, then
+    // after every tick (a real clock) or after every scheduled change (a virtual clock). True when woken.
+    virtual bool sleepTicksUntil(UInt32 ticks, const std::function<bool()>& wake);
 };
 
 // Installs a clock for the whole process (null restores the real one); returns the one it replaced.

@@ -8,8 +8,8 @@
 #include <cstring>
 
 constexpr UInt16 EndianU16_Swap(UInt16 v) { return UInt16((v >> 8) | (v << 8)); }
-constexpr UInt32 EndianU32_Swap(UInt32 v) { return std::byteswap(v); }
-constexpr UInt64 EndianU64_Swap(UInt64 v) { return std::byteswap(v); }
+constexpr UInt32 EndianU32_Swap(UInt32 v) { return __builtin_bswap32(v); }
+constexpr UInt64 EndianU64_Swap(UInt64 v) { return __builtin_bswap64(v); }
 
 constexpr UInt16 EndianU16_BtoN(UInt16 v) { return std::endian::native == std::endian::big ? v : EndianU16_Swap(v); }
 constexpr UInt16 EndianU16_NtoB(UInt16 v) { return EndianU16_BtoN(v); }

@@ -27,13 +27,17 @@ enum : UInt16 {
     updateMask = 1 << updateEvt,
     diskMask = 1 << diskEvt,
     activMask = 1 << activateEvt,
+    highLevelEventMask = 0x0400, // matches kHighLevelEvent
     osMask = UInt16(1u << osEvt),
     everyEvent = 0xFFFF,
 };
 
+// PostEvent's answer for an event it cannot post (null and high-level events, unknown kinds).
+enum : OSErr { evtNotEnb = 1 };
+
 enum : UInt16 {
     activeFlag = 0x0001,
-    btnState = 0x0080,
+    btnState = 0x0080, // set when the mouse button is up, as on the Mac
     cmdKey = 0x0100,
     shiftKey = 0x0200,
     alphaLock = 0x0400,
@@ -58,15 +62,20 @@ using EventMask = UInt16;
 Boolean EventAvail(EventMask mask, EventRecord* evt);
 // Takes the first waiting event that matches the mask.
 Boolean GetNextEvent(EventMask mask, EventRecord* evt);
+// Waits at most sleepTicks on the clock for a matching event. The mouse region is not used: no mouse-moved events
+// are made.
 Boolean WaitNextEvent(EventMask mask, EventRecord* evt, UInt32 sleepTicks, void* mouseRgn);
 OSErr PostEvent(UInt16 eventNum, UInt32 eventMsg);
 void FlushEvents(EventMask whichMask, EventMask stopMask);
 
 Boolean Button();
+// True while the button is down and no mouse-up waits in the queue.
 Boolean StillDown();
+// As StillDown, but takes a waiting mouse-up out of the queue.
 Boolean WaitMouseUp();
 // Mouse position in global coordinates (the layer has no local ports yet).
 void GetMouse(Point* mouseLoc);
+// The keyboard modifiers only (no btnState), in the bits of EventRecord.modifiers.
 UInt32 GetCurrentKeyModifiers();
 UInt32 GetDblTime();
 

@@ -12,8 +12,9 @@ struct MenuItemInfo {
     bool enabled = true;
     unsigned char mark = 0;
     unsigned char cmdKey = 0;
-    unsigned char style = 0;
-    bool separator = false;
+    unsigned char style = 0; // bold 1, italic 2, underline 4, outline 8, shadow 0x10
+    unsigned char icon = 0;  // icon number (resource 256 + number), 0 for none
+    bool separator = false;  // a divider line
 };
 
 struct MenuInfo {
@@ -28,10 +29,13 @@ using MenuHandle = MenuInfo*;
 using MenuItemIndex = UInt16;
 
 enum : unsigned char { noMark = 0, checkMark = 0x12 };
+enum : SInt16 { hierMenu = -1 };
 
 MenuHandle NewMenu(SInt16 menuID, ConstStr255Param title);
-// Reads menu `resourceID` from the program's resources ("MENU/<id>.plist"); null when missing.
+// Reads menu `resourceID` from the program's resources ("MENU/<id>.plist"); null when missing or unusable
+// (ResError resNotFound). Each call makes a new menu, which the caller disposes of with DisposeMenu.
 MenuHandle GetMenu(SInt16 resourceID);
+// Frees the menu, taking it out of the menu list first when it is there.
 void DisposeMenu(MenuHandle menu);
 // Adds the menu to the menu list (beforeID 0: at the end; hierMenu (-1): as a submenu).
 void InsertMenu(MenuHandle menu, SInt16 beforeID);
@@ -41,7 +45,9 @@ MenuHandle GetMenuHandle(SInt16 menuID);
 void ClearMenuBar();
 
 // AppendMenu and InsertMenuItem read the text with the Menu Manager's metacharacters: ';' or a return separates
-// items, '(' disables, '!' marks, '<' styles, '/' sets the command key, '^' an icon, and "-" alone is a separator.
+// items, '(' disables, '!' marks, '<' styles (B, I, U, O, S), '/' sets the command key, '^' an icon, and an item
+// whose text (what is left after the metacharacters) begins with '-' is a divider line, as "-" or "(-".
+// InsertMenuItem puts several items in the reverse of their order in the text, as the Menu Manager does.
 void AppendMenu(MenuHandle menu, ConstStr255Param data);
 void InsertMenuItem(MenuHandle menu, ConstStr255Param itemString, SInt16 afterItem);
 void DeleteMenuItem(MenuHandle menu, SInt16 item);
@@ -49,7 +55,7 @@ SInt16 CountMenuItems(MenuHandle menu);
 // Sets the text literally: metacharacters are shown as they are.
 void SetMenuItemText(MenuHandle menu, SInt16 item, ConstStr255Param itemString);
 void GetMenuItemText(MenuHandle menu, SInt16 item, StringPtr itemString);
-// Item 0 stands for the whole menu.
+// Item 0 stands for the whole menu. An item keeps its own state while the whole menu is disabled.
 void EnableMenuItem(MenuHandle menu, MenuItemIndex item);
 void DisableMenuItem(MenuHandle menu, MenuItemIndex item);
 Boolean IsMenuItemEnabled(MenuHandle menu, MenuItemIndex item);

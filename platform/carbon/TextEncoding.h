@@ -29,3 +29,8 @@ std::string UTF16ToMacRoman(std::u16string_view utf16);
 // Length-prefixed helpers: the Mac OS Roman text of a Str255 and a Str255 from text (cut to 255).
 std::string PascalToString(ConstStringPtr p);
 void StringToPascal(std::string_view macRoman, StringPtr dst, size_t capacity = 255);
+
+// UTF-8 and UTF-16 of the same text (file names on disk are UTF-8, the catalog answers UTF-16); an invalid UTF-8
+// sequence becomes U+FFFD, an unpaired surrogate too.
+std::u16string UTF8ToUTF16(std::string_view utf8);
+std::string UTF16ToUTF8(std::u16string_view utf16);

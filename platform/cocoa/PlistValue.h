@@ -1,5 +1,7 @@
 // A property-list value (dictionary, array, string, data, integer, real, boolean, date), read and written as XML
 // and binary property lists. Strings are UTF-8; dates are seconds since 2001-01-01 00:00 UTC, as Cocoa keeps them.
+// Written lists hold dates to the microsecond (XML ones to the second) between 1933 and 2069, and strings and
+// keys up to their first NUL character: the limits of libplist, which reads and writes them.
 #pragma once
 
 #include <cstdint>
@@ -79,5 +81,9 @@ private:
 // Writes the bytes to a temporary file in the same folder and renames it over `file`, so a crash never leaves a
 // half-written file; false (and the old file untouched) on any failure.
 bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t length);
+// The same, giving a file that does not exist yet the permission bits `newFileMode` (less the umask); a file that
+// is replaced keeps its own. The first form uses 0666.
+bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t length,
+                         unsigned newFileMode);
 
 } // namespace cocoa

@@ -1,0 +1,577 @@
+// Property-list values and their XML and binary forms, read and written through libplist. Input is checked
+// before libplist sees it: libplist parses, writes and frees nested containers recursively, so a deeply
+// nested file from outside would overflow the stack, and it stops the program with an assertion on a text
+// holding a NUL character.
+#include "PlistValue.h"
+
+#include <plist/plist.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace cocoa {
+
+namespace {
+
+// Deeper than any list this system writes by far, and shallow enough for libplist's recursion on any thread.
+constexpr int kMaxPlistDepth = 512;
+// Larger files are not property lists of ours; libplist takes at most 4 GB anyway.
+constexpr std::uintmax_t kMaxPlistFileSize = 256u * 1024 * 1024;
+
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistNode = std::unique_ptr<void, PlistFree>;
+
+// Depth of the containers (<array>, <dict>) of an XML property list, with comments, CDATA sections,
+// processing instructions and the document type skipped as libplist skips them; -1 when a construct is not
+// closed.
+int XMLContainerDepth(std::string_view text) {
+    auto startsWith = [&](std::size_t pos, std::string_view what) {
+        return text.substr(pos, what.size()) == what;
+    };
+    auto skipPast = [&](std::size_t pos, std::string_view end) {
+        std::size_t found = text.find(end, pos);
+        return found == std::string_view::npos ? found : found + end.size();
+    };
+    auto isNameEnd = [&](std::size_t pos) {
+        if (pos >= text.size())
+            return true;
+        char c = text[pos];
+        return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
+
+    int depth = 0;
+    int maxDepth = 0;
+    std::size_t pos = 0;
+    while ((pos = text.find('<', pos)) != std::string_view::npos) {
+        if (startsWith(pos, "<!--"))
+            pos = skipPast(pos + 4, "-->");
+        else if (startsWith(pos, "<![CDATA["))
+            pos = skipPast(pos + 9, "]]>");
+        else if (startsWith(pos, "<?"))
+            pos = skipPast(pos + 2, "?>");
+        else if (startsWith(pos, "<!"))
+            pos = skipPast(pos + 2, ">");
+        else {
+            std::size_t close = text.find('>', pos);
+            if (close == std::string_view::npos)
+                return -1;
+            bool closing = startsWith(pos, "</");
+            std::size_t name = pos + (closing ? 2 : 1);
+            bool container = (startsWith(name, "array") && isNameEnd(name + 5)) ||
+                             (startsWith(name, "dict") && isNameEnd(name + 4));
+            if (container) {
+                if (closing)
+                    depth = depth > 0 ? depth - 1 : 0;
+                else if (text[close - 1] != '/')
+                    maxDepth = std::max(maxDepth, ++depth);
+            }
+            pos = close + 1;
+        }
+        if (pos == std::string_view::npos)
+            return -1;
+    }
+    return maxDepth;
+}
+
+std::uint64_t ReadBigEndian(const std::uint8_t* p, unsigned size) {
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < size; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// Depth of the containers of a binary property list, found from its offset table and object references
+// without recursion; -1 when the table or a reference points outside the list, objects contain each other, or
+// a string holds a NUL character.
+int BinaryContainerDepth(const std::uint8_t* bytes, std::size_t length) {
+    constexpr std::size_t kHeader = 8;
+    constexpr std::size_t kTrailer = 32;
+    if (length < kHeader + kTrailer)
+        return -1;
+    const std::uint8_t* trailer = bytes + length - kTrailer;
+    const unsigned offsetSize = trailer[6];
+    const unsigned refSize = trailer[7];
+    const std::uint64_t objectCount = ReadBigEndian(trailer + 8, 8);
+    const std::uint64_t topObject = ReadBigEndian(trailer + 16, 8);
+    const std::uint64_t offsetTable = ReadBigEndian(trailer + 24, 8);
+    const std::size_t objectsEnd = length - kTrailer;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || objectCount == 0 ||
+        topObject >= objectCount || offsetTable < kHeader || offsetTable > objectsEnd ||
+        objectCount > (objectsEnd - offsetTable) / offsetSize)
+        return -1;
+
+    struct Container {
+        bool isContainer = false;
+        std::size_t refs = 0;    // where the references start
+        std::uint64_t count = 0; // how many references
+    };
+    // Reads the count of an object whose marker is at `offset` (the low four bits, or an integer after the
+    // marker when they are all set) and the position after it; false when it lies outside the objects.
+    auto countOf = [&](std::size_t offset, std::uint64_t& count, std::size_t& pos) {
+        count = bytes[offset] & 0x0F;
+        pos = offset + 1;
+        if (count != 0x0F)
+            return true;
+        if (pos >= offsetTable || (bytes[pos] >> 4) != 0x1 || (bytes[pos] & 0x0F) > 3)
+            return false;
+        unsigned countSize = 1u << (bytes[pos] & 0x0F);
+        if (pos + 1 + countSize > offsetTable)
+            return false;
+        count = ReadBigEndian(bytes + pos + 1, countSize);
+        pos += 1 + countSize;
+        return true;
+    };
+    // Reads object `index`'s references; false when the object lies outside the list, or is a string with a
+    // NUL character in it (libplist stops on those with an assertion, and they could not be written again
+    // anyway).
+    auto containerOf = [&](std::uint64_t index, Container& out) {
+        std::uint64_t offset = ReadBigEndian(bytes + offsetTable + index * offsetSize, offsetSize);
+        if (offset < kHeader || offset >= offsetTable)
+            return false;
+        unsigned kind = bytes[offset] >> 4;
+        out = {};
+        std::uint64_t count = 0;
+        std::size_t pos = 0;
+        if (kind == 0x5 || kind == 0x6) { // ASCII and UTF-16 strings
+            if (!countOf(offset, count, pos))
+                return false;
+            const std::uint64_t unit = kind == 0x5 ? 1 : 2;
+            if (count > (offsetTable - pos) / unit)
+                return false;
+            for (std::uint64_t i = 0; i < count; ++i)
+                if (bytes[pos + i * unit] == 0 && (unit == 1 || bytes[pos + i * unit + 1] == 0))
+                    return false;
+            return true;
+        }
+        // Arrays, ordered sets, sets and dictionaries hold references; everything else is a leaf.
+        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD)
+            return true;
+        if (!countOf(offset, count, pos))
+            return false;
+        std::uint64_t available = (offsetTable - pos) / refSize;
+        if (count > available || (kind == 0xD && count > available / 2))
+            return false;
+        out.isContainer = true;
+        out.refs = pos;
+        out.count = kind == 0xD ? 2 * count : count;
+        return true;
+    };
+
+    // Each object's depth is found once (objects may be shared), walking with an explicit stack.
+    constexpr std::int16_t kUnknown = -1;
+    constexpr std::int16_t kOpen = -2;
+    std::vector<std::int16_t> depthOf(objectCount, kUnknown);
+    struct Frame {
+        std::uint64_t index;
+        Container container;
+        std::uint64_t next = 0;
+        int deepestChild = 0;
+    };
+    std::vector<Frame> stack;
+    Container top;
+    if (!containerOf(topObject, top))
+        return -1;
+    if (!top.isContainer)
+        return 0;
+    depthOf[topObject] = kOpen;
+    stack.push_back({topObject, top});
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.container.count) {
+            int depth = frame.deepestChild + 1;
+            depthOf[frame.index] = std::int16_t(depth);
+            stack.pop_back();
+            if (stack.empty())
+                return depth;
+            stack.back().deepestChild = std::max(stack.back().deepestChild, depth);
+            continue;
+        }
+        std::uint64_t child = ReadBigEndian(bytes + frame.container.refs + frame.next * refSize, refSize);
+        ++frame.next;
+        if (child >= objectCount || depthOf[child] == kOpen)
+            return -1; // a reference outside the list, or an object inside itself
+        if (depthOf[child] != kUnknown) {
+            frame.deepestChild = std::max(frame.deepestChild, int(depthOf[child]));
+            continue;
+        }
+        Container container;
+        if (!containerOf(child, container))
+            return -1;
+        if (!container.isContainer) {
+            depthOf[child] = 0;
+            continue;
+        }
+        if (stack.size() >= std::size_t(kMaxPlistDepth))
+            return kMaxPlistDepth + 1;
+        depthOf[child] = kOpen;
+        stack.push_back({child, container});
+    }
+    return -1;
+}
+
+// Dates go through libplist as whole seconds and microseconds since 2001, in 32 bits: dates beyond its range
+// (before 1933 or after 2069) are kept at the nearest end of it.
+void SplitDate(double seconds, std::int32_t& sec, std::int32_t& usec) {
+    if (std::isnan(seconds))
+        seconds = 0;
+    seconds = std::clamp(seconds, double(INT32_MIN), double(INT32_MAX));
+    double whole = std::floor(seconds);
+    double micro = std::round((seconds - whole) * 1e6);
+    if (micro >= 1e6 && whole < double(INT32_MAX)) {
+        whole += 1;
+        micro = 0;
+    }
+    sec = std::int32_t(whole);
+    usec = std::int32_t(std::min(micro, 999999.0));
+}
+
+// libplist keeps a date as one double and hands it out as its whole seconds, cut toward zero, and the
+// fraction's microseconds without their sign (later versions give the sign): a date in the second before 2001
+// therefore comes back as the same fraction after 2001.
+double JoinDate(std::int32_t sec, std::int32_t usec) {
+    if (usec >= 0 && sec < 0)
+        return double(sec) - double(usec) / 1e6;
+    return double(sec) + double(usec) / 1e6;
+}
+
+plist_t ToNode(const PlistValue& value) {
+    switch (value.type()) {
+    case PlistValue::Type::Dictionary: {
+        plist_t node = plist_new_dict();
+        for (const auto& [key, item] : value.dictionary())
+            plist_dict_set_item(node, key.c_str(), ToNode(item));
+        return node;
+    }
+    case PlistValue::Type::Array: {
+        plist_t node = plist_new_array();
+        for (const auto& item : value.array())
+            plist_array_append_item(node, ToNode(item));
+        return node;
+    }
+    case PlistValue::Type::String:
+        return plist_new_string(value.string().c_str());
+    case PlistValue::Type::Data: {
+        const PlistData& data = value.data();
+        static const char kEmpty = 0;
+        return plist_new_data(data.empty() ? &kEmpty : reinterpret_cast<const char*>(data.data()),
+                              data.size());
+    }
+    case PlistValue::Type::Integer:
+        // libplist keeps every integer as 64 bits and writes negative ones with their sign.
+        return plist_new_uint(std::uint64_t(value.integer()));
+    case PlistValue::Type::Real:
+        return plist_new_real(value.real());
+    case PlistValue::Type::Boolean:
+        return plist_new_bool(value.boolean() ? 1 : 0);
+    case PlistValue::Type::Date: {
+        std::int32_t sec = 0;
+        std::int32_t usec = 0;
+        SplitDate(value.date().secondsSince2001, sec, usec);
+        return plist_new_date(sec, usec);
+    }
+    }
+    return plist_new_dict();
+}
+
+std::optional<PlistValue> FromNode(plist_t node) {
+    if (!node)
+        return std::nullopt;
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        PlistDictionary dictionary;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        if (!iter)
+            return std::nullopt;
+        bool ok = true;
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key, &item);
+            if (!key && !item)
+                break;
+            std::optional<PlistValue> value = key && item ? FromNode(item) : std::nullopt;
+            if (value)
+                dictionary.insert_or_assign(key, std::move(*value));
+            std::free(key);
+            if (!value) {
+                ok = false; // a key without a value, or a value that is no property-list value
+                break;
+            }
+        }
+        std::free(iter);
+        if (!ok)
+            return std::nullopt;
+        return PlistValue(std::move(dictionary));
+    }
+    case PLIST_ARRAY: {
+        PlistArray array;
+        std::uint32_t count = plist_array_get_size(node);
+        array.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::optional<PlistValue> item = FromNode(plist_array_get_item(node, i));
+            if (!item)
+                return std::nullopt;
+            array.push_back(std::move(*item));
+        }
+        return PlistValue(std::move(array));
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        char* text = nullptr;
+        if (plist_get_node_type(node) == PLIST_STRING)
+            plist_get_string_val(node, &text);
+        else
+            plist_get_key_val(node, &text);
+        std::string value = text ? text : "";
+        std::free(text);
+        return PlistValue(std::move(value));
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        std::uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        PlistData data;
+        if (bytes)
+            data.assign(reinterpret_cast<std::uint8_t*>(bytes),
+                        reinterpret_cast<std::uint8_t*>(bytes) + length);
+        std::free(bytes);
+        return PlistValue(std::move(data));
+    }
+    case PLIST_UINT:
+    case PLIST_UID: {
+        std::uint64_t v = 0;
+        if (plist_get_node_type(node) == PLIST_UINT)
+            plist_get_uint_val(node, &v);
+        else
+            plist_get_uid_val(node, &v);
+        // Integers are signed 64-bit values here, as Cocoa reads them; libplist hands negative ones back in
+        // two's complement.
+        return PlistValue(std::int64_t(v));
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return PlistValue(v);
+    }
+    case PLIST_BOOLEAN: {
+        std::uint8_t v = 0;
+        plist_get_bool_val(node, &v);
+        return PlistValue(v != 0);
+    }
+    case PLIST_DATE: {
+        std::int32_t sec = 0;
+        std::int32_t usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return PlistValue(PlistDate{JoinDate(sec, usec)});
+    }
+    case PLIST_NONE:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::atomic<unsigned> gTempCounter{0};
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t written = ::write(fd, bytes, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        length -= std::size_t(written);
+    }
+    return true;
+}
+
+} // namespace
+
+PlistValue::PlistValue() : fValue(PlistDictionary{}) {}
+PlistValue::PlistValue(PlistDictionary v) : fValue(std::move(v)) {}
+PlistValue::PlistValue(PlistArray v) : fValue(std::move(v)) {}
+PlistValue::PlistValue(std::string v) : fValue(std::move(v)) {}
+PlistValue::PlistValue(const char* v) : fValue(std::string(v ? v : "")) {}
+PlistValue::PlistValue(PlistData v) : fValue(std::move(v)) {}
+PlistValue::PlistValue(std::int64_t v) : fValue(v) {}
+PlistValue::PlistValue(int v) : fValue(std::int64_t(v)) {}
+PlistValue::PlistValue(double v) : fValue(v) {}
+PlistValue::PlistValue(bool v) : fValue(v) {}
+PlistValue::PlistValue(PlistDate v) : fValue(v) {}
+
+PlistValue::Type PlistValue::type() const {
+    return Type(fValue.index());
+}
+
+const PlistDictionary& PlistValue::dictionary() const {
+    return std::get<PlistDictionary>(fValue);
+}
+PlistDictionary& PlistValue::dictionary() {
+    return std::get<PlistDictionary>(fValue);
+}
+const PlistArray& PlistValue::array() const {
+    return std::get<PlistArray>(fValue);
+}
+PlistArray& PlistValue::array() {
+    return std::get<PlistArray>(fValue);
+}
+const std::string& PlistValue::string() const {
+    return std::get<std::string>(fValue);
+}
+const PlistData& PlistValue::data() const {
+    return std::get<PlistData>(fValue);
+}
+std::int64_t PlistValue::integer() const {
+    return std::get<std::int64_t>(fValue);
+}
+double PlistValue::real() const {
+    if (const auto* i = std::get_if<std::int64_t>(&fValue))
+        return double(*i);
+    return std::get<double>(fValue);
+}
+bool PlistValue::boolean() const {
+    return std::get<bool>(fValue);
+}
+PlistDate PlistValue::date() const {
+    return std::get<PlistDate>(fValue);
+}
+
+const PlistValue* PlistValue::find(std::string_view key) const {
+    const auto* dictionary = std::get_if<PlistDictionary>(&fValue);
+    if (!dictionary)
+        return nullptr;
+    auto it = dictionary->find(std::string(key));
+    return it == dictionary->end() ? nullptr : &it->second;
+}
+
+bool PlistValue::operator==(const PlistValue& other) const {
+    return fValue == other.fValue;
+}
+
+std::optional<PlistValue> PlistValue::fromBytes(const void* bytes, std::size_t length) {
+    if (!bytes || length == 0 || length > kMaxPlistFileSize)
+        return std::nullopt;
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    const bool binary = length >= 8 && std::memcmp(p, "bplist00", 8) == 0;
+    // XML may hold no NUL character; libplist would stop on one inside a text with an assertion.
+    if (!binary && std::memchr(p, 0, length))
+        return std::nullopt;
+    int depth = binary ? BinaryContainerDepth(p, length)
+                       : XMLContainerDepth(std::string_view(static_cast<const char*>(bytes), length));
+    if (depth < 0 || depth > kMaxPlistDepth)
+        return std::nullopt;
+
+    plist_t root = nullptr;
+    if (binary)
+        plist_from_bin(static_cast<const char*>(bytes), std::uint32_t(length), &root);
+    else
+        plist_from_xml(static_cast<const char*>(bytes), std::uint32_t(length), &root);
+    PlistNode owner(root);
+    return FromNode(root);
+}
+
+std::optional<PlistValue> PlistValue::fromFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return std::nullopt;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0 || size > kMaxPlistFileSize)
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    if (in.gcount() != std::streamsize(bytes.size()))
+        return std::nullopt;
+    return fromBytes(bytes.data(), bytes.size());
+}
+
+std::string PlistValue::toXML() const {
+    PlistNode node(ToNode(*this));
+    char* xml = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(node.get(), &xml, &length);
+    std::string result = xml ? std::string(xml, length) : std::string();
+    if (xml)
+        plist_to_xml_free(xml);
+    return result;
+}
+
+std::vector<std::uint8_t> PlistValue::toBinary() const {
+    PlistNode node(ToNode(*this));
+    char* bin = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node.get(), &bin, &length);
+    std::vector<std::uint8_t> result;
+    if (bin) {
+        result.assign(reinterpret_cast<std::uint8_t*>(bin), reinterpret_cast<std::uint8_t*>(bin) + length);
+        plist_to_bin_free(bin);
+    }
+    return result;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t length) {
+    return WriteFileAtomically(file, bytes, length, 0666);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t length,
+                         unsigned newFileMode) {
+    if (file.filename().empty() || (!bytes && length > 0))
+        return false;
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty())
+        folder = ".";
+
+    // The temporary name starts with a dot and is unique to this process and call, so two writers never share
+    // one.
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                         std::to_string(gTempCounter.fetch_add(1)));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(newFileMode & 07777));
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    // A file that is replaced keeps its permissions.
+    struct stat old {};
+    bool ok = true;
+    if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && WriteAll(fd, static_cast<const std::uint8_t*>(bytes), length);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+} // namespace cocoa

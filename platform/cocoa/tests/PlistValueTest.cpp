@@ -1,0 +1,277 @@
+// Property-list values: both file forms give back what was written, a file as the Mac writes it reads as
+// expected, and damaged input gives nothing.
+#include "PlistValue.h"
+
+#include "CocoaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace cocoa;
+
+namespace {
+
+PlistValue NestedSample() {
+    PlistDictionary inner{
+        {"name", PlistValue("Gr\xC3\xBC\xC3\x9F"
+                            "e <&> \"x\"")},
+        {"empty text", PlistValue("")},
+        {"bytes", PlistValue(PlistData{0x00, 0x01, 0xFE, 0xFF})},
+        {"no bytes", PlistValue(PlistData{})},
+    };
+    PlistArray list{PlistValue(1),
+                    PlistValue(std::int64_t(-1)),
+                    PlistValue(INT64_MAX),
+                    PlistValue(INT64_MIN),
+                    PlistValue(0.1),
+                    PlistValue(-1e300),
+                    PlistValue(true),
+                    PlistValue(false),
+                    PlistValue(PlistDate{-86400}),
+                    PlistValue(PlistArray{}),
+                    PlistValue(PlistDictionary{}),
+                    PlistValue(inner)};
+    return PlistValue(PlistDictionary{
+        {"list", PlistValue(list)},
+        {"inner", PlistValue(inner)},
+        {"key with  two spaces ", PlistValue(7)},
+        {"<key> & \"quotes\"", PlistValue("value")},
+        {"taken", PlistValue(PlistDate{788918400})},
+    });
+}
+
+std::vector<std::uint8_t> XMLBytes(const PlistValue& value) {
+    std::string xml = value.toXML();
+    return {xml.begin(), xml.end()};
+}
+
+std::optional<PlistValue> Parse(std::string_view text) {
+    return PlistValue::fromBytes(text.data(), text.size());
+}
+
+std::string Nested(int depth) {
+    std::string text = "<plist>";
+    for (int i = 0; i < depth; ++i)
+        text += "<array>";
+    for (int i = 0; i < depth; ++i)
+        text += "</array>";
+    return text + "</plist>";
+}
+
+} // namespace
+
+TEST(PlistValue, NestedValuesSurviveBothForms) {
+    const PlistValue sample = NestedSample();
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "XML");
+        std::vector<std::uint8_t> bytes = binary ? sample.toBinary() : XMLBytes(sample);
+        ASSERT_FALSE(bytes.empty());
+        std::optional<PlistValue> back = PlistValue::fromBytes(bytes.data(), bytes.size());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, sample);
+        // Writing what was read gives the same bytes again.
+        EXPECT_EQ(binary ? back->toBinary() : XMLBytes(*back), bytes);
+    }
+}
+
+TEST(PlistValue, ScalarRootsSurviveBothForms) {
+    for (const PlistValue& value : {PlistValue("text"), PlistValue(12), PlistValue(2.5), PlistValue(true),
+                                    PlistValue(PlistData{1, 2, 3}), PlistValue(PlistDate{3600})}) {
+        for (bool binary : {false, true}) {
+            std::vector<std::uint8_t> bytes = binary ? value.toBinary() : XMLBytes(value);
+            std::optional<PlistValue> back = PlistValue::fromBytes(bytes.data(), bytes.size());
+            ASSERT_TRUE(back) << value.toXML();
+            EXPECT_EQ(*back, value) << value.toXML();
+        }
+    }
+}
+
+TEST(PlistValue, ReadsFileAsTheMacWritesIt) {
+    std::optional<PlistValue> sample = PlistValue::fromFile(NELV_TEST_DATA_DIR "/Sample.plist");
+    ASSERT_TRUE(sample);
+    ASSERT_TRUE(sample->isDictionary());
+    EXPECT_EQ(sample->find("Caf\xC3\xA9 & Bar")->string(), "Gr\xC3\xBC\xC3\x9F"
+                                                           "e <1>");
+    EXPECT_EQ(sample->find("count")->integer(), -42);
+    EXPECT_EQ(sample->find("ratio")->real(), 0.25);
+    EXPECT_TRUE(sample->find("enabled")->boolean());
+    EXPECT_FALSE(sample->find("hidden")->boolean());
+    EXPECT_EQ(sample->find("bytes")->data(), (PlistData{0x00, 0x01, 0x02, 0xFF}));
+    EXPECT_EQ(sample->find("taken")->date(), PlistDate{86401});
+    const PlistArray& list = sample->find("list")->array();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], PlistValue("one"));
+    EXPECT_EQ(list[1], PlistValue(2));
+    EXPECT_EQ(list[2], PlistValue(PlistDictionary{}));
+    EXPECT_EQ(list[3], PlistValue(PlistArray{}));
+    EXPECT_EQ(sample->find("missing"), nullptr);
+    EXPECT_EQ(PlistValue(3).find("count"), nullptr);
+}
+
+TEST(PlistValue, TypedAccessChecksTheType) {
+    PlistValue integer(5);
+    EXPECT_EQ(integer.type(), PlistValue::Type::Integer);
+    EXPECT_EQ(integer.real(), 5.0);
+    EXPECT_THROW(integer.string(), std::bad_variant_access);
+    EXPECT_THROW(PlistValue(2.5).integer(), std::bad_variant_access);
+    EXPECT_TRUE(PlistValue().isDictionary());
+    // Equal numbers of different types are different values.
+    EXPECT_NE(PlistValue(1), PlistValue(1.0));
+    EXPECT_NE(PlistValue(true), PlistValue(1));
+}
+
+TEST(PlistValue, DatesKeepTheirSecondsSince2001) {
+    // XML dates are whole seconds, in UTC, from 2001-01-01.
+    std::optional<PlistValue> date = Parse("<plist><date>2000-12-31T23:59:00Z</date></plist>");
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->date().secondsSince2001, -60);
+    EXPECT_NE(PlistValue(PlistDate{0}).toXML().find("<date>2001-01-01T00:00:00Z</date>"), std::string::npos);
+    // The binary form keeps fractions of a second.
+    std::vector<std::uint8_t> bytes = PlistValue(PlistDate{12.5}).toBinary();
+    EXPECT_EQ(PlistValue::fromBytes(bytes.data(), bytes.size())->date().secondsSince2001, 12.5);
+    bytes = PlistValue(PlistDate{-3600.5}).toBinary();
+    EXPECT_EQ(PlistValue::fromBytes(bytes.data(), bytes.size())->date().secondsSince2001, -3600.5);
+    // Dates beyond what the library holds (32-bit seconds) are kept at the nearest end instead of wrapping.
+    bytes = PlistValue(PlistDate{1e12}).toBinary();
+    EXPECT_EQ(PlistValue::fromBytes(bytes.data(), bytes.size())->date().secondsSince2001, 2147483647.0);
+    bytes = PlistValue(PlistDate{-1e12}).toBinary();
+    EXPECT_EQ(PlistValue::fromBytes(bytes.data(), bytes.size())->date().secondsSince2001, -2147483648.0);
+}
+
+TEST(PlistValue, MalformedInputGivesNothing) {
+    const std::vector<std::uint8_t> binary = NestedSample().toBinary();
+    const std::string xml = NestedSample().toXML();
+    const std::string cases[] = {
+        "",
+        "not a property list",
+        "<plist",
+        "<plist><array><string>x</array></plist>",
+        "<plist><!-- unclosed </plist>",
+        "bplist00",
+        "bplist00 and then nothing that makes sense at all, not even a trailer of 32 bytes",
+        xml.substr(0, xml.size() / 2),
+        std::string(binary.begin(), binary.begin() + std::ptrdiff_t(binary.size() / 2)),
+        std::string(binary.begin(), binary.end() - 1),
+    };
+    for (const std::string& text : cases)
+        EXPECT_FALSE(Parse(text)) << text;
+    EXPECT_FALSE(PlistValue::fromBytes(nullptr, 10));
+    EXPECT_FALSE(PlistValue::fromFile("/nonexistent/file.plist"));
+    EXPECT_FALSE(PlistValue::fromFile(NELV_TEST_DATA_DIR)); // a folder
+}
+
+TEST(PlistValue, DamagedListsNeverCrash) {
+    // Every cut of an XML list and every single-byte change of a binary list reads as some value or as
+    // nothing.
+    const std::string xml = NestedSample().toXML();
+    for (std::size_t length = 1; length < xml.size(); ++length)
+        (void)Parse(std::string_view(xml).substr(0, length));
+    const std::vector<std::uint8_t> original = NestedSample().toBinary();
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        for (std::uint8_t flip : {std::uint8_t(0x01), std::uint8_t(0x80), std::uint8_t(0xFF)}) {
+            std::vector<std::uint8_t> bytes = original;
+            bytes[i] ^= flip;
+            std::optional<PlistValue> value = PlistValue::fromBytes(bytes.data(), bytes.size());
+            if (value)
+                (void)value->toXML();
+        }
+    }
+}
+
+// A binary list of the given objects (references and offsets one byte each), the first one the root.
+static std::vector<std::uint8_t> BinaryList(const std::vector<std::vector<std::uint8_t>>& objects) {
+    std::vector<std::uint8_t> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint8_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(std::uint8_t(bytes.size()));
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    }
+    std::size_t table = bytes.size();
+    bytes.insert(bytes.end(), offsets.begin(), offsets.end());
+    std::vector<std::uint8_t> trailer(32, 0);
+    trailer[6] = 1; // offset size
+    trailer[7] = 1; // reference size
+    trailer[15] = std::uint8_t(objects.size());
+    trailer[31] = std::uint8_t(table);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return bytes;
+}
+
+TEST(PlistValue, CraftedBinaryListsGiveNothing) {
+    // The form itself: a dictionary of one ASCII key and a UTF-16 value reads.
+    std::vector<std::uint8_t> good = BinaryList({{0xD1, 0x01, 0x02}, {0x51, 'k'}, {0x61, 0x00, 'v'}});
+    EXPECT_EQ(PlistValue::fromBytes(good.data(), good.size()),
+              PlistValue(PlistDictionary{{"k", PlistValue("v")}}));
+
+    const std::vector<std::vector<std::uint8_t>> cases[] = {
+        {{0xA1, 0x00}},                                                       // an array inside itself
+        {{0xA1, 0x01}},                                                       // a reference to no object
+        {{0xA2, 0x01, 0x00}, {0x51, 'x'}},                                    // a cycle through the root
+        {{0x53, 'a', 0x00, 'b'}},                                             // a NUL in an ASCII string
+        {{0x62, 0x00, 'a', 0x00, 0x00}},                                      // a NUL in a UTF-16 string
+        {{0xD1, 0x01, 0x02}, {0x62, 0x00, 'k', 0x00, 0x00}, {0x51, 'v'}},     // ... and in a key
+        {{0x5F, 0x10, 0x40, 'a'}},                                            // a string longer than the list
+        {{0xAF, 0x13, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09, 0x00}}, // an array longer than the list
+    };
+    for (const auto& objects : cases) {
+        std::vector<std::uint8_t> bytes = BinaryList(objects);
+        EXPECT_FALSE(PlistValue::fromBytes(bytes.data(), bytes.size())) << int(objects[0][0]);
+    }
+    // XML is no place for a NUL either.
+    EXPECT_FALSE(Parse(std::string_view("<plist><string>a\0b</string></plist>", 35)));
+}
+
+TEST(PlistValue, NestingDepthIsBounded) {
+    // Ordinary nesting reads in both forms; a file nested deeper than any of ours is refused before the
+    // parser could run out of stack on it.
+    std::optional<PlistValue> ordinary = Parse(Nested(100));
+    ASSERT_TRUE(ordinary);
+    std::vector<std::uint8_t> binary = ordinary->toBinary();
+    EXPECT_TRUE(PlistValue::fromBytes(binary.data(), binary.size()));
+    EXPECT_FALSE(Parse(Nested(200000)));
+
+    PlistValue deep(PlistArray{});
+    for (int i = 0; i < 600; ++i)
+        deep = PlistValue(PlistArray{deep});
+    binary = deep.toBinary();
+    EXPECT_FALSE(PlistValue::fromBytes(binary.data(), binary.size()));
+}
+
+TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const auto file = folder.path() / "settings.plist";
+    ASSERT_TRUE(WriteFileAtomically(file, "first", 5));
+    ASSERT_TRUE(WriteFileAtomically(file, "second", 6));
+    EXPECT_EQ(ReadText(file), "second");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"settings.plist"});
+    ASSERT_TRUE(WriteFileAtomically(file, "", 0));
+    EXPECT_EQ(ReadText(file), "");
+}
+
+TEST(WriteFileAtomically, NewFileModeAndKeptMode) {
+    TempFolder folder;
+    const auto file = folder.path() / "private.plist";
+    ASSERT_TRUE(WriteFileAtomically(file, "x", 1, 0600));
+    auto perms = std::filesystem::status(file).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(WriteFileAtomically(file, "y", 1, 0600));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
+TEST(WriteFileAtomically, FailureLeavesTheOldContentsAndNoTemporaryFile) {
+    TempFolder folder;
+    // The target is a folder with something in it: the rename cannot replace it.
+    const auto target = folder.path() / "taken";
+    std::filesystem::create_directory(target);
+    std::ofstream(target / "inside") << "kept";
+    EXPECT_FALSE(WriteFileAtomically(target, "new", 3));
+    EXPECT_EQ(ReadText(target / "inside"), "kept");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"taken"});
+    // A folder that does not exist.
+    EXPECT_FALSE(WriteFileAtomically(folder.path() / "missing" / "file", "new", 3));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"taken"});
+}
