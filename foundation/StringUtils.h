@@ -1,0 +1,32 @@
+// Length-prefixed strings (a length byte and up to 255 Mac OS Roman characters): copying, joining, comparing,
+// searching, converting to and from zero-terminated strings and Unicode file names, and the number at the end of
+// a name. Plain functions on caller-owned buffers; none allocates.
+#pragma once
+
+#include "MacTypes.h"
+
+class CStr255_AC;
+struct FSSpec;
+struct HFSUniStr255;
+
+void pstrcpy(StringPtr dst, ConstStr255Param src);
+void pStrcpy(StringPtr dst, ConstStr255Param src);
+void pstrcat(StringPtr dst, ConstStr255Param src);
+Boolean pstrcomp(ConstStr255Param a, ConstStr255Param b);
+Boolean pstrcomp2(ConstStr255Param a, ConstStr255Param b);
+SInt16 pstrcomp3(ConstStr255Param a, ConstStr255Param b);
+void ptocStrcpy(char* dst, ConstStr255Param src);
+void ctopStrcpy(StringPtr dst, const char* src);
+Boolean toUpperString(char* s);
+
+SInt16 FindPos(ConstStr255Param pattern, ConstStr255Param s);
+SInt16 FindPosInReverse(ConstStr255Param pattern, ConstStr255Param s);
+SInt16 FindPosFromPosition(ConstStr255Param pattern, ConstStr255Param s, SInt16 start);
+
+Boolean IsCStrAllDigits(const CStr255_AC& s);
+SInt32 ConvertCStrToLong(const CStr255_AC& s, SInt16 numOfDigits);
+
+void unicodeToPascalString(const HFSUniStr255* name, StringPtr result);
+OSErr ConvertCStringToHFSUniStr(const char* s, HFSUniStr255* name);
+CStr255_AC GetFullFileName(const FSSpec& spec);
+OSErr myMakeFSSpecFromPath(const char* path, FSSpec* spec);

@@ -1,0 +1,202 @@
+// Reading and writing AppleDouble sidecars. Every offset and length read from a sidecar is checked against the
+// sidecar's size before it is used: sidecars come from memory cards and shares.
+
+#include "AppleDouble.h"
+
+#include "Endian.h"
+#include "FilesInternal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace files {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UInt32 kAppleDoubleVersion1 = 0x00010000;
+constexpr char kFiller[] = "Mac OS X        ";
+static_assert(sizeof(kFiller) == 17);
+// A sidecar larger than this is not read (resource forks of the programs' files are far smaller).
+constexpr size_t kMaxSidecarSize = 64u << 20;
+
+bool readWhole(const fs::path& file, std::vector<UInt8>* bytes) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= kMaxSidecarSize;
+    if (ok) {
+        bytes->resize(size_t(st.st_size));
+        size_t done = 0;
+        while (done < bytes->size()) {
+            ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+            if (n <= 0) {
+                ok = n == 0 && done == bytes->size();
+                break;
+            }
+            done += size_t(n);
+        }
+        bytes->resize(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool AppleDoubleContents::isEmpty() const {
+    bool zeroInfo = std::all_of(finderInfo.begin(), finderInfo.end(), [](UInt8 b) { return b == 0; });
+    return zeroInfo && finderInfoTail.empty() && !creationDate && resourceFork.empty() && others.empty();
+}
+
+std::optional<AppleDoubleContents> ParseAppleDouble(const UInt8* bytes, size_t size) {
+    if (bytes == nullptr || size < sizeof(AppleDoubleHeader))
+        return std::nullopt;
+    AppleDoubleHeader header;
+    std::memcpy(&header, bytes, sizeof header);
+    UInt32 version = GetUInt32(header.version);
+    if (GetUInt32(header.magic) != kAppleDoubleMagic ||
+        (version != kAppleDoubleVersion2 && version != kAppleDoubleVersion1))
+        return std::nullopt;
+    size_t count = GetUInt16(header.numEntries);
+    if (count > (size - sizeof header) / sizeof(AppleDoubleEntry))
+        return std::nullopt;
+    AppleDoubleContents contents;
+    for (size_t i = 0; i < count; ++i) {
+        AppleDoubleEntry entry;
+        std::memcpy(&entry, bytes + sizeof header + i * sizeof entry, sizeof entry);
+        UInt32 id = GetUInt32(entry.entryID);
+        UInt64 offset = GetUInt32(entry.offset);
+        UInt64 length = GetUInt32(entry.length);
+        if (offset + length > size)
+            return std::nullopt;
+        const UInt8* data = bytes + offset;
+        switch (id) {
+        case kAppleDoubleFinderInfo: {
+            size_t n = std::min<size_t>(length, contents.finderInfo.size());
+            std::memcpy(contents.finderInfo.data(), data, n);
+            if (length > contents.finderInfo.size())
+                contents.finderInfoTail.assign(data + contents.finderInfo.size(), data + length);
+            break;
+        }
+        case kAppleDoubleFileDates:
+            if (length >= sizeof(AppleDoubleDates)) {
+                SInt32 created = GetSInt32(data);
+                if (created != kAppleDoubleUnknownDate)
+                    contents.creationDate = created;
+            }
+            break;
+        case kAppleDoubleResourceFork:
+            contents.resourceFork.assign(data, data + length);
+            break;
+        default:
+            contents.others.push_back({id, std::vector<UInt8>(data, data + length)});
+            break;
+        }
+    }
+    return contents;
+}
+
+std::vector<UInt8> SerializeAppleDouble(const AppleDoubleContents& contents) {
+    struct Part {
+        UInt32 id;
+        std::vector<UInt8> bytes;
+    };
+    std::vector<Part> parts;
+    std::vector<UInt8> info(contents.finderInfo.begin(), contents.finderInfo.end());
+    info.insert(info.end(), contents.finderInfoTail.begin(), contents.finderInfoTail.end());
+    parts.push_back({kAppleDoubleFinderInfo, std::move(info)});
+    if (contents.creationDate) {
+        AppleDoubleDates dates;
+        SetSInt32(dates.create, *contents.creationDate);
+        SetSInt32(dates.modify, kAppleDoubleUnknownDate);
+        SetSInt32(dates.backup, kAppleDoubleUnknownDate);
+        SetSInt32(dates.access, kAppleDoubleUnknownDate);
+        std::vector<UInt8> bytes(sizeof dates);
+        std::memcpy(bytes.data(), &dates, sizeof dates);
+        parts.push_back({kAppleDoubleFileDates, std::move(bytes)});
+    }
+    for (auto& other : contents.others)
+        parts.push_back({other.id, other.bytes});
+    // The resource fork goes last, as Mac OS X places it.
+    parts.push_back({kAppleDoubleResourceFork, contents.resourceFork});
+
+    AppleDoubleHeader header;
+    SetUInt32(header.magic, kAppleDoubleMagic);
+    SetUInt32(header.version, kAppleDoubleVersion2);
+    std::memcpy(header.filler, kFiller, sizeof header.filler);
+    SetUInt16(header.numEntries, UInt16(parts.size()));
+    std::vector<UInt8> out(sizeof header + parts.size() * sizeof(AppleDoubleEntry));
+    std::memcpy(out.data(), &header, sizeof header);
+    UInt32 offset = UInt32(out.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        AppleDoubleEntry entry;
+        SetUInt32(entry.entryID, parts[i].id);
+        SetUInt32(entry.offset, offset);
+        SetUInt32(entry.length, UInt32(parts[i].bytes.size()));
+        std::memcpy(out.data() + sizeof header + i * sizeof entry, &entry, sizeof entry);
+        offset += UInt32(parts[i].bytes.size());
+    }
+    for (auto& part : parts)
+        out.insert(out.end(), part.bytes.begin(), part.bytes.end());
+    return out;
+}
+
+fs::path SidecarPath(const fs::path& item) { return detail::SidecarPathFor(item); }
+
+AppleDoubleContents ReadSidecar(const fs::path& item) {
+    std::vector<UInt8> bytes;
+    if (!readWhole(SidecarPath(item), &bytes))
+        return {};
+    auto parsed = ParseAppleDouble(bytes.data(), bytes.size());
+    return parsed ? std::move(*parsed) : AppleDoubleContents{};
+}
+
+OSErr WriteSidecar(const fs::path& item, const AppleDoubleContents& contents) {
+    fs::path sidecar = SidecarPath(item);
+    if (OSErr fault = detail::CheckFault(Operation::Write, sidecar))
+        return fault;
+    if (contents.isEmpty()) {
+        if (::unlink(sidecar.c_str()) != 0 && errno != ENOENT)
+            return ErrnoToOSErr(errno);
+        detail::ForgetListing(item.parent_path());
+        return noErr;
+    }
+    std::vector<UInt8> bytes = SerializeAppleDouble(contents);
+    fs::path temp = sidecar;
+    temp += ".TempFile";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return ErrnoToOSErr(errno);
+    size_t done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    ::close(fd);
+    if (error == 0 && ::rename(temp.c_str(), sidecar.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return ErrnoToOSErr(error);
+    }
+    detail::ForgetListing(item.parent_path());
+    return noErr;
+}
+
+} // namespace files

@@ -1,0 +1,71 @@
+// What the parts of the file layer share among themselves: folder listings in catalog order, name lookup with the
+// case-insensitive and shortened-name fallbacks, time conversions, the open-fork table and the fault seam.
+#pragma once
+
+#include "Files.h"
+#include "MountedVolumes.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace files::detail {
+
+namespace fs = std::filesystem;
+
+// The fault seam's answer for an operation on `path` (noErr when no hook is set).
+OSErr CheckFault(Operation operation, const fs::path& path);
+
+// Sidecars: "._name" beside the item "name".
+inline constexpr std::string_view kSidecarPrefix = "._";
+bool IsSidecarName(std::string_view diskName);
+fs::path SidecarPathFor(const fs::path& item);
+
+struct ListedItem {
+    std::string diskName;
+    bool isFolder = false;
+};
+// The items of a folder in catalog order (names compared without regard to case), leaving out the sidecars of
+// items that exist; nothing when the folder cannot be read.
+std::optional<std::vector<ListedItem>> ListFolder(const fs::path& folder);
+// Drops what is known of a folder's items; every change made through this layer calls it.
+void ForgetListing(const fs::path& folder);
+
+// The number the catalog gives a file (its inode, held to 31 bits).
+UInt32 FileNumber(const struct stat& st);
+// The Mac name of an on-disk item: its name, or for names longer than 63 characters or not expressible in Mac OS
+// Roman the shortened form "<start>#<file number in hex><extension>" that the Mac gave such names.
+std::string MacNameOf(const fs::path& folder, const std::string& diskName);
+
+// The item a Mac name stands for in a folder: exact, then without regard to case, then by its shortened form.
+// bdNamErr when the name cannot be one path component. When nothing matches, `path` is where an item of that name
+// would be and `exists` is false.
+struct Resolved {
+    fs::path path;
+    bool exists = false;
+};
+OSErr ResolveName(const fs::path& folder, std::string_view macName, Resolved* out);
+
+// The on-disk item a specification names (its folder itself for an empty name).
+OSErr ResolveSpec(const FSSpec& spec, Resolved* out);
+
+// Time: Mac local seconds since 1904, UTC seconds since 1904 and Unix seconds.
+UInt32 UnixToMacLocal(double unixSeconds);
+double MacLocalToUnix(UInt32 macSeconds);
+constexpr double kSeconds1904To1970 = 2082844800.0;
+
+// A locked file is one whose owner may not write it.
+bool IsLockedMode(mode_t mode);
+// True while this process has a fork of the file open.
+bool IsOpenInProcess(const fs::path& file);
+
+// Folder IDs (FolderIDs.cpp): the reference number of a volume (given one when new), and the key of the volume
+// a reference number stands for: "uuid:<identity>" or the mount point.
+std::string VolumeKey(const MountedVolume& volume);
+SInt16 VRefNumForVolume(const MountedVolume& volume);
+std::optional<std::string> VolumeKeyForVRefNum(SInt16 vRefNum);
+
+} // namespace files::detail

@@ -1,0 +1,615 @@
+// Volume reference numbers and directory IDs that mean the same folder in every process and across restarts.
+//
+// The station, the processor and the print center hand file references to each other in layout and job files, so
+// an ID given out by one process must name the same folder in another one that never saw it. The IDs are kept in
+// one registry file shared by the user's processes (append-only lines under an advisory lock): a volume is known
+// by its file system's UUID where it has one, else by its mount point ("/" is always -1, other volumes get -2, -3 …
+// the first time any process meets them), so a card mounted at another place keeps its numbers; a folder
+// by its path below the volume's root, with its inode and birth time to find it again after it was moved. A volume's
+// root folder is always ID 2. Inode numbers themselves are not used as IDs: they do not always fit the 32-bit
+// field, a deleted folder's inode is given to an unrelated new one, and an inode cannot be turned back into a path
+// without privileges.
+//
+// Resolving an ID checks the folder on disk each time: a folder still at its recorded path is the one (a folder
+// recreated at the same path keeps the ID); one that is gone is searched for by inode and birth time near its old
+// place, within a bounded number of folders, and its new path is recorded. A folder that cannot be found gives
+// nothing, as a stale ID gave dirNFErr on the Mac.
+
+#include "FilesInternal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <type_traits>
+
+namespace files {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr SInt16 kRootVolume = -1;
+constexpr SInt32 kFirstFolderID = 16;
+// How many folders a search for a moved folder may look at, and how far above its old place it looks.
+constexpr size_t kMovedFolderSearchLimit = 5000;
+constexpr int kMovedFolderSearchLevels = 3;
+// A registry file that grew past this size with mostly superseded lines is rewritten.
+constexpr off_t kCompactionSize = 1 << 20;
+
+struct Identity {
+    UInt64 inode = 0;
+    SInt64 birth = 0; // seconds; 0 when the file system keeps no birth time
+    dev_t device = 0;
+};
+
+std::optional<Identity> identityOf(const fs::path& path) {
+    struct statx stx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &stx) != 0)
+        return std::nullopt;
+    if (!S_ISDIR(stx.stx_mode))
+        return std::nullopt;
+    Identity id;
+    id.inode = stx.stx_ino;
+    id.birth = (stx.stx_mask & STATX_BTIME) ? SInt64(stx.stx_btime.tv_sec) : 0;
+    id.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    return id;
+}
+
+bool sameFolder(const Identity& a, UInt64 inode, SInt64 birth) {
+    return a.inode == inode && (a.birth == 0 || birth == 0 || a.birth == birth);
+}
+
+std::string escape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> unescape(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\') {
+            out += s[i];
+            continue;
+        }
+        if (++i == s.size())
+            return std::nullopt;
+        switch (s[i]) {
+        case '\\': out += '\\'; break;
+        case 't': out += '\t'; break;
+        case 'n': out += '\n'; break;
+        default: return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// A recorded path below a mount point: relative, no empty, "." or ".." components, no NUL.
+bool isCleanRelative(const std::string& rel) {
+    if (rel.empty() || rel.front() == '/' || rel.back() == '/' || rel.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= rel.size()) {
+        size_t slash = rel.find('/', start);
+        std::string_view part(rel.data() + start, (slash == std::string::npos ? rel.size() : slash) - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::vector<std::string_view> splitTabs(std::string_view line) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true) {
+        size_t tab = line.find('\t', start);
+        parts.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos)
+            break;
+        start = tab + 1;
+    }
+    return parts;
+}
+
+template <typename T>
+bool parseNumber(std::string_view s, T* out) {
+    if (s.empty() || s.size() > 24)
+        return false;
+    std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size())
+        return false;
+    if constexpr (std::is_unsigned_v<T>) {
+        if (v < 0)
+            return false;
+        *out = T(v);
+        return true;
+    } else {
+        *out = T(v);
+        return static_cast<long long>(*out) == v;
+    }
+}
+
+struct FolderEntry {
+    std::string rel;
+    UInt64 inode = 0;
+    SInt64 birth = 0;
+};
+
+struct VolumeFolders {
+    std::map<SInt32, FolderEntry> byID;
+    std::map<std::string, SInt32> byPath;
+    SInt32 maxID = kFirstFolderID - 1;
+};
+
+class Registry {
+public:
+    std::mutex fLock;
+
+    void reset(const fs::path& file) {
+        fFile = file;
+        fChosen = !file.empty();
+        clearState();
+    }
+
+    fs::path file() {
+        choose();
+        return fFile;
+    }
+
+    SInt16 vRefNumForKey(const std::string& key) {
+        if (key == "/")
+            return kRootVolume;
+        sync();
+        if (auto it = fVRefByMount.find(key); it != fVRefByMount.end())
+            return it->second;
+        SInt16 assigned = 0;
+        update([&] {
+            if (auto it = fVRefByMount.find(key); it != fVRefByMount.end()) {
+                assigned = it->second;
+                return std::string();
+            }
+            SInt16 next = -2;
+            for (auto& [v, m] : fMountByVRef)
+                next = std::min<SInt16>(next, SInt16(v - 1));
+            assigned = next;
+            return "v\t" + std::to_string(next) + "\t" + escape(key) + "\n";
+        });
+        return assigned;
+    }
+
+    std::optional<std::string> keyForVRefNum(SInt16 vRefNum) {
+        if (vRefNum == kRootVolume)
+            return std::string("/");
+        sync();
+        auto it = fMountByVRef.find(vRefNum);
+        if (it == fMountByVRef.end())
+            return std::nullopt;
+        return it->second;
+    }
+
+    // The ID of an existing folder (canonical path, below `mount`).
+    SInt32 folderID(SInt16 vRefNum, const fs::path& mount, const fs::path& folder, const Identity& identity) {
+        std::string rel = folder.lexically_relative(mount).string();
+        if (rel == "." || rel.empty())
+            return fsRtDirID;
+        if (!isCleanRelative(rel))
+            return 0;
+        sync();
+        SInt32 id = 0;
+        update([&]() -> std::string {
+            VolumeFolders& v = fVolumes[vRefNum];
+            if (auto it = v.byPath.find(rel); it != v.byPath.end()) {
+                id = it->second;
+                FolderEntry& e = v.byID[id];
+                if (sameFolder(identity, e.inode, e.birth))
+                    return {};
+                return folderLine(vRefNum, id, rel, identity);
+            }
+            // A folder that moved here keeps its ID: an entry with its inode whose recorded place is gone.
+            for (auto& [candidate, e] : v.byID) {
+                if (!sameFolder(identity, e.inode, e.birth) || e.inode == 0)
+                    continue;
+                auto there = identityOf(mount / e.rel);
+                if (there && sameFolder(*there, e.inode, e.birth))
+                    continue; // the same folder seen under two paths (a bind mount); both keep working
+                id = candidate;
+                return folderLine(vRefNum, id, rel, identity);
+            }
+            id = v.maxID + 1;
+            return folderLine(vRefNum, id, rel, identity);
+        });
+        return id;
+    }
+
+    std::optional<fs::path> folderPath(SInt16 vRefNum, const fs::path& mount, SInt32 dirID) {
+        if (dirID == fsRtDirID)
+            return mount;
+        sync();
+        auto vit = fVolumes.find(vRefNum);
+        if (vit == fVolumes.end())
+            return std::nullopt;
+        auto it = vit->second.byID.find(dirID);
+        if (it == vit->second.byID.end())
+            return std::nullopt;
+        FolderEntry entry = it->second;
+        fs::path recorded = mount / entry.rel;
+        if (auto identity = identityOf(recorded)) {
+            if (!sameFolder(*identity, entry.inode, entry.birth))
+                update([&] { return folderLine(vRefNum, dirID, entry.rel, *identity); });
+            return recorded;
+        }
+        auto mountIdentity = identityOf(mount);
+        if (!mountIdentity || entry.inode == 0)
+            return std::nullopt;
+        auto found = searchMoved(mount, recorded, entry, mountIdentity->device);
+        if (!found)
+            return std::nullopt;
+        std::string rel = found->lexically_relative(mount).string();
+        if (!isCleanRelative(rel))
+            return std::nullopt;
+        if (auto identity = identityOf(*found))
+            update([&] { return folderLine(vRefNum, dirID, rel, *identity); });
+        return found;
+    }
+
+private:
+    void choose() {
+        if (fChosen)
+            return;
+        fChosen = true;
+        if (const char* env = std::getenv("NELV_FOLDER_REGISTRY"); env && *env == '/') {
+            fFile = env;
+            return;
+        }
+        fs::path state;
+        if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/')
+            state = xdg;
+        else if (const char* home = std::getenv("HOME"); home && *home == '/')
+            state = fs::path(home) / ".local" / "state";
+        if (!state.empty())
+            fFile = state / "nelv" / "folder-ids";
+    }
+
+    void clearState() {
+        fVRefByMount.clear();
+        fMountByVRef.clear();
+        fVolumes.clear();
+        fReadOffset = 0;
+        fFileIno = 0;
+        fFileDev = 0;
+        fLines = 0;
+        fPending.clear();
+    }
+
+    std::string folderLine(SInt16 vRefNum, SInt32 id, const std::string& rel, const Identity& identity) {
+        return "d\t" + std::to_string(vRefNum) + "\t" + std::to_string(id) + "\t" + std::to_string(identity.inode) +
+               "\t" + std::to_string(identity.birth) + "\t" + escape(rel) + "\n";
+    }
+
+    void apply(std::string_view line) {
+        ++fLines;
+        auto parts = splitTabs(line);
+        if (parts.size() == 3 && parts[0] == "v") {
+            SInt16 v = 0;
+            auto mount = unescape(parts[2]);
+            if (!parseNumber(parts[1], &v) || v >= kRootVolume || !mount || mount->empty() ||
+                (mount->front() != '/' && mount->rfind("uuid:", 0) != 0))
+                return;
+            if (auto old = fMountByVRef.find(v); old != fMountByVRef.end())
+                fVRefByMount.erase(old->second);
+            fMountByVRef[v] = *mount;
+            fVRefByMount[*mount] = v;
+        } else if (parts.size() == 6 && parts[0] == "d") {
+            SInt16 v = 0;
+            SInt32 id = 0;
+            FolderEntry e;
+            auto rel = unescape(parts[5]);
+            if (!parseNumber(parts[1], &v) || !parseNumber(parts[2], &id) || !parseNumber(parts[3], &e.inode) ||
+                !parseNumber(parts[4], &e.birth) || !rel || !isCleanRelative(*rel) || id < kFirstFolderID)
+                return;
+            e.rel = *rel;
+            VolumeFolders& vol = fVolumes[v];
+            if (auto old = vol.byID.find(id); old != vol.byID.end()) {
+                auto p = vol.byPath.find(old->second.rel);
+                if (p != vol.byPath.end() && p->second == id)
+                    vol.byPath.erase(p);
+            }
+            vol.byID[id] = e;
+            vol.byPath[e.rel] = id;
+            vol.maxID = std::max(vol.maxID, id);
+        }
+    }
+
+    void applyText(std::string_view text) {
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t nl = text.find('\n', start);
+            if (nl == std::string_view::npos)
+                break;
+            apply(text.substr(start, nl - start));
+            start = nl + 1;
+        }
+    }
+
+    // Reads the lines other processes added since the last read (everything, after the file was rewritten).
+    void sync() {
+        choose();
+        if (fFile.empty())
+            return;
+        int fd = ::open(fFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) {
+            if (st.st_ino != fFileIno || st.st_dev != fFileDev || st.st_size < fReadOffset) {
+                std::string pending = fPending;
+                clearState();
+                fFileIno = st.st_ino;
+                fFileDev = st.st_dev;
+                // Lines this process could not store stay known to it.
+                applyText(pending);
+                fPending = pending;
+            }
+            if (st.st_size > fReadOffset) {
+                std::string text(size_t(st.st_size - fReadOffset), '\0');
+                ssize_t n = ::pread(fd, text.data(), text.size(), fReadOffset);
+                if (n > 0) {
+                    text.resize(size_t(n));
+                    size_t complete = text.rfind('\n');
+                    if (complete != std::string::npos) {
+                        applyText(std::string_view(text).substr(0, complete + 1));
+                        fReadOffset += off_t(complete + 1);
+                    }
+                }
+            }
+        }
+        ::close(fd);
+    }
+
+    // Runs `change` under the registry's file lock after reading what others added; the line it answers (if any)
+    // is appended to the file and applied here. Without a usable file the line is kept for this process only.
+    template <typename Change>
+    void update(Change change) {
+        choose();
+        int lockFd = -1;
+        if (!fFile.empty()) {
+            std::error_code ec;
+            fs::create_directories(fFile.parent_path(), ec);
+            if (!ec)
+                fs::permissions(fFile.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
+            fs::path lockFile = fFile;
+            lockFile += ".lock";
+            lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (lockFd >= 0)
+                ::flock(lockFd, LOCK_EX);
+            sync();
+        }
+        std::string line = change();
+        if (!line.empty()) {
+            bool stored = false;
+            if (lockFd >= 0) {
+                int fd = ::open(fFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+                if (fd >= 0) {
+                    stored = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+                    ::close(fd);
+                }
+            }
+            if (stored) {
+                sync();
+                compactIfWorthIt();
+            } else {
+                fPending += line;
+                applyText(line);
+            }
+        }
+        if (lockFd >= 0) {
+            ::flock(lockFd, LOCK_UN);
+            ::close(lockFd);
+        }
+    }
+
+    // Rewrites the file with only the current entries when superseded lines make up most of it (lock held).
+    void compactIfWorthIt() {
+        size_t entries = fMountByVRef.size();
+        for (auto& [v, vol] : fVolumes)
+            entries += vol.byID.size();
+        if (fReadOffset < kCompactionSize || fLines < 2 * entries)
+            return;
+        std::string text;
+        for (auto& [v, mount] : fMountByVRef)
+            text += "v\t" + std::to_string(v) + "\t" + escape(mount) + "\n";
+        for (auto& [v, vol] : fVolumes) {
+            for (auto& [id, e] : vol.byID) {
+                Identity identity;
+                identity.inode = e.inode;
+                identity.birth = e.birth;
+                text += folderLine(v, id, e.rel, identity);
+            }
+        }
+        fs::path temp = fFile;
+        temp += ".new";
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
+        ::close(fd);
+        if (!ok || ::rename(temp.c_str(), fFile.c_str()) != 0) {
+            ::unlink(temp.c_str());
+            return;
+        }
+        sync();
+    }
+
+    // Looks for a moved folder by its inode: below the nearest remaining ancestor of its old place, then below
+    // each of a few ancestors further up (not past the mount point), looking at a bounded number of folders.
+    std::optional<fs::path> searchMoved(const fs::path& mount, const fs::path& oldPath, const FolderEntry& entry,
+                                        dev_t device) {
+        fs::path start = oldPath.parent_path();
+        while (start != mount && !identityOf(start))
+            start = start.parent_path();
+        size_t visited = 0;
+        int levels = 0;
+        fs::path searched;
+        while (true) {
+            std::deque<fs::path> queue{start};
+            while (!queue.empty() && visited < kMovedFolderSearchLimit) {
+                fs::path folder = queue.front();
+                queue.pop_front();
+                if (!searched.empty() && folder == searched)
+                    continue; // done in an earlier round
+                DIR* dir = ::opendir(folder.c_str());
+                if (!dir)
+                    continue;
+                while (dirent* d = ::readdir(dir)) {
+                    std::string_view name = d->d_name;
+                    if (name == "." || name == ".." || (d->d_type != DT_DIR && d->d_type != DT_UNKNOWN))
+                        continue;
+                    fs::path child = folder / d->d_name;
+                    auto identity = identityOf(child);
+                    if (!identity || identity->device != device)
+                        continue;
+                    if (sameFolder(*identity, entry.inode, entry.birth)) {
+                        ::closedir(dir);
+                        return child;
+                    }
+                    ++visited;
+                    queue.push_back(child);
+                }
+                ::closedir(dir);
+            }
+            if (start == mount || visited >= kMovedFolderSearchLimit || start == start.parent_path() ||
+                ++levels > kMovedFolderSearchLevels)
+                return std::nullopt;
+            searched = start;
+            start = start.parent_path();
+        }
+    }
+
+    fs::path fFile;
+    bool fChosen = false;
+    std::map<std::string, SInt16> fVRefByMount;
+    std::map<SInt16, std::string> fMountByVRef;
+    std::map<SInt16, VolumeFolders> fVolumes;
+    off_t fReadOffset = 0;
+    ino_t fFileIno = 0;
+    dev_t fFileDev = 0;
+    size_t fLines = 0;
+    std::string fPending;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+namespace detail {
+
+std::string VolumeKey(const MountedVolume& volume) {
+    if (volume.mountPoint == "/")
+        return "/";
+    if (!volume.identity.empty())
+        return "uuid:" + volume.identity;
+    return volume.mountPoint.lexically_normal().string();
+}
+
+SInt16 VRefNumForVolume(const MountedVolume& volume) {
+    Registry& r = registry();
+    std::lock_guard guard(r.fLock);
+    return r.vRefNumForKey(VolumeKey(volume));
+}
+
+std::optional<std::string> VolumeKeyForVRefNum(SInt16 vRefNum) {
+    Registry& r = registry();
+    std::lock_guard guard(r.fLock);
+    return r.keyForVRefNum(vRefNum);
+}
+
+} // namespace detail
+
+void SetFolderRegistryFile(const fs::path& file) {
+    Registry& r = registry();
+    std::lock_guard guard(r.fLock);
+    r.reset(file);
+}
+
+fs::path FolderRegistryFile() {
+    Registry& r = registry();
+    std::lock_guard guard(r.fLock);
+    return r.file();
+}
+
+ScopedFolderRegistry::ScopedFolderRegistry(const fs::path& folder) : fPrevious(FolderRegistryFile()) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::path file = folder / "folder-ids";
+    fs::remove(file, ec);
+    SetFolderRegistryFile(file);
+}
+
+ScopedFolderRegistry::~ScopedFolderRegistry() { SetFolderRegistryFile(fPrevious); }
+
+std::optional<fs::path> VolumeRoot(SInt16 vRefNum) {
+    auto volume = VolumeByRefNum(vRefNum);
+    if (!volume)
+        return std::nullopt;
+    return volume->mountPoint;
+}
+
+std::optional<fs::path> FolderPath(SInt16 vRefNum, SInt32 dirID) {
+    auto root = VolumeRoot(vRefNum);
+    if (!root)
+        return std::nullopt;
+    Registry& r = registry();
+    std::lock_guard guard(r.fLock);
+    return r.folderPath(vRefNum, *root, dirID);
+}
+
+bool FolderID(const fs::path& folder, SInt16* vRefNum, SInt32* dirID) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(folder, ec);
+    if (ec)
+        return false;
+    auto identity = identityOf(canonical);
+    if (!identity)
+        return false;
+    SInt16 v = 0;
+    MountedVolume volume;
+    if (!VolumeOfPath(canonical, &v, &volume))
+        return false;
+    Registry& r = registry();
+    std::lock_guard guard(r.fLock);
+    SInt32 id = r.folderID(v, volume.mountPoint, canonical, *identity);
+    if (id == 0)
+        return false;
+    *vRefNum = v;
+    *dirID = id;
+    return true;
+}
+
+} // namespace files

@@ -1,0 +1,303 @@
+// Open forks by file reference number. A data fork is the file itself; a resource fork is held in memory while it
+// is open and stored in the file's sidecar when it is closed after a write, so the sidecar always holds a whole
+// fork, the old one or the new one.
+
+#include "AppleDouble.h"
+#include "FilesInternal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OpenFork {
+    fs::path file;
+    bool resource = false;
+    bool canWrite = false;
+    int fd = -1;               // data fork
+    std::vector<UInt8> bytes;  // resource fork
+    bool dirty = false;
+    SInt64 mark = 0;
+};
+
+std::mutex gForkLock;
+std::map<SInt16, OpenFork> gForks;
+SInt16 gNextRefNum = 2;
+
+SInt16 allocateRefNum() {
+    for (int tries = 0; tries < 32767; ++tries) {
+        SInt16 candidate = gNextRefNum;
+        gNextRefNum = SInt16(gNextRefNum >= 32000 ? 2 : gNextRefNum + 1);
+        if (!gForks.count(candidate))
+            return candidate;
+    }
+    return 0;
+}
+
+OSErr openFork(const FSSpec* spec, SInt8 permission, SInt16* refNum, bool resource) {
+    if (spec == nullptr || refNum == nullptr)
+        return paramErr;
+    *refNum = 0;
+    files::detail::Resolved r;
+    if (OSErr err = files::detail::ResolveSpec(*spec, &r))
+        return err;
+    if (!r.exists || spec->name[0] == 0)
+        return fnfErr;
+    struct stat st {};
+    if (::stat(r.path.c_str(), &st) != 0)
+        return files::ErrnoToOSErr(errno);
+    if (S_ISDIR(st.st_mode))
+        return notAFileErr;
+    if (OSErr fault = files::detail::CheckFault(files::Operation::Open, r.path))
+        return fault;
+    bool wantWrite = permission == fsWrPerm || permission == fsRdWrPerm || permission == fsRdWrShPerm;
+    bool mayWrite = !files::detail::IsLockedMode(st.st_mode) && ::access(r.path.c_str(), W_OK) == 0;
+    if (wantWrite && files::detail::IsLockedMode(st.st_mode))
+        return permErr;
+    if (wantWrite && !mayWrite)
+        return errno == EROFS ? OSErr(wPrErr) : OSErr(afpAccessDenied);
+    bool canWrite = wantWrite || (permission == fsCurPerm && mayWrite);
+
+    std::lock_guard guard(gForkLock);
+    if (canWrite && permission != fsRdWrShPerm) {
+        for (auto& [n, f] : gForks) {
+            if (f.file == r.path && f.resource == resource && f.canWrite) {
+                if (wantWrite) {
+                    *refNum = n;
+                    return opWrErr;
+                }
+                canWrite = false;
+            }
+        }
+    }
+    OpenFork fork;
+    fork.file = r.path;
+    fork.resource = resource;
+    fork.canWrite = canWrite;
+    if (resource) {
+        fork.bytes = files::ReadSidecar(r.path).resourceFork;
+    } else {
+        fork.fd = ::open(r.path.c_str(), (canWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (fork.fd < 0)
+            return files::ErrnoToOSErr(errno);
+    }
+    SInt16 n = allocateRefNum();
+    if (n == 0) {
+        if (fork.fd >= 0)
+            ::close(fork.fd);
+        return tmfoErr;
+    }
+    gForks[n] = std::move(fork);
+    *refNum = n;
+    return noErr;
+}
+
+SInt64 forkLength(const OpenFork& f) {
+    if (f.resource)
+        return SInt64(f.bytes.size());
+    struct stat st {};
+    return ::fstat(f.fd, &st) == 0 ? SInt64(st.st_size) : 0;
+}
+
+} // namespace
+
+namespace files::detail {
+
+bool IsOpenInProcess(const fs::path& file) {
+    std::lock_guard guard(gForkLock);
+    return std::any_of(gForks.begin(), gForks.end(), [&](const auto& entry) { return entry.second.file == file; });
+}
+
+} // namespace files::detail
+
+OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum) {
+    return openFork(spec, permission, refNum, false);
+}
+
+OSErr FSpOpenRF(const FSSpec* spec, SInt8 permission, SInt16* refNum) {
+    return openFork(spec, permission, refNum, true);
+}
+
+OSErr FSRead(SInt16 refNum, long* count, void* buffPtr) {
+    if (count == nullptr || *count < 0 || (buffPtr == nullptr && *count > 0))
+        return paramErr;
+    std::lock_guard guard(gForkLock);
+    auto it = gForks.find(refNum);
+    if (it == gForks.end()) {
+        *count = 0;
+        return rfNumErr;
+    }
+    OpenFork& f = it->second;
+    long wanted = *count;
+    *count = 0;
+    if (OSErr fault = files::detail::CheckFault(files::Operation::Read, f.file))
+        return fault;
+    if (f.resource) {
+        SInt64 available = std::max<SInt64>(0, SInt64(f.bytes.size()) - f.mark);
+        long n = long(std::min<SInt64>(available, wanted));
+        if (n > 0)
+            std::memcpy(buffPtr, f.bytes.data() + f.mark, size_t(n));
+        f.mark += n;
+        *count = n;
+        return n < wanted ? OSErr(eofErr) : OSErr(noErr);
+    }
+    long done = 0;
+    while (done < wanted) {
+        ssize_t n = ::pread(f.fd, static_cast<char*>(buffPtr) + done, size_t(wanted - done), off_t(f.mark + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            f.mark += done;
+            *count = done;
+            return ioErr;
+        }
+        if (n == 0)
+            break;
+        done += long(n);
+    }
+    f.mark += done;
+    *count = done;
+    return done < wanted ? OSErr(eofErr) : OSErr(noErr);
+}
+
+OSErr FSWrite(SInt16 refNum, long* count, const void* buffPtr) {
+    if (count == nullptr || *count < 0 || (buffPtr == nullptr && *count > 0))
+        return paramErr;
+    std::lock_guard guard(gForkLock);
+    auto it = gForks.find(refNum);
+    if (it == gForks.end()) {
+        *count = 0;
+        return rfNumErr;
+    }
+    OpenFork& f = it->second;
+    long wanted = *count;
+    *count = 0;
+    if (!f.canWrite)
+        return wrPermErr;
+    if (OSErr fault = files::detail::CheckFault(files::Operation::Write, f.file))
+        return fault;
+    if (f.resource) {
+        size_t end = size_t(f.mark) + size_t(wanted);
+        if (end > f.bytes.size())
+            f.bytes.resize(end);
+        if (wanted > 0)
+            std::memcpy(f.bytes.data() + f.mark, buffPtr, size_t(wanted));
+        f.mark += wanted;
+        f.dirty = true;
+        *count = wanted;
+        return noErr;
+    }
+    long done = 0;
+    while (done < wanted) {
+        ssize_t n =
+            ::pwrite(f.fd, static_cast<const char*>(buffPtr) + done, size_t(wanted - done), off_t(f.mark + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int error = errno;
+            f.mark += done;
+            *count = done;
+            return files::ErrnoToOSErr(error);
+        }
+        done += long(n);
+    }
+    f.mark += done;
+    *count = done;
+    return noErr;
+}
+
+OSErr GetEOF(SInt16 refNum, long* logEOF) {
+    if (logEOF == nullptr)
+        return paramErr;
+    std::lock_guard guard(gForkLock);
+    auto it = gForks.find(refNum);
+    if (it == gForks.end())
+        return rfNumErr;
+    *logEOF = long(forkLength(it->second));
+    return noErr;
+}
+
+OSErr SetEOF(SInt16 refNum, long logEOF) {
+    if (logEOF < 0)
+        return paramErr;
+    std::lock_guard guard(gForkLock);
+    auto it = gForks.find(refNum);
+    if (it == gForks.end())
+        return rfNumErr;
+    OpenFork& f = it->second;
+    if (!f.canWrite)
+        return wrPermErr;
+    if (OSErr fault = files::detail::CheckFault(files::Operation::Write, f.file))
+        return fault;
+    if (f.resource) {
+        f.bytes.resize(size_t(logEOF));
+        f.dirty = true;
+    } else if (::ftruncate(f.fd, off_t(logEOF)) != 0) {
+        return files::ErrnoToOSErr(errno);
+    }
+    f.mark = std::min<SInt64>(f.mark, logEOF);
+    return noErr;
+}
+
+OSErr GetFPos(SInt16 refNum, long* filePos) {
+    if (filePos == nullptr)
+        return paramErr;
+    std::lock_guard guard(gForkLock);
+    auto it = gForks.find(refNum);
+    if (it == gForks.end())
+        return rfNumErr;
+    *filePos = long(it->second.mark);
+    return noErr;
+}
+
+OSErr SetFPos(SInt16 refNum, SInt16 posMode, long posOff) {
+    std::lock_guard guard(gForkLock);
+    auto it = gForks.find(refNum);
+    if (it == gForks.end())
+        return rfNumErr;
+    OpenFork& f = it->second;
+    SInt64 length = forkLength(f);
+    SInt64 target = 0;
+    switch (posMode) {
+    case fsAtMark: return noErr;
+    case fsFromStart: target = posOff; break;
+    case fsFromLEOF: target = length + posOff; break;
+    case fsFromMark: target = f.mark + posOff; break;
+    default: return paramErr;
+    }
+    if (target < 0)
+        return posErr;
+    if (target > length) {
+        f.mark = length;
+        return eofErr;
+    }
+    f.mark = target;
+    return noErr;
+}
+
+OSErr FSClose(SInt16 refNum) {
+    OpenFork fork;
+    {
+        std::lock_guard guard(gForkLock);
+        auto it = gForks.find(refNum);
+        if (it == gForks.end())
+            return rfNumErr;
+        fork = std::move(it->second);
+        gForks.erase(it);
+    }
+    if (!fork.resource)
+        return ::close(fork.fd) == 0 ? OSErr(noErr) : OSErr(ioErr);
+    if (!fork.dirty)
+        return noErr;
+    files::AppleDoubleContents sidecar = files::ReadSidecar(fork.file);
+    sidecar.resourceFork = std::move(fork.bytes);
+    return files::WriteSidecar(fork.file, sidecar);
+}

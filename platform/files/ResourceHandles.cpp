@@ -1,0 +1,581 @@
+// Resource files in memory: the map is read whole when the file opens (every offset and count checked against the
+// fork's size, since forks come from other machines), resources are loaded into handles on demand, and the whole
+// fork is written anew by UpdateResFile and CloseResFile, through the sidecar's write-then-rename.
+
+#include "ResourceHandles.h"
+
+#include "AppleDouble.h"
+#include "Endian.h"
+#include "FilesInternal.h"
+#include "MacMemory.h"
+#include "Resources.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UInt32 kDataStart = 256; // the Mac leaves the first 256 bytes of a fork for the header and the system
+constexpr UInt16 kMapReadOnly = 128;
+constexpr UInt16 kNoName = 0xFFFF;
+
+struct Resource {
+    ResType type = 0;
+    SInt16 id = 0;
+    bool hasName = false;
+    std::string name; // Mac OS Roman
+    UInt8 attributes = 0;
+    std::vector<UInt8> data;
+    Handle handle = nullptr;
+    bool changed = false;
+};
+
+struct ResFile {
+    fs::path file;
+    bool writable = false;
+    UInt16 mapAttributes = 0;
+    std::vector<Resource> resources;
+    bool mapChanged = false;
+};
+
+std::recursive_mutex gLock;
+std::map<SInt16, ResFile> gFiles;
+std::vector<SInt16> gOpenOrder;
+SInt16 gCurrent = -1;
+SInt16 gNextRefNum = 20000;
+
+OSErr parseFork(const std::vector<UInt8>& fork, ResFile* out) {
+    if (fork.empty())
+        return eofErr;
+    if (fork.size() < sizeof(ResourceForkHeader))
+        return mapReadErr;
+    ResourceForkHeader header;
+    std::memcpy(&header, fork.data(), sizeof header);
+    UInt64 dataOffset = GetUInt32(header.dataOffset), dataLength = GetUInt32(header.dataLength);
+    UInt64 mapOffset = GetUInt32(header.mapOffset), mapLength = GetUInt32(header.mapLength);
+    if (dataOffset + dataLength > fork.size() || mapOffset + mapLength > fork.size() ||
+        mapLength < sizeof(ResourceMapHead) + 2)
+        return mapReadErr;
+    const UInt8* map = fork.data() + mapOffset;
+    ResourceMapHead head;
+    std::memcpy(&head, map, sizeof head);
+    out->mapAttributes = GetUInt16(head.attributes);
+    UInt64 typeList = GetUInt16(head.typeListOffset);
+    UInt64 nameList = GetUInt16(head.nameListOffset);
+    if (typeList + 2 > mapLength || nameList > mapLength)
+        return mapReadErr;
+    UInt16 typeCount = UInt16(GetUInt16(map + typeList) + 1); // 0xFFFF + 1: no types
+    if (typeList + 2 + UInt64(typeCount) * sizeof(ResourceTypeEntry) > mapLength)
+        return mapReadErr;
+    for (UInt16 t = 0; t < typeCount; ++t) {
+        ResourceTypeEntry type;
+        std::memcpy(&type, map + typeList + 2 + t * sizeof type, sizeof type);
+        UInt32 count = UInt32(GetUInt16(type.countMinusOne)) + 1;
+        UInt64 refs = typeList + GetUInt16(type.referenceListOffset);
+        if (refs + UInt64(count) * sizeof(ResourceReferenceEntry) > mapLength)
+            return mapReadErr;
+        for (UInt32 r = 0; r < count; ++r) {
+            ResourceReferenceEntry ref;
+            std::memcpy(&ref, map + refs + r * sizeof ref, sizeof ref);
+            Resource res;
+            res.type = GetUInt32(type.type);
+            res.id = GetSInt16(ref.id);
+            res.attributes = UInt8(ref.attributes & ~resChanged);
+            UInt16 nameOffset = GetUInt16(ref.nameOffset);
+            if (nameOffset != kNoName) {
+                UInt64 at = nameList + nameOffset;
+                if (at + 1 > mapLength || at + 1 + map[at] > mapLength)
+                    return mapReadErr;
+                res.hasName = true;
+                res.name.assign(reinterpret_cast<const char*>(map + at + 1), map[at]);
+            }
+            UInt64 offset = (UInt64(ref.dataOffset[0]) << 16) | (UInt64(ref.dataOffset[1]) << 8) | ref.dataOffset[2];
+            if (offset + 4 > dataLength)
+                return mapReadErr;
+            UInt64 length = GetUInt32(fork.data() + dataOffset + offset);
+            if (offset + 4 + length > dataLength)
+                return mapReadErr;
+            const UInt8* bytes = fork.data() + dataOffset + offset + 4;
+            res.data.assign(bytes, bytes + length);
+            out->resources.push_back(std::move(res));
+        }
+    }
+    return noErr;
+}
+
+std::vector<UInt8> serializeFork(const ResFile& f) {
+    // Resources grouped by type, in the order the types first appear.
+    std::vector<ResType> types;
+    for (auto& r : f.resources) {
+        if (std::find(types.begin(), types.end(), r.type) == types.end())
+            types.push_back(r.type);
+    }
+    std::vector<UInt8> data;
+    std::vector<UInt8> names;
+    std::vector<UInt8> typeList(2 + types.size() * sizeof(ResourceTypeEntry));
+    std::vector<UInt8> refList;
+    SetUInt16(typeList.data(), UInt16(types.size() - 1)); // 0xFFFF for none
+    for (size_t t = 0; t < types.size(); ++t) {
+        UInt16 count = 0;
+        size_t refsStart = typeList.size() + refList.size();
+        for (auto& r : f.resources) {
+            if (r.type != types[t])
+                continue;
+            ResourceReferenceEntry ref {};
+            SetSInt16(ref.id, r.id);
+            if (r.hasName) {
+                SetUInt16(ref.nameOffset, UInt16(names.size()));
+                names.push_back(UInt8(std::min<size_t>(r.name.size(), 255)));
+                names.insert(names.end(), r.name.begin(), r.name.begin() + std::min<size_t>(r.name.size(), 255));
+            } else {
+                SetUInt16(ref.nameOffset, kNoName);
+            }
+            ref.attributes = UInt8(r.attributes & ~resChanged);
+            UInt32 offset = UInt32(data.size());
+            ref.dataOffset[0] = UInt8(offset >> 16);
+            ref.dataOffset[1] = UInt8(offset >> 8);
+            ref.dataOffset[2] = UInt8(offset);
+            UInt8 length[4];
+            SetUInt32(length, UInt32(r.data.size()));
+            data.insert(data.end(), length, length + 4);
+            data.insert(data.end(), r.data.begin(), r.data.end());
+            const UInt8* p = reinterpret_cast<const UInt8*>(&ref);
+            refList.insert(refList.end(), p, p + sizeof ref);
+            ++count;
+        }
+        ResourceTypeEntry entry {};
+        SetUInt32(entry.type, types[t]);
+        SetUInt16(entry.countMinusOne, UInt16(count - 1));
+        SetUInt16(entry.referenceListOffset, UInt16(refsStart));
+        std::memcpy(typeList.data() + 2 + t * sizeof entry, &entry, sizeof entry);
+    }
+    ResourceForkHeader header {};
+    UInt32 mapOffset = kDataStart + UInt32(data.size());
+    UInt32 mapLength = UInt32(sizeof(ResourceMapHead) + typeList.size() + refList.size() + names.size());
+    SetUInt32(header.dataOffset, kDataStart);
+    SetUInt32(header.mapOffset, mapOffset);
+    SetUInt32(header.dataLength, UInt32(data.size()));
+    SetUInt32(header.mapLength, mapLength);
+    ResourceMapHead head {};
+    head.headerCopy = header;
+    SetUInt16(head.attributes, UInt16(f.mapAttributes & ~kMapReadOnly & ~0x0020));
+    SetUInt16(head.typeListOffset, UInt16(sizeof(ResourceMapHead)));
+    SetUInt16(head.nameListOffset, UInt16(sizeof(ResourceMapHead) + typeList.size() + refList.size()));
+
+    std::vector<UInt8> fork(kDataStart, 0);
+    std::memcpy(fork.data(), &header, sizeof header);
+    fork.insert(fork.end(), data.begin(), data.end());
+    const UInt8* h = reinterpret_cast<const UInt8*>(&head);
+    fork.insert(fork.end(), h, h + sizeof head);
+    fork.insert(fork.end(), typeList.begin(), typeList.end());
+    fork.insert(fork.end(), refList.begin(), refList.end());
+    fork.insert(fork.end(), names.begin(), names.end());
+    return fork;
+}
+
+// The resource a handle stands for, in any open file.
+bool findHandle(Handle h, SInt16* refNum, Resource** resource) {
+    if (h == nullptr)
+        return false;
+    for (auto& [n, f] : gFiles) {
+        for (auto& r : f.resources) {
+            if (r.handle == h) {
+                *refNum = n;
+                *resource = &r;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void takeHandleContents(Resource& r) {
+    if (r.handle == nullptr || !r.changed)
+        return;
+    Size size = GetHandleSize(r.handle);
+    r.data.assign(reinterpret_cast<UInt8*>(*r.handle), reinterpret_cast<UInt8*>(*r.handle) + size);
+}
+
+OSErr writeFile(ResFile& f) {
+    bool anyChange = f.mapChanged;
+    for (auto& r : f.resources) {
+        if (r.changed) {
+            takeHandleContents(r);
+            anyChange = true;
+        }
+    }
+    if (!anyChange)
+        return noErr;
+    if (!f.writable)
+        return resAttrErr;
+    files::AppleDoubleContents sidecar = files::ReadSidecar(f.file);
+    sidecar.resourceFork = serializeFork(f);
+    OSErr err = files::WriteSidecar(f.file, sidecar);
+    if (err == noErr) {
+        f.mapChanged = false;
+        for (auto& r : f.resources) {
+            r.changed = false;
+            r.attributes = UInt8(r.attributes & ~resChanged);
+        }
+    }
+    return err;
+}
+
+Handle loadHandle(Resource& r) {
+    if (r.handle != nullptr)
+        return r.handle;
+    Handle h = NewHandle(Size(r.data.size()));
+    if (h == nullptr) {
+        SetResError(memFullErr);
+        return nullptr;
+    }
+    if (!r.data.empty())
+        std::memcpy(*h, r.data.data(), r.data.size());
+    HSetResourceFlag(h, true);
+    r.handle = h;
+    return h;
+}
+
+ResFile* currentFile() {
+    auto it = gFiles.find(gCurrent);
+    return it == gFiles.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
+    std::lock_guard guard(gLock);
+    if (spec == nullptr) {
+        SetResError(paramErr);
+        return -1;
+    }
+    files::detail::Resolved r;
+    OSErr err = files::detail::ResolveSpec(*spec, &r);
+    if (err == noErr && (!r.exists || spec->name[0] == 0 || files::IsFolderPath(r.path)))
+        err = fnfErr;
+    if (err == noErr)
+        err = files::detail::CheckFault(files::Operation::Open, r.path);
+    if (err != noErr) {
+        SetResError(err);
+        return -1;
+    }
+    for (auto& [n, f] : gFiles) {
+        if (f.file == r.path) {
+            gCurrent = n;
+            SetResError(noErr);
+            return n;
+        }
+    }
+    ResFile file;
+    file.file = r.path;
+    bool wantWrite = permission != fsRdPerm;
+    struct stat st {};
+    file.writable = wantWrite && ::stat(r.path.c_str(), &st) == 0 && !files::detail::IsLockedMode(st.st_mode) &&
+                    ::access(r.path.parent_path().c_str(), W_OK) == 0;
+    if ((permission == fsWrPerm || permission == fsRdWrPerm) && !file.writable) {
+        SetResError(permErr);
+        return -1;
+    }
+    err = parseFork(files::ReadSidecar(r.path).resourceFork, &file);
+    if (err != noErr) {
+        SetResError(err);
+        return -1;
+    }
+    if (file.mapAttributes & kMapReadOnly)
+        file.writable = false;
+    SInt16 n = gNextRefNum++;
+    gFiles[n] = std::move(file);
+    gOpenOrder.push_back(n);
+    gCurrent = n;
+    SetResError(noErr);
+    return n;
+}
+
+void FSpCreateResFile(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag) {
+    std::lock_guard guard(gLock);
+    if (spec == nullptr) {
+        SetResError(paramErr);
+        return;
+    }
+    OSErr err = FSpCreate(spec, creator, fileType, scriptTag);
+    if (err != noErr && err != dupFNErr) {
+        SetResError(err);
+        return;
+    }
+    auto path = files::SpecPath(*spec);
+    if (!path) {
+        SetResError(fnfErr);
+        return;
+    }
+    files::AppleDoubleContents sidecar = files::ReadSidecar(*path);
+    if (!sidecar.resourceFork.empty()) {
+        SetResError(dupFNErr);
+        return;
+    }
+    ResFile empty;
+    sidecar.resourceFork = serializeFork(empty);
+    SetResError(files::WriteSidecar(*path, sidecar));
+}
+
+void CloseResFile(SInt16 refNum) {
+    std::lock_guard guard(gLock);
+    auto it = gFiles.find(refNum);
+    if (it == gFiles.end()) {
+        SetResError(resFNotFound);
+        return;
+    }
+    OSErr err = it->second.writable ? writeFile(it->second) : OSErr(noErr);
+    for (auto& r : it->second.resources) {
+        if (r.handle != nullptr) {
+            HSetResourceFlag(r.handle, false);
+            DisposeHandle(r.handle);
+        }
+    }
+    gFiles.erase(it);
+    gOpenOrder.erase(std::remove(gOpenOrder.begin(), gOpenOrder.end(), refNum), gOpenOrder.end());
+    if (gCurrent == refNum)
+        gCurrent = gOpenOrder.empty() ? SInt16(-1) : gOpenOrder.back();
+    SetResError(err);
+}
+
+void UseResFile(SInt16 refNum) {
+    std::lock_guard guard(gLock);
+    if (!gFiles.count(refNum)) {
+        SetResError(resFNotFound);
+        return;
+    }
+    gCurrent = refNum;
+    SetResError(noErr);
+}
+
+SInt16 CurResFile() {
+    std::lock_guard guard(gLock);
+    return gCurrent;
+}
+
+void UpdateResFile(SInt16 refNum) {
+    std::lock_guard guard(gLock);
+    auto it = gFiles.find(refNum);
+    if (it == gFiles.end()) {
+        SetResError(resFNotFound);
+        return;
+    }
+    SetResError(writeFile(it->second));
+}
+
+Handle Get1Resource(ResType theType, SInt16 theID) {
+    std::lock_guard guard(gLock);
+    ResFile* f = currentFile();
+    if (f == nullptr) {
+        SetResError(resFNotFound);
+        return nullptr;
+    }
+    for (auto& r : f->resources) {
+        if (r.type == theType && r.id == theID) {
+            Handle h = loadHandle(r);
+            if (h)
+                SetResError(noErr);
+            return h;
+        }
+    }
+    SetResError(resNotFound);
+    return nullptr;
+}
+
+Handle Get1NamedResource(ResType theType, ConstStr255Param name) {
+    std::lock_guard guard(gLock);
+    ResFile* f = currentFile();
+    if (f == nullptr) {
+        SetResError(resFNotFound);
+        return nullptr;
+    }
+    std::string wanted = name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string();
+    for (auto& r : f->resources) {
+        if (r.type == theType && r.hasName && r.name == wanted) {
+            Handle h = loadHandle(r);
+            if (h)
+                SetResError(noErr);
+            return h;
+        }
+    }
+    SetResError(resNotFound);
+    return nullptr;
+}
+
+SInt16 Count1Resources(ResType theType) {
+    std::lock_guard guard(gLock);
+    ResFile* f = currentFile();
+    SetResError(f ? noErr : resFNotFound);
+    if (f == nullptr)
+        return 0;
+    return SInt16(std::count_if(f->resources.begin(), f->resources.end(),
+                                [&](const Resource& r) { return r.type == theType; }));
+}
+
+Handle Get1IndResource(ResType theType, SInt16 index) {
+    std::lock_guard guard(gLock);
+    ResFile* f = currentFile();
+    if (f == nullptr) {
+        SetResError(resFNotFound);
+        return nullptr;
+    }
+    SInt16 n = 0;
+    for (auto& r : f->resources) {
+        if (r.type == theType && ++n == index) {
+            Handle h = loadHandle(r);
+            if (h)
+                SetResError(noErr);
+            return h;
+        }
+    }
+    SetResError(resNotFound);
+    return nullptr;
+}
+
+void AddResource(Handle theData, ResType theType, SInt16 theID, ConstStr255Param name) {
+    std::lock_guard guard(gLock);
+    ResFile* f = currentFile();
+    SInt16 home = 0;
+    Resource* existing = nullptr;
+    if (f == nullptr || theData == nullptr || !IsHandleValid(theData) || findHandle(theData, &home, &existing) ||
+        (HGetState(theData) & (1 << kHandleIsResourceBit)) != 0) {
+        SetResError(addResFailed);
+        return;
+    }
+    if (!f->writable) {
+        SetResError(resAttrErr);
+        return;
+    }
+    Resource r;
+    r.type = theType;
+    r.id = theID;
+    if (name != nullptr) {
+        // The Mac stored an empty name as no name at all.
+        r.hasName = name[0] > 0;
+        r.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+    }
+    r.attributes = resChanged;
+    r.handle = theData;
+    r.changed = true;
+    HSetResourceFlag(theData, true);
+    f->resources.push_back(std::move(r));
+    f->mapChanged = true;
+    SetResError(noErr);
+}
+
+void RemoveResource(Handle theResource) {
+    std::lock_guard guard(gLock);
+    SInt16 home = 0;
+    Resource* r = nullptr;
+    if (!findHandle(theResource, &home, &r)) {
+        SetResError(rmvResFailed);
+        return;
+    }
+    ResFile& f = gFiles[home];
+    if (!f.writable || (r->attributes & resProtected)) {
+        SetResError(rmvResFailed);
+        return;
+    }
+    HSetResourceFlag(theResource, false);
+    f.resources.erase(f.resources.begin() + (r - f.resources.data()));
+    f.mapChanged = true;
+    SetResError(noErr);
+}
+
+void DetachResource(Handle theResource) {
+    std::lock_guard guard(gLock);
+    SInt16 home = 0;
+    Resource* r = nullptr;
+    if (!findHandle(theResource, &home, &r)) {
+        SetResError(resNotFound);
+        return;
+    }
+    takeHandleContents(*r);
+    r->handle = nullptr;
+    HSetResourceFlag(theResource, false);
+    SetResError(noErr);
+}
+
+void ReleaseResource(Handle theResource) {
+    std::lock_guard guard(gLock);
+    SInt16 home = 0;
+    Resource* r = nullptr;
+    if (findHandle(theResource, &home, &r)) {
+        takeHandleContents(*r);
+        r->handle = nullptr;
+    } else if (theResource == nullptr || !IsHandleValid(theResource) ||
+               (HGetState(theResource) & (1 << kHandleIsResourceBit)) == 0) {
+        SetResError(resNotFound);
+        return;
+    }
+    HSetResourceFlag(theResource, false);
+    DisposeHandle(theResource);
+    SetResError(noErr);
+}
+
+void ChangedResource(Handle theResource) {
+    std::lock_guard guard(gLock);
+    SInt16 home = 0;
+    Resource* r = nullptr;
+    if (!findHandle(theResource, &home, &r)) {
+        SetResError(resNotFound);
+        return;
+    }
+    if (!gFiles[home].writable) {
+        SetResError(resAttrErr);
+        return;
+    }
+    r->changed = true;
+    r->attributes = UInt8(r->attributes | resChanged);
+    SetResError(noErr);
+}
+
+void WriteResource(Handle theResource) {
+    std::lock_guard guard(gLock);
+    SInt16 home = 0;
+    Resource* r = nullptr;
+    if (!findHandle(theResource, &home, &r)) {
+        SetResError(resNotFound);
+        return;
+    }
+    SetResError(r->changed ? writeFile(gFiles[home]) : OSErr(noErr));
+}
+
+void GetResInfo(Handle theResource, SInt16* theID, ResType* theType, StringPtr name) {
+    std::lock_guard guard(gLock);
+    SInt16 home = 0;
+    Resource* r = nullptr;
+    if (!findHandle(theResource, &home, &r)) {
+        SetResError(resNotFound);
+        return;
+    }
+    if (theID)
+        *theID = r->id;
+    if (theType)
+        *theType = r->type;
+    if (name) {
+        size_t n = std::min<size_t>(r->name.size(), 255);
+        name[0] = UInt8(n);
+        std::memcpy(name + 1, r->name.data(), n);
+    }
+    SetResError(noErr);
+}
+
+SInt16 HomeResFile(Handle theResource) {
+    std::lock_guard guard(gLock);
+    SInt16 home = 0;
+    Resource* r = nullptr;
+    if (!findHandle(theResource, &home, &r)) {
+        SetResError(resNotFound);
+        return -1;
+    }
+    SetResError(noErr);
+    return home;
+}
