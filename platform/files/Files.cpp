@@ -415,23 +415,31 @@ std::optional<std::vector<ListedItem>> ListFolder(const fs::path& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return std::nullopt;
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> entries;
     while (dirent* d = ::readdir(dir)) {
         std::string_view name = d->d_name;
         if (name != "." && name != "..")
-            names.emplace_back(name);
+            entries.emplace_back(std::string(name), d->d_type);
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end());
+    std::sort(entries.begin(), entries.end());
+    auto exists = [&](const std::string& name) {
+        auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(name, (unsigned char)0));
+        return it != entries.end() && it->first == name;
+    };
     std::vector<ListedItem> items;
-    for (auto& name : names) {
-        if (IsSidecarName(name) &&
-            std::binary_search(names.begin(), names.end(), name.substr(kSidecarPrefix.size())))
+    for (auto& [name, type] : entries) {
+        if (IsSidecarName(name) && exists(name.substr(kSidecarPrefix.size())))
             continue;
         ListedItem item;
         item.diskName = name;
-        struct stat ist {};
-        item.isFolder = ::stat((folder / name).c_str(), &ist) == 0 && S_ISDIR(ist.st_mode);
+        if (type == DT_DIR || type == DT_REG) {
+            item.isFolder = type == DT_DIR;
+        } else {
+            // Links stand for what they point to; some file systems give no type at all.
+            struct stat ist {};
+            item.isFolder = ::stat((folder / name).c_str(), &ist) == 0 && S_ISDIR(ist.st_mode);
+        }
         items.push_back(std::move(item));
     }
     std::sort(items.begin(), items.end(), [](const ListedItem& a, const ListedItem& b) {
@@ -648,8 +656,11 @@ OSErr checkSettable(const fs::path& path) {
 OSErr SetCreationDate(const fs::path& path, double secondsSince1970) {
     if (OSErr err = checkSettable(path))
         return err;
+    // The sidecar holds seconds from 2000 in 32 bits (1931 to 2068); a date outside cannot be kept.
+    double since2000 = secondsSince1970 - double(kAppleDoubleEpoch);
+    if (since2000 <= double(kAppleDoubleUnknownDate) || since2000 > 2147483647.0)
+        return paramErr;
     AppleDoubleContents sidecar = ReadSidecar(path);
-    double since2000 = std::clamp(secondsSince1970 - double(kAppleDoubleEpoch), -2147483647.0, 2147483647.0);
     sidecar.creationDate = SInt32(since2000);
     return WriteSidecar(path, sidecar);
 }
@@ -727,6 +738,7 @@ OSErr ReplaceFile(const FSSpec& replacement, const FSSpec& target) {
     else
         ::unlink(toSidecar.c_str());
     forgetListingOf(to.path);
+    detail::NoteWrittenFile(to.path);
     return noErr;
 }
 
@@ -1280,12 +1292,9 @@ OSErr FlushVol(ConstStringPtr, SInt16 vRefNum) {
     auto root = files::VolumeRoot(vRefNum);
     if (!root)
         return nsvErr;
-    int fd = ::open(root->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return ioErr;
-    int rc = ::syncfs(fd);
-    ::close(fd);
-    return rc == 0 ? noErr : ioErr;
+    // What this process wrote on the volume goes to the disk, file by file with its folder: a flush of the whole
+    // file system would wait for every other program's writes as well.
+    return files::detail::FlushWrittenFiles(*root);
 }
 
 // Special folders
@@ -1299,7 +1308,8 @@ OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16
         if (trash.empty())
             return fnfErr;
         folder = trash / "files";
-        if (createFolder && !files::IsFolderPath(folder)) {
+        // The Mac's system disk always had its Trash; the freedesktop one is made when it is first needed.
+        if (!files::IsFolderPath(folder)) {
             std::error_code ec;
             fs::create_directories(trash / "info", ec);
             fs::create_directories(folder, ec);

@@ -280,12 +280,13 @@ OSErr SetFPos(SInt16 refNum, SInt16 posMode, long posOff);
 // Closes the fork; a resource fork that was written is stored in the sidecar then (complete, or not at all).
 OSErr FSClose(SInt16 refNum);
 
-// Writes what the system holds for the volume to its disk; nsvErr for an unknown volume.
+// Writes what this process wrote on the volume to its disk; nsvErr for an unknown volume.
 OSErr FlushVol(ConstStringPtr volName, SInt16 vRefNum);
 
 // Special folders. The Mac places map to their Linux places: the Trash to the freedesktop Trash of the user
 // ($XDG_DATA_HOME/Trash, its "files" folder; items put there get their .trashinfo record), Preferences to the
-// folder of the user-defaults files, colour profiles to the user's or the system's ICC profile folder.
+// folder of the user-defaults files, colour profiles to the user's or the system's ICC profile folder. The Trash is
+// made when it is missing, as the Mac's system disk always had one.
 enum : SInt16 {
     kOnSystemDisk = -32768,
     kOnAppropriateDisk = -32767,

@@ -61,6 +61,10 @@ constexpr double kSeconds1904To1970 = 2082844800.0;
 bool IsLockedMode(mode_t mode);
 // True while this process has a fork of the file open.
 bool IsOpenInProcess(const fs::path& file);
+// Notes a data fork written by this process, and writes the noted files below `root` (with their folders) to the
+// disk; ioErr when the system failed to.
+void NoteWrittenFile(const fs::path& file);
+OSErr FlushWrittenFiles(const fs::path& root);
 
 // Folder IDs (FolderIDs.cpp): the reference number of a volume (given one when new), and the key of the volume
 // a reference number stands for: "uuid:<identity>" or the mount point.

@@ -397,9 +397,9 @@ private:
         choose();
         int lockFd = -1;
         if (!fFile.empty()) {
+            // A folder made for the registry is the user's own; one that was there is left as it is.
             std::error_code ec;
-            fs::create_directories(fFile.parent_path(), ec);
-            if (!ec)
+            if (fs::create_directories(fFile.parent_path(), ec))
                 fs::permissions(fFile.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
             fs::path lockFile = fFile;
             lockFile += ".lock";

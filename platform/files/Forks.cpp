@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <mutex>
 
 namespace {
@@ -30,6 +31,7 @@ struct OpenFork {
 
 std::mutex gForkLock;
 std::map<SInt16, OpenFork> gForks;
+std::set<fs::path> gWritten; // data forks written since their volume was last flushed
 SInt16 gNextRefNum = 2;
 
 SInt16 allocateRefNum() {
@@ -116,6 +118,46 @@ bool IsOpenInProcess(const fs::path& file) {
     return std::any_of(gForks.begin(), gForks.end(), [&](const auto& entry) { return entry.second.file == file; });
 }
 
+void NoteWrittenFile(const fs::path& file) {
+    std::lock_guard guard(gForkLock);
+    gWritten.insert(file);
+}
+
+OSErr FlushWrittenFiles(const fs::path& root) {
+    std::vector<fs::path> files;
+    {
+        std::lock_guard guard(gForkLock);
+        for (auto it = gWritten.begin(); it != gWritten.end();) {
+            auto rel = it->lexically_relative(root);
+            if (!rel.empty() && rel.begin()->string() != "..") {
+                files.push_back(*it);
+                it = gWritten.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    OSErr result = noErr;
+    std::set<fs::path> folders;
+    for (auto& file : files) {
+        folders.insert(file.parent_path());
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue; // gone since: nothing to keep
+        if (::fsync(fd) != 0 && errno != EINVAL)
+            result = ioErr;
+        ::close(fd);
+    }
+    for (auto& folder : folders) {
+        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return result;
+}
+
 } // namespace files::detail
 
 OSErr FSpOpenDF(const FSSpec* spec, SInt8 permission, SInt16* refNum) {
@@ -195,6 +237,7 @@ OSErr FSWrite(SInt16 refNum, long* count, const void* buffPtr) {
         *count = wanted;
         return noErr;
     }
+    gWritten.insert(f.file);
     long done = 0;
     while (done < wanted) {
         ssize_t n =

@@ -233,8 +233,7 @@ public:
             ssize_t n;
             while ((n = ::read(fFd, buffer, sizeof buffer)) > 0)
                 text.append(buffer, size_t(n));
-            std::istringstream in(text);
-            fCached = parseMountInfo(in);
+            fCached = ParseMountInfo(text);
             fRead = true;
         }
         return fCached;
@@ -318,6 +317,11 @@ std::mutex gSeenLock;
 std::optional<std::set<std::string>> gSeen;
 
 } // namespace
+
+std::vector<MountedVolume> ParseMountInfo(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    return parseMountInfo(in);
+}
 
 int StaticVolumeSource::unmount(const MountedVolume& volume, bool) {
     fUnmounted.push_back(volume.mountPoint);

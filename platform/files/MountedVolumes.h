@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace files {
@@ -62,6 +63,10 @@ private:
     std::vector<std::filesystem::path> fUnmounted;
     int fUnmountResult = 0;
 };
+
+// The mounts described by the text of /proc/self/mountinfo (what the system's source reads), with the block
+// devices' sysfs attributes looked up.
+std::vector<MountedVolume> ParseMountInfo(std::string_view text);
 
 // The mounted volume a reference number stands for (listed or not), or nothing.
 std::unique_ptr<MountedVolume> VolumeByRefNum(SInt16 vRefNum);

@@ -1,12 +1,12 @@
-// Text in the current port: the classic font numbers and names mapped to the installed fonts (through fontconfig),
-// drawn anti-aliased with FreeType in the foreground colour at the pen, which moves on by the text's width.
-// Texts are Mac OS Roman; sizes are in points of 1/72 inch, one pixel each.
+// Text in the current port: the classic font numbers and names mapped to the installed fonts (through
+// fontconfig), drawn anti-aliased with FreeType in the foreground colour at the pen, which moves on by the
+// text's width. Texts are Mac OS Roman; sizes are in points of 1/72 inch, one pixel each.
 #pragma once
 
 #include "QuickDraw.h"
 
-// The classic font numbers. Other installed families get numbers of their own from 1024 up, the same on every run
-// for the same set of installed fonts.
+// The classic font numbers. Other installed families get numbers of their own from 1024 up, the same on every
+// run for the same set of installed fonts.
 enum : SInt16 {
     systemFont = 0,
     applFont = 1,
@@ -48,9 +48,9 @@ struct FontInfo {
     SInt16 leading;
 };
 
-// Text state of the current port. A size of 0 means 12 points. Text modes: srcOr (the default: only the characters
-// are drawn), srcCopy (the character cells are filled with the background colour first) and srcBic (characters in
-// the background colour); other modes draw as srcOr.
+// Text state of the current port. A size of 0 means 12 points. Text modes: srcOr (the default: only the
+// characters are drawn), srcCopy (the character cells are filled with the background colour first) and srcBic
+// (characters in the background colour); other modes draw as srcOr.
 void TextFont(SInt16 font);
 void TextSize(SInt16 size);
 void TextFace(StyleParameter face);

@@ -6,7 +6,9 @@
 
 namespace {
 
-void SetEmpty(Rect* r) { *r = Rect{0, 0, 0, 0}; }
+void SetEmpty(Rect* r) {
+    *r = Rect{0, 0, 0, 0};
+}
 
 SInt16 MapCoordinate(int v, int srcStart, int srcLength, int dstStart, int dstLength) {
     if (srcLength == 0)
@@ -16,7 +18,9 @@ SInt16 MapCoordinate(int v, int srcStart, int srcLength, int dstStart, int dstLe
 
 } // namespace
 
-void SetRect(Rect* r, SInt16 left, SInt16 top, SInt16 right, SInt16 bottom) { *r = Rect{top, left, bottom, right}; }
+void SetRect(Rect* r, SInt16 left, SInt16 top, SInt16 right, SInt16 bottom) {
+    *r = Rect{top, left, bottom, right};
+}
 
 void OffsetRect(Rect* r, SInt16 dh, SInt16 dv) {
     r->left = SInt16(r->left + dh);
@@ -58,15 +62,21 @@ Boolean EqualRect(const Rect* a, const Rect* b) {
     return a->top == b->top && a->left == b->left && a->bottom == b->bottom && a->right == b->right;
 }
 
-Boolean EmptyRect(const Rect* r) { return r->bottom <= r->top || r->right <= r->left; }
+Boolean EmptyRect(const Rect* r) {
+    return r->bottom <= r->top || r->right <= r->left;
+}
 
 void Pt2Rect(Point a, Point b, Rect* result) {
     *result = Rect{std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
 }
 
-void SetPt(Point* pt, SInt16 h, SInt16 v) { *pt = Point{v, h}; }
+void SetPt(Point* pt, SInt16 h, SInt16 v) {
+    *pt = Point{v, h};
+}
 
-Boolean EqualPt(Point a, Point b) { return a.h == b.h && a.v == b.v; }
+Boolean EqualPt(Point a, Point b) {
+    return a.h == b.h && a.v == b.v;
+}
 
 void AddPt(Point src, Point* dst) {
     dst->h = SInt16(dst->h + src.h);

@@ -13,8 +13,9 @@
 
 namespace qd {
 
-// Regions: horizontal bands, top to bottom, each with its sorted, disjoint spans [x0, x1). Bands do not overlap,
-// are never empty, and two touching bands never have the same spans, so equal sets have equal records.
+// Regions: horizontal bands, top to bottom, each with its sorted, disjoint spans [x0, x1). Bands do not
+// overlap, are never empty, and two touching bands never have the same spans, so equal sets have equal
+// records.
 struct Band {
     int top;
     int bottom;
@@ -29,7 +30,8 @@ struct RecorderDeleter {
     void operator()(PictureRecorder* recorder) const;
 };
 
-// Pixel memory comes from the Memory Manager, so that MemError tells of its allocation and release as on the Mac.
+// Pixel memory comes from the Memory Manager, so that MemError tells of its allocation and release as on the
+// Mac.
 struct PtrDeleter {
     void operator()(UInt8* p) const;
 };
@@ -40,12 +42,14 @@ struct Surface {
     SInt32 rowBytes = 0;
     Rect bounds{};
 
-    UInt32* Row(int y) const { return reinterpret_cast<UInt32*>(base + std::ptrdiff_t(y - bounds.top) * rowBytes); }
+    UInt32* Row(int y) const {
+        return reinterpret_cast<UInt32*>(base + std::ptrdiff_t(y - bounds.top) * rowBytes);
+    }
     UInt32* At(int x, int y) const { return Row(y) + (x - bounds.left); }
 };
 
 // Where a colour is painted: its pattern, its transfer mode and the two colours as pixels.
-struct PaintSpec {
+struct Paint {
     Pattern pat;
     SInt16 mode;
     UInt32 fg;
@@ -105,8 +109,12 @@ namespace qd {
 extern OpaqueGrafPtr* gPort;
 void SetQDError(OSErr err);
 
-inline UInt8 Hi(UInt16 v) { return UInt8(v >> 8); }
-inline UInt32 ColorPixel(const RGBColor& c) { return ARGBPixel(0xFF, Hi(c.red), Hi(c.green), Hi(c.blue)); }
+inline UInt8 Hi(UInt16 v) {
+    return UInt8(v >> 8);
+}
+inline UInt32 ColorPixel(const RGBColor& c) {
+    return ARGBPixel(0xFF, Hi(c.red), Hi(c.green), Hi(c.blue));
+}
 inline RGBColor PixelColor(UInt32 p) {
     return RGBColor{UInt16(PixelRed(p) * 257), UInt16(PixelGreen(p) * 257), UInt16(PixelBlue(p) * 257)};
 }
@@ -143,16 +151,16 @@ bool CurrentTarget(Target& target, bool penDrawing);
 // Notes the area drawn into the picture being recorded.
 void NoteDrawn(Target& target, const Rect& area);
 
-// Paints the rectangle (clipped to the surface and the target's clip) with the spec.
-void PaintArea(Target& target, const Rect& r, const PaintSpec& spec);
+// Paints the rectangle (clipped to the surface and the target's clip) with the paint.
+void PaintArea(Target& target, const Rect& r, const Paint& paint);
 // Paints row spans, each once: spans[i] covers row top + i from x0 to x1 (x0 >= x1: nothing).
 struct RowSpan {
     int x0;
     int x1;
 };
-void PaintRows(Target& target, int top, const std::vector<RowSpan>& spans, const PaintSpec& spec);
-PaintSpec PenSpec(const OpaqueGrafPtr& port);
-PaintSpec EraseSpec(const OpaqueGrafPtr& port);
+void PaintRows(Target& target, int top, const std::vector<RowSpan>& spans, const Paint& paint);
+Paint PenPaint(const OpaqueGrafPtr& port);
+Paint ErasePaint(const OpaqueGrafPtr& port);
 
 // The copy engine under CopyBits, CopyDeepMask and DrawPicture. The clip (may be null) is in destination
 // coordinates; the mask surface (may be null) is scaled from maskRect to dstRect like the source.
@@ -165,8 +173,8 @@ struct CopyJob {
     const OpaqueRgnHandle* clip = nullptr;
     const Surface* mask = nullptr;
     Rect maskRect{};
-    UInt32 bg = 0;           // background colour pixel, for transparent
-    RGBColor opColor{};      // blend weight and pin limits
+    UInt32 bg = 0;      // background colour pixel, for transparent
+    RGBColor opColor{}; // blend weight and pin limits
 };
 // False (nothing drawn) for a mode that is not supported.
 bool RunCopy(const CopyJob& job);

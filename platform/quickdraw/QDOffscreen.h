@@ -1,7 +1,7 @@
-// Offscreen graphics worlds: ports with pixel memory of their own, 32 bits per pixel in memory order alpha, red,
-// green, blue. Rows are padded to a multiple of 16 bytes, so loops step by GetPixRowBytes, never by the width.
-// Pixel memory never moves here; the lock and purge states are kept and answered as on the Mac, and purgeable
-// pixels that were purged (QDTesting.h) cannot be locked again.
+// Offscreen graphics worlds: ports with pixel memory of their own, 32 bits per pixel in memory order alpha,
+// red, green, blue. Rows are padded to a multiple of 16 bytes, so loops step by GetPixRowBytes, never by the
+// width. Pixel memory never moves here; the lock and purge states are kept and answered as on the Mac, and
+// purgeable pixels that were purged (QDTesting.h) cannot be locked again.
 #pragma once
 
 #include "QuickDraw.h"
@@ -30,12 +30,13 @@ enum : OSErr {
     newRowBytesErr = -158,
 };
 
-// Creates a world of the given bounds; depth 0 or 32 (other depths answer cDepthErr). The pixels start as zero
-// bytes; colours black on white. An empty rectangle answers paramErr, memory that cannot be had memFullErr.
+// Creates a world of the given bounds; depth 0 or 32 (other depths answer cDepthErr). The pixels start as
+// zero bytes; colours black on white. An empty rectangle answers paramErr, memory that cannot be had
+// memFullErr.
 OSErr NewGWorld(GWorldPtr* offscreen, SInt16 depth, const Rect* bounds, CTabHandle cTable, GDHandle device,
                 GWorldFlags flags);
-// A world over the caller's pixel memory (rows of rowBytes bytes, at least 4 × width, a multiple of 4), which the
-// caller keeps and frees after the world.
+// A world over the caller's pixel memory (rows of rowBytes bytes, at least 4 × width, a multiple of 4), which
+// the caller keeps and frees after the world.
 OSErr NewGWorldFromPtr(GWorldPtr* offscreen, OSType pixelFormat, const Rect* bounds, CTabHandle cTable,
                        GDHandle device, GWorldFlags flags, Ptr buffer, SInt32 rowBytes);
 void DisposeGWorld(GWorldPtr offscreen);
@@ -66,8 +67,8 @@ SInt32 QTGetPixMapPtrRowBytes(PixMapPtr pm);
 Rect* GetPixBounds(PixMapHandle pm, Rect* bounds);
 SInt16 GetPixDepth(PixMapHandle pm);
 
-// A pixel as a 32-bit word loaded from memory in this machine's order; the bytes in memory stay alpha, red, green,
-// blue whatever the machine.
+// A pixel as a 32-bit word loaded from memory in this machine's order; the bytes in memory stay alpha, red,
+// green, blue whatever the machine.
 constexpr bool kPixelWordLittleEndian = std::endian::native == std::endian::little;
 constexpr UInt32 ARGBPixel(UInt8 a, UInt8 r, UInt8 g, UInt8 b) {
     return kPixelWordLittleEndian ? UInt32(a) | (UInt32(r) << 8) | (UInt32(g) << 16) | (UInt32(b) << 24)
@@ -75,7 +76,15 @@ constexpr UInt32 ARGBPixel(UInt8 a, UInt8 r, UInt8 g, UInt8 b) {
 }
 constexpr UInt32 kPixelAlphaMask = ARGBPixel(0xFF, 0, 0, 0);
 constexpr UInt32 kPixelRGBMask = ARGBPixel(0, 0xFF, 0xFF, 0xFF);
-constexpr UInt8 PixelAlpha(UInt32 p) { return UInt8(kPixelWordLittleEndian ? p : p >> 24); }
-constexpr UInt8 PixelRed(UInt32 p) { return UInt8(kPixelWordLittleEndian ? p >> 8 : p >> 16); }
-constexpr UInt8 PixelGreen(UInt32 p) { return UInt8(kPixelWordLittleEndian ? p >> 16 : p >> 8); }
-constexpr UInt8 PixelBlue(UInt32 p) { return UInt8(kPixelWordLittleEndian ? p >> 24 : p); }
+constexpr UInt8 PixelAlpha(UInt32 p) {
+    return UInt8(kPixelWordLittleEndian ? p : p >> 24);
+}
+constexpr UInt8 PixelRed(UInt32 p) {
+    return UInt8(kPixelWordLittleEndian ? p >> 8 : p >> 16);
+}
+constexpr UInt8 PixelGreen(UInt32 p) {
+    return UInt8(kPixelWordLittleEndian ? p >> 16 : p >> 8);
+}
+constexpr UInt8 PixelBlue(UInt32 p) {
+    return UInt8(kPixelWordLittleEndian ? p >> 24 : p);
+}

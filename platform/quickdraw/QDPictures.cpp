@@ -1,8 +1,8 @@
 // Pictures as 'PICT' version 2 data. Recording keeps a canvas of the picture's source rectangle and the areas
 // drawn into it; closing writes those areas as direct-colour pixel images (opcode 0x009A, component-planar
 // PackBits). Drawing reads any version 2 picture, draws its pixel images (direct or indexed colour, 1-bit
-// bitmaps) and passes over everything else by the opcode lengths of the format. Picture data comes from files and
-// resources, so every read is bounded by the data that is there.
+// bitmaps) and passes over everything else by the opcode lengths of the format. Picture data comes from files
+// and resources, so every read is bounded by the data that is there.
 #include "PictUtils.h"
 #include "QDInternal.h"
 
@@ -15,6 +15,7 @@
 namespace qd {
 
 struct PictureRecorder {
+    OpaqueGrafPtr* port = nullptr;
     PicHandle pic = nullptr;
     OpenCPicParams params{};
     Rect frame{};
@@ -24,12 +25,18 @@ struct PictureRecorder {
 };
 
 Surface RecorderSurface(PictureRecorder& recorder) {
-    return Surface{reinterpret_cast<UInt8*>(recorder.canvas.data()), recorder.rowBytes, recorder.params.srcRect};
+    return Surface{reinterpret_cast<UInt8*>(recorder.canvas.data()), recorder.rowBytes,
+                   recorder.params.srcRect};
 }
 
-void RecorderNote(PictureRecorder& recorder, const Rect& area) { recorder.drawn.push_back(area); }
+void RecorderNote(PictureRecorder& recorder, const Rect& area) {
+    recorder.drawn.push_back(area);
+}
 
 namespace {
+
+// The pictures being recorded, on whatever port, so that killing one ends its recording wherever it is.
+std::vector<PictureRecorder*> gOpenRecorders;
 
 constexpr UInt16 kOpClip = 0x0001;
 constexpr UInt16 kOpVersion = 0x0011;
@@ -174,7 +181,8 @@ std::vector<UInt8> EncodePicture(const PictureRecorder& rec) {
         for (std::size_t i = 0; i + 1 < band.xs.size(); i += 2)
             for (int left = band.xs[i]; left < band.xs[i + 1]; left += kMaxTileWidth) {
                 const int right = std::min(band.xs[i + 1], left + kMaxTileWidth);
-                WritePixelImage(w, rec, Rect{SInt16(band.top), SInt16(left), SInt16(band.bottom), SInt16(right)});
+                WritePixelImage(w, rec,
+                                Rect{SInt16(band.top), SInt16(left), SInt16(band.bottom), SInt16(right)});
             }
     w.U16(kOpEnd);
     const std::size_t size = w.data.size();
@@ -243,8 +251,8 @@ public:
     bool failed = false;
 };
 
-// A QuickDraw region in the stored form: size, bounds, then for each row where the region changes its y and the
-// x positions where an edge flips, each list ended by 0x7FFF.
+// A QuickDraw region in the stored form: size, bounds, then for each row where the region changes its y and
+// the x positions where an edge flips, each list ended by 0x7FFF.
 bool ReadRegion(Reader& r, OpaqueRgnHandle& rgn) {
     UInt16 size;
     Rect bounds;
@@ -373,8 +381,8 @@ bool ReadPixelImage(Reader& r, UInt16 op, bool decode, PixelImage& img) {
         UInt16 version, pixelType, cmpSize;
         UInt32 packSize, hRes, vRes, planeBytes, table, reserved;
         if (!r.U16(version) || !r.U16(packType) || !r.U32(packSize) || !r.U32(hRes) || !r.U32(vRes) ||
-            !r.U16(pixelType) || !r.U16(pixelSize) || !r.U16(cmpCount) || !r.U16(cmpSize) || !r.U32(planeBytes) ||
-            !r.U32(table) || !r.U32(reserved))
+            !r.U16(pixelType) || !r.U16(pixelSize) || !r.U16(cmpCount) || !r.U16(cmpSize) ||
+            !r.U32(planeBytes) || !r.U32(table) || !r.U32(reserved))
             return false;
         if (!direct && !ReadColorTable(r, colors))
             return false;
@@ -639,8 +647,8 @@ struct PictureHeader {
     Fixed vRes = Long2Fix(72);
 };
 
-// Walks the opcodes of a version 2 picture; onImage is called for each pixel image. False for data that is not a
-// version 2 picture or ends early.
+// Walks the opcodes of a version 2 picture; onImage is called for each pixel image. False for data that is
+// not a version 2 picture or ends early.
 template <class OnImage>
 bool WalkPicture(const UInt8* data, std::size_t size, bool decode, PictureHeader& header, OnImage&& onImage) {
     Reader r(data, size);
@@ -665,7 +673,8 @@ bool WalkPicture(const UInt8* data, std::size_t size, bool decode, PictureHeader
             if (GetUInt16(h) == 0xFFFE) {
                 header.hRes = Fixed(GetUInt32(h + 4));
                 header.vRes = Fixed(GetUInt32(h + 8));
-                header.space = Rect{GetSInt16(h + 12), GetSInt16(h + 14), GetSInt16(h + 16), GetSInt16(h + 18)};
+                header.space =
+                    Rect{GetSInt16(h + 12), GetSInt16(h + 14), GetSInt16(h + 16), GetSInt16(h + 18)};
             }
             continue;
         }
@@ -694,7 +703,10 @@ bool PictureData(PicHandle pic, const UInt8*& data, std::size_t& size) {
 
 } // namespace
 
-void RecorderDeleter::operator()(PictureRecorder* recorder) const { delete recorder; }
+void RecorderDeleter::operator()(PictureRecorder* recorder) const {
+    std::erase(gOpenRecorders, recorder);
+    delete recorder;
+}
 
 } // namespace qd
 
@@ -734,6 +746,8 @@ PicHandle OpenCPicture(const OpenCPicParams* params) {
     SetSInt16(*h + 6, rec->frame.bottom);
     SetSInt16(*h + 8, rec->frame.right);
     rec->pic = reinterpret_cast<PicHandle>(h);
+    rec->port = port;
+    gOpenRecorders.push_back(rec.get());
     port->recorder = std::move(rec);
     return port->recorder->pic;
 }
@@ -766,9 +780,13 @@ void ClosePicture() {
 void KillPicture(PicHandle pic) {
     if (pic == nullptr)
         return;
-    // A picture still being recorded loses its recorder with it.
-    if (gPort != nullptr && gPort->recorder != nullptr && gPort->recorder->pic == pic)
-        gPort->recorder.reset();
+    // A picture still being recorded loses its recording with it, so that no later ClosePicture writes into
+    // it.
+    for (PictureRecorder* rec : gOpenRecorders)
+        if (rec->pic == pic) {
+            rec->port->recorder.reset();
+            break;
+        }
     DisposeHandle(reinterpret_cast<Handle>(pic));
 }
 
@@ -798,8 +816,8 @@ void DrawPicture(PicHandle pic, const Rect* dstRect) {
         if (!canDraw)
             return;
         CopyJob job;
-        job.src = Surface{reinterpret_cast<UInt8*>(img.pixels.data()), SInt32((img.bounds.right - img.bounds.left) * 4),
-                          img.bounds};
+        job.src = Surface{reinterpret_cast<UInt8*>(img.pixels.data()),
+                          SInt32((img.bounds.right - img.bounds.left) * 4), img.bounds};
         job.srcRect = img.srcRect;
         job.dstRect = img.dstRect;
         MapRect(&job.dstRect, &header.space, dstRect);

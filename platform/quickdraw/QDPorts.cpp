@@ -1,5 +1,5 @@
-// Ports and offscreen graphics worlds: the current port and device, pixel memory with its lock and purge states,
-// colours, the pen and the clip region. All of it is main-thread state, as QuickDraw's was.
+// Ports and offscreen graphics worlds: the current port and device, pixel memory with its lock and purge
+// states, colours, the pen and the clip region. All of it is main-thread state, as QuickDraw's was.
 #include "QDInternal.h"
 #include "QDTesting.h"
 
@@ -79,9 +79,13 @@ bool TakeInjectedFailure() {
 
 } // namespace
 
-void SetQDError(OSErr err) { gQDError = err; }
+void SetQDError(OSErr err) {
+    gQDError = err;
+}
 
-void PtrDeleter::operator()(UInt8* p) const { DisposePtr(reinterpret_cast<Ptr>(p)); }
+void PtrDeleter::operator()(UInt8* p) const {
+    DisposePtr(reinterpret_cast<Ptr>(p));
+}
 
 } // namespace qd
 
@@ -93,7 +97,9 @@ OpaqueGrafPtr::OpaqueGrafPtr() {
 
 OpaqueGrafPtr::~OpaqueGrafPtr() = default;
 
-OSErr QDError() { return qd::gQDError; }
+OSErr QDError() {
+    return qd::gQDError;
+}
 
 // Worlds
 //
@@ -110,7 +116,8 @@ OSErr NewGWorld(GWorldPtr* offscreen, SInt16 depth, const Rect* bounds, CTabHand
         return memFullErr;
     const long width = long(bounds->right) - bounds->left;
     const long height = long(bounds->bottom) - bounds->top;
-    const SInt32 rowBytes = SInt32((width * 4 + qd::kRowAlignment - 1) / qd::kRowAlignment * qd::kRowAlignment);
+    const SInt32 rowBytes =
+        SInt32((width * 4 + qd::kRowAlignment - 1) / qd::kRowAlignment * qd::kRowAlignment);
     const std::size_t bytes = std::size_t(rowBytes) * std::size_t(height);
     if (bytes > qd::kMaxPixelBytes)
         return memFullErr;
@@ -183,15 +190,25 @@ PixMapHandle GetGWorldPixMap(GWorldPtr offscreen) {
     return offscreen == nullptr ? nullptr : &offscreen->pixMapMaster;
 }
 
-GDHandle GetGWorldDevice(GWorldPtr offscreen) { return offscreen == nullptr ? nullptr : &offscreen->deviceMaster; }
-GDHandle GetGDevice() { return qd::gDevice; }
-void SetGDevice(GDHandle device) { qd::gDevice = device != nullptr ? device : &qd::gMainDeviceMaster; }
-GDHandle GetMainDevice() { return &qd::gMainDeviceMaster; }
+GDHandle GetGWorldDevice(GWorldPtr offscreen) {
+    return offscreen == nullptr ? nullptr : &offscreen->deviceMaster;
+}
+GDHandle GetGDevice() {
+    return qd::gDevice;
+}
+void SetGDevice(GDHandle device) {
+    qd::gDevice = device != nullptr ? device : &qd::gMainDeviceMaster;
+}
+GDHandle GetMainDevice() {
+    return &qd::gMainDeviceMaster;
+}
 
-// Lock and purge states. On the Mac these are Memory Manager calls that leave MemError noErr when they succeed;
-// callers check MemError after them, so they clear it here too (a zero-byte move does exactly that).
+// Lock and purge states. On the Mac these are Memory Manager calls that leave MemError noErr when they
+// succeed; callers check MemError after them, so they clear it here too (a zero-byte move does exactly that).
 namespace {
-void ClearMemError() { BlockMoveData(nullptr, nullptr, 0); }
+void ClearMemError() {
+    BlockMoveData(nullptr, nullptr, 0);
+}
 } // namespace
 
 Boolean LockPixels(PixMapHandle pm) {
@@ -241,22 +258,32 @@ void SetPixelsState(PixMapHandle pm, GWorldFlags state) {
     ClearMemError();
 }
 
-Boolean PixMap32Bit(PixMapHandle pm) { return pm != nullptr && *pm != nullptr && (*pm)->pixelSize == 32; }
+Boolean PixMap32Bit(PixMapHandle pm) {
+    return pm != nullptr && *pm != nullptr && (*pm)->pixelSize == 32;
+}
 
-Ptr GetPixBaseAddr(PixMapHandle pm) { return pm == nullptr || *pm == nullptr ? nullptr : (*pm)->baseAddr; }
+Ptr GetPixBaseAddr(PixMapHandle pm) {
+    return pm == nullptr || *pm == nullptr ? nullptr : (*pm)->baseAddr;
+}
 
 SInt32 GetPixRowBytes(PixMapHandle pm) {
     return pm == nullptr || *pm == nullptr ? 0 : SInt32((*pm)->rowBytes & kRowBytesMask);
 }
-SInt32 QTGetPixMapHandleRowBytes(PixMapHandle pm) { return GetPixRowBytes(pm); }
-SInt32 QTGetPixMapPtrRowBytes(PixMapPtr pm) { return pm == nullptr ? 0 : SInt32(pm->rowBytes & kRowBytesMask); }
+SInt32 QTGetPixMapHandleRowBytes(PixMapHandle pm) {
+    return GetPixRowBytes(pm);
+}
+SInt32 QTGetPixMapPtrRowBytes(PixMapPtr pm) {
+    return pm == nullptr ? 0 : SInt32(pm->rowBytes & kRowBytesMask);
+}
 
 Rect* GetPixBounds(PixMapHandle pm, Rect* bounds) {
     *bounds = pm == nullptr || *pm == nullptr ? Rect{0, 0, 0, 0} : (*pm)->bounds;
     return bounds;
 }
 
-SInt16 GetPixDepth(PixMapHandle pm) { return pm == nullptr || *pm == nullptr ? 0 : (*pm)->pixelSize; }
+SInt16 GetPixDepth(PixMapHandle pm) {
+    return pm == nullptr || *pm == nullptr ? 0 : (*pm)->pixelSize;
+}
 
 // Ports
 void GetPort(GrafPtr* port) {
@@ -264,22 +291,34 @@ void GetPort(GrafPtr* port) {
         *port = qd::gPort;
 }
 
-void SetPort(GrafPtr port) { qd::gPort = port; }
+void SetPort(GrafPtr port) {
+    qd::gPort = port;
+}
 
 Rect* GetPortBounds(CGrafPtr port, Rect* rect) {
     *rect = port == nullptr ? Rect{0, 0, 0, 0} : port->portRect;
     return rect;
 }
 
-PixMapHandle GetPortPixMap(CGrafPtr port) { return port == nullptr ? nullptr : &port->pixMapMaster; }
+PixMapHandle GetPortPixMap(CGrafPtr port) {
+    return port == nullptr ? nullptr : &port->pixMapMaster;
+}
 
-const BitMap* GetPortBitMapForCopyBits(CGrafPtr port) { return port == nullptr ? nullptr : &port->pixMap; }
+const BitMap* GetPortBitMapForCopyBits(CGrafPtr port) {
+    return port == nullptr ? nullptr : &port->pixMap;
+}
 
-Boolean QDDone(GrafPtr) { return true; }
+Boolean QDDone(GrafPtr) {
+    return true;
+}
 
-CGrafPtr GetWindowPort(WindowRef window) { return window == nullptr ? nullptr : window->port; }
+CGrafPtr GetWindowPort(WindowRef window) {
+    return window == nullptr ? nullptr : window->port;
+}
 
-void SetPortWindowPort(WindowRef window) { SetPort(GetWindowPort(window)); }
+void SetPortWindowPort(WindowRef window) {
+    SetPort(GetWindowPort(window));
+}
 
 // Colours
 void RGBForeColor(const RGBColor* color) {
@@ -384,7 +423,9 @@ void PenNormal() {
     GetQDGlobalsBlack(&qd::gPort->pnPat);
 }
 
-void GetPen(Point* pt) { *pt = qd::gPort != nullptr ? qd::gPort->pnLoc : Point{0, 0}; }
+void GetPen(Point* pt) {
+    *pt = qd::gPort != nullptr ? qd::gPort->pnLoc : Point{0, 0};
+}
 
 void GetPenState(PenState* state) {
     if (qd::gPort == nullptr)
@@ -456,7 +497,9 @@ void SetPortClipRegion(CGrafPtr port, RgnHandle rgn) {
 // Testing
 namespace qdtesting {
 
-void FailNewGWorldAfter(int successes) { qd::gNewGWorldSuccessesLeft = successes; }
+void FailNewGWorldAfter(int successes) {
+    qd::gNewGWorldSuccessesLeft = successes;
+}
 
 bool PurgeGWorldPixels(GWorldPtr offscreen) {
     if (offscreen == nullptr || offscreen->purged || offscreen->pixels == nullptr)
@@ -469,6 +512,8 @@ bool PurgeGWorldPixels(GWorldPtr offscreen) {
     return true;
 }
 
-int LiveGWorldCount() { return qd::gLiveWorlds; }
+int LiveGWorldCount() {
+    return qd::gLiveWorlds;
+}
 
 } // namespace qdtesting

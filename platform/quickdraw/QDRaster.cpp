@@ -1,6 +1,6 @@
-// The raster routines: painting areas and rows with a pattern and a transfer mode, lines and frames with the pen,
-// and the copy engine under CopyBits, CopyDeepMask and DrawPicture. Each routine clips once to the surface and
-// the clip region and then runs plain loops over rows, stepping by the row bytes.
+// The raster routines: painting areas and rows with a pattern and a transfer mode, lines and frames with the
+// pen, and the copy engine under CopyBits, CopyDeepMask and DrawPicture. Each routine clips once to the
+// surface and the clip region and then runs plain loops over rows, stepping by the row bytes.
 #include "QDInternal.h"
 
 #include <cstring>
@@ -9,10 +9,14 @@
 namespace qd {
 namespace {
 
-inline UInt32 Invert(UInt32 p) { return p ^ kPixelRGBMask; }
+inline UInt32 Invert(UInt32 p) {
+    return p ^ kPixelRGBMask;
+}
 
 // x / 255 rounded, exact for 0 <= x <= 255 × 255.
-inline UInt32 Div255(UInt32 x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+inline UInt32 Div255(UInt32 x) {
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
 
 inline UInt32 PatternModeIndex(SInt16 mode) {
     // The source modes given to the pen act as the pattern modes of the same number plus 8.
@@ -24,24 +28,24 @@ void FillPixels(UInt32* p, int n, UInt32 value) {
         p[i] = value;
 }
 
-void PaintSpan(const Surface& s, int y, int x0, int x1, const PaintSpec& spec) {
+void PaintSpan(const Surface& s, int y, int x0, int x1, const Paint& paint) {
     UInt32* p = s.At(x0, y);
     const int n = x1 - x0;
-    const UInt32 modeIndex = (spec.mode >= 0 && spec.mode < 16) ? PatternModeIndex(spec.mode) : 0;
-    const UInt32 op = modeIndex & 3;        // copy, or, xor, bic
+    const UInt32 modeIndex = (paint.mode >= 0 && paint.mode < 16) ? PatternModeIndex(paint.mode) : 0;
+    const UInt32 op = modeIndex & 3; // copy, or, xor, bic
     const bool notPattern = (modeIndex & 4) != 0;
-    UInt8 bits = spec.pat.pat[y & 7];
+    UInt8 bits = paint.pat.pat[y & 7];
     if (notPattern)
         bits = UInt8(~bits);
     if (bits == 0xFF || bits == 0x00) {
         const bool on = bits == 0xFF;
         switch (op) {
         case 0:
-            FillPixels(p, n, on ? spec.fg : spec.bg);
+            FillPixels(p, n, on ? paint.fg : paint.bg);
             break;
         case 1:
             if (on)
-                FillPixels(p, n, spec.fg);
+                FillPixels(p, n, paint.fg);
             break;
         case 2:
             if (on)
@@ -50,7 +54,7 @@ void PaintSpan(const Surface& s, int y, int x0, int x1, const PaintSpec& spec) {
             break;
         default:
             if (on)
-                FillPixels(p, n, spec.bg);
+                FillPixels(p, n, paint.bg);
             break;
         }
         return;
@@ -60,11 +64,11 @@ void PaintSpan(const Surface& s, int y, int x0, int x1, const PaintSpec& spec) {
         const bool on = ((bits >> (7 - (x & 7))) & 1) != 0;
         switch (op) {
         case 0:
-            p[i] = on ? spec.fg : spec.bg;
+            p[i] = on ? paint.fg : paint.bg;
             break;
         case 1:
             if (on)
-                p[i] = spec.fg;
+                p[i] = paint.fg;
             break;
         case 2:
             if (on)
@@ -72,13 +76,15 @@ void PaintSpan(const Surface& s, int y, int x0, int x1, const PaintSpec& spec) {
             break;
         default:
             if (on)
-                p[i] = spec.bg;
+                p[i] = paint.bg;
             break;
         }
     }
 }
 
-bool ClipToSurface(const Surface& s, Rect& r) { return SectRect(&r, &s.bounds, &r); }
+bool ClipToSurface(const Surface& s, Rect& r) {
+    return SectRect(&r, &s.bounds, &r);
+}
 
 } // namespace
 
@@ -114,28 +120,28 @@ void NoteDrawn(Target& target, const Rect& area) {
         RecorderNote(*target.recorder, area);
 }
 
-PaintSpec PenSpec(const OpaqueGrafPtr& port) {
+Paint PenPaint(const OpaqueGrafPtr& port) {
     SInt16 mode = port.pnMode;
     if (mode < 0 || mode >= 16)
         mode = patCopy; // the arithmetic modes are for copies; the pen paints them as patCopy
-    return PaintSpec{port.pnPat, mode, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
+    return Paint{port.pnPat, mode, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
 }
 
-PaintSpec EraseSpec(const OpaqueGrafPtr& port) {
-    return PaintSpec{port.bkPat, patCopy, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
+Paint ErasePaint(const OpaqueGrafPtr& port) {
+    return Paint{port.bkPat, patCopy, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
 }
 
-void PaintArea(Target& target, const Rect& r, const PaintSpec& spec) {
+void PaintArea(Target& target, const Rect& r, const Paint& paint) {
     Rect area = r;
     if (!ClipToSurface(target.surface, area))
         return;
     NoteDrawn(target, area);
     for (int y = area.top; y < area.bottom; ++y)
         ClipSpan(target.clip, y, area.left, area.right,
-                 [&](int row, int a, int b) { PaintSpan(target.surface, row, a, b, spec); });
+                 [&](int row, int a, int b) { PaintSpan(target.surface, row, a, b, paint); });
 }
 
-void PaintRows(Target& target, int top, const std::vector<RowSpan>& spans, const PaintSpec& spec) {
+void PaintRows(Target& target, int top, const std::vector<RowSpan>& spans, const Paint& paint) {
     const Rect& b = target.surface.bounds;
     Rect drawn{0, 0, 0, 0};
     bool any = false;
@@ -153,7 +159,8 @@ void PaintRows(Target& target, int top, const std::vector<RowSpan>& spans, const
         else
             drawn = row;
         any = true;
-        ClipSpan(target.clip, y, x0, x1, [&](int r, int a, int c) { PaintSpan(target.surface, r, a, c, spec); });
+        ClipSpan(target.clip, y, x0, x1,
+                 [&](int r, int a, int c) { PaintSpan(target.surface, r, a, c, paint); });
     }
     if (any)
         NoteDrawn(target, drawn);
@@ -182,8 +189,8 @@ bool CopyModeSupported(SInt16 mode) {
 
 namespace {
 
-// One pixel of each transfer mode. The copy loops are instantiated once per mode, so that the choice of mode is
-// made once per copy and the loops over a row stay plain enough for the compiler to vectorise.
+// One pixel of each transfer mode. The copy loops are instantiated once per mode, so that the choice of mode
+// is made once per copy and the loops over a row stay plain enough for the compiler to vectorise.
 template <class F> inline UInt32 PerChannel(UInt32 s, UInt32 d, F&& f) {
     return ARGBPixel(0xFF, UInt8(f(PixelRed(s), PixelRed(d), 0)), UInt8(f(PixelGreen(s), PixelGreen(d), 1)),
                      UInt8(f(PixelBlue(s), PixelBlue(d), 2)));
@@ -202,7 +209,8 @@ struct TransparentOp {
 struct BlendOp {
     UInt32 w[3];
     UInt32 operator()(UInt32 s, UInt32 d) const {
-        return PerChannel(s, d, [&](UInt32 a, UInt32 b, int c) { return Div255(a * w[c] + b * (255 - w[c])); });
+        return PerChannel(s, d,
+                          [&](UInt32 a, UInt32 b, int c) { return Div255(a * w[c] + b * (255 - w[c])); });
     }
 };
 struct AddPinOp {
@@ -214,7 +222,8 @@ struct AddPinOp {
 struct SubPinOp {
     UInt32 lim[3];
     UInt32 operator()(UInt32 s, UInt32 d) const {
-        return PerChannel(s, d, [&](UInt32 a, UInt32 b, int c) { return UInt32(std::max(int(b) - int(a), int(lim[c]))); });
+        return PerChannel(
+            s, d, [&](UInt32 a, UInt32 b, int c) { return UInt32(std::max(int(b) - int(a), int(lim[c]))); });
     }
 };
 struct AddOverOp {
@@ -238,32 +247,48 @@ struct AdMinOp {
     }
 };
 
-// The mask's grey mixes r (the result of the mode) with d channel by channel: black gives r, white d. Alpha is
-// mixed by the mean of the mask's three channels.
+// The mask's grey mixes r (the result of the mode) with d channel by channel: black gives r, white d. The
+// alpha byte goes by the mask's green, the channel that weighs most in a grey.
+inline UInt32 MaskWeights(UInt32 m) {
+    return (m & kPixelRGBMask) | ARGBPixel(PixelGreen(m), 0, 0, 0);
+}
+
+inline UInt8 MixByte(UInt32 r, UInt32 d, UInt32 w) {
+    // All in 16 bits: 255 × 255 + 128 fits, and the machine multiplies 16-bit lanes natively.
+    const UInt16 x = UInt16(UInt16(r * UInt16(255 - w)) + UInt16(d * w) + 128);
+    return UInt8((x + (x >> 8)) >> 8);
+}
+
 inline UInt32 MixByMask(UInt32 r, UInt32 d, UInt32 m) {
-    const UInt32 mr = PixelRed(m), mg = PixelGreen(m), mb = PixelBlue(m);
-    const UInt32 ma = ((mr + mg + mb) * 43691u) >> 17;
-    auto mix = [](UInt32 a, UInt32 b, UInt32 w) { return Div255(a * (255 - w) + b * w); };
-    return ARGBPixel(UInt8(mix(PixelAlpha(r), PixelAlpha(d), ma)), UInt8(mix(PixelRed(r), PixelRed(d), mr)),
-                     UInt8(mix(PixelGreen(r), PixelGreen(d), mg)), UInt8(mix(PixelBlue(r), PixelBlue(d), mb)));
+    const UInt32 w = MaskWeights(m);
+    return ARGBPixel(MixByte(PixelAlpha(r), PixelAlpha(d), PixelAlpha(w)),
+                     MixByte(PixelRed(r), PixelRed(d), PixelRed(w)),
+                     MixByte(PixelGreen(r), PixelGreen(d), PixelGreen(w)),
+                     MixByte(PixelBlue(r), PixelBlue(d), PixelBlue(w)));
 }
 
-// MixByMask of a source-copy row, byte by byte over the pixels' memory order alpha, red, green, blue, in a form
-// the compiler vectorises. x / 3 is (x × 43691) >> 17 for the sums of three bytes.
-void MixRowByMask(const UInt8* __restrict s, UInt8* __restrict d, const UInt8* __restrict m, int n) {
-    for (int i = 0; i < n; ++i) {
-        const UInt8* mp = m + 4 * i;
-        const UInt32 w[4] = {((UInt32(mp[1]) + mp[2] + mp[3]) * 43691u) >> 17, mp[1], mp[2], mp[3]};
-        for (int c = 0; c < 4; ++c) {
-            const UInt32 k = std::size_t(4 * i + c);
-            d[k] = UInt8(Div255(s[k] * (255 - w[c]) + d[k] * w[c]));
-        }
+// MixByMask of a source-copy row: the weights of 16 pixels first, then every byte of them in one plain loop,
+// so that the compiler vectorises both.
+void MixRowByMask(const UInt32* __restrict s, UInt32* __restrict d, const UInt32* __restrict m, int n) {
+    constexpr int kBlock = 16;
+    int i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        UInt32 w[kBlock];
+        for (int k = 0; k < kBlock; ++k)
+            w[k] = MaskWeights(m[i + k]);
+        const auto* __restrict sb = reinterpret_cast<const UInt8*>(s + i);
+        auto* __restrict db = reinterpret_cast<UInt8*>(d + i);
+        const auto* wb = reinterpret_cast<const UInt8*>(w);
+        for (int j = 0; j < 4 * kBlock; ++j)
+            db[j] = MixByte(sb[j], db[j], wb[j]);
     }
+    for (; i < n; ++i)
+        d[i] = MixByMask(s[i], d[i], m[i]);
 }
 
-// The source position of every destination position in [from, to) along one axis, as an offset from the source
-// bounds' start lo, with the first and last + 1 destination positions whose source lies inside [lo, hi). The map
-// is monotonic, so those positions form one run and the loops over it never test bounds.
+// The source position of every destination position in [from, to) along one axis, as an offset from the
+// source bounds' start lo, with the first and last + 1 destination positions whose source lies inside [lo,
+// hi). The map is monotonic, so those positions form one run and the loops over it never test bounds.
 struct AxisMap {
     std::vector<int> map;
     int first = 0;
@@ -369,8 +394,7 @@ template <class Op> void RunPlan(const CopyJob& job, const CopyPlan& plan, Op op
                 const UInt32* __restrict s = srcRow + xm[0];
                 const UInt32* __restrict m = maskRow + mxm[0];
                 if constexpr (std::is_same_v<Op, SrcCopyOp>)
-                    MixRowByMask(reinterpret_cast<const UInt8*>(s), reinterpret_cast<UInt8*>(d),
-                                 reinterpret_cast<const UInt8*>(m), n);
+                    MixRowByMask(s, d, m, n);
                 else
                     for (int i = 0; i < n; ++i)
                         d[i] = MixByMask(op(s[i], d[i]), d[i], m[i]);
@@ -481,47 +505,49 @@ void StrokeLine(Target& t, const OpaqueGrafPtr& port, Point from, Point to) {
             y += sy;
         }
     }
-    PaintRows(t, top, spans, PenSpec(port));
+    PaintRows(t, top, spans, PenPaint(port));
 }
 
-// The four sides of a frame as rectangles that do not overlap, so that an exclusive-or pen draws each pixel once.
-void FrameArea(Target& t, const Rect& r, const PaintSpec& spec, Point pen) {
+// The four sides of a frame as rectangles that do not overlap, so that an exclusive-or pen draws each pixel
+// once.
+void FrameArea(Target& t, const Rect& r, const Paint& paint, Point pen) {
     if (EmptyRect(&r))
         return;
     const int pw = pen.h, ph = pen.v;
     if (pw <= 0 || ph <= 0)
         return;
     if (r.right - r.left <= 2 * pw || r.bottom - r.top <= 2 * ph) {
-        PaintArea(t, r, spec);
+        PaintArea(t, r, paint);
         return;
     }
-    PaintArea(t, Rect{r.top, r.left, SInt16(r.top + ph), r.right}, spec);
-    PaintArea(t, Rect{SInt16(r.bottom - ph), r.left, r.bottom, r.right}, spec);
-    PaintArea(t, Rect{SInt16(r.top + ph), r.left, SInt16(r.bottom - ph), SInt16(r.left + pw)}, spec);
-    PaintArea(t, Rect{SInt16(r.top + ph), SInt16(r.right - pw), SInt16(r.bottom - ph), r.right}, spec);
+    PaintArea(t, Rect{r.top, r.left, SInt16(r.top + ph), r.right}, paint);
+    PaintArea(t, Rect{SInt16(r.bottom - ph), r.left, r.bottom, r.right}, paint);
+    PaintArea(t, Rect{SInt16(r.top + ph), r.left, SInt16(r.bottom - ph), SInt16(r.left + pw)}, paint);
+    PaintArea(t, Rect{SInt16(r.top + ph), SInt16(r.right - pw), SInt16(r.bottom - ph), r.right}, paint);
 }
 
-void PaintRegion(RgnHandle rgn, bool pen, const PaintSpec* given, int which) {
+void PaintRegion(RgnHandle rgn, bool pen, const Paint* given, int which) {
     Target t;
     if (rgn == nullptr || !CurrentTarget(t, pen))
         return;
-    PaintSpec spec = which == 0 ? PenSpec(*t.port) : EraseSpec(*t.port);
+    Paint paint = which == 0 ? PenPaint(*t.port) : ErasePaint(*t.port);
     if (given != nullptr)
-        spec = *given;
+        paint = *given;
     for (const Band& band : rgn->bands)
         for (std::size_t i = 0; i + 1 < band.xs.size(); i += 2)
-            PaintArea(t, Rect{SInt16(band.top), SInt16(band.xs[i]), SInt16(band.bottom), SInt16(band.xs[i + 1])},
-                      spec);
+            PaintArea(t,
+                      Rect{SInt16(band.top), SInt16(band.xs[i]), SInt16(band.bottom), SInt16(band.xs[i + 1])},
+                      paint);
 }
 
-PaintSpec InvertSpec(const OpaqueGrafPtr& port) {
+Paint InvertPaint(const OpaqueGrafPtr& port) {
     Pattern black;
     GetQDGlobalsBlack(&black);
-    return PaintSpec{black, patXor, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
+    return Paint{black, patXor, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
 }
 
-PaintSpec FillSpec(const OpaqueGrafPtr& port, const Pattern& pat) {
-    return PaintSpec{pat, patCopy, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
+Paint FillPaint(const OpaqueGrafPtr& port, const Pattern& pat) {
+    return Paint{pat, patCopy, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
 }
 
 } // namespace
@@ -545,48 +571,52 @@ void Line(SInt16 dh, SInt16 dv) {
 void FrameRect(const Rect* r) {
     Target t;
     if (r != nullptr && CurrentTarget(t, true))
-        FrameArea(t, *r, PenSpec(*t.port), t.port->pnSize);
+        FrameArea(t, *r, PenPaint(*t.port), t.port->pnSize);
 }
 
 void PaintRect(const Rect* r) {
     Target t;
     if (r != nullptr && CurrentTarget(t, true))
-        PaintArea(t, *r, PenSpec(*t.port));
+        PaintArea(t, *r, PenPaint(*t.port));
 }
 
 void EraseRect(const Rect* r) {
     Target t;
     if (r != nullptr && CurrentTarget(t, true))
-        PaintArea(t, *r, EraseSpec(*t.port));
+        PaintArea(t, *r, ErasePaint(*t.port));
 }
 
 void InvertRect(const Rect* r) {
     Target t;
     if (r != nullptr && CurrentTarget(t, true))
-        PaintArea(t, *r, InvertSpec(*t.port));
+        PaintArea(t, *r, InvertPaint(*t.port));
 }
 
 void FillRect(const Rect* r, const Pattern* pat) {
     Target t;
     if (r != nullptr && pat != nullptr && CurrentTarget(t, true))
-        PaintArea(t, *r, FillSpec(*t.port, *pat));
+        PaintArea(t, *r, FillPaint(*t.port, *pat));
 }
 
-void PaintRgn(RgnHandle rgn) { PaintRegion(rgn, true, nullptr, 0); }
-void EraseRgn(RgnHandle rgn) { PaintRegion(rgn, true, nullptr, 1); }
+void PaintRgn(RgnHandle rgn) {
+    PaintRegion(rgn, true, nullptr, 0);
+}
+void EraseRgn(RgnHandle rgn) {
+    PaintRegion(rgn, true, nullptr, 1);
+}
 
 void InvertRgn(RgnHandle rgn) {
     if (gPort == nullptr)
         return;
-    PaintSpec spec = InvertSpec(*gPort);
-    PaintRegion(rgn, true, &spec, 0);
+    Paint paint = InvertPaint(*gPort);
+    PaintRegion(rgn, true, &paint, 0);
 }
 
 void FillRgn(RgnHandle rgn, const Pattern* pat) {
     if (gPort == nullptr || pat == nullptr)
         return;
-    PaintSpec spec = FillSpec(*gPort, *pat);
-    PaintRegion(rgn, true, &spec, 0);
+    Paint paint = FillPaint(*gPort, *pat);
+    PaintRegion(rgn, true, &paint, 0);
 }
 
 void SetCPixel(SInt16 h, SInt16 v, const RGBColor* color) {
@@ -612,8 +642,8 @@ void GetCPixel(SInt16 h, SInt16 v, RGBColor* color) {
 
 namespace {
 
-// The destination of a copy: the current port's pixels (or the picture open on it) when the bitmap is the current
-// port's, with that port's clip; any other bitmap unclipped.
+// The destination of a copy: the current port's pixels (or the picture open on it) when the bitmap is the
+// current port's, with that port's clip; any other bitmap unclipped.
 bool CopyDestination(const BitMap* dstBits, const Rect& dstRect, CopyJob& job, Target& target, bool& toPort) {
     toPort = gPort != nullptr && dstBits == &gPort->pixMap;
     if (toPort) {
@@ -647,11 +677,12 @@ void RunClippedCopy(CopyJob& job, RgnHandle maskRgn) {
 
 } // namespace
 
-void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, SInt16 mode,
-              RgnHandle maskRgn) {
+void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect,
+              SInt16 mode, RgnHandle maskRgn) {
     SetQDError(noErr);
     CopyJob job;
-    if (srcRect == nullptr || dstRect == nullptr || !SurfaceOf(srcBits, job.src) || !CopyModeSupported(mode)) {
+    if (srcRect == nullptr || dstRect == nullptr || !SurfaceOf(srcBits, job.src) ||
+        !CopyModeSupported(mode)) {
         SetQDError(paramErr);
         return;
     }

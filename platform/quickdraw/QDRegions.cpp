@@ -83,7 +83,8 @@ void SetRegionRect(OpaqueRgnHandle& rgn, int left, int top, int right, int botto
         rgn.bands.push_back(Band{top, bottom, {left, right}});
 }
 
-void CombineRegions(const OpaqueRgnHandle& a, const OpaqueRgnHandle& b, RegionOp op, OpaqueRgnHandle& result) {
+void CombineRegions(const OpaqueRgnHandle& a, const OpaqueRgnHandle& b, RegionOp op,
+                    OpaqueRgnHandle& result) {
     std::vector<Band> out;
     if (!a.bands.empty() || !b.bands.empty()) {
         int y = INT_MAX;
@@ -153,7 +154,8 @@ void UnionOfRects(const std::vector<Rect>& rects, OpaqueRgnHandle& result) {
 
 const Band* BandAt(const OpaqueRgnHandle& rgn, int y) {
     const auto& bands = rgn.bands;
-    auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
+    auto it =
+        std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
     if (it == bands.end() || it->top > y)
         return nullptr;
     return &*it;
@@ -163,9 +165,13 @@ const Band* BandAt(const OpaqueRgnHandle& rgn, int y) {
 
 using qd::RegionOp;
 
-RgnHandle NewRgn() { return new OpaqueRgnHandle; }
+RgnHandle NewRgn() {
+    return new OpaqueRgnHandle;
+}
 
-void DisposeRgn(RgnHandle rgn) { delete rgn; }
+void DisposeRgn(RgnHandle rgn) {
+    delete rgn;
+}
 
 void CopyRgn(RgnHandle src, RgnHandle dst) {
     if (src != nullptr && dst != nullptr && src != dst)
@@ -206,12 +212,22 @@ void Combine(RgnHandle a, RgnHandle b, RegionOp op, RgnHandle result) {
 }
 } // namespace
 
-void SectRgn(RgnHandle a, RgnHandle b, RgnHandle result) { Combine(a, b, RegionOp::kSect, result); }
-void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle result) { Combine(a, b, RegionOp::kUnion, result); }
-void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle result) { Combine(a, b, RegionOp::kDiff, result); }
-void XorRgn(RgnHandle a, RgnHandle b, RgnHandle result) { Combine(a, b, RegionOp::kXor, result); }
+void SectRgn(RgnHandle a, RgnHandle b, RgnHandle result) {
+    Combine(a, b, RegionOp::kSect, result);
+}
+void UnionRgn(RgnHandle a, RgnHandle b, RgnHandle result) {
+    Combine(a, b, RegionOp::kUnion, result);
+}
+void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle result) {
+    Combine(a, b, RegionOp::kDiff, result);
+}
+void XorRgn(RgnHandle a, RgnHandle b, RgnHandle result) {
+    Combine(a, b, RegionOp::kXor, result);
+}
 
-Boolean EmptyRgn(RgnHandle rgn) { return rgn == nullptr || rgn->bands.empty(); }
+Boolean EmptyRgn(RgnHandle rgn) {
+    return rgn == nullptr || rgn->bands.empty();
+}
 
 Boolean EqualRgn(RgnHandle a, RgnHandle b) {
     if (a == nullptr || b == nullptr)
@@ -254,5 +270,6 @@ Rect* GetRegionBounds(RgnHandle rgn, Rect* bounds) {
 }
 
 Boolean IsRegionRectangular(RgnHandle rgn) {
-    return rgn != nullptr && rgn->bands.size() <= 1 && (rgn->bands.empty() || rgn->bands.front().xs.size() == 2);
+    return rgn != nullptr && rgn->bands.size() <= 1 &&
+           (rgn->bands.empty() || rgn->bands.front().xs.size() == 2);
 }

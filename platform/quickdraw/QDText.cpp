@@ -1,7 +1,7 @@
-// Text through fontconfig and FreeType. A font number and face pick a font file by family (the classic numbers
-// through a table of metric-alike substitutes), FreeType renders each glyph hinted and anti-aliased at one pixel
-// per point, and the glyphs are kept so that a line of text is rendered once. Advances are whole pixels, as
-// QuickDraw's were without fractional widths.
+// Text through fontconfig and FreeType. A font number and face pick a font file by family (the classic
+// numbers through a table of metric-alike substitutes), FreeType renders each glyph hinted and anti-aliased
+// at one pixel per point, and the glyphs are kept so that a line of text is rendered once. Advances are whole
+// pixels, as QuickDraw's were without fractional widths.
 #include "QDInternal.h"
 
 #include "TextEncoding.h"
@@ -143,8 +143,9 @@ public:
                 for (int y = 0; y < g.height; ++y) {
                     const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
                     for (int x = 0; x < g.width; ++x) {
-                        UInt8 v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0)
-                                                                      : row[x];
+                        UInt8 v = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                                      ? ((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0)
+                                      : row[x];
                         g.coverage[std::size_t(y * g.width + x)] = v;
                     }
                 }
@@ -273,14 +274,14 @@ private:
     bool familiesListed_ = false;
 };
 
-struct TextStyle {
+struct PortTextStyle {
     const ResolvedFont* font = nullptr;
     int size = 12;
     Style face = normal;
 };
 
-TextStyle StyleOf(const OpaqueGrafPtr* port) {
-    TextStyle style;
+PortTextStyle StyleOf(const OpaqueGrafPtr* port) {
+    PortTextStyle style;
     const SInt16 number = port != nullptr ? port->txFont : SInt16(systemFont);
     style.face = port != nullptr ? port->txFace : Style(normal);
     style.size = port != nullptr && port->txSize > 0 ? port->txSize : 12;
@@ -288,7 +289,7 @@ TextStyle StyleOf(const OpaqueGrafPtr* port) {
     return style;
 }
 
-int Advance(const TextStyle& style, const Glyph& g) {
+int Advance(const PortTextStyle& style, const Glyph& g) {
     int a = g.advance;
     if ((style.face & condense) != 0)
         a -= 1;
@@ -297,7 +298,7 @@ int Advance(const TextStyle& style, const Glyph& g) {
     return a;
 }
 
-int MeasureText(const TextStyle& style, const unsigned char* text, int count) {
+int MeasureText(const PortTextStyle& style, const unsigned char* text, int count) {
     if (style.font == nullptr || count <= 0)
         return 0;
     int width = 0;
@@ -306,7 +307,7 @@ int MeasureText(const TextStyle& style, const unsigned char* text, int count) {
     return width;
 }
 
-FontInfo MetricsOf(const TextStyle& style) {
+FontInfo MetricsOf(const PortTextStyle& style) {
     FontInfo info{0, 0, 0, 0};
     if (style.font == nullptr || !FontLibrary::Get().SetSize(style.font->face, style.size))
         return info;
@@ -321,14 +322,15 @@ FontInfo MetricsOf(const TextStyle& style) {
 inline UInt32 Over(UInt32 color, UInt32 d, UInt32 cov) {
     auto mix = [cov](UInt32 a, UInt32 b) { return (a * cov + b * (255 - cov) + 127) / 255; };
     return ARGBPixel(UInt8(mix(255, PixelAlpha(d))), UInt8(mix(PixelRed(color), PixelRed(d))),
-                     UInt8(mix(PixelGreen(color), PixelGreen(d))), UInt8(mix(PixelBlue(color), PixelBlue(d))));
+                     UInt8(mix(PixelGreen(color), PixelGreen(d))),
+                     UInt8(mix(PixelBlue(color), PixelBlue(d))));
 }
 
 void DrawTextRun(const unsigned char* text, int count) {
     OpaqueGrafPtr* port = gPort;
     if (port == nullptr || count <= 0)
         return;
-    const TextStyle style = StyleOf(port);
+    const PortTextStyle style = StyleOf(port);
     const int width = MeasureText(style, text, count);
     const Point start = port->pnLoc;
     port->pnLoc.h = SInt16(start.h + width);
@@ -336,9 +338,10 @@ void DrawTextRun(const unsigned char* text, int count) {
     if (style.font == nullptr || !CurrentTarget(t, true))
         return;
     const FontInfo info = MetricsOf(style);
-    const Rect cell{SInt16(start.v - info.ascent), start.h, SInt16(start.v + info.descent), SInt16(start.h + width)};
+    const Rect cell{SInt16(start.v - info.ascent), start.h, SInt16(start.v + info.descent),
+                    SInt16(start.h + width)};
     if (port->txMode == srcCopy)
-        PaintArea(t, cell, EraseSpec(*port));
+        PaintArea(t, cell, ErasePaint(*port));
     const UInt32 color = ColorPixel(port->txMode == srcBic ? port->bgColor : port->fgColor);
     const Surface& s = t.surface;
     Rect drawn = cell;
@@ -375,7 +378,7 @@ void DrawTextRun(const unsigned char* text, int count) {
         Pattern black;
         GetQDGlobalsBlack(&black);
         PaintArea(t, Rect{SInt16(start.v + 1), start.h, SInt16(start.v + 2), SInt16(start.h + width)},
-                  PaintSpec{black, patCopy, color, color});
+                  Paint{black, patCopy, color, color});
     }
     Rect noted;
     if (SectRect(&drawn, &s.bounds, &noted))
@@ -388,9 +391,11 @@ void DrawTextRun(const unsigned char* text, int count) {
 using namespace qd;
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig 2.14 loses a few hundred bytes while it parses its configuration files, once per process; the leak
-// checker of the sanitizer builds is told so, so that it still reports every leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// fontconfig 2.14 loses a few hundred bytes while it parses its configuration files, once per process; the
+// leak checker of the sanitizer builds is told so, so that it still reports every leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif
 
 void TextFont(SInt16 font) {
@@ -413,10 +418,18 @@ void TextMode(SInt16 mode) {
         gPort->txMode = mode;
 }
 
-SInt16 GetPortTextFont(CGrafPtr port) { return port != nullptr ? port->txFont : SInt16(systemFont); }
-SInt16 GetPortTextSize(CGrafPtr port) { return port != nullptr ? port->txSize : 0; }
-Style GetPortTextFace(CGrafPtr port) { return port != nullptr ? port->txFace : Style(normal); }
-SInt16 GetPortTextMode(CGrafPtr port) { return port != nullptr ? port->txMode : SInt16(srcOr); }
+SInt16 GetPortTextFont(CGrafPtr port) {
+    return port != nullptr ? port->txFont : SInt16(systemFont);
+}
+SInt16 GetPortTextSize(CGrafPtr port) {
+    return port != nullptr ? port->txSize : 0;
+}
+Style GetPortTextFace(CGrafPtr port) {
+    return port != nullptr ? port->txFace : Style(normal);
+}
+SInt16 GetPortTextMode(CGrafPtr port) {
+    return port != nullptr ? port->txMode : SInt16(srcOr);
+}
 
 void DrawString(ConstStr255Param s) {
     if (s != nullptr)
@@ -440,7 +453,8 @@ SInt16 StringWidth(ConstStr255Param s) {
 SInt16 TextWidth(const void* textBuf, SInt16 firstByte, SInt16 byteCount) {
     if (textBuf == nullptr || firstByte < 0)
         return 0;
-    return SInt16(MeasureText(StyleOf(gPort), static_cast<const unsigned char*>(textBuf) + firstByte, byteCount));
+    return SInt16(
+        MeasureText(StyleOf(gPort), static_cast<const unsigned char*>(textBuf) + firstByte, byteCount));
 }
 
 SInt16 CharWidth(SInt16 ch) {
@@ -456,7 +470,8 @@ void GetFontInfo(FontInfo* info) {
 void GetFNum(ConstStr255Param name, SInt16* familyID) {
     if (familyID == nullptr)
         return;
-    *familyID = name == nullptr ? SInt16(systemFont) : FontLibrary::Get().NumberForName(MacRomanToUTF8(PascalToString(name)));
+    *familyID = name == nullptr ? SInt16(systemFont)
+                                : FontLibrary::Get().NumberForName(MacRomanToUTF8(PascalToString(name)));
 }
 
 void GetFontName(SInt16 familyID, StringPtr name) {

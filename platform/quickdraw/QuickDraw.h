@@ -1,7 +1,8 @@
-// The drawing layer in place of the Mac's QuickDraw: ports, colours, the pen, rectangles, regions, the copy of
-// pixels between pixel maps, and pictures. Every pixel map is 32 bits per pixel in memory order alpha, red, green,
-// blue, with rows padded; drawing goes to the current port (see QDOffscreen.h for offscreen graphics worlds).
-// Coordinates are 16-bit and local to the port, whose pixel map bounds equal its port rectangle.
+// The drawing layer in place of the Mac's QuickDraw: ports, colours, the pen, rectangles, regions, the copy
+// of pixels between pixel maps, and pictures. Every pixel map is 32 bits per pixel in memory order alpha,
+// red, green, blue, with rows padded; drawing goes to the current port (see QDOffscreen.h for offscreen
+// graphics worlds). Coordinates are 16-bit and local to the port, whose pixel map bounds equal its port
+// rectangle.
 #pragma once
 
 #include "MacTypes.h"
@@ -21,9 +22,9 @@ using Fixed = SInt32;
 using Style = UInt8;
 using StyleParameter = SInt16;
 
-// Pixel maps. A bitmap and a pixel map share their first fields, as on the Mac, so that the copy calls take either
-// through a `const BitMap*`. Row bytes are 32 bits wide here (pictures wider than 4095 pixels need more than the
-// Mac's 14 bits); the top bit marks a pixel map and is stripped by GetPixRowBytes.
+// Pixel maps. A bitmap and a pixel map share their first fields, as on the Mac, so that the copy calls take
+// either through a `const BitMap*`. Row bytes are 32 bits wide here (pictures wider than 4095 pixels need
+// more than the Mac's 14 bits); the top bit marks a pixel map and is stripped by GetPixRowBytes.
 struct BitMap {
     Ptr baseAddr;
     UInt32 rowBytes;
@@ -73,8 +74,8 @@ struct GDevice {
 using GDPtr = GDevice*;
 using GDHandle = GDevice**;
 
-// A window as the drawing layer sees it: the window layer keeps its own record behind this one (deriving from it)
-// and gives every window a port of its own, an offscreen the size of its content.
+// A window as the drawing layer sees it: the window layer keeps its own record behind this one (deriving from
+// it) and gives every window a port of its own, an offscreen the size of its content.
 struct OpaqueWindowPtr {
     CGrafPtr port = nullptr;
 };
@@ -234,25 +235,25 @@ void GetClip(RgnHandle rgn);
 RgnHandle GetPortClipRegion(CGrafPtr port, RgnHandle rgn);
 void SetPortClipRegion(CGrafPtr port, RgnHandle rgn);
 
-// Copying pixels. Both copy the source rectangle into the destination rectangle, scaling (nearest pixel) when their
-// sizes differ, clipped to the destination's bounds, to the current port's clip region when the destination is the
-// current port, and to the mask region when one is given. Modes: srcCopy, ditherCopy (drawn as srcCopy),
-// notSrcCopy, transparent (source pixels of the background colour's red, green and blue are left out) and the
-// arithmetic modes blend, addPin, addOver, subPin, addMax, subOver and adMin; any other mode draws nothing and
-// QDError answers paramErr. srcCopy, ditherCopy and transparent copy all four bytes of a pixel; the other modes
-// make the result opaque.
-void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, SInt16 mode,
-              RgnHandle maskRgn);
-// The mask's grey level mixes source and destination channel by channel: black takes the source, white keeps the
-// destination. Modes as CopyBits.
+// Copying pixels. Both copy the source rectangle into the destination rectangle, scaling (nearest pixel) when
+// their sizes differ, clipped to the destination's bounds, to the current port's clip region when the
+// destination is the current port, and to the mask region when one is given. Modes: srcCopy, ditherCopy
+// (drawn as srcCopy), notSrcCopy, transparent (source pixels of the background colour's red, green and blue
+// are left out) and the arithmetic modes blend, addPin, addOver, subPin, addMax, subOver and adMin; any other
+// mode draws nothing and QDError answers paramErr. srcCopy, ditherCopy and transparent copy all four bytes of
+// a pixel; the other modes make the result opaque.
+void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect,
+              SInt16 mode, RgnHandle maskRgn);
+// The mask's grey level mixes source and destination channel by channel: black takes the source, white keeps
+// the destination; the alpha byte is mixed by the mask's green. Modes as CopyBits.
 void CopyDeepMask(const BitMap* srcBits, const BitMap* maskBits, const BitMap* dstBits, const Rect* srcRect,
                   const Rect* maskRect, const Rect* dstRect, SInt16 mode, RgnHandle maskRgn);
 // The weight of blend and the limit of addPin and subPin.
 void OpColor(const RGBColor* color);
 
-// Pictures: 'PICT' version 2 data in a handle, big-endian as it is stored in files and resources (read the frame
-// with QDGetPictureBounds, not through the record). While a picture is open on a port, drawing into that port goes
-// into the picture instead; the picture keeps the pixels drawn, as direct-colour pixel images.
+// Pictures: 'PICT' version 2 data in a handle, big-endian as it is stored in files and resources (read the
+// frame with QDGetPictureBounds, not through the record). While a picture is open on a port, drawing into
+// that port goes into the picture instead; the picture keeps the pixels drawn, as direct-colour pixel images.
 struct Picture {
     SInt16 picSize;
     Rect picFrame;
@@ -272,12 +273,17 @@ struct OpenCPicParams {
 PicHandle OpenCPicture(const OpenCPicParams* params);
 PicHandle OpenPicture(const Rect* frame);
 void ClosePicture();
-// Draws the picture scaled from its frame into the rectangle. Pixel images are drawn; other drawing operations of
-// pictures made elsewhere are passed over, and a picture whose data cannot be read sets QDError to paramErr.
+// Draws the picture scaled from its frame into the rectangle. Pixel images are drawn; other drawing
+// operations of pictures made elsewhere are passed over, and a picture whose data cannot be read sets QDError
+// to paramErr.
 void DrawPicture(PicHandle pic, const Rect* dstRect);
 void KillPicture(PicHandle pic);
 Rect* QDGetPictureBounds(PicHandle pic, Rect* frame);
 
 // 16.16 fixed-point helpers
-constexpr Fixed Long2Fix(SInt32 x) { return Fixed(UInt32(x) << 16); }
-constexpr SInt32 Fix2Long(Fixed x) { return x >> 16; }
+constexpr Fixed Long2Fix(SInt32 x) {
+    return Fixed(UInt32(x) << 16);
+}
+constexpr SInt32 Fix2Long(Fixed x) {
+    return x >> 16;
+}

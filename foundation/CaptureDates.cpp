@@ -1,0 +1,108 @@
+// Capture dates through the platform's image metadata.
+
+#include "CaptureDates.h"
+
+#include "DayFolders.h"
+#include "FileLookup.h"
+#include "ImageMetadata.h"
+
+#include <cctype>
+#include <ctime>
+#include <string>
+
+namespace {
+
+constexpr double kSeconds1970To2001 = 978307200.0;
+// The Mac's and Unix's zero dates, 1904-01-01 and 1970-01-01 00:00 UTC, in Unix seconds.
+constexpr double kZeroDate1904 = -2082844800.0;
+constexpr double kZeroDate1970 = 0.0;
+
+cocoa::PlistDate fromUnix(double seconds) { return cocoa::PlistDate{seconds - kSeconds1970To2001}; }
+
+bool readNumber(const std::string& text, size_t at, size_t length, int* value) {
+    if (at + length > text.size())
+        return false;
+    int v = 0;
+    for (size_t i = at; i < at + length; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+std::optional<cocoa::PlistDate> GetInternalPictureCaptureDate(const char* path, const char* dictionaryKey,
+                                                              const char* propertyKey, Boolean) {
+    if (path == nullptr || dictionaryKey == nullptr || propertyKey == nullptr)
+        return std::nullopt;
+    auto text = imagemetadata::CopyImagePropertyText(path, dictionaryKey, propertyKey);
+    if (!text)
+        return std::nullopt;
+    // "YYYY:MM:DD HH:MM:SS": year, month and day at 0, 5 and 8, the time of day from 11.
+    std::tm when {};
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!readNumber(*text, 0, 4, &year) || !readNumber(*text, 5, 2, &month) || !readNumber(*text, 8, 2, &day) ||
+        !readNumber(*text, 11, 2, &hour) || !readNumber(*text, 14, 2, &minute) ||
+        !readNumber(*text, 17, 2, &second))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    when.tm_year = year - 1900;
+    when.tm_mon = month - 1;
+    when.tm_mday = day;
+    when.tm_hour = hour;
+    when.tm_min = minute;
+    when.tm_sec = second;
+    // The offset of the capture day, not of today: a July picture read in January is still at summer time.
+    when.tm_isdst = -1;
+    std::time_t t = std::mktime(&when);
+    if (t == std::time_t(-1) && !(year == 1969 && month == 12 && day == 31))
+        return std::nullopt;
+    return fromUnix(double(t));
+}
+
+std::optional<cocoa::PlistDate> GetInternalExifPictureCaptureDate(const char* path, Boolean verbose) {
+    return GetInternalPictureCaptureDate(path, imagemetadata::kExifDictionary.data(),
+                                         imagemetadata::kExifDateTimeOriginal.data(), verbose);
+}
+
+std::optional<cocoa::PlistDate> GetInternalPictureCaptureDate(const char* path, Boolean verbose) {
+    return GetInternalExifPictureCaptureDate(path, verbose);
+}
+
+std::optional<cocoa::PlistDate> GetFileCreationDate(const char* path) {
+    if (path == nullptr)
+        return std::nullopt;
+    if (auto captured = GetInternalExifPictureCaptureDate(path, false))
+        return captured;
+    auto dates = files::GetFileDates(path);
+    if (!dates)
+        return std::nullopt;
+    if (dates->creation && *dates->creation != kZeroDate1904 && *dates->creation != kZeroDate1970)
+        return fromUnix(*dates->creation);
+    return fromUnix(dates->modification);
+}
+
+OSErr copyDateFromSourceToDestination(const FSSpec& source, const FSSpec& destination) {
+    if (compareFSSpec(source, destination))
+        return noErr;
+    FSRef sourceRef, destinationRef;
+    if (OSErr err = FSpMakeFSRef(&source, &sourceRef); err != noErr)
+        return err;
+    if (OSErr err = FSpMakeFSRef(&destination, &destinationRef); err != noErr)
+        return err;
+    UInt8 sourcePath[4096], destinationPath[4096];
+    if (OSErr err = FSRefMakePath(&sourceRef, sourcePath, sizeof sourcePath); err != noErr)
+        return err;
+    if (OSErr err = FSRefMakePath(&destinationRef, destinationPath, sizeof destinationPath); err != noErr)
+        return err;
+    auto date = GetFileCreationDate(reinterpret_cast<const char*>(sourcePath));
+    if (!date)
+        return fnfErr;
+    cocoa::PlistValue value(*date);
+    // A refusal (a locked or read-only destination) is reported, not taken for success.
+    return myChangeFileAttributes(reinterpret_cast<const char*>(destinationPath), NSFileCreationDate, &value);
+}

@@ -1,0 +1,127 @@
+// The application's run: launch notifications, the main run loop, and the orderly end. A termination signal only
+// sets a flag (the one thing a signal handler may do); the loop sees it within a tick and ends the run from the
+// main thread.
+#include "NSApplication.h"
+
+#include "Events.h"
+#include "NSBundle.h"
+#include "NSRunLoop.h"
+#include "NSThread.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+namespace cocoa {
+
+namespace {
+
+volatile std::sig_atomic_t gTerminationSignal = 0;
+
+extern "C" void NoteTerminationSignal(int) { gTerminationSignal = 1; }
+
+bool TerminationSignalled() { return gTerminationSignal != 0; }
+
+} // namespace
+
+NSApplication& NSApplication::sharedApplication() {
+    static auto* application = new NSApplication; // never destroyed: threads may ask it to terminate at the end
+    return *application;
+}
+
+int NSApplication::run() {
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    SetMainThreadToCurrent();
+    fTerminated = false;
+    fRunning = true;
+    if (fDelegate) {
+        fDelegate->applicationWillFinishLaunching();
+        fDelegate->applicationDidFinishLaunching();
+        fDelegate->applicationWillBecomeActive();
+    }
+    while (!fTerminated) {
+        if (TerminationSignalled()) {
+            gTerminationSignal = 0;
+            doTerminate();
+            continue;
+        }
+        loop.runOnePass(1.0, TerminationSignalled);
+    }
+    loop.shutDown();
+    fRunning = false;
+    return 0;
+}
+
+void NSApplication::terminate() {
+    if (IsMainThread())
+        doTerminate();
+    else
+        NSRunLoop::mainRunLoop().performOnMainThread([this] { doTerminate(); }, false);
+}
+
+void NSApplication::doTerminate() {
+    if (fTerminated)
+        return;
+    // NSTerminateLater is not offered: no delegate of these programs answers it, so only Cancel keeps running.
+    const NSApplicationTerminateReply reply = fDelegate ? fDelegate->applicationShouldTerminate() : NSTerminateNow;
+    if (reply == NSTerminateCancel)
+        return;
+    if (fDelegate)
+        fDelegate->applicationWillTerminate();
+    fTerminated = true;
+    NSRunLoop::mainRunLoop().stop();
+}
+
+void NSApplication::installTerminationSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = NoteTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void NSApplication::exitProcess(int status) {
+    if (fExitHandler)
+        fExitHandler(status);
+    std::exit(status);
+}
+
+bool NSApplication::setApplicationIconImage(const std::string& imageName) {
+    std::error_code ec;
+    if (imageName.empty() || imageName.find('/') != std::string::npos ||
+        !std::filesystem::is_regular_file(BundleResourcesFolder() / imageName, ec))
+        return false;
+    std::lock_guard lock(fIconLock);
+    fIconName = imageName;
+    return true;
+}
+
+std::string NSApplication::applicationIconImageName() const {
+    std::lock_guard lock(fIconLock);
+    return fIconName;
+}
+
+std::optional<NSKeyEvent> NSApplication::nextKeyDownEvent(double timeoutSeconds) {
+    const double ticks = timeoutSeconds > 0 ? timeoutSeconds * 60.0 : 0.0;
+    EventRecord event{};
+    if (!WaitNextEvent(keyDownMask, &event, ticks > 4e9 ? 4000000000u : UInt32(ticks), nullptr))
+        return std::nullopt;
+    NSKeyEvent key{};
+    key.character = UInt8(event.message & charCodeMask);
+    key.characterIgnoringModifiers = key.character;
+    if (key.character >= 'A' && key.character <= 'Z')
+        key.characterIgnoringModifiers = UInt8(key.character - 'A' + 'a');
+    key.modifiers = event.modifiers;
+    return key;
+}
+
+void NSApplication::reset() {
+    fDelegate = nullptr;
+    fRunning = false;
+    fTerminated = false;
+    fExitHandler = {};
+    std::lock_guard lock(fIconLock);
+    fIconName.clear();
+}
+
+} // namespace cocoa

@@ -1,0 +1,84 @@
+// The application object: it sends its delegate the launch and terminate notifications, runs the main run loop in
+// between, answers a termination request (its own terminate, or SIGTERM and SIGINT from outside) with the orderly
+// end, holds the name of the application icon, and waits for a key-down. Without a display the program is never
+// hidden, so it becomes active once, right after it has finished launching.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace cocoa {
+
+enum NSApplicationTerminateReply { NSTerminateCancel = 0, NSTerminateNow = 1, NSTerminateLater = 2 };
+
+class NSApplicationDelegate {
+public:
+    virtual ~NSApplicationDelegate() = default;
+
+    // Notifications, in this order over a run
+    virtual void applicationWillFinishLaunching() {}
+    virtual void applicationDidFinishLaunching() {}
+    virtual void applicationWillBecomeActive() {}
+    virtual NSApplicationTerminateReply applicationShouldTerminate() { return NSTerminateNow; }
+    virtual void applicationWillTerminate() {}
+};
+
+// One key press taken from the event queue.
+struct NSKeyEvent {
+    unsigned char character;  // Mac OS Roman
+    unsigned char characterIgnoringModifiers; // the same key without shift or caps lock, in lower case
+    UInt16 modifiers;         // EventRecord modifier bits
+};
+
+class NSApplication {
+public:
+    static NSApplication& sharedApplication();
+
+    void setDelegate(NSApplicationDelegate* delegate) { fDelegate = delegate; }
+    NSApplicationDelegate* delegate() const { return fDelegate; }
+
+    // Running
+    // Launches (will and did finish launching, then becomes active), runs the main run loop until the application
+    // terminates, and answers the exit status (0 after an orderly end).
+    int run();
+    // Asks the delegate whether to terminate (from any thread; the work is done on the main thread): with
+    // NSTerminateNow the delegate gets applicationWillTerminate and run() returns.
+    void terminate();
+    bool isRunning() const { return fRunning; }
+    // SIGTERM and SIGINT become terminate(), so that a service manager's stop is an orderly end.
+    void installTerminationSignalHandlers();
+
+    // Ends the process at once with the status, without the terminate notifications. Tests replace the exit.
+    [[noreturn]] void exitProcess(int status);
+    using ExitHandler = std::function<void(int status)>;
+    // The handler runs in place of the process's exit; it must not return (throw instead). Empty: the real exit.
+    void setExitHandler(ExitHandler handler) { fExitHandler = std::move(handler); }
+
+    // The application icon: an image of the bundle's Resources; a name the bundle has no image of leaves the
+    // icon as it is and answers false.
+    bool setApplicationIconImage(const std::string& imageName);
+    std::string applicationIconImageName() const;
+
+    // Keyboard: the next key-down event within the seconds (on the process clock), taken out of the event queue.
+    std::optional<NSKeyEvent> nextKeyDownEvent(double timeoutSeconds);
+
+    // Back to the state before run() (tests).
+    void reset();
+
+private:
+    void doTerminate();
+
+    NSApplicationDelegate* fDelegate = nullptr;
+    std::atomic<bool> fRunning{false};
+    std::atomic<bool> fTerminated{false};
+    ExitHandler fExitHandler;
+    mutable std::mutex fIconLock;
+    std::string fIconName;
+};
+
+} // namespace cocoa

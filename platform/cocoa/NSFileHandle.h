@@ -1,0 +1,37 @@
+// An open file of the Foundation's file handle: reading at offsets, the file's length, and writing that reaches
+// the file at once (no buffer in the process, so nothing is lost when the process ends abruptly).
+#pragma once
+
+#include "MacTypes.h"
+
+#include <memory>
+#include <string>
+
+namespace cocoa {
+
+class NSFileHandle {
+public:
+    // Nothing when the file cannot be opened.
+    static std::unique_ptr<NSFileHandle> fileHandleForReadingAtPath(const std::string& path);
+    // Creates the file when missing; `truncate` empties it. Nothing when it cannot be opened.
+    static std::unique_ptr<NSFileHandle> fileHandleForWritingAtPath(const std::string& path, bool truncate);
+
+    ~NSFileHandle();
+    NSFileHandle(const NSFileHandle&) = delete;
+    NSFileHandle& operator=(const NSFileHandle&) = delete;
+
+    // Reads up to `count` bytes from the current offset; answers how many were read (fewer at the end of the file).
+    std::size_t readData(void* buffer, std::size_t count);
+    void seekToFileOffset(UInt64 offset);
+    // Moves to the end and answers the offset there: the file's length.
+    UInt64 seekToEndOfFile();
+    // Appends at the current offset; false when not everything could be written.
+    bool writeData(const void* bytes, std::size_t count);
+    void closeFile();
+
+private:
+    explicit NSFileHandle(int fd) : fFD(fd) {}
+    int fFD;
+};
+
+} // namespace cocoa

@@ -1,0 +1,523 @@
+// The catalog over a temporary folder tree: names as single path components, lookups, IDs that other processes
+// resolve, item information by name and by index, creating, deleting, moving, locking and Finder information.
+
+#include "AppleDouble.h"
+#include "FileTestSupport.h"
+
+#include <sys/wait.h>
+#include <sys/xattr.h>
+
+namespace {
+
+using namespace filetest;
+
+using FilesTest = TempTree;
+
+TEST_F(FilesTest, EveryNameIsOnePathComponent) {
+    struct Case {
+        std::string name;
+        OSErr result;
+        std::string onDisk; // empty: nothing is made
+    };
+    const Case cases[] = {
+        {"a/b", noErr, "a:b"},
+        {"A/B_0001.jpg", noErr, "A:B_0001.jpg"},
+        {"../escape", noErr, "..:escape"},
+        {"..", bdNamErr, ""},
+        {".", bdNamErr, ""},
+        {"", bdNamErr, ""},
+        {std::string("nul\0name", 8), bdNamErr, ""},
+    };
+    for (const auto& c : cases) {
+        FSSpec spec = specIn(tree(), c.name);
+        EXPECT_EQ(FSpCreate(&spec, 0, 0, smSystemScript), c.result) << c.name;
+        if (!c.onDisk.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(tree() / c.onDisk)) << c.name;
+            // The name reads back as it was given.
+            FSSpec found;
+            Str255 name;
+            StringToPascal(c.name, name);
+            ASSERT_EQ(FSMakeFSSpec(spec.vRefNum, spec.parID, name, &found), noErr) << c.name;
+            EXPECT_EQ(nameOf(found), c.name);
+        }
+    }
+    // Nothing was made outside the folder.
+    EXPECT_FALSE(fs::exists(fRoot / "escape"));
+    size_t count = 0;
+    for (auto& entry : fs::directory_iterator(tree())) {
+        (void)entry;
+        ++count;
+    }
+    EXPECT_EQ(count, 3u);
+}
+
+TEST_F(FilesTest, SpecificationsOfExistingAndMissingItems) {
+    fs::create_directories(tree() / "Sitting 1" / "Sub");
+    writeFile(tree() / "Sitting 1" / "Photo.JPG", "x");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree(), &v, &id);
+
+    FSSpec spec;
+    // Another letter case finds the item and answers its own name.
+    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x09SITTING 1"), &spec), noErr);
+    EXPECT_EQ(nameOf(spec), "Sitting 1");
+    EXPECT_EQ(+spec.parID, id);
+    // A partial path from the folder.
+    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x14:Sitting 1:photo.jpg"), &spec), noErr);
+    EXPECT_EQ(nameOf(spec), "Photo.JPG");
+    // A missing item in an existing folder: fnfErr with the name as given.
+    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x07New.jpg"), &spec), fnfErr);
+    EXPECT_EQ(nameOf(spec), "New.jpg");
+    EXPECT_EQ(+spec.parID, id);
+    // A missing folder on the way, and the Mac's "::" for the parent, are refused.
+    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x09:None:x.y"), &spec), dirNFErr);
+    // Without a leading colon the first part names a volume, as in the Mac's full paths.
+    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x08None:x.y"), &spec), nsvErr);
+    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x0A::Sitting 1"), &spec), bdNamErr);
+    // An empty name names the folder itself by its parent and name.
+    SInt16 sv = 0;
+    SInt32 sid = 0;
+    folderID(tree() / "Sitting 1", &sv, &sid);
+    EXPECT_EQ(FSMakeFSSpec(sv, sid, reinterpret_cast<ConstStr255Param>(""), &spec), noErr);
+    EXPECT_EQ(nameOf(spec), "Sitting 1");
+    EXPECT_EQ(+spec.parID, id);
+    // Unknown volumes and folders.
+    EXPECT_EQ(FSMakeFSSpec(-99, 2, reinterpret_cast<ConstStr255Param>("\x01x"), &spec), nsvErr);
+    EXPECT_EQ(FSMakeFSSpec(v, 999999, reinterpret_cast<ConstStr255Param>("\x01x"), &spec), dirNFErr);
+    // The root of the volume is named by the volume's name, in the parent of the root.
+    EXPECT_EQ(FSMakeFSSpec(v, fsRtDirID, reinterpret_cast<ConstStr255Param>(""), &spec), noErr);
+    EXPECT_EQ(+spec.parID, fsRtParID);
+    EXPECT_EQ(nameOf(spec), "Macintosh HD");
+}
+
+TEST_F(FilesTest, LongNamesHaveAShortenedFormThatFindsThem) {
+    std::string longName(80, 'n');
+    longName += ".jpg";
+    writeFile(tree() / longName, "long");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree(), &v, &id);
+    FSRef ref;
+    Str255 path;
+    StringToPascal((tree() / longName).string(), path);
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((tree() / longName).c_str()), &ref, nullptr), noErr);
+    FSSpec spec;
+    ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+    std::string shortName = nameOf(spec);
+    EXPECT_LE(shortName.size(), 63u);
+    EXPECT_NE(shortName.find('#'), std::string::npos);
+    EXPECT_EQ(shortName.substr(shortName.size() - 4), ".jpg");
+    // The shortened name opens the long-named file.
+    SInt16 refNum = 0;
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &refNum), noErr);
+    char buffer[8];
+    long count = sizeof buffer;
+    EXPECT_EQ(FSRead(refNum, &count, buffer), eofErr);
+    EXPECT_EQ(std::string(buffer, size_t(count)), "long");
+    FSClose(refNum);
+    // The catalog answers the whole name in Unicode.
+    HFSUniStr255 uni;
+    ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, &uni, nullptr, nullptr), noErr);
+    EXPECT_EQ(uni.length, longName.size());
+}
+
+TEST_F(FilesTest, FolderIDsMeanTheSameFolderInAnotherProcess) {
+    fs::create_directories(tree() / "Shared" / "Jobs");
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other process names the folder first.
+        SInt16 v = 0;
+        SInt32 id = 0;
+        bool ok = files::FolderID(tree() / "Shared" / "Jobs", &v, &id);
+        SInt32 message[2] = {ok ? SInt32(v) : 0, ok ? id : 0};
+        ssize_t written = ::write(pipeFds[1], message, sizeof message);
+        ::_exit(written == sizeof message ? 0 : 1);
+    }
+    SInt32 message[2] = {};
+    ASSERT_EQ(::read(pipeFds[0], message, sizeof message), ssize_t(sizeof message));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    ASSERT_NE(message[1], 0);
+    // This process never saw the folder and resolves the ID.
+    auto path = files::FolderPath(SInt16(message[0]), message[1]);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(*path, tree() / "Shared" / "Jobs");
+
+    // After a restart (nothing kept in memory) the same ID is given again.
+    files::SetFolderRegistryFile(files::FolderRegistryFile());
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree() / "Shared" / "Jobs", &v, &id);
+    EXPECT_EQ(id, message[1]);
+    EXPECT_EQ(v, message[0]);
+}
+
+TEST_F(FilesTest, ADamagedRegistryIsReadAsFarAsItMakesSense) {
+    fs::create_directories(tree() / "Kept");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree() / "Kept", &v, &id);
+    {
+        std::ofstream out(files::FolderRegistryFile(), std::ios::app);
+        out << "d\t-1\t99\t1\t0\t../../etc\n"        // leaves its volume: ignored
+            << "d\t-1\tx\t1\t0\tsomewhere\n"          // no number
+            << "v\t5\t/mnt\n"                           // positive volume numbers are not given out
+            << "garbage without tabs\n"
+            << "d\t-1\t" << id + 1 << "\t1\t0\tpartial"; // no end of line yet: not read
+    }
+    files::SetFolderRegistryFile(files::FolderRegistryFile());
+    EXPECT_EQ(files::FolderPath(v, id), tree() / "Kept");
+    EXPECT_FALSE(files::FolderPath(v, 99).has_value());
+    EXPECT_FALSE(files::FolderPath(5, fsRtDirID).has_value());
+    fs::create_directories(tree() / "Next");
+    SInt32 next = 0;
+    folderID(tree() / "Next", &v, &next);
+    EXPECT_GT(next, id);
+}
+
+TEST_F(FilesTest, AMovedFolderKeepsItsID) {
+    fs::create_directories(tree() / "Old" / "Sitting");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree() / "Old" / "Sitting", &v, &id);
+    fs::create_directories(tree() / "New");
+    fs::rename(tree() / "Old" / "Sitting", tree() / "New" / "Sitting moved");
+    auto path = files::FolderPath(v, id);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(*path, tree() / "New" / "Sitting moved");
+    // A folder that is gone gives nothing.
+    fs::remove_all(tree() / "New");
+    EXPECT_FALSE(files::FolderPath(v, id).has_value());
+}
+
+TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
+    fs::path folder = tree() / "Counted";
+    fs::create_directories(folder / "Sub A");
+    fs::create_directories(folder / "Sub B");
+    writeFile(folder / "a.jpg", "12345");
+    writeFile(folder / "b.jpg", "");
+    writeFile(folder / "c.txt", "");
+    writeFile(folder / ".hidden", "");
+    // A sidecar belongs to its file and is not an item of its own.
+    FSSpec a = specIn(folder, "a.jpg");
+    FInfo info {};
+    info.fdType = FOUR_CHAR_CODE("JPEG");
+    info.fdCreator = FOUR_CHAR_CODE("HVKz");
+    ASSERT_EQ(FSpSetFInfo(&a, &info), noErr);
+    ASSERT_TRUE(fs::exists(folder / "._a.jpg"));
+
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(folder, &v, &id);
+    CInfoPBRec pb {};
+    Str255 name;
+    name[0] = 0;
+    pb.dirInfo.ioNamePtr = name;
+    pb.dirInfo.ioVRefNum = v;
+    pb.dirInfo.ioDrDirID = id;
+    pb.dirInfo.ioFDirIndex = -1;
+    ASSERT_EQ(PBGetCatInfoSync(&pb), noErr);
+    EXPECT_TRUE(pb.dirInfo.ioFlAttrib & ioDirMask);
+    EXPECT_EQ(pb.dirInfo.ioDrNmFls, 6);
+    EXPECT_EQ(pb.dirInfo.ioDrDirID, id);
+    EXPECT_EQ(pascal(name), "Counted");
+
+    std::vector<std::string> names;
+    std::vector<bool> folders, invisible;
+    for (SInt16 index = 1;; ++index) {
+        CInfoPBRec item {};
+        item.hFileInfo.ioNamePtr = name;
+        item.hFileInfo.ioVRefNum = v;
+        item.hFileInfo.ioDirID = id;
+        item.hFileInfo.ioFDirIndex = index;
+        if (PBGetCatInfoSync(&item) != noErr)
+            break;
+        names.push_back(pascal(name));
+        folders.push_back(item.hFileInfo.ioFlAttrib & ioDirMask);
+        invisible.push_back(!folders.back() && (item.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "a.jpg", "b.jpg", "c.txt", "Sub A", "Sub B"}));
+    EXPECT_EQ(folders, (std::vector<bool>{false, false, false, false, true, true}));
+    EXPECT_EQ(invisible, (std::vector<bool>{true, false, false, false, false, false}));
+
+    CInfoPBRec byName {};
+    StringToPascal("A.JPG", name);
+    byName.hFileInfo.ioNamePtr = name;
+    byName.hFileInfo.ioVRefNum = v;
+    byName.hFileInfo.ioDirID = id;
+    ASSERT_EQ(PBGetCatInfoSync(&byName), noErr);
+    EXPECT_EQ(+byName.hFileInfo.ioFlLgLen, 5);
+    EXPECT_EQ(+byName.hFileInfo.ioFlFndrInfo.fdType, FOUR_CHAR_CODE("JPEG"));
+    EXPECT_EQ(+byName.hFileInfo.ioFlFndrInfo.fdCreator, FOUR_CHAR_CODE("HVKz"));
+    EXPECT_EQ(+byName.hFileInfo.ioFlParID, id);
+    // The call answers the file's own number in ioDirID: the folder is given again.
+    StringToPascal("missing", name);
+    byName.hFileInfo.ioDirID = id;
+    EXPECT_EQ(PBGetCatInfoSync(&byName), fnfErr);
+}
+
+TEST_F(FilesTest, FinderInformationIsStoredBigEndianInTheSidecar) {
+    writeFile(tree() / "job", "data");
+    FSSpec spec = specIn(tree(), "job");
+    FInfo info {};
+    info.fdType = FOUR_CHAR_CODE("TEXT");
+    info.fdCreator = FOUR_CHAR_CODE("HVKz");
+    info.fdFlags = kIsInvisible;
+    ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
+    std::string sidecar = readFile(tree() / "._job");
+    auto parsed = files::ParseAppleDouble(reinterpret_cast<const UInt8*>(sidecar.data()), sidecar.size());
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(parsed->finderInfo.data()), 8), "TEXTHVKz");
+    EXPECT_EQ(parsed->finderInfo[8], 0x40);
+    FInfo back {};
+    ASSERT_EQ(FSpGetFInfo(&spec, &back), noErr);
+    EXPECT_EQ(+back.fdType, +info.fdType);
+    EXPECT_EQ(+back.fdCreator, +info.fdCreator);
+    EXPECT_EQ(+back.fdFlags, kIsInvisible);
+    // Created with a type and creator, a file carries them from the start.
+    FSSpec created = specIn(tree(), "created");
+    ASSERT_EQ(FSpCreate(&created, FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("pref"), smSystemScript), noErr);
+    ASSERT_EQ(FSpGetFInfo(&created, &back), noErr);
+    EXPECT_EQ(+back.fdType, FOUR_CHAR_CODE("pref"));
+    EXPECT_EQ(FSpCreate(&created, 0, 0, smSystemScript), dupFNErr);
+}
+
+TEST_F(FilesTest, DeletingLockingAndFolders) {
+    FSSpec folder = specIn(tree(), "Folder");
+    SInt32 newID = 0;
+    ASSERT_EQ(FSpDirCreate(&folder, smSystemScript, &newID), noErr);
+    EXPECT_GE(newID, 16);
+    EXPECT_EQ(FSpDirCreate(&folder, smSystemScript, &newID), dupFNErr);
+    FSSpec file = specIn(tree() / "Folder", "locked.jpg");
+    ASSERT_EQ(FSpCreate(&file, FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("JPEG"), smSystemScript), noErr);
+    ASSERT_EQ(FSpSetFLock(&file), noErr);
+    CInfoPBRec pb {};
+    pb.hFileInfo.ioNamePtr = file.name;
+    pb.hFileInfo.ioVRefNum = file.vRefNum;
+    pb.hFileInfo.ioDirID = file.parID;
+    ASSERT_EQ(PBGetCatInfoSync(&pb), noErr);
+    EXPECT_TRUE(pb.hFileInfo.ioFlAttrib & kioFlAttribLockedMask);
+    EXPECT_EQ(FSpDelete(&file), fLckdErr);
+    SInt16 refNum = 0;
+    EXPECT_EQ(FSpOpenDF(&file, fsRdWrPerm, &refNum), permErr);
+    // A folder that holds items is not deleted.
+    EXPECT_EQ(FSpDelete(&folder), fBsyErr);
+    ASSERT_EQ(FSpRstFLock(&file), noErr);
+    ASSERT_EQ(FSpDelete(&file), noErr);
+    EXPECT_FALSE(fs::exists(tree() / "Folder" / "locked.jpg"));
+    EXPECT_FALSE(fs::exists(tree() / "Folder" / "._locked.jpg"));
+    EXPECT_EQ(FSpDelete(&file), fnfErr);
+    EXPECT_EQ(FSpDelete(&folder), noErr);
+    EXPECT_FALSE(fs::exists(tree() / "Folder"));
+}
+
+TEST_F(FilesTest, MovingTakesTheSidecarAlong) {
+    fs::create_directories(tree() / "From");
+    fs::create_directories(tree() / "To");
+    FSSpec file = specIn(tree() / "From", "pic.jpg");
+    ASSERT_EQ(FSpCreate(&file, FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("JPEG"), smSystemScript), noErr);
+    SInt16 v = 0;
+    SInt32 to = 0;
+    folderID(tree() / "To", &v, &to);
+    CMovePBRec pb {};
+    pb.ioNamePtr = file.name;
+    pb.ioVRefNum = file.vRefNum;
+    pb.ioDirID = file.parID;
+    pb.ioNewDirID = to;
+    ASSERT_EQ(PBCatMoveSync(&pb), noErr);
+    EXPECT_TRUE(fs::exists(tree() / "To" / "pic.jpg"));
+    EXPECT_TRUE(fs::exists(tree() / "To" / "._pic.jpg"));
+    EXPECT_FALSE(fs::exists(tree() / "From" / "._pic.jpg"));
+    // The destination name is taken: nothing moves.
+    FSSpec again = specIn(tree() / "From", "pic.jpg");
+    ASSERT_EQ(FSpCreate(&again, 0, 0, smSystemScript), noErr);
+    EXPECT_EQ(PBCatMoveSync(&pb), dupFNErr);
+    EXPECT_TRUE(fs::exists(tree() / "From" / "pic.jpg"));
+    // A folder cannot move into itself.
+    SInt16 fv = 0;
+    SInt32 fromID = 0;
+    folderID(tree() / "From", &fv, &fromID);
+    fs::create_directories(tree() / "From" / "Inner");
+    SInt32 inner = 0;
+    folderID(tree() / "From" / "Inner", &fv, &inner);
+    CMovePBRec self {};
+    Str255 name;
+    StringToPascal("From", name);
+    SInt32 treeID = 0;
+    folderID(tree(), &fv, &treeID);
+    self.ioNamePtr = name;
+    self.ioVRefNum = fv;
+    self.ioDirID = treeID;
+    self.ioNewDirID = inner;
+    EXPECT_EQ(PBCatMoveSync(&self), badMovErr);
+}
+
+TEST_F(FilesTest, DataAndResourceForks) {
+    FSSpec spec = specIn(tree(), "forks");
+    ASSERT_EQ(FSpCreate(&spec, 0, 0, smSystemScript), noErr);
+    SInt16 data = 0, rsrc = 0;
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &data), noErr);
+    // One writer per fork.
+    SInt16 second = 0;
+    EXPECT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &second), opWrErr);
+    long count = 10;
+    ASSERT_EQ(FSWrite(data, &count, "0123456789"), noErr);
+    long eof = 0;
+    ASSERT_EQ(GetEOF(data, &eof), noErr);
+    EXPECT_EQ(eof, 10);
+    ASSERT_EQ(SetFPos(data, fsFromLEOF, -4), noErr);
+    char buffer[16] = {};
+    count = 8;
+    EXPECT_EQ(FSRead(data, &count, buffer), eofErr);
+    EXPECT_EQ(std::string(buffer, size_t(count)), "6789");
+    EXPECT_EQ(SetFPos(data, fsFromStart, 20), eofErr);
+    long mark = 0;
+    GetFPos(data, &mark);
+    EXPECT_EQ(mark, 10);
+    EXPECT_EQ(SetFPos(data, fsFromStart, -1), posErr);
+    ASSERT_EQ(SetEOF(data, 3), noErr);
+    EXPECT_EQ(FSpDelete(&spec), fBsyErr);
+    ASSERT_EQ(FSClose(data), noErr);
+    EXPECT_EQ(readFile(tree() / "forks"), "012");
+    EXPECT_EQ(FSClose(data), rfNumErr);
+
+    ASSERT_EQ(FSpOpenRF(&spec, fsRdWrPerm, &rsrc), noErr);
+    count = 5;
+    ASSERT_EQ(FSWrite(rsrc, &count, "fork!"), noErr);
+    EXPECT_FALSE(fs::exists(tree() / "._forks")); // stored when closed
+    ASSERT_EQ(FSClose(rsrc), noErr);
+    files::AppleDoubleContents sidecar = files::ReadSidecar(tree() / "forks");
+    EXPECT_EQ(std::string(sidecar.resourceFork.begin(), sidecar.resourceFork.end()), "fork!");
+    // Read-only forks refuse writes.
+    ASSERT_EQ(FSpOpenRF(&spec, fsRdPerm, &rsrc), noErr);
+    count = 1;
+    EXPECT_EQ(FSWrite(rsrc, &count, "x"), wrPermErr);
+    FSClose(rsrc);
+}
+
+TEST_F(FilesTest, AFailedResourceForkWriteLeavesTheOldFork) {
+    FSSpec spec = specIn(tree(), "kept");
+    ASSERT_EQ(FSpCreate(&spec, 0, 0, smSystemScript), noErr);
+    SInt16 rsrc = 0;
+    ASSERT_EQ(FSpOpenRF(&spec, fsRdWrPerm, &rsrc), noErr);
+    long count = 3;
+    FSWrite(rsrc, &count, "old");
+    ASSERT_EQ(FSClose(rsrc), noErr);
+    std::string before = readFile(tree() / "._kept");
+
+    ASSERT_EQ(FSpOpenRF(&spec, fsRdWrPerm, &rsrc), noErr);
+    count = 3;
+    FSWrite(rsrc, &count, "new");
+    files::SetFaultHook([](files::Operation op, const fs::path& path) -> OSErr {
+        return op == files::Operation::Write && path.filename() == "._kept" ? dskFulErr : noErr;
+    });
+    EXPECT_EQ(FSClose(rsrc), dskFulErr);
+    files::SetFaultHook(nullptr);
+    EXPECT_EQ(readFile(tree() / "._kept"), before);
+    for (auto& entry : fs::directory_iterator(tree()))
+        EXPECT_EQ(entry.path().filename().string().find("TempFile"), std::string::npos) << entry.path();
+}
+
+TEST_F(FilesTest, ReplacingAFileIsOneRename) {
+    FSSpec target = specIn(tree(), "target.jpg");
+    ASSERT_EQ(FSpCreate(&target, FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("JPEG"), smSystemScript), noErr);
+    writeFile(tree() / "target.jpg", "old");
+    writeFile(tree() / "TempFile-1", "new");
+    FSSpec replacement = specIn(tree(), "TempFile-1");
+    ASSERT_EQ(files::ReplaceFile(replacement, target), noErr);
+    EXPECT_EQ(readFile(tree() / "target.jpg"), "new");
+    EXPECT_FALSE(fs::exists(tree() / "TempFile-1"));
+    // The old file's sidecar went with the old file.
+    EXPECT_FALSE(fs::exists(tree() / "._target.jpg"));
+}
+
+TEST_F(FilesTest, SpecialFoldersAndTheTrash) {
+    files::SetSpecialFolderPath(kTrashFolderType, fRoot / "Trash");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    // The Trash is there whenever it is asked for, as the Mac's always was.
+    ASSERT_EQ(FindFolder(kOnSystemDisk, kTrashFolderType, kDontCreateFolder, &v, &id), noErr);
+    EXPECT_EQ(files::FolderPath(v, id), fRoot / "Trash" / "files");
+    EXPECT_TRUE(fs::is_directory(fRoot / "Trash" / "info"));
+    writeFile(tree() / "old picture.jpg", "x");
+    FSSpec file = specIn(tree(), "old picture.jpg");
+    CMovePBRec pb {};
+    pb.ioNamePtr = file.name;
+    pb.ioVRefNum = file.vRefNum;
+    pb.ioDirID = file.parID;
+    pb.ioNewDirID = id;
+    ASSERT_EQ(PBCatMoveSync(&pb), noErr);
+    std::string info = readFile(fRoot / "Trash" / "info" / "old picture.jpg.trashinfo");
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u);
+    EXPECT_NE(info.find("old%20picture.jpg\nDeletionDate="), std::string::npos);
+    files::SetSpecialFolderPath(kTrashFolderType, {});
+
+    files::SetSpecialFolderPath(kPreferencesFolderType, fRoot / "Preferences");
+    ASSERT_EQ(FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &v, &id), noErr);
+    EXPECT_EQ(files::FolderPath(v, id), fRoot / "Preferences");
+    files::SetSpecialFolderPath(kPreferencesFolderType, {});
+    EXPECT_EQ(FindFolder(kOnSystemDisk, FOUR_CHAR_CODE("none"), kDontCreateFolder, &v, &id), fnfErr);
+}
+
+TEST_F(FilesTest, DatesOfItems) {
+    writeFile(tree() / "dated", "x");
+    const double may2009 = 1242570151; // 2009-05-17 14:22:31 UTC
+    ASSERT_EQ(files::SetCreationDate(tree() / "dated", may2009), noErr);
+    ASSERT_EQ(files::SetModificationDate(tree() / "dated", may2009 + 60), noErr);
+    auto dates = files::GetFileDates(tree() / "dated");
+    ASSERT_TRUE(dates.has_value());
+    ASSERT_TRUE(dates->creation.has_value());
+    EXPECT_DOUBLE_EQ(*dates->creation, may2009);
+    EXPECT_DOUBLE_EQ(dates->modification, may2009 + 60);
+    EXPECT_FALSE(files::GetFileDates(tree() / "missing").has_value());
+    EXPECT_EQ(files::SetCreationDate(tree() / "missing", may2009), fnfErr);
+    // A locked file keeps its dates.
+    FSSpec spec = specIn(tree(), "dated");
+    ASSERT_EQ(FSpSetFLock(&spec), noErr);
+    EXPECT_EQ(files::SetCreationDate(tree() / "dated", 0), fLckdErr);
+}
+
+TEST_F(FilesTest, CommentsOfItems) {
+    writeFile(tree() / "commented", "x");
+    OSErr err = files::SetItemComment(tree() / "commented", "A comment \x8e");
+    if (err == paramErr || err == ioErr)
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    ASSERT_EQ(err, noErr);
+    char value[64] = {};
+    ssize_t n = ::getxattr((tree() / "commented").c_str(), "user.xdg.comment", value, sizeof value);
+    EXPECT_EQ(std::string(value, size_t(std::max<ssize_t>(n, 0))), "A comment \xc3\xa9");
+    EXPECT_EQ(files::SetItemComment(tree() / "missing", "x"), fnfErr);
+}
+
+TEST_F(FilesTest, UnicodeNamesInAFolder) {
+    FSRef folder;
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(tree().c_str()), &folder, nullptr), noErr);
+    std::u16string name = u"Caf\u00e9/Bar.jpg";
+    FSRef created;
+    FSSpec spec;
+    ASSERT_EQ(FSCreateFileUnicode(&folder, name.size(), reinterpret_cast<const UniChar*>(name.data()), 0, nullptr,
+                                  &created, &spec),
+              noErr);
+    EXPECT_TRUE(fs::exists(tree() / "Caf\xc3\xa9:Bar.jpg"));
+    EXPECT_EQ(nameOf(spec), "Caf\x8e/Bar.jpg");
+    EXPECT_EQ(FSCreateFileUnicode(&folder, name.size(), reinterpret_cast<const UniChar*>(name.data()), 0, nullptr,
+                                  nullptr, nullptr),
+              dupFNErr);
+    std::u16string upper = u"CAF\u00e9/BAR.JPG";
+    FSRef found;
+    EXPECT_EQ(FSMakeFSRefUnicode(&folder, upper.size(), reinterpret_cast<const UniChar*>(upper.data()),
+                                 kTextEncodingUnknown, &found),
+              noErr);
+    std::u16string dots = u"..";
+    EXPECT_EQ(FSMakeFSRefUnicode(&folder, dots.size(), reinterpret_cast<const UniChar*>(dots.data()),
+                                 kTextEncodingUnknown, &found),
+              bdNamErr);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// The Window Manager's side of the framework's windows: the window record behind a WindowRef, FindWindow over the
+// application's window list, and the few Carbon window events the framework hands to its windows.
+#pragma once
+
+#include "QuickDraw.h"
+
+class TWindow;
+
+// Parts of the screen FindWindow answers.
+enum : SInt16 {
+    inDesk = 0,
+    inNoWindow = 0,
+    inMenuBar = 1,
+    inContent = 3,
+    inDrag = 4,
+};
+
+// The record behind a framework window's WindowRef.
+struct MacAppWindowRecord : OpaqueWindowPtr {
+    TWindow* owner = nullptr;
+};
+
+// Which part of which window lies under the global point, front window first; the menu bar is the top
+// kMenuBarHeight pixels of the main display.
+SInt16 FindWindow(Point where, WindowRef* window);
+// The framework window behind a WindowRef, or null for a window that is not the framework's.
+TWindow* GetWindowObject(WindowRef window);
+
+constexpr SInt16 kMenuBarHeight = 22;
+
+// Carbon window events, as far as the framework uses them.
+using EventHandlerCallRef = struct OpaqueEventHandlerCallRef*;
+struct OpaqueEventRef {
+    UInt32 eventClass;
+    UInt32 eventKind;
+    UInt32 clickActivation; // kEventParamClickActivation, set by the handler
+};
+using EventRef = OpaqueEventRef*;
+
+enum : UInt32 { kEventClassWindow = 0x77696E64 /* 'wind' */ };
+enum : UInt32 { kEventWindowGetClickActivation = 7 };
+using ClickActivationResult = UInt32;
+enum : ClickActivationResult {
+    kDoNotActivateAndIgnoreClick = 0,
+    kDoNotActivateAndHandleClick = 1,
+    kActivateAndIgnoreClick = 2,
+    kActivateAndHandleClick = 3,
+};
+enum : OSStatus { eventNotHandledErr = -9874 };

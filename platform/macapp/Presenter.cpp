@@ -1,0 +1,96 @@
+#include "Presenter.h"
+
+#include "DateTime.h"
+#include "Displays.h"
+#include "Events.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+struct PresenterState {
+    std::mutex lock;
+    std::shared_ptr<WindowPresenter> headless = std::make_shared<WindowPresenter>();
+    std::shared_ptr<WindowPresenter> current = headless;
+};
+
+PresenterState& State() {
+    static PresenterState state;
+    return state;
+}
+
+// Waits, tick by tick, until the button is released, and takes the mouse-up out of the queue.
+void WaitForRelease() {
+    while (WaitMouseUp())
+        TrackingPause();
+}
+
+} // namespace
+
+void WindowPresenter::WindowChanged(TWindow&) {}
+void WindowPresenter::WindowFreed(TWindow&) {}
+void WindowPresenter::PresentWindow(TWindow&, const Rect&) {}
+void WindowPresenter::PumpInput() {}
+
+std::vector<DisplayInfo> WindowPresenter::GetDisplays() { return {DisplayInfo{Rect{0, 0, 1080, 1920}, true}}; }
+
+SInt16 WindowPresenter::TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) {
+    if (menu == nullptr)
+        return 0;
+    if (!Button()) {
+        // A sticky menu: the choice is the next click.
+        UInt32 waited = 0;
+        while (!Button() && waited < kStickyMenuTicks) {
+            TrackingPause();
+            ++waited;
+        }
+        if (!Button())
+            return 0;
+    }
+    WaitForRelease();
+    Point mouse;
+    GetMouse(&mouse);
+    const long top = long(topLeft.v) - long(std::max<SInt16>(popUpItem, 1) - 1) * kPopUpItemHeight;
+    const long width = std::max<long>(minWidth, kPopUpMinWidth);
+    if (mouse.h < topLeft.h || mouse.h >= topLeft.h + width || mouse.v < top)
+        return 0;
+    const long item = (long(mouse.v) - top) / kPopUpItemHeight + 1;
+    if (item < 1 || item > CountMenuItems(menu))
+        return 0;
+    const MenuItemInfo& info = menu->items[size_t(item - 1)];
+    if (info.separator || !info.enabled || !menu->enabled)
+        return 0;
+    return SInt16(item);
+}
+
+std::shared_ptr<WindowPresenter> SetWindowPresenter(std::shared_ptr<WindowPresenter> presenter) {
+    PresenterState& s = State();
+    std::shared_ptr<WindowPresenter> previous;
+    {
+        std::lock_guard guard(s.lock);
+        previous = s.current;
+        s.current = presenter != nullptr ? std::move(presenter) : s.headless;
+    }
+    // Another presenter may see other displays.
+    RefreshDisplays();
+    return previous;
+}
+
+std::shared_ptr<WindowPresenter> CurrentWindowPresenter() {
+    PresenterState& s = State();
+    std::lock_guard guard(s.lock);
+    return s.current;
+}
+
+void TrackingPause() {
+    CurrentWindowPresenter()->PumpInput();
+    Delay(1, nullptr);
+}
+
+long PopUpMenuSelect(MenuHandle menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
+    SInt16 item = CurrentWindowPresenter()->TrackPopUpMenu(menu, Point{top, left}, popUpItem, 0);
+    if (item == 0 || menu == nullptr)
+        return 0;
+    return (long(menu->menuID) << 16) | UInt16(item);
+}

@@ -1,0 +1,60 @@
+// How windows reach a person: the presenter. The framework draws every window into its own offscreen image and
+// tells the presenter what changed; the presenter shows the images, feeds the display's mouse and keys into the
+// event queue, reports the attached displays and tracks pop-up menus. The headless presenter, installed by
+// default and in every test, shows nothing, reports one display and tracks pop-up menus from the mouse alone, so
+// that scripted input (platform/testing) drives them. A display presenter derives from WindowPresenter and is
+// installed at start-up; views and windows never see which one runs.
+#pragma once
+
+#include "Menus.h"
+#include "QuickDraw.h"
+
+#include <memory>
+#include <vector>
+
+class TWindow;
+
+struct DisplayInfo {
+    Rect bounds;          // global coordinates
+    bool isMain = false;  // the display with the menu bar
+};
+
+class WindowPresenter {
+public:
+    virtual ~WindowPresenter() = default;
+
+    // Windows: shown, hidden, moved, retitled or reordered; about to be freed; new pixels in the given area of
+    // its offscreen image (window coordinates).
+    virtual void WindowChanged(TWindow& window);
+    virtual void WindowFreed(TWindow& window);
+    virtual void PresentWindow(TWindow& window, const Rect& area);
+
+    // Called whenever the framework waits (the event loop, mouse tracking): a display presenter moves the
+    // display's events into the event queue here.
+    virtual void PumpInput();
+
+    // The attached displays in the system's list order. Headless: one main display of 1920 × 1080.
+    virtual std::vector<DisplayInfo> GetDisplays();
+
+    // Pops up the menu with its top-left corner at the global point (item popUpItem, when 1 or more, is put at
+    // that point) and tracks the mouse until the button is released; answers the item chosen, or 0. The base
+    // reads the choice from the mouse alone: items are kPopUpItemHeight pixels high and at least minWidth (and
+    // kPopUpMinWidth) pixels wide; a release over an enabled item chooses it. When the button is already up the
+    // menu stays open until the next click, for at most kStickyMenuTicks.
+    virtual SInt16 TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth);
+
+    static constexpr SInt16 kPopUpItemHeight = 16;
+    static constexpr SInt16 kPopUpMinWidth = 120;
+    static constexpr UInt32 kStickyMenuTicks = 600;
+};
+
+// Installs the presenter (null restores the headless one); answers the one replaced.
+std::shared_ptr<WindowPresenter> SetWindowPresenter(std::shared_ptr<WindowPresenter> presenter);
+std::shared_ptr<WindowPresenter> CurrentWindowPresenter();
+
+// One tick of waiting inside a loop that follows the mouse: the presenter feeds its input, the clock moves a tick.
+void TrackingPause();
+
+// The Menu Manager's pop-up call, through the presenter: answers the menu id in the high 16 bits and the item in
+// the low 16 bits, or 0 when nothing was chosen.
+long PopUpMenuSelect(MenuHandle menu, SInt16 top, SInt16 left, SInt16 popUpItem);

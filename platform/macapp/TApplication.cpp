@@ -1,0 +1,385 @@
+#include "TApplication.h"
+
+#include "CClassRegistration_AC.h"
+#include "DateTime.h"
+#include "Dialogs.h"
+#include "Events.h"
+#include "MacWindows.h"
+#include "Presenter.h"
+#include "Resources.h"
+#include "TCommand.h"
+#include "TPopup.h"
+#include "TToolboxEvent.h"
+#include "TWindow.h"
+#include "TextEncoding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+TApplication* gApplication = nullptr;
+TDispatcher* gDispatcher = nullptr;
+
+namespace {
+
+// The words the error alert puts after "because" for the common failures.
+std::string ErrorText(OSErr error) {
+    switch (error) {
+    case memFullErr:
+        return "there is not enough memory";
+    case resNotFound:
+        return "a resource the program needs is missing";
+    case fnfErr:
+        return "the file could not be found";
+    case dskFulErr:
+        return "the disk is full";
+    case ioErr:
+        return "of an input/output error";
+    case wPrErr:
+    case vLckdErr:
+        return "the disk is locked";
+    case kBadViewDescriptionErr:
+        return "a window description is damaged";
+    case paramErr:
+        return "of a program error";
+    default:
+        return "an error of type " + std::to_string(error) + " occurred";
+    }
+}
+
+void ToPascal(const std::string& macRoman, Str255 out) { StringToPascal(macRoman, out); }
+
+// Moves a window by the distance the mouse travels until the button is released.
+void DragWindow(TWindow* window, Point start) {
+    CHandlerRef_AC<TWindow> ref(window);
+    while (WaitMouseUp())
+        TrackingPause();
+    if (!ref)
+        return;
+    Point end;
+    GetMouse(&end);
+    if (end.h != start.h || end.v != start.v)
+        window->Locate(window->GetLocation() + CLongPoint_AC(end.h - start.h, end.v - start.v), false);
+}
+
+} // namespace
+
+// TDispatcher
+
+TDispatcher::TDispatcher() { gDispatcher = this; }
+
+TDispatcher::~TDispatcher() {
+    for (TCommand* command : fCommandQueue)
+        delete command;
+    fCommandQueue.clear();
+    delete fLastCommand;
+    fLastCommand = nullptr;
+    if (gDispatcher == this)
+        gDispatcher = nullptr;
+}
+
+void TDispatcher::PostCommand(TCommand* command) {
+    if (command != nullptr)
+        fCommandQueue.push_back(command);
+}
+
+void TDispatcher::PerformCommand(TCommand* command) {
+    std::unique_ptr<TCommand> owned(command);
+    if (owned == nullptr || !owned->IsStillValid())
+        return;
+    const bool done = owned->Process();
+    if (done && owned->CanUndo()) {
+        if (fLastCommand != nullptr) {
+            fLastCommand->Commit();
+            delete fLastCommand;
+        }
+        fLastCommand = owned.release();
+    }
+}
+
+template <class F>
+void TDispatcher::Guarded(F&& step) {
+    try {
+        step();
+    } catch (const CException_AC& failure) {
+        ShowError(failure);
+    } catch (const std::bad_alloc&) {
+        ShowError(CException_AC(memFullErr));
+    }
+}
+
+void TDispatcher::RunCommands() {
+    // Only the commands waiting now: the ones they post run on the next pass.
+    size_t count = fCommandQueue.size();
+    while (count-- > 0 && !fCommandQueue.empty()) {
+        TCommand* command = fCommandQueue.front();
+        fCommandQueue.pop_front();
+        if (!command->IsStillValid()) {
+            delete command;
+            continue;
+        }
+        bool ready = true;
+        Guarded([&] { ready = command->IsReadyToExecute(); });
+        if (!ready) {
+            fCommandQueue.push_back(command);
+            continue;
+        }
+        Guarded([&] { PerformCommand(command); });
+    }
+}
+
+void TDispatcher::DispatchEvent(const EventRecord& event) {
+    switch (event.what) {
+    case mouseDown:
+        HandleMouseDownEvent(event);
+        break;
+    case keyDown:
+    case autoKey:
+        HandleKeyDownEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+SInt16 TDispatcher::CountClick(const EventRecord& event) {
+    const bool near = std::abs(event.where.h - fLastClickWhere.h) <= 4 &&
+                      std::abs(event.where.v - fLastClickWhere.v) <= 4;
+    if (fClickCount > 0 && near && event.when - fLastClickTime <= GetDblTime())
+        ++fClickCount;
+    else
+        fClickCount = 1;
+    fLastClickTime = event.when;
+    fLastClickWhere = event.where;
+    return fClickCount;
+}
+
+void TDispatcher::HandleMouseDownEvent(const EventRecord& event) {
+    const SInt16 clicks = CountClick(event);
+    WindowRef ref = nullptr;
+    const SInt16 part = FindWindow(event.where, &ref);
+    TWindow* window = GetWindowObject(ref);
+    TWindow* modal = gApplication != nullptr ? gApplication->GetModalWindow() : nullptr;
+    if (modal != nullptr && window != modal) {
+        SysBeep(1);
+        return;
+    }
+    if (window == nullptr)
+        return;
+    CHandlerRef_AC<TWindow> alive(window);
+    if (part == inDrag) {
+        window->Select();
+        if (alive)
+            DragWindow(window, event.where);
+        return;
+    }
+    if (part != inContent)
+        return;
+    OpaqueEventRef question{kEventClassWindow, kEventWindowGetClickActivation, kActivateAndHandleClick};
+    if (window->HandleWindowEvent(nullptr, &question) != noErr)
+        question.clickActivation =
+            (window->IsActive() || window->IsFloating()) ? kActivateAndHandleClick : kActivateAndIgnoreClick;
+    if (!alive)
+        return;
+    if (question.clickActivation >= kActivateAndIgnoreClick)
+        window->Select();
+    if ((question.clickActivation & 1) != 0 && alive) {
+        TToolboxEvent toolboxEvent(event, clicks);
+        window->HandleMouseDown(window->GlobalToLocal(CLongPoint_AC(event.where)), &toolboxEvent, CPoint_AC(2, 2));
+    }
+}
+
+void TDispatcher::HandleKeyDownEvent(const EventRecord& event) {
+    TToolboxEvent toolboxEvent(event);
+    TEventHandler* target = GetTarget();
+    TWindow* modal = gApplication != nullptr ? gApplication->GetModalWindow() : nullptr;
+    if (modal != nullptr) {
+        auto* view = dynamic_cast<TView*>(target);
+        if (view == nullptr || view->GetWindow() != modal)
+            target = modal->GetWindowTarget();
+    }
+    if (target == nullptr && gApplication != nullptr) {
+        TWindow* active = gApplication->GetActiveWindow(false);
+        target = active != nullptr ? active->GetWindowTarget() : static_cast<TEventHandler*>(gApplication);
+    }
+    if (target != nullptr)
+        target->HandleKeyEvent(&toolboxEvent);
+}
+
+void TDispatcher::ShowError(const CException_AC& failure) {
+    if (failure.IsShown())
+        std::fprintf(stderr, "%s\n", failure.what());
+}
+
+// TApplication
+
+TApplication::TApplication() {
+    gApplication = this;
+    RegisterFrameworkClasses();
+}
+
+TApplication::~TApplication() {
+    CloseAllWindows();
+    TPopup::DisposeLoadedMenus();
+    if (gApplication == this)
+        gApplication = nullptr;
+}
+
+void TApplication::Run() {
+    fDone = false;
+    while (!fDone)
+        PollEvent(true);
+}
+
+UInt32 TApplication::TicksUntilIdle() const {
+    const UInt32 now = TickCount();
+    UInt32 ticks = TicksUntilIdleDue(now);
+    std::vector<TView*> pending;
+    for (TWindow* window : fWindows)
+        pending.push_back(window);
+    while (!pending.empty() && ticks > 0) {
+        TView* view = pending.back();
+        pending.pop_back();
+        ticks = std::min(ticks, view->TicksUntilIdleDue(now));
+        for (TView* sub : view->GetSubViews())
+            pending.push_back(sub);
+    }
+    return ticks;
+}
+
+void TApplication::PollEvent(bool allowSleep) {
+    Guarded([this] { RunCommands(); });
+    UInt32 sleep = 0;
+    if (allowSleep && CountPendingCommands() == 0)
+        sleep = std::min<UInt32>(TicksUntilIdle(), 60);
+    CurrentWindowPresenter()->PumpInput();
+    EventRecord event{};
+    if (WaitNextEvent(everyEvent, &event, sleep, nullptr))
+        Guarded([&] { DispatchEvent(event); });
+    Guarded([this] { IdleHandlers(); });
+    Guarded([this] { UpdateAllWindows(); });
+}
+
+void TApplication::Quit() { fDone = true; }
+
+void TApplication::DoMenuCommand(CommandNumber commandNumber) {
+    if (commandNumber == cQuit) {
+        Quit();
+        return;
+    }
+    TDispatcher::DoMenuCommand(commandNumber);
+}
+
+void TApplication::IdleHandlers() {
+    const UInt32 now = TickCount();
+    // Handlers may close windows or free views while idling: collect handles first, call the ones still alive.
+    std::vector<CHandlerRef_AC<TEventHandler>> due;
+    if (IsIdleDue(now))
+        due.emplace_back(this);
+    std::vector<TView*> pending(fWindows.rbegin(), fWindows.rend());
+    while (!pending.empty()) {
+        TView* view = pending.back();
+        pending.pop_back();
+        if (view->IsIdleDue(now))
+            due.emplace_back(view);
+        const auto& subViews = view->GetSubViews();
+        for (auto it = subViews.rbegin(); it != subViews.rend(); ++it)
+            pending.push_back(*it);
+    }
+    for (auto& ref : due)
+        if (TEventHandler* handler = ref.Get())
+            handler->HandleIdle(idleContinue);
+}
+
+TWindow* TApplication::GetFrontWindow() const {
+    for (TWindow* window : fWindows)
+        if (window->IsShown())
+            return window;
+    return nullptr;
+}
+
+TWindow* TApplication::GetActiveWindow(bool includeFloating) const {
+    for (TWindow* window : fWindows)
+        if (window->IsShown() && window->IsActivatable() && (includeFloating || !window->IsFloating()))
+            return window;
+    return nullptr;
+}
+
+TWindow* TApplication::GetModalWindow() const { return fModalStack.empty() ? nullptr : fModalStack.back(); }
+
+void TApplication::UpdateAllWindows() {
+    std::vector<CHandlerRef_AC<TWindow>> windows(fWindows.begin(), fWindows.end());
+    for (auto& ref : windows)
+        if (TWindow* window = ref.Get())
+            window->UpdateWindow();
+}
+
+void TApplication::CloseAllWindows() {
+    // Freed whatever their free-on-closing setting: the application owns the windows it ends with.
+    while (!fWindows.empty()) {
+        TWindow* window = fWindows.front();
+        delete window;
+    }
+}
+
+void TApplication::AddWindow(TWindow* window) {
+    if (std::find(fWindows.begin(), fWindows.end(), window) != fWindows.end())
+        return;
+    auto at = fWindows.begin();
+    if (!window->IsFloating())
+        at = std::find_if(fWindows.begin(), fWindows.end(), [](TWindow* w) { return !w->IsFloating(); });
+    fWindows.insert(at, window);
+}
+
+void TApplication::RemoveWindow(TWindow* window) {
+    fWindows.erase(std::remove(fWindows.begin(), fWindows.end(), window), fWindows.end());
+    fModalStack.erase(std::remove(fModalStack.begin(), fModalStack.end(), window), fModalStack.end());
+    if (GetTarget() == nullptr)
+        if (TWindow* active = GetActiveWindow(false))
+            active->GetWindowTarget()->SetTarget();
+}
+
+void TApplication::BringToFront(TWindow* window) {
+    auto it = std::find(fWindows.begin(), fWindows.end(), window);
+    if (it == fWindows.end())
+        return;
+    fWindows.erase(it);
+    AddWindow(window);
+}
+
+void TApplication::PushModal(TWindow* window) { fModalStack.push_back(window); }
+
+void TApplication::PopModal(TWindow* window) {
+    fModalStack.erase(std::remove(fModalStack.begin(), fModalStack.end(), window), fModalStack.end());
+}
+
+void TApplication::ShowError(const CException_AC& failure) {
+    if (!failure.IsShown())
+        return;
+    TDispatcher::ShowError(failure);
+    std::string message;
+    if (failure.GetMessage() != 0) {
+        Str255 text;
+        GetIndString(text, SInt16(failure.GetMessage() >> 16), SInt16(failure.GetMessage() & 0xFFFF));
+        message = PascalToString(text);
+    }
+    if (message.empty())
+        message = UTF8ToMacRoman(failure.GetDescription());
+    Str255 p0, p1, p2;
+    ToPascal(message, p0);
+    ToPascal(UTF8ToMacRoman(ErrorText(failure.GetError())), p1);
+    ToPascal(std::to_string(failure.GetError()), p2);
+    const unsigned char empty[1] = {0};
+    ParamText(p0, p1, p2, empty);
+    Alert(kErrorAlertID, nullptr);
+}
+
+void TApplication::ShowValidationError(long code) {
+    Str255 text;
+    GetIndString(text, kValidationStrings, SInt16(code >= 1 && code <= 5 ? code : 1));
+    const unsigned char empty[1] = {0};
+    ParamText(text, empty, empty, empty);
+    Alert(kValidationAlertID, nullptr);
+}

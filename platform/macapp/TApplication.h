@@ -1,0 +1,121 @@
+// The application object and its event loop. TDispatcher holds the command queue and dispatches one event of the
+// system's queue (mouse to the window under it, keys to the target); TApplication adds the window list, idle calls,
+// updates and the error alert. One pass of the loop (PollEvent): run the commands posted before the pass, dispatch
+// one event, give the due handlers their idle call, draw what is invalid. A command posted during a pass runs on
+// the next one. A failure (CException_AC) raised by anything the pass calls is caught there and shown in the
+// error alert, silently for noErr and userCanceledErr.
+#pragma once
+
+#include "CException_AC.h"
+#include "Events.h"
+#include "TEventHandler.h"
+
+#include <deque>
+#include <vector>
+
+class TCommand;
+class TWindow;
+
+class TDispatcher : public TEventHandler {
+public:
+    TDispatcher();
+    ~TDispatcher() override;
+    TDispatcher* Clone() const override { return nullptr; }
+
+    // Commands
+    // Takes ownership; the command runs on a later pass of the event loop.
+    void PostCommand(TCommand* command);
+    // Runs the command now and frees it (or keeps it for undo).
+    void PerformCommand(TCommand* command);
+    size_t CountPendingCommands() const { return fCommandQueue.size(); }
+    // The last undoable command that was done, or null.
+    TCommand* GetLastCommand() const { return fLastCommand; }
+
+    // The regions that pick the cursor are computed again on the next pass.
+    void InvalidateMouseRegions() { fMouseRegionsValid = false; }
+    bool AreMouseRegionsValid() const { return fMouseRegionsValid; }
+
+    // Dispatches one event of the system's queue.
+    virtual void DispatchEvent(const EventRecord& event);
+
+protected:
+    // Runs the commands that were waiting when the pass began.
+    void RunCommands();
+    virtual void HandleMouseDownEvent(const EventRecord& event);
+    virtual void HandleKeyDownEvent(const EventRecord& event);
+    // Shows a failure in the error alert (nothing for noErr and userCanceledErr).
+    virtual void ShowError(const CException_AC& failure);
+    // Runs one step of the pass, catching the framework's failures.
+    template <class F>
+    void Guarded(F&& step);
+
+private:
+    SInt16 CountClick(const EventRecord& event);
+
+    std::deque<TCommand*> fCommandQueue;
+    TCommand* fLastCommand = nullptr;
+    bool fMouseRegionsValid = false;
+    UInt32 fLastClickTime = 0;
+    Point fLastClickWhere{0, 0};
+    SInt16 fClickCount = 0;
+};
+
+class TApplication : public TDispatcher {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // The loop
+    // Runs passes until the application is done.
+    void Run();
+    // One pass; with allowSleep the pass waits for an event until the next idle call is due.
+    void PollEvent(bool allowSleep);
+    // Ends Run after the present pass.
+    virtual void Quit();
+    bool IsDone() const { return fDone; }
+    void DoMenuCommand(CommandNumber commandNumber) override;
+
+    // Windows, front to back
+    const std::vector<TWindow*>& GetWindows() const { return fWindows; }
+    TWindow* GetFrontWindow() const;
+    // The front shown non-floating window; with includeFloating the front shown window of any kind.
+    TWindow* GetActiveWindow(bool includeFloating) const;
+    // The modal window being posed, or null.
+    TWindow* GetModalWindow() const;
+    // Draws every window's invalid area now.
+    void UpdateAllWindows();
+    // Closes every window (front first).
+    void CloseAllWindows();
+
+    // The failure alert: alert kErrorAlertID with ^0 the message (or the failure's description) and ^1 the error.
+    void ShowError(const CException_AC& failure) override;
+    static constexpr SInt16 kErrorAlertID = 301;
+    // Validation failures of fields: alert 300 with item `code` of string list 300 (items 1 to 5; item 1 else).
+    static constexpr SInt16 kValidationAlertID = 300;
+    static constexpr SInt16 kValidationStrings = 300;
+    virtual void ShowValidationError(long code);
+
+protected:
+    // Idle: the application, its behaviours and every handler of every window whose idle call is due.
+    void IdleHandlers();
+
+private:
+    friend class TWindow;
+    void AddWindow(TWindow* window);
+    void RemoveWindow(TWindow* window);
+    void BringToFront(TWindow* window);
+    void PushModal(TWindow* window);
+    void PopModal(TWindow* window);
+    // Ticks until the next idle call is due (0 when one is due now).
+    UInt32 TicksUntilIdle() const;
+
+    std::vector<TWindow*> fWindows;
+    std::vector<TWindow*> fModalStack;
+    bool fDone = false;
+};
+
+extern TApplication* gApplication;
+extern TDispatcher* gDispatcher;
+
+// Registers the framework's own view, control and adorner classes with the class registry (again: nothing new).
+void RegisterFrameworkClasses();

@@ -1,0 +1,85 @@
+#include "TControl.h"
+
+#include "CClassRegistration_AC.h"
+#include "Events.h"
+#include "Presenter.h"
+#include "TToolboxEvent.h"
+#include "TViewServer.h"
+
+TControl::TControl() = default;
+
+void TControl::ReadFields(CViewFields_AC& fields) {
+    TView::ReadFields(fields);
+    if (fields.GetBoolean("dimmed", IsDimmed()))
+        DimState(true, false);
+    fDismisser = fields.GetBoolean("dismisses", fDismisser);
+}
+
+void TControl::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
+    if (!IsViewEnabled() || IsDimmed())
+        return;
+    CHandlerRef_AC<TControl> self(this);
+    if (TrackControl(theMouse, event) && self)
+        DoControlHit(event);
+}
+
+bool TControl::TrackControl(const CLongPoint_AC& theMouse, TToolboxEvent*) {
+    CHandlerRef_AC<TControl> self(this);
+    CLongPoint_AC anchor = theMouse;
+    CLongPoint_AC previous = theMouse;
+    CLongPoint_AC next = theMouse;
+    TrackMouse(trackBegin, anchor, previous, next, false);
+    if (!self)
+        return false;
+    bool inside = ContainsMouse(next);
+    HiliteState(inside, true);
+    TrackFeedback(trackBegin, anchor, previous, next, false, true);
+    while (self && WaitMouseUp()) {
+        TrackingPause();
+        if (!self)
+            return false;
+        next = GetMouseLocation();
+        const bool moved = next != previous;
+        if (moved)
+            TrackFeedback(trackContinue, anchor, previous, previous, moved, false);
+        TrackMouse(trackContinue, anchor, previous, next, moved);
+        if (!self)
+            return false;
+        if (moved)
+            TrackFeedback(trackContinue, anchor, previous, next, moved, true);
+        const bool nowInside = ContainsMouse(next);
+        if (nowInside != inside) {
+            inside = nowInside;
+            HiliteState(inside, true);
+        }
+        previous = next;
+    }
+    if (!self)
+        return false;
+    next = GetMouseLocation();
+    TrackFeedback(trackEnd, anchor, previous, next, next != previous, false);
+    TrackMouse(trackEnd, anchor, previous, next, next != previous);
+    if (!self)
+        return false;
+    inside = ContainsMouse(next);
+    HiliteState(false, true);
+    return inside;
+}
+
+void TControl::TrackMouse(TrackPhase, CLongPoint_AC&, CLongPoint_AC&, CLongPoint_AC&, bool) {}
+
+void TControl::TrackFeedback(TrackPhase, const CLongPoint_AC&, const CLongPoint_AC&, const CLongPoint_AC&, bool,
+                             bool) {}
+
+void TControl::DoControlHit(TToolboxEvent* event) { DoChoice(fDefChoice, event); }
+
+void TControl::DoChoice(EventNumber itsChoice, TToolboxEvent* event) { HandleEvent(itsChoice, this, event); }
+
+void TControl::ApplyDimmedColor() const {
+    if (IsDimmed()) {
+        RGBColor grey{0x8000, 0x8000, 0x8000};
+        RGBForeColor(&grey);
+    }
+}
+
+MA_DEFINE_CLASS(TControl)

@@ -1,0 +1,213 @@
+#include "TEditText.h"
+
+#include "CClassRegistration_AC.h"
+#include "Fonts.h"
+#include "Presenter.h"
+#include "TApplication.h"
+#include "TToolboxEvent.h"
+#include "TViewServer.h"
+
+#include <algorithm>
+#include <charconv>
+
+// TStaticText
+
+TStaticText::TStaticText() { SetDefChoice(mStaticTextHit); }
+
+void TStaticText::ReadFields(CViewFields_AC& fields) {
+    TControl::ReadFields(fields);
+    fText = fields.GetString("text", fText);
+    const long justification = fields.GetInteger("justification", fJustification);
+    if (justification != teFlushLeft && justification != teCenter && justification != teFlushRight)
+        fields.Fail("\"justification\" must be 0 (left), 1 (centre) or -1 (right)");
+    fJustification = SInt16(justification);
+}
+
+void TStaticText::SetText(const CStr255_AC& text, bool redraw) {
+    fText = text;
+    if (redraw)
+        ForceRedraw();
+}
+
+void TStaticText::Draw(const CLongRect_AC&) {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    CRect_AC r = ViewToQD(extent);
+    ApplyDimmedColor();
+    FontInfo info;
+    GetFontInfo(&info);
+    const SInt16 width = StringWidth(fText.Ptr());
+    SInt16 h = SInt16(r.left + 1);
+    if (fJustification == teCenter)
+        h = SInt16(r.left + (r.GetWidth() - width) / 2);
+    else if (fJustification == teFlushRight)
+        h = SInt16(r.right - 1 - width);
+    MoveTo(h, SInt16(r.top + info.ascent));
+    DrawString(fText.Ptr());
+}
+
+// TEditText
+
+TEditText::TEditText() { SetDefChoice(mEditTextHit); }
+
+void TEditText::ReadFields(CViewFields_AC& fields) {
+    TStaticText::ReadFields(fields);
+    const long maxChars = fields.GetInteger("maxChars", fMaxChars);
+    if (maxChars < 0 || maxChars > 255)
+        fields.Fail("\"maxChars\" must lie from 0 to 255");
+    fMaxChars = SInt16(maxChars);
+}
+
+void TEditText::Draw(const CLongRect_AC& area) {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    CRect_AC r = ViewToQD(extent);
+    FrameRect(&r);
+    TStaticText::Draw(area);
+}
+
+void TEditText::DoMouseCommand(CLongPoint_AC&, TToolboxEvent*, CPoint_AC) {
+    if (!IsViewEnabled() || IsDimmed())
+        return;
+    if (!IsTarget())
+        SetTarget();
+    else
+        SetSelection(fText.Length(), fText.Length(), true);
+    // The press ends here: the release is taken out of the queue.
+    while (WaitMouseUp())
+        TrackingPause();
+}
+
+void TEditText::SetText(const CStr255_AC& text, bool redraw) {
+    TStaticText::SetText(text, redraw);
+    fSelStart = fSelEnd = fText.Length();
+}
+
+void TEditText::SetSelection(SInt16 start, SInt16 end, bool redraw) {
+    const SInt16 length = fText.Length();
+    fSelStart = std::clamp<SInt16>(std::min(start, end), 0, length);
+    fSelEnd = std::clamp<SInt16>(std::max(start, end), 0, length);
+    if (redraw)
+        ForceRedraw();
+}
+
+void TEditText::ReplaceSelection(const CStr255_AC& text) {
+    CStr255_AC result = fText.Copy(1, size_t(fSelStart));
+    result += text;
+    result += fText.Copy(size_t(fSelEnd) + 1, 255);
+    const SInt16 caret = SInt16(std::min<size_t>(size_t(fSelStart) + text.Length(), result.Length()));
+    fText = result;
+    fSelStart = fSelEnd = caret;
+    ForceRedraw();
+}
+
+void TEditText::DoKeyEvent(TToolboxEvent* event) {
+    if (!IsTarget() || event->IsCommandKeyPressed()) {
+        TStaticText::DoKeyEvent(event);
+        return;
+    }
+    const unsigned char ch = event->GetCharacter();
+    bool changed = false;
+    if (ch == chBackspace || ch == chDelete) {
+        if (fSelStart == fSelEnd) {
+            if (ch == chBackspace && fSelStart > 0)
+                --fSelStart;
+            else if (ch == chDelete && fSelEnd < fText.Length())
+                ++fSelEnd;
+        }
+        if (fSelStart != fSelEnd) {
+            ReplaceSelection(CStr255_AC());
+            changed = true;
+        }
+    } else if (ch == chLeft || ch == chRight) {
+        SInt16 caret = ch == chLeft ? SInt16(fSelStart == fSelEnd ? fSelStart - 1 : fSelStart)
+                                    : SInt16(fSelStart == fSelEnd ? fSelEnd + 1 : fSelEnd);
+        SetSelection(caret, caret, true);
+    } else if (ch >= 0x20 && ch != chDelete) {
+        if (fText.Length() - (fSelEnd - fSelStart) < fMaxChars) {
+            ReplaceSelection(CStr255_AC(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
+            changed = true;
+        } else {
+            SysBeep(1);
+        }
+    } else {
+        TStaticText::DoKeyEvent(event);
+        return;
+    }
+    if (changed)
+        DoChoice(GetDefChoice(), event);
+}
+
+long TEditText::GetValidationError() { return fText.Length() > fMaxChars ? kTooManyCharacters : kValidValue; }
+
+bool TEditText::WillingToResignTarget() {
+    const long code = GetValidationError();
+    if (code == kValidValue)
+        return true;
+    if (gApplication != nullptr)
+        gApplication->ShowValidationError(code);
+    return false;
+}
+
+void TEditText::BecameTarget() {
+    TStaticText::BecameTarget();
+    SetSelection(0, fText.Length(), true);
+}
+
+void TEditText::ResignedTarget() {
+    SetSelection(fText.Length(), fText.Length(), true);
+    TStaticText::ResignedTarget();
+}
+
+// TNumberText
+
+TNumberText::TNumberText() = default;
+
+void TNumberText::ReadFields(CViewFields_AC& fields) {
+    TEditText::ReadFields(fields);
+    fMinimum = fields.GetInteger("minimum", fMinimum);
+    fMaximum = fields.GetInteger("maximum", fMaximum);
+    SetValue(fields.GetInteger("value", fValue), false);
+}
+
+bool TNumberText::ParseText(long& value) const {
+    std::string_view text = fText.View();
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+long TNumberText::GetValue() const {
+    long value;
+    return ParseText(value) ? value : fValue;
+}
+
+void TNumberText::SetValue(long value, bool redraw) {
+    fValue = value;
+    TEditText::SetText(CStr255_AC(std::to_string(value)), redraw);
+}
+
+long TNumberText::GetValidationError() {
+    if (const long code = TEditText::GetValidationError(); code != kValidValue)
+        return code;
+    long value;
+    if (!ParseText(value))
+        return kNonNumericCharacters;
+    if (value < fMinimum)
+        return kValueTooSmall;
+    if (value > fMaximum)
+        return kValueTooLarge;
+    fValue = value;
+    return kValidValue;
+}
+
+MA_DEFINE_CLASS(TStaticText)
+MA_DEFINE_CLASS(TEditText)
+MA_DEFINE_CLASS(TNumberText)

@@ -1,0 +1,100 @@
+// Text controls: TStaticText shows a text; TEditText lets the operator type one while it is the target (it takes
+// the target when clicked or tabbed to) and refuses to give the target up while its text is invalid, showing the
+// framework's validation alert; TNumberText holds a whole number within limits.
+#pragma once
+
+#include "TControl.h"
+
+// Validation codes; the validation alert shows item `code` of string list 300 (item 1 for codes outside 1 to 5).
+enum : long {
+    kValidValue = 0,
+    kInvalidEntry = 1,
+    kValueTooSmall = 2,
+    kValueTooLarge = 3,
+    kNonNumericCharacters = 4,
+    kTooManyCharacters = 5,
+};
+
+enum : SInt16 { teFlushLeft = 0, teCenter = 1, teFlushRight = -1 };
+
+class TStaticText : public TControl {
+public:
+    TStaticText();
+    TStaticText(const TStaticText&) = default;
+    TStaticText* Clone() const override { return new TStaticText(*this); }
+    void ReadFields(CViewFields_AC& fields) override;
+    void Draw(const CLongRect_AC& area) override;
+
+    void GetText(CStr255_AC& text) const { text = fText; }
+    CStr255_AC GetText() const { return fText; }
+    virtual void SetText(const CStr255_AC& text, bool redraw);
+    SInt16 GetJustification() const { return fJustification; }
+
+protected:
+    CStr255_AC fText;
+    SInt16 fJustification = teFlushLeft;
+};
+
+class TEditText : public TStaticText {
+public:
+    TEditText();
+    TEditText(const TEditText&) = default;
+    TEditText* Clone() const override { return new TEditText(*this); }
+    void ReadFields(CViewFields_AC& fields) override;
+    void Draw(const CLongRect_AC& area) override;
+
+    // Typing
+    void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
+    // While the field is the target: printable characters replace the selection, Backspace and Delete remove,
+    // the arrows move the insertion point; every change reports mEditTextHit. Other keys pass on.
+    void DoKeyEvent(TToolboxEvent* event) override;
+    void SetText(const CStr255_AC& text, bool redraw) override;
+    SInt16 GetMaxChars() const { return fMaxChars; }
+    void SetMaxChars(SInt16 maxChars) { fMaxChars = maxChars; }
+    // The selection, 0-based character positions [start, end).
+    void GetSelection(SInt16& start, SInt16& end) const {
+        start = fSelStart;
+        end = fSelEnd;
+    }
+    void SetSelection(SInt16 start, SInt16 end, bool redraw);
+
+    // Validation: 0 when the text is acceptable, otherwise the code the validation alert shows.
+    virtual long GetValidationError();
+    bool WantsToBeTarget() override { return IsViewEnabled() && !IsDimmed(); }
+    bool WillingToResignTarget() override;
+    void BecameTarget() override;
+    void ResignedTarget() override;
+
+private:
+    void ReplaceSelection(const CStr255_AC& text);
+
+    SInt16 fMaxChars = 255;
+    SInt16 fSelStart = 0;
+    SInt16 fSelEnd = 0;
+};
+
+class TNumberText : public TEditText {
+public:
+    TNumberText();
+    TNumberText(const TNumberText&) = default;
+    TNumberText* Clone() const override { return new TNumberText(*this); }
+    void ReadFields(CViewFields_AC& fields) override;
+
+    // The number the text holds (the stored value when the text is not a number).
+    long GetValue() const;
+    virtual void SetValue(long value, bool redraw);
+    long GetMinimum() const { return fMinimum; }
+    long GetMaximum() const { return fMaximum; }
+    void SetMinimum(long minimum) { fMinimum = minimum; }
+    void SetMaximum(long maximum) { fMaximum = maximum; }
+    // Not a whole number: kNonNumericCharacters; below the minimum: kValueTooSmall; above: kValueTooLarge.
+    long GetValidationError() override;
+
+private:
+    // The text as a whole number, or false.
+    bool ParseText(long& value) const;
+
+    long fValue = 0;
+    long fMinimum = 0;
+    long fMaximum = 0;
+};

@@ -1,0 +1,16 @@
+#include "TObject.h"
+
+#include "CClassRegistration_AC.h"
+#include "CException_AC.h"
+
+#include <typeinfo>
+
+TObject* TObject::Clone() const {
+    Failure(paramErr, 0, std::string("the class ") + GetClassName() + " cannot be copied");
+}
+
+const char* TObject::GetClassName() const {
+    const char* typeName = typeid(*this).name();
+    const char* name = CClassRegistration_AC::GetClassNameFromType(typeName);
+    return name != nullptr ? name : typeName;
+}

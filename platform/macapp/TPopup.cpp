@@ -1,0 +1,131 @@
+#include "TPopup.h"
+
+#include "CClassRegistration_AC.h"
+#include "Fonts.h"
+#include "Presenter.h"
+#include "TViewServer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// The menus read from the resources by pop-ups: they stay in the menu list, shared by every pop-up of that id,
+// until the application ends.
+std::vector<MenuHandle>& LoadedMenus() {
+    static std::vector<MenuHandle> menus;
+    return menus;
+}
+} // namespace
+
+TPopup::TPopup() { SetDefChoice(mPopupHit); }
+
+void TPopup::DisposeLoadedMenus() {
+    for (MenuHandle menu : LoadedMenus())
+        DisposeMenu(menu);
+    LoadedMenus().clear();
+}
+
+void TPopup::ReadFields(CViewFields_AC& fields) {
+    TControl::ReadFields(fields);
+    const long menuID = fields.GetInteger("menuID", fMenuID);
+    if (menuID < -32768 || menuID > 32767)
+        fields.Fail("\"menuID\" is not a 16-bit number");
+    fMenuID = SInt16(menuID);
+    const long item = fields.GetInteger("currentItem", fCurrentItem);
+    if (item < 0 || item > 32767)
+        fields.Fail("\"currentItem\" must lie from 0 to 32767");
+    fCurrentItem = SInt16(item);
+}
+
+MenuHandle TPopup::GetMenu() const {
+    if (fMenuID == 0)
+        return nullptr;
+    if (MenuHandle menu = GetMenuHandle(fMenuID))
+        return menu;
+    MenuHandle menu = ::GetMenu(fMenuID);
+    if (menu != nullptr) {
+        InsertMenu(menu, -1);
+        LoadedMenus().push_back(menu);
+    }
+    return menu;
+}
+
+SInt16 TPopup::CountItems() const {
+    MenuHandle menu = GetMenu();
+    return menu != nullptr ? CountMenuItems(menu) : 0;
+}
+
+void TPopup::GetItemText(SInt16 item, CStr255_AC& text) const {
+    text = CStr255_AC();
+    MenuHandle menu = GetMenu();
+    if (menu != nullptr && item >= 1 && item <= CountMenuItems(menu)) {
+        Str255 s;
+        GetMenuItemText(menu, item, s);
+        text = CStr255_AC(ConstStr255Param(s));
+    }
+}
+
+void TPopup::SetCurrentItem(SInt16 item, bool redraw) {
+    MenuHandle menu = GetMenu();
+    const SInt16 count = menu != nullptr ? CountMenuItems(menu) : 0;
+    item = std::clamp<SInt16>(item, 0, std::max<SInt16>(count, 0));
+    if (menu != nullptr) {
+        if (fCurrentItem >= 1 && fCurrentItem <= count)
+            SetItemMark(menu, fCurrentItem, noMark);
+        if (item >= 1)
+            SetItemMark(menu, item, checkMark);
+    }
+    fCurrentItem = item;
+    if (redraw)
+        ForceRedraw();
+}
+
+void TPopup::Draw(const CLongRect_AC&) {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    CRect_AC r = ViewToQD(extent);
+    ApplyDimmedColor();
+    FrameRect(&r);
+    CStr255_AC text;
+    GetItemText(fCurrentItem, text);
+    FontInfo info;
+    GetFontInfo(&info);
+    MoveTo(SInt16(r.left + 4), SInt16(r.top + (r.GetHeight() + info.ascent - info.descent) / 2));
+    DrawString(text.Ptr());
+    // The arrow at the right end.
+    const SInt16 h = SInt16(r.right - 10);
+    const SInt16 v = SInt16(r.top + r.GetHeight() / 2 - 2);
+    for (SInt16 i = 0; i < 4; ++i) {
+        MoveTo(SInt16(h - 3 + i), SInt16(v + i));
+        LineTo(SInt16(h + 3 - i), SInt16(v + i));
+    }
+}
+
+void TPopup::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
+    if (!Focus())
+        SetPortTextStyle();
+    if (!HasMacControl() || !ContainsMouse(theMouse))
+        return;
+    TrackPopup(event);
+}
+
+SInt16 TPopup::TrackPopup(TToolboxEvent* event) {
+    MenuHandle menu = GetMenu();
+    if (menu == nullptr || !IsViewEnabled() || IsDimmed())
+        return 0;
+    const CPoint_AC topLeft = LocalToGlobal(CLongPoint_AC()).ToPoint();
+    CHandlerRef_AC<TPopup> self(this);
+    HiliteState(true, true);
+    const SInt16 item = CurrentWindowPresenter()->TrackPopUpMenu(menu, topLeft, fCurrentItem,
+                                                                 CLongPoint_AC::Pin16(GetSize().h));
+    if (!self)
+        return 0;
+    HiliteState(false, true);
+    if (item == 0)
+        return 0;
+    SetCurrentItem(item, true);
+    DoChoice(GetDefChoice(), event);
+    return kControlMenuPart;
+}
+
+MA_DEFINE_CLASS(TPopup)

@@ -1,0 +1,4 @@
+#include "TToolboxEvent.h"
+
+TToolboxEvent::TToolboxEvent(const EventRecord& record, SInt16 clickCount)
+    : fEventRecord(record), fClickCount(clickCount) {}

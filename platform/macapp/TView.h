@@ -1,0 +1,165 @@
+// Views: rectangles in a window that draw themselves and take the mouse. A view owns its subviews (freed with it)
+// and its adorners (the ones marked to be freed), and its next handler is its superview. Coordinates are long view
+// coordinates, origin at the view's top-left; drawing goes into the window's offscreen image, whose 16-bit port
+// coordinates are the window's own (ViewToQD converts). Invalidating is cheap and collected per window; drawing
+// happens when the window updates.
+#pragma once
+
+#include "CRect_AC.h"
+#include "CStr255_AC.h"
+#include "TEventHandler.h"
+#include "TextEdit.h"
+
+#include <vector>
+
+class CViewFields_AC;
+class TAdorner;
+class TDocument;
+class TScroller;
+class TToolboxEvent;
+class TWindow;
+
+using AdornPriority = UInt8;
+enum : AdornPriority { kAdornFirst = 0, kAdornLast = 255 };
+
+class TView : public TEventHandler {
+public:
+    TView();
+    // A copy has the view's own settings, copies of its subviews, adorners and behaviours, and no superview.
+    TView(const TView& other);
+    ~TView() override;
+    TView* Clone() const override { return new TView(*this); }
+
+    // Creation from a view description
+    // Reads the view's settings; every key it knows is taken, so that the view server can refuse the rest.
+    virtual void ReadFields(CViewFields_AC& fields);
+    // Called once the whole description was built (on the view before its subviews).
+    virtual void DoPostCreate(TDocument* itsDocument);
+    void HandlePostCreate(TDocument* itsDocument);
+
+    // Hierarchy
+    TView* GetSuperView() const { return fSuperView; }
+    const std::vector<TView*>& GetSubViews() const { return fSubViews; }
+    // Takes ownership; the view is put last (drawn last, hit first).
+    virtual void AddSubView(TView* subView);
+    // Takes the subview out without freeing it.
+    virtual void RemoveSubView(TView* subView);
+    // This view or the first view below it, depth first in view order, with the identifier; null when none.
+    TView* FindSubView(IDType identifier);
+    // The window the view lies in, or null.
+    virtual TWindow* GetWindow() const;
+    // The nearest scroller above the view (only the immediate superview when asked), or null.
+    TScroller* GetScroller(bool immediateSuperView) const;
+
+    // Frame and coordinates
+    CLongPoint_AC GetLocation() const { return fLocation; }
+    CLongPoint_AC GetSize() const { return fSize; }
+    void GetFrame(CLongRect_AC& frame) const;
+    void GetExtent(CLongRect_AC& extent) const;
+    // The part of the extent not cut off by the superviews (empty when the view is hidden away).
+    void GetVisibleExtent(CLongRect_AC& visible) const;
+    virtual void GetAdornExtent(CLongRect_AC& extent) const;
+    virtual void SetFrame(const CLongRect_AC& frame, bool invalidate);
+    virtual void Locate(const CLongPoint_AC& location, bool invalidate);
+    virtual void Resize(const CLongPoint_AC& size, bool invalidate);
+    CLongPoint_AC LocalToSuper(const CLongPoint_AC& p) const;
+    CLongPoint_AC SuperToLocal(const CLongPoint_AC& p) const;
+    // Window coordinates are the window's port coordinates.
+    CLongPoint_AC LocalToWindow(const CLongPoint_AC& p) const;
+    CLongPoint_AC WindowToLocal(const CLongPoint_AC& p) const;
+    CLongPoint_AC LocalToGlobal(const CLongPoint_AC& p) const;
+    CLongPoint_AC GlobalToLocal(const CLongPoint_AC& p) const;
+    CRect_AC ViewToQD(const CLongRect_AC& r) const;
+    CPoint_AC ViewToQDPt(const CLongPoint_AC& p) const;
+    CLongPoint_AC QDToViewPt(const CPoint_AC& p) const;
+    // The mouse now, in this view's coordinates.
+    CLongPoint_AC GetMouseLocation() const;
+    virtual bool ContainsMouse(const CLongPoint_AC& theMouse);
+
+    // Showing, enabling, dimming, highlighting
+    virtual void Show(bool state, bool redraw);
+    bool IsShown() const { return fShown; }
+    // Shown, and every superview too.
+    bool IsVisible() const;
+    virtual void ViewEnable(bool state, bool redraw);
+    bool IsViewEnabled() const { return fViewEnabled; }
+    virtual void DimState(bool state, bool redraw);
+    bool IsDimmed() const { return fDimmed; }
+    virtual void HiliteState(bool state, bool redraw);
+    bool IsHilited() const { return fHilite; }
+    // Visible in a shown window that has its offscreen image.
+    bool IsDrawable() const;
+
+    // Drawing
+    // Makes the window's port current with the clip set to the visible extent; false when the view cannot draw.
+    bool Focus();
+    // Forgets the focus, so that the next Focus sets the port up again.
+    static void InvalidateFocus();
+    static TView* GetFocusedView();
+    // The view's own drawing; area is the part to draw, in view coordinates.
+    virtual void Draw(const CLongRect_AC& area);
+    // Draws the view, its adorners and its subviews now.
+    void DrawContents();
+    void InvalidateRect(const CLongRect_AC& r);
+    void ForceRedraw();
+    // Draws what is invalid in the window now.
+    void Update();
+
+    // Adorners, drawn after the view in the order of their priority
+    void AddAdorner(TAdorner* adorner, AdornPriority priority, bool invalidate);
+    // Removes the first adorner with the identifier (freeing it when it is to be freed on deletion).
+    void DeleteAdorner(IDType identifier, bool invalidate);
+    TAdorner* GetAdorner(IDType identifier) const;
+    size_t CountAdorners() const { return fAdorners.size(); }
+
+    // Mouse: HandleMouseDown finds the view under the press (the last subview first) and calls its DoMouseCommand;
+    // false when the press is not for this view.
+    virtual bool HandleMouseDown(const CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis);
+    virtual void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis);
+
+    // Text style
+    const TextStyle& GetTextStyle() const { return fTextStyle; }
+    void SetTextStyle(const TextStyle& style, bool redraw);
+    // Makes the style the current port's.
+    void SetPortTextStyle() const;
+
+    // The free number of the view description.
+    long GetUserArea() const { return fUserArea; }
+    void SetUserArea(long userArea) { fUserArea = userArea; }
+
+    // Target
+    void BecameTarget() override;
+
+protected:
+    // Where the subviews' locations are measured from: scrollers move their subviews by their translation.
+    virtual CLongPoint_AC GetSubViewOffset() const { return CLongPoint_AC(); }
+    // The window's invalid area grows by the rectangle (window coordinates).
+    virtual void InvalidateWindowArea(const CLongRect_AC& areaInWindow);
+
+private:
+    friend class TWindow;
+    struct AdornerEntry {
+        TAdorner* adorner;
+        AdornPriority priority;
+    };
+    // Draws this view and its subviews where they meet the area (window coordinates).
+    void DrawTree(const CLongRect_AC& areaInWindow);
+    // The visible extent in window coordinates.
+    CLongRect_AC VisibleInWindow() const;
+    void FreeAdorner(const AdornerEntry& entry);
+
+    TView* fSuperView = nullptr;
+    std::vector<TView*> fSubViews;
+    std::vector<AdornerEntry> fAdorners;
+    CLongPoint_AC fLocation;
+    CLongPoint_AC fSize;
+    bool fShown = true;
+    bool fViewEnabled = true;
+    bool fDimmed = false;
+    bool fHilite = false;
+    long fUserArea = 0;
+    TextStyle fTextStyle;
+};
+
+// The framework's default text style: the application font, 12 points, plain, black.
+TextStyle DefaultTextStyle();

@@ -1,0 +1,122 @@
+// Windows: the root view of a tree, placed on the screen (its location is the global top-left of its content) and
+// drawn into an offscreen image of its own. The application keeps the open windows front to back, floating windows
+// in front of the others; the front shown non-floating window is the active one. A window may be posed modally:
+// PoseModally serves events until the window is dismissed and answers the identifier of the dismissing control.
+#pragma once
+
+#include "MacWindows.h"
+#include "QDOffscreen.h"
+#include "TView.h"
+
+class TDocument;
+
+class TWindow : public TView {
+public:
+    TWindow();
+    // A copy is closed, has no offscreen image and no document.
+    TWindow(const TWindow& other);
+    ~TWindow() override;
+    TWindow* Clone() const override { return new TWindow(*this); }
+
+    void ReadFields(CViewFields_AC& fields) override;
+    TWindow* GetWindow() const override { return const_cast<TWindow*>(this); }
+    TEventHandler* GetContext(CommandNumber commandNumber) override;
+
+    // Opening and closing
+    // Puts the window into the application's list (in front of its layer), shows and selects it.
+    virtual void Open();
+    // Frees the window when it is to be freed on closing (this object is gone afterwards); otherwise hides it.
+    virtual void Close();
+    bool IsOpen() const { return fOpen; }
+    void SetFreeOnClosing(bool freeOnClosing) { fFreeOnClosing = freeOnClosing; }
+    bool GetFreeOnClosing() const { return fFreeOnClosing; }
+    void Show(bool state, bool redraw) override;
+    // Brings the window to the front of its layer and makes it the active one.
+    virtual void Select();
+    bool IsActive() const;
+    // Whether the window can be the active one; a window that hands its clicks on to another answers false.
+    virtual bool IsActivatable() const { return true; }
+    bool IsFloating() const { return fFloating; }
+    void SetFloating(bool floating) { fFloating = floating; }
+    bool HasTitleBar() const { return fHasTitleBar; }
+
+    // Title
+    void GetTitle(CStr255_AC& title) const { title = fTitle; }
+    void SetTitle(const CStr255_AC& title);
+
+    // Document
+    TDocument* GetDocument() const { return fDocument; }
+    void SetDocument(TDocument* document);
+
+    // Place on the screen: the content in global coordinates, and with the title bar.
+    CLongRect_AC GetContentBounds() const;
+    CLongRect_AC GetStructureBounds() const;
+    // The display that shows the largest part of the window, with its bounds; null when it is on none.
+    GDHandle GetMaxIntersectedDevice(Rect& deviceRect) const;
+    // Moving places the content on the screen; a new size gives the window a new offscreen image, all invalid.
+    void SetFrame(const CLongRect_AC& frame, bool invalidate) override;
+    void Locate(const CLongPoint_AC& location, bool invalidate) override;
+    void Resize(const CLongPoint_AC& size, bool invalidate) override;
+
+    // Modal posing
+    IDType PoseModally();
+    void Dismiss(IDType dismisser);
+    bool IsModal() const { return fModal; }
+    IDType GetDefaultItem() const { return fDefaultItem; }
+    IDType GetCancelItem() const { return fCancelItem; }
+
+    // Events
+    // The activation question for a click (kEventWindowGetClickActivation) and other window events; the base
+    // activates an inactive window without handling the click and handles clicks in the active or a floating one.
+    virtual OSStatus HandleWindowEvent(EventHandlerCallRef call, EventRef event);
+    virtual void DoInitForCarbonEvents();
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    // Tab moves the target to the next field, Return and Enter press the default item, Escape the cancel item.
+    void DoKeyEvent(TToolboxEvent* event) override;
+    // The handler in this window that gets the keys while it is active.
+    TEventHandler* GetWindowTarget() const;
+    // Moves the target to the next (or previous) view that wants it, in view order; false when none does.
+    bool SelectNextTarget(bool backwards);
+
+    // Drawing
+    void Draw(const CLongRect_AC& area) override;
+    WindowRef GetMacWindow() { return &fRecord; }
+    // The offscreen image the window is drawn into (null before it was first shown).
+    GWorldPtr GetOffscreen() const { return fOffscreen; }
+    // Draws the invalid area now and hands it to the presenter.
+    void UpdateWindow();
+    bool HasInvalidArea() const { return !fInvalid.IsEmpty(); }
+    CLongRect_AC GetInvalidArea() const { return fInvalid; }
+    // Drawing done outside an update (DrawContents, feedback) that the presenter has not been given yet.
+    void NoteDrawnArea(const CLongRect_AC& areaInWindow);
+
+protected:
+    void InvalidateWindowArea(const CLongRect_AC& areaInWindow) override;
+
+private:
+    friend class TView;
+    friend class TApplication;
+    void MakeOffscreen();
+    void FreeOffscreen();
+
+    MacAppWindowRecord fRecord;
+    GWorldPtr fOffscreen = nullptr;
+    CStr255_AC fTitle;
+    TDocument* fDocument = nullptr;
+    bool fFreeOnClosing = true;
+    bool fFloating = false;
+    bool fHasTitleBar = true;
+    bool fOpen = false;
+    bool fModal = false;
+    bool fDismissed = false;
+    IDType fDismisser = kNoIdentifier;
+    IDType fDefaultItem = ID("ok  ");
+    IDType fCancelItem = ID("cncl");
+    CHandlerRef_AC<TEventHandler> fWindowTarget;
+    CLongRect_AC fInvalid;      // window coordinates
+    CLongRect_AC fDrawnPending; // window coordinates
+};
+
+// Height of the title bar above the content of a titled window, and of a floating window.
+constexpr SInt16 kTitleBarHeight = 22;
+constexpr SInt16 kFloatingTitleBarHeight = 16;

@@ -1,0 +1,584 @@
+// The application delegate. Everything here runs on the main thread except the pause thread (which only sets and
+// clears fRunningWaitThread) and the network-printer scan thread; the printing threads belong to the queues.
+//
+// A job is never lost between folders: every step from the inbox to "Jobs In Spool" and on to its outcome folder is
+// one move (a rename, which a crash cannot leave half done), a move never replaces a file at its destination, and
+// where a name is taken already the job gets a free numbered name instead. Jobs left in "Jobs In Spool" by a crash
+// go back to the inbox at the next launch.
+#include "MyApplicationDelegate.h"
+
+#include "AbstractDevice.h"
+#include "AbstractPrinter.h"
+#include "Events.h"
+#include "Exception.h"
+#include "NSAlert.h"
+#include "NSBundle.h"
+#include "NSFileManager.h"
+#include "NSLog.h"
+#include "PrintCenterUtils.h"
+#include "PrintCenterWindow.h"
+#include "PrintJob.h"
+#include "PrinterTypes.h"
+#include "SpoolFolders.h"
+#include "TextEncoding.h"
+
+#include "DateTime.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kBullets = "\xA5\xA5 "; // the two bullets and a blank of the dispatch lines
+constexpr const char* kBuiltInCopyright = "Copyright \xA9 Nelv. All rights reserved.";
+
+cocoa::NSFileManager& Files() { return cocoa::NSFileManager::defaultManager(); }
+
+bool IsFolder(const std::string& path) {
+    bool folder = false;
+    return Files().fileExistsAtPath(path, &folder) && folder;
+}
+
+std::string LastComponent(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Whether any component of a relative path begins with ".".
+bool IsHidden(const std::string& relativePath) {
+    std::size_t start = 0;
+    for (;;) {
+        if (relativePath.compare(start, 1, ".") == 0)
+            return true;
+        const std::size_t slash = relativePath.find('/', start);
+        if (slash == std::string::npos)
+            return false;
+        start = slash + 1;
+    }
+}
+
+std::string InfoText(const char* key) {
+    const std::optional<std::string> value = cocoa::InfoString(key);
+    return value ? UTF8ToMacRoman(*value) : std::string();
+}
+
+} // namespace
+
+MyApplicationDelegate::MyApplicationDelegate(std::shared_ptr<PrintCenterWindow> window)
+    : myWindow(std::move(window)), ibCurPreferences(this) {}
+
+MyApplicationDelegate::~MyApplicationDelegate() {
+    // The pause and scan threads use this object; wait for them (the pause lasts 2 seconds, the scan is bounded
+    // by the device time-out).
+    const UInt32 start = TickCount();
+    while (fThreadsRunning > 0 && TickCount() - start < UInt32((AbstractPrinter::DeviceTimeOut() + 10) * 60))
+        cocoa::SleepForTimeInterval(0.05);
+    // The printing threads send messages without owner here too: stop them and let them end first.
+    for (const auto& queue : printerQueueList)
+        queue->stopPrinterThread();
+    for (const auto& queue : printerQueueList) {
+        const UInt32 begin = TickCount();
+        while (queue->isThreadRunning() &&
+               TickCount() - begin < UInt32((AbstractPrinter::DeviceTimeOut() + 10) * 60))
+            cocoa::SleepForTimeInterval(0.05);
+    }
+    MessageOwner* self = this;
+    gApplicationDelegate.compare_exchange_strong(self, nullptr);
+}
+
+void MyApplicationDelegate::startThread(std::function<void()> body) {
+    ++fThreadsRunning;
+    cocoa::DetachNewThread([this, body = std::move(body)] {
+        try {
+            body();
+        } catch (...) {
+            --fThreadsRunning;
+            throw;
+        }
+        --fThreadsRunning;
+    });
+}
+
+// Launch
+
+void MyApplicationDelegate::applicationWillFinishLaunching() {
+    fRunningWaitThread = false;
+    fDoLogMessage1 = true;
+    gApplicationDelegate = this;
+    MessageLog::InitLog();
+    MessageLog::LogMessage("applicationWillFinishLaunching\n");
+    if (Preferences::getEnableNSLog() == 0) {
+        MessageLog::LogMessage("NOTE - Log All Messages is OFF !!!\n");
+        cocoa::NSLog("NOTE - Log All Messages is OFF !!!");
+    }
+    if (myWindow) {
+        const std::string title = InfoText("CFBundleDisplayName") + " - v" + InfoText("CFBundleShortVersionString");
+        myWindow->setTitle(title);
+        cocoa::NSLog(title);
+        myWindow->makeKeyAndOrderFront();
+    } else {
+        cocoa::NSLog("myWindow is NIL?????");
+    }
+}
+
+void MyApplicationDelegate::applicationDidFinishLaunching() {
+    MessageLog::LogMessage("\napplicationDidFinishLaunching");
+    if (!printcenter::CheckIfTigerVersion(nullptr)) {
+        MessageLog::LogMessage("Your Current Mac-OS is NOT Tiger!!!");
+        cocoa::NSRunAlertPanel("ALERT: This App Requires Tiger OS (10.4.3) or Higher!!",
+                               "Please Update your system or try on another machine!");
+        cocoa::NSApplication::sharedApplication().exitProcess(0);
+    }
+    MessageLog::LogMessage("initializing");
+    printerQueueList.clear();
+    if (fPrinterDiscovery)
+        fPrinterDiscovery();
+    startThread([this] { scanNoritsuPrinterInThread(); });
+    cocoa::NSRunLoop& loop = cocoa::NSRunLoop::mainRunLoop();
+    fDoIdleTimer = loop.scheduledTimer(0.5, true, [this](cocoa::NSTimer&) { doIdle(); });
+    fDoLogMessageTimer = loop.scheduledTimer(30.0, true, [this](cocoa::NSTimer&) { doLogMessageIdle(); });
+    setupToolbar();
+    spoolFolderChanged();
+    MessageLog::LogMessage("initialized");
+    doSetupForStatusMenu();
+    if (myWindow)
+        myWindow->hideToolbarButton();
+    SetErrorMessage(nullptr,
+                    printcenter::IsRunningOnIntel() ? "Running on INTEL..." : "Running Under Rosetta or PPC Natively...");
+    MessageLog::LogMessage("applicationDidFinishLaunching - Done\n");
+}
+
+void MyApplicationDelegate::applicationWillBecomeActive() {
+    MessageLog::LogMessage("\napplicationWillBecomeActive");
+    if (myWindow)
+        myWindow->setDisclosureToolTip("Click to OPEN...");
+    cocoa::NSApplication::sharedApplication().setApplicationIconImage("printer.icns");
+    if (myWindow) {
+        std::string version = InfoText("CFBundleShortVersionString");
+        if (version.empty())
+            version = "Unknown???";
+        myWindow->setVersionText("Version: " + version);
+        cocoa::NSLog("Version: " + version);
+        MessageLog::LogMessage("NELV-PrintCenter Version is [" + version + "]");
+        std::string copyright = InfoText("NSHumanReadableCopyright");
+        if (copyright.empty())
+            copyright = kBuiltInCopyright;
+        myWindow->setCopyrightText(copyright);
+        cocoa::NSLog(copyright);
+        MessageLog::LogMessage("Copyright Info is [" + copyright + "]");
+    }
+    std::string spool = Preferences::getSpoolFolder();
+    if (spool.size() > 450)
+        spool.resize(450);
+    const short deleteMode = Preferences::getDeleteJobMode();
+    const char* deleteName = deleteMode == kKeepJobs        ? "kKeepJobs"
+                             : deleteMode == kDeleteOnPrint ? "kDeleteOnPrint"
+                             : deleteMode == kDeleteOnExit  ? "kDeleteOnExit"
+                                                            : "Unknown???";
+    MessageLog::LogMessage("\n\nCurrent Nelv-PrintCenter Preferences...");
+    MessageLog::LogMessage("sPrefs_SpoolFolder: [" + spool + "]");
+    MessageLog::LogMessage(std::string("sPrefs_DoLockThread1: ") +
+                           (Preferences::getDoLockThread1() != 0 ? "kUseThreadLockDontUse" : "kThreadLockUse") + " ");
+    MessageLog::LogMessage(std::string("sPrefs_DualBufferMode: ") + (Preferences::supportDualBuffers() ? "true" : "false") +
+                           " ");
+    MessageLog::LogMessage(std::string("sPrefs_SpoolJobMode: ") +
+                           (Preferences::getSpoolJobMode() != 0 ? "kOneAtATime/kOnePerBus" : "kOnePerPrinter") + " ");
+    MessageLog::LogMessage(std::string("sPrefs_DeleteJobMode: ") + deleteName);
+    MessageLog::LogMessage(std::string("ignoreFailedJobsAtStartup: ") +
+                           (Preferences::boolForKey("ignoreFailedJobsAtStartup") ? "true" : "false") + " ");
+    MessageLog::LogMessage("applicationWillBecomeActive Done...\n");
+}
+
+// Shutdown
+
+cocoa::NSApplicationTerminateReply MyApplicationDelegate::applicationShouldTerminate() {
+    MessageLog::LogMessage("applicationShouldTerminate\n");
+    SetErrorMessage(this, "*****  PLEASE WAIT - Cleaning Up Processes Before QUITTING  *****");
+    if (fDoIdleTimer) {
+        MessageLog::LogMessage("applicationShouldTerminate STOP the MAIN IDLE LOOP!\n");
+        fDoIdleTimer->invalidate();
+    }
+    forceErrorLogRedraw();
+    return cocoa::NSTerminateNow;
+}
+
+void MyApplicationDelegate::applicationWillTerminate() {
+    MessageLog::LogMessage("applicationWillTerminate\n");
+    cocoa::NSApplication::sharedApplication().setApplicationIconImage("printer.icns");
+    for (const auto& queue : printerQueueList)
+        queue->stopPrinterThread();
+    // Every driver wait ends on the stop request or its time-out, so a printing thread ends within the device
+    // time-out; one that still runs after that (a driver that never looks at the request) is left to the end of
+    // the process, with its device open, rather than keeping the shutdown waiting for ever.
+    const double limitSeconds = AbstractPrinter::DeviceTimeOut() + 10.0;
+    while (!printerQueueList.empty()) {
+        std::shared_ptr<PrinterQueue> queue = printerQueueList.front();
+        const UInt32 start = TickCount();
+        bool stopped = true;
+        while (queue->isThreadRunning()) {
+            if (double(UInt32(TickCount() - start)) / 60.0 > limitSeconds) {
+                stopped = false;
+                break;
+            }
+            cocoa::SleepForTimeInterval(0.1);
+        }
+        if (stopped) {
+            try {
+                AbstractPrinter* printer = queue->getMyPrinter();
+                if (printer != nullptr && printer->fDevice != nullptr && printer->fDevice->IsOpen()) {
+                    std::lock_guard driver(printer->GetOperationLock());
+                    printer->fDevice->Close();
+                }
+            } catch (...) {
+                // The queue is removed all the same.
+            }
+        } else {
+            MessageLog::LogMessage("applicationWillTerminate => The printing thread of " + queue->getPrinterName() +
+                                   " did not stop; it is left to end with the program");
+        }
+        printerQueueList.erase(printerQueueList.begin());
+    }
+    deleteItemsInJobsPrintedFolder(Preferences::getDeleteJobMode());
+    while (fRunningWaitThread) {
+        SetErrorMessage(this, "Waiting for Idle Loop Timer to Finish...");
+        forceErrorLogRedraw();
+        cocoa::SleepForTimeInterval(1.0);
+        forceErrorLogRedraw();
+    }
+    MessageLog::CloseLog();
+}
+
+// Folders
+
+void MyApplicationDelegate::spoolFolderChanged() {
+    const std::string spool = Preferences::getSpoolFolder();
+    if (!IsFolder(spool))
+        Files().createDirectoryAtPath(spool, true);
+    for (const char* folder : {sSpoolerJobsToBePrintedFolder, sSpoolerJobsPrintedFolder, sSpoolerJobsNotPrintedFolder,
+                               sSpoolerJobsInSpoolFolder, sSpoolerJobsNotValidFolder, sSpoolerJobsCanceledFolder})
+        Files().createDirectoryAtPath(spool + "/" + folder, false); // one that exists fails harmlessly
+    queueWaitingFiles();
+}
+
+std::string MyApplicationDelegate::freeNameIn(const std::string& folder, const std::string& relativePath) {
+    if (!Files().attributesOfItemAtPath(folder + "/" + relativePath, false))
+        return relativePath;
+    for (int n = 1; n <= 9999; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "_%04d", n);
+        const std::string candidate = relativePath + suffix;
+        if (!Files().attributesOfItemAtPath(folder + "/" + candidate, false))
+            return candidate;
+    }
+    return {};
+}
+
+// A job whose name is taken in the inbox already goes back under a free numbered name, rather than staying
+// behind where nothing would take it in again before the next launch.
+void MyApplicationDelegate::moveEntriesBackToInbox(const std::string& folder) {
+    const std::string inbox = SpoolSubfolder(sSpoolerJobsToBePrintedFolder);
+    for (const std::string& entry : Files().subpathsAtPath(folder)) {
+        if (StartsWith(LastComponent(entry), "."))
+            continue;
+        const std::string target = freeNameIn(inbox, entry);
+        if (!target.empty())
+            Files().moveItemAtPath(folder + "/" + entry, inbox + "/" + target); // a failed move is ignored
+    }
+}
+
+void MyApplicationDelegate::queueWaitingFiles() {
+    cocoa::NSLog("queueWaitingFiles...");
+    if (!IsFolder(Preferences::getSpoolFolder()))
+        return;
+    moveEntriesBackToInbox(SpoolSubfolder(sSpoolerJobsInSpoolFolder));
+    if (Preferences::boolForKey("ignoreFailedJobsAtStartup"))
+        return;
+    moveEntriesBackToInbox(SpoolSubfolder(sSpoolerJobsNotPrintedFolder));
+}
+
+void MyApplicationDelegate::deleteItemsInJobsPrintedFolder(int mode) {
+    if (mode != kDeleteOnExit || !IsFolder(Preferences::getSpoolFolder()))
+        return;
+    const std::string printed = SpoolSubfolder(sSpoolerJobsPrintedFolder);
+    for (const std::string& entry : Files().subpathsAtPath(printed))
+        Files().removeItemAtPath(printed + "/" + entry); // one inside a removed folder fails harmlessly
+}
+
+// Intake
+
+void MyApplicationDelegate::queueWaitingJobs() {
+    if (fDoLogMessage1) {
+        cocoa::NSLog("queueWaitingJobs...");
+        fDoLogMessage1 = false;
+    }
+    const std::string spool = Preferences::getSpoolFolder();
+    if (!IsFolder(spool))
+        return;
+    const std::string inbox = spool + "/" + sSpoolerJobsToBePrintedFolder;
+    const std::string inSpool = spool + "/" + sSpoolerJobsInSpoolFolder;
+    for (const std::string& name : Files().subpathsAtPath(inbox)) {
+        if (StartsWith(LastComponent(name), "Tempfile") || IsHidden(name))
+            continue;
+        const std::string path = inbox + "/" + name;
+        if (PrintJob::IsKnownUnopenable(path))
+            continue;
+        bool complete = false;
+        {
+            PrintJob probe(path, this);
+            complete = probe.IsCompleteFile();
+        }
+        if (!complete) {
+            if (!IsFolder(spool)) {
+                SysBeep(1);
+                SysBeep(1);
+                const std::string text = "Job Incompatible or Incomplete:  \"" + name;
+                MessageLog::LogMessage(text);
+                SetErrorMessage(nullptr, text);
+            }
+            continue;
+        }
+        const std::string target = freeNameIn(inSpool, name);
+        if (target.empty() || !Files().moveItemAtPath(path, inSpool + "/" + target))
+            continue;
+        auto job = std::make_unique<PrintJob>(inSpool + "/" + target, this);
+        if (!job->IsValidJob()) {
+            cocoa::NSLog("queueWaitingJobs=> Found an INVALID JOB...");
+            job->BadJobFile();
+            continue;
+        }
+        cocoa::NSLog("queueWaitingJobs=> Found a complete and valid job...");
+        // After every waiting job that does not come after it: jobs of one date and name keep their order.
+        auto place = std::find_if(waitingJobQueue.begin(), waitingJobQueue.end(),
+                                  [&](const std::unique_ptr<PrintJob>& waiting) { return waiting->Compare(job.get()) > 0; });
+        const bool appended = place == waitingJobQueue.end();
+        waitingJobQueue.insert(place, std::move(job));
+        MessageLog::LogMessage("Queuing new file \"" + name + "\" - " +
+                               (appended ? "file appended to list" : "file inserted in list"));
+        if (myWindow)
+            myWindow->reloadWaitingJobList();
+    }
+}
+
+// Dispatch
+
+bool MyApplicationDelegate::readyToDispatch(short type, PrinterQueue& queue, PrintJob& job) {
+    return short(GetPrinterTypeFromPrinterIndex(job.fHeader.printerIndex)) == type &&
+           queue.checkIfPrinterFreeAndReady(&job.fHeader, false);
+}
+
+void MyApplicationDelegate::dispatch() {
+    const int n = int(printerQueueList.size());
+    bool dispatched = false;
+    for (std::size_t j = 0; j < waitingJobQueue.size() && !dispatched; ++j) {
+        PrintJob& job = *waitingJobQueue[j];
+        const short type = GetPrinterTypeFromPrinterIndex(job.fHeader.printerIndex);
+        MessageLog::LogMessage(kBullets + FormatMessage("doIdle - Going to Loop Thru %i Printers", n));
+        MessageLog::LogMessage(kBullets + std::string("doIdle - Trying to Find Printer for JOB: \"") + job.GetJobPath());
+        for (int i = 0; i < n && !dispatched; ++i) {
+            MessageLog::LogMessage(kBullets + FormatMessage("doIdle - Checking Printer [%i] out of [%i]", i, n));
+            const int k = (startOffset + i) % n;
+            std::shared_ptr<PrinterQueue> queue = printerQueueList[std::size_t(k)];
+            if (queue->getPrinterID() != type || queue->getMyPrinter() == nullptr)
+                continue;
+            if (!queue->checkIfPrinterFreeAndReady(&job.fHeader, false)) {
+                SetStatusMessage(this, "Printer Not Ready OR HALTED...");
+                queue->getMyPrinter()->SetIgnorePrinter(true);
+                continue;
+            }
+            std::size_t chosen = j;
+            for (std::size_t e = 0; e < waitingJobQueue.size(); ++e) {
+                PrintJob& earlier = *waitingJobQueue[e];
+                if (GetPrinterTypeFromPrinterIndex(earlier.fHeader.printerIndex) != type)
+                    continue;
+                MessageLog::LogMessage(kBullets +
+                                       std::string("doIdle - checkIfPrinterFreeAndReady:printInfo2 withCheckIgnoreFlag:false]"));
+                if (readyToDispatch(type, *queue, earlier)) {
+                    chosen = e;
+                    break;
+                }
+                MessageLog::LogMessage(kBullets + std::string("doIdle - Earlier Job Does NOT Match Current Printer: \"") +
+                                       earlier.GetJobPath());
+            }
+            const bool oneAtATime = Preferences::getSpoolJobMode() == kOneAtATime;
+            if (chosen == 0)
+                MessageLog::LogMessage("Sending front job to printer");
+            else
+                MessageLog::LogMessage(std::string("skipped jobs - sending other than first job to printer") +
+                                       (oneAtATime ? " - one at a time printing." : " - not one at a time printing."));
+            SetStatusMessage(this, "FOUND a Printer");
+            startOffset = k + 1;
+            std::unique_ptr<PrintJob> handed = std::move(waitingJobQueue[chosen]);
+            waitingJobQueue.erase(waitingJobQueue.begin() + std::ptrdiff_t(chosen));
+            if (myWindow)
+                myWindow->reloadWaitingJobList();
+            queue->queueJob(std::move(handed));
+            if (oneAtATime)
+                activePrinter = queue;
+            MessageLog::LogMessage(kBullets + std::string("doIdle - Found A Ready Printer = ") + queue->getPrinterName());
+            dispatched = true;
+        }
+    }
+    if (!fRunningWaitThread && n > 0) {
+        MessageLog::LogMessage("doIdle - Went thru all the Jobs in Queue...\n\n");
+        startPause();
+    }
+}
+
+void MyApplicationDelegate::startPause() {
+    // Set here rather than in the pause thread, so that the next pass, half a second later, cannot find the gate
+    // open before that thread has run.
+    fRunningWaitThread = true;
+    startThread([this] { setEndOfIdleInThread(); });
+}
+
+void MyApplicationDelegate::setEndOfIdleInThread() {
+    fRunningWaitThread = true;
+    waitForTimeOut();
+    fRunningWaitThread = false;
+}
+
+void MyApplicationDelegate::waitForTimeOut() { cocoa::SleepForTimeInterval(2.0); }
+
+void MyApplicationDelegate::doIdle() {
+    try {
+        cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
+        if (!waitingJobQueue.empty()) {
+            application.setApplicationIconImage("printerHasJob.icns");
+        } else {
+            application.setApplicationIconImage("printer.icns");
+            redrawTableView();
+        }
+        queueWaitingJobs();
+        bool gateOpen = true;
+        if (std::shared_ptr<PrinterQueue> pinned = activePrinter.lock()) {
+            const bool listed = std::find(printerQueueList.begin(), printerQueueList.end(), pinned) !=
+                                printerQueueList.end();
+            if (!listed || !pinned->hasJobsRunning() || Preferences::getSpoolJobMode() != kOneAtATime)
+                activePrinter.reset();
+            else
+                gateOpen = false;
+        } else {
+            activePrinter.reset();
+        }
+        if (gateOpen && !fRunningWaitThread)
+            dispatch();
+        refreshWindow();
+    } catch (...) {
+        MessageLog::LogMessage("doIdle - Inside Catch");
+    }
+}
+
+void MyApplicationDelegate::refreshWindow() {
+    bool changed = false;
+    for (const auto& queue : printerQueueList)
+        changed = queue->getAndClearStatusChangedFlag() || changed;
+    if (!myWindow)
+        return;
+    if (changed)
+        myWindow->reloadPrinterTable();
+    const int row = myWindow->selectedPrinterRow();
+    const std::string log = row >= 0 && std::size_t(row) < printerQueueList.size()
+                                ? printerQueueList[std::size_t(row)]->getErrorLog()
+                                : getErrorLog();
+    if (log != displayedErrorLog) {
+        displayedErrorLog = log;
+        myWindow->showLog(log);
+    }
+    const std::string text = getStatus();
+    if (text != displayedStatus) {
+        displayedStatus = text;
+        myWindow->showStatus(text);
+    }
+}
+
+// The network-printer scan
+
+void MyApplicationDelegate::scanNoritsuPrinterInThread() {
+    cocoa::NSRunLoop::mainRunLoop().performOnMainThread([this] { allowScanNoritsuPrinters(); }, true);
+    if (!_doAllowNoritsuScan || !fNetworkPrinterScan)
+        return;
+    try {
+        fNetworkPrinterScan();
+    } catch (const Exception& e) {
+        SetErrorMessage(nullptr, "IP address failed to open (" + e.GetExceptionText() + ").");
+    }
+}
+
+// The driver of the network printer reads and writes every multi-byte field through the big-endian helpers, so
+// the scan runs on a little-endian processor too: there is no refusal for Intel processors here.
+void MyApplicationDelegate::allowScanNoritsuPrinters() {
+    _doAllowNoritsuScan = true;
+    if (!Preferences::boolForKey("networkPrinter"))
+        return;
+    const std::optional<cocoa::NSKeyEvent> key = cocoa::NSApplication::sharedApplication().nextKeyDownEvent(3.0);
+    if (!key)
+        return;
+    if (key->characterIgnoringModifiers == 'n') {
+        cocoa::NSLog("User Cancelled Scanning for Noritsu Printer...");
+        SetErrorMessage(nullptr, "\n");
+        SetErrorMessage(nullptr, "User Cancelled Scanning for Noritsu Printer...");
+        SetErrorMessage(nullptr, "\n");
+        _doAllowNoritsuScan = false;
+    } else {
+        cocoa::NSLog("User Did NOTHING to stop Scanning of TCPIP Printers...");
+    }
+}
+
+// Printers
+
+void MyApplicationDelegate::printerAdded(std::unique_ptr<AbstractPrinter> printer) {
+    std::shared_ptr<PrinterQueue> queue = PrinterQueue::queueWithPrinter(std::move(printer));
+    printerQueueList.push_back(queue);
+    queue->startPrinterThread();
+    queue->setSuperView(myWindow);
+    if (myWindow)
+        myWindow->reloadPrinterTable();
+}
+
+// Messages
+
+void MyApplicationDelegate::outputError(const std::string& text) {
+    std::lock_guard lock(threadLock);
+    AppendToCappedLog(errorLog, text, kMaxLogLength);
+}
+
+void MyApplicationDelegate::setStatus(const std::string& text) {
+    std::lock_guard lock(threadLock);
+    status = text;
+}
+
+std::string MyApplicationDelegate::getErrorLog() {
+    std::lock_guard lock(threadLock);
+    return errorLog;
+}
+
+std::string MyApplicationDelegate::getStatus() {
+    std::lock_guard lock(threadLock);
+    return status;
+}
+
+// The window
+
+void MyApplicationDelegate::setupToolbar() {
+    if (myWindow)
+        myWindow->setupToolbar();
+}
+
+void MyApplicationDelegate::doSetupForStatusMenu() {
+    if (myWindow)
+        myWindow->setupStatusMenu();
+}
+
+void MyApplicationDelegate::redrawTableView() {
+    if (myWindow)
+        myWindow->reloadPrinterTable();
+}
+
+void MyApplicationDelegate::forceErrorLogRedraw() {
+    if (!myWindow)
+        return;
+    displayedErrorLog = getErrorLog();
+    myWindow->showLog(displayedErrorLog);
+}

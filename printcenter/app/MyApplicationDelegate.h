@@ -1,0 +1,118 @@
+// The print center's application delegate: its folders, the two timers, the job intake and dispatch of every
+// half second, the printer queues, the general log, and the orderly start and end of a run.
+#pragma once
+
+#include "MessageLog.h"
+#include "NSApplication.h"
+#include "NSRunLoop.h"
+#include "NSThread.h"
+#include "Preferences.h"
+#include "PrinterQueue.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AbstractPrinter;
+class PrintCenterWindow;
+class PrintJob;
+
+class MyApplicationDelegate : public cocoa::NSApplicationDelegate,
+                              public MessageOwner,
+                              public PreferencesApplication {
+public:
+    // The window may be null (no window: its outlets are missing).
+    explicit MyApplicationDelegate(std::shared_ptr<PrintCenterWindow> window);
+    ~MyApplicationDelegate() override;
+    MyApplicationDelegate(const MyApplicationDelegate&) = delete;
+    MyApplicationDelegate& operator=(const MyApplicationDelegate&) = delete;
+
+    // What the printer list and the network-printer scan are until they are built: launch calls the first to
+    // announce the printers attached (through printerAdded), the scan thread the second.
+    void setPrinterDiscovery(std::function<void()> discovery) { fPrinterDiscovery = std::move(discovery); }
+    void setNetworkPrinterScan(std::function<void()> scan) { fNetworkPrinterScan = std::move(scan); }
+
+    // Application notifications
+    void applicationWillFinishLaunching() override;
+    void applicationDidFinishLaunching() override;
+    void applicationWillBecomeActive() override;
+    cocoa::NSApplicationTerminateReply applicationShouldTerminate() override;
+    void applicationWillTerminate() override;
+
+    // Folders
+    void spoolFolderChanged() override;
+    void queueWaitingFiles();
+    void deleteItemsInJobsPrintedFolder(int mode) override;
+
+    // The pass of every half second: intake, dispatch, window refresh
+    void doIdle();
+    void queueWaitingJobs();
+    void doLogMessageIdle() { fDoLogMessage1 = true; }
+
+    // The network-printer scan at launch
+    void scanNoritsuPrinterInThread();
+    void allowScanNoritsuPrinters();
+    bool isNoritsuScanAllowed() const { return _doAllowNoritsuScan; }
+
+    // The 2-second pause after a dispatch pass
+    void setEndOfIdleInThread();
+    void waitForTimeOut();
+    bool isRunningWaitThread() const { return fRunningWaitThread; }
+    // The pause and scan threads still running.
+    int backgroundThreadCount() const { return fThreadsRunning; }
+
+    // Printers: a printer found gets its queue, whose thread starts at once.
+    void printerAdded(std::unique_ptr<AbstractPrinter> printer);
+    const std::vector<std::shared_ptr<PrinterQueue>>& getPrinterQueueList() const { return printerQueueList; }
+    const std::vector<std::unique_ptr<PrintJob>>& getWaitingJobQueue() const { return waitingJobQueue; }
+
+    // Messages (MessageOwner)
+    void outputError(const std::string& text) override;
+    void setStatus(const std::string& text) override;
+    std::string getErrorLog();
+    std::string getStatus();
+
+    // The window (its own Part draws it)
+    void setupToolbar();
+    void doSetupForStatusMenu();
+    void redrawTableView();
+    void forceErrorLogRedraw();
+
+    Preferences& preferences() { return ibCurPreferences; }
+
+    static constexpr std::size_t kMaxLogLength = 51200;
+
+private:
+    bool readyToDispatch(short type, PrinterQueue& queue, PrintJob& job);
+    void dispatch();
+    void refreshWindow();
+    void startPause();
+    std::string freeNameIn(const std::string& folder, const std::string& relativePath);
+    void moveEntriesBackToInbox(const std::string& folder);
+    void startThread(std::function<void()> body);
+
+    std::shared_ptr<PrintCenterWindow> myWindow;
+    Preferences ibCurPreferences;
+    std::atomic<bool> fRunningWaitThread{false};
+    std::shared_ptr<cocoa::NSTimer> fDoIdleTimer;
+    std::shared_ptr<cocoa::NSTimer> fDoLogMessageTimer;
+    std::atomic<bool> fDoLogMessage1{false};
+    std::atomic<bool> _doAllowNoritsuScan{false};
+    std::vector<std::shared_ptr<PrinterQueue>> printerQueueList;
+    std::vector<std::unique_ptr<PrintJob>> waitingJobQueue;
+    cocoa::NSLock threadLock; // errorLog and status
+    std::string status;
+    std::string errorLog;
+    std::string displayedErrorLog;
+    std::string displayedStatus;
+
+    // Kept from pass to pass of doIdle
+    int startOffset = 0;
+    std::weak_ptr<PrinterQueue> activePrinter;
+
+    std::function<void()> fPrinterDiscovery;
+    std::function<void()> fNetworkPrinterScan;
+    std::atomic<int> fThreadsRunning{0};
+};

@@ -1,0 +1,115 @@
+// One queue per attached printer: it owns the printer's driver, holds the jobs dispatch gave it, keeps the status
+// text and information log the window shows for the printer, and runs the printing thread, which takes the jobs
+// one at a time, waits until the printer is free and ready, hands the job to the driver and records the outcome.
+// The application's list holds one reference to a queue and the running printing thread another, so a queue
+// dropped from the list lives until its thread has ended.
+#pragma once
+
+#include "MessageLog.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class AbstractPrinter;
+class PrintJob;
+struct tPrintInfoStruct;
+
+// The printer table of the main window, as a queue asks it to redraw.
+class PrinterTableView {
+public:
+    virtual ~PrinterTableView() = default;
+    virtual void redraw() = 0;
+};
+
+class PrinterQueue : public MessageOwner, public std::enable_shared_from_this<PrinterQueue> {
+public:
+    // A queue for the driver (initWithPrinter:): the type code from the driver's MatchPrinterDevice, then the
+    // queue becomes the driver's owner.
+    static std::shared_ptr<PrinterQueue> queueWithPrinter(std::unique_ptr<AbstractPrinter> printer);
+    ~PrinterQueue() override;
+    PrinterQueue(const PrinterQueue&) = delete;
+    PrinterQueue& operator=(const PrinterQueue&) = delete;
+
+    // The printer
+    AbstractPrinter* getMyPrinter() const { return myPrinter.get(); }
+    short getPrinterID() const { return printerID; }
+    std::string getPrinterName();
+    std::string getPrinterDisplayName();
+    std::string getPrinterInfo();
+    bool needsFirmwareUpdate();
+    void updateFirmware();
+    void doUtility();
+
+    // The printing thread
+    // Starts the thread; call it only while no thread of this queue runs.
+    void startPrinterThread();
+    // Asks the thread to stop; it ends at its next check (a driver's wait ends at once). Returns at once.
+    void stopPrinterThread();
+    bool isThreadRunning() const { return threadRunning; }
+    bool isThreadHalting() const { return threadHalting; }
+
+    // Jobs
+    // Takes ownership of the job and appends it.
+    void queueJob(std::unique_ptr<PrintJob> job);
+    // The front job without removing it; null when none.
+    PrintJob* getNextJob();
+    // Removes the front job when it is this job and hands it back; any other job leaves the queue unchanged.
+    std::unique_ptr<PrintJob> jobDone(PrintJob* job);
+    bool hasJobsRunning();
+    // The front job's file path; nothing when the queue is empty.
+    std::optional<std::string> getPrintJobName();
+
+    // Status and log (MessageOwner)
+    void setStatus(const std::string& text) override;
+    std::string getStatus();
+    bool getAndClearStatusChangedFlag();
+    void outputError(const std::string& text) override;
+    std::string getErrorLog();
+
+    // The window
+    void setSuperView(std::shared_ptr<PrinterTableView> table);
+    // Asks the table, on the main thread, to redraw.
+    void redrawSuperView();
+
+    // The 2-second pause
+    void waitForTimeOut();
+    void setEndOfIdleInThread();
+
+    // Readiness, asked by dispatch on the main thread before it queues a job. False at once while the printing
+    // thread uses the driver.
+    bool checkIfPrinterFreeAndReady(tPrintInfoStruct* header, bool checkIgnore);
+    bool checkIfPrinterFreeAndReady(tPrintInfoStruct* header);
+
+    // The body of the printing thread.
+    void printingThread();
+
+    static constexpr std::size_t kMaxLogLength = 51200;
+
+private:
+    explicit PrinterQueue(std::unique_ptr<AbstractPrinter> printer);
+    bool readinessCheck(tPrintInfoStruct* header, bool checkIgnore, bool oneArgumentForm);
+    void printJob(PrintJob* job);
+    void waitForPrinterAfterJob();
+    // Sleeps, waking at once when a stop is asked for.
+    void pause(double seconds);
+
+    std::mutex threadLock; // printJobs, status, statusChanged, errorLog
+    std::unique_ptr<AbstractPrinter> myPrinter;
+    std::deque<std::unique_ptr<PrintJob>> printJobs;
+    std::string status;
+    std::string errorLog;
+    std::atomic<bool> threadRunning{false};
+    std::atomic<bool> threadHalting{false};
+    short printerID = 0;
+    bool statusChanged = false;
+    std::weak_ptr<PrinterTableView> tableView;
+    std::atomic<bool> fRunningWaitThread{false};
+};
+
+// Appends text to a log kept at `limit` characters: the oldest characters go first; a text longer than the limit
+// leaves only its last `limit` characters.
+void AppendToCappedLog(std::string& log, const std::string& text, std::size_t limit);

@@ -1,0 +1,35 @@
+// Nelv-PrintCenter: the print center runs headless here (its window comes with a display presenter). Two settings
+// of a headless run come from the environment: NELV_CLOCK_SCALE runs the program's clock faster than the wall
+// clock (tests), and the simulated printers of SimulatedPrinters.h stand in for attached ones.
+#include "MyApplicationDelegate.h"
+#include "NSApplication.h"
+#include "PrintCenterWindow.h"
+#include "ScaledClock.h"
+#include "SimulatedPrinters.h"
+
+#include "DateTime.h"
+
+#include <cstdlib>
+#include <memory>
+
+int main(int, char**) {
+    if (const char* scale = std::getenv("NELV_CLOCK_SCALE"); scale && *scale) {
+        char* end = nullptr;
+        const double factor = std::strtod(scale, &end);
+        if (end != scale && *end == '\0' && factor > 0)
+            SetClock(std::make_shared<ScaledClock>(factor));
+    }
+
+    auto window = std::make_shared<HeadlessPrintCenterWindow>();
+    MyApplicationDelegate delegate(window);
+    const std::optional<SimulatedPrinterSetup> simulated = SimulatedPrintersFromEnvironment();
+    if (simulated)
+        delegate.setPrinterDiscovery([&delegate, setup = *simulated] { AnnounceSimulatedPrinters(delegate, setup); });
+
+    cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
+    application.installTerminationSignalHandlers();
+    application.setDelegate(&delegate);
+    const int status = application.run();
+    application.setDelegate(nullptr);
+    return status;
+}

@@ -1,0 +1,209 @@
+// The application delegate: launch, folders and the jobs left from the last run, activation, and shutdown.
+#include "MyApplicationDelegate.h"
+
+#include "AppTestSupport.h"
+#include "PrintCenterWindow.h"
+#include "PrintJob.h"
+#include "SystemInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using pctest::Names;
+using pctest::ReadFile;
+using pctest::WaitFor;
+
+struct ExitCalled {
+    int status;
+};
+
+class DelegateTest : public pctest::AppWorld {
+protected:
+    void TearDown() override {
+        fDelegate.reset();
+        cocoa::SetSystemVersionCodeForTesting(-1);
+        AppWorld::TearDown();
+    }
+
+    MyApplicationDelegate& delegate() {
+        if (!fDelegate)
+            fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
+        return *fDelegate;
+    }
+    void launch() {
+        delegate().applicationWillFinishLaunching();
+        delegate().applicationDidFinishLaunching();
+        // The scan thread asks the main thread whether it may scan.
+        EXPECT_TRUE(WaitFor([&] { return delegate().backgroundThreadCount() == 0; }));
+        delegate().applicationWillBecomeActive();
+    }
+    void quit() {
+        EXPECT_EQ(delegate().applicationShouldTerminate(), cocoa::NSTerminateNow);
+        delegate().applicationWillTerminate();
+    }
+    std::string logFile() const { return ReadFile(applicationFolder() / "Nelv-PrintCenterLog.txt"); }
+
+    std::shared_ptr<HeadlessPrintCenterWindow> fWindow = std::make_shared<HeadlessPrintCenterWindow>();
+    std::unique_ptr<MyApplicationDelegate> fDelegate;
+};
+
+TEST_F(DelegateTest, LaunchOpensTheLogAndSetsUpTheFolders) {
+    fs::remove_all(spoolFolder());
+    pctest::CaughtConsole console;
+    launch();
+    EXPECT_EQ(gApplicationDelegate.load(), fDelegate.get());
+    EXPECT_EQ(fWindow->title, "Nelv-PrintCenter - v1.0");
+    EXPECT_TRUE(fWindow->inFront);
+    EXPECT_TRUE(fWindow->toolbarMade);
+    EXPECT_TRUE(fWindow->toolbarButtonHidden);
+    EXPECT_TRUE(fWindow->statusMenuMade);
+    EXPECT_EQ(fWindow->version, "Version: 1.0");
+    EXPECT_EQ(fWindow->copyright, "Copyright \xA9 Nelv. All rights reserved.");
+    EXPECT_EQ(fWindow->disclosureToolTip, "Click to OPEN...");
+    EXPECT_TRUE(console.contains("NOTE - Log All Messages is OFF !!!"));
+    EXPECT_TRUE(console.contains("queueWaitingFiles..."));
+    for (const char* folder : {"Jobs To Be Printed", "Jobs Printed", "Jobs Not Printed", "Jobs In Spool",
+                               "Jobs Not Valid", "Jobs Canceled"})
+        EXPECT_TRUE(fs::is_directory(jobFolder(folder))) << folder;
+    EXPECT_NE(delegate().getErrorLog().find("Running on INTEL...\r"), std::string::npos);
+    EXPECT_EQ(cocoa::NSRunLoop::mainRunLoop().timerCount(), 2u) << "the half-second and 30-second timers";
+
+    const std::string log = logFile();
+    std::size_t at = 0;
+    for (const char* line : {"applicationWillFinishLaunching\n\n", "NOTE - Log All Messages is OFF !!!\n\n",
+                             "\napplicationDidFinishLaunching\n", "CheckIfTigerVersion\n", "initializing\n",
+                             "initialized\n", "applicationDidFinishLaunching - Done\n\n",
+                             "\napplicationWillBecomeActive\n", "NELV-PrintCenter Version is [1.0]\n",
+                             "\n\nCurrent Nelv-PrintCenter Preferences...\n", "sPrefs_DoLockThread1: kThreadLockUse \n",
+                             "sPrefs_DualBufferMode: true \n", "sPrefs_SpoolJobMode: kOnePerPrinter \n",
+                             "sPrefs_DeleteJobMode: kDeleteOnPrint\n", "ignoreFailedJobsAtStartup: false \n",
+                             "applicationWillBecomeActive Done...\n\n"}) {
+        const std::size_t found = log.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line;
+        if (found != std::string::npos)
+            at = found + 1;
+    }
+    EXPECT_NE(log.find("sPrefs_SpoolFolder: [" + spoolFolder().string() + "]"), std::string::npos);
+
+    delegate().applicationWillBecomeActive();
+    const std::string again = logFile();
+    const std::string dump = "Current Nelv-PrintCenter Preferences...";
+    EXPECT_NE(again.find(dump, again.find(dump) + 1), std::string::npos)
+        << "each activation appends the settings again";
+    quit();
+}
+
+TEST_F(DelegateTest, WithoutAWindowTheConsoleSaysSo) {
+    fWindow.reset();
+    pctest::CaughtConsole console;
+    launch();
+    EXPECT_TRUE(console.contains("myWindow is NIL?????"));
+    quit();
+}
+
+TEST_F(DelegateTest, AnOldSystemIsRefused) {
+    cocoa::SetSystemVersionCodeForTesting(0x1039);
+    cocoa::NSApplication::sharedApplication().setExitHandler([](int status) { throw ExitCalled{status}; });
+    delegate().applicationWillFinishLaunching();
+    try {
+        delegate().applicationDidFinishLaunching();
+        FAIL() << "the program went on";
+    } catch (const ExitCalled& exit) {
+        EXPECT_EQ(exit.status, 0);
+    }
+    ASSERT_EQ(fAlerts->count(), 1u);
+    EXPECT_EQ(fAlerts->requests()[0].message,
+              "ALERT: This App Requires Tiger OS (10.4.3) or Higher!!\nPlease Update your system or try on another "
+              "machine!");
+    EXPECT_EQ(fAlerts->requests()[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_NE(logFile().find("Your Current Mac-OS is NOT Tiger!!!\n"), std::string::npos);
+    EXPECT_EQ(cocoa::NSRunLoop::mainRunLoop().timerCount(), 0u) << "nothing else is started";
+}
+
+TEST_F(DelegateTest, JobsLeftFromTheLastRunGoBackToTheInbox) {
+    pctest::WriteFile(jobFolder("Jobs In Spool") / "crashed", "a");
+    pctest::WriteFile(jobFolder("Jobs In Spool") / ".hidden", "b");
+    fs::create_directories(jobFolder("Jobs In Spool") / "sub");
+    pctest::WriteFile(jobFolder("Jobs In Spool") / "sub" / "inner", "c");
+    pctest::WriteFile(jobFolder("Jobs Not Printed") / "failed", "d");
+    pctest::WriteFile(jobFolder("Jobs In Spool") / "taken", "e");
+    pctest::WriteFile(jobFolder("Jobs To Be Printed") / "taken", "new");
+    delegate().spoolFolderChanged();
+    EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{".hidden"});
+    EXPECT_EQ(Names(jobFolder("Jobs Not Printed")), std::vector<std::string>{});
+    EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")),
+              (std::vector<std::string>{"crashed", "failed", "sub", "taken", "taken_0001"}));
+    EXPECT_EQ(ReadFile(jobFolder("Jobs To Be Printed") / "taken"), "new");
+    EXPECT_EQ(ReadFile(jobFolder("Jobs To Be Printed") / "taken_0001"), "e") << "a taken name gets a free one";
+    EXPECT_EQ(ReadFile(jobFolder("Jobs To Be Printed") / "sub" / "inner"), "c");
+
+    setDefault("ignoreFailedJobsAtStartup", true);
+    pctest::WriteFile(jobFolder("Jobs Not Printed") / "failed again", "f");
+    delegate().spoolFolderChanged();
+    EXPECT_EQ(Names(jobFolder("Jobs Not Printed")), std::vector<std::string>{"failed again"});
+}
+
+TEST_F(DelegateTest, MissingJobFoldersAreMadeAndOthersLeftAlone) {
+    fs::remove_all(jobFolder("Jobs Not Valid"));
+    fs::remove_all(jobFolder("Jobs Canceled"));
+    pctest::WriteFile(jobFolder("Jobs Printed") / "old", "x");
+    delegate().spoolFolderChanged();
+    EXPECT_TRUE(fs::is_directory(jobFolder("Jobs Not Valid")));
+    EXPECT_TRUE(fs::is_directory(jobFolder("Jobs Canceled")));
+    EXPECT_EQ(Names(jobFolder("Jobs Printed")), std::vector<std::string>{"old"});
+}
+
+TEST_F(DelegateTest, DeleteOnExitEmptiesJobsPrinted) {
+    for (int stored : {1, 2, 3}) { // kKeepJobs, kDeleteOnPrint, kDeleteOnExit
+        fDelegate.reset();
+        cocoa::NSRunLoop::mainRunLoop().reset();
+        setDefault("deleteJobMode", stored);
+        pctest::WriteFile(jobFolder("Jobs Printed") / "printed", "x");
+        fs::create_directories(jobFolder("Jobs Printed") / "folder");
+        pctest::WriteFile(jobFolder("Jobs Printed") / "folder" / "inside", "y");
+        launch();
+        quit();
+        EXPECT_EQ(Names(jobFolder("Jobs Printed")).empty(), stored == 3) << "stored mode " << stored;
+        EXPECT_TRUE(WaitFor([&] { return !delegate().isRunningWaitThread(); }));
+    }
+}
+
+TEST_F(DelegateTest, ShutdownStopsTheQueuesAndClosesTheirDevices) {
+    auto unit = makeUnit("Unit");
+    delegate().setPrinterDiscovery([&] { delegate().printerAdded(std::make_unique<SimulatedPrinter>(unit, 1)); });
+    launch();
+    ASSERT_EQ(delegate().getPrinterQueueList().size(), 1u);
+    std::shared_ptr<PrinterQueue> queue = delegate().getPrinterQueueList().front();
+    EXPECT_TRUE(WaitFor([&] { return queue->getStatus() == "Idle"; }));
+    quit();
+    EXPECT_TRUE(delegate().getPrinterQueueList().empty());
+    EXPECT_FALSE(queue->isThreadRunning());
+    EXPECT_EQ(queue->getStatus(), "Halted");
+    EXPECT_FALSE(unit->isOpen());
+    EXPECT_NE(delegate().getErrorLog().find("*****  PLEASE WAIT - Cleaning Up Processes Before QUITTING  *****\r"),
+              std::string::npos);
+    const std::string log = logFile();
+    EXPECT_NE(log.find("applicationShouldTerminate\n\napplicationShouldTerminate STOP the MAIN IDLE LOOP!\n\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("applicationWillTerminate\n"), std::string::npos);
+}
+
+// A unit that never answers while a page is out: quitting still completes, within the device time-out.
+TEST_F(DelegateTest, QuittingCompletesWithAHungPrinter) {
+    setDefault("deviceTimeOut", 100000);
+    auto unit = makeUnit("Hung");
+    unit->hangNextPages(1);
+    delegate().setPrinterDiscovery([&] { delegate().printerAdded(std::make_unique<SimulatedPrinter>(unit, 1)); });
+    launch();
+    std::shared_ptr<PrinterQueue> queue = delegate().getPrinterQueueList().front();
+    pctest::WriteJob(jobFolder("Jobs In Spool") / "stuck", pctest::JobSpec{});
+    queue->queueJob(std::make_unique<PrintJob>((jobFolder("Jobs In Spool") / "stuck").string(), queue.get()));
+    EXPECT_TRUE(WaitFor([&] { return queue->getStatus() == "Sending Image to Printer\xC9"; }));
+    quit();
+    EXPECT_FALSE(queue->isThreadRunning());
+    EXPECT_TRUE(fs::exists(jobFolder("Jobs Not Printed") / "stuck")) << "not printed, and back at the next launch";
+}
+
+} // namespace

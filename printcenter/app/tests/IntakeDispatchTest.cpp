@@ -1,0 +1,307 @@
+// The half-second pass: intake from the inbox, the order of the waiting jobs, and dispatch to the printers.
+#include "MyApplicationDelegate.h"
+
+#include "AppTestSupport.h"
+#include "Events.h"
+#include "Exception.h"
+#include "PrintCenterWindow.h"
+#include "PrintJob.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using pctest::JobSpec;
+using pctest::Names;
+using pctest::WaitFor;
+
+class IntakeDispatchTest : public pctest::AppWorld {
+protected:
+    void SetUp() override {
+        AppWorld::SetUp();
+        setDefault("deleteJobMode", 1); // keep printed jobs in "Jobs Printed"
+        fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
+        fDelegate->applicationWillFinishLaunching();
+        fDelegate->spoolFolderChanged();
+    }
+    void TearDown() override {
+        fDelegate.reset();
+        AppWorld::TearDown();
+    }
+
+    MyApplicationDelegate& delegate() { return *fDelegate; }
+
+    std::shared_ptr<SimulatedPrinterDevice> addPrinter(const std::string& name, short type) {
+        auto unit = makeUnit(name);
+        delegate().printerAdded(std::make_unique<SimulatedPrinter>(unit, type));
+        return unit;
+    }
+    void drop(const std::string& name, JobSpec spec = {}) {
+        spec.jobName = name;
+        pctest::WriteJob(jobFolder("Jobs To Be Printed") / name, spec);
+    }
+    // One pass, after the pause of the last one has ended.
+    void pass() {
+        ASSERT_TRUE(WaitFor([&] { return !delegate().isRunningWaitThread(); }));
+        delegate().doIdle();
+    }
+    bool allIdle() {
+        for (const auto& queue : delegate().getPrinterQueueList())
+            if (queue->hasJobsRunning())
+                return false;
+        return true;
+    }
+    std::vector<std::string> waitingNames() {
+        std::vector<std::string> names;
+        for (const auto& job : delegate().getWaitingJobQueue())
+            names.push_back(fs::path(job->GetJobPath()).filename().string());
+        return names;
+    }
+    static std::vector<std::string> labels(const SimulatedPrinterDevice& unit) {
+        std::vector<std::string> result;
+        for (const auto& page : unit.printedPages())
+            result.push_back(page.label);
+        return result;
+    }
+    std::string logFile() const { return pctest::ReadFile(applicationFolder() / "Nelv-PrintCenterLog.txt"); }
+    static int count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    }
+
+    std::shared_ptr<HeadlessPrintCenterWindow> fWindow = std::make_shared<HeadlessPrintCenterWindow>();
+    std::unique_ptr<MyApplicationDelegate> fDelegate;
+};
+
+TEST_F(IntakeDispatchTest, TakesInCompleteFilesOnly) {
+    drop("Tempfile_0001");
+    drop(".hidden");
+    drop("growing", JobSpec{.fileLength = kPrinterDataImageOffset + 10});
+    pass();
+    EXPECT_TRUE(delegate().getWaitingJobQueue().empty());
+    EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")), (std::vector<std::string>{".hidden", "Tempfile_0001", "growing"}));
+    EXPECT_EQ(count(delegate().getErrorLog(), "PrintJob::~PrintJob\r"), 1) << "only the discarded test object";
+    EXPECT_FALSE(delegate().isRunningWaitThread()) << "no printer: no pause";
+
+    drop("growing");
+    pass();
+    EXPECT_EQ(cocoa::NSApplication::sharedApplication().applicationIconImageName(), "printer.icns");
+    EXPECT_EQ(waitingNames(), std::vector<std::string>{"growing"});
+    EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{"growing"});
+    EXPECT_NE(logFile().find("Queuing new file \"growing\" - file appended to list\n"), std::string::npos);
+    EXPECT_EQ(fWindow->waitingListReloads, 1);
+    pass();
+    EXPECT_EQ(cocoa::NSApplication::sharedApplication().applicationIconImageName(), "printerHasJob.icns")
+        << "while jobs wait";
+}
+
+TEST_F(IntakeDispatchTest, InvalidFilesGoToJobsNotValidOrStayInTheInbox) {
+    drop("old version", JobSpec{.version = 49944});
+    drop("no data", JobSpec{.dataSize = 0u});
+    drop("too little", JobSpec{.dataSize = 10u});
+    drop("wrong header", JobSpec{.headerLength = 12939});
+    drop("huge", JobSpec{.dataSize = 0xFFFFFFF0u, .fileLength = kPrinterDataImageOffset + 24});
+    for (int i = 0; i < 3; ++i)
+        pass();
+    EXPECT_EQ(Names(jobFolder("Jobs Not Valid")), (std::vector<std::string>{"no data", "old version", "too little"}));
+    EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")), (std::vector<std::string>{"huge", "wrong header"}));
+    EXPECT_TRUE(delegate().getWaitingJobQueue().empty());
+    EXPECT_EQ(count(delegate().getErrorLog(), "JOB May Be INVALID...\r"), 3) << "reported at every pass";
+}
+
+TEST_F(IntakeDispatchTest, WaitingJobsAreOrderedByDateThenName) {
+    drop("b-job");
+    drop("A-job");
+    drop("old");
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(jobFolder("Jobs To Be Printed") / "b-job", now);
+    fs::last_write_time(jobFolder("Jobs To Be Printed") / "A-job", now);
+    fs::last_write_time(jobFolder("Jobs To Be Printed") / "old", now - std::chrono::hours(2));
+    pass();
+    EXPECT_EQ(waitingNames(), (std::vector<std::string>{"old", "A-job", "b-job"}));
+    EXPECT_NE(logFile().find("Queuing new file \"old\" - file inserted in list\n"), std::string::npos);
+}
+
+// A second job of a name already waiting in "Jobs In Spool" gets a free name; both print, once each.
+TEST_F(IntakeDispatchTest, TwoJobsOfOneNameBothPrintOnce) {
+    drop("dup", JobSpec{.fill = 1});
+    pass();
+    drop("dup", JobSpec{.fill = 2});
+    pass();
+    EXPECT_EQ(Names(jobFolder("Jobs In Spool")), (std::vector<std::string>{"dup", "dup_0001"}));
+    auto unit = addPrinter("Unit", 1);
+    for (int i = 0; i < 20 && !delegate().getWaitingJobQueue().empty(); ++i) {
+        pass();
+        WaitFor([&] { return allIdle(); });
+    }
+    const auto pages = unit->printedPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].checksum, pages[1].checksum) << "two different pages";
+    EXPECT_EQ(Names(jobFolder("Jobs Printed")), (std::vector<std::string>{"dup", "dup_0001"}));
+}
+
+TEST_F(IntakeDispatchTest, JobsAlternateBetweenTwoPrintersOfOneType) {
+    auto first = addPrinter("First", 1);
+    auto second = addPrinter("Second", 1);
+    drop("j1");
+    drop("j2");
+    drop("j3");
+    const auto now = fs::file_time_type::clock::now();
+    for (int i = 1; i <= 3; ++i)
+        fs::last_write_time(jobFolder("Jobs To Be Printed") / ("j" + std::to_string(i)), now + std::chrono::seconds(i));
+    for (int i = 0; i < 3; ++i) {
+        pass();
+        EXPECT_TRUE(WaitFor([&] { return allIdle(); }));
+    }
+    EXPECT_EQ(labels(*first), (std::vector<std::string>{"j1", "j3"}));
+    EXPECT_EQ(labels(*second), (std::vector<std::string>{"j2"}));
+    EXPECT_NE(logFile().find("\xA5\xA5 doIdle - Found A Ready Printer = First\n"), std::string::npos);
+    EXPECT_NE(logFile().find("Sending front job to printer\n"), std::string::npos);
+}
+
+TEST_F(IntakeDispatchTest, OneAtATimeHoldsDispatchWhileThePinnedPrinterWorks) {
+    setDefault("spoolJobMode", 2); // kOneAtATime
+    auto a = addPrinter("A", 1);
+    auto b = addPrinter("B", 2);
+    a->setPrintSeconds(2);
+    drop("for-a", JobSpec{.printerIndex = 1});
+    drop("for-b", JobSpec{.printerIndex = 2});
+    pass();
+    ASSERT_EQ(delegate().getWaitingJobQueue().size(), 1u) << "one job dispatched";
+    std::shared_ptr<PrinterQueue> queueA = delegate().getPrinterQueueList()[0];
+    ASSERT_TRUE(queueA->hasJobsRunning());
+    while (queueA->hasJobsRunning()) {
+        pass();
+        if (queueA->hasJobsRunning()) {
+            EXPECT_TRUE(labels(*b).empty() && delegate().getWaitingJobQueue().size() == 1u) << "B waits for A";
+        }
+    }
+    for (int i = 0; i < 5 && labels(*b).empty(); ++i) {
+        pass();
+        WaitFor([&] { return allIdle(); });
+    }
+    EXPECT_EQ(labels(*a), std::vector<std::string>{"for-a"});
+    EXPECT_EQ(labels(*b), std::vector<std::string>{"for-b"});
+}
+
+TEST_F(IntakeDispatchTest, AJobWithoutAPrinterWaitsAndBlocksNoOther) {
+    auto unit = addPrinter("Unit", 2);
+    drop("nobody", JobSpec{.printerIndex = 3});
+    drop("somebody", JobSpec{.printerIndex = 2});
+    fs::last_write_time(jobFolder("Jobs To Be Printed") / "nobody", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    for (int i = 0; i < 3; ++i) {
+        pass();
+        WaitFor([&] { return allIdle(); });
+    }
+    EXPECT_EQ(labels(*unit), std::vector<std::string>{"somebody"});
+    EXPECT_EQ(waitingNames(), std::vector<std::string>{"nobody"});
+    EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{"nobody"});
+}
+
+// Printer kinds 7, 12 and 19 of the station reach the Kodak DS 8657 and Fuji printers (types 12, 20, 22).
+TEST_F(IntakeDispatchTest, PrinterKindsReachTheirDrivers) {
+    auto kodak = addPrinter("DS 8657", 12);
+    auto fuji = addPrinter("PICTROGRAPHY3000", 20);
+    auto nc600 = addPrinter("NC-600", 22);
+    auto sony = addPrinter("UP-D2600S", 7);
+    drop("kind7", JobSpec{.printerIndex = 7});
+    drop("kind12", JobSpec{.printerIndex = 12});
+    drop("kind19", JobSpec{.printerIndex = 19});
+    for (int i = 0; i < 6; ++i) {
+        pass();
+        WaitFor([&] { return allIdle(); });
+    }
+    EXPECT_EQ(labels(*kodak), std::vector<std::string>{"kind7"});
+    EXPECT_EQ(labels(*fuji), std::vector<std::string>{"kind12"});
+    EXPECT_EQ(labels(*nc600), std::vector<std::string>{"kind19"});
+    EXPECT_TRUE(labels(*sony).empty());
+}
+
+TEST_F(IntakeDispatchTest, DispatchPausesAfterEachPass) {
+    auto unit = addPrinter("Unit", 1);
+    unit->setReady(false);
+    drop("held");
+    pass();
+    EXPECT_TRUE(delegate().isRunningWaitThread());
+    EXPECT_EQ(delegate().getStatus(), "Printer Not Ready OR HALTED...");
+    EXPECT_TRUE(delegate().getPrinterQueueList()[0]->getMyPrinter()->IgnorePrinter());
+    unit->setReady(true);
+    delegate().doIdle(); // still within the pause: intake only
+    EXPECT_EQ(waitingNames(), std::vector<std::string>{"held"});
+    pass();
+    EXPECT_TRUE(WaitFor([&] { return labels(*unit).size() == 1u; })) << "the ignore flag does not keep dispatch away";
+}
+
+TEST_F(IntakeDispatchTest, AnUnreadableJobIsReportedOnce) {
+    const std::string path = (jobFolder("Jobs To Be Printed") / "unreadable").string();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    for (int i = 0; i < 4; ++i)
+        pass();
+    EXPECT_EQ(fAlerts->count(), 1u) << "one alert, not one per pass";
+    EXPECT_EQ(count(delegate().getErrorLog(), "Invalid JOB File at: unreadable\r"), 1);
+}
+
+class NetworkScanTest : public IntakeDispatchTest {
+protected:
+    void SetUp() override {
+        IntakeDispatchTest::SetUp();
+        input::Reset();
+        setDefault("networkPrinter", true);
+    }
+    void TearDown() override {
+        input::Reset();
+        IntakeDispatchTest::TearDown();
+    }
+    static void pressKey(unsigned char c) {
+        EventRecord key{};
+        key.what = keyDown;
+        key.message = c;
+        input::Enqueue(key);
+    }
+};
+
+TEST_F(NetworkScanTest, TheKeyNCancelsTheScan) {
+    pressKey('N');
+    delegate().allowScanNoritsuPrinters();
+    EXPECT_FALSE(delegate().isNoritsuScanAllowed());
+    EXPECT_NE(delegate().getErrorLog().find("\n\rUser Cancelled Scanning for Noritsu Printer...\r\n\r"),
+              std::string::npos);
+}
+
+TEST_F(NetworkScanTest, AnotherKeyOrNoneLetsItRun) {
+    pctest::CaughtConsole console;
+    pressKey('x');
+    delegate().allowScanNoritsuPrinters();
+    EXPECT_TRUE(delegate().isNoritsuScanAllowed());
+    EXPECT_TRUE(console.contains("User Did NOTHING to stop Scanning of TCPIP Printers..."));
+    delegate().allowScanNoritsuPrinters(); // waits its 3 seconds for a key
+    EXPECT_TRUE(delegate().isNoritsuScanAllowed());
+    EXPECT_EQ(delegate().getErrorLog().find("Need to Run Under Rosetta"), std::string::npos)
+        << "the scan is not refused on this processor";
+}
+
+TEST_F(NetworkScanTest, AFailedScanIsReported) {
+    std::atomic<bool> scanned{false};
+    delegate().setNetworkPrinterScan([&] {
+        scanned = true;
+        throw Exception(-1, "no route");
+    });
+    pressKey('y');
+    cocoa::DetachNewThread([this] { delegate().scanNoritsuPrinterInThread(); });
+    EXPECT_TRUE(WaitFor([&] { return delegate().getErrorLog().find("IP address failed to open (no route).\r") !=
+                                     std::string::npos; }));
+    EXPECT_TRUE(scanned);
+}
+
+} // namespace

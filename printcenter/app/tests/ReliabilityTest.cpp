@@ -1,0 +1,298 @@
+// The print center as a program, killed at random moments: it runs headless on a spool folder of its own with two
+// simulated printers, 200 valid and 20 broken jobs arrive in batches, and the process is killed with SIGKILL
+// several times and started again. In the end every valid job has been printed (some twice, none lost), every broken
+// one lies in "Jobs Not Valid" or is still in the inbox, and nothing crashed. Bounded: a fixed seed, five kills,
+// and at most 90 seconds for the last run; the clock runs 40 times faster than the wall clock.
+#include "NSUserDefaults.h"
+#include "PlistValue.h"
+#include "PrintInfo.h"
+#include "SimulatedPrinterDevice.h"
+
+#include "../../core/tests/PrintCenterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using pctest::JobSpec;
+
+constexpr int kValidJobs = 200;
+constexpr int kBatches = 4;
+constexpr int kKills = 5;
+constexpr double kLastRunSeconds = 90;
+
+class PrintCenterProcess {
+public:
+    PrintCenterProcess(const fs::path& executable, const std::vector<std::string>& environment,
+                       const fs::path& output) {
+        std::vector<char*> argv{const_cast<char*>(executable.c_str()), nullptr};
+        std::vector<char*> envp;
+        for (const std::string& entry : environment)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        fStarted = posix_spawn(&fPid, executable.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~PrintCenterProcess() {
+        if (fStarted && !fEnded) {
+            ::kill(fPid, SIGKILL);
+            ::waitpid(fPid, nullptr, 0);
+        }
+    }
+    PrintCenterProcess(const PrintCenterProcess&) = delete;
+    PrintCenterProcess& operator=(const PrintCenterProcess&) = delete;
+
+    bool started() const { return fStarted; }
+    // Whether it still runs (it has neither crashed nor ended on its own).
+    bool running() {
+        if (!fStarted || fEnded)
+            return false;
+        int status = 0;
+        if (::waitpid(fPid, &status, WNOHANG) == fPid) {
+            fEnded = true;
+            fStatus = status;
+            return false;
+        }
+        return true;
+    }
+    void kill(int signal) {
+        if (running())
+            ::kill(fPid, signal);
+    }
+    // Waits for the end; the exit status, or -1 when it did not end in time or ended by a signal.
+    int wait(double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!fEnded)
+            return -1;
+        return WIFEXITED(fStatus) ? WEXITSTATUS(fStatus) : -1;
+    }
+    int status() const { return fStatus; }
+
+private:
+    pid_t fPid = -1;
+    bool fStarted = false;
+    bool fEnded = false;
+    int fStatus = 0;
+};
+
+class PrintCenterReliability : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "nelv-reliability-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        fRoot = pattern;
+        // The program's own copy of the bundle, so that its log and default folders lie in the test's folder.
+        const fs::path built = fs::path(NELV_PRINTCENTER_EXECUTABLE).parent_path().parent_path().parent_path();
+        fBundle = fRoot / "Applications" / "Nelv-PrintCenter.app";
+        fs::create_directories(fBundle.parent_path());
+        fs::copy(built, fBundle, fs::copy_options::recursive);
+        fSpool = fRoot / "spool";
+        for (const char* folder : {"config", "data", "home"})
+            fs::create_directories(fRoot / folder);
+        // The settings: our spool folder, printed jobs kept in "Jobs Printed".
+        cocoa::PlistDictionary settings;
+        settings["spool folder"] = cocoa::PlistValue(fSpool.string());
+        settings["deleteJobMode"] = cocoa::PlistValue(1);
+        const std::string xml = cocoa::PlistValue(settings).toXML();
+        ASSERT_TRUE(cocoa::WriteFileAtomically(fRoot / "config" / "com.nelv.printcenter.plist", xml.data(), xml.size()));
+        fEnvironment = {
+            "HOME=" + (fRoot / "home").string(),
+            "XDG_CONFIG_HOME=" + (fRoot / "config").string(),
+            "XDG_DATA_HOME=" + (fRoot / "data").string(),
+            "NELV_CLOCK_SCALE=40",
+            "NELV_SIMULATED_PRINTERS=2",
+            "NELV_SIMULATED_PRINTER_TYPE=1",
+            "NELV_SIMULATED_PRINT_SECONDS=1.5",
+            "NELV_SIMULATED_JOURNAL=" + (fRoot / "journal.txt").string(),
+        };
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0 || std::strncmp(*e, "UBSAN_OPTIONS=", 14) == 0 ||
+                std::strncmp(*e, "PATH=", 5) == 0)
+                fEnvironment.emplace_back(*e);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!HasFailure())
+            fs::remove_all(fRoot, ec);
+        else
+            std::fprintf(stderr, "The run's folder is kept: %s\n", fRoot.c_str());
+    }
+
+    fs::path inbox() const { return fSpool / "Jobs To Be Printed"; }
+
+    // Written under a "Tempfile" name and given its final name when complete, as the print processor does: a name
+    // that is taken already gets "_" and a number, so that no file in the inbox is ever replaced.
+    void drop(const std::string& name, const JobSpec& spec) {
+        fs::create_directories(inbox());
+        const fs::path temporary = inbox() / ("Tempfile_" + std::to_string(fDropped++));
+        pctest::WriteJob(temporary, spec);
+        std::string final = name;
+        for (int n = 1; ::link(temporary.c_str(), (inbox() / final).c_str()) != 0; ++n) {
+            ASSERT_EQ(errno, EEXIST);
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "_%04d", n);
+            final = name + suffix;
+        }
+        fs::remove(temporary);
+    }
+
+    std::unique_ptr<PrintCenterProcess> start() {
+        auto process = std::make_unique<PrintCenterProcess>(fBundle / "Contents" / "MacOS" / "Nelv-PrintCenter",
+                                                            fEnvironment, fRoot / "output.txt");
+        EXPECT_TRUE(process->started());
+        return process;
+    }
+
+    // label -> checksums printed
+    std::map<std::string, std::vector<UInt32>> journal() const {
+        std::map<std::string, std::vector<UInt32>> printed;
+        std::istringstream lines(pctest::ReadFile(fRoot / "journal.txt"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string unit, label, bytes, checksum;
+            std::getline(fields, unit, '\t');
+            std::getline(fields, label, '\t');
+            std::getline(fields, bytes, '\t');
+            std::getline(fields, checksum, '\t');
+            if (!checksum.empty())
+                printed[label].push_back(UInt32(std::stoul(checksum)));
+        }
+        return printed;
+    }
+
+    fs::path fRoot, fBundle, fSpool;
+    std::vector<std::string> fEnvironment;
+    int fDropped = 0;
+};
+
+TEST_F(PrintCenterReliability, NoJobIsLostWhenTheProgramIsKilled) {
+    std::mt19937 random(20261216);
+    std::map<std::string, UInt32> expected; // valid job label -> checksum of its page
+    std::set<std::string> notValid, staysInInbox, broken;
+
+    // The batches: valid jobs with some names used again by a later batch (the earlier job may still wait in
+    // "Jobs In Spool"), and five broken jobs of each kind.
+    std::vector<std::vector<std::pair<std::string, JobSpec>>> batches(kBatches);
+    for (int i = 0; i < kValidJobs; ++i) {
+        JobSpec spec;
+        spec.width = SInt16(4 + i % 5);
+        spec.height = SInt16(3 + i % 3);
+        spec.jobName = "valid-" + std::to_string(i);
+        spec.fill = UInt8(i);
+        const std::string bytes = pctest::MakeJobFile(spec);
+        expected[spec.jobName] = SimulatedPrinterDevice::Checksum(
+            reinterpret_cast<const UInt8*>(bytes.data()) + kPrinterDataImageOffset,
+            std::size_t(spec.width) * std::size_t(spec.height) * 3);
+        const int batch = i % kBatches;
+        const std::string name = "20261216_12000" + std::to_string(i % 50) + "_Canvas"; // reused across batches
+        batches[std::size_t(batch)].emplace_back(name, spec);
+    }
+    for (int i = 0; i < 20; ++i) {
+        JobSpec spec;
+        spec.jobName = "broken-" + std::to_string(i);
+        const std::string name = "broken_" + std::to_string(i);
+        switch (i % 4) {
+        case 0: // short: the image is cut off
+            spec.fileLength = kPrinterDataImageOffset + 10;
+            staysInInbox.insert(name);
+            break;
+        case 1: // a wrong header length
+            spec.headerLength = 12941;
+            staysInInbox.insert(name);
+            break;
+        case 2: // a wrong version
+            spec.version = 49944;
+            notValid.insert(name);
+            break;
+        default: // a huge stated size
+            spec.dataSize = 0xFFFFFFF0u;
+            spec.fileLength = kPrinterDataImageOffset + 64;
+            staysInInbox.insert(name);
+            break;
+        }
+        broken.insert(spec.jobName);
+        batches[std::size_t(i % kBatches)].emplace_back(name, spec);
+    }
+
+    std::uniform_real_distribution<double> killAfter(0.2, 2.0);
+    for (int run = 0; run < kKills; ++run) {
+        if (run < kBatches)
+            for (const auto& [name, spec] : batches[std::size_t(run)])
+                drop(name, spec);
+        auto process = start();
+        std::this_thread::sleep_for(std::chrono::duration<double>(killAfter(random)));
+        EXPECT_TRUE(process->running()) << "run " << run << " ended before it was killed, status "
+                                        << process->status();
+        process->kill(SIGKILL);
+        process->wait(10);
+    }
+    for (int batch = kKills; batch < kBatches; ++batch)
+        for (const auto& [name, spec] : batches[std::size_t(batch)])
+            drop(name, spec);
+
+    // The last run, until every valid job is printed and nothing waits.
+    auto process = start();
+    auto allDone = [&] {
+        const auto printed = journal();
+        for (const auto& [label, checksum] : expected)
+            if (!printed.count(label))
+                return false;
+        return pctest::Names(fSpool / "Jobs In Spool").empty() && pctest::Names(inbox()).size() == staysInInbox.size();
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLastRunSeconds);
+    while (!allDone() && process->running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(process->running()) << "the last run ended on its own, status " << process->status();
+    process->kill(SIGTERM);
+    EXPECT_EQ(process->wait(30), 0) << "an orderly end on SIGTERM";
+
+    const auto printed = journal();
+    int duplicates = 0;
+    for (const auto& [label, checksum] : expected) {
+        const auto found = printed.find(label);
+        ASSERT_NE(found, printed.end()) << label << " was never printed";
+        for (UInt32 sum : found->second)
+            EXPECT_EQ(sum, checksum) << label << " printed with the wrong page";
+        duplicates += int(found->second.size()) - 1;
+    }
+    for (const std::string& label : broken)
+        EXPECT_EQ(printed.count(label), 0u) << label << " was printed";
+    EXPECT_EQ(pctest::Names(fSpool / "Jobs In Spool"), std::vector<std::string>{});
+    EXPECT_EQ(pctest::Names(fSpool / "Jobs Not Printed"), std::vector<std::string>{});
+    const std::vector<std::string> inInbox = pctest::Names(inbox());
+    EXPECT_EQ(std::set<std::string>(inInbox.begin(), inInbox.end()), staysInInbox);
+    const std::vector<std::string> invalid = pctest::Names(fSpool / "Jobs Not Valid");
+    EXPECT_EQ(std::set<std::string>(invalid.begin(), invalid.end()), notValid);
+    const std::string output = pctest::ReadFile(fRoot / "output.txt");
+    EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos);
+    EXPECT_EQ(output.find("runtime error"), std::string::npos);
+    EXPECT_EQ(output.find("ThreadSanitizer"), std::string::npos);
+    std::printf("%d valid jobs printed, %d of them a second time after a kill\n", kValidJobs, duplicates);
+}
+
+} // namespace

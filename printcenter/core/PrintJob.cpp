@@ -1,0 +1,265 @@
+// The job reader. The completeness test is made in 64 bits, so that a huge stated image size never makes a short
+// file complete; and a job whose stated size is smaller than its page needs (width × height × 3 for the raw
+// layouts) is not valid, so no driver ever walks a page past the end of its buffer. The page image is read from
+// the job's own file only: no copy of a customer's page is written anywhere else.
+#include "PrintJob.h"
+
+#include "Events.h"
+#include "MessageLog.h"
+#include "NSAlert.h"
+#include "NSFileHandle.h"
+#include "NSFileManager.h"
+#include "NSLog.h"
+#include "NSRunLoop.h"
+#include "Preferences.h"
+#include "SpoolFolders.h"
+#include "TLargeMemoryManager.h"
+#include "TimeStrings.h"
+
+#include "Endian.h"
+
+#include <cinttypes>
+#include <map>
+#include <mutex>
+#include <new>
+
+namespace {
+
+// Files that could not be opened, with their attributes at that moment: each is reported once, then skipped until
+// it changes, rather than alerting the operator at every half-second pass.
+std::mutex gUnopenableLock;
+std::map<std::string, cocoa::NSFileAttributes> gUnopenable;
+
+cocoa::NSFileManager& Files() { return cocoa::NSFileManager::defaultManager(); }
+
+// Case-insensitive byte comparison (ASCII letters), as the paths of the waiting list are ordered.
+int CompareWithoutCase(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z')
+            ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z')
+            cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string LastComponent(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ShowAlert(const std::string& title, const std::string& message) { cocoa::NSRunAlertPanel(title, message); }
+
+} // namespace
+
+std::string JobFileNameForMessages(const std::string& path) {
+    std::string name = LastComponent(path);
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            c = '?';
+    return name;
+}
+
+bool PrintJob::IsKnownUnopenable(const std::string& path) {
+    std::lock_guard lock(gUnopenableLock);
+    auto it = gUnopenable.find(path);
+    if (it == gUnopenable.end())
+        return false;
+    const std::optional<cocoa::NSFileAttributes> now = Files().attributesOfItemAtPath(path, true);
+    if (now && *now == it->second)
+        return true;
+    gUnopenable.erase(it);
+    return false;
+}
+
+PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJobPath(path), fOwner(owner) {
+    const std::optional<cocoa::NSFileAttributes> attributes = Files().attributesOfItemAtPath(path, true);
+    fModDate = attributes ? attributes->modificationDate : 0;
+    const std::string name = JobFileNameForMessages(path);
+
+    std::unique_ptr<cocoa::NSFileHandle> file =
+        attributes && !attributes->isDirectory ? cocoa::NSFileHandle::fileHandleForReadingAtPath(path) : nullptr;
+    if (!file) {
+        fValidJob = 0;
+        // A folder, or a file that went away since the folder was listed, is nothing to report.
+        if (!attributes || attributes->isDirectory)
+            return;
+        {
+            std::lock_guard lock(gUnopenableLock);
+            auto it = gUnopenable.find(path);
+            if (it != gUnopenable.end() && it->second == *attributes)
+                return;
+            gUnopenable[path] = *attributes;
+        }
+        SetErrorMessage(nullptr, "Invalid JOB File at: " + name);
+        SysBeep(1);
+        SysBeep(1);
+        ShowAlert("ALERT PrintJob::PrintJob", "SHOULD NEVER BE HERE\rUnable to Allocate Memory for New Job");
+        return;
+    }
+    {
+        std::lock_guard lock(gUnopenableLock);
+        gUnopenable.erase(path);
+    }
+
+    UInt8 lengthWord[4];
+    if (file->readData(lengthWord, 4) != 4) {
+        fValidJob = 0; // too short to hold the length word: neither valid nor complete
+        return;
+    }
+    const UInt32 headerLength = GetUInt32(lengthWord);
+    fValidJob = 1;
+    if (headerLength != kPrintInfoHeaderSize) {
+        fValidJob = 0;
+        SetErrorMessage(nullptr, "JOB May Be INVALID...");
+        SysBeep(1);
+        SetErrorMessage(nullptr, FormatMessage("\tStructureHeaderSize = %i = [0x%08x]\r\tReadInHeaderSize = %i = [0x%08x]",
+                                               int(kPrintInfoHeaderSize), unsigned(kPrintInfoHeaderSize),
+                                               int(headerLength), unsigned(headerLength)));
+        return;
+    }
+
+    std::vector<UInt8> stored(kPrintInfoHeaderSize);
+    if (file->readData(stored.data(), stored.size()) != stored.size()) {
+        fValidJob = 0; // too short to hold the whole header
+        return;
+    }
+    ReadPrintInfo(stored.data(), fHeader);
+    const UInt64 fileLength = file->seekToEndOfFile();
+    if (fHeader.dataSize == 0) {
+        fValidJob = 0;
+        SetErrorMessage(nullptr, FormatMessage("Job [%s] Has NO DATA SIZE!!!", name.c_str()));
+        SysBeep(1);
+    }
+    fCompleteFile = fileLength >= UInt64(kPrinterDataImageOffset) + UInt64(fHeader.dataSize);
+    fHeader.useDualBuffers = Preferences::supportDualBuffers() ? 1 : 0;
+    if (fHeader.version != kPrintInfoVersion) {
+        fValidJob = 0;
+        SetErrorMessage(nullptr, FormatMessage("Invalid JOB File Version:\rExpected Version = [0x%04x]\rFile Job "
+                                               "Version = [0x%04x]\rJob File Name: [%s]",
+                                               unsigned(kPrintInfoVersion), unsigned(fHeader.version), name.c_str()));
+        SysBeep(1);
+    }
+    if (fValidJob == 1) {
+        const UInt64 needed = RequiredImageBytes(fHeader);
+        if (needed == 0 || UInt64(fHeader.dataSize) < needed) {
+            fValidJob = 0;
+            SetErrorMessage(nullptr,
+                            FormatMessage("Job [%s] Has a BAD DATA SIZE: [%" PRIu32 "] bytes for a %i x %i page of "
+                                          "data type %" PRIu32 ", which needs [%" PRIu64 "]!!!",
+                                          name.c_str(), fHeader.dataSize, int(fHeader.width), int(fHeader.height),
+                                          fHeader.dataType, needed));
+            SysBeep(1);
+        }
+    }
+}
+
+PrintJob::~PrintJob() {
+    SetErrorMessage(nullptr, "PrintJob::~PrintJob");
+    if (imageBuffer != nullptr) {
+        releaseImage();
+        SetErrorMessage(nullptr, "PrintJob::~PrintJob => Image buffer given back");
+    }
+}
+
+void PrintJob::releaseImage() {
+    if (imageBuffer != nullptr) {
+        TLargeMemoryManager::Release(imageBuffer, fImageBufferSize);
+        imageBuffer = nullptr;
+    }
+}
+
+unsigned char* PrintJob::GetmageBuffer() {
+    if (imageBuffer == nullptr) {
+        if (std::unique_ptr<cocoa::NSFileHandle> file = cocoa::NSFileHandle::fileHandleForReadingAtPath(fJobPath)) {
+            fImageBufferSize = TLargeMemoryManager::AdaptSize(fHeader.dataSize);
+            try {
+                imageBuffer = static_cast<unsigned char*>(TLargeMemoryManager::Allocate(fImageBufferSize));
+            } catch (const std::bad_alloc&) {
+                imageBuffer = nullptr;
+            }
+            if (imageBuffer != nullptr) {
+                file->seekToFileOffset(kPrinterDataImageOffset);
+                // A file cut short since it was taken in gives no image, rather than a page of stale memory.
+                if (file->readData(imageBuffer, fHeader.dataSize) != fHeader.dataSize)
+                    releaseImage();
+            }
+            file->closeFile();
+            cocoa::NSLog(FormatMessage("PrintJob::GetmageBuffer => Image Size = [%" PRIu32 "]", fHeader.dataSize));
+        }
+    }
+    if (imageBuffer == nullptr) {
+        SysBeep(1);
+        SysBeep(1);
+        // Shown on the main thread; the printing thread goes on and fails the job.
+        cocoa::NSRunLoop::mainRunLoop().performOnMainThread(
+            [] { ShowAlert("ALERT PrintJob::GetmageBuffer", "SHOULD NEVER BE HERE\rImageBuffer is NULL!"); }, false);
+    }
+    return imageBuffer;
+}
+
+int PrintJob::Compare(const PrintJob* other) const {
+    if (fModDate < other->fModDate)
+        return -1;
+    if (fModDate > other->fModDate)
+        return 1;
+    return CompareWithoutCase(fJobPath, other->fJobPath);
+}
+
+// An older file of the same name in the outcome folder is replaced; a failed move leaves the file where it is.
+void PrintJob::moveToOutcomeFolder(const char* folderName) {
+    const std::string target = SpoolSubfolder(folderName) + "/" + LastComponent(fJobPath);
+    if (Files().fileExistsAtPath(target))
+        Files().removeItemAtPath(target);
+    Files().moveItemAtPath(fJobPath, target);
+}
+
+void PrintJob::PrintingSucceeded() {
+    releaseImage();
+    if (Preferences::getDeleteJobMode() == kDeleteOnPrint)
+        Files().removeItemAtPath(fJobPath);
+    else
+        moveToOutcomeFolder(sSpoolerJobsPrintedFolder);
+}
+
+void PrintJob::PrintingFailed() {
+    SetStatusMessage(fOwner, "Print Failed");
+    SetStatusMessage(fOwner, "Print Job Failed - Moving job to sSpoolerJobsNotPrintedFolder");
+    releaseImage();
+    moveToOutcomeFolder(sSpoolerJobsNotPrintedFolder);
+}
+
+void PrintJob::BadJobFile() {
+    SetStatusMessage(nullptr, "Bad Job File");
+    SetErrorMessage(nullptr, "Bad Job File - Moving Job to sSpoolerJobsNotValidFolder...");
+    releaseImage();
+    moveToOutcomeFolder(sSpoolerJobsNotValidFolder);
+}
+
+void PrintJob::CanceledJob() {
+    SetStatusMessage(fOwner, "Job Canceled by User");
+    releaseImage();
+    SetErrorMessage(fOwner, "Moving Job to Trash...");
+    moveFileToUserTrash(fJobPath);
+}
+
+short moveFileToUserTrash(const std::string& path) {
+    std::string error;
+    const std::optional<std::string> trash = Files().userTrashFolder(&error);
+    if (!trash)
+        return dirNFErr;
+    std::string name = LastComponent(path);
+    if (Files().attributesOfItemAtPath(*trash + "/" + name, false)) {
+        char stamp[80];
+        if (getStdCDateTime(stamp, " %Y%m%d_%H%M%S"))
+            name += stamp;
+    }
+    if (!Files().trashItemAtPath(path, name, &error))
+        cocoa::NSLog("moveFileToUserTrash -> Move operation did not succeed! for [" + *trash + "/" + name + "]");
+    return 0;
+}

@@ -1,0 +1,91 @@
+// The pools of large blocks. A pool knows only its free blocks; blocks out with a caller are not tracked.
+#include "TLargeMemoryManager.h"
+
+#include <new>
+
+std::mutex TLargeMemoryManager::fgLock;
+std::list<std::unique_ptr<TLargeMemoryManager::TFreeBlocks>> TLargeMemoryManager::fgFreeBlocksList;
+
+TLargeMemoryManager::TFreeBlocks::~TFreeBlocks() {
+    for (void* block : fFreeBlocks)
+        ::operator delete(block);
+}
+
+unsigned long TLargeMemoryManager::AdaptSize(unsigned long request) {
+    if (request % kBlockUnit != 0)
+        request = (request & ~(kBlockUnit - 1)) + kBlockUnit;
+
+    std::lock_guard lock(fgLock);
+    TFreeBlocks* chosen = nullptr;
+    TFreeBlocks* candidate = nullptr;
+    for (const auto& pool : fgFreeBlocksList) {
+        if (pool->fBlockSize < request)
+            continue;
+        if (!pool->fFreeBlocks.empty()) {
+            chosen = pool.get();
+            break;
+        }
+        if (candidate == nullptr)
+            candidate = pool.get();
+    }
+    if (chosen == nullptr && candidate == nullptr) {
+        fgFreeBlocksList.push_back(std::make_unique<TFreeBlocks>(request));
+        if (fgFreeBlocksList.size() > kMaxPools)
+            fgFreeBlocksList.pop_front();
+        return request;
+    }
+    if (chosen != nullptr)
+        return chosen->fBlockSize;
+    if (fgFreeBlocksList.size() > kMaxPools - 1)
+        return candidate->fBlockSize;
+    const unsigned long half = candidate->fBlockSize / 2;
+    if (request > half)
+        return candidate->fBlockSize;
+    fgFreeBlocksList.push_front(std::make_unique<TFreeBlocks>(half));
+    return half;
+}
+
+void* TLargeMemoryManager::Allocate(unsigned long size) {
+    {
+        std::lock_guard lock(fgLock);
+        for (const auto& pool : fgFreeBlocksList) {
+            if (pool->fBlockSize != size)
+                continue;
+            if (!pool->fFreeBlocks.empty()) {
+                void* block = pool->fFreeBlocks.back();
+                pool->fFreeBlocks.pop_back();
+                return block;
+            }
+            break;
+        }
+    }
+    return ::operator new(size);
+}
+
+void TLargeMemoryManager::Release(void* block, unsigned long size) {
+    if (block == nullptr)
+        return;
+    {
+        std::lock_guard lock(fgLock);
+        for (const auto& pool : fgFreeBlocksList) {
+            if (pool->fBlockSize == size) {
+                pool->fFreeBlocks.push_back(block);
+                return;
+            }
+        }
+    }
+    ::operator delete(block);
+}
+
+std::vector<TLargeMemoryManager::PoolInfo> TLargeMemoryManager::Pools() {
+    std::lock_guard lock(fgLock);
+    std::vector<PoolInfo> pools;
+    for (const auto& pool : fgFreeBlocksList)
+        pools.push_back(PoolInfo{pool->fBlockSize, pool->fFreeBlocks.size()});
+    return pools;
+}
+
+void TLargeMemoryManager::Reset() {
+    std::lock_guard lock(fgLock);
+    fgFreeBlocksList.clear();
+}

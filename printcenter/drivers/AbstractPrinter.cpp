@@ -1,0 +1,76 @@
+// What every driver shares: the device's life, the owner, the type code and the bounded wait.
+#include "AbstractPrinter.h"
+
+#include "AbstractDevice.h"
+#include "DateTime.h"
+#include "MessageLog.h"
+#include "Preferences.h"
+
+#include <algorithm>
+#include <cmath>
+
+AbstractPrinter::AbstractPrinter(std::string name, AbstractDevice* device)
+    : fDevice(device), fPrinterName(std::move(name)), fPrinterType(kUnmatchedPrinterType),
+      fSupportsFirmwareOption(false), fIgnorePrinter(false) {
+    if (fDevice != nullptr) {
+        try {
+            fDevice->Open();
+        } catch (...) {
+            // The driver is made anyway, with a closed device.
+        }
+    }
+}
+
+AbstractPrinter::~AbstractPrinter() {
+    if (fDevice != nullptr) {
+        try {
+            fDevice->Close();
+        } catch (...) {
+        }
+        delete fDevice;
+    }
+}
+
+void AbstractPrinter::SetOwner(MessageOwner* owner) {
+    fOwner = owner;
+    if (fDevice != nullptr)
+        fDevice->SetOwner(owner);
+}
+
+short AbstractPrinter::DoUtility() {
+    SetErrorMessage(fOwner, "AbstractPrinter::DoUtility Does Nothing...");
+    return 0;
+}
+
+void AbstractPrinter::DoDebugTest() { SetErrorMessage(fOwner, "AbstractPrinter::DoDebugTest Does Nothing..."); }
+
+short AbstractPrinter::UploadFirmwareNew(unsigned char*, unsigned long) {
+    SetErrorMessage(fOwner, "AbstractPrinter::UploadFirmwareNew Does Nothing...");
+    return -1;
+}
+
+short AbstractPrinter::SetPrinterType(short type) {
+    fPrinterType = type;
+    SetErrorMessage(fOwner, FormatMessage("AbstractPrinter::SetPrinterType to: [%i]", int(type)));
+    return type;
+}
+
+double AbstractPrinter::DeviceTimeOut() { return Preferences::getDeviceTimeOut(); }
+
+AbstractPrinter::WaitResult AbstractPrinter::PollUntil(const std::function<bool()>& ready, double timeoutSeconds,
+                                                       double pollSeconds) {
+    const UInt64 start = CurrentClock().ticks();
+    const UInt64 limit = start + UInt64(std::max(0.0, std::ceil(timeoutSeconds * 60.0)));
+    const UInt32 poll = UInt32(std::clamp(std::ceil(pollSeconds * 60.0), 1.0, 3600.0 * 60.0));
+    for (;;) {
+        if (StopRequested())
+            return WaitResult::Stopped;
+        if (ready())
+            return WaitResult::Ready;
+        const UInt64 now = CurrentClock().ticks();
+        if (now >= limit)
+            return WaitResult::TimedOut;
+        const UInt32 wait = UInt32(std::min<UInt64>(poll, limit - now));
+        CurrentClock().sleepTicksUntil(wait, [this] { return StopRequested(); });
+    }
+}

@@ -1,0 +1,42 @@
+// The separable recursive softening filter behind the background blur and the matte pass: running sums along every
+// row, then along every column, a constant cost per pixel whatever the radius. The scalar path is the reference;
+// the vectorised path filters many lines at once with the same operations in the same order and gives the same bits.
+#pragma once
+
+#include "KeyerCore.h"
+
+// The filter's constants for one radius R ≥ 1: base = 0.04^(1/R), g = base^(R+1), 2T with T = base¹ + … + base^R.
+struct KeyerDefocusPlan {
+    int radius;
+    float base;
+    float g;
+    float twoT;
+};
+
+void makeDefocusPlan(int radius, KeyerDefocusPlan* plan);
+
+// Channel selection of a filter pass.
+enum : unsigned {
+    kKeyerRed = 0x1,
+    kKeyerGreen = 0x2,
+    kKeyerBlue = 0x4,
+    kKeyerAlpha = 0x8,
+    kKeyerColour = kKeyerRed | kKeyerGreen | kKeyerBlue,
+};
+
+// Filters the selected channels of a width × height map (samples beyond the edges count as 0; results are 0 to
+// 65534). The map is first given the source's pixels unless the source is the map itself, so a copy can be
+// filtered into a map of the caller's. 0, or -1 when a working buffer cannot be had; the map is then unchanged.
+// The implementation is chosen here, in one place.
+int defocusChannels(const pixeli* source, pixeli* map, long width, long height, const KeyerDefocusPlan& plan,
+                    unsigned channels);
+
+// The two implementations, for tests and benchmarks.
+int defocusChannelsScalar(const pixeli* source, pixeli* map, long width, long height, const KeyerDefocusPlan& plan,
+                          unsigned channels);
+int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long height, const KeyerDefocusPlan& plan,
+                          unsigned channels);
+
+// The vectorised passes are on unless switched off (to compare against the reference or to rule them out).
+void setKeyerVectorPath(bool on);
+bool keyerVectorPath();

@@ -1,0 +1,169 @@
+// The softening filter over blocks of lines at once: a block of rows (or columns) is copied into a zero-padded lane
+// buffer, position by position, and each lane runs the reference recursion with the same float operations in the
+// same order, four lanes to a vector. Many independent lanes keep the recursion from waiting on itself; the padding
+// keeps bounds tests out of the inner loops (subtracting g × 0 leaves a sum unchanged, so the result is the
+// reference's to the bit).
+#include "KeyerDefocus.h"
+
+#include "KeyerMemory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The lane buffers are float arrays read and written through the vector type, so the type may alias float.
+typedef float v4f __attribute__((vector_size(16), __may_alias__));
+typedef int v4i __attribute__((vector_size(16)));
+
+// Lanes of a block: pixels × four channels (colour), or pixels × alpha.
+enum class LaneLayout { kPixelChannels, kAlpha };
+
+struct LaneBuffers {
+    float* samples = nullptr;  // (n + 2·pad) positions × lanes, zero padding on both ends
+    float* results = nullptr;  // n positions × lanes
+};
+
+// Runs the recursion over every lane of the block. V vectors of four lanes per position.
+template <int V>
+void filterLanes(const float* samples, float* results, long n, const KeyerDefocusPlan& plan) {
+    constexpr int kLanes = 4 * V;
+    const long pad = plan.radius + 1;
+    const v4f base = {plan.base, plan.base, plan.base, plan.base};
+    const v4f g = {plan.g, plan.g, plan.g, plan.g};
+    const v4f twoT = {plan.twoT, plan.twoT, plan.twoT, plan.twoT};
+    const v4f zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const v4f ceiling = {65534.0f, 65534.0f, 65534.0f, 65534.0f};
+
+    v4f sum[V];
+    for (int v = 0; v < V; ++v)
+        sum[v] = zero;
+    for (long p = 0; p < n; ++p) {
+        const auto* x = reinterpret_cast<const v4f*>(samples + (p + pad) * kLanes);
+        const auto* leaving = reinterpret_cast<const v4f*>(samples + (p + pad - plan.radius - 1) * kLanes);
+        auto* out = reinterpret_cast<v4f*>(results + p * kLanes);
+        for (int v = 0; v < V; ++v) {
+            sum[v] = (base * x[v] + base * sum[v]) - g * leaving[v];
+            out[v] = sum[v];
+        }
+    }
+    for (int v = 0; v < V; ++v)
+        sum[v] = zero;
+    for (long p = n - 1; p >= 0; --p) {
+        const auto* x = reinterpret_cast<const v4f*>(samples + (p + pad) * kLanes);
+        const auto* leaving = reinterpret_cast<const v4f*>(samples + (p + pad + plan.radius + 1) * kLanes);
+        auto* out = reinterpret_cast<v4f*>(results + p * kLanes);
+        for (int v = 0; v < V; ++v) {
+            sum[v] = (base * x[v] + base * sum[v]) - g * leaving[v];
+            v4f value = out[v] / twoT + sum[v] / twoT;
+            value = value < zero ? zero : value;
+            value = value > ceiling ? ceiling : value;
+            out[v] = __builtin_convertvector(__builtin_convertvector(value, v4i), v4f);
+        }
+    }
+}
+
+// One block: `count` lines (rows or columns) starting at `first`; consecutive lines are `lineStride` pixels
+// apart and consecutive positions along a line `positionStride` pixels apart.
+template <int V>
+void filterBlock(pixeli* first, long count, long lineStride, long n, long positionStride, LaneLayout layout,
+                 unsigned channels, const KeyerDefocusPlan& plan, const LaneBuffers& buffers) {
+    constexpr int kLanes = 4 * V;
+    const long pad = plan.radius + 1;
+    float* samples = buffers.samples + pad * kLanes;
+    if (layout == LaneLayout::kPixelChannels) {
+        for (long p = 0; p < n; ++p) {
+            float* lane = samples + p * kLanes;
+            const pixeli* source = first + p * positionStride;
+            long j = 0;
+            for (; j < count; ++j, source += lineStride) {
+                lane[4 * j + 0] = float(source->r);
+                lane[4 * j + 1] = float(source->g);
+                lane[4 * j + 2] = float(source->b);
+                lane[4 * j + 3] = float(source->a);
+            }
+            for (; j < V; ++j)
+                lane[4 * j + 0] = lane[4 * j + 1] = lane[4 * j + 2] = lane[4 * j + 3] = 0.0f;
+        }
+    } else {
+        for (long p = 0; p < n; ++p) {
+            float* lane = samples + p * kLanes;
+            const pixeli* source = first + p * positionStride;
+            long j = 0;
+            for (; j < count; ++j, source += lineStride)
+                lane[j] = float(source->a);
+            for (; j < kLanes; ++j)
+                lane[j] = 0.0f;
+        }
+    }
+
+    filterLanes<V>(buffers.samples, buffers.results, n, plan);
+
+    if (layout == LaneLayout::kPixelChannels) {
+        for (long p = 0; p < n; ++p) {
+            const float* lane = buffers.results + p * kLanes;
+            pixeli* target = first + p * positionStride;
+            for (long j = 0; j < count; ++j, target += lineStride) {
+                if (channels & kKeyerRed)
+                    target->r = UInt16(lane[4 * j + 0]);
+                if (channels & kKeyerGreen)
+                    target->g = UInt16(lane[4 * j + 1]);
+                if (channels & kKeyerBlue)
+                    target->b = UInt16(lane[4 * j + 2]);
+                if (channels & kKeyerAlpha)
+                    target->a = UInt16(lane[4 * j + 3]);
+            }
+        }
+    } else {
+        for (long p = 0; p < n; ++p) {
+            const float* lane = buffers.results + p * kLanes;
+            pixeli* target = first + p * positionStride;
+            for (long j = 0; j < count; ++j, target += lineStride)
+                target->a = UInt16(lane[j]);
+        }
+    }
+}
+
+// Rows use blocks of four vectors; columns eight, so that a block reads whole cache lines of a row.
+constexpr int kRowVectors = 4;
+constexpr int kColumnVectors = 8;
+
+}  // namespace
+
+int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long height, const KeyerDefocusPlan& plan,
+                          unsigned channels) {
+    if (width <= 0 || height <= 0)
+        return 0;
+    const long pad = plan.radius + 1;
+    const long longest = std::max(width, height);
+    constexpr long kMostLanes = 4 * std::max(kRowVectors, kColumnVectors);
+    LaneBuffers buffers;
+    buffers.samples = static_cast<float*>(
+        keyerAllocate(sizeof(float) * std::size_t(kMostLanes) * std::size_t(longest + 2 * pad), true));
+    buffers.results = static_cast<float*>(keyerAllocate(sizeof(float) * std::size_t(kMostLanes) * std::size_t(longest)));
+    if (buffers.samples == nullptr || buffers.results == nullptr) {
+        keyerFree(buffers.samples);
+        keyerFree(buffers.results);
+        return -1;
+    }
+    if (source != map)
+        std::memcpy(map, source, sizeof(pixeli) * std::size_t(width) * std::size_t(height));
+
+    const LaneLayout layout = (channels & kKeyerColour) ? LaneLayout::kPixelChannels : LaneLayout::kAlpha;
+    const long rowsPerBlock = layout == LaneLayout::kPixelChannels ? kRowVectors : 4 * kRowVectors;
+    const long columnsPerBlock = layout == LaneLayout::kPixelChannels ? kColumnVectors : 4 * kColumnVectors;
+
+    // The padding of the row pass's blocks is zero from the allocation; the column pass's blocks are wider, so
+    // their padding is cleared once more before they start.
+    for (long y = 0; y < height; y += rowsPerBlock)
+        filterBlock<kRowVectors>(map + y * width, std::min(rowsPerBlock, height - y), width, width, 1, layout,
+                                 channels, plan, buffers);
+    std::fill(buffers.samples, buffers.samples + std::size_t(kMostLanes) * std::size_t(longest + 2 * pad), 0.0f);
+    for (long x = 0; x < width; x += columnsPerBlock)
+        filterBlock<kColumnVectors>(map + x, std::min(columnsPerBlock, width - x), 1, height, width, layout,
+                                    channels, plan, buffers);
+
+    keyerFree(buffers.samples);
+    keyerFree(buffers.results);
+    return 0;
+}

@@ -1,0 +1,199 @@
+// The keying pass, the softening passes, the composite and the final mix. The float arithmetic of each pass is
+// part of what the print processor must reproduce; keep the order of the operations.
+#include "KeyerPostProcessing.h"
+
+#include "KeyerDefocus.h"
+#include "KeyerMemory.h"
+#include "KeyerPlan.h"
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+float gUInt8ToFloatTable[256];
+
+namespace {
+
+std::once_flag gTableOnce;
+
+inline int truncateToInt(float value) { return keyerTruncate(value); }
+
+}  // namespace
+
+// Table
+
+void initUInt8ToFloatTable() {
+    // Filled once: every fill writes the same values, and a second writer while a mix reads it would race.
+    std::call_once(gTableOnce, [] {
+        gUInt8ToFloatTable[0] = 0.0f;
+        for (int i = 1; i < 255; ++i)
+            gUInt8ToFloatTable[i] = float(i) / 255.0f;
+        gUInt8ToFloatTable[255] = 1.0f;
+    });
+}
+
+const float* getUInt8ToFloatTablePtr() {
+    initUInt8ToFloatTable();
+    return gUInt8ToFloatTable;
+}
+
+float convertUInt8ToFloat(UInt8 value) { return getUInt8ToFloatTablePtr()[value]; }
+
+// Keying pass
+
+int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
+               int height, const fixcoef* block) {
+    if (foreground == nullptr || keyed == nullptr || block == nullptr)
+        return -1;
+    long count = 0;
+    if (!keyerPixelCount(width, height, &count))
+        return -1;
+    if (count == 0)
+        return 0;
+
+    KeyerPlan plan;
+    makeKeyerPlan(block, &plan);
+    if (mask == nullptr)
+        plan.useMask = false;
+
+    // The key does not read blend colours with flag 0x10; a fixed blend colour needs no map.
+    if (block->flag & kKeyFlagNoBlend) {
+        runKeyerPlan(plan, foreground, nullptr, mask, keyed, count, false, true);
+        return 0;
+    }
+    if ((block->flag & kKeyFlagTransColour) || background == nullptr) {
+        const pixeli fixed = (block->flag & kKeyFlagTransColour)
+                                 ? pixeli{block->trans.r, block->trans.g, block->trans.b, 0}
+                                 : pixeli{0, 0, 0, 0};
+        runKeyerPlan(plan, foreground, &fixed, mask, keyed, count, true, true);
+        return 0;
+    }
+
+    // The softened background is made in the keyed map itself, which the key then overwrites pixel by pixel after
+    // reading each blend colour; a separate map is needed only when the keyed map shares memory with an input.
+    const auto overlaps = [count](const pixeli* a, const pixeli* b) {
+        const auto start = reinterpret_cast<std::uintptr_t>(a), other = reinterpret_cast<std::uintptr_t>(b);
+        const std::uintptr_t bytes = std::uintptr_t(count) * sizeof(pixeli);
+        return b != nullptr && start < other + bytes && other < start + bytes;
+    };
+    const bool separate = overlaps(keyed, foreground) || overlaps(keyed, mask) ||
+                          (overlaps(keyed, background) && keyed != background);
+    pixeli* blend = separate ? newKeyerMap(width, height, false) : keyed;
+    if (blend == nullptr)
+        return -1;
+    KeyerDefocusPlan blur;
+    makeDefocusPlan(kBackgroundBlurRadius, &blur);
+    if (defocusChannels(background, blend, width, height, blur, kKeyerColour) != 0) {
+        if (separate)
+            keyerFree(blend);
+        return -1;
+    }
+    runKeyerPlan(plan, foreground, blend, mask, keyed, count, true, false);
+    if (separate)
+        keyerFree(blend);
+    return 0;
+}
+
+// Softening
+
+int doDefocus(pixeli* map, int width, int height, int radius) {
+    if (map == nullptr || radius <= 0)
+        return 0;
+    long count = 0;
+    if (!keyerPixelCount(width, height, &count))
+        return -1;
+    KeyerDefocusPlan plan;
+    makeDefocusPlan(radius, &plan);
+    return defocusChannels(map, map, width, height, plan, kKeyerColour);
+}
+
+int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, float shrink) {
+    if (radius < 0)
+        radius = 0;
+    if (map == nullptr || (radius == 0 && shrink == 0.0f))
+        return 0;
+    long count = 0;
+    if (!keyerPixelCount(width, height, &count))
+        return -1;
+    if (radius > 0) {
+        KeyerDefocusPlan plan;
+        makeDefocusPlan(radius, &plan);
+        if (defocusChannels(map, map, width, height, plan, kKeyerAlpha) != 0)
+            return -1;
+    }
+    if (inward == 0 && shrink == 0.0f)
+        return 0;
+
+    const float shrinkLevel = shrink * 65535.0f;
+    const float shrinkScale = 65536.0f - shrinkLevel;
+    for (long i = 0; i < count; ++i) {
+        int alpha = map[i].a;
+        if (inward != 0) {
+            // Pulls the matte in by a twentieth of the radius at full transparency, nothing at full opacity.
+            alpha = alpha + truncateToInt(float(radius * (alpha - 65535)) * 0.05f);
+            alpha = alpha > 65534 ? 65534 : alpha < 0 ? 0 : alpha;
+        }
+        if (shrink != 0.0f) {
+            // Maps shrink × 65535 to 0 and keeps full alpha nearly full.
+            const int shrunk = truncateToInt((float(alpha) - shrinkLevel) * 65536.0f / shrinkScale);
+            alpha = shrunk >= 65535 ? 65534 : shrunk < 0 ? 0 : shrunk;
+        }
+        map[i].a = UInt16(alpha);
+    }
+    return 0;
+}
+
+// Composite
+
+int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, int width,
+                int height) {
+    if (keyed == nullptr || background == nullptr || composite == nullptr || matte == nullptr || width < 0 ||
+        height < 0)
+        return 0;
+    int rows = 0;
+    for (int y = 0; y < height; ++y, ++rows) {
+        const long start = long(y) * width;
+        for (long i = start; i < start + width; ++i) {
+            const pixeli k = keyed[i];
+            const pixeli bg = background[i];
+            const float a = float(k.a) / 65535.0f;
+            const float rest = 1.0f - a;
+            composite[i].r = UInt16(truncateToInt(float(k.r) * a + float(bg.r) * rest));
+            composite[i].g = UInt16(truncateToInt(float(k.g) * a + float(bg.g) * rest));
+            composite[i].b = UInt16(truncateToInt(float(k.b) * a + float(bg.b) * rest));
+            matte[i].r = k.a;
+            matte[i].g = k.a;
+            matte[i].b = k.a;
+        }
+    }
+    return rows;
+}
+
+// Final mix
+
+pixeli computePixelWithJunkMask(const pixeli* foreground, const pixeli* composite, UInt8 weight) {
+    const float e = getUInt8ToFloatTablePtr()[weight];
+    const UInt16 fg[3] = {foreground->r, foreground->g, foreground->b};
+    const UInt16 comp[3] = {composite->r, composite->g, composite->b};
+    UInt16 mixed[3];
+    for (int c = 0; c < 3; ++c) {
+        const int f = fg[c] >> 8;
+        const int k = comp[c] >> 8;
+        // (1.0 − e) × K is a double product; F × e a float one; their sum is rounded to float before truncation.
+        const float sum = float((1.0 - double(e)) * double(k) + double(float(f) * e));
+        mixed[c] = UInt16((truncateToInt(sum) & 0xFF) << 8);
+    }
+    return pixeli{mixed[0], mixed[1], mixed[2], 0};
+}
+
+int doFinalComposite(const pixeli* foreground, const pixeli* composite, pixeli* out, int width, int height) {
+    if (width < 0 || height < 0)
+        return -1;
+    if (foreground == nullptr || composite == nullptr || out == nullptr)
+        return -1;
+    initUInt8ToFloatTable();
+    const long count = long(width) * height;
+    for (long i = 0; i < count; ++i)
+        out[i] = computePixelWithJunkMask(&foreground[i], &composite[i], UInt8(foreground[i].a >> 8));
+    return 0;
+}

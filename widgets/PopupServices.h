@@ -1,0 +1,21 @@
+// What the pop-up command reads of other parts of the station when it picks a pop-up and sets its menus: the
+// input type of the input settings, whether the current input handler has a sitting started, and the poll flag of
+// the print-server settings. Those parts are built after the widgets, so the station installs these readers at
+// start-up; until then they answer input type 0, no sitting and no spooler.
+#pragma once
+
+#include "MacTypes.h"
+
+#include <functional>
+
+struct PopupServices {
+    std::function<SInt16()> inputType;            // tInputPrefs' input type (getMyInputPrefs)
+    std::function<bool()> isStartSitting;         // getCurrentInputHandler()->IsStartSitting()
+    std::function<bool()> printsThroughSpooler;   // the print-server settings' poll flag is non-zero
+};
+
+// Installs the readers (an empty function keeps the default answer); answers the ones replaced.
+PopupServices SetPopupServices(PopupServices services);
+SInt16 PopupInputType();
+bool PopupIsStartSitting();
+bool PopupPrintsThroughSpooler();

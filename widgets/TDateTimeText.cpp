@@ -1,0 +1,99 @@
+#include "TDateTimeText.h"
+
+#include "CClassRegistration_AC.h"
+#include "FieldFormatting.h"
+
+namespace {
+// The format number a date or time field takes from its description.
+SInt8 FormatFromUserArea(long userArea) { return static_cast<SInt8>(userArea & 0xFF); }
+} // namespace
+
+// TDateTimeText
+
+TDateTimeText::~TDateTimeText() = default;
+
+void TDateTimeText::DoPostCreate(TDocument* itsDocument) {
+    TEditText::DoPostCreate(itsDocument);
+    fValue = gZeroDateTime;
+}
+
+void TDateTimeText::SetValue(LongDateTime, bool) {}
+
+// TDateText
+
+TDateText::~TDateText() = default;
+
+void TDateText::DoPostCreate(TDocument* itsDocument) {
+    TDateTimeText::DoPostCreate(itsDocument);
+    SetFormat(FormatFromUserArea(GetUserArea()), false);
+}
+
+void TDateText::SetFormat(SInt8 format, bool redraw) {
+    fFormat = format;
+    SetValue(fValue, redraw);
+}
+
+void TDateText::SetValue(LongDateTime dateTime, bool redraw) {
+    fValue = dateTime;
+    Str255 text;
+    LongDateString(&dateTime, DateForm(fFormat), text, nullptr);
+    SetText(CStr255_AC(ConstStr255Param(text)), redraw);
+}
+
+long TDateText::GetValidationError() {
+    LongDateRec date = gEmptyDateRec;
+    const CStr255_AC text = GetText();
+    long used = 0;
+    if (StringToDate(reinterpret_cast<const char*>(text.Ptr() + 1), text.Length(), &gDateCache, &used, &date) != 0)
+        return 1;
+    fLastDate = date;
+    LongDateTime seconds;
+    LongDateToSeconds(&date, &seconds);
+    SetValue(seconds, true);
+    return 0;
+}
+
+// TTimeText
+
+TTimeText::~TTimeText() = default;
+
+void TTimeText::DoPostCreate(TDocument* itsDocument) {
+    TDateTimeText::DoPostCreate(itsDocument);
+    SetFormat(FormatFromUserArea(GetUserArea()) != 0, false);
+}
+
+void TTimeText::SetFormat(bool withSeconds, bool redraw) {
+    fWithSeconds = withSeconds;
+    SetValue(fValue, redraw);
+}
+
+void TTimeText::SetValue(LongDateTime dateTime, bool redraw) {
+    fValue = dateTime;
+    Str255 text;
+    LongTimeString(&dateTime, fWithSeconds, text, nullptr);
+    SetText(CStr255_AC(ConstStr255Param(text)), redraw);
+}
+
+long TTimeText::ValidateTimeOn(const LongDateRec& base) {
+    LongDateRec date = base;
+    const CStr255_AC text = GetText();
+    long used = 0;
+    if (StringToTime(reinterpret_cast<const char*>(text.Ptr() + 1), text.Length(), &gDateCache, &used, &date) != 0)
+        return 1;
+    LongDateTime seconds;
+    LongDateToSeconds(&date, &seconds);
+    SetValue(seconds, true);
+    return 0;
+}
+
+long TTimeText::GetValidationError() { return ValidateTimeOn(gEmptyDateRec); }
+
+// TSpecialTimeText
+
+TSpecialTimeText::~TSpecialTimeText() = default;
+
+long TSpecialTimeText::GetValidationError() { return ValidateTimeOn(fBaseDate); }
+
+MA_DEFINE_CLASS(TDateText)
+MA_DEFINE_CLASS(TTimeText)
+MA_DEFINE_CLASS(TSpecialTimeText)

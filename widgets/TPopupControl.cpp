@@ -1,0 +1,50 @@
+#include "TPopupControl.h"
+
+#include "CClassRegistration_AC.h"
+#include "DateTime.h"
+#include "Events.h"
+#include "PollHooks.h"
+#include "TPopupCommand.h"
+#include "TWindow.h"
+
+Point PressPointInWindow(const TView* view, const CLongPoint_AC& theMouse) {
+    return view->LocalToWindow(theMouse).ToPoint();
+}
+
+TPopupControl::~TPopupControl() = default;
+
+void TPopupControl::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent*, CPoint_AC) {
+    myApplicationPollEvent();
+    Delay(kPopupControlWait, nullptr);
+    if (Button())
+        ShowPopupIfAvailable(GetWindow(), GetIdentifier(), false, PressPointInWindow(this, theMouse));
+}
+
+TPopupTargetControl::~TPopupTargetControl() = default;
+
+void TPopupTargetControl::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    HiliteState(true, true);
+    myApplicationPollEvent();
+    Delay(kPopupControlWait, nullptr);
+    if (Button() && ShowPopupIfAvailable(GetWindow(), GetIdentifier(), false, PressPointInWindow(this, theMouse))) {
+        HiliteState(false, true);
+        return;
+    }
+    TTargetControl::DoMouseCommand(theMouse, event, hysteresis);
+}
+
+TPopupStaysTargetControl::~TPopupStaysTargetControl() = default;
+
+void TPopupStaysTargetControl::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event,
+                                              CPoint_AC hysteresis) {
+    HiliteState(true, true);
+    myApplicationPollEvent();
+    Delay(kPopupControlWait, nullptr);
+    if (Button())
+        ShowPopupIfAvailable(GetWindow(), GetIdentifier(), false, PressPointInWindow(this, theMouse));
+    TStaysTargetControl::DoMouseCommand(theMouse, event, hysteresis);
+}
+
+MA_DEFINE_CLASS(TPopupControl)
+MA_DEFINE_CLASS(TPopupTargetControl)
+MA_DEFINE_CLASS(TPopupStaysTargetControl)

@@ -1,0 +1,42 @@
+// The application shell's hooks the widgets call: serving events, redrawing every window, finding a window.
+#include "WidgetTestSupport.h"
+
+#include "PollHooks.h"
+#include "TCommand.h"
+
+namespace {
+
+class PollHooksTest : public WidgetTest {};
+
+TEST_F(PollHooksTest, FindWindowWithIdentifierAnswersTheFrontmostOpenOne) {
+    EXPECT_EQ(FindWindowWithIdentifier(ID("popw")), nullptr);
+    TRecordingWindow* back = OpenWindow(200);
+    TRecordingWindow* front = OpenWindow(200);
+    EXPECT_EQ(FindWindowWithIdentifier(ID("popw")), front);
+    back->Select();
+    EXPECT_EQ(FindWindowWithIdentifier(ID("popw")), back);
+    EXPECT_EQ(FindWindowWithIdentifier(ID("none")), nullptr);
+}
+
+TEST_F(PollHooksTest, TheHooksServeEventsOnceAndRedrawEveryWindow) {
+    TRecordingWindow* window = OpenWindow(200);
+    EXPECT_TRUE(window->HasInvalidArea());
+    myNewApplicationPollEvent();
+    EXPECT_FALSE(window->HasInvalidArea());
+
+    class TCounting : public TCommand {
+    public:
+        explicit TCounting(int& runs) : fRuns(runs) {}
+        void DoIt() override { ++fRuns; }
+        int& fRuns;
+    };
+    int runs = 0;
+    fApp->PostCommand(new TCounting(runs));
+    myApplicationPollEvent(); // empty in the station
+    myPollEvent();
+    EXPECT_EQ(runs, 0);
+    doApplicationPollEvent();
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace
