@@ -2,7 +2,7 @@
 // sub-folder or a stored folder again after it was moved or remounted, creating files and folders, the default
 // folders made at start-up, and the small catalog helpers.
 //
-// A folder is named two ways: a standard specification (volume, parent folder ID, name) or a folder reference
+// A folder is named two ways: a standard file specification (volume, parent folder ID, name) or a folder reference
 // (volume, the folder's own ID in the parent field, the folder's name). Each function says which it takes.
 // Counts and indexes are 16-bit, as the callers store them: a folder of more than 32,767 items is beyond them.
 #pragma once
@@ -18,7 +18,7 @@ class TView;
 
 #pragma pack(push, 2)
 
-// A stored folder: its standard specification followed by the name of its volume.
+// A stored folder: its standard file specification followed by the name of its volume.
 struct tmyFSSpec {
     FSSpec spec;
     Str31 volumeName;

@@ -1,5 +1,5 @@
 // Picture file naming. Names are Mac OS Roman bytes; the work is done on std::string and answered as 255-character
-// strings (31 or 63 characters where the specification's fields hold them).
+// strings (31 or 63 characters where the file specification's fields hold them).
 
 #include "ImageFileNames.h"
 
@@ -131,7 +131,7 @@ void baseAndCounter(const std::string& name, std::string& base, std::string& ext
     counter = (value < 1 || value > 999999) ? 1 : SInt32(value);
 }
 
-// Whether an item of that name exists in the specification's folder, by its long name.
+// Whether an item of that name exists in the file specification's folder, by its long name.
 bool existsByLongName(const FSSpec& folderSpec, const std::string& name) {
     FSSpec probe = folderSpec;
     setSpecName(probe, name);

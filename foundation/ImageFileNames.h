@@ -5,7 +5,7 @@
 //
 // The free-name searches write every name they try into the file specification they are given, so that it names
 // the result; when every candidate is taken they say so (with the alert for the counting searches) and answer that
-// no free name was found, and the specification holds the last name tried, which is taken: callers must not write
+// no free name was found, and the file specification holds the last name tried, which is taken: callers must not write
 // it.
 #pragma once
 
@@ -72,7 +72,7 @@ CStr255_AC getUniqueNameForPrintToFile(const CStr255_AC& base, SInt32& counter, 
                                        SInt16 width, FSSpec& spec, Boolean& isFree);
 // True when the name in `spec` was made free (" copy" before the extension, every candidate within 63 characters).
 Boolean getUniqueNameWithCopyBeforeExtension(FSSpec& spec);
-// The same without shortening: `longName` gives the name to make free (the specification's own when empty) and
-// answers the free name, which may be longer than the 63 characters of the specification; `spec` then holds its
+// The same without shortening: `longName` gives the name to make free (the file specification's own when empty) and
+// answers the free name, which may be longer than the 63 characters of the file specification; `spec` then holds its
 // first 63 characters, and the file is reached by the long name (GetValidFileFSSpec).
 Boolean getUniqueNameWithCopyBeforeExtForLongNames(FSSpec& spec, CStr255_AC& longName);

@@ -139,7 +139,7 @@ TEST_F(FileLookupTest, ALookupFailureIsTheResultOfCreateNewFile) {
     EXPECT_FALSE(fs::exists(tree() / "broken.jpg"));
 }
 
-TEST_F(FileLookupTest, CatalogInformationAndFolderSpecifications) {
+TEST_F(FileLookupTest, CatalogInformationAndFolderFSSpecs) {
     fs::create_directories(tree() / "Parent" / "Child");
     writeFile(tree() / "Parent" / "file", "12345");
     FSSpec file = specIn(tree() / "Parent", "file");

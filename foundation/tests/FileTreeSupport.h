@@ -111,7 +111,7 @@ protected:
         return ref;
     }
 
-    // A standard specification of `name` in `folder` (which must exist).
+    // A standard file specification of `name` in `folder` (which must exist).
     FSSpec specIn(const fs::path& folder, std::string_view name) {
         FSSpec spec {};
         SInt16 v = 0;

@@ -233,7 +233,7 @@ TEST_F(ImageFileNamesTest, CopyNames) {
     spec = specIn(folder, "Photo copy 3.jpg");
     ASSERT_TRUE(getUniqueNameWithCopyBeforeExtension(spec));
     EXPECT_EQ(nameOf(spec), "Photo copy 2.jpg");
-    // Every candidate fits the specification.
+    // Every candidate fits a file specification.
     std::string longBase(70, 'L');
     spec = specIn(folder, longBase.substr(0, 59) + ".jpg");
     ASSERT_TRUE(getUniqueNameWithCopyBeforeExtension(spec));

@@ -153,7 +153,7 @@ TEST(StringUtils, UnicodeNames) {
     EXPECT_EQ(ConvertCStringToHFSUniStr(nullptr, &name), 4);
 }
 
-TEST(StringUtils, SpecificationsFromPathsAndLongNames) {
+TEST(StringUtils, FSSpecsFromPathsAndLongNames) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("nelv-strings-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -169,7 +169,7 @@ TEST(StringUtils, SpecificationsFromPathsAndLongNames) {
     EXPECT_EQ(myMakeFSSpecFromPath((dir / "missing.jpg").c_str(), &untouched), fnfErr);
     EXPECT_EQ(untouched.vRefNum, 77);
 
-    // A specification of an item that does not exist keeps its own name.
+    // A file specification of an item that does not exist keeps its own name.
     FSSpec ghost = spec;
     ghost.name[0] = 5;
     std::memcpy(ghost.name + 1, "ghost", 5);

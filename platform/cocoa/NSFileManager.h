@@ -51,7 +51,7 @@ public:
     bool removeItemAtPath(const std::string& path, std::string* error = nullptr);
 
     // The Trash
-    // The files folder of the user's Trash, made (mode 0700, as the freedesktop.org specification asks) when it is
+    // The files folder of the user's Trash, made (mode 0700, as the freedesktop.org Trash rules ask) when it is
     // missing; nothing, with the reason in `error`, when it cannot be found or made.
     std::optional<std::string> userTrashFolder(std::string* error = nullptr) const;
     // Moves the item into the Trash under `nameInTrash` with its restore record (info/<name>.trashinfo holding

@@ -164,7 +164,7 @@ std::optional<fs::path> folderOf(SInt16 vRefNum, SInt32 dirID) {
     return FolderPath(vRefNum, dirID == 0 ? SInt32(fsRtDirID) : dirID);
 }
 
-// The specification of an existing item (or of one that would be at `path`, whose folder exists).
+// The file specification of an existing item (or of one that would be at `path`, whose folder exists).
 OSErr specForPath(const fs::path& path, FSSpec* spec) {
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec).lexically_normal();

@@ -233,7 +233,7 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSp
 OSErr FSpMakeFSRef(const FSSpec* source, FSRef* newRef);
 OSErr FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory);
 OSErr FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize);
-// The specification of an existing item, with no other catalog data; paramErr for a null result.
+// The file specification of an existing item, with no other catalog data; paramErr for a null result.
 OSErr FSRefMakeFSSpec(const FSRef* ref, FSSpec* spec);
 OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* catalogInfo,
                        HFSUniStr255* outName, FSSpec* fsSpec, FSRef* parentRef);
@@ -335,7 +335,7 @@ private:
 
 // Paths
 
-// The on-disk path of a specification (which need not exist); nothing when its folder is unknown or its name
+// The on-disk path of a file specification (which need not exist); nothing when its folder is unknown or its name
 // cannot be one path component.
 std::optional<std::filesystem::path> SpecPath(const FSSpec& spec);
 // One Mac OS Roman name as one on-disk component ('/' becomes ':'), and back.

@@ -49,7 +49,7 @@ struct Resolved {
 };
 OSErr ResolveName(const fs::path& folder, std::string_view macName, Resolved* out);
 
-// The on-disk item a specification names (its folder itself for an empty name).
+// The on-disk item a file specification names (its folder itself for an empty name).
 OSErr ResolveSpec(const FSSpec& spec, Resolved* out);
 
 // Time: Mac local seconds since 1904, UTC seconds since 1904 and Unix seconds.

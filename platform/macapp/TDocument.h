@@ -1,5 +1,5 @@
 // Documents and files of the framework, as far as the programs use them: a document is a handler between its
-// windows and the application; a file object names one file by its specification.
+// windows and the application; a file object names one file by its file specification.
 #pragma once
 
 #include "CStr255_AC.h"
@@ -22,7 +22,7 @@ public:
         fSpecified = true;
     }
     bool IsSpecified() const { return fSpecified; }
-    // The file's specification (zero when unspecified).
+    // The file's file specification (zero when unspecified).
     void GetFileSpec(FSSpec& spec) const { spec = fSpec; }
     CStr255_AC GetName() const { return CStr255_AC(ConstStr255Param(fSpec.name)); }
 

@@ -51,7 +51,7 @@ TEST_F(FilesTest, EveryNameIsOnePathComponent) {
     EXPECT_EQ(count, 3u);
 }
 
-TEST_F(FilesTest, SpecificationsOfExistingAndMissingItems) {
+TEST_F(FilesTest, FSSpecsOfExistingAndMissingItems) {
     fs::create_directories(tree() / "Sitting 1" / "Sub");
     writeFile(tree() / "Sitting 1" / "Photo.JPG", "x");
     SInt16 v = 0;
