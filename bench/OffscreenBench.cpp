@@ -2,8 +2,8 @@
 // quarter and half turns, the mirror and the mask operations, in bytes of picture per second. A plain memcpy
 // of the same bytes runs first as the yardstick, and every other line shows its speed as a share of it
 // ("of_memcpy").
-#include "Masks.h"
-#include "OffscreenImages.h"
+#include "foundation/Masks.h"
+#include "foundation/OffscreenImages.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,11 @@
-#include "AppShellServices.h"
+#include "foundation/AppShellServices.h"
 
-#include "Cursors.h"
+#include "platform/carbon/Cursors.h"
 
-void setToArrowCursor() { SetThemeCursor(kThemeArrowCursor); }
+void setToArrowCursor() {
+    SetThemeCursor(kThemeArrowCursor);
+}
 
-void mySetCursor(SInt16 cursorID) { SetCursorFromResource(cursorID); }
+void mySetCursor(SInt16 cursorID) {
+    SetCursorFromResource(cursorID);
+}

@@ -1,9 +1,9 @@
 // Byte order of stored records. Each record has one walk over the fields that its stored form keeps
 // big-endian; the write side and the read side run the same walk with their own single-value functions, so
 // the two sides cannot drift apart.
-#include "ByteOrder.h"
+#include "foundation/ByteOrder.h"
 
-#include "Endian.h"
+#include "platform/carbon/Endian.h"
 
 #include <bit>
 #include <cstring>

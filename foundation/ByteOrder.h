@@ -6,8 +6,8 @@
 // big-endian; every other byte stays as it is. Calling the same side twice restores the record.
 #pragma once
 
-#include "MacTypes.h"
-#include "StoredRecords.h"
+#include "foundation/StoredRecords.h"
+#include "platform/carbon/MacTypes.h"
 
 // Single values
 

@@ -1,10 +1,10 @@
 // Capture dates through the platform's image metadata.
 
-#include "CaptureDates.h"
+#include "foundation/CaptureDates.h"
 
-#include "DayFolders.h"
-#include "FileLookup.h"
-#include "ImageMetadata.h"
+#include "foundation/DayFolders.h"
+#include "foundation/FileLookup.h"
+#include "platform/imagemetadata/ImageMetadata.h"
 
 #include <cctype>
 #include <ctime>
@@ -17,7 +17,9 @@ constexpr double kSeconds1970To2001 = 978307200.0;
 constexpr double kZeroDate1904 = -2082844800.0;
 constexpr double kZeroDate1970 = 0.0;
 
-cocoa::PlistDate fromUnix(double seconds) { return cocoa::PlistDate{seconds - kSeconds1970To2001}; }
+cocoa::PlistDate fromUnix(double seconds) {
+    return cocoa::PlistDate{seconds - kSeconds1970To2001};
+}
 
 bool readNumber(const std::string& text, size_t at, size_t length, int* value) {
     if (at + length > text.size())
@@ -42,11 +44,10 @@ std::optional<cocoa::PlistDate> GetInternalPictureCaptureDate(const char* path, 
     if (!text)
         return std::nullopt;
     // "YYYY:MM:DD HH:MM:SS": year, month and day at 0, 5 and 8, the time of day from 11.
-    std::tm when {};
+    std::tm when{};
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!readNumber(*text, 0, 4, &year) || !readNumber(*text, 5, 2, &month) || !readNumber(*text, 8, 2, &day) ||
-        !readNumber(*text, 11, 2, &hour) || !readNumber(*text, 14, 2, &minute) ||
-        !readNumber(*text, 17, 2, &second))
+        !readNumber(*text, 11, 2, &hour) || !readNumber(*text, 14, 2, &minute) || !readNumber(*text, 17, 2, &second))
         return std::nullopt;
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;

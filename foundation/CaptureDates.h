@@ -2,10 +2,10 @@
 // copying that date onto a copy of the picture (the copy's creation date), so copies in a sitting folder keep it.
 #pragma once
 
-#include "Files.h"
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
 
-#include "PlistValue.h"
+#include "platform/cocoa/PlistValue.h"
 
 #include <optional>
 

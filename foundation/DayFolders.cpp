@@ -1,9 +1,9 @@
 // Day folders and processed-photo records.
 
-#include "DayFolders.h"
+#include "foundation/DayFolders.h"
 
-#include "DateTime.h"
-#include "Files.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +26,9 @@ std::string packageKey(SInt16 package) {
 
 // The record of a picture: "ProcessedInfoFolder/<name without extension>.plist" beside it. Two pictures that differ
 // only in their extension share one record; stored records rely on that.
-fs::path recordFolder(const fs::path& picture) { return picture.parent_path() / kProcessedInfoFolderName; }
+fs::path recordFolder(const fs::path& picture) {
+    return picture.parent_path() / kProcessedInfoFolderName;
+}
 
 fs::path recordPath(const fs::path& picture) {
     std::string name = picture.filename().string();
@@ -38,9 +40,8 @@ fs::path recordPath(const fs::path& picture) {
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // setting a file's creation or modification date.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
-#include "PlistValue.h"
+#include "platform/cocoa/PlistValue.h"
 
 // The record folder beside the pictures, and the record's keys.
 inline constexpr const char* kProcessedInfoFolderName = "ProcessedInfoFolder";

@@ -1,17 +1,17 @@
 // File copies over the fork calls. Every failing step reports once through the message alert (list 4105) and ends
 // the copy; opened files are closed, buffers freed and a partly written destination removed on every path.
 
-#include "FileCopying.h"
+#include "foundation/FileCopying.h"
 
-#include "DateTime.h"
-#include "FileLookup.h"
-#include "ImageFileNames.h"
-#include "MacMemory.h"
-#include "Messages.h"
-#include "StringUtils.h"
-#include "ResourceHandles.h"
-#include "Resources.h"
-#include "TDocument.h"
+#include "foundation/FileLookup.h"
+#include "foundation/ImageFileNames.h"
+#include "foundation/Messages.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/ResourceHandles.h"
+#include "platform/macapp/TDocument.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +47,7 @@ OSErr makeTemporaryBeside(const FSSpec& beside, OSType creator, OSType fileType,
 
 // The catalog result for a source the copy cannot read (-1 when the catalog itself answered nothing better).
 OSErr sourceError(const FSSpec& source) {
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     OSErr err = myPBGetCatInfoSyncName(source.vRefNum, source.parID, source.name, &pb);
     return err != noErr ? err : OSErr(-1);
 }
@@ -84,7 +84,7 @@ OSErr doCopyTheFileInChunks(const FSSpec& source, FSSpec& destination, Boolean r
         // Nothing was copied: the caller must not take this for a copy.
         return -1;
     }
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     if (!getXFileInfoStuff(source, pb)) {
         DisplayNormalMessage(kCopyErrorStrings, 10);
         return sourceError(source);
@@ -103,7 +103,7 @@ OSErr doCopyTheFileInChunks(const FSSpec& source, FSSpec& destination, Boolean r
         DisplayNormalMessage(kCopyErrorStrings, 11);
         return -1;
     }
-    FSSpec replaced {};
+    FSSpec replaced{};
     OSErr result = CreateUniqueFSSpec(destination, creator, fileType, smSystemScript, replace, &replaced);
     if (result != noErr) {
         DisposePtr(buffer);
@@ -154,7 +154,7 @@ OSErr doCopyTheFileInChunks(const FSSpec& source, FSSpec& destination, Boolean r
 }
 
 OSErr copyTheFile(const FSSpec& source, FSSpec& destination, Boolean replace) {
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     if (!getXFileInfoStuff(source, pb)) {
         DisplayNormalMessage(kCopyErrorStrings, 10);
         return sourceError(source);
@@ -185,7 +185,7 @@ OSErr copyTheFile(const FSSpec& source, FSSpec& destination, Boolean replace) {
         DisposePtr(buffer);
         return err != noErr ? err : OSErr(eofErr);
     }
-    FSSpec replaced {};
+    FSSpec replaced{};
     err = CreateUniqueFSSpecNew(destination, pb.hFileInfo.ioFlFndrInfo.fdCreator, pb.hFileInfo.ioFlFndrInfo.fdType,
                                 smSystemScript, replace, &replaced);
     if (err != noErr) {
@@ -241,8 +241,8 @@ OSErr CreateUniqueFSSpec(FSSpec& destination, OSType, OSType, ScriptCode, Boolea
     return createNewFile(destination);
 }
 
-OSErr CreateUniqueFSSpecNew(FSSpec& destination, OSType creator, OSType fileType, ScriptCode script,
-                            Boolean replace, FSSpec* replacedFile) {
+OSErr CreateUniqueFSSpecNew(FSSpec& destination, OSType creator, OSType fileType, ScriptCode script, Boolean replace,
+                            FSSpec* replacedFile) {
     if (replacedFile != nullptr)
         replacedFile->name[0] = 0;
     OSErr err = FSpCreate(&destination, creator, fileType, script);
@@ -327,7 +327,7 @@ OSErr copyResourceFork(const FSSpec& source, const FSSpec& destination) {
 }
 
 FSSpec specOf(const TFile* file) {
-    FSSpec spec {};
+    FSSpec spec{};
     file->GetFileSpec(spec);
     return spec;
 }
@@ -343,7 +343,7 @@ OSErr myNewCopyResourceFork(TFile* source, TFile* destination) {
 OSErr myNewCopyResourceFork(const FSSpec& sourceSpec, const FSSpec& destinationSpec) {
     TFile source(sourceSpec);
     TFile destination(destinationSpec);
-    FInfo info {};
+    FInfo info{};
     FSpGetFInfo(&destinationSpec, &info);
     SInt16 probe = 0;
     long size = 0;

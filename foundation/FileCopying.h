@@ -7,8 +7,8 @@
 // and renames it over the old one only when complete, so a failure leaves the old file as it was.
 #pragma once
 
-#include "Files.h"
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
 
 class TFile;
 
@@ -28,8 +28,8 @@ OSErr copyTheFile(const FSSpec& source, FSSpec& destination, Boolean replace);
 // `replacedFile` with replace is a parameter error.
 OSErr CreateUniqueFSSpec(FSSpec& destination, OSType creator, OSType fileType, ScriptCode script, Boolean replace,
                          FSSpec* replacedFile);
-OSErr CreateUniqueFSSpecNew(FSSpec& destination, OSType creator, OSType fileType, ScriptCode script,
-                            Boolean replace, FSSpec* replacedFile);
+OSErr CreateUniqueFSSpecNew(FSSpec& destination, OSType creator, OSType fileType, ScriptCode script, Boolean replace,
+                            FSSpec* replacedFile);
 
 // The resource fork of one file object into another: noErr, the first failing read or write, else the
 // destination's close result. Each fork is opened and closed here.

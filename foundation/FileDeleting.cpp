@@ -1,14 +1,14 @@
 // Deleting and moving files over the catalog calls.
 
-#include "FileDeleting.h"
+#include "foundation/FileDeleting.h"
 
-#include "Dialogs.h"
-#include "FileCopying.h"
-#include "FileLookup.h"
-#include "Messages.h"
-#include "NeighbourServices.h"
-#include "StringUtils.h"
-#include "TDocument.h"
+#include "foundation/FileCopying.h"
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "foundation/NeighbourServices.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/macapp/TDocument.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,21 +18,20 @@ namespace {
 
 // The program's own folders (ƒ is Mac OS Roman 0xC4), whose files are never emptied by a folder walk.
 const char* const kProtectedFolderNames[] = {
-    "NODES FOLDER \xC4",
-    "TEMPLATES FOLDER \xC4",
-    "CHROMAKEY TEMPLATES FOLDER \xC4",
-    "NELV GRAPHICS FOLDER \xC4",
-    "NELV MISCELLANEOUS FOLDER \xC4",
-    "NELV-SPOOLER FOLDER \xC4",
-    "Nelv OS-X SpoolFolder",
-    "NELV-PROCESSOR FOLDER",
+    "NODES FOLDER \xC4",         "TEMPLATES FOLDER \xC4",          "CHROMAKEY TEMPLATES FOLDER \xC4",
+    "NELV GRAPHICS FOLDER \xC4", "NELV MISCELLANEOUS FOLDER \xC4", "NELV-SPOOLER FOLDER \xC4",
+    "Nelv OS-X SpoolFolder",     "NELV-PROCESSOR FOLDER",
 };
 
 const unsigned char kDSStore[] = "\x09.DS_Store";
 
-bool isVolumeLockError(OSErr err) { return err == vLckdErr || err == wPrErr; }
+bool isVolumeLockError(OSErr err) {
+    return err == vLckdErr || err == wPrErr;
+}
 
-void show(const char* text) { DisplayNormalMessage(text); }
+void show(const char* text) {
+    DisplayNormalMessage(text);
+}
 
 void showCode(const char* format, OSErr err) {
     char message[128];
@@ -53,7 +52,7 @@ bool isProtectedName(ConstStr255Param name) {
 
 // The item count of a folder (read with index -1), or the catalog's error.
 OSErr folderCount(const FSSpec& folderRef, SInt16* count) {
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     Str255 name;
     pb.dirInfo.ioNamePtr = name;
     pb.dirInfo.ioVRefNum = folderRef.vRefNum;
@@ -80,7 +79,7 @@ bool readItem(const FSSpec& folderRef, SInt16 index, Item& item) {
 
 // The folder reference of a sub-folder read from a walk.
 FSSpec subFolderRef(const FSSpec& folderRef, const Item& item) {
-    FSSpec ref {};
+    FSSpec ref{};
     ref.vRefNum = folderRef.vRefNum;
     ref.parID = item.pb.dirInfo.ioDrDirID;
     std::memcpy(ref.name, item.name, std::min<size_t>(item.name[0], 63) + 1);
@@ -278,7 +277,9 @@ OSErr deleteAllValidImageFilesInFolder(const FSSpec& folderRef) {
     return deleteFilesOfFolder(folderRef, Which::ImageFiles);
 }
 
-OSErr deleteAllFilesInFolder(const FSSpec& folderRef) { return deleteFilesOfFolder(folderRef, Which::VisibleFiles); }
+OSErr deleteAllFilesInFolder(const FSSpec& folderRef) {
+    return deleteFilesOfFolder(folderRef, Which::VisibleFiles);
+}
 
 OSErr deleteAllVisAndInvisFilesInFolder(const FSSpec& folderRef) {
     return deleteFilesOfFolder(folderRef, Which::AllFiles);
@@ -346,7 +347,7 @@ OSErr myFSShowHideFile(const FSSpec* spec, Boolean show) {
 OSErr myTFileMoveFile(TFile* file, SInt32 dirID) {
     if (file == nullptr)
         return paramErr;
-    FSSpec spec {};
+    FSSpec spec{};
     file->GetFileSpec(spec);
     return moveFile(file, spec.vRefNum, dirID, false, nullptr);
 }
@@ -362,7 +363,7 @@ OSErr moveFileToTrash(const FSSpec& spec) {
         return noErr;
     auto original = files::SpecPath(spec);
     TFile file(spec);
-    FSSpec moved {};
+    FSSpec moved{};
     OSErr err = moveFile(&file, trashVRefNum, trashDirID, true, &moved);
     if (err == noErr && original)
         files::RecordTrashedItem(moved, *original);
@@ -380,7 +381,7 @@ OSErr moveAllFilesInFoldertoDestFolder(const FSSpec& sourceFolderRef, const FSSp
             ++i;
             continue;
         }
-        CMovePBRec pb {};
+        CMovePBRec pb{};
         pb.ioNamePtr = item.name;
         pb.ioVRefNum = sourceFolderRef.vRefNum;
         pb.ioDirID = sourceFolderRef.parID;
@@ -398,7 +399,7 @@ OSErr DeleteFolderIfEmpty(const FSSpec& folderRef) {
     OSErr err = folderCount(folderRef, &count);
     if (err != noErr || count != 0)
         return err;
-    FSSpec self {};
+    FSSpec self{};
     self.vRefNum = folderRef.vRefNum;
     self.parID = folderRef.parID; // an empty name inside its own ID names the folder itself
     FSpRstFLock(&self);
@@ -417,7 +418,7 @@ OSErr DeleteFolderAndContents(const FSSpec& folderRef) {
         bool stop = false;
         deleteOneFile(folderRef.vRefNum, folderRef.parID, item.name, Reporting::Silent, stop);
     }
-    FSSpec self {};
+    FSSpec self{};
     self.vRefNum = folderRef.vRefNum;
     self.parID = folderRef.parID;
     FSpRstFLock(&self);
@@ -437,7 +438,7 @@ OSErr DeleteEmptyFoldersInFolder(const FSSpec& folderRef) {
         FSSpec sub = subFolderRef(folderRef, item);
         if (item.pb.dirInfo.ioDrNmFls != 0)
             DeleteEmptyFoldersInFolder(sub);
-        FSSpec self {};
+        FSSpec self{};
         self.vRefNum = sub.vRefNum;
         self.parID = sub.parID;
         FSpRstFLock(&self);

@@ -5,8 +5,8 @@
 // volume ends the walk. The result is the last platform result.
 #pragma once
 
-#include "Files.h"
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
 
 class TFile;
 

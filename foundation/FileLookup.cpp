@@ -2,13 +2,13 @@
 // -9999 IDs, empty names); only the creating functions, getXFileInfoStuff and selectedAValidFolder speak to the
 // operator.
 
-#include "FileLookup.h"
+#include "foundation/FileLookup.h"
 
-#include "MenuHelpers.h"
-#include "Messages.h"
-#include "NeighbourServices.h"
-#include "StringUtils.h"
-#include "Volumes.h"
+#include "foundation/MenuHelpers.h"
+#include "foundation/Messages.h"
+#include "foundation/NeighbourServices.h"
+#include "foundation/StringUtils.h"
+#include "foundation/Volumes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,10 +34,9 @@ constexpr struct {
 constexpr struct {
     unsigned char accented, plain;
 } kPlainLetters[] = {
-    {0x80, 'A'}, {0x81, 'A'}, {0xE7, 'A'}, {0xCB, 'A'}, {0xE5, 'A'}, {0xCC, 'A'}, {0x82, 'C'}, {0x83, 'E'},
-    {0xE9, 'E'}, {0xE6, 'E'}, {0xE8, 'E'}, {0xEA, 'I'}, {0xED, 'I'}, {0xEB, 'I'}, {0xEC, 'I'}, {0x84, 'N'},
-    {0xEE, 'O'}, {0xF1, 'O'}, {0xEF, 'O'}, {0x85, 'O'}, {0xCD, 'O'}, {0xAF, 'O'}, {0xF2, 'U'}, {0xF4, 'U'},
-    {0xF3, 'U'}, {0x86, 'U'}, {0xD9, 'Y'},
+    {0x80, 'A'}, {0x81, 'A'}, {0xE7, 'A'}, {0xCB, 'A'}, {0xE5, 'A'}, {0xCC, 'A'}, {0x82, 'C'}, {0x83, 'E'}, {0xE9, 'E'},
+    {0xE6, 'E'}, {0xE8, 'E'}, {0xEA, 'I'}, {0xED, 'I'}, {0xEB, 'I'}, {0xEC, 'I'}, {0x84, 'N'}, {0xEE, 'O'}, {0xF1, 'O'},
+    {0xEF, 'O'}, {0x85, 'O'}, {0xCD, 'O'}, {0xAF, 'O'}, {0xF2, 'U'}, {0xF4, 'U'}, {0xF3, 'U'}, {0x86, 'U'}, {0xD9, 'Y'},
 };
 
 unsigned char upperChar(unsigned char c) {
@@ -71,7 +70,7 @@ bool readFolder(SInt16 vRefNum, SInt32 dirID, CInfoPBRec& pb) {
 }
 
 SInt16 valenceOf(SInt16 vRefNum, SInt32 dirID) {
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     if (!readFolder(vRefNum, dirID, pb))
         return 0;
     // Kept 16-bit, as every caller stores it.
@@ -86,7 +85,7 @@ SInt32 findByName(const FSSpec& folderRef, ConstStr255Param name, void (*fold)(S
     SInt16 count = valenceOf(folderRef.vRefNum, folderRef.parID);
     for (SInt16 i = 1; i <= count; ++i) {
         Str255 itemName;
-        CInfoPBRec pb {};
+        CInfoPBRec pb{};
         if (myPBGetCatInfoSyncIndex(folderRef.vRefNum, folderRef.parID, i, itemName, &pb) != noErr)
             continue;
         fold(itemName);
@@ -96,7 +95,9 @@ SInt32 findByName(const FSSpec& folderRef, ConstStr255Param name, void (*fold)(S
     return -1;
 }
 
-std::string text(ConstStr255Param p) { return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : ""; }
+std::string text(ConstStr255Param p) {
+    return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : "";
+}
 
 } // namespace
 
@@ -112,15 +113,19 @@ void myUppercaseStripDiacritics(StringPtr s) {
 
 // Counting
 
-SInt16 GetNumberOfFilesInDirectory(SInt16 vRefNum, SInt32 dirID) { return valenceOf(vRefNum, dirID); }
+SInt16 GetNumberOfFilesInDirectory(SInt16 vRefNum, SInt32 dirID) {
+    return valenceOf(vRefNum, dirID);
+}
 
-SInt16 GetNumberOfFilesInDirectory(const FSSpec& folderRef) { return valenceOf(folderRef.vRefNum, folderRef.parID); }
+SInt16 GetNumberOfFilesInDirectory(const FSSpec& folderRef) {
+    return valenceOf(folderRef.vRefNum, folderRef.parID);
+}
 
 SInt16 GetSpecialNumberOfFiles(SInt16 vRefNum, SInt32 dirID) {
     SInt16 count = 0;
     for (SInt16 i = 1; i < kLastIndex; ++i) {
         Str255 name;
-        CInfoPBRec pb {};
+        CInfoPBRec pb{};
         if (myPBGetCatInfoSyncIndex(vRefNum, dirID, i, name, &pb) != noErr)
             break;
         if (IsVisible(pb))
@@ -135,7 +140,7 @@ SInt16 countFromTheEnd(SInt16 vRefNum, SInt32 dirID, bool wantFolders) {
     SInt16 count = 0;
     for (SInt16 i = valenceOf(vRefNum, dirID); i >= 1; --i) {
         Str255 name;
-        CInfoPBRec pb {};
+        CInfoPBRec pb{};
         if (myPBGetCatInfoSyncIndex(vRefNum, dirID, i, name, &pb) != noErr)
             continue;
         if (IsVisible(pb) && (wantFolders ? IsFolder(pb) : IsFile(pb)))
@@ -146,14 +151,18 @@ SInt16 countFromTheEnd(SInt16 vRefNum, SInt32 dirID, bool wantFolders) {
 
 } // namespace
 
-SInt16 GetNumberOfFilesOnly(SInt16 vRefNum, SInt32 dirID) { return countFromTheEnd(vRefNum, dirID, false); }
+SInt16 GetNumberOfFilesOnly(SInt16 vRefNum, SInt32 dirID) {
+    return countFromTheEnd(vRefNum, dirID, false);
+}
 
-SInt16 GetNumberOfFolders(SInt16 vRefNum, SInt32 dirID) { return countFromTheEnd(vRefNum, dirID, true); }
+SInt16 GetNumberOfFolders(SInt16 vRefNum, SInt32 dirID) {
+    return countFromTheEnd(vRefNum, dirID, true);
+}
 
-OSErr myGetTotalItemsInDirectory(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, SInt16& total,
-                                 SInt16& files, SInt16& visibleFiles, SInt16& folders) {
+OSErr myGetTotalItemsInDirectory(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, SInt16& total, SInt16& files,
+                                 SInt16& visibleFiles, SInt16& folders) {
     total = files = visibleFiles = folders = 0;
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     OSErr err = myPBGetCatInfoSyncName(vRefNum, dirID, name, &pb);
     if (err != noErr)
         return err;
@@ -161,7 +170,7 @@ OSErr myGetTotalItemsInDirectory(SInt16 vRefNum, SInt32 dirID, ConstStr255Param 
     total = IsFolder(pb) ? SInt16(pb.dirInfo.ioDrNmFls) : 0;
     for (SInt16 i = total; i >= 1; --i) {
         Str255 itemName;
-        CInfoPBRec item {};
+        CInfoPBRec item{};
         err = myPBGetCatInfoSyncIndex(vRefNum, dirID, i, itemName, &item);
         if (err != noErr)
             continue;
@@ -183,12 +192,14 @@ Boolean IsExistingFileNew(const FSSpec& spec) {
     return GetValidFileFSSpec(GetFullFileName(spec), copy, false, false) == noErr;
 }
 
-Boolean IsExistingFSSpecLow(const FSSpec& spec) { return IsExistingFileNew(spec); }
+Boolean IsExistingFSSpecLow(const FSSpec& spec) {
+    return IsExistingFileNew(spec);
+}
 
 Boolean IsExistingFile(const FSSpec& spec) {
     if (spec.name[0] == 0)
         return false;
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     return myPBGetCatInfoSyncName(spec.vRefNum, spec.parID, spec.name, &pb) == noErr;
 }
 
@@ -198,10 +209,12 @@ Boolean IsExistingDirectory(const FSSpec& spec) {
     return IsExistingDirectory(spec.vRefNum, spec.parID);
 }
 
-Boolean IsExistingDirectory(SInt16 vRefNum, SInt32 dirID) { return IsExistingDirectoryLow(vRefNum, dirID); }
+Boolean IsExistingDirectory(SInt16 vRefNum, SInt32 dirID) {
+    return IsExistingDirectoryLow(vRefNum, dirID);
+}
 
 Boolean IsExistingDirectoryLow(SInt16 vRefNum, SInt32 dirID) {
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     return readFolder(vRefNum, dirID, pb);
 }
 
@@ -252,8 +265,7 @@ OSErr GetValidFileFSSpec(const CStr255_AC& longName, FSSpec& spec, Boolean creat
     FSRef item;
     err = FSMakeFSRefUnicode(&folderRef, uniName.length, uniName.unicode, kTextEncodingUnknown, &item);
     if (create && err == fnfErr)
-        err = FSCreateFileUnicode(&folderRef, uniName.length, uniName.unicode, kFSCatInfoNone, nullptr, &item,
-                                  nullptr);
+        err = FSCreateFileUnicode(&folderRef, uniName.length, uniName.unicode, kFSCatInfoNone, nullptr, &item, nullptr);
     if (!returnSpec || err != noErr)
         return err;
     UInt8 path[256];
@@ -316,7 +328,7 @@ OSErr SetFolderInfoString(SInt16 vRefNum, SInt32 dirID, ConstStr255Param itemNam
 // Folders
 
 SInt32 GetFolderDirID(const FSSpec& spec) {
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     if (myPBGetCatInfoSyncName(spec.vRefNum, spec.parID, spec.name, &pb) != noErr)
         return kUnsetDirID;
     return pb.dirInfo.ioDrDirID;
@@ -326,7 +338,7 @@ OSErr GetFolderFSSpec(SInt16 vRefNum, SInt32 dirID, FSSpec* spec) {
     if (spec == nullptr)
         return -1;
     Str255 name;
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     pb.dirInfo.ioNamePtr = name;
     pb.dirInfo.ioVRefNum = vRefNum;
     pb.dirInfo.ioDrDirID = dirID;
@@ -337,7 +349,7 @@ OSErr GetFolderFSSpec(SInt16 vRefNum, SInt32 dirID, FSSpec* spec) {
 }
 
 SInt32 GetParIDFromDirID(FSSpec& folderRef) {
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     Str255 name;
     pb.dirInfo.ioNamePtr = name;
     pb.dirInfo.ioVRefNum = folderRef.vRefNum;
@@ -351,7 +363,7 @@ SInt32 GetParIDFromDirID(FSSpec& folderRef) {
 
 void getFolderName(const FSSpec& folderRef, StringPtr name) {
     name[0] = 0;
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     Str255 found;
     pb.dirInfo.ioNamePtr = found;
     pb.dirInfo.ioVRefNum = folderRef.vRefNum;
@@ -406,7 +418,7 @@ OSErr makeFolder(ConstStr255Param name, SInt16 vRefNum, SInt32 dirID, FSSpec* ou
     // The name is taken (or cannot be specified): the folder of that name, if any, is the answer.
     if (out != nullptr) {
         if (asFolderRef || err != noErr) {
-            FSSpec folderRef {};
+            FSSpec folderRef{};
             folderRef.vRefNum = vRefNum;
             folderRef.parID = dirID;
             out->vRefNum = vRefNum;
@@ -521,7 +533,7 @@ OSErr addFoldersToPopup(const FSSpec& folderRef, SInt16 menuID) {
     SInt16 count = valenceOf(folderRef.vRefNum, folderRef.parID);
     for (SInt16 i = 1; i <= count; ++i) {
         Str255 name;
-        CInfoPBRec pb {};
+        CInfoPBRec pb{};
         err = myPBGetCatInfoSyncIndex(folderRef.vRefNum, folderRef.parID, i, name, &pb);
         if (err != noErr || !IsFolder(pb))
             continue;
@@ -534,9 +546,13 @@ OSErr addFoldersToPopup(const FSSpec& folderRef, SInt16 menuID) {
 
 // Catalog helpers
 
-Boolean IsFolder(const CInfoPBRec& pb) { return (pb.hFileInfo.ioFlAttrib & ioDirMask) != 0; }
+Boolean IsFolder(const CInfoPBRec& pb) {
+    return (pb.hFileInfo.ioFlAttrib & ioDirMask) != 0;
+}
 
-Boolean IsFile(const CInfoPBRec& pb) { return !IsFolder(pb); }
+Boolean IsFile(const CInfoPBRec& pb) {
+    return !IsFolder(pb);
+}
 
 Boolean IsVisible(const CInfoPBRec& pb) {
     UInt16 flags = IsFolder(pb) ? pb.dirInfo.ioDrUsrWds.frFlags : pb.hFileInfo.ioFlFndrInfo.fdFlags;

@@ -7,10 +7,10 @@
 // Counts and indexes are 16-bit, as the callers store them: a folder of more than 32,767 items is beyond them.
 #pragma once
 
-#include "Files.h"
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
 
-#include "CStr255_AC.h"
+#include "platform/macapp/CStr255_AC.h"
 
 #include <cstddef>
 
@@ -38,8 +38,8 @@ SInt16 GetNumberOfFilesInDirectory(const FSSpec& folderRef);
 SInt16 GetSpecialNumberOfFiles(SInt16 vRefNum, SInt32 dirID);
 SInt16 GetNumberOfFilesOnly(SInt16 vRefNum, SInt32 dirID);
 SInt16 GetNumberOfFolders(SInt16 vRefNum, SInt32 dirID);
-OSErr myGetTotalItemsInDirectory(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, SInt16& total,
-                                 SInt16& files, SInt16& visibleFiles, SInt16& folders);
+OSErr myGetTotalItemsInDirectory(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, SInt16& total, SInt16& files,
+                                 SInt16& visibleFiles, SInt16& folders);
 
 // Existence tests
 Boolean IsExistingFileNew(const FSSpec& spec);

@@ -1,13 +1,13 @@
 // Picture file naming. Names are Mac OS Roman bytes; the work is done on std::string and answered as 255-character
 // strings (31 or 63 characters where the file specification's fields hold them).
 
-#include "ImageFileNames.h"
+#include "foundation/ImageFileNames.h"
 
-#include "FileLookup.h"
-#include "Messages.h"
-#include "NeighbourServices.h"
-#include "StringUtils.h"
-#include "TimeStrings.h"
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "foundation/NeighbourServices.h"
+#include "foundation/StringUtils.h"
+#include "foundation/TimeStrings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,10 +24,16 @@ constexpr size_t kShortNameLimit = 31;
 SInt32 gMaxFileNameLoop = kMaxFileNameLoop;
 SInt32 gMaxCopyNameLoop = kMaxCopyNameLoop;
 
-std::string str(const CStr255_AC& s) { return s.ToString(); }
+std::string str(const CStr255_AC& s) {
+    return s.ToString();
+}
 // A 31-character field of a stored record; a length byte beyond the field is held to it.
-std::string field31(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], 31)); }
-CStr255_AC cstr(const std::string& s) { return CStr255_AC(std::string_view(s)); }
+std::string field31(const unsigned char* p) {
+    return std::string(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], 31));
+}
+CStr255_AC cstr(const std::string& s) {
+    return CStr255_AC(std::string_view(s));
+}
 std::string cut(std::string s, size_t n) {
     if (s.size() > n)
         s.resize(n);
@@ -46,7 +52,9 @@ std::string printed(const char* format, long value) {
     return buffer;
 }
 
-unsigned char upperASCII(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+unsigned char upperASCII(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
 
 // The base (before the last '.') and the extension (from it, with its dot); without a dot all of it is the base.
 void splitAtLastDot(const std::string& name, std::string& base, std::string& extension) {
@@ -149,11 +157,16 @@ void setFreeNameSearchLimits(SInt32 maxFileNameLoop, SInt32 maxCopyNameLoop) {
 
 CStr255_AC getExtensionFromInputType(SInt16 type) {
     switch (type) {
-    case 2: return CStr255_AC(".TIF");
-    case 3: return CStr255_AC(".jpg");
-    case 5: return CStr255_AC(".pct");
-    case 6: return CStr255_AC(".tif");
-    default: return CStr255_AC();
+    case 2:
+        return CStr255_AC(".TIF");
+    case 3:
+        return CStr255_AC(".jpg");
+    case 5:
+        return CStr255_AC(".pct");
+    case 6:
+        return CStr255_AC(".tif");
+    default:
+        return CStr255_AC();
     }
 }
 
@@ -253,8 +266,7 @@ CStr255_AC FormFileNameOld(const CStr255_AC& base, SInt32 number, const CStr255_
     return FormFileNameOld(base, FormImageNumber(number, padWithZeros, width), extension);
 }
 
-CStr255_AC createName(const CStr255_AC& base, SInt32 number, const CStr255_AC& extension, Boolean pad,
-                      SInt16 width) {
+CStr255_AC createName(const CStr255_AC& base, SInt32 number, const CStr255_AC& extension, Boolean pad, SInt16 width) {
     if (getBaseNamePrefPtr()->namingMode == 3 && validateDateCodedBaseFileName(base)) {
         CStr255_AC name = base;
         formDateCodedFileNameNoExt(name, number);

@@ -9,11 +9,11 @@
 // it.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
-#include "CStr255_AC.h"
-#include "DateTime.h"
-#include "Files.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
 
 struct tBaseNameStruct;
 
@@ -42,8 +42,7 @@ CStr255_AC FormFileName(const CStr255_AC& base, SInt32 number, const CStr255_AC&
                         SInt16 width);
 CStr255_AC FormFileNameOld(const CStr255_AC& base, SInt32 number, const CStr255_AC& extension, SInt16 padWithZeros,
                            SInt16 width);
-CStr255_AC createName(const CStr255_AC& base, SInt32 number, const CStr255_AC& extension, Boolean pad,
-                      SInt16 width);
+CStr255_AC createName(const CStr255_AC& base, SInt32 number, const CStr255_AC& extension, Boolean pad, SInt16 width);
 CStr255_AC createNameNew(const CStr255_AC& base, SInt32 number, const CStr255_AC& extension);
 CStr255_AC createNameForSittingImages(const CStr255_AC& base, SInt32 number, const CStr255_AC& extension);
 
@@ -62,8 +61,8 @@ CStr255_AC formCustom1BaseNameType(const tBaseNameStruct* record);
 
 // Free names: each answers the name (also written into `spec`) and sets `isFree` false when every candidate was
 // taken.
-CStr255_AC getUniqueNameWithCounter(const CStr255_AC& base, SInt32& counter, const CStr255_AC& extension,
-                                    SInt16 unused, FSSpec& spec, Boolean& isFree);
+CStr255_AC getUniqueNameWithCounter(const CStr255_AC& base, SInt32& counter, const CStr255_AC& extension, SInt16 unused,
+                                    FSSpec& spec, Boolean& isFree);
 CStr255_AC getUniqueName(const CStr255_AC& base, SInt32& counter, const CStr255_AC& extension, Boolean unused,
                          FSSpec& spec, Boolean& isFree);
 CStr255_AC getUniqueNameFromExisting(FSSpec& spec, Boolean& isFree);

@@ -1,8 +1,8 @@
 // Masks and alpha channels: plain loops over the rows of locked offscreens, each addressed with its own
 // stride, every offscreen's pixel state put back from its own saved state when the loop ends.
-#include "Masks.h"
+#include "foundation/Masks.h"
 
-#include "Messages.h"
+#include "foundation/Messages.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,8 +39,8 @@ bool SameSize(const LockedImage& a, const LockedImage& b) {
 // 0.3 × red + 0.59 × green + 0.11 × blue in single precision, summed in that order, held within 0 to 255 and
 // truncated. Written with plain comparisons so that it vectorises.
 inline UInt32 Luminance(UInt32 pixel) {
-    Float32 l = 0.3f * Float32(PixelRed(pixel)) + 0.59f * Float32(PixelGreen(pixel)) +
-                0.11f * Float32(PixelBlue(pixel));
+    Float32 l =
+        0.3f * Float32(PixelRed(pixel)) + 0.59f * Float32(PixelGreen(pixel)) + 0.11f * Float32(PixelBlue(pixel));
     l = l < 0.0f ? 0.0f : l;
     l = l > 255.0f ? 255.0f : l;
     return UInt32(SInt32(l));
@@ -127,8 +127,8 @@ GWorldPtr myCreateMaskGWorld(GWorldPtr source) {
     return mask;
 }
 
-Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr destination,
-                              const Rect* sourceRect, const Rect* destinationRect) {
+Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr destination, const Rect* sourceRect,
+                              const Rect* destinationRect) {
     if (overlay == nullptr || destination == nullptr)
         return true;
     CGrafPtr port;
@@ -137,8 +137,8 @@ Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr desti
     Boolean done;
     if (useMask != 0) {
         GWorldPtr mask = myCreateMaskGWorld(overlay);
-        done = mask != nullptr && myCopyDeepMask(overlay, mask, destination, sourceRect, sourceRect,
-                                                 destinationRect, srcCopy, nullptr);
+        done = mask != nullptr &&
+               myCopyDeepMask(overlay, mask, destination, sourceRect, sourceRect, destinationRect, srcCopy, nullptr);
         myDisposeGWorld(mask, false);
     } else {
         done = myCopyBits(overlay, destination, sourceRect, destinationRect, transparent, nullptr);

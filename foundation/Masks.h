@@ -3,7 +3,7 @@
 // pixels, or those of one key colour), and a mask's brightness moved into an image's alpha.
 #pragma once
 
-#include "OffscreenImages.h"
+#include "foundation/OffscreenImages.h"
 
 // The raw pixel at that column and row, as a 32-bit word loaded from memory; 0 when the record or its base
 // address is missing, or the place lies outside the image.
@@ -18,8 +18,8 @@ Boolean myCreateMaskBits(GWorldPtr source, GWorldPtr mask);
 GWorldPtr myCreateMaskGWorld(GWorldPtr source);
 // With the flag, the overlay is copied through a mask built from its alpha; without it, transparently (its
 // white pixels leave the destination as it is). True when a copy was made or either offscreen is null.
-Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr destination,
-                              const Rect* sourceRect, const Rect* destinationRect);
+Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr destination, const Rect* sourceRect,
+                              const Rect* destinationRect);
 // Each image alpha becomes (alpha OR the mask pixel's luminance). Offscreens of different sizes are left as
 // they are, and the answer is then false.
 Boolean myCopyMaskGworldToAlphaChannel(GWorldPtr image, GWorldPtr mask);

@@ -1,9 +1,9 @@
-#include "MemoryHelpers.h"
+#include "foundation/MemoryHelpers.h"
 
-#include "MacMemory.h"
-#include "Messages.h"
-#include "ResourceHandles.h"
-#include "Resources.h"
+#include "foundation/Messages.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/ResourceHandles.h"
 
 Handle createHandle(Handle h, Size size) {
     if (h != nullptr) {
@@ -60,9 +60,15 @@ template <void (*Call)(Handle)> OSErr checkedCall(Handle h) {
 }
 } // namespace
 
-OSErr myHLock(Handle h) { return checkedCall<HLock>(h); }
-OSErr myHUnlock(Handle h) { return checkedCall<HUnlock>(h); }
-OSErr myHNoPurge(Handle h) { return checkedCall<HNoPurge>(h); }
+OSErr myHLock(Handle h) {
+    return checkedCall<HLock>(h);
+}
+OSErr myHUnlock(Handle h) {
+    return checkedCall<HUnlock>(h);
+}
+OSErr myHNoPurge(Handle h) {
+    return checkedCall<HNoPurge>(h);
+}
 
 Boolean myGetHandleState(Handle h, SInt8* state) {
     if (state)

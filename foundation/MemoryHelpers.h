@@ -2,7 +2,7 @@
 // reports a memory error through the message alert.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 Handle createHandle(Handle h, Size size);
 Handle myDisposeHandle(Handle h);

@@ -1,8 +1,8 @@
-#include "MenuHelpers.h"
+#include "foundation/MenuHelpers.h"
 
-#include "DateTime.h"
-#include "Fonts.h"
-#include "TextEdit.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/quickdraw/Fonts.h"
+#include "platform/quickdraw/TextEdit.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // text into a rectangle, and short waits.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
-#include "CStr255_AC.h"
-#include "Menus.h"
+#include "platform/carbon/Menus.h"
+#include "platform/macapp/CStr255_AC.h"
 
 struct TextStyle;
 

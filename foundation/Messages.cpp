@@ -1,14 +1,14 @@
 // The message alert family and the result-code tables. Each call shows at most one alert and returns when the
 // operator has dismissed it; none keeps state.
 
-#include "Messages.h"
+#include "foundation/Messages.h"
 
-#include "AppShellServices.h"
-#include "Dialogs.h"
-#include "Events.h"
-#include "Files.h"
-#include "Resources.h"
-#include "StringUtils.h"
+#include "foundation/AppShellServices.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
 
 namespace {
 
@@ -52,7 +52,9 @@ SInt16 MacAppAlert(SInt16 alertID) {
     return item;
 }
 
-void DisplayNormalMessagePascal(ConstStr255Param text) { showText(text ? text : kEmpty); }
+void DisplayNormalMessagePascal(ConstStr255Param text) {
+    showText(text ? text : kEmpty);
+}
 
 void DisplayNormalMessage(SInt16 listID, SInt16 index) {
     Str255 text;
@@ -60,7 +62,9 @@ void DisplayNormalMessage(SInt16 listID, SInt16 index) {
     DisplayNormalMessagePascal(text);
 }
 
-void DisplayWarningMessage(SInt16 listID, SInt16 index) { DisplayNormalMessage(listID, index); }
+void DisplayWarningMessage(SInt16 listID, SInt16 index) {
+    DisplayNormalMessage(listID, index);
+}
 
 void DisplayWarningMessage(SInt16 listID, SInt16 index, SInt16 show) {
     if (show)
@@ -74,16 +78,22 @@ void newDisplayNormalMessage(const char* text) {
     DisplayNormalMessagePascal(p);
 }
 
-void DisplayNormalMessage(const char* text) { newDisplayNormalMessage(text); }
+void DisplayNormalMessage(const char* text) {
+    newDisplayNormalMessage(text);
+}
 
-void DisplayNormalMessage(ConstStr255Param text) { DisplayNormalMessagePascal(text); }
+void DisplayNormalMessage(ConstStr255Param text) {
+    DisplayNormalMessagePascal(text);
+}
 
 void DisplayWarningMessage(ConstStr255Param text, SInt16 show) {
     if (show)
         DisplayNormalMessagePascal(text);
 }
 
-void DisplayWarningMessage(ConstStr255Param text) { DisplayWarningMessage(text, 0); }
+void DisplayWarningMessage(ConstStr255Param text) {
+    DisplayWarningMessage(text, 0);
+}
 
 void DisplayNormalMessage(ConstStr255Param text1, ConstStr255Param text2) {
     // This form goes to the platform's alert directly, without the framework's cursor and beep handling.
@@ -116,9 +126,13 @@ void checkFileError(OSErr err) {
         DisplayNormalMessage(kFileErrorStrings, item);
 }
 
-void checkCatErr(OSErr err) { checkFileError(err); }
+void checkCatErr(OSErr err) {
+    checkFileError(err);
+}
 
-void displayFileResultCode(OSErr err) { checkFileError(err); }
+void displayFileResultCode(OSErr err) {
+    checkFileError(err);
+}
 
 void flushOneVolume(SInt16 vRefNum) {
     OSErr err = FlushVol(nullptr, vRefNum);
@@ -157,6 +171,8 @@ Boolean checkForCmdDot(Boolean show) {
     return true;
 }
 
-Boolean checkForCmdDot() { return checkForCmdDot(true); }
+Boolean checkForCmdDot() {
+    return checkForCmdDot(true);
+}
 
 void flushStickyFingers() {}

@@ -3,7 +3,7 @@
 // operator end a long loop with Escape or command-period.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 // The alert every message is shown in, and the string lists of the foundation's error texts.
 constexpr SInt16 kMessageAlertID = 1001;

@@ -1,8 +1,8 @@
 // The settings fields, shell globals and hooks the foundation's file helpers read, as one instance each.
 
-#include "NeighbourServices.h"
+#include "foundation/NeighbourServices.h"
 
-#include "ImageFileNames.h"
+#include "foundation/ImageFileNames.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,12 +10,12 @@
 
 namespace {
 
-tStartSittingPrefStruct gStartSittingPrefs {};
-tSittingDirectoryStruct gSittingDirectoryPrefs {};
-tNewOneUpPrefStruct gNewOneUpPrefs {};
-tInternetUploadPrefs gInternetUploadPrefs {};
-tPrintToFilePrefs gPrintToFilePrefs {};
-tPrintServerPrefs gPrintServerPrefs {};
+tStartSittingPrefStruct gStartSittingPrefs{};
+tSittingDirectoryStruct gSittingDirectoryPrefs{};
+tNewOneUpPrefStruct gNewOneUpPrefs{};
+tInternetUploadPrefs gInternetUploadPrefs{};
+tPrintToFilePrefs gPrintToFilePrefs{};
+tPrintServerPrefs gPrintServerPrefs{};
 
 std::mutex gShellLock;
 tShellServices gShell;
@@ -26,19 +26,29 @@ CStr255_AC gCurrentSittingFolderName;
 
 SInt16 appvRefNum = 0;
 SInt32 appDirID = 0;
-FSSpec gTemplateFSSpec {};
-FSSpec gTemplateFSSpec2 {};
-FSSpec gNodeFSSpec {};
+FSSpec gTemplateFSSpec{};
+FSSpec gTemplateFSSpec2{};
+FSSpec gNodeFSSpec{};
 
-tStartSittingPrefStruct* getMyStartSittingPrefs() { return &gStartSittingPrefs; }
+tStartSittingPrefStruct* getMyStartSittingPrefs() {
+    return &gStartSittingPrefs;
+}
 
-tBaseNameStruct* getBaseNamePrefPtr() { return &gStartSittingPrefs.baseName; }
+tBaseNameStruct* getBaseNamePrefPtr() {
+    return &gStartSittingPrefs.baseName;
+}
 
-tSittingDirectoryStruct* getMySittingDirectoryPrefs() { return &gSittingDirectoryPrefs; }
+tSittingDirectoryStruct* getMySittingDirectoryPrefs() {
+    return &gSittingDirectoryPrefs;
+}
 
-tNewOneUpPrefStruct* getMyNewOneUpPrefs() { return &gNewOneUpPrefs; }
+tNewOneUpPrefStruct* getMyNewOneUpPrefs() {
+    return &gNewOneUpPrefs;
+}
 
-tInternetUploadPrefs* getMyInternetUploadPrefs() { return &gInternetUploadPrefs; }
+tInternetUploadPrefs* getMyInternetUploadPrefs() {
+    return &gInternetUploadPrefs;
+}
 
 CStr255_AC getLocationIDString(Boolean prefixed) {
     char text[32];
@@ -46,9 +56,13 @@ CStr255_AC getLocationIDString(Boolean prefixed) {
     return CStr255_AC(text);
 }
 
-tPrintToFilePrefs* getMyPrintToFilePrefs() { return &gPrintToFilePrefs; }
+tPrintToFilePrefs* getMyPrintToFilePrefs() {
+    return &gPrintToFilePrefs;
+}
 
-tPrintServerPrefs* getMyPrintServerPrefs() { return &gPrintServerPrefs; }
+tPrintServerPrefs* getMyPrintServerPrefs() {
+    return &gPrintServerPrefs;
+}
 
 void SetShellServices(tShellServices services) {
     std::lock_guard guard(gShellLock);
@@ -99,6 +113,10 @@ Boolean isValidFileForHere(const CStr255_AC& fileName) {
     return false;
 }
 
-CStr255_AC getCurrentSittingFolderName() { return gCurrentSittingFolderName; }
+CStr255_AC getCurrentSittingFolderName() {
+    return gCurrentSittingFolderName;
+}
 
-void setCurrentSittingFolderName(const CStr255_AC& name) { gCurrentSittingFolderName = name; }
+void setCurrentSittingFolderName(const CStr255_AC& name) {
+    gCurrentSittingFolderName = name;
+}

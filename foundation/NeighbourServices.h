@@ -4,10 +4,10 @@
 // file names. Only these fields are kept here; the owning subsystems hold the whole stored records.
 #pragma once
 
-#include "FileLookup.h"
-#include "MacTypes.h"
+#include "foundation/FileLookup.h"
+#include "platform/carbon/MacTypes.h"
 
-#include "CStr255_AC.h"
+#include "platform/macapp/CStr255_AC.h"
 
 #include <cstddef>
 #include <functional>
@@ -18,16 +18,16 @@ class TView;
 
 // The base-name record of the start-sitting settings, stored big-endian in the legacy preference files.
 struct tBaseNameStruct {
-    SInt16 namingMode;         // 0 to 7
-    Str31 baseText;            // the fixed base name of mode 0
-    SInt16 prefixOn;           // mode 2: put the prefix text first
-    SInt16 dateOn;             // mode 2: add the current date
-    SInt16 locationOn;         // mode 2: add the station's location number
+    SInt16 namingMode; // 0 to 7
+    Str31 baseText;    // the fixed base name of mode 0
+    SInt16 prefixOn;   // mode 2: put the prefix text first
+    SInt16 dateOn;     // mode 2: add the current date
+    SInt16 locationOn; // mode 2: add the station's location number
     Str31 prefixText;
     SInt16 subMode;            // 0 to 3; 3 makes mode 1 add the time of day
     SInt16 existingNameOption; // 0 make the name free, 1 replace the existing file, 2 do not store the picture
     SInt16 padWithZeros;
-    SInt16 digitCount;         // 1 to 6
+    SInt16 digitCount; // 1 to 6
 };
 
 #pragma pack(pop)

@@ -1,12 +1,12 @@
 // Offscreen images: creation, locking, copies, clearing, quarter and half turns, the mirror and the
 // current-image cache. Pixel loops go through the pixel-access record and step rows by its pixels per row.
-#include "OffscreenImages.h"
+#include "foundation/OffscreenImages.h"
 
-#include "Events.h"
-#include "MacMemory.h"
-#include "MemoryHelpers.h"
-#include "Messages.h"
-#include "PictUtils.h"
+#include "foundation/MemoryHelpers.h"
+#include "foundation/Messages.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/quickdraw/PictUtils.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -388,8 +388,8 @@ Boolean getMyGworldInfo(theGworldInfoStruct* info) {
 
 // Copying and drawing
 
-Boolean myCopyBits(GWorldPtr source, GWorldPtr destination, const Rect* sourceRect,
-                   const Rect* destinationRect, SInt16 mode, RgnHandle) {
+Boolean myCopyBits(GWorldPtr source, GWorldPtr destination, const Rect* sourceRect, const Rect* destinationRect,
+                   SInt16 mode, RgnHandle) {
     if (source == nullptr) {
         DisplayNormalMessage(kOffscreenErrorStrings, 13);
         return false;
@@ -416,8 +416,8 @@ Boolean myCopyBits(GWorldPtr source, GWorldPtr destination, const Rect* sourceRe
         saved.Enter(destination, true);
         BlackOnWhite();
         // The copy is never masked: callers pass a region that the copy has always left unused.
-        CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(destination), sourceRect,
-                 destinationRect, mode, nullptr);
+        CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(destination), sourceRect, destinationRect,
+                 mode, nullptr);
         err = QDError();
         // Drawing is finished when CopyBits returns, so there is nothing to wait for.
     }
@@ -443,8 +443,8 @@ void CopyWorldBits(GWorldPtr source, WindowRef window, const Rect* destinationRe
     {
         SavedGWorld saved;
         SetPort(port);
-        CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(port), &r, destinationRect,
-                 srcCopy, nullptr);
+        CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(port), &r, destinationRect, srcCopy,
+                 nullptr);
     }
     mySetPixelsState(pm, state);
 }
@@ -462,8 +462,7 @@ Boolean myCopyDeepMask(GWorldPtr source, GWorldPtr mask, GWorldPtr destination, 
     GWorldFlags sourceState = 0, maskState = 0, destinationState = 0;
     PixMapHandle sourcePM = GetPixMapAndLockIt(source, &sourceState);
     PixMapHandle maskPM = sourcePM != nullptr ? GetPixMapAndLockIt(mask, &maskState) : nullptr;
-    PixMapHandle destinationPM =
-        maskPM != nullptr ? GetPixMapAndLockIt(destination, &destinationState) : nullptr;
+    PixMapHandle destinationPM = maskPM != nullptr ? GetPixMapAndLockIt(destination, &destinationState) : nullptr;
     if (destinationPM == nullptr) {
         mySetPixelsState(maskPM, maskState);
         mySetPixelsState(sourcePM, sourceState);
@@ -477,8 +476,7 @@ Boolean myCopyDeepMask(GWorldPtr source, GWorldPtr mask, GWorldPtr destination, 
         saved.Enter(destination, true);
         BlackOnWhite();
         CopyDeepMask(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(mask),
-                     GetPortBitMapForCopyBits(destination), sourceRect, maskRect, destinationRect, mode,
-                     maskRgn);
+                     GetPortBitMapForCopyBits(destination), sourceRect, maskRect, destinationRect, mode, maskRgn);
         err = QDError();
     }
     mySetPixelsState(destinationPM, destinationState);
@@ -489,8 +487,7 @@ Boolean myCopyDeepMask(GWorldPtr source, GWorldPtr mask, GWorldPtr destination, 
     return err == noErr;
 }
 
-void copyGWorldToScreenNoResize(GWorldPtr offscreen, const Rect* sourceRect, const Rect* destinationRect,
-                                SInt16 mode) {
+void copyGWorldToScreenNoResize(GWorldPtr offscreen, const Rect* sourceRect, const Rect* destinationRect, SInt16 mode) {
     if (offscreen == nullptr) {
         DisplayNormalMessage("GWorldPtr is nil");
         return;
@@ -502,8 +499,8 @@ void copyGWorldToScreenNoResize(GWorldPtr offscreen, const Rect* sourceRect, con
     GDHandle device;
     GetGWorld(&port, &device);
     BlackOnWhite();
-    CopyBits(GetPortBitMapForCopyBits(offscreen), GetPortBitMapForCopyBits(port), sourceRect, destinationRect,
-             mode, nullptr);
+    CopyBits(GetPortBitMapForCopyBits(offscreen), GetPortBitMapForCopyBits(port), sourceRect, destinationRect, mode,
+             nullptr);
 }
 
 void simpleDraw(GWorldPtr offscreen, const Rect* sourceRect, const Rect* destinationRect) {

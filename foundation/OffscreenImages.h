@@ -4,9 +4,9 @@
 // message alert (string lists 4101 and 4106) and answered with null, false or -1; nothing is thrown.
 #pragma once
 
-#include "MacTypes.h"
-#include "QDOffscreen.h"
-#include "StoredRecords.h"
+#include "foundation/StoredRecords.h"
+#include "platform/carbon/MacTypes.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 // The pixel-access record of one locked 32-bit offscreen. Rows are baseAddr + row × pixelsPerRow;
 // pixelsPerRow may be larger than the width. Row bytes and pixels per row are 32 bits wide so that pictures
@@ -51,15 +51,14 @@ void initializeMyGworldInfo(theGworldInfoStruct* info);
 Boolean getMyGworldInfo(theGworldInfoStruct* info);
 
 // Copying and drawing. The screen forms draw into the current port.
-Boolean myCopyBits(GWorldPtr source, GWorldPtr destination, const Rect* sourceRect,
-                   const Rect* destinationRect, SInt16 mode, RgnHandle maskRgn);
+Boolean myCopyBits(GWorldPtr source, GWorldPtr destination, const Rect* sourceRect, const Rect* destinationRect,
+                   SInt16 mode, RgnHandle maskRgn);
 Boolean copyGWorldToGWorld(GWorldPtr source, GWorldPtr destination, const Rect* sourceRect,
                            const Rect* destinationRect);
 void CopyWorldBits(GWorldPtr source, WindowRef window, const Rect* destinationRect);
 Boolean myCopyDeepMask(GWorldPtr source, GWorldPtr mask, GWorldPtr destination, const Rect* sourceRect,
                        const Rect* maskRect, const Rect* destinationRect, SInt16 mode, RgnHandle maskRgn);
-void copyGWorldToScreenNoResize(GWorldPtr offscreen, const Rect* sourceRect, const Rect* destinationRect,
-                                SInt16 mode);
+void copyGWorldToScreenNoResize(GWorldPtr offscreen, const Rect* sourceRect, const Rect* destinationRect, SInt16 mode);
 void simpleDraw(GWorldPtr offscreen, const Rect* sourceRect, const Rect* destinationRect);
 SInt16 myDrawPicture(GWorldPtr offscreen, PicHandle picture, const Rect* rect);
 

@@ -1,9 +1,9 @@
 // Pixel buffers: row-by-row conversions between offscreens and packed buffers. The offscreen side steps by
 // its own stride, so its row padding never reaches a buffer.
-#include "PixelBuffers.h"
+#include "foundation/PixelBuffers.h"
 
-#include "MacMemory.h"
-#include "Messages.h"
+#include "foundation/Messages.h"
+#include "platform/carbon/MacMemory.h"
 
 #include <cassert>
 #include <cstring>
@@ -120,8 +120,7 @@ Boolean convertGWorldToDotSeqHandle4Channels(GWorldPtr offscreen, Handle buffer)
     return WriteToHandle(offscreen, buffer, 4);
 }
 
-Boolean convertDotSeqBuffer4ChannelsToGworld(const UInt32* pixels, std::size_t byteCount,
-                                             GWorldPtr offscreen) {
+Boolean convertDotSeqBuffer4ChannelsToGworld(const UInt32* pixels, std::size_t byteCount, GWorldPtr offscreen) {
     if (!BufferAndImage(pixels, offscreen))
         return false;
     LockedImage image(offscreen);

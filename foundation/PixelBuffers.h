@@ -6,13 +6,12 @@
 // writing anything.
 #pragma once
 
-#include "OffscreenImages.h"
+#include "foundation/OffscreenImages.h"
 
 #include <cstddef>
 
 Boolean convertGWorldToDotSeqHandle4Channels(GWorldPtr offscreen, Handle buffer);
-Boolean convertDotSeqBuffer4ChannelsToGworld(const UInt32* pixels, std::size_t byteCount,
-                                             GWorldPtr offscreen);
+Boolean convertDotSeqBuffer4ChannelsToGworld(const UInt32* pixels, std::size_t byteCount, GWorldPtr offscreen);
 Boolean convertGWorldToDotSeqHandle(GWorldPtr offscreen, Handle buffer);
 Boolean convertGWorldToDKC(GWorldPtr offscreen, UInt8* buffer, std::size_t byteCount);
 // Three names for one operation (the camera, colour-adjust and sepia paths): each pixel's red, green and blue

@@ -1,9 +1,9 @@
 // Placement and crop geometry. Ratios are computed in double precision unless a rule says single, and turned
 // into 16-bit coordinates by truncation toward zero; lround is used where the rules say so.
-#include "PlacementGeometry.h"
+#include "foundation/PlacementGeometry.h"
 
-#include "Messages.h"
-#include "QuickDraw.h"
+#include "foundation/Messages.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,8 +231,7 @@ void DstBound_ComputeLandscape(const Rect& source, Rect& destination, const Rect
     destination.bottom = SInt16(destination.top + Round(b));
     if (SameRect(source, sourceBounds)) {
         // The whole picture is shown: the destination grows by the zoom, scaled to the destination.
-        const int g =
-            int(Trunc(gScaleFactor * Float32(inset.v)) + (destination.top - destinationBounds.top)) / 2;
+        const int g = int(Trunc(gScaleFactor * Float32(inset.v)) + (destination.top - destinationBounds.top)) / 2;
         const int gh = int(Round(g / r));
         destination.top = SInt16(destination.top - g);
         destination.bottom = SInt16(destination.bottom + g);
@@ -252,8 +251,7 @@ void DstBound_ComputePortrait(const Rect& source, Rect& destination, const Rect&
     destination.left = SInt16(destinationBounds.left + Round((Float32(Width(destinationBounds)) - b) / 2.0f));
     destination.right = SInt16(destination.left + Round(b));
     if (SameRect(source, sourceBounds)) {
-        const int g =
-            int(Trunc(gScaleFactor * Float32(inset.h)) + (destination.left - destinationBounds.left)) / 2;
+        const int g = int(Trunc(gScaleFactor * Float32(inset.h)) + (destination.left - destinationBounds.left)) / 2;
         const int gv = int(Round(g / r));
         destination.left = SInt16(destination.left - g);
         destination.right = SInt16(destination.right + g);
@@ -293,8 +291,8 @@ int DestinationKind(const Rect& sourceBounds, const Rect& destinationBounds) {
 
 } // namespace
 
-void InsetRectsFromWhere(Rect& source, Rect& destination, Rect sourceBounds, Rect destinationBounds,
-                         SInt16 amount, SInt16 where) {
+void InsetRectsFromWhere(Rect& source, Rect& destination, Rect sourceBounds, Rect destinationBounds, SInt16 amount,
+                         SInt16 where) {
     Point inset;
     InsetSrcBound_Compute(inset, amount, source, sourceBounds);
     if (where == 2)
@@ -316,8 +314,8 @@ void InsetRectsFromWhere(Rect& source, Rect& destination, Rect sourceBounds, Rec
     }
 }
 
-void InsetRects(Rect& source, Rect& destination, const Rect& sourceBounds, const Rect& destinationBounds,
-                SInt16 amount, SInt16 where) {
+void InsetRects(Rect& source, Rect& destination, const Rect& sourceBounds, const Rect& destinationBounds, SInt16 amount,
+                SInt16 where) {
     gScaleFactor = Float32(Width(destination)) / Float32(Width(source));
     InsetRectsFromWhere(source, destination, sourceBounds, destinationBounds, amount, where);
 }

@@ -5,7 +5,7 @@
 // them.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 // Destination width / source width, set by InsetRects at the start of each call for its destination
 // computations.
@@ -30,10 +30,10 @@ Rect getCropRect(const Rect& image, SInt16 format, Float32 first, Float32 second
 
 // Zoom: insets the shown part of the picture by the amount (positive zooms in) and recomputes where it
 // appears.
-void InsetRects(Rect& source, Rect& destination, const Rect& sourceBounds, const Rect& destinationBounds,
-                SInt16 amount, SInt16 where);
-void InsetRectsFromWhere(Rect& source, Rect& destination, Rect sourceBounds, Rect destinationBounds,
-                         SInt16 amount, SInt16 where);
+void InsetRects(Rect& source, Rect& destination, const Rect& sourceBounds, const Rect& destinationBounds, SInt16 amount,
+                SInt16 where);
+void InsetRectsFromWhere(Rect& source, Rect& destination, Rect sourceBounds, Rect destinationBounds, SInt16 amount,
+                         SInt16 where);
 void InsetSrcBound_Compute(Point& inset, SInt16 amount, const Rect& source, const Rect& sourceBounds);
 void SrcBound_ComputeTopOrLeft(Rect& source, const Rect& sourceBounds, Point inset);
 void SrcBound_ComputeBottomOrRight(Rect& source, const Rect& sourceBounds, Point inset);
@@ -45,5 +45,4 @@ void DstBound_ComputePortrait(const Rect& source, Rect& destination, const Rect&
 
 // Shift: moves the picture by the shift (in source pixels), moving the destination instead where the source
 // would leave its bounds, and keeps the destination inside its bounds.
-void OffsetRects(Rect& source, Rect& destination, const Rect& sourceBounds, const Rect& destinationBounds,
-                 Point shift);
+void OffsetRects(Rect& source, Rect& destination, const Rect& sourceBounds, const Rect& destinationBounds, Point shift);

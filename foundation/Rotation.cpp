@@ -1,4 +1,4 @@
-#include "Rotation.h"
+#include "foundation/Rotation.h"
 
 SInt16 degreesToConstant(SInt16 degrees) {
     switch (degrees) {
@@ -26,6 +26,10 @@ SInt16 constantToDegrees(SInt16 constant) {
     }
 }
 
-Boolean isLandscape(const Rect& r) { return (r.bottom - r.top) < (r.right - r.left); }
+Boolean isLandscape(const Rect& r) {
+    return (r.bottom - r.top) < (r.right - r.left);
+}
 
-SInt16 getRectOrientation(const Rect& r) { return isLandscape(r) ? kLandscape : kPortrait; }
+SInt16 getRectOrientation(const Rect& r) {
+    return isLandscape(r) ? kLandscape : kPortrait;
+}

@@ -1,7 +1,7 @@
 // The program's rotation codes and the orientation of rectangles.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 enum : SInt16 {
     kRotate270 = 1,

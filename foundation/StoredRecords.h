@@ -5,7 +5,7 @@
 // lie at offsets that are not multiples of four, so never take their address.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -275,19 +275,16 @@ static_assert(sizeof(tTextInfo) == 14);
 static_assert(sizeof(myValueRec) == 12);
 static_assert(sizeof(myUpdColorAdjustInfo) == 122 && offsetof(myUpdColorAdjustInfo, tailValue) == 120);
 static_assert(sizeof(myUpdColorAdjustInfo2) == 176);
-static_assert(offsetof(myUpdColorAdjustInfo2, slots) == 4 &&
-              offsetof(myUpdColorAdjustInfo2, laminationType) == 124);
+static_assert(offsetof(myUpdColorAdjustInfo2, slots) == 4 && offsetof(myUpdColorAdjustInfo2, laminationType) == 124);
 static_assert(sizeof(KodakSettings) == 32);
 static_assert(offsetof(KodakSettings, sharpness) == 10 && offsetof(KodakSettings, word18) == 18);
 static_assert(offsetof(KodakSettings, memoryReference) == 24 && offsetof(KodakSettings, words28) == 28);
 static_assert(sizeof(myFujiColorAdjustInfo) == 282);
-static_assert(offsetof(myFujiColorAdjustInfo, slots) == 6 &&
-              offsetof(myFujiColorAdjustInfo, noiseOption) == 150);
+static_assert(offsetof(myFujiColorAdjustInfo, slots) == 6 && offsetof(myFujiColorAdjustInfo, noiseOption) == 150);
 static_assert(offsetof(myFujiColorAdjustInfo, reserved) == 154);
 static_assert(sizeof(tMitsubishiSettings) == 10296);
 static_assert(offsetof(tMitsubishiSettings, rgb) == 16 && offsetof(tMitsubishiSettings, word52) == 52);
-static_assert(offsetof(tMitsubishiSettings, colorAdjust) == 58 &&
-              offsetof(tMitsubishiSettings, printOption1) == 180);
+static_assert(offsetof(tMitsubishiSettings, colorAdjust) == 58 && offsetof(tMitsubishiSettings, printOption1) == 180);
 static_assert(offsetof(tMitsubishiSettings, printerData) == 186);
 static_assert(sizeof(tShinkoPrinterSettings) == 380 && offsetof(tShinkoPrinterSettings, matteLevel) == 124);
 static_assert(sizeof(tNoritsuPrinterSettings) == 634);
@@ -314,13 +311,11 @@ static_assert(offsetof(tSpecialPrintToFilePref, labelParts) == 514);
 static_assert(offsetof(tSpecialPrintToFilePref, reserved554) == 554);
 static_assert(offsetof(tSpecialPrintToFilePref, sourceFolderPath) == 556);
 static_assert(offsetof(tSpecialPrintToFilePref, reserved684) == 684);
-static_assert(sizeof(tJobInfo) == 76 && offsetof(tJobInfo, flag64) == 64 &&
-              offsetof(tJobInfo, value66) == 66);
+static_assert(sizeof(tJobInfo) == 76 && offsetof(tJobInfo, flag64) == 64 && offsetof(tJobInfo, value66) == 66);
 static_assert(offsetof(tJobInfo, pageNumber) == 70 && offsetof(tJobInfo, value74) == 74);
 
 // The records are copied as bytes to and from files and resources.
-static_assert(std::is_trivially_copyable_v<tMitsubishiSettings> &&
-              std::is_standard_layout_v<tMitsubishiSettings>);
+static_assert(std::is_trivially_copyable_v<tMitsubishiSettings> && std::is_standard_layout_v<tMitsubishiSettings>);
 static_assert(std::is_trivially_copyable_v<tSpecialPrintToFilePref> &&
               std::is_standard_layout_v<tSpecialPrintToFilePref>);
 static_assert(std::is_trivially_copyable_v<tJobInfo> && std::is_standard_layout_v<tJobInfo>);

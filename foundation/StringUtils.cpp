@@ -1,18 +1,20 @@
 // Length-prefixed string helpers. Every operation stays within the caller's fixed buffers.
 
-#include "StringUtils.h"
+#include "foundation/StringUtils.h"
 
-#include "CStr255_AC.h"
-#include "Files.h"
-#include "Messages.h"
-#include "TextEncoding.h"
+#include "foundation/Messages.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr unsigned char foldCase(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+constexpr unsigned char foldCase(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+}
 
 // Whether `pattern` matches `s` at 1-based start position `start`; the Roman script has only single-byte
 // characters, so every matched byte is a whole character.
@@ -107,7 +109,9 @@ Boolean toUpperString(char* s) {
     return true;
 }
 
-SInt16 FindPos(ConstStr255Param pattern, ConstStr255Param s) { return FindPosFromPosition(pattern, s, 0); }
+SInt16 FindPos(ConstStr255Param pattern, ConstStr255Param s) {
+    return FindPosFromPosition(pattern, s, 0);
+}
 
 SInt16 FindPosFromPosition(ConstStr255Param pattern, ConstStr255Param s, SInt16 start) {
     int last = int(s[0]) - int(pattern[0]) + 1;
@@ -175,8 +179,8 @@ SInt32 ConvertCStrToLong(const CStr255_AC& str, SInt16 numOfDigits) {
 void unicodeToPascalString(const HFSUniStr255* name, StringPtr result) {
     if (name == nullptr || result == nullptr)
         return;
-    std::string mac = UTF16ToMacRoman(std::u16string_view(reinterpret_cast<const char16_t*>(name->unicode),
-                                                          std::min<UInt16>(name->length, 255)));
+    std::string mac = UTF16ToMacRoman(
+        std::u16string_view(reinterpret_cast<const char16_t*>(name->unicode), std::min<UInt16>(name->length, 255)));
     StringToPascal(mac, result, 255);
 }
 

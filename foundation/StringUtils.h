@@ -3,7 +3,7 @@
 // a name. Plain functions on caller-owned buffers; none allocates.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 class CStr255_AC;
 struct FSSpec;

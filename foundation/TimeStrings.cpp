@@ -1,4 +1,4 @@
-#include "TimeStrings.h"
+#include "foundation/TimeStrings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,9 +55,13 @@ CStr255_AC getTimeString2(const DateTimeRec& when) {
     return s;
 }
 
-CStr255_AC getCurrentTimeString() { return getTimeString(now()); }
+CStr255_AC getCurrentTimeString() {
+    return getTimeString(now());
+}
 
-CStr255_AC getCurrentTimeString2() { return getTimeString2(now()); }
+CStr255_AC getCurrentTimeString2() {
+    return getTimeString2(now());
+}
 
 CStr255_AC getCurrentDateString(SInt16 style) {
     DateTimeRec d = now();

@@ -1,10 +1,10 @@
 // Date and time texts in the program's fixed formats, read from the process clock.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
-#include "CStr255_AC.h"
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/macapp/CStr255_AC.h"
 
 // Date styles of getCurrentDateString.
 enum : SInt16 {

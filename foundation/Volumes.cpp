@@ -1,14 +1,14 @@
 // Volume walks over the platform's volume calls.
 
-#include "Volumes.h"
+#include "foundation/Volumes.h"
 
-#include "AppShellServices.h"
-#include "Events.h"
-#include "Messages.h"
-#include "MountedVolumes.h"
-#include "NeighbourServices.h"
-#include "StringUtils.h"
-#include "TextEncoding.h"
+#include "foundation/AppShellServices.h"
+#include "foundation/Messages.h"
+#include "foundation/NeighbourServices.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/MountedVolumes.h"
 
 #include <cstring>
 
@@ -28,7 +28,7 @@ void copyPascal(StringPtr dst, ConstStr255Param src) {
 // Reads the volume at a walk index; the platform's result. `counts` tells whether it has a drive number.
 OSErr volumeAt(SInt16 index, StringPtr name, SInt16* vRefNum, bool* counts) {
     Str255 scratch;
-    XVolumeParam pb {};
+    XVolumeParam pb{};
     pb.ioNamePtr = name ? name : scratch;
     pb.ioVolIndex = index;
     OSErr err = PBXGetVolInfoSync(&pb);
@@ -75,13 +75,17 @@ OSErr FindVolumeByNameNew(ConstStr255Param name, SInt16* vRefNum) {
     return findByName(name, vRefNum, nsvErr);
 }
 
-OSErr FindVolumeByName(ConstStr255Param name, SInt16* vRefNum) { return FindVolumeByNameNew(name, vRefNum); }
+OSErr FindVolumeByName(ConstStr255Param name, SInt16* vRefNum) {
+    return FindVolumeByNameNew(name, vRefNum);
+}
 
-OSErr FindNewMountedVolume(SInt16* vRefNum, ConstStr255Param name) { return findByName(name, vRefNum, -1); }
+OSErr FindNewMountedVolume(SInt16* vRefNum, ConstStr255Param name) {
+    return findByName(name, vRefNum, -1);
+}
 
 OSErr CheckIfVolumeNameAndVRefNumMatch(ConstStr255Param name, SInt16 vRefNum) {
     Str255 volumeName;
-    XVolumeParam pb {};
+    XVolumeParam pb{};
     pb.ioNamePtr = volumeName;
     pb.ioVRefNum = vRefNum;
     if (OSErr err = PBXGetVolInfoSync(&pb); err != noErr)
@@ -96,7 +100,7 @@ OSErr FindVolumeFromNameOrVRefNum(StringPtr name, SInt16* vRefNum, SInt16 mode) 
         return FindVolumeByName(name, vRefNum);
     if (mode == 2) {
         Str255 volumeName;
-        XVolumeParam pb {};
+        XVolumeParam pb{};
         pb.ioNamePtr = volumeName;
         pb.ioVRefNum = *vRefNum;
         OSErr err = PBXGetVolInfoSync(&pb);
@@ -133,7 +137,7 @@ SInt16 CountMountedVolumes(SInt16* lastVRefNum) {
 
 OSErr XGetVInfo(SInt16 vRefNum, StringPtr name, SInt16* actualVRefNum, UInt64* freeBytes, UInt64* totalBytes) {
     Str255 scratch;
-    XVolumeParam pb {};
+    XVolumeParam pb{};
     pb.ioNamePtr = name ? name : scratch;
     pb.ioVRefNum = vRefNum;
     OSErr err = PBXGetVolInfoSync(&pb);
@@ -207,7 +211,9 @@ OSErr unMountVolumeNew() {
     return noErr;
 }
 
-OSErr unMountVolume() { return unMountVolumeNew(); }
+OSErr unMountVolume() {
+    return unMountVolumeNew();
+}
 
 OSErr unmountAllVolumes() {
     // The volumes the stored folders live on always stay.

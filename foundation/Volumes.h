@@ -4,7 +4,7 @@
 // walk reads indexes 1 to 99 and ends at the first index the platform rejects.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 struct EventRecord;
 

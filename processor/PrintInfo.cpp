@@ -1,9 +1,9 @@
 // The byte order of the printer-data header: the fields that are stored big-endian and the few stored low byte
 // first, by their offsets in the header. Reading and writing walk the same tables, so a header written and read
 // again is the header that was written, byte for byte.
-#include "PrintInfo.h"
+#include "processor/PrintInfo.h"
 
-#include "Endian.h"
+#include "platform/carbon/Endian.h"
 
 #include <cstring>
 #include <vector>
@@ -66,8 +66,12 @@ const Layout& TheLayout() {
     return layout;
 }
 
-void StoreHost16(UInt8* p, UInt16 v) { std::memcpy(p, &v, 2); }
-void StoreHost32(UInt8* p, UInt32 v) { std::memcpy(p, &v, 4); }
+void StoreHost16(UInt8* p, UInt16 v) {
+    std::memcpy(p, &v, 2);
+}
+void StoreHost32(UInt8* p, UInt32 v) {
+    std::memcpy(p, &v, 4);
+}
 UInt16 LoadHost16(const UInt8* p) {
     UInt16 v;
     std::memcpy(&v, p, 2);
@@ -86,11 +90,11 @@ void ReadPrintInfo(const UInt8* stored, tPrintInfoStruct& header) {
     std::memcpy(out, stored, kPrintInfoHeaderSize);
     const Layout& l = TheLayout();
     for (std::size_t at : l.bigEndian16)
-        StoreHost16(out + at, GetUInt16(stored + at));
+        StoreHost16(out + at, LoadUInt16BE(stored + at));
     for (std::size_t at : l.bigEndian32)
-        StoreHost32(out + at, GetUInt32(stored + at));
+        StoreHost32(out + at, LoadUInt32BE(stored + at));
     for (std::size_t at : l.littleEndian16)
-        StoreHost16(out + at, GetUInt16LE(stored + at));
+        StoreHost16(out + at, LoadUInt16LE(stored + at));
 }
 
 void WritePrintInfo(const tPrintInfoStruct& header, UInt8* stored) {
@@ -98,15 +102,15 @@ void WritePrintInfo(const tPrintInfoStruct& header, UInt8* stored) {
     std::memcpy(stored, in, kPrintInfoHeaderSize);
     const Layout& l = TheLayout();
     for (std::size_t at : l.bigEndian16)
-        SetUInt16(stored + at, LoadHost16(in + at));
+        StoreUInt16BE(stored + at, LoadHost16(in + at));
     for (std::size_t at : l.bigEndian32)
-        SetUInt32(stored + at, LoadHost32(in + at));
+        StoreUInt32BE(stored + at, LoadHost32(in + at));
     for (std::size_t at : l.littleEndian16)
-        SetUInt16LE(stored + at, LoadHost16(in + at));
+        StoreUInt16LE(stored + at, LoadHost16(in + at));
 }
 
 void WritePrinterDataFileStart(const tPrintInfoStruct& header, UInt8* fileStart) {
-    SetUInt32(fileStart, kPrintInfoHeaderSize);
+    StoreUInt32BE(fileStart, kPrintInfoHeaderSize);
     WritePrintInfo(header, fileStart + kPrinterDataHeaderOffset);
     fileStart[kPrinterDataFillerOffset] = kPrinterDataFillerByte;
 }

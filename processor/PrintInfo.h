@@ -6,8 +6,8 @@
 // ReadPrintInfo and WritePrintInfo turn exactly the fields listed in PrintInfo.cpp and copy every other byte.
 #pragma once
 
-#include "MacTypes.h"
-#include "StoredRecords.h"
+#include "foundation/StoredRecords.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <cstddef>
 
@@ -42,8 +42,8 @@ struct tPrintInfoStruct {
     SInt16 printQuantity;    // prints of this sheet
     SInt16 useDualBuffers;   // the print center's dual-buffer setting, written by its job reader
     UInt8 reserved22[2];
-    UInt32 dataSize;         // bytes of page image from file offset 12945
-    UInt32 dataType;         // layout of the page image (kDataType...)
+    UInt32 dataSize; // bytes of page image from file offset 12945
+    UInt32 dataType; // layout of the page image (kDataType...)
     myUpdColorAdjustInfo2 colorAdjustInfo;
     myUpdColorAdjustInfo2 colorAdjustInfo2; // Kodak printers (kinds 5, 6, 7, 24, 29, 33) only, else zero
     KodakSettings kodakSettings;
@@ -52,11 +52,11 @@ struct tPrintInfoStruct {
     // The printer settings block: it begins with the 186 bytes of the Mitsubishi settings and otherwise holds the
     // station's per-printer settings as raw bytes.
     tMitsubishiSettings mitsubishiPrinterPrefs;
-    tShinkoPrinterSettings shinkoPrinterSettings; // its matteLevel is stored low byte first
+    tShinkoPrinterSettings shinkoPrinterSettings;     // its matteLevel is stored low byte first
     myCocoaImageColorAdjustInfo cocoaColorAdjustInfo; // DNP printers (kinds 45, 46) only, else zero
-    char canvasName[128];  // zero-terminated
-    char jobName[128];     // zero-terminated
-    char packageName[128]; // zero-terminated
+    char canvasName[128];                             // zero-terminated
+    char jobName[128];                                // zero-terminated
+    char packageName[128];                            // zero-terminated
 };
 
 #pragma pack(pop)

@@ -1,9 +1,9 @@
-#include "ControlHelpers.h"
+#include "widgets/ControlHelpers.h"
 
-#include "Displays.h"
-#include "Messages.h"
-#include "QDOffscreen.h"
-#include "TButton.h"
+#include "foundation/Messages.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TButton.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 bool EnableControl(TView* view, bool enable) {
     if (view == nullptr)
@@ -13,7 +13,9 @@ bool EnableControl(TView* view, bool enable) {
     return enable;
 }
 
-void EnableButton(TButton* button, bool enable) { EnableControl(button, enable); }
+void EnableButton(TButton* button, bool enable) {
+    EnableControl(button, enable);
+}
 
 bool EnableControl(TView* view, bool enable, bool show) {
     if (view == nullptr)

@@ -2,7 +2,7 @@
 // and the inset of a floating window's rectangle.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 class TButton;
 class TView;

@@ -1,8 +1,8 @@
-#include "FieldFormatting.h"
+#include "widgets/FieldFormatting.h"
 
-#include "CClassRegistration_AC.h"
-#include "CException_AC.h"
-#include "MacMemory.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
 
 #include <cstring>
 
@@ -30,8 +30,8 @@ void InitDefaultParts() {
     if (size < kDefaultPartsOffsetField + 4)
         Failure(resNotFound, 0, "the number format resource 'itl4' 0 is too short");
     const auto* bytes = reinterpret_cast<const UInt8*>(*itl4);
-    const UInt32 offset = (UInt32(bytes[36]) << 24) | (UInt32(bytes[37]) << 16) | (UInt32(bytes[38]) << 8) |
-                          UInt32(bytes[39]);
+    const UInt32 offset =
+        (UInt32(bytes[36]) << 24) | (UInt32(bytes[37]) << 16) | (UInt32(bytes[38]) << 8) | UInt32(bytes[39]);
     if (offset > UInt32(size) || UInt32(size) - offset < sizeof(NumberParts))
         Failure(resNotFound, 0, "the number parts of 'itl4' 0 lie outside the resource");
     std::memcpy(&gNumberParts, bytes + offset, sizeof(NumberParts));

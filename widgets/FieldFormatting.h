@@ -2,9 +2,9 @@
 // once at start-up by InitUFields, and the helpers that turn reals and times into text with them.
 #pragma once
 
-#include "CStr255_AC.h"
-#include "DateTimeUtils.h"
-#include "NumberFormatting.h"
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/DateTimeUtils.h"
+#include "platform/macapp/NumberFormatting.h"
 
 // Registers the formatted field classes (TFloatText, TDateText, TTimeText, TSpecialTimeText), loads the number
 // parts of 'itl4' 0, the date cache and the general format "GeneralFormat"; a missing number-format resource or

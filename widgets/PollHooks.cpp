@@ -1,7 +1,7 @@
-#include "PollHooks.h"
+#include "widgets/PollHooks.h"
 
-#include "TApplication.h"
-#include "TWindow.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
 
 void myApplicationPollEvent() {}
 

@@ -2,7 +2,7 @@
 // lookup of an open window by its identifier.
 #pragma once
 
-#include "MacAppTypes.h"
+#include "platform/macapp/MacAppTypes.h"
 
 class TWindow;
 

@@ -1,4 +1,4 @@
-#include "PopupServices.h"
+#include "widgets/PopupServices.h"
 
 #include <utility>
 
@@ -6,10 +6,18 @@ namespace {
 PopupServices gServices;
 }
 
-PopupServices SetPopupServices(PopupServices services) { return std::exchange(gServices, std::move(services)); }
+PopupServices SetPopupServices(PopupServices services) {
+    return std::exchange(gServices, std::move(services));
+}
 
-SInt16 PopupInputType() { return gServices.inputType ? gServices.inputType() : 0; }
+SInt16 PopupInputType() {
+    return gServices.inputType ? gServices.inputType() : 0;
+}
 
-bool PopupIsStartSitting() { return gServices.isStartSitting ? gServices.isStartSitting() : false; }
+bool PopupIsStartSitting() {
+    return gServices.isStartSitting ? gServices.isStartSitting() : false;
+}
 
-bool PopupPrintsThroughSpooler() { return gServices.printsThroughSpooler ? gServices.printsThroughSpooler() : false; }
+bool PopupPrintsThroughSpooler() {
+    return gServices.printsThroughSpooler ? gServices.printsThroughSpooler() : false;
+}

@@ -4,14 +4,14 @@
 // start-up; until then they answer input type 0, no sitting and no spooler.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <functional>
 
 struct PopupServices {
-    std::function<SInt16()> inputType;            // tInputPrefs' input type (getMyInputPrefs)
-    std::function<bool()> isStartSitting;         // getCurrentInputHandler()->IsStartSitting()
-    std::function<bool()> printsThroughSpooler;   // the print-server settings' poll flag is non-zero
+    std::function<SInt16()> inputType;          // tInputPrefs' input type (getMyInputPrefs)
+    std::function<bool()> isStartSitting;       // getCurrentInputHandler()->IsStartSitting()
+    std::function<bool()> printsThroughSpooler; // the print-server settings' poll flag is non-zero
 };
 
 // Installs the readers (an empty function keeps the default answer); answers the ones replaced.

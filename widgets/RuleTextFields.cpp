@@ -1,8 +1,8 @@
-#include "RuleTextFields.h"
+#include "widgets/RuleTextFields.h"
 
-#include "CClassRegistration_AC.h"
-#include "Events.h"
-#include "TWindow.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TWindow.h"
 
 TNameEditText::~TNameEditText() = default;
 
@@ -22,7 +22,9 @@ long TNoEmptyStringEditText::GetValidationError() {
 
 TNoDashEditText::~TNoDashEditText() = default;
 
-void TNoDashEditText::ReadFields(CViewFields_AC& fields) { TEditText::ReadFields(fields); }
+void TNoDashEditText::ReadFields(CViewFields_AC& fields) {
+    TEditText::ReadFields(fields);
+}
 
 long TNoDashEditText::GetValidationError() {
     const CStr255_AC text = GetText();

@@ -3,7 +3,7 @@
 // window about every validation of its number.
 #pragma once
 
-#include "TEditText.h"
+#include "platform/macapp/TEditText.h"
 
 class TNameEditText : public TEditText {
 public:

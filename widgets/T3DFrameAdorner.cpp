@@ -1,8 +1,8 @@
-#include "T3DFrameAdorner.h"
+#include "widgets/T3DFrameAdorner.h"
 
-#include "CClassRegistration_AC.h"
-#include "QuickDraw.h"
-#include "TView.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TView.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 TInFrameAdorner::TInFrameAdorner() : TFrameAdorner(ID("fram"), true) {}
 

@@ -4,8 +4,8 @@
 // unmarks itself by deleting its adorner 'frme'.
 #pragma once
 
-#include "CRGBColor_AC.h"
-#include "TAdorner.h"
+#include "platform/macapp/CRGBColor_AC.h"
+#include "platform/macapp/TAdorner.h"
 
 class TInFrameAdorner : public TFrameAdorner {
 public:

@@ -1,16 +1,16 @@
-#include "TClickStaticText.h"
+#include "widgets/TClickStaticText.h"
 
-#include "CClassRegistration_AC.h"
-#include "DateTime.h"
-#include "Events.h"
-#include "Files.h"
-#include "MenuHelpers.h"
-#include "PollHooks.h"
-#include "TApplication.h"
-#include "TDocument.h"
-#include "TPopupCommand.h"
-#include "TWindow.h"
-#include "TextEncoding.h"
+#include "foundation/MenuHelpers.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TDocument.h"
+#include "platform/macapp/TWindow.h"
+#include "widgets/PollHooks.h"
+#include "widgets/TPopupCommand.h"
 
 CStr255_AC FullPathOfFile(const TFile& file) {
     FSSpec spec;
@@ -39,7 +39,9 @@ void TClickStaticText::DoMouseCommand(CLongPoint_AC&, TToolboxEvent*, CPoint_AC)
             new TStaticTextPopupCommand(GetWindow(), GetIdentifier(), GetIdentifier() == ID("clic")));
 }
 
-TPathClickStaticText::~TPathClickStaticText() { fFile = nullptr; }
+TPathClickStaticText::~TPathClickStaticText() {
+    fFile = nullptr;
+}
 
 void TPathClickStaticText::DoMouseCommand(CLongPoint_AC&, TToolboxEvent*, CPoint_AC) {
     myApplicationPollEvent();

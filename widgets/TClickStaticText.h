@@ -4,7 +4,7 @@
 // click does nothing.
 #pragma once
 
-#include "TEditText.h"
+#include "platform/macapp/TEditText.h"
 
 class TFile;
 

@@ -1,12 +1,12 @@
-#include "TDataDragger.h"
+#include "widgets/TDataDragger.h"
 
-#include "AppShellServices.h"
-#include "MacWindows.h"
-#include "QuickDraw.h"
-#include "TDataPackage.h"
-#include "TDragHandler.h"
-#include "TView.h"
-#include "TWindow.h"
+#include "foundation/AppShellServices.h"
+#include "platform/macapp/MacWindows.h"
+#include "platform/macapp/TView.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "widgets/TDataPackage.h"
+#include "widgets/TDragHandler.h"
 
 namespace {
 CLongPoint_AC ClickPointOf(const TDataPackage* package) {
@@ -23,7 +23,9 @@ TDataDragger::TDataDragger(TDataPackage* package)
     mySetCursor(kDragCursorID);
 }
 
-TDataDragger::~TDataDragger() { delete fPackage; }
+TDataDragger::~TDataDragger() {
+    delete fPackage;
+}
 
 TDragHandler* TDataDragger::GetCurrentHandler() const {
     // A handler freed with its view during the drag is no longer in the registry.
@@ -99,4 +101,6 @@ void TDataDragger::DoIt() {
         handler->HandleDrop(fDropPoint, fPackage);
 }
 
-TDataDragger* NewDataDragger(TDataPackage* package) { return new TDataDragger(package); }
+TDataDragger* NewDataDragger(TDataPackage* package) {
+    return new TDataDragger(package);
+}

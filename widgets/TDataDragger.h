@@ -4,7 +4,7 @@
 // current handler drops nothing. The dragger owns the package and frees it.
 #pragma once
 
-#include "TTracker.h"
+#include "platform/macapp/TTracker.h"
 
 class TDataPackage;
 class TDragHandler;

@@ -1,7 +1,7 @@
-#include "TDataPackage.h"
+#include "widgets/TDataPackage.h"
 
-#include "QuickDraw.h"
-#include "TView.h"
+#include "platform/macapp/TView.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 CLongPoint_AC ViewToGlobalPt(const TView* view, const CLongPoint_AC& point) {
     return view != nullptr ? view->LocalToGlobal(point) : point;
@@ -22,9 +22,13 @@ void TDataPackage::IDataPackage(TView* view, const CLongPoint_AC& pointInView, O
 
 void TDataPackage::Offset(const CLongPoint_AC&) {}
 
-void* TDataPackage::GetData() { return nullptr; }
+void* TDataPackage::GetData() {
+    return nullptr;
+}
 
-bool TDataPackage::ContainsType(OSType type) { return type == fDataType; }
+bool TDataPackage::ContainsType(OSType type) {
+    return type == fDataType;
+}
 
 void TDataPackage::Draw() {}
 
@@ -34,13 +38,15 @@ void TLayoutObjectPackage::ILayoutObjectPackage(TView* view, const CLongPoint_AC
                                                 const CLongRect_AC& frameInView, TImageFileObject* imageFileObject,
                                                 SInt16 nodeIndex) {
     IDataPackage(view, pointInView, type);
-    fObjectFrame = CLongRect_AC(ViewToGlobalPt(view, frameInView.GetTopLeft()),
-                                ViewToGlobalPt(view, frameInView.GetBotRight()));
+    fObjectFrame =
+        CLongRect_AC(ViewToGlobalPt(view, frameInView.GetTopLeft()), ViewToGlobalPt(view, frameInView.GetBotRight()));
     fImageFileObject = imageFileObject;
     fNodeIndex = nodeIndex;
 }
 
-void TLayoutObjectPackage::Offset(const CLongPoint_AC& delta) { fObjectFrame.Offset(delta); }
+void TLayoutObjectPackage::Offset(const CLongPoint_AC& delta) {
+    fObjectFrame.Offset(delta);
+}
 
 void TLayoutObjectPackage::Draw() {
     CRect_AC r = fObjectFrame.ToRect();

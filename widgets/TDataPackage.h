@@ -3,8 +3,8 @@
 // through their base by the dragger, so the base has a virtual destructor.
 #pragma once
 
-#include "CRect_AC.h"
-#include "TEventHandler.h"
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/TEventHandler.h"
 
 class TImageFileObject;
 class TView;

@@ -1,11 +1,13 @@
-#include "TDateTimeText.h"
+#include "widgets/TDateTimeText.h"
 
-#include "CClassRegistration_AC.h"
-#include "FieldFormatting.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "widgets/FieldFormatting.h"
 
 namespace {
 // The format number a date or time field takes from its description.
-SInt8 FormatFromUserArea(long userArea) { return static_cast<SInt8>(userArea & 0xFF); }
+SInt8 FormatFromUserArea(long userArea) {
+    return static_cast<SInt8>(userArea & 0xFF);
+}
 } // namespace
 
 // TDateTimeText
@@ -86,13 +88,17 @@ long TTimeText::ValidateTimeOn(const LongDateRec& base) {
     return 0;
 }
 
-long TTimeText::GetValidationError() { return ValidateTimeOn(gEmptyDateRec); }
+long TTimeText::GetValidationError() {
+    return ValidateTimeOn(gEmptyDateRec);
+}
 
 // TSpecialTimeText
 
 TSpecialTimeText::~TSpecialTimeText() = default;
 
-long TSpecialTimeText::GetValidationError() { return ValidateTimeOn(fBaseDate); }
+long TSpecialTimeText::GetValidationError() {
+    return ValidateTimeOn(fBaseDate);
+}
 
 MA_DEFINE_CLASS(TDateText)
 MA_DEFINE_CLASS(TTimeText)

@@ -3,8 +3,8 @@
 // on its base date. The form comes from the low byte of the view description's user-area number.
 #pragma once
 
-#include "DateTimeUtils.h"
-#include "TEditText.h"
+#include "platform/macapp/DateTimeUtils.h"
+#include "platform/macapp/TEditText.h"
 
 class TDateTimeText : public TEditText {
 public:

@@ -1,11 +1,11 @@
-#include "TDragHandler.h"
+#include "widgets/TDragHandler.h"
 
-#include "QuickDraw.h"
-#include "QDOffscreen.h"
-#include "TDataPackage.h"
-#include "TScroller.h"
-#include "TView.h"
-#include "TWindow.h"
+#include "platform/macapp/TScroller.h"
+#include "platform/macapp/TView.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "widgets/TDataPackage.h"
 
 #include <algorithm>
 
@@ -20,7 +20,9 @@ void GetDropBounds(const TView* view, CLongRect_AC& bounds) {
         view->GetVisibleExtent(bounds);
 }
 
-const std::vector<TDragHandler*>* TDragHandler::GetRegistry() { return fgDragHandlers; }
+const std::vector<TDragHandler*>* TDragHandler::GetRegistry() {
+    return fgDragHandlers;
+}
 
 bool TDragHandler::IsRegistered(const TDragHandler* handler) {
     return fgDragHandlers != nullptr &&
@@ -29,8 +31,7 @@ bool TDragHandler::IsRegistered(const TDragHandler* handler) {
 
 TDragHandler::~TDragHandler() {
     if (fgDragHandlers != nullptr)
-        fgDragHandlers->erase(std::remove(fgDragHandlers->begin(), fgDragHandlers->end(), this),
-                              fgDragHandlers->end());
+        fgDragHandlers->erase(std::remove(fgDragHandlers->begin(), fgDragHandlers->end(), this), fgDragHandlers->end());
 }
 
 void TDragHandler::IDragHandler(TView* view, DropFunction dropFunction) {
@@ -45,11 +46,17 @@ void TDragHandler::IDragHandler(TView* view, DropFunction dropFunction) {
         fgDragHandlers->push_back(this);
 }
 
-bool TDragHandler::AcceptsPackage(TDataPackage*) { return false; }
+bool TDragHandler::AcceptsPackage(TDataPackage*) {
+    return false;
+}
 
-void TDragHandler::EnterHandler(TDataPackage*) { HiliteFeedBack(true); }
+void TDragHandler::EnterHandler(TDataPackage*) {
+    HiliteFeedBack(true);
+}
 
-void TDragHandler::LeaveHandler(TDataPackage*) { HiliteFeedBack(false); }
+void TDragHandler::LeaveHandler(TDataPackage*) {
+    HiliteFeedBack(false);
+}
 
 bool TDragHandler::ContainsMouse(const CLongPoint_AC& globalPoint) const {
     TView* view = fView.Get();

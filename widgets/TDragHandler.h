@@ -4,9 +4,9 @@
 // made it (the view frees it) and leaves the registry when it is freed.
 #pragma once
 
-#include "CRect_AC.h"
-#include "QuickDraw.h"
-#include "TEventHandler.h"
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/TEventHandler.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <vector>
 

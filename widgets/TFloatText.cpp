@@ -1,8 +1,8 @@
-#include "TFloatText.h"
+#include "widgets/TFloatText.h"
 
-#include "CClassRegistration_AC.h"
-#include "FieldFormatting.h"
-#include "TWindow.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TWindow.h"
+#include "widgets/FieldFormatting.h"
 
 #include <algorithm>
 
@@ -10,7 +10,9 @@ TFloatText::TFloatText() : fFormat(gGeneralFormat) {}
 
 TFloatText::~TFloatText() = default;
 
-void TFloatText::ReadFields(CViewFields_AC& fields) { TEditText::ReadFields(fields); }
+void TFloatText::ReadFields(CViewFields_AC& fields) {
+    TEditText::ReadFields(fields);
+}
 
 void TFloatText::DoPostCreate(TDocument* itsDocument) {
     TEditText::DoPostCreate(itsDocument);

@@ -3,8 +3,8 @@
 // field whose text is valid sends its window event 500.
 #pragma once
 
-#include "NumberFormatting.h"
-#include "TEditText.h"
+#include "platform/macapp/NumberFormatting.h"
+#include "platform/macapp/TEditText.h"
 
 class TFloatText : public TEditText {
 public:

@@ -1,8 +1,8 @@
-#include "TFloatingPopup.h"
+#include "widgets/TFloatingPopup.h"
 
-#include "CClassRegistration_AC.h"
-#include "TApplication.h"
-#include "TWindow.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
 
 TFloatingPopup::~TFloatingPopup() = default;
 

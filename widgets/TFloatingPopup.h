@@ -2,7 +2,7 @@
 // between uses; the next pop-up command moves it back under the mouse.
 #pragma once
 
-#include "TPopup.h"
+#include "platform/macapp/TPopup.h"
 
 class TFloatingPopup : public TPopup {
 public:

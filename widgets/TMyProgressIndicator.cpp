@@ -1,15 +1,15 @@
-#include "TMyProgressIndicator.h"
+#include "widgets/TMyProgressIndicator.h"
 
-#include "CException_AC.h"
-#include "DateTime.h"
-#include "OffscreenImages.h"
-#include "PlacementGeometry.h"
-#include "PollHooks.h"
-#include "Resources.h"
-#include "TEditText.h"
-#include "TProgressIndicator.h"
-#include "TProgressWindow.h"
-#include "TViewServer.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TProgressIndicator.h"
+#include "platform/macapp/TViewServer.h"
+#include "widgets/PollHooks.h"
+#include "widgets/TProgressWindow.h"
 
 TMyProgressIndicator* gProgressIndicator = nullptr;
 
@@ -47,7 +47,9 @@ TMyProgressIndicator::~TMyProgressIndicator() {
         gProgressIndicator = nullptr;
 }
 
-TProgressWindow* TMyProgressIndicator::GetWindow() const { return fWindow.Get(); }
+TProgressWindow* TMyProgressIndicator::GetWindow() const {
+    return fWindow.Get();
+}
 
 TProgressIndicator* TMyProgressIndicator::GetBar() const {
     TProgressWindow* window = fWindow.Get();
@@ -166,13 +168,27 @@ void TMyProgressIndicator::SetText(IDType identifier, const CStr255_AC& text) {
         window->SetText(identifier, text, true);
 }
 
-void TMyProgressIndicator::SetText1(const CStr255_AC& text) { SetText(ID("txt1"), text); }
-void TMyProgressIndicator::SetText2(const CStr255_AC& text) { SetText(ID("txt2"), text); }
-void TMyProgressIndicator::SetText3(const CStr255_AC& text) { SetText(ID("txt3"), text); }
-void TMyProgressIndicator::SetText4(const CStr255_AC& text) { SetText(ID("txt4"), text); }
-void TMyProgressIndicator::SetText5(const CStr255_AC& text) { SetText(ID("txt5"), text); }
-void TMyProgressIndicator::SetText6(const CStr255_AC& text) { SetText(ID("txt6"), text); }
-void TMyProgressIndicator::SetLabel4(const CStr255_AC& text) { SetText(ID("lab4"), text); }
+void TMyProgressIndicator::SetText1(const CStr255_AC& text) {
+    SetText(ID("txt1"), text);
+}
+void TMyProgressIndicator::SetText2(const CStr255_AC& text) {
+    SetText(ID("txt2"), text);
+}
+void TMyProgressIndicator::SetText3(const CStr255_AC& text) {
+    SetText(ID("txt3"), text);
+}
+void TMyProgressIndicator::SetText4(const CStr255_AC& text) {
+    SetText(ID("txt4"), text);
+}
+void TMyProgressIndicator::SetText5(const CStr255_AC& text) {
+    SetText(ID("txt5"), text);
+}
+void TMyProgressIndicator::SetText6(const CStr255_AC& text) {
+    SetText(ID("txt6"), text);
+}
+void TMyProgressIndicator::SetLabel4(const CStr255_AC& text) {
+    SetText(ID("lab4"), text);
+}
 
 void TMyProgressIndicator::SetValue1(long value) {
     if (TProgressWindow* window = fWindow.Get())

@@ -5,9 +5,9 @@
 // operations show nothing. The single instance is gProgressIndicator; code may build a private one the same way.
 #pragma once
 
-#include "CStr255_AC.h"
-#include "QDOffscreen.h"
-#include "TEventHandler.h"
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TEventHandler.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 class TProgressIndicator;
 class TProgressWindow;

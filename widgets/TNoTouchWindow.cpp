@@ -1,6 +1,6 @@
-#include "TNoTouchWindow.h"
+#include "widgets/TNoTouchWindow.h"
 
-#include "CClassRegistration_AC.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 
 void TNoTouchWindow::DoPostCreate(TDocument* itsDocument) {
     fOwner = CHandlerRef_AC<TWindow>();
@@ -16,9 +16,13 @@ void TNoTouchWindow::DoPostCreate(TDocument* itsDocument) {
 
 void TNoTouchWindow::Select() {}
 
-bool TNoTouchWindow::HandleMouseDown(const CLongPoint_AC&, TToolboxEvent*, CPoint_AC) { return true; }
+bool TNoTouchWindow::HandleMouseDown(const CLongPoint_AC&, TToolboxEvent*, CPoint_AC) {
+    return true;
+}
 
-void TNoTouchWindow::DoInitForCarbonEvents() { TWindow::DoInitForCarbonEvents(); }
+void TNoTouchWindow::DoInitForCarbonEvents() {
+    TWindow::DoInitForCarbonEvents();
+}
 
 OSStatus TNoTouchWindow::HandleWindowEvent(EventHandlerCallRef call, EventRef event) {
     if (event != nullptr && event->eventClass == kEventClassWindow &&

@@ -3,7 +3,7 @@
 // a content view 'ntap'.
 #pragma once
 
-#include "TWindow.h"
+#include "platform/macapp/TWindow.h"
 
 class TNoTouchWindow : public TWindow {
 public:

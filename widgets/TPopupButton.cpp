@@ -1,11 +1,11 @@
-#include "TPopupButton.h"
+#include "widgets/TPopupButton.h"
 
-#include "CClassRegistration_AC.h"
-#include "TApplication.h"
-#include "TPopupCommand.h"
-#include "TPopupControl.h"
-#include "TToolboxEvent.h"
-#include "TWindow.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TWindow.h"
+#include "widgets/TPopupCommand.h"
+#include "widgets/TPopupControl.h"
 
 namespace {
 // The modifier keys of an event record (left and right keys), without the button and activation bits.

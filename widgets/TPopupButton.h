@@ -4,7 +4,7 @@
 // button click.
 #pragma once
 
-#include "TButton.h"
+#include "platform/macapp/TButton.h"
 
 class TIconPopupButton : public TIconButton {
 public:

@@ -1,12 +1,12 @@
-#include "TPopupCommand.h"
+#include "widgets/TPopupCommand.h"
 
-#include "DateTime.h"
-#include "Events.h"
-#include "Menus.h"
-#include "PopupServices.h"
-#include "TApplication.h"
-#include "TPopup.h"
-#include "TView.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/Menus.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TView.h"
+#include "widgets/PopupServices.h"
 
 #include <initializer_list>
 
@@ -28,7 +28,9 @@ bool OneOf(IDType id, std::initializer_list<const char*> names) {
     return false;
 }
 
-TEventHandler* ContextOf(TView* view) { return view != nullptr ? view->GetContext(cPopupCommand) : nullptr; }
+TEventHandler* ContextOf(TView* view) {
+    return view != nullptr ? view->GetContext(cPopupCommand) : nullptr;
+}
 
 // Item texts end in the ellipsis of Mac OS Roman.
 void SetItemText(SInt16 menuID, SInt16 item, const char* text) {
@@ -124,7 +126,9 @@ TPopupCommand::TPopupCommand(TView* view, IDType identifier)
 
 TPopupCommand::~TPopupCommand() = default;
 
-bool TPopupCommand::IsStillValid() const { return TCommand::IsStillValid() && fTargetView.Get() != nullptr; }
+bool TPopupCommand::IsStillValid() const {
+    return TCommand::IsStillValid() && fTargetView.Get() != nullptr;
+}
 
 void TPopupCommand::DoIt() {
     TView* target = fTargetView.Get();
@@ -191,7 +195,9 @@ TPathPopupCommand::TPathPopupCommand(TView* view)
 
 TPathPopupCommand::~TPathPopupCommand() = default;
 
-bool TPathPopupCommand::IsStillValid() const { return TCommand::IsStillValid() && fTargetView.Get() != nullptr; }
+bool TPathPopupCommand::IsStillValid() const {
+    return TCommand::IsStillValid() && fTargetView.Get() != nullptr;
+}
 
 void TPathPopupCommand::DoIt() {
     TView* target = fTargetView.Get();

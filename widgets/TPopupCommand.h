@@ -8,8 +8,8 @@
 // makes it do nothing.
 #pragma once
 
-#include "CRect_AC.h"
-#include "TCommand.h"
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/TCommand.h"
 
 class TPopup;
 class TView;

@@ -1,11 +1,11 @@
-#include "TPopupControl.h"
+#include "widgets/TPopupControl.h"
 
-#include "CClassRegistration_AC.h"
-#include "DateTime.h"
-#include "Events.h"
-#include "PollHooks.h"
-#include "TPopupCommand.h"
-#include "TWindow.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TWindow.h"
+#include "widgets/PollHooks.h"
+#include "widgets/TPopupCommand.h"
 
 Point PressPointInWindow(const TView* view, const CLongPoint_AC& theMouse) {
     return view->LocalToWindow(theMouse).ToPoint();
@@ -35,8 +35,7 @@ void TPopupTargetControl::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent*
 
 TPopupStaysTargetControl::~TPopupStaysTargetControl() = default;
 
-void TPopupStaysTargetControl::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event,
-                                              CPoint_AC hysteresis) {
+void TPopupStaysTargetControl::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
     HiliteState(true, true);
     myApplicationPollEvent();
     Delay(kPopupControlWait, nullptr);

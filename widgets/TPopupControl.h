@@ -4,7 +4,7 @@
 // and the press point.
 #pragma once
 
-#include "TTargetControl.h"
+#include "widgets/TTargetControl.h"
 
 class TPopupControl : public TControl {
 public:

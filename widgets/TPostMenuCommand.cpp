@@ -1,16 +1,18 @@
-#include "TPostMenuCommand.h"
+#include "widgets/TPostMenuCommand.h"
 
-#include "DateTime.h"
-#include "TApplication.h"
-#include "TView.h"
-#include "TWindow.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TView.h"
+#include "platform/macapp/TWindow.h"
 
 TPostMenuCommand::TPostMenuCommand(CommandNumber commandNumber, UInt32 number)
     : TCommand(commandNumber, gApplication), fNumber(number), fCreationTime(TickCount()) {}
 
 TPostMenuCommand::~TPostMenuCommand() = default;
 
-bool TPostMenuCommand::IsReadyToExecute() { return true; }
+bool TPostMenuCommand::IsReadyToExecute() {
+    return true;
+}
 
 void TPostMenuCommand::DoIt() {
     if (gApplication != nullptr)
@@ -22,9 +24,13 @@ TPostWindowMenuCommand::TPostWindowMenuCommand(TWindow* window, CommandNumber co
 
 TPostWindowMenuCommand::~TPostWindowMenuCommand() = default;
 
-bool TPostWindowMenuCommand::IsReadyToExecute() { return true; }
+bool TPostWindowMenuCommand::IsReadyToExecute() {
+    return true;
+}
 
-bool TPostWindowMenuCommand::IsStillValid() const { return TCommand::IsStillValid() && fWindow.Get() != nullptr; }
+bool TPostWindowMenuCommand::IsStillValid() const {
+    return TCommand::IsStillValid() && fWindow.Get() != nullptr;
+}
 
 void TPostWindowMenuCommand::DoIt() {
     if (TWindow* window = fWindow.Get())
@@ -36,9 +42,13 @@ TPostViewMenuCommand::TPostViewMenuCommand(TView* view, CommandNumber commandNum
 
 TPostViewMenuCommand::~TPostViewMenuCommand() = default;
 
-bool TPostViewMenuCommand::IsReadyToExecute() { return true; }
+bool TPostViewMenuCommand::IsReadyToExecute() {
+    return true;
+}
 
-bool TPostViewMenuCommand::IsStillValid() const { return TCommand::IsStillValid() && fView.Get() != nullptr; }
+bool TPostViewMenuCommand::IsStillValid() const {
+    return TCommand::IsStillValid() && fView.Get() != nullptr;
+}
 
 void TPostViewMenuCommand::DoIt() {
     if (TView* view = fView.Get())

@@ -7,7 +7,7 @@
 // before that pass; the command holds it through a handle and does nothing when it is gone.
 #pragma once
 
-#include "TCommand.h"
+#include "platform/macapp/TCommand.h"
 
 class TView;
 class TWindow;

@@ -1,8 +1,8 @@
-#include "TProgressView2.h"
+#include "widgets/TProgressView2.h"
 
-#include "CClassRegistration_AC.h"
-#include "TEditText.h"
-#include "TProgressIndicator.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TProgressIndicator.h"
 
 TProgressView2::TProgressView2(const TProgressView2& other)
     : TView(other), fDeterminate(other.fDeterminate), fPaused(other.fPaused) {}
@@ -111,7 +111,9 @@ void TProgressView2::DoEvent(EventNumber eventNumber, TEventHandler* source, TEv
     TView::DoEvent(eventNumber, source, event);
 }
 
-void TProgressView2::DoKeyEvent(TToolboxEvent* event) { TView::DoKeyEvent(event); }
+void TProgressView2::DoKeyEvent(TToolboxEvent* event) {
+    TView::DoKeyEvent(event);
+}
 
 void TProgressView2::SetText(IDType identifier, const CStr255_AC& text, bool redraw) {
     if (auto* view = dynamic_cast<TStaticText*>(FindSubView(identifier)))

@@ -3,7 +3,7 @@
 // Every operation leaves the bar alone when the panel has no 'pbar'.
 #pragma once
 
-#include "TView.h"
+#include "platform/macapp/TView.h"
 
 class TChasingArrows;
 class TProgressIndicator;

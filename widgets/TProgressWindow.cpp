@@ -1,13 +1,13 @@
-#include "TProgressWindow.h"
+#include "widgets/TProgressWindow.h"
 
-#include "CClassRegistration_AC.h"
-#include "CException_AC.h"
-#include "Events.h"
-#include "PollHooks.h"
-#include "TEditText.h"
-#include "TMyProgressIndicator.h"
-#include "TProgressIndicator.h"
-#include "TToolboxEvent.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TProgressIndicator.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "widgets/PollHooks.h"
+#include "widgets/TMyProgressIndicator.h"
 
 TProgressWindow::TProgressWindow(const TProgressWindow& other)
     : TWindow(other), fProgressBar(dynamic_cast<TProgressIndicator*>(FindSubView(ID("pbar")))),
@@ -49,7 +49,9 @@ void TProgressWindow::DoKeyEvent(TToolboxEvent* event) {
     TWindow::DoKeyEvent(event);
 }
 
-void TProgressWindow::Reset() { fProgressBar->SetMaxValue(0, true); }
+void TProgressWindow::Reset() {
+    fProgressBar->SetMaxValue(0, true);
+}
 
 void TProgressWindow::Start(long max) {
     if (max == -1) {
@@ -72,7 +74,9 @@ void TProgressWindow::Continue(long count) {
     fProgressBar->Update();
 }
 
-void TProgressWindow::Stop() { fProgressBar->SetValue(fProgressBar->GetMaxValue(), true); }
+void TProgressWindow::Stop() {
+    fProgressBar->SetValue(fProgressBar->GetMaxValue(), true);
+}
 
 void TProgressWindow::SetText(IDType identifier, const CStr255_AC& text, bool redraw) {
     if (auto* view = dynamic_cast<TStaticText*>(FindSubView(identifier)))

@@ -3,7 +3,7 @@
 // window (the global one when none was set).
 #pragma once
 
-#include "TWindow.h"
+#include "platform/macapp/TWindow.h"
 
 class TMyProgressIndicator;
 class TProgressIndicator;

@@ -1,7 +1,7 @@
-#include "TQDDevice.h"
+#include "widgets/TQDDevice.h"
 
-#include "Displays.h"
-#include "Messages.h"
+#include "foundation/Messages.h"
+#include "platform/macapp/Displays.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,9 @@ namespace {
 SInt16 gTotalImageNodes = 0;
 }
 
-TQDDevice::TQDDevice() { FindAllQDDevices(); }
+TQDDevice::TQDDevice() {
+    FindAllQDDevices();
+}
 
 TQDDevice::~TQDDevice() = default;
 
@@ -42,4 +44,6 @@ void TestMulipleDevice() {
     DisplayNormalMessage(text);
 }
 
-SInt16 XGetTotalImageNodes() { return gTotalImageNodes; }
+SInt16 XGetTotalImageNodes() {
+    return gTotalImageNodes;
+}

@@ -3,7 +3,7 @@
 // displays once, when it is built.
 #pragma once
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 class TQDDevice {
 public:

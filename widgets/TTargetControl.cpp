@@ -1,8 +1,8 @@
-#include "TTargetControl.h"
+#include "widgets/TTargetControl.h"
 
-#include "CClassRegistration_AC.h"
-#include "T3DFrameAdorner.h"
-#include "TWindow.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TWindow.h"
+#include "widgets/T3DFrameAdorner.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // another handler becomes the target.
 #pragma once
 
-#include "TControl.h"
+#include "platform/macapp/TControl.h"
 
 class TTargetControl : public TControl {
 public:

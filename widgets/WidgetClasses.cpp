@@ -1,6 +1,6 @@
-#include "WidgetClasses.h"
+#include "widgets/WidgetClasses.h"
 
-#include "CClassRegistration_AC.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 
 MA_DECLARE_CLASS(TPopupControl)
 MA_DECLARE_CLASS(TPopupTargetControl)

@@ -6,11 +6,11 @@
 // Extra arguments, before Google Benchmark's own:
 //   --size=WxH         picture size (default 6000x4000)
 //   --write-rgba=PATH  write the camera picture as raw 8-bit RGBA (for FFmpeg) and exit
-#include "KeyerCore.h"
-#include "KeyerDefocus.h"
-#include "KeyerPostProcessing.h"
+#include "station/chromakey/KeyerCore.h"
+#include "station/chromakey/KeyerDefocus.h"
+#include "station/chromakey/KeyerPostProcessing.h"
 
-#include "SyntheticKeyPicture.h"
+#include "station/chromakey/tests/SyntheticKeyPicture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +32,8 @@ constexpr float kMatteShrink = 0.0f;
 
 struct Scene {
     SyntheticKeyPicture picture;
-    fixcoef block{};            // blend colours from the blurred background (flags 0x2 and 0x10 clear)
-    std::vector<pixeli> blend;  // the blurred background, as the keying pass makes it
+    fixcoef block{};           // blend colours from the blurred background (flags 0x2 and 0x10 clear)
+    std::vector<pixeli> blend; // the blurred background, as the keying pass makes it
     std::vector<pixeli> keyed, softened, composite, matte;
 };
 
@@ -66,8 +66,7 @@ void countPixels(benchmark::State& state) {
 void BM_KeyPixelPass(benchmark::State& state) {
     Scene& s = scene();
     for (auto _ : state) {
-        primproc(s.picture.foreground.data(), s.blend.data(), nullptr, s.keyed.data(), long(s.keyed.size()),
-                 &s.block);
+        primproc(s.picture.foreground.data(), s.blend.data(), nullptr, s.keyed.data(), long(s.keyed.size()), &s.block);
         benchmark::ClobberMemory();
     }
     countPixels(state);
@@ -77,8 +76,8 @@ void BM_KeyPixelPass(benchmark::State& state) {
 void BM_KeyingPass(benchmark::State& state) {
     Scene& s = scene();
     for (auto _ : state) {
-        doPrimProc(s.picture.foreground.data(), s.keyed.data(), s.picture.background.data(), nullptr, gWidth,
-                   gHeight, &s.block);
+        doPrimProc(s.picture.foreground.data(), s.keyed.data(), s.picture.background.data(), nullptr, gWidth, gHeight,
+                   &s.block);
         benchmark::ClobberMemory();
     }
     countPixels(state);
@@ -124,8 +123,8 @@ void BM_Composite(benchmark::State& state) {
 void BM_FullChain(benchmark::State& state) {
     Scene& s = scene();
     for (auto _ : state) {
-        doPrimProc(s.picture.foreground.data(), s.keyed.data(), s.picture.background.data(), nullptr, gWidth,
-                   gHeight, &s.block);
+        doPrimProc(s.picture.foreground.data(), s.keyed.data(), s.picture.background.data(), nullptr, gWidth, gHeight,
+                   &s.block);
         doDefocusMask(s.keyed.data(), gWidth, gHeight, kMatteRadius, kMatteInward, kMatteShrink);
         doComposite(s.keyed.data(), s.picture.background.data(), s.composite.data(), s.matte.data(), gWidth, gHeight);
         benchmark::ClobberMemory();
@@ -163,7 +162,7 @@ bool writeRGBA(const char* path) {
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const char* rgbaPath = nullptr;

@@ -2,17 +2,17 @@
 // table written big-endian and read back, a setting kept in the user defaults, and a message shown through the
 // alert presenter (without a display it goes to standard error and the log file).
 
-#include "ByteOrder.h"
-#include "CStr255_AC.h"
-#include "Dialogs.h"
-#include "Files.h"
-#include "Messages.h"
-#include "NSBundle.h"
-#include "NSUserDefaults.h"
-#include "StoredRecords.h"
-#include "StringUtils.h"
-#include "TextEncoding.h"
-#include "TimeStrings.h"
+#include "foundation/ByteOrder.h"
+#include "foundation/Messages.h"
+#include "foundation/StoredRecords.h"
+#include "foundation/StringUtils.h"
+#include "foundation/TimeStrings.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
 
 #include <cstdio>
 #include <cstring>
@@ -72,8 +72,8 @@ void storedRecord(const fs::path& work) {
     tDefaultMediaTypePref readBack{};
     std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(&readBack), sizeof(readBack));
     const auto* stored = reinterpret_cast<const unsigned char*>(&readBack);
-    std::printf("    first stored bytes: %02X %02X %02X %02X (in memory: %02X %02X %02X %02X)\n", stored[0],
-                stored[1], stored[2], stored[3], reinterpret_cast<unsigned char*>(&original)[0],
+    std::printf("    first stored bytes: %02X %02X %02X %02X (in memory: %02X %02X %02X %02X)\n", stored[0], stored[1],
+                stored[2], stored[3], reinterpret_cast<unsigned char*>(&original)[0],
                 reinterpret_cast<unsigned char*>(&original)[1], reinterpret_cast<unsigned char*>(&original)[2],
                 reinterpret_cast<unsigned char*>(&original)[3]);
     swapAllMediaData(readBack, true);
@@ -91,8 +91,8 @@ void settings(const fs::path& work) {
     cocoa::NSUserDefaults::resetStandardUserDefaults();
     auto value = cocoa::NSUserDefaults::standardUserDefaults().objectForKey("lastDemoDay");
     std::cout << "    file " << defaults.file() << "\n";
-    check(written && value && value->isString(), "setting written atomically and read again: " +
-                                                      (value && value->isString() ? value->string() : "-"));
+    check(written && value && value->isString(),
+          "setting written atomically and read again: " + (value && value->isString() ? value->string() : "-"));
 }
 
 void message(const fs::path& work) {

@@ -1,8 +1,8 @@
 // The byte order of stored records is a contract with stored files and with the print processor, so these
 // tests compare bytes. The fields each record turns are written out here as (offset, width) lists and the
 // expected bytes are computed from them, independently of the conversion code.
-#include "ByteOrder.h"
-#include "Endian.h"
+#include "foundation/ByteOrder.h"
+#include "platform/carbon/Endian.h"
 
 #include <gtest/gtest.h>
 
@@ -138,15 +138,13 @@ const std::vector<RecordCase>& recordCases() {
         {"tMitsubishiMediaPref", 148, sizeof(tMitsubishiMediaPref), at16({0, 2, 4, 6, 8, 10, 12, 14, 16, 18}),
          onBytes<tMitsubishiMediaPref, swapFromHost_MitsuMediaData>,
          onBytes<tMitsubishiMediaPref, swapMyMitsuMediaData>},
-        {"tMitsubishiPref", 6324, sizeof(tMitsubishiPref),
-         entries(at16({0, 2, 4, 6, 8, 10, 12, 14, 16, 18}), 41, 148),
+        {"tMitsubishiPref", 6324, sizeof(tMitsubishiPref), entries(at16({0, 2, 4, 6, 8, 10, 12, 14, 16, 18}), 41, 148),
          onBytes<tMitsubishiPref, swapFromHost_AllMitsubishiMediaData>,
          onBytes<tMitsubishiPref, swapAllMitsubishiMediaData>},
         {"tMediaTypePref", 134, sizeof(tMediaTypePref), at16({0, 2, 4, 6, 8, 10, 12, 14}),
          onBytes<tMediaTypePref, swapFromHost_MediaData>, onBytes<tMediaTypePref, swapMyMediaData>},
         {"tDefaultMediaTypePref", 5750, sizeof(tDefaultMediaTypePref),
-         entries(at16({0, 2, 4, 6, 8, 10, 12, 14}), 41, 134),
-         onBytes<tDefaultMediaTypePref, swapFromHost_AllMediaData>,
+         entries(at16({0, 2, 4, 6, 8, 10, 12, 14}), 41, 134), onBytes<tDefaultMediaTypePref, swapFromHost_AllMediaData>,
          onBytes<tDefaultMediaTypePref, swapAllMediaData>},
         {"myValueRec", 12, sizeof(myValueRec), at32({0, 4, 8}), onBytes<myValueRec, swapFromHost_ValueRec>,
          onBytes<myValueRec, swapMyValueRec>},
@@ -154,8 +152,7 @@ const std::vector<RecordCase>& recordCases() {
          at16({0, 2, 4}) + valueRecords(6, 12) + at16({150, 152}),
          onBytes<myFujiColorAdjustInfo, swapFromHost_myFujiColorAdjustInfo>,
          onBytes<myFujiColorAdjustInfo, swapMyFujiColorAdjustInfo>},
-        {"myUpdColorAdjustInfo2", 176, sizeof(myUpdColorAdjustInfo2),
-         at16({0, 2}) + valueRecords(4, 10) + at16({124}),
+        {"myUpdColorAdjustInfo2", 176, sizeof(myUpdColorAdjustInfo2), at16({0, 2}) + valueRecords(4, 10) + at16({124}),
          onBytes<myUpdColorAdjustInfo2, swapFromHost_MyUpdColorAdjustInfo2>,
          onBytes<myUpdColorAdjustInfo2, swapMyUpdColorAdjustInfo2>},
         {"myUpdColorAdjustInfo", 122, sizeof(myUpdColorAdjustInfo), kColorBlockFields,
@@ -176,8 +173,8 @@ const std::vector<RecordCase>& recordCases() {
          onBytes<tMitsubishiSettings, swapFromHost_tMitsubishiSettings>,
          onBytes<tMitsubishiSettings, swapMyMitsubishiSettings>},
         {"tClassID", 40, sizeof(tClassID), at32({0, 4}), onBytes<tClassID, swapFromHost_ClassID>, nullptr},
-        {"tFolderFSSpec", 362, sizeof(tFolderFSSpec), kFolderFields,
-         onBytes<tFolderFSSpec, swapFromHost_FolderFSSpec>, onBytes<tFolderFSSpec, swapMyFolderFSSpec>},
+        {"tFolderFSSpec", 362, sizeof(tFolderFSSpec), kFolderFields, onBytes<tFolderFSSpec, swapFromHost_FolderFSSpec>,
+         onBytes<tFolderFSSpec, swapMyFolderFSSpec>},
         {"tSpecialPrintToFilePref", 726, sizeof(tSpecialPrintToFilePref),
          kFolderFields + at16({362, 396, 398, 400, 402, 500, 502, 504, 506, 508, 510, 512, 554}),
          onBytes<tSpecialPrintToFilePref, swapFromHost_SpecialPrintToFilePref>,
@@ -277,16 +274,15 @@ TEST(ByteOrderTest, WriteLeavesKeptBytesAsTheyWere) {
          onBytes<tShinkoPrinterSettings, swapFromHost_tShinkoPrinterSettings>,
          380,
          {{124, 2}}},
-        {"tPrint2FileSetPref", onBytes<tPrint2FileSetPref, swapFromHost_AllPrint2FileMediaData>, 5586,
-         print2FileKept},
+        {"tPrint2FileSetPref", onBytes<tPrint2FileSetPref, swapFromHost_AllPrint2FileMediaData>, 5586, print2FileKept},
     };
     for (const Kept& c : cases) {
         Bytes bytes = pattern(c.size);
         c.write(bytes, true);
         const Bytes start = pattern(c.size);
         for (Field r : c.ranges)
-            EXPECT_TRUE(std::equal(bytes.begin() + r.offset, bytes.begin() + r.offset + r.width,
-                                   start.begin() + r.offset))
+            EXPECT_TRUE(
+                std::equal(bytes.begin() + r.offset, bytes.begin() + r.offset + r.width, start.begin() + r.offset))
                 << c.name << " bytes " << r.offset << " to " << r.offset + r.width - 1;
     }
 }
@@ -308,11 +304,11 @@ TEST(ByteOrderTest, Print2FileSetTurnsOnlyTheFirstThreeWordsOfEveryEntry) {
     const auto* stored = reinterpret_cast<const UInt8*>(set.get());
     for (int k = 0; k < 41; ++k) {
         const UInt8* item = stored + 130 * k;
-        EXPECT_EQ(GetUInt16(item + 0), k % 4 + 1) << "entry " << k;
-        EXPECT_EQ(GetUInt16(item + 2), 1) << "entry " << k;
-        EXPECT_EQ(GetUInt16(item + 4), 0x0100 + k) << "entry " << k;
-        EXPECT_EQ(GetUInt16LE(item + 6), 0x0200 + k) << "entry " << k;
-        EXPECT_EQ(GetUInt16LE(item + 8), 0x0300 + k) << "entry " << k;
+        EXPECT_EQ(LoadUInt16BE(item + 0), k % 4 + 1) << "entry " << k;
+        EXPECT_EQ(LoadUInt16BE(item + 2), 1) << "entry " << k;
+        EXPECT_EQ(LoadUInt16BE(item + 4), 0x0100 + k) << "entry " << k;
+        EXPECT_EQ(LoadUInt16LE(item + 6), 0x0200 + k) << "entry " << k;
+        EXPECT_EQ(LoadUInt16LE(item + 8), 0x0300 + k) << "entry " << k;
     }
 
     swapAllPrint2FileMediaData(*set, true);
@@ -397,11 +393,11 @@ TEST(ByteOrderTest, FloatsAreTurnedAsRawBytes) {
 
     auto dnp = std::make_unique<tDNPPrinterSettings>();
     auto* bytes = reinterpret_cast<UInt8*>(dnp.get());
-    SetUInt32(bytes + 4, 0x7FA00001); // a stored signalling NaN
+    StoreUInt32BE(bytes + 4, 0x7FA00001); // a stored signalling NaN
     swapMyDNPPrinterSettings(*dnp, true);
-    EXPECT_EQ(GetUInt32LE(bytes + 4), 0x7FA00001u);
+    EXPECT_EQ(LoadUInt32LE(bytes + 4), 0x7FA00001u);
     swapFromHost_MyDNPPrinterSettings(*dnp, true);
-    EXPECT_EQ(GetUInt32(bytes + 4), 0x7FA00001u);
+    EXPECT_EQ(LoadUInt32BE(bytes + 4), 0x7FA00001u);
 }
 
 TEST(ByteOrderTest, JobInfoFloatAtAnUnalignedOffset) {

@@ -1,8 +1,8 @@
 // Day folders and processed-photo records over a temporary folder.
 
-#include "FileTreeSupport.h"
+#include "foundation/tests/FileTreeSupport.h"
 
-#include "DayFolders.h"
+#include "foundation/DayFolders.h"
 
 namespace {
 
@@ -17,10 +17,8 @@ TEST_F(DayFoldersTest, TheDayMovesBackByTheShift) {
         SInt16 month, day, year;
     };
     const Case cases[] = {
-        {{2009, 5, 15, 2, 30, 0, 1}, 3, 0, 5, 14, 2009},
-        {{2009, 5, 15, 3, 0, 0, 1}, 3, 0, 5, 15, 2009},
-        {{2009, 3, 1, 0, 10, 0, 1}, 3, 0, 2, 28, 2009},
-        {{2010, 1, 1, 0, 10, 0, 1}, 3, 0, 12, 31, 2009},
+        {{2009, 5, 15, 2, 30, 0, 1}, 3, 0, 5, 14, 2009}, {{2009, 5, 15, 3, 0, 0, 1}, 3, 0, 5, 15, 2009},
+        {{2009, 3, 1, 0, 10, 0, 1}, 3, 0, 2, 28, 2009},  {{2010, 1, 1, 0, 10, 0, 1}, 3, 0, 12, 31, 2009},
         {{2010, 1, 1, 0, 10, 0, 1}, 0, 0, 1, 1, 2010},
     };
     for (const auto& c : cases) {

@@ -1,13 +1,13 @@
 // File copies over a temporary folder: chunk sizes, free " copy" names, replacing without ever losing the old
 // file, failures that leave no partial copy, and the resource-fork copies.
 
-#include "FileTreeSupport.h"
+#include "foundation/tests/FileTreeSupport.h"
 
-#include "AppleDouble.h"
-#include "FileCopying.h"
-#include "FileLookup.h"
-#include "Messages.h"
-#include "TDocument.h"
+#include "foundation/FileCopying.h"
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/macapp/TDocument.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(FileCopyingTest, TakenNamesGetAFreeCopyNameOrAreReplacedWhole) {
     EXPECT_EQ(namesIn(tree() / "To"), (std::vector<std::string>{"IMG_0001 copy.jpg", "IMG_0001.jpg"}));
 
     // The whole-file copy keeps type and creator; a taken name gets the short " copy" name.
-    FInfo info {};
+    FInfo info{};
     info.fdType = FOUR_CHAR_CODE("JPEG");
     info.fdCreator = FOUR_CHAR_CODE("HVKz");
     ASSERT_EQ(FSpSetFInfo(&source, &info), noErr);
@@ -82,7 +82,7 @@ TEST_F(FileCopyingTest, TakenNamesGetAFreeCopyNameOrAreReplacedWhole) {
     EXPECT_EQ(nameOf(destination), "IMG_0001 copy 1.jpg");
     destination = specIn(tree() / "To", "IMG_0001.jpg");
     ASSERT_EQ(copyTheFile(source, destination, true), noErr);
-    FInfo copied {};
+    FInfo copied{};
     ASSERT_EQ(FSpGetFInfo(&destination, &copied), noErr);
     EXPECT_EQ(+copied.fdType, FOUR_CHAR_CODE("JPEG"));
     EXPECT_EQ(+copied.fdCreator, FOUR_CHAR_CODE("HVKz"));

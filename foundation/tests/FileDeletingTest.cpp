@@ -1,13 +1,13 @@
 // Deleting and moving files over a temporary folder tree: which items each walk takes, the program's own
 // folders, write-protected media, moves that never lose their source, the Trash and empty folders.
 
-#include "FileTreeSupport.h"
+#include "foundation/tests/FileTreeSupport.h"
 
-#include "AppleDouble.h"
-#include "FileDeleting.h"
-#include "FileLookup.h"
-#include "Messages.h"
-#include "TDocument.h"
+#include "foundation/FileDeleting.h"
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/macapp/TDocument.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
     }
     void hide(const fs::path& folder, const std::string& name) {
         FSSpec spec = specIn(folder, name);
-        FInfo info {};
+        FInfo info{};
         info.fdFlags = kIsInvisible;
         ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
     }
@@ -113,9 +113,8 @@ TEST_F(FileDeletingTest, AWriteProtectedCardStopsTheWalkAtOnce) {
     fs::create_directories(card);
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
         writeFile(card / name, name);
-    files::SetFaultHook([](files::Operation op, const fs::path&) -> OSErr {
-        return op == files::Operation::SetInfo ? wPrErr : noErr;
-    });
+    files::SetFaultHook(
+        [](files::Operation op, const fs::path&) -> OSErr { return op == files::Operation::SetInfo ? wPrErr : noErr; });
     EXPECT_EQ(deleteAllFilesInFolder(folderRef(card)), wPrErr);
     EXPECT_EQ(alertText(0), listText(kFileErrorStrings, 30));
     EXPECT_EQ(alertText(1), "Unable to FSpRstFLock");
@@ -147,7 +146,7 @@ TEST_F(FileDeletingTest, HidingShowingAndTemporaryFiles) {
     FSSpec spec = specIn(tree(), "pic.jpg");
     EXPECT_EQ(myFSShowHideFile(nullptr, true), noErr);
     ASSERT_EQ(myFSShowHideFile(&spec, false), noErr);
-    FInfo info {};
+    FInfo info{};
     FSpGetFInfo(&spec, &info);
     EXPECT_TRUE(info.fdFlags & kIsInvisible);
     ASSERT_EQ(myFSShowHideFile(&spec, true), noErr);

@@ -1,12 +1,12 @@
 // File and folder lookup over a temporary folder tree: counts, existence, long names, finding and creating
 // folders, stored folders found again after their volume changed, and the default folders.
 
-#include "FileTreeSupport.h"
+#include "foundation/tests/FileTreeSupport.h"
 
-#include "FileLookup.h"
-#include "Menus.h"
-#include "Messages.h"
-#include "StringUtils.h"
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/Menus.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
         for (const char* name : {"a.jpg", "b.jpg", "c.txt", "secret.jpg"})
             writeFile(folder / name, name);
         FSSpec secret = specIn(folder, "secret.jpg");
-        FInfo info {};
+        FInfo info{};
         info.fdFlags = kIsInvisible;
         ASSERT_EQ(FSpSetFInfo(&secret, &info), noErr);
     }
@@ -98,7 +98,7 @@ TEST_F(FileLookupTest, ExistenceOfFilesAndFolders) {
     gTemplateFSSpec = gTemplateFSSpec2 = folderRef(tree() / "Templates");
     gNodeFSSpec = folderRef(tree() / "Nodes");
     setPascal(getMyNewOneUpPrefs()->oneUpTemplateFolderName, "ONE UP", 31);
-    FSSpec probe {};
+    FSSpec probe{};
     setPascal(probe.name, "Portrait");
     EXPECT_TRUE(IsExistingTemplateFile(probe));
     EXPECT_EQ(+probe.parID, +gTemplateFSSpec.parID);
@@ -143,7 +143,7 @@ TEST_F(FileLookupTest, CatalogInformationAndFolderFSSpecs) {
     fs::create_directories(tree() / "Parent" / "Child");
     writeFile(tree() / "Parent" / "file", "12345");
     FSSpec file = specIn(tree() / "Parent", "file");
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     ASSERT_TRUE(getXFileInfoStuff(file, pb));
     EXPECT_EQ(+pb.hFileInfo.ioFlLgLen, 5);
     EXPECT_TRUE(IsFile(pb) && IsVisible(pb) && !IsFolder(pb));
@@ -178,7 +178,8 @@ TEST_F(FileLookupTest, CatalogInformationAndFolderFSSpecs) {
 TEST_F(FileLookupTest, FindingSubFoldersByName) {
     fs::path folder = tree() / "Sittings";
     fs::create_directories(folder / "Sitting 1");
-    fs::create_directories(folder / "S\xc3\xa9" "ance");
+    fs::create_directories(folder / "S\xc3\xa9"
+                                    "ance");
     FSSpec ref = folderRef(folder);
     SInt32 sitting = folderRef(folder / "Sitting 1").parID;
     EXPECT_EQ(FindFolderParID(ref, reinterpret_cast<ConstStr255Param>("\x09SITTING 1")), sitting);
@@ -189,11 +190,18 @@ TEST_F(FileLookupTest, FindingSubFoldersByName) {
     EXPECT_EQ(findFolder(ref, name), sitting);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "SITTING 1"); // upper-cased in place
     setPascal(name, "SEANCE");
-    EXPECT_EQ(findFolder(ref, name), SInt32(folderRef(folder / "S\xc3\xa9" "ance").parID));
-    setPascal(name, "S\x8e" "ance"); // 'é' in Mac OS Roman: the framework's upper-casing keeps accents
+    EXPECT_EQ(findFolder(ref, name), SInt32(folderRef(folder / "S\xc3\xa9"
+                                                               "ance")
+                                                .parID));
+    setPascal(name, "S\x8e"
+                    "ance"); // 'é' in Mac OS Roman: the framework's upper-casing keeps accents
     EXPECT_NE(FindFolderParID(ref, reinterpret_cast<ConstStr255Param>("\x06SEANCE")),
-              SInt32(folderRef(folder / "S\xc3\xa9" "ance").parID));
-    EXPECT_EQ(FindFolderParID(ref, name), SInt32(folderRef(folder / "S\xc3\xa9" "ance").parID));
+              SInt32(folderRef(folder / "S\xc3\xa9"
+                                        "ance")
+                         .parID));
+    EXPECT_EQ(FindFolderParID(ref, name), SInt32(folderRef(folder / "S\xc3\xa9"
+                                                                    "ance")
+                                                     .parID));
 
     FSSpec mainImages = specIn(tree(), "Sittings");
     EXPECT_TRUE(selectedAValidFolder(mainImages, reinterpret_cast<ConstStr255Param>("\x09sitting 1"), true));
@@ -202,7 +210,8 @@ TEST_F(FileLookupTest, FindingSubFoldersByName) {
     EXPECT_FALSE(selectedAValidFolder(mainImages, reinterpret_cast<ConstStr255Param>("\x04Nope"), true));
     EXPECT_EQ(alertText(0), "Please Select a Folder Inside the MAIN IMAGES FOLDER!");
 
-    MenuHandle menu = NewMenu(300, reinterpret_cast<ConstStr255Param>("\x07" "Folders"));
+    MenuHandle menu = NewMenu(300, reinterpret_cast<ConstStr255Param>("\x07"
+                                                                      "Folders"));
     InsertMenu(menu, 0);
     writeFile(folder / "a file", "x");
     EXPECT_EQ(addFoldersToPopup(ref, 300), noErr);
@@ -219,26 +228,26 @@ TEST_F(FileLookupTest, FindingSubFoldersByName) {
 TEST_F(FileLookupTest, CreatingFolders) {
     fs::create_directories(tree() / "Existing");
     FSSpec parent = folderRef(tree());
-    FSSpec out {};
-    ASSERT_EQ(createNewFolder(reinterpret_cast<ConstStr255Param>("\x08" "Existing"), parent.vRefNum, parent.parID, &out),
+    FSSpec out{};
+    ASSERT_EQ(createNewFolder(reinterpret_cast<ConstStr255Param>("\x08"
+                                                                 "Existing"),
+                              parent.vRefNum, parent.parID, &out),
               noErr);
     EXPECT_EQ(+out.parID, SInt32(folderRef(tree() / "Existing").parID));
     ASSERT_EQ(createNewFolder(reinterpret_cast<ConstStr255Param>("\x03New"), parent.vRefNum, parent.parID, &out),
               noErr);
     EXPECT_TRUE(fs::is_directory(tree() / "New"));
     EXPECT_EQ(+out.parID, SInt32(folderRef(tree() / "New").parID));
-    FSSpec standard {};
-    ASSERT_EQ(createNewFolder2(reinterpret_cast<ConstStr255Param>("\x04New2"), parent.vRefNum, parent.parID,
-                               &standard),
+    FSSpec standard{};
+    ASSERT_EQ(createNewFolder2(reinterpret_cast<ConstStr255Param>("\x04New2"), parent.vRefNum, parent.parID, &standard),
               noErr);
     EXPECT_EQ(+standard.parID, +parent.parID);
     EXPECT_EQ(nameOf(standard), "New2");
     EXPECT_EQ(alerts->count(), 0u);
 
-    FSSpec untouched {};
+    FSSpec untouched{};
     untouched.parID = 4242;
-    EXPECT_EQ(createNewFolder(reinterpret_cast<ConstStr255Param>(""), parent.vRefNum, parent.parID, &untouched),
-              noErr);
+    EXPECT_EQ(createNewFolder(reinterpret_cast<ConstStr255Param>(""), parent.vRefNum, parent.parID, &untouched), noErr);
     EXPECT_EQ(+untouched.parID, 4242);
     EXPECT_EQ(alertText(0), "createNewFolder => theName is nil");
 
@@ -257,7 +266,7 @@ TEST_F(FileLookupTest, DefaultFolders) {
     FSSpec app = folderRef(tree() / "App");
     appvRefNum = app.vRefNum;
     appDirID = app.parID;
-    tmyFSSpec stored {};
+    tmyFSSpec stored{};
     SInt16 v = -9999;
     SInt32 d = -9999;
     EXPECT_FALSE(AttemptToCreateDefaultFolder(true, v, d, nullptr, reinterpret_cast<ConstStr255Param>("\x04Logs"),
@@ -271,7 +280,7 @@ TEST_F(FileLookupTest, DefaultFolders) {
     EXPECT_EQ(+stored.spec.parID, +app.parID);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(stored.volumeName + 1), stored.volumeName[0]), "Macintosh HD");
 
-    tmyFSSpec unknown {};
+    tmyFSSpec unknown{};
     setPascal(unknown.spec.name, "Prints", 63);
     EXPECT_FALSE(AttemptToCreateDefaultFolder(false, v, d, &unknown, reinterpret_cast<ConstStr255Param>("\x06Prints"),
                                               reinterpret_cast<ConstStr255Param>("\x0CPrint folder"), nullptr));
@@ -283,7 +292,7 @@ TEST_F(FileLookupTest, DefaultFolders) {
     });
     v = -9999;
     d = -9999;
-    tmyFSSpec readOnly {};
+    tmyFSSpec readOnly{};
     EXPECT_FALSE(AttemptToCreateDefaultFolder(true, v, d, &readOnly, reinterpret_cast<ConstStr255Param>("\x05Other"),
                                               reinterpret_cast<ConstStr255Param>("\x05Other"), nullptr));
     EXPECT_EQ(v, -9999);
@@ -300,7 +309,7 @@ TEST_F(FileLookupTest, StoredFoldersFoundAgainAfterTheirVolumeChanged) {
     card.removable = true;
     fVolumes->setVolumes({startupVolume(), card});
     FSSpec dcim = folderRef(fRoot / "media" / "Card" / "DCIM");
-    tmyFSSpec stored {};
+    tmyFSSpec stored{};
     stored.spec = specIn(fRoot / "media" / "Card", "DCIM");
     setPascal(stored.volumeName, "Card", 31);
 

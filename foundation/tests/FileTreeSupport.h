@@ -3,13 +3,13 @@
 // the settings fields and shell globals reset for each test.
 #pragma once
 
-#include "FoundationTestSupport.h"
+#include "foundation/tests/FoundationTestSupport.h"
 
-#include "Files.h"
-#include "ImageFileNames.h"
-#include "MountedVolumes.h"
-#include "NeighbourServices.h"
-#include "TempFileTree.h"
+#include "foundation/ImageFileNames.h"
+#include "foundation/NeighbourServices.h"
+#include "platform/files/Files.h"
+#include "platform/files/MountedVolumes.h"
+#include "platform/testing/TempFileTree.h"
 
 #include <unistd.h>
 
@@ -50,7 +50,7 @@ protected:
         *getMyInternetUploadPrefs() = {};
         *getMyPrintToFilePrefs() = {};
         *getMyPrintServerPrefs() = {};
-        gTemplateFSSpec = gTemplateFSSpec2 = gNodeFSSpec = FSSpec {};
+        gTemplateFSSpec = gTemplateFSSpec2 = gNodeFSSpec = FSSpec{};
         appvRefNum = 0;
         appDirID = 0;
         setCurrentSittingFolderName(CStr255_AC());
@@ -60,7 +60,7 @@ protected:
     // A folder reference: the volume and the folder's own ID, with its name.
     FSSpec folderRef(const fs::path& folder) {
         // FSSpec is packed as stored: its fields are filled through locals, never through their addresses.
-        FSSpec ref {};
+        FSSpec ref{};
         SInt16 v = 0;
         SInt32 id = 0;
         EXPECT_TRUE(files::FolderID(folder, &v, &id)) << folder;

@@ -2,12 +2,12 @@
 // virtual clock, scripted input and scripted alerts, installed for one test and taken away after it.
 #pragma once
 
-#include "Events.h"
-#include "Resources.h"
-#include "ScriptedAlerts.h"
-#include "ScriptedInput.h"
-#include "TextEncoding.h"
-#include "VirtualClock.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/testing/VirtualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,18 @@
 // Picture file names: the number and name forming tables, date-coded names, base names by mode, and the free-name
 // searches over a temporary folder.
 
-#include "FileTreeSupport.h"
+#include "foundation/tests/FileTreeSupport.h"
 
-#include "FileLookup.h"
-#include "ImageFileNames.h"
+#include "foundation/FileLookup.h"
+#include "foundation/ImageFileNames.h"
 
 namespace {
 
 using namespace filetree;
 
-CStr255_AC s(const char* text) { return CStr255_AC(text); }
+CStr255_AC s(const char* text) {
+    return CStr255_AC(text);
+}
 
 TEST(ImageFileNames, ImageNumbers) {
     struct Case {
@@ -19,8 +21,8 @@ TEST(ImageFileNames, ImageNumbers) {
         const char* text;
     };
     const Case cases[] = {
-        {7, 1, 4, "0007"}, {7, 0, 4, "   7"}, {1234567, 1, 6, "999999"}, {-5, 1, 1, "00"}, {-1, 1, 4, ""},
-        {42, 2, 4, "  42"}, // only a pad flag of exactly 1 pads with zeros
+        {7, 1, 4, "0007"},      {7, 0, 4, "   7"}, {1234567, 1, 6, "999999"},
+        {-5, 1, 1, "00"},       {-1, 1, 4, ""},    {42, 2, 4, "  42"}, // only a pad flag of exactly 1 pads with zeros
         {12345, 1, 3, "12345"}, {3, 1, 0, "3"},
     };
     for (const auto& c : cases)
@@ -89,14 +91,18 @@ TEST_F(ImageFileNamesTest, DateCodedNames) {
         const char* prefix;
     };
     const Case cases[] = {
-        {2010, 4, 12, 42, 0, "4C100042"},    {2040, 10, 31, 7, 0, "AV400007"},  {2041, 1, 1, 7, -33, "unchanged"},
-        {2010, 1, 32, 7, -32, "unchanged"}, {2010, 0, 1, 7, -31, "unchanged"}, {2010, 1, 1, 0, -1, "unchanged"},
+        {2010, 4, 12, 42, 0, "4C100042"},
+        {2040, 10, 31, 7, 0, "AV400007"},
+        {2041, 1, 1, 7, -33, "unchanged"},
+        {2010, 1, 32, 7, -32, "unchanged"},
+        {2010, 0, 1, 7, -31, "unchanged"},
+        {2010, 1, 1, 0, -1, "unchanged"},
         // Locations above 9999 print five digits: a nine-character prefix, kept as it always was.
         {2010, 12, 1, 12345, 0, "C11012345"},
     };
     for (const auto& c : cases) {
         CStr255_AC prefix("unchanged");
-        DateTimeRec when {c.year, c.month, c.day, 10, 0, 0, 1};
+        DateTimeRec when{c.year, c.month, c.day, 10, 0, 0, 1};
         EXPECT_EQ(formDateCodedBasePrefix(prefix, when, c.location), c.result) << c.prefix;
         EXPECT_EQ(prefix.ToString(), c.prefix);
     }
@@ -141,7 +147,7 @@ TEST_F(ImageFileNamesTest, SittingNamesAndBaseNamesByMode) {
     prefs->namingMode = 6;
     EXPECT_EQ(createNameForSittingImages(s("ignored"), 1, s(".jpg")).ToString(), "20090517090507_0001.jpg");
 
-    tBaseNameStruct record {};
+    tBaseNameStruct record{};
     setPascal(record.baseText, "Fixed");
     EXPECT_EQ(getBaseNameNew(&record).ToString(), "Fixed");
     record.namingMode = 1;
@@ -199,7 +205,7 @@ TEST_F(ImageFileNamesTest, ContinuingTheNumberingOfAnExistingName) {
         const char* next;
     };
     const Case cases[] = {
-        {"Smith_0012.jpg", "Smith_0013.jpg"},  {"0012.jpg", "0013.jpg"}, {"Smith.jpg", "Smith_0001.jpg"},
+        {"Smith_0012.jpg", "Smith_0013.jpg"},    {"0012.jpg", "0013.jpg"},   {"Smith.jpg", "Smith_0001.jpg"},
         {"Smith_0000000.jpg", "Smith_0001.jpg"}, {"Smith_12", "Smith_0012"}, {"Smith_x1.jpg", "Smith_0001.jpg"},
     };
     for (const auto& c : cases) {

@@ -1,11 +1,11 @@
 // Masks and alpha channels: alpha bytes set and cleared, masks from alpha, overlays through masks, the
 // luminance moved into alpha, and the key-colour copy that leaves its source untouched.
-#include "Masks.h"
+#include "foundation/Masks.h"
 
-#include "Fonts.h"
-#include "FoundationTestSupport.h"
-#include "Messages.h"
-#include "QDTesting.h"
+#include "foundation/Messages.h"
+#include "foundation/tests/FoundationTestSupport.h"
+#include "platform/quickdraw/Fonts.h"
+#include "platform/quickdraw/QDTesting.h"
 
 #include <vector>
 
@@ -42,9 +42,7 @@ protected:
             for (int x = 0; x < r.right; ++x)
                 At(w, x, y) = ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y));
     }
-    static UInt32 NumberAt(int x, int y) {
-        return ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y));
-    }
+    static UInt32 NumberAt(int x, int y) { return ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y)); }
     // A checksum of every pixel, to see that a picture was not touched.
     static UInt64 Sum(GWorldPtr w) {
         const Rect r = myGetPortRect(w);
@@ -90,8 +88,7 @@ TEST_F(Masks, MaskFromAlphaIsBlackWhiteOrGrey) {
     struct Case {
         UInt8 alpha;
         UInt32 mask;
-    } cases[] = {
-        {0, ARGBPixel(0, 0, 0, 0)}, {255, ARGBPixel(0, 255, 255, 255)}, {100, ARGBPixel(0, 100, 100, 100)}};
+    } cases[] = {{0, ARGBPixel(0, 0, 0, 0)}, {255, ARGBPixel(0, 255, 255, 255)}, {100, ARGBPixel(0, 100, 100, 100)}};
     for (const Case& c : cases) {
         GWorldPtr overlay = Make(3, 3);
         for (int y = 0; y < 3; ++y)
@@ -113,9 +110,8 @@ TEST_F(Masks, MaskLuminanceIsOredIntoTheAlpha) {
         UInt8 alphaBefore;
         UInt8 alphaAfter;
     } cases[] = {
-        {ARGBPixel(0, 255, 0, 0), 0, 76},      {ARGBPixel(0, 0, 255, 0), 0, 150},
-        {ARGBPixel(0, 0, 0, 255), 0, 28},      {ARGBPixel(0, 255, 255, 255), 0, 255},
-        {ARGBPixel(0, 255, 0, 0), 0x81, 0xCD}, // 76 | 0x81
+        {ARGBPixel(0, 255, 0, 0), 0, 76},      {ARGBPixel(0, 0, 255, 0), 0, 150},     {ARGBPixel(0, 0, 0, 255), 0, 28},
+        {ARGBPixel(0, 255, 255, 255), 0, 255}, {ARGBPixel(0, 255, 0, 0), 0x81, 0xCD}, // 76 | 0x81
         {ARGBPixel(0, 0, 0, 0), 0x42, 0x42},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
-#include "MemoryHelpers.h"
+#include "foundation/MemoryHelpers.h"
 
-#include "FoundationTestSupport.h"
-#include "MacMemory.h"
-#include "Messages.h"
+#include "foundation/Messages.h"
+#include "foundation/tests/FoundationTestSupport.h"
+#include "platform/carbon/MacMemory.h"
 
 namespace {
 

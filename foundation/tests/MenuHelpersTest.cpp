@@ -1,9 +1,9 @@
-#include "MenuHelpers.h"
+#include "foundation/MenuHelpers.h"
 
-#include "FoundationTestSupport.h"
-#include "Fonts.h"
-#include "QDOffscreen.h"
-#include "TextEdit.h"
+#include "foundation/tests/FoundationTestSupport.h"
+#include "platform/quickdraw/Fonts.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/TextEdit.h"
 
 namespace {
 
@@ -31,8 +31,10 @@ TEST_F(MenuHelpers, AppendShowsTextsLiterally) {
         bool flag;
         const char* shown;
     } cases[] = {
-        {"-", true, kItemSeparatorLine},     {"-", false, "-"},
-        {"", true, kEmptyItemString},        {"", false, ""},
+        {"-", true, kItemSeparatorLine},
+        {"-", false, "-"},
+        {"", true, kEmptyItemString},
+        {"", false, ""},
         {"(Disabled;x/K^1!m<B", false, "(Disabled;x/K^1!m<B"},
         {"-Dash first", true, kItemSeparatorLine},
         {"Plain", true, "Plain"},

@@ -1,7 +1,7 @@
-#include "Messages.h"
+#include "foundation/Messages.h"
 
-#include "FoundationTestSupport.h"
-#include "StringUtils.h"
+#include "foundation/StringUtils.h"
+#include "foundation/tests/FoundationTestSupport.h"
 
 #include <cstring>
 
@@ -13,8 +13,8 @@ TEST_F(Messages, FileErrorsShowTheirListItem) {
     struct Case {
         OSErr code;
         SInt16 item;
-    } cases[] = {{-5025, 15}, {-5000, 14}, {-120, 17}, {-61, 31}, {-51, 27}, {-50, 26}, {-49, 25},
-                 {-48, 19},   {-46, 29},   {-45, 20},  {-44, 30}, {-43, 21}, {-42, 28}, {-38, 22},
+    } cases[] = {{-5025, 15}, {-5000, 14}, {-120, 17}, {-61, 31}, {-51, 27}, {-50, 26},  {-49, 25},
+                 {-48, 19},   {-46, 29},   {-45, 20},  {-44, 30}, {-43, 21}, {-42, 28},  {-38, 22},
                  {-37, 16},   {-36, 23},   {-35, 24},  {-34, 18}, {-1, 32},  {-9999, 32}};
     for (auto& c : cases) {
         alerts->clear();
@@ -35,7 +35,7 @@ TEST_F(Messages, MemoryAndResourceErrorsDifferOnNilHandleAndUnknownCodes) {
         OSErr code;
         SInt16 memItem; // 0: nothing shown
         SInt16 resItem;
-    } cases[] = {{0, 0, 0},     {-109, 0, 8},  {-108, 7, 7},   {-111, 9, 9},   {-112, 10, 10},
+    } cases[] = {{0, 0, 0},      {-109, 0, 8},   {-108, 7, 7},   {-111, 9, 9},   {-112, 10, 10},
                  {-117, 11, 11}, {-194, 12, 12}, {-192, 13, 13}, {-193, 14, 14}, {-1, 15, 16}};
     for (auto& c : cases) {
         alerts->clear();
@@ -76,7 +76,7 @@ TEST_F(Messages, TwoTextsAndWarnings) {
     EXPECT_EQ(alertText(0), "File: abc");
 
     alerts->clear();
-    DisplayWarningMessage(second);          // a text without a flag shows nothing
+    DisplayWarningMessage(second); // a text without a flag shows nothing
     DisplayWarningMessage(second, 0);
     DisplayWarningMessage(kFileErrorStrings, 21, 0);
     EXPECT_EQ(alerts->count(), 0u);

@@ -1,10 +1,10 @@
 // Offscreen images: creation and release, lock states, copies, clearing, turns and the mirror at padded
 // strides, the current-image cache, and the string-list items each failure shows.
-#include "OffscreenImages.h"
+#include "foundation/OffscreenImages.h"
 
-#include "FoundationTestSupport.h"
-#include "Messages.h"
-#include "QDTesting.h"
+#include "foundation/Messages.h"
+#include "foundation/tests/FoundationTestSupport.h"
+#include "platform/quickdraw/QDTesting.h"
 
 #include <cmath>
 #include <utility>
@@ -51,9 +51,7 @@ protected:
             for (int x = 0; x < r.right; ++x)
                 At(w, x, y) = ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y));
     }
-    static UInt32 NumberAt(int x, int y) {
-        return ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y));
-    }
+    static UInt32 NumberAt(int x, int y) { return ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y)); }
 
     // The list 4101 or 4106 items the alerts showed, in order.
     std::vector<std::pair<SInt16, SInt16>> Shown(SInt16 list) {
@@ -210,8 +208,7 @@ TEST_F(OffscreenImages, NullAndPurgedOffscreensAreReported) {
     EXPECT_EQ(alerts->count(), 0u);
     EXPECT_FALSE(rotateImage180Degrees(nullptr));
     EXPECT_FALSE(doMirrorTheImageInGWorld(nullptr));
-    EXPECT_EQ(Shown(kPixelBufferErrorStrings),
-              (Items{{kPixelBufferErrorStrings, 1}, {kPixelBufferErrorStrings, 1}}));
+    EXPECT_EQ(Shown(kPixelBufferErrorStrings), (Items{{kPixelBufferErrorStrings, 1}, {kPixelBufferErrorStrings, 1}}));
 }
 
 TEST_F(OffscreenImages, PixelAccessRecordStepsByTheStride) {
@@ -407,8 +404,7 @@ TEST_F(OffscreenImages, PicturesAndScreenCopies) {
         SetGWorld(page, nullptr);
         const Rect frame = R(0, 0, 6, 4);
         pic = OpenPicture(&frame);
-        CopyBits(GetPortBitMapForCopyBits(page), GetPortBitMapForCopyBits(page), &frame, &frame, srcCopy,
-                 nullptr);
+        CopyBits(GetPortBitMapForCopyBits(page), GetPortBitMapForCopyBits(page), &frame, &frame, srcCopy, nullptr);
         ClosePicture();
         SetGWorld(nullptr, nullptr);
     }

@@ -1,11 +1,11 @@
 // Pixel buffers: packed buffers without row padding, the alpha kept on reading, the camera buffer's high
 // bytes, and the refusals and reports of missing or too small buffers.
-#include "PixelBuffers.h"
+#include "foundation/PixelBuffers.h"
 
-#include "FoundationTestSupport.h"
-#include "MacMemory.h"
-#include "Messages.h"
-#include "QDTesting.h"
+#include "foundation/Messages.h"
+#include "foundation/tests/FoundationTestSupport.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/quickdraw/QDTesting.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Placement and crop geometry: crops, fits, print-format crops, zooms and shifts, as tables of rectangles.
-#include "PlacementGeometry.h"
+#include "foundation/PlacementGeometry.h"
 
-#include "FoundationTestSupport.h"
+#include "foundation/tests/FoundationTestSupport.h"
 
 #include <ostream>
 
@@ -19,8 +19,8 @@ struct Box {
 };
 
 std::ostream& operator<<(std::ostream& os, const Box& b) {
-    return os << "(left " << b.r.left << ", top " << b.r.top << ", right " << b.r.right << ", bottom "
-              << b.r.bottom << ")";
+    return os << "(left " << b.r.left << ", top " << b.r.top << ", right " << b.r.right << ", bottom " << b.r.bottom
+              << ")";
 }
 
 class Geometry : public FoundationTest {};
@@ -55,8 +55,7 @@ TEST_F(Geometry, CropToTheDestinationsShape) {
 TEST_F(Geometry, FitInside) {
     EXPECT_EQ(Box{ResizeToFit(R(10, 10, 110, 110), R(0, 0, 200, 100))}, Box{R(10, 35, 110, 85)});
     EXPECT_EQ(Box{ResizeToFit(R(10, 10, 110, 110), R(0, 0, 100, 200))}, Box{R(35, 10, 85, 110)});
-    EXPECT_EQ(Box{ResizeToFit(R(0, 0, 100, 100), R(0, 0, 50, 50))},
-              Box{R(0, 0, 100, 100)}); // equal: fit the width
+    EXPECT_EQ(Box{ResizeToFit(R(0, 0, 100, 100), R(0, 0, 50, 50))}, Box{R(0, 0, 100, 100)}); // equal: fit the width
 }
 
 TEST_F(Geometry, MaximumRectangle) {

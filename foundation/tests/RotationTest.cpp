@@ -1,4 +1,4 @@
-#include "Rotation.h"
+#include "foundation/Rotation.h"
 
 #include <gtest/gtest.h>
 

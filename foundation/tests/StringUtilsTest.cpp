@@ -1,15 +1,15 @@
-#include "StringUtils.h"
+#include "foundation/StringUtils.h"
 
-#include "CStr255_AC.h"
-#include "Files.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(StringUtils, Comparisons) {
         bool exact;
         bool noCase;
     } cases[] = {
-        {"abc", "abc", true, true}, {"abc", "ABC", false, true}, {"abc", "abcd", false, false},
+        {"abc", "abc", true, true}, {"abc", "ABC", false, true},  {"abc", "abcd", false, false},
         {"", "", true, true},       {"a[c", "A{C", false, false}, // only a to z fold
     };
     for (auto& c : cases) {
@@ -62,8 +62,8 @@ TEST(StringUtils, ThreeWayCompareWalksTheFirstStringOnly) {
     EXPECT_EQ(pstrcomp3(P("apple"), P("APPLE")), 0);
     EXPECT_EQ(pstrcomp3(P("b"), P("a")), 1);
     EXPECT_EQ(pstrcomp3(P("IMG_1"), P("img_2")), -1);
-    EXPECT_EQ(pstrcomp3(P("ab"), P("abc")), 0);  // only a's two positions are looked at
-    EXPECT_EQ(pstrcomp3(P("abc"), P("ab")), 1);  // past b's end compares as an empty byte
+    EXPECT_EQ(pstrcomp3(P("ab"), P("abc")), 0); // only a's two positions are looked at
+    EXPECT_EQ(pstrcomp3(P("abc"), P("ab")), 1); // past b's end compares as an empty byte
 }
 
 TEST(StringUtils, ZeroTerminatedConversions) {
@@ -95,14 +95,11 @@ TEST(StringUtils, Searches) {
         int forward;
         int reverse;
     } cases[] = {
-        {":", "Vol:Folder:", 4, 4},              // the trailing colon ends on the last character
-        {"", "anything", 1, 8},
-        {"abc", "ab", 0, 0},
-        {".", "photo.big.jpg", 6, 10},
-        {".", "name.", 5, 0},                    // the last character is never examined backwards
-        {"x", "abc", 0, 0},
-        {"JPG", "a.jpg.b", 0, 3},                // backwards ignores case, forwards does not
-        {"ab", "ab", 1, 0},                      // a pattern as long as the text is never found backwards
+        {":", "Vol:Folder:", 4, 4}, // the trailing colon ends on the last character
+        {"", "anything", 1, 8},     {"abc", "ab", 0, 0},      {".", "photo.big.jpg", 6, 10},
+        {".", "name.", 5, 0},                                 // the last character is never examined backwards
+        {"x", "abc", 0, 0},         {"JPG", "a.jpg.b", 0, 3}, // backwards ignores case, forwards does not
+        {"ab", "ab", 1, 0},                                   // a pattern as long as the text is never found backwards
     };
     for (auto& c : cases) {
         EXPECT_EQ(FindPos(P(c.pattern), P(c.text)), c.forward) << c.pattern << " in " << c.text;
@@ -119,8 +116,8 @@ TEST(StringUtils, NumberAtTheEndOfAName) {
         int digits;
         int expected;
     } cases[] = {
-        {"IMG_0012", 4, 12}, {"IMG_0012", 1, -1}, {"A1B23", 2, 23},  {"A1B23", 9, 23}, {"0123", 3, 123},
-        {"12345", 4, -1},    {"ABC", 4, -1},      {"", 4, -1},       {"7", 1, 7},      {"x99999999999", 9, -1},
+        {"IMG_0012", 4, 12}, {"IMG_0012", 1, -1}, {"A1B23", 2, 23}, {"A1B23", 9, 23}, {"0123", 3, 123},
+        {"12345", 4, -1},    {"ABC", 4, -1},      {"", 4, -1},      {"7", 1, 7},      {"x99999999999", 9, -1},
     };
     for (auto& c : cases)
         EXPECT_EQ(ConvertCStrToLong(CStr255_AC(c.text), c.digits), c.expected) << c.text << " n=" << c.digits;

@@ -1,6 +1,6 @@
-#include "TimeStrings.h"
+#include "foundation/TimeStrings.h"
 
-#include "FoundationTestSupport.h"
+#include "foundation/tests/FoundationTestSupport.h"
 
 namespace {
 
@@ -18,9 +18,8 @@ TEST_F(TimeStrings, TimesRunTogetherAndTwelveHourClock) {
         const char* plain;
         const char* clock12;
     } cases[] = {
-        {9, 30, 5, "93005", "9:30:05AM"},     {12, 5, 9, "120509", "12:05:09PM"},
-        {23, 59, 59, "235959", "11:59:59PM"}, {0, 15, 0, "01500", "0:15:00AM"},
-        {13, 0, 0, "130000", "1:00:00PM"},
+        {9, 30, 5, "93005", "9:30:05AM"}, {12, 5, 9, "120509", "12:05:09PM"}, {23, 59, 59, "235959", "11:59:59PM"},
+        {0, 15, 0, "01500", "0:15:00AM"}, {13, 0, 0, "130000", "1:00:00PM"},
     };
     for (auto& c : cases) {
         DateTimeRec d{2026, 12, 16, c.h, c.m, c.s, 4};
@@ -38,9 +37,15 @@ TEST_F(TimeStrings, DateStyles) {
         SInt16 style;
         const char* expected;
     } cases[] = {
-        {0, "03-07-2026"},  {3, "03-07-2026"},  {4, "2026-03-07"},
-        {99, "20260307"},   {1, "Saturday, March 7, 2026"}, {2, "Sat, Mar 7, 2026"},
-        {7, "Sat, Mar 7, 2026"}, {-1, "Sat, Mar 7, 2026"}, {5, "Sat, Mar 7, 2026"},
+        {0, "03-07-2026"},
+        {3, "03-07-2026"},
+        {4, "2026-03-07"},
+        {99, "20260307"},
+        {1, "Saturday, March 7, 2026"},
+        {2, "Sat, Mar 7, 2026"},
+        {7, "Sat, Mar 7, 2026"},
+        {-1, "Sat, Mar 7, 2026"},
+        {5, "Sat, Mar 7, 2026"},
     };
     for (auto& c : cases)
         EXPECT_EQ(getCurrentDateString(c.style).ToString(), c.expected) << c.style;

@@ -1,11 +1,11 @@
 // The volume walks over a volume table set by the test.
 
-#include "FileTreeSupport.h"
+#include "foundation/tests/FileTreeSupport.h"
 
-#include "Events.h"
-#include "Messages.h"
-#include "StringUtils.h"
-#include "Volumes.h"
+#include "foundation/Messages.h"
+#include "foundation/StringUtils.h"
+#include "foundation/Volumes.h"
+#include "platform/carbon/Events.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ TEST_F(VolumesTest, TheCardVolumeIsEjectedUnlessItHoldsTheProgramsFolders) {
 }
 
 TEST_F(VolumesTest, DiskEventsInModalDialogs) {
-    EventRecord evt {};
+    EventRecord evt{};
     SInt16 item = 0;
     evt.what = nullEvent;
     EXPECT_TRUE(myGenericEventFilter(nullptr, &evt, &item));

@@ -1,8 +1,8 @@
 // Keeps the current cursor; a display presenter reads it to show the pointer.
 
-#include "Cursors.h"
+#include "platform/carbon/Cursors.h"
 
-#include "Resources.h"
+#include "platform/carbon/Resources.h"
 
 #include <mutex>
 
@@ -11,7 +11,9 @@ std::mutex gCursorLock;
 CursorState gCursor;
 } // namespace
 
-void InitCursor() { SetThemeCursor(kThemeArrowCursor); }
+void InitCursor() {
+    SetThemeCursor(kThemeArrowCursor);
+}
 
 OSStatus SetThemeCursor(ThemeCursor cursor) {
     std::lock_guard guard(gCursorLock);

@@ -2,7 +2,7 @@
 // one, so the layer only keeps which cursor is current.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 using ThemeCursor = UInt32;
 enum : ThemeCursor { kThemeArrowCursor = 0, kThemeWatchCursor = 7 };

@@ -1,9 +1,9 @@
 // Ticks, local seconds since 1904 and the US English date and time texts, all read through the installed clock.
 // The calendar arithmetic is plain proleptic Gregorian arithmetic on day numbers, so it needs no time zone: the
 // seconds are local already.
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
 
-#include "TextEncoding.h"
+#include "platform/carbon/TextEncoding.h"
 
 #include <chrono>
 #include <cstdio>
@@ -48,7 +48,9 @@ constexpr CivilDate CivilFromDays(SInt64 z) {
 constexpr SInt64 kEpoch1904 = DaysFromCivil(1904, 1, 1);
 static_assert(kEpoch1904 == -24107);
 
-constexpr SInt64 FloorDiv(SInt64 a, SInt64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+constexpr SInt64 FloorDiv(SInt64 a, SInt64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Seconds since 1904-01-01 00:00 of the given fields. Fields out of range carry into the next larger one, in
 // both directions (month 13 is January of the next year, day 0 the last day of the month before).
@@ -141,9 +143,13 @@ std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock) {
 }
 
 // The reference stays good until the clock is replaced; callers that keep it must not race a SetClock.
-Clock& CurrentClock() { return *HoldClock(); }
+Clock& CurrentClock() {
+    return *HoldClock();
+}
 
-UInt32 TickCount() { return UInt32(HoldClock()->ticks()); }
+UInt32 TickCount() {
+    return UInt32(HoldClock()->ticks());
+}
 
 void Delay(UInt32 numTicks, UInt32* finalTicks) {
     std::shared_ptr<Clock> clock = HoldClock();

@@ -3,7 +3,7 @@
 // replace by a virtual one, on which Delay advances time at once.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <functional>
 #include <memory>

@@ -12,10 +12,10 @@
 // Alerts are raised from the print center's threads as well as the main thread, so the parameters, the
 // presenter and the log file are guarded; the presenter itself is called outside the lock, since it blocks
 // until answered.
-#include "Dialogs.h"
+#include "platform/carbon/Dialogs.h"
 
-#include "Resources.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
 
 #include <algorithm>
 #include <array>
@@ -152,13 +152,13 @@ bool ReadAlert(SInt16 alertID, const cocoa::PlistValue& plist, AlertRequest& req
     }
     const auto count = SInt16(std::min<std::size_t>(request.buttons.size(), 0x7FFF));
     if (request.defaultItem < 1 || request.defaultItem > count) {
-        ReportBadAlert(alertID, "\"defaultItem\" " + std::to_string(request.defaultItem) +
-                                    " is not one of the " + std::to_string(count) + " buttons");
+        ReportBadAlert(alertID, "\"defaultItem\" " + std::to_string(request.defaultItem) + " is not one of the " +
+                                    std::to_string(count) + " buttons");
         return false;
     }
     if (request.cancelItem < 0 || request.cancelItem > count) {
-        ReportBadAlert(alertID, "\"cancelItem\" " + std::to_string(request.cancelItem) +
-                                    " is not one of the " + std::to_string(count) + " buttons");
+        ReportBadAlert(alertID, "\"cancelItem\" " + std::to_string(request.cancelItem) + " is not one of the " +
+                                    std::to_string(count) + " buttons");
         return false;
     }
     return true;

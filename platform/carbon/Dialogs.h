@@ -3,7 +3,7 @@
 // the default button; tests install a scripted presenter that records and answers each alert.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,7 +22,7 @@ struct AlertRequest {
     std::string message;              // the static texts of the alert, joined with new lines
     std::vector<std::string> buttons; // item 1 first
     SInt16 defaultItem = 1;
-    SInt16 cancelItem = 0;            // 0 when the alert has no cancel button
+    SInt16 cancelItem = 0; // 0 when the alert has no cancel button
 };
 
 class AlertPresenter {

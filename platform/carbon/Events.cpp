@@ -1,9 +1,9 @@
 // One process-wide event queue and the input state behind it (button, mouse position, modifier keys, beeps).
 // A presenter thread may feed it while the main thread reads it, so everything sits behind one mutex; the clock is
 // read before the mutex is taken, since a virtual clock calls back into the input state while it advances.
-#include "Events.h"
+#include "platform/carbon/Events.h"
 
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
 
 #include <algorithm>
 #include <deque>
@@ -35,7 +35,9 @@ bool Matches(const EventRecord& evt, EventMask mask) {
 }
 
 // Modifiers as an event record carries them; the caller holds the mutex.
-UInt16 EventModifiers(const InputState& s) { return UInt16(s.modifiers | (s.button ? 0 : btnState)); }
+UInt16 EventModifiers(const InputState& s) {
+    return UInt16(s.modifiers | (s.button ? 0 : btnState));
+}
 
 void FillNullEvent(const InputState& s, UInt32 now, EventRecord* evt) {
     evt->what = nullEvent;
@@ -69,9 +71,13 @@ bool MouseUpWaiting(const InputState& s) {
 
 } // namespace
 
-Boolean EventAvail(EventMask mask, EventRecord* evt) { return NextEvent(mask, evt, false); }
+Boolean EventAvail(EventMask mask, EventRecord* evt) {
+    return NextEvent(mask, evt, false);
+}
 
-Boolean GetNextEvent(EventMask mask, EventRecord* evt) { return NextEvent(mask, evt, true); }
+Boolean GetNextEvent(EventMask mask, EventRecord* evt) {
+    return NextEvent(mask, evt, true);
+}
 
 Boolean WaitNextEvent(EventMask mask, EventRecord* evt, UInt32 sleepTicks, void* /*mouseRgn*/) {
     if (GetNextEvent(mask, evt))
@@ -98,10 +104,11 @@ OSErr PostEvent(UInt16 eventNum, UInt32 eventMsg) {
 void FlushEvents(EventMask whichMask, EventMask stopMask) {
     InputState& s = State();
     std::lock_guard lock(s.mutex);
-    auto stop = std::find_if(s.queue.begin(), s.queue.end(),
-                             [stopMask](const EventRecord& e) { return Matches(e, stopMask); });
-    s.queue.erase(std::remove_if(s.queue.begin(), stop, [whichMask](const EventRecord& e) { return Matches(e, whichMask); }),
-                  stop);
+    auto stop =
+        std::find_if(s.queue.begin(), s.queue.end(), [stopMask](const EventRecord& e) { return Matches(e, stopMask); });
+    s.queue.erase(
+        std::remove_if(s.queue.begin(), stop, [whichMask](const EventRecord& e) { return Matches(e, whichMask); }),
+        stop);
 }
 
 Boolean Button() {
@@ -142,7 +149,9 @@ UInt32 GetCurrentKeyModifiers() {
 }
 
 // The double-click interval of the system's default setting, in ticks.
-UInt32 GetDblTime() { return 30; }
+UInt32 GetDblTime() {
+    return 30;
+}
 
 // There is no sound here: the beep is only counted, so that tests can see it.
 void SysBeep(SInt16 /*duration*/) {

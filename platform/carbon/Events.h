@@ -2,7 +2,7 @@
 // beep. On this machine the queue is fed by the presenter of a display, or by tests through the scripted input.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 enum : UInt16 {
     nullEvent = 0,

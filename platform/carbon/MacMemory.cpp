@@ -1,7 +1,7 @@
 // The Memory Manager on the C heap. A handle points at the master pointer inside a small block record that also
 // keeps the size and the lock, purge and resource flags; the data lives in a separate heap block, so resizing may
 // move the data while the handle stays put. A plain pointer carries its size in a header just before it.
-#include "MacMemory.h"
+#include "platform/carbon/MacMemory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -118,9 +118,13 @@ struct alignas(std::max_align_t) PtrHeader {
 
 } // namespace
 
-Handle NewHandle(Size byteCount) { return MakeHandle(byteCount, false); }
+Handle NewHandle(Size byteCount) {
+    return MakeHandle(byteCount, false);
+}
 
-Handle NewHandleClear(Size byteCount) { return MakeHandle(byteCount, true); }
+Handle NewHandleClear(Size byteCount) {
+    return MakeHandle(byteCount, true);
+}
 
 void DisposeHandle(Handle h) {
     if (h == nullptr) {
@@ -263,7 +267,9 @@ void EmptyHandle(Handle h) {
     SetMemError(noErr);
 }
 
-Boolean IsHandleValid(Handle h) { return h != nullptr && IsRegistered(h); }
+Boolean IsHandleValid(Handle h) {
+    return h != nullptr && IsRegistered(h);
+}
 
 namespace {
 
@@ -283,9 +289,13 @@ Ptr MakePtr(Size byteCount, bool clear) {
 
 } // namespace
 
-Ptr NewPtr(Size byteCount) { return MakePtr(byteCount, false); }
+Ptr NewPtr(Size byteCount) {
+    return MakePtr(byteCount, false);
+}
 
-Ptr NewPtrClear(Size byteCount) { return MakePtr(byteCount, true); }
+Ptr NewPtrClear(Size byteCount) {
+    return MakePtr(byteCount, true);
+}
 
 void DisposePtr(Ptr p) {
     if (p != nullptr)
@@ -308,6 +318,10 @@ void BlockMove(const void* src, void* dst, Size byteCount) {
     SetMemError(noErr);
 }
 
-void BlockMoveData(const void* src, void* dst, Size byteCount) { BlockMove(src, dst, byteCount); }
+void BlockMoveData(const void* src, void* dst, Size byteCount) {
+    BlockMove(src, dst, byteCount);
+}
 
-OSErr MemError() { return tMemError; }
+OSErr MemError() {
+    return tMemError;
+}

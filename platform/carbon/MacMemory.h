@@ -2,7 +2,7 @@
 // A handle is the address of a master pointer; the block behind it may move when it is resized.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 // Handle state bits as HGetState reports them.
 enum : SInt8 {

@@ -14,10 +14,10 @@
 // with its id and GetMenu answers null, as for a missing one.
 //
 // Menus belong to the main thread; only the menu list is guarded, since it is one for the whole process.
-#include "Menus.h"
+#include "platform/carbon/Menus.h"
 
-#include "Resources.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -298,8 +298,7 @@ void AppendMenu(MenuHandle menu, ConstStr255Param data) {
 void InsertMenuItem(MenuHandle menu, ConstStr255Param itemString, SInt16 afterItem) {
     if (!menu || !itemString)
         return;
-    std::size_t at =
-        std::clamp<std::size_t>(std::size_t(std::max<SInt16>(afterItem, 0)), 0, menu->items.size());
+    std::size_t at = std::clamp<std::size_t>(std::size_t(std::max<SInt16>(afterItem, 0)), 0, menu->items.size());
     // Each item goes in at the same place, so that the last one of the text ends up first.
     for (MenuItemInfo& item : ParseItems(PascalToString(itemString)))
         menu->items.insert(menu->items.begin() + std::ptrdiff_t(at), std::move(item));

@@ -2,7 +2,7 @@
 // this model on a display; the programs and their tests only read and change it.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <string>
 #include <vector>

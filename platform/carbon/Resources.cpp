@@ -1,11 +1,11 @@
 // Typed resources read from "<resources folder>/<type>/<id>.plist". Each resource is read once and kept,
 // found or not, until the folder is set again; string lists are kept converted to Mac OS Roman. Alerts are
 // raised from worker threads too, so the cache is guarded.
-#include "Resources.h"
+#include "platform/carbon/Resources.h"
 
-#include "NSBundle.h"
-#include "PlistValue.h"
-#include "TextEncoding.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/PlistValue.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,13 +3,13 @@
 // (for example "STR#/4100.plist", an array of strings). Texts are UTF-8 on disk and Mac OS Roman in the API.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "PlistValue.h"
+#include "platform/cocoa/PlistValue.h"
 
 // The folder the program's resources are read from: Contents/Resources of the bundle the executable lies in,
 // unless set (tests set it to a fixture folder). Setting it drops what was read before.

@@ -1,6 +1,6 @@
 // Mac OS Roman conversion: one table for the upper half of the set (the lower half is ASCII), and decoders for
 // UTF-8 and UTF-16 that turn anything Mac OS Roman cannot hold, or any malformed input, into '^'.
-#include "TextEncoding.h"
+#include "platform/carbon/TextEncoding.h"
 
 #include <algorithm>
 #include <array>
@@ -38,9 +38,8 @@ constexpr std::array<ReverseEntry, 128> MakeReverseTable() {
     std::array<ReverseEntry, 128> table{};
     for (size_t i = 0; i < 128; ++i)
         table[i] = {kUpperHalf[i], static_cast<unsigned char>(0x80 + i)};
-    std::sort(table.begin(), table.end(), [](const ReverseEntry& a, const ReverseEntry& b) {
-        return a.unicode < b.unicode;
-    });
+    std::sort(table.begin(), table.end(),
+              [](const ReverseEntry& a, const ReverseEntry& b) { return a.unicode < b.unicode; });
     return table;
 }
 

@@ -2,7 +2,7 @@
 // A character that Mac OS Roman cannot hold becomes '^' (94), as the programs have always shown it.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // Conversions between the two Unicode forms the layer meets: UTF-8 on disk and UTF-16 in the catalog's names.
 
-#include "TextEncoding.h"
+#include "platform/carbon/TextEncoding.h"
 
 namespace {
 

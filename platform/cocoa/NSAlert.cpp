@@ -1,9 +1,9 @@
 // One alert at a time: the title and message go through ParamText's process-wide texts, so setting them and
 // running the alert happen under one lock.
-#include "NSAlert.h"
+#include "platform/cocoa/NSAlert.h"
 
-#include "Dialogs.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/TextEncoding.h"
 
 #include <mutex>
 

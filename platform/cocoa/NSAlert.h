@@ -5,7 +5,7 @@
 // message) and whose buttons are the panel's.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // The application's run: launch notifications, the main run loop, and the orderly end. A termination signal only
 // sets a flag (the one thing a signal handler may do); the loop sees it within a tick and ends the run from the
 // main thread.
-#include "NSApplication.h"
+#include "platform/cocoa/NSApplication.h"
 
-#include "Events.h"
-#include "NSBundle.h"
-#include "NSRunLoop.h"
-#include "NSThread.h"
+#include "platform/carbon/Events.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSRunLoop.h"
+#include "platform/cocoa/NSThread.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -18,9 +18,13 @@ namespace {
 
 volatile std::sig_atomic_t gTerminationSignal = 0;
 
-extern "C" void NoteTerminationSignal(int) { gTerminationSignal = 1; }
+extern "C" void NoteTerminationSignal(int) {
+    gTerminationSignal = 1;
+}
 
-bool TerminationSignalled() { return gTerminationSignal != 0; }
+bool TerminationSignalled() {
+    return gTerminationSignal != 0;
+}
 
 } // namespace
 

@@ -4,7 +4,7 @@
 // hidden, so it becomes active once, right after it has finished launching.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <atomic>
 #include <functional>
@@ -30,9 +30,9 @@ public:
 
 // One key press taken from the event queue.
 struct NSKeyEvent {
-    unsigned char character;  // Mac OS Roman
+    unsigned char character;                  // Mac OS Roman
     unsigned char characterIgnoringModifiers; // the same key without shift or caps lock, in lower case
-    UInt16 modifiers;         // EventRecord modifier bits
+    UInt16 modifiers;                         // EventRecord modifier bits
 };
 
 class NSApplication {

@@ -1,6 +1,6 @@
 // The bundle the running executable lies in, found from the executable's path: the programs are installed as
 // <Program>.app/Contents/MacOS/<Program>, with Resources and Info.plist beside MacOS.
-#include "NSBundle.h"
+#include "platform/cocoa/NSBundle.h"
 
 #include <mutex>
 

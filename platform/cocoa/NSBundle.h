@@ -2,7 +2,7 @@
 // folder that the programs work in is the folder that holds the bundle, three levels above the executable.
 #pragma once
 
-#include "PlistValue.h"
+#include "platform/cocoa/PlistValue.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,5 +1,5 @@
 // File handles over POSIX descriptors; reads and writes are retried when a signal interrupts them.
-#include "NSFileHandle.h"
+#include "platform/cocoa/NSFileHandle.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,7 +22,9 @@ std::unique_ptr<NSFileHandle> NSFileHandle::fileHandleForWritingAtPath(const std
     return std::unique_ptr<NSFileHandle>(new NSFileHandle(fd));
 }
 
-NSFileHandle::~NSFileHandle() { closeFile(); }
+NSFileHandle::~NSFileHandle() {
+    closeFile();
+}
 
 std::size_t NSFileHandle::readData(void* buffer, std::size_t count) {
     std::size_t done = 0;

@@ -2,7 +2,7 @@
 // the file at once (no buffer in the process, so nothing is lost when the process ends abruptly).
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <memory>
 #include <string>

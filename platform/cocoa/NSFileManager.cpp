@@ -1,7 +1,7 @@
 // The file manager over POSIX calls. Moves use renameat2 with RENAME_NOREPLACE, so that a move never replaces what
 // is at the destination, even when another process creates it at the same moment; a file system without that
 // flag falls back to a check followed by rename.
-#include "NSFileManager.h"
+#include "platform/cocoa/NSFileManager.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,9 +30,13 @@ void SetError(std::string* error, const std::string& text) {
         *error = text;
 }
 
-std::string ErrnoText(int err) { return std::generic_category().message(err); }
+std::string ErrnoText(int err) {
+    return std::generic_category().message(err);
+}
 
-double Seconds(const struct timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) / 1e9; }
+double Seconds(const struct timespec& t) {
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 bool Exists(const std::string& path) {
     struct stat st {};

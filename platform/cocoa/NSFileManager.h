@@ -4,7 +4,7 @@
 // POSIX paths (UTF-8 on disk).
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <filesystem>
 #include <optional>
@@ -42,8 +42,7 @@ public:
     std::vector<std::string> subpathsAtPath(const std::string& path) const;
 
     // Changing. Each answers false on failure and leaves a short reason in `error` when one is given.
-    bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories,
-                               std::string* error = nullptr);
+    bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories, std::string* error = nullptr);
     // Moves (renames) an item; fails when something already exists at the destination, which is never replaced.
     // Across file systems a file or folder is copied and the original then removed.
     bool moveItemAtPath(const std::string& source, const std::string& destination, std::string* error = nullptr);

@@ -1,8 +1,8 @@
 // Console lines: one mutex keeps the lines of the many threads whole.
-#include "NSLog.h"
+#include "platform/cocoa/NSLog.h"
 
-#include "NSBundle.h"
-#include "TextEncoding.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/cocoa/NSBundle.h"
 
 #include <unistd.h>
 
@@ -21,8 +21,7 @@ ConsoleSink gSink;
 std::string Stamp() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
     char text[64];

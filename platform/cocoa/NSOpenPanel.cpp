@@ -1,5 +1,5 @@
 // The installed open-panel presenter.
-#include "NSOpenPanel.h"
+#include "platform/cocoa/NSOpenPanel.h"
 
 #include <mutex>
 

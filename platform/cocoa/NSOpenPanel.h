@@ -13,10 +13,10 @@ struct NSOpenPanelRequest {
     bool canChooseFiles = true;
     bool canChooseDirectories = false;
     bool allowsMultipleSelection = false;
-    std::string message;        // Mac OS Roman
-    std::string prompt;         // the title of the confirm button
+    std::string message; // Mac OS Roman
+    std::string prompt;  // the title of the confirm button
     std::string nameFieldLabel;
-    std::string directory;      // where the panel starts
+    std::string directory; // where the panel starts
     // The panel's delegate: given the folder shown or the item selected, answers the new prompt (empty: keep).
     std::function<std::string(const std::string& path)> promptForPath;
 };

@@ -1,9 +1,9 @@
 // The run loop's passes. Work and timers run without the loop's lock held, so that they may hand in more work,
 // schedule or invalidate timers; waiting callers are released through one condition variable.
-#include "NSRunLoop.h"
+#include "platform/cocoa/NSRunLoop.h"
 
-#include "DateTime.h"
-#include "NSThread.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/cocoa/NSThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,9 @@ UInt64 SecondsToTicks(double seconds) {
     return ticks > 1e15 ? UInt64(1e15) : UInt64(ticks);
 }
 
-UInt64 Now() { return CurrentClock().ticks(); }
+UInt64 Now() {
+    return CurrentClock().ticks();
+}
 
 } // namespace
 
@@ -33,8 +35,7 @@ NSRunLoop& NSRunLoop::mainRunLoop() {
     return *loop;
 }
 
-std::shared_ptr<NSTimer> NSRunLoop::scheduledTimer(double seconds, bool repeats,
-                                                   std::function<void(NSTimer&)> fire) {
+std::shared_ptr<NSTimer> NSRunLoop::scheduledTimer(double seconds, bool repeats, std::function<void(NSTimer&)> fire) {
     std::shared_ptr<NSTimer> timer(new NSTimer(seconds, repeats, std::move(fire)));
     timer->fNextTick = Now() + std::max<UInt64>(1, SecondsToTicks(seconds));
     std::lock_guard lock(fLock);
@@ -156,7 +157,9 @@ bool NSRunLoop::runUntil(const std::function<bool()>& done, double timeoutSecond
     return true;
 }
 
-void NSRunLoop::stop() { fStopRequested = true; }
+void NSRunLoop::stop() {
+    fStopRequested = true;
+}
 
 void NSRunLoop::shutDown() {
     std::deque<Work> dropped;

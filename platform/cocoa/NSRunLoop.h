@@ -4,7 +4,7 @@
 // without waiting.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <atomic>
 #include <condition_variable>

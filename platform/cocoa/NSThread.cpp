@@ -1,8 +1,8 @@
 // Detached threads are counted, so that tests and the end of a program can wait for the ones still running.
-#include "NSThread.h"
+#include "platform/cocoa/NSThread.h"
 
-#include "DateTime.h"
-#include "NSLog.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/cocoa/NSLog.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The user-defaults database: one XML property list per domain, read when first used and written whole,
 // atomically, by synchronize. Every member takes the object's lock, since the print center reads its settings
 // from threads.
-#include "NSUserDefaults.h"
+#include "platform/cocoa/NSUserDefaults.h"
 
-#include "NSBundle.h"
+#include "platform/cocoa/NSBundle.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -156,8 +156,7 @@ std::string ApplicationDomain() {
         if (!gDomain.empty())
             return gDomain;
     }
-    if (std::optional<std::string> identifier = InfoString("CFBundleIdentifier");
-        identifier && !identifier->empty())
+    if (std::optional<std::string> identifier = InfoString("CFBundleIdentifier"); identifier && !identifier->empty())
         return *identifier;
     return ExecutablePath().filename().string();
 }

@@ -3,7 +3,7 @@
 // folder is set for tests), written atomically by synchronize.
 #pragma once
 
-#include "PlistValue.h"
+#include "platform/cocoa/PlistValue.h"
 
 #include <filesystem>
 #include <mutex>

@@ -2,7 +2,7 @@
 // before libplist sees it: libplist parses, writes and frees nested containers recursively, so a deeply
 // nested file from outside would overflow the stack, and it stops the program with an assertion on a text
 // holding a NUL character.
-#include "PlistValue.h"
+#include "platform/cocoa/PlistValue.h"
 
 #include <plist/plist.h>
 
@@ -38,9 +38,7 @@ using PlistNode = std::unique_ptr<void, PlistFree>;
 // processing instructions and the document type skipped as libplist skips them; -1 when a construct is not
 // closed.
 int XMLContainerDepth(std::string_view text) {
-    auto startsWith = [&](std::size_t pos, std::string_view what) {
-        return text.substr(pos, what.size()) == what;
-    };
+    auto startsWith = [&](std::size_t pos, std::string_view what) { return text.substr(pos, what.size()) == what; };
     auto skipPast = [&](std::size_t pos, std::string_view end) {
         std::size_t found = text.find(end, pos);
         return found == std::string_view::npos ? found : found + end.size();
@@ -70,8 +68,8 @@ int XMLContainerDepth(std::string_view text) {
                 return -1;
             bool closing = startsWith(pos, "</");
             std::size_t name = pos + (closing ? 2 : 1);
-            bool container = (startsWith(name, "array") && isNameEnd(name + 5)) ||
-                             (startsWith(name, "dict") && isNameEnd(name + 4));
+            bool container =
+                (startsWith(name, "array") && isNameEnd(name + 5)) || (startsWith(name, "dict") && isNameEnd(name + 4));
             if (container) {
                 if (closing)
                     depth = depth > 0 ? depth - 1 : 0;
@@ -266,8 +264,7 @@ plist_t ToNode(const PlistValue& value) {
     case PlistValue::Type::Data: {
         const PlistData& data = value.data();
         static const char kEmpty = 0;
-        return plist_new_data(data.empty() ? &kEmpty : reinterpret_cast<const char*>(data.data()),
-                              data.size());
+        return plist_new_data(data.empty() ? &kEmpty : reinterpret_cast<const char*>(data.data()), data.size());
     }
     case PlistValue::Type::Integer:
         // libplist keeps every integer as 64 bits and writes negative ones with their sign.
@@ -346,8 +343,7 @@ std::optional<PlistValue> FromNode(plist_t node) {
         plist_get_data_val(node, &bytes, &length);
         PlistData data;
         if (bytes)
-            data.assign(reinterpret_cast<std::uint8_t*>(bytes),
-                        reinterpret_cast<std::uint8_t*>(bytes) + length);
+            data.assign(reinterpret_cast<std::uint8_t*>(bytes), reinterpret_cast<std::uint8_t*>(bytes) + length);
         std::free(bytes);
         return PlistValue(std::move(data));
     }

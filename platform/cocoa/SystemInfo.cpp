@@ -1,5 +1,5 @@
 // System queries from uname.
-#include "SystemInfo.h"
+#include "platform/cocoa/SystemInfo.h"
 
 #include <sys/utsname.h>
 
@@ -45,9 +45,15 @@ long NativeArchitectureCode() {
     return 0;
 }
 
-int ProcessRunsNatively() { return 1; }
+int ProcessRunsNatively() {
+    return 1;
+}
 
-void SetSystemVersionCodeForTesting(long code) { gVersionOverride = code; }
-void SetNativeArchitectureCodeForTesting(long code) { gArchitectureOverride = code; }
+void SetSystemVersionCodeForTesting(long code) {
+    gVersionOverride = code;
+}
+void SetNativeArchitectureCodeForTesting(long code) {
+    gArchitectureOverride = code;
+}
 
 } // namespace cocoa

@@ -1,10 +1,10 @@
 // Reading and writing AppleDouble sidecars. Every offset and length read from a sidecar is checked against the
 // sidecar's size before it is used: sidecars come from memory cards and shares.
 
-#include "AppleDouble.h"
+#include "platform/files/AppleDouble.h"
 
-#include "Endian.h"
-#include "FilesInternal.h"
+#include "platform/carbon/Endian.h"
+#include "platform/files/FilesInternal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,20 +60,20 @@ std::optional<AppleDoubleContents> ParseAppleDouble(const UInt8* bytes, size_t s
         return std::nullopt;
     AppleDoubleHeader header;
     std::memcpy(&header, bytes, sizeof header);
-    UInt32 version = GetUInt32(header.version);
-    if (GetUInt32(header.magic) != kAppleDoubleMagic ||
+    UInt32 version = LoadUInt32BE(header.version);
+    if (LoadUInt32BE(header.magic) != kAppleDoubleMagic ||
         (version != kAppleDoubleVersion2 && version != kAppleDoubleVersion1))
         return std::nullopt;
-    size_t count = GetUInt16(header.numEntries);
+    size_t count = LoadUInt16BE(header.numEntries);
     if (count > (size - sizeof header) / sizeof(AppleDoubleEntry))
         return std::nullopt;
     AppleDoubleContents contents;
     for (size_t i = 0; i < count; ++i) {
         AppleDoubleEntry entry;
         std::memcpy(&entry, bytes + sizeof header + i * sizeof entry, sizeof entry);
-        UInt32 id = GetUInt32(entry.entryID);
-        UInt64 offset = GetUInt32(entry.offset);
-        UInt64 length = GetUInt32(entry.length);
+        UInt32 id = LoadUInt32BE(entry.entryID);
+        UInt64 offset = LoadUInt32BE(entry.offset);
+        UInt64 length = LoadUInt32BE(entry.length);
         if (offset + length > size)
             return std::nullopt;
         const UInt8* data = bytes + offset;
@@ -87,7 +87,7 @@ std::optional<AppleDoubleContents> ParseAppleDouble(const UInt8* bytes, size_t s
         }
         case kAppleDoubleFileDates:
             if (length >= sizeof(AppleDoubleDates)) {
-                SInt32 created = GetSInt32(data);
+                SInt32 created = LoadSInt32BE(data);
                 if (created != kAppleDoubleUnknownDate)
                     contents.creationDate = created;
             }
@@ -114,10 +114,10 @@ std::vector<UInt8> SerializeAppleDouble(const AppleDoubleContents& contents) {
     parts.push_back({kAppleDoubleFinderInfo, std::move(info)});
     if (contents.creationDate) {
         AppleDoubleDates dates;
-        SetSInt32(dates.create, *contents.creationDate);
-        SetSInt32(dates.modify, kAppleDoubleUnknownDate);
-        SetSInt32(dates.backup, kAppleDoubleUnknownDate);
-        SetSInt32(dates.access, kAppleDoubleUnknownDate);
+        StoreSInt32BE(dates.create, *contents.creationDate);
+        StoreSInt32BE(dates.modify, kAppleDoubleUnknownDate);
+        StoreSInt32BE(dates.backup, kAppleDoubleUnknownDate);
+        StoreSInt32BE(dates.access, kAppleDoubleUnknownDate);
         std::vector<UInt8> bytes(sizeof dates);
         std::memcpy(bytes.data(), &dates, sizeof dates);
         parts.push_back({kAppleDoubleFileDates, std::move(bytes)});
@@ -128,18 +128,18 @@ std::vector<UInt8> SerializeAppleDouble(const AppleDoubleContents& contents) {
     parts.push_back({kAppleDoubleResourceFork, contents.resourceFork});
 
     AppleDoubleHeader header;
-    SetUInt32(header.magic, kAppleDoubleMagic);
-    SetUInt32(header.version, kAppleDoubleVersion2);
+    StoreUInt32BE(header.magic, kAppleDoubleMagic);
+    StoreUInt32BE(header.version, kAppleDoubleVersion2);
     std::memcpy(header.filler, kFiller, sizeof header.filler);
-    SetUInt16(header.numEntries, UInt16(parts.size()));
+    StoreUInt16BE(header.numEntries, UInt16(parts.size()));
     std::vector<UInt8> out(sizeof header + parts.size() * sizeof(AppleDoubleEntry));
     std::memcpy(out.data(), &header, sizeof header);
     UInt32 offset = UInt32(out.size());
     for (size_t i = 0; i < parts.size(); ++i) {
         AppleDoubleEntry entry;
-        SetUInt32(entry.entryID, parts[i].id);
-        SetUInt32(entry.offset, offset);
-        SetUInt32(entry.length, UInt32(parts[i].bytes.size()));
+        StoreUInt32BE(entry.entryID, parts[i].id);
+        StoreUInt32BE(entry.offset, offset);
+        StoreUInt32BE(entry.length, UInt32(parts[i].bytes.size()));
         std::memcpy(out.data() + sizeof header + i * sizeof entry, &entry, sizeof entry);
         offset += UInt32(parts[i].bytes.size());
     }
@@ -148,7 +148,9 @@ std::vector<UInt8> SerializeAppleDouble(const AppleDoubleContents& contents) {
     return out;
 }
 
-fs::path SidecarPath(const fs::path& item) { return detail::SidecarPathFor(item); }
+fs::path SidecarPath(const fs::path& item) {
+    return detail::SidecarPathFor(item);
+}
 
 AppleDoubleContents ReadSidecar(const fs::path& item) {
     std::vector<UInt8> bytes;

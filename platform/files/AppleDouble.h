@@ -7,7 +7,7 @@
 // attributes after the Finder information) through unchanged, so a Mac reads them as its own.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <array>
 #include <cstddef>

@@ -5,13 +5,13 @@
 // opening it for writing is refused as the Mac refused it. Items whose names begin with '.' are invisible, as Mac
 // OS X showed them. Sidecars of existing items are part of their item and never appear in a folder's listing.
 
-#include "Files.h"
+#include "platform/files/Files.h"
 
-#include "AppleDouble.h"
-#include "Endian.h"
-#include "FilesInternal.h"
-#include "NSUserDefaults.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Endian.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/files/FilesInternal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -90,54 +90,54 @@ void setName(StringPtr dst, std::string_view name, size_t capacity) {
 
 // Finder information between host records and the big-endian bytes of a sidecar.
 void finfoToBytes(const FInfo& f, UInt8* b) {
-    SetUInt32(b, f.fdType);
-    SetUInt32(b + 4, f.fdCreator);
-    SetUInt16(b + 8, f.fdFlags);
-    SetSInt16(b + 10, f.fdLocation.v);
-    SetSInt16(b + 12, f.fdLocation.h);
-    SetSInt16(b + 14, f.fdFldr);
+    StoreUInt32BE(b, f.fdType);
+    StoreUInt32BE(b + 4, f.fdCreator);
+    StoreUInt16BE(b + 8, f.fdFlags);
+    StoreSInt16BE(b + 10, f.fdLocation.v);
+    StoreSInt16BE(b + 12, f.fdLocation.h);
+    StoreSInt16BE(b + 14, f.fdFldr);
 }
 
 FInfo finfoFromBytes(const UInt8* b) {
     FInfo f;
-    f.fdType = GetUInt32(b);
-    f.fdCreator = GetUInt32(b + 4);
-    f.fdFlags = GetUInt16(b + 8);
-    f.fdLocation.v = GetSInt16(b + 10);
-    f.fdLocation.h = GetSInt16(b + 12);
-    f.fdFldr = GetSInt16(b + 14);
+    f.fdType = LoadUInt32BE(b);
+    f.fdCreator = LoadUInt32BE(b + 4);
+    f.fdFlags = LoadUInt16BE(b + 8);
+    f.fdLocation.v = LoadSInt16BE(b + 10);
+    f.fdLocation.h = LoadSInt16BE(b + 12);
+    f.fdFldr = LoadSInt16BE(b + 14);
     return f;
 }
 
 FXInfo fxinfoFromBytes(const UInt8* b) {
     FXInfo x;
-    x.fdIconID = GetSInt16(b);
+    x.fdIconID = LoadSInt16BE(b);
     for (int i = 0; i < 3; ++i)
-        x.fdReserved[i] = GetSInt16(b + 2 + 2 * i);
+        x.fdReserved[i] = LoadSInt16BE(b + 2 + 2 * i);
     x.fdScript = SInt8(b[8]);
     x.fdXFlags = SInt8(b[9]);
-    x.fdComment = GetSInt16(b + 10);
-    x.fdPutAway = GetSInt32(b + 12);
+    x.fdComment = LoadSInt16BE(b + 10);
+    x.fdPutAway = LoadSInt32BE(b + 12);
     return x;
 }
 
 DInfo dinfoFromBytes(const UInt8* b) {
     DInfo d;
-    d.frRect = {GetSInt16(b), GetSInt16(b + 2), GetSInt16(b + 4), GetSInt16(b + 6)};
-    d.frFlags = GetUInt16(b + 8);
-    d.frLocation = {GetSInt16(b + 10), GetSInt16(b + 12)};
-    d.frView = GetSInt16(b + 14);
+    d.frRect = {LoadSInt16BE(b), LoadSInt16BE(b + 2), LoadSInt16BE(b + 4), LoadSInt16BE(b + 6)};
+    d.frFlags = LoadUInt16BE(b + 8);
+    d.frLocation = {LoadSInt16BE(b + 10), LoadSInt16BE(b + 12)};
+    d.frView = LoadSInt16BE(b + 14);
     return d;
 }
 
 DXInfo dxinfoFromBytes(const UInt8* b) {
     DXInfo d;
-    d.frScroll = {GetSInt16(b), GetSInt16(b + 2)};
-    d.frOpenChain = GetSInt32(b + 4);
+    d.frScroll = {LoadSInt16BE(b), LoadSInt16BE(b + 2)};
+    d.frOpenChain = LoadSInt32BE(b + 4);
     d.frScript = SInt8(b[8]);
     d.frXFlags = SInt8(b[9]);
-    d.frComment = GetSInt16(b + 10);
-    d.frPutAway = GetSInt32(b + 12);
+    d.frComment = LoadSInt16BE(b + 10);
+    d.frPutAway = LoadSInt32BE(b + 12);
     return d;
 }
 
@@ -189,17 +189,21 @@ OSErr specForPath(const fs::path& path, FSSpec* spec) {
     spec->vRefNum = vRefNum;
     spec->parID = dirID;
     std::string diskName = absolute.filename().string();
-    std::string name = itemExists(absolute) ? detail::MacNameOf(absolute.parent_path(), diskName)
-                                            : DiskNameToMacName(diskName);
+    std::string name =
+        itemExists(absolute) ? detail::MacNameOf(absolute.parent_path(), diskName) : DiskNameToMacName(diskName);
     if (name.size() > 63)
         return bdNamErr;
     setName(spec->name, name, 63);
     return noErr;
 }
 
-void forgetListingOf(const fs::path& item) { detail::ForgetListing(item.parent_path()); }
+void forgetListingOf(const fs::path& item) {
+    detail::ForgetListing(item.parent_path());
+}
 
-double modificationSeconds(const struct stat& st) { return double(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9; }
+double modificationSeconds(const struct stat& st) {
+    return double(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
+}
 
 // The creation date of an item in Unix seconds: the one set in its sidecar, else the file system's birth time.
 std::optional<double> creationSeconds(const fs::path& path, const AppleDoubleContents& sidecar) {
@@ -345,7 +349,7 @@ OSErr writeTrashInfo(const fs::path& trashedItem, const fs::path& originalPath) 
     std::error_code ec;
     fs::create_directories(trash / "info", ec);
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&now, &local);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
@@ -462,7 +466,9 @@ void ForgetListing(const fs::path& folder) {
     gListings.erase(folder.string());
 }
 
-UInt32 FileNumber(const struct stat& st) { return UInt32(st.st_ino & 0x7FFFFFFF); }
+UInt32 FileNumber(const struct stat& st) {
+    return UInt32(st.st_ino & 0x7FFFFFFF);
+}
 
 std::string MacNameOf(const fs::path& folder, const std::string& diskName) {
     std::string mac = DiskNameToMacName(diskName);
@@ -548,7 +554,7 @@ OSErr ResolveSpec(const FSSpec& spec, Resolved* out) {
 
 UInt32 UnixToMacLocal(double unixSeconds) {
     std::time_t t = std::time_t(unixSeconds);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&t, &local);
     double mac = unixSeconds + kSeconds1904To1970 + double(local.tm_gmtoff);
     if (mac < 0)
@@ -561,7 +567,7 @@ UInt32 UnixToMacLocal(double unixSeconds) {
 double MacLocalToUnix(UInt32 macSeconds) {
     double guess = double(macSeconds) - kSeconds1904To1970;
     std::time_t t = std::time_t(guess);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&t, &local);
     double result = guess - double(local.tm_gmtoff);
     t = std::time_t(result);
@@ -569,7 +575,9 @@ double MacLocalToUnix(UInt32 macSeconds) {
     return guess - double(local.tm_gmtoff);
 }
 
-bool IsLockedMode(mode_t mode) { return S_ISREG(mode) && (mode & S_IWUSR) == 0; }
+bool IsLockedMode(mode_t mode) {
+    return S_ISREG(mode) && (mode & S_IWUSR) == 0;
+}
 
 } // namespace detail
 
@@ -602,10 +610,10 @@ OSErr ErrnoToOSErr(int error) {
         OSErr code;
     };
     static constexpr Mapping kTable[] = {
-        {ENOENT, fnfErr},         {ENOTDIR, dirNFErr},      {EEXIST, dupFNErr},      {ENOSPC, dskFulErr},
-        {EDQUOT, dskFulErr},      {EROFS, wPrErr},          {EACCES, afpAccessDenied}, {EPERM, afpAccessDenied},
-        {ENAMETOOLONG, bdNamErr}, {EISDIR, notAFileErr},    {ENOTEMPTY, fBsyErr},    {EBUSY, fBsyErr},
-        {EMFILE, tmfoErr},        {ENFILE, tmfoErr},        {EXDEV, badMovErr},      {EINVAL, paramErr},
+        {ENOENT, fnfErr},         {ENOTDIR, dirNFErr},   {EEXIST, dupFNErr},        {ENOSPC, dskFulErr},
+        {EDQUOT, dskFulErr},      {EROFS, wPrErr},       {EACCES, afpAccessDenied}, {EPERM, afpAccessDenied},
+        {ENAMETOOLONG, bdNamErr}, {EISDIR, notAFileErr}, {ENOTEMPTY, fBsyErr},      {EBUSY, fBsyErr},
+        {EMFILE, tmfoErr},        {ENFILE, tmfoErr},     {EXDEV, badMovErr},        {EINVAL, paramErr},
         {ELOOP, bdNamErr},
     };
     if (error == 0)
@@ -683,7 +691,9 @@ bool IsFolderPath(const fs::path& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ItemExistsAtPath(const fs::path& path) { return itemExists(path); }
+bool ItemExistsAtPath(const fs::path& path) {
+    return itemExists(path);
+}
 
 OSErr CreateFolderAtPath(const fs::path& path) {
     if (OSErr fault = detail::CheckFault(Operation::Create, path))
@@ -764,7 +774,7 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSp
     if (fullPath) {
         // "Volume:folder:file" names its volume by name.
         std::string volumeName = name.substr(0, name.find(':'));
-        XVolumeParam pb {};
+        XVolumeParam pb{};
         Str255 vname;
         StringToPascal(volumeName, vname);
         pb.ioNamePtr = vname;
@@ -901,7 +911,7 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
         info->valence = facts.valence;
         info->dataLogicalSize = facts.isFolder ? 0 : UInt64(facts.st.st_size);
         info->rsrcLogicalSize = facts.sidecar.resourceFork.size();
-        CInfoPBRec pb {};
+        CInfoPBRec pb{};
         files::fillCatalogRecord(facts, p, &pb);
         if (facts.isFolder) {
             std::memcpy(info->finderInfo, &pb.dirInfo.ioDrUsrWds, 16);
@@ -1153,7 +1163,7 @@ OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode)
     ::unlink(files::SidecarPath(r.path).c_str());
     if (creator != 0 || fileType != 0) {
         files::AppleDoubleContents sidecar;
-        FInfo f {};
+        FInfo f{};
         f.fdType = fileType;
         f.fdCreator = creator;
         files::finfoToBytes(f, sidecar.finderInfo.data());
@@ -1256,9 +1266,13 @@ OSErr resolveFile(const FSSpec* spec, Resolved* r) {
 
 } // namespace
 
-OSErr FSpSetFLock(const FSSpec* spec) { return changeLock(spec, true); }
+OSErr FSpSetFLock(const FSSpec* spec) {
+    return changeLock(spec, true);
+}
 
-OSErr FSpRstFLock(const FSSpec* spec) { return changeLock(spec, false); }
+OSErr FSpRstFLock(const FSSpec* spec) {
+    return changeLock(spec, false);
+}
 
 OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo) {
     if (fndrInfo == nullptr)

@@ -11,7 +11,7 @@
 // AppleDouble sidecar "._name" beside it (AppleDouble.h).
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <filesystem>
 #include <functional>
@@ -21,8 +21,8 @@
 
 // Result codes of the File Manager that MacTypes.h does not carry.
 enum : OSErr {
-    tmfoErr = -42,     // too many files open
-    badMovErr = -122,  // a folder cannot move into itself or its own sub-folders
+    tmfoErr = -42,    // too many files open
+    badMovErr = -122, // a folder cannot move into itself or its own sub-folders
     notAFileErr = -1302,
     diffVolErr = -1303,
 };
@@ -302,8 +302,7 @@ enum : OSType {
     kPreferencesFolderType = FOUR_CHAR_CODE("pref"),
     kColorSyncProfilesFolderType = FOUR_CHAR_CODE("prof"),
 };
-OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16* foundVRefNum,
-                 SInt32* foundDirID);
+OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16* foundVRefNum, SInt32* foundDirID);
 
 namespace files {
 

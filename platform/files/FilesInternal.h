@@ -2,8 +2,8 @@
 // case-insensitive and shortened-name fallbacks, time conversions, the open-fork table and the fault seam.
 #pragma once
 
-#include "Files.h"
-#include "MountedVolumes.h"
+#include "platform/files/Files.h"
+#include "platform/files/MountedVolumes.h"
 
 #include <sys/stat.h>
 

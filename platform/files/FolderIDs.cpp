@@ -15,7 +15,7 @@
 // place, within a bounded number of folders, and its new path is recorded. A folder that cannot be found gives
 // nothing, as a stale ID gave dirNFErr on the Mac.
 
-#include "FilesInternal.h"
+#include "platform/files/FilesInternal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -93,10 +93,17 @@ std::optional<std::string> unescape(std::string_view s) {
         if (++i == s.size())
             return std::nullopt;
         switch (s[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        default: return std::nullopt;
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return out;
@@ -132,8 +139,7 @@ std::vector<std::string_view> splitTabs(std::string_view line) {
     return parts;
 }
 
-template <typename T>
-bool parseNumber(std::string_view s, T* out) {
+template <typename T> bool parseNumber(std::string_view s, T* out) {
     if (s.empty() || s.size() > 24)
         return false;
     std::string text(s);
@@ -392,8 +398,7 @@ private:
 
     // Runs `change` under the registry's file lock after reading what others added; the line it answers (if any)
     // is appended to the file and applied here. Without a usable file the line is kept for this process only.
-    template <typename Change>
-    void update(Change change) {
+    template <typename Change> void update(Change change) {
         choose();
         int lockFd = -1;
         if (!fFile.empty()) {
@@ -572,7 +577,9 @@ ScopedFolderRegistry::ScopedFolderRegistry(const fs::path& folder) : fPrevious(F
     SetFolderRegistryFile(file);
 }
 
-ScopedFolderRegistry::~ScopedFolderRegistry() { SetFolderRegistryFile(fPrevious); }
+ScopedFolderRegistry::~ScopedFolderRegistry() {
+    SetFolderRegistryFile(fPrevious);
+}
 
 std::optional<fs::path> VolumeRoot(SInt16 vRefNum) {
     auto volume = VolumeByRefNum(vRefNum);

@@ -2,8 +2,8 @@
 // is open and stored in the file's sidecar when it is closed after a write, so the sidecar always holds a whole
 // fork, the old one or the new one.
 
-#include "AppleDouble.h"
-#include "FilesInternal.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/files/FilesInternal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -23,8 +23,8 @@ struct OpenFork {
     fs::path file;
     bool resource = false;
     bool canWrite = false;
-    int fd = -1;               // data fork
-    std::vector<UInt8> bytes;  // resource fork
+    int fd = -1;              // data fork
+    std::vector<UInt8> bytes; // resource fork
     bool dirty = false;
     SInt64 mark = 0;
 };
@@ -310,11 +310,19 @@ OSErr SetFPos(SInt16 refNum, SInt16 posMode, long posOff) {
     SInt64 length = forkLength(f);
     SInt64 target = 0;
     switch (posMode) {
-    case fsAtMark: return noErr;
-    case fsFromStart: target = posOff; break;
-    case fsFromLEOF: target = length + posOff; break;
-    case fsFromMark: target = f.mark + posOff; break;
-    default: return paramErr;
+    case fsAtMark:
+        return noErr;
+    case fsFromStart:
+        target = posOff;
+        break;
+    case fsFromLEOF:
+        target = length + posOff;
+        break;
+    case fsFromMark:
+        target = f.mark + posOff;
+        break;
+    default:
+        return paramErr;
     }
     if (target < 0)
         return posErr;

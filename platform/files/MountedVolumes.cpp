@@ -1,11 +1,11 @@
 // The volume table: the system's mounts read from /proc/self/mountinfo (read again only when the kernel says the
 // table changed), classified through sysfs, and the Mac's volume calls over it.
 
-#include "MountedVolumes.h"
+#include "platform/files/MountedVolumes.h"
 
-#include "Events.h"
-#include "FilesInternal.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/FilesInternal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,17 +33,16 @@ namespace fs = std::filesystem;
 
 // File systems that hold no user storage: they get folder IDs but are left out of the volume walk.
 constexpr std::string_view kPseudoFileSystems[] = {
-    "proc",      "sysfs",     "devtmpfs", "devpts",   "tmpfs",  "cgroup",     "cgroup2",    "mqueue",
-    "debugfs",   "tracefs",   "securityfs", "pstore", "bpf",    "configfs",   "fusectl",    "hugetlbfs",
-    "autofs",    "binfmt_misc", "efivarfs", "nsfs",   "rpc_pipefs", "selinuxfs", "ramfs",   "overlay",
-    "squashfs",  "fuse.portal", "fuse.gvfsd-fuse", "nfsd",
+    "proc",     "sysfs",       "devtmpfs",        "devpts", "tmpfs",      "cgroup",    "cgroup2", "mqueue",
+    "debugfs",  "tracefs",     "securityfs",      "pstore", "bpf",        "configfs",  "fusectl", "hugetlbfs",
+    "autofs",   "binfmt_misc", "efivarfs",        "nsfs",   "rpc_pipefs", "selinuxfs", "ramfs",   "overlay",
+    "squashfs", "fuse.portal", "fuse.gvfsd-fuse", "nfsd",
 };
 constexpr std::string_view kNetworkFileSystems[] = {
     "nfs", "nfs4", "cifs", "smb3", "smbfs", "afpfs", "fuse.sshfs", "9p", "ceph", "glusterfs", "davfs", "fuse.davfs2",
 };
 
-template <size_t N>
-bool isOneOf(std::string_view value, const std::string_view (&table)[N]) {
+template <size_t N> bool isOneOf(std::string_view value, const std::string_view (&table)[N]) {
     return std::find(std::begin(table), std::end(table), value) != std::end(table);
 }
 
@@ -149,9 +148,10 @@ std::vector<MountedVolume> parseMountInfo(std::istream& in) {
         std::error_code ec;
         bool isFolder = fs::is_directory(v.mountPoint, ec);
         v.listed = isFolder && (v.mountPoint == "/" || (!isOneOf(fsType, kPseudoFileSystems) &&
-                                                         (v.network || v.device.rfind("/dev/", 0) == 0)));
+                                                        (v.network || v.device.rfind("/dev/", 0) == 0)));
         unsigned major = 0, minor = 0;
-        if (std::sscanf(devnum.c_str(), "%u:%u", &major, &minor) == 2 && major != 0 && v.device.rfind("/dev/", 0) == 0) {
+        if (std::sscanf(devnum.c_str(), "%u:%u", &major, &minor) == 2 && major != 0 &&
+            v.device.rfind("/dev/", 0) == 0) {
             BlockInfo b = blockInfo(major, minor);
             v.removable = b.removable;
             v.usb = b.usb;
@@ -305,7 +305,9 @@ bool isBelow(const fs::path& path, const fs::path& mount) {
     return true;
 }
 
-SInt16 driveNumber(const MountedVolume& v, SInt16 vRefNum) { return v.network ? 0 : SInt16(-vRefNum); }
+SInt16 driveNumber(const MountedVolume& v, SInt16 vRefNum) {
+    return v.network ? 0 : SInt16(-vRefNum);
+}
 
 std::string macVolumeName(const MountedVolume& v) {
     std::string name = UTF8ToMacRoman(v.name);
@@ -344,7 +346,9 @@ std::shared_ptr<VolumeSource> SetVolumeSource(std::shared_ptr<VolumeSource> newS
     return old;
 }
 
-VolumeSource& CurrentVolumeSource() { return *source(); }
+VolumeSource& CurrentVolumeSource() {
+    return *source();
+}
 
 std::unique_ptr<MountedVolume> VolumeByRefNum(SInt16 vRefNum) {
     auto key = detail::VolumeKeyForVRefNum(vRefNum);
@@ -500,6 +504,10 @@ OSErr unmountVolume(SInt16 vRefNum, bool eject, int* dissenter) {
 
 } // namespace
 
-OSErr FSUnmountVolumeSync(SInt16 vRefNum, UInt32, int* dissenter) { return unmountVolume(vRefNum, false, dissenter); }
+OSErr FSUnmountVolumeSync(SInt16 vRefNum, UInt32, int* dissenter) {
+    return unmountVolume(vRefNum, false, dissenter);
+}
 
-OSErr FSEjectVolumeSync(SInt16 vRefNum, UInt32, int* dissenter) { return unmountVolume(vRefNum, true, dissenter); }
+OSErr FSEjectVolumeSync(SInt16 vRefNum, UInt32, int* dissenter) {
+    return unmountVolume(vRefNum, true, dissenter);
+}

@@ -7,7 +7,7 @@
 // anything real.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <filesystem>
 #include <memory>
@@ -19,17 +19,17 @@ namespace files {
 
 struct MountedVolume {
     std::filesystem::path mountPoint;
-    std::string name;        // UTF-8: the file system's label, else the mount point's last component
-    std::string device;      // the block device ("/dev/sdb1"), or the source of a network mount
-    std::string wholeDisk;   // the disk the device is a partition of ("/dev/sdb"), for ejecting; may be empty
-    std::string fileSystem;  // "vfat", "ext4", "nfs" …
-    std::string identity;    // the file system's UUID where it has one: the same volume mounted elsewhere keeps
-                             // its reference number and folder IDs
-    bool listed = true;      // real storage, shown in the volume walk; pseudo file systems only carry folder IDs
-    bool removable = false;  // the block device's removable flag: memory cards, card readers, sticks
-    bool usb = false;        // the device hangs on a USB bus
-    bool optical = false;    // CD or DVD media
-    bool network = false;    // a network share: has no drive number
+    std::string name;       // UTF-8: the file system's label, else the mount point's last component
+    std::string device;     // the block device ("/dev/sdb1"), or the source of a network mount
+    std::string wholeDisk;  // the disk the device is a partition of ("/dev/sdb"), for ejecting; may be empty
+    std::string fileSystem; // "vfat", "ext4", "nfs" …
+    std::string identity;   // the file system's UUID where it has one: the same volume mounted elsewhere keeps
+                            // its reference number and folder IDs
+    bool listed = true;     // real storage, shown in the volume walk; pseudo file systems only carry folder IDs
+    bool removable = false; // the block device's removable flag: memory cards, card readers, sticks
+    bool usb = false;       // the device hangs on a USB bus
+    bool optical = false;   // CD or DVD media
+    bool network = false;   // a network share: has no drive number
     bool readOnly = false;
 };
 
@@ -84,12 +84,12 @@ void PostDiskEventsForNewVolumes();
 struct XVolumeParam {
     void* ioCompletion;
     OSErr ioResult;
-    StringPtr ioNamePtr;   // out: the volume's name (Mac OS Roman, up to 27 characters); in: the name, by name
-    SInt16 ioVRefNum;      // in: the volume, by reference; out: its reference number
-    SInt16 ioVolIndex;     // > 0: the n-th listed volume; 0: by ioVRefNum; < 0: by ioNamePtr
+    StringPtr ioNamePtr; // out: the volume's name (Mac OS Roman, up to 27 characters); in: the name, by name
+    SInt16 ioVRefNum;    // in: the volume, by reference; out: its reference number
+    SInt16 ioVolIndex;   // > 0: the n-th listed volume; 0: by ioVRefNum; < 0: by ioNamePtr
     UInt32 ioVCrDate;
     UInt32 ioVLsMod;
-    SInt16 ioVAtrb;        // bit 7: locked by hardware (read-only medium), bit 15: locked by software
+    SInt16 ioVAtrb; // bit 7: locked by hardware (read-only medium), bit 15: locked by software
     UInt16 ioVNmFls;
     UInt16 ioVBitMap;
     UInt16 ioAllocPtr;
@@ -100,7 +100,7 @@ struct XVolumeParam {
     UInt32 ioVNxtCNID;
     UInt16 ioVFrBlk;
     UInt16 ioVSigWord;
-    SInt16 ioVDrvInfo;     // the drive number; 0 for a network volume
+    SInt16 ioVDrvInfo; // the drive number; 0 for a network volume
     SInt16 ioVDRefNum;
     SInt16 ioVFSID;
     UInt32 ioVBkUp;

@@ -2,13 +2,13 @@
 // fork's size, since forks come from other machines), resources are loaded into handles on demand, and the whole
 // fork is written anew by UpdateResFile and CloseResFile, through the sidecar's write-then-rename.
 
-#include "ResourceHandles.h"
+#include "platform/files/ResourceHandles.h"
 
-#include "AppleDouble.h"
-#include "Endian.h"
-#include "FilesInternal.h"
-#include "MacMemory.h"
-#include "Resources.h"
+#include "platform/carbon/Endian.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/files/FilesInternal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,37 +58,37 @@ OSErr parseFork(const std::vector<UInt8>& fork, ResFile* out) {
         return mapReadErr;
     ResourceForkHeader header;
     std::memcpy(&header, fork.data(), sizeof header);
-    UInt64 dataOffset = GetUInt32(header.dataOffset), dataLength = GetUInt32(header.dataLength);
-    UInt64 mapOffset = GetUInt32(header.mapOffset), mapLength = GetUInt32(header.mapLength);
+    UInt64 dataOffset = LoadUInt32BE(header.dataOffset), dataLength = LoadUInt32BE(header.dataLength);
+    UInt64 mapOffset = LoadUInt32BE(header.mapOffset), mapLength = LoadUInt32BE(header.mapLength);
     if (dataOffset + dataLength > fork.size() || mapOffset + mapLength > fork.size() ||
         mapLength < sizeof(ResourceMapHead) + 2)
         return mapReadErr;
     const UInt8* map = fork.data() + mapOffset;
     ResourceMapHead head;
     std::memcpy(&head, map, sizeof head);
-    out->mapAttributes = GetUInt16(head.attributes);
-    UInt64 typeList = GetUInt16(head.typeListOffset);
-    UInt64 nameList = GetUInt16(head.nameListOffset);
+    out->mapAttributes = LoadUInt16BE(head.attributes);
+    UInt64 typeList = LoadUInt16BE(head.typeListOffset);
+    UInt64 nameList = LoadUInt16BE(head.nameListOffset);
     if (typeList + 2 > mapLength || nameList > mapLength)
         return mapReadErr;
-    UInt16 typeCount = UInt16(GetUInt16(map + typeList) + 1); // 0xFFFF + 1: no types
+    UInt16 typeCount = UInt16(LoadUInt16BE(map + typeList) + 1); // 0xFFFF + 1: no types
     if (typeList + 2 + UInt64(typeCount) * sizeof(ResourceTypeEntry) > mapLength)
         return mapReadErr;
     for (UInt16 t = 0; t < typeCount; ++t) {
         ResourceTypeEntry type;
         std::memcpy(&type, map + typeList + 2 + t * sizeof type, sizeof type);
-        UInt32 count = UInt32(GetUInt16(type.countMinusOne)) + 1;
-        UInt64 refs = typeList + GetUInt16(type.referenceListOffset);
+        UInt32 count = UInt32(LoadUInt16BE(type.countMinusOne)) + 1;
+        UInt64 refs = typeList + LoadUInt16BE(type.referenceListOffset);
         if (refs + UInt64(count) * sizeof(ResourceReferenceEntry) > mapLength)
             return mapReadErr;
         for (UInt32 r = 0; r < count; ++r) {
             ResourceReferenceEntry ref;
             std::memcpy(&ref, map + refs + r * sizeof ref, sizeof ref);
             Resource res;
-            res.type = GetUInt32(type.type);
-            res.id = GetSInt16(ref.id);
+            res.type = LoadUInt32BE(type.type);
+            res.id = LoadSInt16BE(ref.id);
             res.attributes = UInt8(ref.attributes & ~resChanged);
-            UInt16 nameOffset = GetUInt16(ref.nameOffset);
+            UInt16 nameOffset = LoadUInt16BE(ref.nameOffset);
             if (nameOffset != kNoName) {
                 UInt64 at = nameList + nameOffset;
                 if (at + 1 > mapLength || at + 1 + map[at] > mapLength)
@@ -99,7 +99,7 @@ OSErr parseFork(const std::vector<UInt8>& fork, ResFile* out) {
             UInt64 offset = (UInt64(ref.dataOffset[0]) << 16) | (UInt64(ref.dataOffset[1]) << 8) | ref.dataOffset[2];
             if (offset + 4 > dataLength)
                 return mapReadErr;
-            UInt64 length = GetUInt32(fork.data() + dataOffset + offset);
+            UInt64 length = LoadUInt32BE(fork.data() + dataOffset + offset);
             if (offset + 4 + length > dataLength)
                 return mapReadErr;
             const UInt8* bytes = fork.data() + dataOffset + offset + 4;
@@ -121,21 +121,21 @@ std::vector<UInt8> serializeFork(const ResFile& f) {
     std::vector<UInt8> names;
     std::vector<UInt8> typeList(2 + types.size() * sizeof(ResourceTypeEntry));
     std::vector<UInt8> refList;
-    SetUInt16(typeList.data(), UInt16(types.size() - 1)); // 0xFFFF for none
+    StoreUInt16BE(typeList.data(), UInt16(types.size() - 1)); // 0xFFFF for none
     for (size_t t = 0; t < types.size(); ++t) {
         UInt16 count = 0;
         size_t refsStart = typeList.size() + refList.size();
         for (auto& r : f.resources) {
             if (r.type != types[t])
                 continue;
-            ResourceReferenceEntry ref {};
-            SetSInt16(ref.id, r.id);
+            ResourceReferenceEntry ref{};
+            StoreSInt16BE(ref.id, r.id);
             if (r.hasName) {
-                SetUInt16(ref.nameOffset, UInt16(names.size()));
+                StoreUInt16BE(ref.nameOffset, UInt16(names.size()));
                 names.push_back(UInt8(std::min<size_t>(r.name.size(), 255)));
                 names.insert(names.end(), r.name.begin(), r.name.begin() + std::min<size_t>(r.name.size(), 255));
             } else {
-                SetUInt16(ref.nameOffset, kNoName);
+                StoreUInt16BE(ref.nameOffset, kNoName);
             }
             ref.attributes = UInt8(r.attributes & ~resChanged);
             UInt32 offset = UInt32(data.size());
@@ -143,31 +143,31 @@ std::vector<UInt8> serializeFork(const ResFile& f) {
             ref.dataOffset[1] = UInt8(offset >> 8);
             ref.dataOffset[2] = UInt8(offset);
             UInt8 length[4];
-            SetUInt32(length, UInt32(r.data.size()));
+            StoreUInt32BE(length, UInt32(r.data.size()));
             data.insert(data.end(), length, length + 4);
             data.insert(data.end(), r.data.begin(), r.data.end());
             const UInt8* p = reinterpret_cast<const UInt8*>(&ref);
             refList.insert(refList.end(), p, p + sizeof ref);
             ++count;
         }
-        ResourceTypeEntry entry {};
-        SetUInt32(entry.type, types[t]);
-        SetUInt16(entry.countMinusOne, UInt16(count - 1));
-        SetUInt16(entry.referenceListOffset, UInt16(refsStart));
+        ResourceTypeEntry entry{};
+        StoreUInt32BE(entry.type, types[t]);
+        StoreUInt16BE(entry.countMinusOne, UInt16(count - 1));
+        StoreUInt16BE(entry.referenceListOffset, UInt16(refsStart));
         std::memcpy(typeList.data() + 2 + t * sizeof entry, &entry, sizeof entry);
     }
-    ResourceForkHeader header {};
+    ResourceForkHeader header{};
     UInt32 mapOffset = kDataStart + UInt32(data.size());
     UInt32 mapLength = UInt32(sizeof(ResourceMapHead) + typeList.size() + refList.size() + names.size());
-    SetUInt32(header.dataOffset, kDataStart);
-    SetUInt32(header.mapOffset, mapOffset);
-    SetUInt32(header.dataLength, UInt32(data.size()));
-    SetUInt32(header.mapLength, mapLength);
-    ResourceMapHead head {};
+    StoreUInt32BE(header.dataOffset, kDataStart);
+    StoreUInt32BE(header.mapOffset, mapOffset);
+    StoreUInt32BE(header.dataLength, UInt32(data.size()));
+    StoreUInt32BE(header.mapLength, mapLength);
+    ResourceMapHead head{};
     head.headerCopy = header;
-    SetUInt16(head.attributes, UInt16(f.mapAttributes & ~kMapReadOnly & ~0x0020));
-    SetUInt16(head.typeListOffset, UInt16(sizeof(ResourceMapHead)));
-    SetUInt16(head.nameListOffset, UInt16(sizeof(ResourceMapHead) + typeList.size() + refList.size()));
+    StoreUInt16BE(head.attributes, UInt16(f.mapAttributes & ~kMapReadOnly & ~0x0020));
+    StoreUInt16BE(head.typeListOffset, UInt16(sizeof(ResourceMapHead)));
+    StoreUInt16BE(head.nameListOffset, UInt16(sizeof(ResourceMapHead) + typeList.size() + refList.size()));
 
     std::vector<UInt8> fork(kDataStart, 0);
     std::memcpy(fork.data(), &header, sizeof header);
@@ -415,8 +415,8 @@ SInt16 Count1Resources(ResType theType) {
     SetResError(f ? noErr : resFNotFound);
     if (f == nullptr)
         return 0;
-    return SInt16(std::count_if(f->resources.begin(), f->resources.end(),
-                                [&](const Resource& r) { return r.type == theType; }));
+    return SInt16(
+        std::count_if(f->resources.begin(), f->resources.end(), [&](const Resource& r) { return r.type == theType; }));
 }
 
 Handle Get1IndResource(ResType theType, SInt16 index) {

@@ -7,8 +7,8 @@
 // stands for one of those is released here as well.
 #pragma once
 
-#include "Files.h"
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
 
 #pragma pack(push, 1)
 

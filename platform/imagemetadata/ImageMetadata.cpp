@@ -1,7 +1,7 @@
 // Image metadata through exiv2. Files come from cameras and cards: exiv2 bounds what it reads by the file, and any
 // failure it raises is an answer of "no such property".
 
-#include "ImageMetadata.h"
+#include "platform/imagemetadata/ImageMetadata.h"
 
 #include <exiv2/exiv2.hpp>
 

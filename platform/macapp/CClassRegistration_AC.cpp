@@ -1,4 +1,4 @@
-#include "CClassRegistration_AC.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 
 #include <map>
 

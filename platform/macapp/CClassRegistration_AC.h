@@ -7,7 +7,7 @@
 // from static initialisers, keeps the linker from dropping classes that no code names.
 #pragma once
 
-#include "TObject.h"
+#include "platform/macapp/TObject.h"
 
 #include <string>
 #include <typeinfo>
@@ -27,12 +27,14 @@ public:
     static std::vector<std::string> RegisteredClassNames();
 };
 
-#define MA_DECLARE_CLASS(T)                                                                                           \
-    MStreamable_AC* _DefaultConstructor_##T();                                                                        \
+#define MA_DECLARE_CLASS(T)                                                                                            \
+    MStreamable_AC* _DefaultConstructor_##T();                                                                         \
     void RegisterClass_##T();
 
-#define MA_DEFINE_CLASS(T)                                                                                            \
-    MStreamable_AC* _DefaultConstructor_##T() { return new T; }                                                       \
-    void RegisterClass_##T() {                                                                                        \
-        CClassRegistration_AC::RegisterClass_AC(#T, &_DefaultConstructor_##T, typeid(T).name());                      \
+#define MA_DEFINE_CLASS(T)                                                                                             \
+    MStreamable_AC* _DefaultConstructor_##T() {                                                                        \
+        return new T;                                                                                                  \
+    }                                                                                                                  \
+    void RegisterClass_##T() {                                                                                         \
+        CClassRegistration_AC::RegisterClass_AC(#T, &_DefaultConstructor_##T, typeid(T).name());                       \
     }

@@ -1,4 +1,4 @@
-#include "CException_AC.h"
+#include "platform/macapp/CException_AC.h"
 
 CException_AC::CException_AC(OSErr error, long message, std::string description)
     : fError(error), fMessage(message), fDescription(std::move(description)) {
@@ -21,4 +21,6 @@ void FailNIL(const void* p, const std::string& description) {
         Failure(memFullErr, 0, description);
 }
 
-void FailMissingResource(const std::string& description) { Failure(resNotFound, 0, description); }
+void FailMissingResource(const std::string& description) {
+    Failure(resNotFound, 0, description);
+}

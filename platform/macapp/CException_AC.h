@@ -3,7 +3,7 @@
 // the error alert, except for noErr and userCanceledErr, which end the operation silently.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <exception>
 #include <string>
@@ -28,7 +28,9 @@ private:
 };
 
 // Message numbers: a string list and an item of it.
-constexpr long MessageNumber_AC(SInt16 listID, SInt16 index) { return (long(listID) << 16) | UInt16(index); }
+constexpr long MessageNumber_AC(SInt16 listID, SInt16 index) {
+    return (long(listID) << 16) | UInt16(index);
+}
 
 // The framework's failure codes beyond the system's: a view description that names a class or a property the
 // framework does not know, or holds a value of the wrong kind.

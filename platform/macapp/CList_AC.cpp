@@ -1,4 +1,4 @@
-#include "CList_AC.h"
+#include "platform/macapp/CList_AC.h"
 
 #include <algorithm>
 #include <functional>
@@ -19,7 +19,9 @@ void CList_AC::AtPut(ArrayIndex_AC index, void* item) {
         fItems[size_t(index - 1)] = item;
 }
 
-void CList_AC::Delete(const void* item) { AtDelete(GetEqualItemNo(item)); }
+void CList_AC::Delete(const void* item) {
+    AtDelete(GetEqualItemNo(item));
+}
 
 void CList_AC::AtDelete(ArrayIndex_AC index) {
     if (Valid(index))
@@ -60,7 +62,9 @@ void CLongintList_AC::AtDelete(ArrayIndex_AC index) {
         fItems.erase(fItems.begin() + (index - 1));
 }
 
-void CLongintList_AC::Delete(long value) { AtDelete(GetEqualItemNo(value)); }
+void CLongintList_AC::Delete(long value) {
+    AtDelete(GetEqualItemNo(value));
+}
 
 ArrayIndex_AC CLongintList_AC::GetEqualItemNo(long value) const {
     auto it = std::find(fItems.begin(), fItems.end(), value);

@@ -3,7 +3,7 @@
 // indices past the end answer null or 0 and change nothing.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <vector>
 

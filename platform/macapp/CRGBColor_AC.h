@@ -1,7 +1,7 @@
 // The framework's colour class over QuickDraw's RGBColor: 16-bit red, green and blue.
 #pragma once
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 class CRGBColor_AC : public RGBColor {
 public:

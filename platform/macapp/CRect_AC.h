@@ -3,7 +3,7 @@
 // are top-left-bottom-right with the bottom and right edges outside, as in QuickDraw.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,9 +41,7 @@ public:
     constexpr CPoint_AC GetBotRight() const { return CPoint_AC(right, bottom); }
     constexpr CPoint_AC GetSize() const { return CPoint_AC(GetWidth(), GetHeight()); }
     constexpr bool IsEmpty() const { return bottom <= top || right <= left; }
-    constexpr bool Contains(const Point& p) const {
-        return p.v >= top && p.v < bottom && p.h >= left && p.h < right;
-    }
+    constexpr bool Contains(const Point& p) const { return p.v >= top && p.v < bottom && p.h >= left && p.h < right; }
     void Offset(SInt16 dh, SInt16 dv) {
         left = SInt16(left + dh);
         right = SInt16(right + dh);

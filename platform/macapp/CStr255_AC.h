@@ -2,7 +2,7 @@
 // convertible to and from Str255 and C strings.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "DateTimeUtils.h"
+#include "platform/macapp/DateTimeUtils.h"
 
 #include <array>
 #include <cctype>
@@ -11,9 +11,9 @@ namespace {
 
 constexpr std::array<const char*, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
-constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",   "May",      "June",
-                                                     "July",    "August",   "September", "October", "November",
-                                                     "December"};
+constexpr std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                     "May",       "June",     "July",     "August",
+                                                     "September", "October",  "November", "December"};
 constexpr SInt16 kCacheMark = 0x4443; // set by InitDateCache
 
 // Days from 1970-01-01 of a civil date (proleptic Gregorian), and back.
@@ -41,9 +41,13 @@ void CivilFromDays(SInt64 z, SInt64& y, unsigned& m, unsigned& d) {
 
 const SInt64 kEpoch1904 = DaysFromCivil(1904, 1, 1);
 
-SInt64 FloorDiv(SInt64 a, SInt64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+SInt64 FloorDiv(SInt64 a, SInt64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
-bool IsLeap(SInt64 y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(SInt64 y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(SInt64 y, int m) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -8,7 +8,7 @@
 // ("14:05"). Two-digit years below 40 are 20xx, the others 19xx.
 #pragma once
 
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
 
 using LongDateTime = SInt64;
 

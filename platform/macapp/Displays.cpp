@@ -1,6 +1,6 @@
-#include "Displays.h"
+#include "platform/macapp/Displays.h"
 
-#include "Presenter.h"
+#include "platform/macapp/Presenter.h"
 
 #include <memory>
 #include <mutex>

@@ -6,7 +6,7 @@
 // main display of this list has a name of its own.
 #pragma once
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 GDHandle GetDeviceList();
 // The entry after `device`, or null after the last one (and for a handle that is not in the list).

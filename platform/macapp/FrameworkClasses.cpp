@@ -1,5 +1,5 @@
 // The framework's own classes, registered by name so that view descriptions can name them.
-#include "CClassRegistration_AC.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 
 MA_DECLARE_CLASS(TAdorner)
 MA_DECLARE_CLASS(TFrameAdorner)

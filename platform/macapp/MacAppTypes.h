@@ -2,7 +2,7 @@
 // the event numbers its controls report.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 // A view's, window's or behaviour's four-character identifier, first character in the high byte.
 using IDType = FourCharCode;
@@ -28,20 +28,22 @@ enum : CommandNumber {
 
 // Events the framework's controls report to their next handler, with the control as source.
 enum : EventNumber {
-    mButtonHit = 3,     // a button was pressed and released inside it
-    mCheckBoxHit = 4,   // a check box changed state
+    mButtonHit = 3,   // a button was pressed and released inside it
+    mCheckBoxHit = 4, // a check box changed state
     mClusterHit = 5,
-    mIconHit = 7,       // an icon was clicked
-    mListItemHit = 8,   // a cell of a grid view was clicked
-    mPictureHit = 10,   // a picture was clicked
-    mPopupHit = 11,     // a choice was made in a pop-up menu
-    mRadioHit = 12,     // a radio button was turned on
+    mIconHit = 7,     // an icon was clicked
+    mListItemHit = 8, // a cell of a grid view was clicked
+    mPictureHit = 10, // a picture was clicked
+    mPopupHit = 11,   // a choice was made in a pop-up menu
+    mRadioHit = 12,   // a radio button was turned on
     mStaticTextHit = 13,
-    mControlHit = 14,   // a control's value changed while it was tracked
-    mEditTextHit = 25,  // the operator changed the text of an edit field
-    mTurnOn = 31,       // asks a control to switch itself on
-    mTurnOff = 32,      // asks a control to switch itself off
+    mControlHit = 14,  // a control's value changed while it was tracked
+    mEditTextHit = 25, // the operator changed the text of an edit field
+    mTurnOn = 31,      // asks a control to switch itself on
+    mTurnOff = 32,     // asks a control to switch itself off
 };
 
 // Four-character code from its text, usable as a constant: 'pop1' is ID("pop1").
-constexpr IDType ID(const char (&text)[5]) { return FOUR_CHAR_CODE(text); }
+constexpr IDType ID(const char (&text)[5]) {
+    return FOUR_CHAR_CODE(text);
+}

@@ -1,8 +1,8 @@
-#include "MacWindows.h"
+#include "platform/macapp/MacWindows.h"
 
-#include "Displays.h"
-#include "TApplication.h"
-#include "TWindow.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
 
 SInt16 FindWindow(Point where, WindowRef* window) {
     if (window != nullptr)

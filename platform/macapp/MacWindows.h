@@ -2,7 +2,7 @@
 // application's window list, and the few Carbon window events the framework hands to its windows.
 #pragma once
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 class TWindow;
 

@@ -1,16 +1,16 @@
-#include "NumberFormatting.h"
+#include "platform/macapp/NumberFormatting.h"
 
-#include "MacMemory.h"
-#include "PlistValue.h"
-#include "Resources.h"
-#include "TextEncoding.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/cocoa/PlistValue.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -20,7 +20,9 @@ namespace {
 
 constexpr long kPartsOffset = 40; // where the built-in 'itl4' keeps its number parts
 
-char Token(const NumberParts* parts, SInt16 token) { return parts->data[token - 1].a[1]; }
+char Token(const NumberParts* parts, SInt16 token) {
+    return parts->data[token - 1].a[1];
+}
 
 void SetToken(NumberParts& parts, SInt16 token, char c) {
     parts.data[token - 1].a[0] = 0;
@@ -159,7 +161,9 @@ std::string FormatText(const NumFormatString* record) {
     return std::string(record->data, std::min<size_t>(record->fLength, sizeof(record->data)));
 }
 
-bool CheckParts(const NumberParts* np) { return np != nullptr && np->version >= 1; }
+bool CheckParts(const NumberParts* np) {
+    return np != nullptr && np->version >= 1;
+}
 
 // The digits of |x| rounded to `fraction` places: integer digits ("" for 0) and exactly `fraction` digits.
 void Digits(double x, size_t fraction, std::string& integer, std::string& decimals) {
@@ -196,8 +200,7 @@ Handle GetIntlResource(SInt16 theID) {
     return itl4;
 }
 
-FormatStatus StringToFormatRec(ConstStr255Param inString, const NumberParts* partsTable,
-                               NumFormatString* outString) {
+FormatStatus StringToFormatRec(ConstStr255Param inString, const NumberParts* partsTable, NumFormatString* outString) {
     if (!CheckParts(partsTable))
         return fBadPartsTable;
     if (inString == nullptr || outString == nullptr)

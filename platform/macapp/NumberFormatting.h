@@ -11,7 +11,7 @@
 // The record (NumFormatString) is this layer's own: it holds the checked format text.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 union WideChar {
     char a[2]; // a[0] 0 and a[1] the character for a one-byte character
@@ -89,8 +89,7 @@ Handle GetIntlResource(SInt16 theID);
 // left as it was), paramErr when its text is not a format.
 OSErr GetNamedNumberFormat(ConstStr255Param name, const NumberParts* partsTable, NumFormatString* outFormat);
 
-FormatStatus StringToFormatRec(ConstStr255Param inString, const NumberParts* partsTable,
-                               NumFormatString* outString);
+FormatStatus StringToFormatRec(ConstStr255Param inString, const NumberParts* partsTable, NumFormatString* outString);
 // The number as text in the format; the text is left unchanged unless the answer is fFormatOK.
 FormatStatus ExtendedToString(const double* x, const NumFormatString* myCanonical, const NumberParts* partsTable,
                               Str255 outString);

@@ -1,8 +1,8 @@
-#include "Presenter.h"
+#include "platform/macapp/Presenter.h"
 
-#include "DateTime.h"
-#include "Displays.h"
-#include "Events.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/Displays.h"
 
 #include <algorithm>
 #include <mutex>
@@ -33,7 +33,9 @@ void WindowPresenter::WindowFreed(TWindow&) {}
 void WindowPresenter::PresentWindow(TWindow&, const Rect&) {}
 void WindowPresenter::PumpInput() {}
 
-std::vector<DisplayInfo> WindowPresenter::GetDisplays() { return {DisplayInfo{Rect{0, 0, 1080, 1920}, true}}; }
+std::vector<DisplayInfo> WindowPresenter::GetDisplays() {
+    return {DisplayInfo{Rect{0, 0, 1080, 1920}, true}};
+}
 
 SInt16 WindowPresenter::TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) {
     if (menu == nullptr)

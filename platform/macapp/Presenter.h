@@ -6,8 +6,8 @@
 // installed at start-up; views and windows never see which one runs.
 #pragma once
 
-#include "Menus.h"
-#include "QuickDraw.h"
+#include "platform/carbon/Menus.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <memory>
 #include <vector>
@@ -15,8 +15,8 @@
 class TWindow;
 
 struct DisplayInfo {
-    Rect bounds;          // global coordinates
-    bool isMain = false;  // the display with the menu bar
+    Rect bounds;         // global coordinates
+    bool isMain = false; // the display with the menu bar
 };
 
 class WindowPresenter {

@@ -1,8 +1,8 @@
-#include "TAdorner.h"
+#include "platform/macapp/TAdorner.h"
 
-#include "CClassRegistration_AC.h"
-#include "QuickDraw.h"
-#include "TView.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TView.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 TAdorner::TAdorner(IDType itsIdentifier, bool freeOnDeletion)
     : fIdentifier(itsIdentifier), fFreeOnDeletion(freeOnDeletion) {}

@@ -3,9 +3,9 @@
 // shared and never freed by a view.
 #pragma once
 
-#include "CRect_AC.h"
-#include "MacAppTypes.h"
-#include "TObject.h"
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/MacAppTypes.h"
+#include "platform/macapp/TObject.h"
 
 class TView;
 

@@ -1,17 +1,17 @@
-#include "TApplication.h"
+#include "platform/macapp/TApplication.h"
 
-#include "CClassRegistration_AC.h"
-#include "DateTime.h"
-#include "Dialogs.h"
-#include "Events.h"
-#include "MacWindows.h"
-#include "Presenter.h"
-#include "Resources.h"
-#include "TCommand.h"
-#include "TPopup.h"
-#include "TToolboxEvent.h"
-#include "TWindow.h"
-#include "TextEncoding.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/MacWindows.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TCommand.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TWindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +49,9 @@ std::string ErrorText(OSErr error) {
     }
 }
 
-void ToPascal(const std::string& macRoman, Str255 out) { StringToPascal(macRoman, out); }
+void ToPascal(const std::string& macRoman, Str255 out) {
+    StringToPascal(macRoman, out);
+}
 
 // Moves a window by the distance the mouse travels until the button is released.
 void DragWindow(TWindow* window, Point start) {
@@ -68,7 +70,9 @@ void DragWindow(TWindow* window, Point start) {
 
 // TDispatcher
 
-TDispatcher::TDispatcher() { gDispatcher = this; }
+TDispatcher::TDispatcher() {
+    gDispatcher = this;
+}
 
 TDispatcher::~TDispatcher() {
     for (TCommand* command : fCommandQueue)
@@ -99,8 +103,7 @@ void TDispatcher::PerformCommand(TCommand* command) {
     }
 }
 
-template <class F>
-void TDispatcher::Guarded(F&& step) {
+template <class F> void TDispatcher::Guarded(F&& step) {
     try {
         step();
     } catch (const CException_AC& failure) {
@@ -145,8 +148,8 @@ void TDispatcher::DispatchEvent(const EventRecord& event) {
 }
 
 SInt16 TDispatcher::CountClick(const EventRecord& event) {
-    const bool near = std::abs(event.where.h - fLastClickWhere.h) <= 4 &&
-                      std::abs(event.where.v - fLastClickWhere.v) <= 4;
+    const bool near =
+        std::abs(event.where.h - fLastClickWhere.h) <= 4 && std::abs(event.where.v - fLastClickWhere.v) <= 4;
     if (fClickCount > 0 && near && event.when - fLastClickTime <= GetDblTime())
         ++fClickCount;
     else
@@ -262,7 +265,9 @@ void TApplication::PollEvent(bool allowSleep) {
     Guarded([this] { UpdateAllWindows(); });
 }
 
-void TApplication::Quit() { fDone = true; }
+void TApplication::Quit() {
+    fDone = true;
+}
 
 void TApplication::DoMenuCommand(CommandNumber commandNumber) {
     if (commandNumber == cQuit) {
@@ -307,7 +312,9 @@ TWindow* TApplication::GetActiveWindow(bool includeFloating) const {
     return nullptr;
 }
 
-TWindow* TApplication::GetModalWindow() const { return fModalStack.empty() ? nullptr : fModalStack.back(); }
+TWindow* TApplication::GetModalWindow() const {
+    return fModalStack.empty() ? nullptr : fModalStack.back();
+}
 
 void TApplication::UpdateAllWindows() {
     std::vector<CHandlerRef_AC<TWindow>> windows(fWindows.begin(), fWindows.end());
@@ -349,7 +356,9 @@ void TApplication::BringToFront(TWindow* window) {
     AddWindow(window);
 }
 
-void TApplication::PushModal(TWindow* window) { fModalStack.push_back(window); }
+void TApplication::PushModal(TWindow* window) {
+    fModalStack.push_back(window);
+}
 
 void TApplication::PopModal(TWindow* window) {
     fModalStack.erase(std::remove(fModalStack.begin(), fModalStack.end(), window), fModalStack.end());

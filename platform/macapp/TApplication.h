@@ -6,9 +6,9 @@
 // error alert, silently for noErr and userCanceledErr.
 #pragma once
 
-#include "CException_AC.h"
-#include "Events.h"
-#include "TEventHandler.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TEventHandler.h"
 
 #include <deque>
 #include <vector>
@@ -46,8 +46,7 @@ protected:
     // Shows a failure in the error alert (nothing for noErr and userCanceledErr).
     virtual void ShowError(const CException_AC& failure);
     // Runs one step of the pass, catching the framework's failures.
-    template <class F>
-    void Guarded(F&& step);
+    template <class F> void Guarded(F&& step);
 
 private:
     SInt16 CountClick(const EventRecord& event);

@@ -1,10 +1,12 @@
-#include "TBehavior.h"
+#include "platform/macapp/TBehavior.h"
 
-#include "TToolboxEvent.h"
+#include "platform/macapp/TToolboxEvent.h"
 
 #include <algorithm>
 
-TBehavior::TBehavior(IDType identifier) { SetIdentifier(identifier); }
+TBehavior::TBehavior(IDType identifier) {
+    SetIdentifier(identifier);
+}
 
 TBehavior::TBehavior(const TBehavior& other) : TEventHandler(other) {}
 

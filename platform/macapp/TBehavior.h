@@ -3,7 +3,7 @@
 // owner's own handling.
 #pragma once
 
-#include "TEventHandler.h"
+#include "platform/macapp/TEventHandler.h"
 
 class TBehavior : public TEventHandler {
 public:

@@ -1,8 +1,8 @@
-#include "TButton.h"
+#include "platform/macapp/TButton.h"
 
-#include "CClassRegistration_AC.h"
-#include "Fonts.h"
-#include "TViewServer.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/quickdraw/Fonts.h"
 
 #include <algorithm>
 
@@ -23,7 +23,9 @@ void DrawTextIn(const CRect_AC& r, const CStr255_AC& text, bool centred) {
 
 // TButton
 
-TButton::TButton() { SetDefChoice(mButtonHit); }
+TButton::TButton() {
+    SetDefChoice(mButtonHit);
+}
 
 void TButton::ReadFields(CViewFields_AC& fields) {
     TControl::ReadFields(fields);
@@ -65,7 +67,9 @@ void TIconButton::SetIconID(SInt16 iconID, bool redraw) {
 
 // TCheckBox
 
-TCheckBox::TCheckBox() { SetDefChoice(mCheckBoxHit); }
+TCheckBox::TCheckBox() {
+    SetDefChoice(mCheckBoxHit);
+}
 
 void TCheckBox::ReadFields(CViewFields_AC& fields) {
     TControl::ReadFields(fields);
@@ -125,7 +129,9 @@ void TCheckBox::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* 
 
 // TRadio
 
-TRadio::TRadio() { SetDefChoice(mRadioHit); }
+TRadio::TRadio() {
+    SetDefChoice(mRadioHit);
+}
 
 void TRadio::DoControlHit(TToolboxEvent* event) {
     SetState(true, true);
@@ -134,7 +140,9 @@ void TRadio::DoControlHit(TToolboxEvent* event) {
 
 // TCluster
 
-TCluster::TCluster() { SetDefChoice(mClusterHit); }
+TCluster::TCluster() {
+    SetDefChoice(mClusterHit);
+}
 
 void TCluster::ReadFields(CViewFields_AC& fields) {
     TControl::ReadFields(fields);

@@ -2,7 +2,7 @@
 // TRadio (on/off controls with a title), and TCluster, the group that keeps one radio of its own on.
 #pragma once
 
-#include "TControl.h"
+#include "platform/macapp/TControl.h"
 
 class TButton : public TControl {
 public:

@@ -1,19 +1,25 @@
-#include "TCommand.h"
+#include "platform/macapp/TCommand.h"
 
 TCommand::TCommand(CommandNumber itsCommandNumber, TEventHandler* itsContext, bool canUndo, bool causesChange,
                    TObject* objectToNotify)
     : fCommandNumber(itsCommandNumber), fContext(itsContext), fCanUndo(canUndo), fCausesChange(causesChange),
       fObjectToNotify(objectToNotify) {}
 
-bool TCommand::IsReadyToExecute() { return true; }
+bool TCommand::IsReadyToExecute() {
+    return true;
+}
 
-bool TCommand::IsStillValid() const { return !fContext.WasSet() || fContext.Get() != nullptr; }
+bool TCommand::IsStillValid() const {
+    return !fContext.WasSet() || fContext.Get() != nullptr;
+}
 
 void TCommand::DoIt() {}
 
 void TCommand::UndoIt() {}
 
-void TCommand::RedoIt() { DoIt(); }
+void TCommand::RedoIt() {
+    DoIt();
+}
 
 void TCommand::Commit() {}
 

@@ -3,7 +3,7 @@
 // was freed before the pass is dropped without running: its context is held through a handle, not a raw pointer.
 #pragma once
 
-#include "TEventHandler.h"
+#include "platform/macapp/TEventHandler.h"
 
 class TCommand : public TObject {
 public:

@@ -1,10 +1,10 @@
-#include "TControl.h"
+#include "platform/macapp/TControl.h"
 
-#include "CClassRegistration_AC.h"
-#include "Events.h"
-#include "Presenter.h"
-#include "TToolboxEvent.h"
-#include "TViewServer.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
 
 TControl::TControl() = default;
 
@@ -68,12 +68,16 @@ bool TControl::TrackControl(const CLongPoint_AC& theMouse, TToolboxEvent*) {
 
 void TControl::TrackMouse(TrackPhase, CLongPoint_AC&, CLongPoint_AC&, CLongPoint_AC&, bool) {}
 
-void TControl::TrackFeedback(TrackPhase, const CLongPoint_AC&, const CLongPoint_AC&, const CLongPoint_AC&, bool,
-                             bool) {}
+void TControl::TrackFeedback(TrackPhase, const CLongPoint_AC&, const CLongPoint_AC&, const CLongPoint_AC&, bool, bool) {
+}
 
-void TControl::DoControlHit(TToolboxEvent* event) { DoChoice(fDefChoice, event); }
+void TControl::DoControlHit(TToolboxEvent* event) {
+    DoChoice(fDefChoice, event);
+}
 
-void TControl::DoChoice(EventNumber itsChoice, TToolboxEvent* event) { HandleEvent(itsChoice, this, event); }
+void TControl::DoChoice(EventNumber itsChoice, TToolboxEvent* event) {
+    HandleEvent(itsChoice, this, event);
+}
 
 void TControl::ApplyDimmedColor() const {
     if (IsDimmed()) {

@@ -5,7 +5,7 @@
 // (TrackMouse, TrackFeedback).
 #pragma once
 
-#include "TView.h"
+#include "platform/macapp/TView.h"
 
 class TControl : public TView {
 public:
@@ -23,8 +23,8 @@ public:
     virtual void TrackMouse(TrackPhase aTrackPhase, CLongPoint_AC& anchorPoint, CLongPoint_AC& previousPoint,
                             CLongPoint_AC& nextPoint, bool mouseDidMove);
     virtual void TrackFeedback(TrackPhase aTrackPhase, const CLongPoint_AC& anchorPoint,
-                               const CLongPoint_AC& previousPoint, const CLongPoint_AC& nextPoint,
-                               bool mouseDidMove, bool turnItOn);
+                               const CLongPoint_AC& previousPoint, const CLongPoint_AC& nextPoint, bool mouseDidMove,
+                               bool turnItOn);
     // What a press released inside does: report the default choice.
     virtual void DoControlHit(TToolboxEvent* event);
     // Reports the event with this control as source, through its own handling.

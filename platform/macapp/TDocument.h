@@ -2,9 +2,9 @@
 // windows and the application; a file object names one file by its file specification.
 #pragma once
 
-#include "CStr255_AC.h"
-#include "Files.h"
-#include "TEventHandler.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TEventHandler.h"
 
 class TDocument : public TEventHandler {
 public:

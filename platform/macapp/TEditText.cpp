@@ -1,18 +1,20 @@
-#include "TEditText.h"
+#include "platform/macapp/TEditText.h"
 
-#include "CClassRegistration_AC.h"
-#include "Fonts.h"
-#include "Presenter.h"
-#include "TApplication.h"
-#include "TToolboxEvent.h"
-#include "TViewServer.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/quickdraw/Fonts.h"
 
 #include <algorithm>
 #include <charconv>
 
 // TStaticText
 
-TStaticText::TStaticText() { SetDefChoice(mStaticTextHit); }
+TStaticText::TStaticText() {
+    SetDefChoice(mStaticTextHit);
+}
 
 void TStaticText::ReadFields(CViewFields_AC& fields) {
     TControl::ReadFields(fields);
@@ -48,7 +50,9 @@ void TStaticText::Draw(const CLongRect_AC&) {
 
 // TEditText
 
-TEditText::TEditText() { SetDefChoice(mEditTextHit); }
+TEditText::TEditText() {
+    SetDefChoice(mEditTextHit);
+}
 
 void TEditText::ReadFields(CViewFields_AC& fields) {
     TStaticText::ReadFields(fields);
@@ -138,7 +142,9 @@ void TEditText::DoKeyEvent(TToolboxEvent* event) {
         DoChoice(GetDefChoice(), event);
 }
 
-long TEditText::GetValidationError() { return fText.Length() > fMaxChars ? kTooManyCharacters : kValidValue; }
+long TEditText::GetValidationError() {
+    return fText.Length() > fMaxChars ? kTooManyCharacters : kValidValue;
+}
 
 bool TEditText::WillingToResignTarget() {
     const long code = GetValidationError();

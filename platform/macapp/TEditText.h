@@ -3,7 +3,7 @@
 // framework's validation alert; TNumberText holds a whole number within limits.
 #pragma once
 
-#include "TControl.h"
+#include "platform/macapp/TControl.h"
 
 // Validation codes; the validation alert shows item `code` of string list 300 (item 1 for codes outside 1 to 5).
 enum : long {

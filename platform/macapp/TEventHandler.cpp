@@ -1,7 +1,7 @@
-#include "TEventHandler.h"
+#include "platform/macapp/TEventHandler.h"
 
-#include "DateTime.h"
-#include "TBehavior.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/macapp/TBehavior.h"
 
 #include <algorithm>
 
@@ -12,8 +12,7 @@ TEventHandler* gTarget = nullptr;
 TEventHandler::TEventHandler() : fLifeToken(std::make_shared<int>(0)) {}
 
 TEventHandler::TEventHandler(const TEventHandler& other)
-    : TObject(other), fIdentifier(other.fIdentifier), fIdleFreq(other.fIdleFreq),
-      fLifeToken(std::make_shared<int>(0)) {
+    : TObject(other), fIdentifier(other.fIdentifier), fIdleFreq(other.fIdleFreq), fLifeToken(std::make_shared<int>(0)) {
     for (TBehavior* b : other.fBehaviors)
         AddBehavior(b->Clone());
 }
@@ -149,11 +148,17 @@ bool TEventHandler::HandleIdle(IdlePhase phase) {
     return again;
 }
 
-bool TEventHandler::DoIdle(IdlePhase) { return false; }
+bool TEventHandler::DoIdle(IdlePhase) {
+    return false;
+}
 
-TEventHandler* TEventHandler::GetTarget() { return gTarget; }
+TEventHandler* TEventHandler::GetTarget() {
+    return gTarget;
+}
 
-void TEventHandler::ForceTarget(TEventHandler* handler) { gTarget = handler; }
+void TEventHandler::ForceTarget(TEventHandler* handler) {
+    gTarget = handler;
+}
 
 bool TEventHandler::SetTarget() {
     if (gTarget == this)
@@ -174,7 +179,9 @@ bool TEventHandler::ResignTarget() {
     return true;
 }
 
-bool TEventHandler::WillingToResignTarget() { return true; }
+bool TEventHandler::WillingToResignTarget() {
+    return true;
+}
 
 void TEventHandler::BecameTarget() {}
 

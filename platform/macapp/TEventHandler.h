@@ -4,8 +4,8 @@
 // and menu commands start there.
 #pragma once
 
-#include "MacAppTypes.h"
-#include "TObject.h"
+#include "platform/macapp/MacAppTypes.h"
+#include "platform/macapp/TObject.h"
 
 #include <memory>
 #include <vector>
@@ -99,8 +99,7 @@ private:
 
 // A reference to a handler (a view, a window, the application) that tells when the handler was freed: Get answers
 // null from then on. Posted commands hold their targets this way, since a window may close before they run.
-template <class T>
-class CHandlerRef_AC {
+template <class T> class CHandlerRef_AC {
 public:
     CHandlerRef_AC() = default;
     CHandlerRef_AC(T* handler) : fHandler(handler) {

@@ -1,18 +1,20 @@
-#include "TGridView.h"
+#include "platform/macapp/TGridView.h"
 
-#include "CClassRegistration_AC.h"
-#include "Fonts.h"
-#include "TToolboxEvent.h"
-#include "TViewServer.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/quickdraw/Fonts.h"
 
 #include <algorithm>
 
-TGridView::TGridView() { SetDefChoice(mListItemHit); }
+TGridView::TGridView() {
+    SetDefChoice(mListItemHit);
+}
 
 void TGridView::ReadFields(CViewFields_AC& fields) {
     TControl::ReadFields(fields);
-    const bool shaped = fields.Has("rows") || fields.Has("columns") || fields.Has("rowHeight") ||
-                        fields.Has("columnWidth");
+    const bool shaped =
+        fields.Has("rows") || fields.Has("columns") || fields.Has("rowHeight") || fields.Has("columnWidth");
     const long rows = fields.GetInteger("rows", fRows);
     const long columns = fields.GetInteger("columns", fColumns);
     const long rowHeight = fields.GetInteger("rowHeight", fRowHeight);
@@ -140,7 +142,9 @@ void TGridView::SelectCell(const GridCell& cell, bool extend, bool highlight, bo
         InvalidateCell(cell);
 }
 
-bool TGridView::IsCellSelected(const GridCell& cell) const { return fSelection.count(Key(cell)) != 0; }
+bool TGridView::IsCellSelected(const GridCell& cell) const {
+    return fSelection.count(Key(cell)) != 0;
+}
 
 GridCell TGridView::FirstSelectedCell() const {
     if (fSelection.empty())
@@ -179,7 +183,9 @@ void TTextGridView::DrawCell(const GridCell& cell, const CLongRect_AC& rect) {
     DrawString(text.Ptr());
 }
 
-void TTextGridView::GetText(const GridCell&, CStr255_AC& text) { text = CStr255_AC(); }
+void TTextGridView::GetText(const GridCell&, CStr255_AC& text) {
+    text = CStr255_AC();
+}
 
 MA_DEFINE_CLASS(TGridView)
 MA_DEFINE_CLASS(TTextGridView)

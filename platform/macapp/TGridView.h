@@ -3,7 +3,7 @@
 // event carrying the click count. TTextGridView draws each cell's text, which a subclass gives through GetText.
 #pragma once
 
-#include "TControl.h"
+#include "platform/macapp/TControl.h"
 
 #include <set>
 #include <utility>

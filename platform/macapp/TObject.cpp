@@ -1,7 +1,7 @@
-#include "TObject.h"
+#include "platform/macapp/TObject.h"
 
-#include "CClassRegistration_AC.h"
-#include "CException_AC.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
 
 #include <typeinfo>
 

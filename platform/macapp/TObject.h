@@ -2,7 +2,7 @@
 // (MStreamable_AC) that the class registry creates objects as.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 class MStreamable_AC {
 public:

@@ -1,9 +1,11 @@
-#include "TPicture.h"
+#include "platform/macapp/TPicture.h"
 
-#include "CClassRegistration_AC.h"
-#include "TViewServer.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TViewServer.h"
 
-TPicture::TPicture() { SetDefChoice(mPictureHit); }
+TPicture::TPicture() {
+    SetDefChoice(mPictureHit);
+}
 
 void TPicture::ReadFields(CViewFields_AC& fields) {
     TControl::ReadFields(fields);
@@ -25,7 +27,9 @@ void TPicture::Draw(const CLongRect_AC&) {
     DrawPicture(fPicture, &r);
 }
 
-TIcon::TIcon() { SetDefChoice(mIconHit); }
+TIcon::TIcon() {
+    SetDefChoice(mIconHit);
+}
 
 void TIcon::ReadFields(CViewFields_AC& fields) {
     TControl::ReadFields(fields);

@@ -2,7 +2,7 @@
 // shows an icon resource by id (mIconHit). The programs give pictures their images; an id of -1 names none.
 #pragma once
 
-#include "TControl.h"
+#include "platform/macapp/TControl.h"
 
 class TPicture : public TControl {
 public:

@@ -1,9 +1,9 @@
-#include "TPopup.h"
+#include "platform/macapp/TPopup.h"
 
-#include "CClassRegistration_AC.h"
-#include "Fonts.h"
-#include "Presenter.h"
-#include "TViewServer.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/quickdraw/Fonts.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,7 +17,9 @@ std::vector<MenuHandle>& LoadedMenus() {
 }
 } // namespace
 
-TPopup::TPopup() { SetDefChoice(mPopupHit); }
+TPopup::TPopup() {
+    SetDefChoice(mPopupHit);
+}
 
 void TPopup::DisposeLoadedMenus() {
     for (MenuHandle menu : LoadedMenus())
@@ -116,8 +118,8 @@ SInt16 TPopup::TrackPopup(TToolboxEvent* event) {
     const CPoint_AC topLeft = LocalToGlobal(CLongPoint_AC()).ToPoint();
     CHandlerRef_AC<TPopup> self(this);
     HiliteState(true, true);
-    const SInt16 item = CurrentWindowPresenter()->TrackPopUpMenu(menu, topLeft, fCurrentItem,
-                                                                 CLongPoint_AC::Pin16(GetSize().h));
+    const SInt16 item =
+        CurrentWindowPresenter()->TrackPopUpMenu(menu, topLeft, fCurrentItem, CLongPoint_AC::Pin16(GetSize().h));
     if (!self)
         return 0;
     HiliteState(false, true);

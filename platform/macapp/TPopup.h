@@ -3,8 +3,8 @@
 // current item and is reported as mPopupHit through the control's own handling.
 #pragma once
 
-#include "Menus.h"
-#include "TControl.h"
+#include "platform/carbon/Menus.h"
+#include "platform/macapp/TControl.h"
 
 class TPopup : public TControl {
 public:

@@ -1,7 +1,7 @@
-#include "TProgressIndicator.h"
+#include "platform/macapp/TProgressIndicator.h"
 
-#include "CClassRegistration_AC.h"
-#include "TViewServer.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TViewServer.h"
 
 #include <algorithm>
 
@@ -69,8 +69,7 @@ void TProgressIndicator::Draw(const CLongRect_AC&) {
     // Stripes 8 pixels wide every 16, moved 2 pixels per step.
     const SInt16 offset = SInt16((fStep * 2) % 16);
     for (SInt16 h = SInt16(inner.left - 16 + offset); h < inner.right; h = SInt16(h + 16)) {
-        CRect_AC stripe(std::max(h, inner.left), inner.top, std::min<SInt16>(SInt16(h + 8), inner.right),
-                        inner.bottom);
+        CRect_AC stripe(std::max(h, inner.left), inner.top, std::min<SInt16>(SInt16(h + 8), inner.right), inner.bottom);
         if (!stripe.IsEmpty())
             PaintRect(&stripe);
     }

@@ -3,7 +3,7 @@
 // per Animate while they are animating. Both animate from their idle calls once started.
 #pragma once
 
-#include "TControl.h"
+#include "platform/macapp/TControl.h"
 
 class TProgressIndicator : public TControl {
 public:

@@ -1,6 +1,6 @@
-#include "TScroller.h"
+#include "platform/macapp/TScroller.h"
 
-#include "CClassRegistration_AC.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 
 #include <algorithm>
 

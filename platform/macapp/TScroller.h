@@ -2,7 +2,7 @@
 // their coordinates shown at the scroller's top-left.
 #pragma once
 
-#include "TView.h"
+#include "platform/macapp/TView.h"
 
 class TScroller : public TView {
 public:

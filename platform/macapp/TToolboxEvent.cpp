@@ -1,4 +1,4 @@
-#include "TToolboxEvent.h"
+#include "platform/macapp/TToolboxEvent.h"
 
 TToolboxEvent::TToolboxEvent(const EventRecord& record, SInt16 clickCount)
     : fEventRecord(record), fClickCount(clickCount) {}

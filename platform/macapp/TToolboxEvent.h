@@ -2,8 +2,8 @@
 // with its click count (for mouse-downs) and its character and key code (for keys).
 #pragma once
 
-#include "Events.h"
-#include "TObject.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/TObject.h"
 
 class TEvent : public TObject {
 public:

@@ -1,27 +1,33 @@
-#include "TTracker.h"
+#include "platform/macapp/TTracker.h"
 
-#include "Events.h"
-#include "Presenter.h"
-#include "TScroller.h"
-#include "TView.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TScroller.h"
+#include "platform/macapp/TView.h"
 
 TTracker::TTracker(CommandNumber itsCommandNumber, TEventHandler* itsContext, bool canUndo, bool causesChange,
                    TObject* objectToNotify, TView* itsView, TScroller* itsScroller, const CLongPoint_AC& itsMouse)
     : TCommand(itsCommandNumber, itsContext, canUndo, causesChange, objectToNotify), fAnchorPoint(itsMouse),
       fPreviousPoint(itsMouse), fNextPoint(itsMouse), fView(itsView), fScroller(itsScroller) {}
 
-TView* TTracker::GetView() const { return fView.Get(); }
+TView* TTracker::GetView() const {
+    return fView.Get();
+}
 
-TScroller* TTracker::GetScroller() const { return fScroller.Get(); }
+TScroller* TTracker::GetScroller() const {
+    return fScroller.Get();
+}
 
 bool TTracker::IsStillValid() const {
     return TCommand::IsStillValid() && (!fView.WasSet() || fView.Get() != nullptr);
 }
 
-TTracker* TTracker::TrackMouse(TrackPhase, CLongPoint_AC&, CLongPoint_AC&, CLongPoint_AC&, bool) { return this; }
+TTracker* TTracker::TrackMouse(TrackPhase, CLongPoint_AC&, CLongPoint_AC&, CLongPoint_AC&, bool) {
+    return this;
+}
 
-void TTracker::TrackFeedback(TrackPhase, const CLongPoint_AC&, const CLongPoint_AC&, const CLongPoint_AC&, bool,
-                             bool) {}
+void TTracker::TrackFeedback(TrackPhase, const CLongPoint_AC&, const CLongPoint_AC&, const CLongPoint_AC&, bool, bool) {
+}
 
 void TTracker::TrackConstrain(TrackPhase, const CLongPoint_AC&, const CLongPoint_AC&, CLongPoint_AC&, bool) {}
 

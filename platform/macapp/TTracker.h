@@ -7,8 +7,8 @@
 // Points are in the coordinates of the tracker's view, or global when it has none.
 #pragma once
 
-#include "CRect_AC.h"
-#include "TCommand.h"
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/TCommand.h"
 
 class TView;
 class TScroller;
@@ -26,8 +26,8 @@ public:
     virtual TTracker* TrackMouse(TrackPhase aTrackPhase, CLongPoint_AC& anchorPoint, CLongPoint_AC& previousPoint,
                                  CLongPoint_AC& nextPoint, bool mouseDidMove);
     virtual void TrackFeedback(TrackPhase aTrackPhase, const CLongPoint_AC& anchorPoint,
-                               const CLongPoint_AC& previousPoint, const CLongPoint_AC& nextPoint,
-                               bool mouseDidMove, bool turnItOn);
+                               const CLongPoint_AC& previousPoint, const CLongPoint_AC& nextPoint, bool mouseDidMove,
+                               bool turnItOn);
     // May change nextPoint before it is used (to hold a drag to one axis, for example).
     virtual void TrackConstrain(TrackPhase aTrackPhase, const CLongPoint_AC& anchorPoint,
                                 const CLongPoint_AC& previousPoint, CLongPoint_AC& nextPoint, bool mouseDidMove);

@@ -1,14 +1,14 @@
-#include "TView.h"
+#include "platform/macapp/TView.h"
 
-#include "CClassRegistration_AC.h"
-#include "Events.h"
-#include "Fonts.h"
-#include "QDOffscreen.h"
-#include "TAdorner.h"
-#include "TScroller.h"
-#include "TViewServer.h"
-#include "TWindow.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TAdorner.h"
+#include "platform/macapp/TScroller.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/Fonts.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <algorithm>
 
@@ -16,7 +16,9 @@ namespace {
 TView* gFocusedView = nullptr;
 } // namespace
 
-TextStyle DefaultTextStyle() { return TextStyle{systemFont, normal, 12, RGBColor{0, 0, 0}}; }
+TextStyle DefaultTextStyle() {
+    return TextStyle{systemFont, normal, 12, RGBColor{0, 0, 0}};
+}
 
 TView::TView() : fTextStyle(DefaultTextStyle()) {}
 
@@ -155,11 +157,17 @@ TScroller* TView::GetScroller(bool immediateSuperView) const {
 
 // Frame and coordinates
 
-void TView::GetFrame(CLongRect_AC& frame) const { frame = CLongRect_AC(fLocation, fLocation + fSize); }
+void TView::GetFrame(CLongRect_AC& frame) const {
+    frame = CLongRect_AC(fLocation, fLocation + fSize);
+}
 
-void TView::GetExtent(CLongRect_AC& extent) const { extent = CLongRect_AC(CLongPoint_AC(), fSize); }
+void TView::GetExtent(CLongRect_AC& extent) const {
+    extent = CLongRect_AC(CLongPoint_AC(), fSize);
+}
 
-void TView::GetAdornExtent(CLongRect_AC& extent) const { GetExtent(extent); }
+void TView::GetAdornExtent(CLongRect_AC& extent) const {
+    GetExtent(extent);
+}
 
 CLongRect_AC TView::VisibleInWindow() const {
     CLongRect_AC extent;
@@ -221,7 +229,9 @@ CLongPoint_AC TView::LocalToWindow(const CLongPoint_AC& p) const {
     return q;
 }
 
-CLongPoint_AC TView::WindowToLocal(const CLongPoint_AC& p) const { return p - LocalToWindow(CLongPoint_AC()); }
+CLongPoint_AC TView::WindowToLocal(const CLongPoint_AC& p) const {
+    return p - LocalToWindow(CLongPoint_AC());
+}
 
 CLongPoint_AC TView::LocalToGlobal(const CLongPoint_AC& p) const {
     const TView* root = this;
@@ -230,15 +240,21 @@ CLongPoint_AC TView::LocalToGlobal(const CLongPoint_AC& p) const {
     return LocalToWindow(p) + root->fLocation;
 }
 
-CLongPoint_AC TView::GlobalToLocal(const CLongPoint_AC& p) const { return p - LocalToGlobal(CLongPoint_AC()); }
+CLongPoint_AC TView::GlobalToLocal(const CLongPoint_AC& p) const {
+    return p - LocalToGlobal(CLongPoint_AC());
+}
 
 CRect_AC TView::ViewToQD(const CLongRect_AC& r) const {
     return CLongRect_AC(LocalToWindow(r.GetTopLeft()), LocalToWindow(r.GetBotRight())).ToRect();
 }
 
-CPoint_AC TView::ViewToQDPt(const CLongPoint_AC& p) const { return LocalToWindow(p).ToPoint(); }
+CPoint_AC TView::ViewToQDPt(const CLongPoint_AC& p) const {
+    return LocalToWindow(p).ToPoint();
+}
 
-CLongPoint_AC TView::QDToViewPt(const CPoint_AC& p) const { return WindowToLocal(CLongPoint_AC(p)); }
+CLongPoint_AC TView::QDToViewPt(const CPoint_AC& p) const {
+    return WindowToLocal(CLongPoint_AC(p));
+}
 
 CLongPoint_AC TView::GetMouseLocation() const {
     Point global;
@@ -315,9 +331,13 @@ bool TView::Focus() {
     return true;
 }
 
-void TView::InvalidateFocus() { gFocusedView = nullptr; }
+void TView::InvalidateFocus() {
+    gFocusedView = nullptr;
+}
 
-TView* TView::GetFocusedView() { return gFocusedView; }
+TView* TView::GetFocusedView() {
+    return gFocusedView;
+}
 
 void TView::Draw(const CLongRect_AC&) {}
 

@@ -5,10 +5,10 @@
 // happens when the window updates.
 #pragma once
 
-#include "CRect_AC.h"
-#include "CStr255_AC.h"
-#include "TEventHandler.h"
-#include "TextEdit.h"
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TEventHandler.h"
+#include "platform/quickdraw/TextEdit.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
-#include "TViewServer.h"
+#include "platform/macapp/TViewServer.h"
 
-#include "CClassRegistration_AC.h"
-#include "CException_AC.h"
-#include "Resources.h"
-#include "TAdorner.h"
-#include "TBehavior.h"
-#include "TView.h"
-#include "TWindow.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TAdorner.h"
+#include "platform/macapp/TBehavior.h"
+#include "platform/macapp/TView.h"
+#include "platform/macapp/TWindow.h"
 
 #include <memory>
 
@@ -26,7 +26,9 @@ TViewServer* gViewServer = &gTheViewServer;
 CViewFields_AC::CViewFields_AC(const cocoa::PlistDictionary& dictionary, std::string className, SInt16 descriptionID)
     : fDictionary(dictionary), fClassName(std::move(className)), fDescriptionID(descriptionID) {}
 
-bool CViewFields_AC::Has(const std::string& key) const { return fDictionary.count(key) != 0; }
+bool CViewFields_AC::Has(const std::string& key) const {
+    return fDictionary.count(key) != 0;
+}
 
 const cocoa::PlistValue* CViewFields_AC::Take(const std::string& key) {
     auto it = fDictionary.find(key);
@@ -124,8 +126,7 @@ std::string ClassNameOf(const cocoa::PlistValue& description, SInt16 viewID) {
     return name->string();
 }
 
-template <class T>
-T* CreateByName(const std::string& className, SInt16 viewID, const char* kind) {
+template <class T> T* CreateByName(const std::string& className, SInt16 viewID, const char* kind) {
     MStreamable_AC* object = CClassRegistration_AC::CreateObject(className);
     if (object == nullptr)
         Failure(kBadViewDescriptionErr, 0, Where(className, viewID) + ": the class is not registered");
@@ -202,8 +203,8 @@ TView* TViewServer::CreateViewsFromDescription(const cocoa::PlistValue& descript
     std::unique_ptr<TView> root(BuildView(description, viewID));
     if (itsSuperView != nullptr) {
         if (dynamic_cast<TWindow*>(root.get()) != nullptr)
-            Failure(kBadViewDescriptionErr, 0, Where(root->GetClassName(), viewID) +
-                                                   ": a window description cannot fill a view");
+            Failure(kBadViewDescriptionErr, 0,
+                    Where(root->GetClassName(), viewID) + ": a window description cannot fill a view");
         itsSuperView->AddSubView(root.get());
     } else if (auto* window = dynamic_cast<TWindow*>(root.get())) {
         window->SetDocument(itsDocument);

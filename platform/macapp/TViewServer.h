@@ -12,10 +12,10 @@
 // missing-resource failure (resNotFound).
 #pragma once
 
-#include "CRect_AC.h"
-#include "CStr255_AC.h"
-#include "MacAppTypes.h"
-#include "PlistValue.h"
+#include "platform/cocoa/PlistValue.h"
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/MacAppTypes.h"
 
 #include <set>
 #include <string>

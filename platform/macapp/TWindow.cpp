@@ -1,13 +1,13 @@
-#include "TWindow.h"
+#include "platform/macapp/TWindow.h"
 
-#include "CClassRegistration_AC.h"
-#include "Displays.h"
-#include "Presenter.h"
-#include "TApplication.h"
-#include "TControl.h"
-#include "TDocument.h"
-#include "TToolboxEvent.h"
-#include "TViewServer.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TControl.h"
+#include "platform/macapp/TDocument.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
 
 #include <algorithm>
 #include <functional>
@@ -145,7 +145,9 @@ void TWindow::SetTitle(const CStr255_AC& title) {
 
 // Place on the screen
 
-CLongRect_AC TWindow::GetContentBounds() const { return CLongRect_AC(GetLocation(), GetLocation() + GetSize()); }
+CLongRect_AC TWindow::GetContentBounds() const {
+    return CLongRect_AC(GetLocation(), GetLocation() + GetSize());
+}
 
 CLongRect_AC TWindow::GetStructureBounds() const {
     CLongRect_AC bounds = GetContentBounds();
@@ -328,7 +330,9 @@ void TWindow::InvalidateWindowArea(const CLongRect_AC& areaInWindow) {
     fInvalid = fInvalid | (areaInWindow & CLongRect_AC(CLongPoint_AC(), GetSize()));
 }
 
-void TWindow::NoteDrawnArea(const CLongRect_AC& areaInWindow) { fDrawnPending = fDrawnPending | areaInWindow; }
+void TWindow::NoteDrawnArea(const CLongRect_AC& areaInWindow) {
+    fDrawnPending = fDrawnPending | areaInWindow;
+}
 
 void TWindow::UpdateWindow() {
     if (!IsShown() || fOffscreen == nullptr)

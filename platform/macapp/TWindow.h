@@ -4,9 +4,9 @@
 // PoseModally serves events until the window is dismissed and answers the identifier of the dismissing control.
 #pragma once
 
-#include "MacWindows.h"
-#include "QDOffscreen.h"
-#include "TView.h"
+#include "platform/macapp/MacWindows.h"
+#include "platform/macapp/TView.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 class TDocument;
 

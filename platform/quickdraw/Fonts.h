@@ -3,7 +3,7 @@
 // text's width. Texts are Mac OS Roman; sizes are in points of 1/72 inch, one pixel each.
 #pragma once
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 // The classic font numbers. Other installed families get numbers of their own from 1024 up, the same on every
 // run for the same set of installed fonts.

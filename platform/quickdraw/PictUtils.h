@@ -2,7 +2,7 @@
 // header.
 #pragma once
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 struct PictInfo {
     SInt16 version; // 1 or 2

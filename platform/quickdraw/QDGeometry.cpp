@@ -1,6 +1,6 @@
 // Rectangle and point arithmetic, with QuickDraw's rules for empty results: a rectangle whose width or height
 // would fall below one becomes (0, 0, 0, 0).
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // ports, pictures and text share. Not for code outside platform/quickdraw.
 #pragma once
 
-#include "Fonts.h"
-#include "QDOffscreen.h"
+#include "platform/quickdraw/Fonts.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -42,9 +42,7 @@ struct Surface {
     SInt32 rowBytes = 0;
     Rect bounds{};
 
-    UInt32* Row(int y) const {
-        return reinterpret_cast<UInt32*>(base + std::ptrdiff_t(y - bounds.top) * rowBytes);
-    }
+    UInt32* Row(int y) const { return reinterpret_cast<UInt32*>(base + std::ptrdiff_t(y - bounds.top) * rowBytes); }
     UInt32* At(int x, int y) const { return Row(y) + (x - bounds.left); }
 };
 

@@ -4,7 +4,7 @@
 // purgeable pixels that were purged (QDTesting.h) cannot be locked again.
 #pragma once
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <bit>
 
@@ -37,8 +37,8 @@ OSErr NewGWorld(GWorldPtr* offscreen, SInt16 depth, const Rect* bounds, CTabHand
                 GWorldFlags flags);
 // A world over the caller's pixel memory (rows of rowBytes bytes, at least 4 × width, a multiple of 4), which
 // the caller keeps and frees after the world.
-OSErr NewGWorldFromPtr(GWorldPtr* offscreen, OSType pixelFormat, const Rect* bounds, CTabHandle cTable,
-                       GDHandle device, GWorldFlags flags, Ptr buffer, SInt32 rowBytes);
+OSErr NewGWorldFromPtr(GWorldPtr* offscreen, OSType pixelFormat, const Rect* bounds, CTabHandle cTable, GDHandle device,
+                       GWorldFlags flags, Ptr buffer, SInt32 rowBytes);
 void DisposeGWorld(GWorldPtr offscreen);
 
 void GetGWorld(CGrafPtr* port, GDHandle* device);

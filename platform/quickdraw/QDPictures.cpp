@@ -3,11 +3,11 @@
 // PackBits). Drawing reads any version 2 picture, draws its pixel images (direct or indexed colour, 1-bit
 // bitmaps) and passes over everything else by the opcode lengths of the format. Picture data comes from files
 // and resources, so every read is bounded by the data that is there.
-#include "PictUtils.h"
-#include "QDInternal.h"
+#include "platform/quickdraw/PictUtils.h"
+#include "platform/quickdraw/QDInternal.h"
 
-#include "Endian.h"
-#include "MacMemory.h"
+#include "platform/carbon/Endian.h"
+#include "platform/carbon/MacMemory.h"
 
 #include <cstring>
 #include <optional>
@@ -25,8 +25,7 @@ struct PictureRecorder {
 };
 
 Surface RecorderSurface(PictureRecorder& recorder) {
-    return Surface{reinterpret_cast<UInt8*>(recorder.canvas.data()), recorder.rowBytes,
-                   recorder.params.srcRect};
+    return Surface{reinterpret_cast<UInt8*>(recorder.canvas.data()), recorder.rowBytes, recorder.params.srcRect};
 }
 
 void RecorderNote(PictureRecorder& recorder, const Rect& area) {
@@ -181,8 +180,7 @@ std::vector<UInt8> EncodePicture(const PictureRecorder& rec) {
         for (std::size_t i = 0; i + 1 < band.xs.size(); i += 2)
             for (int left = band.xs[i]; left < band.xs[i + 1]; left += kMaxTileWidth) {
                 const int right = std::min(band.xs[i + 1], left + kMaxTileWidth);
-                WritePixelImage(w, rec,
-                                Rect{SInt16(band.top), SInt16(left), SInt16(band.bottom), SInt16(right)});
+                WritePixelImage(w, rec, Rect{SInt16(band.top), SInt16(left), SInt16(band.bottom), SInt16(right)});
             }
     w.U16(kOpEnd);
     const std::size_t size = w.data.size();
@@ -213,14 +211,14 @@ public:
     bool U16(UInt16& v) {
         if (!Has(2))
             return Fail();
-        v = GetUInt16(p);
+        v = LoadUInt16BE(p);
         p += 2;
         return true;
     }
     bool U32(UInt32& v) {
         if (!Has(4))
             return Fail();
-        v = GetUInt32(p);
+        v = LoadUInt32BE(p);
         p += 4;
         return true;
     }
@@ -381,8 +379,8 @@ bool ReadPixelImage(Reader& r, UInt16 op, bool decode, PixelImage& img) {
         UInt16 version, pixelType, cmpSize;
         UInt32 packSize, hRes, vRes, planeBytes, table, reserved;
         if (!r.U16(version) || !r.U16(packType) || !r.U32(packSize) || !r.U32(hRes) || !r.U32(vRes) ||
-            !r.U16(pixelType) || !r.U16(pixelSize) || !r.U16(cmpCount) || !r.U16(cmpSize) ||
-            !r.U32(planeBytes) || !r.U32(table) || !r.U32(reserved))
+            !r.U16(pixelType) || !r.U16(pixelSize) || !r.U16(cmpCount) || !r.U16(cmpSize) || !r.U32(planeBytes) ||
+            !r.U32(table) || !r.U32(reserved))
             return false;
         if (!direct && !ReadColorTable(r, colors))
             return false;
@@ -474,7 +472,7 @@ bool ReadPixelImage(Reader& r, UInt16 op, bool decode, PixelImage& img) {
         } else if (direct) {
             auto five = [](unsigned c) { return UInt8((c << 3) | (c >> 2)); };
             for (int x = 0; x < width; ++x) {
-                const UInt16 v = GetUInt16(px + 2 * x);
+                const UInt16 v = LoadUInt16BE(px + 2 * x);
                 out[x] = ARGBPixel(0xFF, five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31));
             }
         } else {
@@ -670,11 +668,10 @@ bool WalkPicture(const UInt8* data, std::size_t size, bool decode, PictureHeader
             const UInt8* h;
             if (!r.Bytes(h, 24))
                 return false;
-            if (GetUInt16(h) == 0xFFFE) {
-                header.hRes = Fixed(GetUInt32(h + 4));
-                header.vRes = Fixed(GetUInt32(h + 8));
-                header.space =
-                    Rect{GetSInt16(h + 12), GetSInt16(h + 14), GetSInt16(h + 16), GetSInt16(h + 18)};
+            if (LoadUInt16BE(h) == 0xFFFE) {
+                header.hRes = Fixed(LoadUInt32BE(h + 4));
+                header.vRes = Fixed(LoadUInt32BE(h + 8));
+                header.space = Rect{LoadSInt16BE(h + 12), LoadSInt16BE(h + 14), LoadSInt16BE(h + 16), LoadSInt16BE(h + 18)};
             }
             continue;
         }
@@ -740,11 +737,11 @@ PicHandle OpenCPicture(const OpenCPicParams* params) {
         SetQDError(memFullErr);
         return nullptr;
     }
-    SetUInt16(*h, 10);
-    SetSInt16(*h + 2, rec->frame.top);
-    SetSInt16(*h + 4, rec->frame.left);
-    SetSInt16(*h + 6, rec->frame.bottom);
-    SetSInt16(*h + 8, rec->frame.right);
+    StoreUInt16BE(*h, 10);
+    StoreSInt16BE(*h + 2, rec->frame.top);
+    StoreSInt16BE(*h + 4, rec->frame.left);
+    StoreSInt16BE(*h + 6, rec->frame.bottom);
+    StoreSInt16BE(*h + 8, rec->frame.right);
     rec->pic = reinterpret_cast<PicHandle>(h);
     rec->port = port;
     gOpenRecorders.push_back(rec.get());
@@ -795,7 +792,7 @@ Rect* QDGetPictureBounds(PicHandle pic, Rect* frame) {
     const UInt8* data;
     std::size_t size;
     if (PictureData(pic, data, size))
-        *frame = Rect{GetSInt16(data + 2), GetSInt16(data + 4), GetSInt16(data + 6), GetSInt16(data + 8)};
+        *frame = Rect{LoadSInt16BE(data + 2), LoadSInt16BE(data + 4), LoadSInt16BE(data + 6), LoadSInt16BE(data + 8)};
     return frame;
 }
 
@@ -816,8 +813,8 @@ void DrawPicture(PicHandle pic, const Rect* dstRect) {
         if (!canDraw)
             return;
         CopyJob job;
-        job.src = Surface{reinterpret_cast<UInt8*>(img.pixels.data()),
-                          SInt32((img.bounds.right - img.bounds.left) * 4), img.bounds};
+        job.src = Surface{reinterpret_cast<UInt8*>(img.pixels.data()), SInt32((img.bounds.right - img.bounds.left) * 4),
+                          img.bounds};
         job.srcRect = img.srcRect;
         job.dstRect = img.dstRect;
         MapRect(&job.dstRect, &header.space, dstRect);

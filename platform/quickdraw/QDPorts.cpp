@@ -1,9 +1,9 @@
 // Ports and offscreen graphics worlds: the current port and device, pixel memory with its lock and purge
 // states, colours, the pen and the clip region. All of it is main-thread state, as QuickDraw's was.
-#include "QDInternal.h"
-#include "QDTesting.h"
+#include "platform/quickdraw/QDInternal.h"
+#include "platform/quickdraw/QDTesting.h"
 
-#include "MacMemory.h"
+#include "platform/carbon/MacMemory.h"
 
 #include <climits>
 #include <cstdint>
@@ -116,8 +116,7 @@ OSErr NewGWorld(GWorldPtr* offscreen, SInt16 depth, const Rect* bounds, CTabHand
         return memFullErr;
     const long width = long(bounds->right) - bounds->left;
     const long height = long(bounds->bottom) - bounds->top;
-    const SInt32 rowBytes =
-        SInt32((width * 4 + qd::kRowAlignment - 1) / qd::kRowAlignment * qd::kRowAlignment);
+    const SInt32 rowBytes = SInt32((width * 4 + qd::kRowAlignment - 1) / qd::kRowAlignment * qd::kRowAlignment);
     const std::size_t bytes = std::size_t(rowBytes) * std::size_t(height);
     if (bytes > qd::kMaxPixelBytes)
         return memFullErr;
@@ -135,8 +134,8 @@ OSErr NewGWorld(GWorldPtr* offscreen, SInt16 depth, const Rect* bounds, CTabHand
     return noErr;
 }
 
-OSErr NewGWorldFromPtr(GWorldPtr* offscreen, OSType pixelFormat, const Rect* bounds, CTabHandle, GDHandle,
-                       GWorldFlags, Ptr buffer, SInt32 rowBytes) {
+OSErr NewGWorldFromPtr(GWorldPtr* offscreen, OSType pixelFormat, const Rect* bounds, CTabHandle, GDHandle, GWorldFlags,
+                       Ptr buffer, SInt32 rowBytes) {
     if (offscreen == nullptr)
         return paramErr;
     *offscreen = nullptr;

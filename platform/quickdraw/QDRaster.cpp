@@ -1,7 +1,7 @@
 // The raster routines: painting areas and rows with a pattern and a transfer mode, lines and frames with the
 // pen, and the copy engine under CopyBits, CopyDeepMask and DrawPicture. Each routine clips once to the
 // surface and the clip region and then runs plain loops over rows, stepping by the row bytes.
-#include "QDInternal.h"
+#include "platform/quickdraw/QDInternal.h"
 
 #include <cstring>
 #include <type_traits>
@@ -159,8 +159,7 @@ void PaintRows(Target& target, int top, const std::vector<RowSpan>& spans, const
         else
             drawn = row;
         any = true;
-        ClipSpan(target.clip, y, x0, x1,
-                 [&](int r, int a, int c) { PaintSpan(target.surface, r, a, c, paint); });
+        ClipSpan(target.clip, y, x0, x1, [&](int r, int a, int c) { PaintSpan(target.surface, r, a, c, paint); });
     }
     if (any)
         NoteDrawn(target, drawn);
@@ -209,8 +208,7 @@ struct TransparentOp {
 struct BlendOp {
     UInt32 w[3];
     UInt32 operator()(UInt32 s, UInt32 d) const {
-        return PerChannel(s, d,
-                          [&](UInt32 a, UInt32 b, int c) { return Div255(a * w[c] + b * (255 - w[c])); });
+        return PerChannel(s, d, [&](UInt32 a, UInt32 b, int c) { return Div255(a * w[c] + b * (255 - w[c])); });
     }
 };
 struct AddPinOp {
@@ -222,8 +220,8 @@ struct AddPinOp {
 struct SubPinOp {
     UInt32 lim[3];
     UInt32 operator()(UInt32 s, UInt32 d) const {
-        return PerChannel(
-            s, d, [&](UInt32 a, UInt32 b, int c) { return UInt32(std::max(int(b) - int(a), int(lim[c]))); });
+        return PerChannel(s, d,
+                          [&](UInt32 a, UInt32 b, int c) { return UInt32(std::max(int(b) - int(a), int(lim[c]))); });
     }
 };
 struct AddOverOp {
@@ -261,10 +259,9 @@ inline UInt8 MixByte(UInt32 r, UInt32 d, UInt32 w) {
 
 inline UInt32 MixByMask(UInt32 r, UInt32 d, UInt32 m) {
     const UInt32 w = MaskWeights(m);
-    return ARGBPixel(MixByte(PixelAlpha(r), PixelAlpha(d), PixelAlpha(w)),
-                     MixByte(PixelRed(r), PixelRed(d), PixelRed(w)),
-                     MixByte(PixelGreen(r), PixelGreen(d), PixelGreen(w)),
-                     MixByte(PixelBlue(r), PixelBlue(d), PixelBlue(w)));
+    return ARGBPixel(
+        MixByte(PixelAlpha(r), PixelAlpha(d), PixelAlpha(w)), MixByte(PixelRed(r), PixelRed(d), PixelRed(w)),
+        MixByte(PixelGreen(r), PixelGreen(d), PixelGreen(w)), MixByte(PixelBlue(r), PixelBlue(d), PixelBlue(w)));
 }
 
 // MixByMask of a source-copy row: the weights of 16 pixels first, then every byte of them in one plain loop,
@@ -535,8 +532,7 @@ void PaintRegion(RgnHandle rgn, bool pen, const Paint* given, int which) {
         paint = *given;
     for (const Band& band : rgn->bands)
         for (std::size_t i = 0; i + 1 < band.xs.size(); i += 2)
-            PaintArea(t,
-                      Rect{SInt16(band.top), SInt16(band.xs[i]), SInt16(band.bottom), SInt16(band.xs[i + 1])},
+            PaintArea(t, Rect{SInt16(band.top), SInt16(band.xs[i]), SInt16(band.bottom), SInt16(band.xs[i + 1])},
                       paint);
 }
 
@@ -677,12 +673,11 @@ void RunClippedCopy(CopyJob& job, RgnHandle maskRgn) {
 
 } // namespace
 
-void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect,
-              SInt16 mode, RgnHandle maskRgn) {
+void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, SInt16 mode,
+              RgnHandle maskRgn) {
     SetQDError(noErr);
     CopyJob job;
-    if (srcRect == nullptr || dstRect == nullptr || !SurfaceOf(srcBits, job.src) ||
-        !CopyModeSupported(mode)) {
+    if (srcRect == nullptr || dstRect == nullptr || !SurfaceOf(srcBits, job.src) || !CopyModeSupported(mode)) {
         SetQDError(paramErr);
         return;
     }

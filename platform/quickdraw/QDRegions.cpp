@@ -1,6 +1,6 @@
 // Regions as bands of spans, with the set operations done band by band: every band boundary of either operand
 // splits the rows, and within a row the two span lists are merged by one sweep over their edges.
-#include "QDInternal.h"
+#include "platform/quickdraw/QDInternal.h"
 
 #include <climits>
 
@@ -83,8 +83,7 @@ void SetRegionRect(OpaqueRgnHandle& rgn, int left, int top, int right, int botto
         rgn.bands.push_back(Band{top, bottom, {left, right}});
 }
 
-void CombineRegions(const OpaqueRgnHandle& a, const OpaqueRgnHandle& b, RegionOp op,
-                    OpaqueRgnHandle& result) {
+void CombineRegions(const OpaqueRgnHandle& a, const OpaqueRgnHandle& b, RegionOp op, OpaqueRgnHandle& result) {
     std::vector<Band> out;
     if (!a.bands.empty() || !b.bands.empty()) {
         int y = INT_MAX;
@@ -154,8 +153,7 @@ void UnionOfRects(const std::vector<Rect>& rects, OpaqueRgnHandle& result) {
 
 const Band* BandAt(const OpaqueRgnHandle& rgn, int y) {
     const auto& bands = rgn.bands;
-    auto it =
-        std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
+    auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
     if (it == bands.end() || it->top > y)
         return nullptr;
     return &*it;
@@ -270,6 +268,5 @@ Rect* GetRegionBounds(RgnHandle rgn, Rect* bounds) {
 }
 
 Boolean IsRegionRectangular(RgnHandle rgn) {
-    return rgn != nullptr && rgn->bands.size() <= 1 &&
-           (rgn->bands.empty() || rgn->bands.front().xs.size() == 2);
+    return rgn != nullptr && rgn->bands.size() <= 1 && (rgn->bands.empty() || rgn->bands.front().xs.size() == 2);
 }

@@ -1,7 +1,7 @@
 // What tests need to bring about the drawing layer's failures without exhausting the machine's memory.
 #pragma once
 
-#include "QDOffscreen.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 namespace qdtesting {
 

@@ -2,9 +2,9 @@
 // numbers through a table of metric-alike substitutes), FreeType renders each glyph hinted and anti-aliased
 // at one pixel per point, and the glyphs are kept so that a line of text is rendered once. Advances are whole
 // pixels, as QuickDraw's were without fractional widths.
-#include "QDInternal.h"
+#include "platform/quickdraw/QDInternal.h"
 
-#include "TextEncoding.h"
+#include "platform/carbon/TextEncoding.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -143,9 +143,8 @@ public:
                 for (int y = 0; y < g.height; ++y) {
                     const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
                     for (int x = 0; x < g.width; ++x) {
-                        UInt8 v = bm.pixel_mode == FT_PIXEL_MODE_MONO
-                                      ? ((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0)
-                                      : row[x];
+                        UInt8 v =
+                            bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0) : row[x];
                         g.coverage[std::size_t(y * g.width + x)] = v;
                     }
                 }
@@ -322,8 +321,7 @@ FontInfo MetricsOf(const PortTextStyle& style) {
 inline UInt32 Over(UInt32 color, UInt32 d, UInt32 cov) {
     auto mix = [cov](UInt32 a, UInt32 b) { return (a * cov + b * (255 - cov) + 127) / 255; };
     return ARGBPixel(UInt8(mix(255, PixelAlpha(d))), UInt8(mix(PixelRed(color), PixelRed(d))),
-                     UInt8(mix(PixelGreen(color), PixelGreen(d))),
-                     UInt8(mix(PixelBlue(color), PixelBlue(d))));
+                     UInt8(mix(PixelGreen(color), PixelGreen(d))), UInt8(mix(PixelBlue(color), PixelBlue(d))));
 }
 
 void DrawTextRun(const unsigned char* text, int count) {
@@ -338,8 +336,7 @@ void DrawTextRun(const unsigned char* text, int count) {
     if (style.font == nullptr || !CurrentTarget(t, true))
         return;
     const FontInfo info = MetricsOf(style);
-    const Rect cell{SInt16(start.v - info.ascent), start.h, SInt16(start.v + info.descent),
-                    SInt16(start.h + width)};
+    const Rect cell{SInt16(start.v - info.ascent), start.h, SInt16(start.v + info.descent), SInt16(start.h + width)};
     if (port->txMode == srcCopy)
         PaintArea(t, cell, ErasePaint(*port));
     const UInt32 color = ColorPixel(port->txMode == srcBic ? port->bgColor : port->fgColor);
@@ -453,8 +450,7 @@ SInt16 StringWidth(ConstStr255Param s) {
 SInt16 TextWidth(const void* textBuf, SInt16 firstByte, SInt16 byteCount) {
     if (textBuf == nullptr || firstByte < 0)
         return 0;
-    return SInt16(
-        MeasureText(StyleOf(gPort), static_cast<const unsigned char*>(textBuf) + firstByte, byteCount));
+    return SInt16(MeasureText(StyleOf(gPort), static_cast<const unsigned char*>(textBuf) + firstByte, byteCount));
 }
 
 SInt16 CharWidth(SInt16 ch) {
@@ -470,8 +466,8 @@ void GetFontInfo(FontInfo* info) {
 void GetFNum(ConstStr255Param name, SInt16* familyID) {
     if (familyID == nullptr)
         return;
-    *familyID = name == nullptr ? SInt16(systemFont)
-                                : FontLibrary::Get().NumberForName(MacRomanToUTF8(PascalToString(name)));
+    *familyID =
+        name == nullptr ? SInt16(systemFont) : FontLibrary::Get().NumberForName(MacRomanToUTF8(PascalToString(name)));
 }
 
 void GetFontName(SInt16 familyID, StringPtr name) {

@@ -5,7 +5,7 @@
 // rectangle.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 // Colours and patterns
 struct RGBColor {
@@ -242,8 +242,8 @@ void SetPortClipRegion(CGrafPtr port, RgnHandle rgn);
 // are left out) and the arithmetic modes blend, addPin, addOver, subPin, addMax, subOver and adMin; any other
 // mode draws nothing and QDError answers paramErr. srcCopy, ditherCopy and transparent copy all four bytes of
 // a pixel; the other modes make the result opaque.
-void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect,
-              SInt16 mode, RgnHandle maskRgn);
+void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, SInt16 mode,
+              RgnHandle maskRgn);
 // The mask's grey level mixes source and destination channel by channel: black takes the source, white keeps
 // the destination; the alpha byte is mixed by the mask's green. Modes as CopyBits.
 void CopyDeepMask(const BitMap* srcBits, const BitMap* maskBits, const BitMap* dstBits, const Rect* srcRect,

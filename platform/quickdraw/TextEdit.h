@@ -1,7 +1,7 @@
 // The text style record of the classic text services: font, face, size and colour of a run of text.
 #pragma once
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 struct TextStyle {
     SInt16 tsFont;

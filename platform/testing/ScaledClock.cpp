@@ -1,5 +1,5 @@
 // Ticks from the steady clock, multiplied by the scale.
-#include "ScaledClock.h"
+#include "platform/testing/ScaledClock.h"
 
 #include <algorithm>
 #include <ctime>
@@ -32,7 +32,9 @@ std::chrono::steady_clock::duration ScaledClock::RealDuration(UInt64 count) cons
         std::chrono::duration<double>(double(count) / 60.0 / fScale));
 }
 
-void ScaledClock::sleepTicks(UInt32 count) { std::this_thread::sleep_for(RealDuration(count)); }
+void ScaledClock::sleepTicks(UInt32 count) {
+    std::this_thread::sleep_for(RealDuration(count));
+}
 
 bool ScaledClock::sleepTicksUntil(UInt32 count, const std::function<bool()>& wake) {
     const auto end = std::chrono::steady_clock::now() + RealDuration(count);
@@ -49,4 +51,6 @@ bool ScaledClock::sleepTicksUntil(UInt32 count, const std::function<bool()>& wak
 
 ScopedScaledClock::ScopedScaledClock(double scale) : fPrevious(SetClock(std::make_shared<ScaledClock>(scale))) {}
 
-ScopedScaledClock::~ScopedScaledClock() { SetClock(std::move(fPrevious)); }
+ScopedScaledClock::~ScopedScaledClock() {
+    SetClock(std::move(fPrevious));
+}

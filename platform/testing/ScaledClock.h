@@ -4,7 +4,7 @@
 // the real one.
 #pragma once
 
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,6 @@
 // The scripted alert presenter: a record of the alerts and a queue of answers, both under one lock, since
 // alerts may be raised from worker threads.
-#include "ScriptedAlerts.h"
+#include "platform/testing/ScriptedAlerts.h"
 
 SInt16 ScriptedAlertPresenter::present(const AlertRequest& request) {
     std::lock_guard lock(fLock);

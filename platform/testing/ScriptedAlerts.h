@@ -3,7 +3,7 @@
 // process.
 #pragma once
 
-#include "Dialogs.h"
+#include "platform/carbon/Dialogs.h"
 
 #include <deque>
 #include <initializer_list>

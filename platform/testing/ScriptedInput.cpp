@@ -1,6 +1,6 @@
 // Scripted input over the layer's input state: every change goes through the same calls a display presenter
 // makes (input:: setters, PostEvent), so events carry the clock's tick and the state at the moment they happen.
-#include "ScriptedInput.h"
+#include "platform/testing/ScriptedInput.h"
 
 namespace {
 
@@ -31,7 +31,9 @@ SInt16 Between(SInt16 a, SInt16 b, UInt32 step, UInt32 steps) {
 
 } // namespace
 
-ScriptedInput::ScriptedInput(VirtualClock& clock) : fClock(clock) { input::Reset(); }
+ScriptedInput::ScriptedInput(VirtualClock& clock) : fClock(clock) {
+    input::Reset();
+}
 
 ScriptedInput::~ScriptedInput() {
     for (VirtualClock::ActionId id : fScheduled)
@@ -52,7 +54,9 @@ ScriptedInput& ScriptedInput::mouseDownAfter(UInt32 ticks, Point where) {
     return after(ticks, [=] { PressAt(where); });
 }
 
-ScriptedInput& ScriptedInput::mouseUpAfter(UInt32 ticks) { return after(ticks, [] { Release(); }); }
+ScriptedInput& ScriptedInput::mouseUpAfter(UInt32 ticks) {
+    return after(ticks, [] { Release(); });
+}
 
 ScriptedInput& ScriptedInput::mouseUpAfter(UInt32 ticks, Point where) {
     return after(ticks, [=] {
@@ -73,18 +77,26 @@ void ScriptedInput::pressKey(unsigned char charCode, UInt16 modifiers, UInt8 key
     QueueKeyDown(charCode, modifiers, keyCode);
 }
 
-void ScriptedInput::mouseDown(Point where) { PressAt(where); }
+void ScriptedInput::mouseDown(Point where) {
+    PressAt(where);
+}
 
-void ScriptedInput::mouseUp() { Release(); }
+void ScriptedInput::mouseUp() {
+    Release();
+}
 
 void ScriptedInput::mouseUp(Point where) {
     input::SetMouse(where);
     Release();
 }
 
-void ScriptedInput::moveMouse(Point where) { input::SetMouse(where); }
+void ScriptedInput::moveMouse(Point where) {
+    input::SetMouse(where);
+}
 
-void ScriptedInput::setModifiers(UInt16 modifiers) { input::SetModifiers(modifiers); }
+void ScriptedInput::setModifiers(UInt16 modifiers) {
+    input::SetModifiers(modifiers);
+}
 
 void ScriptedInput::click(Point where, UInt16 modifiers) {
     input::SetMouse(where);

@@ -3,8 +3,8 @@
 // a loop on StillDown(), TickCount() or Delay() sees a hold end or the mouse move at exactly that tick, at once.
 #pragma once
 
-#include "Events.h"
-#include "VirtualClock.h"
+#include "platform/carbon/Events.h"
+#include "platform/testing/VirtualClock.h"
 
 #include <vector>
 

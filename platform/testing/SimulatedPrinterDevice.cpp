@@ -1,8 +1,8 @@
 // The simulated unit's state machine: hung, printing, busy or not ready, else ready. Waits poll the clock every
 // tick and the stop request with it.
-#include "SimulatedPrinterDevice.h"
+#include "platform/testing/SimulatedPrinterDevice.h"
 
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,9 +14,13 @@ namespace {
 
 constexpr UInt64 kForever = std::numeric_limits<UInt64>::max();
 
-UInt64 Ticks(double seconds) { return seconds > 0 ? UInt64(std::ceil(seconds * 60.0)) : 0; }
+UInt64 Ticks(double seconds) {
+    return seconds > 0 ? UInt64(std::ceil(seconds * 60.0)) : 0;
+}
 
-UInt64 Now() { return CurrentClock().ticks(); }
+UInt64 Now() {
+    return CurrentClock().ticks();
+}
 
 } // namespace
 

@@ -5,7 +5,7 @@
 // stop request is raised. Safe to use from several threads.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -82,8 +82,8 @@ private:
     double fPrintSeconds = 0;
     int fFailPages = 0;
     int fHangPages = 0;
-    UInt64 fHungUntil = 0;     // ticks; UINT64_MAX for ever
-    UInt64 fBusyUntil = 0;     // ticks
+    UInt64 fHungUntil = 0; // ticks; UINT64_MAX for ever
+    UInt64 fBusyUntil = 0; // ticks
     bool fPrinting = false;
     std::filesystem::path fJournal;
     std::vector<PrintedPage> fPrinted;

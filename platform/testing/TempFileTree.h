@@ -3,8 +3,8 @@
 // read or changed; and small helpers for files and names.
 #pragma once
 
-#include "Files.h"
-#include "MountedVolumes.h"
+#include "platform/files/Files.h"
+#include "platform/files/MountedVolumes.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -47,13 +47,17 @@ inline void setPascal(StringPtr p, std::string_view text, size_t capacity = 255)
     std::memcpy(p + 1, text.data(), n);
 }
 
-inline void setName(FSSpec& spec, std::string_view name) { setPascal(spec.name, name, 63); }
+inline void setName(FSSpec& spec, std::string_view name) {
+    setPascal(spec.name, name, 63);
+}
 
 inline std::string nameOf(const FSSpec& spec) {
     return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
 }
 
-inline std::string pascal(ConstStr255Param p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+inline std::string pascal(ConstStr255Param p) {
+    return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
 
 // The tree itself; a test fixture makes it in SetUp and removes it in TearDown.
 class TempFileTree {
@@ -96,7 +100,7 @@ protected:
         SInt16 v = 0;
         SInt32 id = 0;
         EXPECT_TRUE(files::FolderID(folder, &v, &id)) << folder;
-        FSSpec spec {};
+        FSSpec spec{};
         spec.vRefNum = v;
         spec.parID = id;
         setName(spec, name);

@@ -1,6 +1,6 @@
 // The virtual clock: a tick counter, a local time that follows it, and a tick-ordered list of scheduled changes.
 // Actions run without the clock's lock held, since they read the clock (PostEvent stamps its events with it).
-#include "VirtualClock.h"
+#include "platform/testing/VirtualClock.h"
 
 #include <algorithm>
 
@@ -24,7 +24,9 @@ UInt64 VirtualClock::localSeconds() {
     return fBaseSeconds + (fTicks - fBaseTicks) / 60;
 }
 
-void VirtualClock::sleepTicks(UInt32 count) { advance(count); }
+void VirtualClock::sleepTicks(UInt32 count) {
+    advance(count);
+}
 
 bool VirtualClock::sleepTicksUntil(UInt32 count, const std::function<bool()>& wake) {
     const UInt64 end = ticks() + count;
@@ -100,4 +102,6 @@ size_t VirtualClock::pendingActions() {
 ScopedVirtualClock::ScopedVirtualClock(UInt64 startTicks)
     : fClock(std::make_shared<VirtualClock>(startTicks)), fPrevious(SetClock(fClock)) {}
 
-ScopedVirtualClock::~ScopedVirtualClock() { SetClock(std::move(fPrevious)); }
+ScopedVirtualClock::~ScopedVirtualClock() {
+    SetClock(std::move(fPrevious));
+}

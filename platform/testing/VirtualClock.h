@@ -3,7 +3,7 @@
 // the clock standing at the tick each is due. Install it for the process with ScopedVirtualClock.
 #pragma once
 
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
 
 #include <functional>
 #include <map>

@@ -5,24 +5,24 @@
 // one move (a rename, which a crash cannot leave half done), a move never replaces a file at its destination, and
 // where a name is taken already the job gets a free numbered name instead. Jobs left in "Jobs In Spool" by a crash
 // go back to the inbox at the next launch.
-#include "MyApplicationDelegate.h"
+#include "printcenter/app/MyApplicationDelegate.h"
 
-#include "AbstractDevice.h"
-#include "AbstractPrinter.h"
-#include "Events.h"
-#include "Exception.h"
-#include "NSAlert.h"
-#include "NSBundle.h"
-#include "NSFileManager.h"
-#include "NSLog.h"
-#include "PrintCenterUtils.h"
-#include "PrintCenterWindow.h"
-#include "PrintJob.h"
-#include "PrinterTypes.h"
-#include "SpoolFolders.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/cocoa/NSAlert.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSFileManager.h"
+#include "platform/cocoa/NSLog.h"
+#include "printcenter/app/PrintCenterWindow.h"
+#include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/PrintJob.h"
+#include "printcenter/core/SpoolFolders.h"
+#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/drivers/AbstractPrinter.h"
+#include "printcenter/drivers/Exception.h"
+#include "printcenter/drivers/PrinterTypes.h"
 
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +32,9 @@ namespace {
 constexpr const char* kBullets = "\xA5\xA5 "; // the two bullets and a blank of the dispatch lines
 constexpr const char* kBuiltInCopyright = "Copyright \xA9 Nelv. All rights reserved.";
 
-cocoa::NSFileManager& Files() { return cocoa::NSFileManager::defaultManager(); }
+cocoa::NSFileManager& Files() {
+    return cocoa::NSFileManager::defaultManager();
+}
 
 bool IsFolder(const std::string& path) {
     bool folder = false;
@@ -44,7 +46,9 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 // Whether any component of a relative path begins with ".".
 bool IsHidden(const std::string& relativePath) {
@@ -80,8 +84,7 @@ MyApplicationDelegate::~MyApplicationDelegate() {
         queue->stopPrinterThread();
     for (const auto& queue : printerQueueList) {
         const UInt32 begin = TickCount();
-        while (queue->isThreadRunning() &&
-               TickCount() - begin < UInt32((AbstractPrinter::DeviceTimeOut() + 10) * 60))
+        while (queue->isThreadRunning() && TickCount() - begin < UInt32((AbstractPrinter::DeviceTimeOut() + 10) * 60))
             cocoa::SleepForTimeInterval(0.05);
     }
     MessageOwner* self = this;
@@ -145,8 +148,8 @@ void MyApplicationDelegate::applicationDidFinishLaunching() {
     doSetupForStatusMenu();
     if (myWindow)
         myWindow->hideToolbarButton();
-    SetErrorMessage(nullptr,
-                    printcenter::IsRunningOnIntel() ? "Running on INTEL..." : "Running Under Rosetta or PPC Natively...");
+    SetErrorMessage(nullptr, printcenter::IsRunningOnIntel() ? "Running on INTEL..."
+                                                             : "Running Under Rosetta or PPC Natively...");
     MessageLog::LogMessage("applicationDidFinishLaunching - Done\n");
 }
 
@@ -181,8 +184,8 @@ void MyApplicationDelegate::applicationWillBecomeActive() {
     MessageLog::LogMessage("sPrefs_SpoolFolder: [" + spool + "]");
     MessageLog::LogMessage(std::string("sPrefs_DoLockThread1: ") +
                            (Preferences::getDoLockThread1() != 0 ? "kUseThreadLockDontUse" : "kThreadLockUse") + " ");
-    MessageLog::LogMessage(std::string("sPrefs_DualBufferMode: ") + (Preferences::supportDualBuffers() ? "true" : "false") +
-                           " ");
+    MessageLog::LogMessage(std::string("sPrefs_DualBufferMode: ") +
+                           (Preferences::supportDualBuffers() ? "true" : "false") + " ");
     MessageLog::LogMessage(std::string("sPrefs_SpoolJobMode: ") +
                            (Preferences::getSpoolJobMode() != 0 ? "kOneAtATime/kOnePerBus" : "kOnePerPrinter") + " ");
     MessageLog::LogMessage(std::string("sPrefs_DeleteJobMode: ") + deleteName);
@@ -350,8 +353,9 @@ void MyApplicationDelegate::queueWaitingJobs() {
         }
         cocoa::NSLog("queueWaitingJobs=> Found a complete and valid job...");
         // After every waiting job that does not come after it: jobs of one date and name keep their order.
-        auto place = std::find_if(waitingJobQueue.begin(), waitingJobQueue.end(),
-                                  [&](const std::unique_ptr<PrintJob>& waiting) { return waiting->Compare(job.get()) > 0; });
+        auto place =
+            std::find_if(waitingJobQueue.begin(), waitingJobQueue.end(),
+                         [&](const std::unique_ptr<PrintJob>& waiting) { return waiting->Compare(job.get()) > 0; });
         const bool appended = place == waitingJobQueue.end();
         waitingJobQueue.insert(place, std::move(job));
         MessageLog::LogMessage("Queuing new file \"" + name + "\" - " +
@@ -375,7 +379,8 @@ void MyApplicationDelegate::dispatch() {
         PrintJob& job = *waitingJobQueue[j];
         const short type = GetPrinterTypeFromPrinterIndex(job.fHeader.printerIndex);
         MessageLog::LogMessage(kBullets + FormatMessage("doIdle - Going to Loop Thru %i Printers", n));
-        MessageLog::LogMessage(kBullets + std::string("doIdle - Trying to Find Printer for JOB: \"") + job.GetJobPath());
+        MessageLog::LogMessage(kBullets + std::string("doIdle - Trying to Find Printer for JOB: \"") +
+                               job.GetJobPath());
         for (int i = 0; i < n && !dispatched; ++i) {
             MessageLog::LogMessage(kBullets + FormatMessage("doIdle - Checking Printer [%i] out of [%i]", i, n));
             const int k = (startOffset + i) % n;
@@ -392,13 +397,15 @@ void MyApplicationDelegate::dispatch() {
                 PrintJob& earlier = *waitingJobQueue[e];
                 if (GetPrinterTypeFromPrinterIndex(earlier.fHeader.printerIndex) != type)
                     continue;
-                MessageLog::LogMessage(kBullets +
-                                       std::string("doIdle - checkIfPrinterFreeAndReady:printInfo2 withCheckIgnoreFlag:false]"));
+                MessageLog::LogMessage(
+                    kBullets +
+                    std::string("doIdle - checkIfPrinterFreeAndReady:printInfo2 withCheckIgnoreFlag:false]"));
                 if (readyToDispatch(type, *queue, earlier)) {
                     chosen = e;
                     break;
                 }
-                MessageLog::LogMessage(kBullets + std::string("doIdle - Earlier Job Does NOT Match Current Printer: \"") +
+                MessageLog::LogMessage(kBullets +
+                                       std::string("doIdle - Earlier Job Does NOT Match Current Printer: \"") +
                                        earlier.GetJobPath());
             }
             const bool oneAtATime = Preferences::getSpoolJobMode() == kOneAtATime;
@@ -416,7 +423,8 @@ void MyApplicationDelegate::dispatch() {
             queue->queueJob(std::move(handed));
             if (oneAtATime)
                 activePrinter = queue;
-            MessageLog::LogMessage(kBullets + std::string("doIdle - Found A Ready Printer = ") + queue->getPrinterName());
+            MessageLog::LogMessage(kBullets + std::string("doIdle - Found A Ready Printer = ") +
+                                   queue->getPrinterName());
             dispatched = true;
         }
     }
@@ -439,7 +447,9 @@ void MyApplicationDelegate::setEndOfIdleInThread() {
     fRunningWaitThread = false;
 }
 
-void MyApplicationDelegate::waitForTimeOut() { cocoa::SleepForTimeInterval(2.0); }
+void MyApplicationDelegate::waitForTimeOut() {
+    cocoa::SleepForTimeInterval(2.0);
+}
 
 void MyApplicationDelegate::doIdle() {
     try {
@@ -453,8 +463,8 @@ void MyApplicationDelegate::doIdle() {
         queueWaitingJobs();
         bool gateOpen = true;
         if (std::shared_ptr<PrinterQueue> pinned = activePrinter.lock()) {
-            const bool listed = std::find(printerQueueList.begin(), printerQueueList.end(), pinned) !=
-                                printerQueueList.end();
+            const bool listed =
+                std::find(printerQueueList.begin(), printerQueueList.end(), pinned) != printerQueueList.end();
             if (!listed || !pinned->hasJobsRunning() || Preferences::getSpoolJobMode() != kOneAtATime)
                 activePrinter.reset();
             else

@@ -2,12 +2,12 @@
 // half second, the printer queues, the general log, and the orderly start and end of a run.
 #pragma once
 
-#include "MessageLog.h"
-#include "NSApplication.h"
-#include "NSRunLoop.h"
-#include "NSThread.h"
-#include "Preferences.h"
-#include "PrinterQueue.h"
+#include "platform/cocoa/NSApplication.h"
+#include "platform/cocoa/NSRunLoop.h"
+#include "platform/cocoa/NSThread.h"
+#include "printcenter/app/PrinterQueue.h"
+#include "printcenter/core/MessageLog.h"
+#include "printcenter/core/Preferences.h"
 
 #include <atomic>
 #include <functional>
@@ -19,9 +19,7 @@ class AbstractPrinter;
 class PrintCenterWindow;
 class PrintJob;
 
-class MyApplicationDelegate : public cocoa::NSApplicationDelegate,
-                              public MessageOwner,
-                              public PreferencesApplication {
+class MyApplicationDelegate : public cocoa::NSApplicationDelegate, public MessageOwner, public PreferencesApplication {
 public:
     // The window may be null (no window: its outlets are missing).
     explicit MyApplicationDelegate(std::shared_ptr<PrintCenterWindow> window);

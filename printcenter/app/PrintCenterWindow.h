@@ -4,7 +4,7 @@
 // told, for a headless run and for tests.
 #pragma once
 
-#include "PrinterQueue.h"
+#include "printcenter/app/PrinterQueue.h"
 
 #include <string>
 

@@ -3,13 +3,13 @@
 // readiness question of dispatch on the main thread takes it only when it is free). The driver's messages come
 // back through SetStatusMessage and SetErrorMessage and take threadLock inside, so the order is always driver lock,
 // then threadLock, never the other way.
-#include "PrinterQueue.h"
+#include "printcenter/app/PrinterQueue.h"
 
-#include "AbstractDevice.h"
-#include "AbstractPrinter.h"
-#include "NSRunLoop.h"
-#include "NSThread.h"
-#include "PrintJob.h"
+#include "platform/cocoa/NSRunLoop.h"
+#include "platform/cocoa/NSThread.h"
+#include "printcenter/core/PrintJob.h"
+#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/drivers/AbstractPrinter.h"
 
 namespace {
 
@@ -62,9 +62,13 @@ PrinterQueue::PrinterQueue(std::unique_ptr<AbstractPrinter> printer) : myPrinter
 
 PrinterQueue::~PrinterQueue() = default;
 
-std::string PrinterQueue::getPrinterName() { return myPrinter ? myPrinter->fPrinterName : std::string(); }
+std::string PrinterQueue::getPrinterName() {
+    return myPrinter ? myPrinter->fPrinterName : std::string();
+}
 
-std::string PrinterQueue::getPrinterDisplayName() { return myPrinter ? myPrinter->fDisplayName : std::string(); }
+std::string PrinterQueue::getPrinterDisplayName() {
+    return myPrinter ? myPrinter->fDisplayName : std::string();
+}
 
 std::string PrinterQueue::getPrinterInfo() {
     if (!myPrinter)
@@ -73,7 +77,9 @@ std::string PrinterQueue::getPrinterInfo() {
     return myPrinter->GetPrinterInfo();
 }
 
-bool PrinterQueue::needsFirmwareUpdate() { return myPrinter && myPrinter->GetSupportsFirmwareOption(); }
+bool PrinterQueue::needsFirmwareUpdate() {
+    return myPrinter && myPrinter->GetSupportsFirmwareOption();
+}
 
 void PrinterQueue::updateFirmware() {
     if (!myPrinter)
@@ -98,7 +104,9 @@ void PrinterQueue::startPrinterThread() {
     cocoa::DetachNewThread([self] { self->printingThread(); });
 }
 
-void PrinterQueue::stopPrinterThread() { threadHalting = true; }
+void PrinterQueue::stopPrinterThread() {
+    threadHalting = true;
+}
 
 void PrinterQueue::queueJob(std::unique_ptr<PrintJob> job) {
     std::lock_guard lock(threadLock);
@@ -181,7 +189,9 @@ void PrinterQueue::redrawSuperView() {
         false);
 }
 
-void PrinterQueue::waitForTimeOut() { cocoa::SleepForTimeInterval(2.0); }
+void PrinterQueue::waitForTimeOut() {
+    cocoa::SleepForTimeInterval(2.0);
+}
 
 void PrinterQueue::setEndOfIdleInThread() {
     fRunningWaitThread = true;
@@ -193,7 +203,9 @@ bool PrinterQueue::checkIfPrinterFreeAndReady(tPrintInfoStruct* header, bool che
     return readinessCheck(header, checkIgnore, false);
 }
 
-bool PrinterQueue::checkIfPrinterFreeAndReady(tPrintInfoStruct* header) { return readinessCheck(header, true, true); }
+bool PrinterQueue::checkIfPrinterFreeAndReady(tPrintInfoStruct* header) {
+    return readinessCheck(header, true, true);
+}
 
 bool PrinterQueue::readinessCheck(tPrintInfoStruct* header, bool checkIgnore, bool oneArgumentForm) {
     MessageLog::LogMessage("PrinterQueue::checkIfPrinterFreeAndReady => " + getPrinterName());

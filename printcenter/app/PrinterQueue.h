@@ -5,7 +5,7 @@
 // dropped from the list lives until its thread has ended.
 #pragma once
 
-#include "MessageLog.h"
+#include "printcenter/core/MessageLog.h"
 
 #include <atomic>
 #include <deque>

@@ -1,9 +1,9 @@
 // The environment's description of simulated printers, read strictly: a value that is not a number is ignored.
-#include "SimulatedPrinters.h"
+#include "printcenter/app/SimulatedPrinters.h"
 
-#include "MyApplicationDelegate.h"
-#include "SimulatedPrinter.h"
-#include "SimulatedPrinterDevice.h"
+#include "platform/testing/SimulatedPrinterDevice.h"
+#include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/drivers/SimulatedPrinter.h"
 
 #include <cstdlib>
 
@@ -21,15 +21,16 @@ std::optional<double> Number(const char* text) {
 
 } // namespace
 
-std::optional<SimulatedPrinterSetup> SimulatedPrintersFromEnvironment(
-    const std::function<const char*(const char*)>& lookup) {
+std::optional<SimulatedPrinterSetup>
+SimulatedPrintersFromEnvironment(const std::function<const char*(const char*)>& lookup) {
     auto get = [&](const char* name) { return lookup ? lookup(name) : std::getenv(name); };
     const std::optional<double> count = Number(get("NELV_SIMULATED_PRINTERS"));
     if (!count || *count < 1)
         return std::nullopt;
     SimulatedPrinterSetup setup;
     setup.count = int(std::min(*count, 16.0));
-    if (const std::optional<double> type = Number(get("NELV_SIMULATED_PRINTER_TYPE")); type && *type >= 0 && *type < 32768)
+    if (const std::optional<double> type = Number(get("NELV_SIMULATED_PRINTER_TYPE"));
+        type && *type >= 0 && *type < 32768)
         setup.printerType = short(*type);
     if (const std::optional<double> seconds = Number(get("NELV_SIMULATED_PRINT_SECONDS")); seconds && *seconds >= 0)
         setup.printSeconds = *seconds;

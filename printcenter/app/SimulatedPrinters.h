@@ -25,8 +25,8 @@ struct SimulatedPrinterSetup {
 
 // The setup the environment describes; nothing when it asks for no simulated printer. `lookup` answers an
 // environment variable (std::getenv by default).
-std::optional<SimulatedPrinterSetup> SimulatedPrintersFromEnvironment(
-    const std::function<const char*(const char*)>& lookup = {});
+std::optional<SimulatedPrinterSetup>
+SimulatedPrintersFromEnvironment(const std::function<const char*(const char*)>& lookup = {});
 
 // Makes the units and announces a driver for each to the delegate; answers the units.
 std::vector<std::shared_ptr<SimulatedPrinterDevice>> AnnounceSimulatedPrinters(MyApplicationDelegate& delegate,

@@ -1,11 +1,11 @@
 // The log file and the message routing. The file is written only under its lock; the receivers keep their own
 // locks, and no lock of this file is held while a receiver is called.
-#include "MessageLog.h"
+#include "printcenter/core/MessageLog.h"
 
-#include "NSBundle.h"
-#include "NSFileHandle.h"
-#include "NSLog.h"
-#include "Preferences.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSFileHandle.h"
+#include "platform/cocoa/NSLog.h"
+#include "printcenter/core/Preferences.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -22,7 +22,9 @@ std::mutex gLogThreadLock;
 LogState gLogState = LogState::NotCreated;
 std::unique_ptr<cocoa::NSFileHandle> gLogFile;
 
-MessageOwner* Receiver(MessageOwner* owner) { return owner ? owner : gApplicationDelegate.load(); }
+MessageOwner* Receiver(MessageOwner* owner) {
+    return owner ? owner : gApplicationDelegate.load();
+}
 
 } // namespace
 

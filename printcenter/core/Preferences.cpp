@@ -1,10 +1,10 @@
 // The settings over the platform's user defaults. An absent or zero integer gives its getter's default.
-#include "Preferences.h"
+#include "printcenter/core/Preferences.h"
 
-#include "NSBundle.h"
-#include "NSLog.h"
-#include "NSOpenPanel.h"
-#include "NSUserDefaults.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSLog.h"
+#include "platform/cocoa/NSOpenPanel.h"
+#include "platform/cocoa/NSUserDefaults.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -75,16 +75,22 @@ short Preferences::getSpoolJobMode() {
     return stored == 0 ? short(kOnePerPrinter) : short(stored - 1);
 }
 
-bool Preferences::supportDualBuffers() { return integerForKey("dualBufferMode") != 1; }
+bool Preferences::supportDualBuffers() {
+    return integerForKey("dualBufferMode") != 1;
+}
 
 short Preferences::getDoLockThread1() {
     const long stored = integerForKey("lockThreadMode1");
     return stored == 0 ? short(kThreadLockUse) : short(stored - 1);
 }
 
-long Preferences::getEnableNSLog() { return integerForKey("enableNSLog"); }
+long Preferences::getEnableNSLog() {
+    return integerForKey("enableNSLog");
+}
 
-bool Preferences::getDoNotUseDnpSettings() { return boolForKey("prefs_doNotUseDnpSettings"); }
+bool Preferences::getDoNotUseDnpSettings() {
+    return boolForKey("prefs_doNotUseDnpSettings");
+}
 
 double Preferences::getDeviceTimeOut() {
     const long seconds = integerForKey("deviceTimeOut");
@@ -114,15 +120,25 @@ void Preferences::sheetDidEnd(int returnCode) {
     cocoa::NSLog("Preferences::sheetDidEnd returnCode = " + std::to_string(returnCode));
 }
 
-void Preferences::deleteJobButtonHit() { Store("deleteJobMode", fControls.deleteJobTag + 1); }
+void Preferences::deleteJobButtonHit() {
+    Store("deleteJobMode", fControls.deleteJobTag + 1);
+}
 
-void Preferences::spoolJobButtonHit() { Store("spoolJobMode", fControls.spoolJobTag + 1); }
+void Preferences::spoolJobButtonHit() {
+    Store("spoolJobMode", fControls.spoolJobTag + 1);
+}
 
-void Preferences::dualBufferButtonHit() { Store("dualBufferMode", fControls.dualBufferTag + 1); }
+void Preferences::dualBufferButtonHit() {
+    Store("dualBufferMode", fControls.dualBufferTag + 1);
+}
 
-void Preferences::doLockThread1ButtonHit() { Store("lockThreadMode1", fControls.lockThreadTag + 1); }
+void Preferences::doLockThread1ButtonHit() {
+    Store("lockThreadMode1", fControls.lockThreadTag + 1);
+}
 
-void Preferences::enableNSLogButtonHit() { Store("enableNSLog", fControls.enableNSLogState); }
+void Preferences::enableNSLogButtonHit() {
+    Store("enableNSLog", fControls.enableNSLogState);
+}
 
 void Preferences::deleteAllJobsButtonHit() {
     if (fApplication)

@@ -1,19 +1,21 @@
 // The print center's helpers. The handle helpers stand on the platform's Memory Manager; the system questions on
 // the platform's system queries, which answer in the Mac's terms.
-#include "PrintCenterUtils.h"
+#include "printcenter/core/PrintCenterUtils.h"
 
-#include "DateTime.h"
-#include "MacMemory.h"
-#include "MessageLog.h"
-#include "StringUtils.h"
-#include "SystemInfo.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/cocoa/SystemInfo.h"
+#include "printcenter/core/MessageLog.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace printcenter {
 
-short myHNoPurge(char** h) { return h == nullptr ? 0 : MemError(); }
+short myHNoPurge(char** h) {
+    return h == nullptr ? 0 : MemError();
+}
 
 short myHLock(char** h) {
     if (h == nullptr)
@@ -52,7 +54,9 @@ char** createHandle(char** old, long size) {
     return h;
 }
 
-char** createHandle2(char** old, long size, short /*strict*/) { return createHandle(old, size); }
+char** createHandle2(char** old, long size, short /*strict*/) {
+    return createHandle(old, size);
+}
 
 bool mystrcmp(const unsigned char* a, const unsigned char* b, bool /*flag*/) {
     if (a == nullptr || b == nullptr)
@@ -62,7 +66,9 @@ bool mystrcmp(const unsigned char* a, const unsigned char* b, bool /*flag*/) {
     return std::strlen(ca) == std::strlen(cb) && std::strcmp(ca, cb) == 0;
 }
 
-bool isAscii(unsigned short c) { return c >= 32 && c <= 126; }
+bool isAscii(unsigned short c) {
+    return c >= 32 && c <= 126;
+}
 
 // Byte by byte, so the comparison ends at the first difference and a device name shorter than the model name
 // (its zero byte against a letter) is never read beyond.
@@ -115,7 +121,9 @@ short clearDataBuffer(char* buffer, long count) {
     return 0;
 }
 
-bool checkForCmdDot(short /*show*/) { return false; }
+bool checkForCmdDot(short /*show*/) {
+    return false;
+}
 
 bool checkForCmdDotWithTimeOut(long ticks) {
     const UInt32 start = TickCount();

@@ -4,7 +4,7 @@
 // print center's never show a message and report only through their results.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 class MessageOwner;
 

@@ -2,21 +2,21 @@
 // file complete; and a job whose stated size is smaller than its page needs (width × height × 3 for the raw
 // layouts) is not valid, so no driver ever walks a page past the end of its buffer. The page image is read from
 // the job's own file only: no copy of a customer's page is written anywhere else.
-#include "PrintJob.h"
+#include "printcenter/core/PrintJob.h"
 
-#include "Events.h"
-#include "MessageLog.h"
-#include "NSAlert.h"
-#include "NSFileHandle.h"
-#include "NSFileManager.h"
-#include "NSLog.h"
-#include "NSRunLoop.h"
-#include "Preferences.h"
-#include "SpoolFolders.h"
-#include "TLargeMemoryManager.h"
-#include "TimeStrings.h"
+#include "foundation/TimeStrings.h"
+#include "platform/carbon/Events.h"
+#include "platform/cocoa/NSAlert.h"
+#include "platform/cocoa/NSFileHandle.h"
+#include "platform/cocoa/NSFileManager.h"
+#include "platform/cocoa/NSLog.h"
+#include "platform/cocoa/NSRunLoop.h"
+#include "printcenter/core/MessageLog.h"
+#include "printcenter/core/Preferences.h"
+#include "printcenter/core/SpoolFolders.h"
+#include "printcenter/core/TLargeMemoryManager.h"
 
-#include "Endian.h"
+#include "platform/carbon/Endian.h"
 
 #include <cinttypes>
 #include <map>
@@ -30,7 +30,9 @@ namespace {
 std::mutex gUnopenableLock;
 std::map<std::string, cocoa::NSFileAttributes> gUnopenable;
 
-cocoa::NSFileManager& Files() { return cocoa::NSFileManager::defaultManager(); }
+cocoa::NSFileManager& Files() {
+    return cocoa::NSFileManager::defaultManager();
+}
 
 // Case-insensitive byte comparison (ASCII letters), as the paths of the waiting list are ordered.
 int CompareWithoutCase(const std::string& a, const std::string& b) {
@@ -53,7 +55,9 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void ShowAlert(const std::string& title, const std::string& message) { cocoa::NSRunAlertPanel(title, message); }
+void ShowAlert(const std::string& title, const std::string& message) {
+    cocoa::NSRunAlertPanel(title, message);
+}
 
 } // namespace
 
@@ -112,15 +116,16 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
         fValidJob = 0; // too short to hold the length word: neither valid nor complete
         return;
     }
-    const UInt32 headerLength = GetUInt32(lengthWord);
+    const UInt32 headerLength = LoadUInt32BE(lengthWord);
     fValidJob = 1;
     if (headerLength != kPrintInfoHeaderSize) {
         fValidJob = 0;
         SetErrorMessage(nullptr, "JOB May Be INVALID...");
         SysBeep(1);
-        SetErrorMessage(nullptr, FormatMessage("\tStructureHeaderSize = %i = [0x%08x]\r\tReadInHeaderSize = %i = [0x%08x]",
-                                               int(kPrintInfoHeaderSize), unsigned(kPrintInfoHeaderSize),
-                                               int(headerLength), unsigned(headerLength)));
+        SetErrorMessage(nullptr,
+                        FormatMessage("\tStructureHeaderSize = %i = [0x%08x]\r\tReadInHeaderSize = %i = [0x%08x]",
+                                      int(kPrintInfoHeaderSize), unsigned(kPrintInfoHeaderSize), int(headerLength),
+                                      unsigned(headerLength)));
         return;
     }
 

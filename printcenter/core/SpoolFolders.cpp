@@ -1,7 +1,7 @@
 // The job folders' names.
-#include "SpoolFolders.h"
+#include "printcenter/core/SpoolFolders.h"
 
-#include "Preferences.h"
+#include "printcenter/core/Preferences.h"
 
 const char* const sSpoolerJobsToBePrintedFolder = "Jobs To Be Printed";
 const char* const sSpoolerJobsInSpoolFolder = "Jobs In Spool";
@@ -10,4 +10,6 @@ const char* const sSpoolerJobsNotPrintedFolder = "Jobs Not Printed";
 const char* const sSpoolerJobsNotValidFolder = "Jobs Not Valid";
 const char* const sSpoolerJobsCanceledFolder = "Jobs Canceled";
 
-std::string SpoolSubfolder(const char* folderName) { return Preferences::getSpoolFolder() + "/" + folderName; }
+std::string SpoolSubfolder(const char* folderName) {
+    return Preferences::getSpoolFolder() + "/" + folderName;
+}

@@ -1,5 +1,5 @@
 // The pools of large blocks. A pool knows only its free blocks; blocks out with a caller are not tracked.
-#include "TLargeMemoryManager.h"
+#include "printcenter/core/TLargeMemoryManager.h"
 
 #include <new>
 

@@ -1,9 +1,11 @@
 // RGB to CMY by tables.
-#include "myColorUtils.h"
+#include "printcenter/core/myColorUtils.h"
 
-#include "MessageLog.h"
+#include "printcenter/core/MessageLog.h"
 
-myColorUtils::myColorUtils() : fOwner(nullptr) { initializeRGBToCMYTable(); }
+myColorUtils::myColorUtils() : fOwner(nullptr) {
+    initializeRGBToCMYTable();
+}
 
 void myColorUtils::initializeRGBToCMYTable() {
     SetErrorMessage(nullptr, "myColorUtils::initializeRGBToCMYTable");

@@ -1,8 +1,8 @@
 // Ticks are unsigned 32-bit and their difference is taken unsigned, so a wrap of the counter costs nothing.
-#include "myTimer.h"
+#include "printcenter/core/myTimer.h"
 
-#include "DateTime.h"
-#include "MessageLog.h"
+#include "platform/carbon/DateTime.h"
+#include "printcenter/core/MessageLog.h"
 
 #include <cstdio>
 
@@ -25,7 +25,9 @@ std::string myTimer::formTotalElapsedTime(const std::string& label) {
     return fLastReport;
 }
 
-void myTimer::showTotalElapsedTime(const std::string& label) { SetErrorMessage(fOwner, formTotalElapsedTime(label)); }
+void myTimer::showTotalElapsedTime(const std::string& label) {
+    SetErrorMessage(fOwner, formTotalElapsedTime(label));
+}
 
 double myTimer::getTotalElapsedSeconds() {
     if (fRunning) {

@@ -1,7 +1,7 @@
 // A small stopwatch on the tick counter, with which drivers report how long a step took.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The open state of a device.
-#include "AbstractDevice.h"
+#include "printcenter/drivers/AbstractDevice.h"
 
-#include "Exception.h"
+#include "printcenter/drivers/Exception.h"
 
 void AbstractDevice::Open() {
     if (fIsOpen)
@@ -9,4 +9,6 @@ void AbstractDevice::Open() {
     fIsOpen = true;
 }
 
-void AbstractDevice::Close() { fIsOpen = false; }
+void AbstractDevice::Close() {
+    fIsOpen = false;
+}

@@ -1,10 +1,10 @@
 // What every driver shares: the device's life, the owner, the type code and the bounded wait.
-#include "AbstractPrinter.h"
+#include "printcenter/drivers/AbstractPrinter.h"
 
-#include "AbstractDevice.h"
-#include "DateTime.h"
-#include "MessageLog.h"
-#include "Preferences.h"
+#include "platform/carbon/DateTime.h"
+#include "printcenter/core/MessageLog.h"
+#include "printcenter/core/Preferences.h"
+#include "printcenter/drivers/AbstractDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +42,9 @@ short AbstractPrinter::DoUtility() {
     return 0;
 }
 
-void AbstractPrinter::DoDebugTest() { SetErrorMessage(fOwner, "AbstractPrinter::DoDebugTest Does Nothing..."); }
+void AbstractPrinter::DoDebugTest() {
+    SetErrorMessage(fOwner, "AbstractPrinter::DoDebugTest Does Nothing...");
+}
 
 short AbstractPrinter::UploadFirmwareNew(unsigned char*, unsigned long) {
     SetErrorMessage(fOwner, "AbstractPrinter::UploadFirmwareNew Does Nothing...");
@@ -55,7 +57,9 @@ short AbstractPrinter::SetPrinterType(short type) {
     return type;
 }
 
-double AbstractPrinter::DeviceTimeOut() { return Preferences::getDeviceTimeOut(); }
+double AbstractPrinter::DeviceTimeOut() {
+    return Preferences::getDeviceTimeOut();
+}
 
 AbstractPrinter::WaitResult AbstractPrinter::PollUntil(const std::function<bool()>& ready, double timeoutSeconds,
                                                        double pollSeconds) {

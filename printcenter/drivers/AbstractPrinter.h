@@ -4,7 +4,7 @@
 // codes: 0 success, negative failure (-1 no device, no job header or an argument missing).
 #pragma once
 
-#include "PrintInfo.h"
+#include "processor/PrintInfo.h"
 
 #include <atomic>
 #include <functional>
@@ -72,11 +72,11 @@ public:
     std::mutex& GetOperationLock() { return fOperationLock; }
 
     AbstractDevice* fDevice;
-    std::string fPrinterName;    // the name the driver was made with; drivers match their models against it
-    std::string fDisplayName;    // the name shown to the operator
-    short fPrinterType;          // the printer type code, kUnmatchedPrinterType until matched
-    short fModelCode = 0;        // a finer model number beside the type
-    short fOrientation = 2;      // 1 when the loaded medium is wider than long, else 2
+    std::string fPrinterName; // the name the driver was made with; drivers match their models against it
+    std::string fDisplayName; // the name shown to the operator
+    short fPrinterType;       // the printer type code, kUnmatchedPrinterType until matched
+    short fModelCode = 0;     // a finer model number beside the type
+    short fOrientation = 2;   // 1 when the loaded medium is wider than long, else 2
     bool fSupportsFirmwareOption;
     bool fIgnorePrinter;         // set by dispatch when the printer was found not ready
     unsigned char fUSBSpeed = 0; // 0 low, 1 full, 2 high

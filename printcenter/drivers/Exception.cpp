@@ -1,5 +1,5 @@
 // Throwing helpers of the device errors.
-#include "Exception.h"
+#include "printcenter/drivers/Exception.h"
 
 void Exception::ThrowIfError(int error, const std::string& text) {
     if (error != 0)

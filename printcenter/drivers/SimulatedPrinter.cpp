@@ -1,7 +1,7 @@
 // The simulated driver's job: the page's bytes go to the unit in one piece, its label the job's name.
-#include "SimulatedPrinter.h"
+#include "printcenter/drivers/SimulatedPrinter.h"
 
-#include "MessageLog.h"
+#include "printcenter/core/MessageLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,7 +57,9 @@ short SimulatedPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct*
     }
 }
 
-short SimulatedPrinter::TestUnitReady() { return CheckIfPrinterFreeAndReady() ? 0 : -1; }
+short SimulatedPrinter::TestUnitReady() {
+    return CheckIfPrinterFreeAndReady() ? 0 : -1;
+}
 
 bool SimulatedPrinter::CheckIfPrinterFreeAndReady() {
     SimulatedPrinterDevice* device = unit();

@@ -4,9 +4,9 @@
 // with simulated printers in place of real ones.
 #pragma once
 
-#include "AbstractDevice.h"
-#include "AbstractPrinter.h"
-#include "SimulatedPrinterDevice.h"
+#include "platform/testing/SimulatedPrinterDevice.h"
+#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/drivers/AbstractPrinter.h"
 
 #include <memory>
 

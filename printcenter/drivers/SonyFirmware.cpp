@@ -1,11 +1,11 @@
 // The firmware helpers. A header without the signature is accepted on its size alone: it carries no model code to
 // check (the operator runs this tool on a printer of his choosing).
-#include "SonyFirmware.h"
+#include "printcenter/drivers/SonyFirmware.h"
 
-#include "NSFileHandle.h"
-#include "NSFileManager.h"
-#include "NSOpenPanel.h"
-#include "Preferences.h"
+#include "platform/cocoa/NSFileHandle.h"
+#include "platform/cocoa/NSFileManager.h"
+#include "platform/cocoa/NSOpenPanel.h"
+#include "printcenter/core/Preferences.h"
 
 #include <cstring>
 #include <vector>

@@ -6,8 +6,8 @@
 #include <string>
 
 struct sonyFirmwareStruct {
-    unsigned char header[128]; // the file's first 128 bytes
-    unsigned char modelCode;   // header byte 6
+    unsigned char header[128];  // the file's first 128 bytes
+    unsigned char modelCode;    // header byte 6
     unsigned char versionMajor; // header byte 10
     unsigned char versionMinor; // header byte 11
     unsigned long imageLength;  // header bytes 26 to 29, big-endian

@@ -1,8 +1,8 @@
 // The printer-data header byte for byte: a stored header built from the offsets reads into the right fields, every
 // byte outside the turned fields is copied as it is, and writing gives back the stored bytes.
-#include "PrintInfo.h"
+#include "processor/PrintInfo.h"
 
-#include "Endian.h"
+#include "platform/carbon/Endian.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 
 namespace {
 
-std::vector<UInt8> StoredHeader() { return std::vector<UInt8>(kPrintInfoHeaderSize, 0); }
+std::vector<UInt8> StoredHeader() {
+    return std::vector<UInt8>(kPrintInfoHeaderSize, 0);
+}
 
 void Put(std::vector<UInt8>& stored, std::size_t at, std::initializer_list<UInt8> bytes) {
     std::size_t i = at;
@@ -22,28 +24,28 @@ void Put(std::vector<UInt8>& stored, std::size_t at, std::initializer_list<UInt8
 
 TEST(PrintInfo, ReadsEachFieldAtItsOffset) {
     std::vector<UInt8> stored = StoredHeader();
-    Put(stored, 0, {0xC3, 0x19});              // version
-    Put(stored, 2, {0x07, 0x08});              // width 1800
-    Put(stored, 4, {0x04, 0xB0});              // height 1200
-    Put(stored, 6, {0x00, 0x21});              // printer index 33
-    Put(stored, 8, {0x01, 0x2C});              // 300 dpi
-    Put(stored, 10, {0x01, 0x00});             // mirror flag, low byte first
-    Put(stored, 12, {0x01, 0x00});             // colour flag, low byte first
-    Put(stored, 16, {0x00, 0x01});             // colour settings flag, low byte first: 256
-    Put(stored, 18, {0x00, 0x02});             // quantity
-    Put(stored, 24, {0x00, 0x62, 0xE0, 0x80}); // data size 6480000
-    Put(stored, 28, {0x00, 0x00, 0x00, 0x20}); // data type 32
+    Put(stored, 0, {0xC3, 0x19});                            // version
+    Put(stored, 2, {0x07, 0x08});                            // width 1800
+    Put(stored, 4, {0x04, 0xB0});                            // height 1200
+    Put(stored, 6, {0x00, 0x21});                            // printer index 33
+    Put(stored, 8, {0x01, 0x2C});                            // 300 dpi
+    Put(stored, 10, {0x01, 0x00});                           // mirror flag, low byte first
+    Put(stored, 12, {0x01, 0x00});                           // colour flag, low byte first
+    Put(stored, 16, {0x00, 0x01});                           // colour settings flag, low byte first: 256
+    Put(stored, 18, {0x00, 0x02});                           // quantity
+    Put(stored, 24, {0x00, 0x62, 0xE0, 0x80});               // data size 6480000
+    Put(stored, 28, {0x00, 0x00, 0x00, 0x20});               // data type 32
     Put(stored, 208 + 4 + 5 * 12, {0x00, 0x00, 0x00, 0x07}); // record 5 of the second colour record
-    Put(stored, 384 + 4, {0x00, 0x01});        // the Kodak laminate word
-    Put(stored, 384 + 18, {0x12, 0x34});       // Kodak bytes 18-19 are not a number
-    Put(stored, 416, {0x10, 0x02});            // Fuji record version
-    Put(stored, 698 + 2, {0x00, 0x03});        // media type
-    Put(stored, 832 + 58 + 120, {0x00, 0x09}); // the word after the Mitsubishi colour adjustment
-    Put(stored, 832 + 184, {0x00, 0x01});      // the last Mitsubishi word
-    Put(stored, 832 + 186, {0xAA, 0xBB});      // the station's settings beyond: raw bytes
-    Put(stored, 11128 + 122, {0x00, 0x05});    // the Shinko word at 122, big-endian
-    Put(stored, 11128 + 124, {0x02, 0x00});    // the Shinko matte level, low byte first
-    Put(stored, 11508, {0x3F, 0x80, 0x00, 0x00}); // saturation 1.0
+    Put(stored, 384 + 4, {0x00, 0x01});                      // the Kodak laminate word
+    Put(stored, 384 + 18, {0x12, 0x34});                     // Kodak bytes 18-19 are not a number
+    Put(stored, 416, {0x10, 0x02});                          // Fuji record version
+    Put(stored, 698 + 2, {0x00, 0x03});                      // media type
+    Put(stored, 832 + 58 + 120, {0x00, 0x09});               // the word after the Mitsubishi colour adjustment
+    Put(stored, 832 + 184, {0x00, 0x01});                    // the last Mitsubishi word
+    Put(stored, 832 + 186, {0xAA, 0xBB});                    // the station's settings beyond: raw bytes
+    Put(stored, 11128 + 122, {0x00, 0x05});                  // the Shinko word at 122, big-endian
+    Put(stored, 11128 + 124, {0x02, 0x00});                  // the Shinko matte level, low byte first
+    Put(stored, 11508, {0x3F, 0x80, 0x00, 0x00});            // saturation 1.0
     Put(stored, 12556, {'C', 'a', 'n', 'v', 'a', 's'});
 
     tPrintInfoStruct header{};
@@ -87,10 +89,10 @@ TEST(PrintInfo, WritingReproducesTheStoredBytes) {
         std::vector<UInt8> again = StoredHeader();
         WritePrintInfo(header, again.data());
         EXPECT_EQ(again, stored) << "round " << round;
-        EXPECT_EQ(header.version, GetUInt16(stored.data()));
-        EXPECT_EQ(header.dataSize, GetUInt32(stored.data() + 24));
-        EXPECT_EQ(header.mirrorFlag, GetUInt16LE(stored.data() + 10));
-        EXPECT_EQ(UInt16(header.shinkoPrinterSettings.matteLevel), GetUInt16LE(stored.data() + 11128 + 124));
+        EXPECT_EQ(header.version, LoadUInt16BE(stored.data()));
+        EXPECT_EQ(header.dataSize, LoadUInt32BE(stored.data() + 24));
+        EXPECT_EQ(header.mirrorFlag, LoadUInt16LE(stored.data() + 10));
+        EXPECT_EQ(UInt16(header.shinkoPrinterSettings.matteLevel), LoadUInt16LE(stored.data() + 11128 + 124));
     }
 }
 
@@ -105,7 +107,7 @@ TEST(PrintInfo, TheFileStartsWithLengthHeaderAndFiller) {
     EXPECT_EQ(start[4], 0xC3);
     EXPECT_EQ(start[5], 0x19);
     EXPECT_EQ(start[4 + 6 + 1], 2);
-    EXPECT_EQ(GetUInt32(start.data() + 4 + 24), 6480000u);
+    EXPECT_EQ(LoadUInt32BE(start.data() + 4 + 24), 6480000u);
     EXPECT_EQ(start[kPrinterDataFillerOffset], 238);
 }
 
@@ -115,11 +117,11 @@ TEST(PrintInfo, RequiredImageBytesByDataType) {
         UInt32 dataType;
         UInt64 needed;
     };
-    for (const Case& c : {Case{1800, 1200, kDataTypeRGBInterleaved, 6480000}, Case{2, 3, kDataTypeRGBPlanes, 18},
-                          Case{2, 3, kDataTypeCMYPlanes, 18}, Case{2, 3, kDataTypeYMCPlanes, 18},
-                          Case{2, 3, kDataTypeBGRPlanes, 18}, Case{2, 3, kDataTypeJPEG, 1}, Case{2, 3, 3, 0},
-                          Case{0, 3, kDataTypeRGBInterleaved, 0}, Case{2, -3, kDataTypeRGBInterleaved, 0},
-                          Case{32767, 32767, kDataTypeRGBInterleaved, 3221028867ull}}) {
+    for (const Case& c :
+         {Case{1800, 1200, kDataTypeRGBInterleaved, 6480000}, Case{2, 3, kDataTypeRGBPlanes, 18},
+          Case{2, 3, kDataTypeCMYPlanes, 18}, Case{2, 3, kDataTypeYMCPlanes, 18}, Case{2, 3, kDataTypeBGRPlanes, 18},
+          Case{2, 3, kDataTypeJPEG, 1}, Case{2, 3, 3, 0}, Case{0, 3, kDataTypeRGBInterleaved, 0},
+          Case{2, -3, kDataTypeRGBInterleaved, 0}, Case{32767, 32767, kDataTypeRGBInterleaved, 3221028867ull}}) {
         tPrintInfoStruct header{};
         header.width = c.width;
         header.height = c.height;

@@ -1,8 +1,8 @@
 // The keyer's geometry, plane equations and per-pixel key. Every float operation is written in the order the
 // stored keys were made with; the print processor keys with this same code, so do not reorder the arithmetic.
-#include "KeyerCore.h"
+#include "station/chromakey/KeyerCore.h"
 
-#include "KeyerPlan.h"
+#include "station/chromakey/KeyerPlan.h"
 
 #include <cmath>
 #include <limits>
@@ -16,17 +16,17 @@ namespace {
 // Axis directions in quarters of a flat octahedron face: the six axis directions, the midpoints of the 12 edges,
 // then the midpoints of the 48 edges of that level. Normalised once in gen_axtable.
 constexpr int kAxisDirections[kKeyerAxisCount][3] = {
-    {4, 0, 0},   {0, 4, 0},   {0, 0, 4},   {-4, 0, 0},  {0, -4, 0},  {0, 0, -4},                          // 0
-    {2, 2, 0},   {0, 2, -2},  {-2, 2, 0},  {0, 2, 2},   {2, 0, -2},  {-2, 0, -2},                         // 6
-    {-2, 0, 2},  {2, 0, 2},   {2, -2, 0},  {0, -2, -2}, {-2, -2, 0}, {0, -2, 2},                          // 12
-    {1, 3, 0},   {3, 1, 0},   {0, 3, -1},  {0, 1, -3},  {-1, 3, 0},  {-3, 1, 0},                          // 18
-    {0, 3, 1},   {0, 1, 3},   {3, 0, -1},  {1, 0, -3},  {-1, 0, -3}, {-3, 0, -1},                         // 24
-    {-3, 0, 1},  {-1, 0, 3},  {1, 0, 3},   {3, 0, 1},   {3, -1, 0},  {1, -3, 0},                          // 30
-    {0, -1, -3}, {0, -3, -1}, {-3, -1, 0}, {-1, -3, 0}, {0, -1, 3},  {0, -3, 1},                          // 36
-    {1, 1, -2},  {1, 2, -1},  {2, 1, -1},  {-2, 1, -1}, {-1, 2, -1}, {-1, 1, -2},                         // 42
-    {-1, 1, 2},  {-1, 2, 1},  {-2, 1, 1},  {2, 1, 1},   {1, 2, 1},   {1, 1, 2},                           // 48
-    {2, -1, -1}, {1, -2, -1}, {1, -1, -2}, {-1, -1, -2}, {-1, -2, -1}, {-2, -1, -1},                      // 54
-    {-2, -1, 1}, {-1, -2, 1}, {-1, -1, 2}, {1, -1, 2},  {1, -2, 1},  {2, -1, 1},                          // 60
+    {4, 0, 0},   {0, 4, 0},   {0, 0, 4},   {-4, 0, 0},   {0, -4, 0},   {0, 0, -4},   // 0
+    {2, 2, 0},   {0, 2, -2},  {-2, 2, 0},  {0, 2, 2},    {2, 0, -2},   {-2, 0, -2},  // 6
+    {-2, 0, 2},  {2, 0, 2},   {2, -2, 0},  {0, -2, -2},  {-2, -2, 0},  {0, -2, 2},   // 12
+    {1, 3, 0},   {3, 1, 0},   {0, 3, -1},  {0, 1, -3},   {-1, 3, 0},   {-3, 1, 0},   // 18
+    {0, 3, 1},   {0, 1, 3},   {3, 0, -1},  {1, 0, -3},   {-1, 0, -3},  {-3, 0, -1},  // 24
+    {-3, 0, 1},  {-1, 0, 3},  {1, 0, 3},   {3, 0, 1},    {3, -1, 0},   {1, -3, 0},   // 30
+    {0, -1, -3}, {0, -3, -1}, {-3, -1, 0}, {-1, -3, 0},  {0, -1, 3},   {0, -3, 1},   // 36
+    {1, 1, -2},  {1, 2, -1},  {2, 1, -1},  {-2, 1, -1},  {-1, 2, -1},  {-1, 1, -2},  // 42
+    {-1, 1, 2},  {-1, 2, 1},  {-2, 1, 1},  {2, 1, 1},    {1, 2, 1},    {1, 1, 2},    // 48
+    {2, -1, -1}, {1, -2, -1}, {1, -1, -2}, {-1, -1, -2}, {-1, -2, -1}, {-2, -1, -1}, // 54
+    {-2, -1, 1}, {-1, -2, 1}, {-1, -1, 2}, {1, -1, 2},   {1, -2, 1},   {2, -1, 1},   // 60
 };
 
 // The triangles by the number the lookup gives them (octant + 8·k1 + 32·k2); the per-triangle arrays of every
@@ -82,7 +82,7 @@ inline UInt16 clampChannel(int value) {
     return UInt16(value);
 }
 
-}  // namespace
+} // namespace
 
 int keyerTruncate(float value) {
     // Casting a float outside the int range is undefined; such values only come from a damaged record.
@@ -107,7 +107,9 @@ void unitvect(float v[3]) {
     v[2] = v[2] / length;
 }
 
-float naiseki(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float naiseki(const float a[3], const float b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 void gaiseki(const float a[3], const float b[3], float out[3]) {
     float x = a[1] * b[2] - a[2] * b[1];
@@ -120,7 +122,9 @@ void gaiseki(const float a[3], const float b[3], float out[3]) {
 
 // Geometry
 
-void gen_axtable() { std::call_once(gAxisTableOnce, fillAxisTables); }
+void gen_axtable() {
+    std::call_once(gAxisTableOnce, fillAxisTables);
+}
 
 int getsegment(const pixeli* pixel, const fixcoef* block) {
     return keyerSegment(SInt64(pixel->r) - keyerTruncate(block->center_r),
@@ -228,7 +232,7 @@ inline float rayParameter(const plane& pl, float a, float b, const float p[3], b
     return zero ? 0.0f : a / denominator;
 }
 
-}  // namespace
+} // namespace
 
 void crosspoint(const pixeli* pixel, float tau[3], int* flag, int t, const fixcoef* block) {
     const float p[3] = {float(pixel->r), float(pixel->g), float(pixel->b)};

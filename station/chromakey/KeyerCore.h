@@ -4,7 +4,7 @@
 // arithmetic below (float32, truncation toward zero, the integer triangle lookup) is part of the stored format.
 #pragma once
 
-#include "MacTypes.h"
+#include "platform/carbon/MacTypes.h"
 
 #include <cstddef>
 
@@ -37,11 +37,11 @@ constexpr int kKeyerTriangleCount = 128;
 
 // Bits of fixcoef::flag.
 enum : SInt32 {
-    kKeyFlagTransColour = 0x2,     // blend colour of a partly transparent pixel is "PIXEL trans"
-    kKeyFlagMaskMap = 0x4,         // a mask map scales the alpha
-    kKeyFlagNoBlend = 0x10,        // colour is the spill-corrected foreground alone
-    kKeyFlagHardKey = 0x80,        // all three polyhedra from the middle radii
-    kKeyFlagOuterFromMiddle = 0x100,  // the outer polyhedron from the middle radii
+    kKeyFlagTransColour = 0x2,       // blend colour of a partly transparent pixel is "PIXEL trans"
+    kKeyFlagMaskMap = 0x4,           // a mask map scales the alpha
+    kKeyFlagNoBlend = 0x10,          // colour is the spill-corrected foreground alone
+    kKeyFlagHardKey = 0x80,          // all three polyhedra from the middle radii
+    kKeyFlagOuterFromMiddle = 0x100, // the outer polyhedron from the middle radii
 };
 
 // The coefficient block: everything the keyer knows. Stored in settings, picture resources, templates and print
@@ -51,11 +51,11 @@ struct fixcoef {
     float center_g;
     float center_b;
     SInt32 flag;
-    SInt32 FGdefocuslevel;  // carried, not used by the key
-    SInt32 BGdefocuslevel;  // carried, not used by the key
-    char maskfilename[256];   // carried
-    char transfilename[256];  // carried
-    pixeli trans;             // "PIXEL trans": the replacement colour of flag 0x2
+    SInt32 FGdefocuslevel;   // carried, not used by the key
+    SInt32 BGdefocuslevel;   // carried, not used by the key
+    char maskfilename[256];  // carried
+    char transfilename[256]; // carried
+    pixeli trans;            // "PIXEL trans": the replacement colour of flag 0x2
     // Radii along each axis, distances from the key colour in channel units.
     float l_in[kKeyerAxisCount];
     float l_mid[kKeyerAxisCount];
@@ -111,8 +111,8 @@ extern float axtable[kKeyerAxisCount][3];
 extern int surax[kKeyerTriangleCount][3];
 
 // Vector helpers
-float veclen(const float v[3]);  // length computed in double
-void unitvect(float v[3]);       // divides by the length, in place
+float veclen(const float v[3]); // length computed in double
+void unitvect(float v[3]);      // divides by the length, in place
 float naiseki(const float a[3], const float b[3]);
 void gaiseki(const float a[3], const float b[3], float out[3]);
 
@@ -128,8 +128,8 @@ void gettripoint(triangle* out, int t, const float radii[kKeyerAxisCount], const
 // n = (P2 − P0) × (P1 − P0).
 void getnormal(const triangle* tri, float out[3]);
 void getplane(const triangle* tri, plane* out);
-float precalc1(const plane* pl, const fixcoef* block);  // −(n·C + d)
-float precalc2(const plane* pl, const fixcoef* block);  // n·C
+float precalc1(const plane* pl, const fixcoef* block); // −(n·C + d)
+float precalc2(const plane* pl, const fixcoef* block); // n·C
 // Recomputes every plane and every a and b value from the radii; answers 1.
 int primcoef(fixcoef* block);
 

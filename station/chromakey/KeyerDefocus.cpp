@@ -1,8 +1,8 @@
 // The softening filter's constants, its reference implementation (one line at a time, as the filter is defined)
 // and the choice between that and the vectorised passes.
-#include "KeyerDefocus.h"
+#include "station/chromakey/KeyerDefocus.h"
 
-#include "KeyerMemory.h"
+#include "station/chromakey/KeyerMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +46,7 @@ void filterLine(const float* x, long n, const KeyerDefocusPlan& plan, float* for
     }
 }
 
-}  // namespace
+} // namespace
 
 void makeDefocusPlan(int radius, KeyerDefocusPlan* plan) {
     plan->radius = radius;
@@ -110,6 +110,10 @@ int defocusChannels(const pixeli* source, pixeli* map, long width, long height, 
     return defocusChannelsScalar(source, map, width, height, plan, channels);
 }
 
-void setKeyerVectorPath(bool on) { gUseVectorPath.store(on, std::memory_order_relaxed); }
+void setKeyerVectorPath(bool on) {
+    gUseVectorPath.store(on, std::memory_order_relaxed);
+}
 
-bool keyerVectorPath() { return gUseVectorPath.load(std::memory_order_relaxed); }
+bool keyerVectorPath() {
+    return gUseVectorPath.load(std::memory_order_relaxed);
+}

@@ -3,9 +3,9 @@
 // same order, four lanes to a vector. Many independent lanes keep the recursion from waiting on itself; the padding
 // keeps bounds tests out of the inner loops (subtracting g × 0 leaves a sum unchanged, so the result is the
 // reference's to the bit).
-#include "KeyerDefocus.h"
+#include "station/chromakey/KeyerDefocus.h"
 
-#include "KeyerMemory.h"
+#include "station/chromakey/KeyerMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,13 +20,12 @@ typedef int v4i __attribute__((vector_size(16)));
 enum class LaneLayout { kPixelChannels, kAlpha };
 
 struct LaneBuffers {
-    float* samples = nullptr;  // (n + 2·pad) positions × lanes, zero padding on both ends
-    float* results = nullptr;  // n positions × lanes
+    float* samples = nullptr; // (n + 2·pad) positions × lanes, zero padding on both ends
+    float* results = nullptr; // n positions × lanes
 };
 
 // Runs the recursion over every lane of the block. V vectors of four lanes per position.
-template <int V>
-void filterLanes(const float* samples, float* results, long n, const KeyerDefocusPlan& plan) {
+template <int V> void filterLanes(const float* samples, float* results, long n, const KeyerDefocusPlan& plan) {
     constexpr int kLanes = 4 * V;
     const long pad = plan.radius + 1;
     const v4f base = {plan.base, plan.base, plan.base, plan.base};
@@ -128,7 +127,7 @@ void filterBlock(pixeli* first, long count, long lineStride, long n, long positi
 constexpr int kRowVectors = 4;
 constexpr int kColumnVectors = 8;
 
-}  // namespace
+} // namespace
 
 int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long height, const KeyerDefocusPlan& plan,
                           unsigned channels) {
@@ -140,7 +139,8 @@ int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long he
     LaneBuffers buffers;
     buffers.samples = static_cast<float*>(
         keyerAllocate(sizeof(float) * std::size_t(kMostLanes) * std::size_t(longest + 2 * pad), true));
-    buffers.results = static_cast<float*>(keyerAllocate(sizeof(float) * std::size_t(kMostLanes) * std::size_t(longest)));
+    buffers.results =
+        static_cast<float*>(keyerAllocate(sizeof(float) * std::size_t(kMostLanes) * std::size_t(longest)));
     if (buffers.samples == nullptr || buffers.results == nullptr) {
         keyerFree(buffers.samples);
         keyerFree(buffers.results);
@@ -156,12 +156,12 @@ int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long he
     // The padding of the row pass's blocks is zero from the allocation; the column pass's blocks are wider, so
     // their padding is cleared once more before they start.
     for (long y = 0; y < height; y += rowsPerBlock)
-        filterBlock<kRowVectors>(map + y * width, std::min(rowsPerBlock, height - y), width, width, 1, layout,
-                                 channels, plan, buffers);
+        filterBlock<kRowVectors>(map + y * width, std::min(rowsPerBlock, height - y), width, width, 1, layout, channels,
+                                 plan, buffers);
     std::fill(buffers.samples, buffers.samples + std::size_t(kMostLanes) * std::size_t(longest + 2 * pad), 0.0f);
     for (long x = 0; x < width; x += columnsPerBlock)
-        filterBlock<kColumnVectors>(map + x, std::min(columnsPerBlock, width - x), 1, height, width, layout,
-                                    channels, plan, buffers);
+        filterBlock<kColumnVectors>(map + x, std::min(columnsPerBlock, width - x), 1, height, width, layout, channels,
+                                    plan, buffers);
 
     keyerFree(buffers.samples);
     keyerFree(buffers.results);

@@ -1,5 +1,5 @@
 // Checked allocation for the keyer's working buffers, with the seam through which tests make one fail.
-#include "KeyerMemory.h"
+#include "station/chromakey/KeyerMemory.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -18,7 +18,7 @@ bool injectedFailure() {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void* keyerAllocate(std::size_t bytes, bool zeroFill) {
     if (injectedFailure())
@@ -29,7 +29,9 @@ void* keyerAllocate(std::size_t bytes, bool zeroFill) {
     return zeroFill ? std::calloc(1, bytes) : std::malloc(bytes);
 }
 
-void keyerFree(void* block) { std::free(block); }
+void keyerFree(void* block) {
+    std::free(block);
+}
 
 bool keyerPixelCount(long width, long height, long* count) {
     if (width < 0 || height < 0)

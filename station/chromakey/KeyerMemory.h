@@ -2,7 +2,7 @@
 // every allocation is checked and a failure travels back to the caller as an error result.
 #pragma once
 
-#include "KeyerCore.h"
+#include "station/chromakey/KeyerCore.h"
 
 #include <cstddef>
 

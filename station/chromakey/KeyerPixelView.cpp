@@ -1,5 +1,5 @@
 // Conversion between offscreen pixels and keyer maps, row by row over the view's padded rows.
-#include "KeyerPixelView.h"
+#include "station/chromakey/KeyerPixelView.h"
 
 namespace {
 
@@ -7,7 +7,7 @@ bool usable(const KeyerPixelView& view) {
     return view.baseAddr != nullptr && view.width >= 0 && view.height >= 0 && view.rowBytes >= 4L * view.width;
 }
 
-}  // namespace
+} // namespace
 
 int copyPixelViewToMap(const KeyerPixelView& view, pixeli* map) {
     if (map == nullptr || !usable(view))
@@ -16,8 +16,8 @@ int copyPixelViewToMap(const KeyerPixelView& view, pixeli* map) {
         const UInt8* source = view.baseAddr + long(y) * view.rowBytes;
         pixeli* target = map + long(y) * view.width;
         for (int x = 0; x < view.width; ++x, source += 4)
-            target[x] = pixeli{UInt16(source[1] << 8), UInt16(source[2] << 8), UInt16(source[3] << 8),
-                               UInt16(source[0] << 8)};
+            target[x] =
+                pixeli{UInt16(source[1] << 8), UInt16(source[2] << 8), UInt16(source[3] << 8), UInt16(source[0] << 8)};
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // The keying loop over a map. Each step repeats key_npm's arithmetic in the same order on the plan's copy of the
 // block, so a map keyed here and a pixel keyed by key_npm agree to the bit.
-#include "KeyerPlan.h"
+#include "station/chromakey/KeyerPlan.h"
 
 namespace {
 
@@ -19,11 +19,15 @@ inline float rayParameter(const KeyerPlanePlan& pl, float pr, float pg, float pb
     return zero ? 0.0f : pl.a / denominator;
 }
 
-inline int truncateToInt(float value) { return keyerTruncate(value); }
+inline int truncateToInt(float value) {
+    return keyerTruncate(value);
+}
 
-inline UInt16 clampChannel(int value) { return value < 0 ? UInt16(0) : value > 65535 ? UInt16(65535) : UInt16(value); }
+inline UInt16 clampChannel(int value) {
+    return value < 0 ? UInt16(0) : value > 65535 ? UInt16(65535) : UInt16(value);
+}
 
-}  // namespace
+} // namespace
 
 void makeKeyerPlan(const fixcoef* block, KeyerPlan* plan) {
     plan->ci[0] = keyerTruncate(block->center_r);

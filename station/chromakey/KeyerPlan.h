@@ -3,7 +3,7 @@
 // over the pixels touches one small table. It gives the same bits as key_npm pixel by pixel.
 #pragma once
 
-#include "KeyerCore.h"
+#include "station/chromakey/KeyerCore.h"
 
 #include <cstdlib>
 
@@ -58,10 +58,10 @@ struct KeyerTrianglePlan {
 };
 
 struct KeyerPlan {
-    SInt64 ci[3];      // key colour truncated toward zero
-    float centre[3];   // key colour as float
-    bool noBlend;      // flag 0x10
-    bool useMask;      // flag 0x4
+    SInt64 ci[3];    // key colour truncated toward zero
+    float centre[3]; // key colour as float
+    bool noBlend;    // flag 0x10
+    bool useMask;    // flag 0x4
     KeyerTrianglePlan tri[kKeyerTriangleCount];
 };
 

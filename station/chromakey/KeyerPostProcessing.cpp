@@ -1,10 +1,10 @@
 // The keying pass, the softening passes, the composite and the final mix. The float arithmetic of each pass is
 // part of what the print processor must reproduce; keep the order of the operations.
-#include "KeyerPostProcessing.h"
+#include "station/chromakey/KeyerPostProcessing.h"
 
-#include "KeyerDefocus.h"
-#include "KeyerMemory.h"
-#include "KeyerPlan.h"
+#include "station/chromakey/KeyerDefocus.h"
+#include "station/chromakey/KeyerMemory.h"
+#include "station/chromakey/KeyerPlan.h"
 
 #include <cstdint>
 #include <cstring>
@@ -16,9 +16,11 @@ namespace {
 
 std::once_flag gTableOnce;
 
-inline int truncateToInt(float value) { return keyerTruncate(value); }
+inline int truncateToInt(float value) {
+    return keyerTruncate(value);
+}
 
-}  // namespace
+} // namespace
 
 // Table
 
@@ -37,7 +39,9 @@ const float* getUInt8ToFloatTablePtr() {
     return gUInt8ToFloatTable;
 }
 
-float convertUInt8ToFloat(UInt8 value) { return getUInt8ToFloatTablePtr()[value]; }
+float convertUInt8ToFloat(UInt8 value) {
+    return getUInt8ToFloatTablePtr()[value];
+}
 
 // Keying pass
 
@@ -76,8 +80,8 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
         const std::uintptr_t bytes = std::uintptr_t(count) * sizeof(pixeli);
         return b != nullptr && start < other + bytes && other < start + bytes;
     };
-    const bool separate = overlaps(keyed, foreground) || overlaps(keyed, mask) ||
-                          (overlaps(keyed, background) && keyed != background);
+    const bool separate =
+        overlaps(keyed, foreground) || overlaps(keyed, mask) || (overlaps(keyed, background) && keyed != background);
     pixeli* blend = separate ? newKeyerMap(width, height, false) : keyed;
     if (blend == nullptr)
         return -1;

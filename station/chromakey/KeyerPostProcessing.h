@@ -4,7 +4,7 @@
 // Each pass checks its own working buffers and answers -1 when one cannot be had, leaving its output unwritten.
 #pragma once
 
-#include "KeyerCore.h"
+#include "station/chromakey/KeyerCore.h"
 
 constexpr int kBackgroundBlurRadius = 30;
 
@@ -24,8 +24,7 @@ int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, fl
 
 // composite = keyed over background by the keyed alpha (composite alpha not written); the matte view's red, green
 // and blue become the keyed alpha (its alpha not written). Answers the number of rows done.
-int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, int width,
-                int height);
+int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, int width, int height);
 
 // The camera picture mixed back in by the junk mask in the foreground's alpha, at 8 bits per channel. 0, or -1 for
 // a negative size or a missing map.

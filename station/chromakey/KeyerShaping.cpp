@@ -1,8 +1,8 @@
 // Reshaping the three polyhedra from picked colours. The searches work on trial radii of one triangle's three axes
 // and change the block only when they succeed, so a failing sample leaves the key as it was.
-#include "KeyerShaping.h"
+#include "station/chromakey/KeyerShaping.h"
 
-#include "KeyerMemory.h"
+#include "station/chromakey/KeyerMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,9 @@ int nearAxis(const float weights[3]) {
 }
 
 // The result of a sample loop that ran no step.
-inline int countResult(long count) { return int(std::clamp(count, -2147483647L, 2147483647L)); }
+inline int countResult(long count) {
+    return int(std::clamp(count, -2147483647L, 2147483647L));
+}
 
 // The sample's triangle and the current radii of its three axes.
 void sampleRadii(const pixeli* sample, const float* radii, const fixcoef* block, int axes[3], float current[3]) {
@@ -132,7 +134,7 @@ inline UInt16 clampTruncate(float value) {
     return UInt16(value);
 }
 
-}  // namespace
+} // namespace
 
 // Weights
 
@@ -228,8 +230,7 @@ int iocondition(const float radii[3], const int axes[3], const pixeli* pixel, co
 
 // Searches
 
-int swell_plane(const pixeli* pixel, const int axes[3], const float weights[3], float radii[3],
-                const fixcoef* block) {
+int swell_plane(const pixeli* pixel, const int axes[3], const float weights[3], float radii[3], const fixcoef* block) {
     const int onAxis = nearAxis(weights);
     if (onAxis >= 0) {
         radii[onAxis] = float(double(distanceFromCentre(pixel, block)) * 1.01);
@@ -314,12 +315,24 @@ int dnt_mid(const pixeli* samples, long count, fixcoef* block) {
 
 // Local moves
 
-int ljut_in(const pixeli* pixel, fixcoef* block) { return scaleAround(pixel, block->l_in, kLocalGrow, block); }
-int ljut_mid(const pixeli* pixel, fixcoef* block) { return scaleAround(pixel, block->l_mid, kLocalGrow, block); }
-int ljut_out(const pixeli* pixel, fixcoef* block) { return scaleAround(pixel, block->l_out, kLocalGrow, block); }
-int ldnt_in(const pixeli* pixel, fixcoef* block) { return scaleAround(pixel, block->l_in, kLocalShrink, block); }
-int ldnt_mid(const pixeli* pixel, fixcoef* block) { return scaleAround(pixel, block->l_mid, kLocalShrink, block); }
-int ldnt_out(const pixeli* pixel, fixcoef* block) { return scaleAround(pixel, block->l_out, kLocalShrink, block); }
+int ljut_in(const pixeli* pixel, fixcoef* block) {
+    return scaleAround(pixel, block->l_in, kLocalGrow, block);
+}
+int ljut_mid(const pixeli* pixel, fixcoef* block) {
+    return scaleAround(pixel, block->l_mid, kLocalGrow, block);
+}
+int ljut_out(const pixeli* pixel, fixcoef* block) {
+    return scaleAround(pixel, block->l_out, kLocalGrow, block);
+}
+int ldnt_in(const pixeli* pixel, fixcoef* block) {
+    return scaleAround(pixel, block->l_in, kLocalShrink, block);
+}
+int ldnt_mid(const pixeli* pixel, fixcoef* block) {
+    return scaleAround(pixel, block->l_mid, kLocalShrink, block);
+}
+int ldnt_out(const pixeli* pixel, fixcoef* block) {
+    return scaleAround(pixel, block->l_out, kLocalShrink, block);
+}
 
 // Nesting
 
@@ -388,7 +401,7 @@ void hsvtorgb(float h, float s, float v, float* r, float* g, float* b) {
         *r = *g = *b = v;
         return;
     }
-    if (!(std::fabs(h) < 1.0e6f))  // wrapping by sixes would not end
+    if (!(std::fabs(h) < 1.0e6f)) // wrapping by sixes would not end
         h = 0.0f;
     while (h < 0.0f)
         h += 6.0f;
@@ -402,12 +415,24 @@ void hsvtorgb(float h, float s, float v, float* r, float* g, float* b) {
     const float q = v * (1.0f - s * f);
     const float t = v * (1.0f - s * (1.0f - f));
     switch (sector) {
-    case 0: *r = v, *g = t, *b = p; break;
-    case 1: *r = q, *g = v, *b = p; break;
-    case 2: *r = p, *g = v, *b = t; break;
-    case 3: *r = p, *g = q, *b = v; break;
-    case 4: *r = t, *g = p, *b = v; break;
-    default: *r = v, *g = p, *b = q; break;
+    case 0:
+        *r = v, *g = t, *b = p;
+        break;
+    case 1:
+        *r = q, *g = v, *b = p;
+        break;
+    case 2:
+        *r = p, *g = v, *b = t;
+        break;
+    case 3:
+        *r = p, *g = q, *b = v;
+        break;
+    case 4:
+        *r = t, *g = p, *b = v;
+        break;
+    default:
+        *r = v, *g = p, *b = q;
+        break;
     }
 }
 
@@ -442,8 +467,8 @@ long gen_art_color(int backClass, pixeli* list, const fixcoef* block, float offs
                 const int t = j < 50 ? j : 74 - j;
                 for (int i = 50; i < 150; ++i) {
                     const int k = i < 100 ? i : 149 - i;
-                    const float major = float(t) * 1337.449f;  // t / 49 of full scale
-                    const float minor = float(k) * 661.9697f;  // k / 99 of full scale
+                    const float major = float(t) * 1337.449f; // t / 49 of full scale
+                    const float minor = float(k) * 661.9697f; // k / 99 of full scale
                     pixeli& record = list[index++];
                     if (major >= minor) {
                         record.r = UInt16(std::max(0, int(minor - redReduction)));

@@ -5,7 +5,7 @@
 // chosen. Only the key colour and the radii change; primcoef rebuilds the planes before the next keying pass.
 #pragma once
 
-#include "KeyerCore.h"
+#include "station/chromakey/KeyerCore.h"
 
 // Bisection bound of the searches (3 × 65535).
 constexpr float kShapingScaleBound = 196605.0f;
@@ -35,8 +35,7 @@ int iocondition(const float radii[3], const int axes[3], const pixeli* pixel, co
 // Searches
 // Radii grown (never shrunk) so that the surface passes through or beyond the pixel: 1, or -1 when no scale up to
 // the bound reaches it (radii unchanged).
-int swell_plane(const pixeli* pixel, const int axes[3], const float weights[3], float radii[3],
-                const fixcoef* block);
+int swell_plane(const pixeli* pixel, const int axes[3], const float weights[3], float radii[3], const fixcoef* block);
 // Radii shrunk (never grown) so that the surface passes inside the pixel: 1, or -1 (radii unchanged).
 int push_plane(const pixeli* pixel, const int axes[3], const float weights[3], float radii[3], const fixcoef* block);
 

@@ -1,8 +1,8 @@
 // The bevel adorners, drawn into an offscreen image.
-#include "WidgetTestSupport.h"
+#include "widgets/tests/WidgetTestSupport.h"
 
-#include "QDOffscreen.h"
-#include "T3DFrameAdorner.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "widgets/T3DFrameAdorner.h"
 
 #include <array>
 

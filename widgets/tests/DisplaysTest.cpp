@@ -1,11 +1,11 @@
 // The display list, the no-touch window, the control helpers and the alert call.
-#include "WidgetTestSupport.h"
+#include "widgets/tests/WidgetTestSupport.h"
 
-#include "ControlHelpers.h"
-#include "TButton.h"
-#include "TEditText.h"
-#include "TNoTouchWindow.h"
-#include "TQDDevice.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "widgets/ControlHelpers.h"
+#include "widgets/TNoTouchWindow.h"
+#include "widgets/TQDDevice.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ protected:
     void UseDisplays(size_t count, size_t main) {
         fPresenter->fDisplays.clear();
         for (size_t i = 0; i < count; ++i)
-            fPresenter->fDisplays.push_back(
-                {Rect{0, SInt16(1920 * i), 1080, SInt16(1920 * (i + 1))}, i == main});
+            fPresenter->fDisplays.push_back({Rect{0, SInt16(1920 * i), 1080, SInt16(1920 * (i + 1))}, i == main});
         RefreshDisplays();
     }
     static GDHandle Nth(size_t n) {

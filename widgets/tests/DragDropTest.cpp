@@ -1,10 +1,10 @@
 // In-application drag and drop: packages, drop targets and the dragger, with scripted drags.
-#include "WidgetTestSupport.h"
+#include "widgets/tests/WidgetTestSupport.h"
 
-#include "QDOffscreen.h"
-#include "TDataDragger.h"
-#include "TDataPackage.h"
-#include "TDragHandler.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "widgets/TDataDragger.h"
+#include "widgets/TDataPackage.h"
+#include "widgets/TDragHandler.h"
 
 #include <type_traits>
 
@@ -102,9 +102,8 @@ TEST_F(DragDropTest, NothingIsDroppedOnAHiddenViewTheTitleBarOrOutsideEveryWindo
     Handle("hidn", ID("layo"));
     Handle("dst1", ID("layo"));
     const Point places[] = {
-        GlobalOf(fWindow->FindSubView(ID("hidn")), 10, 10),
-        Point{90, 150},  // the title bar above the content at 100
-        Point{900, 1500} // the desk
+        GlobalOf(fWindow->FindSubView(ID("hidn")), 10, 10), Point{90, 150}, // the title bar above the content at 100
+        Point{900, 1500}                                                    // the desk
     };
     for (Point p : places) {
         SCOPED_TRACE(testing::Message() << p.h << "," << p.v);

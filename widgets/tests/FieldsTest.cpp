@@ -1,9 +1,9 @@
 // Formatted and validated text fields, and the number and time helpers behind them.
-#include "WidgetTestSupport.h"
+#include "widgets/tests/WidgetTestSupport.h"
 
-#include "RuleTextFields.h"
-#include "TDateTimeText.h"
-#include "TFloatText.h"
+#include "widgets/RuleTextFields.h"
+#include "widgets/TDateTimeText.h"
+#include "widgets/TFloatText.h"
 
 #include <cstring>
 
@@ -100,13 +100,13 @@ TEST_F(FieldsTest, RuleFieldsRefuseWhatTheirRuleSays) {
         long code;
     };
     const Case cases[] = {
-        {"nam1", "O'Brien", 1}, {"nam1", "OBrien", 0}, {"nam1", "'", 1},
-        {"nemp", "", kEmptyTextCode}, {"nemp", "x", 0},
-        {"ndsh", "", 1}, {"ndsh", "-left", 0}, {"ndsh", "ok", 0},
+        {"nam1", "O'Brien", 1}, {"nam1", "OBrien", 0}, {"nam1", "'", 1},     {"nemp", "", kEmptyTextCode},
+        {"nemp", "x", 0},       {"ndsh", "", 1},       {"ndsh", "-left", 0}, {"ndsh", "ok", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " \"" + c.text + "\"");
-        auto* field = dynamic_cast<TEditText*>(fWindow->FindSubView(FOUR_CHAR_CODE(*reinterpret_cast<const char(*)[5]>(c.field))));
+        auto* field = dynamic_cast<TEditText*>(
+            fWindow->FindSubView(FOUR_CHAR_CODE(*reinterpret_cast<const char(*)[5]>(c.field))));
         ASSERT_NE(field, nullptr);
         Type(field, c.text);
         EXPECT_EQ(field->GetValidationError(), c.code);

@@ -1,8 +1,8 @@
 // The application shell's hooks the widgets call: serving events, redrawing every window, finding a window.
-#include "WidgetTestSupport.h"
+#include "widgets/tests/WidgetTestSupport.h"
 
-#include "PollHooks.h"
-#include "TCommand.h"
+#include "platform/macapp/TCommand.h"
+#include "widgets/PollHooks.h"
 
 namespace {
 

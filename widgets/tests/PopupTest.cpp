@@ -1,14 +1,14 @@
 // Pop-ups that open where the mouse is held: the hold test, the pop-up commands and their menus, the controls
 // that start them, and the floating pop-up.
-#include "WidgetTestSupport.h"
+#include "widgets/tests/WidgetTestSupport.h"
 
-#include "PopupServices.h"
-#include "TClickStaticText.h"
-#include "TDocument.h"
-#include "TFloatingPopup.h"
-#include "TPopupButton.h"
-#include "TPopupCommand.h"
-#include "TPopupControl.h"
+#include "platform/macapp/TDocument.h"
+#include "widgets/PopupServices.h"
+#include "widgets/TClickStaticText.h"
+#include "widgets/TFloatingPopup.h"
+#include "widgets/TPopupButton.h"
+#include "widgets/TPopupCommand.h"
+#include "widgets/TPopupControl.h"
 
 #include <fstream>
 
@@ -31,7 +31,8 @@ protected:
     // The label of that identifier: FindSubView finds its pop-up, which comes first.
     TClickStaticText* Label(const char (&id)[5]) {
         for (TView* sub : fWindow->GetSubViews())
-            if (auto* label = dynamic_cast<TClickStaticText*>(sub); label != nullptr && label->GetIdentifier() == ID(id))
+            if (auto* label = dynamic_cast<TClickStaticText*>(sub);
+                label != nullptr && label->GetIdentifier() == ID(id))
                 return label;
         return nullptr;
     }
@@ -95,8 +96,8 @@ TEST_F(PopupTest, ControlClickingAPopupButtonOpensItsPopUpAtOnce) {
         UInt16 modifiers;
         bool opens;
     };
-    const Case cases[] = {{controlKey, true}, {UInt16(controlKey | alphaLock), true},
-                          {UInt16(controlKey | shiftKey), false}, {0, false}};
+    const Case cases[] = {
+        {controlKey, true}, {UInt16(controlKey | alphaLock), true}, {UInt16(controlKey | shiftKey), false}, {0, false}};
     auto* button = Find<TPopupButton>(fWindow, "file");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.modifiers);
@@ -126,11 +127,29 @@ TEST_F(PopupTest, ThePressedControlPicksThePopUpAndTheEventIdentifier) {
         IDType event; // 0: the pop-up's own identifier
     };
     const Case cases[] = {
-        {"frst", "pop1", 0}, {"file", "pop1", 0}, {"drdr", "pop1", 0}, {"prim", "pop1", 0}, {"last", "pop2", 0},
-        {"stsi", "pop2", 0}, {"setu", "pop3", 0}, {"adfl", "pop4", 0}, {"prnt", "pop4", 0}, {"prnp", "pop4", 0},
-        {"prvp", "pop5", 0}, {"prvw", "pop5", 0}, {"big ", "pop6", 0}, {"defn", "pop6", 0}, {"cscc", "pop7", 0},
-        {"edpr", "pop7", 0}, {"node", "pop7", 0}, {"clst", "pop8", 0}, {"tmpl", "pop8", 0}, {"chtp", "pop9", 0},
-        {"cpic", "pop9", 0}, {"pvim", "pop9", 0}, {"zzzz", "pop5", ID("zzzz") + 100},
+        {"frst", "pop1", 0},
+        {"file", "pop1", 0},
+        {"drdr", "pop1", 0},
+        {"prim", "pop1", 0},
+        {"last", "pop2", 0},
+        {"stsi", "pop2", 0},
+        {"setu", "pop3", 0},
+        {"adfl", "pop4", 0},
+        {"prnt", "pop4", 0},
+        {"prnp", "pop4", 0},
+        {"prvp", "pop5", 0},
+        {"prvw", "pop5", 0},
+        {"big ", "pop6", 0},
+        {"defn", "pop6", 0},
+        {"cscc", "pop7", 0},
+        {"edpr", "pop7", 0},
+        {"node", "pop7", 0},
+        {"clst", "pop8", 0},
+        {"tmpl", "pop8", 0},
+        {"chtp", "pop9", 0},
+        {"cpic", "pop9", 0},
+        {"pvim", "pop9", 0},
+        {"zzzz", "pop5", ID("zzzz") + 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pressed);
@@ -268,8 +287,7 @@ TEST_F(PathPopupTest, ALabelWithAFileFillsThePathMenuOneWithoutKeepsWhatItHeld) 
     FSRef ref;
     Boolean isFolder = false;
     FSSpec spec;
-    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((folder / "IMG_0001.jpg").c_str()), &ref, &isFolder),
-              noErr);
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((folder / "IMG_0001.jpg").c_str()), &ref, &isFolder), noErr);
     ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
     TFile file(spec);
     label->SetFile(&file);

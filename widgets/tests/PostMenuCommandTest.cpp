@@ -1,10 +1,10 @@
 // Deferred menu commands, target controls and their frames.
-#include "WidgetTestSupport.h"
+#include "widgets/tests/WidgetTestSupport.h"
 
-#include "T3DFrameAdorner.h"
-#include "TEditText.h"
-#include "TPostMenuCommand.h"
-#include "TTargetControl.h"
+#include "platform/macapp/TEditText.h"
+#include "widgets/T3DFrameAdorner.h"
+#include "widgets/TPostMenuCommand.h"
+#include "widgets/TTargetControl.h"
 
 namespace {
 
@@ -78,9 +78,8 @@ TEST_F(TargetControlTest, ATargetControlHoldsTheFrameAndTheFocusOnlyWhilePressed
     fInput.mouseDown(where);
     fInput.mouseUpAfter(10);
     bool framedWhilePressed = false;
-    fClock->schedule(TickCount() + 5, [&] {
-        framedWhilePressed = control->IsTarget() && control->GetAdorner(ID("frme")) != nullptr;
-    });
+    fClock->schedule(TickCount() + 5,
+                     [&] { framedWhilePressed = control->IsTarget() && control->GetAdorner(ID("frme")) != nullptr; });
     Serve(2);
     EXPECT_TRUE(framedWhilePressed);
     EXPECT_EQ(control->GetAdorner(ID("frme")), nullptr);

@@ -1,14 +1,14 @@
 // The progress indicator with its progress windows (the shipping descriptions 9001 to 9017), and the progress
 // panel.
-#include "WidgetTestSupport.h"
+#include "widgets/tests/WidgetTestSupport.h"
 
-#include "TButton.h"
-#include "TEditText.h"
-#include "TMyProgressIndicator.h"
-#include "TProgressIndicator.h"
-#include "TProgressView2.h"
-#include "TProgressWindow.h"
-#include "TToolboxEvent.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TProgressIndicator.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/TProgressView2.h"
+#include "widgets/TProgressWindow.h"
 
 namespace {
 

@@ -4,26 +4,26 @@
 // test fixtures.
 #pragma once
 
-#include "CClassRegistration_AC.h"
-#include "Displays.h"
-#include "FieldFormatting.h"
-#include "Menus.h"
-#include "Presenter.h"
-#include "Resources.h"
-#include "ScriptedAlerts.h"
-#include "ScriptedInput.h"
-#include "TApplication.h"
-#include "TViewServer.h"
-#include "TWindow.h"
-#include "VirtualClock.h"
-#include "WidgetClasses.h"
+#include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/testing/VirtualClock.h"
+#include "widgets/FieldFormatting.h"
+#include "widgets/WidgetClasses.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
-#include <memory>
 #include <vector>
 
 struct RecordedEvent {
@@ -51,7 +51,9 @@ public:
     std::vector<CommandNumber> fCommands;
 };
 
-inline MStreamable_AC* NewRecordingWindow() { return new TRecordingWindow; }
+inline MStreamable_AC* NewRecordingWindow() {
+    return new TRecordingWindow;
+}
 
 // A presenter with the displays a test asks for.
 class DisplaysPresenter : public WindowPresenter {
@@ -71,8 +73,8 @@ inline std::filesystem::path WidgetTestResources() {
         }
     };
     static const Folder folder{[] {
-        const std::filesystem::path out = std::filesystem::path(testing::TempDir()) /
-                                          ("widget-test-resources-" + std::to_string(::getpid()));
+        const std::filesystem::path out =
+            std::filesystem::path(testing::TempDir()) / ("widget-test-resources-" + std::to_string(::getpid()));
         std::filesystem::remove_all(out);
         std::filesystem::create_directories(out);
         const auto options =
@@ -101,8 +103,7 @@ protected:
         SetWindowPresenter(fPreviousPresenter);
     }
 
-    template <class T = TRecordingWindow>
-    T* OpenWindow(SInt16 id) {
+    template <class T = TRecordingWindow> T* OpenWindow(SInt16 id) {
         auto* window = dynamic_cast<T*>(gViewServer->NewTemplateWindow(id, nullptr));
         EXPECT_NE(window, nullptr);
         window->Open();
@@ -130,9 +131,10 @@ protected:
     std::unique_ptr<TApplication> fApp;
 };
 
-template <class T>
-T* Find(TView* root, const char (&id)[5]) {
+template <class T> T* Find(TView* root, const char (&id)[5]) {
     return dynamic_cast<T*>(root->FindSubView(ID(id)));
 }
 
-inline Point Offset(Point p, SInt16 dh, SInt16 dv) { return Point{SInt16(p.v + dv), SInt16(p.h + dh)}; }
+inline Point Offset(Point p, SInt16 dh, SInt16 dv) {
+    return Point{SInt16(p.v + dv), SInt16(p.h + dh)};
+}

@@ -1,8 +1,8 @@
 // Calendar arithmetic on the 1904 epoch, the date and time texts, and ticks and dates read through the clock.
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
 
-#include "TextEncoding.h"
-#include "VirtualClock.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/testing/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,12 @@ TEST(DateTime, SecondsAndDatesBothWays) {
         int dayOfWeek;
     };
     const Case cases[] = {
-        {0, Date(1904, 1, 1), 6},                          // the epoch, a Friday
-        {5097600, Date(1904, 2, 29), 2},                   // leap day of the first year
-        {3034713599u, Date(2000, 2, 29, 23, 59, 59), 3},   // 2000 is a leap year
+        {0, Date(1904, 1, 1), 6},                        // the epoch, a Friday
+        {5097600, Date(1904, 2, 29), 2},                 // leap day of the first year
+        {3034713599u, Date(2000, 2, 29, 23, 59, 59), 3}, // 2000 is a leap year
         {3187728000u, Date(2005, 1, 5), 4},
         {3880258205u, Date(2026, 12, 16, 9, 30, 5), 4},
-        {0xFFFFFFFFu, Date(2040, 2, 6, 6, 28, 15), 2},     // the last second a 32-bit count holds
+        {0xFFFFFFFFu, Date(2040, 2, 6, 6, 28, 15), 2}, // the last second a 32-bit count holds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.secs);
@@ -109,12 +109,9 @@ TEST(DateTime, TimeTexts) {
         const char* withSeconds;
     };
     const Case cases[] = {
-        {9, 30, 5, "9:30 AM", "9:30:05 AM"},
-        {0, 0, 0, "12:00 AM", "12:00:00 AM"},
-        {0, 15, 0, "12:15 AM", "12:15:00 AM"},
-        {12, 5, 9, "12:05 PM", "12:05:09 PM"},
-        {13, 0, 59, "1:00 PM", "1:00:59 PM"},
-        {23, 59, 59, "11:59 PM", "11:59:59 PM"},
+        {9, 30, 5, "9:30 AM", "9:30:05 AM"},   {0, 0, 0, "12:00 AM", "12:00:00 AM"},
+        {0, 15, 0, "12:15 AM", "12:15:00 AM"}, {12, 5, 9, "12:05 PM", "12:05:09 PM"},
+        {13, 0, 59, "1:00 PM", "1:00:59 PM"},  {23, 59, 59, "11:59 PM", "11:59:59 PM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.withSeconds);
@@ -187,8 +184,8 @@ TEST(DateTime, RealClockReadsLocalTime) {
         ASSERT_NE(localtime_r(&before, &local), nullptr);
         DateTimeRec d{};
         SecondsToDate(secs, &d);
-        ExpectSameDate(d, Date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                               local.tm_sec));
+        ExpectSameDate(
+            d, Date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec));
         EXPECT_EQ(d.dayOfWeek, local.tm_wday + 1);
         break;
     }

@@ -1,11 +1,11 @@
 // Alerts: ParamText's texts put into the resource's message, the request the presenter sees, its answer,
 // missing and unusable resources, the headless presenter's log, and alerts raised from several threads.
-#include "Dialogs.h"
+#include "platform/carbon/Dialogs.h"
 
-#include "PlistValue.h"
-#include "Resources.h"
-#include "ScriptedAlerts.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/cocoa/PlistValue.h"
+#include "platform/testing/ScriptedAlerts.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,7 @@ struct Pascal {
     Str255 fText;
 };
 
-void SetParams(std::string_view p0, std::string_view p1 = "", std::string_view p2 = "",
-               std::string_view p3 = "") {
+void SetParams(std::string_view p0, std::string_view p1 = "", std::string_view p2 = "", std::string_view p3 = "") {
     ParamText(Pascal(p0), Pascal(p1), Pascal(p2), Pascal(p3));
 }
 

@@ -1,10 +1,10 @@
 // The event queue and input state, and the virtual clock and scripted input that tests of mouse tracking and key
 // handling are built on.
-#include "Events.h"
+#include "platform/carbon/Events.h"
 
-#include "DateTime.h"
-#include "ScriptedInput.h"
-#include "VirtualClock.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/testing/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,9 @@ protected:
     ScriptedInput fInput{fClock};
 };
 
-bool operator==(Point a, Point b) { return a.v == b.v && a.h == b.h; }
+bool operator==(Point a, Point b) {
+    return a.v == b.v && a.h == b.h;
+}
 
 TEST_F(EventsTest, PostEventStampsTimeMouseAndModifiers) {
     input::SetMouse({20, 30});
@@ -229,7 +231,7 @@ TEST_F(EventsTest, ScriptedChangesApplyInTickOrder) {
         Point mouse;
     };
     const Expect steps[] = {
-        {104, 0, false, {0, 0}},      {105, shiftKey, false, {0, 0}}, {108, shiftKey, false, {3, 4}},
+        {104, 0, false, {0, 0}},       {105, shiftKey, false, {0, 0}}, {108, shiftKey, false, {3, 4}},
         {110, shiftKey, true, {3, 4}}, {115, shiftKey, false, {5, 5}}, {120, 0, false, {5, 5}},
     };
     for (const Expect& s : steps) {
@@ -273,8 +275,14 @@ TEST_F(EventsTest, VirtualClockSchedule) {
     std::vector<int> order;
     std::vector<UInt64> seenAt;
     VirtualClock& clock = fClock.clock();
-    clock.schedule(110, [&] { order.push_back(2); seenAt.push_back(TickCount()); });
-    clock.schedule(105, [&] { order.push_back(1); seenAt.push_back(TickCount()); });
+    clock.schedule(110, [&] {
+        order.push_back(2);
+        seenAt.push_back(TickCount());
+    });
+    clock.schedule(105, [&] {
+        order.push_back(1);
+        seenAt.push_back(TickCount());
+    });
     clock.schedule(110, [&] { order.push_back(3); });
     const auto dropped = clock.schedule(107, [&] { order.push_back(99); });
     clock.schedule(100, [&] { order.push_back(0); }); // already due: runs at the next advance

@@ -1,5 +1,5 @@
 // The Memory Manager: sizes, states, copies, and the errors that callers read through MemError.
-#include "MacMemory.h"
+#include "platform/carbon/MacMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,7 @@ TEST(Memory, RefusedSizesGiveNullAndTheError) {
         Size size;
         OSErr err;
     };
-    const Case cases[] = {
-        {-1, paramErr}, {LONG_MIN, paramErr}, {LONG_MAX, memFullErr}, {Size(1) << 40, memFullErr}};
+    const Case cases[] = {{-1, paramErr}, {LONG_MIN, paramErr}, {LONG_MAX, memFullErr}, {Size(1) << 40, memFullErr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         EXPECT_EQ(NewHandle(c.size), nullptr);

@@ -1,10 +1,10 @@
 // The menu model: the metacharacters of AppendMenu and InsertMenuItem, literal texts, item states, the menu
 // list and menus read from the resources.
-#include "Menus.h"
+#include "platform/carbon/Menus.h"
 
-#include "PlistValue.h"
-#include "Resources.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/cocoa/PlistValue.h"
 
 #include <gtest/gtest.h>
 
@@ -88,12 +88,7 @@ TEST_F(MenusTest, AppendMenuReadsTheMetacharacters) {
         {"Plain<X", {{"Plain"}}},
         {"Icon^1", {{.text = "Icon", .icon = 1}}},
         {"Everything(!\x12<U/E^2",
-         {{.text = "Everything",
-           .enabled = false,
-           .mark = checkMark,
-           .cmdKey = 'E',
-           .style = 0x04,
-           .icon = 2}}},
+         {{.text = "Everything", .enabled = false, .mark = checkMark, .cmdKey = 'E', .style = 0x04, .icon = 2}}},
         // A metacharacter in the middle of the text is taken out as well.
         {"Save (As)", {{.text = "Save As)", .enabled = false}}},
         // A metacharacter that ends the text has nothing to apply.
@@ -285,14 +280,12 @@ TEST_F(MenusTest, UnusableMenuResourceIsMissing) {
         PlistValue(PlistDictionary{}), // no title
         PlistValue(PlistDictionary{{"title", PlistValue(1)}}),
         PlistValue(PlistDictionary{{"title", PlistValue("T")}, {"colour", PlistValue("red")}}),
-        PlistValue(
-            PlistDictionary{{"title", PlistValue("T")}, {"items", PlistValue(PlistArray{PlistValue(1)})}}),
+        PlistValue(PlistDictionary{{"title", PlistValue("T")}, {"items", PlistValue(PlistArray{PlistValue(1)})}}),
         PlistValue(PlistDictionary{{"title", PlistValue("T")},
                                    {"items", PlistValue(PlistArray{PlistValue(PlistDictionary{})})}}),
-        PlistValue(
-            PlistDictionary{{"title", PlistValue("T")},
-                            {"items", PlistValue(PlistArray{PlistValue(PlistDictionary{
-                                          {"text", PlistValue("x")}, {"mark", PlistValue("two")}})})}}),
+        PlistValue(PlistDictionary{{"title", PlistValue("T")},
+                                   {"items", PlistValue(PlistArray{PlistValue(PlistDictionary{
+                                                 {"text", PlistValue("x")}, {"mark", PlistValue("two")}})})}}),
         PlistValue(PlistDictionary{{"title", PlistValue("T")},
                                    {"items", PlistValue(PlistArray{PlistValue(PlistDictionary{
                                                  {"text", PlistValue("x")}, {"style", PlistValue(256)}})})}}),

@@ -1,9 +1,9 @@
 // Resources from a folder of property lists: string lists by 1-based item, Mac OS Roman texts, ResError, the
 // cache, and resource types that must not reach outside the folder.
-#include "Resources.h"
+#include "platform/carbon/Resources.h"
 
-#include "NSBundle.h"
-#include "PlistValue.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/PlistValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Mac OS Roman against UTF-8 and UTF-16: the whole table round trip, chosen characters of the upper half, and the
 // '^' that stands for whatever the set cannot hold or the input does not encode properly.
-#include "TextEncoding.h"
+#include "platform/carbon/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,9 @@ TEST(TextEncoding, UpperHalfFollowsApplesMapping) {
         char32_t unicode;
     };
     const Case cases[] = {
-        {0x7F, 0x007F}, {0x80, 0x00C4}, {0x8E, 0x00E9}, {0xA5, 0x2022}, {0xAA, 0x2122}, {0xBD, 0x03A9},
-        {0xC4, 0x0192}, {0xC6, 0x2206}, {0xCA, 0x00A0}, {0xD2, 0x201C}, {0xDB, 0x20AC}, {0xDE, 0xFB01},
-        {0xF0, 0xF8FF}, {0xF5, 0x0131}, {0xFF, 0x02C7},
+        {0x7F, 0x007F}, {0x80, 0x00C4}, {0x8E, 0x00E9}, {0xA5, 0x2022}, {0xAA, 0x2122},
+        {0xBD, 0x03A9}, {0xC4, 0x0192}, {0xC6, 0x2206}, {0xCA, 0x00A0}, {0xD2, 0x201C},
+        {0xDB, 0x20AC}, {0xDE, 0xFB01}, {0xF0, 0xF8FF}, {0xF5, 0x0131}, {0xFF, 0x02C7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.mac));
@@ -50,10 +50,10 @@ TEST(TextEncoding, CharactersOutsideTheSetBecomeACaret) {
         const char* mac;
     };
     const Case cases[] = {
-        {"\xE6\x97\xA5\xE6\x9C\xAC", "^^"},     // two CJK characters
-        {"a\xF0\x9F\x98\x80z", "a^z"},         // one character outside the basic plane is one '^'
-        {"\xC2\xA4", "^"},                     // the currency sign that 0xDB once was
-        {"\xC5\x81", "^"},                     // L with stroke (Central European)
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "^^"}, // two CJK characters
+        {"a\xF0\x9F\x98\x80z", "a^z"},      // one character outside the basic plane is one '^'
+        {"\xC2\xA4", "^"},                  // the currency sign that 0xDB once was
+        {"\xC5\x81", "^"},                  // L with stroke (Central European)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -68,16 +68,22 @@ TEST(TextEncoding, MalformedUTF8BecomesACaret) {
         std::string mac;
     };
     const Case cases[] = {
-        {"\x80", "^"},                        // continuation byte without a lead
-        {"a\xBF" "b", "a^b"},
-        {"\xC3", "^"},                        // cut short at the end
-        {"\xC3" "A", "^A"},                   // cut short by an ASCII byte, which is kept
-        {"\xE2\x82" "x", "^x"},
-        {"\xC0\xAF", "^^"},                   // overlong '/': C0 can never lead
-        {"\xE0\x80\x80", "^^^"},              // overlong
-        {"\xED\xA0\x80", "^^^"},              // an encoded surrogate
-        {"\xF4\x90\x80\x80", "^^^^"},         // above U+10FFFF
-        {"\xF8\x88\x80\x80\x80", "^^^^^"},    // five-byte forms do not exist
+        {"\x80", "^"}, // continuation byte without a lead
+        {"a\xBF"
+         "b",
+         "a^b"},
+        {"\xC3", "^"}, // cut short at the end
+        {"\xC3"
+         "A",
+         "^A"}, // cut short by an ASCII byte, which is kept
+        {"\xE2\x82"
+         "x",
+         "^x"},
+        {"\xC0\xAF", "^^"},                // overlong '/': C0 can never lead
+        {"\xE0\x80\x80", "^^^"},           // overlong
+        {"\xED\xA0\x80", "^^^"},           // an encoded surrogate
+        {"\xF4\x90\x80\x80", "^^^^"},      // above U+10FFFF
+        {"\xF8\x88\x80\x80\x80", "^^^^^"}, // five-byte forms do not exist
         {"\xFF\xFE", "^^"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
@@ -93,7 +99,7 @@ TEST(TextEncoding, UTF16PairsAndLoneSurrogates) {
         const char* mac;
     };
     const Case cases[] = {
-        {u"x\U0001F600y", "x^y"},           // a pair is one character
+        {u"x\U0001F600y", "x^y"},            // a pair is one character
         {std::u16string{0xD83D}, "^"},       // high surrogate at the end
         {std::u16string{0xD83D, 'A'}, "^A"}, // high surrogate followed by no low one
         {std::u16string{0xDE00, 'A'}, "^A"}, // low surrogate alone

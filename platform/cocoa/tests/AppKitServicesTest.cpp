@@ -1,21 +1,21 @@
 // The application services of the layer: the run loop and its timers, work for the main thread, detached threads,
 // the application's run and end, alerts from any thread, the file manager and the Trash, file handles, the
 // console and the system queries.
-#include "NSAlert.h"
-#include "NSApplication.h"
-#include "NSFileHandle.h"
-#include "NSFileManager.h"
-#include "NSLog.h"
-#include "NSOpenPanel.h"
-#include "NSRunLoop.h"
-#include "NSThread.h"
-#include "SystemInfo.h"
+#include "platform/cocoa/NSAlert.h"
+#include "platform/cocoa/NSApplication.h"
+#include "platform/cocoa/NSFileHandle.h"
+#include "platform/cocoa/NSFileManager.h"
+#include "platform/cocoa/NSLog.h"
+#include "platform/cocoa/NSOpenPanel.h"
+#include "platform/cocoa/NSRunLoop.h"
+#include "platform/cocoa/NSThread.h"
+#include "platform/cocoa/SystemInfo.h"
 
-#include "CocoaTestSupport.h"
-#include "DateTime.h"
-#include "Dialogs.h"
-#include "Events.h"
-#include "Resources.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/Resources.h"
+#include "platform/cocoa/tests/CocoaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,8 @@ TEST_F(SteppedLoop, WorkForTheMainThreadRunsOnALaterPass) {
     std::vector<int> done;
     EXPECT_TRUE(loop.performOnMainThread([&] { done.push_back(1); }, false));
     EXPECT_TRUE(done.empty()) << "not inside the call";
-    EXPECT_TRUE(loop.performOnMainThread([&] { done.push_back(2); }, true)) << "waiting on the main thread runs at once";
+    EXPECT_TRUE(loop.performOnMainThread([&] { done.push_back(2); }, true))
+        << "waiting on the main thread runs at once";
     EXPECT_EQ(done, std::vector<int>{2});
     loop.runOnePass(0);
     EXPECT_EQ(done, (std::vector<int>{2, 1}));
@@ -165,9 +166,7 @@ protected:
 };
 
 TEST_F(Application, RunsFromLaunchToTerminate) {
-    fDelegate.onLaunch = [] {
-        std::thread([] { NSApplication::sharedApplication().terminate(); }).detach();
-    };
+    fDelegate.onLaunch = [] { std::thread([] { NSApplication::sharedApplication().terminate(); }).detach(); };
     EXPECT_EQ(NSApplication::sharedApplication().run(), 0);
     EXPECT_EQ(fDelegate.calls, (std::vector<std::string>{"willFinish", "didFinish", "willBecomeActive",
                                                          "shouldTerminate", "willTerminate"}));

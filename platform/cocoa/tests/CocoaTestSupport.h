@@ -2,7 +2,7 @@
 // as XML in failure messages.
 #pragma once
 
-#include "PlistValue.h"
+#include "platform/cocoa/PlistValue.h"
 
 #include <algorithm>
 #include <cstdlib>

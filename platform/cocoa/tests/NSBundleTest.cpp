@@ -1,8 +1,8 @@
 // The bundle layout around an executable, Info.plist lookup and the application domain taken from it.
-#include "NSBundle.h"
+#include "platform/cocoa/NSBundle.h"
 
-#include "CocoaTestSupport.h"
-#include "NSUserDefaults.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/cocoa/tests/CocoaTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The user-defaults database in a temporary folder: values persist across objects only through synchronize,
 // registered defaults sit beneath stored values, and damaged or failed files lose nothing.
-#include "NSUserDefaults.h"
+#include "platform/cocoa/NSUserDefaults.h"
 
-#include "CocoaTestSupport.h"
-#include "NSBundle.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/tests/CocoaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,14 +82,12 @@ TEST_F(NSUserDefaultsTest, RegisteredDefaultsSitBeneathStoredValues) {
     EXPECT_EQ(defaults.objectForKey("a"), PlistValue(5));
     EXPECT_EQ(defaults.objectForKey("b"), PlistValue(2));
     EXPECT_FALSE(defaults.objectForKey("c"));
-    EXPECT_EQ(defaults.dictionaryRepresentation(),
-              (PlistDictionary{{"a", PlistValue(5)}, {"b", PlistValue(2)}}));
+    EXPECT_EQ(defaults.dictionaryRepresentation(), (PlistDictionary{{"a", PlistValue(5)}, {"b", PlistValue(2)}}));
     EXPECT_EQ(defaults.persistentDomain(), (PlistDictionary{{"a", PlistValue(5)}}));
 
     // Registered defaults are never written.
     ASSERT_TRUE(defaults.synchronize());
-    EXPECT_EQ(NSUserDefaults("com.example.defaults").persistentDomain(),
-              (PlistDictionary{{"a", PlistValue(5)}}));
+    EXPECT_EQ(NSUserDefaults("com.example.defaults").persistentDomain(), (PlistDictionary{{"a", PlistValue(5)}}));
 
     // Removing the stored value uncovers the default; registering again replaces a default.
     defaults.removeObjectForKey("a");

@@ -1,8 +1,8 @@
 // Property-list values: both file forms give back what was written, a file as the Mac writes it reads as
 // expected, and damaged input gives nothing.
-#include "PlistValue.h"
+#include "platform/cocoa/PlistValue.h"
 
-#include "CocoaTestSupport.h"
+#include "platform/cocoa/tests/CocoaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -201,8 +201,7 @@ static std::vector<std::uint8_t> BinaryList(const std::vector<std::vector<std::u
 TEST(PlistValue, CraftedBinaryListsGiveNothing) {
     // The form itself: a dictionary of one ASCII key and a UTF-16 value reads.
     std::vector<std::uint8_t> good = BinaryList({{0xD1, 0x01, 0x02}, {0x51, 'k'}, {0x61, 0x00, 'v'}});
-    EXPECT_EQ(PlistValue::fromBytes(good.data(), good.size()),
-              PlistValue(PlistDictionary{{"k", PlistValue("v")}}));
+    EXPECT_EQ(PlistValue::fromBytes(good.data(), good.size()), PlistValue(PlistDictionary{{"k", PlistValue("v")}}));
 
     const std::vector<std::vector<std::uint8_t>> cases[] = {
         {{0xA1, 0x00}},                                                       // an array inside itself

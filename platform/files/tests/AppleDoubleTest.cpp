@@ -1,11 +1,11 @@
 // Sidecars in the layout Mac OS X writes, built here byte by byte from the published formats (AppleDouble version
 // 2, Apple's resource map), read through the file layer and the Resource Manager; forks written here read back.
 
-#include "AppleDouble.h"
-#include "FileTestSupport.h"
-#include "MacMemory.h"
-#include "ResourceHandles.h"
-#include "Resources.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/ResourceHandles.h"
+#include "platform/files/tests/FileTestSupport.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ void put32(Bytes& b, size_t at, UInt32 v) {
     for (int i = 0; i < 4; ++i)
         b[at + size_t(i)] = UInt8(v >> (24 - 8 * i));
 }
-void append(Bytes& b, std::string_view s) { b.insert(b.end(), s.begin(), s.end()); }
+void append(Bytes& b, std::string_view s) {
+    b.insert(b.end(), s.begin(), s.end());
+}
 
 // A resource fork as a Mac writes it: 256 bytes of header and reserved space, the data, then the map. Resources:
 // 'STR ' 128 named "Greeting" holding the Pascal string "Hello", and 'TEXT' 129 without a name holding "abc".
@@ -104,7 +106,9 @@ Bytes macSidecar(const Bytes& fork) {
     return b;
 }
 
-std::string handleText(Handle h) { return std::string(*h, size_t(GetHandleSize(h))); }
+std::string handleText(Handle h) {
+    return std::string(*h, size_t(GetHandleSize(h)));
+}
 
 using AppleDoubleTest = TempTree;
 
@@ -114,7 +118,7 @@ TEST_F(AppleDoubleTest, AMacOSXSidecarIsReadThroughTheFileLayer) {
     writeFile(tree() / "._note.txt", std::string_view(reinterpret_cast<const char*>(sidecar.data()), sidecar.size()));
     FSSpec spec = specIn(tree(), "note.txt");
 
-    FInfo info {};
+    FInfo info{};
     ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
     EXPECT_EQ(+info.fdType, FOUR_CHAR_CODE("TEXT"));
     EXPECT_EQ(+info.fdCreator, FOUR_CHAR_CODE("ttxt"));
@@ -180,19 +184,19 @@ TEST_F(AppleDoubleTest, AForkWrittenHereHasTheMacLayout) {
     ASSERT_TRUE(parsed.has_value());
     const Bytes& fork = parsed->resourceFork;
     ASSERT_GE(fork.size(), 256u + 7u + 28u + 2u + 8u + 12u);
-    EXPECT_EQ(GetUInt32(fork.data()), 256u); // data offset
-    EXPECT_EQ(GetUInt32(fork.data() + 8), 7u); // one resource: 4 length bytes and 3 data bytes
-    UInt32 mapOffset = GetUInt32(fork.data() + 4);
+    EXPECT_EQ(LoadUInt32BE(fork.data()), 256u);   // data offset
+    EXPECT_EQ(LoadUInt32BE(fork.data() + 8), 7u); // one resource: 4 length bytes and 3 data bytes
+    UInt32 mapOffset = LoadUInt32BE(fork.data() + 4);
     const UInt8* map = fork.data() + mapOffset;
     EXPECT_EQ(std::memcmp(map, fork.data(), 16), 0);
-    EXPECT_EQ(GetUInt16(map + 24), 28u);
-    EXPECT_EQ(GetUInt16(map + 28), 0u); // one type
-    EXPECT_EQ(GetUInt32(map + 30), FOUR_CHAR_CODE("DATA"));
-    const UInt8* ref = map + 28 + GetUInt16(map + 36);
-    EXPECT_EQ(GetSInt16(ref), 5);
-    EXPECT_EQ(GetUInt16(ref + 2), 0xFFFF); // an empty name is no name
+    EXPECT_EQ(LoadUInt16BE(map + 24), 28u);
+    EXPECT_EQ(LoadUInt16BE(map + 28), 0u); // one type
+    EXPECT_EQ(LoadUInt32BE(map + 30), FOUR_CHAR_CODE("DATA"));
+    const UInt8* ref = map + 28 + LoadUInt16BE(map + 36);
+    EXPECT_EQ(LoadSInt16BE(ref), 5);
+    EXPECT_EQ(LoadUInt16BE(ref + 2), 0xFFFF); // an empty name is no name
     EXPECT_EQ(std::memcmp(fork.data() + 256, "\x00\x00\x00\x03xyz", 7), 0);
-    FInfo info {};
+    FInfo info{};
     ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
     EXPECT_EQ(+info.fdType, FOUR_CHAR_CODE("pref"));
 }
@@ -217,9 +221,10 @@ TEST_F(AppleDoubleTest, DamagedSidecarsAndForksAreRefused) {
 
     const Case forks[] = {
         {"map past the end", [](Bytes& f) { put32(f, 12, 0x00FFFFFF); }},
-        {"type count past the map", [](Bytes& f) { put16(f, GetUInt32(f.data() + 4) + 28, 500); }},
-        {"data offset past the data", [](Bytes& f) {
-             size_t ref = GetUInt32(f.data() + 4) + 28 + 18;
+        {"type count past the map", [](Bytes& f) { put16(f, LoadUInt32BE(f.data() + 4) + 28, 500); }},
+        {"data offset past the data",
+         [](Bytes& f) {
+             size_t ref = LoadUInt32BE(f.data() + 4) + 28 + 18;
              f[ref + 5] = 0x7F;
          }},
         {"resource length past the data", [](Bytes& f) { put32(f, 256, 0x10000); }},
@@ -254,8 +259,8 @@ TEST_F(AppleDoubleTest, CreationDatesRoundTrip) {
     ASSERT_EQ(back->others.size(), 1u);
     EXPECT_EQ(back->others[0].id, 3u);
     // The resource fork is the last entry, as Mac OS X places it.
-    size_t entries = GetUInt16(bytes.data() + 24);
-    EXPECT_EQ(GetUInt32(bytes.data() + 26 + (entries - 1) * 12), 2u);
+    size_t entries = LoadUInt16BE(bytes.data() + 24);
+    EXPECT_EQ(LoadUInt32BE(bytes.data() + 26 + (entries - 1) * 12), 2u);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // What the file layer's tests share: the temporary tree of TempFileTree.h as a test fixture.
 #pragma once
 
-#include "Endian.h"
-#include "TempFileTree.h"
-#include "TextEncoding.h"
+#include "platform/carbon/Endian.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/testing/TempFileTree.h"
 
 namespace filetest {
 

@@ -1,8 +1,8 @@
 // The catalog over a temporary folder tree: names as single path components, lookups, IDs that other processes
 // resolve, item information by name and by index, creating, deleting, moving, locking and Finder information.
 
-#include "AppleDouble.h"
-#include "FileTestSupport.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/files/tests/FileTestSupport.h"
 
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -165,9 +165,9 @@ TEST_F(FilesTest, ADamagedRegistryIsReadAsFarAsItMakesSense) {
     folderID(tree() / "Kept", &v, &id);
     {
         std::ofstream out(files::FolderRegistryFile(), std::ios::app);
-        out << "d\t-1\t99\t1\t0\t../../etc\n"        // leaves its volume: ignored
-            << "d\t-1\tx\t1\t0\tsomewhere\n"          // no number
-            << "v\t5\t/mnt\n"                           // positive volume numbers are not given out
+        out << "d\t-1\t99\t1\t0\t../../etc\n" // leaves its volume: ignored
+            << "d\t-1\tx\t1\t0\tsomewhere\n"  // no number
+            << "v\t5\t/mnt\n"                 // positive volume numbers are not given out
             << "garbage without tabs\n"
             << "d\t-1\t" << id + 1 << "\t1\t0\tpartial"; // no end of line yet: not read
     }
@@ -206,7 +206,7 @@ TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
     writeFile(folder / ".hidden", "");
     // A sidecar belongs to its file and is not an item of its own.
     FSSpec a = specIn(folder, "a.jpg");
-    FInfo info {};
+    FInfo info{};
     info.fdType = FOUR_CHAR_CODE("JPEG");
     info.fdCreator = FOUR_CHAR_CODE("HVKz");
     ASSERT_EQ(FSpSetFInfo(&a, &info), noErr);
@@ -215,7 +215,7 @@ TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
     SInt16 v = 0;
     SInt32 id = 0;
     folderID(folder, &v, &id);
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     Str255 name;
     name[0] = 0;
     pb.dirInfo.ioNamePtr = name;
@@ -231,7 +231,7 @@ TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
     std::vector<std::string> names;
     std::vector<bool> folders, invisible;
     for (SInt16 index = 1;; ++index) {
-        CInfoPBRec item {};
+        CInfoPBRec item{};
         item.hFileInfo.ioNamePtr = name;
         item.hFileInfo.ioVRefNum = v;
         item.hFileInfo.ioDirID = id;
@@ -246,7 +246,7 @@ TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
     EXPECT_EQ(folders, (std::vector<bool>{false, false, false, false, true, true}));
     EXPECT_EQ(invisible, (std::vector<bool>{true, false, false, false, false, false}));
 
-    CInfoPBRec byName {};
+    CInfoPBRec byName{};
     StringToPascal("A.JPG", name);
     byName.hFileInfo.ioNamePtr = name;
     byName.hFileInfo.ioVRefNum = v;
@@ -265,7 +265,7 @@ TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
 TEST_F(FilesTest, FinderInformationIsStoredBigEndianInTheSidecar) {
     writeFile(tree() / "job", "data");
     FSSpec spec = specIn(tree(), "job");
-    FInfo info {};
+    FInfo info{};
     info.fdType = FOUR_CHAR_CODE("TEXT");
     info.fdCreator = FOUR_CHAR_CODE("HVKz");
     info.fdFlags = kIsInvisible;
@@ -275,7 +275,7 @@ TEST_F(FilesTest, FinderInformationIsStoredBigEndianInTheSidecar) {
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(parsed->finderInfo.data()), 8), "TEXTHVKz");
     EXPECT_EQ(parsed->finderInfo[8], 0x40);
-    FInfo back {};
+    FInfo back{};
     ASSERT_EQ(FSpGetFInfo(&spec, &back), noErr);
     EXPECT_EQ(+back.fdType, +info.fdType);
     EXPECT_EQ(+back.fdCreator, +info.fdCreator);
@@ -297,7 +297,7 @@ TEST_F(FilesTest, DeletingLockingAndFolders) {
     FSSpec file = specIn(tree() / "Folder", "locked.jpg");
     ASSERT_EQ(FSpCreate(&file, FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("JPEG"), smSystemScript), noErr);
     ASSERT_EQ(FSpSetFLock(&file), noErr);
-    CInfoPBRec pb {};
+    CInfoPBRec pb{};
     pb.hFileInfo.ioNamePtr = file.name;
     pb.hFileInfo.ioVRefNum = file.vRefNum;
     pb.hFileInfo.ioDirID = file.parID;
@@ -325,7 +325,7 @@ TEST_F(FilesTest, MovingTakesTheSidecarAlong) {
     SInt16 v = 0;
     SInt32 to = 0;
     folderID(tree() / "To", &v, &to);
-    CMovePBRec pb {};
+    CMovePBRec pb{};
     pb.ioNamePtr = file.name;
     pb.ioVRefNum = file.vRefNum;
     pb.ioDirID = file.parID;
@@ -346,7 +346,7 @@ TEST_F(FilesTest, MovingTakesTheSidecarAlong) {
     fs::create_directories(tree() / "From" / "Inner");
     SInt32 inner = 0;
     folderID(tree() / "From" / "Inner", &fv, &inner);
-    CMovePBRec self {};
+    CMovePBRec self{};
     Str255 name;
     StringToPascal("From", name);
     SInt32 treeID = 0;
@@ -447,7 +447,7 @@ TEST_F(FilesTest, SpecialFoldersAndTheTrash) {
     EXPECT_TRUE(fs::is_directory(fRoot / "Trash" / "info"));
     writeFile(tree() / "old picture.jpg", "x");
     FSSpec file = specIn(tree(), "old picture.jpg");
-    CMovePBRec pb {};
+    CMovePBRec pb{};
     pb.ioNamePtr = file.name;
     pb.ioVRefNum = file.vRefNum;
     pb.ioDirID = file.parID;

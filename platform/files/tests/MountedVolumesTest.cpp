@@ -1,8 +1,8 @@
 // The volume calls over a volume table set by the test: the walk, the kinds of devices, unmounting, and the
 // disk-inserted event.
 
-#include "Events.h"
-#include "FileTestSupport.h"
+#include "platform/carbon/Events.h"
+#include "platform/files/tests/FileTestSupport.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
     }
 
     XVolumeParam byIndex(SInt16 index, Str255 name) {
-        XVolumeParam pb {};
+        XVolumeParam pb{};
         pb.ioNamePtr = name;
         pb.ioVolIndex = index;
         EXPECT_EQ(PBXGetVolInfoSync(&pb), noErr) << index;
@@ -57,7 +57,7 @@ TEST_F(MountedVolumesTest, TheWalkShowsListedVolumesWithStableNumbers) {
     std::vector<std::string> names;
     std::vector<SInt16> drives;
     for (SInt16 i = 1;; ++i) {
-        XVolumeParam pb {};
+        XVolumeParam pb{};
         pb.ioNamePtr = name;
         pb.ioVolIndex = i;
         if (PBXGetVolInfoSync(&pb) != noErr) {
@@ -79,12 +79,12 @@ TEST_F(MountedVolumesTest, TheWalkShowsListedVolumesWithStableNumbers) {
     EXPECT_EQ(root.ioVRefNum, -1);
     XVolumeParam card = byIndex(4, name);
     // By reference and by name.
-    XVolumeParam pb {};
+    XVolumeParam pb{};
     pb.ioVRefNum = card.ioVRefNum;
     pb.ioNamePtr = name;
     ASSERT_EQ(PBXGetVolInfoSync(&pb), noErr);
     EXPECT_EQ(pascal(name), "NO NAME");
-    XVolumeParam byName {};
+    XVolumeParam byName{};
     Str255 wanted;
     StringToPascal("NO NAME", wanted);
     byName.ioNamePtr = wanted;
@@ -164,7 +164,8 @@ TEST_F(MountedVolumesTest, TheSystemsMountTable) {
     std::string text = "22 1 0:21 / / rw,relatime - overlay overlay rw\n"
                        "23 22 0:22 / /proc rw,nosuid - proc proc rw\n"
                        "24 22 0:23 / " +
-                       (fRoot / "media").string() + "/NO\\040NAME ro,relatime - vfat /dev/sdz1 ro\n"
+                       (fRoot / "media").string() +
+                       "/NO\\040NAME ro,relatime - vfat /dev/sdz1 ro\n"
                        "25 22 0:24 / /net/share rw - nfs4 server:/export rw\n"
                        "broken line\n";
     std::vector<files::MountedVolume> mounts = files::ParseMountInfo(text);

@@ -1,9 +1,9 @@
 // The Resource Manager's handle rules: what each call does to the handle and to the file, and the current file.
 
-#include "FileTestSupport.h"
-#include "MacMemory.h"
-#include "ResourceHandles.h"
-#include "Resources.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/ResourceHandles.h"
+#include "platform/files/tests/FileTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Image metadata from JPEG files made here: a real JPEG (libjpeg) with an EXIF block built byte by byte after the
 // EXIF 2.2 layout (a TIFF header, the first directory pointing at the EXIF directory, which holds the date).
 
-#include "ImageMetadata.h"
+#include "platform/imagemetadata/ImageMetadata.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,8 +26,8 @@ using Bytes = std::vector<unsigned char>;
 Bytes encodeGrayJPEG(int width, int height) {
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    jpeg_compress_struct c {};
-    jpeg_error_mgr err {};
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
     jpeg_create_compress(&c);
     jpeg_mem_dest(&c, &out, &size);
@@ -113,7 +113,8 @@ protected:
     void TearDown() override { fs::remove_all(fFolder); }
     fs::path write(const std::string& name, const Bytes& bytes) {
         fs::path p = fFolder / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return p;
     }
     fs::path fFolder;

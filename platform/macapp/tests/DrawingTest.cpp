@@ -1,11 +1,11 @@
 // Drawing into the windows' offscreen images, invalidation and updates, and what the presenter is told.
-#include "MacAppTestSupport.h"
+#include "platform/macapp/tests/MacAppTestSupport.h"
 
-#include "Presenter.h"
-#include "QDOffscreen.h"
-#include "TAdorner.h"
-#include "Displays.h"
-#include "TButton.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TAdorner.h"
+#include "platform/macapp/TButton.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <array>
 

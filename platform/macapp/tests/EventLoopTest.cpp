@@ -1,13 +1,13 @@
 // The event loop with scripted input: clicks and tracking of controls, trackers, pop-up menus, window order and
 // activation, modal posing, keys and idle calls.
-#include "MacAppTestSupport.h"
+#include "platform/macapp/tests/MacAppTestSupport.h"
 
-#include "Presenter.h"
-#include "TButton.h"
-#include "TEditText.h"
-#include "TPopup.h"
-#include "TToolboxEvent.h"
-#include "TTracker.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TTracker.h"
 
 namespace {
 
@@ -121,8 +121,7 @@ public:
                   bool answerNothing)
         : TTracker(77, nullptr, false, false, nullptr, view, nullptr, mouse), fPhases(phases), fDone(done),
           fAnswerNothing(answerNothing) {}
-    TTracker* TrackMouse(TrackPhase phase, CLongPoint_AC& anchor, CLongPoint_AC&, CLongPoint_AC& next,
-                         bool) override {
+    TTracker* TrackMouse(TrackPhase phase, CLongPoint_AC& anchor, CLongPoint_AC&, CLongPoint_AC& next, bool) override {
         fPhases.push_back(phase);
         fLast = next - anchor;
         return phase == trackEnd && fAnswerNothing ? nullptr : this;
@@ -245,8 +244,8 @@ TEST_F(EventLoopTest, EscapeCancelsAModalWindowAndReturnWaitsForValidFields) {
     dialog->Open();
     number->SetTarget();
     number->SetText(CStr255_AC("12"), false);
-    fInput.keyDownAfter(2, chReturn);  // refused: 12 is above 9
-    fInput.keyDownAfter(4, chEscape);  // cancel needs no valid fields
+    fInput.keyDownAfter(2, chReturn); // refused: 12 is above 9
+    fInput.keyDownAfter(4, chEscape); // cancel needs no valid fields
     EXPECT_EQ(dialog->PoseModally(), ID("cncl"));
     EXPECT_EQ(fAlerts->alertIDs(), (std::vector<SInt16>{TApplication::kValidationAlertID}));
     dialog->Close();

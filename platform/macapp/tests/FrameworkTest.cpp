@@ -1,11 +1,11 @@
 // The class registry, view descriptions, the handler chain, the target, behaviours and the command queue.
-#include "MacAppTestSupport.h"
+#include "platform/macapp/tests/MacAppTestSupport.h"
 
-#include "TBehavior.h"
-#include "TButton.h"
-#include "TCommand.h"
-#include "TEditText.h"
-#include "TPopup.h"
+#include "platform/macapp/TBehavior.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TCommand.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
 
 #include <string>
 
@@ -27,8 +27,8 @@ MA_DEFINE_CLASS(TCountedView)
 TEST_F(FrameworkTest, RegistryCreatesByNameAndKeepsTheFirstRegistration) {
     RegisterClass_TCountedView();
     // A second registration of the name with another function changes nothing.
-    CClassRegistration_AC::RegisterClass_AC("TCountedView", [] { return static_cast<MStreamable_AC*>(nullptr); },
-                                            "other");
+    CClassRegistration_AC::RegisterClass_AC(
+        "TCountedView", [] { return static_cast<MStreamable_AC*>(nullptr); }, "other");
     std::unique_ptr<MStreamable_AC> made(CClassRegistration_AC::CreateObject("TCountedView"));
     auto* view = dynamic_cast<TCountedView*>(made.get());
     ASSERT_NE(view, nullptr);

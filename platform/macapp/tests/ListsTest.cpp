@@ -1,5 +1,5 @@
 // The framework's lists.
-#include "CList_AC.h"
+#include "platform/macapp/CList_AC.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // application object, and a window class that records the events reaching it.
 #pragma once
 
-#include "CClassRegistration_AC.h"
-#include "Menus.h"
-#include "Resources.h"
-#include "ScriptedAlerts.h"
-#include "ScriptedInput.h"
-#include "TApplication.h"
-#include "TViewServer.h"
-#include "TWindow.h"
-#include "VirtualClock.h"
+#include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/testing/VirtualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,9 @@ public:
     std::vector<CommandNumber> fCommands;
 };
 
-inline MStreamable_AC* NewRecordingWindow() { return new TRecordingWindow; }
+inline MStreamable_AC* NewRecordingWindow() {
+    return new TRecordingWindow;
+}
 
 class MacAppTest : public testing::Test {
 protected:
@@ -70,7 +72,6 @@ protected:
     std::unique_ptr<TApplication> fApp;
 };
 
-template <class T>
-T* Find(TView* root, const char (&id)[5]) {
+template <class T> T* Find(TView* root, const char (&id)[5]) {
     return dynamic_cast<T*>(root->FindSubView(ID(id)));
 }

@@ -1,8 +1,8 @@
 // The international number formats and the long-date conversions, texts and parsers.
-#include "DateTimeUtils.h"
-#include "NumberFormatting.h"
+#include "platform/macapp/DateTimeUtils.h"
+#include "platform/macapp/NumberFormatting.h"
 
-#include "CStr255_AC.h"
+#include "platform/macapp/CStr255_AC.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +84,9 @@ TEST(NumberFormatting, ReadsNumbersExactlyOrAsABestGuess) {
         double value;
     };
     const Case cases[] = {
-        {"42", fFormatOK, 42},         {" -3.25 ", fFormatOK, -3.25},  {"1,234.5", fFormatOK, 1234.5},
-        {"12,34", fBestGuess, 1234},   {"50%", fFormatOK, 0.5},        {"abc", fSpuriousChars, 0},
-        {"4.2.1", fExtraDecimal, 0},   {"", fFormStrIsNAN, 0},         {"-", fFormStrIsNAN, 0},
+        {"42", fFormatOK, 42},       {" -3.25 ", fFormatOK, -3.25}, {"1,234.5", fFormatOK, 1234.5},
+        {"12,34", fBestGuess, 1234}, {"50%", fFormatOK, 0.5},       {"abc", fSpuriousChars, 0},
+        {"4.2.1", fExtraDecimal, 0}, {"", fFormStrIsNAN, 0},        {"-", fFormStrIsNAN, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -186,9 +186,9 @@ TEST(LongDates, ParsersReadTheSystemsFormsAndRefuseTheRest) {
         SInt16 hour, minute, second;
     };
     const TimeCase times[] = {
-        {"10:30", true, 10, 30, 0},   {"10:30 AM", true, 10, 30, 0}, {"12:05 AM", true, 0, 5, 0},
+        {"10:30", true, 10, 30, 0},      {"10:30 AM", true, 10, 30, 0},  {"12:05 AM", true, 0, 5, 0},
         {"9:30:05 PM", true, 21, 30, 5}, {"23:59:59", true, 23, 59, 59}, {"24:00", false, 0, 0, 0},
-        {"13:00 PM", false, 0, 0, 0}, {"10:3", false, 0, 0, 0},     {"10:30 later", false, 0, 0, 0},
+        {"13:00 PM", false, 0, 0, 0},    {"10:3", false, 0, 0, 0},       {"10:30 later", false, 0, 0, 0},
     };
     for (const TimeCase& c : times) {
         SCOPED_TRACE(c.text);

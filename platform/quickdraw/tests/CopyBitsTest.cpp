@@ -1,8 +1,8 @@
 // CopyBits and CopyDeepMask: plain and scaled copies, the transfer modes, clipping to bounds, clip and mask
 // regions, copies within one picture, and the grey levels of a deep mask.
-#include "QDTestSupport.h"
+#include "platform/quickdraw/tests/QDTestSupport.h"
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 using namespace qdtest;
 
@@ -17,8 +17,7 @@ void Number(const World& w) {
             w.at(x, y) = ARGBPixel(0x40, UInt8(x), UInt8(y), UInt8(x + 16 * y));
 }
 
-void Copy(const World& from, const World& to, const Rect& src, const Rect& dst, SInt16 mode,
-          RgnHandle mask = nullptr) {
+void Copy(const World& from, const World& to, const Rect& src, const Rect& dst, SInt16 mode, RgnHandle mask = nullptr) {
     CopyBits(from.bits(), to.bits(), &src, &dst, mode, mask);
 }
 

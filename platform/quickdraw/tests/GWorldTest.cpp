@@ -1,8 +1,8 @@
 // Offscreen graphics worlds: padded rows, worlds over the caller's memory, the lock and purge states, and the
 // current port and device.
-#include "QDTestSupport.h"
+#include "platform/quickdraw/tests/QDTestSupport.h"
 
-#include "QDTesting.h"
+#include "platform/quickdraw/QDTesting.h"
 
 using namespace qdtest;
 

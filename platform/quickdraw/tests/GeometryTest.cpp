@@ -1,8 +1,8 @@
 // Rectangle arithmetic and regions: QuickDraw's rules for empty results, and region sets that compare equal
 // whatever way they were built.
-#include "QDTestSupport.h"
+#include "platform/quickdraw/tests/QDTestSupport.h"
 
-#include "QuickDraw.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 using qdtest::R;
 

@@ -1,12 +1,12 @@
 // Pictures: what is drawn while one is open goes into it, closing keeps those pixels as version 2 'PICT'
 // data, and drawing it again, at its own size or scaled, gives them back. Picture data from outside is read
 // within its bounds: damaged or cut data is refused, never read past.
-#include "QDTestSupport.h"
+#include "platform/quickdraw/tests/QDTestSupport.h"
 
-#include "Endian.h"
-#include "MacMemory.h"
-#include "PictUtils.h"
-#include "QuickDraw.h"
+#include "platform/carbon/Endian.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/quickdraw/PictUtils.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <cstring>
 
@@ -58,10 +58,10 @@ TEST(Pictures, RecordingDrawsIntoThePictureNotThePort) {
             EXPECT_EQ(port.at(x, y), kGreen);
     const std::vector<UInt8> data = Bytes(pic);
     ASSERT_GE(data.size(), 14u);
-    EXPECT_EQ(GetUInt16(&data[10]), 0x0011); // version 2
-    EXPECT_EQ(GetUInt16(&data[12]), 0x02FF);
-    EXPECT_EQ(GetUInt16(&data[0]), UInt16(data.size()));
-    EXPECT_EQ(GetUInt16(&data[data.size() - 2]), 0x00FF);
+    EXPECT_EQ(LoadUInt16BE(&data[10]), 0x0011); // version 2
+    EXPECT_EQ(LoadUInt16BE(&data[12]), 0x02FF);
+    EXPECT_EQ(LoadUInt16BE(&data[0]), UInt16(data.size()));
+    EXPECT_EQ(LoadUInt16BE(&data[data.size() - 2]), 0x00FF);
     Rect frame;
     QDGetPictureBounds(pic, &frame);
     const Rect portBounds = port.bounds();
@@ -129,23 +129,21 @@ TEST(Pictures, WideAndOnePixelPicturesRoundTrip) {
             KillPicture(pic);
         }
         for (int x = 0; x < width; ++x)
-            ASSERT_EQ(target.at(x, 1), ARGBPixel(0xFF, UInt8(x % 251), UInt8(x / 251), 0x12))
-                << width << ":" << x;
+            ASSERT_EQ(target.at(x, 1), ARGBPixel(0xFF, UInt8(x % 251), UInt8(x / 251), 0x12)) << width << ":" << x;
     }
 }
 
 TEST(Pictures, BitmapOfAnotherProgramIsDrawn) {
     // A 4 × 2 one-bit bitmap, unpacked, as older pictures hold them.
-    std::vector<UInt8> pict = {
-        0,    0,    0,    0,    0,    0,    0, 2, 0, 4, // size, frame
-        0x00, 0x11, 0x02, 0xFF,                         // version 2
-        0x0C, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 4,
-        0,    0,    0,    0,    0,    0,    0, 0,                               // header, version -1
-        0x00, 0x90, 0x00, 0x02, 0,    0,    0, 0, 0, 2, 0, 4,                   // BitsRect, row bytes, bounds
-        0,    0,    0,    0,    0,    2,    0, 4, 0, 0, 0, 0, 0, 2, 0, 4, 0, 0, // src, dst, mode
-        0xA0, 0x00, 0x50, 0x00,                                                 // the rows
-        0x00, 0xFF};
-    SetUInt16(pict.data(), UInt16(pict.size()));
+    std::vector<UInt8> pict = {0,    0,    0,    0,    0,    0,    0, 2, 0, 4, // size, frame
+                               0x00, 0x11, 0x02, 0xFF,                         // version 2
+                               0x0C, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 4,
+                               0,    0,    0,    0,    0,    0,    0, 0,             // header, version -1
+                               0x00, 0x90, 0x00, 0x02, 0,    0,    0, 0, 0, 2, 0, 4, // BitsRect, row bytes, bounds
+                               0,    0,    0,    0,    0,    2,    0, 4, 0, 0, 0, 0, 0, 2, 0, 4, 0, 0, // src, dst, mode
+                               0xA0, 0x00, 0x50, 0x00,                                                 // the rows
+                               0x00, 0xFF};
+    StoreUInt16BE(pict.data(), UInt16(pict.size()));
     PicHandle pic = FromBytes(pict);
     World target(4, 2);
     target.fill(kGreen);
@@ -182,8 +180,8 @@ TEST(Pictures, CutOrDamagedDataIsRefusedWithinItsBounds) {
     // A pixel image claiming more rows than the data could hold.
     std::vector<UInt8> damaged = whole;
     for (std::size_t i = 0; i + 1 < damaged.size(); ++i)
-        if (GetUInt16(&damaged[i]) == 0x009A) {
-            SetUInt16(&damaged[i + 2 + 4 + 2 + 4], 0x7000); // bounds.bottom
+        if (LoadUInt16BE(&damaged[i]) == 0x009A) {
+            StoreUInt16BE(&damaged[i + 2 + 4 + 2 + 4], 0x7000); // bounds.bottom
             break;
         }
     PicHandle bad = FromBytes(damaged);

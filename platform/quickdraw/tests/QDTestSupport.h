@@ -2,7 +2,7 @@
 // access by column and row.
 #pragma once
 
-#include "QDOffscreen.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,7 @@ public:
     }
     UInt32* row(int y) const {
         PixMapHandle pm = GetGWorldPixMap(world_);
-        return reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) +
-                                         std::ptrdiff_t(y - bounds().top) * GetPixRowBytes(pm));
+        return reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + std::ptrdiff_t(y - bounds().top) * GetPixRowBytes(pm));
     }
     UInt32& at(int x, int y) const { return row(y)[x - bounds().left]; }
     void fill(UInt32 value) const {

@@ -1,13 +1,13 @@
 // Nelv-PrintCenter: the print center runs headless here (its window comes with a display presenter). Two settings
 // of a headless run come from the environment: NELV_CLOCK_SCALE runs the program's clock faster than the wall
 // clock (tests), and the simulated printers of SimulatedPrinters.h stand in for attached ones.
-#include "MyApplicationDelegate.h"
-#include "NSApplication.h"
-#include "PrintCenterWindow.h"
-#include "ScaledClock.h"
-#include "SimulatedPrinters.h"
+#include "platform/cocoa/NSApplication.h"
+#include "platform/testing/ScaledClock.h"
+#include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/app/PrintCenterWindow.h"
+#include "printcenter/app/SimulatedPrinters.h"
 
-#include "DateTime.h"
+#include "platform/carbon/DateTime.h"
 
 #include <cstdlib>
 #include <memory>

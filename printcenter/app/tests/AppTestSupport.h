@@ -2,13 +2,13 @@
 // real clock, and simulated printers with drivers.
 #pragma once
 
-#include "../../core/tests/PrintCenterTestSupport.h"
-#include "NSApplication.h"
-#include "NSRunLoop.h"
-#include "NSThread.h"
-#include "ScaledClock.h"
-#include "SimulatedPrinter.h"
-#include "SimulatedPrinterDevice.h"
+#include "platform/cocoa/NSApplication.h"
+#include "platform/cocoa/NSRunLoop.h"
+#include "platform/cocoa/NSThread.h"
+#include "platform/testing/ScaledClock.h"
+#include "platform/testing/SimulatedPrinterDevice.h"
+#include "printcenter/core/tests/PrintCenterTestSupport.h"
+#include "printcenter/drivers/SimulatedPrinter.h"
 
 #include <chrono>
 #include <functional>

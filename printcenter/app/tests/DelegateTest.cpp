@@ -1,10 +1,10 @@
 // The application delegate: launch, folders and the jobs left from the last run, activation, and shutdown.
-#include "MyApplicationDelegate.h"
+#include "printcenter/app/MyApplicationDelegate.h"
 
-#include "AppTestSupport.h"
-#include "PrintCenterWindow.h"
-#include "PrintJob.h"
-#include "SystemInfo.h"
+#include "platform/cocoa/SystemInfo.h"
+#include "printcenter/app/PrintCenterWindow.h"
+#include "printcenter/app/tests/AppTestSupport.h"
+#include "printcenter/core/PrintJob.h"
 
 #include <gtest/gtest.h>
 
@@ -64,22 +64,22 @@ TEST_F(DelegateTest, LaunchOpensTheLogAndSetsUpTheFolders) {
     EXPECT_EQ(fWindow->disclosureToolTip, "Click to OPEN...");
     EXPECT_TRUE(console.contains("NOTE - Log All Messages is OFF !!!"));
     EXPECT_TRUE(console.contains("queueWaitingFiles..."));
-    for (const char* folder : {"Jobs To Be Printed", "Jobs Printed", "Jobs Not Printed", "Jobs In Spool",
-                               "Jobs Not Valid", "Jobs Canceled"})
+    for (const char* folder :
+         {"Jobs To Be Printed", "Jobs Printed", "Jobs Not Printed", "Jobs In Spool", "Jobs Not Valid", "Jobs Canceled"})
         EXPECT_TRUE(fs::is_directory(jobFolder(folder))) << folder;
     EXPECT_NE(delegate().getErrorLog().find("Running on INTEL...\r"), std::string::npos);
     EXPECT_EQ(cocoa::NSRunLoop::mainRunLoop().timerCount(), 2u) << "the half-second and 30-second timers";
 
     const std::string log = logFile();
     std::size_t at = 0;
-    for (const char* line : {"applicationWillFinishLaunching\n\n", "NOTE - Log All Messages is OFF !!!\n\n",
-                             "\napplicationDidFinishLaunching\n", "CheckIfTigerVersion\n", "initializing\n",
-                             "initialized\n", "applicationDidFinishLaunching - Done\n\n",
-                             "\napplicationWillBecomeActive\n", "NELV-PrintCenter Version is [1.0]\n",
-                             "\n\nCurrent Nelv-PrintCenter Preferences...\n", "sPrefs_DoLockThread1: kThreadLockUse \n",
-                             "sPrefs_DualBufferMode: true \n", "sPrefs_SpoolJobMode: kOnePerPrinter \n",
-                             "sPrefs_DeleteJobMode: kDeleteOnPrint\n", "ignoreFailedJobsAtStartup: false \n",
-                             "applicationWillBecomeActive Done...\n\n"}) {
+    for (const char* line :
+         {"applicationWillFinishLaunching\n\n", "NOTE - Log All Messages is OFF !!!\n\n",
+          "\napplicationDidFinishLaunching\n", "CheckIfTigerVersion\n", "initializing\n", "initialized\n",
+          "applicationDidFinishLaunching - Done\n\n", "\napplicationWillBecomeActive\n",
+          "NELV-PrintCenter Version is [1.0]\n", "\n\nCurrent Nelv-PrintCenter Preferences...\n",
+          "sPrefs_DoLockThread1: kThreadLockUse \n", "sPrefs_DualBufferMode: true \n",
+          "sPrefs_SpoolJobMode: kOnePerPrinter \n", "sPrefs_DeleteJobMode: kDeleteOnPrint\n",
+          "ignoreFailedJobsAtStartup: false \n", "applicationWillBecomeActive Done...\n\n"}) {
         const std::size_t found = log.find(line, at);
         EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line;
         if (found != std::string::npos)

@@ -1,11 +1,11 @@
 // The half-second pass: intake from the inbox, the order of the waiting jobs, and dispatch to the printers.
-#include "MyApplicationDelegate.h"
+#include "printcenter/app/MyApplicationDelegate.h"
 
-#include "AppTestSupport.h"
-#include "Events.h"
-#include "Exception.h"
-#include "PrintCenterWindow.h"
-#include "PrintJob.h"
+#include "platform/carbon/Events.h"
+#include "printcenter/app/PrintCenterWindow.h"
+#include "printcenter/app/tests/AppTestSupport.h"
+#include "printcenter/core/PrintJob.h"
+#include "printcenter/drivers/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,8 @@ TEST_F(IntakeDispatchTest, TakesInCompleteFilesOnly) {
     drop("growing", JobSpec{.fileLength = kPrinterDataImageOffset + 10});
     pass();
     EXPECT_TRUE(delegate().getWaitingJobQueue().empty());
-    EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")), (std::vector<std::string>{".hidden", "Tempfile_0001", "growing"}));
+    EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")),
+              (std::vector<std::string>{".hidden", "Tempfile_0001", "growing"}));
     EXPECT_EQ(count(delegate().getErrorLog(), "PrintJob::~PrintJob\r"), 1) << "only the discarded test object";
     EXPECT_FALSE(delegate().isRunningWaitThread()) << "no printer: no pause";
 
@@ -194,7 +195,8 @@ TEST_F(IntakeDispatchTest, AJobWithoutAPrinterWaitsAndBlocksNoOther) {
     auto unit = addPrinter("Unit", 2);
     drop("nobody", JobSpec{.printerIndex = 3});
     drop("somebody", JobSpec{.printerIndex = 2});
-    fs::last_write_time(jobFolder("Jobs To Be Printed") / "nobody", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(jobFolder("Jobs To Be Printed") / "nobody",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
     for (int i = 0; i < 3; ++i) {
         pass();
         WaitFor([&] { return allIdle(); });
@@ -299,8 +301,8 @@ TEST_F(NetworkScanTest, AFailedScanIsReported) {
     });
     pressKey('y');
     cocoa::DetachNewThread([this] { delegate().scanNoritsuPrinterInThread(); });
-    EXPECT_TRUE(WaitFor([&] { return delegate().getErrorLog().find("IP address failed to open (no route).\r") !=
-                                     std::string::npos; }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return delegate().getErrorLog().find("IP address failed to open (no route).\r") != std::string::npos; }));
     EXPECT_TRUE(scanned);
 }
 

@@ -1,9 +1,9 @@
 // The printer queue: its job list, readiness answers, the printing thread's sequence and outcomes, stopping, and
 // the bounded waits on a unit that never answers.
-#include "PrinterQueue.h"
+#include "printcenter/app/PrinterQueue.h"
 
-#include "AppTestSupport.h"
-#include "PrintJob.h"
+#include "printcenter/app/tests/AppTestSupport.h"
+#include "printcenter/core/PrintJob.h"
 
 #include <gtest/gtest.h>
 

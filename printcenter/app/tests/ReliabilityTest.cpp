@@ -3,12 +3,12 @@
 // several times and started again. In the end every valid job has been printed (some twice, none lost), every broken
 // one lies in "Jobs Not Valid" or is still in the inbox, and nothing crashed. Bounded: a fixed seed, five kills,
 // and at most 90 seconds for the last run; the clock runs 40 times faster than the wall clock.
-#include "NSUserDefaults.h"
-#include "PlistValue.h"
-#include "PrintInfo.h"
-#include "SimulatedPrinterDevice.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/cocoa/PlistValue.h"
+#include "platform/testing/SimulatedPrinterDevice.h"
+#include "processor/PrintInfo.h"
 
-#include "../../core/tests/PrintCenterTestSupport.h"
+#include "printcenter/core/tests/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,8 @@ protected:
         settings["spool folder"] = cocoa::PlistValue(fSpool.string());
         settings["deleteJobMode"] = cocoa::PlistValue(1);
         const std::string xml = cocoa::PlistValue(settings).toXML();
-        ASSERT_TRUE(cocoa::WriteFileAtomically(fRoot / "config" / "com.nelv.printcenter.plist", xml.data(), xml.size()));
+        ASSERT_TRUE(
+            cocoa::WriteFileAtomically(fRoot / "config" / "com.nelv.printcenter.plist", xml.data(), xml.size()));
         fEnvironment = {
             "HOME=" + (fRoot / "home").string(),
             "XDG_CONFIG_HOME=" + (fRoot / "config").string(),
@@ -205,9 +206,9 @@ TEST_F(PrintCenterReliability, NoJobIsLostWhenTheProgramIsKilled) {
         spec.jobName = "valid-" + std::to_string(i);
         spec.fill = UInt8(i);
         const std::string bytes = pctest::MakeJobFile(spec);
-        expected[spec.jobName] = SimulatedPrinterDevice::Checksum(
-            reinterpret_cast<const UInt8*>(bytes.data()) + kPrinterDataImageOffset,
-            std::size_t(spec.width) * std::size_t(spec.height) * 3);
+        expected[spec.jobName] =
+            SimulatedPrinterDevice::Checksum(reinterpret_cast<const UInt8*>(bytes.data()) + kPrinterDataImageOffset,
+                                             std::size_t(spec.width) * std::size_t(spec.height) * 3);
         const int batch = i % kBatches;
         const std::string name = "20261216_12000" + std::to_string(i % 50) + "_Canvas"; // reused across batches
         batches[std::size_t(batch)].emplace_back(name, spec);
@@ -246,8 +247,7 @@ TEST_F(PrintCenterReliability, NoJobIsLostWhenTheProgramIsKilled) {
                 drop(name, spec);
         auto process = start();
         std::this_thread::sleep_for(std::chrono::duration<double>(killAfter(random)));
-        EXPECT_TRUE(process->running()) << "run " << run << " ended before it was killed, status "
-                                        << process->status();
+        EXPECT_TRUE(process->running()) << "run " << run << " ended before it was killed, status " << process->status();
         process->kill(SIGKILL);
         process->wait(10);
     }

@@ -1,9 +1,9 @@
 // The log file, the message routing to owners and the console, and the stopwatch.
-#include "MessageLog.h"
-#include "myTimer.h"
+#include "printcenter/core/MessageLog.h"
+#include "printcenter/core/myTimer.h"
 
-#include "PrintCenterTestSupport.h"
-#include "VirtualClock.h"
+#include "platform/testing/VirtualClock.h"
+#include "printcenter/core/tests/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The settings' defaults and stored forms, and the sheet's actions.
-#include "Preferences.h"
+#include "printcenter/core/Preferences.h"
 
-#include "NSOpenPanel.h"
-#include "PrintCenterTestSupport.h"
+#include "platform/cocoa/NSOpenPanel.h"
+#include "printcenter/core/tests/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +49,14 @@ TEST_F(PreferencesTest, StoredValuesAreTagPlusOne) {
         int deleteMode, spoolMode, lockMode;
         bool dual;
     };
-    for (const Case& c : {Case{"deleteJobMode", 1, kKeepJobs, 0, 0, true}, Case{"deleteJobMode", 0, kDeleteOnPrint, 0, 0, true},
-                          Case{"deleteJobMode", 3, kDeleteOnExit, 0, 0, true},
-                          Case{"spoolJobMode", 2, kDeleteOnPrint, kOneAtATime, 0, true},
-                          Case{"lockThreadMode1", 2, kDeleteOnPrint, 0, kUseThreadLockDontUse, true},
-                          Case{"dualBufferMode", 1, kDeleteOnPrint, 0, 0, false},
-                          Case{"dualBufferMode", 2, kDeleteOnPrint, 0, 0, true},
-                          Case{"dualBufferMode", 0, kDeleteOnPrint, 0, 0, true},
-                          Case{"dualBufferMode", 7, kDeleteOnPrint, 0, 0, true}}) {
+    for (const Case& c :
+         {Case{"deleteJobMode", 1, kKeepJobs, 0, 0, true}, Case{"deleteJobMode", 0, kDeleteOnPrint, 0, 0, true},
+          Case{"deleteJobMode", 3, kDeleteOnExit, 0, 0, true},
+          Case{"spoolJobMode", 2, kDeleteOnPrint, kOneAtATime, 0, true},
+          Case{"lockThreadMode1", 2, kDeleteOnPrint, 0, kUseThreadLockDontUse, true},
+          Case{"dualBufferMode", 1, kDeleteOnPrint, 0, 0, false}, Case{"dualBufferMode", 2, kDeleteOnPrint, 0, 0, true},
+          Case{"dualBufferMode", 0, kDeleteOnPrint, 0, 0, true},
+          Case{"dualBufferMode", 7, kDeleteOnPrint, 0, 0, true}}) {
         cocoa::NSUserDefaults::standardUserDefaults().removeObjectForKey("deleteJobMode");
         cocoa::NSUserDefaults::standardUserDefaults().removeObjectForKey("spoolJobMode");
         cocoa::NSUserDefaults::standardUserDefaults().removeObjectForKey("lockThreadMode1");

@@ -3,16 +3,16 @@
 // caught), scripted alerts, and printer-data files made from a few fields.
 #pragma once
 
-#include "MessageLog.h"
-#include "NSBundle.h"
-#include "NSFileManager.h"
-#include "NSLog.h"
-#include "NSUserDefaults.h"
-#include "PrintInfo.h"
-#include "Resources.h"
-#include "ScriptedAlerts.h"
+#include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSFileManager.h"
+#include "platform/cocoa/NSLog.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "printcenter/core/MessageLog.h"
+#include "processor/PrintInfo.h"
 
-#include "Events.h"
+#include "platform/carbon/Events.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ struct JobSpec {
     SInt16 height = 2;
     SInt16 printerIndex = 1;
     UInt32 dataType = kDataTypeRGBInterleaved;
-    std::optional<UInt32> dataSize = std::nullopt; // width × height × 3 when not given
+    std::optional<UInt32> dataSize = std::nullopt;        // width × height × 3 when not given
     std::optional<std::size_t> fileLength = std::nullopt; // cut (or padded with zeros) to this length when given
     std::string jobName = "job";
     UInt8 fill = 0x5A; // the image bytes: fill, fill + 1, ...
@@ -94,7 +94,9 @@ inline std::string MakeJobFile(const JobSpec& spec) {
     return bytes;
 }
 
-inline void WriteJob(const fs::path& file, const JobSpec& spec) { WriteFile(file, MakeJobFile(spec)); }
+inline void WriteJob(const fs::path& file, const JobSpec& spec) {
+    WriteFile(file, MakeJobFile(spec));
+}
 
 // Console lines, caught while the object lives.
 class CaughtConsole {

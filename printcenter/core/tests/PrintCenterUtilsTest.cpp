@@ -1,11 +1,11 @@
 // The print center's helpers, the large-buffer pool and the RGB to CMY tables.
-#include "PrintCenterUtils.h"
-#include "TLargeMemoryManager.h"
-#include "myColorUtils.h"
+#include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/TLargeMemoryManager.h"
+#include "printcenter/core/myColorUtils.h"
 
-#include "MacMemory.h"
-#include "PrintCenterTestSupport.h"
-#include "SystemInfo.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/cocoa/SystemInfo.h"
+#include "printcenter/core/tests/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -154,10 +154,9 @@ TEST(SystemQueries, AnswerForThisMachine) {
         short result;
         const char* text;
     };
-    for (const Case& c : {Case{2, 0, "GetNativeArchitecture => gestaltPowerPC"},
-                          Case{10, 0, "GetNativeArchitecture => gestaltIntel"},
-                          Case{1, 0, "GetNativeArchitecture => gestalt68k"},
-                          Case{0, -1, "GetNativeArchitecture => UNKNOWN"}}) {
+    for (const Case& c :
+         {Case{2, 0, "GetNativeArchitecture => gestaltPowerPC"}, Case{10, 0, "GetNativeArchitecture => gestaltIntel"},
+          Case{1, 0, "GetNativeArchitecture => gestalt68k"}, Case{0, -1, "GetNativeArchitecture => UNKNOWN"}}) {
         cocoa::SetNativeArchitectureCodeForTesting(c.code);
         long arch = -5;
         EXPECT_EQ(GetNativeArchitecture(&owner, arch), c.result);

@@ -1,10 +1,10 @@
 // The job reader: completeness and validity, the header in host order, the page image, the four outcomes and the
 // Trash.
-#include "PrintJob.h"
+#include "printcenter/core/PrintJob.h"
 
-#include "NSRunLoop.h"
-#include "PrintCenterTestSupport.h"
-#include "TLargeMemoryManager.h"
+#include "platform/cocoa/NSRunLoop.h"
+#include "printcenter/core/TLargeMemoryManager.h"
+#include "printcenter/core/tests/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The driver frame: byte helpers, exceptions, the printer type table, the life of a driver and its device, the
 // bounded wait, and the Sony firmware files.
-#include "AbstractDevice.h"
-#include "AbstractPrinter.h"
-#include "DriverBytes.h"
-#include "Exception.h"
-#include "PrinterTypes.h"
-#include "SonyFirmware.h"
+#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/drivers/AbstractPrinter.h"
+#include "printcenter/drivers/DriverBytes.h"
+#include "printcenter/drivers/Exception.h"
+#include "printcenter/drivers/PrinterTypes.h"
+#include "printcenter/drivers/SonyFirmware.h"
 
-#include "../../core/tests/PrintCenterTestSupport.h"
-#include "NSOpenPanel.h"
-#include "ScaledClock.h"
+#include "platform/cocoa/NSOpenPanel.h"
+#include "platform/testing/ScaledClock.h"
+#include "printcenter/core/tests/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 

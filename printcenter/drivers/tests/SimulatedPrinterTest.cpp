@@ -1,10 +1,10 @@
 // The simulated printer: what its driver answers for each state of the unit, and that every wait ends within the
 // device time-out or at once on the queue's stop request.
-#include "SimulatedPrinter.h"
+#include "printcenter/drivers/SimulatedPrinter.h"
 
-#include "../../core/tests/PrintCenterTestSupport.h"
-#include "DateTime.h"
-#include "ScaledClock.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/testing/ScaledClock.h"
+#include "printcenter/core/tests/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The keyer's geometry and per-pixel key: the tables against the lookup rule, the boundary directions, the plane
 // equations, and the key's edge cases on hand-made keys whose arithmetic is exact.
-#include "KeyerCore.h"
-#include "KeyerPlan.h"
-#include "KeyerShaping.h"
+#include "station/chromakey/KeyerCore.h"
+#include "station/chromakey/KeyerPlan.h"
+#include "station/chromakey/KeyerShaping.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@
 
 namespace {
 
-bool samePixel(const pixeli& a, const pixeli& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool samePixel(const pixeli& a, const pixeli& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 std::string describe(const pixeli& p) {
     char text[40];
@@ -63,7 +65,9 @@ fixcoef sphereKey(float r, float g, float b, float in, float mid, float out, SIn
     return block;
 }
 
-std::array<double, 3> axisOf(int i) { return {axtable[i][0], axtable[i][1], axtable[i][2]}; }
+std::array<double, 3> axisOf(int i) {
+    return {axtable[i][0], axtable[i][1], axtable[i][2]};
+}
 
 double dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -80,7 +84,7 @@ std::array<double, 3> coneCoordinates(int t, const std::array<double, 3>& d) {
     return {dot(d, cross(a1, a2)) / det, dot(a0, cross(d, a2)) / det, dot(a0, cross(a1, d)) / det};
 }
 
-}  // namespace
+} // namespace
 
 // Tables
 
@@ -117,7 +121,7 @@ TEST(KeyerGeometry, TrianglesTileTheSphereOnce) {
         const double denominator = 1.0 + dot(a, b) + dot(b, c) + dot(c, a);
         total += 2.0 * std::atan2(numerator, denominator);
     }
-    EXPECT_NEAR(4.0 * std::numbers::pi, total, 1e-5);  // the axes are float unit vectors
+    EXPECT_NEAR(4.0 * std::numbers::pi, total, 1e-5); // the axes are float unit vectors
 }
 
 TEST(KeyerGeometry, LookupFindsTheTriangleHoldingEveryDirection) {
@@ -147,15 +151,15 @@ TEST(KeyerGeometry, BoundaryDirectionsFollowTheStrictComparisons) {
         int triangle;
     };
     const Case cases[] = {
-        {0, 0, 0, 120},        // no direction at all: the centre triangles of octant 0
-        {500, 500, 0, 91},     // dr = dg > 0, db = 0: octant 3, k1 = 3
-        {700, 0, 0, 81},       // on axis 0
-        {-700, 0, 0, 40},      // on axis 3
-        {0, 700, 0, 2},        // on axis 1
-        {0, -700, 0, 0},       // on axis 4
-        {0, 0, 700, 44},       // on axis 2
-        {0, 0, -700, 80},      // on axis 5
-        {300, 300, 300, 127},  // the grey diagonal: centre triangle of octant 7
+        {0, 0, 0, 120},       // no direction at all: the centre triangles of octant 0
+        {500, 500, 0, 91},    // dr = dg > 0, db = 0: octant 3, k1 = 3
+        {700, 0, 0, 81},      // on axis 0
+        {-700, 0, 0, 40},     // on axis 3
+        {0, 700, 0, 2},       // on axis 1
+        {0, -700, 0, 0},      // on axis 4
+        {0, 0, 700, 44},      // on axis 2
+        {0, 0, -700, 80},     // on axis 5
+        {300, 300, 300, 127}, // the grey diagonal: centre triangle of octant 7
         {-300, -300, -300, 120},
     };
     for (const Case& c : cases) {
@@ -179,7 +183,7 @@ TEST(KeyerGeometry, LookupAndKeyColourTestUseTheTruncatedKeyColour) {
     const pixeli beside{1001, 2000, 3000, 0};
     EXPECT_EQ(1, iscenter(&atKey, &block));
     EXPECT_EQ(0, iscenter(&beside, &block));
-    EXPECT_EQ(81, getsegment(&beside, &block));  // +red from 1000, not from 1000.9
+    EXPECT_EQ(81, getsegment(&beside, &block)); // +red from 1000, not from 1000.9
 }
 
 // Planes
@@ -212,8 +216,8 @@ TEST(KeyerPlanes, CornerPointsLieOnTheirTrianglesPlanes) {
             const float distance = std::hypot(p.r - centre[0], p.g - centre[1], p.b - centre[2]);
             EXPECT_NEAR(1.0f, tau[1], 2.0f / distance) << "triangle " << t << " corner " << k;
         }
-        EXPECT_FLOAT_EQ(block.b_mid[t], block.pl_mid[t].k * centre[0] + block.pl_mid[t].l * centre[1] +
-                                            block.pl_mid[t].m * centre[2]);
+        EXPECT_FLOAT_EQ(block.b_mid[t],
+                        block.pl_mid[t].k * centre[0] + block.pl_mid[t].l * centre[1] + block.pl_mid[t].m * centre[2]);
     }
 }
 
@@ -222,8 +226,9 @@ TEST(KeyerPlanes, FlagsChooseWhichRadiiBuildEachPolyhedron) {
         SInt32 flag;
         bool innerFromMiddle, outerFromMiddle;
     };
-    for (const Case& c : {Case{0, false, false}, Case{kKeyFlagOuterFromMiddle, false, true},
-                          Case{kKeyFlagHardKey, true, true}, Case{kKeyFlagHardKey | kKeyFlagOuterFromMiddle, true, true}}) {
+    for (const Case& c :
+         {Case{0, false, false}, Case{kKeyFlagOuterFromMiddle, false, true}, Case{kKeyFlagHardKey, true, true},
+          Case{kKeyFlagHardKey | kKeyFlagOuterFromMiddle, true, true}}) {
         const fixcoef block = sphereKey(20000, 40000, 10000, 1000, 5000, 12000, c.flag);
         const fixcoef own = sphereKey(20000, 40000, 10000, 1000, 5000, 12000, 0);
         const auto sameAs = [](const plane* a, const plane* b) {
@@ -261,7 +266,13 @@ TEST(KeyerKey, EdgeCasesOnExactSlabKeys) {
         {"between middle and outer, over black", 1000, 1, 24, 32, 0, black, {270, 7500, 500, 65535}},
         {"between middle and outer, over grey", 1000, 1, 24, 32, 0, grey, {3270, 10500, 3500, 65535}},
         {"on the middle surface is opaque", 1000, 1, 32, 32, kKeyFlagNoBlend, grey, {1080, 30000, 2000, 65535}},
-        {"between inner and middle is partly opaque", 1000, 1, 48, 32, kKeyFlagNoBlend, grey,
+        {"between inner and middle is partly opaque",
+         1000,
+         1,
+         48,
+         32,
+         kKeyFlagNoBlend,
+         grey,
          {1080, 30000, 2000, 32767}},
         {"spill above 65535 is clamped", 65500, 1, 24, 32, kKeyFlagNoBlend, grey, {65535, 30000, 2000, 65535}},
         {"blend above 65535 is clamped", 65500, 1, 24, 32, 0, white, {65535, 56651, 49651, 65535}},
@@ -273,7 +284,7 @@ TEST(KeyerKey, EdgeCasesOnExactSlabKeys) {
         const fixcoef block = slabKey(c.centreRed, c.side, 16, c.mid, 80, c.flag);
         pixeli pixel{UInt16(int(c.centreRed) + c.redOffset), 30000, 2000, 1234};
         if (c.redOffset == 0)
-            pixel.g = 30100;  // differs from the key colour, but not along the slabs' normal
+            pixel.g = 30100; // differs from the key colour, but not along the slabs' normal
         pixeli out{};
         key_npm(&pixel, &c.blend, &out, &block);
         EXPECT_TRUE(samePixel(c.expected, out)) << c.name << ": " << describe(out);
@@ -308,7 +319,7 @@ TEST(KeyerKey, KeyColourIsTransparentEvenWithZeroRadii) {
     block.center_r = 9000.6f;
     block.center_g = 44000.4f;
     block.center_b = 12000.5f;
-    primcoef(&block);  // every radius 0: every plane degenerate
+    primcoef(&block); // every radius 0: every plane degenerate
     const pixeli key{9000, 44000, 12000, 500};
     const pixeli near{9001, 44000, 12000, 500};
     const pixeli blend{1, 2, 3, 4};
@@ -321,7 +332,7 @@ TEST(KeyerKey, KeyColourIsTransparentEvenWithZeroRadii) {
 
 TEST(KeyerKey, BetweenMiddleAndOuterTheColourIsMovedOntoTheOuterSurface) {
     const fixcoef block = sphereKey(8000, 40000, 10000, 2000, 6000, 20000, kKeyFlagNoBlend);
-    const pixeli pixel{8000 + 7000, 40000 + 3000, 10000, 0};  // about 7600 from the key colour
+    const pixeli pixel{8000 + 7000, 40000 + 3000, 10000, 0}; // about 7600 from the key colour
     pixeli out{};
     key_npm(&pixel, nullptr, &out, &block);
     EXPECT_EQ(65535, out.a);
@@ -360,7 +371,7 @@ TEST(KeyerKey, MaskMapScalesTheAlphaByItsGreenChannel) {
     const fixcoef plain = slabKey(1000, 1, 16, 48, 80, kKeyFlagNoBlend);
     fixcoef masked = plain;
     masked.flag |= kKeyFlagMaskMap;
-    const pixeli pixel{1032, 30000, 2000, 0};  // alpha 32767 unmasked
+    const pixeli pixel{1032, 30000, 2000, 0}; // alpha 32767 unmasked
     struct Case {
         UInt16 maskGreen, alpha;
     };
@@ -381,8 +392,13 @@ TEST(KeyerKey, MapPassEqualsThePixelKeyBitForBit) {
     std::mt19937 random(99);
     std::uniform_int_distribution<int> channel(0, 65535);
     std::uniform_real_distribution<float> radius(200.0f, 30000.0f);
-    const SInt32 flags[] = {0, kKeyFlagNoBlend, kKeyFlagTransColour, kKeyFlagHardKey, kKeyFlagOuterFromMiddle,
-                            kKeyFlagMaskMap, kKeyFlagMaskMap | kKeyFlagNoBlend};
+    const SInt32 flags[] = {0,
+                            kKeyFlagNoBlend,
+                            kKeyFlagTransColour,
+                            kKeyFlagHardKey,
+                            kKeyFlagOuterFromMiddle,
+                            kKeyFlagMaskMap,
+                            kKeyFlagMaskMap | kKeyFlagNoBlend};
     for (SInt32 flag : flags) {
         fixcoef block{};
         initialize_data(&block);
@@ -404,7 +420,8 @@ TEST(KeyerKey, MapPassEqualsThePixelKeyBitForBit) {
             auto near = [&](float centre) {
                 return UInt16(std::clamp(int(centre) + channel(random) % (2 * spread + 1) - spread, 0, 65535));
             };
-            pixels[i] = pixeli{near(block.center_r), near(block.center_g), near(block.center_b), UInt16(channel(random))};
+            pixels[i] =
+                pixeli{near(block.center_r), near(block.center_g), near(block.center_b), UInt16(channel(random))};
             if (i % 97 == 0)
                 pixels[i] = pixeli{UInt16(block.center_r), UInt16(block.center_g), UInt16(block.center_b), 0};
             blend[i] = pixeli{UInt16(channel(random)), UInt16(channel(random)), UInt16(channel(random)), 0};
@@ -415,9 +432,8 @@ TEST(KeyerKey, MapPassEqualsThePixelKeyBitForBit) {
             key_npm(&pixels[i], &blend[i], &reference[i], &block);
             if (flag & kKeyFlagMaskMap)
                 reference[i].a = UInt16(float(reference[i].a) * (float(65535 - mask[i].g) / 65535.0f));
-            ASSERT_TRUE(samePixel(reference[i], fast[i]))
-                << "flag " << flag << " pixel " << describe(pixels[i]) << ": " << describe(fast[i]) << " vs "
-                << describe(reference[i]);
+            ASSERT_TRUE(samePixel(reference[i], fast[i])) << "flag " << flag << " pixel " << describe(pixels[i]) << ": "
+                                                          << describe(fast[i]) << " vs " << describe(reference[i]);
         }
     }
 }
@@ -442,9 +458,9 @@ TEST(KeyerFactoryState, InitializeDataSetsTheCarriedValuesAndLeavesThePlanes) {
     const SInt32 expectedWipes[12] = {-1, -1, -1, -1, -1, -1, 999999, 999999, -1, -1, -1, -1};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(expectedWipes[i], wipes[i]) << "wipe " << i;
-    const float correction[12] = {block.huebg, block.lumbg, block.satbg, block.redpedbg, block.grnpedbg,
-                                  block.blupedbg, block.redvalbg, block.grnvalbg, block.bluvalbg, block.redgambg,
-                                  block.grngambg, block.blugambg};
+    const float correction[12] = {block.huebg,    block.lumbg,    block.satbg,    block.redpedbg,
+                                  block.grnpedbg, block.blupedbg, block.redvalbg, block.grnvalbg,
+                                  block.bluvalbg, block.redgambg, block.grngambg, block.blugambg};
     const float expectedCorrection[12] = {0, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1};
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(expectedCorrection[i], correction[i]) << "background correction " << i;

@@ -1,16 +1,16 @@
 // The whole-picture passes: the softening filter's weights and edges, the matte adjustments, the blend colours of
 // the keying pass, the composite and the final mix, checked allocation, and the vectorised filter against the
 // reference.
-#include "KeyerCore.h"
-#include "KeyerDefocus.h"
-#include "KeyerMemory.h"
-#include "KeyerPixelView.h"
-#include "KeyerPostProcessing.h"
+#include "station/chromakey/KeyerCore.h"
+#include "station/chromakey/KeyerDefocus.h"
+#include "station/chromakey/KeyerMemory.h"
+#include "station/chromakey/KeyerPixelView.h"
+#include "station/chromakey/KeyerPostProcessing.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -18,7 +18,9 @@
 
 namespace {
 
-bool samePixel(const pixeli& a, const pixeli& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool samePixel(const pixeli& a, const pixeli& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 std::string describe(const pixeli& p) {
     char text[40];
@@ -70,7 +72,7 @@ fixcoef slabKey(SInt32 flag) {
     return block;
 }
 
-}  // namespace
+} // namespace
 
 // The softening filter
 
@@ -105,7 +107,7 @@ TEST_F(KeyerPostProcessing, RadiusOneHasTheStatedWeights) {
 TEST_F(KeyerPostProcessing, OpaqueMatteFadesTowardEveryEdge) {
     struct Case {
         int radius;
-        double edgeShare;  // of its alpha an edge pixel keeps after one pass
+        double edgeShare; // of its alpha an edge pixel keeps after one pass
     };
     for (const Case& c : {Case{30, 0.0}, Case{1, 1.0}, Case{8, 0.0}}) {
         KeyerDefocusPlan plan;
@@ -149,13 +151,13 @@ TEST_F(KeyerPostProcessing, VectorisedFilterEqualsTheReference) {
                 std::vector<pixeli> scalar = original, vector = original;
                 KeyerDefocusPlan plan;
                 makeDefocusPlan(radius, &plan);
-                ASSERT_EQ(0, defocusChannelsScalar(scalar.data(), scalar.data(), size.width, size.height, plan,
-                                                   channels));
+                ASSERT_EQ(0,
+                          defocusChannelsScalar(scalar.data(), scalar.data(), size.width, size.height, plan, channels));
                 std::fill(vector.begin(), vector.end(), pixeli{1, 2, 3, 4});
-                ASSERT_EQ(0, defocusChannelsVector(original.data(), vector.data(), size.width, size.height, plan,
-                                                   channels));
-                ASSERT_TRUE(sameMaps(scalar, vector)) << size.width << "×" << size.height << " radius " << radius
-                                                      << " channels " << channels;
+                ASSERT_EQ(
+                    0, defocusChannelsVector(original.data(), vector.data(), size.width, size.height, plan, channels));
+                ASSERT_TRUE(sameMaps(scalar, vector))
+                    << size.width << "×" << size.height << " radius " << radius << " channels " << channels;
                 if (!(channels & kKeyerAlpha)) {
                     for (std::size_t i = 0; i < original.size(); ++i)
                         ASSERT_EQ(original[i].a, vector[i].a);
@@ -182,7 +184,7 @@ TEST_F(KeyerPostProcessing, FiltersIgnoreNullMapsAndZeroRadius) {
     std::vector<pixeli> map = randomMap(100, 4);
     const std::vector<pixeli> original = map;
     EXPECT_EQ(0, doDefocus(map.data(), 10, 10, 0));
-    EXPECT_EQ(0, doDefocusMask(map.data(), 10, 10, 0, 1, 0.0f));  // inward alone does nothing at radius 0
+    EXPECT_EQ(0, doDefocusMask(map.data(), 10, 10, 0, 1, 0.0f)); // inward alone does nothing at radius 0
     EXPECT_TRUE(sameMaps(original, map));
 }
 
@@ -195,7 +197,7 @@ TEST_F(KeyerPostProcessing, MatteAdjustmentsWithoutSoftening) {
         UInt16 alpha, expected;
     };
     const Case cases[] = {
-        {0, 0.5f, 32767, 0},     {0, 0.5f, 65534, 65532}, {0, 0.5f, 65535, 65534}, {0, 0.5f, 0, 0},
+        {0, 0.5f, 32767, 0},     {0, 0.5f, 65534, 65532},  {0, 0.5f, 65535, 65534}, {0, 0.5f, 0, 0},
         {0, 0.5f, 49151, 32766}, {1, 0.25f, 65535, 65533}, {0, 1.0f, 65535, 0},
     };
     for (const Case& c : cases) {
@@ -218,8 +220,8 @@ TEST_F(KeyerPostProcessing, InwardPullsTheSoftenedMatteIn) {
         std::vector<pixeli> map(200 * 200, pixeli{0, 0, 0, c.alpha});
         ASSERT_EQ(0, doDefocusMask(map.data(), 200, 200, c.radius, 1, 0.0f));
         // One step of the filter's rounding moves the result by the inward factor R × 0.05 at most.
-        EXPECT_NEAR(c.expected, map[100 * 200 + 100].a, 1 + c.radius * 0.05) << "radius " << c.radius << " alpha "
-                                                                              << c.alpha;
+        EXPECT_NEAR(c.expected, map[100 * 200 + 100].a, 1 + c.radius * 0.05)
+            << "radius " << c.radius << " alpha " << c.alpha;
     }
 }
 
@@ -263,7 +265,7 @@ TEST_F(KeyerPostProcessing, KeyingPassGivesTheSameMapWhateverMemoryItWritesInto)
     const int width = 61, height = 47;
     std::vector<pixeli> foreground = randomMap(width * height, 31);
     for (std::size_t i = 0; i < foreground.size(); i += 3)
-        foreground[i] = pixeli{UInt16(1000 + i % 60), 30000, 2000, 0};  // near the slab key's surfaces
+        foreground[i] = pixeli{UInt16(1000 + i % 60), 30000, 2000, 0}; // near the slab key's surfaces
     const std::vector<pixeli> background = randomMap(width * height, 32);
     const fixcoef block = slabKey(0);
     std::vector<pixeli> expected(foreground.size());
@@ -316,7 +318,7 @@ TEST_F(KeyerPostProcessing, EveryFailedAllocationFailsThePassCleanly) {
     const fixcoef block = slabKey(0);
     struct Pass {
         const char* name;
-        std::function<int(std::vector<pixeli>&)> run;  // on the map it writes
+        std::function<int(std::vector<pixeli>&)> run; // on the map it writes
         bool inPlace;
     };
     const Pass passes[] = {
@@ -326,8 +328,8 @@ TEST_F(KeyerPostProcessing, EveryFailedAllocationFailsThePassCleanly) {
          },
          false},
         {"background blur", [&](std::vector<pixeli>& map) { return doDefocus(map.data(), width, height, 30); }, true},
-        {"matte pass",
-         [&](std::vector<pixeli>& map) { return doDefocusMask(map.data(), width, height, 4, 1, 0.2f); }, true},
+        {"matte pass", [&](std::vector<pixeli>& map) { return doDefocusMask(map.data(), width, height, 4, 1, 0.2f); },
+         true},
     };
     for (bool vector : {true, false}) {
         setKeyerVectorPath(vector);
@@ -359,13 +361,13 @@ TEST_F(KeyerPostProcessing, EveryFailedAllocationFailsThePassCleanly) {
 // Composite and final mix
 
 TEST_F(KeyerPostProcessing, CompositeMixesByTheKeyedAlpha) {
-    const std::vector<pixeli> keyed = {{60000, 0, 30000, 65535}, {60000, 0, 30000, 0}, {60000, 0, 30000, 65534},
-                                       {60000, 20000, 40000, 32768}};
+    const std::vector<pixeli> keyed = {
+        {60000, 0, 30000, 65535}, {60000, 0, 30000, 0}, {60000, 0, 30000, 65534}, {60000, 20000, 40000, 32768}};
     const std::vector<pixeli> background(4, pixeli{0, 60000, 10000, 5});
     std::vector<pixeli> composite(4, pixeli{1, 1, 1, 4321}), matte(4, pixeli{1, 1, 1, 8765});
     EXPECT_EQ(2, doComposite(keyed.data(), background.data(), composite.data(), matte.data(), 2, 2));
-    const pixeli expected[4] = {{60000, 0, 30000, 4321}, {0, 60000, 10000, 4321}, {59999, 0, 0, 4321},
-                                {30000, 39999, 25000, 4321}};
+    const pixeli expected[4] = {
+        {60000, 0, 30000, 4321}, {0, 60000, 10000, 4321}, {59999, 0, 0, 4321}, {30000, 39999, 25000, 4321}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(expected[i].r, composite[i].r) << i;
         EXPECT_EQ(expected[i].g, composite[i].g) << i;
@@ -382,8 +384,8 @@ TEST_F(KeyerPostProcessing, FinalMixRestoresTheCameraPictureByTheJunkMask) {
         UInt8 foreground, composite, weight, expected;
     };
     // Weight 1 of 255 over 255: (1 − e) × 255 is 253.99999994 in double, 254 once rounded to float.
-    const Case cases[] = {{200, 100, 0, 100}, {200, 100, 255, 200}, {200, 100, 128, 150}, {0, 255, 1, 254},
-                          {255, 0, 254, 254}};
+    const Case cases[] = {
+        {200, 100, 0, 100}, {200, 100, 255, 200}, {200, 100, 128, 150}, {0, 255, 1, 254}, {255, 0, 254, 254}};
     for (const Case& c : cases) {
         const pixeli fg{UInt16(c.foreground << 8 | 0x7F), UInt16(c.foreground << 8), 0, UInt16(c.weight << 8 | 0xFF)};
         const pixeli comp{UInt16(c.composite << 8 | 0xFF), UInt16(c.composite << 8), 0, 1};
@@ -400,7 +402,7 @@ TEST_F(KeyerPostProcessing, FinalMixRestoresTheCameraPictureByTheJunkMask) {
 TEST_F(KeyerPostProcessing, FinalMixWithEmptyJunkMaskIsTheCompositeInEightBits) {
     std::vector<pixeli> foreground = randomMap(500, 21);
     for (pixeli& p : foreground)
-        p.a = 0xFF;  // below 256: the junk mask's high byte is 0
+        p.a = 0xFF; // below 256: the junk mask's high byte is 0
     const std::vector<pixeli> composite = randomMap(500, 22);
     std::vector<pixeli> out(500);
     ASSERT_EQ(0, doFinalComposite(foreground.data(), composite.data(), out.data(), 25, 20));
@@ -426,12 +428,12 @@ TEST_F(KeyerPostProcessing, ByteToFloatTable) {
 
 TEST_F(KeyerPostProcessing, PixelViewConvertsPaddedRowsBothWays) {
     const int width = 3, height = 2;
-    const long rowBytes = 16;  // 4 bytes of padding per row
+    const long rowBytes = 16; // 4 bytes of padding per row
     std::vector<UInt8> bytes(rowBytes * height, 0xEE);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 4; ++c)
-                bytes[y * rowBytes + x * 4 + c] = UInt8(10 * y + 3 * x + c);  // alpha, red, green, blue
+                bytes[y * rowBytes + x * 4 + c] = UInt8(10 * y + 3 * x + c); // alpha, red, green, blue
     const KeyerPixelView view{bytes.data(), rowBytes, width, height};
     std::vector<pixeli> map(width * height);
     ASSERT_EQ(0, copyPixelViewToMap(view, map.data()));
@@ -439,7 +441,7 @@ TEST_F(KeyerPostProcessing, PixelViewConvertsPaddedRowsBothWays) {
         << describe(map[4]);
     map[4] = pixeli{0xABCD, 0x1234, 0xFF01, 0x7777};
     ASSERT_EQ(0, copyMapToPixelView(map.data(), view));
-    EXPECT_EQ(0, bytes[rowBytes + 4]);  // alpha 0
+    EXPECT_EQ(0, bytes[rowBytes + 4]); // alpha 0
     EXPECT_EQ(0xAB, bytes[rowBytes + 5]);
     EXPECT_EQ(0x12, bytes[rowBytes + 6]);
     EXPECT_EQ(0xFF, bytes[rowBytes + 7]);

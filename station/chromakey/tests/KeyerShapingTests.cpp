@@ -1,12 +1,12 @@
 // Reshaping the key from picked colours: the weights of a colour between its triangle's axes, the swell and push
 // searches and the loops on them, the local moves, the nesting rule, the colour conversions and the synthetic
 // foreground colours, and a whole key made from a picture by these operations.
-#include "KeyerCore.h"
-#include "KeyerMemory.h"
-#include "KeyerPostProcessing.h"
-#include "KeyerShaping.h"
+#include "station/chromakey/KeyerCore.h"
+#include "station/chromakey/KeyerMemory.h"
+#include "station/chromakey/KeyerPostProcessing.h"
+#include "station/chromakey/KeyerShaping.h"
 
-#include "SyntheticKeyPicture.h"
+#include "station/chromakey/tests/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ std::vector<int> changedAxes(const float* before, const float* after) {
     return axes;
 }
 
-}  // namespace
+} // namespace
 
 // Weights
 
@@ -52,7 +52,7 @@ TEST(KeyerShapingWeights, WeightsAreBarycentricOnTheTriangleOfTheDirection) {
         float w[3];
         const int result = getcontrib(&p, axes, w, &block);
         if (result != 1) {
-            EXPECT_EQ(-3, result);  // a direction on the rim of its triangle, by rounding
+            EXPECT_EQ(-3, result); // a direction on the rim of its triangle, by rounding
             ++degenerate;
             continue;
         }
@@ -68,8 +68,8 @@ TEST(KeyerShapingWeights, WeightsAreBarycentricOnTheTriangleOfTheDirection) {
                 sum[c] += w[k] * axtable[axes[k]][c];
         }
         const double d[3] = {p.r - block.center_r, p.g - block.center_g, p.b - block.center_b};
-        const double crossLength = std::hypot(sum[1] * d[2] - sum[2] * d[1], sum[2] * d[0] - sum[0] * d[2],
-                                              sum[0] * d[1] - sum[1] * d[0]);
+        const double crossLength =
+            std::hypot(sum[1] * d[2] - sum[2] * d[1], sum[2] * d[0] - sum[0] * d[2], sum[0] * d[1] - sum[1] * d[0]);
         EXPECT_LT(crossLength / (std::hypot(sum[0], sum[1], sum[2]) * std::hypot(d[0], d[1], d[2])), 1e-4);
     }
     EXPECT_LT(degenerate, 50);
@@ -78,7 +78,7 @@ TEST(KeyerShapingWeights, WeightsAreBarycentricOnTheTriangleOfTheDirection) {
 TEST(KeyerShapingWeights, ColoursNextToTheKeyColourAreIgnored) {
     fixcoef block = sphereKey(1000.5f, 2000.0f, 3000.0f, 10, 100, 1000);
     const fixcoef before = block;
-    const pixeli close{1001, 2000, 3000, 0};  // 0.5 from the key colour
+    const pixeli close{1001, 2000, 3000, 0}; // 0.5 from the key colour
     int axes[3] = {-7, -7, -7};
     float w[3] = {-7, -7, -7};
     EXPECT_EQ(-1, getcontrib(&close, axes, w, &block));
@@ -114,7 +114,7 @@ TEST(KeyerShapingSearches, SampleOnAnAxisChangesOneRadiusOnly) {
 
 TEST(KeyerShapingSearches, SwellAndPushBringTheSurfaceToTheSample) {
     // After either search the surface lies within 2% of the sample along its ray.
-    const pixeli sample{1000 + 2000, 30000 + 900, 2000 + 400, 0};  // off every axis
+    const pixeli sample{1000 + 2000, 30000 + 900, 2000 + 400, 0}; // off every axis
     const pixeli nearer{1000 + 1960, 30000 + 882, 2000 + 392, 0};
     const pixeli farther{1000 + 2040, 30000 + 918, 2000 + 408, 0};
     struct Case {
@@ -178,14 +178,14 @@ TEST(KeyerShapingSearches, DecolourMovesTheSamplesAndLeavesThemInTheList) {
     EXPECT_EQ(1, jut_out(&onAxis, 1, &block));
     EXPECT_EQ(31100, onAxis.r);
     EXPECT_EQ(30000, onAxis.g);
-    EXPECT_EQ(float(1100.0 * 1.01), block.l_out[0]);  // swelled to the moved colour on axis 0
+    EXPECT_EQ(float(1100.0 * 1.01), block.l_out[0]); // swelled to the moved colour on axis 0
     EXPECT_EQ(10.0f, block.l_in[0]);
 
     pixeli samples[] = {{65000, 30500, 30000, 7}, {1000, 29000, 30100, 7}};
     jut_out(samples, 2, &block);
-    EXPECT_EQ(65535, samples[0].r);  // 30000 + 35000 × 1.1 is above full scale
+    EXPECT_EQ(65535, samples[0].r); // 30000 + 35000 × 1.1 is above full scale
     EXPECT_EQ(30550, samples[0].g);
-    EXPECT_EQ(0, samples[1].r);      // 30000 − 29000 × 1.1 is below 0
+    EXPECT_EQ(0, samples[1].r); // 30000 − 29000 × 1.1 is below 0
     EXPECT_EQ(28900, samples[1].g);
     EXPECT_EQ(30110, samples[1].b);
     EXPECT_EQ(7, samples[1].a);
@@ -195,7 +195,7 @@ TEST(KeyerShapingSearches, DecolourMovesTheSamplesAndLeavesThemInTheList) {
 
 TEST(KeyerShapingMoves, LocalShrinkIsNotTheInverseOfTheGrow) {
     fixcoef block = sphereKey(1000, 30000, 2000, 100, 5000, 20000);
-    const pixeli onAxis{3000, 30000, 2000, 0};  // axis 0, weight 1
+    const pixeli onAxis{3000, 30000, 2000, 0}; // axis 0, weight 1
     EXPECT_EQ(1, ljut_out(&onAxis, &block));
     EXPECT_FLOAT_EQ(20000.0f * 1.07f, block.l_out[0]);
     EXPECT_EQ(1, ldnt_out(&onAxis, &block));
@@ -219,12 +219,10 @@ TEST(KeyerShapingMoves, NestingRuleByMode) {
         float expectedIn, expectedMid, expectedOut;
     };
     const Case cases[] = {
-        {0, 500, 300, 200, 500, 500, 500},  // inner wins
-        {1, 500, 300, 200, 300, 300, 300},  // middle wins
-        {1, 100, 300, 400, 100, 300, 400},
-        {2, 500, 300, 200, 200, 200, 200},  // outer wins
-        {2, 100, 300, 400, 100, 300, 400},
-        {3, 500, 300, 200, 500, 300, 200},  // anything else: unchanged
+        {0, 500, 300, 200, 500, 500, 500},                                    // inner wins
+        {1, 500, 300, 200, 300, 300, 300},                                    // middle wins
+        {1, 100, 300, 400, 100, 300, 400}, {2, 500, 300, 200, 200, 200, 200}, // outer wins
+        {2, 100, 300, 400, 100, 300, 400}, {3, 500, 300, 200, 500, 300, 200}, // anything else: unchanged
     };
     for (const Case& c : cases) {
         fixcoef block = sphereKey(1000, 1000, 1000, 0, 0, 0);
@@ -251,8 +249,9 @@ TEST(KeyerShapingMoves, OuterPushedBelowTheInnerRadiusPullsTheOthersDown) {
 // Colours
 
 TEST(KeyerShapingColours, HsvRoundTripAndBackdropClasses) {
-    const float colours[][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.2f, 0.7f, 0.3f}, {0.9f, 0.9f, 0.1f},
-                                {0.5f, 0.5f, 0.5f}, {0, 0, 0}, {0.3f, 0.1f, 0.6f}, {0.95f, 0.2f, 0.5f}};
+    const float colours[][3] = {{1, 0, 0},          {0, 1, 0},          {0, 0, 1},
+                                {0.2f, 0.7f, 0.3f}, {0.9f, 0.9f, 0.1f}, {0.5f, 0.5f, 0.5f},
+                                {0, 0, 0},          {0.3f, 0.1f, 0.6f}, {0.95f, 0.2f, 0.5f}};
     for (const auto& c : colours) {
         float h, s, v, r, g, b;
         rgbtohsv(c[0], c[1], c[2], &h, &s, &v);
@@ -262,17 +261,18 @@ TEST(KeyerShapingColours, HsvRoundTripAndBackdropClasses) {
         EXPECT_NEAR(c[0], r, 1e-6f);
         EXPECT_NEAR(c[1], g, 1e-6f);
         EXPECT_NEAR(c[2], b, 1e-6f);
-        hsvtorgb(h + 6.0f, s, v, &r, &g, &b);  // the hue wraps
+        hsvtorgb(h + 6.0f, s, v, &r, &g, &b); // the hue wraps
         EXPECT_NEAR(c[0], r, 1e-5f);
     }
     struct Case {
         float h, s, v;
         int backClass;
     };
-    const Case cases[] = {{0, 0.05f, 0.8f, kBackWhite}, {0, 0.05f, 0.7f, kBackGrey}, {0, 0.05f, 0.3f, kBackGrey},
-                          {0, 0.05f, 0.29f, kBackBlack}, {0.2f, 0.5f, 0.5f, kBackRed}, {1.0f, 0.5f, 0.5f, kBackYellow},
-                          {2.0f, 0.5f, 0.5f, kBackGreen}, {3.0f, 0.5f, 0.5f, kBackCyan}, {4.0f, 0.5f, 0.5f, kBackBlue},
-                          {5.0f, 0.5f, 0.5f, kBackMagenta}, {5.6f, 0.5f, 0.5f, kBackRed}};
+    const Case cases[] = {
+        {0, 0.05f, 0.8f, kBackWhite},     {0, 0.05f, 0.7f, kBackGrey},   {0, 0.05f, 0.3f, kBackGrey},
+        {0, 0.05f, 0.29f, kBackBlack},    {0.2f, 0.5f, 0.5f, kBackRed},  {1.0f, 0.5f, 0.5f, kBackYellow},
+        {2.0f, 0.5f, 0.5f, kBackGreen},   {3.0f, 0.5f, 0.5f, kBackCyan}, {4.0f, 0.5f, 0.5f, kBackBlue},
+        {5.0f, 0.5f, 0.5f, kBackMagenta}, {5.6f, 0.5f, 0.5f, kBackRed}};
     for (const Case& c : cases)
         EXPECT_EQ(c.backClass, def_backcolor(c.h, c.s, c.v)) << c.h << " " << c.s << " " << c.v;
 }
@@ -341,8 +341,8 @@ TEST(KeyerShapingKey, PickingTheBackdropAndCleaningItKeysThePicture) {
     EXPECT_GT(opaque, count * 99 / 100);
 
     std::vector<pixeli> result(picture.foreground.size());
-    ASSERT_EQ(0, doPrimProc(picture.foreground.data(), result.data(), nullptr, nullptr, picture.width,
-                            picture.height, &block));
+    ASSERT_EQ(0, doPrimProc(picture.foreground.data(), result.data(), nullptr, nullptr, picture.width, picture.height,
+                            &block));
     long backdrop = 0, backdropClear = 0, subject = 0, subjectOpaque = 0;
     for (std::size_t i = 0; i < result.size(); ++i) {
         if (picture.coverage[i] == 0.0f) {

@@ -1,10 +1,10 @@
 // The whole chain on a made picture, written as PPM files into the test's working folder (the build folder) for a
 // person to look at: keyer-check-foreground.ppm, -composite.ppm and -matte.ppm. The test itself checks that the
 // backdrop gives way to the background and the subject stays.
-#include "KeyerCore.h"
-#include "KeyerPostProcessing.h"
+#include "station/chromakey/KeyerCore.h"
+#include "station/chromakey/KeyerPostProcessing.h"
 
-#include "SyntheticKeyPicture.h"
+#include "station/chromakey/tests/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +25,19 @@ bool writePPM(const std::filesystem::path& path, const std::vector<pixeli>& map,
     return bool(file);
 }
 
-}  // namespace
+} // namespace
 
 TEST(KeyerVisualCheck, BackdropGivesWayToTheBackgroundAndTheSubjectStays) {
     const int width = 480, height = 360;
     const SyntheticKeyPicture picture = makeSyntheticKeyPicture(width, height);
-    const fixcoef block = makeSyntheticKey(picture, 0);  // blend colours from the blurred background
+    const fixcoef block = makeSyntheticKey(picture, 0); // blend colours from the blurred background
     const std::size_t count = picture.foreground.size();
     std::vector<pixeli> keyed(count), composite(count), matte(count);
-    ASSERT_EQ(0, doPrimProc(picture.foreground.data(), keyed.data(), picture.background.data(), nullptr, width,
-                            height, &block));
+    ASSERT_EQ(0, doPrimProc(picture.foreground.data(), keyed.data(), picture.background.data(), nullptr, width, height,
+                            &block));
     ASSERT_EQ(0, doDefocusMask(keyed.data(), width, height, 2, 1, 0.0f));
-    ASSERT_EQ(height, doComposite(keyed.data(), picture.background.data(), composite.data(), matte.data(), width,
-                                  height));
+    ASSERT_EQ(height,
+              doComposite(keyed.data(), picture.background.data(), composite.data(), matte.data(), width, height));
 
     const std::filesystem::path folder = std::filesystem::current_path();
     EXPECT_TRUE(writePPM(folder / "keyer-check-foreground.ppm", picture.foreground, width, height));

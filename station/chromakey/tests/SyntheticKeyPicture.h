@@ -3,9 +3,9 @@
 // behind it. Colours are whole bytes times 256, as maps converted from 8-bit offscreens are. Deterministic.
 #pragma once
 
-#include "KeyerCore.h"
-#include "KeyerMemory.h"
-#include "KeyerShaping.h"
+#include "station/chromakey/KeyerCore.h"
+#include "station/chromakey/KeyerMemory.h"
+#include "station/chromakey/KeyerShaping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +16,12 @@
 struct SyntheticKeyPicture {
     int width = 0;
     int height = 0;
-    pixeli backdrop{};                  // the backdrop colour at the centre of the lighting
-    std::vector<pixeli> foreground;     // the camera picture
-    std::vector<pixeli> background;     // the replacement background
-    std::vector<float> coverage;        // how much subject each pixel holds (0 backdrop, 1 subject)
-    std::vector<pixeli> backdropSamples;  // colours picked from pure backdrop, as an operator would
-    std::vector<pixeli> subjectSamples;   // colours picked from the subject that must stay opaque
+    pixeli backdrop{};                   // the backdrop colour at the centre of the lighting
+    std::vector<pixeli> foreground;      // the camera picture
+    std::vector<pixeli> background;      // the replacement background
+    std::vector<float> coverage;         // how much subject each pixel holds (0 backdrop, 1 subject)
+    std::vector<pixeli> backdropSamples; // colours picked from pure backdrop, as an operator would
+    std::vector<pixeli> subjectSamples;  // colours picked from the subject that must stay opaque
 };
 
 namespace synthetic {
@@ -40,7 +40,7 @@ struct Random {
         state ^= state << 5;
         return state;
     }
-    float uniform() { return float(next() >> 8) / 16777216.0f; }  // 0 to 1
+    float uniform() { return float(next() >> 8) / 16777216.0f; } // 0 to 1
 };
 
 inline UInt16 toByteChannel(float value) {
@@ -48,7 +48,7 @@ inline UInt16 toByteChannel(float value) {
     return UInt16(byte << 8);
 }
 
-}  // namespace synthetic
+} // namespace synthetic
 
 inline SyntheticKeyPicture makeSyntheticKeyPicture(int width, int height) {
     using namespace synthetic;
@@ -82,7 +82,7 @@ inline SyntheticKeyPicture makeSyntheticKeyPicture(int width, int height) {
     const int strands = std::max(40, int(scale / 8.0f));
     const float strandWidth = std::max(0.6f, scale / 4000.0f);
     for (int s = 0; s < strands; ++s) {
-        const float angle = std::numbers::pi_v<float> * (1.05f + 0.9f * random.uniform());  // over the top of the head
+        const float angle = std::numbers::pi_v<float> * (1.05f + 0.9f * random.uniform()); // over the top of the head
         float px = headX + std::cos(angle) * headRadius * 0.95f;
         float py = headY + std::sin(angle) * headRadius * 1.2f * 0.95f;
         float direction = angle + (random.uniform() - 0.5f) * 0.6f;
@@ -133,14 +133,14 @@ inline SyntheticKeyPicture makeSyntheticKeyPicture(int width, int height) {
             const float c = picture.coverage[i];
             // Spill: the backdrop's green creeps into the subject's edge.
             const float spill = 0.25f * c * (1.0f - c) * 4.0f;
-            picture.foreground[i] = pixeli{toByteChannel(br * (1 - c) + sr * c),
-                                           toByteChannel(bg * (1 - c) + (sg + spill * 8000.0f) * c),
-                                           toByteChannel(bb * (1 - c) + sb * c), 0};
+            picture.foreground[i] =
+                pixeli{toByteChannel(br * (1 - c) + sr * c), toByteChannel(bg * (1 - c) + (sg + spill * 8000.0f) * c),
+                       toByteChannel(bb * (1 - c) + sb * c), 0};
             // Background: an evening sky over a darker band.
             const float t = float(y) / height;
-            picture.background[i] = pixeli{toByteChannel(12000.0f + 40000.0f * t), toByteChannel(20000.0f + 15000.0f * t),
-                                           toByteChannel(50000.0f - 30000.0f * t + 3000.0f * std::sin(x * 0.01f)),
-                                           0};
+            picture.background[i] =
+                pixeli{toByteChannel(12000.0f + 40000.0f * t), toByteChannel(20000.0f + 15000.0f * t),
+                       toByteChannel(50000.0f - 30000.0f * t + 3000.0f * std::sin(x * 0.01f)), 0};
         }
     }
 
