@@ -76,8 +76,7 @@ Boolean updateProcessFile(SInt16 package, const char* picturePath) {
         dictionary = existing->dictionary();
     dictionary["version"] = cocoa::PlistValue(kProcessedRecordVersion);
     dictionary[packageKey(package)] = cocoa::PlistValue(true);
-    std::string xml = cocoa::PlistValue(dictionary).toXML();
-    return cocoa::WriteFileAtomically(record, xml.data(), xml.size());
+    return cocoa::PlistValue(dictionary).writeToFile(record);
 }
 
 Boolean processedPhotoFile(SInt16 package, const char* picturePath) {

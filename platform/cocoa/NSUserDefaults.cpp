@@ -4,11 +4,9 @@
 #include "platform/cocoa/NSUserDefaults.h"
 
 #include "platform/cocoa/NSBundle.h"
+#include "platform/posix/XdgFolders.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -27,18 +25,6 @@ std::mutex gStandardLock;
 std::unique_ptr<NSUserDefaults> gStandard;
 // Objects that reset replaced stay alive until exit, so a reference taken before the reset never dangles.
 std::vector<std::unique_ptr<NSUserDefaults>> gRetired;
-
-std::filesystem::path HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
 
 } // namespace
 
@@ -65,7 +51,8 @@ std::filesystem::path NSUserDefaults::file() const {
             c = '_';
     if (name.empty())
         name = "_";
-    return UserDefaultsFolder() / (name + ".plist");
+    const std::filesystem::path folder = UserDefaultsFolder();
+    return folder.empty() ? folder : folder / (name + ".plist");
 }
 
 // A file that is missing or damaged (not a property list, or not a dictionary) reads as an empty domain.
@@ -76,7 +63,8 @@ void NSUserDefaults::loadLocked() const {
         return;
     fLoaded = true;
     fStored.clear();
-    std::optional<PlistValue> stored = PlistValue::fromFile(file());
+    const std::filesystem::path path = file();
+    std::optional<PlistValue> stored = path.empty() ? std::nullopt : PlistValue::fromFile(path);
     if (stored && stored->isDictionary())
         fStored = std::move(stored->dictionary());
 }
@@ -129,20 +117,22 @@ PlistDictionary NSUserDefaults::persistentDomain() const {
     return fStored;
 }
 
-bool NSUserDefaults::synchronize() {
+bool NSUserDefaults::synchronize(std::string* error) {
     std::lock_guard lock(fLock);
     if (!fDirty)
         return true;
-    std::filesystem::path path = file();
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec)
-        return false;
-    std::string xml = PlistValue(fStored).toXML();
-    if (xml.empty() || !WriteFileAtomically(path, xml.data(), xml.size(), kDefaultsFileMode))
-        return false;
-    fDirty = false;
-    return true;
+    const std::filesystem::path path = file();
+    posix::FileError failure;
+    if (path.empty())
+        posix::Fail(&failure, fDomain, ENOENT, "no folder for settings (the user has no home folder)");
+    else if (posix::MakePrivateFolders(path.parent_path(), &failure) &&
+             PlistValue(fStored).writeToFile(path, kDefaultsFileMode, &failure)) {
+        fDirty = false;
+        return true;
+    }
+    if (error)
+        *error = failure.message;
+    return false;
 }
 
 void SetApplicationDomain(const std::string& domain) {
@@ -172,10 +162,7 @@ std::filesystem::path UserDefaultsFolder() {
         if (!gFolder.empty())
             return gFolder;
     }
-    // As the XDG base-directory rules say, a relative $XDG_CONFIG_HOME is ignored.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
-        return config;
-    return HomeFolder() / ".config";
+    return posix::ConfigHome();
 }
 
 } // namespace cocoa

@@ -33,9 +33,12 @@ public:
     // Only the values stored in this domain.
     PlistDictionary persistentDomain() const;
 
-    // Writes the domain's file when something changed since it was read or written; false on failure.
-    bool synchronize();
+    // Writes the domain's file when something changed since it was read or written; false on failure, with the
+    // reason naming the file in `error` ("...: Read-only file system"). The values stay changed in memory, so a
+    // later call tries again.
+    bool synchronize(std::string* error = nullptr);
 
+    // The domain's file; empty when there is no folder for it.
     std::filesystem::path file() const;
 
 private:
@@ -52,7 +55,8 @@ private:
 // The domain of standardUserDefaults (default: the bundle identifier of Info.plist, else the program's name).
 void SetApplicationDomain(const std::string& domain);
 std::string ApplicationDomain();
-// The folder the domain files live in (empty restores $XDG_CONFIG_HOME or ~/.config).
+// The folder the domain files live in (empty restores $XDG_CONFIG_HOME or ~/.config; see XdgFolders.h). Empty
+// when the user has no home folder.
 void SetUserDefaultsFolder(const std::filesystem::path& folder);
 std::filesystem::path UserDefaultsFolder();
 

@@ -4,14 +4,11 @@
 // holding a NUL character.
 #include "platform/cocoa/PlistValue.h"
 
+#include "platform/posix/AtomicFile.h"
+
 #include <plist/plist.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -380,22 +377,6 @@ std::optional<PlistValue> FromNode(plist_t node) {
     return std::nullopt;
 }
 
-std::atomic<unsigned> gTempCounter{0};
-
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = ::write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        length -= std::size_t(written);
-    }
-    return true;
-}
-
 } // namespace
 
 PlistValue::PlistValue() : fValue(PlistDictionary{}) {}
@@ -522,52 +503,11 @@ std::vector<std::uint8_t> PlistValue::toBinary() const {
     return result;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t length) {
-    return WriteFileAtomically(file, bytes, length, 0666);
-}
-
-bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t length,
-                         unsigned newFileMode) {
-    if (file.filename().empty() || (!bytes && length > 0))
-        return false;
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty())
-        folder = ".";
-
-    // The temporary name starts with a dot and is unique to this process and call, so two writers never share
-    // one.
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(gTempCounter.fetch_add(1)));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(newFileMode & 07777));
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    // A file that is replaced keeps its permissions.
-    struct stat old {};
-    bool ok = true;
-    if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, static_cast<const std::uint8_t*>(bytes), length);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+bool PlistValue::writeToFile(const std::filesystem::path& file, unsigned newFileMode, posix::FileError* error) const {
+    const std::string xml = toXML();
+    if (xml.empty())
+        return posix::Fail(error, file, EINVAL, "could not be put as a property list");
+    return posix::WriteFileAtomically(file, xml.data(), xml.size(), newFileMode, error);
 }
 
 } // namespace cocoa

@@ -4,6 +4,8 @@
 // keys up to their first NUL character: the limits of libplist, which reads and writes them.
 #pragma once
 
+#include "platform/posix/FileError.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -73,17 +75,13 @@ public:
     static std::optional<PlistValue> fromFile(const std::filesystem::path& file);
     std::string toXML() const;
     std::vector<std::uint8_t> toBinary() const;
+    // Writes the XML form to `file` through the atomic writer (a new file gets `newFileMode`, less the umask);
+    // false with the reason on failure, the old file then as it was.
+    bool writeToFile(const std::filesystem::path& file, unsigned newFileMode = 0666,
+                     posix::FileError* error = nullptr) const;
 
 private:
     std::variant<PlistDictionary, PlistArray, std::string, PlistData, std::int64_t, double, bool, PlistDate> fValue;
 };
-
-// Writes the bytes to a temporary file in the same folder and renames it over `file`, so a crash never leaves a
-// half-written file; false (and the old file untouched) on any failure.
-bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t length);
-// The same, giving a file that does not exist yet the permission bits `newFileMode` (less the umask); a file that
-// is replaced keeps its own. The first form uses 0666.
-bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t length,
-                         unsigned newFileMode);
 
 } // namespace cocoa

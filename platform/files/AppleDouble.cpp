@@ -5,6 +5,7 @@
 
 #include "platform/carbon/Endian.h"
 #include "platform/files/FilesInternal.h"
+#include "platform/posix/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,32 +172,9 @@ OSErr WriteSidecar(const fs::path& item, const AppleDoubleContents& contents) {
         return noErr;
     }
     std::vector<UInt8> bytes = SerializeAppleDouble(contents);
-    fs::path temp = sidecar;
-    temp += ".TempFile";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return ErrnoToOSErr(errno);
-    size_t done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        done += size_t(n);
-    }
-    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL)
-        error = errno;
-    ::close(fd);
-    if (error == 0 && ::rename(temp.c_str(), sidecar.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        return ErrnoToOSErr(error);
-    }
+    posix::FileError failure;
+    if (!posix::WriteFileAtomically(sidecar, bytes.data(), bytes.size(), 0644, &failure))
+        return ErrnoToOSErr(failure.code);
     detail::ForgetListing(item.parent_path());
     return noErr;
 }

@@ -1,15 +1,21 @@
 // What the parts of the file layer share among themselves: folder listings in catalog order, name lookup with the
 // case-insensitive and shortened-name fallbacks, time conversions, the open-fork table and the fault seam.
+// The parts: FileNames.cpp (names and lookups), FolderListings.cpp, CatalogInfo.cpp (item information),
+// FileItems.cpp (creating, deleting, moving, locking), SpecialFolders.cpp, FileErrors.cpp (result codes and the
+// fault seam), Forks.cpp, AppleDouble.cpp, ResourceHandles.cpp, FolderIDs.cpp and MountedVolumes.cpp.
 #pragma once
 
+#include "platform/files/AppleDouble.h"
 #include "platform/files/Files.h"
 #include "platform/files/MountedVolumes.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace files::detail {
@@ -18,6 +24,24 @@ namespace fs = std::filesystem;
 
 // The fault seam's answer for an operation on `path` (noErr when no hook is set).
 OSErr CheckFault(Operation operation, const fs::path& path);
+
+// Names (FileNames.cpp)
+std::string LowerASCII(std::string_view s);
+// Whether anything is at the path, a dangling link included.
+bool ItemExists(const fs::path& p);
+// The item's status, following a link; a dangling link is seen as itself.
+bool StatItem(const fs::path& p, struct stat* st);
+// A Pascal string's text, and a text into a Pascal string of at most `capacity` characters.
+std::string MacName(ConstStr255Param p);
+void SetName(StringPtr dst, std::string_view name, size_t capacity);
+// True when the path is the mount point of a volume (giving its number and table entry).
+bool IsMountRoot(const fs::path& path, SInt16* vRefNum, MountedVolume* volume);
+// The folder a catalog call means by (vRefNum, dirID): 0 stands for the root, as the volume's default folder.
+std::optional<fs::path> FolderOf(SInt16 vRefNum, SInt32 dirID);
+// The file specification of an existing item (or of one that would be at `path`, whose folder exists).
+OSErr SpecForPath(const fs::path& path, FSSpec* spec);
+// A catalog Unicode name as one on-disk component: '/' and ':' both become ':'.
+OSErr UnicodeDiskName(UniCharCount length, const UniChar* name, std::string* disk);
 
 // Sidecars: "._name" beside the item "name".
 inline constexpr std::string_view kSidecarPrefix = "._";
@@ -33,6 +57,8 @@ struct ListedItem {
 std::optional<std::vector<ListedItem>> ListFolder(const fs::path& folder);
 // Drops what is known of a folder's items; every change made through this layer calls it.
 void ForgetListing(const fs::path& folder);
+// The same for the folder an item lies in.
+void ForgetListingOf(const fs::path& item);
 
 // The number the catalog gives a file (its inode, held to 31 bits).
 UInt32 FileNumber(const struct stat& st);
@@ -56,6 +82,19 @@ OSErr ResolveSpec(const FSSpec& spec, Resolved* out);
 UInt32 UnixToMacLocal(double unixSeconds);
 double MacLocalToUnix(UInt32 macSeconds);
 constexpr double kSeconds1904To1970 = 2082844800.0;
+double ModificationSeconds(const struct stat& st);
+// The creation date of an item in Unix seconds: the one set in its sidecar, else the file system's birth time.
+std::optional<double> CreationSeconds(const fs::path& path, const AppleDoubleContents& sidecar);
+
+// Finder information between host records and the big-endian bytes of a sidecar (CatalogInfo.cpp).
+void FInfoToBytes(const FInfo& f, UInt8* b);
+FInfo FInfoFromBytes(const UInt8* b);
+
+// The Trash (SpecialFolders.cpp): whether a folder is the Trash's files/ folder, and a move into it under
+// `nameInTrash` by `move` with the restore record written first (nothing moves when it cannot be written).
+bool IsTrashFilesFolder(const fs::path& folder);
+OSErr MoveIntoTrash(const fs::path& item, const std::string& nameInTrash,
+                    const std::function<OSErr(const fs::path& destination)>& move);
 
 // A locked file is one whose owner may not write it.
 bool IsLockedMode(mode_t mode);

@@ -16,6 +16,8 @@
 // nothing, as a stale ID gave dirNFErr on the Mac.
 
 #include "platform/files/FilesInternal.h"
+#include "platform/posix/AtomicFile.h"
+#include "platform/posix/XdgFolders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -291,11 +293,7 @@ private:
             fFile = env;
             return;
         }
-        fs::path state;
-        if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/')
-            state = xdg;
-        else if (const char* home = std::getenv("HOME"); home && *home == '/')
-            state = fs::path(home) / ".local" / "state";
+        const fs::path state = posix::StateHome();
         if (!state.empty())
             fFile = state / "nelv" / "folder-ids";
     }
@@ -403,9 +401,7 @@ private:
         int lockFd = -1;
         if (!fFile.empty()) {
             // A folder made for the registry is the user's own; one that was there is left as it is.
-            std::error_code ec;
-            if (fs::create_directories(fFile.parent_path(), ec))
-                fs::permissions(fFile.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
+            posix::MakePrivateFolders(fFile.parent_path());
             fs::path lockFile = fFile;
             lockFile += ".lock";
             lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -455,18 +451,9 @@ private:
                 text += folderLine(v, id, e.rel, identity);
             }
         }
-        fs::path temp = fFile;
-        temp += ".new";
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return;
-        bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok || ::rename(temp.c_str(), fFile.c_str()) != 0) {
-            ::unlink(temp.c_str());
-            return;
-        }
-        sync();
+        // Should the rewrite fail, the file stays as it was: longer, but whole.
+        if (posix::WriteFileAtomically(fFile, text.data(), text.size(), 0600))
+            sync();
     }
 
     // Looks for a moved folder by its inode: below the nearest remaining ancestor of its old place, then below

@@ -7,12 +7,12 @@
 // go back to the inbox at the next launch.
 #include "printcenter/app/MyApplicationDelegate.h"
 
+#include "platform/appkit/NSAlert.h"
+#include "platform/appkit/NSFileManager.h"
+#include "platform/appkit/NSLog.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/TextEncoding.h"
-#include "platform/cocoa/NSAlert.h"
 #include "platform/cocoa/NSBundle.h"
-#include "platform/cocoa/NSFileManager.h"
-#include "platform/cocoa/NSLog.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/PrintJob.h"

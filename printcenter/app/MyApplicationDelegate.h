@@ -2,9 +2,9 @@
 // half second, the printer queues, the general log, and the orderly start and end of a run.
 #pragma once
 
-#include "platform/cocoa/NSApplication.h"
-#include "platform/cocoa/NSRunLoop.h"
-#include "platform/cocoa/NSThread.h"
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/NSThread.h"
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"

@@ -5,8 +5,8 @@
 // then threadLock, never the other way.
 #include "printcenter/app/PrinterQueue.h"
 
-#include "platform/cocoa/NSRunLoop.h"
-#include "platform/cocoa/NSThread.h"
+#include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/NSThread.h"
 #include "printcenter/core/PrintJob.h"
 #include "printcenter/drivers/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"

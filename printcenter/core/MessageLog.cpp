@@ -2,9 +2,9 @@
 // locks, and no lock of this file is held while a receiver is called.
 #include "printcenter/core/MessageLog.h"
 
+#include "platform/appkit/NSFileHandle.h"
+#include "platform/appkit/NSLog.h"
 #include "platform/cocoa/NSBundle.h"
-#include "platform/cocoa/NSFileHandle.h"
-#include "platform/cocoa/NSLog.h"
 #include "printcenter/core/Preferences.h"
 
 #include <cstdarg>

@@ -1,9 +1,10 @@
 // The settings over the platform's user defaults. An absent or zero integer gives its getter's default.
 #include "printcenter/core/Preferences.h"
 
+#include "platform/appkit/NSLog.h"
+#include "platform/appkit/NSOpenPanel.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
-#include "platform/cocoa/NSLog.h"
-#include "platform/cocoa/NSOpenPanel.h"
 #include "platform/cocoa/NSUserDefaults.h"
 
 #include <cmath>
@@ -19,7 +20,9 @@ std::optional<cocoa::PlistValue> Stored(const std::string& key) {
 void Store(const std::string& key, cocoa::PlistValue value) {
     cocoa::NSUserDefaults& defaults = cocoa::NSUserDefaults::standardUserDefaults();
     defaults.setObject(value, key);
-    defaults.synchronize();
+    // A setting that could not be saved must not look saved: say which one, where and why.
+    if (std::string error; !defaults.synchronize(&error))
+        cocoa::NSLog("The setting \"" + key + "\" could not be saved: " + UTF8ToMacRoman(error));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // never have found a printer.
 #include "printcenter/drivers/PrinterTypes.h"
 
-#include "platform/cocoa/NSLog.h"
+#include "platform/appkit/NSLog.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // check (the operator runs this tool on a printer of his choosing).
 #include "printcenter/drivers/SonyFirmware.h"
 
-#include "platform/cocoa/NSFileHandle.h"
-#include "platform/cocoa/NSFileManager.h"
-#include "platform/cocoa/NSOpenPanel.h"
+#include "platform/appkit/NSFileHandle.h"
+#include "platform/appkit/NSFileManager.h"
+#include "platform/appkit/NSOpenPanel.h"
 #include "printcenter/core/Preferences.h"
 
 #include <cstring>

@@ -19,10 +19,7 @@ protected:
     }
     void TearDown() override { SetExecutablePath({}); }
 
-    void WriteInfo(const PlistValue& info) {
-        std::string xml = info.toXML();
-        ASSERT_TRUE(WriteFileAtomically(fContents / "Info.plist", xml.data(), xml.size()));
-    }
+    void WriteInfo(const PlistValue& info) { ASSERT_TRUE(info.writeToFile(fContents / "Info.plist")); }
 
     TempFolder fFolder;
     std::filesystem::path fContents;

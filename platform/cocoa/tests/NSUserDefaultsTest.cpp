@@ -4,6 +4,7 @@
 
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/tests/CocoaTestSupport.h"
+#include "platform/testing/ScopedProcessSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -25,29 +26,6 @@ protected:
     }
 
     TempFolder fFolder;
-};
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : fName(name) {
-        if (const char* old = std::getenv(name))
-            fOld = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (fOld)
-            ::setenv(fName, fOld->c_str(), 1);
-        else
-            ::unsetenv(fName);
-    }
-
-private:
-    const char* fName;
-    std::optional<std::string> fOld;
 };
 
 } // namespace
@@ -124,6 +102,41 @@ TEST_F(NSUserDefaultsTest, FailedWriteReportsFalseAndKeepsTheChange) {
     SetUserDefaultsFolder(fFolder.path() / "new folder");
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_EQ(NSUserDefaults("com.example.blocked").objectForKey("key"), PlistValue(1));
+}
+
+TEST_F(NSUserDefaultsTest, FailedWriteGivesTheFileAndTheReason) {
+    std::ofstream(fFolder.path() / "blocked") << "x";
+    SetUserDefaultsFolder(fFolder.path() / "blocked");
+    NSUserDefaults blocked("com.example.blocked");
+    blocked.setObject(PlistValue(1), "key");
+    std::string error;
+    EXPECT_FALSE(blocked.synchronize(&error));
+    EXPECT_EQ(error, (fFolder.path() / "blocked").string() + ": Not a directory");
+
+    // A write that stops part way (as on a full disk) leaves the old file whole and says why.
+    SetUserDefaultsFolder(fFolder.path());
+    NSUserDefaults defaults("com.example.full");
+    defaults.setObject(PlistValue("old"), "key");
+    ASSERT_TRUE(defaults.synchronize());
+    const std::string before = ReadText(defaults.file());
+    defaults.setObject(PlistValue(std::string(4096, 'x')), "key");
+    {
+        ScopedFileSizeLimit limit(before.size() + 16);
+        EXPECT_FALSE(defaults.synchronize(&error));
+    }
+    EXPECT_EQ(error, defaults.file().string() + ": File too large");
+    EXPECT_EQ(ReadText(defaults.file()), before);
+    EXPECT_EQ(fFolder.names(), (std::vector<std::string>{"blocked", "com.example.full.plist"}));
+    ASSERT_TRUE(defaults.synchronize(&error));
+}
+
+TEST_F(NSUserDefaultsTest, NoHomeFolderMeansNoFileRatherThanOneInTheWorkingFolder) {
+    SetUserDefaultsFolder({});
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv home("HOME", "relative-home");
+    // The user database still knows a home folder for the user running the test, so only the shape is checked.
+    EXPECT_TRUE(UserDefaultsFolder().empty() || UserDefaultsFolder().is_absolute()) << UserDefaultsFolder();
+    EXPECT_NE(UserDefaultsFolder(), "relative-home/.config");
 }
 
 TEST_F(NSUserDefaultsTest, DomainNamesAFileInsideTheFolder) {

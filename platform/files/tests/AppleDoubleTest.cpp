@@ -7,6 +7,9 @@
 #include "platform/files/ResourceHandles.h"
 #include "platform/files/tests/FileTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace filetest;
@@ -261,6 +264,38 @@ TEST_F(AppleDoubleTest, CreationDatesRoundTrip) {
     // The resource fork is the last entry, as Mac OS X places it.
     size_t entries = LoadUInt16BE(bytes.data() + 24);
     EXPECT_EQ(LoadUInt32BE(bytes.data() + 26 + (entries - 1) * 12), 2u);
+}
+
+TEST_F(AppleDoubleTest, TwoWritersOfOneSidecarEachStoreItWhole) {
+    // Each writer has its own temporary file, so neither loses its write to the other's rename, and a reader sees
+    // one whole sidecar or the other.
+    writeFile(tree() / "shared.jpg", "x");
+    std::vector<files::AppleDoubleContents> contents(2);
+    contents[0].resourceFork.assign(30000, 'a');
+    contents[1].resourceFork.assign(20000, 'b');
+    std::atomic<int> failures{0};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> writers;
+    for (size_t w = 0; w < contents.size(); ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 100; ++i) {
+                if (files::WriteSidecar(tree() / "shared.jpg", contents[w]) != noErr)
+                    ++failures;
+                const auto fork = files::ReadSidecar(tree() / "shared.jpg").resourceFork;
+                if (fork != contents[0].resourceFork && fork != contents[1].resourceFork)
+                    ++torn;
+            }
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(torn, 0);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tree()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"._shared.jpg", "shared.jpg"})) << "no temporary file is left";
 }
 
 } // namespace

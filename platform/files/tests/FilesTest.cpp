@@ -465,6 +465,42 @@ TEST_F(FilesTest, SpecialFoldersAndTheTrash) {
     EXPECT_EQ(FindFolder(kOnSystemDisk, FOUR_CHAR_CODE("none"), kDontCreateFolder, &v, &id), fnfErr);
 }
 
+TEST_F(FilesTest, AnItemWhoseTrashRecordCannotBeWrittenStaysWhereItIs) {
+    files::SetSpecialFolderPath(kTrashFolderType, fRoot / "Trash");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    ASSERT_EQ(FindFolder(kOnSystemDisk, kTrashFolderType, kDontCreateFolder, &v, &id), noErr);
+    for (const fs::path& folder : {fRoot / "Trash", fRoot / "Trash" / "files", fRoot / "Trash" / "info"})
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    // A record of that name is there already, left by an item of the same name that was emptied without it.
+    writeFile(fRoot / "Trash" / "info" / "job.jpg.trashinfo", "[Trash Info]\nPath=/elsewhere/job.jpg\n");
+    writeFile(tree() / "job.jpg", "job");
+    FSSpec file = specIn(tree(), "job.jpg");
+    CMovePBRec pb{};
+    pb.ioNamePtr = file.name;
+    pb.ioVRefNum = file.vRefNum;
+    pb.ioDirID = file.parID;
+    pb.ioNewDirID = id;
+    EXPECT_EQ(PBCatMoveSync(&pb), dupFNErr);
+    EXPECT_EQ(readFile(tree() / "job.jpg"), "job");
+    EXPECT_FALSE(fs::exists(fRoot / "Trash" / "files" / "job.jpg"));
+    // A record made after the item was put there by other means is refused the same way.
+    writeFile(fRoot / "Trash" / "files" / "job.jpg", "copied");
+    EXPECT_EQ(files::RecordTrashedItem(specIn(fRoot / "Trash" / "files", "job.jpg"), tree() / "job.jpg"), dupFNErr);
+
+    // A move that fails takes its record back.
+    fs::remove(fRoot / "Trash" / "info" / "job.jpg.trashinfo");
+    fs::remove(fRoot / "Trash" / "files" / "job.jpg");
+    files::SetFaultHook([](files::Operation operation, const fs::path&) {
+        return operation == files::Operation::Rename ? OSErr(ioErr) : OSErr(noErr);
+    });
+    EXPECT_EQ(PBCatMoveSync(&pb), ioErr);
+    files::SetFaultHook(nullptr);
+    EXPECT_EQ(readFile(tree() / "job.jpg"), "job");
+    EXPECT_FALSE(fs::exists(fRoot / "Trash" / "info" / "job.jpg.trashinfo"));
+    files::SetSpecialFolderPath(kTrashFolderType, {});
+}
+
 TEST_F(FilesTest, DatesOfItems) {
     writeFile(tree() / "dated", "x");
     const double may2009 = 1242570151; // 2009-05-17 14:22:31 UTC

@@ -1,7 +1,7 @@
 // Nelv-PrintCenter: the print center runs headless here (its window comes with a display presenter). Two settings
 // of a headless run come from the environment: NELV_CLOCK_SCALE runs the program's clock faster than the wall
 // clock (tests), and the simulated printers of SimulatedPrinters.h stand in for attached ones.
-#include "platform/cocoa/NSApplication.h"
+#include "platform/appkit/NSApplication.h"
 #include "platform/testing/ScaledClock.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrintCenterWindow.h"

@@ -2,9 +2,9 @@
 // real clock, and simulated printers with drivers.
 #pragma once
 
-#include "platform/cocoa/NSApplication.h"
-#include "platform/cocoa/NSRunLoop.h"
-#include "platform/cocoa/NSThread.h"
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/NSThread.h"
 #include "platform/testing/ScaledClock.h"
 #include "platform/testing/SimulatedPrinterDevice.h"
 #include "printcenter/core/tests/PrintCenterTestSupport.h"

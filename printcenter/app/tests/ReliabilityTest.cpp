@@ -117,9 +117,7 @@ protected:
         cocoa::PlistDictionary settings;
         settings["spool folder"] = cocoa::PlistValue(fSpool.string());
         settings["deleteJobMode"] = cocoa::PlistValue(1);
-        const std::string xml = cocoa::PlistValue(settings).toXML();
-        ASSERT_TRUE(
-            cocoa::WriteFileAtomically(fRoot / "config" / "com.nelv.printcenter.plist", xml.data(), xml.size()));
+        ASSERT_TRUE(cocoa::PlistValue(settings).writeToFile(fRoot / "config" / "com.nelv.printcenter.plist"));
         fEnvironment = {
             "HOME=" + (fRoot / "home").string(),
             "XDG_CONFIG_HOME=" + (fRoot / "config").string(),

@@ -1,10 +1,12 @@
 // The settings' defaults and stored forms, and the sheet's actions.
 #include "printcenter/core/Preferences.h"
 
-#include "platform/cocoa/NSOpenPanel.h"
+#include "platform/appkit/NSOpenPanel.h"
 #include "printcenter/core/tests/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -73,6 +75,20 @@ TEST_F(PreferencesTest, StoredValuesAreTagPlusOne) {
     EXPECT_TRUE(Preferences::getDoNotUseDnpSettings());
     setDefault("deviceTimeOut", 15);
     EXPECT_EQ(Preferences::getDeviceTimeOut(), 15.0);
+}
+
+TEST_F(PreferencesTest, ASettingThatCannotBeSavedIsLoggedWithItsFile) {
+    // The settings folder is a file, so nothing can be saved there.
+    std::ofstream(fRoot / "blocked") << "x";
+    cocoa::SetUserDefaultsFolder(fRoot / "blocked");
+    cocoa::NSUserDefaults::resetStandardUserDefaults();
+    pctest::CaughtConsole console;
+    Preferences sheet(nullptr);
+    sheet.controls().deleteJobTag = 0;
+    sheet.deleteJobButtonHit();
+    EXPECT_TRUE(console.contains("The setting \"deleteJobMode\" could not be saved: " + (fRoot / "blocked").string() +
+                                 ": Not a directory"))
+        << ::testing::PrintToString(console.lines());
 }
 
 TEST_F(PreferencesTest, TheSheetWritesEachSettingWhenClicked) {

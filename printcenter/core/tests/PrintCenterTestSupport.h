@@ -3,10 +3,10 @@
 // caught), scripted alerts, and printer-data files made from a few fields.
 #pragma once
 
+#include "platform/appkit/NSFileManager.h"
+#include "platform/appkit/NSLog.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
-#include "platform/cocoa/NSFileManager.h"
-#include "platform/cocoa/NSLog.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "printcenter/core/MessageLog.h"

@@ -2,7 +2,7 @@
 // Trash.
 #include "printcenter/core/PrintJob.h"
 
-#include "platform/cocoa/NSRunLoop.h"
+#include "platform/appkit/NSRunLoop.h"
 #include "printcenter/core/TLargeMemoryManager.h"
 #include "printcenter/core/tests/PrintCenterTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "printcenter/drivers/PrinterTypes.h"
 #include "printcenter/drivers/SonyFirmware.h"
 
-#include "platform/cocoa/NSOpenPanel.h"
+#include "platform/appkit/NSOpenPanel.h"
 #include "platform/testing/ScaledClock.h"
 #include "printcenter/core/tests/PrintCenterTestSupport.h"
 

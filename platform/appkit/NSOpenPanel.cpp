@@ -1,5 +1,5 @@
 // The installed open-panel presenter.
-#include "platform/cocoa/NSOpenPanel.h"
+#include "platform/appkit/NSOpenPanel.h"
 
 #include <mutex>
 

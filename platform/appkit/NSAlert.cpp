@@ -1,6 +1,6 @@
 // One alert at a time: the title and message go through ParamText's process-wide texts, so setting them and
 // running the alert happen under one lock.
-#include "platform/cocoa/NSAlert.h"
+#include "platform/appkit/NSAlert.h"
 
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/TextEncoding.h"

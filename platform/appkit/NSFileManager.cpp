@@ -1,7 +1,9 @@
 // The file manager over POSIX calls. Moves use renameat2 with RENAME_NOREPLACE, so that a move never replaces what
 // is at the destination, even when another process creates it at the same moment; a file system without that
 // flag falls back to a check followed by rename.
-#include "platform/cocoa/NSFileManager.h"
+#include "platform/appkit/NSFileManager.h"
+
+#include "platform/posix/FreedesktopTrash.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,11 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <mutex>
 #include <system_error>
 
 namespace cocoa {
@@ -22,16 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex gTrashLock;
-fs::path gTrashOverride;
-
 void SetError(std::string* error, const std::string& text) {
     if (error)
         *error = text;
-}
-
-std::string ErrnoText(int err) {
-    return std::generic_category().message(err);
 }
 
 double Seconds(const struct timespec& t) {
@@ -57,47 +47,6 @@ void Walk(const fs::path& root, const fs::path& relative, std::vector<std::strin
         if (folder)
             Walk(root, child, out);
     }
-}
-
-fs::path TrashRoot() {
-    {
-        std::lock_guard lock(gTrashLock);
-        if (!gTrashOverride.empty())
-            return gTrashOverride;
-    }
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-        return fs::path(data) / "Trash";
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
-        return fs::path(home) / ".local" / "share" / "Trash";
-    return {};
-}
-
-std::string PercentEncoded(const std::string& path) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("/-_.~", c))
-            out += char(c);
-        else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-bool MakePrivateFolder(const fs::path& folder, std::string* error) {
-    std::error_code ec;
-    if (fs::is_directory(folder, ec))
-        return true;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        SetError(error, folder.string() + ": " + ec.message());
-        return false;
-    }
-    fs::permissions(folder, fs::perms::owner_all, ec);
-    return true;
 }
 
 } // namespace
@@ -157,7 +106,7 @@ bool NSFileManager::createDirectoryAtPath(const std::string& path, bool withInte
     }
     if (::mkdir(path.c_str(), 0777) == 0)
         return true;
-    SetError(error, path + ": " + ErrnoText(errno));
+    SetError(error, path + ": " + posix::ErrnoText(errno));
     return false;
 }
 
@@ -171,7 +120,7 @@ bool NSFileManager::moveItemAtPath(const std::string& source, const std::string&
     int err = errno;
     if (err == EINVAL || err == ENOSYS) {
         if (Exists(destination)) {
-            SetError(error, destination + ": " + ErrnoText(EEXIST));
+            SetError(error, destination + ": " + posix::ErrnoText(EEXIST));
             return false;
         }
         if (::rename(source.c_str(), destination.c_str()) == 0)
@@ -180,7 +129,7 @@ bool NSFileManager::moveItemAtPath(const std::string& source, const std::string&
     }
     if (err == EXDEV) {
         if (Exists(destination)) {
-            SetError(error, destination + ": " + ErrnoText(EEXIST));
+            SetError(error, destination + ": " + posix::ErrnoText(EEXIST));
             return false;
         }
         std::error_code ec;
@@ -193,7 +142,7 @@ bool NSFileManager::moveItemAtPath(const std::string& source, const std::string&
         fs::remove_all(source, ec);
         return true;
     }
-    SetError(error, source + " -> " + destination + ": " + ErrnoText(err));
+    SetError(error, source + " -> " + destination + ": " + posix::ErrnoText(err));
     return false;
 }
 
@@ -208,54 +157,32 @@ bool NSFileManager::removeItemAtPath(const std::string& path, std::string* error
 }
 
 std::optional<std::string> NSFileManager::userTrashFolder(std::string* error) const {
-    const fs::path root = TrashRoot();
-    if (root.empty()) {
-        SetError(error, "the user has no home folder");
+    posix::FileError failure;
+    const std::optional<fs::path> files = posix::TrashFilesFolder(&failure);
+    if (!files) {
+        SetError(error, failure.message);
         return std::nullopt;
     }
-    if (!MakePrivateFolder(root / "files", error) || !MakePrivateFolder(root / "info", error))
-        return std::nullopt;
-    return (root / "files").string();
+    return files->string();
 }
 
 bool NSFileManager::trashItemAtPath(const std::string& path, const std::string& nameInTrash, std::string* error) {
-    if (nameInTrash.empty() || nameInTrash == "." || nameInTrash == ".." ||
-        nameInTrash.find('/') != std::string::npos) {
-        SetError(error, "not a name for the Trash: " + nameInTrash);
+    posix::FileError failure;
+    const auto move = [&](const fs::path& destination, posix::FileError* moveError) {
+        std::string reason;
+        if (moveItemAtPath(path, destination.string(), &reason))
+            return true;
+        moveError->message = reason;
         return false;
-    }
-    const std::optional<std::string> files = userTrashFolder(error);
-    if (!files)
-        return false;
-    const fs::path info = fs::path(*files).parent_path() / "info" / (nameInTrash + ".trashinfo");
-    const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        SetError(error, info.string() + ": " + ErrnoText(errno));
-        return false;
-    }
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    const std::string record =
-        "[Trash Info]\nPath=" + PercentEncoded(absolute.string()) + "\nDeletionDate=" + date + "\n";
-    const bool written = ::write(fd, record.data(), record.size()) == ssize_t(record.size());
-    ::close(fd);
-    if (!written || !moveItemAtPath(path, (fs::path(*files) / nameInTrash).string(), error)) {
-        if (!written)
-            SetError(error, info.string() + ": could not be written");
-        ::unlink(info.c_str());
-        return false;
-    }
-    return true;
+    };
+    if (posix::MoveToTrash(path, nameInTrash, move, &failure))
+        return true;
+    SetError(error, failure.message);
+    return false;
 }
 
 void SetUserTrashFolder(const fs::path& trashFolder) {
-    std::lock_guard lock(gTrashLock);
-    gTrashOverride = trashFolder;
+    posix::SetTrashFolder(trashFolder);
 }
 
 } // namespace cocoa

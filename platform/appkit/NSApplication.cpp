@@ -1,12 +1,12 @@
 // The application's run: launch notifications, the main run loop, and the orderly end. A termination signal only
 // sets a flag (the one thing a signal handler may do); the loop sees it within a tick and ends the run from the
 // main thread.
-#include "platform/cocoa/NSApplication.h"
+#include "platform/appkit/NSApplication.h"
 
+#include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/NSThread.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
-#include "platform/cocoa/NSRunLoop.h"
-#include "platform/cocoa/NSThread.h"
 
 #include <csignal>
 #include <cstdlib>

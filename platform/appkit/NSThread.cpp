@@ -1,8 +1,8 @@
 // Detached threads are counted, so that tests and the end of a program can wait for the ones still running.
-#include "platform/cocoa/NSThread.h"
+#include "platform/appkit/NSThread.h"
 
+#include "platform/appkit/NSLog.h"
 #include "platform/carbon/DateTime.h"
-#include "platform/cocoa/NSLog.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,7 +1,7 @@
 // File operations of the Foundation's file manager as the print center uses them: folders, the deep listing of a
 // folder as relative paths, moves that never replace an existing item, removal, attributes, and the user's Trash
-// (the freedesktop.org Trash: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash, with files/ and info/). Paths are
-// POSIX paths (UTF-8 on disk).
+// (the freedesktop.org Trash of platform/posix/FreedesktopTrash.h, the same one the File Manager's Trash folder
+// is). Paths are POSIX paths (UTF-8 on disk).
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -54,11 +54,13 @@ public:
     // missing; nothing, with the reason in `error`, when it cannot be found or made.
     std::optional<std::string> userTrashFolder(std::string* error = nullptr) const;
     // Moves the item into the Trash under `nameInTrash` with its restore record (info/<name>.trashinfo holding
-    // the original path and the deletion time); fails when the Trash holds that name already.
+    // the original path and the deletion time), the record first; fails when the Trash holds that name already or
+    // the record cannot be written, and then nothing is moved.
     bool trashItemAtPath(const std::string& path, const std::string& nameInTrash, std::string* error = nullptr);
 };
 
-// The Trash folder to use in place of the user's (tests); empty restores the user's.
+// The Trash folder to use in place of the user's (tests); empty restores the user's. It is the Trash module's one
+// override (posix::SetTrashFolder), so the File Manager's Trash follows it too.
 void SetUserTrashFolder(const std::filesystem::path& trashFolder);
 
 } // namespace cocoa

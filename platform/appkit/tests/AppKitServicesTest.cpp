@@ -1,21 +1,20 @@
 // The application services of the layer: the run loop and its timers, work for the main thread, detached threads,
 // the application's run and end, alerts from any thread, the file manager and the Trash, file handles, the
-// console and the system queries.
-#include "platform/cocoa/NSAlert.h"
-#include "platform/cocoa/NSApplication.h"
-#include "platform/cocoa/NSFileHandle.h"
-#include "platform/cocoa/NSFileManager.h"
-#include "platform/cocoa/NSLog.h"
-#include "platform/cocoa/NSOpenPanel.h"
-#include "platform/cocoa/NSRunLoop.h"
-#include "platform/cocoa/NSThread.h"
-#include "platform/cocoa/SystemInfo.h"
+// console.
+#include "platform/appkit/NSAlert.h"
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSFileHandle.h"
+#include "platform/appkit/NSFileManager.h"
+#include "platform/appkit/NSLog.h"
+#include "platform/appkit/NSOpenPanel.h"
+#include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/NSThread.h"
 
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
-#include "platform/cocoa/tests/CocoaTestSupport.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +303,23 @@ TEST(FileManager, TheTrashKeepsARestoreRecord) {
     SetUserTrashFolder({});
 }
 
+TEST(FileManager, AnItemWhoseRestoreRecordCannotBeWrittenStaysAndTheReasonIsGiven) {
+    TempFolder folder;
+    SetUserTrashFolder(folder.path() / "Trash");
+    NSFileManager& files = NSFileManager::defaultManager();
+    ASSERT_TRUE(files.userTrashFolder());
+    fs::remove_all(folder.path() / "Trash" / "info");
+    std::ofstream(folder.path() / "Trash" / "info") << "in the way";
+    const std::string item = (folder.path() / "job").string();
+    std::ofstream(item) << "x";
+    std::string error;
+    EXPECT_FALSE(files.trashItemAtPath(item, "job", &error));
+    EXPECT_EQ(error, (folder.path() / "Trash" / "info").string() + ": Not a directory");
+    EXPECT_TRUE(fs::exists(item));
+    EXPECT_FALSE(fs::exists(folder.path() / "Trash" / "files" / "job"));
+    SetUserTrashFolder({});
+}
+
 TEST(FileHandle, ReadsSeeksAndWrites) {
     TempFolder folder;
     const std::string path = (folder.path() / "f").string();
@@ -335,18 +351,6 @@ TEST(Console, LinesReachTheSink) {
 TEST(OpenPanel, HeadlessCancels) {
     NSOpenPanelRequest request;
     EXPECT_FALSE(RunOpenPanel(request));
-}
-
-TEST(SystemQueries, AnswerForThisMachine) {
-    EXPECT_EQ(SystemVersionCode(), kLayerSystemVersionCode);
-    EXPECT_GT(RunningSystemVersion().major, 0);
-    EXPECT_EQ(ProcessRunsNatively(), 1);
-    SetSystemVersionCodeForTesting(0x1039);
-    EXPECT_EQ(SystemVersionCode(), 0x1039);
-    SetSystemVersionCodeForTesting(-1);
-    SetNativeArchitectureCodeForTesting(gestaltPowerPC);
-    EXPECT_EQ(NativeArchitectureCode(), gestaltPowerPC);
-    SetNativeArchitectureCodeForTesting(-1);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // File handles over POSIX descriptors; reads and writes are retried when a signal interrupts them.
-#include "platform/cocoa/NSFileHandle.h"
+#include "platform/appkit/NSFileHandle.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Console lines: one mutex keeps the lines of the many threads whole.
-#include "platform/cocoa/NSLog.h"
+#include "platform/appkit/NSLog.h"
 
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"

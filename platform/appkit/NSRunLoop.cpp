@@ -1,9 +1,9 @@
 // The run loop's passes. Work and timers run without the loop's lock held, so that they may hand in more work,
 // schedule or invalidate timers; waiting callers are released through one condition variable.
-#include "platform/cocoa/NSRunLoop.h"
+#include "platform/appkit/NSRunLoop.h"
 
+#include "platform/appkit/NSThread.h"
 #include "platform/carbon/DateTime.h"
-#include "platform/cocoa/NSThread.h"
 
 #include <algorithm>
 #include <cmath>

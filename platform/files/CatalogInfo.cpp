@@ -1,0 +1,357 @@
+// The catalog: item information by name and by index (PBGetCatInfoSync, FSGetCatalogInfo), setting dates and
+// Finder information (FSSetCatalogInfo), the Finder information between host records and a sidecar's big-endian
+// bytes, and the conversions of the dates the catalog answers.
+#include "platform/carbon/Endian.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/files/Files.h"
+#include "platform/files/FilesInternal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace fs = std::filesystem;
+
+namespace files {
+
+namespace {
+
+FXInfo fxinfoFromBytes(const UInt8* b) {
+    FXInfo x;
+    x.fdIconID = LoadSInt16BE(b);
+    for (int i = 0; i < 3; ++i)
+        x.fdReserved[i] = LoadSInt16BE(b + 2 + 2 * i);
+    x.fdScript = SInt8(b[8]);
+    x.fdXFlags = SInt8(b[9]);
+    x.fdComment = LoadSInt16BE(b + 10);
+    x.fdPutAway = LoadSInt32BE(b + 12);
+    return x;
+}
+
+DInfo dinfoFromBytes(const UInt8* b) {
+    DInfo d;
+    d.frRect = {LoadSInt16BE(b), LoadSInt16BE(b + 2), LoadSInt16BE(b + 4), LoadSInt16BE(b + 6)};
+    d.frFlags = LoadUInt16BE(b + 8);
+    d.frLocation = {LoadSInt16BE(b + 10), LoadSInt16BE(b + 12)};
+    d.frView = LoadSInt16BE(b + 14);
+    return d;
+}
+
+DXInfo dxinfoFromBytes(const UInt8* b) {
+    DXInfo d;
+    d.frScroll = {LoadSInt16BE(b), LoadSInt16BE(b + 2)};
+    d.frOpenChain = LoadSInt32BE(b + 4);
+    d.frScript = SInt8(b[8]);
+    d.frXFlags = SInt8(b[9]);
+    d.frComment = LoadSInt16BE(b + 10);
+    d.frPutAway = LoadSInt32BE(b + 12);
+    return d;
+}
+
+UTCDateTime toUTCDateTime(double unixSeconds) {
+    double mac = unixSeconds + detail::kSeconds1904To1970;
+    UInt64 whole = mac < 0 ? 0 : UInt64(mac);
+    UTCDateTime d;
+    d.highSeconds = UInt16(whole >> 32);
+    d.lowSeconds = UInt32(whole);
+    d.fraction = UInt16((mac - double(whole)) * 65536.0);
+    return d;
+}
+
+double fromUTCDateTime(const UTCDateTime& d) {
+    return double((UInt64(d.highSeconds) << 32) | d.lowSeconds) + d.fraction / 65536.0 - detail::kSeconds1904To1970;
+}
+
+// Fills what both forms of the catalog record share for an existing item.
+struct ItemFacts {
+    struct stat st {};
+    bool isFolder = false;
+    AppleDoubleContents sidecar;
+    std::string macName;
+    SInt32 parentID = 0;
+    SInt32 ownID = 0; // folder ID or file number
+    UInt16 valence = 0;
+};
+
+OSErr factsOf(const fs::path& path, ItemFacts* facts) {
+    if (!detail::StatItem(path, &facts->st))
+        return ErrnoToOSErr(errno);
+    facts->isFolder = S_ISDIR(facts->st.st_mode);
+    facts->sidecar = ReadSidecar(path);
+    FSSpec spec;
+    if (OSErr err = detail::SpecForPath(path, &spec); err != noErr)
+        return err;
+    facts->macName = detail::MacName(spec.name);
+    facts->parentID = spec.parID;
+    if (facts->isFolder) {
+        SInt16 v = 0;
+        if (!FolderID(path, &v, &facts->ownID))
+            return dirNFErr;
+        auto items = detail::ListFolder(path);
+        facts->valence = items ? UInt16(std::min<size_t>(items->size(), 0xFFFF)) : 0;
+    } else {
+        facts->ownID = SInt32(detail::FileNumber(facts->st));
+    }
+    return noErr;
+}
+
+void fillCatalogRecord(const ItemFacts& f, const fs::path& path, CInfoPBRec* pb) {
+    bool invisible = !f.macName.empty() && f.macName.front() == '.';
+    UInt32 created =
+        detail::UnixToMacLocal(detail::CreationSeconds(path, f.sidecar).value_or(detail::ModificationSeconds(f.st)));
+    UInt32 modified = detail::UnixToMacLocal(detail::ModificationSeconds(f.st));
+    if (f.isFolder) {
+        DirInfo& d = pb->dirInfo;
+        d.ioFlAttrib = ioDirMask;
+        d.ioDrUsrWds = dinfoFromBytes(f.sidecar.finderInfo.data());
+        if (invisible)
+            d.ioDrUsrWds.frFlags |= kIsInvisible;
+        d.ioDrFndrInfo = dxinfoFromBytes(f.sidecar.finderInfo.data() + 16);
+        d.ioDrDirID = f.ownID;
+        d.ioDrNmFls = f.valence;
+        d.ioDrCrDat = created;
+        d.ioDrMdDat = modified;
+        d.ioDrBkDat = 0;
+        d.ioDrParID = f.parentID;
+    } else {
+        HFileInfo& h = pb->hFileInfo;
+        h.ioFlAttrib = detail::IsLockedMode(f.st.st_mode) ? kioFlAttribLockedMask : 0;
+        if (detail::IsOpenInProcess(path))
+            h.ioFlAttrib = SInt8(h.ioFlAttrib | kioFlAttribFileOpenMask);
+        h.ioFlFndrInfo = detail::FInfoFromBytes(f.sidecar.finderInfo.data());
+        if (invisible)
+            h.ioFlFndrInfo.fdFlags |= kIsInvisible;
+        h.ioFlXFndrInfo = fxinfoFromBytes(f.sidecar.finderInfo.data() + 16);
+        h.ioDirID = f.ownID;
+        h.ioFlStBlk = 0;
+        h.ioFlLgLen = SInt32(std::min<off_t>(f.st.st_size, 0x7FFFFFFF));
+        h.ioFlPyLen = SInt32(std::min<off_t>(off_t(f.st.st_blocks) * 512, 0x7FFFFFFF));
+        h.ioFlRStBlk = 0;
+        h.ioFlRLgLen = SInt32(std::min<size_t>(f.sidecar.resourceFork.size(), 0x7FFFFFFF));
+        h.ioFlRPyLen = h.ioFlRLgLen;
+        h.ioFlCrDat = created;
+        h.ioFlMdDat = modified;
+        h.ioFlBkDat = 0;
+        h.ioFlParID = f.parentID;
+        h.ioFlClpSiz = 0;
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+// Finder information between host records and the big-endian bytes of a sidecar.
+void FInfoToBytes(const FInfo& f, UInt8* b) {
+    StoreUInt32BE(b, f.fdType);
+    StoreUInt32BE(b + 4, f.fdCreator);
+    StoreUInt16BE(b + 8, f.fdFlags);
+    StoreSInt16BE(b + 10, f.fdLocation.v);
+    StoreSInt16BE(b + 12, f.fdLocation.h);
+    StoreSInt16BE(b + 14, f.fdFldr);
+}
+
+FInfo FInfoFromBytes(const UInt8* b) {
+    FInfo f;
+    f.fdType = LoadUInt32BE(b);
+    f.fdCreator = LoadUInt32BE(b + 4);
+    f.fdFlags = LoadUInt16BE(b + 8);
+    f.fdLocation.v = LoadSInt16BE(b + 10);
+    f.fdLocation.h = LoadSInt16BE(b + 12);
+    f.fdFldr = LoadSInt16BE(b + 14);
+    return f;
+}
+
+double ModificationSeconds(const struct stat& st) {
+    return double(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9;
+}
+
+// The creation date of an item in Unix seconds: the one set in its sidecar, else the file system's birth time.
+std::optional<double> CreationSeconds(const fs::path& path, const AppleDoubleContents& sidecar) {
+    if (sidecar.creationDate)
+        return double(kAppleDoubleEpoch + *sidecar.creationDate);
+    struct statx stx {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &stx) == 0 && (stx.stx_mask & STATX_BTIME))
+        return double(stx.stx_btime.tv_sec) + stx.stx_btime.tv_nsec / 1e9;
+    return std::nullopt;
+}
+
+UInt32 UnixToMacLocal(double unixSeconds) {
+    std::time_t t = std::time_t(unixSeconds);
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    double mac = unixSeconds + kSeconds1904To1970 + double(local.tm_gmtoff);
+    if (mac < 0)
+        return 0;
+    if (mac > 4294967295.0)
+        return 0xFFFFFFFFu;
+    return UInt32(mac);
+}
+
+double MacLocalToUnix(UInt32 macSeconds) {
+    double guess = double(macSeconds) - kSeconds1904To1970;
+    std::time_t t = std::time_t(guess);
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    double result = guess - double(local.tm_gmtoff);
+    t = std::time_t(result);
+    ::localtime_r(&t, &local);
+    return guess - double(local.tm_gmtoff);
+}
+
+} // namespace detail
+
+} // namespace files
+
+using files::detail::Resolved;
+
+OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalogInfo* info, HFSUniStr255* outName,
+                       FSSpec* fsSpec, FSRef* parentRef) {
+    if (ref == nullptr)
+        return paramErr;
+    fs::path p(ref->path);
+    if (!files::detail::ItemExists(p))
+        return fnfErr;
+    if (outName) {
+        std::string fileName = p.filename().string();
+        SInt16 v = 0;
+        files::MountedVolume volume;
+        if (files::detail::IsMountRoot(p, &v, &volume))
+            fileName = volume.name;
+        std::replace(fileName.begin(), fileName.end(), ':', '/');
+        // The on-disk name is UTF-8; the catalog answers it as UTF-16.
+        std::u16string u16 = UTF8ToUTF16(fileName);
+        outName->length = UInt16(std::min<size_t>(u16.size(), 255));
+        std::memcpy(outName->unicode, u16.data(), outName->length * sizeof(UniChar));
+    }
+    if (fsSpec) {
+        if (OSErr err = files::detail::SpecForPath(p, fsSpec); err != noErr)
+            return err;
+    }
+    if (info && whichInfo != kFSCatInfoNone) {
+        files::ItemFacts facts;
+        if (OSErr err = files::factsOf(p, &facts); err != noErr)
+            return err;
+        std::memset(info, 0, sizeof *info);
+        info->nodeFlags = UInt16((facts.isFolder ? kFSNodeIsDirectoryMask : 0) |
+                                 (files::detail::IsLockedMode(facts.st.st_mode) ? kFSNodeLockedMask : 0));
+        SInt16 v = 0;
+        files::VolumeOfPath(fs::weakly_canonical(p), &v, nullptr);
+        info->volume = v;
+        info->parentDirID = UInt32(facts.parentID);
+        info->nodeID = UInt32(facts.ownID);
+        info->createDate = files::toUTCDateTime(
+            files::detail::CreationSeconds(p, facts.sidecar).value_or(files::detail::ModificationSeconds(facts.st)));
+        info->contentModDate = files::toUTCDateTime(files::detail::ModificationSeconds(facts.st));
+        info->valence = facts.valence;
+        info->dataLogicalSize = facts.isFolder ? 0 : UInt64(facts.st.st_size);
+        info->rsrcLogicalSize = facts.sidecar.resourceFork.size();
+        CInfoPBRec pb{};
+        files::fillCatalogRecord(facts, p, &pb);
+        if (facts.isFolder) {
+            std::memcpy(info->finderInfo, &pb.dirInfo.ioDrUsrWds, 16);
+            std::memcpy(info->extFinderInfo, &pb.dirInfo.ioDrFndrInfo, 16);
+        } else {
+            std::memcpy(info->finderInfo, &pb.hFileInfo.ioFlFndrInfo, 16);
+            std::memcpy(info->extFinderInfo, &pb.hFileInfo.ioFlXFndrInfo, 16);
+        }
+    }
+    if (parentRef) {
+        std::string s = p.parent_path().string();
+        std::memcpy(parentRef->path, s.c_str(), std::min(s.size() + 1, sizeof(parentRef->path)));
+        parentRef->path[sizeof(parentRef->path) - 1] = 0;
+    }
+    return noErr;
+}
+
+OSErr FSSetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, const FSCatalogInfo* info) {
+    if (ref == nullptr || info == nullptr)
+        return paramErr;
+    fs::path p(ref->path);
+    if (!files::detail::ItemExists(p))
+        return fnfErr;
+    if (whichInfo & kFSCatInfoCreateDate) {
+        if (OSErr err = files::SetCreationDate(p, files::fromUTCDateTime(info->createDate)))
+            return err;
+    }
+    if (whichInfo & kFSCatInfoContentMod) {
+        if (OSErr err = files::SetModificationDate(p, files::fromUTCDateTime(info->contentModDate)))
+            return err;
+    }
+    if (whichInfo & kFSCatInfoFinderInfo) {
+        files::AppleDoubleContents sidecar = files::ReadSidecar(p);
+        FInfo f;
+        std::memcpy(&f, info->finderInfo, 16);
+        files::detail::FInfoToBytes(f, sidecar.finderInfo.data());
+        if (OSErr err = files::WriteSidecar(p, sidecar))
+            return err;
+    }
+    return noErr;
+}
+
+OSErr FSRefMakeFSSpec(const FSRef* ref, FSSpec* spec) {
+    if (spec == nullptr)
+        return paramErr;
+    return FSGetCatalogInfo(ref, kFSCatInfoNone, nullptr, nullptr, spec, nullptr);
+}
+
+// The catalog
+
+OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
+    if (pb == nullptr)
+        return paramErr;
+    HFileInfo& h = pb->hFileInfo;
+    auto finish = [&](OSErr err) {
+        h.ioResult = err;
+        return err;
+    };
+    SInt32 folderID = h.ioDirID;
+    auto folder = files::detail::FolderOf(h.ioVRefNum, folderID);
+    if (!folder)
+        return finish(files::VolumeRoot(h.ioVRefNum) ? OSErr(dirNFErr) : OSErr(nsvErr));
+    fs::path item;
+    bool writeName = false;
+    if (h.ioFDirIndex > 0) {
+        auto items = files::detail::ListFolder(*folder);
+        if (!items)
+            return finish(dirNFErr);
+        if (size_t(h.ioFDirIndex) > items->size())
+            return finish(fnfErr);
+        item = *folder / (*items)[size_t(h.ioFDirIndex) - 1].diskName;
+        writeName = true;
+    } else if (h.ioFDirIndex < 0 || h.ioNamePtr == nullptr || h.ioNamePtr[0] == 0) {
+        item = *folder;
+        writeName = h.ioFDirIndex < 0;
+    } else {
+        std::string name = files::detail::MacName(h.ioNamePtr);
+        if (name.find(':') != std::string::npos) {
+            FSSpec spec;
+            OSErr err = FSMakeFSSpec(h.ioVRefNum, folderID, h.ioNamePtr, &spec);
+            if (err != noErr)
+                return finish(err);
+            auto path = files::SpecPath(spec);
+            if (!path)
+                return finish(fnfErr);
+            item = *path;
+        } else {
+            Resolved r;
+            if (OSErr err = files::detail::ResolveName(*folder, name, &r); err != noErr)
+                return finish(err);
+            if (!r.exists)
+                return finish(fnfErr);
+            item = r.path;
+        }
+    }
+    files::ItemFacts facts;
+    if (OSErr err = files::factsOf(item, &facts); err != noErr)
+        return finish(err == dirNFErr ? OSErr(fnfErr) : err);
+    files::fillCatalogRecord(facts, item, pb);
+    if (writeName && h.ioNamePtr != nullptr)
+        files::detail::SetName(h.ioNamePtr, facts.macName, 63);
+    return finish(noErr);
+}

@@ -1,0 +1,393 @@
+// Names: Mac names and their on-disk components, the shortened form of long names, lookups of a name in a folder
+// (exact, without case, by shortened form), file specifications of paths and the naming calls (FSMakeFSSpec and
+// the FSRef calls that make references).
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/Files.h"
+#include "platform/files/FilesInternal.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace fs = std::filesystem;
+
+namespace files {
+
+namespace {
+
+std::string volumeMacName(const MountedVolume& v) {
+    std::string name = UTF8ToMacRoman(v.name);
+    std::replace(name.begin(), name.end(), ':', '/');
+    return name;
+}
+
+} // namespace
+
+namespace detail {
+
+std::string LowerASCII(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool ItemExists(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+bool StatItem(const fs::path& p, struct stat* st) {
+    // Symbolic links stand for what they point to, as aliases did; a dangling one is seen as itself.
+    if (::stat(p.c_str(), st) == 0)
+        return true;
+    return ::lstat(p.c_str(), st) == 0;
+}
+
+std::string MacName(ConstStr255Param p) {
+    if (p == nullptr)
+        return {};
+    return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+void SetName(StringPtr dst, std::string_view name, size_t capacity) {
+    size_t n = std::min(name.size(), capacity);
+    dst[0] = UInt8(n);
+    std::memcpy(dst + 1, name.data(), n);
+}
+
+bool IsMountRoot(const fs::path& path, SInt16* vRefNum, MountedVolume* volume) {
+    SInt16 v = 0;
+    MountedVolume mv;
+    if (!VolumeOfPath(path, &v, &mv) || mv.mountPoint != path)
+        return false;
+    if (vRefNum)
+        *vRefNum = v;
+    if (volume)
+        *volume = mv;
+    return true;
+}
+
+// The folder a catalog call means by (vRefNum, dirID): 0 stands for the root, as the volume's default folder.
+std::optional<fs::path> FolderOf(SInt16 vRefNum, SInt32 dirID) {
+    return FolderPath(vRefNum, dirID == 0 ? SInt32(fsRtDirID) : dirID);
+}
+
+// The file specification of an existing item (or of one that would be at `path`, whose folder exists).
+OSErr SpecForPath(const fs::path& path, FSSpec* spec) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec).lexically_normal();
+    if (ec)
+        return paramErr;
+    if (absolute.filename().empty() && absolute != absolute.root_path())
+        absolute = absolute.parent_path();
+    fs::path canonical = fs::weakly_canonical(absolute, ec);
+    if (ec)
+        canonical = absolute;
+    SInt16 vRefNum = 0;
+    MountedVolume volume;
+    if (ItemExists(absolute) && IsMountRoot(canonical, &vRefNum, &volume)) {
+        spec->vRefNum = vRefNum;
+        spec->parID = fsRtParID;
+        SetName(spec->name, volumeMacName(volume), 63);
+        return noErr;
+    }
+    SInt32 dirID = 0;
+    if (!FolderID(absolute.parent_path(), &vRefNum, &dirID))
+        return dirNFErr;
+    spec->vRefNum = vRefNum;
+    spec->parID = dirID;
+    std::string diskName = absolute.filename().string();
+    std::string name = ItemExists(absolute) ? MacNameOf(absolute.parent_path(), diskName) : DiskNameToMacName(diskName);
+    if (name.size() > 63)
+        return bdNamErr;
+    SetName(spec->name, name, 63);
+    return noErr;
+}
+
+bool IsSidecarName(std::string_view diskName) {
+    return diskName.size() > kSidecarPrefix.size() && diskName.substr(0, kSidecarPrefix.size()) == kSidecarPrefix;
+}
+
+fs::path SidecarPathFor(const fs::path& item) {
+    return item.parent_path() / (std::string(kSidecarPrefix) + item.filename().string());
+}
+
+UInt32 FileNumber(const struct stat& st) {
+    return UInt32(st.st_ino & 0x7FFFFFFF);
+}
+
+std::string MacNameOf(const fs::path& folder, const std::string& diskName) {
+    std::string mac = DiskNameToMacName(diskName);
+    if (mac.size() <= 63 && MacNameToDiskName(mac) == diskName)
+        return mac;
+    struct stat st {};
+    if (!StatItem(folder / diskName, &st))
+        return mac.substr(0, 63);
+    char number[16];
+    std::snprintf(number, sizeof number, "#%X", unsigned(FileNumber(st)));
+    std::string extension;
+    size_t dot = mac.rfind('.');
+    if (dot != std::string::npos && dot > 0 && mac.size() - dot <= 16)
+        extension = mac.substr(dot);
+    std::string base = mac.substr(0, mac.size() - extension.size());
+    size_t room = 63 - extension.size() - std::strlen(number);
+    if (base.size() > room)
+        base.resize(room);
+    return base + number + extension;
+}
+
+OSErr ResolveName(const fs::path& folder, std::string_view name, Resolved* out) {
+    if (!IsValidComponentName(name) || name.size() > 255)
+        return bdNamErr;
+    std::string disk = MacNameToDiskName(name);
+    if (disk.size() > 255)
+        return bdNamErr;
+    out->path = folder / disk;
+    if (OSErr fault = CheckFault(Operation::Lookup, out->path))
+        return fault;
+    if (ItemExists(out->path)) {
+        out->exists = true;
+        return noErr;
+    }
+    out->exists = false;
+    auto items = ListFolder(folder);
+    if (!items)
+        return noErr;
+    std::string wanted = LowerASCII(disk);
+    for (auto& item : *items) {
+        if (LowerASCII(item.diskName) == wanted) {
+            out->path = folder / item.diskName;
+            out->exists = true;
+            return noErr;
+        }
+    }
+    // A shortened name "<start>#<hex><ext>" names the item with that file number.
+    size_t hash = name.rfind('#');
+    if (hash != std::string_view::npos) {
+        std::string wantedName = LowerASCII(std::string(name));
+        for (auto& item : *items) {
+            std::string itemName = MacNameOf(folder, item.diskName);
+            if (itemName.find('#') != std::string::npos && LowerASCII(itemName) == wantedName) {
+                out->path = folder / item.diskName;
+                out->exists = true;
+                return noErr;
+            }
+        }
+    }
+    return noErr;
+}
+
+OSErr ResolveSpec(const FSSpec& spec, Resolved* out) {
+    std::string name = MacName(spec.name);
+    if (spec.parID == fsRtParID) {
+        auto root = VolumeRoot(spec.vRefNum);
+        if (!root)
+            return nsvErr;
+        out->path = *root;
+        out->exists = true;
+        return noErr;
+    }
+    auto folder = FolderOf(spec.vRefNum, spec.parID);
+    if (!folder)
+        return VolumeRoot(spec.vRefNum) ? OSErr(dirNFErr) : OSErr(nsvErr);
+    if (name.empty()) {
+        out->path = *folder;
+        out->exists = true;
+        return noErr;
+    }
+    return ResolveName(*folder, name, out);
+}
+
+// A catalog Unicode name as one on-disk component: '/' and ':' both become ':'.
+OSErr UnicodeDiskName(UniCharCount length, const UniChar* name, std::string* disk) {
+    if (name == nullptr || length == 0 || length > 255)
+        return bdNamErr;
+    std::string utf8 = UTF16ToUTF8(std::u16string_view(reinterpret_cast<const char16_t*>(name), length));
+    std::replace(utf8.begin(), utf8.end(), '/', ':');
+    if (!files::IsValidComponentName(utf8))
+        return bdNamErr;
+    *disk = utf8;
+    return noErr;
+}
+
+} // namespace detail
+
+std::string MacNameToDiskName(std::string_view macRomanName) {
+    std::string utf8 = MacRomanToUTF8(macRomanName);
+    std::replace(utf8.begin(), utf8.end(), '/', ':');
+    return utf8;
+}
+
+std::string DiskNameToMacName(std::string_view diskName) {
+    std::string mac = UTF8ToMacRoman(diskName);
+    std::replace(mac.begin(), mac.end(), ':', '/');
+    return mac;
+}
+
+bool IsValidComponentName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('\0') == std::string_view::npos;
+}
+
+std::optional<fs::path> SpecPath(const FSSpec& spec) {
+    detail::Resolved r;
+    if (detail::ResolveSpec(spec, &r) != noErr)
+        return std::nullopt;
+    return r.path;
+}
+
+} // namespace files
+
+using files::detail::Resolved;
+
+// Naming
+
+OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSpec* spec) {
+    if (spec == nullptr)
+        return paramErr;
+    std::string name = files::detail::MacName(fileName);
+    std::optional<fs::path> start;
+    if (dirID == fsRtParID) {
+        start = files::VolumeRoot(vRefNum);
+        if (!start)
+            return nsvErr;
+        // The parent of the root names the root by the volume's name.
+        return files::detail::SpecForPath(*start, spec);
+    }
+    bool fullPath = !name.empty() && name.front() != ':' && name.find(':') != std::string::npos;
+    if (fullPath) {
+        // "Volume:folder:file" names its volume by name.
+        std::string volumeName = name.substr(0, name.find(':'));
+        XVolumeParam pb{};
+        Str255 vname;
+        StringToPascal(volumeName, vname);
+        pb.ioNamePtr = vname;
+        pb.ioVolIndex = -1;
+        if (PBXGetVolInfoSync(&pb) != noErr)
+            return nsvErr;
+        start = files::VolumeRoot(pb.ioVRefNum);
+        name = name.substr(name.find(':'));
+    } else {
+        start = files::detail::FolderOf(vRefNum, dirID);
+    }
+    if (!start)
+        return files::VolumeRoot(vRefNum) ? OSErr(dirNFErr) : OSErr(nsvErr);
+    if (name.empty())
+        return files::detail::SpecForPath(*start, spec);
+    if (name.find(':') == std::string::npos && name.size() > 255)
+        return bdNamErr;
+
+    // A name with colons is a partial path from the folder: "a:b", ":a:b" (a leading colon only marks it
+    // relative). An empty part (as in "::", the Mac's way up) is refused.
+    if (name.front() == ':')
+        name.erase(0, 1);
+    if (!name.empty() && name.back() == ':')
+        name.pop_back();
+    fs::path current = *start;
+    std::string_view rest = name;
+    while (true) {
+        size_t colon = rest.find(':');
+        std::string_view part = rest.substr(0, colon);
+        Resolved r;
+        if (OSErr err = files::detail::ResolveName(current, part, &r); err != noErr)
+            return err;
+        if (colon == std::string_view::npos) {
+            if (r.exists)
+                return files::detail::SpecForPath(r.path, spec);
+            if (part.size() > 63)
+                return bdNamErr;
+            OSErr err = files::detail::SpecForPath(r.path, spec);
+            if (err != noErr)
+                return err;
+            // The name stays as given for an item that does not exist yet.
+            files::detail::SetName(spec->name, part, 63);
+            return fnfErr;
+        }
+        if (!r.exists || !files::IsFolderPath(r.path))
+            return dirNFErr;
+        current = r.path;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+OSErr FSpMakeFSRef(const FSSpec* source, FSRef* newRef) {
+    if (source == nullptr || newRef == nullptr)
+        return paramErr;
+    Resolved r;
+    if (OSErr err = files::detail::ResolveSpec(*source, &r); err != noErr)
+        return err;
+    if (!r.exists)
+        return fnfErr;
+    std::string s = r.path.string();
+    if (s.size() >= sizeof(newRef->path))
+        return bdNamErr;
+    std::memcpy(newRef->path, s.c_str(), s.size() + 1);
+    return noErr;
+}
+
+OSErr FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectoryOut) {
+    if (path == nullptr || ref == nullptr)
+        return paramErr;
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(reinterpret_cast<const char*>(path)), ec);
+    if (ec || !files::detail::ItemExists(p))
+        return fnfErr;
+    p = p.lexically_normal();
+    std::string s = p.string();
+    if (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    if (s.size() >= sizeof(ref->path))
+        return bdNamErr;
+    std::memcpy(ref->path, s.c_str(), s.size() + 1);
+    if (isDirectoryOut)
+        *isDirectoryOut = files::IsFolderPath(p);
+    return noErr;
+}
+
+OSErr FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize) {
+    if (ref == nullptr || path == nullptr)
+        return paramErr;
+    size_t n = std::strlen(ref->path);
+    if (n + 1 > maxPathSize)
+        return -2110; // the path does not fit the buffer
+    std::memcpy(path, ref->path, n + 1);
+    return noErr;
+}
+
+OSErr FSMakeFSRefUnicode(const FSRef* parentRef, UniCharCount nameLength, const UniChar* name, TextEncoding,
+                         FSRef* newRef) {
+    if (parentRef == nullptr || newRef == nullptr)
+        return paramErr;
+    std::string disk;
+    if (OSErr err = files::detail::UnicodeDiskName(nameLength, name, &disk))
+        return err;
+    fs::path folder(parentRef->path);
+    if (!files::IsFolderPath(folder))
+        return dirNFErr;
+    fs::path candidate = folder / disk;
+    if (OSErr fault = files::detail::CheckFault(files::Operation::Lookup, candidate))
+        return fault;
+    if (!files::detail::ItemExists(candidate)) {
+        auto items = files::detail::ListFolder(folder);
+        bool found = false;
+        std::string wanted = files::detail::LowerASCII(disk);
+        for (auto& item : items.value_or(std::vector<files::detail::ListedItem>{})) {
+            if (files::detail::LowerASCII(item.diskName) == wanted) {
+                candidate = folder / item.diskName;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return fnfErr;
+    }
+    std::string s = candidate.string();
+    if (s.size() >= sizeof(newRef->path))
+        return bdNamErr;
+    std::memcpy(newRef->path, s.c_str(), s.size() + 1);
+    return noErr;
+}
