@@ -167,13 +167,9 @@ OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const
                           const FSCatalogInfo*, FSRef* newRef, FSSpec* newSpec) {
     if (parentRef == nullptr)
         return paramErr;
-    std::string disk;
-    if (OSErr err = files::detail::UnicodeDiskName(nameLength, name, &disk))
+    fs::path file;
+    if (OSErr err = files::detail::UnicodeItemPath(parentRef, nameLength, name, &file))
         return err;
-    fs::path folder(parentRef->path);
-    if (!files::IsFolderPath(folder))
-        return dirNFErr;
-    fs::path file = folder / disk;
     if (OSErr fault = files::detail::CheckFault(files::Operation::Create, file))
         return fault;
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -240,16 +236,26 @@ OSErr PBCatMoveSync(CMovePBRec* pb) {
 
 // Creating, deleting, locking, Finder information
 
-OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode) {
+namespace {
+
+// Where a new item of the specification goes: paramErr, the lookup's error, bdNamErr for an empty name, dupFNErr
+// when something of that name is there.
+OSErr resolveNew(const FSSpec* spec, Resolved* r) {
     if (spec == nullptr)
         return paramErr;
-    Resolved r;
-    if (OSErr err = files::detail::ResolveSpec(*spec, &r))
+    if (OSErr err = files::detail::ResolveSpec(*spec, r))
         return err;
     if (spec->name[0] == 0)
         return bdNamErr;
-    if (r.exists)
-        return dupFNErr;
+    return r->exists ? OSErr(dupFNErr) : OSErr(noErr);
+}
+
+} // namespace
+
+OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode) {
+    Resolved r;
+    if (OSErr err = resolveNew(spec, &r))
+        return err;
     if (OSErr fault = files::detail::CheckFault(files::Operation::Create, r.path))
         return fault;
     int fd = ::open(r.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -274,15 +280,9 @@ OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode)
 }
 
 OSErr FSpDirCreate(const FSSpec* spec, ScriptCode, SInt32* createdDirID) {
-    if (spec == nullptr)
-        return paramErr;
     Resolved r;
-    if (OSErr err = files::detail::ResolveSpec(*spec, &r))
+    if (OSErr err = resolveNew(spec, &r))
         return err;
-    if (spec->name[0] == 0)
-        return bdNamErr;
-    if (r.exists)
-        return dupFNErr;
     if (OSErr err = files::CreateFolderAtPath(r.path))
         return err;
     ::unlink(files::SidecarPath(r.path).c_str());

@@ -203,15 +203,18 @@ OSErr ResolveSpec(const FSSpec& spec, Resolved* out) {
     return ResolveName(*folder, name, out);
 }
 
-// A catalog Unicode name as one on-disk component: '/' and ':' both become ':'.
-OSErr UnicodeDiskName(UniCharCount length, const UniChar* name, std::string* disk) {
+OSErr UnicodeItemPath(const FSRef* parentRef, UniCharCount length, const UniChar* name, fs::path* item) {
     if (name == nullptr || length == 0 || length > 255)
         return bdNamErr;
+    // '/' and ':' both become ':', as in every on-disk name.
     std::string utf8 = UTF16ToUTF8(std::u16string_view(reinterpret_cast<const char16_t*>(name), length));
     std::replace(utf8.begin(), utf8.end(), '/', ':');
     if (!files::IsValidComponentName(utf8))
         return bdNamErr;
-    *disk = utf8;
+    const fs::path folder(parentRef->path);
+    if (!files::IsFolderPath(folder))
+        return dirNFErr;
+    *item = folder / utf8;
     return noErr;
 }
 
@@ -362,13 +365,11 @@ OSErr FSMakeFSRefUnicode(const FSRef* parentRef, UniCharCount nameLength, const 
                          FSRef* newRef) {
     if (parentRef == nullptr || newRef == nullptr)
         return paramErr;
-    std::string disk;
-    if (OSErr err = files::detail::UnicodeDiskName(nameLength, name, &disk))
+    fs::path candidate;
+    if (OSErr err = files::detail::UnicodeItemPath(parentRef, nameLength, name, &candidate))
         return err;
-    fs::path folder(parentRef->path);
-    if (!files::IsFolderPath(folder))
-        return dirNFErr;
-    fs::path candidate = folder / disk;
+    const fs::path folder = candidate.parent_path();
+    const std::string disk = candidate.filename().string();
     if (OSErr fault = files::detail::CheckFault(files::Operation::Lookup, candidate))
         return fault;
     if (!files::detail::ItemExists(candidate)) {

@@ -40,8 +40,9 @@ bool IsMountRoot(const fs::path& path, SInt16* vRefNum, MountedVolume* volume);
 std::optional<fs::path> FolderOf(SInt16 vRefNum, SInt32 dirID);
 // The file specification of an existing item (or of one that would be at `path`, whose folder exists).
 OSErr SpecForPath(const fs::path& path, FSSpec* spec);
-// A catalog Unicode name as one on-disk component: '/' and ':' both become ':'.
-OSErr UnicodeDiskName(UniCharCount length, const UniChar* name, std::string* disk);
+// The item a catalog Unicode name names in the folder of `parentRef` (which need not exist): bdNamErr for a name
+// that cannot be one on-disk component, dirNFErr when the parent is no folder.
+OSErr UnicodeItemPath(const FSRef* parentRef, UniCharCount length, const UniChar* name, fs::path* item);
 
 // Sidecars: "._name" beside the item "name".
 inline constexpr std::string_view kSidecarPrefix = "._";

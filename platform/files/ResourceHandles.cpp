@@ -248,6 +248,47 @@ ResFile* currentFile() {
     return it == gFiles.end() ? nullptr : &it->second;
 }
 
+// The open resource file of that reference number; null, with ResError resFNotFound, when there is none.
+ResFile* openFile(SInt16 refNum) {
+    auto it = gFiles.find(refNum);
+    if (it == gFiles.end()) {
+        SetResError(resFNotFound);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+// The first resource of the current file that `matches`, in a handle: resFNotFound without a current file,
+// resNotFound when none matches, memFullErr when it cannot be loaded.
+template <typename Matches> Handle loadFirst(Matches&& matches) {
+    ResFile* f = currentFile();
+    if (f == nullptr) {
+        SetResError(resFNotFound);
+        return nullptr;
+    }
+    for (auto& r : f->resources) {
+        if (matches(r)) {
+            Handle h = loadHandle(r);
+            if (h)
+                SetResError(noErr);
+            return h;
+        }
+    }
+    SetResError(resNotFound);
+    return nullptr;
+}
+
+// The resource a handle is and the reference number of its file; null, with ResError `notOne`, when the handle is
+// no resource of an open file.
+Resource* resourceOf(Handle theResource, SInt16* home, OSErr notOne = resNotFound) {
+    Resource* r = nullptr;
+    if (!findHandle(theResource, home, &r)) {
+        SetResError(notOne);
+        return nullptr;
+    }
+    return r;
+}
+
 } // namespace
 
 SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
@@ -326,19 +367,17 @@ void FSpCreateResFile(const FSSpec* spec, OSType creator, OSType fileType, Scrip
 
 void CloseResFile(SInt16 refNum) {
     std::lock_guard guard(gLock);
-    auto it = gFiles.find(refNum);
-    if (it == gFiles.end()) {
-        SetResError(resFNotFound);
+    ResFile* f = openFile(refNum);
+    if (f == nullptr)
         return;
-    }
-    OSErr err = it->second.writable ? writeFile(it->second) : OSErr(noErr);
-    for (auto& r : it->second.resources) {
+    OSErr err = f->writable ? writeFile(*f) : OSErr(noErr);
+    for (auto& r : f->resources) {
         if (r.handle != nullptr) {
             HSetResourceFlag(r.handle, false);
             DisposeHandle(r.handle);
         }
     }
-    gFiles.erase(it);
+    gFiles.erase(refNum);
     gOpenOrder.erase(std::remove(gOpenOrder.begin(), gOpenOrder.end(), refNum), gOpenOrder.end());
     if (gCurrent == refNum)
         gCurrent = gOpenOrder.empty() ? SInt16(-1) : gOpenOrder.back();
@@ -347,10 +386,8 @@ void CloseResFile(SInt16 refNum) {
 
 void UseResFile(SInt16 refNum) {
     std::lock_guard guard(gLock);
-    if (!gFiles.count(refNum)) {
-        SetResError(resFNotFound);
+    if (openFile(refNum) == nullptr)
         return;
-    }
     gCurrent = refNum;
     SetResError(noErr);
 }
@@ -362,51 +399,19 @@ SInt16 CurResFile() {
 
 void UpdateResFile(SInt16 refNum) {
     std::lock_guard guard(gLock);
-    auto it = gFiles.find(refNum);
-    if (it == gFiles.end()) {
-        SetResError(resFNotFound);
-        return;
-    }
-    SetResError(writeFile(it->second));
+    if (ResFile* f = openFile(refNum))
+        SetResError(writeFile(*f));
 }
 
 Handle Get1Resource(ResType theType, SInt16 theID) {
     std::lock_guard guard(gLock);
-    ResFile* f = currentFile();
-    if (f == nullptr) {
-        SetResError(resFNotFound);
-        return nullptr;
-    }
-    for (auto& r : f->resources) {
-        if (r.type == theType && r.id == theID) {
-            Handle h = loadHandle(r);
-            if (h)
-                SetResError(noErr);
-            return h;
-        }
-    }
-    SetResError(resNotFound);
-    return nullptr;
+    return loadFirst([&](const Resource& r) { return r.type == theType && r.id == theID; });
 }
 
 Handle Get1NamedResource(ResType theType, ConstStr255Param name) {
     std::lock_guard guard(gLock);
-    ResFile* f = currentFile();
-    if (f == nullptr) {
-        SetResError(resFNotFound);
-        return nullptr;
-    }
     std::string wanted = name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string();
-    for (auto& r : f->resources) {
-        if (r.type == theType && r.hasName && r.name == wanted) {
-            Handle h = loadHandle(r);
-            if (h)
-                SetResError(noErr);
-            return h;
-        }
-    }
-    SetResError(resNotFound);
-    return nullptr;
+    return loadFirst([&](const Resource& r) { return r.type == theType && r.hasName && r.name == wanted; });
 }
 
 SInt16 Count1Resources(ResType theType) {
@@ -421,22 +426,8 @@ SInt16 Count1Resources(ResType theType) {
 
 Handle Get1IndResource(ResType theType, SInt16 index) {
     std::lock_guard guard(gLock);
-    ResFile* f = currentFile();
-    if (f == nullptr) {
-        SetResError(resFNotFound);
-        return nullptr;
-    }
     SInt16 n = 0;
-    for (auto& r : f->resources) {
-        if (r.type == theType && ++n == index) {
-            Handle h = loadHandle(r);
-            if (h)
-                SetResError(noErr);
-            return h;
-        }
-    }
-    SetResError(resNotFound);
-    return nullptr;
+    return loadFirst([&](const Resource& r) { return r.type == theType && ++n == index; });
 }
 
 void AddResource(Handle theData, ResType theType, SInt16 theID, ConstStr255Param name) {
@@ -473,11 +464,9 @@ void AddResource(Handle theData, ResType theType, SInt16 theID, ConstStr255Param
 void RemoveResource(Handle theResource) {
     std::lock_guard guard(gLock);
     SInt16 home = 0;
-    Resource* r = nullptr;
-    if (!findHandle(theResource, &home, &r)) {
-        SetResError(rmvResFailed);
+    Resource* r = resourceOf(theResource, &home, rmvResFailed);
+    if (r == nullptr)
         return;
-    }
     ResFile& f = gFiles[home];
     if (!f.writable || (r->attributes & resProtected)) {
         SetResError(rmvResFailed);
@@ -492,11 +481,9 @@ void RemoveResource(Handle theResource) {
 void DetachResource(Handle theResource) {
     std::lock_guard guard(gLock);
     SInt16 home = 0;
-    Resource* r = nullptr;
-    if (!findHandle(theResource, &home, &r)) {
-        SetResError(resNotFound);
+    Resource* r = resourceOf(theResource, &home);
+    if (r == nullptr)
         return;
-    }
     takeHandleContents(*r);
     r->handle = nullptr;
     HSetResourceFlag(theResource, false);
@@ -523,11 +510,9 @@ void ReleaseResource(Handle theResource) {
 void ChangedResource(Handle theResource) {
     std::lock_guard guard(gLock);
     SInt16 home = 0;
-    Resource* r = nullptr;
-    if (!findHandle(theResource, &home, &r)) {
-        SetResError(resNotFound);
+    Resource* r = resourceOf(theResource, &home);
+    if (r == nullptr)
         return;
-    }
     if (!gFiles[home].writable) {
         SetResError(resAttrErr);
         return;
@@ -540,22 +525,18 @@ void ChangedResource(Handle theResource) {
 void WriteResource(Handle theResource) {
     std::lock_guard guard(gLock);
     SInt16 home = 0;
-    Resource* r = nullptr;
-    if (!findHandle(theResource, &home, &r)) {
-        SetResError(resNotFound);
+    Resource* r = resourceOf(theResource, &home);
+    if (r == nullptr)
         return;
-    }
     SetResError(r->changed ? writeFile(gFiles[home]) : OSErr(noErr));
 }
 
 void GetResInfo(Handle theResource, SInt16* theID, ResType* theType, StringPtr name) {
     std::lock_guard guard(gLock);
     SInt16 home = 0;
-    Resource* r = nullptr;
-    if (!findHandle(theResource, &home, &r)) {
-        SetResError(resNotFound);
+    Resource* r = resourceOf(theResource, &home);
+    if (r == nullptr)
         return;
-    }
     if (theID)
         *theID = r->id;
     if (theType)
@@ -571,11 +552,8 @@ void GetResInfo(Handle theResource, SInt16* theID, ResType* theType, StringPtr n
 SInt16 HomeResFile(Handle theResource) {
     std::lock_guard guard(gLock);
     SInt16 home = 0;
-    Resource* r = nullptr;
-    if (!findHandle(theResource, &home, &r)) {
-        SetResError(resNotFound);
+    if (resourceOf(theResource, &home) == nullptr)
         return -1;
-    }
     SetResError(noErr);
     return home;
 }

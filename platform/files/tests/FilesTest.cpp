@@ -13,6 +13,16 @@ using namespace filetest;
 
 using FilesTest = TempTree;
 
+// Moves the file into the folder of that ID on its volume through the catalog.
+OSErr catMove(FSSpec& file, SInt32 toDirID) {
+    CMovePBRec pb{};
+    pb.ioNamePtr = file.name;
+    pb.ioVRefNum = file.vRefNum;
+    pb.ioDirID = file.parID;
+    pb.ioNewDirID = toDirID;
+    return PBCatMoveSync(&pb);
+}
+
 TEST_F(FilesTest, EveryNameIsOnePathComponent) {
     struct Case {
         std::string name;
@@ -447,12 +457,7 @@ TEST_F(FilesTest, SpecialFoldersAndTheTrash) {
     EXPECT_TRUE(fs::is_directory(fRoot / "Trash" / "info"));
     writeFile(tree() / "old picture.jpg", "x");
     FSSpec file = specIn(tree(), "old picture.jpg");
-    CMovePBRec pb{};
-    pb.ioNamePtr = file.name;
-    pb.ioVRefNum = file.vRefNum;
-    pb.ioDirID = file.parID;
-    pb.ioNewDirID = id;
-    ASSERT_EQ(PBCatMoveSync(&pb), noErr);
+    ASSERT_EQ(catMove(file, id), noErr);
     std::string info = readFile(fRoot / "Trash" / "info" / "old picture.jpg.trashinfo");
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u);
     EXPECT_NE(info.find("old%20picture.jpg\nDeletionDate="), std::string::npos);
@@ -476,12 +481,7 @@ TEST_F(FilesTest, AnItemWhoseTrashRecordCannotBeWrittenStaysWhereItIs) {
     writeFile(fRoot / "Trash" / "info" / "job.jpg.trashinfo", "[Trash Info]\nPath=/elsewhere/job.jpg\n");
     writeFile(tree() / "job.jpg", "job");
     FSSpec file = specIn(tree(), "job.jpg");
-    CMovePBRec pb{};
-    pb.ioNamePtr = file.name;
-    pb.ioVRefNum = file.vRefNum;
-    pb.ioDirID = file.parID;
-    pb.ioNewDirID = id;
-    EXPECT_EQ(PBCatMoveSync(&pb), dupFNErr);
+    EXPECT_EQ(catMove(file, id), dupFNErr);
     EXPECT_EQ(readFile(tree() / "job.jpg"), "job");
     EXPECT_FALSE(fs::exists(fRoot / "Trash" / "files" / "job.jpg"));
     // A record made after the item was put there by other means is refused the same way.
@@ -494,7 +494,7 @@ TEST_F(FilesTest, AnItemWhoseTrashRecordCannotBeWrittenStaysWhereItIs) {
     files::SetFaultHook([](files::Operation operation, const fs::path&) {
         return operation == files::Operation::Rename ? OSErr(ioErr) : OSErr(noErr);
     });
-    EXPECT_EQ(PBCatMoveSync(&pb), ioErr);
+    EXPECT_EQ(catMove(file, id), ioErr);
     files::SetFaultHook(nullptr);
     EXPECT_EQ(readFile(tree() / "job.jpg"), "job");
     EXPECT_FALSE(fs::exists(fRoot / "Trash" / "info" / "job.jpg.trashinfo"));
