@@ -1,6 +1,6 @@
-// Typed resources read from "<resources folder>/<type>/<id>.plist". Each resource is read once and kept,
-// found or not, until the folder is set again; string lists are kept converted to Mac OS Roman. Alerts are
-// raised from worker threads too, so the cache is guarded.
+// Typed resources read from "<resources folder>/<type>/<id>.plist", the first folder of the list that holds the
+// file giving it. Each resource is read once and kept, found or not, until the folders are set again; string
+// lists are kept converted to Mac OS Roman. Alerts are raised from worker threads too, so the cache is guarded.
 #include "platform/carbon/Resources.h"
 
 #include "platform/carbon/TextEncoding.h"
@@ -8,6 +8,7 @@
 #include "platform/cocoa/PlistValue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -20,7 +21,7 @@ namespace {
 using StringList = std::vector<std::string>; // Mac OS Roman, each at most 255 characters
 
 std::mutex gResourceLock;
-std::filesystem::path gResourcesFolder; // empty: the bundle's
+std::vector<std::filesystem::path> gResourcesFolders; // empty: the bundle's
 std::map<std::pair<ResType, SInt16>, std::optional<cocoa::PlistValue>> gPlists;
 std::map<SInt16, std::optional<StringList>> gStringLists;
 
@@ -28,27 +29,38 @@ thread_local OSErr tResError = noErr;
 
 constexpr ResType kStringListType = FOUR_CHAR_CODE("STR#");
 
-std::filesystem::path FolderLocked() {
-    return gResourcesFolder.empty() ? cocoa::BundleResourcesFolder() : gResourcesFolder;
+std::vector<std::filesystem::path> FoldersLocked() {
+    if (gResourcesFolders.empty())
+        return {cocoa::BundleResourcesFolder()};
+    return gResourcesFolders;
 }
 
-// The file of a resource, or nothing when the type's characters cannot name a folder inside the resources
+// The folder name of a type, or nothing when the type's characters cannot name a folder inside a resources
 // folder (a '/', or a control character such as NUL).
-std::optional<std::filesystem::path> ResourceFileLocked(ResType type, SInt16 id) {
+std::optional<std::string> TypeFolderName(ResType type) {
     std::string name = ResTypeToString(type);
     for (unsigned char c : name)
         if (c == '/' || c < 0x20 || c == 0x7F)
             return std::nullopt;
-    return FolderLocked() / MacRomanToUTF8(name) / (std::to_string(id) + ".plist");
+    return MacRomanToUTF8(name);
 }
 
+// A damaged file is a missing resource; it does not let a later folder's file of the same name through.
 const std::optional<cocoa::PlistValue>& PlistLocked(ResType type, SInt16 id) {
     auto key = std::make_pair(type, id);
     auto it = gPlists.find(key);
     if (it == gPlists.end()) {
         std::optional<cocoa::PlistValue> value;
-        if (std::optional<std::filesystem::path> file = ResourceFileLocked(type, id))
-            value = cocoa::PlistValue::fromFile(*file);
+        if (std::optional<std::string> typeFolder = TypeFolderName(type)) {
+            for (const std::filesystem::path& folder : FoldersLocked()) {
+                const std::filesystem::path file = folder / *typeFolder / (std::to_string(id) + ".plist");
+                std::error_code ec;
+                if (std::filesystem::exists(file, ec)) {
+                    value = cocoa::PlistValue::fromFile(file);
+                    break;
+                }
+            }
+        }
         it = gPlists.emplace(key, std::move(value)).first;
     }
     return it->second;
@@ -76,16 +88,20 @@ const std::optional<StringList>& StringListLocked(SInt16 id) {
 
 } // namespace
 
-void SetResourcesFolder(const std::filesystem::path& folder) {
+void SetResourcesFolders(std::vector<std::filesystem::path> folders) {
     std::lock_guard lock(gResourceLock);
-    gResourcesFolder = folder;
+    gResourcesFolders = std::move(folders);
     gPlists.clear();
     gStringLists.clear();
 }
 
-std::filesystem::path GetResourcesFolder() {
+std::vector<std::filesystem::path> GetResourcesFolders() {
     std::lock_guard lock(gResourceLock);
-    return FolderLocked();
+    return FoldersLocked();
+}
+
+void SetResourcesFolder(const std::filesystem::path& folder) {
+    SetResourcesFolders(folder.empty() ? std::vector<std::filesystem::path>{} : std::vector{folder});
 }
 
 void GetIndString(StringPtr theString, SInt16 strListID, SInt16 index) {
@@ -120,6 +136,35 @@ std::optional<cocoa::PlistValue> GetResourcePlist(ResType type, SInt16 id) {
     const std::optional<cocoa::PlistValue>& plist = PlistLocked(type, id);
     tResError = plist ? noErr : resNotFound;
     return plist;
+}
+
+std::vector<SInt16> GetResourceIDs(ResType type) {
+    std::vector<SInt16> ids;
+    std::optional<std::string> typeFolder = TypeFolderName(type);
+    if (!typeFolder)
+        return ids;
+    std::vector<std::filesystem::path> folders;
+    {
+        std::lock_guard lock(gResourceLock);
+        folders = FoldersLocked();
+    }
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder / *typeFolder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (it->path().extension() != ".plist")
+                continue;
+            // Only "<id>.plist" names a resource: a decimal number that fits an id.
+            const std::string stem = it->path().stem().string();
+            char* rest = nullptr;
+            const long id = std::strtol(stem.c_str(), &rest, 10);
+            if (!stem.empty() && *rest == 0 && id >= -32768 && id <= 32767)
+                ids.push_back(SInt16(id));
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 OSErr ResError() {

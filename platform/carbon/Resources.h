@@ -8,13 +8,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cocoa/PlistValue.h"
 
-// The folder the program's resources are read from: Contents/Resources of the bundle the executable lies in,
-// unless set (tests set it to a fixture folder). Setting it drops what was read before.
+// The folders the program's resources are read from, searched in order: the first folder that holds a
+// resource's file gives it, as the Mac's resource chain gave the first file's. A program reads Contents/Resources
+// of the bundle the executable lies in; tests set their fixture folders instead (for example their own data
+// before resources/common), so no resources need copying. An empty list restores the bundle's. Setting them
+// drops what was read before.
+void SetResourcesFolders(std::vector<std::filesystem::path> folders);
+std::vector<std::filesystem::path> GetResourcesFolders();
+// One folder: the same as a list of one (empty restores the bundle's).
 void SetResourcesFolder(const std::filesystem::path& folder);
-std::filesystem::path GetResourcesFolder();
 
 // Item `index` (1-based) of string list `strListID` (a "STR#" resource: an array of strings, each cut to 255
 // characters of Mac OS Roman); a missing list or item gives an empty text and ResError resNotFound.
@@ -24,6 +30,9 @@ SInt16 CountIndStrings(SInt16 strListID);
 
 // The property list of resource `type`/`id`, or nothing when the program has none.
 std::optional<cocoa::PlistValue> GetResourcePlist(ResType type, SInt16 id);
+// The ids of every resource of the type in any of the folders, lowest first (for lookups by name, which the Mac
+// answered with the lowest id).
+std::vector<SInt16> GetResourceIDs(ResType type);
 
 // Result of the last resource call on this thread (resNotFound when the last lookup failed).
 OSErr ResError();

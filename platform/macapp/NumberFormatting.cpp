@@ -19,6 +19,7 @@
 namespace {
 
 constexpr long kPartsOffset = 40; // where the built-in 'itl4' keeps its number parts
+constexpr ResType kNumberFormatType = FOUR_CHAR_CODE("FMAT");
 
 char Token(const NumberParts* parts, SInt16 token) {
     return parts->data[token - 1].a[1];
@@ -396,17 +397,9 @@ OSErr GetNamedNumberFormat(ConstStr255Param name, const NumberParts* partsTable,
     if (name == nullptr || outFormat == nullptr)
         return paramErr;
     const std::string wanted = MacRomanToUTF8(std::string_view(reinterpret_cast<const char*>(name + 1), name[0]));
-    std::error_code error;
-    const std::filesystem::path folder = GetResourcesFolder() / "FMAT";
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == ".plist")
-            files.push_back(entry.path());
     // The lowest id first, as the Resource Manager finds a name.
-    auto id = [](const std::filesystem::path& p) { return std::atol(p.stem().string().c_str()); };
-    std::sort(files.begin(), files.end(), [&](const auto& a, const auto& b) { return id(a) < id(b); });
-    for (const std::filesystem::path& file : files) {
-        std::optional<cocoa::PlistValue> plist = cocoa::PlistValue::fromFile(file);
+    for (SInt16 id : GetResourceIDs(kNumberFormatType)) {
+        std::optional<cocoa::PlistValue> plist = GetResourcePlist(kNumberFormatType, id);
         if (!plist)
             continue;
         const cocoa::PlistValue* resourceName = plist->find("name");

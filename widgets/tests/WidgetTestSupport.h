@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 struct RecordedEvent {
@@ -62,34 +61,11 @@ public:
     std::vector<DisplayInfo> fDisplays{{Rect{0, 0, 1080, 1920}, true}};
 };
 
-// The resources of the fixture, copied once into a folder of this test process's own (tests run in parallel),
-// removed when the process ends.
-inline std::filesystem::path WidgetTestResources() {
-    struct Folder {
-        std::filesystem::path path;
-        ~Folder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Folder folder{[] {
-        const std::filesystem::path out =
-            std::filesystem::path(testing::TempDir()) / ("widget-test-resources-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(out);
-        std::filesystem::create_directories(out);
-        const auto options =
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
-        std::filesystem::copy(std::filesystem::path(NELV_SOURCE_DIR) / "resources/common", out, options);
-        std::filesystem::copy(NELV_TEST_DATA_DIR, out, options);
-        return out;
-    }()};
-    return folder.path;
-}
-
 class WidgetTest : public testing::Test {
 protected:
     WidgetTest() {
-        SetResourcesFolder(WidgetTestResources());
+        // The fixture's own resources first, then the programs' common ones.
+        SetResourcesFolders({NELV_TEST_DATA_DIR, std::filesystem::path(NELV_SOURCE_DIR) / "resources/common"});
         fPreviousPresenter = SetWindowPresenter(fPresenter);
         CClassRegistration_AC::RegisterClass_AC("TRecordingWindow", &NewRecordingWindow,
                                                 typeid(TRecordingWindow).name());

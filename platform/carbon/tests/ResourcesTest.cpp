@@ -158,10 +158,30 @@ TEST_F(ResourcesTest, DamagedResourceIsMissing) {
 TEST_F(ResourcesTest, DefaultFolderIsTheBundles) {
     cocoa::SetExecutablePath("/Applications/Nelv-X.app/Contents/MacOS/Nelv-X");
     SetResourcesFolder({});
-    EXPECT_EQ(GetResourcesFolder(), "/Applications/Nelv-X.app/Contents/Resources");
+    EXPECT_EQ(GetResourcesFolders(), std::vector<std::filesystem::path>{"/Applications/Nelv-X.app/Contents/Resources"});
     cocoa::SetExecutablePath({});
     SetResourcesFolder(kResources);
-    EXPECT_EQ(GetResourcesFolder(), kResources);
+    EXPECT_EQ(GetResourcesFolders(), std::vector<std::filesystem::path>{kResources});
+}
+
+TEST_F(ResourcesTest, FoldersAreSearchedInOrder) {
+    // The first folder holding a resource gives it; the others fill in what it lacks.
+    const std::filesystem::path own = temp() / "own";
+    writeResource(own, "STR#", 4100, cocoa::PlistValue(cocoa::PlistArray{cocoa::PlistValue("the test's own")}));
+    writeResource(own, "STR#", 7, cocoa::PlistValue(cocoa::PlistArray{cocoa::PlistValue("only here")}));
+    std::filesystem::create_directories(own / "STR#");
+    std::ofstream(own / "STR#" / "notes.plist") << "not a resource";
+    SetResourcesFolders({own, kResources});
+    Str255 text;
+    GetIndString(text, 4100, 1);
+    EXPECT_EQ(Text(text), "the test's own");
+    GetIndString(text, 7, 1);
+    EXPECT_EQ(Text(text), "only here");
+    // 4190 is only in the second folder.
+    EXPECT_TRUE(GetResourcePlist(FOUR_CHAR_CODE("STR#"), 4190));
+    EXPECT_EQ(GetResourceIDs(FOUR_CHAR_CODE("STR#")), (std::vector<SInt16>{7, 4100, 4190}))
+        << "each id once, lowest first";
+    EXPECT_TRUE(GetResourceIDs(FOUR_CHAR_CODE("../.")).empty());
 }
 
 TEST_F(ResourcesTest, ResErrorBelongsToEachThread) {

@@ -43,7 +43,8 @@ inline MStreamable_AC* NewRecordingWindow() {
 class MacAppTest : public testing::Test {
 protected:
     MacAppTest() {
-        SetResourcesFolder(NELV_TEST_DATA_DIR);
+        // The fixture's own resources first, then the framework's alerts and texts where the programs keep them.
+        SetResourcesFolders({NELV_TEST_DATA_DIR, std::filesystem::path(NELV_SOURCE_DIR) / "resources/common"});
         CClassRegistration_AC::RegisterClass_AC("TRecordingWindow", &NewRecordingWindow,
                                                 typeid(TRecordingWindow).name());
         fApp = std::make_unique<TApplication>();
