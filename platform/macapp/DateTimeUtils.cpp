@@ -1,49 +1,17 @@
+// Long dates over the shared calendar (platform/carbon/CalendarDates.h), and the date and time parsers.
 #include "platform/macapp/DateTimeUtils.h"
 
-#include <array>
+#include "platform/carbon/CalendarDates.h"
+#include "platform/carbon/TextEncoding.h"
+
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr std::array<const char*, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                  "Thursday", "Friday", "Saturday"};
-constexpr std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
-                                                     "May",       "June",     "July",     "August",
-                                                     "September", "October",  "November", "December"};
 constexpr SInt16 kCacheMark = 0x4443; // set by InitDateCache
-
-// Days from 1970-01-01 of a civil date (proleptic Gregorian), and back.
-SInt64 DaysFromCivil(SInt64 y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const SInt64 era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + SInt64(doe) - 719468;
-}
-
-void CivilFromDays(SInt64 z, SInt64& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const SInt64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = SInt64(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp + (mp < 10 ? 3 : -9);
-    y += m <= 2;
-}
-
-const SInt64 kEpoch1904 = DaysFromCivil(1904, 1, 1);
-
-SInt64 FloorDiv(SInt64 a, SInt64 b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
 
 bool IsLeap(SInt64 y) {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
@@ -54,10 +22,30 @@ int DaysInMonth(SInt64 y, int m) {
     return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-void Put(const std::string& text, Str255 result) {
-    const size_t n = std::min<size_t>(text.size(), 255);
-    result[0] = UInt8(n);
-    std::memcpy(result + 1, text.data(), n);
+// The calendar fields of a long date record (its year as the record holds it), for the shared texts.
+calendar::DateFields FieldsOf(const LongDateRec& r) {
+    calendar::DateFields fields;
+    fields.year = r.ld.year;
+    fields.month = r.ld.month;
+    fields.day = r.ld.day;
+    fields.hour = r.ld.hour;
+    fields.minute = r.ld.minute;
+    fields.second = r.ld.second;
+    fields.dayOfWeek = r.ld.dayOfWeek;
+    return fields;
+}
+
+// What both parsers check first (no length used yet): cantReadUtilities without a cache made by InitDateCache,
+// dateTimeNotFound without a text or a record; else 0.
+StringToDateStatus CheckParse(const char* textPtr, long textLen, const DateCacheRecord* theCache, long* lengthUsed,
+                              const LongDateRec* dateTime) {
+    if (lengthUsed != nullptr)
+        *lengthUsed = 0;
+    if (theCache == nullptr || theCache->hidden[0] != kCacheMark)
+        return cantReadUtilities;
+    if (textPtr == nullptr || textLen <= 0 || dateTime == nullptr)
+        return dateTimeNotFound;
+    return 0;
 }
 
 bool SameWord(std::string_view a, std::string_view b) {
@@ -110,13 +98,13 @@ struct Scanner {
 
 int MonthOfWord(std::string_view word) {
     for (int i = 0; i < 12; ++i)
-        if (SameWord(word, kMonthNames[size_t(i)]) || SameWord(word, std::string_view(kMonthNames[size_t(i)], 3)))
+        if (SameWord(word, calendar::kMonthNames[i]) || SameWord(word, std::string_view(calendar::kMonthNames[i], 3)))
             return i + 1;
     return 0;
 }
 
 bool IsDayWord(std::string_view word) {
-    for (const char* name : kDayNames)
+    for (const char* name : calendar::kDayNames)
         if (SameWord(word, name) || SameWord(word, std::string_view(name, 3)))
             return true;
     return false;
@@ -133,33 +121,23 @@ long FullYear(long year, size_t digits) {
 void LongDateToSeconds(const LongDateRec* lDate, LongDateTime* lSecs) {
     if (lDate == nullptr || lSecs == nullptr)
         return;
-    SInt64 year = lDate->ld.year;
-    SInt64 month0 = SInt64(lDate->ld.month) - 1;
-    year += FloorDiv(month0, 12);
-    month0 -= FloorDiv(month0, 12) * 12;
-    const SInt64 days = DaysFromCivil(year, unsigned(month0 + 1), 1) + (SInt64(lDate->ld.day) - 1) - kEpoch1904;
-    *lSecs = days * 86400 + SInt64(lDate->ld.hour) * 3600 + SInt64(lDate->ld.minute) * 60 + lDate->ld.second;
+    *lSecs = calendar::SecondsFromFields(lDate->ld.year, lDate->ld.month, lDate->ld.day, lDate->ld.hour,
+                                         lDate->ld.minute, lDate->ld.second);
 }
 
 void LongSecondsToDate(const LongDateTime* lSecs, LongDateRec* lDate) {
     if (lDate == nullptr || lSecs == nullptr)
         return;
-    const SInt64 days = FloorDiv(*lSecs, 86400);
-    const SInt64 rest = *lSecs - days * 86400;
-    SInt64 y;
-    unsigned m, d;
-    CivilFromDays(days + kEpoch1904, y, m, d);
+    const calendar::DateFields date = calendar::FieldsFromSeconds(*lSecs);
     std::memset(lDate, 0, sizeof *lDate);
-    lDate->ld.year = SInt16(y);
-    lDate->ld.month = SInt16(m);
-    lDate->ld.day = SInt16(d);
-    lDate->ld.hour = SInt16(rest / 3600);
-    lDate->ld.minute = SInt16(rest / 60 % 60);
-    lDate->ld.second = SInt16(rest % 60);
-    // 1 January 1904 was a Friday.
-    const SInt64 weekday = ((days % 7) + 7 + 5) % 7; // 0 = Sunday
-    lDate->ld.dayOfWeek = SInt16(weekday + 1);
-    lDate->ld.dayOfYear = SInt16(days + kEpoch1904 - DaysFromCivil(y, 1, 1) + 1);
+    lDate->ld.year = SInt16(date.year);
+    lDate->ld.month = SInt16(date.month);
+    lDate->ld.day = SInt16(date.day);
+    lDate->ld.hour = SInt16(date.hour);
+    lDate->ld.minute = SInt16(date.minute);
+    lDate->ld.second = SInt16(date.second);
+    lDate->ld.dayOfWeek = SInt16(date.dayOfWeek);
+    lDate->ld.dayOfYear = SInt16(date.dayOfYear);
     lDate->ld.weekOfYear = SInt16((lDate->ld.dayOfYear - 1) / 7 + 1);
     lDate->ld.pm = lDate->ld.hour >= 12 ? 1 : 0;
 }
@@ -169,21 +147,7 @@ void LongDateString(const LongDateTime* dateTime, DateForm longFlag, Str255 resu
         return;
     LongDateRec r;
     LongSecondsToDate(dateTime, &r);
-    char buffer[96];
-    const char* day = kDayNames[size_t(r.ld.dayOfWeek - 1)];
-    const char* month = kMonthNames[size_t(r.ld.month - 1)];
-    switch (longFlag) {
-    case longDate:
-        std::snprintf(buffer, sizeof buffer, "%s, %s %d, %d", day, month, r.ld.day, r.ld.year);
-        break;
-    case abbrevDate:
-        std::snprintf(buffer, sizeof buffer, "%.3s, %.3s %d, %d", day, month, r.ld.day, r.ld.year);
-        break;
-    default:
-        std::snprintf(buffer, sizeof buffer, "%d/%d/%02d", r.ld.month, r.ld.day, ((r.ld.year % 100) + 100) % 100);
-        break;
-    }
-    Put(buffer, result);
+    StringToPascal(calendar::DateText(FieldsOf(r), longFlag), result);
 }
 
 void LongTimeString(const LongDateTime* dateTime, Boolean wantSeconds, Str255 result, Handle) {
@@ -191,14 +155,7 @@ void LongTimeString(const LongDateTime* dateTime, Boolean wantSeconds, Str255 re
         return;
     LongDateRec r;
     LongSecondsToDate(dateTime, &r);
-    const int hour12 = r.ld.hour % 12 == 0 ? 12 : r.ld.hour % 12;
-    const char* suffix = r.ld.hour >= 12 ? "PM" : "AM";
-    char buffer[32];
-    if (wantSeconds)
-        std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d %s", hour12, r.ld.minute, r.ld.second, suffix);
-    else
-        std::snprintf(buffer, sizeof buffer, "%d:%02d %s", hour12, r.ld.minute, suffix);
-    Put(buffer, result);
+    StringToPascal(calendar::TimeText(FieldsOf(r), wantSeconds), result);
 }
 
 OSErr InitDateCache(DateCacheRecord* theCache) {
@@ -211,12 +168,8 @@ OSErr InitDateCache(DateCacheRecord* theCache) {
 
 StringToDateStatus StringToDate(const char* textPtr, long textLen, DateCacheRecord* theCache, long* lengthUsed,
                                 LongDateRec* dateTime) {
-    if (lengthUsed != nullptr)
-        *lengthUsed = 0;
-    if (theCache == nullptr || theCache->hidden[0] != kCacheMark)
-        return cantReadUtilities;
-    if (textPtr == nullptr || textLen <= 0 || dateTime == nullptr)
-        return dateTimeNotFound;
+    if (StringToDateStatus refused = CheckParse(textPtr, textLen, theCache, lengthUsed, dateTime))
+        return refused;
     Scanner s{std::string_view(textPtr, size_t(textLen))};
     long year = 0, month = 0, day = 0;
     size_t digits = 0, yearDigits = 0;
@@ -262,12 +215,8 @@ StringToDateStatus StringToDate(const char* textPtr, long textLen, DateCacheReco
 
 StringToDateStatus StringToTime(const char* textPtr, long textLen, DateCacheRecord* theCache, long* lengthUsed,
                                 LongDateRec* dateTime) {
-    if (lengthUsed != nullptr)
-        *lengthUsed = 0;
-    if (theCache == nullptr || theCache->hidden[0] != kCacheMark)
-        return cantReadUtilities;
-    if (textPtr == nullptr || textLen <= 0 || dateTime == nullptr)
-        return dateTimeNotFound;
+    if (StringToDateStatus refused = CheckParse(textPtr, textLen, theCache, lengthUsed, dateTime))
+        return refused;
     Scanner s{std::string_view(textPtr, size_t(textLen))};
     long hour = 0, minute = 0, second = 0;
     size_t digits = 0;
