@@ -250,6 +250,15 @@ OSErr resolveNew(const FSSpec* spec, Resolved* r) {
     return r->exists ? OSErr(dupFNErr) : OSErr(noErr);
 }
 
+// The existing item of the specification: paramErr, the lookup's error, or fnfErr when there is none.
+OSErr resolveExisting(const FSSpec* spec, Resolved* r) {
+    if (spec == nullptr)
+        return paramErr;
+    if (OSErr err = files::detail::ResolveSpec(*spec, r))
+        return err;
+    return r->exists ? OSErr(noErr) : OSErr(fnfErr);
+}
+
 } // namespace
 
 OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode) {
@@ -296,13 +305,9 @@ OSErr FSpDirCreate(const FSSpec* spec, ScriptCode, SInt32* createdDirID) {
 }
 
 OSErr FSpDelete(const FSSpec* spec) {
-    if (spec == nullptr)
-        return paramErr;
     Resolved r;
-    if (OSErr err = files::detail::ResolveSpec(*spec, &r))
+    if (OSErr err = resolveExisting(spec, &r))
         return err;
-    if (!r.exists)
-        return fnfErr;
     if (spec->parID == fsRtParID)
         return fBsyErr; // a volume's root
     struct stat st {};
@@ -329,13 +334,9 @@ OSErr FSpDelete(const FSSpec* spec) {
 namespace {
 
 OSErr changeLock(const FSSpec* spec, bool lock) {
-    if (spec == nullptr)
-        return paramErr;
     Resolved r;
-    if (OSErr err = files::detail::ResolveSpec(*spec, &r))
+    if (OSErr err = resolveExisting(spec, &r))
         return err;
-    if (!r.exists)
-        return fnfErr;
     struct stat st {};
     if (::stat(r.path.c_str(), &st) != 0)
         return files::ErrnoToOSErr(errno);
@@ -353,13 +354,9 @@ OSErr changeLock(const FSSpec* spec, bool lock) {
 }
 
 OSErr resolveFile(const FSSpec* spec, Resolved* r) {
-    if (spec == nullptr)
-        return paramErr;
-    if (OSErr err = files::detail::ResolveSpec(*spec, r))
+    if (OSErr err = resolveExisting(spec, r))
         return err;
-    if (!r->exists || files::IsFolderPath(r->path))
-        return fnfErr;
-    return noErr;
+    return files::IsFolderPath(r->path) ? OSErr(fnfErr) : OSErr(noErr);
 }
 
 } // namespace
