@@ -284,8 +284,9 @@ OSErr FSClose(SInt16 refNum);
 OSErr FlushVol(ConstStringPtr volName, SInt16 vRefNum);
 
 // Special folders. The Mac places map to their Linux places: the Trash to the freedesktop Trash of the user
-// ($XDG_DATA_HOME/Trash, its "files" folder; items put there get their .trashinfo record), Preferences to the
-// folder of the user-defaults files, colour profiles to the user's or the system's ICC profile folder. The Trash is
+// (platform/posix/FreedesktopTrash.h: $XDG_DATA_HOME/Trash, its "files" folder; an item moved there through the
+// catalog gets its .trashinfo record first, and stays where it was when the record cannot be written), Preferences to
+// the folder of the user-defaults files, colour profiles to the user's or the system's ICC profile folder. The Trash is
 // made when it is missing, as the Mac's system disk always had one.
 enum : SInt16 {
     kOnSystemDisk = -32768,
@@ -364,8 +365,9 @@ OSErr CreateFolderAtPath(const std::filesystem::path& path);
 // The comment of an item (the Finder comment of the Mac), kept in the item's "user.xdg.comment" attribute.
 OSErr SetItemComment(const std::filesystem::path& path, std::string_view macRomanComment);
 
-// Records a file that was just put into the Trash's "files" folder: writes its .trashinfo record with the place it
-// came from and the time, as the freedesktop Trash keeps them. paramErr for an item outside the Trash.
+// Records a file that was just put into the Trash's "files" folder by other means than the catalog: writes its
+// .trashinfo record with the place it came from and the time, as the freedesktop Trash keeps them. paramErr for an
+// item outside the Trash, dupFNErr when the Trash holds a record of that name, else the write's result code.
 OSErr RecordTrashedItem(const FSSpec& trashed, const std::filesystem::path& originalPath);
 
 // Replaces `target` (which may not exist) by `replacement`, a file of the same folder, in one rename: the data
