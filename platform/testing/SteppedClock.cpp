@@ -43,16 +43,9 @@ void SteppedClock::sleepTicks(UInt32 count) {
 }
 
 bool SteppedClock::sleepTicksUntil(UInt32 count, const std::function<bool()>& wake) {
-    if (!onTestThread())
-        return waitUntil(fTime.ticks() + count, wake);
-    if (wake())
-        return true;
-    for (UInt32 i = 0; i < count; ++i) {
-        step(1);
-        if (wake())
-            return true;
-    }
-    return false;
+    if (onTestThread())
+        return Clock::sleepTicksUntil(count, wake); // a tick at a time through sleepTicks, asking wake() after each
+    return waitUntil(fTime.ticks() + count, wake);
 }
 
 bool SteppedClock::waitUntil(UInt64 end, const std::function<bool()>& wake) {

@@ -58,6 +58,12 @@ inline std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
+// A new folder of its own in the temporary folder, named after the prefix; empty when it could not be made.
+inline fs::path MakeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+}
+
 // Makes at the path a file that no one can open for reading (a bound socket); false when it could not be made.
 inline bool MakeUnopenableFile(const fs::path& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -152,9 +158,8 @@ private:
 class PrintCenterWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "nelv-printcenter-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        fRoot = pattern;
+        fRoot = MakeTemporaryFolder("nelv-printcenter");
+        ASSERT_FALSE(fRoot.empty());
         const fs::path contents = fRoot / "Applications" / "Nelv-PrintCenter.app" / "Contents";
         fs::create_directories(contents / "MacOS");
         fs::create_directories(contents / "Resources");

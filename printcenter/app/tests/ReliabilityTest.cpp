@@ -106,9 +106,8 @@ private:
 class PrintCenterReliability : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "nelv-reliability-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        fRoot = pattern;
+        fRoot = pctest::MakeTemporaryFolder("nelv-reliability");
+        ASSERT_FALSE(fRoot.empty());
         // The program's own copy of the bundle, so that its log and default folders lie in the test's folder.
         const fs::path built = fs::path(NELV_PRINTCENTER_DEMO_EXECUTABLE).parent_path().parent_path().parent_path();
         fBundle = fRoot / "Applications" / built.filename();
