@@ -48,9 +48,3 @@ bool ScaledClock::sleepTicksUntil(UInt32 count, const std::function<bool()>& wak
         std::this_thread::sleep_for(std::min(step, end - now));
     }
 }
-
-ScopedScaledClock::ScopedScaledClock(double scale) : fPrevious(SetClock(std::make_shared<ScaledClock>(scale))) {}
-
-ScopedScaledClock::~ScopedScaledClock() {
-    SetClock(std::move(fPrevious));
-}

@@ -1,13 +1,12 @@
 // A real-time clock that runs faster than the wall clock by a fixed factor: with a scale of 20, a tick passes every
 // 1/1200 second and a sleep of 2 seconds takes 0.1. It keeps every thread's waits in step with one another, as a
-// real clock does, so tests and the headless print center can run their timers and pauses quickly. Local time is
-// the real one.
+// real clock does, so the print center's demonstration program can run its timers and pauses quickly. Local time is
+// the real one. Tests use the virtual clocks instead, which a stalled machine cannot move.
 #pragma once
 
 #include "platform/carbon/DateTime.h"
 
 #include <chrono>
-#include <memory>
 
 class ScaledClock final : public Clock {
 public:
@@ -26,16 +25,4 @@ private:
 
     double fScale;
     std::chrono::steady_clock::time_point fStart;
-};
-
-// Installs a scaled clock for the whole process while it lives and puts the previous clock back afterwards.
-class ScopedScaledClock {
-public:
-    explicit ScopedScaledClock(double scale);
-    ~ScopedScaledClock();
-    ScopedScaledClock(const ScopedScaledClock&) = delete;
-    ScopedScaledClock& operator=(const ScopedScaledClock&) = delete;
-
-private:
-    std::shared_ptr<Clock> fPrevious;
 };

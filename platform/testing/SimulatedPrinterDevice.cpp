@@ -27,28 +27,23 @@ UInt64 Now() {
 SimulatedPrinterDevice::SimulatedPrinterDevice(std::string name) : fName(std::move(name)) {}
 
 void SimulatedPrinterDevice::setReady(bool ready) {
-    std::lock_guard lock(fLock);
-    fReady = ready;
+    setLocked(fReady, ready);
 }
 
 void SimulatedPrinterDevice::setBusyForQueries(int queries) {
-    std::lock_guard lock(fLock);
-    fBusyQueries = queries;
+    setLocked(fBusyQueries, queries);
 }
 
 void SimulatedPrinterDevice::setBusyAfterPrint(double seconds) {
-    std::lock_guard lock(fLock);
-    fBusyAfterPrint = seconds;
+    setLocked(fBusyAfterPrint, seconds);
 }
 
 void SimulatedPrinterDevice::setPrintSeconds(double seconds) {
-    std::lock_guard lock(fLock);
-    fPrintSeconds = seconds;
+    setLocked(fPrintSeconds, seconds);
 }
 
 void SimulatedPrinterDevice::failNextPages(int count) {
-    std::lock_guard lock(fLock);
-    fFailPages = count;
+    setLocked(fFailPages, count);
 }
 
 void SimulatedPrinterDevice::hangFor(double seconds) {
@@ -58,13 +53,11 @@ void SimulatedPrinterDevice::hangFor(double seconds) {
 }
 
 void SimulatedPrinterDevice::hangNextPages(int count) {
-    std::lock_guard lock(fLock);
-    fHangPages = count;
+    setLocked(fHangPages, count);
 }
 
 void SimulatedPrinterDevice::setJournal(const std::filesystem::path& file) {
-    std::lock_guard lock(fLock);
-    fJournal = file;
+    setLocked(fJournal, file);
 }
 
 bool SimulatedPrinterDevice::open() {
@@ -79,13 +72,11 @@ void SimulatedPrinterDevice::close() {
 }
 
 bool SimulatedPrinterDevice::isOpen() const {
-    std::lock_guard lock(fLock);
-    return fOpen;
+    return readLocked(fOpen);
 }
 
 UInt64 SimulatedPrinterDevice::hungUntil() const {
-    std::lock_guard lock(fLock);
-    return fHungUntil;
+    return readLocked(fHungUntil);
 }
 
 bool SimulatedPrinterDevice::waitUntilTick(UInt64 until, double timeoutSeconds,
@@ -173,18 +164,15 @@ SimulatedPrinterDevice::PrintResult SimulatedPrinterDevice::printPage(const std:
 }
 
 std::vector<SimulatedPrinterDevice::PrintedPage> SimulatedPrinterDevice::printedPages() const {
-    std::lock_guard lock(fLock);
-    return fPrinted;
+    return readLocked(fPrinted);
 }
 
 int SimulatedPrinterDevice::statusQueries() const {
-    std::lock_guard lock(fLock);
-    return fQueries;
+    return readLocked(fQueries);
 }
 
 int SimulatedPrinterDevice::pagesRefused() const {
-    std::lock_guard lock(fLock);
-    return fRefused;
+    return readLocked(fRefused);
 }
 
 UInt32 SimulatedPrinterDevice::Checksum(const UInt8* bytes, std::size_t count) {

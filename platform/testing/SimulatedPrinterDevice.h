@@ -1,8 +1,8 @@
 // A simulated printer unit, the far end of a simulated transport: it answers status queries, takes pages and
-// records what it printed. Tests (and the headless print center) script it: busy for a number of queries or
-// seconds, not ready until told otherwise, failing the next pages, or not answering at all for a while. Every
-// wait it makes is on the process clock, is bounded by the caller's time-out and ends at once when the caller's
-// stop request is raised. Safe to use from several threads.
+// records what it printed. Tests (and the print center's demonstration program) script it: busy for a number of
+// queries or seconds, not ready until told otherwise, failing the next pages, or not answering at all for a while.
+// Every wait it makes is on the process clock, is bounded by the caller's time-out and ends at once when the
+// caller's stop request is raised. Safe to use from several threads.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -72,6 +72,15 @@ private:
     // request; true when `until` was reached.
     bool waitUntilTick(UInt64 until, double timeoutSeconds, const std::function<bool()>& stopRequested);
     UInt64 hungUntil() const;
+    // One field of the script or the record, set or read under the lock.
+    template <class Field, class Value> void setLocked(Field& field, const Value& value) {
+        std::lock_guard lock(fLock);
+        field = value;
+    }
+    template <class Field> Field readLocked(const Field& field) const {
+        std::lock_guard lock(fLock);
+        return field;
+    }
 
     std::string fName;
     mutable std::mutex fLock;

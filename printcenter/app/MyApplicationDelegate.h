@@ -28,7 +28,10 @@ public:
     MyApplicationDelegate& operator=(const MyApplicationDelegate&) = delete;
 
     // What the printer list and the network-printer scan are until they are built: launch calls the first to
-    // announce the printers attached (through printerAdded), the scan thread the second.
+    // announce the printers attached (through printerAdded), the scan thread the second. Only the tests and the
+    // demonstration program set them (with simulated printers).
+    // FIXME: printer discovery is not built: no USB or SCSI printer list, no arrival of printers while running, no
+    // network-printer scan; the program itself sets neither hook.
     void setPrinterDiscovery(std::function<void()> discovery) { fPrinterDiscovery = std::move(discovery); }
     void setNetworkPrinterScan(std::function<void()> scan) { fNetworkPrinterScan = std::move(scan); }
 

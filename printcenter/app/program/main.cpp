@@ -1,35 +1,10 @@
-// Nelv-PrintCenter: the print center runs headless here (its window comes with a display presenter). Two settings
-// of a headless run come from the environment: NELV_CLOCK_SCALE runs the program's clock faster than the wall
-// clock (tests), and the simulated printers of SimulatedPrinters.h stand in for attached ones.
-#include "platform/appkit/NSApplication.h"
-#include "platform/testing/ScaledClock.h"
-#include "printcenter/app/MyApplicationDelegate.h"
-#include "printcenter/app/PrintCenterWindow.h"
-#include "printcenter/app/SimulatedPrinters.h"
-
-#include "platform/carbon/DateTime.h"
-
-#include <cstdlib>
-#include <memory>
+// Nelv-PrintCenter: the print center runs headless here (its window comes with a display presenter). It takes no
+// arguments and reads no setting from the environment; a run with simulated printers is the separate demonstration
+// program (printcenter/demo/).
+#include "printcenter/app/RunPrintCenter.h"
 
 int main(int, char**) {
-    if (const char* scale = std::getenv("NELV_CLOCK_SCALE"); scale && *scale) {
-        char* end = nullptr;
-        const double factor = std::strtod(scale, &end);
-        if (end != scale && *end == '\0' && factor > 0)
-            SetClock(std::make_shared<ScaledClock>(factor));
-    }
-
-    auto window = std::make_shared<HeadlessPrintCenterWindow>();
-    MyApplicationDelegate delegate(window);
-    const std::optional<SimulatedPrinterSetup> simulated = SimulatedPrintersFromEnvironment();
-    if (simulated)
-        delegate.setPrinterDiscovery([&delegate, setup = *simulated] { AnnounceSimulatedPrinters(delegate, setup); });
-
-    cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
-    application.installTerminationSignalHandlers();
-    application.setDelegate(&delegate);
-    const int status = application.run();
-    application.setDelegate(nullptr);
-    return status;
+    // FIXME: the printer list (USB and SCSI printers found at launch and as they arrive) and the network-printer
+    // scan are not built, so the program announces no printer and its jobs wait in the spool folder.
+    return RunHeadlessPrintCenter();
 }

@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,9 +41,10 @@ protected:
         spec.jobName = name;
         pctest::WriteJob(jobFolder("Jobs To Be Printed") / name, spec);
     }
-    // One pass, after the pause of the last one has ended.
+    // One pass, half a second after the last (the timer's interval) and after its pause has ended.
     void pass() {
         ASSERT_TRUE(WaitFor([&] { return !delegate().isRunningWaitThread(); }));
+        cocoa::SleepForTimeInterval(0.5);
         delegate().doIdle();
     }
     bool allIdle() {
@@ -242,12 +240,7 @@ TEST_F(IntakeDispatchTest, DispatchPausesAfterEachPass) {
 
 TEST_F(IntakeDispatchTest, AnUnreadableJobIsReportedOnce) {
     const std::string path = (jobFolder("Jobs To Be Printed") / "unreadable").string();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
+    ASSERT_TRUE(pctest::MakeUnopenableFile(path));
     for (int i = 0; i < 4; ++i)
         pass();
     EXPECT_EQ(fAlerts->count(), 1u) << "one alert, not one per pass";

@@ -222,6 +222,7 @@ TEST_F(PrinterQueueTest, ReadinessQuestionsDuringPrinting) {
     while (fQueue->hasJobsRunning()) {
         if (fQueue->checkIfPrinterFreeAndReady(&probe->fHeader, false) && fQueue->hasJobsRunning())
             ++readyWhileHolding;
+        fClock->step(); // the printing thread's waits end only as the clock moves
     }
     EXPECT_EQ(readyWhileHolding, 0);
     EXPECT_EQ(fUnit->printedPages().size(), 5u);

@@ -1,14 +1,15 @@
-// The print center as a program, killed at random moments: it runs headless on a spool folder of its own with two
-// simulated printers, 200 valid and 20 broken jobs arrive in batches, and the process is killed with SIGKILL
-// several times and started again. In the end every valid job has been printed (some twice, none lost), every broken
-// one lies in "Jobs Not Valid" or is still in the inbox, and nothing crashed. Bounded: a fixed seed, five kills,
-// and at most 90 seconds for the last run; the clock runs 40 times faster than the wall clock.
+// The print center as a program, killed at random moments: its demonstration program (the application delegate with
+// two simulated printers) runs headless on a spool folder of its own, 200 valid and 20 broken jobs arrive in
+// batches, and the process is killed with SIGKILL several times and started again. In the end every valid job has
+// been printed (some twice, none lost), every broken one lies in "Jobs Not Valid" or is still in the inbox, and
+// nothing crashed. Bounded: a fixed seed, five kills, and at most 90 seconds for the last run; the clock runs 40
+// times faster than the wall clock.
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/PlistValue.h"
 #include "platform/testing/SimulatedPrinterDevice.h"
 #include "processor/PrintInfo.h"
 
-#include "printcenter/core/tests/PrintCenterTestSupport.h"
+#include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,12 @@ constexpr double kLastRunSeconds = 90;
 
 class PrintCenterProcess {
 public:
-    PrintCenterProcess(const fs::path& executable, const std::vector<std::string>& environment,
-                       const fs::path& output) {
-        std::vector<char*> argv{const_cast<char*>(executable.c_str()), nullptr};
+    PrintCenterProcess(const fs::path& executable, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment, const fs::path& output) {
+        std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
         std::vector<char*> envp;
         for (const std::string& entry : environment)
             envp.push_back(const_cast<char*>(entry.c_str()));
@@ -102,12 +106,11 @@ private:
 class PrintCenterReliability : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "nelv-reliability-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        fRoot = pattern;
+        fRoot = pctest::MakeTemporaryFolder("nelv-reliability");
+        ASSERT_FALSE(fRoot.empty());
         // The program's own copy of the bundle, so that its log and default folders lie in the test's folder.
-        const fs::path built = fs::path(NELV_PRINTCENTER_EXECUTABLE).parent_path().parent_path().parent_path();
-        fBundle = fRoot / "Applications" / "Nelv-PrintCenter.app";
+        const fs::path built = fs::path(NELV_PRINTCENTER_DEMO_EXECUTABLE).parent_path().parent_path().parent_path();
+        fBundle = fRoot / "Applications" / built.filename();
         fs::create_directories(fBundle.parent_path());
         fs::copy(built, fBundle, fs::copy_options::recursive);
         fSpool = fRoot / "spool";
@@ -117,16 +120,16 @@ protected:
         cocoa::PlistDictionary settings;
         settings["spool folder"] = cocoa::PlistValue(fSpool.string());
         settings["deleteJobMode"] = cocoa::PlistValue(1);
-        ASSERT_TRUE(cocoa::PlistValue(settings).writeToFile(fRoot / "config" / "com.nelv.printcenter.plist"));
+        ASSERT_TRUE(cocoa::PlistValue(settings).writeToFile(fRoot / "config" / "com.nelv.printcenter.demo.plist"));
+        fArguments = {"--clock-scale",   "40",
+                      "--printers",      "2",
+                      "--printer-type",  "1",
+                      "--print-seconds", "1.5",
+                      "--journal",       (fRoot / "journal.txt").string()};
         fEnvironment = {
             "HOME=" + (fRoot / "home").string(),
             "XDG_CONFIG_HOME=" + (fRoot / "config").string(),
             "XDG_DATA_HOME=" + (fRoot / "data").string(),
-            "NELV_CLOCK_SCALE=40",
-            "NELV_SIMULATED_PRINTERS=2",
-            "NELV_SIMULATED_PRINTER_TYPE=1",
-            "NELV_SIMULATED_PRINT_SECONDS=1.5",
-            "NELV_SIMULATED_JOURNAL=" + (fRoot / "journal.txt").string(),
         };
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0 || std::strncmp(*e, "UBSAN_OPTIONS=", 14) == 0 ||
@@ -160,8 +163,9 @@ protected:
     }
 
     std::unique_ptr<PrintCenterProcess> start() {
-        auto process = std::make_unique<PrintCenterProcess>(fBundle / "Contents" / "MacOS" / "Nelv-PrintCenter",
-                                                            fEnvironment, fRoot / "output.txt");
+        auto process = std::make_unique<PrintCenterProcess>(fBundle / "Contents" / "MacOS" /
+                                                                fs::path(NELV_PRINTCENTER_DEMO_EXECUTABLE).filename(),
+                                                            fArguments, fEnvironment, fRoot / "output.txt");
         EXPECT_TRUE(process->started());
         return process;
     }
@@ -185,7 +189,7 @@ protected:
     }
 
     fs::path fRoot, fBundle, fSpool;
-    std::vector<std::string> fEnvironment;
+    std::vector<std::string> fArguments, fEnvironment;
     int fDropped = 0;
 };
 

@@ -3,7 +3,7 @@
 #include "printcenter/core/myTimer.h"
 
 #include "platform/testing/VirtualClock.h"
-#include "printcenter/core/tests/PrintCenterTestSupport.h"
+#include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 

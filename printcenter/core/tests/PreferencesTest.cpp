@@ -2,7 +2,7 @@
 #include "printcenter/core/Preferences.h"
 
 #include "platform/appkit/NSOpenPanel.h"
-#include "printcenter/core/tests/PrintCenterTestSupport.h"
+#include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "platform/carbon/MacMemory.h"
 #include "platform/cocoa/SystemInfo.h"
-#include "printcenter/core/tests/PrintCenterTestSupport.h"
+#include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 

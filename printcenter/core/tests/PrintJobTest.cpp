@@ -4,12 +4,9 @@
 
 #include "platform/appkit/NSRunLoop.h"
 #include "printcenter/core/TLargeMemoryManager.h"
-#include "printcenter/core/tests/PrintCenterTestSupport.h"
+#include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
-#include <sys/un.h>
 
 namespace {
 
@@ -157,15 +154,7 @@ TEST_F(PrintJobTest, AFileCutShortAfterIntakeGivesNoImage) {
 // pass, until it changes.
 TEST_F(PrintJobTest, AnUnopenableFileIsReportedOnce) {
     const std::string path = (jobFolder("Jobs To Be Printed") / "socket.raw").string();
-    auto makeSocket = [&] {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ::close(fd);
-    };
-    makeSocket();
+    ASSERT_TRUE(pctest::MakeUnopenableFile(path));
     for (int pass = 0; pass < 3; ++pass) {
         PrintJob job(path, &fDelegate);
         EXPECT_FALSE(job.IsValidJob());
@@ -178,7 +167,7 @@ TEST_F(PrintJobTest, AnUnopenableFileIsReportedOnce) {
     EXPECT_TRUE(fDelegate.hasError("Invalid JOB File at: socket.raw\r"));
 
     std::filesystem::remove(path);
-    makeSocket();
+    ASSERT_TRUE(pctest::MakeUnopenableFile(path));
     EXPECT_FALSE(PrintJob::IsKnownUnopenable(path)) << "a changed file is looked at again";
     PrintJob again(path, &fDelegate);
     EXPECT_EQ(fAlerts->count(), 2u);

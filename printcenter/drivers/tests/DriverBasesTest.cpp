@@ -8,8 +8,8 @@
 #include "printcenter/drivers/SonyFirmware.h"
 
 #include "platform/appkit/NSOpenPanel.h"
-#include "platform/testing/ScaledClock.h"
-#include "printcenter/core/tests/PrintCenterTestSupport.h"
+#include "platform/testing/VirtualClock.h"
+#include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ TEST_F(DriverFrame, ADeviceThatThrowsOnCloseIsStillDeleted) {
 }
 
 TEST_F(DriverFrame, PollingEndsOnReadyTimeOutOrStop) {
-    ScopedScaledClock fast(200);
+    ScopedVirtualClock clock;
     bool deleted = false;
     FakeDriver driver("UP-D8800", new FakeDevice(&deleted));
     int asked = 0;

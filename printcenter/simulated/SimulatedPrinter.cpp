@@ -1,5 +1,5 @@
 // The simulated driver's job: the page's bytes go to the unit in one piece, its label the job's name.
-#include "printcenter/drivers/SimulatedPrinter.h"
+#include "printcenter/simulated/SimulatedPrinter.h"
 
 #include "printcenter/core/MessageLog.h"
 

@@ -1,7 +1,7 @@
 // The driver of a simulated printer unit (platform/testing's SimulatedPrinterDevice) on its simulated transport:
 // it prints jobs of one printer type, and its waits follow the rules of every driver (bounded by the device
-// time-out, ended at once by the queue's stop request). Tests use it, and the headless print center can be started
-// with simulated printers in place of real ones.
+// time-out, ended at once by the queue's stop request). The tests and the demonstration program (printcenter/demo/)
+// use it; the program never links it.
 #pragma once
 
 #include "platform/testing/SimulatedPrinterDevice.h"

@@ -1,14 +1,14 @@
 // The simulated printer: what its driver answers for each state of the unit, and that every wait ends within the
 // device time-out or at once on the queue's stop request.
-#include "printcenter/drivers/SimulatedPrinter.h"
+#include "printcenter/simulated/SimulatedPrinter.h"
 
 #include "platform/carbon/DateTime.h"
-#include "platform/testing/ScaledClock.h"
-#include "printcenter/core/tests/PrintCenterTestSupport.h"
+#include "platform/testing/VirtualClock.h"
+#include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <atomic>
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
 
     short send() { return fDriver->SendJobToPrinter(fImage, &fHeader); }
 
-    ScopedScaledClock fClock{100};
+    ScopedVirtualClock fClock;
     std::shared_ptr<SimulatedPrinterDevice> fUnit;
     std::unique_ptr<SimulatedPrinter> fDriver;
     std::atomic<bool> fStop{false};
@@ -97,12 +97,8 @@ TEST_F(SimulatedPrinterTest, AHungUnitEndsTheJobAsNotPrinted) {
     EXPECT_TRUE(fUnit->printedPages().empty());
 
     setDefault("deviceTimeOut", 100000);
-    std::thread stopper([this] {
-        CurrentClock().sleepTicks(60);
-        fStop = true;
-    });
+    fClock->schedule(fClock->ticks() + 60, [this] { fStop = true; }); // the queue asks to stop a second later
     EXPECT_EQ(send(), SimulatedPrinter::kStoppedWhileSending);
-    stopper.join();
     EXPECT_TRUE(fUnit->printedPages().empty());
 }
 

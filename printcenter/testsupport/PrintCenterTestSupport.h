@@ -1,6 +1,7 @@
-// What the print center's tests share: a world of their own in a temporary folder (the application bundle's
-// place, so that the spool folder, the log file and the settings lie inside it; the user's Trash; the console
-// caught), scripted alerts, and printer-data files made from a few fields.
+// What the print center's tests share across its folders (the target printcenter_testsupport): a world of their own
+// in a temporary folder (the application bundle's place, so that the spool folder, the log file and the settings lie
+// inside it; the user's Trash; the console caught), scripted alerts, printer-data files made from a few fields, and
+// a file no one can open.
 #pragma once
 
 #include "platform/appkit/NSFileManager.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +56,25 @@ inline std::vector<std::string> Names(const fs::path& folder) {
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A new folder of its own in the temporary folder, named after the prefix; empty when it could not be made.
+inline fs::path MakeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
+}
+
+// Makes at the path a file that no one can open for reading (a bound socket); false when it could not be made.
+inline bool MakeUnopenableFile(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
 }
 
 // A printer-data file described by its fields; every other header byte is zero.
@@ -136,9 +158,8 @@ private:
 class PrintCenterWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "nelv-printcenter-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        fRoot = pattern;
+        fRoot = MakeTemporaryFolder("nelv-printcenter");
+        ASSERT_FALSE(fRoot.empty());
         const fs::path contents = fRoot / "Applications" / "Nelv-PrintCenter.app" / "Contents";
         fs::create_directories(contents / "MacOS");
         fs::create_directories(contents / "Resources");
