@@ -2,7 +2,7 @@
 
 #include "foundation/Volumes.h"
 
-#include "foundation/AppShellServices.h"
+#include "foundation/CursorCalls.h"
 #include "foundation/Messages.h"
 #include "foundation/NeighbourServices.h"
 #include "foundation/StringUtils.h"

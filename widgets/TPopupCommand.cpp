@@ -6,7 +6,7 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TView.h"
-#include "widgets/PopupServices.h"
+#include "widgets/PopupCommandReaders.h"
 
 #include <initializer_list>
 

@@ -2,13 +2,14 @@
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "platform/macapp/TCommand.h"
-#include "widgets/PollHooks.h"
+#include "widgets/EventPollHooks.h"
+#include "widgets/WindowLookup.h"
 
 namespace {
 
-class PollHooksTest : public WidgetTest {};
+class EventPollHooksTest : public WidgetTest {};
 
-TEST_F(PollHooksTest, FindWindowWithIdentifierAnswersTheFrontmostOpenOne) {
+TEST_F(EventPollHooksTest, FindWindowWithIdentifierAnswersTheFrontmostOpenOne) {
     EXPECT_EQ(FindWindowWithIdentifier(ID("popw")), nullptr);
     TRecordingWindow* back = OpenWindow(200);
     TRecordingWindow* front = OpenWindow(200);
@@ -18,7 +19,7 @@ TEST_F(PollHooksTest, FindWindowWithIdentifierAnswersTheFrontmostOpenOne) {
     EXPECT_EQ(FindWindowWithIdentifier(ID("none")), nullptr);
 }
 
-TEST_F(PollHooksTest, TheHooksServeEventsOnceAndRedrawEveryWindow) {
+TEST_F(EventPollHooksTest, TheHooksServeEventsOnceAndRedrawEveryWindow) {
     TRecordingWindow* window = OpenWindow(200);
     EXPECT_TRUE(window->HasInvalidArea());
     myNewApplicationPollEvent();
