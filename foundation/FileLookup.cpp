@@ -6,7 +6,8 @@
 
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
-#include "foundation/NeighbourServices.h"
+#include "foundation/ShellCalls.h"
+#include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Volumes.h"
 
@@ -221,24 +222,27 @@ Boolean IsExistingDirectoryLow(SInt16 vRefNum, SInt32 dirID) {
 Boolean IsExistingTemplateFile(FSSpec& spec) {
     if (spec.name[0] == 0)
         return false;
-    spec.vRefNum = gTemplateFSSpec.vRefNum;
-    spec.parID = gTemplateFSSpec.parID;
+    const FSSpec folder = StationTemplatesFolder();
+    spec.vRefNum = folder.vRefNum;
+    spec.parID = folder.parID;
     return IsExistingFile(spec);
 }
 
 Boolean IsExistingNodeFile(FSSpec& spec) {
     if (spec.name[0] == 0)
         return false;
-    spec.vRefNum = gNodeFSSpec.vRefNum;
-    spec.parID = gNodeFSSpec.parID;
+    const FSSpec folder = StationNodesFolder();
+    spec.vRefNum = folder.vRefNum;
+    spec.parID = folder.parID;
     return IsExistingFile(spec);
 }
 
 Boolean IsExistingTemplateFile2(FSSpec& spec) {
     if (spec.name[0] != 0 && IsExistingFile(spec))
         return true;
-    spec.vRefNum = gTemplateFSSpec2.vRefNum;
-    spec.parID = FindFolderParID(gTemplateFSSpec2, getMyNewOneUpPrefs()->oneUpTemplateFolderName);
+    const FSSpec folder = StationOneUpTemplatesFolder();
+    spec.vRefNum = folder.vRefNum;
+    spec.parID = FindFolderParID(folder, StationOneUpTemplateFolderName());
     return spec.name[0] != 0 && IsExistingFile(spec);
 }
 
@@ -491,15 +495,16 @@ Boolean AttemptToCreateDefaultFolder(Boolean create, SInt16& vRefNum, SInt32& di
     if (create) {
         CStr255_AC status("Creating Folder - ");
         status += CStr255_AC(defaultName);
-        MyStartUpSplashWindowUpdateStatus(splash, status);
+        ShellSplashStatus(splash, status);
         FSSpec folderRef;
-        OSErr err = createNewFolder(defaultName, appvRefNum, appDirID, &folderRef);
+        const FSSpec application = StationApplicationFolder();
+        OSErr err = createNewFolder(defaultName, application.vRefNum, application.parID, &folderRef);
         // A folder that could not be made (or found) leaves the stored folder as it was.
         if (err != noErr || defaultName == nullptr || defaultName[0] == 0 || folderRef.parID == -1)
             return false;
         vRefNum = folderRef.vRefNum;
         dirID = folderRef.parID;
-        if (FSMakeFSSpec(appvRefNum, appDirID, defaultName, &stored->spec) != noErr)
+        if (FSMakeFSSpec(application.vRefNum, application.parID, defaultName, &stored->spec) != noErr)
             return false;
         Str255 volumeName;
         volumeName[0] = 0;

@@ -4,13 +4,15 @@
 
 #include "foundation/CursorCalls.h"
 #include "foundation/Messages.h"
-#include "foundation/NeighbourServices.h"
+#include "foundation/ShellCalls.h"
+#include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/files/MountedVolumes.h"
 
 #include <cstring>
+#include <vector>
 
 Str255 gPCCardName;
 SInt16 gPCCardVRefNum = 0;
@@ -203,7 +205,7 @@ OSErr UnmountAndEject(ConstStr255Param, SInt16 vRefNum) {
 }
 
 OSErr unMountVolumeNew() {
-    if (gPCCardVRefNum == gTemplateFSSpec.vRefNum || gPCCardVRefNum == getMySittingDirectoryPrefs()->vRefNum) {
+    if (gPCCardVRefNum == StationTemplatesFolder().vRefNum || gPCCardVRefNum == StationSittingDirectoryVolume()) {
         DisplayNormalMessage("Should never eject!");
         return noErr;
     }
@@ -217,12 +219,7 @@ OSErr unMountVolume() {
 
 OSErr unmountAllVolumes() {
     // The volumes the stored folders live on always stay.
-    const unsigned char* kept[] = {
-        getMyPrintServerPrefs()->volumeName,
-        getMyPrintToFilePrefs()->volumeName,
-        getMyStartSittingPrefs()->folderVolumeName,
-        getMySittingDirectoryPrefs()->mainImagesFolder.volumeName,
-    };
+    const std::vector<CStr255_AC> kept = StationFolderVolumes();
     OSErr err = noErr;
     for (SInt16 i = 1; i <= kMaxVolumeIndex; ++i) {
         Str255 name;
@@ -234,8 +231,8 @@ OSErr unmountAllVolumes() {
         if (!counts)
             continue;
         bool stays = name[0] >= 3 && pstrcomp2(CStr255_AC(name).Copy(1, 3), CStr255_AC("Mac"));
-        for (const unsigned char* keptName : kept)
-            stays = stays || (keptName[0] != 0 && pstrcomp2(name, keptName));
+        for (const CStr255_AC& keptName : kept)
+            stays = stays || (!keptName.IsEmpty() && pstrcomp2(name, keptName));
         // Only removable media are ejected: internal disks, network shares and backup disks whose names match
         // none of the stored folders stay mounted.
         SInt16 type = -1, port = -1;
@@ -284,7 +281,7 @@ Boolean myGenericEventFilter(void*, EventRecord* event, SInt16* item) {
     }
     case updateEvt:
         // Every window is redrawn; the dialog draws itself.
-        myNewApplicationPollEvent();
+        ShellRedrawAllWindows();
         return false;
     case diskEvt:
         SysBeep(1);

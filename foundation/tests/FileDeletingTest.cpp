@@ -95,7 +95,7 @@ TEST_F(FileDeletingTest, TheProgramsOwnFoldersAreRefusedOrConfirmed) {
     writeFile(sitting / "a.jpg", "a");
     writeFile(sitting / "Sub" / "b.jpg", "b");
     writeFile(sitting / ".hidden", "h");
-    getMySittingDirectoryPrefs()->vRefNum = folderRef(sitting).vRefNum;
+    neighbours.sittingDirectoryVolume = folderRef(sitting).vRefNum;
     alerts->answer(1);
     EXPECT_EQ(specialDeleteAllFilesInFolder(folderRef(sitting)), -1);
     ASSERT_EQ(alerts->count(), 2u);
