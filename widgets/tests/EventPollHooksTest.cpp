@@ -1,7 +1,6 @@
 // The application shell's hooks the widgets call: serving events, redrawing every window, finding a window.
 #include "widgets/tests/WidgetTestSupport.h"
 
-#include "platform/macapp/TCommand.h"
 #include "widgets/EventPollHooks.h"
 #include "widgets/WindowLookup.h"
 
@@ -25,14 +24,8 @@ TEST_F(EventPollHooksTest, TheHooksServeEventsOnceAndRedrawEveryWindow) {
     myNewApplicationPollEvent();
     EXPECT_FALSE(window->HasInvalidArea());
 
-    class TCounting : public TCommand {
-    public:
-        explicit TCounting(int& runs) : fRuns(runs) {}
-        void DoIt() override { ++fRuns; }
-        int& fRuns;
-    };
     int runs = 0;
-    fApp->PostCommand(new TCounting(runs));
+    fApp->PostCommand(new TCountingCommand(runs));
     myApplicationPollEvent(); // empty in the station
     myPollEvent();
     EXPECT_EQ(runs, 0);

@@ -1,6 +1,6 @@
 // What the tests of the framework and of every library built on it share: a virtual clock with scripted input and
 // alerts, an application object over a resources folder of the test's choosing, a window class that records the
-// events and menu commands reaching it, and the points and dates the tests speak in.
+// events and menu commands reaching it, a command that counts its runs, and the points and dates the tests speak in.
 #pragma once
 
 #include "platform/carbon/Menus.h"
@@ -9,6 +9,7 @@
 #include "platform/macapp/DateTimeUtils.h"
 #include "platform/macapp/Presenter.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCommand.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
@@ -45,6 +46,16 @@ public:
 
     std::vector<RecordedEvent> fEvents;
     std::vector<CommandNumber> fCommands;
+};
+
+// A command that counts how often it ran.
+class TCountingCommand : public TCommand {
+public:
+    explicit TCountingCommand(int& runs) : fRuns(runs) {}
+    void DoIt() override { ++fRuns; }
+
+private:
+    int& fRuns;
 };
 
 inline MStreamable_AC* NewRecordingWindow() {

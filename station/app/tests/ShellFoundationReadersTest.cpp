@@ -3,7 +3,6 @@
 
 #include "foundation/ShellCalls.h"
 #include "foundation/StationFolders.h"
-#include "platform/macapp/TCommand.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "station/app/ShellGlobals.h"
 
@@ -57,14 +56,8 @@ TEST_F(ShellFoundationReaders, TheFileHelpersReadTheFoldersTheShellFound) {
 }
 
 TEST_F(ShellFoundationReaders, LongFileOperationsServeEventsAndRedrawThroughTheApplication) {
-    class TCounting : public TCommand {
-    public:
-        explicit TCounting(int& runs) : fRuns(runs) {}
-        void DoIt() override { ++fRuns; }
-        int& fRuns;
-    };
     int runs = 0;
-    fApp->PostCommand(new TCounting(runs));
+    fApp->PostCommand(new TCountingCommand(runs));
     ShellRedrawAllWindows();
     EXPECT_EQ(runs, 0);
     ShellServeEventsOnce();
