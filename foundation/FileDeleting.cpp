@@ -54,13 +54,8 @@ bool isProtectedName(ConstStr255Param name) {
 
 // The item count of a folder (read with index -1), or the catalog's error.
 OSErr folderCount(const FSSpec& folderRef, SInt16* count) {
-    CInfoPBRec pb{};
-    Str255 name;
-    pb.dirInfo.ioNamePtr = name;
-    pb.dirInfo.ioVRefNum = folderRef.vRefNum;
-    pb.dirInfo.ioDrDirID = folderRef.parID;
-    pb.dirInfo.ioFDirIndex = -1;
-    OSErr err = PBGetCatInfoSync(&pb);
+    CInfoPBRec pb;
+    OSErr err = readFolderItself(folderRef.vRefNum, folderRef.parID, nullptr, &pb);
     *count = err == noErr ? SInt16(pb.dirInfo.ioDrNmFls) : 0;
     return err;
 }

@@ -70,6 +70,16 @@ bool readFolder(SInt16 vRefNum, SInt32 dirID, CInfoPBRec& pb) {
     return myPBGetCatInfoSyncName(vRefNum, dirID, nullptr, &pb) == noErr && IsFolder(pb);
 }
 
+// Points the specification's name into the folder (a folder reference) and tells whether it exists there; an empty
+// name is left where it was and is not there.
+bool existsInFolder(FSSpec& spec, const FSSpec& folderRef) {
+    if (spec.name[0] == 0)
+        return false;
+    spec.vRefNum = folderRef.vRefNum;
+    spec.parID = folderRef.parID;
+    return IsExistingFile(spec);
+}
+
 SInt16 valenceOf(SInt16 vRefNum, SInt32 dirID) {
     CInfoPBRec pb{};
     if (!readFolder(vRefNum, dirID, pb))
@@ -220,21 +230,11 @@ Boolean IsExistingDirectoryLow(SInt16 vRefNum, SInt32 dirID) {
 }
 
 Boolean IsExistingTemplateFile(FSSpec& spec) {
-    if (spec.name[0] == 0)
-        return false;
-    const FSSpec folder = StationTemplatesFolder();
-    spec.vRefNum = folder.vRefNum;
-    spec.parID = folder.parID;
-    return IsExistingFile(spec);
+    return existsInFolder(spec, StationTemplatesFolder());
 }
 
 Boolean IsExistingNodeFile(FSSpec& spec) {
-    if (spec.name[0] == 0)
-        return false;
-    const FSSpec folder = StationNodesFolder();
-    spec.vRefNum = folder.vRefNum;
-    spec.parID = folder.parID;
-    return IsExistingFile(spec);
+    return existsInFolder(spec, StationNodesFolder());
 }
 
 Boolean IsExistingTemplateFile2(FSSpec& spec) {
@@ -342,24 +342,16 @@ OSErr GetFolderFSSpec(SInt16 vRefNum, SInt32 dirID, FSSpec* spec) {
     if (spec == nullptr)
         return -1;
     Str255 name;
-    CInfoPBRec pb{};
-    pb.dirInfo.ioNamePtr = name;
-    pb.dirInfo.ioVRefNum = vRefNum;
-    pb.dirInfo.ioDrDirID = dirID;
-    pb.dirInfo.ioFDirIndex = -1;
-    if (PBGetCatInfoSync(&pb) != noErr)
+    CInfoPBRec pb;
+    if (readFolderItself(vRefNum, dirID, name, &pb) != noErr)
         return -1;
     return FSMakeFSSpec(vRefNum, pb.dirInfo.ioDrParID, name, spec);
 }
 
 SInt32 GetParIDFromDirID(FSSpec& folderRef) {
-    CInfoPBRec pb{};
+    CInfoPBRec pb;
     Str255 name;
-    pb.dirInfo.ioNamePtr = name;
-    pb.dirInfo.ioVRefNum = folderRef.vRefNum;
-    pb.dirInfo.ioDrDirID = folderRef.parID;
-    pb.dirInfo.ioFDirIndex = -1;
-    if (PBGetCatInfoSync(&pb) != noErr)
+    if (readFolderItself(folderRef.vRefNum, folderRef.parID, name, &pb) != noErr)
         return -1;
     copyPascal(folderRef.name, name, 63);
     return pb.dirInfo.ioDrParID;
@@ -367,13 +359,9 @@ SInt32 GetParIDFromDirID(FSSpec& folderRef) {
 
 void getFolderName(const FSSpec& folderRef, StringPtr name) {
     name[0] = 0;
-    CInfoPBRec pb{};
+    CInfoPBRec pb;
     Str255 found;
-    pb.dirInfo.ioNamePtr = found;
-    pb.dirInfo.ioVRefNum = folderRef.vRefNum;
-    pb.dirInfo.ioDrDirID = folderRef.parID;
-    pb.dirInfo.ioFDirIndex = -1;
-    if (PBGetCatInfoSync(&pb) == noErr)
+    if (readFolderItself(folderRef.vRefNum, folderRef.parID, found, &pb) == noErr)
         copyPascal(name, found, 255);
 }
 
@@ -577,6 +565,10 @@ OSErr myPBGetCatInfoSyncName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name
     OSErr err = PBGetCatInfoSync(pb);
     pb->hFileInfo.ioNamePtr = nullptr; // the name buffer was this call's own
     return err;
+}
+
+OSErr readFolderItself(SInt16 vRefNum, SInt32 dirID, StringPtr name, CInfoPBRec* pb) {
+    return myPBGetCatInfoSyncIndex(vRefNum, dirID, -1, name, pb);
 }
 
 OSErr myPBGetCatInfoSyncIndex(SInt16 vRefNum, SInt32 dirID, SInt16 index, StringPtr name, CInfoPBRec* pb) {

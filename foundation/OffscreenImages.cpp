@@ -92,10 +92,6 @@ bool LockQuietly(GWorldPtr offscreen, theGworldInfoStruct& info) {
     return true;
 }
 
-inline UInt32* RowOf(const theGworldInfoStruct& info, int y) {
-    return info.baseAddr + std::ptrdiff_t(y) * info.pixelsPerRow;
-}
-
 // The quarter turn in tiles of 64 × 64, so that the source columns read and the destination rows written stay
 // in the cache; each destination row is written in order.
 void TurnPixels(const theGworldInfoStruct& s, const theGworldInfoStruct& d, bool counterClockwise) {
@@ -107,7 +103,7 @@ void TurnPixels(const theGworldInfoStruct& s, const theGworldInfoStruct& d, bool
         for (int tc = 0; tc < h; tc += kTile) {
             const int cEnd = std::min(tc + kTile, h);
             for (int r = tr; r < rEnd; ++r) {
-                UInt32* dst = RowOf(d, r);
+                UInt32* dst = GWorldInfoRow(d, r);
                 if (counterClockwise) {
                     // Destination row r, column c is source column w - 1 - r, row c.
                     const UInt32* src = s.baseAddr + (w - 1 - r);
@@ -533,7 +529,7 @@ Boolean fillPixelMap(GWorldPtr offscreen, UInt32 value) {
         return false;
     const UInt32 pixel = ARGBPixel(0, UInt8(value >> 16), UInt8(value >> 8), UInt8(value));
     for (int y = 0; y < info.height; ++y)
-        std::fill_n(RowOf(info, y), info.width, pixel);
+        std::fill_n(GWorldInfoRow(info, y), info.width, pixel);
     mySetPixelsState(info.pixMap, info.savedState);
     return true;
 }
@@ -622,9 +618,9 @@ Boolean rotateImage180Degrees(GWorldPtr offscreen) {
         return false;
     const int w = info.width, h = info.height;
     for (int y = 0; y < h / 2; ++y)
-        SwapReversed(RowOf(info, y), RowOf(info, h - 1 - y), w, w);
+        SwapReversed(GWorldInfoRow(info, y), GWorldInfoRow(info, h - 1 - y), w, w);
     if (h % 2 != 0) {
-        UInt32* middle = RowOf(info, h / 2);
+        UInt32* middle = GWorldInfoRow(info, h / 2);
         SwapReversed(middle, middle, w, w / 2);
     }
     mySetPixelsState(info.pixMap, info.savedState);
@@ -640,7 +636,7 @@ Boolean doMirrorTheImageInGWorld(GWorldPtr offscreen) {
     if (!LockQuietly(offscreen, info))
         return false;
     for (int y = 0; y < info.height; ++y) {
-        UInt32* row = RowOf(info, y);
+        UInt32* row = GWorldInfoRow(info, y);
         SwapReversed(row, row, info.width, info.width / 2);
     }
     mySetPixelsState(info.pixMap, info.savedState);

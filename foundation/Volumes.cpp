@@ -41,6 +41,23 @@ OSErr volumeAt(SInt16 index, StringPtr name, SInt16* vRefNum, bool* counts) {
     return err;
 }
 
+// Walks the volumes that have a drive number and a kind the platform knows, in the order of the volume list, until
+// `visit(name, vRefNum, kind)` answers true or the list ends.
+template <class Visit> void walkVolumeKinds(Visit visit) {
+    for (SInt16 i = 1; i <= kMaxVolumeIndex; ++i) {
+        Str255 volumeName;
+        SInt16 ref = 0;
+        bool counts = false;
+        if (volumeAt(i, volumeName, &ref, &counts) != noErr)
+            break;
+        if (!counts)
+            continue;
+        SInt16 type = -1, port = -1;
+        if (GetOSVolumeType_IOKit(ref, &type, &port) && visit(ConstStr255Param(volumeName), ref, type))
+            return;
+    }
+}
+
 // The walk by name of FindVolumeByNameNew and FindNewMountedVolume: the platform's error for the first missing
 // index; `exhausted` when every index was read.
 OSErr findByName(ConstStr255Param name, SInt16* vRefNum, OSErr exhausted) {
@@ -155,46 +172,31 @@ OSErr XGetVInfo(SInt16 vRefNum, StringPtr name, SInt16* actualVRefNum, UInt64* f
 }
 
 SInt16 returnFlashCardVolume(SInt16 volumeType, StringPtr name) {
-    for (SInt16 i = 1; i <= kMaxVolumeIndex; ++i) {
-        Str255 volumeName;
-        SInt16 ref = 0;
-        bool counts = false;
-        if (volumeAt(i, volumeName, &ref, &counts) != noErr)
-            break;
-        if (!counts)
-            continue;
-        SInt16 type = -1, port = -1;
-        if (!GetOSVolumeType_IOKit(ref, &type, &port))
-            continue;
-        if (type == volumeType || (volumeType == kVolumeTypeUSBFloppy && type == kVolumeTypeUSBMassStorage)) {
-            if (name)
-                copyPascal(name, volumeName);
-            return ref;
-        }
-    }
-    return -99;
+    SInt16 found = -99;
+    walkVolumeKinds([&](ConstStr255Param volumeName, SInt16 ref, SInt16 type) {
+        if (type != volumeType && !(volumeType == kVolumeTypeUSBFloppy && type == kVolumeTypeUSBMassStorage))
+            return false;
+        if (name)
+            copyPascal(name, volumeName);
+        found = ref;
+        return true;
+    });
+    return found;
 }
 
 SInt16 countNumberOfVolumes(SInt16 volumeType, Str255 names[kMaxCountedVolumes + 1],
                             SInt16 vRefNums[kMaxCountedVolumes + 1]) {
     SInt16 found = 0;
-    for (SInt16 i = 1; i <= kMaxVolumeIndex && found < kMaxCountedVolumes; ++i) {
-        Str255 volumeName;
-        SInt16 ref = 0;
-        bool counts = false;
-        if (volumeAt(i, volumeName, &ref, &counts) != noErr)
-            break;
-        if (!counts)
-            continue;
-        SInt16 type = -1, port = -1;
-        if (!GetOSVolumeType_IOKit(ref, &type, &port) || type != volumeType)
-            continue;
+    walkVolumeKinds([&](ConstStr255Param volumeName, SInt16 ref, SInt16 type) {
+        if (type != volumeType)
+            return false;
         ++found;
         if (names)
             copyPascal(names[found], volumeName);
         if (vRefNums)
             vRefNums[found] = ref;
-    }
+        return found == kMaxCountedVolumes;
+    });
     return found;
 }
 
