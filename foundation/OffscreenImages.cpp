@@ -261,7 +261,11 @@ GWorldPtr myDisposeGWorld(GWorldPtr offscreen, Boolean compact) {
 
 // Locking and protection
 
-PixMapHandle GetPixMapAndLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
+namespace {
+
+// What locking and unlocking do first: the saved state cleared, and the offscreen's pixel map, or null with the
+// warning that says which of the two is missing.
+PixMapHandle pixMapToChange(GWorldPtr offscreen, GWorldFlags* savedState) {
     if (savedState != nullptr)
         *savedState = 0;
     if (offscreen == nullptr) {
@@ -269,10 +273,17 @@ PixMapHandle GetPixMapAndLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
         return nullptr;
     }
     PixMapHandle pm = GetGWorldPixMap(offscreen);
-    if (pm == nullptr) {
+    if (pm == nullptr)
         DisplayWarningMessage(kOffscreenErrorStrings, 6);
+    return pm;
+}
+
+} // namespace
+
+PixMapHandle GetPixMapAndLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
+    PixMapHandle pm = pixMapToChange(offscreen, savedState);
+    if (pm == nullptr)
         return nullptr;
-    }
     const GWorldFlags state = GetPixelsState(pm);
     NoPurgePixels(pm);
     ReportMemError();
@@ -287,17 +298,9 @@ PixMapHandle GetPixMapAndLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
 }
 
 PixMapHandle GetPixMapAndUnLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
-    if (savedState != nullptr)
-        *savedState = 0;
-    if (offscreen == nullptr) {
-        DisplayWarningMessage(kOffscreenErrorStrings, 5);
+    PixMapHandle pm = pixMapToChange(offscreen, savedState);
+    if (pm == nullptr)
         return nullptr;
-    }
-    PixMapHandle pm = GetGWorldPixMap(offscreen);
-    if (pm == nullptr) {
-        DisplayWarningMessage(kOffscreenErrorStrings, 6);
-        return nullptr;
-    }
     if (savedState != nullptr)
         *savedState = GetPixelsState(pm);
     NoPurgePixels(pm);
@@ -608,7 +611,11 @@ GWorldPtr rotateGWorld90DegreesDoNotDispose(SInt16 direction, GWorldPtr offscree
     return TurnIntoNewWorld(direction, offscreen, false);
 }
 
-Boolean rotateImage180Degrees(GWorldPtr offscreen) {
+namespace {
+
+// Runs `work` over the pixels of an offscreen locked without a message, and puts its pixel state back; a missing
+// offscreen shows item 1 of the pixel-buffer list. False when the work could not run.
+template <class Work> Boolean inPlace(GWorldPtr offscreen, Work work) {
     if (offscreen == nullptr) {
         DisplayNormalMessage(kPixelBufferErrorStrings, 1);
         return false;
@@ -616,31 +623,32 @@ Boolean rotateImage180Degrees(GWorldPtr offscreen) {
     theGworldInfoStruct info;
     if (!LockQuietly(offscreen, info))
         return false;
-    const int w = info.width, h = info.height;
-    for (int y = 0; y < h / 2; ++y)
-        SwapReversed(GWorldInfoRow(info, y), GWorldInfoRow(info, h - 1 - y), w, w);
-    if (h % 2 != 0) {
-        UInt32* middle = GWorldInfoRow(info, h / 2);
-        SwapReversed(middle, middle, w, w / 2);
-    }
+    work(info);
     mySetPixelsState(info.pixMap, info.savedState);
     return true;
 }
 
+} // namespace
+
+Boolean rotateImage180Degrees(GWorldPtr offscreen) {
+    return inPlace(offscreen, [](const theGworldInfoStruct& info) {
+        const int w = info.width, h = info.height;
+        for (int y = 0; y < h / 2; ++y)
+            SwapReversed(GWorldInfoRow(info, y), GWorldInfoRow(info, h - 1 - y), w, w);
+        if (h % 2 != 0) {
+            UInt32* middle = GWorldInfoRow(info, h / 2);
+            SwapReversed(middle, middle, w, w / 2);
+        }
+    });
+}
+
 Boolean doMirrorTheImageInGWorld(GWorldPtr offscreen) {
-    if (offscreen == nullptr) {
-        DisplayNormalMessage(kPixelBufferErrorStrings, 1);
-        return false;
-    }
-    theGworldInfoStruct info;
-    if (!LockQuietly(offscreen, info))
-        return false;
-    for (int y = 0; y < info.height; ++y) {
-        UInt32* row = GWorldInfoRow(info, y);
-        SwapReversed(row, row, info.width, info.width / 2);
-    }
-    mySetPixelsState(info.pixMap, info.savedState);
-    return true;
+    return inPlace(offscreen, [](const theGworldInfoStruct& info) {
+        for (int y = 0; y < info.height; ++y) {
+            UInt32* row = GWorldInfoRow(info, y);
+            SwapReversed(row, row, info.width, info.width / 2);
+        }
+    });
 }
 
 // The current-image cache
