@@ -209,14 +209,27 @@ OSErr InitDateCache(DateCacheRecord* theCache) {
     return noErr;
 }
 
-StringToDateStatus StringToDate(const char* textPtr, long textLen, DateCacheRecord* theCache, long* lengthUsed,
-                                LongDateRec* dateTime) {
+namespace {
+
+// What both readers check first: no length used yet, a cache that InitDateCache set up, and text and a record to
+// read into. 0 when they may read.
+StringToDateStatus CheckReadArguments(const char* textPtr, long textLen, const DateCacheRecord* theCache,
+                                      long* lengthUsed, const LongDateRec* dateTime) {
     if (lengthUsed != nullptr)
         *lengthUsed = 0;
     if (theCache == nullptr || theCache->hidden[0] != kCacheMark)
         return cantReadUtilities;
     if (textPtr == nullptr || textLen <= 0 || dateTime == nullptr)
         return dateTimeNotFound;
+    return 0;
+}
+
+} // namespace
+
+StringToDateStatus StringToDate(const char* textPtr, long textLen, DateCacheRecord* theCache, long* lengthUsed,
+                                LongDateRec* dateTime) {
+    if (StringToDateStatus status = CheckReadArguments(textPtr, textLen, theCache, lengthUsed, dateTime))
+        return status;
     Scanner s{std::string_view(textPtr, size_t(textLen))};
     long year = 0, month = 0, day = 0;
     size_t digits = 0, yearDigits = 0;
@@ -262,12 +275,8 @@ StringToDateStatus StringToDate(const char* textPtr, long textLen, DateCacheReco
 
 StringToDateStatus StringToTime(const char* textPtr, long textLen, DateCacheRecord* theCache, long* lengthUsed,
                                 LongDateRec* dateTime) {
-    if (lengthUsed != nullptr)
-        *lengthUsed = 0;
-    if (theCache == nullptr || theCache->hidden[0] != kCacheMark)
-        return cantReadUtilities;
-    if (textPtr == nullptr || textLen <= 0 || dateTime == nullptr)
-        return dateTimeNotFound;
+    if (StringToDateStatus status = CheckReadArguments(textPtr, textLen, theCache, lengthUsed, dateTime))
+        return status;
     Scanner s{std::string_view(textPtr, size_t(textLen))};
     long hour = 0, minute = 0, second = 0;
     size_t digits = 0;
