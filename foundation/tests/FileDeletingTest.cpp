@@ -15,13 +15,6 @@ using namespace filetree;
 
 class FileDeletingTest : public FileTreeTest {
 protected:
-    std::vector<std::string> namesIn(const fs::path& folder) {
-        std::vector<std::string> names;
-        for (auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     void hide(const fs::path& folder, const std::string& name) {
         FSSpec spec = specIn(folder, name);
         FInfo info{};
