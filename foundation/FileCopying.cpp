@@ -52,6 +52,20 @@ OSErr sourceError(const FSSpec& source) {
     return err != noErr ? err : OSErr(-1);
 }
 
+// Reads the catalog record of a copy's source into `pb`: noErr for a file; for an unreadable source or a folder the
+// failure, with its alert shown.
+OSErr readSourceFile(const FSSpec& source, CInfoPBRec& pb) {
+    if (!getXFileInfoStuff(source, pb)) {
+        DisplayNormalMessage(kCopyErrorStrings, 10);
+        return sourceError(source);
+    }
+    if (IsFolder(pb)) {
+        DisplayNormalMessage(kCopyErrorStrings, 12);
+        return notAFileErr;
+    }
+    return noErr;
+}
+
 // Ends a copy: a failed one takes its destination away (the temporary file when replacing, else the new file);
 // a complete replacing one takes the old file's place.
 OSErr finishCopy(OSErr result, FSSpec& destination, bool replacing, const FSSpec& replaced) {
@@ -85,14 +99,8 @@ OSErr doCopyTheFileInChunks(const FSSpec& source, FSSpec& destination, Boolean r
         return -1;
     }
     CInfoPBRec pb{};
-    if (!getXFileInfoStuff(source, pb)) {
-        DisplayNormalMessage(kCopyErrorStrings, 10);
-        return sourceError(source);
-    }
-    if (IsFolder(pb)) {
-        DisplayNormalMessage(kCopyErrorStrings, 12);
-        return notAFileErr;
-    }
+    if (OSErr err = readSourceFile(source, pb); err != noErr)
+        return err;
     OSType fileType = pb.hFileInfo.ioFlFndrInfo.fdType;
     OSType creator = pb.hFileInfo.ioFlFndrInfo.fdCreator;
     long length = pb.hFileInfo.ioFlLgLen;
@@ -155,14 +163,8 @@ OSErr doCopyTheFileInChunks(const FSSpec& source, FSSpec& destination, Boolean r
 
 OSErr copyTheFile(const FSSpec& source, FSSpec& destination, Boolean replace) {
     CInfoPBRec pb{};
-    if (!getXFileInfoStuff(source, pb)) {
-        DisplayNormalMessage(kCopyErrorStrings, 10);
-        return sourceError(source);
-    }
-    if (IsFolder(pb)) {
-        DisplayNormalMessage(kCopyErrorStrings, 12);
-        return notAFileErr;
-    }
+    if (OSErr err = readSourceFile(source, pb); err != noErr)
+        return err;
     long length = pb.hFileInfo.ioFlLgLen;
     Ptr buffer = NewPtr(std::max(length, 1L));
     if (buffer == nullptr) {

@@ -157,22 +157,12 @@ void EmptyCache() {
 
 // Creation and release
 
-GWorldPtr myNewGWorld(const Rect* bounds) {
-    GWorldPtr offscreen = nullptr;
-    if (NewGWorld(&offscreen, 32, bounds, nullptr, nullptr, 0) != noErr || offscreen == nullptr) {
-        DisplayNormalMessage(kOffscreenErrorStrings, 10);
-        return nullptr;
-    }
-    SavedGWorld saved;
-    saved.Enter(offscreen, false);
-    BlackOnWhite();
-    Rect r;
-    GetPortBounds(offscreen, &r);
-    EraseRect(&r);
-    return offscreen;
-}
+namespace {
 
-GWorldPtr myNewGWorld(const Rect* bounds, SInt16 depth) {
+// A new offscreen of that depth, erased inside it with the colours `before` sets (and `after` run once erased), or
+// null with item 10 shown. The current port is put back.
+template <class Before, class After>
+GWorldPtr newErasedGWorld(const Rect* bounds, SInt16 depth, Before before, After after) {
     GWorldPtr offscreen = nullptr;
     if (NewGWorld(&offscreen, depth, bounds, nullptr, nullptr, 0) != noErr || offscreen == nullptr) {
         DisplayNormalMessage(kOffscreenErrorStrings, 10);
@@ -180,26 +170,28 @@ GWorldPtr myNewGWorld(const Rect* bounds, SInt16 depth) {
     }
     SavedGWorld saved;
     saved.Enter(offscreen, false);
+    before();
     Rect r;
     GetPortBounds(offscreen, &r);
     EraseRect(&r);
+    after();
     return offscreen;
 }
 
+} // namespace
+
+GWorldPtr myNewGWorld(const Rect* bounds) {
+    return newErasedGWorld(bounds, 32, BlackOnWhite, [] {});
+}
+
+GWorldPtr myNewGWorld(const Rect* bounds, SInt16 depth) {
+    return newErasedGWorld(
+        bounds, depth, [] {}, [] {});
+}
+
 GWorldPtr myNewColoredGWorld(const Rect* bounds, const RGBColor* color) {
-    GWorldPtr offscreen = nullptr;
-    if (NewGWorld(&offscreen, 32, bounds, nullptr, nullptr, 0) != noErr || offscreen == nullptr) {
-        DisplayNormalMessage(kOffscreenErrorStrings, 10);
-        return nullptr;
-    }
-    SavedGWorld saved;
-    saved.Enter(offscreen, false);
-    RGBBackColor(color != nullptr ? color : &kWhite);
-    Rect r;
-    GetPortBounds(offscreen, &r);
-    EraseRect(&r);
-    BlackOnWhite();
-    return offscreen;
+    return newErasedGWorld(
+        bounds, 32, [color] { RGBBackColor(color != nullptr ? color : &kWhite); }, BlackOnWhite);
 }
 
 GWorldPtr myNewPreviewGWorld(const Rect* bounds) {

@@ -42,39 +42,51 @@ void CViewFields_AC::Fail(const std::string& problem) const {
     Failure(kBadViewDescriptionErr, 0, Where(fClassName, fDescriptionID) + ": " + problem);
 }
 
+namespace {
+
+// The value under `key`, taken; null when there is none, and the failure "is not <kind>" when `fits` refuses it.
+const cocoa::PlistValue* TakeKind(CViewFields_AC& fields, const std::string& key,
+                                  bool (*fits)(const cocoa::PlistValue&), const char* kind) {
+    const cocoa::PlistValue* value = fields.Take(key);
+    if (value != nullptr && !fits(*value))
+        fields.Fail("\"" + key + "\" is not " + kind);
+    return value;
+}
+
+bool IsInteger(const cocoa::PlistValue& value) {
+    return value.isInteger();
+}
+bool IsNumber(const cocoa::PlistValue& value) {
+    return value.isInteger() || value.isReal();
+}
+bool IsBoolean(const cocoa::PlistValue& value) {
+    return value.isBoolean();
+}
+bool IsString(const cocoa::PlistValue& value) {
+    return value.isString();
+}
+
+} // namespace
+
 long CViewFields_AC::GetInteger(const std::string& key, long defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
-    if (value == nullptr)
-        return defaultValue;
-    if (!value->isInteger())
-        Fail("\"" + key + "\" is not an integer");
-    return long(value->integer());
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsInteger, "an integer");
+    return value != nullptr ? long(value->integer()) : defaultValue;
 }
 
 double CViewFields_AC::GetReal(const std::string& key, double defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
-    if (value == nullptr)
-        return defaultValue;
-    if (!value->isInteger() && !value->isReal())
-        Fail("\"" + key + "\" is not a number");
-    return value->real();
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsNumber, "a number");
+    return value != nullptr ? value->real() : defaultValue;
 }
 
 bool CViewFields_AC::GetBoolean(const std::string& key, bool defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
-    if (value == nullptr)
-        return defaultValue;
-    if (!value->isBoolean())
-        Fail("\"" + key + "\" is not a boolean");
-    return value->boolean();
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsBoolean, "a boolean");
+    return value != nullptr ? value->boolean() : defaultValue;
 }
 
 CStr255_AC CViewFields_AC::GetString(const std::string& key, const CStr255_AC& defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsString, "a string");
     if (value == nullptr)
         return defaultValue;
-    if (!value->isString())
-        Fail("\"" + key + "\" is not a string");
     std::string roman = UTF8ToMacRoman(value->string());
     if (roman.size() > 255)
         Fail("\"" + key + "\" is longer than 255 characters");
@@ -82,11 +94,9 @@ CStr255_AC CViewFields_AC::GetString(const std::string& key, const CStr255_AC& d
 }
 
 IDType CViewFields_AC::GetIdentifier(const std::string& key, IDType defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsString, "a string");
     if (value == nullptr)
         return defaultValue;
-    if (!value->isString())
-        Fail("\"" + key + "\" is not a string");
     std::string roman = UTF8ToMacRoman(value->string());
     if (roman.size() != 4)
         Fail("\"" + key + "\" is not four characters: \"" + value->string() + "\"");
