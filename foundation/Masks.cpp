@@ -49,6 +49,20 @@ template <class Fn> Boolean ForEachRow(GWorldPtr offscreen, Fn&& fn) {
     return true;
 }
 
+// The same over the rows of two offscreens of one size, the first locked first; false when either cannot be locked
+// or their sizes differ.
+template <class Fn> Boolean ForEachRowPair(GWorldPtr first, GWorldPtr second, Fn&& fn) {
+    LockedGWorldInfo a(first);
+    if (!a.ok)
+        return false;
+    LockedGWorldInfo b(second);
+    if (!SameSize(a, b))
+        return false;
+    for (int y = 0; y < a.info.height; ++y)
+        fn(GWorldInfoRow(a.info, y), GWorldInfoRow(b.info, y), a.info.width);
+    return true;
+}
+
 } // namespace
 
 UInt32 get4ByteRGBValue(const theGworldInfoStruct* info, SInt16 column, SInt16 row) {
@@ -74,21 +88,12 @@ Boolean myFillOffscreen(GWorldPtr offscreen) {
 }
 
 Boolean myCreateMaskBits(GWorldPtr source, GWorldPtr mask) {
-    LockedGWorldInfo s(source);
-    if (!s.ok)
-        return false;
-    LockedGWorldInfo m(mask);
-    if (!SameSize(s, m))
-        return false;
-    for (int y = 0; y < s.info.height; ++y) {
-        const UInt32* from = GWorldInfoRow(s.info, y);
-        UInt32* to = GWorldInfoRow(m.info, y);
-        for (int x = 0; x < s.info.width; ++x) {
+    return ForEachRowPair(source, mask, [](const UInt32* from, UInt32* to, int width) {
+        for (int x = 0; x < width; ++x) {
             const UInt8 a = PixelAlpha(from[x]);
             to[x] = ARGBPixel(0, a, a, a);
         }
-    }
-    return true;
+    });
 }
 
 GWorldPtr myCreateMaskGWorld(GWorldPtr source) {
@@ -125,27 +130,13 @@ Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr desti
 }
 
 Boolean myCopyMaskGworldToAlphaChannel(GWorldPtr image, GWorldPtr mask) {
-    LockedGWorldInfo i(image);
-    if (!i.ok)
-        return false;
-    LockedGWorldInfo m(mask);
-    if (!SameSize(i, m))
-        return false;
-    for (int y = 0; y < i.info.height; ++y)
-        OrLuminanceIntoAlpha(GWorldInfoRow(i.info, y), GWorldInfoRow(m.info, y), i.info.width);
-    return true;
+    return ForEachRowPair(image, mask,
+                          [](UInt32* to, const UInt32* from, int width) { OrLuminanceIntoAlpha(to, from, width); });
 }
 
 Boolean myCopyGWorldToGWorldPixelByPixel(GWorldPtr source, GWorldPtr destination) {
-    LockedGWorldInfo s(source);
-    if (!s.ok)
-        return false;
-    LockedGWorldInfo d(destination);
-    if (!SameSize(s, d))
-        return false;
-    for (int y = 0; y < s.info.height; ++y)
-        std::copy_n(GWorldInfoRow(s.info, y), s.info.width, GWorldInfoRow(d.info, y));
-    return true;
+    return ForEachRowPair(source, destination,
+                          [](const UInt32* from, UInt32* to, int width) { std::copy_n(from, width, to); });
 }
 
 namespace {
