@@ -671,7 +671,8 @@ bool WalkPicture(const UInt8* data, std::size_t size, bool decode, PictureHeader
             if (LoadUInt16BE(h) == 0xFFFE) {
                 header.hRes = Fixed(LoadUInt32BE(h + 4));
                 header.vRes = Fixed(LoadUInt32BE(h + 8));
-                header.space = Rect{LoadSInt16BE(h + 12), LoadSInt16BE(h + 14), LoadSInt16BE(h + 16), LoadSInt16BE(h + 18)};
+                header.space =
+                    Rect{LoadSInt16BE(h + 12), LoadSInt16BE(h + 14), LoadSInt16BE(h + 16), LoadSInt16BE(h + 18)};
             }
             continue;
         }
