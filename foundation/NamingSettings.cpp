@@ -9,10 +9,9 @@ NamingSettingsReaders gReaders;
 }
 
 void InstallNamingSettingsReaders(const NamingSettingsReaders& readers) {
-    InstallIfGiven(gReaders.baseName, readers.baseName);
-    InstallIfGiven(gReaders.locationNumber, readers.locationNumber);
-    InstallIfGiven(gReaders.currentSittingFolderName, readers.currentSittingFolderName);
-    InstallIfGiven(gReaders.isPictureFile, readers.isPictureFile);
+    using R = NamingSettingsReaders;
+    InstallEachGiven(gReaders, readers, &R::baseName, &R::locationNumber, &R::currentSittingFolderName,
+                     &R::isPictureFile);
 }
 
 void ResetNamingSettingsReaders() {

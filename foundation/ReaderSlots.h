@@ -10,6 +10,12 @@ template <class F> void InstallIfGiven(std::function<F>& slot, const std::functi
         slot = given;
 }
 
+// Installs every reader of `given` named by the member pointers that is not empty into `installed`.
+template <class Readers, class... Slots>
+void InstallEachGiven(Readers& installed, const Readers& given, Slots... slots) {
+    (InstallIfGiven(installed.*slots, given.*slots), ...);
+}
+
 template <class R, class... Args, class... Given>
 R ReadOr(const std::function<R(Args...)>& reader, R before, Given&&... args) {
     return reader ? reader(std::forward<Given>(args)...) : before;

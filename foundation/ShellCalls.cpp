@@ -21,9 +21,8 @@ template <class F> std::function<F> installed(std::function<F> ShellCalls::*call
 
 void InstallShellCalls(const ShellCalls& calls) {
     std::lock_guard guard(gLock);
-    InstallIfGiven(gCalls.serveEventsOnce, calls.serveEventsOnce);
-    InstallIfGiven(gCalls.redrawAllWindows, calls.redrawAllWindows);
-    InstallIfGiven(gCalls.splashStatus, calls.splashStatus);
+    InstallEachGiven(gCalls, calls, &ShellCalls::serveEventsOnce, &ShellCalls::redrawAllWindows,
+                     &ShellCalls::splashStatus);
 }
 
 void ResetShellCalls() {

@@ -9,13 +9,9 @@ StationFolderReaders gReaders;
 }
 
 void InstallStationFolderReaders(const StationFolderReaders& readers) {
-    InstallIfGiven(gReaders.applicationFolder, readers.applicationFolder);
-    InstallIfGiven(gReaders.templatesFolder, readers.templatesFolder);
-    InstallIfGiven(gReaders.oneUpTemplatesFolder, readers.oneUpTemplatesFolder);
-    InstallIfGiven(gReaders.nodesFolder, readers.nodesFolder);
-    InstallIfGiven(gReaders.oneUpTemplateFolderName, readers.oneUpTemplateFolderName);
-    InstallIfGiven(gReaders.sittingDirectoryVolume, readers.sittingDirectoryVolume);
-    InstallIfGiven(gReaders.folderVolumes, readers.folderVolumes);
+    using R = StationFolderReaders;
+    InstallEachGiven(gReaders, readers, &R::applicationFolder, &R::templatesFolder, &R::oneUpTemplatesFolder,
+                     &R::nodesFolder, &R::oneUpTemplateFolderName, &R::sittingDirectoryVolume, &R::folderVolumes);
 }
 
 void ResetStationFolderReaders() {
