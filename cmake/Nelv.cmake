@@ -66,3 +66,18 @@ macro(nelv_subfolders)
     endif()
   endforeach()
 endmacro()
+
+# nelv_test_support(<name> [SOURCES ...] DEPS ...)
+# What the tests of several folders share (fixtures, fakes, builders of test data), kept in a folder's testsupport/:
+# a library from the sources given, or headers only. Test targets, benchmarks and demonstrations link it; a program
+# never does.
+function(nelv_test_support name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    nelv_library(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()

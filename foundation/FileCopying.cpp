@@ -52,6 +52,20 @@ OSErr sourceError(const FSSpec& source) {
     return err != noErr ? err : OSErr(-1);
 }
 
+// Reads the catalog record of a copy's source into `pb`: noErr for a file; for an unreadable source or a folder the
+// failure, with its alert shown.
+OSErr readSourceFile(const FSSpec& source, CInfoPBRec& pb) {
+    if (!getXFileInfoStuff(source, pb)) {
+        DisplayNormalMessage(kCopyErrorStrings, 10);
+        return sourceError(source);
+    }
+    if (IsFolder(pb)) {
+        DisplayNormalMessage(kCopyErrorStrings, 12);
+        return notAFileErr;
+    }
+    return noErr;
+}
+
 // Ends a copy: a failed one takes its destination away (the temporary file when replacing, else the new file);
 // a complete replacing one takes the old file's place.
 OSErr finishCopy(OSErr result, FSSpec& destination, bool replacing, const FSSpec& replaced) {
@@ -85,14 +99,8 @@ OSErr doCopyTheFileInChunks(const FSSpec& source, FSSpec& destination, Boolean r
         return -1;
     }
     CInfoPBRec pb{};
-    if (!getXFileInfoStuff(source, pb)) {
-        DisplayNormalMessage(kCopyErrorStrings, 10);
-        return sourceError(source);
-    }
-    if (IsFolder(pb)) {
-        DisplayNormalMessage(kCopyErrorStrings, 12);
-        return notAFileErr;
-    }
+    if (OSErr err = readSourceFile(source, pb); err != noErr)
+        return err;
     OSType fileType = pb.hFileInfo.ioFlFndrInfo.fdType;
     OSType creator = pb.hFileInfo.ioFlFndrInfo.fdCreator;
     long length = pb.hFileInfo.ioFlLgLen;
@@ -155,14 +163,8 @@ OSErr doCopyTheFileInChunks(const FSSpec& source, FSSpec& destination, Boolean r
 
 OSErr copyTheFile(const FSSpec& source, FSSpec& destination, Boolean replace) {
     CInfoPBRec pb{};
-    if (!getXFileInfoStuff(source, pb)) {
-        DisplayNormalMessage(kCopyErrorStrings, 10);
-        return sourceError(source);
-    }
-    if (IsFolder(pb)) {
-        DisplayNormalMessage(kCopyErrorStrings, 12);
-        return notAFileErr;
-    }
+    if (OSErr err = readSourceFile(source, pb); err != noErr)
+        return err;
     long length = pb.hFileInfo.ioFlLgLen;
     Ptr buffer = NewPtr(std::max(length, 1L));
     if (buffer == nullptr) {
@@ -280,18 +282,26 @@ OSErr CreateUniqueFSSpecNew(FSSpec& destination, OSType creator, OSType fileType
 
 namespace {
 
+// Opens one fork of the source for reading and the same fork of the destination for writing (`open` is FSpOpenDF or
+// FSpOpenRF); when either fails, nothing is left open and the failure is answered.
+OSErr openForkPair(OSErr (*open)(const FSSpec*, SInt8, SInt16*), const FSSpec& source, const FSSpec& destination,
+                   SInt16& from, SInt16& to) {
+    OSErr err = open(&source, fsRdPerm, &from);
+    if (err != noErr)
+        return err;
+    err = open(&destination, fsRdWrPerm, &to);
+    if (err != noErr)
+        FSClose(from);
+    return err;
+}
+
 // The resource fork of one file over another's, 4,096 bytes at a time at the same offsets: noErr, the first read
 // that failed with nothing read or the first write that failed, else the destination's close result.
 OSErr copyResourceFork(const FSSpec& source, const FSSpec& destination) {
     SInt16 from = 0, to = 0;
-    OSErr err = FSpOpenRF(&source, fsRdPerm, &from);
+    OSErr err = openForkPair(FSpOpenRF, source, destination, from, to);
     if (err != noErr)
         return err;
-    err = FSpOpenRF(&destination, fsRdWrPerm, &to);
-    if (err != noErr) {
-        FSClose(from);
-        return err;
-    }
     long size = 0;
     GetEOF(from, &size);
     OSErr copyErr = noErr;
@@ -366,14 +376,9 @@ OSErr myNewCopyDataAndResourceFork(TFile* source, TFile* destination) {
         return paramErr;
     FSSpec from = specOf(source), to = specOf(destination);
     SInt16 fromRef = 0, toRef = 0;
-    OSErr err = FSpOpenDF(&from, fsRdPerm, &fromRef);
+    OSErr err = openForkPair(FSpOpenDF, from, to, fromRef, toRef);
     if (err != noErr)
         return err;
-    err = FSpOpenDF(&to, fsRdWrPerm, &toRef);
-    if (err != noErr) {
-        FSClose(fromRef);
-        return err;
-    }
     long length = 0;
     GetEOF(fromRef, &length);
     Ptr buffer = NewPtr(std::max(length, 1L));

@@ -5,7 +5,9 @@
 #include "foundation/FileCopying.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
-#include "foundation/NeighbourServices.h"
+#include "foundation/NamingSettings.h"
+#include "foundation/ShellCalls.h"
+#include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/macapp/TDocument.h"
@@ -52,13 +54,8 @@ bool isProtectedName(ConstStr255Param name) {
 
 // The item count of a folder (read with index -1), or the catalog's error.
 OSErr folderCount(const FSSpec& folderRef, SInt16* count) {
-    CInfoPBRec pb{};
-    Str255 name;
-    pb.dirInfo.ioNamePtr = name;
-    pb.dirInfo.ioVRefNum = folderRef.vRefNum;
-    pb.dirInfo.ioDrDirID = folderRef.parID;
-    pb.dirInfo.ioFDirIndex = -1;
-    OSErr err = PBGetCatInfoSync(&pb);
+    CInfoPBRec pb;
+    OSErr err = readFolderItself(folderRef.vRefNum, folderRef.parID, nullptr, &pb);
     *count = err == noErr ? SInt16(pb.dirInfo.ioDrNmFls) : 0;
     return err;
 }
@@ -150,7 +147,7 @@ OSErr deleteFilesOfFolder(const FSSpec& folderRef, Which which) {
                 result = deleteOneFile(folderRef.vRefNum, folderRef.parID, item.name, Reporting::Silent, stop);
             continue;
         }
-        if (which == Which::ImageFiles && !isValidFileForHere(CStr255_AC(item.name)))
+        if (which == Which::ImageFiles && !NamingIsPictureFile(CStr255_AC(item.name)))
             continue;
         result = deleteOneFile(folderRef.vRefNum, folderRef.parID, item.name, Reporting::Full, stop);
         if (stop)
@@ -184,7 +181,7 @@ OSErr moveFile(TFile* file, SInt16 vRefNum, SInt32 dirID, bool withResourceFork,
     destination.vRefNum = vRefNum;
     destination.parID = dirID;
     flushOneVolume(source.vRefNum);
-    doApplicationPollEvent();
+    ShellServeEventsOnce();
     flushOneVolume(source.vRefNum);
     OSErr err = copyTheFile(source, destination, false);
     flushOneVolume(destination.vRefNum);
@@ -227,7 +224,7 @@ OSErr specialDeleteAllFilesInFolder(const FSSpec& folderRef) {
              "Quendrel!!!");
         return -1;
     }
-    if (folderRef.vRefNum == gTemplateFSSpec.vRefNum || folderRef.vRefNum == getMySittingDirectoryPrefs()->vRefNum) {
+    if (folderRef.vRefNum == StationTemplatesFolder().vRefNum || folderRef.vRefNum == StationSittingDirectoryVolume()) {
         const unsigned char empty[1] = {0};
         ParamText(folderRef.name, empty, empty, empty);
         if (MacAppAlert(kConfirmDeleteOnProgramVolumeAlert) == 1)

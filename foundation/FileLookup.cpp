@@ -6,7 +6,8 @@
 
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
-#include "foundation/NeighbourServices.h"
+#include "foundation/ShellCalls.h"
+#include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Volumes.h"
 
@@ -67,6 +68,16 @@ void copyPascal(StringPtr dst, ConstStr255Param src, size_t capacity) {
 
 bool readFolder(SInt16 vRefNum, SInt32 dirID, CInfoPBRec& pb) {
     return myPBGetCatInfoSyncName(vRefNum, dirID, nullptr, &pb) == noErr && IsFolder(pb);
+}
+
+// Points the specification's name into the folder (a folder reference) and tells whether it exists there; an empty
+// name is left where it was and is not there.
+bool existsInFolder(FSSpec& spec, const FSSpec& folderRef) {
+    if (spec.name[0] == 0)
+        return false;
+    spec.vRefNum = folderRef.vRefNum;
+    spec.parID = folderRef.parID;
+    return IsExistingFile(spec);
 }
 
 SInt16 valenceOf(SInt16 vRefNum, SInt32 dirID) {
@@ -219,26 +230,19 @@ Boolean IsExistingDirectoryLow(SInt16 vRefNum, SInt32 dirID) {
 }
 
 Boolean IsExistingTemplateFile(FSSpec& spec) {
-    if (spec.name[0] == 0)
-        return false;
-    spec.vRefNum = gTemplateFSSpec.vRefNum;
-    spec.parID = gTemplateFSSpec.parID;
-    return IsExistingFile(spec);
+    return existsInFolder(spec, StationTemplatesFolder());
 }
 
 Boolean IsExistingNodeFile(FSSpec& spec) {
-    if (spec.name[0] == 0)
-        return false;
-    spec.vRefNum = gNodeFSSpec.vRefNum;
-    spec.parID = gNodeFSSpec.parID;
-    return IsExistingFile(spec);
+    return existsInFolder(spec, StationNodesFolder());
 }
 
 Boolean IsExistingTemplateFile2(FSSpec& spec) {
     if (spec.name[0] != 0 && IsExistingFile(spec))
         return true;
-    spec.vRefNum = gTemplateFSSpec2.vRefNum;
-    spec.parID = FindFolderParID(gTemplateFSSpec2, getMyNewOneUpPrefs()->oneUpTemplateFolderName);
+    const FSSpec folder = StationOneUpTemplatesFolder();
+    spec.vRefNum = folder.vRefNum;
+    spec.parID = FindFolderParID(folder, StationOneUpTemplateFolderName());
     return spec.name[0] != 0 && IsExistingFile(spec);
 }
 
@@ -338,24 +342,16 @@ OSErr GetFolderFSSpec(SInt16 vRefNum, SInt32 dirID, FSSpec* spec) {
     if (spec == nullptr)
         return -1;
     Str255 name;
-    CInfoPBRec pb{};
-    pb.dirInfo.ioNamePtr = name;
-    pb.dirInfo.ioVRefNum = vRefNum;
-    pb.dirInfo.ioDrDirID = dirID;
-    pb.dirInfo.ioFDirIndex = -1;
-    if (PBGetCatInfoSync(&pb) != noErr)
+    CInfoPBRec pb;
+    if (readFolderItself(vRefNum, dirID, name, &pb) != noErr)
         return -1;
     return FSMakeFSSpec(vRefNum, pb.dirInfo.ioDrParID, name, spec);
 }
 
 SInt32 GetParIDFromDirID(FSSpec& folderRef) {
-    CInfoPBRec pb{};
+    CInfoPBRec pb;
     Str255 name;
-    pb.dirInfo.ioNamePtr = name;
-    pb.dirInfo.ioVRefNum = folderRef.vRefNum;
-    pb.dirInfo.ioDrDirID = folderRef.parID;
-    pb.dirInfo.ioFDirIndex = -1;
-    if (PBGetCatInfoSync(&pb) != noErr)
+    if (readFolderItself(folderRef.vRefNum, folderRef.parID, name, &pb) != noErr)
         return -1;
     copyPascal(folderRef.name, name, 63);
     return pb.dirInfo.ioDrParID;
@@ -363,13 +359,9 @@ SInt32 GetParIDFromDirID(FSSpec& folderRef) {
 
 void getFolderName(const FSSpec& folderRef, StringPtr name) {
     name[0] = 0;
-    CInfoPBRec pb{};
+    CInfoPBRec pb;
     Str255 found;
-    pb.dirInfo.ioNamePtr = found;
-    pb.dirInfo.ioVRefNum = folderRef.vRefNum;
-    pb.dirInfo.ioDrDirID = folderRef.parID;
-    pb.dirInfo.ioFDirIndex = -1;
-    if (PBGetCatInfoSync(&pb) == noErr)
+    if (readFolderItself(folderRef.vRefNum, folderRef.parID, found, &pb) == noErr)
         copyPascal(name, found, 255);
 }
 
@@ -491,15 +483,16 @@ Boolean AttemptToCreateDefaultFolder(Boolean create, SInt16& vRefNum, SInt32& di
     if (create) {
         CStr255_AC status("Creating Folder - ");
         status += CStr255_AC(defaultName);
-        MyStartUpSplashWindowUpdateStatus(splash, status);
+        ShellSplashStatus(splash, status);
         FSSpec folderRef;
-        OSErr err = createNewFolder(defaultName, appvRefNum, appDirID, &folderRef);
+        const FSSpec application = StationApplicationFolder();
+        OSErr err = createNewFolder(defaultName, application.vRefNum, application.parID, &folderRef);
         // A folder that could not be made (or found) leaves the stored folder as it was.
         if (err != noErr || defaultName == nullptr || defaultName[0] == 0 || folderRef.parID == -1)
             return false;
         vRefNum = folderRef.vRefNum;
         dirID = folderRef.parID;
-        if (FSMakeFSSpec(appvRefNum, appDirID, defaultName, &stored->spec) != noErr)
+        if (FSMakeFSSpec(application.vRefNum, application.parID, defaultName, &stored->spec) != noErr)
             return false;
         Str255 volumeName;
         volumeName[0] = 0;
@@ -572,6 +565,10 @@ OSErr myPBGetCatInfoSyncName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name
     OSErr err = PBGetCatInfoSync(pb);
     pb->hFileInfo.ioNamePtr = nullptr; // the name buffer was this call's own
     return err;
+}
+
+OSErr readFolderItself(SInt16 vRefNum, SInt32 dirID, StringPtr name, CInfoPBRec* pb) {
+    return myPBGetCatInfoSyncIndex(vRefNum, dirID, -1, name, pb);
 }
 
 OSErr myPBGetCatInfoSyncIndex(SInt16 vRefNum, SInt32 dirID, SInt16 index, StringPtr name, CInfoPBRec* pb) {

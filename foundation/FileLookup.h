@@ -82,4 +82,6 @@ Boolean IsFile(const CInfoPBRec& pb);
 Boolean IsVisible(const CInfoPBRec& pb);
 OSErr myPBGetCatInfoSyncName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, CInfoPBRec* pb);
 OSErr myPBGetCatInfoSyncIndex(SInt16 vRefNum, SInt32 dirID, SInt16 index, StringPtr name, CInfoPBRec* pb);
+// The catalog record of the folder dirID itself, its name written to `name` (which may be null); the catalog's result.
+OSErr readFolderItself(SInt16 vRefNum, SInt32 dirID, StringPtr name, CInfoPBRec* pb);
 Boolean compareFSSpec(const FSSpec& a, const FSSpec& b);

@@ -5,7 +5,7 @@
 
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
-#include "foundation/NeighbourServices.h"
+#include "foundation/NamingSettings.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TimeStrings.h"
 
@@ -29,7 +29,7 @@ std::string str(const CStr255_AC& s) {
 }
 // A 31-character field of a stored record; a length byte beyond the field is held to it.
 std::string field31(const unsigned char* p) {
-    return std::string(reinterpret_cast<const char*>(p + 1), std::min<size_t>(p[0], 31));
+    return FieldText(p, 31).ToString();
 }
 CStr255_AC cstr(const std::string& s) {
     return CStr255_AC(std::string_view(s));
@@ -118,7 +118,7 @@ void baseAndCounter(const std::string& name, std::string& base, std::string& ext
     counter = 1;
     size_t underscore = base.rfind('_');
     bool digitStart = underscore == std::string::npos && !base.empty() && std::isdigit(UInt8(base.front()));
-    if (getBaseNamePrefPtr()->namingMode == 3) {
+    if (NamingBaseName().namingMode == 3) {
         CStr255_AC whole = cstr(base);
         if (validateDateCodedBaseFileName(whole))
             getImageNumberFromDateCodedBaseFileName(whole, counter);
@@ -244,7 +244,7 @@ CStr255_AC FormImageNumber(SInt32 number, SInt16 padWithZeros, SInt16 width) {
 }
 
 CStr255_AC FormImageNumberAsPerPrefs(SInt32 number) {
-    const tBaseNameStruct* prefs = getBaseNamePrefPtr();
+    const tBaseNameStruct* prefs = &NamingBaseName();
     return FormImageNumber(number, prefs->padWithZeros, prefs->digitCount);
 }
 
@@ -267,7 +267,7 @@ CStr255_AC FormFileNameOld(const CStr255_AC& base, SInt32 number, const CStr255_
 }
 
 CStr255_AC createName(const CStr255_AC& base, SInt32 number, const CStr255_AC& extension, Boolean pad, SInt16 width) {
-    if (getBaseNamePrefPtr()->namingMode == 3 && validateDateCodedBaseFileName(base)) {
+    if (NamingBaseName().namingMode == 3 && validateDateCodedBaseFileName(base)) {
         CStr255_AC name = base;
         formDateCodedFileNameNoExt(name, number);
         name += extension;
@@ -293,7 +293,7 @@ CStr255_AC createNameNew(const CStr255_AC& base, SInt32 number, const CStr255_AC
 }
 
 CStr255_AC createNameForSittingImages(const CStr255_AC& base, SInt32 number, const CStr255_AC& extension) {
-    const tBaseNameStruct* prefs = getBaseNamePrefPtr();
+    const tBaseNameStruct* prefs = &NamingBaseName();
     if (prefs->namingMode == 3 && validateDateCodedBaseFileName(base)) {
         CStr255_AC name = cstr(cut(str(base), 8));
         formDateCodedFileNameNoExt(name, number);
@@ -388,8 +388,8 @@ CStr255_AC getBaseNameNew(const tBaseNameStruct* record) {
         base = field31(record->baseText);
         break;
     case 1:
-        base = str(getCurrentSittingFolderName());
-        if (getBaseNamePrefPtr()->subMode == 3)
+        base = str(NamingSittingFolderName());
+        if (NamingBaseName().subMode == 3)
             base += currentTimeOfDay();
         break;
     case 2:
@@ -397,7 +397,7 @@ CStr255_AC getBaseNameNew(const tBaseNameStruct* record) {
         break;
     case 3: {
         CStr255_AC prefix;
-        if (formDateCodedBasePrefix(prefix, getMyInternetUploadPrefs()->locationNumber) == 0)
+        if (formDateCodedBasePrefix(prefix, NamingLocationNumber()) == 0)
             base = str(prefix);
         break;
     }
@@ -405,6 +405,12 @@ CStr255_AC getBaseNameNew(const tBaseNameStruct* record) {
         break;
     }
     return cstr(cut(base, kShortNameLimit));
+}
+
+CStr255_AC formLocationIDString(SInt32 locationNumber, Boolean prefixed) {
+    char text[32];
+    std::snprintf(text, sizeof text, prefixed ? "L%04i" : "%04i", int(locationNumber));
+    return CStr255_AC(text);
 }
 
 CStr255_AC formCustom1BaseNameType(const tBaseNameStruct* record) {
@@ -419,7 +425,7 @@ CStr255_AC formCustom1BaseNameType(const tBaseNameStruct* record) {
     if (record->locationOn) {
         if (record->dateOn || !text.empty())
             text += "_";
-        text += str(getLocationIDString(true));
+        text += str(formLocationIDString(NamingLocationNumber(), true));
     }
     return cstr(cut(text, kShortNameLimit));
 }
@@ -441,8 +447,7 @@ CStr255_AC getUniqueNameFromExisting(FSSpec& spec, Boolean& isFree) {
     std::string base, extension;
     SInt32 counter = 1;
     baseAndCounter(str(CStr255_AC(spec.name)), base, extension, counter);
-    return getUniqueName(cstr(base), counter, cstr(extension), Boolean(getBaseNamePrefPtr()->padWithZeros), spec,
-                         isFree);
+    return getUniqueName(cstr(base), counter, cstr(extension), Boolean(NamingBaseName().padWithZeros), spec, isFree);
 }
 
 CStr255_AC getUniqueNameFromExistingForCustomerMode(FSSpec& spec, SInt32 firstNumber, Boolean& isFree) {
@@ -450,8 +455,7 @@ CStr255_AC getUniqueNameFromExistingForCustomerMode(FSSpec& spec, SInt32 firstNu
     SInt32 ignored = 1;
     baseAndCounter(str(CStr255_AC(spec.name)), base, extension, ignored);
     SInt32 counter = firstNumber;
-    return getUniqueName(cstr(base), counter, cstr(extension), Boolean(getBaseNamePrefPtr()->padWithZeros), spec,
-                         isFree);
+    return getUniqueName(cstr(base), counter, cstr(extension), Boolean(NamingBaseName().padWithZeros), spec, isFree);
 }
 
 CStr255_AC getUniqueNameForPrintToFile(const CStr255_AC& base, SInt32& counter, const CStr255_AC& extension,

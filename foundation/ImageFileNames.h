@@ -57,6 +57,8 @@ Boolean getImageNumberFromDateCodedBaseFileName(const CStr255_AC& name, SInt32& 
 
 // Base names
 CStr255_AC getBaseNameNew(const tBaseNameStruct* record);
+// A location number printed "%04i", or "L%04i" for the prefixed form (31 characters at most).
+CStr255_AC formLocationIDString(SInt32 locationNumber, Boolean prefixed);
 CStr255_AC formCustom1BaseNameType(const tBaseNameStruct* record);
 
 // Free names: each answers the name (also written into `spec`) and sets `isFree` false when every candidate was

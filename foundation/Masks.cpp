@@ -9,30 +9,7 @@
 
 namespace {
 
-inline UInt32* RowOf(const theGworldInfoStruct& info, int y) {
-    return info.baseAddr + std::ptrdiff_t(y) * info.pixelsPerRow;
-}
-
-// Locks one offscreen through its pixel-access record.
-class LockedImage {
-public:
-    explicit LockedImage(GWorldPtr offscreen) {
-        initializeMyGworldInfo(&info);
-        info.offscreen = offscreen;
-        ok = getMyGworldInfo(&info);
-    }
-    ~LockedImage() {
-        if (ok)
-            mySetPixelsState(info.pixMap, info.savedState);
-    }
-    LockedImage(const LockedImage&) = delete;
-    LockedImage& operator=(const LockedImage&) = delete;
-
-    theGworldInfoStruct info;
-    bool ok = false;
-};
-
-bool SameSize(const LockedImage& a, const LockedImage& b) {
+bool SameSize(const LockedGWorldInfo& a, const LockedGWorldInfo& b) {
     return a.ok && b.ok && a.info.width == b.info.width && a.info.height == b.info.height;
 }
 
@@ -64,11 +41,25 @@ void OrLuminanceIntoAlpha(UInt32* to, const UInt32* from, int width) {
 }
 
 template <class Fn> Boolean ForEachRow(GWorldPtr offscreen, Fn&& fn) {
-    LockedImage image(offscreen);
+    LockedGWorldInfo image(offscreen);
     if (!image.ok)
         return false;
     for (int y = 0; y < image.info.height; ++y)
-        fn(RowOf(image.info, y), image.info.width);
+        fn(GWorldInfoRow(image.info, y), image.info.width);
+    return true;
+}
+
+// The same over the rows of two offscreens of one size, the first locked first; false when either cannot be locked
+// or their sizes differ.
+template <class Fn> Boolean ForEachRowPair(GWorldPtr first, GWorldPtr second, Fn&& fn) {
+    LockedGWorldInfo a(first);
+    if (!a.ok)
+        return false;
+    LockedGWorldInfo b(second);
+    if (!SameSize(a, b))
+        return false;
+    for (int y = 0; y < a.info.height; ++y)
+        fn(GWorldInfoRow(a.info, y), GWorldInfoRow(b.info, y), a.info.width);
     return true;
 }
 
@@ -79,7 +70,7 @@ UInt32 get4ByteRGBValue(const theGworldInfoStruct* info, SInt16 column, SInt16 r
         return 0;
     if (column < 0 || row < 0 || column >= info->width || row >= info->height)
         return 0;
-    return RowOf(*info, row)[column];
+    return GWorldInfoRow(*info, row)[column];
 }
 
 Boolean myClearOffscreen(GWorldPtr offscreen) {
@@ -97,21 +88,12 @@ Boolean myFillOffscreen(GWorldPtr offscreen) {
 }
 
 Boolean myCreateMaskBits(GWorldPtr source, GWorldPtr mask) {
-    LockedImage s(source);
-    if (!s.ok)
-        return false;
-    LockedImage m(mask);
-    if (!SameSize(s, m))
-        return false;
-    for (int y = 0; y < s.info.height; ++y) {
-        const UInt32* from = RowOf(s.info, y);
-        UInt32* to = RowOf(m.info, y);
-        for (int x = 0; x < s.info.width; ++x) {
+    return ForEachRowPair(source, mask, [](const UInt32* from, UInt32* to, int width) {
+        for (int x = 0; x < width; ++x) {
             const UInt8 a = PixelAlpha(from[x]);
             to[x] = ARGBPixel(0, a, a, a);
         }
-    }
-    return true;
+    });
 }
 
 GWorldPtr myCreateMaskGWorld(GWorldPtr source) {
@@ -148,27 +130,13 @@ Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr desti
 }
 
 Boolean myCopyMaskGworldToAlphaChannel(GWorldPtr image, GWorldPtr mask) {
-    LockedImage i(image);
-    if (!i.ok)
-        return false;
-    LockedImage m(mask);
-    if (!SameSize(i, m))
-        return false;
-    for (int y = 0; y < i.info.height; ++y)
-        OrLuminanceIntoAlpha(RowOf(i.info, y), RowOf(m.info, y), i.info.width);
-    return true;
+    return ForEachRowPair(image, mask,
+                          [](UInt32* to, const UInt32* from, int width) { OrLuminanceIntoAlpha(to, from, width); });
 }
 
 Boolean myCopyGWorldToGWorldPixelByPixel(GWorldPtr source, GWorldPtr destination) {
-    LockedImage s(source);
-    if (!s.ok)
-        return false;
-    LockedImage d(destination);
-    if (!SameSize(s, d))
-        return false;
-    for (int y = 0; y < s.info.height; ++y)
-        std::copy_n(RowOf(s.info, y), s.info.width, RowOf(d.info, y));
-    return true;
+    return ForEachRowPair(source, destination,
+                          [](const UInt32* from, UInt32* to, int width) { std::copy_n(from, width, to); });
 }
 
 namespace {
@@ -204,10 +172,10 @@ Boolean myCopyGWorldToGWorldPixelByPixel2(GWorldPtr source, GWorldPtr destinatio
                                           const RGBColor* keyColor) {
     if (rect == nullptr || keyColor == nullptr)
         return false;
-    LockedImage s(source);
+    LockedGWorldInfo s(source);
     if (!s.ok)
         return false;
-    LockedImage d(destination);
+    LockedGWorldInfo d(destination);
     if (!d.ok)
         return false;
     const int width = rect->right - rect->left;
@@ -220,8 +188,8 @@ Boolean myCopyGWorldToGWorldPixelByPixel2(GWorldPtr source, GWorldPtr destinatio
     if (!StoredPixelOf(*keyColor, key))
         return false;
     for (int y = rect->top; y < rect->bottom; ++y) {
-        const UInt32* from = RowOf(s.info, y - rect->top);
-        UInt32* to = RowOf(d.info, y) + rect->left;
+        const UInt32* from = GWorldInfoRow(s.info, y - rect->top);
+        UInt32* to = GWorldInfoRow(d.info, y) + rect->left;
         for (int i = 0; i < width; ++i)
             if (from[i] == key)
                 to[i] = from[i];

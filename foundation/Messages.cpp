@@ -3,7 +3,7 @@
 
 #include "foundation/Messages.h"
 
-#include "foundation/AppShellServices.h"
+#include "foundation/CursorCalls.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"

@@ -92,10 +92,6 @@ bool LockQuietly(GWorldPtr offscreen, theGworldInfoStruct& info) {
     return true;
 }
 
-inline UInt32* RowOf(const theGworldInfoStruct& info, int y) {
-    return info.baseAddr + std::ptrdiff_t(y) * info.pixelsPerRow;
-}
-
 // The quarter turn in tiles of 64 × 64, so that the source columns read and the destination rows written stay
 // in the cache; each destination row is written in order.
 void TurnPixels(const theGworldInfoStruct& s, const theGworldInfoStruct& d, bool counterClockwise) {
@@ -107,7 +103,7 @@ void TurnPixels(const theGworldInfoStruct& s, const theGworldInfoStruct& d, bool
         for (int tc = 0; tc < h; tc += kTile) {
             const int cEnd = std::min(tc + kTile, h);
             for (int r = tr; r < rEnd; ++r) {
-                UInt32* dst = RowOf(d, r);
+                UInt32* dst = GWorldInfoRow(d, r);
                 if (counterClockwise) {
                     // Destination row r, column c is source column w - 1 - r, row c.
                     const UInt32* src = s.baseAddr + (w - 1 - r);
@@ -161,22 +157,12 @@ void EmptyCache() {
 
 // Creation and release
 
-GWorldPtr myNewGWorld(const Rect* bounds) {
-    GWorldPtr offscreen = nullptr;
-    if (NewGWorld(&offscreen, 32, bounds, nullptr, nullptr, 0) != noErr || offscreen == nullptr) {
-        DisplayNormalMessage(kOffscreenErrorStrings, 10);
-        return nullptr;
-    }
-    SavedGWorld saved;
-    saved.Enter(offscreen, false);
-    BlackOnWhite();
-    Rect r;
-    GetPortBounds(offscreen, &r);
-    EraseRect(&r);
-    return offscreen;
-}
+namespace {
 
-GWorldPtr myNewGWorld(const Rect* bounds, SInt16 depth) {
+// A new offscreen of that depth, erased inside it with the colours `before` sets (and `after` run once erased), or
+// null with item 10 shown. The current port is put back.
+template <class Before, class After>
+GWorldPtr newErasedGWorld(const Rect* bounds, SInt16 depth, Before before, After after) {
     GWorldPtr offscreen = nullptr;
     if (NewGWorld(&offscreen, depth, bounds, nullptr, nullptr, 0) != noErr || offscreen == nullptr) {
         DisplayNormalMessage(kOffscreenErrorStrings, 10);
@@ -184,26 +170,28 @@ GWorldPtr myNewGWorld(const Rect* bounds, SInt16 depth) {
     }
     SavedGWorld saved;
     saved.Enter(offscreen, false);
+    before();
     Rect r;
     GetPortBounds(offscreen, &r);
     EraseRect(&r);
+    after();
     return offscreen;
 }
 
+} // namespace
+
+GWorldPtr myNewGWorld(const Rect* bounds) {
+    return newErasedGWorld(bounds, 32, BlackOnWhite, [] {});
+}
+
+GWorldPtr myNewGWorld(const Rect* bounds, SInt16 depth) {
+    return newErasedGWorld(
+        bounds, depth, [] {}, [] {});
+}
+
 GWorldPtr myNewColoredGWorld(const Rect* bounds, const RGBColor* color) {
-    GWorldPtr offscreen = nullptr;
-    if (NewGWorld(&offscreen, 32, bounds, nullptr, nullptr, 0) != noErr || offscreen == nullptr) {
-        DisplayNormalMessage(kOffscreenErrorStrings, 10);
-        return nullptr;
-    }
-    SavedGWorld saved;
-    saved.Enter(offscreen, false);
-    RGBBackColor(color != nullptr ? color : &kWhite);
-    Rect r;
-    GetPortBounds(offscreen, &r);
-    EraseRect(&r);
-    BlackOnWhite();
-    return offscreen;
+    return newErasedGWorld(
+        bounds, 32, [color] { RGBBackColor(color != nullptr ? color : &kWhite); }, BlackOnWhite);
 }
 
 GWorldPtr myNewPreviewGWorld(const Rect* bounds) {
@@ -265,7 +253,11 @@ GWorldPtr myDisposeGWorld(GWorldPtr offscreen, Boolean compact) {
 
 // Locking and protection
 
-PixMapHandle GetPixMapAndLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
+namespace {
+
+// What locking and unlocking do first: the saved state cleared, and the offscreen's pixel map, or null with the
+// warning that says which of the two is missing.
+PixMapHandle pixMapToChange(GWorldPtr offscreen, GWorldFlags* savedState) {
     if (savedState != nullptr)
         *savedState = 0;
     if (offscreen == nullptr) {
@@ -273,10 +265,17 @@ PixMapHandle GetPixMapAndLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
         return nullptr;
     }
     PixMapHandle pm = GetGWorldPixMap(offscreen);
-    if (pm == nullptr) {
+    if (pm == nullptr)
         DisplayWarningMessage(kOffscreenErrorStrings, 6);
+    return pm;
+}
+
+} // namespace
+
+PixMapHandle GetPixMapAndLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
+    PixMapHandle pm = pixMapToChange(offscreen, savedState);
+    if (pm == nullptr)
         return nullptr;
-    }
     const GWorldFlags state = GetPixelsState(pm);
     NoPurgePixels(pm);
     ReportMemError();
@@ -291,17 +290,9 @@ PixMapHandle GetPixMapAndLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
 }
 
 PixMapHandle GetPixMapAndUnLockIt(GWorldPtr offscreen, GWorldFlags* savedState) {
-    if (savedState != nullptr)
-        *savedState = 0;
-    if (offscreen == nullptr) {
-        DisplayWarningMessage(kOffscreenErrorStrings, 5);
+    PixMapHandle pm = pixMapToChange(offscreen, savedState);
+    if (pm == nullptr)
         return nullptr;
-    }
-    PixMapHandle pm = GetGWorldPixMap(offscreen);
-    if (pm == nullptr) {
-        DisplayWarningMessage(kOffscreenErrorStrings, 6);
-        return nullptr;
-    }
     if (savedState != nullptr)
         *savedState = GetPixelsState(pm);
     NoPurgePixels(pm);
@@ -533,7 +524,7 @@ Boolean fillPixelMap(GWorldPtr offscreen, UInt32 value) {
         return false;
     const UInt32 pixel = ARGBPixel(0, UInt8(value >> 16), UInt8(value >> 8), UInt8(value));
     for (int y = 0; y < info.height; ++y)
-        std::fill_n(RowOf(info, y), info.width, pixel);
+        std::fill_n(GWorldInfoRow(info, y), info.width, pixel);
     mySetPixelsState(info.pixMap, info.savedState);
     return true;
 }
@@ -612,7 +603,11 @@ GWorldPtr rotateGWorld90DegreesDoNotDispose(SInt16 direction, GWorldPtr offscree
     return TurnIntoNewWorld(direction, offscreen, false);
 }
 
-Boolean rotateImage180Degrees(GWorldPtr offscreen) {
+namespace {
+
+// Runs `work` over the pixels of an offscreen locked without a message, and puts its pixel state back; a missing
+// offscreen shows item 1 of the pixel-buffer list. False when the work could not run.
+template <class Work> Boolean inPlace(GWorldPtr offscreen, Work work) {
     if (offscreen == nullptr) {
         DisplayNormalMessage(kPixelBufferErrorStrings, 1);
         return false;
@@ -620,31 +615,32 @@ Boolean rotateImage180Degrees(GWorldPtr offscreen) {
     theGworldInfoStruct info;
     if (!LockQuietly(offscreen, info))
         return false;
-    const int w = info.width, h = info.height;
-    for (int y = 0; y < h / 2; ++y)
-        SwapReversed(RowOf(info, y), RowOf(info, h - 1 - y), w, w);
-    if (h % 2 != 0) {
-        UInt32* middle = RowOf(info, h / 2);
-        SwapReversed(middle, middle, w, w / 2);
-    }
+    work(info);
     mySetPixelsState(info.pixMap, info.savedState);
     return true;
 }
 
+} // namespace
+
+Boolean rotateImage180Degrees(GWorldPtr offscreen) {
+    return inPlace(offscreen, [](const theGworldInfoStruct& info) {
+        const int w = info.width, h = info.height;
+        for (int y = 0; y < h / 2; ++y)
+            SwapReversed(GWorldInfoRow(info, y), GWorldInfoRow(info, h - 1 - y), w, w);
+        if (h % 2 != 0) {
+            UInt32* middle = GWorldInfoRow(info, h / 2);
+            SwapReversed(middle, middle, w, w / 2);
+        }
+    });
+}
+
 Boolean doMirrorTheImageInGWorld(GWorldPtr offscreen) {
-    if (offscreen == nullptr) {
-        DisplayNormalMessage(kPixelBufferErrorStrings, 1);
-        return false;
-    }
-    theGworldInfoStruct info;
-    if (!LockQuietly(offscreen, info))
-        return false;
-    for (int y = 0; y < info.height; ++y) {
-        UInt32* row = RowOf(info, y);
-        SwapReversed(row, row, info.width, info.width / 2);
-    }
-    mySetPixelsState(info.pixMap, info.savedState);
-    return true;
+    return inPlace(offscreen, [](const theGworldInfoStruct& info) {
+        for (int y = 0; y < info.height; ++y) {
+            UInt32* row = GWorldInfoRow(info, y);
+            SwapReversed(row, row, info.width, info.width / 2);
+        }
+    });
 }
 
 // The current-image cache

@@ -8,6 +8,8 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
+#include <cstddef>
+
 // The pixel-access record of one locked 32-bit offscreen. Rows are baseAddr + row × pixelsPerRow;
 // pixelsPerRow may be larger than the width. Row bytes and pixels per row are 32 bits wide so that pictures
 // wider than 8191 pixels are addressed correctly.
@@ -49,6 +51,31 @@ Boolean protectAndLockGworld(GWorldPtr offscreen);
 Boolean protectThisGWorld(GWorldPtr offscreen);
 void initializeMyGworldInfo(theGworldInfoStruct* info);
 Boolean getMyGworldInfo(theGworldInfoStruct* info);
+
+// The first pixel of a row of a locked offscreen's pixel-access record.
+inline UInt32* GWorldInfoRow(const theGworldInfoStruct& info, int row) {
+    return info.baseAddr + std::ptrdiff_t(row) * info.pixelsPerRow;
+}
+
+// One offscreen locked through its pixel-access record for a scope (getMyGworldInfo, which shows why it failed), its
+// pixel state put back from its own saved state at the scope's end.
+class LockedGWorldInfo {
+public:
+    explicit LockedGWorldInfo(GWorldPtr offscreen) {
+        initializeMyGworldInfo(&info);
+        info.offscreen = offscreen;
+        ok = getMyGworldInfo(&info);
+    }
+    ~LockedGWorldInfo() {
+        if (ok)
+            mySetPixelsState(info.pixMap, info.savedState);
+    }
+    LockedGWorldInfo(const LockedGWorldInfo&) = delete;
+    LockedGWorldInfo& operator=(const LockedGWorldInfo&) = delete;
+
+    theGworldInfoStruct info;
+    bool ok = false;
+};
 
 // Copying and drawing. The screen forms draw into the current port.
 Boolean myCopyBits(GWorldPtr source, GWorldPtr destination, const Rect* sourceRect, const Rect* destinationRect,

@@ -10,10 +10,6 @@
 
 namespace {
 
-inline UInt32* RowOf(const theGworldInfoStruct& info, int y) {
-    return info.baseAddr + std::ptrdiff_t(y) * info.pixelsPerRow;
-}
-
 std::size_t ImageBytes(const theGworldInfoStruct& info, std::size_t bytesPerPixel) {
     return std::size_t(info.width) * std::size_t(info.height) * bytesPerPixel;
 }
@@ -25,27 +21,9 @@ bool Holds(std::size_t byteCount, std::size_t needed) {
     return byteCount >= needed;
 }
 
-class LockedImage {
-public:
-    explicit LockedImage(GWorldPtr offscreen) {
-        initializeMyGworldInfo(&info);
-        info.offscreen = offscreen;
-        ok = getMyGworldInfo(&info);
-    }
-    ~LockedImage() {
-        if (ok)
-            mySetPixelsState(info.pixMap, info.savedState);
-    }
-    LockedImage(const LockedImage&) = delete;
-    LockedImage& operator=(const LockedImage&) = delete;
-
-    theGworldInfoStruct info;
-    bool ok = false;
-};
-
 void WriteRGB(const theGworldInfoStruct& info, UInt8* out) {
     for (int y = 0; y < info.height; ++y) {
-        const UInt32* row = RowOf(info, y);
+        const UInt32* row = GWorldInfoRow(info, y);
         for (int x = 0; x < info.width; ++x) {
             *out++ = PixelRed(row[x]);
             *out++ = PixelGreen(row[x]);
@@ -62,7 +40,7 @@ Boolean WriteToHandle(GWorldPtr offscreen, Handle buffer, std::size_t bytesPerPi
     }
     Boolean done = false;
     {
-        LockedImage image(offscreen);
+        LockedGWorldInfo image(offscreen);
         if (image.ok) {
             const Size size = GetHandleSize(buffer);
             if (size >= 0 && Holds(std::size_t(size), ImageBytes(image.info, bytesPerPixel))) {
@@ -72,7 +50,7 @@ Boolean WriteToHandle(GWorldPtr offscreen, Handle buffer, std::size_t bytesPerPi
                 if (bytesPerPixel == 4) {
                     const std::size_t rowLength = std::size_t(image.info.width) * 4;
                     for (int y = 0; y < image.info.height; ++y)
-                        std::memcpy(out + std::size_t(y) * rowLength, RowOf(image.info, y), rowLength);
+                        std::memcpy(out + std::size_t(y) * rowLength, GWorldInfoRow(image.info, y), rowLength);
                 } else {
                     WriteRGB(image.info, out);
                 }
@@ -102,12 +80,12 @@ bool BufferAndImage(const void* buffer, GWorldPtr offscreen) {
 Boolean ReadRGB(const UInt8* buffer, std::size_t byteCount, GWorldPtr offscreen) {
     if (!BufferAndImage(buffer, offscreen))
         return false;
-    LockedImage image(offscreen);
+    LockedGWorldInfo image(offscreen);
     if (!image.ok || !Holds(byteCount, ImageBytes(image.info, 3)))
         return false;
     const UInt8* in = buffer;
     for (int y = 0; y < image.info.height; ++y) {
-        UInt32* row = RowOf(image.info, y);
+        UInt32* row = GWorldInfoRow(image.info, y);
         for (int x = 0; x < image.info.width; ++x, in += 3)
             row[x] = (row[x] & kPixelAlphaMask) | ARGBPixel(0, in[0], in[1], in[2]);
     }
@@ -123,11 +101,11 @@ Boolean convertGWorldToDotSeqHandle4Channels(GWorldPtr offscreen, Handle buffer)
 Boolean convertDotSeqBuffer4ChannelsToGworld(const UInt32* pixels, std::size_t byteCount, GWorldPtr offscreen) {
     if (!BufferAndImage(pixels, offscreen))
         return false;
-    LockedImage image(offscreen);
+    LockedGWorldInfo image(offscreen);
     if (!image.ok || !Holds(byteCount, ImageBytes(image.info, 4)))
         return false;
     for (int y = 0; y < image.info.height; ++y)
-        std::memcpy(RowOf(image.info, y), pixels + std::size_t(y) * std::size_t(image.info.width),
+        std::memcpy(GWorldInfoRow(image.info, y), pixels + std::size_t(y) * std::size_t(image.info.width),
                     std::size_t(image.info.width) * 4);
     return true;
 }
@@ -139,7 +117,7 @@ Boolean convertGWorldToDotSeqHandle(GWorldPtr offscreen, Handle buffer) {
 Boolean convertGWorldToDKC(GWorldPtr offscreen, UInt8* buffer, std::size_t byteCount) {
     if (!BufferAndImage(buffer, offscreen))
         return false;
-    LockedImage image(offscreen);
+    LockedGWorldInfo image(offscreen);
     if (!image.ok || !Holds(byteCount, ImageBytes(image.info, 3)))
         return false;
     WriteRGB(image.info, buffer);

@@ -195,6 +195,10 @@ OSErr ConvertCStringToHFSUniStr(const char* s, HFSUniStr255* name) {
     return noErr;
 }
 
+CStr255_AC FieldText(ConstStr255Param field, UInt8 capacity) {
+    return CStr255_AC(std::string_view(reinterpret_cast<const char*>(field + 1), std::min(field[0], capacity)));
+}
+
 CStr255_AC GetFullFileName(const FSSpec& spec) {
     CStr255_AC result(spec.name);
     FSRef ref;

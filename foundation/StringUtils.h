@@ -23,6 +23,10 @@ SInt16 FindPos(ConstStr255Param pattern, ConstStr255Param s);
 SInt16 FindPosInReverse(ConstStr255Param pattern, ConstStr255Param s);
 SInt16 FindPosFromPosition(ConstStr255Param pattern, ConstStr255Param s, SInt16 start);
 
+// The text of a length-prefixed field of a stored record that holds `capacity` characters (31 for a Str31): a length
+// byte beyond the field, as a damaged file may hold, is held to it.
+CStr255_AC FieldText(ConstStr255Param field, UInt8 capacity);
+
 Boolean IsCStrAllDigits(const CStr255_AC& s);
 SInt32 ConvertCStrToLong(const CStr255_AC& s, SInt16 numOfDigits);
 

@@ -2,15 +2,17 @@
 
 #include "foundation/Volumes.h"
 
-#include "foundation/AppShellServices.h"
+#include "foundation/CursorCalls.h"
 #include "foundation/Messages.h"
-#include "foundation/NeighbourServices.h"
+#include "foundation/ShellCalls.h"
+#include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/files/MountedVolumes.h"
 
 #include <cstring>
+#include <vector>
 
 Str255 gPCCardName;
 SInt16 gPCCardVRefNum = 0;
@@ -37,6 +39,23 @@ OSErr volumeAt(SInt16 index, StringPtr name, SInt16* vRefNum, bool* counts) {
         *counts = pb.ioVDrvInfo != 0;
     }
     return err;
+}
+
+// Walks the volumes that have a drive number and a kind the platform knows, in the order of the volume list, until
+// `visit(name, vRefNum, kind)` answers true or the list ends.
+template <class Visit> void walkVolumeKinds(Visit visit) {
+    for (SInt16 i = 1; i <= kMaxVolumeIndex; ++i) {
+        Str255 volumeName;
+        SInt16 ref = 0;
+        bool counts = false;
+        if (volumeAt(i, volumeName, &ref, &counts) != noErr)
+            break;
+        if (!counts)
+            continue;
+        SInt16 type = -1, port = -1;
+        if (GetOSVolumeType_IOKit(ref, &type, &port) && visit(ConstStr255Param(volumeName), ref, type))
+            return;
+    }
 }
 
 // The walk by name of FindVolumeByNameNew and FindNewMountedVolume: the platform's error for the first missing
@@ -153,46 +172,31 @@ OSErr XGetVInfo(SInt16 vRefNum, StringPtr name, SInt16* actualVRefNum, UInt64* f
 }
 
 SInt16 returnFlashCardVolume(SInt16 volumeType, StringPtr name) {
-    for (SInt16 i = 1; i <= kMaxVolumeIndex; ++i) {
-        Str255 volumeName;
-        SInt16 ref = 0;
-        bool counts = false;
-        if (volumeAt(i, volumeName, &ref, &counts) != noErr)
-            break;
-        if (!counts)
-            continue;
-        SInt16 type = -1, port = -1;
-        if (!GetOSVolumeType_IOKit(ref, &type, &port))
-            continue;
-        if (type == volumeType || (volumeType == kVolumeTypeUSBFloppy && type == kVolumeTypeUSBMassStorage)) {
-            if (name)
-                copyPascal(name, volumeName);
-            return ref;
-        }
-    }
-    return -99;
+    SInt16 found = -99;
+    walkVolumeKinds([&](ConstStr255Param volumeName, SInt16 ref, SInt16 type) {
+        if (type != volumeType && !(volumeType == kVolumeTypeUSBFloppy && type == kVolumeTypeUSBMassStorage))
+            return false;
+        if (name)
+            copyPascal(name, volumeName);
+        found = ref;
+        return true;
+    });
+    return found;
 }
 
 SInt16 countNumberOfVolumes(SInt16 volumeType, Str255 names[kMaxCountedVolumes + 1],
                             SInt16 vRefNums[kMaxCountedVolumes + 1]) {
     SInt16 found = 0;
-    for (SInt16 i = 1; i <= kMaxVolumeIndex && found < kMaxCountedVolumes; ++i) {
-        Str255 volumeName;
-        SInt16 ref = 0;
-        bool counts = false;
-        if (volumeAt(i, volumeName, &ref, &counts) != noErr)
-            break;
-        if (!counts)
-            continue;
-        SInt16 type = -1, port = -1;
-        if (!GetOSVolumeType_IOKit(ref, &type, &port) || type != volumeType)
-            continue;
+    walkVolumeKinds([&](ConstStr255Param volumeName, SInt16 ref, SInt16 type) {
+        if (type != volumeType)
+            return false;
         ++found;
         if (names)
             copyPascal(names[found], volumeName);
         if (vRefNums)
             vRefNums[found] = ref;
-    }
+        return found == kMaxCountedVolumes;
+    });
     return found;
 }
 
@@ -203,7 +207,7 @@ OSErr UnmountAndEject(ConstStr255Param, SInt16 vRefNum) {
 }
 
 OSErr unMountVolumeNew() {
-    if (gPCCardVRefNum == gTemplateFSSpec.vRefNum || gPCCardVRefNum == getMySittingDirectoryPrefs()->vRefNum) {
+    if (gPCCardVRefNum == StationTemplatesFolder().vRefNum || gPCCardVRefNum == StationSittingDirectoryVolume()) {
         DisplayNormalMessage("Should never eject!");
         return noErr;
     }
@@ -217,12 +221,7 @@ OSErr unMountVolume() {
 
 OSErr unmountAllVolumes() {
     // The volumes the stored folders live on always stay.
-    const unsigned char* kept[] = {
-        getMyPrintServerPrefs()->volumeName,
-        getMyPrintToFilePrefs()->volumeName,
-        getMyStartSittingPrefs()->folderVolumeName,
-        getMySittingDirectoryPrefs()->mainImagesFolder.volumeName,
-    };
+    const std::vector<CStr255_AC> kept = StationFolderVolumes();
     OSErr err = noErr;
     for (SInt16 i = 1; i <= kMaxVolumeIndex; ++i) {
         Str255 name;
@@ -234,8 +233,8 @@ OSErr unmountAllVolumes() {
         if (!counts)
             continue;
         bool stays = name[0] >= 3 && pstrcomp2(CStr255_AC(name).Copy(1, 3), CStr255_AC("Mac"));
-        for (const unsigned char* keptName : kept)
-            stays = stays || (keptName[0] != 0 && pstrcomp2(name, keptName));
+        for (const CStr255_AC& keptName : kept)
+            stays = stays || (!keptName.IsEmpty() && pstrcomp2(name, keptName));
         // Only removable media are ejected: internal disks, network shares and backup disks whose names match
         // none of the stored folders stay mounted.
         SInt16 type = -1, port = -1;
@@ -284,7 +283,7 @@ Boolean myGenericEventFilter(void*, EventRecord* event, SInt16* item) {
     }
     case updateEvt:
         // Every window is redrawn; the dialog draws itself.
-        myNewApplicationPollEvent();
+        ShellRedrawAllWindows();
         return false;
     case diskEvt:
         SysBeep(1);

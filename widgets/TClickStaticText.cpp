@@ -9,7 +9,7 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TDocument.h"
 #include "platform/macapp/TWindow.h"
-#include "widgets/PollHooks.h"
+#include "widgets/EventPollHooks.h"
 #include "widgets/TPopupCommand.h"
 
 CStr255_AC FullPathOfFile(const TFile& file) {

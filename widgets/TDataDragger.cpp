@@ -1,6 +1,6 @@
 #include "widgets/TDataDragger.h"
 
-#include "foundation/AppShellServices.h"
+#include "foundation/CursorCalls.h"
 #include "platform/macapp/MacWindows.h"
 #include "platform/macapp/TView.h"
 #include "platform/macapp/TWindow.h"

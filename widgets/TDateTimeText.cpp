@@ -21,6 +21,19 @@ void TDateTimeText::DoPostCreate(TDocument* itsDocument) {
 
 void TDateTimeText::SetValue(LongDateTime, bool) {}
 
+long TDateTimeText::TakeTypedValue(StringToDateStatus (*reader)(const char*, long, DateCacheRecord*, long*,
+                                                                LongDateRec*),
+                                   LongDateRec& date) {
+    const CStr255_AC text = GetText();
+    long used = 0;
+    if (reader(reinterpret_cast<const char*>(text.Ptr() + 1), text.Length(), &gDateCache, &used, &date) != 0)
+        return 1;
+    LongDateTime seconds;
+    LongDateToSeconds(&date, &seconds);
+    SetValue(seconds, true);
+    return 0;
+}
+
 // TDateText
 
 TDateText::~TDateText() = default;
@@ -44,14 +57,9 @@ void TDateText::SetValue(LongDateTime dateTime, bool redraw) {
 
 long TDateText::GetValidationError() {
     LongDateRec date = gEmptyDateRec;
-    const CStr255_AC text = GetText();
-    long used = 0;
-    if (StringToDate(reinterpret_cast<const char*>(text.Ptr() + 1), text.Length(), &gDateCache, &used, &date) != 0)
+    if (TakeTypedValue(StringToDate, date) != 0)
         return 1;
     fLastDate = date;
-    LongDateTime seconds;
-    LongDateToSeconds(&date, &seconds);
-    SetValue(seconds, true);
     return 0;
 }
 
@@ -78,14 +86,7 @@ void TTimeText::SetValue(LongDateTime dateTime, bool redraw) {
 
 long TTimeText::ValidateTimeOn(const LongDateRec& base) {
     LongDateRec date = base;
-    const CStr255_AC text = GetText();
-    long used = 0;
-    if (StringToTime(reinterpret_cast<const char*>(text.Ptr() + 1), text.Length(), &gDateCache, &used, &date) != 0)
-        return 1;
-    LongDateTime seconds;
-    LongDateToSeconds(&date, &seconds);
-    SetValue(seconds, true);
-    return 0;
+    return TakeTypedValue(StringToTime, date);
 }
 
 long TTimeText::GetValidationError() {

@@ -20,6 +20,11 @@ public:
     virtual void SetValue(LongDateTime dateTime, bool redraw);
 
 protected:
+    // Reads the field's text into `date` with StringToDate or StringToTime and, when it held one, makes the date the
+    // value (shown again). 1 when it held none, else 0.
+    long TakeTypedValue(StringToDateStatus (*reader)(const char*, long, DateCacheRecord*, long*, LongDateRec*),
+                        LongDateRec& date);
+
     LongDateTime fValue = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TProgressIndicator.h"
 #include "platform/macapp/TViewServer.h"
-#include "widgets/PollHooks.h"
+#include "widgets/EventPollHooks.h"
 #include "widgets/TProgressWindow.h"
 
 TMyProgressIndicator* gProgressIndicator = nullptr;

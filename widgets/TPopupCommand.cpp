@@ -6,7 +6,7 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TView.h"
-#include "widgets/PopupServices.h"
+#include "widgets/PopupCommandReaders.h"
 
 #include <initializer_list>
 
@@ -82,10 +82,39 @@ bool ShowPopupIfAvailable(TView* view, IDType identifier, bool, Point where) {
     return false;
 }
 
+// TWindowPopupCommand
+
+TWindowPopupCommand::TWindowPopupCommand(TView* view, IDType popupIdentifier)
+    : TCommand(cPopupCommand, ContextOf(view)), fTargetView(view), fPopupIdentifier(popupIdentifier) {}
+
+bool TWindowPopupCommand::IsStillValid() const {
+    return TCommand::IsStillValid() && fTargetView.Get() != nullptr;
+}
+
+void TWindowPopupCommand::DoIt() {
+    TView* target = fTargetView.Get();
+    if (target == nullptr)
+        return;
+    target->Focus();
+    const CLongPoint_AC mouse = target->GetMouseLocation();
+    if (auto* popup = dynamic_cast<TPopup*>(target->FindSubView(fPopupIdentifier)))
+        OpenPopup(popup, mouse);
+}
+
+void TWindowPopupCommand::HideAndRedraw(TPopup* popup) const {
+    popup->Show(false, true);
+    popup->Update();
+    TView* target = fTargetView.Get();
+    if (target == nullptr)
+        return;
+    target->Focus();
+    target->ForceRedraw();
+    target->Update();
+}
+
 // TPopupCommand
 
-TPopupCommand::TPopupCommand(TView* view, IDType identifier)
-    : TCommand(cPopupCommand, ContextOf(view)), fTargetView(view) {
+TPopupCommand::TPopupCommand(TView* view, IDType identifier) : TWindowPopupCommand(view, 0) {
     auto pick = [this](IDType popup, IDType event) {
         fPopupIdentifier = popup;
         fEventIdentifier = event;
@@ -124,21 +153,7 @@ TPopupCommand::TPopupCommand(TView* view, IDType identifier)
     }
 }
 
-TPopupCommand::~TPopupCommand() = default;
-
-bool TPopupCommand::IsStillValid() const {
-    return TCommand::IsStillValid() && fTargetView.Get() != nullptr;
-}
-
-void TPopupCommand::DoIt() {
-    TView* target = fTargetView.Get();
-    if (target == nullptr)
-        return;
-    target->Focus();
-    const CLongPoint_AC mouse = target->GetMouseLocation();
-    auto* popup = dynamic_cast<TPopup*>(target->FindSubView(fPopupIdentifier));
-    if (popup == nullptr)
-        return;
+void TPopupCommand::OpenPopup(TPopup* popup, const CLongPoint_AC& mouse) {
     CHandlerRef_AC<TPopup> popupRef(popup);
     MoveTo(popup, mouse);
     popup->Show(true, true);
@@ -151,36 +166,15 @@ void TPopupCommand::DoIt() {
         return;
     popup->SetCurrentItem(1, true);
     popup->SetIdentifier(fPopupIdentifier);
-    popup->Show(false, true);
-    popup->Update();
-    if ((target = fTargetView.Get()) == nullptr)
-        return;
-    target->Focus();
-    target->ForceRedraw();
-    target->Update();
+    HideAndRedraw(popup);
 }
 
 // TStaticTextPopupCommand
 
 TStaticTextPopupCommand::TStaticTextPopupCommand(TView* view, IDType identifier, bool resetAfter)
-    : TCommand(cPopupCommand, ContextOf(view)), fTargetView(view), fPopupIdentifier(identifier),
-      fResetAfter(resetAfter) {}
+    : TWindowPopupCommand(view, identifier), fResetAfter(resetAfter) {}
 
-TStaticTextPopupCommand::~TStaticTextPopupCommand() = default;
-
-bool TStaticTextPopupCommand::IsStillValid() const {
-    return TCommand::IsStillValid() && fTargetView.Get() != nullptr;
-}
-
-void TStaticTextPopupCommand::DoIt() {
-    TView* target = fTargetView.Get();
-    if (target == nullptr)
-        return;
-    target->Focus();
-    const CLongPoint_AC mouse = target->GetMouseLocation();
-    auto* popup = dynamic_cast<TPopup*>(target->FindSubView(fPopupIdentifier));
-    if (popup == nullptr)
-        return;
+void TStaticTextPopupCommand::OpenPopup(TPopup* popup, const CLongPoint_AC& mouse) {
     CHandlerRef_AC<TPopup> popupRef(popup);
     MoveTo(popup, mouse);
     Press(popup);
@@ -190,24 +184,9 @@ void TStaticTextPopupCommand::DoIt() {
 
 // TPathPopupCommand
 
-TPathPopupCommand::TPathPopupCommand(TView* view)
-    : TCommand(cPopupCommand, ContextOf(view)), fTargetView(view), fPopupIdentifier(ID("path")) {}
+TPathPopupCommand::TPathPopupCommand(TView* view) : TWindowPopupCommand(view, ID("path")) {}
 
-TPathPopupCommand::~TPathPopupCommand() = default;
-
-bool TPathPopupCommand::IsStillValid() const {
-    return TCommand::IsStillValid() && fTargetView.Get() != nullptr;
-}
-
-void TPathPopupCommand::DoIt() {
-    TView* target = fTargetView.Get();
-    if (target == nullptr)
-        return;
-    target->Focus();
-    const CLongPoint_AC mouse = target->GetMouseLocation();
-    auto* popup = dynamic_cast<TPopup*>(target->FindSubView(fPopupIdentifier));
-    if (popup == nullptr)
-        return;
+void TPathPopupCommand::OpenPopup(TPopup* popup, const CLongPoint_AC& mouse) {
     CHandlerRef_AC<TPopup> popupRef(popup);
     popup->SetCurrentItem(1, true);
     MoveTo(popup, mouse);
@@ -216,11 +195,5 @@ void TPathPopupCommand::DoIt() {
     Press(popup);
     if (!popupRef)
         return;
-    popup->Show(false, true);
-    popup->Update();
-    if ((target = fTargetView.Get()) == nullptr)
-        return;
-    target->Focus();
-    target->ForceRedraw();
-    target->Update();
+    HideAndRedraw(popup);
 }

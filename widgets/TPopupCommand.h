@@ -21,48 +21,60 @@ constexpr CommandNumber cPopupCommand = 1100;
 // `flag` is not used. True when it posted a TPopupCommand.
 bool ShowPopupIfAvailable(TView* view, IDType identifier, bool flag, Point where);
 
-class TPopupCommand : public TCommand {
+// What the pop-up commands share: the window they act on, held through a handle, and the pop-up they open in it.
+class TWindowPopupCommand : public TCommand {
+public:
+    // True while the window is open.
+    bool IsStillValid() const override;
+    // Focuses the window, reads the mouse there and opens the pop-up; nothing when the window closed or has no such
+    // pop-up.
+    void DoIt() override;
+
+protected:
+    TWindowPopupCommand(TView* view, IDType popupIdentifier);
+    // Moves the pop-up to the mouse (in the window's coordinates) and lets the operator choose.
+    virtual void OpenPopup(TPopup* popup, const CLongPoint_AC& mouse) = 0;
+    // Hides the pop-up after the choice and redraws the window, if it is still open.
+    void HideAndRedraw(TPopup* popup) const;
+
+    CHandlerRef_AC<TView> fTargetView;
+    IDType fPopupIdentifier;
+};
+
+class TPopupCommand : public TWindowPopupCommand {
 public:
     // Picks the pop-up and the event identifier for the pressed control, and sets up the menus of the choice.
     TPopupCommand(TView* view, IDType identifier);
-    ~TPopupCommand() override;
-    bool IsStillValid() const override;
-    void DoIt() override;
 
     IDType GetPopupIdentifier() const { return fPopupIdentifier; }
     IDType GetEventIdentifier() const { return fEventIdentifier; }
 
+protected:
+    void OpenPopup(TPopup* popup, const CLongPoint_AC& mouse) override;
+
 private:
-    CHandlerRef_AC<TView> fTargetView;
-    IDType fPopupIdentifier;
-    IDType fEventIdentifier;
+    IDType fEventIdentifier = 0;
 };
 
 // A label's own pop-up: the pop-up with the label's identifier, which comes before the label in view order.
-class TStaticTextPopupCommand : public TCommand {
+class TStaticTextPopupCommand : public TWindowPopupCommand {
 public:
     TStaticTextPopupCommand(TView* view, IDType identifier, bool resetAfter);
-    ~TStaticTextPopupCommand() override;
-    bool IsStillValid() const override;
-    void DoIt() override;
+
+protected:
+    void OpenPopup(TPopup* popup, const CLongPoint_AC& mouse) override;
 
 private:
-    CHandlerRef_AC<TView> fTargetView;
-    IDType fPopupIdentifier;
     bool fResetAfter;
 };
 
 // The folder-path pop-up 'path'.
-class TPathPopupCommand : public TCommand {
+class TPathPopupCommand : public TWindowPopupCommand {
 public:
     explicit TPathPopupCommand(TView* view);
-    ~TPathPopupCommand() override;
-    bool IsStillValid() const override;
-    void DoIt() override;
 
-private:
-    CHandlerRef_AC<TView> fTargetView;
-    IDType fPopupIdentifier;
+protected:
+    void OpenPopup(TPopup* popup, const CLongPoint_AC& mouse) override;
 };
 
 // The menus the pop-up command sets up, and the items it changes.

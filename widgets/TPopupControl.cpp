@@ -4,7 +4,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TWindow.h"
-#include "widgets/PollHooks.h"
+#include "widgets/EventPollHooks.h"
 #include "widgets/TPopupCommand.h"
 
 Point PressPointInWindow(const TView* view, const CLongPoint_AC& theMouse) {

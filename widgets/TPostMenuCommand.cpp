@@ -5,46 +5,23 @@
 #include "platform/macapp/TView.h"
 #include "platform/macapp/TWindow.h"
 
-TPostMenuCommand::TPostMenuCommand(CommandNumber commandNumber, UInt32 number)
+TDeferredMenuCommand::TDeferredMenuCommand(CommandNumber commandNumber, UInt32 number)
     : TCommand(commandNumber, gApplication), fNumber(number), fCreationTime(TickCount()) {}
 
-TPostMenuCommand::~TPostMenuCommand() = default;
-
-bool TPostMenuCommand::IsReadyToExecute() {
+bool TDeferredMenuCommand::IsReadyToExecute() {
     return true;
 }
+
+TPostMenuCommand::TPostMenuCommand(CommandNumber commandNumber, UInt32 number)
+    : TDeferredMenuCommand(commandNumber, number) {}
 
 void TPostMenuCommand::DoIt() {
     if (gApplication != nullptr)
         gApplication->DoMenuCommand(GetCommandNumber());
 }
 
-TPostWindowMenuCommand::TPostWindowMenuCommand(TWindow* window, CommandNumber commandNumber, UInt32 number)
-    : TCommand(commandNumber, gApplication), fNumber(number), fCreationTime(TickCount()), fWindow(window) {}
-
-TPostWindowMenuCommand::~TPostWindowMenuCommand() = default;
-
-bool TPostWindowMenuCommand::IsReadyToExecute() {
-    return true;
-}
-
-bool TPostWindowMenuCommand::IsStillValid() const {
-    return TCommand::IsStillValid() && fWindow.Get() != nullptr;
-}
-
-void TPostWindowMenuCommand::DoIt() {
-    if (TWindow* window = fWindow.Get())
-        window->DoMenuCommand(GetCommandNumber());
-}
-
 TPostViewMenuCommand::TPostViewMenuCommand(TView* view, CommandNumber commandNumber, UInt32 number)
-    : TCommand(commandNumber, gApplication), fNumber(number), fCreationTime(TickCount()), fView(view) {}
-
-TPostViewMenuCommand::~TPostViewMenuCommand() = default;
-
-bool TPostViewMenuCommand::IsReadyToExecute() {
-    return true;
-}
+    : TDeferredMenuCommand(commandNumber, number), fView(view) {}
 
 bool TPostViewMenuCommand::IsStillValid() const {
     return TCommand::IsStillValid() && fView.Get() != nullptr;
@@ -54,3 +31,6 @@ void TPostViewMenuCommand::DoIt() {
     if (TView* view = fView.Get())
         view->DoMenuCommand(GetCommandNumber());
 }
+
+TPostWindowMenuCommand::TPostWindowMenuCommand(TWindow* window, CommandNumber commandNumber, UInt32 number)
+    : TPostViewMenuCommand(window, commandNumber, number) {}

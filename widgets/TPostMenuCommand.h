@@ -12,54 +12,44 @@
 class TView;
 class TWindow;
 
-class TPostMenuCommand : public TCommand {
+// What the deferred menu commands share: the caller's number and the tick count at creation, kept but never holding
+// the command back.
+class TDeferredMenuCommand : public TCommand {
+public:
+    bool IsReadyToExecute() override;
+
+    UInt32 GetNumber() const { return fNumber; }
+    UInt32 GetCreationTime() const { return fCreationTime; }
+
+protected:
+    TDeferredMenuCommand(CommandNumber commandNumber, UInt32 number);
+
+private:
+    UInt32 fNumber;
+    UInt32 fCreationTime;
+};
+
+// The menu command carried out by the application.
+class TPostMenuCommand : public TDeferredMenuCommand {
 public:
     TPostMenuCommand(CommandNumber commandNumber, UInt32 number);
-    ~TPostMenuCommand() override;
-
-    bool IsReadyToExecute() override;
     void DoIt() override;
-
-    UInt32 GetNumber() const { return fNumber; }
-    UInt32 GetCreationTime() const { return fCreationTime; }
-
-private:
-    UInt32 fNumber;
-    UInt32 fCreationTime;
 };
 
-class TPostWindowMenuCommand : public TCommand {
-public:
-    TPostWindowMenuCommand(TWindow* window, CommandNumber commandNumber, UInt32 number);
-    ~TPostWindowMenuCommand() override;
-
-    bool IsReadyToExecute() override;
-    bool IsStillValid() const override;
-    void DoIt() override;
-
-    UInt32 GetNumber() const { return fNumber; }
-    UInt32 GetCreationTime() const { return fCreationTime; }
-
-private:
-    UInt32 fNumber;
-    UInt32 fCreationTime;
-    CHandlerRef_AC<TWindow> fWindow;
-};
-
-class TPostViewMenuCommand : public TCommand {
+// The menu command carried out by one view, if it is still there.
+class TPostViewMenuCommand : public TDeferredMenuCommand {
 public:
     TPostViewMenuCommand(TView* view, CommandNumber commandNumber, UInt32 number);
-    ~TPostViewMenuCommand() override;
 
-    bool IsReadyToExecute() override;
     bool IsStillValid() const override;
     void DoIt() override;
 
-    UInt32 GetNumber() const { return fNumber; }
-    UInt32 GetCreationTime() const { return fCreationTime; }
-
 private:
-    UInt32 fNumber;
-    UInt32 fCreationTime;
     CHandlerRef_AC<TView> fView;
+};
+
+// The menu command carried out by one window, if it is still open: a window is the view it is addressed to.
+class TPostWindowMenuCommand : public TPostViewMenuCommand {
+public:
+    TPostWindowMenuCommand(TWindow* window, CommandNumber commandNumber, UInt32 number);
 };

@@ -6,7 +6,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TProgressIndicator.h"
 #include "platform/macapp/TToolboxEvent.h"
-#include "widgets/PollHooks.h"
+#include "widgets/EventPollHooks.h"
 #include "widgets/TMyProgressIndicator.h"
 
 TProgressWindow::TProgressWindow(const TProgressWindow& other)

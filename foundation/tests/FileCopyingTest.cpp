@@ -20,13 +20,6 @@ protected:
         fs::create_directories(tree() / "From");
         fs::create_directories(tree() / "To");
     }
-    std::vector<std::string> namesIn(const fs::path& folder) {
-        std::vector<std::string> names;
-        for (auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 TEST_F(FileCopyingTest, AChunkedCopyMovesQuarterMegabytesAtATime) {

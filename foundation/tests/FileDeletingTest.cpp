@@ -15,13 +15,6 @@ using namespace filetree;
 
 class FileDeletingTest : public FileTreeTest {
 protected:
-    std::vector<std::string> namesIn(const fs::path& folder) {
-        std::vector<std::string> names;
-        for (auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     void hide(const fs::path& folder, const std::string& name) {
         FSSpec spec = specIn(folder, name);
         FInfo info{};
@@ -95,7 +88,7 @@ TEST_F(FileDeletingTest, TheProgramsOwnFoldersAreRefusedOrConfirmed) {
     writeFile(sitting / "a.jpg", "a");
     writeFile(sitting / "Sub" / "b.jpg", "b");
     writeFile(sitting / ".hidden", "h");
-    getMySittingDirectoryPrefs()->vRefNum = folderRef(sitting).vRefNum;
+    neighbours.sittingDirectoryVolume = folderRef(sitting).vRefNum;
     alerts->answer(1);
     EXPECT_EQ(specialDeleteAllFilesInFolder(folderRef(sitting)), -1);
     ASSERT_EQ(alerts->count(), 2u);

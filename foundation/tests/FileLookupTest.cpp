@@ -95,13 +95,13 @@ TEST_F(FileLookupTest, ExistenceOfFilesAndFolders) {
     writeFile(tree() / "Templates" / "Portrait", "t");
     writeFile(tree() / "Templates" / "One Up" / "Single", "t");
     writeFile(tree() / "Nodes" / "Node 1", "n");
-    gTemplateFSSpec = gTemplateFSSpec2 = folderRef(tree() / "Templates");
-    gNodeFSSpec = folderRef(tree() / "Nodes");
-    setPascal(getMyNewOneUpPrefs()->oneUpTemplateFolderName, "ONE UP", 31);
+    neighbours.templatesFolder = neighbours.oneUpTemplatesFolder = folderRef(tree() / "Templates");
+    neighbours.nodesFolder = folderRef(tree() / "Nodes");
+    neighbours.oneUpTemplateFolderName = CStr255_AC("ONE UP");
     FSSpec probe{};
     setPascal(probe.name, "Portrait");
     EXPECT_TRUE(IsExistingTemplateFile(probe));
-    EXPECT_EQ(+probe.parID, +gTemplateFSSpec.parID);
+    EXPECT_EQ(+probe.parID, +neighbours.templatesFolder.parID);
     setPascal(probe.name, "Node 1");
     EXPECT_TRUE(IsExistingNodeFile(probe));
     EXPECT_FALSE(IsExistingTemplateFile(probe));
@@ -264,8 +264,7 @@ TEST_F(FileLookupTest, CreatingFolders) {
 TEST_F(FileLookupTest, DefaultFolders) {
     fs::create_directories(tree() / "App");
     FSSpec app = folderRef(tree() / "App");
-    appvRefNum = app.vRefNum;
-    appDirID = app.parID;
+    neighbours.applicationFolder = app;
     tmyFSSpec stored{};
     SInt16 v = -9999;
     SInt32 d = -9999;

@@ -1,5 +1,6 @@
 // What the foundation's tests share: the program's common resources (string lists and the message alert), a
-// virtual clock, scripted input and scripted alerts, installed for one test and taken away after it.
+// virtual clock, scripted input and scripted alerts, installed for one test and taken away after it, and what the
+// alerts showed.
 #pragma once
 
 #include "platform/carbon/Events.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class FoundationTest : public ::testing::Test {
 protected:
@@ -30,6 +32,19 @@ protected:
         Str255 text;
         GetIndString(text, list, index);
         return MacRomanToUTF8(PascalToString(text));
+    }
+    // The item of string list `list` each alert shown, in order; 0 for an alert that showed none of them.
+    std::vector<SInt16> shownItems(SInt16 list) {
+        std::vector<SInt16> items;
+        for (size_t i = 0; i < alerts->count(); ++i) {
+            const std::string text = alertText(i);
+            SInt16 found = 0;
+            for (SInt16 item = 1; item <= CountIndStrings(list) && found == 0; ++item)
+                if (!listText(list, item).empty() && listText(list, item) == text)
+                    found = item;
+            items.push_back(found);
+        }
+        return items;
     }
 
     ScopedVirtualClock clock;

@@ -114,9 +114,9 @@ TEST_F(ImageFileNamesTest, DateCodedNames) {
                            Valid{"XC100042", false}, Valid{"4C", false}, Valid{"4CX", false}})
         EXPECT_EQ(validateDateCodedBaseFileName(s(v.name)), v.valid) << v.name;
 
-    getBaseNamePrefPtr()->namingMode = 3;
-    getBaseNamePrefPtr()->padWithZeros = 1;
-    getBaseNamePrefPtr()->digitCount = 4;
+    neighbours.baseName.namingMode = 3;
+    neighbours.baseName.padWithZeros = 1;
+    neighbours.baseName.digitCount = 4;
     EXPECT_EQ(createNameForSittingImages(s("4C100042"), 7, s(".jpg")).ToString(), "4C10004200007.jpg");
     EXPECT_EQ(createNameForSittingImages(s("4C10004200001"), 7, s(".jpg")).ToString(), "4C10004200007.jpg");
     EXPECT_EQ(createName(s("4C100042"), 7, s(".jpg"), true, 4).ToString(), "4C10004200007.jpg");
@@ -136,7 +136,7 @@ TEST_F(ImageFileNamesTest, DateCodedNames) {
 }
 
 TEST_F(ImageFileNamesTest, SittingNamesAndBaseNamesByMode) {
-    tBaseNameStruct* prefs = getBaseNamePrefPtr();
+    tBaseNameStruct* prefs = &neighbours.baseName;
     prefs->padWithZeros = 1;
     prefs->digitCount = 4;
     EXPECT_EQ(createName(s("Smith__"), 3, s(".jpg"), true, 4).ToString(), "Smith__0003.jpg");
@@ -151,7 +151,7 @@ TEST_F(ImageFileNamesTest, SittingNamesAndBaseNamesByMode) {
     setPascal(record.baseText, "Fixed");
     EXPECT_EQ(getBaseNameNew(&record).ToString(), "Fixed");
     record.namingMode = 1;
-    setCurrentSittingFolderName(s("Sitting 12"));
+    neighbours.sittingFolderName = s("Sitting 12");
     prefs->subMode = 3;
     EXPECT_EQ(getBaseNameNew(&record).ToString(), "Sitting 12090507");
     prefs->subMode = 0;
@@ -161,25 +161,25 @@ TEST_F(ImageFileNamesTest, SittingNamesAndBaseNamesByMode) {
     setPascal(record.prefixText, "Smith");
     record.dateOn = 1;
     record.locationOn = 1;
-    getMyInternetUploadPrefs()->locationNumber = 42;
+    neighbours.locationNumber = 42;
     EXPECT_EQ(getBaseNameNew(&record).ToString(), "Smith_05-17-2009_L0042");
     record.prefixOn = 0;
     record.dateOn = 0;
     EXPECT_EQ(formCustom1BaseNameType(&record).ToString(), "L0042");
     record.namingMode = 3;
     EXPECT_EQ(getBaseNameNew(&record).ToString(), "5H090042");
-    getMyInternetUploadPrefs()->locationNumber = 0;
+    neighbours.locationNumber = 0;
     EXPECT_EQ(getBaseNameNew(&record).ToString(), "");
     record.namingMode = 7;
     EXPECT_EQ(getBaseNameNew(&record).ToString(), "");
     EXPECT_EQ(getBaseNameNew(nullptr).ToString(), "");
-    EXPECT_EQ(getLocationIDString(false).ToString(), "0000");
+    EXPECT_EQ(formLocationIDString(NamingLocationNumber(), false).ToString(), "0000");
 }
 
 TEST_F(ImageFileNamesTest, ANameWithASlashStaysOneFileInTheSittingFolder) {
     fs::create_directories(tree() / "Sitting");
-    getBaseNamePrefPtr()->padWithZeros = 1;
-    getBaseNamePrefPtr()->digitCount = 4;
+    neighbours.baseName.padWithZeros = 1;
+    neighbours.baseName.digitCount = 4;
     CStr255_AC name = createNameForSittingImages(s("A/B"), 1, s(".jpg"));
     ASSERT_EQ(name.ToString(), "A/B_0001.jpg");
     FSSpec spec = specIn(tree() / "Sitting", name.ToString());
@@ -197,8 +197,8 @@ TEST_F(ImageFileNamesTest, ANameWithASlashStaysOneFileInTheSittingFolder) {
 }
 
 TEST_F(ImageFileNamesTest, ContinuingTheNumberingOfAnExistingName) {
-    getBaseNamePrefPtr()->padWithZeros = 1;
-    getBaseNamePrefPtr()->digitCount = 4;
+    neighbours.baseName.padWithZeros = 1;
+    neighbours.baseName.digitCount = 4;
     fs::create_directories(tree() / "Sitting");
     struct Case {
         const char* existing;
@@ -260,8 +260,8 @@ TEST_F(ImageFileNamesTest, CopyNames) {
 
 TEST_F(ImageFileNamesTest, ExhaustedSearchesSayNoFreeNameWasFound) {
     setFreeNameSearchLimits(3, 3);
-    getBaseNamePrefPtr()->padWithZeros = 1;
-    getBaseNamePrefPtr()->digitCount = 4;
+    neighbours.baseName.padWithZeros = 1;
+    neighbours.baseName.digitCount = 4;
     fs::path folder = tree() / "Full";
     fs::create_directories(folder);
     for (const char* name : {"Smith_0001.jpg", "Smith_0002.jpg", "Smith_0003.jpg", "Photo.jpg", "Photo copy.jpg",

@@ -3,46 +3,18 @@
 #include "foundation/Masks.h"
 
 #include "foundation/Messages.h"
-#include "foundation/tests/FoundationTestSupport.h"
+#include "foundation/tests/OffscreenTestSupport.h"
 #include "platform/quickdraw/Fonts.h"
-#include "platform/quickdraw/QDTesting.h"
 
 #include <vector>
 
 namespace {
 
-constexpr UInt32 kWhite = ARGBPixel(0xFF, 0xFF, 0xFF, 0xFF);
-constexpr UInt32 kBlack = ARGBPixel(0xFF, 0, 0, 0);
+using qdtest::kBlack;
+using qdtest::kWhite;
 
-Rect R(int left, int top, int right, int bottom) {
-    return Rect{SInt16(top), SInt16(left), SInt16(bottom), SInt16(right)};
-}
-
-class Masks : public FoundationTest {
+class Masks : public OffscreenTest {
 protected:
-    ~Masks() override {
-        for (GWorldPtr w : made)
-            myDisposeGWorld(w, false);
-        EXPECT_EQ(qdtesting::LiveGWorldCount(), liveAtStart);
-    }
-    GWorldPtr Make(int width, int height) {
-        const Rect r = R(0, 0, width, height);
-        GWorldPtr w = myNewGWorld(&r);
-        EXPECT_NE(w, nullptr);
-        made.push_back(w);
-        return w;
-    }
-    static UInt32& At(GWorldPtr w, int x, int y) {
-        PixMapHandle pm = GetGWorldPixMap(w);
-        return reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + std::ptrdiff_t(y) * GetPixRowBytes(pm))[x];
-    }
-    static void Number(GWorldPtr w) {
-        const Rect r = myGetPortRect(w);
-        for (int y = 0; y < r.bottom; ++y)
-            for (int x = 0; x < r.right; ++x)
-                At(w, x, y) = ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y));
-    }
-    static UInt32 NumberAt(int x, int y) { return ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y)); }
     // A checksum of every pixel, to see that a picture was not touched.
     static UInt64 Sum(GWorldPtr w) {
         const Rect r = myGetPortRect(w);
@@ -52,9 +24,6 @@ protected:
                 s = s * 1000003u + At(w, x, y);
         return s;
     }
-
-    int liveAtStart = qdtesting::LiveGWorldCount();
-    std::vector<GWorldPtr> made;
 };
 
 TEST_F(Masks, ClearThenFillSetsOnlyTheAlpha) {

@@ -3,8 +3,7 @@
 #include "foundation/OffscreenImages.h"
 
 #include "foundation/Messages.h"
-#include "foundation/tests/FoundationTestSupport.h"
-#include "platform/quickdraw/QDTesting.h"
+#include "foundation/tests/OffscreenTestSupport.h"
 
 #include <cmath>
 #include <utility>
@@ -12,58 +11,17 @@
 
 namespace {
 
-constexpr UInt32 kWhite = ARGBPixel(0xFF, 0xFF, 0xFF, 0xFF);
+using qdtest::kWhite;
 
-Rect R(int left, int top, int right, int bottom) {
-    return Rect{SInt16(top), SInt16(left), SInt16(bottom), SInt16(right)};
-}
-
-class OffscreenImages : public FoundationTest {
+class OffscreenImages : public OffscreenTest {
 protected:
-    ~OffscreenImages() override {
-        DisposeCurrentImageGWorldPtr();
-        for (GWorldPtr w : made)
-            myDisposeGWorld(w, false);
-        EXPECT_EQ(qdtesting::LiveGWorldCount(), liveAtStart);
-    }
-
-    // An offscreen freed after the test.
-    GWorldPtr Make(int width, int height) {
-        const Rect r = R(0, 0, width, height);
-        GWorldPtr w = myNewGWorld(&r);
-        EXPECT_NE(w, nullptr);
-        made.push_back(w);
-        return w;
-    }
-    GWorldPtr Keep(GWorldPtr w) {
-        made.push_back(w);
-        return w;
-    }
-
-    static UInt32& At(GWorldPtr w, int x, int y) {
-        PixMapHandle pm = GetGWorldPixMap(w);
-        return reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + std::ptrdiff_t(y) * GetPixRowBytes(pm))[x];
-    }
-    // Every pixel its own value, alpha included.
-    static void Number(GWorldPtr w) {
-        const Rect r = myGetPortRect(w);
-        for (int y = 0; y < r.bottom; ++y)
-            for (int x = 0; x < r.right; ++x)
-                At(w, x, y) = ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y));
-    }
-    static UInt32 NumberAt(int x, int y) { return ARGBPixel(UInt8(7 * x + y), UInt8(x), UInt8(y), UInt8(x ^ y)); }
+    ~OffscreenImages() override { DisposeCurrentImageGWorldPtr(); }
 
     // The list 4101 or 4106 items the alerts showed, in order.
     std::vector<std::pair<SInt16, SInt16>> Shown(SInt16 list) {
         std::vector<std::pair<SInt16, SInt16>> items;
-        for (size_t i = 0; i < alerts->count(); ++i) {
-            const std::string text = alertText(i);
-            SInt16 found = 0;
-            for (SInt16 item = 1; item <= CountIndStrings(list) && found == 0; ++item)
-                if (!listText(list, item).empty() && listText(list, item) == text)
-                    found = item;
-            items.emplace_back(list, found);
-        }
+        for (SInt16 item : shownItems(list))
+            items.emplace_back(list, item);
         return items;
     }
     using Items = std::vector<std::pair<SInt16, SInt16>>;
@@ -73,9 +31,6 @@ protected:
             out.emplace_back(kOffscreenErrorStrings, i);
         return out;
     }
-
-    int liveAtStart = qdtesting::LiveGWorldCount();
-    std::vector<GWorldPtr> made;
 };
 
 TEST_F(OffscreenImages, NewOffscreensAreWhiteAndLeaveThePortAsItWas) {

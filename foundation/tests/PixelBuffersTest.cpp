@@ -3,60 +3,27 @@
 #include "foundation/PixelBuffers.h"
 
 #include "foundation/Messages.h"
-#include "foundation/tests/FoundationTestSupport.h"
+#include "foundation/tests/OffscreenTestSupport.h"
 #include "platform/carbon/MacMemory.h"
-#include "platform/quickdraw/QDTesting.h"
 
 #include <vector>
 
 namespace {
 
-Rect R(int left, int top, int right, int bottom) {
-    return Rect{SInt16(top), SInt16(left), SInt16(bottom), SInt16(right)};
-}
-
-class PixelBuffers : public FoundationTest {
+class PixelBuffers : public OffscreenTest {
 protected:
-    ~PixelBuffers() override {
-        for (GWorldPtr w : made)
-            myDisposeGWorld(w, false);
-        EXPECT_EQ(qdtesting::LiveGWorldCount(), liveAtStart);
-    }
-    GWorldPtr Make(int width, int height) {
-        const Rect r = R(0, 0, width, height);
-        GWorldPtr w = myNewGWorld(&r);
-        made.push_back(w);
-        return w;
-    }
-    static UInt32& At(GWorldPtr w, int x, int y) {
-        PixMapHandle pm = GetGWorldPixMap(w);
-        return reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + std::ptrdiff_t(y) * GetPixRowBytes(pm))[x];
-    }
-    static void Number(GWorldPtr w) {
+    // Every pixel its own value, in the pattern the expected bytes of these tests are written for.
+    static void Paint(GWorldPtr w) {
         const Rect r = myGetPortRect(w);
         for (int y = 0; y < r.bottom; ++y)
             for (int x = 0; x < r.right; ++x)
                 At(w, x, y) = ARGBPixel(UInt8(0xA0 + x), UInt8(10 * x + y), UInt8(100 + y), UInt8(x * y));
     }
-    std::vector<SInt16> Items(SInt16 list) {
-        std::vector<SInt16> items;
-        for (size_t i = 0; i < alerts->count(); ++i) {
-            SInt16 found = 0;
-            for (SInt16 item = 1; item <= CountIndStrings(list) && found == 0; ++item)
-                if (!listText(list, item).empty() && listText(list, item) == alertText(i))
-                    found = item;
-            items.push_back(found);
-        }
-        return items;
-    }
-
-    int liveAtStart = qdtesting::LiveGWorldCount();
-    std::vector<GWorldPtr> made;
 };
 
 TEST_F(PixelBuffers, ThreeChannelBufferHasNoRowPadding) {
     GWorldPtr w = Make(3, 2); // rows of 4 pixels in the offscreen
-    Number(w);
+    Paint(w);
     std::vector<UInt8> buffer(18, 0xEE);
     ASSERT_TRUE(convertGWorldToDKC(w, buffer.data(), buffer.size()));
     EXPECT_EQ(buffer[3], 10); // red of the second pixel of the top row
@@ -72,7 +39,7 @@ TEST_F(PixelBuffers, ThreeChannelBufferHasNoRowPadding) {
 
 TEST_F(PixelBuffers, FourChannelRoundTripKeepsEveryByte) {
     GWorldPtr w = Make(5, 3);
-    Number(w);
+    Paint(w);
     Handle h = NewHandle(5 * 3 * 4);
     ASSERT_TRUE(convertGWorldToDotSeqHandle4Channels(w, h));
     const auto* pixels = reinterpret_cast<const UInt32*>(*h);
@@ -103,20 +70,20 @@ TEST_F(PixelBuffers, MissingBuffersAndOffscreensAreReported) {
     Handle h = NewHandle(16);
     EXPECT_FALSE(convertGWorldToDotSeqHandle4Channels(nullptr, h));
     EXPECT_FALSE(convertGWorldToDotSeqHandle(w, nullptr));
-    EXPECT_EQ(Items(kPixelBufferErrorStrings), (std::vector<SInt16>{1, 1}));
+    EXPECT_EQ(shownItems(kPixelBufferErrorStrings), (std::vector<SInt16>{1, 1}));
     alerts->clear();
     EXPECT_FALSE(convertGWorldToDKC(w, nullptr, 12));
     EXPECT_FALSE(convertDKCtoGworld2(nullptr, 12, w));
     EXPECT_FALSE(convertDotSeqBuffer4ChannelsToGworld(nullptr, 16, w));
     EXPECT_FALSE(convertGWorldToDKC(nullptr, buffer, 12));
     EXPECT_FALSE(convertDKCtoGworld4Sepia(buffer, 12, nullptr));
-    EXPECT_EQ(Items(kOffscreenErrorStrings), (std::vector<SInt16>{1, 1, 1, 2, 2}));
+    EXPECT_EQ(shownItems(kOffscreenErrorStrings), (std::vector<SInt16>{1, 1, 1, 2, 2}));
     alerts->clear();
     AllowPurgePixels(GetGWorldPixMap(w));
     ASSERT_TRUE(qdtesting::PurgeGWorldPixels(w));
     EXPECT_FALSE(convertGWorldToDKC(w, buffer, 12));
     EXPECT_FALSE(convertGWorldToDotSeqHandle4Channels(w, h)); // shows the lock failure, nothing of its own
-    EXPECT_EQ(Items(kOffscreenErrorStrings), (std::vector<SInt16>{3, 3}));
+    EXPECT_EQ(shownItems(kOffscreenErrorStrings), (std::vector<SInt16>{3, 3}));
     DisposeHandle(h);
 }
 

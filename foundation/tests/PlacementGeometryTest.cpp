@@ -2,14 +2,13 @@
 #include "foundation/PlacementGeometry.h"
 
 #include "foundation/tests/FoundationTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include <ostream>
 
 namespace {
 
-Rect R(int left, int top, int right, int bottom) {
-    return Rect{SInt16(top), SInt16(left), SInt16(bottom), SInt16(right)};
-}
+using qdtest::R;
 
 struct Box {
     Rect r;

@@ -107,7 +107,7 @@ TEST_F(VolumesTest, UnmountAllTouchesOnlyRemovableVolumes) {
     fVolumes->setVolumes({startupVolume(), volume("usb", "USB Backup", false), volume("nfs", "Share", false, true),
                           volume("card", "NO NAME", true), volume("card2", "EOS_DIGITAL", true),
                           volume("mac", "Macintosh Card", true), volume("spool", "Spool Card", true)});
-    setPascal(getMyPrintServerPrefs()->volumeName, "spool card", 31);
+    neighbours.folderVolumes = {CStr255_AC("spool card")};
     EXPECT_EQ(unmountAllVolumes(), nsvErr);
     std::vector<fs::path> ejected = fVolumes->unmounted();
     EXPECT_EQ(ejected, (std::vector<fs::path>{fRoot / "media" / "card", fRoot / "media" / "card2"}));
@@ -120,11 +120,11 @@ TEST_F(VolumesTest, TheCardVolumeIsEjectedUnlessItHoldsTheProgramsFolders) {
     EXPECT_EQ(gPCCardVRefNum, 0);
     gPCCardVRefNum = refOf("NO NAME");
     setPascal(gPCCardName, "NO NAME");
-    getMySittingDirectoryPrefs()->vRefNum = gPCCardVRefNum;
+    neighbours.sittingDirectoryVolume = gPCCardVRefNum;
     EXPECT_EQ(unMountVolume(), noErr);
     EXPECT_EQ(alertText(0), "Should never eject!");
     EXPECT_TRUE(fVolumes->unmounted().empty());
-    getMySittingDirectoryPrefs()->vRefNum = -1;
+    neighbours.sittingDirectoryVolume = -1;
     EXPECT_EQ(unMountVolumeNew(), noErr);
     EXPECT_EQ(fVolumes->unmounted().size(), 1u);
     // The result is 0 whatever happened.
@@ -150,9 +150,9 @@ TEST_F(VolumesTest, DiskEventsInModalDialogs) {
         EXPECT_EQ(item, k.item);
     }
     int redraws = 0;
-    tShellServices shell;
+    ShellCalls shell;
     shell.redrawAllWindows = [&] { ++redraws; };
-    SetShellServices(shell);
+    InstallShellCalls(shell);
     evt.what = updateEvt;
     EXPECT_FALSE(myGenericEventFilter(nullptr, &evt, &item));
     EXPECT_EQ(redraws, 1);

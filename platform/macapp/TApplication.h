@@ -29,6 +29,7 @@ public:
     void PerformCommand(TCommand* command);
     size_t CountPendingCommands() const { return fCommandQueue.size(); }
     // The last undoable command that was done, or null.
+    // FIXME: the Undo and Redo menu commands that would undo and redo it are not built.
     TCommand* GetLastCommand() const { return fLastCommand; }
 
     // The regions that pick the cursor are computed again on the next pass.

@@ -27,6 +27,7 @@ public:
     void ReadFields(CViewFields_AC& fields) override;
 
     // The icon resource shown; -1 for none.
+    // FIXME: icon resources are not drawn; the button draws as a plain button.
     SInt16 GetIconID() const { return fIconID; }
     void SetIconID(SInt16 iconID, bool redraw);
 

@@ -6,6 +6,8 @@
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/TEventHandler.h"
 
+// FIXME: documents beyond a handler between windows and the application (opening, saving, closing with their
+// files) are not built.
 class TDocument : public TEventHandler {
 public:
     TDocument* Clone() const override { return new TDocument(*this); }

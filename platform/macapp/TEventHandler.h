@@ -50,6 +50,7 @@ public:
     void HandleMenuCommand(CommandNumber commandNumber);
     virtual void DoMenuCommand(CommandNumber commandNumber);
     // Menu set-up runs from the end of the chain inwards, so the handlers nearer the target have the last word.
+    // FIXME: command enabling and menu-key equivalents are not built: the menu model has no command numbers.
     void HandleSetupMenus();
     virtual void DoSetupMenus();
 

@@ -42,6 +42,7 @@ void TIcon::SetIconID(SInt16 iconID, bool redraw) {
         ForceRedraw();
 }
 
+// FIXME: icon resources are not drawn; only the highlight is.
 void TIcon::Draw(const CLongRect_AC&) {
     if (!IsHilited())
         return;

@@ -42,39 +42,51 @@ void CViewFields_AC::Fail(const std::string& problem) const {
     Failure(kBadViewDescriptionErr, 0, Where(fClassName, fDescriptionID) + ": " + problem);
 }
 
+namespace {
+
+// The value under `key`, taken; null when there is none, and the failure "is not <kind>" when `fits` refuses it.
+const cocoa::PlistValue* TakeKind(CViewFields_AC& fields, const std::string& key,
+                                  bool (*fits)(const cocoa::PlistValue&), const char* kind) {
+    const cocoa::PlistValue* value = fields.Take(key);
+    if (value != nullptr && !fits(*value))
+        fields.Fail("\"" + key + "\" is not " + kind);
+    return value;
+}
+
+bool IsInteger(const cocoa::PlistValue& value) {
+    return value.isInteger();
+}
+bool IsNumber(const cocoa::PlistValue& value) {
+    return value.isInteger() || value.isReal();
+}
+bool IsBoolean(const cocoa::PlistValue& value) {
+    return value.isBoolean();
+}
+bool IsString(const cocoa::PlistValue& value) {
+    return value.isString();
+}
+
+} // namespace
+
 long CViewFields_AC::GetInteger(const std::string& key, long defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
-    if (value == nullptr)
-        return defaultValue;
-    if (!value->isInteger())
-        Fail("\"" + key + "\" is not an integer");
-    return long(value->integer());
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsInteger, "an integer");
+    return value != nullptr ? long(value->integer()) : defaultValue;
 }
 
 double CViewFields_AC::GetReal(const std::string& key, double defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
-    if (value == nullptr)
-        return defaultValue;
-    if (!value->isInteger() && !value->isReal())
-        Fail("\"" + key + "\" is not a number");
-    return value->real();
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsNumber, "a number");
+    return value != nullptr ? value->real() : defaultValue;
 }
 
 bool CViewFields_AC::GetBoolean(const std::string& key, bool defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
-    if (value == nullptr)
-        return defaultValue;
-    if (!value->isBoolean())
-        Fail("\"" + key + "\" is not a boolean");
-    return value->boolean();
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsBoolean, "a boolean");
+    return value != nullptr ? value->boolean() : defaultValue;
 }
 
 CStr255_AC CViewFields_AC::GetString(const std::string& key, const CStr255_AC& defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsString, "a string");
     if (value == nullptr)
         return defaultValue;
-    if (!value->isString())
-        Fail("\"" + key + "\" is not a string");
     std::string roman = UTF8ToMacRoman(value->string());
     if (roman.size() > 255)
         Fail("\"" + key + "\" is longer than 255 characters");
@@ -82,11 +94,9 @@ CStr255_AC CViewFields_AC::GetString(const std::string& key, const CStr255_AC& d
 }
 
 IDType CViewFields_AC::GetIdentifier(const std::string& key, IDType defaultValue) {
-    const cocoa::PlistValue* value = Take(key);
+    const cocoa::PlistValue* value = TakeKind(*this, key, IsString, "a string");
     if (value == nullptr)
         return defaultValue;
-    if (!value->isString())
-        Fail("\"" + key + "\" is not a string");
     std::string roman = UTF8ToMacRoman(value->string());
     if (roman.size() != 4)
         Fail("\"" + key + "\" is not four characters: \"" + value->string() + "\"");
@@ -138,6 +148,26 @@ template <class T> T* CreateByName(const std::string& className, SInt16 viewID, 
     return typed;
 }
 
+// Reads the array `key` of a view's description whose entries are dictionaries naming their "class" (`entry` names
+// one in the failures), and hands each entry's class name and fields, its "class" taken, to `build`.
+template <class Build>
+void ForEachClassEntry(CViewFields_AC& fields, const std::string& key, const std::string& entry, SInt16 viewID,
+                       Build build) {
+    const cocoa::PlistValue* entries = fields.Take(key);
+    if (entries == nullptr)
+        return;
+    if (!entries->isArray())
+        fields.Fail("\"" + key + "\" is not an array");
+    for (const cocoa::PlistValue& item : entries->array()) {
+        if (!item.isDictionary())
+            fields.Fail(entry + " is not a dictionary");
+        const std::string className = ClassNameOf(item, viewID);
+        CViewFields_AC entryFields(item.dictionary(), className, viewID);
+        entryFields.Take("class");
+        build(className, entryFields);
+    }
+}
+
 } // namespace
 
 TView* TViewServer::BuildView(const cocoa::PlistValue& description, SInt16 viewID) {
@@ -148,40 +178,24 @@ TView* TViewServer::BuildView(const cocoa::PlistValue& description, SInt16 viewI
     CViewFields_AC fields(description.dictionary(), className, viewID);
     fields.Take("class");
     view->ReadFields(fields);
-    if (const cocoa::PlistValue* adorners = fields.Take("adorners")) {
-        if (!adorners->isArray())
-            fields.Fail("\"adorners\" is not an array");
-        for (const cocoa::PlistValue& entry : adorners->array()) {
-            if (!entry.isDictionary())
-                fields.Fail("an adorner is not a dictionary");
-            const std::string adornerClass = ClassNameOf(entry, viewID);
-            CViewFields_AC adornerFields(entry.dictionary(), adornerClass, viewID);
-            adornerFields.Take("class");
-            const long priority = adornerFields.GetInteger("priority", kDefaultAdornPriority);
-            if (priority < 0 || priority > 255)
-                adornerFields.Fail("\"priority\" must lie from 0 to 255");
-            adornerFields.CheckAllUsed();
-            view->AddAdorner(CreateByName<TAdorner>(adornerClass, viewID, "an adorner"), AdornPriority(priority),
-                             false);
-        }
-    }
-    if (const cocoa::PlistValue* behaviors = fields.Take("behaviors")) {
-        if (!behaviors->isArray())
-            fields.Fail("\"behaviors\" is not an array");
-        for (const cocoa::PlistValue& entry : behaviors->array()) {
-            if (!entry.isDictionary())
-                fields.Fail("a behaviour is not a dictionary");
-            const std::string behaviorClass = ClassNameOf(entry, viewID);
-            CViewFields_AC behaviorFields(entry.dictionary(), behaviorClass, viewID);
-            behaviorFields.Take("class");
-            const IDType id = behaviorFields.GetIdentifier("id", kNoIdentifier);
-            behaviorFields.CheckAllUsed();
-            TBehavior* behavior = CreateByName<TBehavior>(behaviorClass, viewID, "a behaviour");
-            if (id != kNoIdentifier)
-                behavior->SetIdentifier(id);
-            view->AddBehavior(behavior);
-        }
-    }
+    ForEachClassEntry(fields, "adorners", "an adorner", viewID,
+                      [&](const std::string& adornerClass, CViewFields_AC& adornerFields) {
+                          const long priority = adornerFields.GetInteger("priority", kDefaultAdornPriority);
+                          if (priority < 0 || priority > 255)
+                              adornerFields.Fail("\"priority\" must lie from 0 to 255");
+                          adornerFields.CheckAllUsed();
+                          view->AddAdorner(CreateByName<TAdorner>(adornerClass, viewID, "an adorner"),
+                                           AdornPriority(priority), false);
+                      });
+    ForEachClassEntry(fields, "behaviors", "a behaviour", viewID,
+                      [&](const std::string& behaviorClass, CViewFields_AC& behaviorFields) {
+                          const IDType id = behaviorFields.GetIdentifier("id", kNoIdentifier);
+                          behaviorFields.CheckAllUsed();
+                          TBehavior* behavior = CreateByName<TBehavior>(behaviorClass, viewID, "a behaviour");
+                          if (id != kNoIdentifier)
+                              behavior->SetIdentifier(id);
+                          view->AddBehavior(behavior);
+                      });
     if (const cocoa::PlistValue* subviews = fields.Take("subviews")) {
         if (!subviews->isArray())
             fields.Fail("\"subviews\" is not an array");

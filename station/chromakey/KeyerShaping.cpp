@@ -63,44 +63,40 @@ void sampleRadii(const pixeli* sample, const float* radii, const fixcoef* block,
         current[k] = radii[axes[k]];
 }
 
-// Grows the radii around the sample when it lies outside their surface; the radii only grow.
-int swellToSample(const pixeli* sample, float* radii, const fixcoef* block, int& result) {
+// Moves the radii's surface to the sample when the sample lies on `side` of it (1 outside, -1 inside): `plane` is
+// swell_plane or push_plane, and `keep` keeps the larger or the smaller radius, so that the radii only grow or only
+// shrink.
+int moveSurfaceToSample(const pixeli* sample, float* radii, const fixcoef* block, int& result, int side,
+                        int (*plane)(const pixeli*, const int[3], const float[3], float[3], const fixcoef*),
+                        float (*keep)(float, float)) {
     int axes[3];
     float current[3];
     sampleRadii(sample, radii, block, axes, current);
-    if (iocondition(current, axes, sample, block) != 1)
+    if (iocondition(current, axes, sample, block) != side)
         return 0;
     float weights[3];
     result = getcontrib(sample, axes, weights, block);
     if (result != 1)
         return 0;
     float changed[3] = {current[0], current[1], current[2]};
-    result = swell_plane(sample, axes, weights, changed, block);
+    result = plane(sample, axes, weights, changed, block);
     if (result != 1)
         return 0;
     for (int k = 0; k < 3; ++k)
-        radii[axes[k]] = std::max(radii[axes[k]], changed[k]);
+        radii[axes[k]] = keep(radii[axes[k]], changed[k]);
     return 1;
+}
+
+// Grows the radii around the sample when it lies outside their surface; the radii only grow.
+int swellToSample(const pixeli* sample, float* radii, const fixcoef* block, int& result) {
+    return moveSurfaceToSample(sample, radii, block, result, 1, swell_plane,
+                               [](float a, float b) { return std::max(a, b); });
 }
 
 // Shrinks the radii inside the sample when it lies inside their surface; the radii only shrink.
 int pushPastSample(const pixeli* sample, float* radii, const fixcoef* block, int& result) {
-    int axes[3];
-    float current[3];
-    sampleRadii(sample, radii, block, axes, current);
-    if (iocondition(current, axes, sample, block) != -1)
-        return 0;
-    float weights[3];
-    result = getcontrib(sample, axes, weights, block);
-    if (result != 1)
-        return 0;
-    float changed[3] = {current[0], current[1], current[2]};
-    result = push_plane(sample, axes, weights, changed, block);
-    if (result != 1)
-        return 0;
-    for (int k = 0; k < 3; ++k)
-        radii[axes[k]] = std::min(radii[axes[k]], changed[k]);
-    return 1;
+    return moveSurfaceToSample(sample, radii, block, result, -1, push_plane,
+                               [](float a, float b) { return std::min(a, b); });
 }
 
 int scaleAround(const pixeli* pixel, float* radii, float factor, const fixcoef* block) {

@@ -2,6 +2,7 @@
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 #include "widgets/T3DFrameAdorner.h"
 
 #include <array>
@@ -20,11 +21,7 @@ protected:
         fApp->PollEvent(false);
     }
     // The red byte of a pixel of the window's image (the bevels are grey).
-    UInt8 Level(SInt16 h, SInt16 v) {
-        PixMapHandle pm = GetGWorldPixMap(fWindow->GetOffscreen());
-        const UInt32 p = reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + v * GetPixRowBytes(pm))[h];
-        return PixelRed(p);
-    }
+    UInt8 Level(SInt16 h, SInt16 v) { return PixelRed(qdtest::PixelAt(fWindow->GetOffscreen(), h, v)); }
     void DrawWith(TAdorner& adorner, const CLongRect_AC& area) {
         fView->Focus();
         RGBColor red{0xFFFF, 0, 0};

@@ -2,6 +2,7 @@
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDataPackage.h"
 #include "widgets/TDragHandler.h"
@@ -67,11 +68,10 @@ protected:
         Serve(2);
     }
     std::vector<UInt32> Pixels() {
-        PixMapHandle pm = GetGWorldPixMap(fWindow->GetOffscreen());
         std::vector<UInt32> out;
         for (SInt16 v = 0; v < 300; ++v)
             for (SInt16 h = 0; h < 400; ++h)
-                out.push_back(reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + v * GetPixRowBytes(pm))[h]);
+                out.push_back(qdtest::PixelAt(fWindow->GetOffscreen(), h, v));
         return out;
     }
 

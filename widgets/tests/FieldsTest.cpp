@@ -19,19 +19,6 @@ protected:
     TRecordingWindow* fWindow = nullptr;
 };
 
-LongDateTime Seconds(SInt16 year, SInt16 month, SInt16 day, SInt16 hour, SInt16 minute, SInt16 second) {
-    LongDateRec r{};
-    r.ld.year = year;
-    r.ld.month = month;
-    r.ld.day = day;
-    r.ld.hour = hour;
-    r.ld.minute = minute;
-    r.ld.second = second;
-    LongDateTime secs;
-    LongDateToSeconds(&r, &secs);
-    return secs;
-}
-
 TEST_F(FieldsTest, NumberHelpersFormatAndAnswerAQuestionMarkForBadFormats) {
     EXPECT_EQ(floatToString(2.5f).ToString(), "2.50");
     CStr255_AC result;
@@ -41,7 +28,7 @@ TEST_F(FieldsTest, NumberHelpersFormatAndAnswerAQuestionMarkForBadFormats) {
     }
     Float2String(1234.5, CStr255_AC("#,##0.0"), result);
     EXPECT_EQ(result.ToString(), "1,234.5");
-    Time2String(Seconds(2009, 3, 14, 10, 30, 5), true, result);
+    Time2String(LongSeconds(2009, 3, 14, 10, 30, 5), true, result);
     EXPECT_EQ(result.ToString(), "10:30:05 AM");
     EXPECT_NE(gGeneralFormat.fVersion, 0); // "GeneralFormat" was found
 }
@@ -149,12 +136,12 @@ TEST_F(FieldsTest, DateAndTimeFieldsShowTheirValueInTheirFormAndReadItBack) {
     date->GetValue(value);
     EXPECT_EQ(value, gZeroDateTime);
 
-    const LongDateTime when = Seconds(2009, 3, 14, 10, 30, 5);
+    const LongDateTime when = LongSeconds(2009, 3, 14, 10, 30, 5);
     date->SetValue(when, false);
     EXPECT_EQ(date->GetText().ToString(), "Saturday, March 14, 2009");
     EXPECT_EQ(date->GetValidationError(), 0);
     date->GetValue(value);
-    EXPECT_EQ(value, Seconds(2009, 3, 14, 0, 0, 0));
+    EXPECT_EQ(value, LongSeconds(2009, 3, 14, 0, 0, 0));
     EXPECT_EQ(date->GetLastDate().ld.day, 14);
     Type(date, "February 30, 2009");
     EXPECT_EQ(date->GetValidationError(), 1);
@@ -182,7 +169,7 @@ TEST_F(FieldsTest, ASpecialTimeFieldReadsTheTimeOnItsBaseDate) {
     EXPECT_EQ(field->GetValidationError(), 0);
     LongDateTime value;
     field->GetValue(value);
-    EXPECT_EQ(value, Seconds(2009, 3, 14, 10, 30, 0));
+    EXPECT_EQ(value, LongSeconds(2009, 3, 14, 10, 30, 0));
 }
 
 TEST_F(FieldsTest, InitUFieldsRegistersTheFormattedFields) {

@@ -3,7 +3,7 @@
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "platform/macapp/TDocument.h"
-#include "widgets/PopupServices.h"
+#include "widgets/PopupCommandReaders.h"
 #include "widgets/TClickStaticText.h"
 #include "widgets/TFloatingPopup.h"
 #include "widgets/TPopupButton.h"
@@ -17,7 +17,7 @@ namespace {
 class PopupTest : public WidgetTest {
 protected:
     PopupTest() { fWindow = OpenWindow(200); }
-    ~PopupTest() override { SetPopupServices({}); }
+    ~PopupTest() override { SetPopupCommandReaders({}); }
 
     // Holds the mouse on the view for `holdTicks`; after `moveAt` ticks (when given) the mouse moves by (dh, dv).
     void HoldOn(TView* view, UInt32 holdTicks, UInt32 moveAt = 0, SInt16 dh = 0, SInt16 dv = 0) {
@@ -120,7 +120,7 @@ TEST_F(PopupTest, ControlClickingAPopupButtonOpensItsPopUpAtOnce) {
 
 TEST_F(PopupTest, ThePressedControlPicksThePopUpAndTheEventIdentifier) {
     bool sitting = false;
-    SetPopupServices({nullptr, [&] { return sitting; }, nullptr});
+    SetPopupCommandReaders({nullptr, [&] { return sitting; }, nullptr});
     struct Case {
         const char* pressed;
         const char* popup;
@@ -177,7 +177,7 @@ TEST_F(PopupTest, BuildingTheCommandSetsUpTheMenusOfTheChoice) {
 
     SInt16 inputType = 0;
     bool spooler = false;
-    SetPopupServices({[&] { return inputType; }, nullptr, [&] { return spooler; }});
+    SetPopupCommandReaders({[&] { return inputType; }, nullptr, [&] { return spooler; }});
     struct TypeCase {
         SInt16 type;
         bool enabled;

@@ -6,6 +6,7 @@
 #include "platform/macapp/TAdorner.h"
 #include "platform/macapp/TButton.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include <array>
 
@@ -33,9 +34,7 @@ protected:
     }
     // The pixel of the window's offscreen image, as (red, green, blue) bytes.
     static std::array<UInt8, 3> PixelAt(TWindow* window, SInt16 h, SInt16 v) {
-        PixMapHandle pm = GetGWorldPixMap(window->GetOffscreen());
-        auto* row = reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + v * GetPixRowBytes(pm));
-        const UInt32 p = row[h];
+        const UInt32 p = qdtest::PixelAt(window->GetOffscreen(), h, v);
         return {PixelRed(p), PixelGreen(p), PixelBlue(p)};
     }
     static bool IsBlack(const std::array<UInt8, 3>& p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }

@@ -13,17 +13,8 @@ namespace {
 
 class EventLoopTest : public MacAppTest {
 protected:
-    // Runs passes until the queue and the scripted changes are used up.
-    void Serve(int passes = 3) {
-        for (int i = 0; i < passes; ++i)
-            fApp->PollEvent(false);
-    }
-    std::vector<EventNumber> EventsFrom(TRecordingWindow* window, const char (&id)[5]) {
-        std::vector<EventNumber> out;
-        for (const RecordedEvent& e : window->fEvents)
-            if (e.source == ID(id))
-                out.push_back(e.number);
-        return out;
+    static std::vector<EventNumber> EventsFrom(TRecordingWindow* window, const char (&id)[5]) {
+        return window->EventsFrom(ID(id));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/macapp/NumberFormatting.h"
 
 #include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,28 +99,15 @@ TEST(NumberFormatting, ReadsNumbersExactlyOrAsABestGuess) {
     }
 }
 
-LongDateTime Seconds(SInt16 year, SInt16 month, SInt16 day, SInt16 hour = 0, SInt16 minute = 0, SInt16 second = 0) {
-    LongDateRec r{};
-    r.ld.year = year;
-    r.ld.month = month;
-    r.ld.day = day;
-    r.ld.hour = hour;
-    r.ld.minute = minute;
-    r.ld.second = second;
-    LongDateTime secs;
-    LongDateToSeconds(&r, &secs);
-    return secs;
-}
-
 TEST(LongDates, ConvertBothWaysAndCarryFieldsOutOfRange) {
-    EXPECT_EQ(Seconds(1904, 1, 1), 0);
-    EXPECT_EQ(Seconds(1904, 1, 2, 0, 0, 1), 86401);
-    EXPECT_EQ(Seconds(2009, 0, 1), Seconds(2008, 12, 1));
-    EXPECT_EQ(Seconds(2009, 3, 0), Seconds(2009, 2, 28));
-    EXPECT_EQ(Seconds(2008, 3, 0), Seconds(2008, 2, 29));
-    EXPECT_LT(Seconds(1800, 6, 1), 0);
+    EXPECT_EQ(LongSeconds(1904, 1, 1), 0);
+    EXPECT_EQ(LongSeconds(1904, 1, 2, 0, 0, 1), 86401);
+    EXPECT_EQ(LongSeconds(2009, 0, 1), LongSeconds(2008, 12, 1));
+    EXPECT_EQ(LongSeconds(2009, 3, 0), LongSeconds(2009, 2, 28));
+    EXPECT_EQ(LongSeconds(2008, 3, 0), LongSeconds(2008, 2, 29));
+    EXPECT_LT(LongSeconds(1800, 6, 1), 0);
 
-    LongDateTime secs = Seconds(2009, 3, 14, 10, 30, 5);
+    LongDateTime secs = LongSeconds(2009, 3, 14, 10, 30, 5);
     LongDateRec r;
     LongSecondsToDate(&secs, &r);
     EXPECT_EQ(r.ld.year, 2009);
@@ -133,7 +121,7 @@ TEST(LongDates, ConvertBothWaysAndCarryFieldsOutOfRange) {
 }
 
 TEST(LongDates, TextsMatchTheSystemsDateAndTimeStrings) {
-    const LongDateTime secs = Seconds(2026, 12, 16, 21, 30, 5);
+    const LongDateTime secs = LongSeconds(2026, 12, 16, 21, 30, 5);
     for (DateForm form : {shortDate, longDate, abbrevDate}) {
         Str255 a, b;
         LongDateString(&secs, form, a, nullptr);

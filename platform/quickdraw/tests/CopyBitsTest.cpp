@@ -1,6 +1,6 @@
 // CopyBits and CopyDeepMask: plain and scaled copies, the transfer modes, clipping to bounds, clip and mask
 // regions, copies within one picture, and the grey levels of a deep mask.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 

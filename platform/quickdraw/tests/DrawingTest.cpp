@@ -1,6 +1,6 @@
 // Drawing with the pen and the colours: fills, frames, lines, patterns and modes, the clip region, and that
 // no drawing ever writes outside the image (the row padding of a world over guarded memory stays as it was).
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 

@@ -1,6 +1,6 @@
 // Offscreen graphics worlds: padded rows, worlds over the caller's memory, the lock and purge states, and the
 // current port and device.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/quickdraw/QDTesting.h"
 

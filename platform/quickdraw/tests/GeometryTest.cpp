@@ -1,6 +1,6 @@
 // Rectangle arithmetic and regions: QuickDraw's rules for empty results, and region sets that compare equal
 // whatever way they were built.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 

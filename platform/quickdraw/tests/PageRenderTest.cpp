@@ -1,7 +1,7 @@
 // A small page drawn the way the layouts draw: a background, filled and framed rectangles, lines, a picture
 // and a line of text, checked against the pixels each must give. With NELV_DUMP_DIR set, the page is also
 // written there as a PPM file for a person to look at.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"

@@ -1,7 +1,7 @@
 // Pictures: what is drawn while one is open goes into it, closing keeps those pixels as version 2 'PICT'
 // data, and drawing it again, at its own size or scaled, gives them back. Picture data from outside is read
 // within its bounds: damaged or cut data is refused, never read past.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/carbon/Endian.h"
 #include "platform/carbon/MacMemory.h"

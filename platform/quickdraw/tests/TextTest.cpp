@@ -1,7 +1,7 @@
 // Text: font numbers and names, widths and metrics, and where the ink of a drawn line falls. Glyph shapes
 // differ between font versions, so the tests hold to properties: widths add up, the pen moves by the width,
 // the ink lies in the line's box and has the foreground colour.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/quickdraw/Fonts.h"
 

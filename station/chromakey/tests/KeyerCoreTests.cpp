@@ -3,6 +3,7 @@
 #include "station/chromakey/KeyerCore.h"
 #include "station/chromakey/KeyerPlan.h"
 #include "station/chromakey/KeyerShaping.h"
+#include "station/chromakey/testsupport/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@
 #include <vector>
 
 namespace {
-
-bool samePixel(const pixeli& a, const pixeli& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-std::string describe(const pixeli& p) {
-    char text[40];
-    std::snprintf(text, sizeof text, "(%u, %u, %u, %u)", p.r, p.g, p.b, p.a);
-    return text;
-}
 
 // One polyhedron's plane set to X.r = C.r + side × distance for every triangle (side ±1), so that a pixel that
 // differs from the key colour by D in red has the ray parameter distance / (side × D), exactly.

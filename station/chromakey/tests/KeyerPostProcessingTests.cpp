@@ -6,6 +6,7 @@
 #include "station/chromakey/KeyerMemory.h"
 #include "station/chromakey/KeyerPixelView.h"
 #include "station/chromakey/KeyerPostProcessing.h"
+#include "station/chromakey/testsupport/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@
 #include <vector>
 
 namespace {
-
-bool samePixel(const pixeli& a, const pixeli& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-std::string describe(const pixeli& p) {
-    char text[40];
-    std::snprintf(text, sizeof text, "(%u, %u, %u, %u)", p.r, p.g, p.b, p.a);
-    return text;
-}
 
 bool sameMaps(const std::vector<pixeli>& a, const std::vector<pixeli>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(pixeli)) == 0;

@@ -4,7 +4,7 @@
 #include "station/chromakey/KeyerCore.h"
 #include "station/chromakey/KeyerPostProcessing.h"
 
-#include "station/chromakey/tests/SyntheticKeyPicture.h"
+#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 

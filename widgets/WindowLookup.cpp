@@ -1,21 +1,7 @@
-#include "widgets/PollHooks.h"
+#include "widgets/WindowLookup.h"
 
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
-
-void myApplicationPollEvent() {}
-
-void myPollEvent() {}
-
-void myNewApplicationPollEvent() {
-    if (gApplication != nullptr)
-        gApplication->UpdateAllWindows();
-}
-
-void doApplicationPollEvent() {
-    if (gApplication != nullptr)
-        gApplication->PollEvent(false);
-}
 
 TWindow* FindWindowWithIdentifier(IDType id) {
     if (gApplication == nullptr)

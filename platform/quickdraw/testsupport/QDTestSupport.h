@@ -1,14 +1,21 @@
-// Small helpers of the drawing layer's tests: a world that frees itself, the current port put back, and pixel
-// access by column and row.
+// Small helpers of the tests that draw: a world that frees itself, the current port put back, rectangles written
+// left, top, right, bottom, and pixel access by column and row.
 #pragma once
 
 #include "platform/quickdraw/QDOffscreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace qdtest {
+
+// The 32-bit pixel of an offscreen world at a column and a row counted from its top-left pixel.
+inline UInt32& PixelAt(GWorldPtr world, int column, int row) {
+    PixMapHandle pm = GetGWorldPixMap(world);
+    return reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + std::ptrdiff_t(row) * GetPixRowBytes(pm))[column];
+}
 
 class World {
 public:
@@ -28,10 +35,7 @@ public:
         GetPortBounds(world_, &r);
         return r;
     }
-    UInt32* row(int y) const {
-        PixMapHandle pm = GetGWorldPixMap(world_);
-        return reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + std::ptrdiff_t(y - bounds().top) * GetPixRowBytes(pm));
-    }
+    UInt32* row(int y) const { return &PixelAt(world_, 0, y - bounds().top); }
     UInt32& at(int x, int y) const { return row(y)[x - bounds().left]; }
     void fill(UInt32 value) const {
         const Rect r = bounds();

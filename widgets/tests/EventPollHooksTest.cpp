@@ -1,14 +1,14 @@
 // The application shell's hooks the widgets call: serving events, redrawing every window, finding a window.
 #include "widgets/tests/WidgetTestSupport.h"
 
-#include "platform/macapp/TCommand.h"
-#include "widgets/PollHooks.h"
+#include "widgets/EventPollHooks.h"
+#include "widgets/WindowLookup.h"
 
 namespace {
 
-class PollHooksTest : public WidgetTest {};
+class EventPollHooksTest : public WidgetTest {};
 
-TEST_F(PollHooksTest, FindWindowWithIdentifierAnswersTheFrontmostOpenOne) {
+TEST_F(EventPollHooksTest, FindWindowWithIdentifierAnswersTheFrontmostOpenOne) {
     EXPECT_EQ(FindWindowWithIdentifier(ID("popw")), nullptr);
     TRecordingWindow* back = OpenWindow(200);
     TRecordingWindow* front = OpenWindow(200);
@@ -18,20 +18,14 @@ TEST_F(PollHooksTest, FindWindowWithIdentifierAnswersTheFrontmostOpenOne) {
     EXPECT_EQ(FindWindowWithIdentifier(ID("none")), nullptr);
 }
 
-TEST_F(PollHooksTest, TheHooksServeEventsOnceAndRedrawEveryWindow) {
+TEST_F(EventPollHooksTest, TheHooksServeEventsOnceAndRedrawEveryWindow) {
     TRecordingWindow* window = OpenWindow(200);
     EXPECT_TRUE(window->HasInvalidArea());
     myNewApplicationPollEvent();
     EXPECT_FALSE(window->HasInvalidArea());
 
-    class TCounting : public TCommand {
-    public:
-        explicit TCounting(int& runs) : fRuns(runs) {}
-        void DoIt() override { ++fRuns; }
-        int& fRuns;
-    };
     int runs = 0;
-    fApp->PostCommand(new TCounting(runs));
+    fApp->PostCommand(new TCountingCommand(runs));
     myApplicationPollEvent(); // empty in the station
     myPollEvent();
     EXPECT_EQ(runs, 0);

@@ -8,14 +8,16 @@
 
 #include <functional>
 
-struct PopupServices {
+// FIXME: the input settings, the input handlers and the print-server settings do not install their readers yet;
+// each installs its own at start-up once it is built.
+struct PopupCommandReaders {
     std::function<SInt16()> inputType;          // tInputPrefs' input type (getMyInputPrefs)
     std::function<bool()> isStartSitting;       // getCurrentInputHandler()->IsStartSitting()
     std::function<bool()> printsThroughSpooler; // the print-server settings' poll flag is non-zero
 };
 
 // Installs the readers (an empty function keeps the default answer); answers the ones replaced.
-PopupServices SetPopupServices(PopupServices services);
+PopupCommandReaders SetPopupCommandReaders(PopupCommandReaders readers);
 SInt16 PopupInputType();
 bool PopupIsStartSitting();
 bool PopupPrintsThroughSpooler();

@@ -1,10 +1,6 @@
-// What the widgets ask of the application shell: the poll hooks that long loops and held controls call, and the
-// lookup of an open window by its identifier.
+// The poll hooks that long loops, held controls and progress windows call to let the application serve its events
+// or redraw its windows while they run.
 #pragma once
-
-#include "platform/macapp/MacAppTypes.h"
-
-class TWindow;
 
 // Called by long loops and click-and-hold controls; the station's is empty.
 void myApplicationPollEvent();
@@ -14,5 +10,3 @@ void myPollEvent();
 void myNewApplicationPollEvent();
 // Lets the application serve the pending events once.
 void doApplicationPollEvent();
-// The first window, front to back, whose identifier is `id`; null when none is open.
-TWindow* FindWindowWithIdentifier(IDType id);

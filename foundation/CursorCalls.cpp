@@ -1,4 +1,4 @@
-#include "foundation/AppShellServices.h"
+#include "foundation/CursorCalls.h"
 
 #include "platform/carbon/Cursors.h"
 

@@ -1,4 +1,4 @@
-// What the foundation asks of the application shell: the cursor calls around alerts and long operations.
+// The cursor calls around alerts and long operations: the arrow, and a cursor from the resources.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"

@@ -1,0 +1,34 @@
+#include "prefs/FoundationReaders.h"
+
+#include "foundation/NamingSettings.h"
+#include "foundation/StationFolders.h"
+#include "foundation/StringUtils.h"
+#include "prefs/InternetUploadPrefs.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/PrintToFilePrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
+#include "prefs/StartSittingPrefs.h"
+
+#include <vector>
+
+void InstallPrefsFoundationReaders() {
+    NamingSettingsReaders naming;
+    naming.baseName = [] { return getBaseNamePrefPtr(); };
+    naming.locationNumber = [] { return getMyInternetUploadPrefs()->locationNumber; };
+    InstallNamingSettingsReaders(naming);
+
+    StationFolderReaders folders;
+    folders.oneUpTemplateFolderName = [] { return FieldText(getMyNewOneUpPrefs()->oneUpTemplateFolderName, 31); };
+    folders.sittingDirectoryVolume = [] { return getMySittingDirectoryPrefs()->vRefNum; };
+    folders.folderVolumes = [] {
+        std::vector<CStr255_AC> names;
+        for (ConstStr255Param field :
+             {getMyPrintServerPrefs()->volumeName, getMyPrintToFilePrefs()->volumeName,
+              getMyStartSittingPrefs()->folderVolumeName, getMySittingDirectoryPrefs()->mainImagesFolder.volumeName})
+            if (field[0] != 0)
+                names.push_back(FieldText(field, 31));
+        return names;
+    };
+    InstallStationFolderReaders(folders);
+}

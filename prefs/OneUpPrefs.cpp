@@ -1,0 +1,9 @@
+#include "prefs/OneUpPrefs.h"
+
+namespace {
+tNewOneUpPrefStruct gNewOneUpPrefs{};
+}
+
+tNewOneUpPrefStruct* getMyNewOneUpPrefs() {
+    return &gNewOneUpPrefs;
+}

@@ -1,0 +1,9 @@
+#include "prefs/PrintServerPrefs.h"
+
+namespace {
+tPrintServerPrefs gPrintServerPrefs{};
+}
+
+tPrintServerPrefs* getMyPrintServerPrefs() {
+    return &gPrintServerPrefs;
+}

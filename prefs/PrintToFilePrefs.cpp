@@ -1,0 +1,9 @@
+#include "prefs/PrintToFilePrefs.h"
+
+namespace {
+tPrintToFilePrefs gPrintToFilePrefs{};
+}
+
+tPrintToFilePrefs* getMyPrintToFilePrefs() {
+    return &gPrintToFilePrefs;
+}

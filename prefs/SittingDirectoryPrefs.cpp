@@ -1,0 +1,9 @@
+#include "prefs/SittingDirectoryPrefs.h"
+
+namespace {
+tSittingDirectoryStruct gSittingDirectoryPrefs{};
+}
+
+tSittingDirectoryStruct* getMySittingDirectoryPrefs() {
+    return &gSittingDirectoryPrefs;
+}

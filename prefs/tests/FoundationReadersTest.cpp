@@ -1,0 +1,78 @@
+// The settings records reach the foundation's naming and folder helpers through the readers installed here.
+#include "prefs/FoundationReaders.h"
+
+#include "foundation/NamingSettings.h"
+#include "foundation/StationFolders.h"
+#include "foundation/StringUtils.h"
+#include "prefs/InternetUploadPrefs.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/PrintToFilePrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
+#include "prefs/StartSittingPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> texts(const std::vector<CStr255_AC>& names) {
+    std::vector<std::string> out;
+    for (const CStr255_AC& name : names)
+        out.push_back(name.ToString());
+    return out;
+}
+
+class PrefsFoundationReaders : public testing::Test {
+protected:
+    PrefsFoundationReaders() { InstallPrefsFoundationReaders(); }
+    ~PrefsFoundationReaders() override {
+        ResetNamingSettingsReaders();
+        ResetStationFolderReaders();
+        *getMyStartSittingPrefs() = {};
+        *getMySittingDirectoryPrefs() = {};
+        *getMyNewOneUpPrefs() = {};
+        *getMyInternetUploadPrefs() = {};
+        *getMyPrintToFilePrefs() = {};
+        *getMyPrintServerPrefs() = {};
+    }
+};
+
+TEST_F(PrefsFoundationReaders, TheNamingRulesReadTheStartSittingAndUploadSettings) {
+    EXPECT_EQ(&NamingBaseName(), getBaseNamePrefPtr());
+    EXPECT_EQ(getBaseNamePrefPtr(), &getMyStartSittingPrefs()->baseName);
+    getBaseNamePrefPtr()->namingMode = 3;
+    EXPECT_EQ(NamingBaseName().namingMode, 3);
+    getMyInternetUploadPrefs()->locationNumber = 42;
+    EXPECT_EQ(NamingLocationNumber(), 42);
+    EXPECT_EQ(getLocationIDString(true).ToString(), "L0042");
+    EXPECT_EQ(getLocationIDString(false).ToString(), "0042");
+    // What the input handlers hold stays theirs.
+    EXPECT_EQ(NamingSittingFolderName().ToString(), "");
+    EXPECT_FALSE(NamingIsPictureFile(CStr255_AC("a.jpg")));
+}
+
+TEST_F(PrefsFoundationReaders, TheFolderHelpersReadTheStoredFoldersSettings) {
+    ctopStrcpy(getMyNewOneUpPrefs()->oneUpTemplateFolderName, "ONE UP");
+    EXPECT_EQ(StationOneUpTemplateFolderName().ToString(), "ONE UP");
+    // A damaged length byte is held to the 31 characters of the field.
+    getMyNewOneUpPrefs()->oneUpTemplateFolderName[0] = 200;
+    EXPECT_EQ(StationOneUpTemplateFolderName().Length(), 31);
+
+    getMySittingDirectoryPrefs()->vRefNum = -5;
+    EXPECT_EQ(StationSittingDirectoryVolume(), -5);
+
+    EXPECT_TRUE(StationFolderVolumes().empty());
+    ctopStrcpy(getMyPrintServerPrefs()->volumeName, "Spool");
+    ctopStrcpy(getMyStartSittingPrefs()->folderVolumeName, "Cards");
+    ctopStrcpy(getMySittingDirectoryPrefs()->mainImagesFolder.volumeName, "Images");
+    EXPECT_EQ(texts(StationFolderVolumes()), (std::vector<std::string>{"Spool", "Cards", "Images"}));
+    ctopStrcpy(getMyPrintToFilePrefs()->volumeName, "Files");
+    EXPECT_EQ(texts(StationFolderVolumes()), (std::vector<std::string>{"Spool", "Files", "Cards", "Images"}));
+    // What the shell holds stays its own.
+    EXPECT_EQ(StationTemplatesFolder().vRefNum, 0);
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+// The readers and calls through which the foundation's file helpers reach the application shell.
+#pragma once
+
+// Installs the folder readers (the application, templates, one-up templates and nodes folders) and the shell calls
+// (serving events once, redrawing every window, the splash window's status line).
+// FIXME: the shell's start-up calls it once it is built; today only tests do.
+void InstallShellFoundationReaders();

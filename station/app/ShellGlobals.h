@@ -1,0 +1,17 @@
+// The folders the application shell finds at start-up, kept for every part of the station.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+
+// FIXME: nothing sets these yet; the shell's start-up takes the application folder (three folder levels above the
+// executable), builds the folder tree beside it and sets them.
+
+// The application folder.
+extern SInt16 appvRefNum;
+extern SInt32 appDirID;
+// Folder references (the folder's own ID in the parent field) of the templates folder, the same folder for the
+// one-up sub-folder, and the nodes folder.
+extern FSSpec gTemplateFSSpec;
+extern FSSpec gTemplateFSSpec2;
+extern FSSpec gNodeFSSpec;

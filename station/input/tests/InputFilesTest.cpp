@@ -1,0 +1,38 @@
+// Which files the input handlers take in, and what the foundation's naming helpers read of them.
+#include "station/input/CurrentSitting.h"
+#include "station/input/FoundationReaders.h"
+#include "station/input/ValidInputFiles.h"
+
+#include "foundation/NamingSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ValidInputFiles, PicturesAreKnownByTheirExtensionInAnyCase) {
+    struct Case {
+        const char* name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a.jpg", true}, {"a.JPEG", true},  {"a.tif", true},      {"a.Tiff", true},    {"a.crw", true},
+        {"a.CR2", true}, {"a.nef", true},   {"a.jpg.txt", false}, {"a.png", false},    {"jpg", false},
+        {"a.", false},   {"a.jpgx", false}, {"", false},          {"x.tif.JPG", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bool(isValidFileForHere(CStr255_AC(c.name))), c.valid) << c.name;
+}
+
+TEST(InputFoundationReaders, TheNamingRulesReadTheCurrentSittingAndThePictureTest) {
+    InstallInputFoundationReaders();
+    setCurrentSittingFolderName(CStr255_AC("Sitting 12"));
+    EXPECT_EQ(NamingSittingFolderName().ToString(), "Sitting 12");
+    EXPECT_TRUE(NamingIsPictureFile(CStr255_AC("IMG_1.NEF")));
+    EXPECT_FALSE(NamingIsPictureFile(CStr255_AC("notes.txt")));
+    // What the settings hold stays theirs.
+    EXPECT_EQ(NamingLocationNumber(), 0);
+    ResetNamingSettingsReaders();
+    setCurrentSittingFolderName(CStr255_AC());
+}
+
+} // namespace
