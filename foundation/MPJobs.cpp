@@ -108,6 +108,8 @@ void MPJobs_RunBands(int bandCount, const std::function<void(int band)>& body,
         else
             body(band); // a band the queue refused runs here
     }
+    if (whileWaiting)
+        whileWaiting(); // once at once, so that a stop already asked for is seen even by short runs
     for (int finished = 0; finished < submitted;) {
         const OSStatus status = MPWaitOnSemaphore(done, whileWaiting ? kPollInterval : kDurationForever);
         // The bands use `run` on this stack, so nothing but their signals ends this wait.

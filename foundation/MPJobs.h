@@ -32,8 +32,8 @@ OSStatus MPJobs_Wait();
 int MPJobs_WorkerCount();
 
 // Runs body(band) for band 0 to bandCount − 1 as jobs and waits for all of them. While it waits, `whileWaiting` (when
-// given) is called on the waiting thread about every tick, so the caller can poll for a cancel and tell its bands
-// to stop. Without a pool, inside a job, or for a single band, the bands run in order on the calling thread. Each
-// band must touch only what is its own; the bands of one run share nothing the pool knows of.
+// given) is called on the waiting thread at once and then about every tick, so the caller can poll for a cancel and
+// tell its bands to stop. Without a pool, inside a job, or for a single band, the bands run in order on the calling
+// thread. Each band must touch only what is its own; the bands of one run share nothing the pool knows of.
 void MPJobs_RunBands(int bandCount, const std::function<void(int band)>& body,
                      const std::function<void()>& whileWaiting = nullptr);
