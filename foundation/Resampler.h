@@ -121,7 +121,9 @@ Boolean resampleInBands(const tResampleImage& source, const tResampleImage& dest
                         std::atomic<bool>* stop = nullptr, const std::function<void()>& whileWaiting = nullptr);
 
 // The two implementations of the row operations, for tests and benchmarks: a destination row from source samples,
-// and a destination row from the window's rows (rows[k] is the row of source index first + k).
+// and a destination row from the window's rows (rows[k] is the row of source index first + k). The vectorised
+// combination reads each row in whole groups of 16 bytes: rows must be readable to their length rounded up to 16
+// (the window's rows are).
 void resampleRowScalar(const tResampleAxis& axis, SInt32 bytesPerPixel, const UInt8* source, UInt8* destination);
 void resampleRowVector(const tResampleAxis& axis, SInt32 bytesPerPixel, const UInt8* source, UInt8* destination);
 void combineRowsScalar(const tResampleAxis& axis, SInt32 row, const UInt8* const* rows, SInt32 length,
