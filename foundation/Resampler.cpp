@@ -492,6 +492,12 @@ Boolean resampleInBands(const tResampleImage& source, const tResampleImage& dest
 // The scalar rows
 
 void resampleRowScalar(const tResampleAxis& axis, SInt32 bytesPerPixel, const UInt8* source, UInt8* destination) {
+    if (axis.copies) {
+        for (SInt32 o = 0; o < axis.to; ++o)
+            std::memcpy(destination + std::ptrdiff_t(o) * bytesPerPixel,
+                        source + std::ptrdiff_t(axis.first[o]) * bytesPerPixel, std::size_t(bytesPerPixel));
+        return;
+    }
     const SInt32 taps = axis.taps;
     for (SInt32 o = 0; o < axis.to; ++o) {
         const UInt8* in = source + std::ptrdiff_t(axis.first[o]) * bytesPerPixel;
