@@ -3,6 +3,7 @@
 // through the picture (error terms, phases and unit counts in integers), then folded into the plan's form.
 #include "foundation/Resampler.h"
 
+#include "foundation/AllocationFailureSeam.h"
 #include "foundation/MPJobs.h"
 
 #include <algorithm>
@@ -19,15 +20,10 @@ constexpr SInt32 kLargestSide = 32767; // QuickDraw's coordinates; keeps every w
 constexpr SInt32 kWindowRowAlignment = 32;
 
 std::atomic<bool> gUseVectorPath{true};
-std::atomic<long> gAllocationsBeforeFailure{-1};
+tAllocationFailureSeam gAllocationFailure;
 
 bool injectedFailure() {
-    long left = gAllocationsBeforeFailure.load(std::memory_order_relaxed);
-    while (left >= 0) {
-        if (gAllocationsBeforeFailure.compare_exchange_weak(left, left - 1, std::memory_order_relaxed))
-            return left == 0;
-    }
-    return false;
+    return gAllocationFailure.nextFails();
 }
 
 template <class T> std::unique_ptr<T[]> allocateArray(std::size_t count) {
@@ -536,5 +532,5 @@ bool resamplerVectorPath() {
 }
 
 void setResamplerAllocationFailure(long successes) {
-    gAllocationsBeforeFailure.store(successes < 0 ? -1 : successes, std::memory_order_relaxed);
+    gAllocationFailure.failAfter(successes);
 }
