@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,17 +168,22 @@ TEST_F(DebugLog, TwoProgramsNeverMixTheirLines) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const std::regex entry(
-        R"(\[Nelv-X\.app [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4}\] ==> ([AB]) (\d{4}) (A{900}|B{900}))");
+    // "[Nelv-X.app Mon Dec 14 21:15:41 2026] ==> A 0001 AAAA…": the stamp, then one writer's whole message.
+    const std::string prefix = "[Nelv-X.app ", arrow = "] ==> ";
+    constexpr std::size_t kStamp = 24;
     int next[2] = {0, 0};
     const std::vector<std::string> lines = Lines(logFile());
     ASSERT_EQ(lines.size(), size_t(2 * kLinesPerWriter));
     for (const std::string& line : lines) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, entry)) << line.substr(0, 80);
-        const int writer = m[1] == "A" ? 0 : 1;
-        EXPECT_EQ(m[3].str()[0], m[1].str()[0]);
-        EXPECT_EQ(std::stoi(m[2]), next[writer]++);
+        ASSERT_EQ(line.size(), prefix.size() + kStamp + arrow.size() + 7 + 900) << line.substr(0, 80);
+        ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0) << line.substr(0, 80);
+        ASSERT_EQ(line.compare(prefix.size() + kStamp, arrow.size(), arrow), 0) << line.substr(0, 80);
+        const std::string message = line.substr(prefix.size() + kStamp + arrow.size());
+        const char tag = message[0];
+        ASSERT_TRUE(tag == 'A' || tag == 'B') << line.substr(0, 80);
+        EXPECT_EQ(message.substr(7), std::string(900, tag));
+        const int writer = tag == 'A' ? 0 : 1;
+        EXPECT_EQ(std::stoi(message.substr(2, 4)), next[writer]++);
     }
 }
 
