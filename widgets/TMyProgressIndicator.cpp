@@ -1,5 +1,6 @@
 #include "widgets/TMyProgressIndicator.h"
 
+#include "foundation/HighQualityResize.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/carbon/DateTime.h"
@@ -32,9 +33,28 @@ bool ProgressWindowRedrawsAll(SInt16 windowID) {
     }
 }
 
+namespace {
+
+// The resize animates and names the one indicator while it works (and while it exists).
+tResizeProgressHooks ResizeHooks() {
+    const auto each = [](void (TMyProgressIndicator::*call)()) {
+        return [call] {
+            if (gProgressIndicator != nullptr)
+                (gProgressIndicator->*call)();
+        };
+    };
+    return {each(&TMyProgressIndicator::StopIdling), each(&TMyProgressIndicator::StartIdling),
+            each(&TMyProgressIndicator::IdleProgress),
+            [] { return gProgressIndicator != nullptr ? gProgressIndicator->GetStatusActionString() : CStr255_AC(); }};
+}
+
+} // namespace
+
 TMyProgressIndicator* getTMyProgressIndicator() {
-    if (gProgressIndicator == nullptr)
+    if (gProgressIndicator == nullptr) {
         gProgressIndicator = new TMyProgressIndicator;
+        SetResizeProgressHooks(ResizeHooks());
+    }
     gProgressIndicator->IProgressIndicator(kStandardProgressWindow);
     return gProgressIndicator;
 }

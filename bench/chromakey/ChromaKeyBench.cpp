@@ -1,11 +1,14 @@
-// Keying speed, single-threaded (the worker job pool that will split the passes does not exist yet): the per-pixel
-// key over a 6000 × 4000 picture, each post-processing pass, and the whole chain (keying pass with the background
-// blur for the blend colours, matte softening, composite over the background). The picture is made here: a subject
-// with soft edges and hair-like strands over an unevenly lit green backdrop.
+// Keying speed: the per-pixel key over a 6000 × 4000 picture, each post-processing pass, and the whole chain (keying
+// pass with the background blur for the blend colours, matte softening, composite over the background). The
+// per-pixel key and the chain run in 1, 2 and 4 bands and one per core on the worker pool ("bands:N"); the other
+// passes on one band. The picture is made here: a subject with soft edges and hair-like strands over an unevenly lit
+// green backdrop.
 //
 // Extra arguments, before Google Benchmark's own:
 //   --size=WxH         picture size (default 6000x4000)
 //   --write-rgba=PATH  write the camera picture as raw 8-bit RGBA (for FFmpeg) and exit
+#include "foundation/MPJobs.h"
+#include "station/chromakey/KeyerBands.h"
 #include "station/chromakey/KeyerCore.h"
 #include "station/chromakey/KeyerDefocus.h"
 #include "station/chromakey/KeyerPostProcessing.h"
@@ -65,10 +68,12 @@ void countPixels(benchmark::State& state) {
 // The per-pixel key alone: primproc over the picture with its blend colours.
 void BM_KeyPixelPass(benchmark::State& state) {
     Scene& s = scene();
+    setKeyerBandCount(int(state.range(0)));
     for (auto _ : state) {
         primproc(s.picture.foreground.data(), s.blend.data(), nullptr, s.keyed.data(), long(s.keyed.size()), &s.block);
         benchmark::ClobberMemory();
     }
+    setKeyerBandCount(1);
     countPixels(state);
 }
 
@@ -122,6 +127,7 @@ void BM_Composite(benchmark::State& state) {
 // Keying pass, matte softening and composite, as one keying of a print.
 void BM_FullChain(benchmark::State& state) {
     Scene& s = scene();
+    setKeyerBandCount(int(state.range(0)));
     for (auto _ : state) {
         doPrimProc(s.picture.foreground.data(), s.keyed.data(), s.picture.background.data(), nullptr, gWidth, gHeight,
                    &s.block);
@@ -129,15 +135,25 @@ void BM_FullChain(benchmark::State& state) {
         doComposite(s.keyed.data(), s.picture.background.data(), s.composite.data(), s.matte.data(), gWidth, gHeight);
         benchmark::ClobberMemory();
     }
+    setKeyerBandCount(1);
     countPixels(state);
 }
 
-BENCHMARK(BM_KeyPixelPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Band counts: 1, 2, 4 and one per core.
+void bandCounts(benchmark::internal::Benchmark* b) {
+    b->ArgName("bands");
+    for (int bands : {1, 2, 4})
+        b->Arg(bands);
+    if (MPProcessorsScheduled() > 4)
+        b->Arg(long(MPProcessorsScheduled()));
+}
+
+BENCHMARK(BM_KeyPixelPass)->Apply(bandCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_KeyingPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BackgroundBlur)->Arg(1)->Arg(0)->ArgName("vector")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MatteSoftening)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Composite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FullChain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullChain)->Apply(bandCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool writeRGBA(const char* path) {
     const SyntheticKeyPicture picture = makeSyntheticKeyPicture(gWidth, gHeight);
@@ -187,9 +203,11 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    MPJobs_Init();
+    setKeyerBandCount(1); // the passes without a band argument run on one
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("picture", std::to_string(gWidth) + "x" + std::to_string(gHeight));
-    benchmark::AddCustomContext("threads", "1 (no worker pool yet)");
+    benchmark::AddCustomContext("workers", std::to_string(MPJobs_WorkerCount()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

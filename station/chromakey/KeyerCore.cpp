@@ -2,6 +2,7 @@
 // stored keys were made with; the print processor keys with this same code, so do not reorder the arithmetic.
 #include "station/chromakey/KeyerCore.h"
 
+#include "station/chromakey/KeyerBands.h"
 #include "station/chromakey/KeyerPlan.h"
 
 #include <cmath>
@@ -289,7 +290,7 @@ int primproc(const pixeli* pixels, const pixeli* blend, const pixeli* mask, pixe
              const fixcoef* block) {
     KeyerPlan plan;
     makeKeyerPlan(block, &plan);
-    runKeyerPlan(plan, pixels, blend, mask, out, count, false, false);
+    runKeyerPlanInBands(plan, pixels, blend, mask, out, count, false, false);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 // reference's to the bit).
 #include "station/chromakey/KeyerDefocus.h"
 
+#include "station/chromakey/KeyerBands.h"
 #include "station/chromakey/KeyerMemory.h"
 
 #include <algorithm>
@@ -136,14 +137,26 @@ int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long he
     const long pad = plan.radius + 1;
     const long longest = std::max(width, height);
     constexpr long kMostLanes = 4 * std::max(kRowVectors, kColumnVectors);
-    LaneBuffers buffers;
-    buffers.samples = static_cast<float*>(
-        keyerAllocate(sizeof(float) * std::size_t(kMostLanes) * std::size_t(longest + 2 * pad), true));
-    buffers.results =
-        static_cast<float*>(keyerAllocate(sizeof(float) * std::size_t(kMostLanes) * std::size_t(longest)));
-    if (buffers.samples == nullptr || buffers.results == nullptr) {
-        keyerFree(buffers.samples);
-        keyerFree(buffers.results);
+    const std::size_t sampleCount = std::size_t(kMostLanes) * std::size_t(longest + 2 * pad);
+    // Lane buffers of each band, all had before the map is touched so that a failure leaves it unchanged.
+    const int bands = keyerBandCount();
+    auto* buffers = static_cast<LaneBuffers*>(keyerAllocate(sizeof(LaneBuffers) * std::size_t(bands), true));
+    bool ready = buffers != nullptr;
+    for (int b = 0; b < bands && ready; ++b) {
+        buffers[b].samples = static_cast<float*>(keyerAllocate(sizeof(float) * sampleCount, true));
+        buffers[b].results =
+            static_cast<float*>(keyerAllocate(sizeof(float) * std::size_t(kMostLanes) * std::size_t(longest)));
+        ready = buffers[b].samples != nullptr && buffers[b].results != nullptr;
+    }
+    const auto release = [&] {
+        for (int b = 0; buffers != nullptr && b < bands; ++b) {
+            keyerFree(buffers[b].samples);
+            keyerFree(buffers[b].results);
+        }
+        keyerFree(buffers);
+    };
+    if (!ready) {
+        release();
         return -1;
     }
     if (source != map)
@@ -153,17 +166,22 @@ int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long he
     const long rowsPerBlock = layout == LaneLayout::kPixelChannels ? kRowVectors : 4 * kRowVectors;
     const long columnsPerBlock = layout == LaneLayout::kPixelChannels ? kColumnVectors : 4 * kColumnVectors;
 
-    // The padding of the row pass's blocks is zero from the allocation; the column pass's blocks are wider, so
-    // their padding is cleared once more before they start.
-    for (long y = 0; y < height; y += rowsPerBlock)
-        filterBlock<kRowVectors>(map + y * width, std::min(rowsPerBlock, height - y), width, width, 1, layout, channels,
-                                 plan, buffers);
-    std::fill(buffers.samples, buffers.samples + std::size_t(kMostLanes) * std::size_t(longest + 2 * pad), 0.0f);
-    for (long x = 0; x < width; x += columnsPerBlock)
-        filterBlock<kColumnVectors>(map + x, std::min(columnsPerBlock, width - x), 1, height, width, layout, channels,
-                                    plan, buffers);
+    // Every line is filtered on its own, so the blocks of a pass can run in bands; the column pass starts once
+    // every row is done. The padding of the row pass's blocks is zero from the allocation; the column pass's blocks
+    // are wider, so their padding is cleared once more before they start.
+    runKeyerBands((height + rowsPerBlock - 1) / rowsPerBlock, [&](long begin, long end, int band) {
+        for (long y = begin * rowsPerBlock; y < std::min(end * rowsPerBlock, height); y += rowsPerBlock)
+            filterBlock<kRowVectors>(map + y * width, std::min(rowsPerBlock, height - y), width, width, 1, layout,
+                                     channels, plan, buffers[band]);
+    });
+    for (int b = 0; b < bands; ++b)
+        std::fill(buffers[b].samples, buffers[b].samples + sampleCount, 0.0f);
+    runKeyerBands((width + columnsPerBlock - 1) / columnsPerBlock, [&](long begin, long end, int band) {
+        for (long x = begin * columnsPerBlock; x < std::min(end * columnsPerBlock, width); x += columnsPerBlock)
+            filterBlock<kColumnVectors>(map + x, std::min(columnsPerBlock, width - x), 1, height, width, layout,
+                                        channels, plan, buffers[band]);
+    });
 
-    keyerFree(buffers.samples);
-    keyerFree(buffers.results);
+    release();
     return 0;
 }

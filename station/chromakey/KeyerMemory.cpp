@@ -1,21 +1,17 @@
 // Checked allocation for the keyer's working buffers, with the seam through which tests make one fail.
 #include "station/chromakey/KeyerMemory.h"
 
-#include <atomic>
+#include "foundation/AllocationFailureSeam.h"
+
 #include <cstdlib>
 #include <limits>
 
 namespace {
 
-std::atomic<long> gAllocationsBeforeFailure{-1};
+tAllocationFailureSeam gAllocationFailure;
 
 bool injectedFailure() {
-    long left = gAllocationsBeforeFailure.load(std::memory_order_relaxed);
-    while (left >= 0) {
-        if (gAllocationsBeforeFailure.compare_exchange_weak(left, left - 1, std::memory_order_relaxed))
-            return left == 0;
-    }
-    return false;
+    return gAllocationFailure.nextFails();
 }
 
 } // namespace
@@ -53,5 +49,5 @@ pixeli* newKeyerMap(long width, long height, bool zeroFill) {
 }
 
 void setKeyerAllocationFailure(long successes) {
-    gAllocationsBeforeFailure.store(successes < 0 ? -1 : successes, std::memory_order_relaxed);
+    gAllocationFailure.failAfter(successes);
 }

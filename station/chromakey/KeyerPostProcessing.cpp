@@ -2,6 +2,7 @@
 // part of what the print processor must reproduce; keep the order of the operations.
 #include "station/chromakey/KeyerPostProcessing.h"
 
+#include "station/chromakey/KeyerBands.h"
 #include "station/chromakey/KeyerDefocus.h"
 #include "station/chromakey/KeyerMemory.h"
 #include "station/chromakey/KeyerPlan.h"
@@ -62,14 +63,14 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
 
     // The key does not read blend colours with flag 0x10; a fixed blend colour needs no map.
     if (block->flag & kKeyFlagNoBlend) {
-        runKeyerPlan(plan, foreground, nullptr, mask, keyed, count, false, true);
+        runKeyerPlanInBands(plan, foreground, nullptr, mask, keyed, count, false, true);
         return 0;
     }
     if ((block->flag & kKeyFlagTransColour) || background == nullptr) {
         const pixeli fixed = (block->flag & kKeyFlagTransColour)
                                  ? pixeli{block->trans.r, block->trans.g, block->trans.b, 0}
                                  : pixeli{0, 0, 0, 0};
-        runKeyerPlan(plan, foreground, &fixed, mask, keyed, count, true, true);
+        runKeyerPlanInBands(plan, foreground, &fixed, mask, keyed, count, true, true);
         return 0;
     }
 
@@ -92,7 +93,7 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
             keyerFree(blend);
         return -1;
     }
-    runKeyerPlan(plan, foreground, blend, mask, keyed, count, true, false);
+    runKeyerPlanInBands(plan, foreground, blend, mask, keyed, count, true, false);
     if (separate)
         keyerFree(blend);
     return 0;
@@ -130,20 +131,22 @@ int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, fl
 
     const float shrinkLevel = shrink * 65535.0f;
     const float shrinkScale = 65536.0f - shrinkLevel;
-    for (long i = 0; i < count; ++i) {
-        int alpha = map[i].a;
-        if (inward != 0) {
-            // Pulls the matte in by a twentieth of the radius at full transparency, nothing at full opacity.
-            alpha = alpha + truncateToInt(float(radius * (alpha - 65535)) * 0.05f);
-            alpha = alpha > 65534 ? 65534 : alpha < 0 ? 0 : alpha;
+    runKeyerBands(count, [&](long begin, long end, int) {
+        for (long i = begin; i < end; ++i) {
+            int alpha = map[i].a;
+            if (inward != 0) {
+                // Pulls the matte in by a twentieth of the radius at full transparency, nothing at full opacity.
+                alpha = alpha + truncateToInt(float(radius * (alpha - 65535)) * 0.05f);
+                alpha = alpha > 65534 ? 65534 : alpha < 0 ? 0 : alpha;
+            }
+            if (shrink != 0.0f) {
+                // Maps shrink × 65535 to 0 and keeps full alpha nearly full.
+                const int shrunk = truncateToInt((float(alpha) - shrinkLevel) * 65536.0f / shrinkScale);
+                alpha = shrunk >= 65535 ? 65534 : shrunk < 0 ? 0 : shrunk;
+            }
+            map[i].a = UInt16(alpha);
         }
-        if (shrink != 0.0f) {
-            // Maps shrink × 65535 to 0 and keeps full alpha nearly full.
-            const int shrunk = truncateToInt((float(alpha) - shrinkLevel) * 65536.0f / shrinkScale);
-            alpha = shrunk >= 65535 ? 65534 : shrunk < 0 ? 0 : shrunk;
-        }
-        map[i].a = UInt16(alpha);
-    }
+    });
     return 0;
 }
 
@@ -154,10 +157,8 @@ int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite
     if (keyed == nullptr || background == nullptr || composite == nullptr || matte == nullptr || width < 0 ||
         height < 0)
         return 0;
-    int rows = 0;
-    for (int y = 0; y < height; ++y, ++rows) {
-        const long start = long(y) * width;
-        for (long i = start; i < start + width; ++i) {
+    runKeyerBands(long(width) * height, [&](long begin, long end, int) {
+        for (long i = begin; i < end; ++i) {
             const pixeli k = keyed[i];
             const pixeli bg = background[i];
             const float a = float(k.a) / 65535.0f;
@@ -169,8 +170,8 @@ int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite
             matte[i].g = k.a;
             matte[i].b = k.a;
         }
-    }
-    return rows;
+    });
+    return height;
 }
 
 // Final mix
@@ -196,8 +197,9 @@ int doFinalComposite(const pixeli* foreground, const pixeli* composite, pixeli* 
     if (foreground == nullptr || composite == nullptr || out == nullptr)
         return -1;
     initUInt8ToFloatTable();
-    const long count = long(width) * height;
-    for (long i = 0; i < count; ++i)
-        out[i] = computePixelWithJunkMask(&foreground[i], &composite[i], UInt8(foreground[i].a >> 8));
+    runKeyerBands(long(width) * height, [&](long begin, long end, int) {
+        for (long i = begin; i < end; ++i)
+            out[i] = computePixelWithJunkMask(&foreground[i], &composite[i], UInt8(foreground[i].a >> 8));
+    });
     return 0;
 }

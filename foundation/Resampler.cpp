@@ -1,0 +1,536 @@
+// The resampler's plan, its streaming through the window of rows, the bands, and the scalar rows that are the
+// reference for the vectorised ones. The taps of each kind are worked out the way the resampler has always stepped
+// through the picture (error terms, phases and unit counts in integers), then folded into the plan's form.
+#include "foundation/Resampler.h"
+
+#include "foundation/AllocationFailureSeam.h"
+#include "foundation/MPJobs.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr SInt32 kLargestSide = 32767; // QuickDraw's coordinates; keeps every weight within 16 bits
+constexpr SInt32 kWindowRowAlignment = 32;
+
+std::atomic<bool> gUseVectorPath{true};
+tAllocationFailureSeam gAllocationFailure;
+
+bool injectedFailure() {
+    return gAllocationFailure.nextFails();
+}
+
+template <class T> std::unique_ptr<T[]> allocateArray(std::size_t count) {
+    if (injectedFailure())
+        return nullptr;
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count == 0 ? 1 : count]());
+}
+
+struct Tap {
+    SInt32 index;
+    SInt64 weight;
+};
+using Taps = std::vector<std::vector<Tap>>; // per output
+
+// Nearest: an error term starting at the source size; the source advances while the term is at least twice the
+// destination size, so output o reads the source sample whose centre is nearest, trunc((2o + 1) × from / (2 × to)).
+void nearestTaps(SInt32 from, SInt32 to, Taps& taps) {
+    SInt64 term = from;
+    SInt32 index = 0;
+    for (SInt32 o = 0; o < to; ++o) {
+        while (term >= 2 * SInt64(to)) {
+            ++index;
+            term -= 2 * SInt64(to);
+        }
+        taps[o].push_back({index, 1});
+        term += 2 * SInt64(from);
+    }
+}
+
+// Kind 0 copies sample o. A destination wider than its source repeats the last sample instead of reading past the
+// end of the source row, as the rows below the source's last row repeat the last row.
+void noneTaps(SInt32 from, SInt32 to, Taps& taps) {
+    for (SInt32 o = 0; o < to; ++o)
+        taps[o].push_back({std::min(o, from - 1), 1});
+}
+
+// Linear (enlarging): the left weight a starts at to − 1 and falls by from − 1 per output; at 0 or below the source
+// advances and a grows by to − 1. The ends land exactly on the first and last source samples.
+void linearTaps(SInt32 from, SInt32 to, Taps& taps) {
+    const SInt64 d = to - 1, s = from - 1;
+    SInt64 a = d;
+    SInt32 index = 0;
+    for (SInt32 o = 0; o < to; ++o) {
+        taps[o].push_back({index, a});
+        if (d - a != 0)
+            taps[o].push_back({index + 1, d - a});
+        a -= s;
+        if (a <= 0) {
+            ++index;
+            a += d;
+        }
+    }
+}
+
+// Area average (reducing or keeping the size): each source sample holds `to` units, each output takes `from`.
+void areaTaps(SInt32 from, SInt32 to, Taps& taps) {
+    for (SInt32 o = 0; o < to; ++o) {
+        const SInt64 start = SInt64(o) * from, end = SInt64(o + 1) * from;
+        for (SInt64 i = start / to; i * to < end; ++i) {
+            const SInt64 units = std::min((i + 1) * to, end) - std::max(i * to, start);
+            if (units > 0)
+                taps[o].push_back({SInt32(i), units});
+        }
+    }
+}
+
+// The horizontal Lanczos table: 512 entries per source pixel over n pixels, scaled by to / from when reducing.
+void lanczosTable(SInt32 from, SInt32 to, int lobes, SInt32* support, std::vector<SInt16>& table) {
+    const bool reducing = to < from;
+    const SInt32 n = reducing ? SInt32((SInt64(lobes) * from + to - 1) / to) : lobes;
+    const double e = reducing ? double(to) / double(from) : 1.0;
+    const double s = reducing ? double(to) / (512.0 * double(from)) : 1.0 / 512.0;
+    table.resize(std::size_t(n) * kLanczosTableResolution + 1);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = SInt16(std::floor(0.5 + lanczosKernel(double(i) * s, lobes) * e * 4096.0));
+    *support = n;
+}
+
+// Horizontal Lanczos: after source pixel x at phase p (in 1/512), n taps on each side from the table. The phase
+// moves by 512 × (from − 1) / (to − 1), its remainder carried by an error term that starts at (to − 1) / 2.
+void lanczosHorizontalTaps(SInt32 from, SInt32 to, SInt32 n, const std::vector<SInt16>& table, Taps& taps) {
+    const SInt64 d = to - 1;
+    const SInt64 step = SInt64(kLanczosTableResolution) * (from - 1);
+    const SInt64 increment = step / d, remainder = step % d;
+    SInt64 error = d / 2, phase = 0;
+    SInt32 x = 0;
+    for (SInt32 o = 0; o < to; ++o) {
+        for (SInt32 k = 0; k < n; ++k) {
+            taps[o].push_back({x - k, table[std::size_t(phase + 512 * k)]});
+            taps[o].push_back({x + 1 + k, table[std::size_t(512 - phase + 512 * k)]});
+        }
+        phase += increment;
+        error += remainder;
+        if (error >= d) {
+            error -= d;
+            ++phase;
+        }
+        while (phase >= kLanczosTableResolution) {
+            phase -= kLanczosTableResolution;
+            ++x;
+        }
+    }
+}
+
+// Vertical Lanczos: a window of N rows centred on the row's position y × (from − 1) / (to − 1), whose fraction f
+// (over to − 1) is carried from row to row; weights from the kernel for every row, scaled by to / from when
+// reducing. Rows above the top and below the bottom are folded onto the first and last row later.
+void lanczosVerticalTaps(SInt32 from, SInt32 to, int lobes, Taps& taps) {
+    const bool reducing = to < from;
+    const SInt64 width = 2 * lobes + 1; // 5 or 7 rows
+    const SInt32 n = reducing ? SInt32((width * from + to - 1) / to) : SInt32(width);
+    const SInt32 half = n / 2;
+    const double verticalScale = reducing ? 4096.0 * (double(to) / double(from)) : 4096.0;
+    const SInt64 d = to - 1;
+    SInt64 fraction = 0, base = 0;
+    for (SInt32 o = 0; o < to; ++o) {
+        for (SInt32 j = 0; j < n; ++j) {
+            const double t = double(j - half) - double(fraction) / double(d);
+            const double at = reducing ? t * double(to) / double(from) : t;
+            const SInt64 weight = SInt64(std::floor(0.5 + verticalScale * lanczosKernel(at, lobes)));
+            taps[o].push_back({SInt32(base - half + j), weight});
+        }
+        const SInt64 moved = fraction + from - 1;
+        base += moved / d;
+        fraction = moved % d;
+    }
+}
+
+// Folds each output's taps into the axis: indices held within the source, weights of one index summed, zero weights
+// dropped; then one window of `taps` samples per output whose start never moves backwards from output to output.
+bool foldTaps(Taps& taps, tResampleAxis& axis, std::string* error) {
+    const SInt32 count = axis.to, from = axis.from;
+    std::vector<SInt32> low(count), high(count);
+    for (SInt32 o = 0; o < count; ++o) {
+        std::vector<Tap> merged;
+        for (Tap t : taps[o]) {
+            t.index = std::clamp(t.index, SInt32(0), from - 1);
+            auto same = std::find_if(merged.begin(), merged.end(), [&](const Tap& m) { return m.index == t.index; });
+            if (same != merged.end())
+                same->weight += t.weight;
+            else
+                merged.push_back(t);
+        }
+        std::erase_if(merged, [](const Tap& t) { return t.weight == 0; });
+        low[o] = INT_MAX;
+        high[o] = INT_MIN;
+        for (const Tap& t : merged) {
+            if (t.weight < SHRT_MIN || t.weight > SHRT_MAX) {
+                if (error)
+                    *error = "a weight of " + std::to_string(t.weight) + " does not fit 16 bits";
+                return false;
+            }
+            low[o] = std::min(low[o], t.index);
+            high[o] = std::max(high[o], t.index);
+        }
+        taps[o] = std::move(merged);
+    }
+    // Starts that never fall and ends that never fall, so the vertical window only ever moves down.
+    for (SInt32 o = count - 2; o >= 0; --o)
+        low[o] = std::min(low[o], low[o + 1]);
+    for (SInt32 o = 1; o < count; ++o)
+        high[o] = std::max(high[o], high[o - 1]);
+    SInt32 span = 1;
+    for (SInt32 o = 0; o < count; ++o) {
+        if (low[o] == INT_MAX)
+            low[o] = from - 1; // outputs at the end with no weight at all
+        if (high[o] >= low[o])
+            span = std::max(span, high[o] - low[o] + 1);
+    }
+    axis.taps = span;
+    axis.first = allocateArray<SInt32>(std::size_t(count));
+    axis.weights = allocateArray<SInt16>(std::size_t(count) * std::size_t(span));
+    if (!axis.first || !axis.weights)
+        return false;
+    bool copies = span == 1 && axis.divisor == 1 && axis.bias == 0;
+    for (SInt32 o = 0; o < count; ++o) {
+        const SInt32 first = std::min(low[o], from - span);
+        axis.first[o] = first;
+        SInt16* w = axis.weights.get() + std::size_t(o) * span;
+        for (const Tap& t : taps[o])
+            w[t.index - first] = SInt16(t.weight);
+        copies = copies && w[0] == 1;
+    }
+    axis.copies = copies;
+    return true;
+}
+
+// The same weights in windows of a multiple of four samples, for the vectorised rows.
+bool widenForVectors(tResampleAxis& axis) {
+    const SInt32 taps = (axis.taps + 3) / 4 * 4;
+    if (taps > axis.from || axis.copies)
+        return true; // the scalar rows serve
+    axis.vectorFirst = allocateArray<SInt32>(std::size_t(axis.to));
+    axis.vectorWeights = allocateArray<SInt16>(std::size_t(axis.to) * std::size_t(taps));
+    if (!axis.vectorFirst || !axis.vectorWeights)
+        return false;
+    for (SInt32 o = 0; o < axis.to; ++o) {
+        const SInt32 first = std::min(axis.first[o], axis.from - taps);
+        axis.vectorFirst[o] = first;
+        const SInt16* w = axis.weights.get() + std::size_t(o) * axis.taps;
+        SInt16* v = axis.vectorWeights.get() + std::size_t(o) * taps + (axis.first[o] - first);
+        std::copy(w, w + axis.taps, v);
+    }
+    axis.vectorTaps = taps;
+    return true;
+}
+
+// Kinds 3 and 4 divide by the destination size minus one; a one-pixel side is made with kind 1.
+SInt32 kindInUse(SInt32 kind, SInt32 to) {
+    return (kind == kScaleLanczos2 || kind == kScaleLanczos3) && to == 1 ? kScaleNearest : kind;
+}
+
+bool makeAxis(SInt32 kind, SInt32 from, SInt32 to, bool horizontal, tResamplePlan& plan, tResampleAxis& axis,
+              std::string* error) {
+    axis.kind = kindInUse(kind, to);
+    axis.from = from;
+    axis.to = to;
+    Taps taps(static_cast<std::size_t>(to));
+    switch (axis.kind) {
+    case kScaleNone:
+        noneTaps(from, to, taps);
+        break;
+    case kScaleNearest:
+        nearestTaps(from, to, taps);
+        break;
+    case kScaleLinear:
+        if (from < to) {
+            linearTaps(from, to, taps);
+            axis.divisor = to - 1;
+        } else {
+            areaTaps(from, to, taps);
+            axis.bias = from / 2;
+            axis.divisor = from;
+        }
+        break;
+    default: {
+        const int lobes = axis.kind == kScaleLanczos2 ? 2 : 3;
+        axis.bias = 1 << (kWeightShift - 1);
+        axis.divisor = 0;
+        if (horizontal) {
+            std::vector<SInt16> table;
+            lanczosTable(from, to, lobes, &plan.horizontalSupport, table);
+            lanczosHorizontalTaps(from, to, plan.horizontalSupport, table, taps);
+            plan.weightTable = allocateArray<SInt16>(table.size());
+            if (!plan.weightTable)
+                return false;
+            std::copy(table.begin(), table.end(), plan.weightTable.get());
+        } else {
+            lanczosVerticalTaps(from, to, lobes, taps);
+        }
+        break;
+    }
+    }
+    return foldTaps(taps, axis, error) && (!horizontal || widenForVectors(axis));
+}
+
+std::string checkSizes(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel, SInt32 sourceWidth,
+                       SInt32 destinationWidth, SInt32 sourceHeight, SInt32 destinationHeight) {
+    const auto kindError = [](const char* which, SInt32 kind) {
+        return kind < kScaleNone || kind > kScaleLanczos3
+                   ? std::string(which) + " filter kind " + std::to_string(kind) + " is not 0 to 4"
+                   : std::string();
+    };
+    if (std::string e = kindError("horizontal", horizontalKind); !e.empty())
+        return e;
+    if (std::string e = kindError("vertical", verticalKind); !e.empty())
+        return e;
+    if (bytesPerPixel < 1 || bytesPerPixel > 4)
+        return "bytes per pixel " + std::to_string(bytesPerPixel) + " is not 1 to 4";
+    const std::pair<const char*, SInt32> sides[] = {{"source width", sourceWidth},
+                                                    {"destination width", destinationWidth},
+                                                    {"source height", sourceHeight},
+                                                    {"destination height", destinationHeight}};
+    for (const auto& [name, value] : sides) {
+        if (value < 1 || value > kLargestSide)
+            return std::string(name) + " " + std::to_string(value) + " is not 1 to " + std::to_string(kLargestSide);
+    }
+    return {};
+}
+
+inline UInt8 finishSample(SInt32 sum, SInt32 divisor) {
+    if (divisor != 0)
+        return UInt8(sum / divisor);
+    return UInt8(std::clamp(sum >> kWeightShift, 0, 255));
+}
+
+inline UInt8* windowRow(const scale* record, SInt32 sourceRow) {
+    return record->window + std::size_t(sourceRow % record->N) * std::size_t(record->windowRowBytes);
+}
+
+// The row operations in use, chosen here and only here.
+void resampleRow(const tResampleAxis& axis, SInt32 bytesPerPixel, const UInt8* source, UInt8* destination) {
+    if (gUseVectorPath.load(std::memory_order_relaxed))
+        resampleRowVector(axis, bytesPerPixel, source, destination);
+    else
+        resampleRowScalar(axis, bytesPerPixel, source, destination);
+}
+
+void combineRows(const tResampleAxis& axis, SInt32 row, const UInt8* const* rows, SInt32 length, UInt8* destination) {
+    if (gUseVectorPath.load(std::memory_order_relaxed))
+        combineRowsVector(axis, row, rows, length, destination);
+    else
+        combineRowsScalar(axis, row, rows, length, destination);
+}
+
+} // namespace
+
+double lanczosKernel(double t, int lobes) {
+    if (std::fabs(t) < 0.0001)
+        return 1.0;
+    if (std::fabs(t) > lobes)
+        return 0.0;
+    return std::sin(kPi * t) * std::sin(kPi * t / lobes) / (kPi * (kPi * t) * t / lobes);
+}
+
+std::shared_ptr<const tResamplePlan> makeResamplePlan(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel,
+                                                      SInt32 sourceWidth, SInt32 destinationWidth, SInt32 sourceHeight,
+                                                      SInt32 destinationHeight, std::string* error) {
+    if (error)
+        error->clear();
+    std::string problem = checkSizes(horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth,
+                                     sourceHeight, destinationHeight);
+    if (!problem.empty()) {
+        if (error)
+            *error = problem;
+        return nullptr;
+    }
+    try {
+        if (injectedFailure())
+            return nullptr;
+        auto plan = std::make_shared<tResamplePlan>();
+        plan->bytesPerPixel = bytesPerPixel;
+        if (!makeAxis(horizontalKind, sourceWidth, destinationWidth, true, *plan, plan->horizontal, error) ||
+            !makeAxis(verticalKind, sourceHeight, destinationHeight, false, *plan, plan->vertical, error))
+            return nullptr;
+        return plan;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// Streaming
+
+scale* initScaleAt(std::shared_ptr<const tResamplePlan> plan, SInt32 firstRow) {
+    if (!plan || firstRow < 0 || firstRow > plan->vertical.to || injectedFailure())
+        return nullptr;
+    auto* record = new (std::nothrow) scale{};
+    if (record == nullptr)
+        return nullptr;
+    const tResamplePlan& p = *plan;
+    record->horizontalKind = p.horizontal.kind;
+    record->verticalKind = p.vertical.kind;
+    record->sourceWidth = p.horizontal.from;
+    record->destinationWidth = p.horizontal.to;
+    record->sourceHeight = p.vertical.from;
+    record->destinationHeight = p.vertical.to;
+    record->bytesPerPixel = p.bytesPerPixel;
+    record->N = p.vertical.taps;
+    record->rowLength = p.horizontal.to * p.bytesPerPixel;
+    record->windowRowBytes = (record->rowLength + kWindowRowAlignment - 1) / kWindowRowAlignment * kWindowRowAlignment;
+    record->window = allocateArray<UInt8>(std::size_t(record->N) * std::size_t(record->windowRowBytes)).release();
+    record->rows = record->window != nullptr ? allocateArray<const UInt8*>(std::size_t(record->N)).release() : nullptr;
+    if (record->rows == nullptr) {
+        finishScale(record);
+        return nullptr;
+    }
+    record->nextRow = firstRow;
+    record->rowsTaken = firstRow < p.vertical.to ? p.vertical.first[firstRow] : p.vertical.from;
+    record->plan = std::move(plan);
+    return record;
+}
+
+scale* initScale(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel, SInt32 sourceWidth,
+                 SInt32 destinationWidth, SInt32 sourceHeight, SInt32 destinationHeight) {
+    return initScaleAt(makeResamplePlan(horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth,
+                                        sourceHeight, destinationHeight),
+                       0);
+}
+
+int doScale(const UInt8* sourceRow, UInt8* destinationRow, scale* record) {
+    const tResamplePlan& plan = *record->plan;
+    const tResampleAxis& v = plan.vertical;
+    const SInt32 row = record->nextRow;
+    if (row >= v.to)
+        return 0; // every destination row is made
+    const SInt32 first = v.first[row], last = first + v.taps - 1;
+    if (record->rowsTaken < first) {
+        ++record->rowsTaken; // a row no destination row reads
+        return 0;
+    }
+    bool taken = false;
+    if (record->rowsTaken <= last) {
+        resampleRow(plan.horizontal, plan.bytesPerPixel, sourceRow, windowRow(record, record->rowsTaken));
+        ++record->rowsTaken;
+        taken = true;
+        if (record->rowsTaken <= last)
+            return 0;
+    }
+    for (SInt32 k = 0; k < v.taps; ++k)
+        record->rows[k] = windowRow(record, first + k);
+    combineRows(v, row, record->rows, record->rowLength, destinationRow);
+    ++record->nextRow;
+    return taken ? 2 : 1;
+}
+
+void finishScale(scale* record) {
+    if (record == nullptr)
+        return;
+    delete[] record->rows;
+    delete[] record->window;
+    delete record;
+}
+
+Boolean runScaleRows(scale* record, const tResampleImage& source, const tResampleImage& destination, SInt32 rowLimit,
+                     const std::function<bool(SInt32 row)>& beforeRow, const std::atomic<bool>* stop) {
+    while (record->nextRow < rowLimit) {
+        const SInt32 row = record->nextRow;
+        if (stop != nullptr && stop->load(std::memory_order_relaxed))
+            return false;
+        if (beforeRow && !beforeRow(row))
+            return false;
+        UInt8* out = destination.pixels + std::ptrdiff_t(row) * destination.rowBytes;
+        int result;
+        do {
+            // After the last source row the last one is offered again.
+            const SInt32 next = std::min(record->rowsTaken, source.height - 1);
+            result = doScale(source.pixels + std::ptrdiff_t(next) * source.rowBytes, out, record);
+        } while (result == 0 && record->nextRow == row);
+    }
+    return true;
+}
+
+Boolean resampleInBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bandCount,
+                        std::atomic<bool>* stop, const std::function<void()>& whileWaiting) {
+    std::shared_ptr<const tResamplePlan> plan =
+        makeResamplePlan(kind, kind, 4, source.width, destination.width, source.height, destination.height);
+    if (!plan)
+        return false;
+    const int bands = std::clamp(bandCount, 1, int(destination.height));
+    const auto bandStart = [&](int band) { return SInt32(SInt64(band) * destination.height / bands); };
+    std::vector<scale*> records(std::size_t(bands), nullptr);
+    bool ready = true;
+    for (int b = 0; b < bands && ready; ++b) {
+        records[std::size_t(b)] = initScaleAt(plan, bandStart(b));
+        ready = records[std::size_t(b)] != nullptr;
+    }
+    std::vector<char> done(std::size_t(bands), 0);
+    if (ready) {
+        MPJobs_RunBands(
+            bands,
+            [&](int b) {
+                done[std::size_t(b)] =
+                    runScaleRows(records[std::size_t(b)], source, destination, bandStart(b + 1), nullptr, stop);
+            },
+            whileWaiting);
+    }
+    for (scale* record : records)
+        finishScale(record);
+    return ready && std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
+}
+
+// The scalar rows
+
+void resampleRowScalar(const tResampleAxis& axis, SInt32 bytesPerPixel, const UInt8* source, UInt8* destination) {
+    if (axis.copies) {
+        for (SInt32 o = 0; o < axis.to; ++o)
+            std::memcpy(destination + std::ptrdiff_t(o) * bytesPerPixel,
+                        source + std::ptrdiff_t(axis.first[o]) * bytesPerPixel, std::size_t(bytesPerPixel));
+        return;
+    }
+    const SInt32 taps = axis.taps;
+    for (SInt32 o = 0; o < axis.to; ++o) {
+        const UInt8* in = source + std::ptrdiff_t(axis.first[o]) * bytesPerPixel;
+        const SInt16* w = axis.weights.get() + std::size_t(o) * taps;
+        UInt8* out = destination + std::ptrdiff_t(o) * bytesPerPixel;
+        for (SInt32 c = 0; c < bytesPerPixel; ++c) {
+            SInt32 sum = axis.bias;
+            for (SInt32 k = 0; k < taps; ++k)
+                sum += SInt32(w[k]) * in[k * bytesPerPixel + c];
+            out[c] = finishSample(sum, axis.divisor);
+        }
+    }
+}
+
+void combineRowsScalar(const tResampleAxis& axis, SInt32 row, const UInt8* const* rows, SInt32 length,
+                       UInt8* destination) {
+    if (axis.copies) {
+        std::memcpy(destination, rows[0], std::size_t(length));
+        return;
+    }
+    const SInt16* w = axis.weights.get() + std::size_t(row) * axis.taps;
+    for (SInt32 i = 0; i < length; ++i) {
+        SInt32 sum = axis.bias;
+        for (SInt32 k = 0; k < axis.taps; ++k)
+            sum += SInt32(w[k]) * rows[k][i];
+        destination[i] = finishSample(sum, axis.divisor);
+    }
+}
+
+void setResamplerVectorPath(bool on) {
+    gUseVectorPath.store(on);
+}
+
+bool resamplerVectorPath() {
+    return gUseVectorPath.load();
+}
+
+void setResamplerAllocationFailure(long successes) {
+    gAllocationFailure.failAfter(successes);
+}

@@ -1,0 +1,116 @@
+// The keyer's passes in bands on the worker pool give the single band's bits: the per-pixel key in each of its
+// blend forms, both softenings, the composite and the final mix, over a picture whose size does not divide evenly.
+#include "foundation/MPJobs.h"
+#include "station/chromakey/KeyerBands.h"
+#include "station/chromakey/KeyerCore.h"
+#include "station/chromakey/KeyerDefocus.h"
+#include "station/chromakey/KeyerPostProcessing.h"
+
+#include "station/chromakey/tests/SyntheticKeyPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 157;
+constexpr int kHeight = 93;
+
+class KeyerBands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sThreaded = gThreaded;
+        MPJobs_Init();
+    }
+    // The other suites of this program key on one band, as they always did.
+    static void TearDownTestSuite() { gThreaded = sThreaded; }
+    void TearDown() override { setKeyerBandCount(0); }
+
+    static inline Boolean sThreaded = false;
+};
+
+bool Same(const std::vector<pixeli>& a, const std::vector<pixeli>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(pixeli)) == 0;
+}
+
+TEST_F(KeyerBands, EveryPassGivesTheSameBitsInAnyNumberOfBands) {
+    const SyntheticKeyPicture picture = makeSyntheticKeyPicture(kWidth, kHeight);
+    const fixcoef blurred = makeSyntheticKey(picture, 0);
+    fixcoef trans = blurred, noBlend = blurred, masked = blurred;
+    trans.flag |= kKeyFlagTransColour;
+    trans.trans = pixeli{1000, 2000, 3000, 0};
+    noBlend.flag |= kKeyFlagNoBlend;
+    masked.flag |= kKeyFlagMaskMap;
+    const std::vector<pixeli>& fg = picture.foreground;
+    const std::vector<pixeli>& bg = picture.background;
+    const long count = long(fg.size());
+
+    struct Pass {
+        const char* name;
+        std::function<void(std::vector<pixeli>&)> run; // writes its result into the map
+    };
+    const Pass passes[] = {
+        {"per-pixel key", [&](auto& out) { primproc(fg.data(), bg.data(), nullptr, out.data(), count, &blurred); }},
+        {"keying pass, blurred background",
+         [&](auto& out) { doPrimProc(fg.data(), out.data(), bg.data(), nullptr, kWidth, kHeight, &blurred); }},
+        {"keying pass, fixed colour",
+         [&](auto& out) { doPrimProc(fg.data(), out.data(), bg.data(), nullptr, kWidth, kHeight, &trans); }},
+        {"keying pass, no blend",
+         [&](auto& out) { doPrimProc(fg.data(), out.data(), bg.data(), nullptr, kWidth, kHeight, &noBlend); }},
+        {"keying pass, mask",
+         [&](auto& out) { doPrimProc(fg.data(), out.data(), bg.data(), bg.data(), kWidth, kHeight, &masked); }},
+        {"background blur",
+         [&](auto& out) {
+             out = bg;
+             doDefocus(out.data(), kWidth, kHeight, kBackgroundBlurRadius);
+         }},
+        {"matte softening",
+         [&](auto& out) {
+             doPrimProc(fg.data(), out.data(), bg.data(), nullptr, kWidth, kHeight, &blurred);
+             doDefocusMask(out.data(), kWidth, kHeight, 5, 1, 0.1f);
+         }},
+        {"composite",
+         [&](auto& out) {
+             std::vector<pixeli> keyed(fg.size()), matte(fg.size());
+             doPrimProc(fg.data(), keyed.data(), bg.data(), nullptr, kWidth, kHeight, &blurred);
+             doComposite(keyed.data(), bg.data(), out.data(), matte.data(), kWidth, kHeight);
+             out.insert(out.end(), matte.begin(), matte.end());
+         }},
+        {"final mix", [&](auto& out) { doFinalComposite(fg.data(), bg.data(), out.data(), kWidth, kHeight); }},
+    };
+    for (const Pass& pass : passes) {
+        setKeyerBandCount(1);
+        std::vector<pixeli> single(fg.size());
+        pass.run(single);
+        for (int bands : {2, 3, 4, 7, 8, 64}) {
+            setKeyerBandCount(bands);
+            std::vector<pixeli> banded(fg.size());
+            pass.run(banded);
+            EXPECT_TRUE(Same(banded, single)) << pass.name << " in " << bands << " bands";
+        }
+    }
+}
+
+TEST_F(KeyerBands, BandsCoverThePixelsOnceEach) {
+    for (long count : {1L, 2L, 7L, 1000L}) {
+        for (int bands : {1, 3, 8, 2000}) {
+            setKeyerBandCount(bands);
+            std::vector<std::atomic<int>> seen(static_cast<std::size_t>(count));
+            runKeyerBands(count, [&](long begin, long end, int band) {
+                EXPECT_LT(band, bands);
+                for (long i = begin; i < end; ++i)
+                    ++seen[std::size_t(i)];
+            });
+            for (long i = 0; i < count; ++i)
+                ASSERT_EQ(seen[std::size_t(i)].load(), 1) << count << " in " << bands;
+        }
+    }
+    setKeyerBandCount(0);
+    EXPECT_EQ(keyerBandCount(), gThreaded ? MPJobs_WorkerCount() : 1);
+}
+
+} // namespace
