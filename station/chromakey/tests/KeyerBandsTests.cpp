@@ -6,7 +6,7 @@
 #include "station/chromakey/KeyerDefocus.h"
 #include "station/chromakey/KeyerPostProcessing.h"
 
-#include "station/chromakey/tests/SyntheticKeyPicture.h"
+#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 
