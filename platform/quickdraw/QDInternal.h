@@ -159,6 +159,18 @@ struct RowSpan {
 void PaintRows(Target& target, int top, const std::vector<RowSpan>& spans, const Paint& paint);
 Paint PenPaint(const OpaqueGrafPtr& port);
 Paint ErasePaint(const OpaqueGrafPtr& port);
+Paint InvertPaint(const OpaqueGrafPtr& port);
+
+// Shapes as regions of the pixels whose centres lie inside them (QDShapes.cpp). Arc angles are in degrees,
+// clockwise from twelve o'clock; polygons are closed and filled by the even-odd rule. With `within`, only the
+// rows (and for arcs the columns) inside it are made, so a shape far larger than the port costs no more than
+// the port.
+void OvalRegion(const Rect& r, OpaqueRgnHandle& rgn, const Rect* within = nullptr);
+void RoundRectRegion(const Rect& r, int ovalWidth, int ovalHeight, OpaqueRgnHandle& rgn, const Rect* within = nullptr);
+void ArcRegion(const Rect& r, int startAngle, int arcAngle, OpaqueRgnHandle& rgn, const Rect* within = nullptr);
+void PolygonRegion(const std::vector<Point>& points, OpaqueRgnHandle& rgn, const Rect* within = nullptr);
+void FrameOfShape(const OpaqueRgnHandle& outer, const OpaqueRgnHandle& inner, OpaqueRgnHandle& frame);
+void PaintShape(Target& target, const OpaqueRgnHandle& shape, const Paint& paint);
 
 // The copy engine under CopyBits, CopyDeepMask and DrawPicture. The clip (may be null) is in destination
 // coordinates; the mask surface (may be null) is scaled from maskRect to dstRect like the source.
