@@ -30,6 +30,9 @@ constexpr UInt16 kOpEnd = 0x00FF;
 constexpr UInt16 kOpHeader = 0x0C00;
 // The largest pixel image decoded (in pixels): a page of 8 × 10 inches at 600 dpi, with room to spare.
 constexpr long long kMaxDecodedPixels = 1LL << 26;
+// The largest text drawn from a picture, in pixels: far above any picture's text, low enough that a damaged
+// size cannot ask for glyphs of a gigabyte.
+constexpr int kMaxTextSize = 2048;
 
 class Reader {
 public:
@@ -576,11 +579,12 @@ void Player::ApplyState() {
     port->pnPat = state_.pnPat;
     port->bkPat = state_.bkPat;
     port->pnMode = state_.pnMode;
-    port->pnSize = Point{SInt16(ScaleV(state_.pnSize.v)), SInt16(ScaleH(state_.pnSize.h))};
+    port->pnSize = Point{SInt16(std::clamp(ScaleV(state_.pnSize.v), -1, 32767)),
+                         SInt16(std::clamp(ScaleH(state_.pnSize.h), -1, 32767))};
     auto font = fontNumbers_.find(state_.txFont);
     port->txFont = font != fontNumbers_.end() ? font->second : state_.txFont;
     const int size = state_.txSize > 0 ? state_.txSize : 12;
-    port->txSize = SInt16(std::clamp(ScaleV(size), 1, 32767));
+    port->txSize = SInt16(std::clamp(ScaleV(size), 1, kMaxTextSize));
     port->txFace = state_.txFace;
     port->txMode = state_.txMode;
     if (state_.clip)
