@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -33,6 +34,38 @@ Area Union(const Area& a, const Area& b) {
 Area Intersect(const Area& a, const Area& b) {
     Area r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
     return r.Empty() ? Area{} : r;
+}
+
+// The pixel memory of the last context released, kept for the next one: a page's context needs tens of
+// megabytes, and fresh memory costs a page fault for every 4 KB the context draws on.
+struct SpareMemory {
+    std::mutex lock;
+    std::unique_ptr<std::uint32_t[]> pixels;
+    std::size_t count = 0;
+};
+
+SpareMemory& Spare() {
+    static SpareMemory spare;
+    return spare;
+}
+
+std::unique_ptr<std::uint32_t[]> TakePixels(std::size_t count) {
+    SpareMemory& spare = Spare();
+    {
+        std::lock_guard guard(spare.lock);
+        if (spare.pixels != nullptr && spare.count >= count && spare.count <= 2 * count) {
+            spare.count = 0;
+            return std::move(spare.pixels);
+        }
+    }
+    return std::unique_ptr<std::uint32_t[]>(new (std::nothrow) std::uint32_t[count]);
+}
+
+void GiveBackPixels(std::unique_ptr<std::uint32_t[]> pixels, std::size_t count) {
+    SpareMemory& spare = Spare();
+    std::lock_guard guard(spare.lock);
+    spare.pixels = std::move(pixels);
+    spare.count = count;
 }
 
 struct GState {
@@ -203,7 +236,7 @@ OSStatus CreateCGContextForPort(CGrafPtr port, CGContextRef* context) {
     c->rowBytes = GetPixRowBytes(pm);
     c->width = width;
     c->height = height;
-    c->pixels.reset(new (std::nothrow) std::uint32_t[std::size_t(width) * std::size_t(height)]);
+    c->pixels = TakePixels(std::size_t(width) * std::size_t(height));
     if (c->pixels == nullptr)
         return memFullErr;
     c->surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(c->pixels.get()),
@@ -260,6 +293,7 @@ void CGContextRelease(CGContextRef c) {
     CGContextFlush(c);
     cairo_destroy(c->cr);
     cairo_surface_destroy(c->surface);
+    GiveBackPixels(std::move(c->pixels), std::size_t(c->width) * std::size_t(c->height));
     delete c;
 }
 

@@ -12,22 +12,29 @@ namespace quartz {
 void PortRowsToCairo(const std::uint8_t* src, std::ptrdiff_t srcRowBytes, std::uint32_t* dst, std::ptrdiff_t dstStride,
                      int width, int height) {
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* __restrict s = src + y * srcRowBytes;
+        const std::uint8_t* s = src + y * srcRowBytes;
         std::uint32_t* __restrict d = dst + y * dstStride;
-        for (int x = 0; x < width; ++x)
-            d[x] = PortToCairo(s + 4 * x);
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t w;
+            std::memcpy(&w, s + 4 * x, 4);
+            d[x] = PortWordToCairo(w);
+        }
     }
 }
 
 void CairoRowsToPort(const std::uint32_t* src, std::ptrdiff_t srcStride, std::uint8_t* dst, std::ptrdiff_t dstRowBytes,
                      int width, int height) {
+    // The colour bytes of a port word: all but the alpha byte, which comes first in memory.
+    const std::uint32_t colourMask = CairoToPortWord(0x00FFFFFFu) & ~CairoToPortWord(0);
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* s = src + y * srcStride;
+        const std::uint32_t* __restrict s = src + y * srcStride;
         std::uint8_t* d = dst + y * dstRowBytes;
         for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = d + 4 * x;
-            if ((PortToCairo(p) & 0x00FFFFFFu) != (s[x] & 0x00FFFFFFu))
-                CairoToPort(s[x], p);
+            std::uint32_t old;
+            std::memcpy(&old, d + 4 * x, 4);
+            const std::uint32_t drawn = CairoToPortWord(s[x]);
+            const std::uint32_t result = ((old ^ drawn) & colourMask) != 0 ? drawn : old;
+            std::memcpy(d + 4 * x, &result, 4);
         }
     }
 }
@@ -85,20 +92,41 @@ inline std::uint32_t ToCairo(const std::uint8_t* p, const Layout& l) {
     return Word(a, r, g, b);
 }
 
+typedef std::uint8_t v16u8 __attribute__((vector_size(16)));
+typedef std::uint8_t v8u8 __attribute__((vector_size(8)));
 typedef std::uint16_t v8u16 __attribute__((vector_size(16)));
+typedef std::uint16_t v4u16 __attribute__((vector_size(8)));
+typedef std::uint32_t v4u32 __attribute__((vector_size(16)));
+typedef float v4f __attribute__((vector_size(16)));
 
-// Adds a row of bytes into 16-bit sums, eight at a time.
+// Adds a row of bytes into 16-bit sums, sixteen at a time.
 void AddRow(const std::uint8_t* __restrict row, std::uint16_t* __restrict sums, std::size_t n) {
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        v8u16 s, v;
-        std::memcpy(&s, sums + i, sizeof s);
-        v = v8u16{row[i], row[i + 1], row[i + 2], row[i + 3], row[i + 4], row[i + 5], row[i + 6], row[i + 7]};
-        s += v;
-        std::memcpy(sums + i, &s, sizeof s);
+    for (; i + 16 <= n; i += 16) {
+        v8u8 lo, hi;
+        std::memcpy(&lo, row + i, 8);
+        std::memcpy(&hi, row + i + 8, 8);
+        v8u16 s0, s1;
+        std::memcpy(&s0, sums + i, sizeof s0);
+        std::memcpy(&s1, sums + i + 8, sizeof s1);
+        s0 += __builtin_convertvector(lo, v8u16);
+        s1 += __builtin_convertvector(hi, v8u16);
+        std::memcpy(sums + i, &s0, sizeof s0);
+        std::memcpy(sums + i + 8, &s1, sizeof s1);
     }
     for (; i < n; ++i)
         sums[i] = std::uint16_t(sums[i] + row[i]);
+}
+
+// The sums of one block of `factor` pixels of four bytes each, channel by channel.
+inline v4u32 BlockSum(const std::uint16_t* block, int factor) {
+    v4u32 acc = {0, 0, 0, 0};
+    for (int i = 0; i < factor; ++i) {
+        v4u16 t;
+        std::memcpy(&t, block + 4 * i, sizeof t);
+        acc += __builtin_convertvector(t, v4u32);
+    }
+    return acc;
 }
 
 } // namespace
@@ -152,19 +180,29 @@ cairo_surface_t* MakeImageSurface(const CGImage& image, int factor) {
         for (int k = 0; k < factor; ++k)
             AddRow(band + k * rowBytes, sums.data(), rowLength);
         std::uint32_t* d = out + y * stride;
+        const v4f scales = {scale, scale, scale, scale}, halves = {0.5f, 0.5f, 0.5f, 0.5f};
         for (int x = 0; x < width; ++x) {
-            std::uint32_t s[4] = {0, 0, 0, 0};
             const std::uint16_t* block = sums.data() + std::size_t(x) * std::size_t(factor) * std::size_t(layout.bytes);
-            for (int i = 0; i < factor; ++i)
-                for (int c = 0; c < layout.bytes; ++c)
-                    s[c] += block[i * layout.bytes + c];
-            const std::uint32_t alphaSum = layout.a < 0 ? opaqueSum : s[layout.a];
-            if (layout.premultiplied || alphaSum == opaqueSum) {
-                const std::uint32_t a = average(alphaSum);
-                d[x] = Word(a, std::min(a, average(s[layout.r])), std::min(a, average(s[layout.g])),
-                            std::min(a, average(s[layout.b])));
+            std::uint32_t s[4] = {0, 0, 0, 0};
+            if (layout.bytes == 4) {
+                const v4u32 acc = BlockSum(block, factor);
+                const v4u32 avg = __builtin_convertvector(__builtin_convertvector(acc, v4f) * scales + halves, v4u32);
+                for (int c = 0; c < 4; ++c)
+                    s[c] = acc[c];
+                if (layout.a < 0 || layout.premultiplied || s[layout.a] == opaqueSum) {
+                    const std::uint32_t a = layout.a < 0 ? 255 : avg[layout.a];
+                    d[x] = Word(a, std::min(a, std::uint32_t(avg[layout.r])), std::min(a, std::uint32_t(avg[layout.g])),
+                                std::min(a, std::uint32_t(avg[layout.b])));
+                    continue;
+                }
+            } else {
+                for (int i = 0; i < factor; ++i)
+                    for (int c = 0; c < layout.bytes; ++c)
+                        s[c] += block[i * layout.bytes + c];
+                d[x] = Word(255, average(s[layout.r]), average(s[layout.g]), average(s[layout.b]));
                 continue;
             }
+            // A block under an alpha below 255 somewhere: averaged again, premultiplied pixel by pixel.
             std::uint32_t p[4] = {0, 0, 0, 0};
             for (int j = 0; j < factor; ++j)
                 for (int i = 0; i < factor; ++i) {

@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 
+#include <bit>
+
 #include <map>
 #include <vector>
 
@@ -45,15 +47,18 @@ struct CGPath {
 
 namespace quartz {
 
-// A port pixel as cairo's opaque word (0xFFRRGGBB) and back.
-inline std::uint32_t PortToCairo(const std::uint8_t* p) {
-    return 0xFF000000u | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+// A port pixel, loaded as a word in the machine's order, as cairo's opaque word (0xFFRRGGBB), and back: the
+// bytes alpha, red, green, blue read as a big-endian word are cairo's layout.
+inline std::uint32_t PortWordToCairo(std::uint32_t w) {
+    if constexpr (std::endian::native == std::endian::little)
+        w = __builtin_bswap32(w);
+    return w | 0xFF000000u;
 }
-inline void CairoToPort(std::uint32_t c, std::uint8_t* p) {
-    p[0] = 0xFF;
-    p[1] = std::uint8_t(c >> 16);
-    p[2] = std::uint8_t(c >> 8);
-    p[3] = std::uint8_t(c);
+inline std::uint32_t CairoToPortWord(std::uint32_t c) {
+    c |= 0xFF000000u;
+    if constexpr (std::endian::native == std::endian::little)
+        c = __builtin_bswap32(c);
+    return c;
 }
 
 // Rows of port pixels into cairo words (opaque: cairo draws over the port as over an opaque picture).
