@@ -192,7 +192,18 @@ bool CopyModeSupported(SInt16 mode);
 // The surface of a bitmap (false for a null, purged or not 32-bit one).
 bool SurfaceOf(const BitMap* bits, Surface& surface);
 
-// Pictures
+// Pictures: the opcodes both the recorder writes and the player reads by name.
+constexpr UInt16 kOpClip = 0x0001;
+constexpr UInt16 kOpVersion = 0x0011;
+constexpr UInt16 kOpDefHilite = 0x001E;
+constexpr UInt16 kOpBitsRect = 0x0090;
+constexpr UInt16 kOpBitsRgn = 0x0091;
+constexpr UInt16 kOpPackBitsRect = 0x0098;
+constexpr UInt16 kOpPackBitsRgn = 0x0099;
+constexpr UInt16 kOpDirectBitsRect = 0x009A;
+constexpr UInt16 kOpDirectBitsRgn = 0x009B;
+constexpr UInt16 kOpEnd = 0x00FF;
+constexpr UInt16 kOpHeader = 0x0C00;
 Surface RecorderSurface(PictureRecorder& recorder);
 void RecorderNote(PictureRecorder& recorder, const Rect& area);
 

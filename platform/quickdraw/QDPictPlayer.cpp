@@ -19,15 +19,6 @@
 namespace qd {
 namespace {
 
-constexpr UInt16 kOpVersion = 0x0011;
-constexpr UInt16 kOpBitsRect = 0x0090;
-constexpr UInt16 kOpBitsRgn = 0x0091;
-constexpr UInt16 kOpPackBitsRect = 0x0098;
-constexpr UInt16 kOpPackBitsRgn = 0x0099;
-constexpr UInt16 kOpDirectBitsRect = 0x009A;
-constexpr UInt16 kOpDirectBitsRgn = 0x009B;
-constexpr UInt16 kOpEnd = 0x00FF;
-constexpr UInt16 kOpHeader = 0x0C00;
 // The largest pixel image decoded (in pixels): a page of 8 × 10 inches at 600 dpi, with room to spare.
 constexpr long long kMaxDecodedPixels = 1LL << 26;
 // The largest text drawn from a picture, in pixels: far above any picture's text, low enough that a damaged

@@ -35,12 +35,6 @@ namespace {
 // The pictures being recorded, on whatever port, so that killing one ends its recording wherever it is.
 std::vector<PictureRecorder*> gOpenRecorders;
 
-constexpr UInt16 kOpClip = 0x0001;
-constexpr UInt16 kOpVersion = 0x0011;
-constexpr UInt16 kOpDefHilite = 0x001E;
-constexpr UInt16 kOpDirectBitsRect = 0x009A;
-constexpr UInt16 kOpEnd = 0x00FF;
-constexpr UInt16 kOpHeader = 0x0C00;
 constexpr int kMaxTileWidth = 4095; // row bytes of a stored pixel image must fit in 14 bits
 
 // Writing

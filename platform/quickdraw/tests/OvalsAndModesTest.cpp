@@ -7,22 +7,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 
 using namespace qdtest;
 
 namespace {
-
-std::string Picture(const World& w, UInt32 ink) {
-    std::string s;
-    const Rect r = w.bounds();
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x)
-            s += w.at(x, y) == ink ? '#' : '.';
-        s += '\n';
-    }
-    return s;
-}
 
 int Count(const World& w, UInt32 ink) {
     int n = 0;
@@ -53,12 +41,11 @@ TEST_F(Ovals, SmallOvalsByTheirPixels) {
     small.fill(kWhite);
     Rect r = R(0, 0, 8, 6);
     PaintOval(&r);
-    EXPECT_EQ(Picture(small, kBlack), "..####..\n"
-                                      ".######.\n"
-                                      "########\n"
-                                      "########\n"
-                                      ".######.\n"
-                                      "..####..\n");
+    // The inked columns [left, right) of each row.
+    const int spans[6][2] = {{2, 6}, {1, 7}, {0, 8}, {0, 8}, {1, 7}, {2, 6}};
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(small.at(x, y) == kBlack, x >= spans[y][0] && x < spans[y][1]) << x << "," << y;
     small.fill(kWhite);
     r = R(2, 2, 3, 3);
     PaintOval(&r); // a one-pixel oval is that pixel
