@@ -1,6 +1,7 @@
 #include "platform/macapp/MacWindows.h"
 
 #include "platform/macapp/Displays.h"
+#include "platform/macapp/Presenter.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
 
@@ -33,4 +34,15 @@ TWindow* GetWindowObject(WindowRef window) {
         if (w->GetMacWindow() == window)
             return w;
     return nullptr;
+}
+
+void FlushWindowPort(CGrafPtr port, const Rect& area) {
+    if (gApplication == nullptr)
+        return;
+    for (TWindow* w : gApplication->GetWindows())
+        if (w->GetMacWindow()->port == port) {
+            if (w->IsShown())
+                CurrentWindowPresenter()->PresentWindow(*w, area);
+            return;
+        }
 }

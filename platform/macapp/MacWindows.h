@@ -25,6 +25,8 @@ struct MacAppWindowRecord : OpaqueWindowPtr {
 SInt16 FindWindow(Point where, WindowRef* window);
 // The framework window behind a WindowRef, or null for a window that is not the framework's.
 TWindow* GetWindowObject(WindowRef window);
+// QDFlushPortBuffer for the framework's windows: the shown window whose port it is gets the area presented now.
+void FlushWindowPort(CGrafPtr port, const Rect& area);
 
 constexpr SInt16 kMenuBarHeight = 22;
 

@@ -221,6 +221,7 @@ void TDispatcher::ShowError(const CException_AC& failure) {
 TApplication::TApplication() {
     gApplication = this;
     RegisterFrameworkClasses();
+    qd::SetPortFlushHandler(FlushWindowPort);
 }
 
 TApplication::~TApplication() {

@@ -159,6 +159,18 @@ struct RowSpan {
 void PaintRows(Target& target, int top, const std::vector<RowSpan>& spans, const Paint& paint);
 Paint PenPaint(const OpaqueGrafPtr& port);
 Paint ErasePaint(const OpaqueGrafPtr& port);
+Paint InvertPaint(const OpaqueGrafPtr& port);
+
+// Shapes as regions of the pixels whose centres lie inside them (QDShapes.cpp). Arc angles are in degrees,
+// clockwise from twelve o'clock; polygons are closed and filled by the even-odd rule. With `within`, only the
+// rows (and for arcs the columns) inside it are made, so a shape far larger than the port costs no more than
+// the port.
+void OvalRegion(const Rect& r, OpaqueRgnHandle& rgn, const Rect* within = nullptr);
+void RoundRectRegion(const Rect& r, int ovalWidth, int ovalHeight, OpaqueRgnHandle& rgn, const Rect* within = nullptr);
+void ArcRegion(const Rect& r, int startAngle, int arcAngle, OpaqueRgnHandle& rgn, const Rect* within = nullptr);
+void PolygonRegion(const std::vector<Point>& points, OpaqueRgnHandle& rgn, const Rect* within = nullptr);
+void FrameOfShape(const OpaqueRgnHandle& outer, const OpaqueRgnHandle& inner, OpaqueRgnHandle& frame);
+void PaintShape(Target& target, const OpaqueRgnHandle& shape, const Paint& paint);
 
 // The copy engine under CopyBits, CopyDeepMask and DrawPicture. The clip (may be null) is in destination
 // coordinates; the mask surface (may be null) is scaled from maskRect to dstRect like the source.
@@ -180,7 +192,18 @@ bool CopyModeSupported(SInt16 mode);
 // The surface of a bitmap (false for a null, purged or not 32-bit one).
 bool SurfaceOf(const BitMap* bits, Surface& surface);
 
-// Pictures
+// Pictures: the opcodes both the recorder writes and the player reads by name.
+constexpr UInt16 kOpClip = 0x0001;
+constexpr UInt16 kOpVersion = 0x0011;
+constexpr UInt16 kOpDefHilite = 0x001E;
+constexpr UInt16 kOpBitsRect = 0x0090;
+constexpr UInt16 kOpBitsRgn = 0x0091;
+constexpr UInt16 kOpPackBitsRect = 0x0098;
+constexpr UInt16 kOpPackBitsRgn = 0x0099;
+constexpr UInt16 kOpDirectBitsRect = 0x009A;
+constexpr UInt16 kOpDirectBitsRgn = 0x009B;
+constexpr UInt16 kOpEnd = 0x00FF;
+constexpr UInt16 kOpHeader = 0x0C00;
 Surface RecorderSurface(PictureRecorder& recorder);
 void RecorderNote(PictureRecorder& recorder, const Rect& area);
 

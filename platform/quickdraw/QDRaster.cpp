@@ -131,6 +131,12 @@ Paint ErasePaint(const OpaqueGrafPtr& port) {
     return Paint{port.bkPat, patCopy, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
 }
 
+Paint InvertPaint(const OpaqueGrafPtr& port) {
+    Pattern black;
+    GetQDGlobalsBlack(&black);
+    return Paint{black, patXor, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
+}
+
 void PaintArea(Target& target, const Rect& r, const Paint& paint) {
     Rect area = r;
     if (!ClipToSurface(target.surface, area))
@@ -172,6 +178,9 @@ bool CopyModeSupported(SInt16 mode) {
     case srcCopy:
     case ditherCopy:
     case notSrcCopy:
+    case srcOr:
+    case srcXor:
+    case srcBic:
     case transparent:
     case blend:
     case addPin:
@@ -200,6 +209,18 @@ struct SrcCopyOp {
 };
 struct NotSrcCopyOp {
     UInt32 operator()(UInt32 s, UInt32) const { return Invert(s) | kPixelAlphaMask; }
+};
+// The boolean modes on direct pixels, where black is all zeros: a black source pixel paints the destination
+// black (srcOr), inverts it (srcXor) or paints it white (srcBic), a white one leaves it, and other colours act
+// bit by bit, as QuickDraw's did on direct-colour devices.
+struct SrcOrOp {
+    UInt32 operator()(UInt32 s, UInt32 d) const { return (d & s & kPixelRGBMask) | kPixelAlphaMask; }
+};
+struct SrcXorOp {
+    UInt32 operator()(UInt32 s, UInt32 d) const { return ((d ^ ~s) & kPixelRGBMask) | kPixelAlphaMask; }
+};
+struct SrcBicOp {
+    UInt32 operator()(UInt32 s, UInt32 d) const { return ((d | ~s) & kPixelRGBMask) | kPixelAlphaMask; }
 };
 struct TransparentOp {
     UInt32 bgRGB;
@@ -428,6 +449,15 @@ bool RunCopy(const CopyJob& job) {
     case notSrcCopy:
         RunPlan(job, plan, NotSrcCopyOp{});
         break;
+    case srcOr:
+        RunPlan(job, plan, SrcOrOp{});
+        break;
+    case srcXor:
+        RunPlan(job, plan, SrcXorOp{});
+        break;
+    case srcBic:
+        RunPlan(job, plan, SrcBicOp{});
+        break;
     case transparent:
         RunPlan(job, plan, TransparentOp{job.bg & kPixelRGBMask});
         break;
@@ -534,12 +564,6 @@ void PaintRegion(RgnHandle rgn, bool pen, const Paint* given, int which) {
         for (std::size_t i = 0; i + 1 < band.xs.size(); i += 2)
             PaintArea(t, Rect{SInt16(band.top), SInt16(band.xs[i]), SInt16(band.bottom), SInt16(band.xs[i + 1])},
                       paint);
-}
-
-Paint InvertPaint(const OpaqueGrafPtr& port) {
-    Pattern black;
-    GetQDGlobalsBlack(&black);
-    return Paint{black, patXor, ColorPixel(port.fgColor), ColorPixel(port.bgColor)};
 }
 
 Paint FillPaint(const OpaqueGrafPtr& port, const Pattern& pat) {

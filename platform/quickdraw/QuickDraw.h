@@ -187,6 +187,13 @@ void EraseRect(const Rect* r);
 void InvertRect(const Rect* r);
 void FillRect(const Rect* r, const Pattern* pat);
 
+// Ovals: the pixels whose centres lie inside the ellipse inscribed in the rectangle. FrameOval paints the oval
+// less the oval inset by the pen size, each pixel once.
+void FrameOval(const Rect* r);
+void PaintOval(const Rect* r);
+void EraseOval(const Rect* r);
+void InvertOval(const Rect* r);
+
 // Rectangle and point arithmetic
 void SetRect(Rect* r, SInt16 left, SInt16 top, SInt16 right, SInt16 bottom);
 void OffsetRect(Rect* r, SInt16 dh, SInt16 dv);
@@ -238,10 +245,12 @@ void SetPortClipRegion(CGrafPtr port, RgnHandle rgn);
 // Copying pixels. Both copy the source rectangle into the destination rectangle, scaling (nearest pixel) when
 // their sizes differ, clipped to the destination's bounds, to the current port's clip region when the
 // destination is the current port, and to the mask region when one is given. Modes: srcCopy, ditherCopy
-// (drawn as srcCopy), notSrcCopy, transparent (source pixels of the background colour's red, green and blue
-// are left out) and the arithmetic modes blend, addPin, addOver, subPin, addMax, subOver and adMin; any other
-// mode draws nothing and QDError answers paramErr. srcCopy, ditherCopy and transparent copy all four bytes of
-// a pixel; the other modes make the result opaque.
+// (drawn as srcCopy), notSrcCopy, the boolean modes srcOr (black source pixels paint black), srcXor (they
+// invert) and srcBic (they paint white), white source pixels leaving the destination and others acting bit by
+// bit, transparent (source pixels of the background colour's red, green and blue are left out) and the
+// arithmetic modes blend, addPin, addOver, subPin, addMax, subOver and adMin; any other mode draws nothing and
+// QDError answers paramErr. srcCopy, ditherCopy and transparent copy all four bytes of a pixel; the other modes
+// make the result opaque.
 void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, SInt16 mode,
               RgnHandle maskRgn);
 // The mask's grey level mixes source and destination channel by channel: black takes the source, white keeps
@@ -280,6 +289,16 @@ void DrawPicture(PicHandle pic, const Rect* dstRect);
 void KillPicture(PicHandle pic);
 Rect* QDGetPictureBounds(PicHandle pic, Rect* frame);
 
+// Sets the bytes at thingPtr from the hexadecimal digits of the string, two to a byte ("0F1E" gives 0x0F,
+// 0x1E); the string ends at its length or at the first character that is not a hexadecimal digit, and an odd
+// last digit fills the high half of its byte.
+void StuffHex(void* thingPtr, ConstStr255Param s);
+
+// Shows what was drawn into a window's port now, without waiting for the next update: the handler installed
+// with qd::SetPortFlushHandler (the framework's) is told the port and the area (the region's bounds, or the
+// whole port for a null region). Offscreens that belong to no window need no flush; nothing happens then.
+void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
+
 // 16.16 fixed-point helpers
 constexpr Fixed Long2Fix(SInt32 x) {
     return Fixed(UInt32(x) << 16);
@@ -287,3 +306,9 @@ constexpr Fixed Long2Fix(SInt32 x) {
 constexpr SInt32 Fix2Long(Fixed x) {
     return x >> 16;
 }
+
+namespace qd {
+// Who shows a port's pixels when QDFlushPortBuffer asks; null removes the handler.
+using PortFlushHandler = void (*)(CGrafPtr port, const Rect& area);
+void SetPortFlushHandler(PortFlushHandler handler);
+} // namespace qd

@@ -106,4 +106,23 @@ TEST_F(DrawingTest, FreeingAWindowTellsThePresenter) {
     EXPECT_EQ(fPresenter->fFreed[0], window);
 }
 
+TEST_F(DrawingTest, FlushingAWindowsPortPresentsTheAreaAtOnce) {
+    TRecordingWindow* window = OpenControlsWindow();
+    fApp->PollEvent(false);
+    fPresenter->fPresented.clear();
+    RgnHandle rgn = NewRgn();
+    SetRectRgn(rgn, 20, 30, 60, 70);
+    QDFlushPortBuffer(GetWindowPort(window->GetMacWindow()), rgn);
+    ASSERT_EQ(fPresenter->fPresented.size(), 1u);
+    EXPECT_EQ(fPresenter->fPresented[0].first, window);
+    EXPECT_EQ(fPresenter->fPresented[0].second, CRect_AC(20, 30, 60, 70));
+    GWorldPtr other = nullptr;
+    const Rect bounds{0, 0, 10, 10};
+    ASSERT_EQ(NewGWorld(&other, 32, &bounds, nullptr, nullptr, 0), noErr);
+    QDFlushPortBuffer(other, nullptr); // not a window's port: nothing to show
+    EXPECT_EQ(fPresenter->fPresented.size(), 1u);
+    DisposeGWorld(other);
+    DisposeRgn(rgn);
+}
+
 } // namespace

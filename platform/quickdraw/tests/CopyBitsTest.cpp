@@ -98,9 +98,11 @@ TEST(CopyBits, UnknownModeDrawsNothingAndSaysSo) {
     World src(2, 2), dst(2, 2);
     Number(src);
     dst.fill(kWhite);
-    Copy(src, dst, R(0, 0, 2, 2), R(0, 0, 2, 2), srcOr);
-    EXPECT_EQ(QDError(), paramErr);
-    EXPECT_EQ(dst.at(0, 0), kWhite);
+    for (SInt16 mode : {SInt16(notSrcOr), SInt16(notSrcXor), SInt16(hilite), SInt16(30)}) {
+        Copy(src, dst, R(0, 0, 2, 2), R(0, 0, 2, 2), mode);
+        EXPECT_EQ(QDError(), paramErr) << mode;
+        EXPECT_EQ(dst.at(0, 0), kWhite) << mode;
+    }
 }
 
 TEST(CopyBits, ClipOfTheCurrentPortAndMaskRegion) {
