@@ -150,7 +150,7 @@ TEST(Page, EveryItemOfTheSecondRoundOnOnePage) {
     const fs::path resources = fs::path(NELV_TEST_HOME) / ("page-icons-" + std::to_string(getpid()));
     fs::create_directories(resources);
     WriteIconFamily(resources, 1101);
-    const fs::path savedResources = GetResourcesFolder();
+    const std::vector<fs::path> savedResources = GetResourcesFolders();
     SetResourcesFolder(resources);
 
     GWorldPtr page = NewWorld(kWidth, kHeight);
@@ -334,7 +334,7 @@ TEST(Page, EveryItemOfTheSecondRoundOnOnePage) {
         }
     }
     SetGWorld(savedPort, savedDevice);
-    SetResourcesFolder(savedResources);
+    SetResourcesFolders(savedResources);
     fs::remove_all(resources);
 
     // A few pixels each item must give.

@@ -2,7 +2,7 @@
 // of the indexed members, the masks (one-bit and 8-bit), scaling, alignment and the selected look, and hit
 // testing on the drawn pixels. The families are written as bundle resource files by the test, each member the
 // bytes of the Mac resource.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/PlistValue.h"
@@ -22,14 +22,14 @@ namespace fs = std::filesystem;
 class Icons : public ::testing::Test {
 protected:
     Icons() {
-        fSaved = GetResourcesFolder();
+        fSaved = GetResourcesFolders();
         fFolder = fs::path(NELV_TEST_HOME) / ("icons-" + std::to_string(getpid()));
         fs::remove_all(fFolder);
         fs::create_directories(fFolder);
         SetResourcesFolder(fFolder);
     }
     ~Icons() override {
-        SetResourcesFolder(fSaved);
+        SetResourcesFolders(fSaved);
         fs::remove_all(fFolder);
     }
     void Member(const char* type, SInt16 id, const std::vector<UInt8>& bytes) {
@@ -54,7 +54,8 @@ protected:
         return bytes;
     }
 
-    fs::path fSaved, fFolder;
+    std::vector<fs::path> fSaved;
+    fs::path fFolder;
 };
 
 // Icon: the left half black; mask: everything but the first row.

@@ -1,6 +1,6 @@
 // Ovals (their shape, the frame inside them, the pen's modes and the clip), the boolean transfer modes of
 // CopyBits, StuffHex, the fixed-point arithmetic and the flush of a port.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/quickdraw/FixMath.h"
 #include "platform/quickdraw/QuickDraw.h"

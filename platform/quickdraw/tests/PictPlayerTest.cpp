@@ -2,7 +2,7 @@
 // round rectangles, arcs, polygons, regions, text) drawn as the same calls would draw them, scaled to the
 // destination, with the port's own state given back afterwards; and damaged, cut and hostile data that draws
 // nothing at all, reports paramErr and never reads past the data or runs away.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/carbon/Endian.h"
 #include "platform/carbon/MacMemory.h"

@@ -1,7 +1,7 @@
 // Text boxes and truncation, measured in a fixed-pitch font so that every line break and cut can be predicted
 // from the width of one character: where lines break, how they are justified, that the box is erased (or not,
 // for the framework's form), that nothing is drawn outside the box, and where the ellipsis goes.
-#include "platform/quickdraw/tests/QDTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/TextUtils.h"
