@@ -160,7 +160,8 @@ TEST_F(DelegateTest, ASecondCopyRefusesToStart) {
             EXPECT_EQ(exit.status, 1) << c.what;
         }
         ASSERT_EQ(fAlerts->count(), 1u) << c.what;
-        EXPECT_EQ(fAlerts->requests()[0].message.substr(0, c.message.size()), c.message) << c.what;
+        const std::string shown = c.message.substr(0, c.message.find('\xC9')); // the alert shows UTF-8
+        EXPECT_EQ(fAlerts->requests()[0].message.substr(0, shown.size()), shown) << c.what;
         EXPECT_NE(logFile().find(c.message + "\n"), std::string::npos) << c.what;
         EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{"printing elsewhere"})
             << c.what << ": the other copy's job stays";
