@@ -7,6 +7,9 @@
 #include "platform/appkit/NSThread.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/posix/FileLock.h"
+#include "platform/posix/XdgFolders.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -119,7 +122,39 @@ std::optional<NSKeyEvent> NSApplication::nextKeyDownEvent(double timeoutSeconds)
     return key;
 }
 
+std::filesystem::path NSApplication::SingleCopyLockPath() {
+    return UserDefaultsFolder() / (ApplicationDomain() + ".lock");
+}
+
+bool NSApplication::claimSingleCopy(std::string* error, bool* heldElsewhere) {
+    if (heldElsewhere)
+        *heldElsewhere = false;
+    if (fSingleCopyLock)
+        return true;
+    const std::filesystem::path file = SingleCopyLockPath();
+    if (!file.is_absolute()) {
+        if (error)
+            *error = "no settings folder to hold the lock file in";
+        return false;
+    }
+    posix::FileError failure;
+    if (!posix::MakePrivateFolders(file.parent_path(), &failure)) {
+        if (error)
+            *error = failure.message;
+        return false;
+    }
+    std::unique_ptr<posix::FileLock> lock = posix::FileLock::TryLock(file, &failure, heldElsewhere);
+    if (!lock) {
+        if (error)
+            *error = failure.message;
+        return false;
+    }
+    fSingleCopyLock = std::move(lock);
+    return true;
+}
+
 void NSApplication::reset() {
+    fSingleCopyLock.reset();
     fDelegate = nullptr;
     fRunning = false;
     fTerminated = false;

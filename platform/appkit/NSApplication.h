@@ -7,10 +7,16 @@
 #include "platform/carbon/MacTypes.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+
+namespace posix {
+class FileLock;
+}
 
 namespace cocoa {
 
@@ -59,6 +65,15 @@ public:
     // The handler runs in place of the process's exit; it must not return (throw instead). Empty: the real exit.
     void setExitHandler(ExitHandler handler) { fExitHandler = std::move(handler); }
 
+    // One copy a user: takes the lock of the program's lock file (SingleCopyLockPath) and holds it until the
+    // process ends, so that a second copy of the program finds it taken. True when this process holds it (asking
+    // again is harmless); false with the reason when another copy holds it (`heldElsewhere`) or it cannot be
+    // taken.
+    bool claimSingleCopy(std::string* error = nullptr, bool* heldElsewhere = nullptr);
+    // <the settings folder>/<the program's settings domain>.lock: the domain is the bundle identifier, so the
+    // program and another with its own identifier (a demonstration) do not exclude each other.
+    static std::filesystem::path SingleCopyLockPath();
+
     // The application icon: an image of the bundle's Resources; a name the bundle has no image of leaves the
     // icon as it is and answers false.
     bool setApplicationIconImage(const std::string& imageName);
@@ -67,7 +82,7 @@ public:
     // Keyboard: the next key-down event within the seconds (on the process clock), taken out of the event queue.
     std::optional<NSKeyEvent> nextKeyDownEvent(double timeoutSeconds);
 
-    // Back to the state before run() (tests).
+    // Back to the state before run(), the single-copy lock let go (tests).
     void reset();
 
 private:
@@ -79,6 +94,7 @@ private:
     ExitHandler fExitHandler;
     mutable std::mutex fIconLock;
     std::string fIconName;
+    std::shared_ptr<posix::FileLock> fSingleCopyLock;
 };
 
 } // namespace cocoa

@@ -62,8 +62,16 @@ void SimulatedPrinterDevice::setJournal(const std::filesystem::path& file) {
 
 bool SimulatedPrinterDevice::open() {
     std::lock_guard lock(fLock);
+    if (fFailOpens > 0) {
+        --fFailOpens;
+        return false;
+    }
     fOpen = true;
     return true;
+}
+
+void SimulatedPrinterDevice::failNextOpens(int count) {
+    setLocked(fFailOpens, count);
 }
 
 void SimulatedPrinterDevice::close() {

@@ -46,11 +46,14 @@ public:
     // The next `count` pages are taken but never finish: the unit answers no more about them, until the caller
     // gives up. Status queries are answered.
     void hangNextPages(int count);
+    // The next `count` opens fail (the transport cannot reach the unit).
+    void failNextOpens(int count);
     // Appends one line per printed page, "<unit>\t<label>\t<bytes>\t<checksum>\n", to the file, in one write so
     // that lines of several units and processes never mix.
     void setJournal(const std::filesystem::path& file);
 
     // The transport side
+    // False, the unit left closed, while failNextOpens has opens to fail.
     bool open();
     void close();
     bool isOpen() const;
@@ -85,6 +88,7 @@ private:
     std::string fName;
     mutable std::mutex fLock;
     bool fOpen = false;
+    int fFailOpens = 0;
     bool fReady = true;
     int fBusyQueries = 0;
     double fBusyAfterPrint = 0;

@@ -4,7 +4,12 @@
 // A job is never lost between folders: every step from the inbox to "Jobs In Spool" and on to its outcome folder is
 // one move (a rename, which a crash cannot leave half done), a move never replaces a file at its destination, and
 // where a name is taken already the job gets a free numbered name instead. Jobs left in "Jobs In Spool" by a crash
-// go back to the inbox at the next launch.
+// go back to the inbox at the next launch. That recovery is only sound while one copy of the program works on a
+// spool folder: the copy holds the lock of a file in the folder for its whole run, and a second copy on the same
+// folder (or a second copy of the program at all) refuses to start.
+//
+// Only regular files are jobs: anything else in the inbox (a folder, a link, a FIFO, a socket, a device) is left
+// alone with one log line; a FIFO or a device would otherwise block the main thread in its open for ever.
 #include "printcenter/app/MyApplicationDelegate.h"
 
 #include "platform/appkit/NSAlert.h"
@@ -13,10 +18,12 @@
 #include "platform/carbon/Events.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
+#include "platform/posix/FileLock.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/PrintJob.h"
 #include "printcenter/core/SpoolFolders.h"
+#include "printcenter/core/TLargeMemoryManager.h"
 #include "printcenter/drivers/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 #include "printcenter/drivers/Exception.h"
@@ -26,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -63,6 +71,15 @@ bool IsHidden(const std::string& relativePath) {
     }
 }
 
+// What a non-job entry is, for its log line.
+const char* KindOfEntry(const cocoa::NSFileAttributes& attributes) {
+    if (attributes.isDirectory)
+        return "a folder";
+    if (attributes.isSymbolicLink)
+        return "a symbolic link";
+    return "not a regular file";
+}
+
 std::string InfoText(const char* key) {
     const std::optional<std::string> value = cocoa::InfoString(key);
     return value ? UTF8ToMacRoman(*value) : std::string();
@@ -80,13 +97,7 @@ MyApplicationDelegate::~MyApplicationDelegate() {
     while (fThreadsRunning > 0 && TickCount() - start < UInt32((AbstractPrinter::DeviceTimeOut() + 10) * 60))
         cocoa::SleepForTimeInterval(0.05);
     // The printing threads send messages without owner here too: stop them and let them end first.
-    for (const auto& queue : printerQueueList)
-        queue->stopPrinterThread();
-    for (const auto& queue : printerQueueList) {
-        const UInt32 begin = TickCount();
-        while (queue->isThreadRunning() && TickCount() - begin < UInt32((AbstractPrinter::DeviceTimeOut() + 10) * 60))
-            cocoa::SleepForTimeInterval(0.05);
-    }
+    stopQueuesAndWait(AbstractPrinter::DeviceTimeOut() + 10.0);
     MessageOwner* self = this;
     gApplicationDelegate.compare_exchange_strong(self, nullptr);
 }
@@ -134,6 +145,16 @@ void MyApplicationDelegate::applicationDidFinishLaunching() {
                                "Please Update your system or try on another machine!");
         cocoa::NSApplication::sharedApplication().exitProcess(0);
     }
+    std::string reason;
+    bool heldElsewhere = false;
+    if (!cocoa::NSApplication::sharedApplication().claimSingleCopy(&reason, &heldElsewhere)) {
+        if (heldElsewhere)
+            refuseToStart("Another version of Nelv-PrintCenter is already running\xC9");
+        MessageLog::LogMessage("Could not check for another running copy (" + EscapedForLog(reason) + ")");
+    }
+    if (!lockSpoolFolder(Preferences::getSpoolFolder(), &heldElsewhere) && heldElsewhere)
+        refuseToStart("Another copy of Nelv-PrintCenter is using the spool folder \"" +
+                      EscapedForLog(Preferences::getSpoolFolder()) + "\"");
     MessageLog::LogMessage("initializing");
     printerQueueList.clear();
     if (fPrinterDiscovery)
@@ -151,6 +172,12 @@ void MyApplicationDelegate::applicationDidFinishLaunching() {
     SetErrorMessage(nullptr, printcenter::IsRunningOnIntel() ? "Running on INTEL..."
                                                              : "Running Under Rosetta or PPC Natively...");
     MessageLog::LogMessage("applicationDidFinishLaunching - Done\n");
+}
+
+void MyApplicationDelegate::refuseToStart(const std::string& text) {
+    MessageLog::LogMessage(text);
+    cocoa::NSRunAlertPanel(text, "This copy ends; the one already running goes on.");
+    cocoa::NSApplication::sharedApplication().exitProcess(1);
 }
 
 void MyApplicationDelegate::applicationWillBecomeActive() {
@@ -210,39 +237,28 @@ cocoa::NSApplicationTerminateReply MyApplicationDelegate::applicationShouldTermi
 void MyApplicationDelegate::applicationWillTerminate() {
     MessageLog::LogMessage("applicationWillTerminate\n");
     cocoa::NSApplication::sharedApplication().setApplicationIconImage("printer.icns");
-    for (const auto& queue : printerQueueList)
-        queue->stopPrinterThread();
     // Every driver wait ends on the stop request or its time-out, so a printing thread ends within the device
     // time-out; one that still runs after that (a driver that never looks at the request) is left to the end of
-    // the process, with its device open, rather than keeping the shutdown waiting for ever.
-    const double limitSeconds = AbstractPrinter::DeviceTimeOut() + 10.0;
-    while (!printerQueueList.empty()) {
-        std::shared_ptr<PrinterQueue> queue = printerQueueList.front();
-        const UInt32 start = TickCount();
-        bool stopped = true;
-        while (queue->isThreadRunning()) {
-            if (double(UInt32(TickCount() - start)) / 60.0 > limitSeconds) {
-                stopped = false;
-                break;
-            }
-            cocoa::SleepForTimeInterval(0.1);
-        }
-        if (stopped) {
-            try {
-                AbstractPrinter* printer = queue->getMyPrinter();
-                if (printer != nullptr && printer->fDevice != nullptr && printer->fDevice->IsOpen()) {
-                    std::lock_guard driver(printer->GetOperationLock());
-                    printer->fDevice->Close();
-                }
-            } catch (...) {
-                // The queue is removed all the same.
-            }
-        } else {
+    // the process, with its device open, rather than keeping the shutdown waiting for ever. The queues stop
+    // together, so the wait is one time-out however many printers there are.
+    stopQueuesAndWait(AbstractPrinter::DeviceTimeOut() + 10.0);
+    for (const std::shared_ptr<PrinterQueue>& queue : printerQueueList) {
+        if (queue->isThreadRunning()) {
             MessageLog::LogMessage("applicationWillTerminate => The printing thread of " + queue->getPrinterName() +
                                    " did not stop; it is left to end with the program");
+            continue;
         }
-        printerQueueList.erase(printerQueueList.begin());
+        try {
+            AbstractPrinter* printer = queue->getMyPrinter();
+            if (printer != nullptr && printer->fDevice != nullptr && printer->fDevice->IsOpen()) {
+                std::lock_guard driver(printer->GetOperationLock());
+                printer->fDevice->Close();
+            }
+        } catch (...) {
+            // The queue is removed all the same.
+        }
     }
+    printerQueueList.clear();
     deleteItemsInJobsPrintedFolder(Preferences::getDeleteJobMode());
     while (fRunningWaitThread) {
         SetErrorMessage(this, "Waiting for Idle Loop Timer to Finish...");
@@ -253,7 +269,60 @@ void MyApplicationDelegate::applicationWillTerminate() {
     MessageLog::CloseLog();
 }
 
+void MyApplicationDelegate::stopQueuesAndWait(double limitSeconds) {
+    for (const auto& queue : printerQueueList)
+        queue->stopPrinterThread();
+    const UInt32 start = TickCount();
+    const auto anyRunning = [this] {
+        return std::any_of(printerQueueList.begin(), printerQueueList.end(),
+                           [](const std::shared_ptr<PrinterQueue>& queue) { return queue->isThreadRunning(); });
+    };
+    while (anyRunning() && double(UInt32(TickCount() - start)) / 60.0 <= limitSeconds)
+        cocoa::SleepForTimeInterval(0.05);
+}
+
 // Folders
+
+bool MyApplicationDelegate::lockSpoolFolder(const std::string& spool, bool* heldElsewhere) {
+    *heldElsewhere = false;
+    if (fSpoolLock && fSpoolLockFolder == spool)
+        return true;
+    if (!IsFolder(spool))
+        Files().createDirectoryAtPath(spool, true);
+    posix::FileError error;
+    std::shared_ptr<posix::FileLock> lock =
+        posix::FileLock::TryLock(spool + "/" + sSpoolFolderLockFile, &error, heldElsewhere);
+    if (!lock) {
+        if (*heldElsewhere) {
+            if (fSpoolHeldElsewhere != spool)
+                MessageLog::LogMessage("The spool folder \"" + EscapedForLog(spool) +
+                                       "\" is in use by another copy of the program: its jobs are left alone");
+            fSpoolHeldElsewhere = spool;
+        } else {
+            // A folder whose file system cannot lock: worked on as before, without the guard.
+            MessageLog::LogMessage("Could not lock the spool folder (" + EscapedForLog(error.message) + ")");
+        }
+        return false;
+    }
+    fSpoolLock = std::move(lock); // the lock of the folder used before goes now
+    fSpoolLockFolder = spool;
+    fSpoolHeldElsewhere.clear();
+    return true;
+}
+
+bool MyApplicationDelegate::holdsSpoolFolderLock() const {
+    return fSpoolLock != nullptr && fSpoolLockFolder == Preferences::getSpoolFolder();
+}
+
+void MyApplicationDelegate::reportOnce(const std::string& path, const cocoa::NSFileAttributes& attributes,
+                                       const std::string& text) {
+    auto it = fReported.find(path);
+    if (it != fReported.end() && it->second == attributes)
+        return;
+    fReported[path] = attributes;
+    MessageLog::LogMessage(text);
+    SetErrorMessage(this, text);
+}
 
 void MyApplicationDelegate::spoolFolderChanged() {
     const std::string spool = Preferences::getSpoolFolder();
@@ -262,38 +331,40 @@ void MyApplicationDelegate::spoolFolderChanged() {
     for (const char* folder : {sSpoolerJobsToBePrintedFolder, sSpoolerJobsPrintedFolder, sSpoolerJobsNotPrintedFolder,
                                sSpoolerJobsInSpoolFolder, sSpoolerJobsNotValidFolder, sSpoolerJobsCanceledFolder})
         Files().createDirectoryAtPath(spool + "/" + folder, false); // one that exists fails harmlessly
+    bool heldElsewhere = false;
+    if (!lockSpoolFolder(spool, &heldElsewhere) && heldElsewhere)
+        return; // its "Jobs In Spool" holds the other copy's jobs, which must stay where they are
     queueWaitingFiles();
 }
 
-std::string MyApplicationDelegate::freeNameIn(const std::string& folder, const std::string& relativePath) {
-    if (!Files().attributesOfItemAtPath(folder + "/" + relativePath, false))
-        return relativePath;
-    for (int n = 1; n <= 9999; ++n) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "_%04d", n);
-        const std::string candidate = relativePath + suffix;
-        if (!Files().attributesOfItemAtPath(folder + "/" + candidate, false))
-            return candidate;
-    }
-    return {};
-}
-
-// A job whose name is taken in the inbox already goes back under a free numbered name, rather than staying
-// behind where nothing would take it in again before the next launch.
+// The jobs of the folder (its regular files) go back to the inbox, each under a free name when its own is taken,
+// so that intake sees every one of them. Anything else stays where it is, with one log line.
 void MyApplicationDelegate::moveEntriesBackToInbox(const std::string& folder) {
     const std::string inbox = SpoolSubfolder(sSpoolerJobsToBePrintedFolder);
     for (const std::string& entry : Files().subpathsAtPath(folder)) {
-        if (StartsWith(LastComponent(entry), "."))
+        if (entry.find('/') != std::string::npos || StartsWith(entry, "."))
             continue;
-        const std::string target = freeNameIn(inbox, entry);
-        if (!target.empty())
-            Files().moveItemAtPath(folder + "/" + entry, inbox + "/" + target); // a failed move is ignored
+        const std::string path = folder + "/" + entry;
+        const std::optional<cocoa::NSFileAttributes> attributes = Files().attributesOfItemAtPath(path, false);
+        if (!attributes)
+            continue;
+        if (!attributes->isRegularFile) {
+            reportOnce(path, *attributes,
+                       "Left alone in \"" + LastComponent(folder) + "\": \"" + EscapedForLog(entry) + "\" is " +
+                           KindOfEntry(*attributes) + ", not a job");
+            continue;
+        }
+        std::string reason;
+        if (!MoveToFreeName(path, inbox, entry, nullptr, &reason))
+            reportOnce(path, *attributes,
+                       "Could not move job \"" + EscapedForLog(entry) + "\" back to \"" +
+                           sSpoolerJobsToBePrintedFolder + "\": " + EscapedForLog(reason));
     }
 }
 
 void MyApplicationDelegate::queueWaitingFiles() {
     cocoa::NSLog("queueWaitingFiles...");
-    if (!IsFolder(Preferences::getSpoolFolder()))
+    if (!IsFolder(Preferences::getSpoolFolder()) || Preferences::getSpoolFolder() == fSpoolHeldElsewhere)
         return;
     moveEntriesBackToInbox(SpoolSubfolder(sSpoolerJobsInSpoolFolder));
     if (Preferences::boolForKey("ignoreFailedJobsAtStartup"))
@@ -317,14 +388,26 @@ void MyApplicationDelegate::queueWaitingJobs() {
         fDoLogMessage1 = false;
     }
     const std::string spool = Preferences::getSpoolFolder();
-    if (!IsFolder(spool))
+    if (!IsFolder(spool) || spool == fSpoolHeldElsewhere)
         return;
     const std::string inbox = spool + "/" + sSpoolerJobsToBePrintedFolder;
     const std::string inSpool = spool + "/" + sSpoolerJobsInSpoolFolder;
+    std::set<std::string> seen;
     for (const std::string& name : Files().subpathsAtPath(inbox)) {
-        if (StartsWith(LastComponent(name), "Tempfile") || IsHidden(name))
+        // What lies inside a sub-folder is left alone with the folder.
+        if (name.find('/') != std::string::npos || StartsWith(name, "Tempfile") || IsHidden(name))
             continue;
         const std::string path = inbox + "/" + name;
+        seen.insert(path);
+        const std::optional<cocoa::NSFileAttributes> attributes = Files().attributesOfItemAtPath(path, false);
+        if (!attributes)
+            continue; // gone since the listing
+        if (!attributes->isRegularFile) {
+            reportOnce(path, *attributes,
+                       "Skipped in the inbox: \"" + EscapedForLog(name) + "\" is " + KindOfEntry(*attributes) +
+                           ", not a job");
+            continue;
+        }
         if (PrintJob::IsKnownUnopenable(path))
             continue;
         bool complete = false;
@@ -336,15 +419,20 @@ void MyApplicationDelegate::queueWaitingJobs() {
             if (!IsFolder(spool)) {
                 SysBeep(1);
                 SysBeep(1);
-                const std::string text = "Job Incompatible or Incomplete:  \"" + name;
+                const std::string text = "Job Incompatible or Incomplete:  \"" + EscapedForLog(name);
                 MessageLog::LogMessage(text);
                 SetErrorMessage(nullptr, text);
             }
             continue;
         }
-        const std::string target = freeNameIn(inSpool, name);
-        if (target.empty() || !Files().moveItemAtPath(path, inSpool + "/" + target))
+        std::string target;
+        std::string reason;
+        if (!MoveToFreeName(path, inSpool, name, &target, &reason)) {
+            reportOnce(path, *attributes,
+                       "Could not move job \"" + EscapedForLog(name) + "\" to \"" + sSpoolerJobsInSpoolFolder +
+                           "\": " + EscapedForLog(reason));
             continue;
+        }
         auto job = std::make_unique<PrintJob>(inSpool + "/" + target, this);
         if (!job->IsValidJob()) {
             cocoa::NSLog("queueWaitingJobs=> Found an INVALID JOB...");
@@ -358,11 +446,15 @@ void MyApplicationDelegate::queueWaitingJobs() {
                          [&](const std::unique_ptr<PrintJob>& waiting) { return waiting->Compare(job.get()) > 0; });
         const bool appended = place == waitingJobQueue.end();
         waitingJobQueue.insert(place, std::move(job));
-        MessageLog::LogMessage("Queuing new file \"" + name + "\" - " +
+        MessageLog::LogMessage("Queuing new file \"" + EscapedForLog(name) + "\" - " +
                                (appended ? "file appended to list" : "file inserted in list"));
         if (myWindow)
             myWindow->reloadWaitingJobList();
     }
+    // Items gone from the inbox are forgotten, so the list stays as small as the inbox.
+    for (auto it = fReported.begin(); it != fReported.end();)
+        it = StartsWith(it->first, (inbox + "/").c_str()) && seen.count(it->first) == 0 ? fReported.erase(it)
+                                                                                        : std::next(it);
 }
 
 // Dispatch
@@ -380,7 +472,7 @@ void MyApplicationDelegate::dispatch() {
         const short type = GetPrinterTypeFromPrinterIndex(job.fHeader.printerIndex);
         MessageLog::LogMessage(kBullets + FormatMessage("doIdle - Going to Loop Thru %i Printers", n));
         MessageLog::LogMessage(kBullets + std::string("doIdle - Trying to Find Printer for JOB: \"") +
-                               job.GetJobPath());
+                               EscapedForLog(job.GetJobPath()));
         for (int i = 0; i < n && !dispatched; ++i) {
             MessageLog::LogMessage(kBullets + FormatMessage("doIdle - Checking Printer [%i] out of [%i]", i, n));
             const int k = (startOffset + i) % n;
@@ -406,7 +498,7 @@ void MyApplicationDelegate::dispatch() {
                 }
                 MessageLog::LogMessage(kBullets +
                                        std::string("doIdle - Earlier Job Does NOT Match Current Printer: \"") +
-                                       earlier.GetJobPath());
+                                       EscapedForLog(earlier.GetJobPath()));
             }
             const bool oneAtATime = Preferences::getSpoolJobMode() == kOneAtATime;
             if (chosen == 0)
@@ -474,6 +566,7 @@ void MyApplicationDelegate::doIdle() {
         }
         if (gateOpen && !fRunningWaitThread)
             dispatch();
+        TLargeMemoryManager::ReleaseIdleBlocks(TLargeMemoryManager::kIdleTicks);
         refreshWindow();
     } catch (...) {
         MessageLog::LogMessage("doIdle - Inside Catch");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
 #include "printcenter/app/PrinterQueue.h"
@@ -11,9 +12,14 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace posix {
+class FileLock;
+}
 
 class AbstractPrinter;
 class PrintCenterWindow;
@@ -46,6 +52,9 @@ public:
     void spoolFolderChanged() override;
     void queueWaitingFiles();
     void deleteItemsInJobsPrintedFolder(int mode) override;
+    // Whether this copy holds the lock of the spool folder it works on; another copy that holds it keeps this
+    // one away from the folder's jobs.
+    bool holdsSpoolFolderLock() const;
 
     // The pass of every half second: intake, dispatch, window refresh
     void doIdle();
@@ -90,8 +99,16 @@ private:
     void dispatch();
     void refreshWindow();
     void startPause();
-    std::string freeNameIn(const std::string& folder, const std::string& relativePath);
     void moveEntriesBackToInbox(const std::string& folder);
+    // Takes the lock of the spool folder (kept while it is the one in use); false when it cannot, with
+    // `heldElsewhere` set when another copy holds it.
+    bool lockSpoolFolder(const std::string& spool, bool* heldElsewhere);
+    [[noreturn]] void refuseToStart(const std::string& text);
+    // Logs the text unless it was logged for this item, as it is now, already: an odd entry or a failed move is
+    // told once, not at every pass.
+    void reportOnce(const std::string& path, const cocoa::NSFileAttributes& attributes, const std::string& text);
+    // Asks every printing thread to stop and waits for them together, at most `limitSeconds` in all.
+    void stopQueuesAndWait(double limitSeconds);
     void startThread(std::function<void()> body);
 
     std::shared_ptr<PrintCenterWindow> myWindow;
@@ -116,4 +133,9 @@ private:
     std::function<void()> fPrinterDiscovery;
     std::function<void()> fNetworkPrinterScan;
     std::atomic<int> fThreadsRunning{0};
+
+    std::shared_ptr<posix::FileLock> fSpoolLock;
+    std::string fSpoolLockFolder;                             // the folder fSpoolLock is for
+    std::string fSpoolHeldElsewhere;                          // a folder another copy holds: its jobs are left alone
+    std::map<std::string, cocoa::NSFileAttributes> fReported; // items told about, as they were then
 };

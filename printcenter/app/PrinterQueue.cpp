@@ -251,7 +251,8 @@ void PrinterQueue::printingThread() {
     redrawSuperView();
     while (!threadHalting) {
         if (PrintJob* job = getNextJob(); job != nullptr && myPrinter) {
-            MessageLog::LogMessage("PrinterQueue::printingThread => Working on job: " + job->GetJobPath());
+            MessageLog::LogMessage("PrinterQueue::printingThread => Working on job: " +
+                                   EscapedForLog(job->GetJobPath()));
             MessageLog::LogMessage("Current Printer is: " + getPrinterName());
             SetStatusMessage(this, kCheckingReady);
             bool ready = false;
@@ -294,7 +295,8 @@ void PrinterQueue::printJob(PrintJob* job) {
                     result = -1;
                 } else {
                     SetStatusMessage(this, kSending);
-                    MessageLog::LogMessage("PrinterQueue::printingThread => Sending job: " + job->GetJobPath());
+                    MessageLog::LogMessage("PrinterQueue::printingThread => Sending job: " +
+                                           EscapedForLog(job->GetJobPath()));
                     result = myPrinter->SendJobToPrinter(buffer, &job->fHeader);
                 }
             }

@@ -133,3 +133,34 @@ std::string FormatMessage(const char* format, ...) {
     va_end(args);
     return text;
 }
+
+std::string EscapedForLog(const std::string& name) {
+    std::string text;
+    text.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        case '\\':
+            text += "\\\\";
+            break;
+        default:
+            if (byte < 32 || byte == 127) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02x", unsigned(byte));
+                text += escape;
+            } else {
+                text += c;
+            }
+        }
+    }
+    return text;
+}

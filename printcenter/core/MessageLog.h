@@ -44,5 +44,9 @@ long SetErrorMessage(MessageOwner* owner, const std::string& text);
 void SetDebugErrorMessage(MessageOwner* owner, const std::string& text, bool show);
 void SetStatusMessage(MessageOwner* owner, const std::string& text);
 
+// A file name as a log line shows it: control bytes and the backslash written as escapes (\n, \r, \t, \\, \x1b),
+// so that a name holding a line break cannot split its line or make one that looks like another.
+std::string EscapedForLog(const std::string& name);
+
 // Messages with a printf format, as the drivers write most of theirs.
 std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));

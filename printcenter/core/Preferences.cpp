@@ -102,6 +102,11 @@ double Preferences::getDeviceTimeOut() {
     return double(seconds);
 }
 
+UInt64 Preferences::getMaxCompressedImageSize() {
+    const long bytes = integerForKey("maxCompressedImageSize");
+    return bytes > 0 ? UInt64(bytes) : kDefaultMaxCompressedImageSize;
+}
+
 Preferences::Preferences(PreferencesApplication* application) : fApplication(application) {}
 
 void Preferences::openPreferences() {

@@ -4,6 +4,8 @@
 // controls to them and calls the actions.
 #pragma once
 
+#include "platform/carbon/MacTypes.h"
+
 #include <optional>
 #include <string>
 
@@ -33,6 +35,12 @@ public:
     // How long a driver waits for a device at most, in seconds ("deviceTimeOut", 120 by default; at least 1):
     // a transfer or a wait for the printer that takes longer ends the job as not printed.
     static double getDeviceTimeOut();
+    // The largest compressed (JPEG) page a job may state, in bytes ("maxCompressedImageSize"; when unset or not
+    // positive, kDefaultMaxCompressedImageSize). A larger job is not valid: its buffer would be held for nothing.
+    static UInt64 getMaxCompressedImageSize();
+    // The raw page of the largest print of the largest printer (12 x 18 inches at 300 dpi, 58 MB) with room to
+    // spare: no JPEG of a page that prints is larger.
+    static constexpr UInt64 kDefaultMaxCompressedImageSize = 64ull * 1048576;
     // Keys read by their own readers, through the same store.
     static bool boolForKey(const std::string& key);
     static long integerForKey(const std::string& key);

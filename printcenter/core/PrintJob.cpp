@@ -74,7 +74,7 @@ bool PrintJob::IsKnownUnopenable(const std::string& path) {
     auto it = gUnopenable.find(path);
     if (it == gUnopenable.end())
         return false;
-    const std::optional<cocoa::NSFileAttributes> now = Files().attributesOfItemAtPath(path, true);
+    const std::optional<cocoa::NSFileAttributes> now = Files().attributesOfItemAtPath(path, false);
     if (now && *now == it->second)
         return true;
     gUnopenable.erase(it);
@@ -82,12 +82,14 @@ bool PrintJob::IsKnownUnopenable(const std::string& path) {
 }
 
 PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJobPath(path), fOwner(owner) {
-    const std::optional<cocoa::NSFileAttributes> attributes = Files().attributesOfItemAtPath(path, true);
+    // The item itself, not what a link points to: a link is not a job (it would print any file it names).
+    const std::optional<cocoa::NSFileAttributes> attributes = Files().attributesOfItemAtPath(path, false);
     fModDate = attributes ? attributes->modificationDate : 0;
     const std::string name = JobFileNameForMessages(path);
 
+    // Only a regular file is opened: opening a FIFO or a device would wait for a writer for ever.
     std::unique_ptr<cocoa::NSFileHandle> file =
-        attributes && !attributes->isDirectory ? cocoa::NSFileHandle::fileHandleForReadingAtPath(path) : nullptr;
+        attributes && attributes->isRegularFile ? cocoa::NSFileHandle::fileHandleForReadingAtPath(path) : nullptr;
     if (!file) {
         fValidJob = 0;
         // A folder, or a file that went away since the folder was listed, is nothing to report.
@@ -151,14 +153,25 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
         SysBeep(1);
     }
     if (fValidJob == 1) {
+        // A raw page is exactly its width x height x 3 bytes; a compressed one at least a byte and at most the
+        // setting's cap. A larger stated size would only make the reader hold memory no printer uses.
         const UInt64 needed = RequiredImageBytes(fHeader);
-        if (needed == 0 || UInt64(fHeader.dataSize) < needed) {
+        const bool compressed = fHeader.dataType == kDataTypeJPEG;
+        const UInt64 stated = fHeader.dataSize;
+        if (needed == 0 || stated < needed || (!compressed && stated > needed)) {
             fValidJob = 0;
             SetErrorMessage(nullptr,
                             FormatMessage("Job [%s] Has a BAD DATA SIZE: [%" PRIu32 "] bytes for a %i x %i page of "
                                           "data type %" PRIu32 ", which needs [%" PRIu64 "]!!!",
                                           name.c_str(), fHeader.dataSize, int(fHeader.width), int(fHeader.height),
                                           fHeader.dataType, needed));
+            SysBeep(1);
+        } else if (compressed && stated > Preferences::getMaxCompressedImageSize()) {
+            fValidJob = 0;
+            SetErrorMessage(nullptr,
+                            FormatMessage("Job [%s] Has a TOO LARGE DATA SIZE: [%" PRIu32
+                                          "] bytes of compressed page, more than the [%" PRIu64 "] allowed!!!",
+                                          name.c_str(), fHeader.dataSize, Preferences::getMaxCompressedImageSize()));
             SysBeep(1);
         }
     }
@@ -216,20 +229,39 @@ int PrintJob::Compare(const PrintJob* other) const {
     return CompareWithoutCase(fJobPath, other->fJobPath);
 }
 
-// An older file of the same name in the outcome folder is replaced; a failed move leaves the file where it is.
-void PrintJob::moveToOutcomeFolder(const char* folderName) {
-    const std::string target = SpoolSubfolder(folderName) + "/" + LastComponent(fJobPath);
-    if (Files().fileExistsAtPath(target))
-        Files().removeItemAtPath(target);
-    Files().moveItemAtPath(fJobPath, target);
+// A file of the same name in the outcome folder is another job (one that failed may never have been printed), so
+// the job takes a free numbered name beside it. A failed move leaves the file where it is and is logged once, with
+// the reason; nothing claims it was moved.
+bool PrintJob::moveToOutcomeFolder(const char* folderName) {
+    const std::string folder = SpoolSubfolder(folderName);
+    std::string movedName;
+    std::string reason;
+    if (MoveToFreeName(fJobPath, folder, LastComponent(fJobPath), &movedName, &reason)) {
+        MessageLog::LogMessage("Moved job \"" + EscapedForLog(LastComponent(fJobPath)) + "\" to \"" + folderName +
+                               "\" as \"" + EscapedForLog(movedName) + "\"");
+        fJobPath = folder + "/" + movedName;
+        return true;
+    }
+    const std::string text = "Could not move job \"" + EscapedForLog(LastComponent(fJobPath)) + "\" to \"" +
+                             folderName + "\": " + EscapedForLog(reason);
+    MessageLog::LogMessage(text);
+    SetErrorMessage(fOwner, text);
+    return false;
 }
 
 void PrintJob::PrintingSucceeded() {
     releaseImage();
-    if (Preferences::getDeleteJobMode() == kDeleteOnPrint)
-        Files().removeItemAtPath(fJobPath);
-    else
+    if (Preferences::getDeleteJobMode() != kDeleteOnPrint) {
         moveToOutcomeFolder(sSpoolerJobsPrintedFolder);
+        return;
+    }
+    std::string reason;
+    if (!Files().removeItemAtPath(fJobPath, &reason)) {
+        const std::string text =
+            "Could not delete printed job \"" + EscapedForLog(LastComponent(fJobPath)) + "\": " + EscapedForLog(reason);
+        MessageLog::LogMessage(text);
+        SetErrorMessage(fOwner, text);
+    }
 }
 
 void PrintJob::PrintingFailed() {

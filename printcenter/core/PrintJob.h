@@ -30,7 +30,9 @@ public:
     // -1, 0 or 1: older modification date first, equal dates by the paths without regard to case.
     int Compare(const PrintJob* other) const;
 
-    // Outcomes: each gives the image back and moves (or deletes) the file; the holder then deletes the object.
+    // Outcomes: each gives the image back and moves (or deletes) the file, under a free name in the outcome folder
+    // (never replacing another job); a move or deletion that fails is logged with the reason and leaves the file
+    // where it was. The holder then deletes the object.
     void PrintingSucceeded();
     void PrintingFailed();
     void BadJobFile();
@@ -44,7 +46,7 @@ public:
 
 private:
     void releaseImage();
-    void moveToOutcomeFolder(const char* folderName);
+    bool moveToOutcomeFolder(const char* folderName);
 
     std::string fJobPath;
     unsigned char* imageBuffer = nullptr;

@@ -1,14 +1,18 @@
 // The pools of large blocks. A pool knows only its free blocks; blocks out with a caller are not tracked.
 #include "printcenter/core/TLargeMemoryManager.h"
 
+#include "platform/carbon/DateTime.h"
+
+#include <algorithm>
 #include <new>
 
 std::mutex TLargeMemoryManager::fgLock;
+bool TLargeMemoryManager::fgFailAllocations = false;
 std::list<std::unique_ptr<TLargeMemoryManager::TFreeBlocks>> TLargeMemoryManager::fgFreeBlocksList;
 
 TLargeMemoryManager::TFreeBlocks::~TFreeBlocks() {
-    for (void* block : fFreeBlocks)
-        ::operator delete(block);
+    for (const FreeBlock& free : fFreeBlocks)
+        ::operator delete(free.block);
 }
 
 unsigned long TLargeMemoryManager::AdaptSize(unsigned long request) {
@@ -48,11 +52,13 @@ unsigned long TLargeMemoryManager::AdaptSize(unsigned long request) {
 void* TLargeMemoryManager::Allocate(unsigned long size) {
     {
         std::lock_guard lock(fgLock);
+        if (fgFailAllocations)
+            throw std::bad_alloc();
         for (const auto& pool : fgFreeBlocksList) {
             if (pool->fBlockSize != size)
                 continue;
             if (!pool->fFreeBlocks.empty()) {
-                void* block = pool->fFreeBlocks.back();
+                void* block = pool->fFreeBlocks.back().block;
                 pool->fFreeBlocks.pop_back();
                 return block;
             }
@@ -69,7 +75,7 @@ void TLargeMemoryManager::Release(void* block, unsigned long size) {
         std::lock_guard lock(fgLock);
         for (const auto& pool : fgFreeBlocksList) {
             if (pool->fBlockSize == size) {
-                pool->fFreeBlocks.push_back(block);
+                pool->fFreeBlocks.push_back(TFreeBlocks::FreeBlock{block, TickCount()});
                 return;
             }
         }
@@ -88,4 +94,30 @@ std::vector<TLargeMemoryManager::PoolInfo> TLargeMemoryManager::Pools() {
 void TLargeMemoryManager::Reset() {
     std::lock_guard lock(fgLock);
     fgFreeBlocksList.clear();
+}
+
+void TLargeMemoryManager::ReleaseIdleBlocks(unsigned long idleTicks) {
+    std::vector<void*> idle;
+    {
+        std::lock_guard lock(fgLock);
+        const unsigned long now = TickCount();
+        for (const auto& pool : fgFreeBlocksList) {
+            auto& blocks = pool->fFreeBlocks;
+            const auto stale = [&](const TFreeBlocks::FreeBlock& free) {
+                return UInt32(now - free.releasedAt) > idleTicks;
+            };
+            for (const TFreeBlocks::FreeBlock& free : blocks)
+                if (stale(free))
+                    idle.push_back(free.block);
+            blocks.erase(std::remove_if(blocks.begin(), blocks.end(), stale), blocks.end());
+        }
+    }
+    // Freed outside the lock: giving back a large block can take a while.
+    for (void* block : idle)
+        ::operator delete(block);
+}
+
+void TLargeMemoryManager::SetFailAllocationsForTesting(bool fail) {
+    std::lock_guard lock(fgLock);
+    fgFailAllocations = fail;
 }

@@ -31,6 +31,16 @@ public:
     // Frees every pool and its free blocks (tests, and the end of the program).
     static void Reset();
 
+    // Gives back to the system the free blocks that no one has taken for more than `idleTicks` (sixtieths of a
+    // second on the process clock): the pools keep blocks for the next jobs of similar size, not for ever after a
+    // run of large pages. The pools themselves (their sizes) stay.
+    static void ReleaseIdleBlocks(unsigned long idleTicks);
+    // How long a free block waits for the next job before the idle pass gives it back.
+    static constexpr unsigned long kIdleTicks = 30 * 60;
+
+    // While set, every Allocate fails as the system's out-of-memory failure does (tests of what a job does then).
+    static void SetFailAllocationsForTesting(bool fail);
+
     static constexpr unsigned long kBlockUnit = 1048576;
     static constexpr std::size_t kMaxPools = 4;
 
@@ -41,11 +51,16 @@ private:
         TFreeBlocks(const TFreeBlocks&) = delete;
         TFreeBlocks& operator=(const TFreeBlocks&) = delete;
 
+        struct FreeBlock {
+            void* block;
+            unsigned long releasedAt; // TickCount when given back
+        };
         unsigned long fBlockSize;
-        std::vector<void*> fFreeBlocks; // last in, first out
+        std::vector<FreeBlock> fFreeBlocks; // last in, first out
     };
 
     static std::mutex fgLock;
+    static bool fgFailAllocations;
     // Destroyed, with every free block, at the end of the program.
     static std::list<std::unique_ptr<TFreeBlocks>> fgFreeBlocksList;
 };

@@ -2,13 +2,16 @@
 #include "printcenter/simulated/SimulatedPrinter.h"
 
 #include "printcenter/core/MessageLog.h"
+#include "printcenter/drivers/Exception.h"
 
 #include <algorithm>
 #include <cstring>
 
+// A unit that cannot be reached throws, as a real transport's open does.
 void SimulatedDevice::Open() {
+    if (!fUnit->open())
+        throw Exception(-1, "SimulatedDevice::Open => " + fUnit->name() + " cannot be reached");
     AbstractDevice::Open();
-    fUnit->open();
 }
 
 void SimulatedDevice::Close() {

@@ -1,12 +1,17 @@
 // The application delegate: launch, folders and the jobs left from the last run, activation, and shutdown.
 #include "printcenter/app/MyApplicationDelegate.h"
 
+#include "platform/carbon/DateTime.h"
 #include "platform/cocoa/SystemInfo.h"
+#include "platform/posix/FileLock.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/core/PrintJob.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -122,6 +127,78 @@ TEST_F(DelegateTest, AnOldSystemIsRefused) {
     EXPECT_EQ(cocoa::NSRunLoop::mainRunLoop().timerCount(), 0u) << "nothing else is started";
 }
 
+// A second copy, of the program or of anything holding the spool folder, must not take the first one's jobs in
+// "Jobs In Spool" back to the inbox: it refuses to start, with a message and a log line. The other holder is
+// played here by a lock the test takes, as another process would.
+TEST_F(DelegateTest, ASecondCopyRefusesToStart) {
+    struct Case {
+        const char* what;
+        std::function<fs::path()> lockFile;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"the program runs already", [] { return cocoa::NSApplication::SingleCopyLockPath(); },
+         "Another version of Nelv-PrintCenter is already running\xC9"},
+        {"the spool folder is in use", [&] { return spoolFolder() / ".Nelv-PrintCenter.lock"; },
+         "Another copy of Nelv-PrintCenter is using the spool folder \"" + spoolFolder().string() + "\""},
+    };
+    for (const Case& c : cases) {
+        fDelegate.reset();
+        cocoa::NSRunLoop::mainRunLoop().reset();
+        cocoa::NSApplication::sharedApplication().reset();
+        fAlerts->clear();
+        cocoa::NSApplication::sharedApplication().setExitHandler([](int status) { throw ExitCalled{status}; });
+        pctest::WriteFile(jobFolder("Jobs In Spool") / "printing elsewhere", "a");
+        fs::create_directories(c.lockFile().parent_path());
+        std::unique_ptr<posix::FileLock> other = posix::FileLock::TryLock(c.lockFile());
+        ASSERT_NE(other, nullptr) << c.what;
+        delegate().applicationWillFinishLaunching();
+        try {
+            delegate().applicationDidFinishLaunching();
+            ADD_FAILURE() << c.what << ": the second copy went on";
+        } catch (const ExitCalled& exit) {
+            EXPECT_EQ(exit.status, 1) << c.what;
+        }
+        ASSERT_EQ(fAlerts->count(), 1u) << c.what;
+        const std::string shown = c.message.substr(0, c.message.find('\xC9')); // the alert shows UTF-8
+        EXPECT_EQ(fAlerts->requests()[0].message.substr(0, shown.size()), shown) << c.what;
+        EXPECT_NE(logFile().find(c.message + "\n"), std::string::npos) << c.what;
+        EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{"printing elsewhere"})
+            << c.what << ": the other copy's job stays";
+        EXPECT_EQ(cocoa::NSRunLoop::mainRunLoop().timerCount(), 0u) << c.what << ": nothing else is started";
+        MessageLog::CloseLog();
+    }
+}
+
+// The running copy holds both locks for its whole run; a change of spool folder moves the folder's lock along,
+// and a folder another copy holds is left alone.
+TEST_F(DelegateTest, TheRunningCopyHoldsItsLocks) {
+    launch();
+    EXPECT_TRUE(delegate().holdsSpoolFolderLock());
+    EXPECT_EQ(posix::FileLock::TryLock(cocoa::NSApplication::SingleCopyLockPath()), nullptr);
+    EXPECT_EQ(posix::FileLock::TryLock(spoolFolder() / ".Nelv-PrintCenter.lock"), nullptr);
+
+    const fs::path other = fRoot / "other spool";
+    fs::create_directories(other / "Jobs In Spool");
+    pctest::WriteFile(other / "Jobs In Spool" / "theirs", "a");
+    std::unique_ptr<posix::FileLock> theirs = posix::FileLock::TryLock(other / ".Nelv-PrintCenter.lock");
+    ASSERT_NE(theirs, nullptr);
+    setDefault("spool folder", other.string());
+    delegate().spoolFolderChanged();
+    EXPECT_FALSE(delegate().holdsSpoolFolderLock());
+    EXPECT_EQ(Names(other / "Jobs In Spool"), std::vector<std::string>{"theirs"}) << "not taken back to the inbox";
+    pctest::WriteJob(other / "Jobs To Be Printed" / "new", pctest::JobSpec{});
+    delegate().queueWaitingJobs();
+    EXPECT_TRUE(delegate().getWaitingJobQueue().empty()) << "no intake from a folder another copy holds";
+
+    theirs.reset();
+    delegate().spoolFolderChanged();
+    EXPECT_TRUE(delegate().holdsSpoolFolderLock());
+    EXPECT_NE(posix::FileLock::TryLock(spoolFolder() / ".Nelv-PrintCenter.lock"), nullptr)
+        << "the folder left behind is free";
+    quit();
+}
+
 TEST_F(DelegateTest, JobsLeftFromTheLastRunGoBackToTheInbox) {
     pctest::WriteFile(jobFolder("Jobs In Spool") / "crashed", "a");
     pctest::WriteFile(jobFolder("Jobs In Spool") / ".hidden", "b");
@@ -130,14 +207,20 @@ TEST_F(DelegateTest, JobsLeftFromTheLastRunGoBackToTheInbox) {
     pctest::WriteFile(jobFolder("Jobs Not Printed") / "failed", "d");
     pctest::WriteFile(jobFolder("Jobs In Spool") / "taken", "e");
     pctest::WriteFile(jobFolder("Jobs To Be Printed") / "taken", "new");
+    fs::create_symlink(jobFolder("Jobs In Spool") / "crashed", jobFolder("Jobs In Spool") / "link");
+    MessageLog::InitLog();
     delegate().spoolFolderChanged();
-    EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{".hidden"});
+    // Intake takes only the inbox's own regular files: a folder or a link moved there would never be printed.
+    EXPECT_EQ(Names(jobFolder("Jobs In Spool")), (std::vector<std::string>{".hidden", "link", "sub"}));
     EXPECT_EQ(Names(jobFolder("Jobs Not Printed")), std::vector<std::string>{});
     EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")),
-              (std::vector<std::string>{"crashed", "failed", "sub", "taken", "taken_0001"}));
+              (std::vector<std::string>{"crashed", "failed", "taken", "taken_0001"}));
     EXPECT_EQ(ReadFile(jobFolder("Jobs To Be Printed") / "taken"), "new");
     EXPECT_EQ(ReadFile(jobFolder("Jobs To Be Printed") / "taken_0001"), "e") << "a taken name gets a free one";
-    EXPECT_EQ(ReadFile(jobFolder("Jobs To Be Printed") / "sub" / "inner"), "c");
+    EXPECT_EQ(ReadFile(jobFolder("Jobs In Spool") / "sub" / "inner"), "c");
+    EXPECT_NE(logFile().find("Left alone in \"Jobs In Spool\": \"sub\" is a folder, not a job\n"), std::string::npos);
+    EXPECT_NE(logFile().find("Left alone in \"Jobs In Spool\": \"link\" is a symbolic link, not a job\n"),
+              std::string::npos);
 
     setDefault("ignoreFailedJobsAtStartup", true);
     pctest::WriteFile(jobFolder("Jobs Not Printed") / "failed again", "f");
@@ -204,6 +287,49 @@ TEST_F(DelegateTest, QuittingCompletesWithAHungPrinter) {
     quit();
     EXPECT_FALSE(queue->isThreadRunning());
     EXPECT_TRUE(fs::exists(jobFolder("Jobs Not Printed") / "stuck")) << "not printed, and back at the next launch";
+}
+
+// A driver that does not look at the stop request while it sends: its thread ends only when the test lets it go.
+class DeafPrinter : public SimulatedPrinter {
+public:
+    DeafPrinter(std::shared_ptr<SimulatedPrinterDevice> unit, std::atomic<bool>& released)
+        : SimulatedPrinter(std::move(unit), 1), fReleased(released) {}
+    short SendJobToPrinter(unsigned char*, tPrintInfoStruct*) override {
+        while (!fReleased)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 0;
+    }
+
+private:
+    std::atomic<bool>& fReleased;
+};
+
+// Printing threads that do not stop keep the shutdown waiting for one time-out in all, not one per printer.
+TEST_F(DelegateTest, QueuesStopTogether) {
+    setDefault("deviceTimeOut", 1); // a wait of 11 seconds on the process clock
+    std::atomic<bool> released{false};
+    delegate().setPrinterDiscovery([&] {
+        for (const char* name : {"Deaf 1", "Deaf 2", "Deaf 3"})
+            delegate().printerAdded(std::make_unique<DeafPrinter>(makeUnit(name), released));
+    });
+    launch();
+    for (const auto& queue : delegate().getPrinterQueueList()) {
+        const fs::path path = jobFolder("Jobs In Spool") / queue->getPrinterName();
+        pctest::WriteJob(path, pctest::JobSpec{});
+        queue->queueJob(std::make_unique<PrintJob>(path.string(), queue.get()));
+    }
+    for (const auto& queue : delegate().getPrinterQueueList())
+        EXPECT_TRUE(WaitFor([&] { return queue->getStatus() == "Sending Image to Printer\xC9"; }));
+    const std::vector<std::shared_ptr<PrinterQueue>> queues = delegate().getPrinterQueueList();
+    const UInt32 start = TickCount();
+    quit();
+    const double seconds = double(UInt32(TickCount() - start)) / 60.0;
+    EXPECT_GE(seconds, 11.0) << "it did wait for the threads";
+    EXPECT_LT(seconds, 2 * 11.0) << "one time-out for all three, not one after the other";
+    EXPECT_NE(logFile().find("The printing thread of Deaf 3 did not stop"), std::string::npos);
+    released = true;
+    for (const auto& queue : queues)
+        EXPECT_TRUE(WaitFor([&] { return !queue->isThreadRunning(); }));
 }
 
 } // namespace

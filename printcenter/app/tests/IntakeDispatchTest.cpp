@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,13 +240,103 @@ TEST_F(IntakeDispatchTest, DispatchPausesAfterEachPass) {
     EXPECT_TRUE(WaitFor([&] { return labels(*unit).size() == 1u; })) << "the ignore flag does not keep dispatch away";
 }
 
-TEST_F(IntakeDispatchTest, AnUnreadableJobIsReportedOnce) {
-    const std::string path = (jobFolder("Jobs To Be Printed") / "unreadable").string();
-    ASSERT_TRUE(pctest::MakeUnopenableFile(path));
-    for (int i = 0; i < 4; ++i)
+// Only the inbox's own regular files are jobs. A FIFO would block the main thread in its open for ever; a link
+// would print whatever file it names; a sub-folder is left alone. Each is told once in the log, not at every pass.
+TEST_F(IntakeDispatchTest, OddEntriesInTheInboxAreSkippedAndToldOnce) {
+    MessageLog::InitLog();
+    const fs::path inbox = jobFolder("Jobs To Be Printed");
+    ASSERT_TRUE(pctest::MakeUnopenableFile(inbox / "socket"));
+    ASSERT_EQ(::mkfifo((inbox / "fifo").c_str(), 0600), 0);
+    pctest::WriteJob(fRoot / "private.raw", JobSpec{});
+    fs::create_symlink(fRoot / "private.raw", inbox / "link");
+    fs::create_directories(inbox / "sub");
+    pctest::WriteJob(inbox / "sub" / "inner", JobSpec{});
+    auto unit = addPrinter("Unit", 1);
+    for (int i = 0; i < 3; ++i)
         pass();
-    EXPECT_EQ(fAlerts->count(), 1u) << "one alert, not one per pass";
-    EXPECT_EQ(count(delegate().getErrorLog(), "Invalid JOB File at: unreadable\r"), 1);
+    EXPECT_TRUE(delegate().getWaitingJobQueue().empty());
+    EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{});
+    EXPECT_EQ(Names(inbox), (std::vector<std::string>{"fifo", "link", "socket", "sub"}));
+    EXPECT_TRUE(fs::exists(inbox / "sub" / "inner"));
+    EXPECT_TRUE(unit->printedPages().empty());
+    EXPECT_EQ(fAlerts->count(), 0u);
+    const std::string log = logFile();
+    for (const char* line : {"Skipped in the inbox: \"fifo\" is not a regular file, not a job\n",
+                             "Skipped in the inbox: \"socket\" is not a regular file, not a job\n",
+                             "Skipped in the inbox: \"link\" is a symbolic link, not a job\n",
+                             "Skipped in the inbox: \"sub\" is a folder, not a job\n"})
+        EXPECT_EQ(count(log, line), 1) << line;
+}
+
+// A name at the length limit still gets a free numbered name (its base shortened, never inside a character), and
+// a name holding a line break is escaped in the log rather than splitting its line.
+TEST_F(IntakeDispatchTest, LongAndOddNamesAreTakenIn) {
+    MessageLog::InitLog();
+    struct Case {
+        std::string name;
+        std::string takenAs;
+    };
+    std::string accented = "x";
+    for (int i = 0; i < 127; ++i)
+        accented += "\xC3\xA9"; // 255 bytes
+    std::string shortened = "x";
+    for (int i = 0; i < 124; ++i)
+        shortened += "\xC3\xA9";
+    const std::vector<Case> cases = {
+        {std::string(255, 'a'), std::string(250, 'a') + "_0001"},
+        {accented, shortened + "_0001"},
+    };
+    for (const Case& c : cases) {
+        pctest::WriteFile(jobFolder("Jobs In Spool") / c.name, "a job printing now");
+        drop(c.name);
+    }
+    drop("two\nlines");
+    pass();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(fs::exists(jobFolder("Jobs In Spool") / c.takenAs)) << c.takenAs.size();
+        EXPECT_EQ(pctest::ReadFile(jobFolder("Jobs In Spool") / c.name), "a job printing now");
+    }
+    EXPECT_TRUE(Names(jobFolder("Jobs To Be Printed")).empty());
+    EXPECT_EQ(waitingNames().size(), 3u);
+    EXPECT_NE(logFile().find("Queuing new file \"two\\nlines\" - "), std::string::npos);
+    EXPECT_EQ(logFile().find("two\nlines"), std::string::npos);
+}
+
+// A job that cannot go on to "Jobs In Spool" stays in the inbox and is told once, with the folder and the reason.
+TEST_F(IntakeDispatchTest, AFailedMoveIntoTheSpoolIsToldOnce) {
+    MessageLog::InitLog();
+    fs::remove_all(jobFolder("Jobs In Spool"));
+    pctest::WriteFile(jobFolder("Jobs In Spool"), "in the way");
+    drop("waiting");
+    for (int i = 0; i < 3; ++i)
+        pass();
+    EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")), std::vector<std::string>{"waiting"});
+    const std::string log = logFile();
+    EXPECT_EQ(count(log, "Could not move job \"waiting\" to \"Jobs In Spool\": "), 1) << log;
+    EXPECT_NE(log.find("Not a directory"), std::string::npos);
+    EXPECT_EQ(log.find("Queuing new file \"waiting\""), std::string::npos);
+}
+
+// A printer whose device cannot be opened gets its queue like any other: the queue runs, is never handed a job,
+// and the others print.
+TEST_F(IntakeDispatchTest, ADeviceWhoseOpenThrowsLeavesTheQueueWorking) {
+    auto broken = makeUnit("Broken");
+    broken->failNextOpens(1);
+    delegate().printerAdded(std::make_unique<SimulatedPrinter>(broken, 1));
+    auto good = addPrinter("Good", 1);
+    ASSERT_EQ(delegate().getPrinterQueueList().size(), 2u);
+    std::shared_ptr<PrinterQueue> brokenQueue = delegate().getPrinterQueueList()[0];
+    EXPECT_TRUE(WaitFor([&] { return brokenQueue->getStatus() == "Idle"; }));
+    drop("first");
+    drop("second");
+    for (int i = 0; i < 4 && labels(*good).size() < 2; ++i) {
+        pass();
+        WaitFor([&] { return allIdle(); });
+    }
+    EXPECT_EQ(labels(*good), (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(broken->printedPages().empty());
+    EXPECT_TRUE(brokenQueue->isThreadRunning());
+    EXPECT_FALSE(broken->isOpen());
 }
 
 class NetworkScanTest : public IntakeDispatchTest {

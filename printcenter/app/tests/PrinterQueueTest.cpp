@@ -4,6 +4,7 @@
 
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/core/PrintJob.h"
+#include "printcenter/core/TLargeMemoryManager.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ protected:
         fQueue = PrinterQueue::queueWithPrinter(std::move(printer));
     }
     void TearDown() override {
+        TLargeMemoryManager::SetFailAllocationsForTesting(false);
         fQueue->stopPrinterThread();
         EXPECT_TRUE(WaitFor([&] { return !fQueue->isThreadRunning(); }));
         fQueue.reset();
@@ -165,6 +167,21 @@ TEST_F(PrinterQueueTest, ARefusedPageAndABadImageFailTheJob) {
     fQueue->startPrinterThread();
     EXPECT_TRUE(WaitFor([&] { return failed("refused") && failed("cut"); }));
     EXPECT_TRUE(fUnit->printedPages().empty());
+}
+
+// A page whose buffer cannot be had (the system is out of memory) fails its job, as a bad image does; the thread
+// lives on and prints the next job once memory is there again.
+TEST_F(PrinterQueueTest, AnImageThatCannotBeAllocatedFailsTheJob) {
+    TLargeMemoryManager::SetFailAllocationsForTesting(true);
+    fQueue->queueJob(job("no memory"));
+    fQueue->startPrinterThread();
+    EXPECT_TRUE(WaitFor([&] { return failed("no memory"); }));
+    TLargeMemoryManager::SetFailAllocationsForTesting(false);
+    EXPECT_TRUE(WaitFor([&] { return fAlerts->count() == 1u; })) << "the operator is told";
+    EXPECT_TRUE(fUnit->printedPages().empty());
+    fQueue->queueJob(job("next"));
+    EXPECT_TRUE(WaitFor([&] { return printed("next"); }));
+    EXPECT_TRUE(fQueue->isThreadRunning());
 }
 
 TEST_F(PrinterQueueTest, AJobWaitsAtTheFrontWhileThePrinterIsNotReady) {

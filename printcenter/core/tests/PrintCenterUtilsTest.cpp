@@ -5,6 +5,7 @@
 
 #include "platform/carbon/MacMemory.h"
 #include "platform/cocoa/SystemInfo.h"
+#include "platform/testing/VirtualClock.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,29 @@ TEST_F(LargeMemory, ReusesTheBlockGivenBack) {
     TLargeMemoryManager::Release(stray, 7 * MiB); // no pool of that size: freed
     TLargeMemoryManager::Release(nullptr, size);
     EXPECT_EQ(TLargeMemoryManager::Pools().size(), 1u);
+}
+
+// Free blocks wait for the next job for a while, then go back to the system: two large pages no longer keep their
+// memory for the rest of the run.
+TEST_F(LargeMemory, IdleBlocksGoBackToTheSystem) {
+    ScopedVirtualClock clock;
+    const unsigned long size = TLargeMemoryManager::AdaptSize(3 * MiB);
+    void* first = TLargeMemoryManager::Allocate(size);
+    void* second = TLargeMemoryManager::Allocate(size);
+    TLargeMemoryManager::Release(first, size);
+    clock->advance(TLargeMemoryManager::kIdleTicks / 2);
+    TLargeMemoryManager::Release(second, size);
+    TLargeMemoryManager::ReleaseIdleBlocks(TLargeMemoryManager::kIdleTicks);
+    EXPECT_EQ(TLargeMemoryManager::Pools().front().freeBlocks, 2u) << "both were given back recently";
+    clock->advance(TLargeMemoryManager::kIdleTicks / 2 + 1);
+    TLargeMemoryManager::ReleaseIdleBlocks(TLargeMemoryManager::kIdleTicks);
+    EXPECT_EQ(TLargeMemoryManager::Pools().front().freeBlocks, 1u) << "the older one went";
+    EXPECT_EQ(TLargeMemoryManager::Allocate(size), second) << "the other is still reused";
+    TLargeMemoryManager::Release(second, size);
+    clock->advance(TLargeMemoryManager::kIdleTicks + 1);
+    TLargeMemoryManager::ReleaseIdleBlocks(TLargeMemoryManager::kIdleTicks);
+    EXPECT_EQ(TLargeMemoryManager::Pools().front().freeBlocks, 0u);
+    EXPECT_EQ(sizes(), std::vector<unsigned long>{size}) << "the pool itself stays";
 }
 
 // Several printing threads take and give back blocks at once; a block is never handed to two of them.

@@ -1,12 +1,15 @@
 // The job reader: completeness and validity, the header in host order, the page image, the four outcomes and the
 // Trash.
 #include "printcenter/core/PrintJob.h"
+#include "printcenter/core/Preferences.h"
 
 #include "platform/appkit/NSRunLoop.h"
 #include "printcenter/core/TLargeMemoryManager.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,16 +69,37 @@ TEST_F(PrintJobTest, CompletenessAndValidity) {
           "[job.raw]\r"}},
         {"no data size", JobSpec{.dataSize = 0u}, true, false, {"Job [job.raw] Has NO DATA SIZE!!!\r"}},
         // A stated size near 4 GB must not wrap the test into "complete".
-        {"a huge stated size", JobSpec{.dataSize = 0xFFFFFFF0u, .fileLength = whole}, false, true, {}},
+        {"a huge stated size", JobSpec{.dataSize = 0xFFFFFFF0u, .fileLength = whole}, false, false, {}},
         {"less image than the page needs",
          JobSpec{.dataSize = 23u},
          true,
          false,
          {"Job [job.raw] Has a BAD DATA SIZE: [23] bytes for a 4 x 2 page of data type 2, which needs [24]!!!\r"}},
+        // A raw page larger than its width and height need would only hold memory.
+        {"more image than the page needs",
+         JobSpec{.dataSize = 25u},
+         true,
+         false,
+         {"Job [job.raw] Has a BAD DATA SIZE: [25] bytes for a 4 x 2 page of data type 2, which needs [24]!!!\r"}},
         {"a 1 x 1 page", JobSpec{.width = 1, .height = 1}, true, true, {}},
         {"a page without rows", JobSpec{.height = 0, .dataSize = 3u}, true, false, {}},
         {"an unknown data type", JobSpec{.dataType = 3}, true, false, {}},
         {"a JPEG of any length", JobSpec{.dataType = kDataTypeJPEG, .dataSize = 5u}, true, true, {}},
+        {"a JPEG at the cap",
+         JobSpec{.dataType = kDataTypeJPEG,
+                 .dataSize = UInt32(Preferences::kDefaultMaxCompressedImageSize),
+                 .fileLength = whole},
+         false,
+         true,
+         {}},
+        {"a JPEG over the cap",
+         JobSpec{.dataType = kDataTypeJPEG,
+                 .dataSize = UInt32(Preferences::kDefaultMaxCompressedImageSize + 1),
+                 .fileLength = whole},
+         false,
+         false,
+         {"Job [job.raw] Has a TOO LARGE DATA SIZE: [67108865] bytes of compressed page, more than the [67108864] "
+          "allowed!!!\r"}},
         {"too short for the length word", JobSpec{.fileLength = 3}, false, false, {}},
         {"too short for the header", JobSpec{.fileLength = 100}, false, false, {}},
     };
@@ -94,6 +118,26 @@ TEST_F(PrintJobTest, CompletenessAndValidity) {
     }
     gApplicationDelegate = &fDelegate;
     EXPECT_TRUE(fAlerts->requests().empty());
+
+    // The cap is a setting.
+    setDefault("maxCompressedImageSize", 4);
+    WriteJob(inSpool("job.raw"), JobSpec{.dataType = kDataTypeJPEG, .dataSize = 5u});
+    EXPECT_FALSE(PrintJob(inSpool("job.raw"), &fDelegate).IsValidJob());
+    setDefault("maxCompressedImageSize", 5);
+    EXPECT_TRUE(PrintJob(inSpool("job.raw"), &fDelegate).IsValidJob());
+}
+
+// Only a regular file is a job: a link is not followed (it would print whatever file it names) and a FIFO is never
+// opened (the open would wait for a writer for ever).
+TEST_F(PrintJobTest, OnlyARegularFileIsAJob) {
+    WriteJob(fRoot / "elsewhere.raw", JobSpec{});
+    std::filesystem::create_symlink(fRoot / "elsewhere.raw", inSpool("link.raw"));
+    ASSERT_EQ(::mkfifo(inSpool("fifo.raw").c_str(), 0600), 0);
+    for (const char* name : {"link.raw", "fifo.raw"}) {
+        PrintJob job(inSpool(name), &fDelegate);
+        EXPECT_FALSE(job.IsValidJob()) << name;
+        EXPECT_FALSE(job.IsCompleteFile()) << name;
+    }
 }
 
 TEST_F(PrintJobTest, TheHeaderIsInHostOrder) {
@@ -206,7 +250,7 @@ TEST_F(PrintJobTest, OutcomesMoveTheFile) {
                           Case{"not valid", 2, &PrintJob::BadJobFile, "Jobs Not Valid"}}) {
         setDefault("deleteJobMode", c.deleteMode);
         if (c.folder)
-            pctest::WriteFile(jobFolder(c.folder) / "out.raw", "an older file of the name");
+            pctest::WriteFile(jobFolder(c.folder) / "out.raw", "an older job of the name");
         WriteJob(inSpool("out.raw"), JobSpec{.fill = 1});
         {
             PrintJob job(inSpool("out.raw"), &fDelegate);
@@ -215,13 +259,47 @@ TEST_F(PrintJobTest, OutcomesMoveTheFile) {
         }
         EXPECT_FALSE(std::filesystem::exists(inSpool("out.raw"))) << c.what;
         if (c.folder) {
-            EXPECT_EQ(pctest::ReadFile(jobFolder(c.folder) / "out.raw"), pctest::MakeJobFile(JobSpec{.fill = 1}))
-                << c.what << ": the older file is replaced";
+            // The file of the same name is another job (a failed one may never have been printed): both stay.
+            EXPECT_EQ(pctest::ReadFile(jobFolder(c.folder) / "out.raw"), "an older job of the name") << c.what;
+            EXPECT_EQ(pctest::ReadFile(jobFolder(c.folder) / "out.raw_0001"), pctest::MakeJobFile(JobSpec{.fill = 1}))
+                << c.what << ": the job takes a free name";
             std::filesystem::remove(jobFolder(c.folder) / "out.raw");
+            std::filesystem::remove(jobFolder(c.folder) / "out.raw_0001");
         }
         EXPECT_FALSE(fDelegate.hasError("PrintJob::~PrintJob => Image buffer given back\r"))
             << c.what << ": the outcome gave the image back";
     }
+}
+
+// A move that fails leaves the job where it is and says so once, with the folder and the reason; the log never
+// claims the move. Here "Jobs Printed" and "Jobs Not Printed" are files, so nothing can go into them.
+TEST_F(PrintJobTest, AFailedMoveIsToldAndNotClaimed) {
+    setDefault("deleteJobMode", 1);
+    MessageLog::InitLog();
+    for (const char* folder : {"Jobs Printed", "Jobs Not Printed"}) {
+        std::filesystem::remove_all(jobFolder(folder));
+        pctest::WriteFile(jobFolder(folder), "in the way");
+    }
+    WriteJob(inSpool("stays.raw"), JobSpec{});
+    {
+        PrintJob job(inSpool("stays.raw"), &fDelegate);
+        job.PrintingSucceeded();
+    }
+    {
+        PrintJob job(inSpool("stays.raw"), &fDelegate);
+        job.PrintingFailed();
+    }
+    EXPECT_TRUE(std::filesystem::exists(inSpool("stays.raw")));
+    MessageLog::CloseLog();
+    const std::string log = pctest::ReadFile(MessageLog::LogFilePath());
+    for (const char* folder : {"Jobs Printed", "Jobs Not Printed"}) {
+        const std::string line = std::string("Could not move job \"stays.raw\" to \"") + folder + "\": ";
+        const std::size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "told once";
+        EXPECT_NE(log.find("Not a directory", at), std::string::npos) << "with the reason";
+    }
+    EXPECT_EQ(log.find("Moved job"), std::string::npos) << log;
 }
 
 TEST_F(PrintJobTest, CancellingMovesToTheTrashKeepingBothOfOneName) {
