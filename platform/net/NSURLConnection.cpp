@@ -33,6 +33,21 @@ std::string lowerScheme(const std::string& url) {
     return scheme;
 }
 
+// curl escapes a quote and a backslash in a name but leaves line ends as they are, which would end the part's
+// header early; they become %0D and %0A, the form-data rule for characters a quoted string cannot hold.
+std::string withoutLineEnds(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 NSHTTPURLResponse SendSynchronousMultipartPost(const std::string& url, const std::vector<NSFormPart>& parts,
@@ -52,10 +67,10 @@ NSHTTPURLResponse SendSynchronousMultipartPost(const std::string& url, const std
     curl_mime* mime = curl_mime_init(curl);
     for (const NSFormPart& part : parts) {
         curl_mimepart* field = curl_mime_addpart(mime);
-        curl_mime_name(field, part.name.c_str());
+        curl_mime_name(field, withoutLineEnds(part.name).c_str());
         curl_mime_data(field, reinterpret_cast<const char*>(part.value.data()), part.value.size());
         if (part.fileName)
-            curl_mime_filename(field, part.fileName->c_str());
+            curl_mime_filename(field, withoutLineEnds(*part.fileName).c_str());
         if (part.contentType)
             curl_mime_type(field, part.contentType->c_str());
     }
@@ -65,8 +80,8 @@ NSHTTPURLResponse SendSynchronousMultipartPost(const std::string& url, const std
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // Quotes, CR and LF in names are written as backslash escapes inside the quoted string, the form a standard
-    // multipart parser reads back unchanged.
+    // A quote or backslash in a name is written as a backslash escape inside the quoted string, the form a
+    // standard multipart parser reads back unchanged.
     curl_easy_setopt(curl, CURLOPT_MIME_OPTIONS, static_cast<long>(CURLMIMEOPT_FORMESCAPE));
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
