@@ -16,8 +16,8 @@
 namespace processor {
 
 inline constexpr std::size_t kNelvPngMetaDataLength = 2048;
-inline constexpr std::string_view kUploadMetadataVersion = "1.01alpha";      // web-upload copy, PNG block
-inline constexpr std::string_view kUploadMetadataSittingVersion = "1.0.2";   // JPEG set output with sitting data
+inline constexpr std::string_view kUploadMetadataVersion = "1.01alpha";    // web-upload copy, PNG block
+inline constexpr std::string_view kUploadMetadataSittingVersion = "1.0.2"; // JPEG set output with sitting data
 inline constexpr std::string_view kUploadMetadataKeyVersion = "Version";
 inline constexpr std::string_view kUploadMetadataKeyOriginalPath = "OriginalPath";
 inline constexpr std::string_view kUploadMetadataKeySitting = "SittingInfoDictionary";

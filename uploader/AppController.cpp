@@ -26,15 +26,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-cocoa::NSFileManager& files() { return cocoa::NSFileManager::defaultManager(); }
-cocoa::NSNotificationCenter& center() { return cocoa::NSNotificationCenter::defaultCenter(); }
+cocoa::NSFileManager& files() {
+    return cocoa::NSFileManager::defaultManager();
+}
+cocoa::NSNotificationCenter& center() {
+    return cocoa::NSNotificationCenter::defaultCenter();
+}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return lower(a) == lower(b);
+}
 
 std::string expandTilde(const std::string& path) {
     if (path.empty() || path[0] != '~')
@@ -145,8 +151,10 @@ void AppController::applicationWillFinishLaunching() {
         fCurUserName.clear();
         fCurPassword.clear();
     }
-    std::string version = cocoa::InfoString("CFBundleShortVersionString").value_or("Unknown CFBundleShortVersionString");
-    std::string name = cocoa::InfoString("CFBundleDisplayName").value_or(cocoa::InfoString("CFBundleName").value_or(""));
+    std::string version =
+        cocoa::InfoString("CFBundleShortVersionString").value_or("Unknown CFBundleShortVersionString");
+    std::string name =
+        cocoa::InfoString("CFBundleDisplayName").value_or(cocoa::InfoString("CFBundleName").value_or(""));
     cocoa::NSLog("Version: " + version);
     MessageLog::LogMessage(name + " Version is [" + version + "]");
     std::string copyright = cocoa::InfoString("NSHumanReadableCopyright").value_or("Copyright Nelv.");
@@ -421,8 +429,9 @@ void AppController::scanFolderOnMainThread(const cocoa::NSNotification& note) {
         fIsScanning = true;
     }
     if (fStartedUploadProcess) {
-        MessageLog::LogMessage("Cannot Scan Folder Yet - while an upload is still in progress!!!!!!!!!!!!!!!!!!!!!!!!!!!"
-                               "\n\n");
+        MessageLog::LogMessage(
+            "Cannot Scan Folder Yet - while an upload is still in progress!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+            "\n\n");
         setIsScanningFolder(false);
         return;
     }
@@ -614,7 +623,8 @@ void AppController::handleNotification_UploadDone(const cocoa::NSNotification&) 
         cocoa::NSLog("Pause/Resume: Resume");
     } else {
         MessageLog::LogMessage("Inside AppController => handleNotification_UploadDone    gDidHaltProcess already set "
-                               "to [" + std::to_string(int(fDidHaltProcess)) + "]...");
+                               "to [" +
+                               std::to_string(int(fDidHaltProcess)) + "]...");
     }
 }
 

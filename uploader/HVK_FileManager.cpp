@@ -24,7 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-cocoa::NSFileManager& files() { return cocoa::NSFileManager::defaultManager(); }
+cocoa::NSFileManager& files() {
+    return cocoa::NSFileManager::defaultManager();
+}
 
 void toStandardError(const std::string& text) {
     std::fputs(text.c_str(), stderr);

@@ -86,16 +86,15 @@ std::optional<std::vector<cocoa::NSFormPart>> HttpController::UploadImageRequest
         add("emails", kEdEmails);
     if (ItemText(item, kEdOriginalPath))
         add("localfilelocation", kEdOriginalPath);
-    if (auto sitting = item.find(kEdSittingInfoDictionary);
-        sitting != item.end() && sitting->second.isDictionary())
+    if (auto sitting = item.find(kEdSittingInfoDictionary); sitting != item.end() && sitting->second.isDictionary())
         for (const char* entry : {"firstname", "lastname", "zip", "age", "email", "sittingid"})
             if (auto value = sitting->second.find(entry); value && value->isString())
                 parts.push_back(cocoa::NSFormPart::text(entry, value->string()));
     parts.push_back(cocoa::NSFormPart::text("Submit", "Upload"));
     std::string name = std::filesystem::path(fileName).filename().string();
     std::string extension = lower(std::filesystem::path(fileName).extension().string());
-    parts.push_back(cocoa::NSFormPart{"imgfile", std::move(picture), name,
-                                      extension == ".png" ? "image/png" : "image/jpeg"});
+    parts.push_back(
+        cocoa::NSFormPart{"imgfile", std::move(picture), name, extension == ".png" ? "image/png" : "image/jpeg"});
     return parts;
 }
 
@@ -108,8 +107,8 @@ void HttpController::UploadImageResponse(const cocoa::NSHTTPURLResponse& reply, 
         return;
     result[kHttpReturnData] = cocoa::PlistData(reply.body);
     // The service's replies are read as Mac OS Roman, whatever they declare.
-    std::string text = MacRomanToUTF8(std::string_view(reinterpret_cast<const char*>(reply.body.data()),
-                                                       reply.body.size()));
+    std::string text =
+        MacRomanToUTF8(std::string_view(reinterpret_cast<const char*>(reply.body.data()), reply.body.size()));
     std::string parseError;
     auto children = cocoa::RootElementChildren(text, &parseError);
     if (!children) {
@@ -138,7 +137,8 @@ bool HttpController::doRunHttpUploaderWithInfo(cocoa::PlistDictionary& item) {
         result[kHttpError] = error;
     } else if (plainHttp && !Preferences::getPrefAllowPlainHttpLogin()) {
         result[kHttpError] = "The service address uses plain http, which would send the password unprotected; "
-                             "use https or allow plain http in the settings: " + url;
+                             "use https or allow plain http in the settings: " +
+                             url;
         myNSLog(result[kHttpError].string());
     } else {
         if (plainHttp && !fWarnedPlainHttp.exchange(true))

@@ -22,7 +22,8 @@ bool gLogOpen = false;
 } // namespace
 
 void MessageLog::InitLog() {
-    std::string name = cocoa::InfoString("CFBundleDisplayName").value_or(cocoa::InfoString("CFBundleName").value_or(""));
+    std::string name =
+        cocoa::InfoString("CFBundleDisplayName").value_or(cocoa::InfoString("CFBundleName").value_or(""));
     InitLogAt(cocoa::ApplicationFolder() / (name + "Log.txt"));
 }
 

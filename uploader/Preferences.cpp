@@ -13,7 +13,9 @@
 
 namespace {
 
-cocoa::NSUserDefaults& defaults() { return cocoa::NSUserDefaults::standardUserDefaults(); }
+cocoa::NSUserDefaults& defaults() {
+    return cocoa::NSUserDefaults::standardUserDefaults();
+}
 
 std::optional<std::string> text(const char* key) {
     auto value = defaults().objectForKey(key);
@@ -33,13 +35,15 @@ std::optional<bool> optionalBoolean(const char* key) {
     if (value->isString()) {
         std::string s = value->string();
         std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-        return s == "yes" || s == "true" || (!s.empty() && std::isdigit(static_cast<unsigned char>(s[0])) &&
-                                            std::atoi(s.c_str()) != 0);
+        return s == "yes" || s == "true" ||
+               (!s.empty() && std::isdigit(static_cast<unsigned char>(s[0])) && std::atoi(s.c_str()) != 0);
     }
     return false;
 }
 
-bool boolean(const char* key) { return optionalBoolean(key).value_or(false); }
+bool boolean(const char* key) {
+    return optionalBoolean(key).value_or(false);
+}
 
 bool booleanWrittenBack(const char* key) {
     auto value = optionalBoolean(key);
@@ -66,7 +70,9 @@ std::optional<double> number(const char* key) {
     return std::nullopt;
 }
 
-std::string loginAccount() { return text(kUserLoginName).value_or(""); }
+std::string loginAccount() {
+    return text(kUserLoginName).value_or("");
+}
 
 // A plain password found among the settings is moved into the secret store and removed there.
 void movePlainPasswordIntoStore() {
@@ -82,11 +88,15 @@ void movePlainPasswordIntoStore() {
 
 } // namespace
 
-std::optional<std::string> Preferences::getLocalSourceUploadFolder() { return text(kPrefLocalSourceUploadFolder); }
+std::optional<std::string> Preferences::getLocalSourceUploadFolder() {
+    return text(kPrefLocalSourceUploadFolder);
+}
 std::optional<std::string> Preferences::getLocalMasterMirrorSiteFolder() {
     return text(kPrefLocalMasterMirrorSiteFolder);
 }
-std::optional<std::string> Preferences::getCurUserLoginName() { return text(kUserLoginName); }
+std::optional<std::string> Preferences::getCurUserLoginName() {
+    return text(kUserLoginName);
+}
 std::optional<std::string> Preferences::getCurUserLoginPassword() {
     movePlainPasswordIntoStore();
     if (auto secret = cocoa::CopyGenericPassword(kLoginPasswordService, loginAccount()))
@@ -94,17 +104,27 @@ std::optional<std::string> Preferences::getCurUserLoginPassword() {
     // The factory value (an empty text) stands in while the store holds nothing.
     return text(kUserLoginPassword);
 }
-std::optional<std::string> Preferences::getQelFuseAction() { return text(kPrefQelFuseAction); }
+std::optional<std::string> Preferences::getQelFuseAction() {
+    return text(kPrefQelFuseAction);
+}
 std::optional<std::string> Preferences::getPrefCheckHiResOrderFuseAction() {
     return text("prefCheckHiResOrderFuseAction");
 }
 std::optional<std::string> Preferences::getPrefUploadHiResOrderFuseAction() {
     return text("prefUploadHiResOrderFuseAction");
 }
-std::optional<std::string> Preferences::getPrefQelURL() { return text(kPrefQelURL); }
-std::optional<std::string> Preferences::getPrefMetaData() { return text(kPrefMetaData); }
-std::optional<std::string> Preferences::getPrefQelHiResAlternatePath1() { return text(kPrefQelHiResAlternatePath1); }
-std::optional<std::string> Preferences::getPrefTrustedCertificateFile() { return text(kPrefTrustedCertificateFile); }
+std::optional<std::string> Preferences::getPrefQelURL() {
+    return text(kPrefQelURL);
+}
+std::optional<std::string> Preferences::getPrefMetaData() {
+    return text(kPrefMetaData);
+}
+std::optional<std::string> Preferences::getPrefQelHiResAlternatePath1() {
+    return text(kPrefQelHiResAlternatePath1);
+}
+std::optional<std::string> Preferences::getPrefTrustedCertificateFile() {
+    return text(kPrefTrustedCertificateFile);
+}
 
 std::optional<std::string> Preferences::getLocalProblemUploadFolder() {
     auto mirror = getLocalMasterMirrorSiteFolder();
@@ -116,16 +136,36 @@ std::optional<std::string> Preferences::getLocalProblemUploadFolder() {
     return (std::filesystem::path(folder).parent_path() / "Problem Folder").string();
 }
 
-bool Preferences::getPrefShowPreviewWhenUploading() { return boolean(kPrefShowPreviewWhenUploading); }
-bool Preferences::getPrefDoCheckOrders() { return boolean("prefDoCheckOrders"); }
-bool Preferences::getPrefAllowRootVolumeSelections() { return boolean("prefAllowRootVolumeSelections"); }
-bool Preferences::getPrefFormBaseIdFromFileName() { return boolean(kPrefFormBaseIdFromFileName); }
-bool Preferences::getPrefAllowPlainHttpLogin() { return boolean(kPrefAllowPlainHttpLogin); }
-bool Preferences::getPrefDeleteEmptyFtpFolders() { return booleanWrittenBack("prefDeleteEmptyFtpFolders"); }
-bool Preferences::getDoAutoSynchronize() { return booleanWrittenBack("prefAutoSynchronize"); }
-bool Preferences::getPrefUseDoDeleteOldPhotos() { return booleanWrittenBack(kPrefDoUseDeleteOldPhotos); }
-bool Preferences::getPrefShowWindowAtStartup() { return booleanWrittenBack("prefShowWindowAtStartup"); }
-bool Preferences::getAutoStartUploadAtStartup() { return booleanWrittenBack("prefAutoStartUploadAtStartup"); }
+bool Preferences::getPrefShowPreviewWhenUploading() {
+    return boolean(kPrefShowPreviewWhenUploading);
+}
+bool Preferences::getPrefDoCheckOrders() {
+    return boolean("prefDoCheckOrders");
+}
+bool Preferences::getPrefAllowRootVolumeSelections() {
+    return boolean("prefAllowRootVolumeSelections");
+}
+bool Preferences::getPrefFormBaseIdFromFileName() {
+    return boolean(kPrefFormBaseIdFromFileName);
+}
+bool Preferences::getPrefAllowPlainHttpLogin() {
+    return boolean(kPrefAllowPlainHttpLogin);
+}
+bool Preferences::getPrefDeleteEmptyFtpFolders() {
+    return booleanWrittenBack("prefDeleteEmptyFtpFolders");
+}
+bool Preferences::getDoAutoSynchronize() {
+    return booleanWrittenBack("prefAutoSynchronize");
+}
+bool Preferences::getPrefUseDoDeleteOldPhotos() {
+    return booleanWrittenBack(kPrefDoUseDeleteOldPhotos);
+}
+bool Preferences::getPrefShowWindowAtStartup() {
+    return booleanWrittenBack("prefShowWindowAtStartup");
+}
+bool Preferences::getAutoStartUploadAtStartup() {
+    return booleanWrittenBack("prefAutoStartUploadAtStartup");
+}
 
 std::optional<double> Preferences::getPrefSecondsBetweenScans() {
     auto value = number(kPrefSecondsBetweenScans);
@@ -165,7 +205,9 @@ bool Preferences::getPrefDoUseQelHiResAlternatePath1() {
     return tag == 2 || tag == 3;
 }
 
-void Preferences::setText(const std::string& key, const std::string& value) { defaults().setObject(value, key); }
+void Preferences::setText(const std::string& key, const std::string& value) {
+    defaults().setObject(value, key);
+}
 
 bool Preferences::setCurUserLoginPassword(const std::string& password) {
     defaults().removeObjectForKey(kUserLoginPassword);
@@ -173,13 +215,24 @@ bool Preferences::setCurUserLoginPassword(const std::string& password) {
 }
 
 const std::vector<std::string>& initPrefKeyNameArray() {
-    static const std::vector<std::string> keys = {
-        "prefLocalMasterMirrorSiteFolder", "prefLocalSourceUploadFolder",  "userLoginName",
-        "userLoginPassword",               "prefCreateEncapsulatingFolder", "prefShowPreviewWhenUploading",
-        "prefDeleteEmptyFtpFolders",       "prefUseEventName",              "userEnteredEventName",
-        "prefAutoSynchronize",             "prefSecondsBetweenScans",       "prefDoUseDeleteOldPhotos",
-        "prefDaysOldBeforeDeleting",       "prefShowWindowAtStartup",       "prefAutoQuitAndRelaunchPerIteration",
-        "prefDeleteServerItemFirst",       "prefAutoStartUploadAtStartup",  "prefDoCopyOldFtpPref"};
+    static const std::vector<std::string> keys = {"prefLocalMasterMirrorSiteFolder",
+                                                  "prefLocalSourceUploadFolder",
+                                                  "userLoginName",
+                                                  "userLoginPassword",
+                                                  "prefCreateEncapsulatingFolder",
+                                                  "prefShowPreviewWhenUploading",
+                                                  "prefDeleteEmptyFtpFolders",
+                                                  "prefUseEventName",
+                                                  "userEnteredEventName",
+                                                  "prefAutoSynchronize",
+                                                  "prefSecondsBetweenScans",
+                                                  "prefDoUseDeleteOldPhotos",
+                                                  "prefDaysOldBeforeDeleting",
+                                                  "prefShowWindowAtStartup",
+                                                  "prefAutoQuitAndRelaunchPerIteration",
+                                                  "prefDeleteServerItemFirst",
+                                                  "prefAutoStartUploadAtStartup",
+                                                  "prefDoCopyOldFtpPref"};
     return keys;
 }
 
@@ -215,7 +268,9 @@ void storeListValue(const std::string& key, const cocoa::PlistValue& value) {
 
 } // namespace
 
-std::filesystem::path oldPreferencesFile() { return cocoa::UserDefaultsFolder() / "com.nelv.ftp-uploader.plist"; }
+std::filesystem::path oldPreferencesFile() {
+    return cocoa::UserDefaultsFolder() / "com.nelv.ftp-uploader.plist";
+}
 
 void copyOldPreferencesOnce(const std::filesystem::path& oldFile) {
     auto flag = optionalBoolean(kPrefDoCopyOldFtpPref);
@@ -248,8 +303,8 @@ void copyOldPreferencesOnce(const std::filesystem::path& oldFile) {
 
 std::string settingsFileName(const std::string& chosenName) {
     const std::string suffix = ".plist";
-    if (chosenName.size() >= suffix.size() && chosenName.compare(chosenName.size() - suffix.size(), suffix.size(),
-                                                                 suffix) == 0)
+    if (chosenName.size() >= suffix.size() &&
+        chosenName.compare(chosenName.size() - suffix.size(), suffix.size(), suffix) == 0)
         return chosenName;
     return chosenName + suffix;
 }

@@ -3,6 +3,8 @@
 
 #include "platform/imagemetadata/ImageMetadata.h"
 
+#include "platform/carbon/TextEncoding.h"
+
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
@@ -61,19 +63,6 @@ std::optional<std::string> CopyImagePropertyText(const std::filesystem::path& fi
 
 namespace {
 
-void appendUTF8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string trimTrailing(std::string text) {
     while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
         text.pop_back();
@@ -102,14 +91,12 @@ std::optional<std::string> CopyExifUserComment(const std::filesystem::path& file
         std::string body(raw.begin() + 8, raw.end());
         if (code == std::string("UNICODE\0", 8)) {
             bool big = image->byteOrder() == Exiv2::bigEndian;
-            std::string out;
+            std::u16string units;
             for (std::size_t i = 0; i + 1 < body.size(); i += 2) {
                 auto a = static_cast<unsigned char>(body[i]), b = static_cast<unsigned char>(body[i + 1]);
-                char32_t unit = big ? (a << 8 | b) : (b << 8 | a);
-                // A lone surrogate cannot be written as UTF-8; it becomes the replacement character.
-                appendUTF8(out, unit >= 0xD800 && unit < 0xE000 ? 0xFFFD : unit);
+                units += static_cast<char16_t>(big ? (a << 8 | b) : (b << 8 | a));
             }
-            return trimTrailing(out);
+            return trimTrailing(UTF16ToUTF8(units));
         }
         return trimTrailing(body);
     } catch (...) {

@@ -42,10 +42,14 @@ bool readMore(int connection, std::string& buffer) {
 
 const char* reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -150,9 +154,10 @@ void LoopbackHttpServer::handle(int connection) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (reply.dropConnection || fStop)
         return;
-    std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) +
-                         "\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
-                         std::to_string(reply.body.size()) + "\r\n\r\n" + reply.body;
+    std::string answer =
+        "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) +
+        "\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " + std::to_string(reply.body.size()) +
+        "\r\n\r\n" + reply.body;
     ::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
 }
 

@@ -38,8 +38,8 @@ TEST(UploadImageMetadataTest, JpegCommentRoundTripKeepsTheSittingAndNonAsciiText
     TempFolder folder;
     auto file = folder.path() / "Set_0007.JPG";
     WriteBytes(file, EncodeGrayJPEG(32, 16));
-    auto metadata = MakeUploadImageMetadata(kUploadMetadataSittingVersion, "/Volumes/Station/Caf\x8E 1.jpg",
-                                            sampleSitting());
+    auto metadata =
+        MakeUploadImageMetadata(kUploadMetadataSittingVersion, "/Volumes/Station/Caf\x8E 1.jpg", sampleSitting());
     std::string error;
     ASSERT_TRUE(WriteUploadMetadataToJpeg(file, metadata, &error)) << error;
     auto back = ReadUploadMetadataFromJpeg(file);

@@ -47,7 +47,8 @@ protected:
         cocoa::SetExecutablePath(root / "Nelv-FTPUploader.app/Contents/MacOS/Nelv-FTPUploader");
         cocoa::SetUserDefaultsFolder(root / "config");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
-        ASSERT_TRUE(setupFactoryDefaults(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-FTPUploader/FactoryDefault.plist"));
+        ASSERT_TRUE(
+            setupFactoryDefaults(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-FTPUploader/FactoryDefault.plist"));
         Preferences::setText(kPrefLocalSourceUploadFolder, source.string());
         Preferences::setText(kPrefLocalMasterMirrorSiteFolder, mirror.string());
         Preferences::setText(kUserLoginName, "anna");
@@ -79,9 +80,9 @@ protected:
                         std::optional<cocoa::PlistDictionary> sitting = std::nullopt) {
         fs::path file = source / relative;
         testing_support::WriteBytes(file, testing_support::EncodeGrayJPEG(16, 8));
-        auto metadata = processor::MakeUploadImageMetadata(
-            sitting ? processor::kUploadMetadataSittingVersion : processor::kUploadMetadataVersion, originalPath,
-            sitting);
+        auto metadata = processor::MakeUploadImageMetadata(sitting ? processor::kUploadMetadataSittingVersion
+                                                                   : processor::kUploadMetadataVersion,
+                                                           originalPath, sitting);
         EXPECT_TRUE(processor::WriteUploadMetadataToJpeg(file, metadata));
         return file;
     }
@@ -119,9 +120,10 @@ protected:
 
 TEST_F(UploaderLoopTest, EachPictureIsPostedFieldByFieldAndMovedToTheMirror) {
     server.addReply({200, kOK});
-    addPicture("SchoolA/Day1/0123_ab.jpg", "/Volumes/Station/Caf\x8E.jpg",
-               cocoa::PlistDictionary{{"firstname", "Zoë"}, {"sittingid", "77"}, {"capturetime", "2010-05-01 10:00:00"},
-                                      {"ignored", "x"}});
+    addPicture(
+        "SchoolA/Day1/0123_ab.jpg", "/Volumes/Station/Caf\x8E.jpg",
+        cocoa::PlistDictionary{
+            {"firstname", "Zoë"}, {"sittingid", "77"}, {"capturetime", "2010-05-01 10:00:00"}, {"ignored", "x"}});
     addPicture("SchoolA/Day2/we\"ird.jpg");
     addPicture("rootfile.jpg"); // directly in the source folder: never uploaded
     runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
@@ -251,9 +253,8 @@ TEST_F(UploaderLoopTest, PlainHttpIsRefusedUnlessTheSettingAllowsIt) {
 TEST_F(UploaderLoopTest, AnUnreadablePictureIsAFailureNotAnUpload) {
     std::vector<std::string> outcomes;
     auto& center = cocoa::NSNotificationCenter::defaultCenter();
-    auto ok = center.addObserver(kUploadSuccessNotification, [&](const cocoa::NSNotification&) {
-        outcomes.push_back("success");
-    });
+    auto ok = center.addObserver(kUploadSuccessNotification,
+                                 [&](const cocoa::NSNotification&) { outcomes.push_back("success"); });
     auto fail = center.addObserver(kUploadFailNotification, [&](const cocoa::NSNotification& n) {
         outcomes.push_back(n.userInfo && n.userInfo->count(kHttpError) ? "failure with error" : "failure");
     });

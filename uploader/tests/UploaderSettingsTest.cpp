@@ -35,7 +35,8 @@ protected:
         root = fs::weakly_canonical(folder.path());
         cocoa::SetUserDefaultsFolder(root / "config");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
-        ASSERT_TRUE(setupFactoryDefaults(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-FTPUploader/FactoryDefault.plist"));
+        ASSERT_TRUE(
+            setupFactoryDefaults(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-FTPUploader/FactoryDefault.plist"));
     }
     void TearDown() override {
         cocoa::SetUserDefaultsFolder({});
@@ -78,8 +79,8 @@ TEST_F(UploaderSettingsTest, BooleanReadersAndDerivedReaders) {
     cocoa::NSUserDefaults::resetStandardUserDefaults();
     EXPECT_FALSE(Preferences::getPrefDeleteEmptyFtpFolders());
     EXPECT_TRUE(defaults().persistentDomain().count("prefDeleteEmptyFtpFolders"));
-    for (auto [tag, always, alternate] : {std::tuple{0, false, false}, {1, true, false}, {2, false, true},
-                                          {3, true, true}}) {
+    for (auto [tag, always, alternate] :
+         {std::tuple{0, false, false}, {1, true, false}, {2, false, true}, {3, true, true}}) {
         defaults().setObject(tag, kPrefSearchPathMethodTag);
         EXPECT_EQ(Preferences::getPrefAlwaysSearchOriginalPath(), always) << tag;
         EXPECT_EQ(Preferences::getPrefDoUseQelHiResAlternatePath1(), alternate) << tag;
@@ -116,9 +117,8 @@ TEST_F(UploaderSettingsTest, ThePasswordLivesOnlyInTheSecretStore) {
     EXPECT_EQ(readFile(file).find("plain-pw"), std::string::npos);
 
     // Loading takes only keys of the list; a password in the file goes into the store.
-    cocoa::PlistDictionary incoming{{kPrefQelURL, "http://evil.example.com/"},
-                                    {"prefAutoSynchronize", false},
-                                    {kUserLoginPassword, "loaded-pw"}};
+    cocoa::PlistDictionary incoming{
+        {kPrefQelURL, "http://evil.example.com/"}, {"prefAutoSynchronize", false}, {kUserLoginPassword, "loaded-pw"}};
     ASSERT_TRUE(cocoa::PlistValue(incoming).writeToFile(root / "in.plist"));
     ASSERT_TRUE(loadPreferencesFromFile(root / "in.plist"));
     EXPECT_EQ(Preferences::getPrefQelURL(), "https://other.example.com/");
@@ -193,10 +193,10 @@ TEST_F(UploaderSettingsTest, ExifCaptureDateIsReadWithTheOffsetOfItsOwnDate) {
     tzset();
     fs::path file = root / "july.jpg";
     testing_support::WriteBytes(file, testing_support::EncodeGrayJPEG(8, 8));
-    ASSERT_EQ(::system(("exiftool -q -overwrite_original '-DateTimeOriginal=2009:07:17 14:22:01' '" + file.string() +
-                        "'")
-                           .c_str()),
-              0);
+    ASSERT_EQ(
+        ::system(("exiftool -q -overwrite_original '-DateTimeOriginal=2009:07:17 14:22:01' '" + file.string() + "'")
+                     .c_str()),
+        0);
     // Summer time: 14:22:01 +0200 is 12:22:01 UTC, whatever the offset on the day of reading.
     EXPECT_EQ(GetInternalPictureCaptureDate(file.string(), "{Exif}", "DateTimeOriginal"), 1247833321.0);
     EXPECT_EQ(GetAndUpdateFileCreationDate(file.string(), true), 1247833321.0);

@@ -24,7 +24,9 @@ using testing_support::LoopbackHttpServer;
 using testing_support::ParseMultipartFormData;
 using testing_support::ScriptedReply;
 
-std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string asText(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(NSURLConnectionTest, EveryPartArrivesUnchangedEvenWithQuotesAndTheOldBoundaryInTheData) {
     LoopbackHttpServer server;
@@ -36,7 +38,8 @@ TEST(NSURLConnectionTest, EveryPartArrivesUnchangedEvenWithQuotesAndTheOldBounda
         cocoa::NSFormPart::text("event", "Café Ünïcode"),
         cocoa::NSFormPart{"imgfile", std::vector<std::uint8_t>(binary.begin(), binary.end()),
                           std::string("we\"ird\\name.jpg"), std::string("image/jpeg")},
-        cocoa::NSFormPart{"second", {'x'}, std::string("line\r\nContent-Type: text/evil.png"), std::string("image/png")},
+        cocoa::NSFormPart{
+            "second", {'x'}, std::string("line\r\nContent-Type: text/evil.png"), std::string("image/png")},
     };
     auto reply = cocoa::SendSynchronousMultipartPost(server.url(), parts);
     ASSERT_TRUE(reply.error.empty()) << reply.error;
@@ -109,8 +112,8 @@ class OpensslServer {
 public:
     OpensslServer(const std::string& cert, const std::string& key, int port) {
         std::string portText = std::to_string(port);
-        const char* argv[] = {"openssl", "s_server", "-quiet", "-accept", portText.c_str(), "-cert", cert.c_str(),
-                              "-key", key.c_str(), "-www", nullptr};
+        const char* argv[] = {"openssl",    "s_server", "-quiet",    "-accept", portText.c_str(), "-cert",
+                              cert.c_str(), "-key",     key.c_str(), "-www",    nullptr};
         posix_spawnp(&fPid, "openssl", nullptr, nullptr, const_cast<char**>(argv), environ);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
@@ -129,7 +132,8 @@ TEST(NSURLConnectionTest, HttpsRefusesAnUnknownCertificateAndAcceptsItWhenItsAut
     TempFolder folder;
     std::string cert = (folder.path() / "cert.pem").string(), key = (folder.path() / "key.pem").string();
     std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                       "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " > /dev/null 2>&1";
+                       "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                       key + " -out " + cert + " > /dev/null 2>&1";
     ASSERT_EQ(::system(make.c_str()), 0);
     int port;
     {
