@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace cocoa {
@@ -83,6 +84,10 @@ std::optional<NSFileAttributes> NSFileManager::attributesOfItemAtPath(const std:
     attributes.modificationDate = Seconds(st.st_mtim);
     attributes.statusChangeDate = Seconds(st.st_ctim);
     attributes.posixPermissions = unsigned(st.st_mode & 07777);
+    struct statx birth {};
+    if (::statx(AT_FDCWD, path.c_str(), traverseLink ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BTIME, &birth) == 0 &&
+        (birth.stx_mask & STATX_BTIME))
+        attributes.creationDate = double(birth.stx_btime.tv_sec) + double(birth.stx_btime.tv_nsec) / 1e9;
     return attributes;
 }
 
@@ -92,6 +97,14 @@ std::vector<std::string> NSFileManager::subpathsAtPath(const std::string& path) 
     if (fs::is_directory(path, ec))
         Walk(path, {}, result);
     return result;
+}
+
+bool NSFileManager::removeEmptyDirectoryAtPath(const std::string& path, std::string* error) {
+    if (::rmdir(path.c_str()) == 0)
+        return true;
+    if (error)
+        *error = std::strerror(errno);
+    return false;
 }
 
 bool NSFileManager::createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories,

@@ -22,6 +22,8 @@ struct NSFileAttributes {
     double modificationDate = 0;
     // When the item's status (its permissions, owner, links) last changed, same count.
     double statusChangeDate = 0;
+    // When the item was made (its birth time), same count; 0 when the file system does not keep it.
+    double creationDate = 0;
     unsigned posixPermissions = 0;
 
     bool operator==(const NSFileAttributes&) const = default;
@@ -48,6 +50,8 @@ public:
     bool moveItemAtPath(const std::string& source, const std::string& destination, std::string* error = nullptr);
     // Removes a file, link or whole folder.
     bool removeItemAtPath(const std::string& path, std::string* error = nullptr);
+    // Removes a folder only while it is empty (rmdir): something put into it meanwhile makes this fail, and stays.
+    bool removeEmptyDirectoryAtPath(const std::string& path, std::string* error = nullptr);
 
     // The Trash
     // The files folder of the user's Trash, made (mode 0700, as the freedesktop.org Trash rules ask) when it is

@@ -53,6 +53,10 @@ std::filesystem::path StateHome() {
     return BaseFolder("XDG_STATE_HOME", ".local/state");
 }
 
+std::filesystem::path DocumentsFolder() {
+    return BaseFolder("XDG_DOCUMENTS_DIR", "Documents");
+}
+
 bool MakePrivateFolders(const std::filesystem::path& folder, FileError* error) {
     if (folder.empty())
         return Fail(error, folder, ENOENT, "no folder given");

@@ -18,6 +18,8 @@ std::filesystem::path DataHome();
 // $XDG_STATE_HOME, else ~/.local/state: state kept across restarts (the folder-id registry).
 // Each is empty when the variable is not an absolute path and the user has no home folder.
 std::filesystem::path StateHome();
+// $XDG_DOCUMENTS_DIR, else ~/Documents: the user's documents (the Documents folder of the user domain).
+std::filesystem::path DocumentsFolder();
 
 // Makes `folder` and the folders above it that are missing, each with mode 0700 as the XDG rules ask of folders
 // made for the user's files (folders that exist are left as they are). False with the reason when one cannot be

@@ -3,6 +3,8 @@
 
 #include "platform/imagemetadata/ImageMetadata.h"
 
+#include "platform/testing/SamplePictures.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,33 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-Bytes encodeGrayJPEG(int width, int height) {
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(width);
-    c.image_height = JDIMENSION(height);
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(size_t(width), 128);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&c, rows, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes result(out, out + size);
-    std::free(out);
-    return result;
-}
-
-// The APP1 segment of an EXIF block holding DateTimeOriginal, in either byte order.
 Bytes exifSegment(const std::string& dateTime, bool bigEndian) {
     Bytes tiff;
     auto put16 = [&](unsigned v) {
@@ -121,7 +96,7 @@ protected:
 };
 
 TEST_F(ImageMetadataTest, TheCaptureDateOfAJPEGInEitherByteOrder) {
-    Bytes jpeg = encodeGrayJPEG(16, 8);
+    Bytes jpeg = testing_support::EncodeGrayJPEG(16, 8);
     for (bool bigEndian : {true, false}) {
         fs::path file = write("capture.jpg", withSegment(jpeg, exifSegment("2009:05:17 14:22:31", bigEndian)));
         auto date = imagemetadata::CopyImagePropertyText(file, imagemetadata::kExifDictionary,
@@ -133,7 +108,7 @@ TEST_F(ImageMetadataTest, TheCaptureDateOfAJPEGInEitherByteOrder) {
 }
 
 TEST_F(ImageMetadataTest, FilesWithoutThePropertyGiveNothing) {
-    Bytes jpeg = encodeGrayJPEG(8, 8);
+    Bytes jpeg = testing_support::EncodeGrayJPEG(8, 8);
     Bytes damaged = exifSegment("2009:05:17 14:22:31", true);
     damaged[10 + 8] = 0xFF; // IFD0 claims 65,000 entries
     damaged[10 + 9] = 0xFF;

@@ -1,0 +1,49 @@
+// Reply parsing through pugixml; a document type declaration is skipped, and no entity or external file is read.
+#include "platform/xml/NSXMLDocument.h"
+
+#include <pugixml.hpp>
+
+namespace cocoa {
+
+namespace {
+
+void collectText(const pugi::xml_node& node, std::string& out) {
+    for (const pugi::xml_node& child : node.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            out += child.value();
+        else if (child.type() == pugi::node_element)
+            collectText(child, out);
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<NSXMLNode>> RootElementChildren(std::string_view utf8Document, std::string* error) {
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed =
+        document.load_buffer(utf8Document.data(), utf8Document.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+        if (error)
+            *error = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+        return std::nullopt;
+    }
+    pugi::xml_node root = document.document_element();
+    if (!root) {
+        if (error)
+            *error = "no root element";
+        return std::nullopt;
+    }
+    std::vector<NSXMLNode> children;
+    for (const pugi::xml_node& child : root.children()) {
+        if (child.type() == pugi::node_element) {
+            NSXMLNode node{child.name(), {}};
+            collectText(child, node.stringValue);
+            children.push_back(std::move(node));
+        } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            children.push_back({{}, child.value()});
+        }
+    }
+    return children;
+}
+
+} // namespace cocoa

@@ -1,0 +1,111 @@
+// The uploader's application controller: start-up, the single entry that starts a round (an open of a folder),
+// the scan that picks the first uploadable picture and fills its upload item, and the handlers of the chain of
+// notifications that carries the picture from being found to being filed away and then starts the next round.
+// The state of the work is a handful of flags; each test of a flag and its set are one step under the lock, so
+// two triggers at once start one round.
+#pragma once
+
+#include "platform/appkit/NSApplication.h"
+#include "platform/cocoa/NSNotificationCenter.h"
+#include "platform/cocoa/PlistValue.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class HttpController;
+
+class AppController : public cocoa::NSApplicationDelegate {
+public:
+    AppController();
+    ~AppController() override;
+
+    // Start-up and quit
+    void applicationWillFinishLaunching() override;
+    void applicationDidFinishLaunching() override;
+    void applicationWillTerminate() override;
+
+    // Starting a round
+    bool applicationOpenFile(const std::string& path);
+    bool validateUserInfoBeforeUploading(const std::optional<std::string>& path);
+    void ibUserClickedOnSynchronize();
+    // Waits while an open runs, then opens the source upload folder (the follow-up of each round).
+    void openFileOnMainThread();
+    static void startOpenFileThread(AppController* controller);
+
+    // The scan (the body of one scan thread)
+    void scanFolderOnMainThread(const cocoa::NSNotification& note);
+
+    // Flags (the setters take the lock); readers read without it.
+    void setIsInsideOpenFile(bool value);
+    void setIsScanningFolder(bool value);
+    void setNeedsToRescan(bool add);
+    void setStartedUploadProcess(bool value);
+    void setWantsToHaltProcess(bool value);
+    void setDidHaltProcess(bool value);
+    bool isInsideOpenFile() const { return fInsideOpenFile; }
+    bool isScanning() const { return fIsScanning; }
+    int needsToRescan() const { return fNeedsToRescan; }
+    bool startedUploadProcess() const { return fStartedUploadProcess; }
+    bool wantsToHaltProcess() const { return fWantsToHaltProcess; }
+    bool didHaltProcess() const { return fDidHaltProcess; }
+
+    // The window's status lines (headless until the window exists: kept and written to the console).
+    void ibUpdateFTPCallbackStatusTextField(const std::string& text, bool isError);
+    void ibUpdateUploadStatusTextField(const std::string& text);
+    std::string serverStatusLine() const;
+    std::string uploadStatusLine() const;
+
+    // The login and event name, copied at every open.
+    void getCurrentLoginInfo();
+    void getUserEnteredEventName();
+
+    // How many rounds found nothing left (the loop's idle points); for waiting in tests and the demo.
+    int completedLoops() const { return fCompletedLoops; }
+
+    // The seconds of the failure handling's waits (1 s after a transport error, 2 s after a refused status).
+    void setFailureWaits(double transportError, double refusedStatus);
+
+private:
+    // Notification handlers, in the order they are registered.
+    void handleNotification_ScanFolder(const cocoa::NSNotification& note);
+    void handleNotification_PrepareUploadStart(const cocoa::NSNotification& note);
+    void handleNotification_UploadStart(const cocoa::NSNotification& note);
+    void handleNotification_UploadDone(const cocoa::NSNotification& note);
+    void handleNotification_UploadSuccess(const cocoa::NSNotification& note);
+    void handleNotification_UploadFail(const cocoa::NSNotification& note);
+    void handleNotification_CleanUpAfterUpload(const cocoa::NSNotification& note);
+    void handleNotification_CleanUpAfterCompleteLoop(const cocoa::NSNotification& note);
+
+    // An atomic test-and-set of a guard flag: false when it was already set.
+    bool testAndSet(std::atomic<bool>& flag);
+    void nothingLeft(const cocoa::PlistDictionary& request, const std::string& scannedFolder);
+    void endScan();
+
+    std::recursive_mutex fThreadLock;
+    std::atomic<bool> fInsideOpenFile{false};
+    std::atomic<bool> fIsScanning{false};
+    std::atomic<int> fNeedsToRescan{0};
+    std::atomic<bool> fStartedUploadProcess{false};
+    std::atomic<bool> fWantsToHaltProcess{false};
+    std::atomic<bool> fDidHaltProcess{false};
+    std::atomic<bool> fDoClientFromBaseFileName{true};
+    std::atomic<int> fCompletedLoops{0};
+
+    mutable std::mutex fStateLock; // the login, the event name, the root folder and the status lines
+    std::string fCurUserName, fCurPassword, fCurEventName, fRootFolder;
+    std::string fServerStatus, fUploadStatus;
+    double fTransportErrorWait = 1, fRefusedStatusWait = 2;
+
+    std::unique_ptr<HttpController> fHttpController;
+    std::vector<cocoa::NSNotificationCenter::ObserverToken> fObservers;
+};
+
+// The base id of a picture: its name without extension, trimmed of blanks and tabs, up to the first "_", else
+// the first blank, else the whole name.
+std::string getBaseIDFromFileName(const std::string& path);
+// Whether a folder is the root of a volume ("/", "/Volumes" or a folder directly in it).
+bool isRootVolume(const std::string& path);

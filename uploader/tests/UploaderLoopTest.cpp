@@ -1,0 +1,302 @@
+// The scan-and-upload loop end to end: sample web-upload copies in a temporary source tree, the uploader's
+// controller and HTTP controller, and a loopback server that answers as the photo web service does. Each test
+// checks what the server received, field by field, and where every picture ended.
+#include "platform/appkit/NSLog.h"
+#include "platform/appkit/NSThread.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSNotificationCenter.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/SamplePictures.h"
+#include "platform/testing/TempFolder.h"
+#include "processor/UploadImageMetadata.h"
+#include "uploader/AppController.h"
+#include "uploader/HttpController.h"
+#include "uploader/MessageLog.h"
+#include "uploader/Preferences.h"
+#include "uploader/UploadItem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::LoopbackHttpServer;
+using testing_support::ParseMultipartFormData;
+
+constexpr const char* kPassword = "s3cret-Pa55";
+const char* kOK = "<reply><status>OK</status><message>Saved</message></reply>";
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class UploaderLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::weakly_canonical(folder.path());
+        source = root / "Source";
+        mirror = root / "Mirror";
+        fs::create_directories(source);
+        fs::create_directories(mirror);
+        cocoa::SetExecutablePath(root / "Nelv-FTPUploader.app/Contents/MacOS/Nelv-FTPUploader");
+        cocoa::SetUserDefaultsFolder(root / "config");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        ASSERT_TRUE(
+            setupFactoryDefaults(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-FTPUploader/FactoryDefault.plist"));
+        Preferences::setText(kPrefLocalSourceUploadFolder, source.string());
+        Preferences::setText(kPrefLocalMasterMirrorSiteFolder, mirror.string());
+        Preferences::setText(kUserLoginName, "anna");
+        Preferences::setText(kUserEnteredEventName, "  Spring Day\n");
+        Preferences::setText(kPrefQelURL, server.url());
+        cocoa::NSUserDefaults::standardUserDefaults().setObject(true, kPrefAllowPlainHttpLogin);
+        ASSERT_TRUE(Preferences::setCurUserLoginPassword(kPassword));
+        cocoa::SetConsoleSink([this](const std::string& line) {
+            std::lock_guard lock(consoleLock);
+            console += line + "\n";
+        });
+        controller = std::make_unique<AppController>();
+        controller->setFailureWaits(0, 0);
+        controller->applicationWillFinishLaunching();
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(cocoa::WaitForDetachedThreads(20));
+        controller->applicationWillTerminate();
+        controller.reset();
+        cocoa::SetConsoleSink({});
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetExecutablePath({});
+    }
+
+    // A web-upload copy as the print processor writes it.
+    fs::path addPicture(const std::string& relative, const std::string& originalPath = "/Output/Set_0001.JPG",
+                        std::optional<cocoa::PlistDictionary> sitting = std::nullopt) {
+        fs::path file = source / relative;
+        testing_support::WriteBytes(file, testing_support::EncodeGrayJPEG(16, 8));
+        auto metadata = processor::MakeUploadImageMetadata(sitting ? processor::kUploadMetadataSittingVersion
+                                                                   : processor::kUploadMetadataVersion,
+                                                           originalPath, sitting);
+        EXPECT_TRUE(processor::WriteUploadMetadataToJpeg(file, metadata));
+        return file;
+    }
+
+    // Runs rounds until the loop is idle: nothing uploading, no thread left.
+    void runUntilIdle(const std::function<void()>& trigger) {
+        trigger();
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+            if (cocoa::DetachedThreadCount() == 0 && !controller->startedUploadProcess() && !controller->isScanning())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(cocoa::WaitForDetachedThreads(10));
+    }
+
+    std::vector<testing_support::MultipartField> fieldsOf(const testing_support::RecordedRequest& request) {
+        auto fields = ParseMultipartFormData(request.headers.at("content-type"), request.body);
+        EXPECT_TRUE(fields);
+        return fields.value_or(std::vector<testing_support::MultipartField>{});
+    }
+
+    std::string consoleText() {
+        std::lock_guard lock(consoleLock);
+        return console;
+    }
+
+    TempFolder folder;
+    fs::path root, source, mirror;
+    LoopbackHttpServer server;
+    std::unique_ptr<AppController> controller;
+    std::mutex consoleLock;
+    std::string console;
+};
+
+TEST_F(UploaderLoopTest, EachPictureIsPostedFieldByFieldAndMovedToTheMirror) {
+    server.addReply({200, kOK});
+    addPicture(
+        "SchoolA/Day1/0123_ab.jpg", "/Volumes/Station/Caf\x8E.jpg",
+        cocoa::PlistDictionary{
+            {"firstname", "Zoë"}, {"sittingid", "77"}, {"capturetime", "2010-05-01 10:00:00"}, {"ignored", "x"}});
+    addPicture("SchoolA/Day2/we\"ird.jpg");
+    addPicture("rootfile.jpg"); // directly in the source folder: never uploaded
+    runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    auto first = fieldsOf(requests[0]);
+    std::vector<std::string> names;
+    for (const auto& f : first)
+        names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"username", "password", "event", "client", "capturetime", "metadata",
+                                               "fuseaction", "localfilelocation", "firstname", "sittingid", "Submit",
+                                               "imgfile"}));
+    auto field = [&](const std::vector<testing_support::MultipartField>& fields, const std::string& name) {
+        for (const auto& f : fields)
+            if (f.name == name)
+                return f;
+        return testing_support::MultipartField{};
+    };
+    EXPECT_EQ(field(first, "username").data, "anna");
+    EXPECT_EQ(field(first, "password").data, kPassword);
+    EXPECT_EQ(field(first, "event").data, "Spring Day");
+    EXPECT_EQ(field(first, "client").data, "Day1");
+    EXPECT_EQ(field(first, "capturetime").data, "2010-05-01 10:00:00");
+    EXPECT_EQ(field(first, "fuseaction").data, "upload.upload");
+    EXPECT_EQ(field(first, "localfilelocation").data, "/Volumes/Station/Café.jpg");
+    EXPECT_EQ(field(first, "firstname").data, "Zoë");
+    EXPECT_EQ(field(first, "Submit").data, "Upload");
+    EXPECT_EQ(field(first, "imgfile").fileName, "0123_ab.jpg");
+    EXPECT_EQ(field(first, "imgfile").contentType, "image/jpeg");
+    EXPECT_EQ(field(first, "imgfile").data, readFile(mirror / "SchoolA/Day1/0123_ab.jpg"));
+    auto second = fieldsOf(requests[1]);
+    EXPECT_EQ(field(second, "imgfile").fileName, "we\"ird.jpg");
+    EXPECT_EQ(field(second, "client").data, "Day2");
+    EXPECT_EQ(field(second, "firstname").name, "");
+
+    EXPECT_TRUE(fs::exists(mirror / "SchoolA/Day2/we\"ird.jpg"));
+    EXPECT_FALSE(fs::exists(source / "SchoolA/Day1/0123_ab.jpg"));
+    EXPECT_TRUE(fs::exists(source / "rootfile.jpg"));
+    EXPECT_EQ(controller->serverStatusLine(), "Waiting For New Images...");
+    EXPECT_EQ(controller->uploadStatusLine(), "Done With Iteration...");
+
+    // The password travels only in the request: not in the log, the console, the settings or any dump.
+    EXPECT_EQ(readFile(root / "Log.txt").find(kPassword), std::string::npos);
+    EXPECT_EQ(consoleText().find(kPassword), std::string::npos);
+    cocoa::NSUserDefaults::standardUserDefaults().synchronize();
+    EXPECT_EQ(readFile(cocoa::NSUserDefaults::standardUserDefaults().file()).find(kPassword), std::string::npos);
+    EXPECT_FALSE(fs::exists("/Library/Logs/postBodyData.txt"));
+    // Over plain http the log warns, once for both uploads.
+    std::string log = readFile(root / "Log.txt");
+    auto warning = log.find("travels unprotected over plain http");
+    ASSERT_NE(warning, std::string::npos);
+    EXPECT_EQ(log.find("travels unprotected over plain http", warning + 1), std::string::npos);
+}
+
+TEST_F(UploaderLoopTest, TheReplyDecidesWhereThePictureEnds) {
+    struct Case {
+        const char* what;
+        testing_support::ScriptedReply reply;
+        bool inMirror, inProblems, inSource;
+    } cases[] = {
+        {"OK", {200, kOK}, true, false, false},
+        {"Warning", {200, "<r><s>warning</s><m>Bad client</m></r>"}, false, true, false},
+        {"HTTP 500", {500, kOK}, false, true, false},
+        {"OK without a message", {200, "<r><s>OK</s></r>"}, true, false, false},
+        {"No Email Addresses Sent", {200, "<r><s>OK</s><m>No Email Addresses Sent</m></r>"}, true, false, false},
+        {"ERROR", {200, "<r><s>ERROR</s><m>Login refused</m></r>"}, false, false, true},
+        {"not XML", {200, "garbage <<"}, true, false, false},
+    };
+    fs::path problems = root / "Problem Folder";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(problems);
+        fs::remove_all(mirror / "Client");
+        fs::remove_all(source / "Client");
+        std::size_t before = server.requests().size();
+        server.addReply(c.reply);
+        addPicture("Client/Event/pic.jpg");
+        runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
+        EXPECT_GE(server.requests().size(), before + 1);
+        EXPECT_EQ(fs::exists(mirror / "Client/Event/pic.jpg"), c.inMirror);
+        EXPECT_EQ(fs::exists(problems / "Client/Event/pic.jpg"), c.inProblems);
+        EXPECT_EQ(fs::exists(source / "Client/Event/pic.jpg"), c.inSource);
+    }
+}
+
+TEST_F(UploaderLoopTest, AFolderOpenedFromOutsideIsFiledRelativeToItself) {
+    server.addReply({200, kOK});
+    fs::path dropped = root / "Dropped";
+    testing_support::WriteBytes(dropped / "Client/pic.jpg", testing_support::EncodeGrayJPEG(8, 8));
+    ASSERT_TRUE(processor::WriteUploadMetadataToJpeg(dropped / "Client/pic.jpg",
+                                                     processor::MakeUploadImageMetadata("1.01alpha", "/x")));
+    runUntilIdle([&] { EXPECT_TRUE(controller->applicationOpenFile(dropped.string())); });
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(fs::exists(mirror / "Client/pic.jpg"));
+    EXPECT_FALSE(fs::exists(dropped / "Client/pic.jpg"));
+}
+
+TEST_F(UploaderLoopTest, TwoTriggersAtOnceUploadEachPictureOnce) {
+    server.addReply({200, kOK});
+    for (int i = 0; i < 3; ++i)
+        addPicture("Client/Event/pic" + std::to_string(i) + ".jpg");
+    runUntilIdle([&] {
+        std::thread a([&] { controller->ibUserClickedOnSynchronize(); });
+        std::thread b([&] { controller->ibUserClickedOnSynchronize(); });
+        a.join();
+        b.join();
+    });
+    EXPECT_EQ(server.requests().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(fs::exists(mirror / ("Client/Event/pic" + std::to_string(i) + ".jpg")));
+}
+
+TEST_F(UploaderLoopTest, PlainHttpIsRefusedUnlessTheSettingAllowsIt) {
+    server.addReply({200, kOK});
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(false, kPrefAllowPlainHttpLogin);
+    addPicture("Client/Event/pic.jpg");
+    controller->setStartedUploadProcess(false);
+    // One round: the failure keeps the picture and the next round would try again, so pause after it.
+    controller->setWantsToHaltProcess(true);
+    runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
+    EXPECT_EQ(server.requests().size(), 0u);
+    EXPECT_TRUE(fs::exists(source / "Client/Event/pic.jpg"));
+    EXPECT_EQ(controller->serverStatusLine(), "Process Paused...");
+}
+
+TEST_F(UploaderLoopTest, AnUnreadablePictureIsAFailureNotAnUpload) {
+    std::vector<std::string> outcomes;
+    auto& center = cocoa::NSNotificationCenter::defaultCenter();
+    auto ok = center.addObserver(kUploadSuccessNotification,
+                                 [&](const cocoa::NSNotification&) { outcomes.push_back("success"); });
+    auto fail = center.addObserver(kUploadFailNotification, [&](const cocoa::NSNotification& n) {
+        outcomes.push_back(n.userInfo && n.userInfo->count(kHttpError) ? "failure with error" : "failure");
+    });
+    // The item names a picture that cannot be read at upload time; its neighbour in the tree must stay put.
+    fs::path kept = addPicture("Client/Event/pic.jpg");
+    cocoa::PlistDictionary item{{kEdFileName, (source / "Client/Event/gone.jpg").string()},
+                                {kEdPasswd, kPassword},
+                                {kLocalItem, "Client/Event/pic.jpg"},
+                                {kLocalRootFolder, source.string()}};
+    controller->setWantsToHaltProcess(true);
+    center.postNotificationName(kUploadStartNotification, controller.get(), item);
+    center.removeObserver(ok);
+    center.removeObserver(fail);
+    EXPECT_EQ(server.requests().size(), 0u);
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"failure with error"}));
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(mirror / "Client/Event/pic.jpg"));
+}
+
+TEST_F(UploaderLoopTest, PreflightRefusesMissingFoldersLoginAndEventName) {
+    struct Case {
+        const char* what;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"no mirror folder", kPrefLocalMasterMirrorSiteFolder, ""},
+        {"mirror is not a folder", kPrefLocalMasterMirrorSiteFolder, "/nonexistent/mirror"},
+        {"placeholder event", kUserEnteredEventName, "TURNONCHECKBOXIFUSINGTHISOPTION"},
+        {"empty event", kUserEnteredEventName, " "},
+        {"empty user", kUserLoginName, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto saved = cocoa::NSUserDefaults::standardUserDefaults().objectForKey(c.key);
+        Preferences::setText(c.key, c.value);
+        EXPECT_FALSE(controller->validateUserInfoBeforeUploading(std::nullopt));
+        cocoa::NSUserDefaults::standardUserDefaults().setObject(*saved, c.key);
+        EXPECT_TRUE(controller->validateUserInfoBeforeUploading(std::nullopt));
+    }
+    EXPECT_FALSE(controller->applicationOpenFile((source / "file.jpg").string() + "x") == false);
+    testing_support::WriteBytes(source / "file.jpg", {1});
+    EXPECT_FALSE(controller->applicationOpenFile((source / "file.jpg").string()));
+}
+
+} // namespace
