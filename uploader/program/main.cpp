@@ -5,12 +5,8 @@
 #include "uploader/MessageLog.h"
 #include "uploader/Preferences.h"
 
-#include <cstdlib>
-
 int main() {
-    // A test or demonstration run keeps its console on standard error.
-    if (!std::getenv("NELV_UPLOADER_CONSOLE_TO_STDERR"))
-        RedirectConsoleToLogFile();
+    RedirectConsoleToLogFile();
     setupFactoryDefaults();
     copyOldPreferencesOnce(oldPreferencesFile());
     AppController controller;
