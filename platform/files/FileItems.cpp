@@ -53,12 +53,17 @@ bool IsLockedMode(mode_t mode) {
 } // namespace detail
 
 std::optional<FileDates> GetFileDates(const fs::path& path) {
+    // Through a symbolic link the dates are the target's, its sidecar's creation date included.
+    std::error_code ec;
+    const fs::path item = fs::canonical(path, ec);
+    if (ec)
+        return std::nullopt;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(item.c_str(), &st) != 0)
         return std::nullopt;
     FileDates dates;
     dates.modification = detail::ModificationSeconds(st);
-    dates.creation = detail::CreationSeconds(path, ReadSidecar(path));
+    dates.creation = detail::CreationSeconds(item, ReadSidecar(item));
     return dates;
 }
 
