@@ -241,6 +241,25 @@ TEST_F(FilesTest, AStaleFolderIDNamesNothing) {
     }
 }
 
+// A copy that took the folder's extended attributes along (cp -a, rsync -X) is a folder of its own.
+TEST_F(FilesTest, ACopiedFolderIsAFolderOfItsOwn) {
+    fs::create_directories(tree() / "Original");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree() / "Original", &v, &id);
+    char token[64];
+    ssize_t n = ::getxattr((tree() / "Original").c_str(), "user.nelv.folder-token", token, sizeof token);
+    if (n <= 0)
+        GTEST_SKIP() << "no extended attributes here";
+    fs::create_directories(tree() / "Copy");
+    ASSERT_EQ(::setxattr((tree() / "Copy").c_str(), "user.nelv.folder-token", token, size_t(n), 0), 0);
+    SInt32 copyID = 0;
+    folderID(tree() / "Copy", &v, &copyID);
+    EXPECT_NE(copyID, id);
+    EXPECT_EQ(files::FolderPath(v, id), tree() / "Original");
+    EXPECT_EQ(files::FolderPath(v, copyID), tree() / "Copy");
+}
+
 TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
     fs::path folder = tree() / "Counted";
     fs::create_directories(folder / "Sub A");
