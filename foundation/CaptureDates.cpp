@@ -43,13 +43,22 @@ std::optional<cocoa::PlistDate> GetInternalPictureCaptureDate(const char* path, 
     auto text = imagemetadata::CopyImagePropertyText(path, dictionaryKey, propertyKey);
     if (!text)
         return std::nullopt;
-    // "YYYY:MM:DD HH:MM:SS": year, month and day at 0, 5 and 8, the time of day from 11.
+    // "YYYY:MM:DD HH:MM:SS" as EXIF writes it: year, month and day at 0, 5 and 8, the time of day from 11, with
+    // whatever separators the metadata library put between them ("2009-05-17T14:22:31" from XMP). The seconds may
+    // be missing; what follows them (a fraction, a time zone) is not read: the camera's clock is local time.
     std::tm when{};
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!readNumber(*text, 0, 4, &year) || !readNumber(*text, 5, 2, &month) || !readNumber(*text, 8, 2, &day) ||
-        !readNumber(*text, 11, 2, &hour) || !readNumber(*text, 14, 2, &minute) || !readNumber(*text, 17, 2, &second))
+        !readNumber(*text, 11, 2, &hour) || !readNumber(*text, 14, 2, &minute))
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    if (text->size() > 16 && (*text)[16] == ':' && !readNumber(*text, 17, 2, &second))
+        return std::nullopt;
+    if (text->size() > 16 && std::isdigit(static_cast<unsigned char>((*text)[16])))
+        return std::nullopt;
+    // A day the month does not have is refused rather than carried into the next month.
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int monthDays[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
     when.tm_year = year - 1900;
     when.tm_mon = month - 1;
@@ -100,6 +109,10 @@ OSErr copyDateFromSourceToDestination(const FSSpec& source, const FSSpec& destin
         return err;
     if (OSErr err = FSRefMakePath(&destinationRef, destinationPath, sizeof destinationPath); err != noErr)
         return err;
+    // Dates are copied between files only; a folder on either side is refused without a change.
+    if (files::IsFolderPath(reinterpret_cast<const char*>(sourcePath)) ||
+        files::IsFolderPath(reinterpret_cast<const char*>(destinationPath)))
+        return notAFileErr;
     auto date = GetFileCreationDate(reinterpret_cast<const char*>(sourcePath));
     if (!date)
         return fnfErr;

@@ -51,7 +51,8 @@ Boolean computeCurrentDaysFolderString(SInt16 shiftHours, SInt16 shiftMinutes, S
     UInt32 now = 0;
     GetDateTime(&now);
     DateTimeRec d;
-    SecondsToDate(now - UInt32(shiftHours * 3600 + shiftMinutes * 60), &d);
+    // Elapsed time, not the wall clock's: on the nights the clocks change the two differ by an hour.
+    SecondsToDate(LocalSecondsBefore(now, SInt32(shiftHours) * 3600 + SInt32(shiftMinutes) * 60), &d);
     if (month)
         *month = d.month;
     if (day)

@@ -375,6 +375,8 @@ OSErr myNewCopyDataAndResourceFork(TFile* source, TFile* destination) {
     if (source == nullptr || destination == nullptr)
         return paramErr;
     FSSpec from = specOf(source), to = specOf(destination);
+    // The copy opens the destination itself; one the caller held open is closed first.
+    destination->CloseFile();
     SInt16 fromRef = 0, toRef = 0;
     OSErr err = openForkPair(FSpOpenDF, from, to, fromRef, toRef);
     if (err != noErr)
@@ -401,5 +403,7 @@ OSErr myNewCopyDataAndResourceFork(TFile* source, TFile* destination) {
     if (err == noErr)
         err = closeErr;
     OSErr forkErr = copyResourceFork(from, to);
-    return err != noErr ? err : forkErr;
+    // The destination is left open for the caller, as the copy's callers go on writing it.
+    OSErr openErr = destination->OpenFile(fsRdWrPerm);
+    return err != noErr ? err : forkErr != noErr ? forkErr : openErr;
 }

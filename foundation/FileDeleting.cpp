@@ -368,6 +368,9 @@ OSErr moveFileToTrash(const FSSpec& spec) {
 }
 
 OSErr moveAllFilesInFoldertoDestFolder(const FSSpec& sourceFolderRef, const FSSpec& destinationFolderRef) {
+    // Every file is already where it should go; a move within the folder would leave it at its index for ever.
+    if (sourceFolderRef.vRefNum == destinationFolderRef.vRefNum && sourceFolderRef.parID == destinationFolderRef.parID)
+        return noErr;
     OSErr result = noErr;
     SInt16 i = 1;
     while (i < 0x7FFF) {

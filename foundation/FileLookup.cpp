@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -248,7 +249,11 @@ Boolean IsExistingTemplateFile2(FSSpec& spec) {
 
 // Long names and files
 
-OSErr GetValidFileFSSpec(const CStr255_AC& longName, FSSpec& spec, Boolean create, Boolean returnSpec) {
+namespace {
+
+// The lookup of GetValidFileFSSpec, answering the item and whether this call created it.
+OSErr lookUpFile(const CStr255_AC& longName, const FSSpec& spec, Boolean create, FSRef* item, bool* created) {
+    *created = false;
     FSSpec folder = spec;
     if (spec.parID != fsRtParID) {
         SInt32 parent = GetParIDFromDirID(folder);
@@ -266,35 +271,50 @@ OSErr GetValidFileFSSpec(const CStr255_AC& longName, FSSpec& spec, Boolean creat
     err = ConvertCStringToHFSUniStr(cName, &uniName);
     if (err != noErr)
         return err;
+    err = FSMakeFSRefUnicode(&folderRef, uniName.length, uniName.unicode, kTextEncodingUnknown, item);
+    if (create && err == fnfErr) {
+        err = FSCreateFileUnicode(&folderRef, uniName.length, uniName.unicode, kFSCatInfoNone, nullptr, item, nullptr);
+        *created = err == noErr;
+    }
+    return err;
+}
+
+// The specification of the item from its POSIX path, in a buffer of `size` bytes. A file this call created is
+// removed again when that fails, so that a failed create leaves nothing behind.
+OSErr specFromItem(const FSRef& item, bool created, size_t size, FSSpec& spec) {
+    std::vector<UInt8> path(size);
+    OSErr err = FSRefMakePath(&item, path.data(), UInt32(size));
+    if (err == noErr)
+        err = myMakeFSSpecFromPath(reinterpret_cast<const char*>(path.data()), &spec);
+    if (err != noErr && created)
+        FSDeleteObject(&item);
+    return err;
+}
+
+} // namespace
+
+OSErr GetValidFileFSSpec(const CStr255_AC& longName, FSSpec& spec, Boolean create, Boolean returnSpec) {
     FSRef item;
-    err = FSMakeFSRefUnicode(&folderRef, uniName.length, uniName.unicode, kTextEncodingUnknown, &item);
-    if (create && err == fnfErr)
-        err = FSCreateFileUnicode(&folderRef, uniName.length, uniName.unicode, kFSCatInfoNone, nullptr, &item, nullptr);
+    bool created = false;
+    OSErr err = lookUpFile(longName, spec, create, &item, &created);
     if (!returnSpec || err != noErr)
         return err;
-    UInt8 path[256];
-    err = FSRefMakePath(&item, path, sizeof path);
-    if (err != noErr)
-        return err;
-    return myMakeFSSpecFromPath(reinterpret_cast<const char*>(path), &spec);
+    // The path is at most 255 bytes, as the callers' records hold it.
+    return specFromItem(item, created, 256, spec);
 }
 
 OSErr createNewFile(FSSpec& spec) {
-    OSErr err = GetValidFileFSSpec(CStr255_AC(spec.name), spec, true, false);
+    FSRef item;
+    bool created = false;
+    OSErr err = lookUpFile(CStr255_AC(spec.name), spec, true, &item, &created);
     if (err != noErr && err != fnfErr) {
         DisplayNormalMessage("WHAT THE HECK!!!");
         // A lookup that failed for another reason than a missing name made no file: say so instead of going on.
         return err;
     }
-    FSRef ref;
-    err = FSpMakeFSRef(&spec, &ref);
     if (err != noErr)
         return err;
-    UInt8 path[1024];
-    err = FSRefMakePath(&ref, path, sizeof path);
-    if (err != noErr)
-        return err;
-    return myMakeFSSpecFromPath(reinterpret_cast<const char*>(path), &spec);
+    return specFromItem(item, created, 1024, spec);
 }
 
 Boolean getXFileInfoStuff(const FSSpec& spec, CInfoPBRec& pb) {

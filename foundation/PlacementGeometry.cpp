@@ -36,9 +36,11 @@ int Height(const Rect& r) {
     return r.bottom - r.top;
 }
 
-// A percentage as the callers compare them: truncated, then taken as a 16-bit value.
-SInt16 Percent(double part, double whole) {
-    return T16(part / whole * 100.0);
+// Whether the shape is relatively narrower than the container (Ws / Wc < Hs / Hc), compared exactly: percentages
+// truncated to 16 bits call unequal shapes equal and overflow for large ones, and a fit chosen on the wrong side
+// leaves the container.
+bool NarrowerThan(SInt64 ws, SInt64 hs, SInt64 wc, SInt64 hc) {
+    return ws * hc < hs * wc;
 }
 
 bool SameRect(const Rect& a, const Rect& b) {
@@ -93,13 +95,15 @@ Rect CropAndResizeBottom(const Rect& source, const Rect& destination) {
 Rect ResizeToFit(const Rect& container, const Rect& shape) {
     const double wc = Width(container), hc = Height(container);
     const double ws = Width(shape), hs = Height(shape);
+    if (wc <= 0 || hc <= 0 || ws <= 0 || hs <= 0)
+        return Sized(container.left, container.top, 0, 0);
     int width, height;
-    if (Percent(ws, wc) < Percent(hs, hc)) {
-        width = T16(ws * (hc / hs));
+    if (NarrowerThan(SInt64(ws), SInt64(hs), SInt64(wc), SInt64(hc))) {
+        width = std::min(int(T16(ws * (hc / hs))), int(wc));
         height = int(hc);
     } else {
         width = int(wc);
-        height = T16(hs * (wc / ws));
+        height = std::min(int(T16(hs * (wc / ws))), int(hc));
     }
     const int left = T16((wc - width) / 2.0);
     const int top = T16((hc - height) / 2.0);
@@ -111,6 +115,8 @@ Rect ResizeToFit(const Rect& container, const Rect& shape) {
 Rect CalculateMaximumRect(const Rect& container, const Rect& shape, Boolean enlarge) {
     const int wa = Width(container), ha = Height(container);
     const int wb = Width(shape), hb = Height(shape);
+    if (wa <= 0 || ha <= 0 || wb <= 0 || hb <= 0)
+        return Sized(0, 0, 0, 0);
     int width = wb, height = hb;
     if (wa < wb && ha > hb) {
         width = wa;
@@ -120,8 +126,10 @@ Rect CalculateMaximumRect(const Rect& container, const Rect& shape, Boolean enla
         width = T16(wb * (double(ha) / hb));
         height = ha;
     }
-    if ((wa < wb && ha < hb) || enlarge) {
-        if (Percent(wb, wa) < Percent(hb, ha)) {
+    // A shape still larger than the container (one as wide but higher, say) is fitted too: a picture placed in a
+    // print frame must never spill over it.
+    if ((wa < wb && ha < hb) || enlarge || width > wa || height > ha) {
+        if (NarrowerThan(wb, hb, wa, ha)) {
             width = T16(wb * (double(ha) / hb));
             height = ha;
         } else {
@@ -129,6 +137,8 @@ Rect CalculateMaximumRect(const Rect& container, const Rect& shape, Boolean enla
             height = T16(hb * (double(wa) / wb));
         }
     }
+    width = std::min(width, wa);
+    height = std::min(height, ha);
     const int left = T16((wa - width) / 2.0);
     const int top = T16((ha - height) / 2.0);
     return Sized(left, top, width, height);

@@ -72,6 +72,38 @@ TEST_F(CaptureDatesTest, TheCaptureDateIsTheCameraClockInTheZoneOfTheCaptureDay)
     EXPECT_FALSE(GetInternalPictureCaptureDate(may.c_str(), "{Exif}", "Missing", false).has_value());
 }
 
+// The variants of the date text the metadata libraries give are read; days a month does not have are refused.
+TEST_F(CaptureDatesTest, DateTextVariantsAndImpossibleDays) {
+    ScopedTimeZone zone("UTC");
+    struct Case {
+        std::string text; // 19 bytes: the length of the fixture's text
+        double expected;  // 0: no date
+    };
+    const Case cases[] = {
+        {"2009:05:17 14:22:31", 1242570151.0},
+        {"2009-05-17T14:22:31", 1242570151.0},
+        {std::string("2009:05:17 14:22\0\0\0", 19), 1242570120.0}, // no seconds
+        {"2009:05:17 14:22Z  ", 1242570120.0},
+        {"2009:02:30 10:00:00", 0},
+        {"2009:02:29 10:00:00", 0},
+        {"2008:02:29 10:00:00", 1204279200.0},
+        {"2009:04:31 10:00:00", 0},
+        {"2009:05:17 14:2231 ", 0},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        fs::path picture = pictureTakenAt(c.text, "variant" + std::to_string(i++) + ".jpg");
+        auto date = GetInternalExifPictureCaptureDate(picture.c_str(), false);
+        if (c.expected == 0) {
+            EXPECT_FALSE(date.has_value());
+        } else {
+            ASSERT_TRUE(date.has_value());
+            EXPECT_DOUBLE_EQ(unixSeconds(*date), c.expected);
+        }
+    }
+}
+
 TEST_F(CaptureDatesTest, FileDatesStandInForMissingMetadata) {
     writeFile(tree() / "plain.jpg", "no metadata");
     std::string plain = (tree() / "plain.jpg").string();
@@ -110,7 +142,22 @@ TEST_F(CaptureDatesTest, CopyingTheDateOntoACopy) {
     ASSERT_EQ(FSpSetFLock(&locked), noErr);
     EXPECT_NE(copyDateFromSourceToDestination(source, locked), noErr);
     EXPECT_FALSE(files::GetFileDates(tree() / "locked.jpg")->creation == 1242570151.0);
+    // A folder neither gives nor takes a date.
+    fs::create_directories(tree() / "Folder");
+    FSSpec folder = specIn(tree(), "Folder");
+    EXPECT_NE(copyDateFromSourceToDestination(source, folder), noErr);
+    EXPECT_FALSE(fs::exists(tree() / "._Folder"));
+    EXPECT_NE(copyDateFromSourceToDestination(folder, copy), noErr);
     EXPECT_EQ(alerts->count(), 0u);
+}
+
+// Through a symbolic link the creation date is the target's.
+TEST_F(CaptureDatesTest, TheCreationDateThroughALinkIsTheTargets) {
+    writeFile(tree() / "target.jpg", "t");
+    ASSERT_EQ(files::SetCreationDate((tree() / "target.jpg").string(), 1200000000), noErr);
+    fs::create_symlink(tree() / "target.jpg", tree() / "link.jpg");
+    EXPECT_DOUBLE_EQ(*files::GetFileDates(tree() / "link.jpg")->creation, 1200000000.0);
+    EXPECT_DOUBLE_EQ(unixSeconds(*GetFileCreationDate((tree() / "link.jpg").c_str())), 1200000000.0);
 }
 
 } // namespace

@@ -31,6 +31,38 @@ TEST_F(DayFoldersTest, TheDayMovesBackByTheShift) {
     }
 }
 
+// The shift is elapsed time: on the nights the clocks change, three hours before 03:30 is not 00:30.
+TEST_F(DayFoldersTest, TheShiftIsElapsedTimeAcrossAChangeOfTheClocks) {
+    const char* previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    // US Eastern: forward on the second Sunday of March, back on the first Sunday of November, both at 02:00.
+    ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    ::tzset();
+    struct Case {
+        DateTimeRec now;
+        SInt16 month, day;
+    };
+    const Case cases[] = {
+        {{2009, 3, 8, 3, 30, 0, 1}, 3, 7},    // 03:30 EDT: three hours earlier is 23:30 EST the day before
+        {{2009, 3, 8, 4, 30, 0, 1}, 3, 8},    // 04:30 EDT: 00:30 EST
+        {{2009, 11, 1, 2, 30, 0, 1}, 11, 1},  // 02:30 EST: 00:30 EDT the same day
+        {{2009, 11, 1, 1, 30, 0, 1}, 10, 31}, // 01:30 EDT (its first pass): 22:30 the day before
+        {{2009, 5, 15, 2, 30, 0, 1}, 5, 14},
+    };
+    for (const auto& c : cases) {
+        clock->setLocalDate(c.now);
+        SInt16 month = 0, day = 0, year = 0;
+        EXPECT_TRUE(computeCurrentDaysFolderString(3, 0, &month, &day, &year));
+        EXPECT_EQ(month, c.month) << c.now.month << "/" << c.now.day << " " << c.now.hour << ":" << c.now.minute;
+        EXPECT_EQ(day, c.day) << c.now.month << "/" << c.now.day << " " << c.now.hour << ":" << c.now.minute;
+    }
+    if (previous)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
 TEST_F(DayFoldersTest, ProcessedPhotoRecords) {
     fs::create_directories(tree() / "Sitting");
     std::string picture = (tree() / "Sitting" / "IMG_0001.JPG").string();

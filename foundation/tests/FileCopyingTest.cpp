@@ -193,6 +193,14 @@ TEST_F(FileCopyingTest, ResourceForksAreCopiedExactly) {
     EXPECT_EQ(readFile(tree() / "To" / "both.jpg"), "data");
     copied = files::ReadSidecar(tree() / "To" / "both.jpg");
     EXPECT_EQ(copied.resourceFork.size(), fork.size());
+    // The destination is left open for the caller, who goes on with it; the source is closed.
+    ASSERT_TRUE(to.IsOpen());
+    EXPECT_FALSE(from.IsOpen());
+    long more = 4;
+    ASSERT_EQ(SetFPos(to.GetDataRefNum(), fsFromLEOF, 0), noErr);
+    ASSERT_EQ(FSWrite(to.GetDataRefNum(), &more, "more"), noErr);
+    EXPECT_EQ(to.CloseFile(), noErr);
+    EXPECT_EQ(readFile(tree() / "To" / "both.jpg"), "datamore");
 }
 
 } // namespace

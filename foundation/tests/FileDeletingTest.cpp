@@ -214,6 +214,9 @@ TEST_F(FileDeletingTest, MovingIntoTheTrashAndBetweenFolders) {
     EXPECT_EQ(moveAllFilesInFoldertoDestFolder(folderRef(tree() / "A"), folderRef(tree() / "B")), noErr);
     EXPECT_EQ(namesIn(tree() / "B"), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg"}));
     EXPECT_EQ(namesIn(tree() / "A"), (std::vector<std::string>{"._hidden.jpg", "Sub", "hidden.jpg"}));
+    // Into the folder they are in: nothing moves, and the walk ends.
+    EXPECT_EQ(moveAllFilesInFoldertoDestFolder(folderRef(tree() / "B"), folderRef(tree() / "B")), noErr);
+    EXPECT_EQ(namesIn(tree() / "B"), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg"}));
 }
 
 TEST_F(FileDeletingTest, EmptyFolders) {

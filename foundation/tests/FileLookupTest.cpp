@@ -129,6 +129,33 @@ TEST_F(FileLookupTest, LongNamesAndNewFiles) {
     EXPECT_EQ(alerts->count(), 0u);
 }
 
+// A path longer than the buffer it is made in fails the create, and the file made on the way is gone again.
+TEST_F(FileLookupTest, AFailedCreateLeavesNothing) {
+    for (size_t length : {300u, 1100u}) {
+        fs::path folder = tree();
+        while (folder.string().size() < length)
+            folder /= std::string(60, 'd');
+        fs::create_directories(folder);
+        SCOPED_TRACE(folder.string().size());
+        FSSpec spec = specIn(folder, "placeholder");
+        EXPECT_NE(GetValidFileFSSpec(CStr255_AC(std::string_view("new.jpg")), spec, true, true), noErr);
+        EXPECT_FALSE(fs::exists(folder / "new.jpg"));
+        FSSpec created = specIn(folder, "other.jpg");
+        if (length > 1024) {
+            EXPECT_NE(createNewFile(created), noErr);
+            EXPECT_FALSE(fs::exists(folder / "other.jpg"));
+        } else {
+            EXPECT_EQ(createNewFile(created), noErr);
+            EXPECT_TRUE(fs::is_regular_file(folder / "other.jpg"));
+        }
+        // A file that was there before stays when the path fails.
+        writeFile(folder / "kept.jpg", "kept");
+        FSSpec kept = specIn(folder, "placeholder");
+        EXPECT_NE(GetValidFileFSSpec(CStr255_AC(std::string_view("kept.jpg")), kept, true, true), noErr);
+        EXPECT_EQ(readFile(folder / "kept.jpg"), "kept");
+    }
+}
+
 TEST_F(FileLookupTest, ALookupFailureIsTheResultOfCreateNewFile) {
     files::SetFaultHook([](files::Operation op, const fs::path& path) -> OSErr {
         return op == files::Operation::Lookup && path.filename() == "broken.jpg" ? ioErr : noErr;

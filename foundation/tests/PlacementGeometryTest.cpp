@@ -57,13 +57,46 @@ TEST_F(Geometry, FitInside) {
     EXPECT_EQ(Box{ResizeToFit(R(0, 0, 100, 100), R(0, 0, 50, 50))}, Box{R(0, 0, 100, 100)}); // equal: fit the width
 }
 
+// Awkward sizes, where truncated percentages chose the wrong side: the answer never leaves the container, keeps
+// the shape's proportions to a pixel and, fitted, touches the container on one side.
+TEST_F(Geometry, AFittedShapeNeverLeavesItsContainer) {
+    struct Case {
+        int wc, hc, ws, hs;
+    } cases[] = {{1000, 1000, 505, 509}, {32, 32, 12000, 8000}, {32, 32, 8000, 12000}, {1000, 1000, 509, 505},
+                 {600, 400, 601, 401},   {400, 600, 401, 601},  {1, 1, 30000, 2},      {1024, 768, 4000, 3001},
+                 {100, 100, 100, 101},   {100, 100, 101, 100},  {7, 3, 30000, 12857},  {300, 200, 32000, 21333}};
+    for (const Case& c : cases) {
+        const Rect container = R(10, 20, 10 + c.wc, 20 + c.hc), shape = R(0, 0, c.ws, c.hs);
+        const Rect fits[] = {ResizeToFit(container, shape), CalculateMaximumRect(container, shape, true),
+                             CalculateMaximumRect(container, shape, false)};
+        for (size_t i = 0; i < 3; ++i) {
+            Rect r = fits[i];
+            if (i > 0)
+                OffsetRect(&r, container.left, container.top);
+            const int w = r.right - r.left, h = r.bottom - r.top;
+            SCOPED_TRACE(testing::Message() << c.ws << "x" << c.hs << " in " << c.wc << "x" << c.hc << " fit " << i
+                                            << " gives " << Box{r});
+            EXPECT_GE(r.left, container.left);
+            EXPECT_GE(r.top, container.top);
+            EXPECT_LE(r.right, container.right);
+            EXPECT_LE(r.bottom, container.bottom);
+            if (i < 2 || c.ws > c.wc || c.hs > c.hc)
+                EXPECT_TRUE(w == c.wc || h == c.hc);
+            else
+                EXPECT_TRUE(w == c.ws && h == c.hs); // a smaller shape keeps its size without enlarging
+            // The proportions within a pixel: |w × hs − h × ws| < max(ws, hs).
+            EXPECT_LT(std::abs(SInt64(w) * c.hs - SInt64(h) * c.ws), SInt64(std::max(c.ws, c.hs)));
+        }
+    }
+}
+
 TEST_F(Geometry, MaximumRectangle) {
     struct Case {
         Rect container, shape;
         bool enlarge;
         Rect expected;
     } cases[] = {
-        {R(0, 0, 100, 100), R(0, 0, 100, 150), false, R(0, -25, 100, 125)}, // as wide: its own size
+        {R(0, 0, 100, 100), R(0, 0, 100, 150), false, R(17, 0, 83, 100)}, // as wide but higher: fitted all the same
         {R(0, 0, 100, 100), R(0, 0, 100, 150), true, R(17, 0, 83, 100)},
         {R(0, 0, 100, 100), R(0, 0, 50, 20), false, R(25, 40, 75, 60)},
         {R(0, 0, 100, 100), R(0, 0, 50, 20), true, R(0, 30, 100, 70)},

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -123,6 +124,42 @@ void Delay(UInt32 numTicks, UInt32* finalTicks) {
 void GetDateTime(UInt32* secs) {
     if (secs != nullptr)
         *secs = UInt32(HoldClock()->localSeconds());
+}
+
+namespace {
+
+SInt64 LocalSecondsOf(const std::tm& local) {
+    return calendar::SecondsFromFields(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                       local.tm_min, local.tm_sec);
+}
+
+} // namespace
+
+UInt32 LocalSecondsBefore(UInt32 localSecs, SInt32 seconds) {
+    const calendar::DateFields date = calendar::FieldsFromSeconds(SInt64(localSecs));
+    // The instants that show this local time, with and without summer time; the first one that does is meant.
+    std::optional<std::time_t> instant;
+    for (int dst : {1, 0}) {
+        std::tm local{};
+        local.tm_year = int(date.year) - 1900;
+        local.tm_mon = int(date.month) - 1;
+        local.tm_mday = int(date.day);
+        local.tm_hour = int(date.hour);
+        local.tm_min = int(date.minute);
+        local.tm_sec = int(date.second);
+        local.tm_isdst = dst;
+        const std::time_t t = std::mktime(&local);
+        if (t != std::time_t(-1) && LocalSecondsOf(local) == SInt64(localSecs) && (!instant || t < *instant))
+            instant = t;
+    }
+    if (!instant)
+        return UInt32(localSecs - UInt32(seconds)); // a time the clocks skipped, or none the system can place
+    const std::time_t then = *instant - std::time_t(seconds);
+    std::tm earlier{};
+    if (localtime_r(&then, &earlier) == nullptr)
+        return UInt32(localSecs - UInt32(seconds));
+    const SInt64 secs = LocalSecondsOf(earlier);
+    return secs > 0 ? UInt32(secs) : 0;
 }
 
 void SecondsToDate(UInt32 secs, DateTimeRec* d) {

@@ -43,6 +43,10 @@ void GetDateTime(UInt32* secs);
 void SecondsToDate(UInt32 secs, DateTimeRec* d);
 void DateToSeconds(const DateTimeRec* d, UInt32* secs);
 void GetTime(DateTimeRec* d);
+// The local time `seconds` of elapsed time before the local time `localSecs`, in the system's time zone: across a
+// change of the clocks it differs from plain subtraction by the hour the clocks moved. A local time that occurs
+// twice (the night the clocks go back) is taken as its first occurrence.
+UInt32 LocalSecondsBefore(UInt32 localSecs, SInt32 seconds);
 
 // The system's date texts: short "12/16/26", long "Wednesday, December 16, 2026", abbreviated "Wed, Dec 16, 2026";
 // the time "9:30 AM", or "9:30:05 AM" with seconds.

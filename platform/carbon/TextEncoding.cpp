@@ -1,9 +1,14 @@
 // Mac OS Roman conversion: one table for the upper half of the set (the lower half is ASCII), and decoders for
-// UTF-8 and UTF-16 that turn anything Mac OS Roman cannot hold, or any malformed input, into '^'.
+// UTF-8 and UTF-16 that turn anything Mac OS Roman cannot hold, or any malformed input, into '^'. Text is composed
+// (Unicode NFC, by ICU) before it is converted: names from Mac-formatted media and many cameras arrive decomposed,
+// a letter followed by its combining accent, and Mac OS Roman holds only the composed letter.
 #include "platform/carbon/TextEncoding.h"
+
+#include <unicode/unorm2.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -48,6 +53,33 @@ constexpr std::array<ReverseEntry, 128> kReverse = MakeReverseTable();
 unsigned char ToMacRomanOrReplacement(char32_t u) {
     unsigned char c;
     return UnicodeToMacRoman(u, c) ? c : kMacRomanReplacement;
+}
+
+// The text in Unicode's composed form (NFC); as it is where nothing below U+0300 (the first combining mark) occurs,
+// or where the normaliser cannot be had.
+std::u16string ComposedText(std::u16string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x300; }))
+        return std::u16string(text);
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status) || text.size() > size_t(INT32_MAX / 3))
+        return std::u16string(text);
+    const auto* source = reinterpret_cast<const UChar*>(text.data());
+    const int32_t length = int32_t(text.size());
+    // Composing never lengthens the text much; the first call says how much room it needs when it does.
+    std::u16string out(text.size() + 8, u'\0');
+    int32_t needed =
+        unorm2_normalize(nfc, source, length, reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        out.assign(size_t(needed), u'\0');
+        needed =
+            unorm2_normalize(nfc, source, length, reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &status);
+    }
+    if (U_FAILURE(status))
+        return std::u16string(text);
+    out.resize(size_t(needed));
+    return out;
 }
 
 void AppendUTF8(std::string& out, char32_t u) {
@@ -111,12 +143,18 @@ std::u16string MacRomanToUTF16(std::string_view macRoman) {
 std::string UTF8ToMacRoman(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
+    // Well-formed stretches are gathered and composed as a whole, since an accent follows the letter it belongs to.
+    std::u16string run;
+    auto flush = [&] {
+        out += UTF16ToMacRoman(run);
+        run.clear();
+    };
     const size_t n = utf8.size();
     size_t i = 0;
     while (i < n) {
         const unsigned char lead = static_cast<unsigned char>(utf8[i]);
         if (lead < 0x80) {
-            out += static_cast<char>(lead);
+            run += static_cast<char16_t>(lead);
             ++i;
             continue;
         }
@@ -141,6 +179,7 @@ std::string UTF8ToMacRoman(std::string_view utf8) {
             else if (lead == 0xF4)
                 hi = 0x8F; // above U+10FFFF
         } else {
+            flush();
             out += static_cast<char>(kMacRomanReplacement);
             ++i;
             continue;
@@ -161,13 +200,24 @@ std::string UTF8ToMacRoman(std::string_view utf8) {
             }
             u = (u << 6) | (c & 0x3F);
         }
-        out += static_cast<char>(ok ? ToMacRomanOrReplacement(u) : kMacRomanReplacement);
+        if (!ok) {
+            flush();
+            out += static_cast<char>(kMacRomanReplacement);
+        } else if (u > 0xFFFF) {
+            run += static_cast<char16_t>(0xD800 + ((u - 0x10000) >> 10));
+            run += static_cast<char16_t>(0xDC00 + ((u - 0x10000) & 0x3FF));
+        } else {
+            run += static_cast<char16_t>(u);
+        }
         i = j;
     }
+    flush();
     return out;
 }
 
-std::string UTF16ToMacRoman(std::u16string_view utf16) {
+std::string UTF16ToMacRoman(std::u16string_view text) {
+    const std::u16string composed = ComposedText(text);
+    const std::u16string_view utf16 = composed;
     std::string out;
     out.reserve(utf16.size());
     const size_t n = utf16.size();

@@ -53,12 +53,17 @@ bool IsLockedMode(mode_t mode) {
 } // namespace detail
 
 std::optional<FileDates> GetFileDates(const fs::path& path) {
+    // Through a symbolic link the dates are the target's, its sidecar's creation date included.
+    std::error_code ec;
+    const fs::path item = fs::canonical(path, ec);
+    if (ec)
+        return std::nullopt;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(item.c_str(), &st) != 0)
         return std::nullopt;
     FileDates dates;
     dates.modification = detail::ModificationSeconds(st);
-    dates.creation = detail::CreationSeconds(path, ReadSidecar(path));
+    dates.creation = detail::CreationSeconds(item, ReadSidecar(item));
     return dates;
 }
 
@@ -172,19 +177,24 @@ OSErr FSCreateFileUnicode(const FSRef* parentRef, UniCharCount nameLength, const
         return err;
     if (OSErr fault = files::detail::CheckFault(files::Operation::Create, file))
         return fault;
+    // A reference that cannot hold the path is refused before anything is made: a failed create leaves nothing.
+    const std::string s = file.string();
+    if (newRef && s.size() >= sizeof(newRef->path))
+        return bdNamErr;
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return files::ErrnoToOSErr(errno);
     ::close(fd);
     files::detail::ForgetListingOf(file);
-    if (newRef) {
-        std::string s = file.string();
-        if (s.size() >= sizeof(newRef->path))
-            return bdNamErr;
+    if (newRef)
         std::memcpy(newRef->path, s.c_str(), s.size() + 1);
+    if (newSpec) {
+        if (OSErr err = files::detail::SpecForPath(file, newSpec); err != noErr) {
+            ::unlink(file.c_str());
+            files::detail::ForgetListingOf(file);
+            return err;
+        }
     }
-    if (newSpec)
-        return files::detail::SpecForPath(file, newSpec);
     return noErr;
 }
 
@@ -304,31 +314,49 @@ OSErr FSpDirCreate(const FSSpec* spec, ScriptCode, SInt32* createdDirID) {
     return noErr;
 }
 
+namespace {
+
+OSErr deleteItem(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return files::ErrnoToOSErr(errno);
+    if (OSErr fault = files::detail::CheckFault(files::Operation::Delete, path))
+        return fault;
+    if (S_ISDIR(st.st_mode)) {
+        if (::rmdir(path.c_str()) != 0)
+            return files::ErrnoToOSErr(errno == EEXIST ? ENOTEMPTY : errno);
+    } else {
+        if (files::detail::IsLockedMode(st.st_mode))
+            return fLckdErr;
+        if (files::detail::IsOpenInProcess(path))
+            return fBsyErr;
+        if (::unlink(path.c_str()) != 0)
+            return files::ErrnoToOSErr(errno);
+    }
+    ::unlink(files::SidecarPath(path).c_str());
+    files::detail::ForgetListingOf(path);
+    return noErr;
+}
+
+} // namespace
+
 OSErr FSpDelete(const FSSpec* spec) {
     Resolved r;
     if (OSErr err = resolveExisting(spec, &r))
         return err;
     if (spec->parID == fsRtParID)
         return fBsyErr; // a volume's root
-    struct stat st {};
-    if (::lstat(r.path.c_str(), &st) != 0)
-        return files::ErrnoToOSErr(errno);
-    if (OSErr fault = files::detail::CheckFault(files::Operation::Delete, r.path))
-        return fault;
-    if (S_ISDIR(st.st_mode)) {
-        if (::rmdir(r.path.c_str()) != 0)
-            return files::ErrnoToOSErr(errno == EEXIST ? ENOTEMPTY : errno);
-    } else {
-        if (files::detail::IsLockedMode(st.st_mode))
-            return fLckdErr;
-        if (files::detail::IsOpenInProcess(r.path))
-            return fBsyErr;
-        if (::unlink(r.path.c_str()) != 0)
-            return files::ErrnoToOSErr(errno);
-    }
-    ::unlink(files::SidecarPath(r.path).c_str());
-    files::detail::ForgetListingOf(r.path);
-    return noErr;
+    return deleteItem(r.path);
+}
+
+OSErr FSDeleteObject(const FSRef* ref) {
+    if (ref == nullptr || ref->path[0] != '/' || std::memchr(ref->path, 0, sizeof ref->path) == nullptr)
+        return paramErr;
+    SInt16 v = 0;
+    files::MountedVolume volume;
+    if (files::detail::IsMountRoot(ref->path, &v, &volume))
+        return fBsyErr; // a volume's root
+    return deleteItem(ref->path);
 }
 
 namespace {

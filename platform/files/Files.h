@@ -258,6 +258,7 @@ OSErr FSpDirCreate(const FSSpec* spec, ScriptCode scriptTag, SInt32* createdDirI
 // Deletes a file (with its sidecar) or an empty folder: fLckdErr for a locked file, fBsyErr for a folder that
 // holds items or a file that is open.
 OSErr FSpDelete(const FSSpec* spec);
+OSErr FSDeleteObject(const FSRef* ref);
 OSErr FSpSetFLock(const FSSpec* spec);
 OSErr FSpRstFLock(const FSSpec* spec);
 OSErr FSpGetFInfo(const FSSpec* spec, FInfo* fndrInfo);

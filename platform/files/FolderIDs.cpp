@@ -4,16 +4,22 @@
 // an ID given out by one process must name the same folder in another one that never saw it. The IDs are kept in
 // one registry file shared by the user's processes (append-only lines under an advisory lock): a volume is known
 // by its file system's UUID where it has one, else by its mount point ("/" is always -1, other volumes get -2, -3 …
-// the first time any process meets them), so a card mounted at another place keeps its numbers; a folder
-// by its path below the volume's root, with its inode and birth time to find it again after it was moved. A volume's
-// root folder is always ID 2. Inode numbers themselves are not used as IDs: they do not always fit the 32-bit
-// field, a deleted folder's inode is given to an unrelated new one, and an inode cannot be turned back into a path
-// without privileges.
+// the first time any process meets them), so a card mounted at another place keeps its numbers; a folder by its
+// path below the volume's root and by what makes it that folder. A volume's root folder is always ID 2.
 //
-// Resolving an ID checks the folder on disk each time: a folder still at its recorded path is the one (a folder
-// recreated at the same path keeps the ID); one that is gone is searched for by inode and birth time near its old
-// place, within a bounded number of folders, and its new path is recorded. A folder that cannot be found gives
-// nothing, as a stale ID gave dirNFErr on the Mac.
+// What makes a folder that folder: a random token kept in an extended attribute of the folder, written when the
+// folder is first given an ID. Inode numbers alone cannot tell: a deleted folder's inode is given to the next new
+// folder, often within the same second, and file systems without birth times (memory cards) give no second clue.
+// Where the file system keeps no extended attributes the birth time to the nanosecond stands in (with the inode, to
+// find a moved folder); without a birth time either, the folder at the recorded path is taken for the one and a
+// folder that moved is not looked for.
+// Inode numbers themselves are not used as IDs: they do not always fit the 32-bit field, and an inode cannot be
+// turned back into a path without privileges.
+//
+// Resolving an ID checks the folder on disk each time: the folder at its recorded path is the one when it is the
+// same folder; otherwise it is searched for near its old place, within a bounded number of folders, and its new path
+// is recorded. A folder that cannot be found, or another folder made where it was, gives nothing, as a stale ID gave
+// dirNFErr on the Mac (the station's stored folders then find the folder again by its name and take its new ID).
 
 #include "platform/files/FilesInternal.h"
 #include "platform/posix/AtomicFile.h"
@@ -22,10 +28,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -47,11 +57,30 @@ constexpr int kMovedFolderSearchLevels = 3;
 // A registry file that grew past this size with mostly superseded lines is rewritten.
 constexpr off_t kCompactionSize = 1 << 20;
 
+// The extended attribute that holds a folder's token (32 hex digits).
+constexpr const char* kFolderTokenAttribute = "user.nelv.folder-token";
+constexpr size_t kTokenLength = 32;
+
 struct Identity {
     UInt64 inode = 0;
-    SInt64 birth = 0; // seconds; 0 when the file system keeps no birth time
+    SInt64 birth = 0; // nanoseconds; 0 when the file system keeps no birth time
     dev_t device = 0;
+    std::string token; // empty when the folder has none
 };
+
+bool isToken(std::string_view s) {
+    return s.size() == kTokenLength &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::string readToken(const fs::path& path) {
+    char value[kTokenLength + 1];
+    ssize_t n = ::lgetxattr(path.c_str(), kFolderTokenAttribute, value, sizeof value);
+    if (n != ssize_t(kTokenLength))
+        return {};
+    std::string token(value, kTokenLength);
+    return isToken(token) ? token : std::string();
+}
 
 std::optional<Identity> identityOf(const fs::path& path) {
     struct statx stx {};
@@ -61,13 +90,29 @@ std::optional<Identity> identityOf(const fs::path& path) {
         return std::nullopt;
     Identity id;
     id.inode = stx.stx_ino;
-    id.birth = (stx.stx_mask & STATX_BTIME) ? SInt64(stx.stx_btime.tv_sec) : 0;
+    if (stx.stx_mask & STATX_BTIME)
+        id.birth = SInt64(stx.stx_btime.tv_sec) * 1000000000 + SInt64(stx.stx_btime.tv_nsec);
     id.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    id.token = readToken(path);
     return id;
 }
 
-bool sameFolder(const Identity& a, UInt64 inode, SInt64 birth) {
-    return a.inode == inode && (a.birth == 0 || birth == 0 || a.birth == birth);
+// Gives the folder a new token; false where the file system keeps no extended attributes or the folder may not be
+// changed (the folder then goes by its inode and birth time).
+bool giveToken(const fs::path& path, Identity* identity) {
+    unsigned char random[kTokenLength / 2];
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+        return false;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : random) {
+        token += kHex[b >> 4];
+        token += kHex[b & 15];
+    }
+    if (::lsetxattr(path.c_str(), kFolderTokenAttribute, token.data(), token.size(), 0) != 0)
+        return false;
+    identity->token = token;
+    return true;
 }
 
 std::string escape(std::string_view s) {
@@ -164,8 +209,32 @@ template <typename T> bool parseNumber(std::string_view s, T* out) {
 struct FolderEntry {
     std::string rel;
     UInt64 inode = 0;
-    SInt64 birth = 0;
+    SInt64 birth = 0;    // nanoseconds, 0 when unknown
+    bool coarse = false; // a line of an earlier registry: the birth time in whole seconds, no token
+    std::string token;
 };
+
+// Whether the folder on disk is the one the entry records: by its token where the entry has one; else by the birth
+// time (inode numbers of memory cards' file systems change from one mount to the next). Where neither the entry
+// nor the folder knows a birth time nothing tells a new folder from the old one: the folder at the recorded path is
+// taken for it, and `sameInode` asks for the inode too where one was found elsewhere.
+bool sameFolder(const Identity& a, const FolderEntry& e, bool sameInode = false) {
+    if (!e.token.empty())
+        return a.token == e.token;
+    if (sameInode && a.inode != e.inode)
+        return false;
+    if (a.birth == 0 || e.birth == 0)
+        return a.birth == e.birth;
+    if (e.coarse)
+        return a.birth / 1000000000 == e.birth / 1000000000;
+    return a.birth == e.birth;
+}
+
+// Whether a folder that left its recorded place can be recognised elsewhere: an inode without a token or an exact
+// birth time would find any new folder that took the freed inode.
+bool canBeFoundElsewhere(const FolderEntry& e) {
+    return !e.token.empty() || (e.birth != 0 && !e.coarse && e.inode != 0);
+}
 
 struct VolumeFolders {
     std::map<SInt32, FolderEntry> byID;
@@ -229,26 +298,42 @@ public:
         sync();
         SInt32 id = 0;
         update([&]() -> std::string {
+            Identity current = identity;
             VolumeFolders& v = fVolumes[vRefNum];
             if (auto it = v.byPath.find(rel); it != v.byPath.end()) {
-                id = it->second;
-                FolderEntry& e = v.byID[id];
-                if (sameFolder(identity, e.inode, e.birth))
-                    return {};
-                return folderLine(vRefNum, id, rel, identity);
+                const FolderEntry& e = v.byID[it->second];
+                if (sameFolder(current, e)) {
+                    id = it->second;
+                    if (current.token.empty())
+                        giveToken(folder, &current);
+                    if (current.token == e.token && current.inode == e.inode)
+                        return {};
+                    return folderLine(vRefNum, id, entryFor(rel, current));
+                }
+                // Another folder was made where the recorded one was: that one keeps its ID (it may have moved,
+                // else its ID names nothing) and this one is new.
             }
-            // A folder that moved here keeps its ID: an entry with its inode whose recorded place is gone.
+            // A folder that moved here keeps its ID: an entry that recognises it and whose recorded place no
+            // longer holds it.
             for (auto& [candidate, e] : v.byID) {
-                if (!sameFolder(identity, e.inode, e.birth) || e.inode == 0)
+                if (!canBeFoundElsewhere(e) || !sameFolder(current, e, true))
                     continue;
                 auto there = identityOf(mount / e.rel);
-                if (there && sameFolder(*there, e.inode, e.birth))
-                    continue; // the same folder seen under two paths (a bind mount); both keep working
+                if (there && sameFolder(*there, e)) {
+                    if (there->inode == current.inode && there->device == current.device)
+                        continue; // the same folder seen under two paths (a bind mount); both keep working
+                    // A copy that took the token along is a folder of its own.
+                    if (!current.token.empty() && !giveToken(folder, &current))
+                        current.token.clear();
+                    break;
+                }
                 id = candidate;
-                return folderLine(vRefNum, id, rel, identity);
+                return folderLine(vRefNum, id, entryFor(rel, current));
             }
+            if (current.token.empty())
+                giveToken(folder, &current);
             id = v.maxID + 1;
-            return folderLine(vRefNum, id, rel, identity);
+            return folderLine(vRefNum, id, entryFor(rel, current));
         });
         return id;
     }
@@ -265,13 +350,13 @@ public:
             return std::nullopt;
         FolderEntry entry = it->second;
         fs::path recorded = mount / entry.rel;
-        if (auto identity = identityOf(recorded)) {
-            if (!sameFolder(*identity, entry.inode, entry.birth))
-                update([&] { return folderLine(vRefNum, dirID, entry.rel, *identity); });
+        if (auto identity = identityOf(recorded); identity && sameFolder(*identity, entry)) {
+            if (identity->inode != entry.inode || identity->token != entry.token)
+                update([&] { return folderLine(vRefNum, dirID, entryFor(entry.rel, *identity)); });
             return recorded;
         }
         auto mountIdentity = identityOf(mount);
-        if (!mountIdentity || entry.inode == 0)
+        if (!mountIdentity || !canBeFoundElsewhere(entry))
             return std::nullopt;
         auto found = searchMoved(mount, recorded, entry, mountIdentity->device);
         if (!found)
@@ -280,7 +365,7 @@ public:
         if (!isCleanRelative(rel))
             return std::nullopt;
         if (auto identity = identityOf(*found))
-            update([&] { return folderLine(vRefNum, dirID, rel, *identity); });
+            update([&] { return folderLine(vRefNum, dirID, entryFor(rel, *identity)); });
         return found;
     }
 
@@ -309,9 +394,23 @@ private:
         fPending.clear();
     }
 
-    std::string folderLine(SInt16 vRefNum, SInt32 id, const std::string& rel, const Identity& identity) {
-        return "d\t" + std::to_string(vRefNum) + "\t" + std::to_string(id) + "\t" + std::to_string(identity.inode) +
-               "\t" + std::to_string(identity.birth) + "\t" + escape(rel) + "\n";
+    static FolderEntry entryFor(const std::string& rel, const Identity& identity) {
+        FolderEntry e;
+        e.rel = rel;
+        e.inode = identity.inode;
+        e.birth = identity.birth;
+        e.token = identity.token;
+        return e;
+    }
+
+    // "f  vRefNum  ID  inode  birth (ns)  token  path"; entries of an earlier registry keep their "d" form, whose
+    // birth time is in seconds.
+    static std::string folderLine(SInt16 vRefNum, SInt32 id, const FolderEntry& e) {
+        if (e.coarse)
+            return "d\t" + std::to_string(vRefNum) + "\t" + std::to_string(id) + "\t" + std::to_string(e.inode) + "\t" +
+                   std::to_string(e.birth / 1000000000) + "\t" + escape(e.rel) + "\n";
+        return "f\t" + std::to_string(vRefNum) + "\t" + std::to_string(id) + "\t" + std::to_string(e.inode) + "\t" +
+               std::to_string(e.birth) + "\t" + e.token + "\t" + escape(e.rel) + "\n";
     }
 
     void apply(std::string_view line) {
@@ -327,14 +426,25 @@ private:
                 fVRefByMount.erase(old->second);
             fMountByVRef[v] = *mount;
             fVRefByMount[*mount] = v;
-        } else if (parts.size() == 6 && parts[0] == "d") {
+        } else if ((parts.size() == 6 && parts[0] == "d") || (parts.size() == 7 && parts[0] == "f")) {
+            const bool coarse = parts[0] == "d";
             SInt16 v = 0;
             SInt32 id = 0;
             FolderEntry e;
-            auto rel = unescape(parts[5]);
+            auto rel = unescape(parts.back());
             if (!parseNumber(parts[1], &v) || !parseNumber(parts[2], &id) || !parseNumber(parts[3], &e.inode) ||
                 !parseNumber(parts[4], &e.birth) || !rel || !isCleanRelative(*rel) || id < kFirstFolderID)
                 return;
+            if (coarse) {
+                if (e.birth < 0 || e.birth > INT64_MAX / 1000000000)
+                    return;
+                e.birth *= 1000000000;
+                e.coarse = true;
+            } else {
+                if (!parts[5].empty() && !isToken(parts[5]))
+                    return;
+                e.token = std::string(parts[5]);
+            }
             e.rel = *rel;
             VolumeFolders& vol = fVolumes[v];
             if (auto old = vol.byID.find(id); old != vol.byID.end()) {
@@ -444,11 +554,13 @@ private:
         for (auto& [v, mount] : fMountByVRef)
             text += "v\t" + std::to_string(v) + "\t" + escape(mount) + "\n";
         for (auto& [v, vol] : fVolumes) {
-            for (auto& [id, e] : vol.byID) {
-                Identity identity;
-                identity.inode = e.inode;
-                identity.birth = e.birth;
-                text += folderLine(v, id, e.rel, identity);
+            // The entry a path now stands for comes after older entries recorded at the same path.
+            for (bool winners : {false, true}) {
+                for (auto& [id, e] : vol.byID) {
+                    auto p = vol.byPath.find(e.rel);
+                    if ((p != vol.byPath.end() && p->second == id) == winners)
+                        text += folderLine(v, id, e);
+                }
             }
         }
         // Should the rewrite fail, the file stays as it was: longer, but whole.
@@ -484,7 +596,7 @@ private:
                     auto identity = identityOf(child);
                     if (!identity || identity->device != device)
                         continue;
-                    if (sameFolder(*identity, entry.inode, entry.birth)) {
+                    if (sameFolder(*identity, entry, true)) {
                         ::closedir(dir);
                         return child;
                     }

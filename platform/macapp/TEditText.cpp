@@ -182,8 +182,12 @@ bool TNumberText::ParseText(long& value) const {
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
+    // One sign at most: from_chars takes a '-' of its own, so "+-5" must not reach it.
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-')
+            return false;
+    }
     if (text.empty())
         return false;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

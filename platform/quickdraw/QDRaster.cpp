@@ -3,6 +3,7 @@
 // surface and the clip region and then runs plain loops over rows, stepping by the row bytes.
 #include "platform/quickdraw/QDInternal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -379,11 +380,26 @@ template <class Op> void RunPlan(const CopyJob& job, const CopyPlan& plan, Op op
     const bool masked = job.mask != nullptr;
     const bool sameBuffer = job.src.base == job.dst.base;
     std::vector<UInt32> rowCopy;
+    // A copy within one picture that scales vertically can read a row it has already written whichever way it
+    // runs, so it reads from a scratch copy of the source rows it needs.
+    std::vector<UInt32> scratch;
+    int scratchTop = 0;
+    const std::size_t rowWidth = std::size_t(sb.right - sb.left);
+    if (sameBuffer && job.srcRect.bottom - job.srcRect.top != job.dstRect.bottom - job.dstRect.top) {
+        const auto rows = std::minmax_element(plan.ys.map.begin() + (plan.y0 - plan.area.top),
+                                              plan.ys.map.begin() + (plan.y1 - plan.area.top));
+        scratchTop = *rows.first;
+        scratch.resize(std::size_t(*rows.second - scratchTop + 1) * rowWidth);
+        for (int r = scratchTop; r <= *rows.second; ++r)
+            std::memcpy(scratch.data() + std::size_t(r - scratchTop) * rowWidth, job.src.Row(sb.top + r), rowWidth * 4);
+    }
     auto doRow = [&](int y) {
         const std::size_t iy = std::size_t(y - plan.area.top);
         const UInt32* srcRow = job.src.Row(sb.top + plan.ys.map[iy]);
         const UInt32* maskRow = masked ? job.mask->Row(job.mask->bounds.top + plan.mys.map[iy]) : nullptr;
-        if (sameBuffer) {
+        if (!scratch.empty()) {
+            srcRow = scratch.data() + std::size_t(plan.ys.map[iy] - scratchTop) * rowWidth;
+        } else if (sameBuffer) {
             // Copying within one picture: read the source row before writing any of it.
             rowCopy.assign(srcRow, srcRow + (sb.right - sb.left));
             srcRow = rowCopy.data();

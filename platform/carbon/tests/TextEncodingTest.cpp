@@ -111,6 +111,32 @@ TEST(TextEncoding, UTF16PairsAndLoneSurrogates) {
     }
 }
 
+// Names stored decomposed (a letter, then its combining accent) are composed first, so "Café" stays "Café"; an
+// accent Mac OS Roman cannot put on its letter leaves the letter and one '^'.
+TEST(TextEncoding, DecomposedLettersAreComposedFirst) {
+    struct Case {
+        std::string utf8;
+        std::string mac;
+    };
+    const Case cases[] = {
+        {"Cafe\xCC\x81", "Caf\x8E"},                    // e + U+0301: é
+        {"A\xCC\x8Angstro\xCC\x88m", "\x81ngstr\x9Am"}, // A + ring, o + diaeresis
+        {"n\xCC\x83"
+         "a\xCC\x80.jpg",
+         "\x96\x88.jpg"},    // ñ, à
+        {"q\xCC\x81", "q^"}, // no composed q with acute: the letter stays
+        {"e\xCC\x81\xFF"
+         "e\xCC\x81",
+         "\x8E^\x8E"},        // composed on both sides of a malformed byte
+        {"\xC3\xA9", "\x8E"}, // already composed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.utf8));
+        EXPECT_EQ(UTF8ToMacRoman(c.utf8), c.mac);
+    }
+    EXPECT_EQ(UTF16ToMacRoman(u"Cafe\u0301"), "Caf\x8E");
+}
+
 TEST(TextEncoding, PascalStrings) {
     Str255 s;
     StringToPascal("hello", s);

@@ -206,6 +206,60 @@ TEST_F(FilesTest, AMovedFolderKeepsItsID) {
     EXPECT_FALSE(files::FolderPath(v, id).has_value());
 }
 
+// A deleted folder's inode is given to the next new folder, often within the same second: its ID must name
+// nothing then, wherever the new folder was made, and the new folder gets an ID of its own.
+TEST_F(FilesTest, AStaleFolderIDNamesNothing) {
+    for (bool samePlace : {false, true}) {
+        SCOPED_TRACE(samePlace ? "made at the same place" : "made elsewhere");
+        fs::path old = tree() / "Gone" / "Sitting";
+        fs::create_directories(old);
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(old, &v, &id);
+        struct stat st {};
+        ASSERT_EQ(::stat(old.c_str(), &st), 0);
+        fs::remove(old);
+        // New folders until one takes the freed inode (the file system usually gives it to the very next one).
+        fs::path made;
+        for (int i = 0; i < 50 && made.empty(); ++i) {
+            fs::path candidate = samePlace && i == 0 ? old : tree() / "Gone" / ("New " + std::to_string(i));
+            fs::create_directories(candidate);
+            struct stat now {};
+            ASSERT_EQ(::stat(candidate.c_str(), &now), 0);
+            if (now.st_ino == st.st_ino)
+                made = candidate;
+        }
+        EXPECT_FALSE(files::FolderPath(v, id).has_value()) << made;
+        SInt32 newID = 0;
+        if (!made.empty()) {
+            folderID(made, &v, &newID);
+            EXPECT_NE(newID, id);
+            EXPECT_EQ(files::FolderPath(v, newID), made);
+        }
+        EXPECT_FALSE(files::FolderPath(v, id).has_value());
+        fs::remove_all(tree() / "Gone");
+    }
+}
+
+// A copy that took the folder's extended attributes along (cp -a, rsync -X) is a folder of its own.
+TEST_F(FilesTest, ACopiedFolderIsAFolderOfItsOwn) {
+    fs::create_directories(tree() / "Original");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree() / "Original", &v, &id);
+    char token[64];
+    ssize_t n = ::getxattr((tree() / "Original").c_str(), "user.nelv.folder-token", token, sizeof token);
+    if (n <= 0)
+        GTEST_SKIP() << "no extended attributes here";
+    fs::create_directories(tree() / "Copy");
+    ASSERT_EQ(::setxattr((tree() / "Copy").c_str(), "user.nelv.folder-token", token, size_t(n), 0), 0);
+    SInt32 copyID = 0;
+    folderID(tree() / "Copy", &v, &copyID);
+    EXPECT_NE(copyID, id);
+    EXPECT_EQ(files::FolderPath(v, id), tree() / "Original");
+    EXPECT_EQ(files::FolderPath(v, copyID), tree() / "Copy");
+}
+
 TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
     fs::path folder = tree() / "Counted";
     fs::create_directories(folder / "Sub A");

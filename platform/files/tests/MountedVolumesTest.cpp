@@ -184,7 +184,6 @@ TEST_F(MountedVolumesTest, TheSystemsMountTable) {
 
 TEST_F(MountedVolumesTest, AVolumeWithAnIdentityKeepsItsNumbersWhereverItIsMounted) {
     fs::create_directories(fRoot / "media" / "first" / "DCIM");
-    fs::create_directories(fRoot / "media" / "second" / "DCIM");
     files::MountedVolume card;
     card.mountPoint = fRoot / "media" / "first";
     card.name = "CARD";
@@ -195,6 +194,8 @@ TEST_F(MountedVolumesTest, AVolumeWithAnIdentityKeepsItsNumbersWhereverItIsMount
     SInt16 v = 0;
     SInt32 id = 0;
     folderID(fRoot / "media" / "first" / "DCIM", &v, &id);
+    // The same card, mounted at another place.
+    fs::rename(fRoot / "media" / "first", fRoot / "media" / "second");
     card.mountPoint = fRoot / "media" / "second";
     fVolumes->setVolumes({startupVolume(), card});
     EXPECT_EQ(files::FolderPath(v, id), fRoot / "media" / "second" / "DCIM");

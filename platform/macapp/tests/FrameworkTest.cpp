@@ -186,6 +186,22 @@ TEST_F(FrameworkTest, AnInvalidFieldKeepsTheTargetAndShowsTheValidationAlert) {
     EXPECT_EQ(number->GetValue(), 7);
 }
 
+TEST_F(FrameworkTest, ANumberFieldTakesOneSignAtMost) {
+    TRecordingWindow* window = OpenControlsWindow();
+    auto* number = Find<TNumberText>(window, "numb");
+    const struct {
+        const char* text;
+        bool valid;
+        long value;
+    } cases[] = {{"+5", true, 5},   {" -5 ", true, -5}, {"+-5", false, 0}, {"-+5", false, 0},
+                 {"++5", false, 0}, {"--5", false, 0},  {"+", false, 0},   {"5-", false, 0}};
+    for (const auto& c : cases) {
+        number->SetValue(3, false);
+        number->SetText(CStr255_AC(c.text), false);
+        EXPECT_EQ(number->GetValue(), c.valid ? c.value : 3) << c.text;
+    }
+}
+
 TEST_F(FrameworkTest, FreeingTheTargetLeavesNoTargetBehind) {
     TRecordingWindow* window = OpenControlsWindow();
     auto* name = Find<TEditText>(window, "name");

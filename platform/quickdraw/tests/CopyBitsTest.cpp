@@ -143,6 +143,30 @@ TEST(CopyBits, CopiesWithinOnePictureReadBeforeWriting) {
             EXPECT_EQ(w.at(x + 2, y + 2), before[std::size_t(y * 6 + x)]) << x << "," << y;
 }
 
+// A scaled copy within one picture gives the pixels a copy from a separate copy of the picture gives.
+TEST(CopyBits, ScaledCopiesWithinOnePictureReadTheSourceAsItWas) {
+    struct Case {
+        Rect from, to;
+    } cases[] = {
+        {R(0, 0, 4, 20), R(0, 5, 4, 15)},  // shrinking downwards
+        {R(0, 10, 4, 30), R(0, 5, 4, 15)}, // shrinking upwards
+        {R(0, 0, 4, 10), R(0, 5, 4, 25)},  // enlarging downwards
+        {R(0, 10, 4, 20), R(0, 0, 4, 30)}, // enlarging upwards
+        {R(0, 0, 4, 12), R(1, 3, 4, 11)},  // both ways, overlapping to the right
+    };
+    for (const Case& c : cases) {
+        World w(4, 30), original(4, 30), expected(4, 30);
+        Number(w);
+        Number(original);
+        Number(expected);
+        Copy(original, expected, c.from, c.to, srcCopy);
+        Copy(w, w, c.from, c.to, srcCopy);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(w.at(x, y), expected.at(x, y)) << x << "," << y << " of copy to row " << c.to.top;
+    }
+}
+
 TEST(CopyDeepMask, GreyLevelsMixSourceAndDestination) {
     World src(3, 1), mask(3, 1), dst(3, 1);
     src.fill(ARGBPixel(0xFF, 0xFF, 0x00, 0x80));
