@@ -6,6 +6,7 @@
 #include "platform/carbon/Resources.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/macapp/MacWindows.h"
 #include "platform/macapp/Presenter.h"
 #include "platform/macapp/TCommand.h"
@@ -255,13 +256,15 @@ UInt32 TApplication::TicksUntilIdle() const {
 void TApplication::PollEvent(bool allowSleep) {
     Guarded([this] { RunCommands(); });
     UInt32 sleep = 0;
-    if (allowSleep && CountPendingCommands() == 0)
+    // Cooperative threads that wait for their turn keep the loop from sleeping.
+    if (allowSleep && CountPendingCommands() == 0 && !AnyCooperativeThreadReady())
         sleep = std::min<UInt32>(TicksUntilIdle(), 60);
     CurrentWindowPresenter()->PumpInput();
     EventRecord event{};
     if (WaitNextEvent(everyEvent, &event, sleep, nullptr))
         Guarded([&] { DispatchEvent(event); });
     Guarded([this] { IdleHandlers(); });
+    Guarded([] { RunCooperativeThreads(); });
     Guarded([this] { UpdateAllWindows(); });
 }
 

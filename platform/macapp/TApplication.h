@@ -1,9 +1,9 @@
 // The application object and its event loop. TDispatcher holds the command queue and dispatches one event of the
 // system's queue (mouse to the window under it, keys to the target); TApplication adds the window list, idle calls,
 // updates and the error alert. One pass of the loop (PollEvent): run the commands posted before the pass, dispatch
-// one event, give the due handlers their idle call, draw what is invalid. A command posted during a pass runs on
-// the next one. A failure (CException_AC) raised by anything the pass calls is caught there and shown in the
-// error alert, silently for noErr and userCanceledErr.
+// one event, give the due handlers their idle call, give each cooperative thread its turn, draw what is invalid. A
+// command posted during a pass runs on the next one. A failure (CException_AC) raised by anything the pass calls is
+// caught there and shown in the error alert, silently for noErr and userCanceledErr.
 #pragma once
 
 #include "platform/carbon/Events.h"

@@ -12,7 +12,8 @@ TEventHandler* gTarget = nullptr;
 TEventHandler::TEventHandler() : fLifeToken(std::make_shared<int>(0)) {}
 
 TEventHandler::TEventHandler(const TEventHandler& other)
-    : TObject(other), fIdentifier(other.fIdentifier), fIdleFreq(other.fIdleFreq), fLifeToken(std::make_shared<int>(0)) {
+    : TObject(other), MDependable_AC(), fIdentifier(other.fIdentifier), fIdleFreq(other.fIdleFreq),
+      fLifeToken(std::make_shared<int>(0)) {
     for (TBehavior* b : other.fBehaviors)
         AddBehavior(b->Clone());
 }
