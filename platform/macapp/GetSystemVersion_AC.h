@@ -5,5 +5,5 @@
 #include "platform/cocoa/SystemInfo.h"
 
 inline long GetSystemVersion_AC() {
-    return SystemVersionCode();
+    return cocoa::SystemVersionCode();
 }
