@@ -8,6 +8,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/macapp/MacWindows.h"
+#include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/Presenter.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TPopup.h"
@@ -97,10 +98,13 @@ void TDispatcher::PerformCommand(TCommand* command) {
     const bool done = owned->Process();
     if (done && owned->CanUndo()) {
         if (fLastCommand != nullptr) {
-            fLastCommand->Commit();
+            // An undone command is dropped as it is: what it did is no longer there to commit.
+            if (!fLastCommandUndone)
+                fLastCommand->Commit();
             delete fLastCommand;
         }
         fLastCommand = owned.release();
+        fLastCommandUndone = false;
     }
 }
 
@@ -142,6 +146,9 @@ void TDispatcher::DispatchEvent(const EventRecord& event) {
     case keyDown:
     case autoKey:
         HandleKeyDownEvent(event);
+        break;
+    case keyUp:
+        HandleKeyUpEvent(event);
         break;
     default:
         break;
@@ -197,6 +204,59 @@ void TDispatcher::HandleMouseDownEvent(const EventRecord& event) {
 
 void TDispatcher::HandleKeyDownEvent(const EventRecord& event) {
     TToolboxEvent toolboxEvent(event);
+    TEventHandler* target = GetKeyTarget();
+    if (target == nullptr)
+        return;
+    if ((event.modifiers & cmdKey) != 0)
+        target->HandleCommandKeyEvent(&toolboxEvent);
+    else
+        target->HandleKeyEvent(&toolboxEvent);
+}
+
+void TDispatcher::HandleKeyUpEvent(const EventRecord& event) {
+    TToolboxEvent toolboxEvent(event);
+    if (TEventHandler* target = GetKeyTarget())
+        target->HandleKeyUp(&toolboxEvent);
+}
+
+void TDispatcher::SetupTheMenus() {
+    DisableAllCommands();
+    if (TEventHandler* target = GetKeyTarget())
+        target->HandleSetupMenus();
+}
+
+void TDispatcher::DoSetupMenus() {
+    TEventHandler::DoSetupMenus();
+    Enable(cUndo, fLastCommand != nullptr && !fLastCommandUndone);
+    Enable(cRedo, fLastCommand != nullptr && fLastCommandUndone);
+}
+
+void TDispatcher::DoMenuCommand(CommandNumber commandNumber) {
+    if (commandNumber == cUndo && fLastCommand != nullptr && !fLastCommandUndone) {
+        fLastCommandUndone = true;
+        fLastCommand->UndoIt();
+        return;
+    }
+    if (commandNumber == cRedo && fLastCommand != nullptr && fLastCommandUndone) {
+        fLastCommandUndone = false;
+        fLastCommand->RedoIt();
+        return;
+    }
+    TEventHandler::DoMenuCommand(commandNumber);
+}
+
+void TDispatcher::DoCommandKeyEvent(TToolboxEvent* event) {
+    TEventHandler* target = GetKeyTarget();
+    if (target == nullptr)
+        return;
+    CHandlerRef_AC<TEventHandler> alive(target);
+    SetupTheMenus();
+    const CommandNumber command = CommandForMenuKey(event->GetCharacter());
+    if (command != cNoCommand && alive)
+        target->HandleMenuCommand(command);
+}
+
+TEventHandler* TDispatcher::GetKeyTarget() {
     TEventHandler* target = GetTarget();
     TWindow* modal = gApplication != nullptr ? gApplication->GetModalWindow() : nullptr;
     if (modal != nullptr) {
@@ -208,8 +268,7 @@ void TDispatcher::HandleKeyDownEvent(const EventRecord& event) {
         TWindow* active = gApplication->GetActiveWindow(false);
         target = active != nullptr ? active->GetWindowTarget() : static_cast<TEventHandler*>(gApplication);
     }
-    if (target != nullptr)
-        target->HandleKeyEvent(&toolboxEvent);
+    return target;
 }
 
 void TDispatcher::ShowError(const CException_AC& failure) {
@@ -357,6 +416,23 @@ void TApplication::BringToFront(TWindow* window) {
         return;
     fWindows.erase(it);
     AddWindow(window);
+}
+
+void TApplication::SendBehind(TWindow* window, TWindow* behindWindow) {
+    auto it = std::find(fWindows.begin(), fWindows.end(), window);
+    if (it == fWindows.end() || window == behindWindow)
+        return;
+    fWindows.erase(it);
+    auto sameLayer = [window](TWindow* w) { return w->IsFloating() == window->IsFloating(); };
+    auto at = std::find(fWindows.begin(), fWindows.end(), behindWindow);
+    if (behindWindow == nullptr || at == fWindows.end() || !sameLayer(behindWindow)) {
+        // Behind the last window of its layer.
+        auto last = std::find_if(fWindows.rbegin(), fWindows.rend(), sameLayer);
+        at = last == fWindows.rend() ? (window->IsFloating() ? fWindows.begin() : fWindows.end()) : last.base();
+    } else {
+        ++at;
+    }
+    fWindows.insert(at, window);
 }
 
 void TApplication::PushModal(TWindow* window) {

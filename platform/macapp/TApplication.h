@@ -28,9 +28,19 @@ public:
     // Runs the command now and frees it (or keeps it for undo).
     void PerformCommand(TCommand* command);
     size_t CountPendingCommands() const { return fCommandQueue.size(); }
-    // The last undoable command that was done, or null.
-    // FIXME: the Undo and Redo menu commands that would undo and redo it are not built.
+    // The last undoable command that was done (or undone since), or null. Undo (cUndo) undoes it and Redo (cRedo)
+    // does it again; the menu set-up enables the one that applies.
     TCommand* GetLastCommand() const { return fLastCommand; }
+    bool IsLastCommandUndone() const { return fLastCommandUndone; }
+
+    // Menus
+    // Disables every command, then lets the chain from the key target outwards enable its own (HandleSetupMenus).
+    void SetupTheMenus();
+    void DoSetupMenus() override;
+    void DoMenuCommand(CommandNumber commandNumber) override;
+    // The end of the chain for command keys: the menu command of the key equivalent, sent from the key target,
+    // when its item is enabled after the menu set-up.
+    void DoCommandKeyEvent(TToolboxEvent* event) override;
 
     // The regions that pick the cursor are computed again on the next pass.
     void InvalidateMouseRegions() { fMouseRegionsValid = false; }
@@ -44,6 +54,9 @@ protected:
     void RunCommands();
     virtual void HandleMouseDownEvent(const EventRecord& event);
     virtual void HandleKeyDownEvent(const EventRecord& event);
+    virtual void HandleKeyUpEvent(const EventRecord& event);
+    // The handler keys start at: the target, inside the modal window while one is posed.
+    TEventHandler* GetKeyTarget();
     // Shows a failure in the error alert (nothing for noErr and userCanceledErr).
     virtual void ShowError(const CException_AC& failure);
     // Runs one step of the pass, catching the framework's failures.
@@ -54,6 +67,7 @@ private:
 
     std::deque<TCommand*> fCommandQueue;
     TCommand* fLastCommand = nullptr;
+    bool fLastCommandUndone = false;
     bool fMouseRegionsValid = false;
     UInt32 fLastClickTime = 0;
     Point fLastClickWhere{0, 0};
@@ -104,6 +118,7 @@ private:
     void AddWindow(TWindow* window);
     void RemoveWindow(TWindow* window);
     void BringToFront(TWindow* window);
+    void SendBehind(TWindow* window, TWindow* behindWindow);
     void PushModal(TWindow* window);
     void PopModal(TWindow* window);
     // Ticks until the next idle call is due (0 when one is due now).

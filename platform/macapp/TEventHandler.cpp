@@ -82,6 +82,30 @@ void TEventHandler::DoKeyEvent(TToolboxEvent* event) {
         fNextHandler->HandleKeyEvent(event);
 }
 
+void TEventHandler::HandleKeyUp(TToolboxEvent* event) {
+    if (!fBehaviors.empty())
+        fBehaviors.front()->DoKeyUp(event);
+    else
+        DoKeyUp(event);
+}
+
+void TEventHandler::DoKeyUp(TToolboxEvent* event) {
+    if (fNextHandler != nullptr)
+        fNextHandler->HandleKeyUp(event);
+}
+
+void TEventHandler::HandleCommandKeyEvent(TToolboxEvent* event) {
+    if (!fBehaviors.empty())
+        fBehaviors.front()->DoCommandKeyEvent(event);
+    else
+        DoCommandKeyEvent(event);
+}
+
+void TEventHandler::DoCommandKeyEvent(TToolboxEvent* event) {
+    if (fNextHandler != nullptr)
+        fNextHandler->HandleCommandKeyEvent(event);
+}
+
 void TEventHandler::HandleMenuCommand(CommandNumber commandNumber) {
     if (!fBehaviors.empty())
         fBehaviors.front()->DoMenuCommand(commandNumber);

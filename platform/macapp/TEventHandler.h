@@ -49,10 +49,17 @@ public:
     virtual void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event);
     void HandleKeyEvent(TToolboxEvent* event);
     virtual void DoKeyEvent(TToolboxEvent* event);
+    // The release of a key, from the target on.
+    void HandleKeyUp(TToolboxEvent* event);
+    virtual void DoKeyUp(TToolboxEvent* event);
+    // A key pressed with the command key, from the target on; at the end of the chain the dispatcher turns it into
+    // the menu command of the enabled menu item with that key equivalent.
+    void HandleCommandKeyEvent(TToolboxEvent* event);
+    virtual void DoCommandKeyEvent(TToolboxEvent* event);
     void HandleMenuCommand(CommandNumber commandNumber);
     virtual void DoMenuCommand(CommandNumber commandNumber);
     // Menu set-up runs from the end of the chain inwards, so the handlers nearer the target have the last word.
-    // FIXME: command enabling and menu-key equivalents are not built: the menu model has no command numbers.
+    // The dispatcher disables every command first (SetupTheMenus); handlers enable theirs with Enable.
     void HandleSetupMenus();
     virtual void DoSetupMenus();
 

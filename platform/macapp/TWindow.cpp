@@ -134,6 +134,17 @@ void TWindow::Select() {
     CurrentWindowPresenter()->WindowChanged(*this);
 }
 
+void TWindow::SendBehind(TWindow* behindWindow) {
+    if (gApplication == nullptr || !fOpen)
+        return;
+    const bool hadKeys = IsInWindow(GetTarget(), this);
+    gApplication->SendBehind(this, behindWindow);
+    TWindow* active = gApplication->GetActiveWindow(false);
+    if (hadKeys && active != nullptr && active != this)
+        active->GetWindowTarget()->SetTarget();
+    CurrentWindowPresenter()->WindowChanged(*this);
+}
+
 bool TWindow::IsActive() const {
     return gApplication != nullptr && gApplication->GetActiveWindow(false) == this;
 }
@@ -262,14 +273,26 @@ void TWindow::DoKeyEvent(TToolboxEvent* event) {
         item = fDefaultItem;
     else if (ch == chEscape || (ch == '.' && event->IsCommandKeyPressed()))
         item = fCancelItem;
-    if (item != kNoIdentifier) {
-        auto* control = dynamic_cast<TControl*>(FindSubView(item));
-        if (control != nullptr && control->IsVisible() && control->IsViewEnabled() && !control->IsDimmed()) {
-            control->DoChoice(control->GetDefChoice(), event);
-            return;
-        }
-    }
+    if (PressItem(item, event))
+        return;
     TView::DoKeyEvent(event);
+}
+
+bool TWindow::PressItem(IDType item, TToolboxEvent* event) {
+    if (item == kNoIdentifier)
+        return false;
+    auto* control = dynamic_cast<TControl*>(FindSubView(item));
+    if (control == nullptr || !control->IsVisible() || !control->IsViewEnabled() || control->IsDimmed())
+        return false;
+    control->DoChoice(control->GetDefChoice(), event);
+    return true;
+}
+
+void TWindow::DoCommandKeyEvent(TToolboxEvent* event) {
+    // Command-period is the cancel item's key, not a menu equivalent.
+    if (event->GetCharacter() == '.' && PressItem(fCancelItem, event))
+        return;
+    TView::DoCommandKeyEvent(event);
 }
 
 TEventHandler* TWindow::GetWindowTarget() const {

@@ -27,6 +27,8 @@ public:
     virtual void Open();
     // Frees the window when it is to be freed on closing (this object is gone afterwards); otherwise hides it.
     virtual void Close();
+    // The operator's close (the close command, a close box): the base closes the window.
+    virtual void CloseByUser() { Close(); }
     bool IsOpen() const { return fOpen; }
     void SetFreeOnClosing(bool freeOnClosing) { fFreeOnClosing = freeOnClosing; }
     bool GetFreeOnClosing() const { return fFreeOnClosing; }
@@ -34,6 +36,9 @@ public:
     // Brings the window to the front of its layer and makes it the active one.
     virtual void Select();
     bool IsActive() const;
+    // Puts the window behind the other one of its layer (behind null: behind every window of its layer); the
+    // active window is the front one again afterwards.
+    void SendBehind(TWindow* behindWindow);
     // Whether the window can be the active one; a window that hands its clicks on to another answers false.
     virtual bool IsActivatable() const { return true; }
     bool IsFloating() const { return fFloating; }
@@ -73,6 +78,7 @@ public:
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     // Tab moves the target to the next field, Return and Enter press the default item, Escape the cancel item.
     void DoKeyEvent(TToolboxEvent* event) override;
+    void DoCommandKeyEvent(TToolboxEvent* event) override;
     // The handler in this window that gets the keys while it is active.
     TEventHandler* GetWindowTarget() const;
     // Moves the target to the next (or previous) view that wants it, in view order; false when none does.
@@ -95,6 +101,8 @@ protected:
     void InvalidateWindowArea(const CLongRect_AC& areaInWindow) override;
 
 private:
+    // Presses the control of that identifier when it is shown, enabled and not dimmed.
+    bool PressItem(IDType item, TToolboxEvent* event);
     friend class TView;
     friend class TApplication;
     void MakeOffscreen();
