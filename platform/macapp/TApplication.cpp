@@ -64,6 +64,12 @@ void DragWindow(TWindow* window, Point start) {
         return;
     Point end;
     GetMouse(&end);
+    // The window follows the mouse only as far as its drag bounds reach.
+    const CLongRect_AC bounds = window->GetDragBounds();
+    if (!bounds.IsEmpty()) {
+        end.h = SInt16(std::clamp<long>(end.h, bounds.left, bounds.right - 1));
+        end.v = SInt16(std::clamp<long>(end.v, bounds.top, bounds.bottom - 1));
+    }
     if (end.h != start.h || end.v != start.v)
         window->Locate(window->GetLocation() + CLongPoint_AC(end.h - start.h, end.v - start.v), false);
 }
@@ -322,6 +328,7 @@ void TApplication::PollEvent(bool allowSleep) {
     EventRecord event{};
     if (WaitNextEvent(everyEvent, &event, sleep, nullptr))
         Guarded([&] { DispatchEvent(event); });
+    Guarded([this] { UpdateActivation(); });
     Guarded([this] { IdleHandlers(); });
     Guarded([] { RunCooperativeThreads(); });
     Guarded([this] { UpdateAllWindows(); });
@@ -416,6 +423,18 @@ void TApplication::BringToFront(TWindow* window) {
         return;
     fWindows.erase(it);
     AddWindow(window);
+}
+
+void TApplication::UpdateActivation() {
+    TWindow* active = GetActiveWindow(false);
+    TWindow* previous = fActivated.Get();
+    if (active == previous)
+        return;
+    fActivated = CHandlerRef_AC<TWindow>(active);
+    if (previous != nullptr)
+        previous->SetActiveState(false);
+    if (active != nullptr && fActivated)
+        active->SetActiveState(true);
 }
 
 void TApplication::SendBehind(TWindow* window, TWindow* behindWindow) {

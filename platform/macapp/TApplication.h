@@ -121,12 +121,15 @@ private:
     void SendBehind(TWindow* window, TWindow* behindWindow);
     void PushModal(TWindow* window);
     void PopModal(TWindow* window);
+    // Tells the window that stopped being the active one, then the one that became it.
+    void UpdateActivation();
     // Ticks until the next idle call is due (0 when one is due now).
     UInt32 TicksUntilIdle() const;
 
     std::vector<TWindow*> fWindows;
     std::vector<TWindow*> fModalStack;
     bool fDone = false;
+    CHandlerRef_AC<TWindow> fActivated;
 };
 
 extern TApplication* gApplication;

@@ -43,6 +43,7 @@ TWindow::TWindow() {
 TWindow::TWindow(const TWindow& other)
     : TView(other), fTitle(other.fTitle), fFreeOnClosing(other.fFreeOnClosing), fFloating(other.fFloating),
       fHasTitleBar(other.fHasTitleBar), fDefaultItem(other.fDefaultItem), fCancelItem(other.fCancelItem) {
+    fDragBounds = other.fDragBounds;
     fRecord.owner = this;
     TView::Show(false, false);
 }
@@ -132,6 +133,23 @@ void TWindow::Select() {
     if (!fFloating && IsShown() && !IsInWindow(GetTarget(), this))
         GetWindowTarget()->SetTarget();
     CurrentWindowPresenter()->WindowChanged(*this);
+}
+
+void TWindow::SetProxyFile(const FSSpec& file) {
+    fProxyFile = file;
+    fHasProxy = true;
+    CurrentWindowPresenter()->WindowChanged(*this);
+}
+
+bool TWindow::GetProxyFile(FSSpec& file) const {
+    if (fHasProxy)
+        file = fProxyFile;
+    return fHasProxy;
+}
+
+void TWindow::SetActiveState(bool state) {
+    fActiveState = state;
+    HandleActivate(state);
 }
 
 void TWindow::SendBehind(TWindow* behindWindow) {

@@ -4,6 +4,7 @@
 // PoseModally serves events until the window is dismissed and answers the identifier of the dismissing control.
 #pragma once
 
+#include "platform/files/Files.h"
 #include "platform/macapp/MacWindows.h"
 #include "platform/macapp/TView.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -36,6 +37,10 @@ public:
     // Brings the window to the front of its layer and makes it the active one.
     virtual void Select();
     bool IsActive() const;
+    // The event loop tells the window when it became the active one and when it stopped being it; the window
+    // tells its views (HandleActivate).
+    virtual void SetActiveState(bool state);
+    bool GetActiveState() const { return fActiveState; }
     // Puts the window behind the other one of its layer (behind null: behind every window of its layer); the
     // active window is the front one again afterwards.
     void SendBehind(TWindow* behindWindow);
@@ -62,6 +67,17 @@ public:
     void SetFrame(const CLongRect_AC& frame, bool invalidate) override;
     void Locate(const CLongPoint_AC& location, bool invalidate) override;
     void Resize(const CLongPoint_AC& size, bool invalidate) override;
+
+    // Dragging by the title bar follows the mouse only inside these global bounds (empty: everywhere).
+    void SetDragBounds(const CLongRect_AC& bounds) { fDragBounds = bounds; }
+    CLongRect_AC GetDragBounds() const { return fDragBounds; }
+
+    // The file the window stands for (its proxy icon, and the path the title shows on a path-select click).
+    // FIXME: the display presenter that shows the proxy icon and the path menu is not built; this is its state.
+    void SetProxyFile(const FSSpec& file);
+    void RemoveProxy() { fHasProxy = false; }
+    // False when the window has no proxy.
+    bool GetProxyFile(FSSpec& file) const;
 
     // Modal posing
     IDType PoseModally();
@@ -114,6 +130,10 @@ private:
     TDocument* fDocument = nullptr;
     bool fFreeOnClosing = true;
     bool fFloating = false;
+    bool fActiveState = false;
+    CLongRect_AC fDragBounds;
+    bool fHasProxy = false;
+    FSSpec fProxyFile{};
     bool fHasTitleBar = true;
     bool fOpen = false;
     bool fModal = false;
