@@ -15,7 +15,9 @@ public:
     CCooperativeThread_AC() = default;
     CCooperativeThread_AC(const CCooperativeThread_AC&) = delete;
     CCooperativeThread_AC& operator=(const CCooperativeThread_AC&) = delete;
-    // Asks a thread that is still running to stop and gives it turns until it has (as CThreadRunner_AC does).
+    // Asks a thread that is still running to stop and gives it turns until it has. A subclass whose Run uses its
+    // own members is stopped before they go (CThreadRunner_AC and StopAndWait do that); freeing it while it runs
+    // would leave Run working on a freed object.
     virtual ~CCooperativeThread_AC();
 
     // The thread's work; it runs on its first turn after Start and ends the thread when it returns.
