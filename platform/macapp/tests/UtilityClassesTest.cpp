@@ -41,8 +41,11 @@ TEST(UtilityClasses, AFixedCapacityStringIsItsFieldAndCutsLongerTexts) {
 
 TEST(UtilityClasses, AFileSpecificationKeepsTheStoredLayoutAndCutsItsName) {
     CFSSpec_AC spec(-100, 1234, CStr255_AC(std::string(70, 'n')));
-    EXPECT_EQ(spec.vRefNum, -100);
-    EXPECT_EQ(spec.parID, 1234);
+    // The packed fields are read through locals, never bound by reference.
+    const SInt16 volume = spec.vRefNum;
+    const SInt32 parent = spec.parID;
+    EXPECT_EQ(volume, -100);
+    EXPECT_EQ(parent, 1234);
     EXPECT_EQ(spec.GetName().Length(), 63);
     FSSpec plain = spec;
     CFSSpec_AC again(plain);

@@ -134,7 +134,8 @@ TEST_F(ViewHooks, PrintingStateAndTheProxyFile) {
     file.parID = 7;
     window->SetProxyFile(file);
     ASSERT_TRUE(window->GetProxyFile(spec));
-    EXPECT_EQ(spec.parID, 7);
+    const SInt32 parent = spec.parID; // packed: read through a local
+    EXPECT_EQ(parent, 7);
     window->RemoveProxy();
     EXPECT_FALSE(window->GetProxyFile(spec));
     delete window;
