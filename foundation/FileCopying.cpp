@@ -404,6 +404,6 @@ OSErr myNewCopyDataAndResourceFork(TFile* source, TFile* destination) {
         err = closeErr;
     OSErr forkErr = copyResourceFork(from, to);
     // The destination is left open for the caller, as the copy's callers go on writing it.
-    OSErr openErr = destination->OpenFile(fsRdWrPerm);
+    OSErr openErr = destination->OpenDataFork(fsRdWrPerm);
     return err != noErr ? err : forkErr != noErr ? forkErr : openErr;
 }

@@ -9,7 +9,7 @@
 //              items, and "(-" is a disabled divider line), or
 //            - a dictionary taken literally: text (string, required), enabled (boolean), separator (boolean),
 //              mark and cmdKey (a string of one character, or its Mac OS Roman code as an integer), style and
-//              icon (integers 0 to 255).
+//              icon (integers 0 to 255), command (the framework's command number, an integer 0 to 2^31 - 1).
 // Any other key, or a value of another type, makes the resource unusable: it is reported on standard error
 // with its id and GetMenu answers null, as for a missing one.
 //
@@ -150,6 +150,10 @@ bool ReadLiteralItem(SInt16 menuID, const cocoa::PlistDictionary& dictionary, Me
                 (key == "enabled" ? item.enabled : item.separator) = value.boolean();
         } else if (key == "mark" || key == "cmdKey") {
             ok = ReadCharacter(value, key == "mark" ? item.mark : item.cmdKey);
+        } else if (key == "command") {
+            ok = value.isInteger() && value.integer() >= 0 && value.integer() <= 0x7FFFFFFF;
+            if (ok)
+                item.commandID = static_cast<UInt32>(value.integer());
         } else if (key == "style" || key == "icon") {
             ok = value.isInteger() && value.integer() >= 0 && value.integer() <= 255;
             if (ok)
@@ -281,6 +285,13 @@ MenuHandle GetMenuHandle(SInt16 menuID) {
     return nullptr;
 }
 
+std::vector<MenuHandle> GetMenuListMenus() {
+    std::lock_guard lock(gMenuListLock);
+    std::vector<MenuHandle> menus = gMenuBar;
+    menus.insert(menus.end(), gSubmenus.begin(), gSubmenus.end());
+    return menus;
+}
+
 // The menus are taken out of the list, not freed: their owners dispose of them.
 void ClearMenuBar() {
     std::lock_guard lock(gMenuListLock);
@@ -368,4 +379,82 @@ void GetItemMark(MenuHandle menu, SInt16 item, SInt16* markChar) {
 void SetItemCmd(MenuHandle menu, SInt16 item, SInt16 cmdChar) {
     if (MenuItemInfo* info = Item(menu, item))
         info->cmdKey = static_cast<unsigned char>(cmdChar);
+}
+
+OSErr SetMenuItemCommandID(MenuHandle menu, MenuItemIndex item, MenuCommand command) {
+    if (!menu)
+        return paramErr;
+    MenuItemInfo* info = Item(menu, SInt16(std::min<MenuItemIndex>(item, 0x7FFF)));
+    if (!info)
+        return menuItemNotFoundErr;
+    info->commandID = command;
+    return noErr;
+}
+
+OSErr GetMenuItemCommandID(MenuHandle menu, MenuItemIndex item, MenuCommand* command) {
+    if (!menu || !command)
+        return paramErr;
+    const MenuItemInfo* info = Item(menu, SInt16(std::min<MenuItemIndex>(item, 0x7FFF)));
+    if (!info)
+        return menuItemNotFoundErr;
+    *command = info->commandID;
+    return noErr;
+}
+
+OSErr GetIndMenuItemWithCommandID(MenuHandle menu, MenuCommand command, UInt32 index, MenuHandle* outMenu,
+                                  MenuItemIndex* outIndex) {
+    const std::vector<MenuHandle> menus = menu ? std::vector<MenuHandle>{menu} : GetMenuListMenus();
+    if (command == 0 || index == 0)
+        return menuItemNotFoundErr;
+    UInt32 seen = 0;
+    for (MenuHandle m : menus) {
+        for (size_t i = 0; i < m->items.size(); ++i) {
+            if (m->items[i].commandID != command || ++seen != index)
+                continue;
+            if (outMenu)
+                *outMenu = m;
+            if (outIndex)
+                *outIndex = MenuItemIndex(i + 1);
+            return noErr;
+        }
+    }
+    return menuItemNotFoundErr;
+}
+
+long MenuKey(SInt16 ch) {
+    const auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; };
+    const unsigned char key = fold(static_cast<unsigned char>(ch));
+    if (key == 0)
+        return 0;
+    std::vector<MenuHandle> menus;
+    {
+        std::lock_guard lock(gMenuListLock);
+        menus = gMenuBar;
+    }
+    for (MenuHandle m : menus) {
+        if (!m->enabled)
+            continue;
+        for (size_t i = 0; i < m->items.size(); ++i) {
+            const MenuItemInfo& item = m->items[i];
+            if (item.enabled && !item.separator && fold(item.cmdKey) == key)
+                return (long(UInt16(m->menuID)) << 16) | long(i + 1);
+        }
+    }
+    return 0;
+}
+
+namespace {
+bool gMenuBarVisible = true;
+}
+
+void HideMenuBar() {
+    gMenuBarVisible = false;
+}
+
+void ShowMenuBar() {
+    gMenuBarVisible = true;
+}
+
+Boolean IsMenuBarVisible() {
+    return gMenuBarVisible;
 }

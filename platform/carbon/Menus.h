@@ -15,6 +15,7 @@ struct MenuItemInfo {
     unsigned char style = 0; // bold 1, italic 2, underline 4, outline 8, shadow 0x10
     unsigned char icon = 0;  // icon number (resource 256 + number), 0 for none
     bool separator = false;  // a divider line
+    UInt32 commandID = 0;    // the framework's command number of the item, 0 for none
 };
 
 struct MenuInfo {
@@ -27,8 +28,10 @@ struct MenuInfo {
 using MenuRef = MenuInfo*;
 using MenuHandle = MenuInfo*;
 using MenuItemIndex = UInt16;
+using MenuCommand = UInt32;
 
 enum : unsigned char { noMark = 0, checkMark = 0x12 };
+enum : OSErr { menuItemNotFoundErr = -5623 };
 enum : SInt16 { hierMenu = -1 };
 
 MenuHandle NewMenu(SInt16 menuID, ConstStr255Param title);
@@ -43,6 +46,8 @@ void DeleteMenu(SInt16 menuID);
 // The menu of that id in the menu list, or null.
 MenuHandle GetMenuHandle(SInt16 menuID);
 void ClearMenuBar();
+// The menus of the menu list: the menu bar in order, then the submenus.
+std::vector<MenuHandle> GetMenuListMenus();
 
 // AppendMenu and InsertMenuItem read the text with the Menu Manager's metacharacters: ';' or a return separates
 // items, '(' disables, '!' marks, '<' styles (B, I, U, O, S), '/' sets the command key, '^' an icon, and an item
@@ -63,3 +68,19 @@ void CheckMenuItem(MenuHandle menu, SInt16 item, Boolean checked);
 void SetItemMark(MenuHandle menu, SInt16 item, SInt16 markChar);
 void GetItemMark(MenuHandle menu, SInt16 item, SInt16* markChar);
 void SetItemCmd(MenuHandle menu, SInt16 item, SInt16 cmdChar);
+
+// Command numbers of items. paramErr for a null menu, menuItemNotFoundErr for an item outside the menu.
+OSErr SetMenuItemCommandID(MenuHandle menu, MenuItemIndex item, MenuCommand command);
+OSErr GetMenuItemCommandID(MenuHandle menu, MenuItemIndex item, MenuCommand* command);
+// The index-th (from 1) item holding the command, in the menu and its submenus, or with a null menu in the menu
+// list (menu bar first); menuItemNotFoundErr when there is none.
+OSErr GetIndMenuItemWithCommandID(MenuHandle menu, MenuCommand command, UInt32 index, MenuHandle* outMenu,
+                                  MenuItemIndex* outIndex);
+// The enabled item of an enabled menu in the menu bar whose command key is the character (letters in either
+// case): its menu id in the high 16 bits and its index in the low ones; 0 when there is none.
+long MenuKey(SInt16 ch);
+
+// The menu bar hidden and shown (the display presenter follows IsMenuBarVisible); it is shown at first.
+void HideMenuBar();
+void ShowMenuBar();
+Boolean IsMenuBarVisible();

@@ -1,6 +1,6 @@
 // The framework's lists: CList_AC holds untyped pointers (it owns none of them) with 1-based indices, CSortedList_AC
-// keeps its entries in the order of its Compare on every insertion, CLongintList_AC holds long numbers. Index 0 and
-// indices past the end answer null or 0 and change nothing.
+// keeps its entries in the order of its Compare on every insertion (CSortedVoidList_AC is the same list),
+// CLongintList_AC holds long numbers. Index 0 and indices past the end answer null or 0 and change nothing.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -63,6 +63,10 @@ public:
     // The index of the first entry that compares equal to the item, or kEmptyIndex_AC.
     ArrayIndex_AC Search(const void* item) const;
 };
+
+// The sorted list of untyped pointers the programs keep their object lists in: CSortedList_AC under the name they
+// use; subclasses give it its order with Compare.
+class CSortedVoidList_AC : public CSortedList_AC {};
 
 class CLongintList_AC {
 public:

@@ -24,6 +24,9 @@ enum : CommandNumber {
     cNoCommand = 0,
     cQuit = 36,
     cClose = 31,
+    // The Edit menu's Undo and Redo of the last undoable command.
+    cUndo = 101,
+    cRedo = 102,
 };
 
 // Events the framework's controls report to their next handler, with the control as source.

@@ -6,7 +6,9 @@
 #include "platform/carbon/Resources.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/macapp/MacWindows.h"
+#include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/Presenter.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TPopup.h"
@@ -62,6 +64,12 @@ void DragWindow(TWindow* window, Point start) {
         return;
     Point end;
     GetMouse(&end);
+    // The window follows the mouse only as far as its drag bounds reach.
+    const CLongRect_AC bounds = window->GetDragBounds();
+    if (!bounds.IsEmpty()) {
+        end.h = SInt16(std::clamp<long>(end.h, bounds.left, bounds.right - 1));
+        end.v = SInt16(std::clamp<long>(end.v, bounds.top, bounds.bottom - 1));
+    }
     if (end.h != start.h || end.v != start.v)
         window->Locate(window->GetLocation() + CLongPoint_AC(end.h - start.h, end.v - start.v), false);
 }
@@ -96,10 +104,13 @@ void TDispatcher::PerformCommand(TCommand* command) {
     const bool done = owned->Process();
     if (done && owned->CanUndo()) {
         if (fLastCommand != nullptr) {
-            fLastCommand->Commit();
+            // An undone command is dropped as it is: what it did is no longer there to commit.
+            if (!fLastCommandUndone)
+                fLastCommand->Commit();
             delete fLastCommand;
         }
         fLastCommand = owned.release();
+        fLastCommandUndone = false;
     }
 }
 
@@ -141,6 +152,9 @@ void TDispatcher::DispatchEvent(const EventRecord& event) {
     case keyDown:
     case autoKey:
         HandleKeyDownEvent(event);
+        break;
+    case keyUp:
+        HandleKeyUpEvent(event);
         break;
     default:
         break;
@@ -196,6 +210,59 @@ void TDispatcher::HandleMouseDownEvent(const EventRecord& event) {
 
 void TDispatcher::HandleKeyDownEvent(const EventRecord& event) {
     TToolboxEvent toolboxEvent(event);
+    TEventHandler* target = GetKeyTarget();
+    if (target == nullptr)
+        return;
+    if ((event.modifiers & cmdKey) != 0)
+        target->HandleCommandKeyEvent(&toolboxEvent);
+    else
+        target->HandleKeyEvent(&toolboxEvent);
+}
+
+void TDispatcher::HandleKeyUpEvent(const EventRecord& event) {
+    TToolboxEvent toolboxEvent(event);
+    if (TEventHandler* target = GetKeyTarget())
+        target->HandleKeyUp(&toolboxEvent);
+}
+
+void TDispatcher::SetupTheMenus() {
+    DisableAllCommands();
+    if (TEventHandler* target = GetKeyTarget())
+        target->HandleSetupMenus();
+}
+
+void TDispatcher::DoSetupMenus() {
+    TEventHandler::DoSetupMenus();
+    Enable(cUndo, fLastCommand != nullptr && !fLastCommandUndone);
+    Enable(cRedo, fLastCommand != nullptr && fLastCommandUndone);
+}
+
+void TDispatcher::DoMenuCommand(CommandNumber commandNumber) {
+    if (commandNumber == cUndo && fLastCommand != nullptr && !fLastCommandUndone) {
+        fLastCommandUndone = true;
+        fLastCommand->UndoIt();
+        return;
+    }
+    if (commandNumber == cRedo && fLastCommand != nullptr && fLastCommandUndone) {
+        fLastCommandUndone = false;
+        fLastCommand->RedoIt();
+        return;
+    }
+    TEventHandler::DoMenuCommand(commandNumber);
+}
+
+void TDispatcher::DoCommandKeyEvent(TToolboxEvent* event) {
+    TEventHandler* target = GetKeyTarget();
+    if (target == nullptr)
+        return;
+    CHandlerRef_AC<TEventHandler> alive(target);
+    SetupTheMenus();
+    const CommandNumber command = CommandForMenuKey(event->GetCharacter());
+    if (command != cNoCommand && alive)
+        target->HandleMenuCommand(command);
+}
+
+TEventHandler* TDispatcher::GetKeyTarget() {
     TEventHandler* target = GetTarget();
     TWindow* modal = gApplication != nullptr ? gApplication->GetModalWindow() : nullptr;
     if (modal != nullptr) {
@@ -207,8 +274,7 @@ void TDispatcher::HandleKeyDownEvent(const EventRecord& event) {
         TWindow* active = gApplication->GetActiveWindow(false);
         target = active != nullptr ? active->GetWindowTarget() : static_cast<TEventHandler*>(gApplication);
     }
-    if (target != nullptr)
-        target->HandleKeyEvent(&toolboxEvent);
+    return target;
 }
 
 void TDispatcher::ShowError(const CException_AC& failure) {
@@ -256,13 +322,16 @@ UInt32 TApplication::TicksUntilIdle() const {
 void TApplication::PollEvent(bool allowSleep) {
     Guarded([this] { RunCommands(); });
     UInt32 sleep = 0;
-    if (allowSleep && CountPendingCommands() == 0)
+    // Cooperative threads that wait for their turn keep the loop from sleeping.
+    if (allowSleep && CountPendingCommands() == 0 && !AnyCooperativeThreadReady())
         sleep = std::min<UInt32>(TicksUntilIdle(), 60);
     CurrentWindowPresenter()->PumpInput();
     EventRecord event{};
     if (WaitNextEvent(everyEvent, &event, sleep, nullptr))
         Guarded([&] { DispatchEvent(event); });
+    Guarded([this] { UpdateActivation(); });
     Guarded([this] { IdleHandlers(); });
+    Guarded([] { RunCooperativeThreads(); });
     Guarded([this] { UpdateAllWindows(); });
 }
 
@@ -355,6 +424,35 @@ void TApplication::BringToFront(TWindow* window) {
         return;
     fWindows.erase(it);
     AddWindow(window);
+}
+
+void TApplication::UpdateActivation() {
+    TWindow* active = GetActiveWindow(false);
+    TWindow* previous = fActivated.Get();
+    if (active == previous)
+        return;
+    fActivated = CHandlerRef_AC<TWindow>(active);
+    if (previous != nullptr)
+        previous->SetActiveState(false);
+    if (active != nullptr && fActivated)
+        active->SetActiveState(true);
+}
+
+void TApplication::SendBehind(TWindow* window, TWindow* behindWindow) {
+    auto it = std::find(fWindows.begin(), fWindows.end(), window);
+    if (it == fWindows.end() || window == behindWindow)
+        return;
+    fWindows.erase(it);
+    auto sameLayer = [window](TWindow* w) { return w->IsFloating() == window->IsFloating(); };
+    auto at = std::find(fWindows.begin(), fWindows.end(), behindWindow);
+    if (behindWindow == nullptr || at == fWindows.end() || !sameLayer(behindWindow)) {
+        // Behind the last window of its layer.
+        auto last = std::find_if(fWindows.rbegin(), fWindows.rend(), sameLayer);
+        at = last == fWindows.rend() ? (window->IsFloating() ? fWindows.begin() : fWindows.end()) : last.base();
+    } else {
+        ++at;
+    }
+    fWindows.insert(at, window);
 }
 
 void TApplication::PushModal(TWindow* window) {

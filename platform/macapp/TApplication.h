@@ -1,9 +1,9 @@
 // The application object and its event loop. TDispatcher holds the command queue and dispatches one event of the
 // system's queue (mouse to the window under it, keys to the target); TApplication adds the window list, idle calls,
 // updates and the error alert. One pass of the loop (PollEvent): run the commands posted before the pass, dispatch
-// one event, give the due handlers their idle call, draw what is invalid. A command posted during a pass runs on
-// the next one. A failure (CException_AC) raised by anything the pass calls is caught there and shown in the
-// error alert, silently for noErr and userCanceledErr.
+// one event, give the due handlers their idle call, give each cooperative thread its turn, draw what is invalid. A
+// command posted during a pass runs on the next one. A failure (CException_AC) raised by anything the pass calls is
+// caught there and shown in the error alert, silently for noErr and userCanceledErr.
 #pragma once
 
 #include "platform/carbon/Events.h"
@@ -28,9 +28,19 @@ public:
     // Runs the command now and frees it (or keeps it for undo).
     void PerformCommand(TCommand* command);
     size_t CountPendingCommands() const { return fCommandQueue.size(); }
-    // The last undoable command that was done, or null.
-    // FIXME: the Undo and Redo menu commands that would undo and redo it are not built.
+    // The last undoable command that was done (or undone since), or null. Undo (cUndo) undoes it and Redo (cRedo)
+    // does it again; the menu set-up enables the one that applies.
     TCommand* GetLastCommand() const { return fLastCommand; }
+    bool IsLastCommandUndone() const { return fLastCommandUndone; }
+
+    // Menus
+    // Disables every command, then lets the chain from the key target outwards enable its own (HandleSetupMenus).
+    void SetupTheMenus();
+    void DoSetupMenus() override;
+    void DoMenuCommand(CommandNumber commandNumber) override;
+    // The end of the chain for command keys: the menu command of the key equivalent, sent from the key target,
+    // when its item is enabled after the menu set-up.
+    void DoCommandKeyEvent(TToolboxEvent* event) override;
 
     // The regions that pick the cursor are computed again on the next pass.
     void InvalidateMouseRegions() { fMouseRegionsValid = false; }
@@ -44,6 +54,9 @@ protected:
     void RunCommands();
     virtual void HandleMouseDownEvent(const EventRecord& event);
     virtual void HandleKeyDownEvent(const EventRecord& event);
+    virtual void HandleKeyUpEvent(const EventRecord& event);
+    // The handler keys start at: the target, inside the modal window while one is posed.
+    TEventHandler* GetKeyTarget();
     // Shows a failure in the error alert (nothing for noErr and userCanceledErr).
     virtual void ShowError(const CException_AC& failure);
     // Runs one step of the pass, catching the framework's failures.
@@ -54,6 +67,7 @@ private:
 
     std::deque<TCommand*> fCommandQueue;
     TCommand* fLastCommand = nullptr;
+    bool fLastCommandUndone = false;
     bool fMouseRegionsValid = false;
     UInt32 fLastClickTime = 0;
     Point fLastClickWhere{0, 0};
@@ -104,14 +118,18 @@ private:
     void AddWindow(TWindow* window);
     void RemoveWindow(TWindow* window);
     void BringToFront(TWindow* window);
+    void SendBehind(TWindow* window, TWindow* behindWindow);
     void PushModal(TWindow* window);
     void PopModal(TWindow* window);
+    // Tells the window that stopped being the active one, then the one that became it.
+    void UpdateActivation();
     // Ticks until the next idle call is due (0 when one is due now).
     UInt32 TicksUntilIdle() const;
 
     std::vector<TWindow*> fWindows;
     std::vector<TWindow*> fModalStack;
     bool fDone = false;
+    CHandlerRef_AC<TWindow> fActivated;
 };
 
 extern TApplication* gApplication;

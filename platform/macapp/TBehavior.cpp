@@ -39,6 +39,20 @@ void TBehavior::DoKeyEvent(TToolboxEvent* event) {
         fOwner->DoKeyEvent(event);
 }
 
+void TBehavior::DoKeyUp(TToolboxEvent* event) {
+    if (TBehavior* next = NextBehavior())
+        next->DoKeyUp(event);
+    else if (fOwner != nullptr)
+        fOwner->DoKeyUp(event);
+}
+
+void TBehavior::DoCommandKeyEvent(TToolboxEvent* event) {
+    if (TBehavior* next = NextBehavior())
+        next->DoCommandKeyEvent(event);
+    else if (fOwner != nullptr)
+        fOwner->DoCommandKeyEvent(event);
+}
+
 void TBehavior::DoMenuCommand(CommandNumber commandNumber) {
     if (TBehavior* next = NextBehavior())
         next->DoMenuCommand(commandNumber);

@@ -19,6 +19,8 @@ public:
     // Passing on
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     void DoKeyEvent(TToolboxEvent* event) override;
+    void DoKeyUp(TToolboxEvent* event) override;
+    void DoCommandKeyEvent(TToolboxEvent* event) override;
     void DoMenuCommand(CommandNumber commandNumber) override;
 
 private:

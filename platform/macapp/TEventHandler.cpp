@@ -12,7 +12,8 @@ TEventHandler* gTarget = nullptr;
 TEventHandler::TEventHandler() : fLifeToken(std::make_shared<int>(0)) {}
 
 TEventHandler::TEventHandler(const TEventHandler& other)
-    : TObject(other), fIdentifier(other.fIdentifier), fIdleFreq(other.fIdleFreq), fLifeToken(std::make_shared<int>(0)) {
+    : TObject(other), MDependable_AC(), fIdentifier(other.fIdentifier), fIdleFreq(other.fIdleFreq),
+      fLifeToken(std::make_shared<int>(0)) {
     for (TBehavior* b : other.fBehaviors)
         AddBehavior(b->Clone());
 }
@@ -79,6 +80,30 @@ void TEventHandler::HandleKeyEvent(TToolboxEvent* event) {
 void TEventHandler::DoKeyEvent(TToolboxEvent* event) {
     if (fNextHandler != nullptr)
         fNextHandler->HandleKeyEvent(event);
+}
+
+void TEventHandler::HandleKeyUp(TToolboxEvent* event) {
+    if (!fBehaviors.empty())
+        fBehaviors.front()->DoKeyUp(event);
+    else
+        DoKeyUp(event);
+}
+
+void TEventHandler::DoKeyUp(TToolboxEvent* event) {
+    if (fNextHandler != nullptr)
+        fNextHandler->HandleKeyUp(event);
+}
+
+void TEventHandler::HandleCommandKeyEvent(TToolboxEvent* event) {
+    if (!fBehaviors.empty())
+        fBehaviors.front()->DoCommandKeyEvent(event);
+    else
+        DoCommandKeyEvent(event);
+}
+
+void TEventHandler::DoCommandKeyEvent(TToolboxEvent* event) {
+    if (fNextHandler != nullptr)
+        fNextHandler->HandleCommandKeyEvent(event);
 }
 
 void TEventHandler::HandleMenuCommand(CommandNumber commandNumber) {

@@ -1,9 +1,11 @@
 // The handler chain: every view, window, behaviour and the application is a TEventHandler. What a handler does not
 // handle it passes to its next handler (view → superview → window → application). Behaviours attached to a handler
 // see its events, keys, menu commands and idle calls first. One handler at a time is the framework's target: keys
-// and menu commands start there.
+// and menu commands start there. Every handler can depend on other objects (MDependable_AC), so views and windows
+// hear the changes of the lists they show.
 #pragma once
 
+#include "platform/macapp/MDependable_AC.h"
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TObject.h"
 
@@ -14,10 +16,10 @@ class TBehavior;
 class TEvent;
 class TToolboxEvent;
 
-class TEventHandler : public TObject {
+class TEventHandler : public TObject, public MDependable_AC {
 public:
     TEventHandler();
-    // A copy has no next handler, gets copies of the behaviours and is not the target.
+    // A copy has no next handler, gets copies of the behaviours, is not the target and has no dependencies.
     TEventHandler(const TEventHandler& other);
     TEventHandler& operator=(const TEventHandler&) = delete;
     ~TEventHandler() override;
@@ -47,10 +49,17 @@ public:
     virtual void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event);
     void HandleKeyEvent(TToolboxEvent* event);
     virtual void DoKeyEvent(TToolboxEvent* event);
+    // The release of a key, from the target on.
+    void HandleKeyUp(TToolboxEvent* event);
+    virtual void DoKeyUp(TToolboxEvent* event);
+    // A key pressed with the command key, from the target on; at the end of the chain the dispatcher turns it into
+    // the menu command of the enabled menu item with that key equivalent.
+    void HandleCommandKeyEvent(TToolboxEvent* event);
+    virtual void DoCommandKeyEvent(TToolboxEvent* event);
     void HandleMenuCommand(CommandNumber commandNumber);
     virtual void DoMenuCommand(CommandNumber commandNumber);
     // Menu set-up runs from the end of the chain inwards, so the handlers nearer the target have the last word.
-    // FIXME: command enabling and menu-key equivalents are not built: the menu model has no command numbers.
+    // The dispatcher disables every command first (SetupTheMenus); handlers enable theirs with Enable.
     void HandleSetupMenus();
     virtual void DoSetupMenus();
 

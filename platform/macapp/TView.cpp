@@ -190,13 +190,79 @@ void TView::GetVisibleExtent(CLongRect_AC& visible) const {
 }
 
 void TView::SetFrame(const CLongRect_AC& frame, bool invalidate) {
+    CLongRect_AC oldFrame;
+    GetFrame(oldFrame);
     if (invalidate)
         ForceRedraw();
     fLocation = frame.GetTopLeft();
     fSize = CLongPoint_AC(std::max<long>(frame.GetWidth(), 0), std::max<long>(frame.GetHeight(), 0));
     if (invalidate)
         ForceRedraw();
+    CLongRect_AC newFrame;
+    GetFrame(newFrame);
+    if (newFrame == oldFrame)
+        return;
+    // A copy: a subview may move or remove views while it follows.
+    const std::vector<TView*> subViews = fSubViews;
+    for (TView* sub : subViews)
+        sub->SuperViewChangedFrame(oldFrame, newFrame, invalidate);
+    if (fSuperView != nullptr)
+        fSuperView->SubViewChangedFrame(this, oldFrame, newFrame, invalidate);
 }
+
+void TView::SuperViewChangedFrame(const CLongRect_AC&, const CLongRect_AC&, bool) {}
+
+void TView::SubViewChangedFrame(TView*, const CLongRect_AC&, const CLongRect_AC&, bool) {}
+
+void TView::CalcMinFrame(CLongRect_AC& minFrame) {
+    GetFrame(minFrame);
+}
+
+void TView::AdjustFrame() {
+    CLongRect_AC frame, minFrame;
+    GetFrame(frame);
+    CalcMinFrame(minFrame);
+    if (minFrame != frame)
+        SetFrame(minFrame, true);
+}
+
+void TView::RevealRect(const CLongRect_AC& rectToReveal, const CLongPoint_AC& minToSee, bool redraw) {
+    TScroller* scroller = GetScroller(false);
+    if (scroller == nullptr)
+        return;
+    // The rectangle in the scroller's coordinates, and the part of them it shows.
+    const CLongPoint_AC topLeft = scroller->GlobalToLocal(LocalToGlobal(rectToReveal.GetTopLeft()));
+    const CLongPoint_AC size(rectToReveal.GetWidth(), rectToReveal.GetHeight());
+    const CLongPoint_AC shown = scroller->GetSize();
+    CLongPoint_AC delta;
+    auto axis = [](long start, long length, long view, long least) {
+        const long want = std::min(least > 0 ? std::min(least, length) : length, view);
+        if (start < 0)
+            return start; // back until its start shows
+        if (start + want > view)
+            return start + want - view; // on until enough of it shows
+        return 0L;
+    };
+    delta.h = axis(topLeft.h, size.h, shown.h, minToSee.h);
+    delta.v = axis(topLeft.v, size.v, shown.v, minToSee.v);
+    if (delta.h != 0 || delta.v != 0)
+        scroller->ScrollBy(delta, redraw);
+}
+
+void TView::CompleteDrawing(const CLongRect_AC&) {}
+
+void TView::GetPrintExtent(CLongRect_AC& printExtent) const {
+    GetExtent(printExtent);
+}
+
+void TView::HandleActivate(bool activating) {
+    Activate(activating);
+    const std::vector<TView*> subViews = fSubViews;
+    for (TView* sub : subViews)
+        sub->HandleActivate(activating);
+}
+
+void TView::Activate(bool) {}
 
 void TView::Locate(const CLongPoint_AC& location, bool invalidate) {
     CLongRect_AC frame(location, location + fSize);
@@ -371,6 +437,8 @@ void TView::DrawTree(const CLongRect_AC& areaInWindow) {
             entry.adorner->Draw(this, area);
         }
     }
+    prepare();
+    CompleteDrawing(area);
 }
 
 void TView::DrawContents() {

@@ -62,6 +62,18 @@ public:
     virtual void SetFrame(const CLongRect_AC& frame, bool invalidate);
     virtual void Locate(const CLongPoint_AC& location, bool invalidate);
     virtual void Resize(const CLongPoint_AC& size, bool invalidate);
+    // After a frame change (when the frame differs): every subview hears its superview's change, then the
+    // superview hears the view's. The bases do nothing.
+    virtual void SuperViewChangedFrame(const CLongRect_AC& oldFrame, const CLongRect_AC& newFrame, bool invalidate);
+    virtual void SubViewChangedFrame(TView* subView, const CLongRect_AC& oldFrame, const CLongRect_AC& newFrame,
+                                     bool invalidate);
+    // The smallest frame that holds the view's contents: the base answers the frame as it is.
+    virtual void CalcMinFrame(CLongRect_AC& minFrame);
+    // Gives the view the frame CalcMinFrame answers.
+    virtual void AdjustFrame();
+    // Scrolls the nearest scroller so that the rectangle (view coordinates) comes into its view, at least
+    // minToSee of it on each axis (all of it when it fits).
+    void RevealRect(const CLongRect_AC& rectToReveal, const CLongPoint_AC& minToSee, bool redraw);
     CLongPoint_AC LocalToSuper(const CLongPoint_AC& p) const;
     CLongPoint_AC SuperToLocal(const CLongPoint_AC& p) const;
     // Window coordinates are the window's port coordinates.
@@ -100,6 +112,12 @@ public:
     virtual void Draw(const CLongRect_AC& area);
     // Draws the view, its adorners and its subviews now.
     void DrawContents();
+    // Called after the view, its subviews and its adorners were drawn, with the same area.
+    virtual void CompleteDrawing(const CLongRect_AC& area);
+    // Printing: what the view prints (its extent by default), and whether it is drawing for a printer now.
+    virtual void GetPrintExtent(CLongRect_AC& printExtent) const;
+    virtual void SetDrawForPrinting(bool printing) { fDrawForPrinting = printing; }
+    bool IsDrawingForPrinting() const { return fDrawForPrinting; }
     void InvalidateRect(const CLongRect_AC& r);
     void ForceRedraw();
     // Draws what is invalid in the window now.
@@ -122,6 +140,10 @@ public:
     void SetTextStyle(const TextStyle& style, bool redraw);
     // Makes the style the current port's.
     void SetPortTextStyle() const;
+
+    // Activation: HandleActivate tells the view and then its subviews that their window became active or not.
+    void HandleActivate(bool activating);
+    virtual void Activate(bool activating);
 
     // The free number of the view description.
     long GetUserArea() const { return fUserArea; }
@@ -157,6 +179,7 @@ private:
     bool fViewEnabled = true;
     bool fDimmed = false;
     bool fHilite = false;
+    bool fDrawForPrinting = false;
     long fUserArea = 0;
     TextStyle fTextStyle;
 };

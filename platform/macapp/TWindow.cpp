@@ -43,6 +43,7 @@ TWindow::TWindow() {
 TWindow::TWindow(const TWindow& other)
     : TView(other), fTitle(other.fTitle), fFreeOnClosing(other.fFreeOnClosing), fFloating(other.fFloating),
       fHasTitleBar(other.fHasTitleBar), fDefaultItem(other.fDefaultItem), fCancelItem(other.fCancelItem) {
+    fDragBounds = other.fDragBounds;
     fRecord.owner = this;
     TView::Show(false, false);
 }
@@ -131,6 +132,34 @@ void TWindow::Select() {
     gApplication->BringToFront(this);
     if (!fFloating && IsShown() && !IsInWindow(GetTarget(), this))
         GetWindowTarget()->SetTarget();
+    CurrentWindowPresenter()->WindowChanged(*this);
+}
+
+void TWindow::SetProxyFile(const FSSpec& file) {
+    fProxyFile = file;
+    fHasProxy = true;
+    CurrentWindowPresenter()->WindowChanged(*this);
+}
+
+bool TWindow::GetProxyFile(FSSpec& file) const {
+    if (fHasProxy)
+        file = fProxyFile;
+    return fHasProxy;
+}
+
+void TWindow::SetActiveState(bool state) {
+    fActiveState = state;
+    HandleActivate(state);
+}
+
+void TWindow::SendBehind(TWindow* behindWindow) {
+    if (gApplication == nullptr || !fOpen)
+        return;
+    const bool hadKeys = IsInWindow(GetTarget(), this);
+    gApplication->SendBehind(this, behindWindow);
+    TWindow* active = gApplication->GetActiveWindow(false);
+    if (hadKeys && active != nullptr && active != this)
+        active->GetWindowTarget()->SetTarget();
     CurrentWindowPresenter()->WindowChanged(*this);
 }
 
@@ -262,14 +291,26 @@ void TWindow::DoKeyEvent(TToolboxEvent* event) {
         item = fDefaultItem;
     else if (ch == chEscape || (ch == '.' && event->IsCommandKeyPressed()))
         item = fCancelItem;
-    if (item != kNoIdentifier) {
-        auto* control = dynamic_cast<TControl*>(FindSubView(item));
-        if (control != nullptr && control->IsVisible() && control->IsViewEnabled() && !control->IsDimmed()) {
-            control->DoChoice(control->GetDefChoice(), event);
-            return;
-        }
-    }
+    if (PressItem(item, event))
+        return;
     TView::DoKeyEvent(event);
+}
+
+bool TWindow::PressItem(IDType item, TToolboxEvent* event) {
+    if (item == kNoIdentifier)
+        return false;
+    auto* control = dynamic_cast<TControl*>(FindSubView(item));
+    if (control == nullptr || !control->IsVisible() || !control->IsViewEnabled() || control->IsDimmed())
+        return false;
+    control->DoChoice(control->GetDefChoice(), event);
+    return true;
+}
+
+void TWindow::DoCommandKeyEvent(TToolboxEvent* event) {
+    // Command-period is the cancel item's key, not a menu equivalent.
+    if (event->GetCharacter() == '.' && PressItem(fCancelItem, event))
+        return;
+    TView::DoCommandKeyEvent(event);
 }
 
 TEventHandler* TWindow::GetWindowTarget() const {

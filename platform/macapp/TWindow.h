@@ -4,6 +4,7 @@
 // PoseModally serves events until the window is dismissed and answers the identifier of the dismissing control.
 #pragma once
 
+#include "platform/files/Files.h"
 #include "platform/macapp/MacWindows.h"
 #include "platform/macapp/TView.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -27,6 +28,8 @@ public:
     virtual void Open();
     // Frees the window when it is to be freed on closing (this object is gone afterwards); otherwise hides it.
     virtual void Close();
+    // The operator's close (the close command, a close box): the base closes the window.
+    virtual void CloseByUser() { Close(); }
     bool IsOpen() const { return fOpen; }
     void SetFreeOnClosing(bool freeOnClosing) { fFreeOnClosing = freeOnClosing; }
     bool GetFreeOnClosing() const { return fFreeOnClosing; }
@@ -34,6 +37,13 @@ public:
     // Brings the window to the front of its layer and makes it the active one.
     virtual void Select();
     bool IsActive() const;
+    // The event loop tells the window when it became the active one and when it stopped being it; the window
+    // tells its views (HandleActivate).
+    virtual void SetActiveState(bool state);
+    bool GetActiveState() const { return fActiveState; }
+    // Puts the window behind the other one of its layer (behind null: behind every window of its layer); the
+    // active window is the front one again afterwards.
+    void SendBehind(TWindow* behindWindow);
     // Whether the window can be the active one; a window that hands its clicks on to another answers false.
     virtual bool IsActivatable() const { return true; }
     bool IsFloating() const { return fFloating; }
@@ -58,6 +68,17 @@ public:
     void Locate(const CLongPoint_AC& location, bool invalidate) override;
     void Resize(const CLongPoint_AC& size, bool invalidate) override;
 
+    // Dragging by the title bar follows the mouse only inside these global bounds (empty: everywhere).
+    void SetDragBounds(const CLongRect_AC& bounds) { fDragBounds = bounds; }
+    CLongRect_AC GetDragBounds() const { return fDragBounds; }
+
+    // The file the window stands for (its proxy icon, and the path the title shows on a path-select click).
+    // FIXME: the display presenter that shows the proxy icon and the path menu is not built; this is its state.
+    void SetProxyFile(const FSSpec& file);
+    void RemoveProxy() { fHasProxy = false; }
+    // False when the window has no proxy.
+    bool GetProxyFile(FSSpec& file) const;
+
     // Modal posing
     IDType PoseModally();
     void Dismiss(IDType dismisser);
@@ -73,6 +94,7 @@ public:
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     // Tab moves the target to the next field, Return and Enter press the default item, Escape the cancel item.
     void DoKeyEvent(TToolboxEvent* event) override;
+    void DoCommandKeyEvent(TToolboxEvent* event) override;
     // The handler in this window that gets the keys while it is active.
     TEventHandler* GetWindowTarget() const;
     // Moves the target to the next (or previous) view that wants it, in view order; false when none does.
@@ -95,6 +117,8 @@ protected:
     void InvalidateWindowArea(const CLongRect_AC& areaInWindow) override;
 
 private:
+    // Presses the control of that identifier when it is shown, enabled and not dimmed.
+    bool PressItem(IDType item, TToolboxEvent* event);
     friend class TView;
     friend class TApplication;
     void MakeOffscreen();
@@ -106,6 +130,10 @@ private:
     TDocument* fDocument = nullptr;
     bool fFreeOnClosing = true;
     bool fFloating = false;
+    bool fActiveState = false;
+    CLongRect_AC fDragBounds;
+    bool fHasProxy = false;
+    FSSpec fProxyFile{};
     bool fHasTitleBar = true;
     bool fOpen = false;
     bool fModal = false;

@@ -15,9 +15,9 @@ void Release() {
     PostEvent(mouseUp, 0);
 }
 
-void QueueKeyDown(unsigned char charCode, UInt16 modifiers, UInt8 keyCode) {
+void QueueKey(UInt16 what, unsigned char charCode, UInt16 modifiers, UInt8 keyCode) {
     EventRecord evt{};
-    evt.what = keyDown;
+    evt.what = what;
     evt.message = UInt32(charCode) | (UInt32(keyCode) << 8);
     evt.when = TickCount();
     GetMouse(&evt.where);
@@ -47,7 +47,7 @@ ScriptedInput& ScriptedInput::after(UInt32 ticks, std::function<void()> change) 
 }
 
 ScriptedInput& ScriptedInput::keyDownAfter(UInt32 ticks, unsigned char charCode, UInt16 modifiers, UInt8 keyCode) {
-    return after(ticks, [=] { QueueKeyDown(charCode, modifiers, keyCode); });
+    return after(ticks, [=] { QueueKey(keyDown, charCode, modifiers, keyCode); });
 }
 
 ScriptedInput& ScriptedInput::mouseDownAfter(UInt32 ticks, Point where) {
@@ -74,7 +74,11 @@ ScriptedInput& ScriptedInput::modifiersAfter(UInt32 ticks, UInt16 modifiers) {
 }
 
 void ScriptedInput::pressKey(unsigned char charCode, UInt16 modifiers, UInt8 keyCode) {
-    QueueKeyDown(charCode, modifiers, keyCode);
+    QueueKey(keyDown, charCode, modifiers, keyCode);
+}
+
+void ScriptedInput::releaseKey(unsigned char charCode, UInt16 modifiers, UInt8 keyCode) {
+    QueueKey(keyUp, charCode, modifiers, keyCode);
 }
 
 void ScriptedInput::mouseDown(Point where) {

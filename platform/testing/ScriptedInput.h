@@ -30,6 +30,8 @@ public:
     // Immediate changes
     // A key-down event carrying the given modifiers; the held modifiers stay as they are.
     void pressKey(unsigned char charCode, UInt16 modifiers = 0, UInt8 keyCode = 0);
+    // The key-up event of that key.
+    void releaseKey(unsigned char charCode, UInt16 modifiers = 0, UInt8 keyCode = 0);
     // Moves the mouse there, presses the button and queues the mouse-down.
     void mouseDown(Point where);
     // Releases the button (where it is, or after moving there) and queues the mouse-up.

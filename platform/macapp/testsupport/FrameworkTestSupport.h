@@ -74,6 +74,7 @@ protected:
     ~FrameworkFixture() override {
         fApp.reset();
         ClearMenuBar();
+        ShowMenuBar();
         if (fPresenterReplaced)
             SetWindowPresenter(fPreviousPresenter);
     }
