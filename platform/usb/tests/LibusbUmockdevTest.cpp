@@ -78,6 +78,9 @@ TEST(LibusbUmockdev, RunsUnderUmockdev) {
     if (access(kWrapper, X_OK) != 0)
         GTEST_SKIP() << "umockdev-wrapper is missing (the umockdev package): the libusb path is not tested";
     const std::string command = std::string(kWrapper) + " '" + SelfPath() + "' --gtest_filter='LibusbUmockdevInner.*'";
+    // The sanitizer runtime must come first among the libraries, and umockdev's preload comes before it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the tests under umockdev failed: " << command;
