@@ -638,6 +638,41 @@ void MyApplicationDelegate::printerAdded(std::unique_ptr<AbstractPrinter> printe
     queue->setSuperView(myWindow);
     if (myWindow)
         myWindow->reloadPrinterTable();
+    MessageLog::LogMessage("dynamic Printer added");
+}
+
+void MyApplicationDelegate::printerRemoved(AbstractPrinter* printer) {
+    const auto found = std::find_if(printerQueueList.begin(), printerQueueList.end(),
+                                    [printer](const auto& queue) { return queue->getMyPrinter() == printer; });
+    if (found != printerQueueList.end()) {
+        // Held until the table is reloaded, so the table never shows a queue that is gone.
+        std::shared_ptr<PrinterQueue> queue = *found;
+        if (queue->hasJobsRunning())
+            SetErrorMessage(nullptr, "Printer disconnected while printing.");
+        queue->stopPrinterThread();
+        printerQueueList.erase(found);
+        if (activePrinter.lock() == queue)
+            activePrinter.reset();
+        if (myWindow)
+            myWindow->reloadPrinterTable();
+    }
+    MessageLog::LogMessage("dynamic Printer removed");
+}
+
+bool PrinterAdded(std::unique_ptr<AbstractPrinter> printer) {
+    MessageLog::LogMessage("Start with PrinterAdded inside MyApplicationDelegate");
+    auto* delegate = dynamic_cast<MyApplicationDelegate*>(gApplicationDelegate.load());
+    if (delegate != nullptr)
+        delegate->printerAdded(std::move(printer));
+    MessageLog::LogMessage("Done with PrinterAdded inside MyApplicationDelegate");
+    return delegate != nullptr;
+}
+
+void PrinterRemoved(AbstractPrinter* printer) {
+    MessageLog::LogMessage("Start with PrinterRemoved inside MyApplicationDelegate");
+    if (auto* delegate = dynamic_cast<MyApplicationDelegate*>(gApplicationDelegate.load()))
+        delegate->printerRemoved(printer);
+    MessageLog::LogMessage("Done with PrinterRemoved inside MyApplicationDelegate");
 }
 
 // Messages

@@ -33,11 +33,10 @@ public:
     MyApplicationDelegate(const MyApplicationDelegate&) = delete;
     MyApplicationDelegate& operator=(const MyApplicationDelegate&) = delete;
 
-    // What the printer list and the network-printer scan are until they are built: launch calls the first to
-    // announce the printers attached (through printerAdded), the scan thread the second. Only the tests and the
-    // demonstration program set them (with simulated printers).
-    // FIXME: printer discovery is not built: no USB or SCSI printer list, no arrival of printers while running, no
-    // network-printer scan; the program itself sets neither hook.
+    // How printers are found: launch calls the first to announce the printers attached (through printerAdded),
+    // the scan thread the second. The program makes the printer list (PrinterList::GetPrinterList); the tests and
+    // the demonstration program announce simulated printers.
+    // FIXME: the network-printer scan is not built; the program sets no scan.
     void setPrinterDiscovery(std::function<void()> discovery) { fPrinterDiscovery = std::move(discovery); }
     void setNetworkPrinterScan(std::function<void()> scan) { fNetworkPrinterScan = std::move(scan); }
 
@@ -75,6 +74,9 @@ public:
 
     // Printers: a printer found gets its queue, whose thread starts at once.
     void printerAdded(std::unique_ptr<AbstractPrinter> printer);
+    // A printer that went away: its queue is stopped and dropped (the queue lives on until its thread has ended,
+    // and a job it was printing ends as not printed).
+    void printerRemoved(AbstractPrinter* printer);
     const std::vector<std::shared_ptr<PrinterQueue>>& getPrinterQueueList() const { return printerQueueList; }
     const std::vector<std::unique_ptr<PrintJob>>& getWaitingJobQueue() const { return waitingJobQueue; }
 
@@ -139,3 +141,8 @@ private:
     std::string fSpoolHeldElsewhere;                          // a folder another copy holds: its jobs are left alone
     std::map<std::string, cocoa::NSFileAttributes> fReported; // items told about, as they were then
 };
+
+// The printer list's announcements to the application delegate. PrinterAdded answers false, and the driver is
+// deleted, when no delegate runs.
+bool PrinterAdded(std::unique_ptr<AbstractPrinter> printer);
+void PrinterRemoved(AbstractPrinter* printer);

@@ -2,6 +2,7 @@
 // call these versions.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 class MessageOwner;
@@ -22,8 +23,12 @@ public:
     void SetOwner(MessageOwner* owner) { fOwner = owner; }
     MessageOwner* GetOwner() const { return fOwner; }
     bool IsOpen() const { return fIsOpen; }
+    // The stop request of the queue that owns the driver (set through the driver); a transfer ends on it.
+    void SetStopRequest(const std::atomic<bool>* stopRequest) { fStopRequest = stopRequest; }
+    bool StopRequested() const { return fStopRequest != nullptr && fStopRequest->load(); }
 
 protected:
     MessageOwner* fOwner = nullptr; // the queue whose log the device writes to
     bool fIsOpen = false;
+    const std::atomic<bool>* fStopRequest = nullptr;
 };

@@ -37,6 +37,12 @@ void AbstractPrinter::SetOwner(MessageOwner* owner) {
         fDevice->SetOwner(owner);
 }
 
+void AbstractPrinter::SetStopRequest(const std::atomic<bool>* stopRequest) {
+    fStopRequest = stopRequest;
+    if (fDevice != nullptr)
+        fDevice->SetStopRequest(stopRequest);
+}
+
 short AbstractPrinter::DoUtility() {
     SetErrorMessage(fOwner, "AbstractPrinter::DoUtility Does Nothing...");
     return 0;

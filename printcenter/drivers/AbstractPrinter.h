@@ -58,7 +58,8 @@ public:
 
     // Bounded waits
     // The queue's stop request, which every wait or poll loop of a driver looks at.
-    void SetStopRequest(const std::atomic<bool>* stopRequest) { fStopRequest = stopRequest; }
+    // The device's transfers look at it too.
+    void SetStopRequest(const std::atomic<bool>* stopRequest);
     bool StopRequested() const { return fStopRequest != nullptr && fStopRequest->load(); }
     // The longest a transfer or a wait for the device may take (the "deviceTimeOut" setting), in seconds.
     static double DeviceTimeOut();

@@ -12,6 +12,18 @@ std::string IOKitError::TextForIOReturn(int ioReturn) {
         return "kIOReturnNoDevice: no such device";
     case kIOReturnBadArgument:
         return "kIOReturnBadArgument: invalid argument";
+    case kIOReturnTimeout:
+        return "kIOReturnTimeout: I/O timeout";
+    case kIOReturnAborted:
+        return "kIOReturnAborted: operation aborted";
+    case kIOReturnNotOpen:
+        return "kIOReturnNotOpen: device not open";
+    case kIOReturnExclusiveAccess:
+        return "kIOReturnExclusiveAccess: exclusive access and device already open";
+    case kIOReturnNotPrivileged:
+        return "kIOReturnNotPrivileged: privilege violation";
+    case kIOUSBPipeStalled:
+        return "kIOUSBPipeStalled: pipe is stalled";
     default:
         return "unknown error";
     }

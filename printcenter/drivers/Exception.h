@@ -1,6 +1,8 @@
 // The exceptions by which device errors travel inside the device layer; the drivers turn them into result codes.
 #pragma once
 
+#include "platform/usb/IOUSBLib.h"
+
 #include <string>
 
 class Exception {
@@ -36,6 +38,3 @@ class LogicError : public Exception {
 public:
     explicit LogicError(std::string text) : Exception(2, std::move(text)) {}
 };
-
-constexpr int kIOReturnNoDevice = int(0xE00002C0u);
-constexpr int kIOReturnBadArgument = int(0xE00002C2u);

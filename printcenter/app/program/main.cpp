@@ -1,10 +1,17 @@
 // Nelv-PrintCenter: the print center runs headless here (its window comes with a display presenter). It takes no
 // arguments and reads no setting from the environment; a run with simulated printers is the separate demonstration
-// program (printcenter/demo/).
+// program (printcenter/demo/). Its printers are the USB units of this machine, found at launch and as they come.
+#include "platform/usb/LibusbBus.h"
+#include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/app/PrinterList.h"
 #include "printcenter/app/RunPrintCenter.h"
+#include "printcenter/drivers/USBDevice.h"
 
 int main(int, char**) {
-    // FIXME: the printer list (USB and SCSI printers found at launch and as they arrive) and the network-printer
-    // scan are not built, so the program announces no printer and its jobs wait in the spool folder.
-    return RunHeadlessPrintCenter();
+    // FIXME: the SCSI printers and the network-printer scan are not built, so only USB printers are found.
+    USBDevice::SetBus(MakeLibusbBus());
+    const int status = RunHeadlessPrintCenter(
+        [](MyApplicationDelegate& delegate) { delegate.setPrinterDiscovery([] { PrinterList::GetPrinterList(); }); });
+    PrinterList::DisposePrinterList();
+    return status;
 }

@@ -1,0 +1,113 @@
+// A simulated USB printer and the simulated bus it is plugged into, behind the same interfaces as the real bus
+// (platform/usb/IOUSBLib.h). The printer has one printer-class interface with a bulk OUT and a bulk IN pipe (the
+// pipes can be scripted away), answers the string descriptors and the IEEE-1284 device id, replays scripted replies
+// on its IN pipe, records every byte written, and can stall, time out, answer short, refuse to open, fail its device id
+// request, or vanish mid-job. Its waits are on the wall clock, bounded by the caller's time-out, and end on the
+// caller's stop request. Safe to use from several threads.
+#pragma once
+
+#include "platform/usb/IOUSBLib.h"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+class SimulatedUSBPrinter : public std::enable_shared_from_this<SimulatedUSBPrinter> {
+public:
+    struct Identity {
+        std::string product; // the registry name and product string
+        UInt16 vendor = 0;
+        UInt16 productID = 0;
+        UInt8 speed = kUSBDeviceSpeedHigh;
+        std::string manufacturer;
+        std::string serialNumber;
+        std::string deviceID; // the IEEE-1284 id text; empty: the printer answers a length of 2 (no id)
+        UInt8 interfaceClass = kUSBPrintingClass;
+        bool bulkOut = true;
+        bool bulkIn = true;
+    };
+
+    explicit SimulatedUSBPrinter(Identity identity);
+
+    const Identity& identity() const { return fIdentity; }
+
+    // Scripting
+    // A reply the printer gives on its IN pipe, in the order queued.
+    void queueReply(std::vector<UInt8> bytes);
+    // The next `count` opens of the unit fail.
+    void failNextOpens(int count);
+    // The OUT pipe stalls for the next write (cleared by ClearPipeStallBothEnds).
+    void stallNextWrite();
+    // Writes take nothing and reads answer nothing until the time-out (or for the next `count` transfers).
+    void hangTransfers(int count);
+    // Writes take only this many bytes of each transfer and then fail with a time-out.
+    void acceptShortWrites(UInt32 bytes);
+    // The device id request fails (the printer stalls its control pipe), so the layer above throws.
+    void failDeviceIDRequest(bool fail);
+    // After `bytes` more bytes written, the unit vanishes: every later call fails with kIOReturnNoDevice, and the
+    // bus it is plugged into reports its removal.
+    void vanishAfterBytes(std::size_t bytes);
+    // The unit vanishes now.
+    void vanish();
+
+    // What happened
+    std::vector<UInt8> written() const;
+    int openCount() const;
+    bool gone() const;
+
+    // The interfaces, as the bus hands them to the layer above.
+    std::unique_ptr<IOUSBDeviceInterface> makeDeviceInterface();
+
+    // Used by the interfaces
+    IOReturn open();
+    IOReturn write(const void* buffer, UInt32 size, UInt32 timeoutMs, const USBStopRequest& stop);
+    IOReturn read(void* buffer, UInt32& size, UInt32 timeoutMs, const USBStopRequest& stop);
+    IOReturn request(IOUSBDevRequest& request);
+    IOReturn clearStall();
+    void setVanishHandler(std::function<void()> handler);
+    UInt64 registryEntryID() const { return fRegistryID; }
+
+private:
+    // Waits until `done` answers true, the time-out passes or the stop request is raised.
+    IOReturn waitFor(const std::function<bool()>& done, UInt32 timeoutMs, const USBStopRequest& stop,
+                     std::unique_lock<std::mutex>& lock);
+
+    const Identity fIdentity;
+    const UInt64 fRegistryID;
+    mutable std::mutex fLock;
+    std::deque<std::vector<UInt8>> fReplies;
+    std::vector<UInt8> fWritten;
+    int fFailOpens = 0;
+    int fOpens = 0;
+    int fHangTransfers = 0;
+    bool fStalled = false;
+    bool fStallNext = false;
+    UInt32 fShortWrites = 0;
+    bool fFailDeviceID = false;
+    std::size_t fVanishAfter = SIZE_MAX;
+    bool fGone = false;
+    std::function<void()> fVanished;
+};
+
+// The bus of simulated printers: plugging one in or pulling it out is reported on the main run loop, as the real
+// bus does.
+class SimulatedUSBBus : public IOUSBBus, public std::enable_shared_from_this<SimulatedUSBBus> {
+public:
+    bool Start(DeviceAdded added, DeviceTerminated terminated) override;
+    void Stop() override;
+
+    // Plugs the printer in; reported at once when the bus has started, else at Start.
+    void plugIn(std::shared_ptr<SimulatedUSBPrinter> printer);
+    // Pulls the printer out (it fails every later call) and reports it.
+    void pullOut(const std::shared_ptr<SimulatedUSBPrinter>& printer);
+
+private:
+    void postAdded(const std::shared_ptr<SimulatedUSBPrinter>& printer);
+    void postTerminated(UInt64 registryID);
+
+    std::mutex fLock;
+    std::vector<std::shared_ptr<SimulatedUSBPrinter>> fPrinters;
+    DeviceAdded fAdded;
+    DeviceTerminated fTerminated;
+    std::shared_ptr<std::atomic<bool>> fRunning = std::make_shared<std::atomic<bool>>(false);
+};
