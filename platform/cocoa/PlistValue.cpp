@@ -580,6 +580,9 @@ std::string PlistValue::toXML() const {
     return result;
 }
 
+// FIXME: a text that is no valid UTF-8 (read from a damaged XML list, which libplist takes as it is) comes out
+// of libplist's UTF-16 conversion damaged, and the binary list written no longer reads; texts should be made
+// valid (U+FFFD for a bad sequence) where they are read. Only tests write binary lists so far.
 std::vector<std::uint8_t> PlistValue::toBinary() const {
     PlistNode node(ToNode(*this));
     char* bin = nullptr;
