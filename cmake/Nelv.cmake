@@ -56,6 +56,25 @@ function(nelv_folder name)
   if(test_sources)
     nelv_tests(${name}_tests SOURCES ${test_sources} DEPS ${name} ${ARG_TEST_DEPS})
   endif()
+  if(NELV_FUZZ)
+    nelv_fuzz_targets(${name})
+  endif()
+endfunction()
+
+# nelv_fuzz_targets(<library name>)
+# One libFuzzer executable per tests/fuzz/*.cpp of the folder, named after the file and put in <build>/fuzz/,
+# linked to the folder's library and platform/testing; the `fuzz` target builds them all. Never part of the tests.
+function(nelv_fuzz_targets name)
+  file(GLOB fuzz_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/*.cpp")
+  foreach(source IN LISTS fuzz_sources)
+    get_filename_component(target ${source} NAME_WE)
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${name} platform_testing)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_compile_definitions(${target} PRIVATE NELV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+    add_dependencies(fuzz ${target})
+  endforeach()
 endfunction()
 
 # Adds each listed subfolder that has a CMakeLists.txt, in the order given (dependencies first).

@@ -56,7 +56,9 @@ SInt64 SecondsFromFields(SInt64 year, SInt64 month, SInt64 day, SInt64 hour, SIn
 
 DateFields FieldsFromSeconds(SInt64 seconds) {
     const SInt64 days = FloorDiv(seconds, kSecondsPerDay);
-    const SInt64 rest = seconds - days * kSecondsPerDay;
+    // The remainder from `%`, not from seconds - days * 86400: near the least count of seconds the product lies
+    // below the range of 64 bits.
+    const SInt64 rest = (seconds % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
     const CivilDate date = CivilFromDays(kEpoch1904 + days);
     DateFields fields;
     fields.year = date.year;

@@ -31,41 +31,81 @@ struct PlistFree {
 };
 using PlistNode = std::unique_ptr<void, PlistFree>;
 
-// Depth of the containers (<array>, <dict>) of an XML property list, with comments, CDATA sections,
-// processing instructions and the document type skipped as libplist skips them; -1 when a construct is not
-// closed.
+// Depth of the containers (<array>, <dict>) of an XML property list, found by reading the tags as libplist
+// reads them: a tag ends at the first '<' or '>' outside double quotes (so `<array "/>">` opens a level), and
+// processing instructions and the document type skip quoted text too. Comments and CDATA sections are skipped
+// as libplist skips them. -1 when a construct is not closed or a tag runs into the next one. A tag is counted as
+// opening a level whenever libplist could take it for one, so the answer is never below the depth libplist builds.
 int XMLContainerDepth(std::string_view text) {
+    constexpr std::size_t npos = std::string_view::npos;
     auto startsWith = [&](std::size_t pos, std::string_view what) { return text.substr(pos, what.size()) == what; };
     auto skipPast = [&](std::size_t pos, std::string_view end) {
         std::size_t found = text.find(end, pos);
-        return found == std::string_view::npos ? found : found + end.size();
+        return found == npos ? found : found + end.size();
+    };
+    // The first of `stops` at or after `pos` outside double-quoted text; npos when there is none or a quote is
+    // not closed.
+    auto findOutsideQuotes = [&](std::size_t pos, std::string_view stops) {
+        while (pos < text.size()) {
+            if (text[pos] == '"') {
+                pos = text.find('"', pos + 1);
+                if (pos == npos)
+                    return npos;
+            } else if (stops.find(text[pos]) != npos) {
+                return pos;
+            }
+            ++pos;
+        }
+        return npos;
+    };
+    // The end of `what` at or after `pos`, quoted text skipped; npos when there is none.
+    auto skipPastOutsideQuotes = [&](std::size_t pos, std::string_view what) {
+        while (pos < text.size()) {
+            if (startsWith(pos, what))
+                return pos + what.size();
+            if (text[pos] == '"') {
+                pos = text.find('"', pos + 1);
+                if (pos == npos)
+                    return npos;
+            }
+            ++pos;
+        }
+        return npos;
     };
     auto isNameEnd = [&](std::size_t pos) {
         if (pos >= text.size())
             return true;
         char c = text[pos];
-        return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        return c == '>' || c == '<' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
     };
 
     int depth = 0;
     int maxDepth = 0;
     std::size_t pos = 0;
-    while ((pos = text.find('<', pos)) != std::string_view::npos) {
-        if (startsWith(pos, "<!--"))
+    while ((pos = text.find('<', pos)) != npos) {
+        if (startsWith(pos, "<!--")) {
             pos = skipPast(pos + 4, "-->");
-        else if (startsWith(pos, "<![CDATA["))
+        } else if (startsWith(pos, "<![CDATA[")) {
             pos = skipPast(pos + 9, "]]>");
-        else if (startsWith(pos, "<?"))
-            pos = skipPast(pos + 2, "?>");
-        else if (startsWith(pos, "<!"))
-            pos = skipPast(pos + 2, ">");
-        else {
-            std::size_t close = text.find('>', pos);
-            if (close == std::string_view::npos)
+        } else if (startsWith(pos, "<?")) {
+            pos = skipPastOutsideQuotes(pos + 1, "?>");
+        } else if (startsWith(pos, "<!DOCTYPE")) {
+            pos = findOutsideQuotes(pos + 9, "[>");
+            if (pos != npos)
+                pos = text[pos] == '>' ? pos + 1 : skipPastOutsideQuotes(pos, "]>");
+        } else if (startsWith(pos, "<!")) {
+            return -1; // libplist takes no other declaration
+        } else {
+            const bool closing = startsWith(pos, "</");
+            const std::size_t name = pos + (closing ? 2 : 1);
+            std::size_t nameEnd = name;
+            while (nameEnd < text.size() && std::string_view(" \r\n\t<>").find(text[nameEnd]) == npos)
+                ++nameEnd;
+            const std::size_t close =
+                nameEnd < text.size() && text[nameEnd] == '>' ? nameEnd : findOutsideQuotes(nameEnd, "<>");
+            if (close == npos || text[close] != '>')
                 return -1;
-            bool closing = startsWith(pos, "</");
-            std::size_t name = pos + (closing ? 2 : 1);
-            bool container =
+            const bool container =
                 (startsWith(name, "array") && isNameEnd(name + 5)) || (startsWith(name, "dict") && isNameEnd(name + 4));
             if (container) {
                 if (closing)
@@ -75,7 +115,7 @@ int XMLContainerDepth(std::string_view text) {
             }
             pos = close + 1;
         }
-        if (pos == std::string_view::npos)
+        if (pos == npos)
             return -1;
     }
     return maxDepth;
@@ -88,9 +128,21 @@ std::uint64_t ReadBigEndian(const std::uint8_t* p, unsigned size) {
     return v;
 }
 
+// What libplist builds from a binary list of `length` bytes may hold at most this many values and bytes of text
+// and data. A list shares objects by reference, and libplist gives every reference its own copy, so a small file
+// whose arrays each refer twice to the next would expand without end. A list that shares no container expands to
+// at most one value per reference, so to fewer values than it has bytes; shared texts may repeat their bytes.
+std::uint64_t MaxExpandedValues(std::size_t length) {
+    return (std::uint64_t(1) << 16) + length;
+}
+std::uint64_t MaxExpandedBytes(std::size_t length) {
+    return std::min<std::uint64_t>((std::uint64_t(1) << 20) + 16 * std::uint64_t(length), UINT32_MAX);
+}
+
 // Depth of the containers of a binary property list, found from its offset table and object references
-// without recursion; -1 when the table or a reference points outside the list, objects contain each other, or
-// a string holds a NUL character.
+// without recursion; -1 when the table or a reference points outside the list, objects contain each other, a
+// string holds a NUL character, or the list expands beyond MaxExpandedValues or MaxExpandedBytes as libplist
+// copies each shared object once per reference.
 int BinaryContainerDepth(const std::uint8_t* bytes, std::size_t length) {
     constexpr std::size_t kHeader = 8;
     constexpr std::size_t kTrailer = 32;
@@ -107,11 +159,14 @@ int BinaryContainerDepth(const std::uint8_t* bytes, std::size_t length) {
         topObject >= objectCount || offsetTable < kHeader || offsetTable > objectsEnd ||
         objectCount > (objectsEnd - offsetTable) / offsetSize)
         return -1;
+    const std::uint64_t maxValues = MaxExpandedValues(length);
+    const std::uint64_t maxBytes = MaxExpandedBytes(length);
 
     struct Container {
         bool isContainer = false;
-        std::size_t refs = 0;    // where the references start
-        std::uint64_t count = 0; // how many references
+        std::size_t refs = 0;      // where the references start
+        std::uint64_t count = 0;   // how many references
+        std::uint64_t payload = 0; // bytes of text or data of a leaf
     };
     // Reads the count of an object whose marker is at `offset` (the low four bits, or an integer after the
     // marker when they are all set) and the position after it; false when it lies outside the objects.
@@ -140,6 +195,12 @@ int BinaryContainerDepth(const std::uint8_t* bytes, std::size_t length) {
         out = {};
         std::uint64_t count = 0;
         std::size_t pos = 0;
+        if (kind == 0x4) { // data
+            if (!countOf(offset, count, pos) || count > offsetTable - pos)
+                return false;
+            out.payload = count;
+            return true;
+        }
         if (kind == 0x5 || kind == 0x6) { // ASCII and UTF-16 strings
             if (!countOf(offset, count, pos))
                 return false;
@@ -149,6 +210,7 @@ int BinaryContainerDepth(const std::uint8_t* bytes, std::size_t length) {
             for (std::uint64_t i = 0; i < count; ++i)
                 if (bytes[pos + i * unit] == 0 && (unit == 1 || bytes[pos + i * unit + 1] == 0))
                     return false;
+            out.payload = count * unit;
             return true;
         }
         // Arrays, ordered sets, sets and dictionaries hold references; everything else is a leaf.
@@ -165,15 +227,26 @@ int BinaryContainerDepth(const std::uint8_t* bytes, std::size_t length) {
         return true;
     };
 
-    // Each object's depth is found once (objects may be shared), walking with an explicit stack.
+    // Each object's depth and expanded size are found once (objects may be shared), walking with an explicit
+    // stack; a shared object adds its expanded size again wherever it is referred to.
     constexpr std::int16_t kUnknown = -1;
     constexpr std::int16_t kOpen = -2;
     std::vector<std::int16_t> depthOf(objectCount, kUnknown);
+    std::vector<std::uint32_t> valuesOf(objectCount, 0);
+    std::vector<std::uint32_t> bytesOf(objectCount, 0);
     struct Frame {
         std::uint64_t index;
         Container container;
         std::uint64_t next = 0;
         int deepestChild = 0;
+        std::uint64_t values = 1; // itself and what it holds, expanded
+        std::uint64_t bytes = 0;
+    };
+    // Adds a child's expanded size to its container's; false once the list is too large.
+    auto add = [&](Frame& frame, std::uint64_t values, std::uint64_t payload) {
+        frame.values += values;
+        frame.bytes += payload;
+        return frame.values <= maxValues && frame.bytes <= maxBytes;
     };
     std::vector<Frame> stack;
     Container top;
@@ -188,10 +261,16 @@ int BinaryContainerDepth(const std::uint8_t* bytes, std::size_t length) {
         if (frame.next == frame.container.count) {
             int depth = frame.deepestChild + 1;
             depthOf[frame.index] = std::int16_t(depth);
+            valuesOf[frame.index] = std::uint32_t(frame.values);
+            bytesOf[frame.index] = std::uint32_t(frame.bytes);
+            const std::uint64_t values = frame.values;
+            const std::uint64_t payload = frame.bytes;
             stack.pop_back();
             if (stack.empty())
                 return depth;
             stack.back().deepestChild = std::max(stack.back().deepestChild, depth);
+            if (!add(stack.back(), values, payload))
+                return -1;
             continue;
         }
         std::uint64_t child = ReadBigEndian(bytes + frame.container.refs + frame.next * refSize, refSize);
@@ -200,6 +279,8 @@ int BinaryContainerDepth(const std::uint8_t* bytes, std::size_t length) {
             return -1; // a reference outside the list, or an object inside itself
         if (depthOf[child] != kUnknown) {
             frame.deepestChild = std::max(frame.deepestChild, int(depthOf[child]));
+            if (!add(frame, valuesOf[child], bytesOf[child]))
+                return -1;
             continue;
         }
         Container container;
@@ -207,6 +288,10 @@ int BinaryContainerDepth(const std::uint8_t* bytes, std::size_t length) {
             return -1;
         if (!container.isContainer) {
             depthOf[child] = 0;
+            valuesOf[child] = 1;
+            bytesOf[child] = std::uint32_t(std::min<std::uint64_t>(container.payload, UINT32_MAX));
+            if (!add(frame, 1, container.payload))
+                return -1;
             continue;
         }
         if (stack.size() >= std::size_t(kMaxPlistDepth))
@@ -280,10 +365,15 @@ plist_t ToNode(const PlistValue& value) {
     return plist_new_dict();
 }
 
-std::optional<PlistValue> FromNode(plist_t node) {
+// The value of a libplist node `depth` containers down; nothing for a container deeper than kMaxPlistDepth, so
+// that whatever got past the checks of the file's text never takes this recursion further.
+std::optional<PlistValue> FromNode(plist_t node, int depth) {
     if (!node)
         return std::nullopt;
-    switch (plist_get_node_type(node)) {
+    const plist_type type = plist_get_node_type(node);
+    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= kMaxPlistDepth)
+        return std::nullopt;
+    switch (type) {
     case PLIST_DICT: {
         PlistDictionary dictionary;
         plist_dict_iter iter = nullptr;
@@ -297,7 +387,7 @@ std::optional<PlistValue> FromNode(plist_t node) {
             plist_dict_next_item(node, iter, &key, &item);
             if (!key && !item)
                 break;
-            std::optional<PlistValue> value = key && item ? FromNode(item) : std::nullopt;
+            std::optional<PlistValue> value = key && item ? FromNode(item, depth + 1) : std::nullopt;
             if (value)
                 dictionary.insert_or_assign(key, std::move(*value));
             std::free(key);
@@ -316,7 +406,7 @@ std::optional<PlistValue> FromNode(plist_t node) {
         std::uint32_t count = plist_array_get_size(node);
         array.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::optional<PlistValue> item = FromNode(plist_array_get_item(node, i));
+            std::optional<PlistValue> item = FromNode(plist_array_get_item(node, i), depth + 1);
             if (!item)
                 return std::nullopt;
             array.push_back(std::move(*item));
@@ -459,7 +549,7 @@ std::optional<PlistValue> PlistValue::fromBytes(const void* bytes, std::size_t l
     else
         plist_from_xml(static_cast<const char*>(bytes), std::uint32_t(length), &root);
     PlistNode owner(root);
-    return FromNode(root);
+    return FromNode(root, 0);
 }
 
 std::optional<PlistValue> PlistValue::fromFile(const std::filesystem::path& file) {
@@ -490,6 +580,9 @@ std::string PlistValue::toXML() const {
     return result;
 }
 
+// FIXME: a text that is no valid UTF-8 (read from a damaged XML list, which libplist takes as it is) comes out
+// of libplist's UTF-16 conversion damaged, and the binary list written no longer reads; texts should be made
+// valid (U+FFFD for a bad sequence) where they are read. Only tests write binary lists so far.
 std::vector<std::uint8_t> PlistValue::toBinary() const {
     PlistNode node(ToNode(*this));
     char* bin = nullptr;

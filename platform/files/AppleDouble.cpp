@@ -69,13 +69,17 @@ std::optional<AppleDoubleContents> ParseAppleDouble(const UInt8* bytes, size_t s
     if (count > (size - sizeof header) / sizeof(AppleDoubleEntry))
         return std::nullopt;
     AppleDoubleContents contents;
+    // Entries may not take more bytes together than the sidecar has: each one is copied, and entries that cover
+    // the same bytes many times would make a small sidecar cost gigabytes. Writers give each entry its own bytes.
+    UInt64 copied = 0;
     for (size_t i = 0; i < count; ++i) {
         AppleDoubleEntry entry;
         std::memcpy(&entry, bytes + sizeof header + i * sizeof entry, sizeof entry);
         UInt32 id = LoadUInt32BE(entry.entryID);
         UInt64 offset = LoadUInt32BE(entry.offset);
         UInt64 length = LoadUInt32BE(entry.length);
-        if (offset + length > size)
+        copied += length;
+        if (offset + length > size || copied > size)
             return std::nullopt;
         const UInt8* data = bytes + offset;
         switch (id) {
@@ -104,7 +108,7 @@ std::optional<AppleDoubleContents> ParseAppleDouble(const UInt8* bytes, size_t s
     return contents;
 }
 
-std::vector<UInt8> SerializeAppleDouble(const AppleDoubleContents& contents) {
+std::optional<std::vector<UInt8>> SerializeAppleDouble(const AppleDoubleContents& contents) {
     struct Part {
         UInt32 id;
         std::vector<UInt8> bytes;
@@ -127,6 +131,14 @@ std::vector<UInt8> SerializeAppleDouble(const AppleDoubleContents& contents) {
         parts.push_back({other.id, other.bytes});
     // The resource fork goes last, as Mac OS X places it.
     parts.push_back({kAppleDoubleResourceFork, contents.resourceFork});
+
+    // The entry count is 16 bits and every offset and length 32: a sidecar that does not fit is not written,
+    // rather than written with a count that wrapped and lost its last entry, the resource fork.
+    UInt64 total = sizeof(AppleDoubleHeader) + parts.size() * sizeof(AppleDoubleEntry);
+    for (auto& part : parts)
+        total += part.bytes.size();
+    if (parts.size() > 0xFFFF || total > UINT32_MAX)
+        return std::nullopt;
 
     AppleDoubleHeader header;
     StoreUInt32BE(header.magic, kAppleDoubleMagic);
@@ -171,9 +183,11 @@ OSErr WriteSidecar(const fs::path& item, const AppleDoubleContents& contents) {
         detail::ForgetListing(item.parent_path());
         return noErr;
     }
-    std::vector<UInt8> bytes = SerializeAppleDouble(contents);
+    std::optional<std::vector<UInt8>> bytes = SerializeAppleDouble(contents);
+    if (!bytes)
+        return paramErr;
     posix::FileError failure;
-    if (!posix::WriteFileAtomically(sidecar, bytes.data(), bytes.size(), 0644, &failure))
+    if (!posix::WriteFileAtomically(sidecar, bytes->data(), bytes->size(), 0644, &failure))
         return ErrnoToOSErr(failure.code);
     detail::ForgetListing(item.parent_path());
     return noErr;

@@ -76,16 +76,19 @@ struct AppleDoubleContents {
     bool isEmpty() const;
 };
 
-// Reads a sidecar's bytes; nothing when they are not AppleDouble version 1 or 2 or an entry lies outside them.
+// Reads a sidecar's bytes; nothing when they are not AppleDouble version 1 or 2, an entry lies outside them, or the
+// entries take more bytes together than the sidecar has (entries that share bytes).
 std::optional<AppleDoubleContents> ParseAppleDouble(const UInt8* bytes, size_t size);
-std::vector<UInt8> SerializeAppleDouble(const AppleDoubleContents& contents);
+// Nothing when the contents do not fit the format: more than 65,535 entries or more than 4 GB.
+std::optional<std::vector<UInt8>> SerializeAppleDouble(const AppleDoubleContents& contents);
 
 // The sidecar of an item: "._name" in the same folder.
 std::filesystem::path SidecarPath(const std::filesystem::path& item);
 // What an item's sidecar holds (empty contents when it has none or it cannot be read as AppleDouble).
 AppleDoubleContents ReadSidecar(const std::filesystem::path& item);
 // Stores the contents as the item's sidecar, written to a temporary file and renamed over the old one; empty
-// contents remove the sidecar. noErr or the platform code (the old sidecar stays on failure).
+// contents remove the sidecar. noErr or the platform code, paramErr for contents the format cannot hold (the old
+// sidecar stays on failure).
 OSErr WriteSidecar(const std::filesystem::path& item, const AppleDoubleContents& contents);
 
 } // namespace files

@@ -51,6 +51,18 @@ std::vector<SInt16> gOpenOrder;
 SInt16 gCurrent = -1;
 SInt16 gNextRefNum = 20000;
 
+// True when two of the byte ranges [first, second) overlap.
+bool anyOverlap(std::vector<std::pair<UInt64, UInt64>>& ranges) {
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first < ranges[i - 1].second)
+            return true;
+    return false;
+}
+
+// Every type's reference list, and every resource's data, has bytes of its own: a fork whose type entries share a
+// list, or whose references share data, is refused (mapReadErr), since each reference is copied and a small fork
+// could otherwise stand for millions of resources. No writer of resource maps shares them.
 OSErr parseFork(const std::vector<UInt8>& fork, ResFile* out) {
     if (fork.empty())
         return eofErr;
@@ -74,13 +86,33 @@ OSErr parseFork(const std::vector<UInt8>& fork, ResFile* out) {
     UInt16 typeCount = UInt16(LoadUInt16BE(map + typeList) + 1); // 0xFFFF + 1: no types
     if (typeList + 2 + UInt64(typeCount) * sizeof(ResourceTypeEntry) > mapLength)
         return mapReadErr;
+
+    // The reference lists first, so that shared ones are refused before any of them is read.
+    std::vector<std::pair<UInt64, UInt64>> ranges;
+    for (UInt16 t = 0; t < typeCount; ++t) {
+        ResourceTypeEntry type;
+        std::memcpy(&type, map + typeList + 2 + t * sizeof type, sizeof type);
+        UInt64 count = UInt64(LoadUInt16BE(type.countMinusOne)) + 1;
+        UInt64 refs = typeList + LoadUInt16BE(type.referenceListOffset);
+        if (refs + count * sizeof(ResourceReferenceEntry) > mapLength)
+            return mapReadErr;
+        ranges.emplace_back(refs, refs + count * sizeof(ResourceReferenceEntry));
+    }
+    if (anyOverlap(ranges))
+        return mapReadErr;
+
+    // Then every reference, with its data's place checked; the data is copied once none overlaps.
+    struct Place {
+        UInt64 offset;
+        UInt64 length;
+    };
+    std::vector<Place> places;
+    ranges.clear();
     for (UInt16 t = 0; t < typeCount; ++t) {
         ResourceTypeEntry type;
         std::memcpy(&type, map + typeList + 2 + t * sizeof type, sizeof type);
         UInt32 count = UInt32(LoadUInt16BE(type.countMinusOne)) + 1;
         UInt64 refs = typeList + LoadUInt16BE(type.referenceListOffset);
-        if (refs + UInt64(count) * sizeof(ResourceReferenceEntry) > mapLength)
-            return mapReadErr;
         for (UInt32 r = 0; r < count; ++r) {
             ResourceReferenceEntry ref;
             std::memcpy(&ref, map + refs + r * sizeof ref, sizeof ref);
@@ -102,35 +134,57 @@ OSErr parseFork(const std::vector<UInt8>& fork, ResFile* out) {
             UInt64 length = LoadUInt32BE(fork.data() + dataOffset + offset);
             if (offset + 4 + length > dataLength)
                 return mapReadErr;
-            const UInt8* bytes = fork.data() + dataOffset + offset + 4;
-            res.data.assign(bytes, bytes + length);
+            places.push_back({offset + 4, length});
+            ranges.emplace_back(offset, offset + 4 + length);
             out->resources.push_back(std::move(res));
         }
+    }
+    if (anyOverlap(ranges)) {
+        out->resources.clear();
+        return mapReadErr;
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        const UInt8* bytes = fork.data() + dataOffset + places[i].offset;
+        out->resources[i].data.assign(bytes, bytes + places[i].length);
     }
     return noErr;
 }
 
-std::vector<UInt8> serializeFork(const ResFile& f) {
+// The fork of the file's resources; false when they do not fit the map's fields (more than 65,535 types or 65,536
+// resources of one type, a map of more than 64 KB, names past 64 KB of name list, data past 16 MB, or more than
+// 4 GB in all), which the Mac could not read back either.
+bool serializeFork(const ResFile& f, std::vector<UInt8>* out) {
     // Resources grouped by type, in the order the types first appear.
     std::vector<ResType> types;
+    std::vector<std::vector<const Resource*>> members;
+    std::map<ResType, size_t> typeIndex;
     for (auto& r : f.resources) {
-        if (std::find(types.begin(), types.end(), r.type) == types.end())
+        auto [it, added] = typeIndex.try_emplace(r.type, types.size());
+        if (added) {
             types.push_back(r.type);
+            members.emplace_back();
+        }
+        members[it->second].push_back(&r);
     }
+    if (types.size() > 0xFFFF)
+        return false;
     std::vector<UInt8> data;
     std::vector<UInt8> names;
     std::vector<UInt8> typeList(2 + types.size() * sizeof(ResourceTypeEntry));
     std::vector<UInt8> refList;
     StoreUInt16BE(typeList.data(), UInt16(types.size() - 1)); // 0xFFFF for none
     for (size_t t = 0; t < types.size(); ++t) {
-        UInt16 count = 0;
+        size_t count = 0;
         size_t refsStart = typeList.size() + refList.size();
-        for (auto& r : f.resources) {
-            if (r.type != types[t])
-                continue;
+        if (refsStart > 0xFFFF)
+            return false;
+        for (const Resource* member : members[t]) {
+            const Resource& r = *member;
             ResourceReferenceEntry ref{};
             StoreSInt16BE(ref.id, r.id);
             if (r.hasName) {
+                if (names.size() > 0xFFFE) // 0xFFFF means no name
+                    return false;
                 StoreUInt16BE(ref.nameOffset, UInt16(names.size()));
                 names.push_back(UInt8(std::min<size_t>(r.name.size(), 255)));
                 names.insert(names.end(), r.name.begin(), r.name.begin() + std::min<size_t>(r.name.size(), 255));
@@ -138,6 +192,8 @@ std::vector<UInt8> serializeFork(const ResFile& f) {
                 StoreUInt16BE(ref.nameOffset, kNoName);
             }
             ref.attributes = UInt8(r.attributes & ~resChanged);
+            if (data.size() > 0xFFFFFF || r.data.size() > UINT32_MAX - 4 - kDataStart - data.size())
+                return false;
             UInt32 offset = UInt32(data.size());
             ref.dataOffset[0] = UInt8(offset >> 16);
             ref.dataOffset[1] = UInt8(offset >> 8);
@@ -150,15 +206,22 @@ std::vector<UInt8> serializeFork(const ResFile& f) {
             refList.insert(refList.end(), p, p + sizeof ref);
             ++count;
         }
+        if (count > 0x10000)
+            return false;
         ResourceTypeEntry entry{};
         StoreUInt32BE(entry.type, types[t]);
         StoreUInt16BE(entry.countMinusOne, UInt16(count - 1));
         StoreUInt16BE(entry.referenceListOffset, UInt16(refsStart));
         std::memcpy(typeList.data() + 2 + t * sizeof entry, &entry, sizeof entry);
     }
+    const size_t nameListOffset = sizeof(ResourceMapHead) + typeList.size() + refList.size();
+    if (nameListOffset > 0xFFFF)
+        return false;
     ResourceForkHeader header{};
     UInt32 mapOffset = kDataStart + UInt32(data.size());
-    UInt32 mapLength = UInt32(sizeof(ResourceMapHead) + typeList.size() + refList.size() + names.size());
+    UInt32 mapLength = UInt32(nameListOffset + names.size());
+    if (UInt64(mapOffset) + mapLength > UINT32_MAX)
+        return false;
     StoreUInt32BE(header.dataOffset, kDataStart);
     StoreUInt32BE(header.mapOffset, mapOffset);
     StoreUInt32BE(header.dataLength, UInt32(data.size()));
@@ -167,9 +230,10 @@ std::vector<UInt8> serializeFork(const ResFile& f) {
     head.headerCopy = header;
     StoreUInt16BE(head.attributes, UInt16(f.mapAttributes & ~kMapReadOnly & ~0x0020));
     StoreUInt16BE(head.typeListOffset, UInt16(sizeof(ResourceMapHead)));
-    StoreUInt16BE(head.nameListOffset, UInt16(sizeof(ResourceMapHead) + typeList.size() + refList.size()));
+    StoreUInt16BE(head.nameListOffset, UInt16(nameListOffset));
 
-    std::vector<UInt8> fork(kDataStart, 0);
+    std::vector<UInt8>& fork = *out;
+    fork.assign(kDataStart, 0);
     std::memcpy(fork.data(), &header, sizeof header);
     fork.insert(fork.end(), data.begin(), data.end());
     const UInt8* h = reinterpret_cast<const UInt8*>(&head);
@@ -177,7 +241,7 @@ std::vector<UInt8> serializeFork(const ResFile& f) {
     fork.insert(fork.end(), typeList.begin(), typeList.end());
     fork.insert(fork.end(), refList.begin(), refList.end());
     fork.insert(fork.end(), names.begin(), names.end());
-    return fork;
+    return true;
 }
 
 // The resource a handle stands for, in any open file.
@@ -216,7 +280,9 @@ OSErr writeFile(ResFile& f) {
     if (!f.writable)
         return resAttrErr;
     files::AppleDoubleContents sidecar = files::ReadSidecar(f.file);
-    sidecar.resourceFork = serializeFork(f);
+    // A map that cannot hold the resources is not written: the fork on disk stays as it was and readable.
+    if (!serializeFork(f, &sidecar.resourceFork))
+        return addResFailed;
     OSErr err = files::WriteSidecar(f.file, sidecar);
     if (err == noErr) {
         f.mapChanged = false;
@@ -361,7 +427,7 @@ void FSpCreateResFile(const FSSpec* spec, OSType creator, OSType fileType, Scrip
         return;
     }
     ResFile empty;
-    sidecar.resourceFork = serializeFork(empty);
+    serializeFork(empty, &sidecar.resourceFork);
     SetResError(files::WriteSidecar(*path, sidecar));
 }
 

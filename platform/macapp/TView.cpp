@@ -58,6 +58,11 @@ void TView::ReadFields(CViewFields_AC& fields) {
     std::vector<long> frame = fields.GetIntegers("frame", 4, {fLocation.h, fLocation.v, fSize.h, fSize.v});
     if (frame[2] < 0 || frame[3] < 0)
         fields.Fail("\"frame\" has a negative width or height");
+    // Coordinates of 32 bits, as the Mac's views had: a location and a size from a description near the 64-bit
+    // limit would overflow every sum made of them.
+    for (long coordinate : frame)
+        if (coordinate < kMinViewCoordinate || coordinate > kMaxViewCoordinate)
+            fields.Fail("\"frame\" holds " + std::to_string(coordinate) + ", beyond 32-bit coordinates");
     fLocation = CLongPoint_AC(frame[0], frame[1]);
     fSize = CLongPoint_AC(frame[2], frame[3]);
     fShown = fields.GetBoolean("shown", fShown);

@@ -2,7 +2,8 @@
 // description id, "View/<id>.plist": a dictionary describing the root view, with
 //   class      the registered class name (required)
 //   id         the four-character identifier (optional)
-//   frame      [left, top, width, height]; for a window, left and top place its content on the screen
+//   frame      [left, top, width, height], each within 32 bits; for a window, left and top place its content on
+//              the screen
 //   subviews   array of view dictionaries, in view order
 //   adorners   array of {class, priority} dictionaries (priority 0 to 255, 128 by default)
 //   behaviors  array of {class, id} dictionaries
@@ -20,6 +21,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// The range of a coordinate in a view description's frame.
+constexpr long kMinViewCoordinate = -0x7FFFFFFFL - 1;
+constexpr long kMaxViewCoordinate = 0x7FFFFFFFL;
 
 class TDocument;
 class TView;

@@ -1,6 +1,7 @@
 // Calendar arithmetic on the 1904 epoch, the date and time texts, and ticks and dates read through the clock.
 #include "platform/carbon/DateTime.h"
 
+#include "platform/carbon/CalendarDates.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/testing/VirtualClock.h"
 
@@ -197,3 +198,29 @@ TEST(DateTime, RealClockReadsLocalTime) {
 }
 
 } // namespace
+
+TEST(DateTime, CalendarFieldsAtTheEndsOf64BitSeconds) {
+    // The time of day at the least and the largest count of seconds, worked out by hand: -2^63 is 8:29:52 of its
+    // day (the day begins 30,592 seconds before it), 2^63 - 1 is 15:30:07.
+    struct Case {
+        SInt64 seconds;
+        int hour, minute, second;
+    };
+    const Case cases[] = {
+        {INT64_MIN, 8, 29, 52},
+        {INT64_MIN + 1, 8, 29, 53},
+        {INT64_MAX, 15, 30, 7},
+        {-1, 23, 59, 59},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const calendar::DateFields fields = calendar::FieldsFromSeconds(c.seconds);
+        EXPECT_EQ(fields.hour, c.hour);
+        EXPECT_EQ(fields.minute, c.minute);
+        EXPECT_EQ(fields.second, c.second);
+        EXPECT_GE(fields.month, 1);
+        EXPECT_LE(fields.month, 12);
+        EXPECT_GE(fields.dayOfWeek, 1);
+        EXPECT_LE(fields.dayOfWeek, 7);
+    }
+}

@@ -236,3 +236,86 @@ TEST(PlistValue, NestingDepthIsBounded) {
     binary = deep.toBinary();
     EXPECT_FALSE(PlistValue::fromBytes(binary.data(), binary.size()));
 }
+
+TEST(PlistValue, QuotedTextInTagsCountsAsLibplistReadsIt) {
+    // Quoted text inside a tag, a processing instruction or the document type may hold "/>", "?>", ">" or a
+    // closing tag; libplist skips it, so a level such a tag opens is a level, and a closing tag inside the quotes
+    // closes nothing. Each construct nests a few levels readably and far too deep not at all.
+    struct Case {
+        const char* what;
+        std::string open;  // one level
+        std::string close; // its end
+    };
+    const Case cases[] = {
+        {"a quoted empty-tag mark", "<array \"/>\">", "</array>"},
+        {"a closing tag quoted in an instruction", "<array><? \"?></array>\" ?>", "</array>"},
+        {"a closing tag quoted in the document type", "<array><!DOCTYPE x \"></array>\">", "</array>"},
+        {"a closing tag in quotes of an embedded document type", "<array><!DOCTYPE x [ \"]></array>\" ]>", "</array>"},
+        {"a dictionary's quoted empty-tag mark", "<dict \"/>\"><key>k</key>", "</dict>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto nested = [&](int depth) {
+            std::string text = "<plist>";
+            for (int i = 0; i < depth; ++i)
+                text += c.open;
+            text += "<true/>";
+            for (int i = 0; i < depth; ++i)
+                text += c.close;
+            return text + "</plist>";
+        };
+        std::optional<PlistValue> shallow = Parse(nested(3));
+        ASSERT_TRUE(shallow);
+        EXPECT_TRUE(shallow->isArray() || shallow->isDictionary());
+        EXPECT_FALSE(Parse(nested(600)));
+        EXPECT_FALSE(Parse(nested(20000))); // a few hundred kilobytes
+    }
+    // A tag that runs into the next one, or quoted text that never ends, is no property list.
+    EXPECT_FALSE(Parse("<plist><array <array></array></plist>"));
+    EXPECT_FALSE(Parse("<plist><array \"></array></plist>"));
+}
+
+TEST(PlistValue, SharedObjectsMayNotExpandWithoutBound) {
+    // Thirty arrays each referring twice to the next: 2^30 values once every reference has its own copy.
+    std::vector<std::vector<std::uint8_t>> objects;
+    for (std::uint8_t i = 0; i < 30; ++i)
+        objects.push_back({0xA2, std::uint8_t(i + 1), std::uint8_t(i + 1)});
+    objects.push_back({0x09}); // true
+    std::vector<std::uint8_t> bytes = BinaryList(objects);
+    EXPECT_LT(bytes.size(), 200u);
+    EXPECT_FALSE(PlistValue::fromBytes(bytes.data(), bytes.size()));
+
+    // Sharing as writers do it, one text referred to from several places, still reads.
+    std::vector<std::uint8_t> shared = BinaryList({{0xA3, 0x01, 0x01, 0x01}, {0x51, 'x'}});
+    EXPECT_EQ(PlistValue::fromBytes(shared.data(), shared.size()),
+              PlistValue(PlistArray{PlistValue("x"), PlistValue("x"), PlistValue("x")}));
+
+    // One block of data referred to 200 times would repeat its 40 kilobytes 200 times.
+    std::vector<std::uint8_t> big = {0x4F, 0x11, 0xA0, 0x00}; // data of 0xA000 bytes
+    big.resize(4 + 0xA000, 0x55);
+    std::vector<std::uint8_t> array = {0xAF, 0x10, 200};
+    array.insert(array.end(), 200, 0x01);
+    std::vector<std::uint8_t> list = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    const std::uint16_t arrayAt = std::uint16_t(list.size());
+    list.insert(list.end(), array.begin(), array.end());
+    const std::uint16_t dataAt = std::uint16_t(list.size());
+    list.insert(list.end(), big.begin(), big.end());
+    const std::size_t table = list.size();
+    for (std::uint16_t offset : {arrayAt, dataAt}) {
+        list.push_back(std::uint8_t(offset >> 8));
+        list.push_back(std::uint8_t(offset));
+    }
+    std::vector<std::uint8_t> trailer(32, 0);
+    trailer[6] = 2; // offset size
+    trailer[7] = 1; // reference size
+    trailer[15] = 2;
+    trailer[30] = std::uint8_t(table >> 8);
+    trailer[31] = std::uint8_t(table);
+    list.insert(list.end(), trailer.begin(), trailer.end());
+    EXPECT_FALSE(PlistValue::fromBytes(list.data(), list.size()));
+    // Referred to twice it reads.
+    list[arrayAt + 2] = 2;
+    std::optional<PlistValue> twice = PlistValue::fromBytes(list.data(), list.size());
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->array().size(), 2u);
+}

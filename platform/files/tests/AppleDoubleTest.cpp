@@ -254,7 +254,9 @@ TEST_F(AppleDoubleTest, CreationDatesRoundTrip) {
     c.creationDate = 295795351; // 2009-05-17 13:22:31 UTC, in seconds since 2000
     c.resourceFork = {1, 2, 3};
     c.others.push_back({3, {'n', 'a', 'm', 'e'}}); // an entry this layer does not use
-    Bytes bytes = files::SerializeAppleDouble(c);
+    std::optional<Bytes> serialized = files::SerializeAppleDouble(c);
+    ASSERT_TRUE(serialized.has_value());
+    const Bytes& bytes = *serialized;
     auto back = files::ParseAppleDouble(bytes.data(), bytes.size());
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->creationDate, c.creationDate);
@@ -299,3 +301,175 @@ TEST_F(AppleDoubleTest, TwoWritersOfOneSidecarEachStoreItWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// A resource fork of `types` type entries that all name the same list of `refs` references, each reference naming
+// the same datum of `datum` bytes (shared lists and data), or, with `shared` false, the lists and data of a fork
+// that gives each its own.
+Bytes forkWithSharing(UInt16 types, UInt16 refs, UInt32 datum, bool shareLists, bool shareData) {
+    Bytes data;
+    const size_t dataCount = shareData ? 1 : size_t(types) * refs;
+    for (size_t d = 0; d < dataCount; ++d) {
+        Bytes length(4);
+        put32(length, 0, datum);
+        data.insert(data.end(), length.begin(), length.end());
+        data.insert(data.end(), datum, UInt8('d'));
+    }
+    const size_t listCount = shareLists ? 1 : types;
+    Bytes map(28, 0);
+    Bytes typeList(2 + size_t(types) * 8);
+    put16(typeList, 0, UInt16(types - 1));
+    for (UInt16 t = 0; t < types; ++t) {
+        put32(typeList, 2 + size_t(t) * 8, 0x41414100u + t); // 'AAA\0' + t
+        put16(typeList, 2 + size_t(t) * 8 + 4, UInt16(refs - 1));
+        put16(typeList, 2 + size_t(t) * 8 + 6, UInt16(typeList.size() + (shareLists ? 0 : size_t(t) * refs * 12)));
+    }
+    Bytes refList(listCount * refs * 12, 0);
+    for (size_t l = 0; l < listCount; ++l) {
+        for (UInt16 r = 0; r < refs; ++r) {
+            const size_t at = (l * refs + r) * 12;
+            const UInt32 offset = shareData ? 0 : UInt32((l * refs + r) * (4 + datum));
+            put16(refList, at, UInt16(128 + r));
+            put16(refList, at + 2, 0xFFFF);
+            refList[at + 5] = UInt8(offset >> 16);
+            refList[at + 6] = UInt8(offset >> 8);
+            refList[at + 7] = UInt8(offset);
+        }
+    }
+    put16(map, 24, 28);
+    put16(map, 26, UInt16(28 + typeList.size() + refList.size()));
+    map.insert(map.end(), typeList.begin(), typeList.end());
+    map.insert(map.end(), refList.begin(), refList.end());
+    Bytes fork(256, 0);
+    put32(fork, 0, 256);
+    put32(fork, 4, UInt32(256 + data.size()));
+    put32(fork, 8, UInt32(data.size()));
+    put32(fork, 12, UInt32(map.size()));
+    std::copy(fork.begin(), fork.begin() + 16, map.begin());
+    fork.insert(fork.end(), data.begin(), data.end());
+    fork.insert(fork.end(), map.begin(), map.end());
+    return fork;
+}
+
+} // namespace
+
+TEST_F(AppleDoubleTest, ForksThatShareReferencesOrDataAreRefused) {
+    struct Case {
+        const char* what;
+        UInt16 types;
+        UInt16 refs;
+        UInt32 datum;
+        bool shareLists;
+        bool shareData;
+        OSErr expected;
+    };
+    const Case cases[] = {
+        // A 21 KB fork that would read as a million resources of a kilobyte each.
+        {"every type names one list, every reference one datum", 1000, 1000, 1024, true, true, mapReadErr},
+        {"two types share one list", 2, 3, 8, true, false, mapReadErr},
+        {"references of one type share a datum", 1, 3, 8, false, true, mapReadErr},
+        {"each has its own", 3, 4, 8, false, false, noErr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes fork = forkWithSharing(c.types, c.refs, c.datum, c.shareLists, c.shareData);
+        EXPECT_LT(fork.size(), 32u * 1024);
+        Bytes sidecar = macSidecar(fork);
+        writeFile(tree() / "shared", "");
+        writeFile(tree() / "._shared", std::string_view(reinterpret_cast<const char*>(sidecar.data()), sidecar.size()));
+        FSSpec spec = specIn(tree(), "shared");
+        SInt16 file = FSpOpenResFile(&spec, fsRdPerm);
+        EXPECT_EQ(ResError(), c.expected);
+        if (c.expected != noErr) {
+            EXPECT_EQ(file, -1);
+            continue;
+        }
+        ASSERT_NE(file, -1);
+        EXPECT_EQ(Count1Resources(0x41414100u + 2), c.refs);
+        CloseResFile(file);
+    }
+}
+
+TEST_F(AppleDoubleTest, AForkTheMapCannotHoldIsNotWritten) {
+    // The map's offsets are 16 bits: more references than 64 KB of map, or names past 64 KB of name list, do
+    // not fit. The update fails and the fork on disk stays as it was, readable.
+    struct Case {
+        const char* what;
+        int count;
+        size_t nameLength;
+    };
+    const Case cases[] = {
+        {"references past 64 KB of map", 6000, 0},
+        {"names past 64 KB of name list", 300, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string fileName = "full" + std::to_string(c.count);
+        FSSpec spec = specIn(tree(), fileName);
+        FSpCreateResFile(&spec, FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("pref"), smSystemScript);
+        SInt16 file = FSpOpenResFile(&spec, fsRdWrPerm);
+        ASSERT_NE(file, -1);
+        Handle first = NewHandle(1);
+        AddResource(first, FOUR_CHAR_CODE("PREF"), 1, nullptr);
+        UpdateResFile(file);
+        ASSERT_EQ(ResError(), noErr);
+        const std::string before = readFile(tree() / ("._" + fileName));
+        for (int i = 0; i < c.count; ++i) {
+            Str255 name;
+            name[0] = UInt8(c.nameLength);
+            std::memset(name + 1, 'n', c.nameLength);
+            AddResource(NewHandle(0), FOUR_CHAR_CODE("MANY"), SInt16(i), c.nameLength ? name : nullptr);
+            ASSERT_EQ(ResError(), noErr);
+        }
+        UpdateResFile(file);
+        EXPECT_EQ(ResError(), addResFailed);
+        EXPECT_EQ(readFile(tree() / ("._" + fileName)), before);
+        CloseResFile(file);
+        file = FSpOpenResFile(&spec, fsRdPerm);
+        ASSERT_NE(file, -1);
+        EXPECT_EQ(Count1Resources(FOUR_CHAR_CODE("PREF")), 1);
+        CloseResFile(file);
+    }
+}
+
+TEST_F(AppleDoubleTest, SidecarEntriesAreBoundedByTheSidecar) {
+    // A thousand entries over the same 300 KB would copy 300 MB.
+    const size_t entries = 1000;
+    const size_t shared = 300 * 1024;
+    const size_t start = 26 + entries * 12;
+    Bytes b(start + shared, 'x');
+    put32(b, 0, 0x00051607);
+    put32(b, 4, 0x00020000);
+    put16(b, 24, UInt16(entries));
+    for (size_t i = 0; i < entries; ++i) {
+        put32(b, 26 + i * 12, 3);
+        put32(b, 26 + i * 12 + 4, UInt32(start));
+        put32(b, 26 + i * 12 + 8, UInt32(shared));
+    }
+    EXPECT_FALSE(files::ParseAppleDouble(b.data(), b.size()).has_value());
+    // Entries of their own bytes read.
+    put16(b, 24, 1);
+    EXPECT_TRUE(files::ParseAppleDouble(b.data(), b.size()).has_value());
+
+    // The entry count is 16 bits: with the Finder information and the resource fork, 65,533 other entries fit
+    // and 65,534 do not; such contents are not written, so the resource fork on disk is not lost.
+    files::AppleDoubleContents contents;
+    contents.resourceFork = {1, 2, 3};
+    contents.others.assign(65533, {3, {}});
+    std::optional<Bytes> bytes = files::SerializeAppleDouble(contents);
+    ASSERT_TRUE(bytes.has_value());
+    auto back = files::ParseAppleDouble(bytes->data(), bytes->size());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->resourceFork, contents.resourceFork);
+    EXPECT_EQ(back->others.size(), 65533u);
+
+    writeFile(tree() / "many", "");
+    files::AppleDoubleContents small;
+    small.resourceFork = {4, 5};
+    ASSERT_EQ(files::WriteSidecar(tree() / "many", small), noErr);
+    contents.others.push_back({3, {}});
+    EXPECT_FALSE(files::SerializeAppleDouble(contents).has_value());
+    EXPECT_EQ(files::WriteSidecar(tree() / "many", contents), paramErr);
+    EXPECT_EQ(files::ReadSidecar(tree() / "many").resourceFork, small.resourceFork);
+}
