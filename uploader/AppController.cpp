@@ -9,6 +9,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/posix/XdgFolders.h"
 #include "uploader/HVK_FileManager.h"
 #include "uploader/HttpController.h"
 #include "uploader/MessageLog.h"
@@ -45,8 +46,9 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 std::string expandTilde(const std::string& path) {
     if (path.empty() || path[0] != '~')
         return path;
-    const char* home = std::getenv("HOME");
-    return (home ? std::string(home) : std::string()) + path.substr(1);
+    // The one home-folder rule of the layer: an unset or relative HOME gives no home.
+    const std::filesystem::path home = posix::HomeFolder();
+    return home.empty() ? path : home.string() + path.substr(1);
 }
 
 bool isExistingFolder(const std::string& path) {
