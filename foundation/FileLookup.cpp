@@ -71,7 +71,7 @@ bool readFolder(SInt16 vRefNum, SInt32 dirID, CInfoPBRec& pb) {
     return myPBGetCatInfoSyncName(vRefNum, dirID, nullptr, &pb) == noErr && IsFolder(pb);
 }
 
-// Points the specification's name into the folder (a folder reference) and tells whether it exists there; an empty
+// Points the FSSpec's name into the folder (a folder reference) and tells whether it exists there; an empty
 // name is left where it was and is not there.
 bool existsInFolder(FSSpec& spec, const FSSpec& folderRef) {
     if (spec.name[0] == 0)
@@ -279,7 +279,7 @@ OSErr lookUpFile(const CStr255_AC& longName, const FSSpec& spec, Boolean create,
     return err;
 }
 
-// The specification of the item from its POSIX path, in a buffer of `size` bytes. A file this call created is
+// The FSSpec of the item from its POSIX path, in a buffer of `size` bytes. A file this call created is
 // removed again when that fails, so that a failed create leaves nothing behind.
 OSErr specFromItem(const FSRef& item, bool created, size_t size, FSSpec& spec) {
     std::vector<UInt8> path(size);

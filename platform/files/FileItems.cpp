@@ -248,7 +248,7 @@ OSErr PBCatMoveSync(CMovePBRec* pb) {
 
 namespace {
 
-// Where a new item of the specification goes: paramErr, the lookup's error, bdNamErr for an empty name, dupFNErr
+// Where a new item of the FSSpec goes: paramErr, the lookup's error, bdNamErr for an empty name, dupFNErr
 // when something of that name is there.
 OSErr resolveNew(const FSSpec* spec, Resolved* r) {
     if (spec == nullptr)
@@ -260,7 +260,7 @@ OSErr resolveNew(const FSSpec* spec, Resolved* r) {
     return r->exists ? OSErr(dupFNErr) : OSErr(noErr);
 }
 
-// The existing item of the specification: paramErr, the lookup's error, or fnfErr when there is none.
+// The existing item of the FSSpec: paramErr, the lookup's error, or fnfErr when there is none.
 OSErr resolveExisting(const FSSpec* spec, Resolved* r) {
     if (spec == nullptr)
         return paramErr;

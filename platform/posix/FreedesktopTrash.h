@@ -1,4 +1,4 @@
-// The user's Trash as the freedesktop.org Trash specification lays it out, the one both the file manager
+// The user's Trash laid out as freedesktop.org's Trash convention says, the one both the file manager
 // (NSFileManager) and the File Manager's Trash folder use: a folder holding files/ (the trashed items) and info/
 // (a restore record <name>.trashinfo per item with its original path and the deletion time). The record is made
 // first, exclusively, so that it reserves the name; an item is never in files/ without its record.

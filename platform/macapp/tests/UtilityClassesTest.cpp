@@ -39,7 +39,7 @@ TEST(UtilityClasses, AFixedCapacityStringIsItsFieldAndCutsLongerTexts) {
     EXPECT_EQ(std::memcmp(bytes + 1, "abc", 3), 0);
 }
 
-TEST(UtilityClasses, AFileSpecificationKeepsTheStoredLayoutAndCutsItsName) {
+TEST(UtilityClasses, AnFSSpecKeepsTheStoredLayoutAndCutsItsName) {
     CFSSpec_AC spec(-100, 1234, CStr255_AC(std::string(70, 'n')));
     // The packed fields are read through locals, never bound by reference.
     const SInt16 volume = spec.vRefNum;
