@@ -152,7 +152,9 @@ void LoopbackHttpServer::handle(int connection) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
     while (std::chrono::steady_clock::now() < until && !fStop)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (reply.dropConnection || fStop)
+    // A request that arrived is answered even when the server is stopping: a caller that stops as soon as the
+    // last awaited request arrives must not cut off that request's reply.
+    if (reply.dropConnection)
         return;
     std::string answer =
         "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) +

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 extern char** environ;
@@ -105,6 +106,25 @@ TEST(NSURLConnectionTest, StatusCodesOtherThan200ComeBackWithTheirBody) {
     EXPECT_TRUE(reply.error.empty());
     EXPECT_EQ(reply.statusCode, 404);
     EXPECT_EQ(asText(reply.body), "<r><s>OK</s><m>x</m></r>");
+}
+
+// A stand-in service that stops the moment the last awaited request arrives (as the demo's does) still answers
+// that request: the sender must not see a dropped connection for a picture the service took.
+TEST(NSURLConnectionTest, AServerStoppingOnTheLastAwaitedRequestStillAnswersIt) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto server = std::make_unique<LoopbackHttpServer>();
+        server->addReply({200, "<r><s>OK</s><m>saved</m></r>", 0.05});
+        std::string url = server->url();
+        std::thread stopper([&] {
+            server->waitForRequests(1, 10);
+            server.reset();
+        });
+        auto reply = cocoa::SendSynchronousMultipartPost(url, {cocoa::NSFormPart::text("a", "b")});
+        stopper.join();
+        EXPECT_TRUE(reply.error.empty()) << reply.error;
+        EXPECT_EQ(reply.statusCode, 200);
+    }
 }
 
 // A TLS server of the openssl tool with a certificate made for the test.
