@@ -7,10 +7,16 @@ MA_DECLARE_CLASS(TView)
 MA_DECLARE_CLASS(TWindow)
 MA_DECLARE_CLASS(TScroller)
 MA_DECLARE_CLASS(TControl)
+MA_DECLARE_CLASS(TCtlMgr)
+MA_DECLARE_CLASS(TScrollBar)
+MA_DECLARE_CLASS(TSlider)
+MA_DECLARE_CLASS(TSmallTabbedView)
 MA_DECLARE_CLASS(TButton)
 MA_DECLARE_CLASS(TIconButton)
 MA_DECLARE_CLASS(TCheckBox)
 MA_DECLARE_CLASS(TRadio)
+MA_DECLARE_CLASS(TIconCheckBox)
+MA_DECLARE_CLASS(TIconRadio)
 MA_DECLARE_CLASS(TCluster)
 MA_DECLARE_CLASS(TStaticText)
 MA_DECLARE_CLASS(TEditText)
@@ -20,6 +26,7 @@ MA_DECLARE_CLASS(TPicture)
 MA_DECLARE_CLASS(TIcon)
 MA_DECLARE_CLASS(TGridView)
 MA_DECLARE_CLASS(TTextGridView)
+MA_DECLARE_CLASS(TTextListView)
 MA_DECLARE_CLASS(TProgressIndicator)
 MA_DECLARE_CLASS(TChasingArrows)
 
@@ -30,10 +37,16 @@ void RegisterFrameworkClasses() {
     RegisterClass_TWindow();
     RegisterClass_TScroller();
     RegisterClass_TControl();
+    RegisterClass_TCtlMgr();
+    RegisterClass_TScrollBar();
+    RegisterClass_TSlider();
+    RegisterClass_TSmallTabbedView();
     RegisterClass_TButton();
     RegisterClass_TIconButton();
     RegisterClass_TCheckBox();
     RegisterClass_TRadio();
+    RegisterClass_TIconCheckBox();
+    RegisterClass_TIconRadio();
     RegisterClass_TCluster();
     RegisterClass_TStaticText();
     RegisterClass_TEditText();
@@ -43,6 +56,7 @@ void RegisterFrameworkClasses() {
     RegisterClass_TIcon();
     RegisterClass_TGridView();
     RegisterClass_TTextGridView();
+    RegisterClass_TTextListView();
     RegisterClass_TProgressIndicator();
     RegisterClass_TChasingArrows();
 }

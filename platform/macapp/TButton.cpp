@@ -1,6 +1,7 @@
 #include "platform/macapp/TButton.h"
 
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TPicture.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/quickdraw/Fonts.h"
 
@@ -54,9 +55,29 @@ void TButton::Draw(const CLongRect_AC&) {
 
 // TIconButton
 
+namespace {
+// The icon id of a view description: a 16-bit number.
+SInt16 ReadIconID(CViewFields_AC& fields, SInt16 iconID) {
+    const long value = fields.GetInteger("iconID", iconID);
+    if (value < -32768 || value > 32767)
+        fields.Fail("\"iconID\" is not a 16-bit number");
+    return SInt16(value);
+}
+} // namespace
+
 void TIconButton::ReadFields(CViewFields_AC& fields) {
     TButton::ReadFields(fields);
-    fIconID = SInt16(fields.GetInteger("iconID", fIconID));
+    fIconID = ReadIconID(fields, fIconID);
+}
+
+void TIconButton::Draw(const CLongRect_AC& area) {
+    if (fIconID == -1) {
+        TButton::Draw(area);
+        return;
+    }
+    CLongRect_AC extent;
+    GetExtent(extent);
+    DrawIconInView(*this, fIconID, extent, IsHilited());
 }
 
 void TIconButton::SetIconID(SInt16 iconID, bool redraw) {
@@ -138,6 +159,42 @@ void TRadio::DoControlHit(TToolboxEvent* event) {
     TControl::DoControlHit(event);
 }
 
+// TIconCheckBox and TIconRadio
+
+void TIconCheckBox::ReadFields(CViewFields_AC& fields) {
+    TCheckBox::ReadFields(fields);
+    fIconID = ReadIconID(fields, fIconID);
+}
+
+void TIconCheckBox::SetIconID(SInt16 iconID, bool redraw) {
+    fIconID = iconID;
+    if (redraw)
+        ForceRedraw();
+}
+
+void TIconCheckBox::Draw(const CLongRect_AC&) {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    DrawIconInView(*this, fIconID, extent, IsOn() != IsHilited());
+}
+
+void TIconRadio::ReadFields(CViewFields_AC& fields) {
+    TRadio::ReadFields(fields);
+    fIconID = ReadIconID(fields, fIconID);
+}
+
+void TIconRadio::SetIconID(SInt16 iconID, bool redraw) {
+    fIconID = iconID;
+    if (redraw)
+        ForceRedraw();
+}
+
+void TIconRadio::Draw(const CLongRect_AC&) {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    DrawIconInView(*this, fIconID, extent, IsOn() || IsHilited());
+}
+
 // TCluster
 
 TCluster::TCluster() {
@@ -180,8 +237,24 @@ IDType TCluster::ReportCurrent() const {
     return kNoIdentifier;
 }
 
+void TCluster::SetCurrentChoice(IDType choice, bool redraw) {
+    TRadio* chosen = nullptr;
+    for (TView* sub : GetSubViews())
+        if (auto* radio = dynamic_cast<TRadio*>(sub); radio != nullptr && radio->GetIdentifier() == choice) {
+            chosen = radio;
+            break;
+        }
+    if (chosen == nullptr)
+        return;
+    for (TView* sub : GetSubViews())
+        if (auto* radio = dynamic_cast<TRadio*>(sub))
+            radio->SetState(radio == chosen, redraw);
+}
+
 MA_DEFINE_CLASS(TButton)
 MA_DEFINE_CLASS(TIconButton)
 MA_DEFINE_CLASS(TCheckBox)
 MA_DEFINE_CLASS(TRadio)
+MA_DEFINE_CLASS(TIconCheckBox)
+MA_DEFINE_CLASS(TIconRadio)
 MA_DEFINE_CLASS(TCluster)

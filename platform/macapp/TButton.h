@@ -1,5 +1,6 @@
 // The framework's buttons: TButton (a titled push button), TIconButton (a button showing an icon), TCheckBox and
-// TRadio (on/off controls with a title), and TCluster, the group that keeps one radio of its own on.
+// TRadio (on/off controls with a title), TIconCheckBox and TIconRadio (the same showing an icon, darkened while
+// on), and TCluster, the group that keeps one radio of its own on.
 #pragma once
 
 #include "platform/macapp/TControl.h"
@@ -26,8 +27,8 @@ public:
     TIconButton* Clone() const override { return new TIconButton(*this); }
     void ReadFields(CViewFields_AC& fields) override;
 
-    // The icon resource shown; -1 for none.
-    // FIXME: icon resources are not drawn; the button draws as a plain button.
+    // The icon family shown in the button (darkened while pressed); -1 for none, which draws the title.
+    void Draw(const CLongRect_AC& area) override;
     SInt16 GetIconID() const { return fIconID; }
     void SetIconID(SInt16 iconID, bool redraw);
 
@@ -66,6 +67,34 @@ public:
     void DoControlHit(TToolboxEvent* event) override;
 };
 
+class TIconCheckBox : public TCheckBox {
+public:
+    TIconCheckBox() = default;
+    TIconCheckBox(const TIconCheckBox&) = default;
+    TIconCheckBox* Clone() const override { return new TIconCheckBox(*this); }
+    void ReadFields(CViewFields_AC& fields) override;
+    void Draw(const CLongRect_AC& area) override;
+    SInt16 GetIconID() const { return fIconID; }
+    void SetIconID(SInt16 iconID, bool redraw);
+
+private:
+    SInt16 fIconID = -1;
+};
+
+class TIconRadio : public TRadio {
+public:
+    TIconRadio() = default;
+    TIconRadio(const TIconRadio&) = default;
+    TIconRadio* Clone() const override { return new TIconRadio(*this); }
+    void ReadFields(CViewFields_AC& fields) override;
+    void Draw(const CLongRect_AC& area) override;
+    SInt16 GetIconID() const { return fIconID; }
+    void SetIconID(SInt16 iconID, bool redraw);
+
+private:
+    SInt16 fIconID = -1;
+};
+
 class TCluster : public TControl {
 public:
     TCluster();
@@ -78,6 +107,10 @@ public:
 
     // The identifier of the first radio of the cluster that is on, or kNoIdentifier.
     IDType ReportCurrent() const;
+    IDType GetCurrentChoice() const { return ReportCurrent(); }
+    // Turns the cluster's radio of that identifier on and its others off, reporting nothing; an identifier no
+    // radio of the cluster has changes nothing.
+    void SetCurrentChoice(IDType choice, bool redraw = true);
     void GetTitle(CStr255_AC& title) const { title = fTitle; }
 
 private:

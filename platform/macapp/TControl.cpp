@@ -6,6 +6,8 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 
+#include <algorithm>
+
 TControl::TControl() = default;
 
 void TControl::ReadFields(CViewFields_AC& fields) {
@@ -86,4 +88,41 @@ void TControl::ApplyDimmedColor() const {
     }
 }
 
+// TCtlMgr
+
+void TCtlMgr::ReadFields(CViewFields_AC& fields) {
+    TControl::ReadFields(fields);
+    fMinimum = fields.GetInteger("minimum", fMinimum);
+    fMaximum = fields.GetInteger("maximum", fMaximum);
+    if (fMaximum < fMinimum)
+        fields.Fail("\"maximum\" lies below \"minimum\"");
+    fValue = Pinned(fields.GetInteger("value", fValue));
+}
+
+long TCtlMgr::Pinned(long value) const {
+    return std::clamp(value, fMinimum, std::max(fMinimum, fMaximum));
+}
+
+void TCtlMgr::SetValue(long value, bool redraw) {
+    value = Pinned(value);
+    if (value == fValue)
+        return;
+    fValue = value;
+    if (redraw)
+        ForceRedraw();
+}
+
+void TCtlMgr::SetMinimum(long minimum, bool redraw) {
+    fMinimum = minimum;
+    SetValue(fValue, redraw);
+}
+
+void TCtlMgr::SetMaximum(long maximum, bool redraw) {
+    fMaximum = maximum;
+    SetValue(fValue, redraw);
+}
+
+void TCtlMgr::DoControlAction(SInt16) {}
+
 MA_DEFINE_CLASS(TControl)
+MA_DEFINE_CLASS(TCtlMgr)

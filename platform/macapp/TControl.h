@@ -46,3 +46,41 @@ private:
     EventNumber fDefChoice = mControlHit;
     bool fDismisser = false;
 };
+
+// Controls with a value between a minimum and a maximum, as the Control Manager kept them: scroll bars, sliders and
+// pop-ups. The value is always pinned into the range; a range whose maximum lies below its minimum is taken as the
+// minimum alone. While such a control is tracked, DoControlAction is called with the part of the control the mouse
+// works (one of the part codes below) each time the value may have changed.
+class TCtlMgr : public TControl {
+public:
+    TCtlMgr() = default;
+    TCtlMgr(const TCtlMgr&) = default;
+    TCtlMgr* Clone() const override { return new TCtlMgr(*this); }
+    // "value", "minimum" and "maximum".
+    void ReadFields(CViewFields_AC& fields) override;
+
+    long GetValue() const { return fValue; }
+    virtual void SetValue(long value, bool redraw);
+    long GetMinimum() const { return fMinimum; }
+    long GetMaximum() const { return fMaximum; }
+    // A new limit pins the value again (redrawing when it changes and redraw is set).
+    virtual void SetMinimum(long minimum, bool redraw);
+    virtual void SetMaximum(long maximum, bool redraw);
+    virtual void DoControlAction(SInt16 part);
+
+    // Part codes of the Control Manager.
+    static constexpr SInt16 kControlNoPart = 0;
+    static constexpr SInt16 kControlUpButtonPart = 20;
+    static constexpr SInt16 kControlDownButtonPart = 21;
+    static constexpr SInt16 kControlPageUpPart = 22;
+    static constexpr SInt16 kControlPageDownPart = 23;
+    static constexpr SInt16 kControlIndicatorPart = 129;
+
+protected:
+    long Pinned(long value) const;
+
+private:
+    long fValue = 0;
+    long fMinimum = 0;
+    long fMaximum = 0;
+};

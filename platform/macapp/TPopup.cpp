@@ -19,6 +19,8 @@ std::vector<MenuHandle>& LoadedMenus() {
 
 TPopup::TPopup() {
     SetDefChoice(mPopupHit);
+    TCtlMgr::SetMaximum(32767, false);
+    TCtlMgr::SetValue(1, false);
 }
 
 void TPopup::DisposeLoadedMenus() {
@@ -33,13 +35,16 @@ void TPopup::ReadFields(CViewFields_AC& fields) {
     if (menuID < -32768 || menuID > 32767)
         fields.Fail("\"menuID\" is not a 16-bit number");
     fMenuID = SInt16(menuID);
-    const long item = fields.GetInteger("currentItem", fCurrentItem);
+    const long item = fields.GetInteger("currentItem", GetCurrentItem());
     if (item < 0 || item > 32767)
         fields.Fail("\"currentItem\" must lie from 0 to 32767");
-    fCurrentItem = SInt16(item);
+    // The menu may not be there yet: the item is kept as it is and pinned when it is set again.
+    TCtlMgr::SetValue(item, false);
 }
 
 MenuHandle TPopup::GetMenu() const {
+    if (fGivenMenu != nullptr)
+        return fGivenMenu;
     if (fMenuID == 0)
         return nullptr;
     if (MenuHandle menu = GetMenuHandle(fMenuID))
@@ -67,19 +72,43 @@ void TPopup::GetItemText(SInt16 item, CStr255_AC& text) const {
     }
 }
 
-void TPopup::SetCurrentItem(SInt16 item, bool redraw) {
+void TPopup::SetValue(long value, bool redraw) {
     MenuHandle menu = GetMenu();
     const SInt16 count = menu != nullptr ? CountMenuItems(menu) : 0;
-    item = std::clamp<SInt16>(item, 0, std::max<SInt16>(count, 0));
+    const SInt16 item = SInt16(std::clamp<long>(Pinned(value), 0, std::max<SInt16>(count, 0)));
+    const SInt16 current = GetCurrentItem();
     if (menu != nullptr) {
-        if (fCurrentItem >= 1 && fCurrentItem <= count)
-            SetItemMark(menu, fCurrentItem, noMark);
+        if (current >= 1 && current <= count)
+            SetItemMark(menu, current, noMark);
         if (item >= 1)
             SetItemMark(menu, item, checkMark);
     }
-    fCurrentItem = item;
+    TCtlMgr::SetValue(item, false);
     if (redraw)
         ForceRedraw();
+}
+
+void TPopup::SetMinimum(long minimum, bool redraw) {
+    TCtlMgr::SetMinimum(minimum, false);
+    SetValue(GetValue(), redraw);
+}
+
+void TPopup::SetMaximum(long maximum, bool redraw) {
+    TCtlMgr::SetMaximum(maximum, false);
+    SetValue(GetValue(), redraw);
+}
+
+void TPopup::SetPopup(MenuHandle menu, SInt16 currentItem, bool redraw) {
+    if (MenuHandle old = GetMenu(); old != nullptr && old != menu) {
+        const SInt16 current = GetCurrentItem();
+        if (current >= 1 && current <= CountMenuItems(old))
+            SetItemMark(old, current, noMark);
+    }
+    fGivenMenu = menu;
+    MenuHandle shown = GetMenu();
+    TCtlMgr::SetMinimum(1, false);
+    TCtlMgr::SetMaximum(shown != nullptr ? std::max<SInt16>(CountMenuItems(shown), 1) : 1, false);
+    SetValue(currentItem, redraw);
 }
 
 void TPopup::Draw(const CLongRect_AC&) {
@@ -89,7 +118,7 @@ void TPopup::Draw(const CLongRect_AC&) {
     ApplyDimmedColor();
     FrameRect(&r);
     CStr255_AC text;
-    GetItemText(fCurrentItem, text);
+    GetItemText(GetCurrentItem(), text);
     FontInfo info;
     GetFontInfo(&info);
     MoveTo(SInt16(r.left + 4), SInt16(r.top + (r.GetHeight() + info.ascent - info.descent) / 2));
@@ -119,7 +148,7 @@ SInt16 TPopup::TrackPopup(TToolboxEvent* event) {
     CHandlerRef_AC<TPopup> self(this);
     HiliteState(true, true);
     const SInt16 item =
-        CurrentWindowPresenter()->TrackPopUpMenu(menu, topLeft, fCurrentItem, CLongPoint_AC::Pin16(GetSize().h));
+        CurrentWindowPresenter()->TrackPopUpMenu(menu, topLeft, GetCurrentItem(), CLongPoint_AC::Pin16(GetSize().h));
     if (!self)
         return 0;
     HiliteState(false, true);

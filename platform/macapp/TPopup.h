@@ -1,12 +1,14 @@
-// The framework's pop-up menu control: a menu of the menu list (by id) with a current item, shown as its current
-// item's text. Pressing it pops the menu up at the control, lets the presenter track it, and a choice becomes the
-// current item and is reported as mPopupHit through the control's own handling.
+// The framework's pop-up menu control: a menu of the menu list (by id), or one given with SetPopup, with a current
+// item, shown as its current item's text. The current item is the control's value: pinned into the value range
+// (0 to 32767 unless set; SetPopup makes it 1 to the menu's count) and to the items the menu has. Pressing it pops
+// the menu up at the control, lets the presenter track it, and a choice becomes the current item and is reported
+// as mPopupHit through the control's own handling.
 #pragma once
 
 #include "platform/carbon/Menus.h"
 #include "platform/macapp/TControl.h"
 
-class TPopup : public TControl {
+class TPopup : public TCtlMgr {
 public:
     TPopup();
     TPopup(const TPopup&) = default;
@@ -21,14 +23,21 @@ public:
     // control part of the choice (kControlMenuPart) or 0 when nothing was chosen.
     SInt16 TrackPopup(TToolboxEvent* event);
 
-    // The menu from the menu list, read from the program's resources into the list the first time when needed;
-    // null when there is none.
+    // The menu given with SetPopup, else the one of the menu list, read from the program's resources into the
+    // list the first time when needed; null when there is none.
     MenuHandle GetMenu() const;
     SInt16 GetMenuID() const { return fMenuID; }
     void SetMenuID(SInt16 menuID) { fMenuID = menuID; }
-    SInt16 GetCurrentItem() const { return fCurrentItem; }
+    // Shows that menu (the caller keeps it; it must outlive the pop-up or be replaced first): the value range
+    // becomes 1 to the menu's items and the current item the one given. A null menu goes back to the menu id's.
+    void SetPopup(MenuHandle menu, SInt16 currentItem, bool redraw);
+    SInt16 GetCurrentItem() const { return SInt16(GetValue()); }
     // 0 marks no item; the item is marked in the menu and shown in the control.
-    void SetCurrentItem(SInt16 item, bool redraw);
+    void SetCurrentItem(SInt16 item, bool redraw) { SetValue(item, redraw); }
+    // The value, pinned into the range and the menu's items, is the current item.
+    void SetValue(long value, bool redraw) override;
+    void SetMinimum(long minimum, bool redraw) override;
+    void SetMaximum(long maximum, bool redraw) override;
     SInt16 CountItems() const;
     void GetItemText(SInt16 item, CStr255_AC& text) const;
 
@@ -39,5 +48,5 @@ public:
 
 private:
     SInt16 fMenuID = 0;
-    SInt16 fCurrentItem = 1;
+    MenuHandle fGivenMenu = nullptr;
 };

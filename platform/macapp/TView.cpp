@@ -102,6 +102,10 @@ void TView::ReadFields(CViewFields_AC& fields) {
 void TView::DoPostCreate(TDocument*) {}
 
 void TView::HandlePostCreate(TDocument* itsDocument) {
+    // Views a DoPostCreate built from a description were post-created then; they are not again.
+    if (fPostCreated)
+        return;
+    fPostCreated = true;
     CHandlerRef_AC<TView> self(this);
     DoPostCreate(itsDocument);
     if (!self)

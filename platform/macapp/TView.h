@@ -180,6 +180,7 @@ private:
     bool fDimmed = false;
     bool fHilite = false;
     bool fDrawForPrinting = false;
+    bool fPostCreated = false;
     long fUserArea = 0;
     TextStyle fTextStyle;
 };
