@@ -1,5 +1,8 @@
 #include "platform/macapp/MacWindows.h"
 
+#include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/Presenter.h"
 #include "platform/macapp/TApplication.h"
@@ -45,4 +48,59 @@ void FlushWindowPort(CGrafPtr port, const Rect& area) {
                 CurrentWindowPresenter()->PresentWindow(*w, area);
             return;
         }
+}
+
+Boolean IsWindowPathSelectClick(WindowRef window, const EventRecord* event) {
+    TWindow* w = GetWindowObject(window);
+    FSSpec file;
+    if (w == nullptr || event == nullptr || event->what != mouseDown || (event->modifiers & cmdKey) == 0 ||
+        !w->GetProxyFile(file))
+        return false;
+    WindowRef hit = nullptr;
+    return FindWindow(event->where, &hit) == inDrag && hit == window;
+}
+
+OSStatus WindowPathSelect(WindowRef window, MenuHandle menu, SInt32* outMenuResult) {
+    if (outMenuResult != nullptr)
+        *outMenuResult = 0;
+    TWindow* w = GetWindowObject(window);
+    if (w == nullptr)
+        return paramErr;
+    MenuHandle pathMenu = menu;
+    if (pathMenu == nullptr) {
+        FSSpec file;
+        if (!w->GetProxyFile(file))
+            return errWindowDoesNotHaveProxy;
+        const std::optional<std::filesystem::path> path = files::SpecPath(file);
+        if (!path)
+            return fnfErr;
+        Str255 title;
+        StringToPascal("", title);
+        pathMenu = NewMenu(kWindowPathMenuID, title);
+        // The file, then every folder that holds it; the names are set as they are, without metacharacters.
+        for (std::filesystem::path p = *path;; p = p.parent_path()) {
+            const std::string name = p.has_filename() ? p.filename().string() : p.string();
+            Str255 text;
+            StringToPascal(UTF8ToMacRoman(name), text);
+            Str255 placeholder;
+            StringToPascal(" ", placeholder);
+            AppendMenu(pathMenu, placeholder);
+            SetMenuItemText(pathMenu, CountMenuItems(pathMenu), text);
+            if (!p.has_relative_path() || p == p.parent_path())
+                break;
+        }
+    }
+    const CLongRect_AC structure = w->GetStructureBounds();
+    const Point at{
+        SInt16(structure.top),
+        SInt16(structure.left + std::max<long>(structure.GetWidth() - WindowPresenter::kPopUpMinWidth, 0) / 2)};
+    const SInt16 item = CurrentWindowPresenter()->TrackPopUpMenu(pathMenu, at, 1, WindowPresenter::kPopUpMinWidth);
+    const SInt16 menuID = pathMenu->menuID;
+    if (menu == nullptr)
+        DisposeMenu(pathMenu);
+    if (item == 0)
+        return userCanceledErr;
+    if (outMenuResult != nullptr)
+        *outMenuResult = SInt32((UInt32(UInt16(menuID)) << 16) | UInt16(item));
+    return noErr;
 }

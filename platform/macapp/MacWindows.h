@@ -2,6 +2,7 @@
 // application's window list, and the few Carbon window events the framework hands to its windows.
 #pragma once
 
+#include "platform/carbon/Menus.h"
 #include "platform/quickdraw/QuickDraw.h"
 
 class TWindow;
@@ -49,3 +50,14 @@ enum : ClickActivationResult {
     kActivateAndHandleClick = 3,
 };
 enum : OSStatus { eventNotHandledErr = -9874 };
+
+// Path selection of a window with a proxy file: a mouse-down with the command key held in the window's title
+// bar. WindowPathSelect pops up the path menu (menu kWindowPathMenuID: item 1 the proxy file, then each folder
+// that holds it up to the root) at the title, or the given menu, and answers the choice in outMenuResult (the
+// menu id in the high 16 bits, the item in the low 16); userCanceledErr when nothing was chosen and
+// errWindowDoesNotHaveProxy for a window without one. The folder chosen is not opened: no file manager is asked.
+struct EventRecord;
+Boolean IsWindowPathSelectClick(WindowRef window, const EventRecord* event);
+OSStatus WindowPathSelect(WindowRef window, MenuHandle menu, SInt32* outMenuResult);
+constexpr SInt16 kWindowPathMenuID = 0x0400;
+enum : OSStatus { errWindowDoesNotHaveProxy = -5602 };

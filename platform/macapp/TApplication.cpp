@@ -1,5 +1,6 @@
 #include "platform/macapp/TApplication.h"
 
+#include "platform/carbon/Cursors.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
@@ -156,6 +157,21 @@ void TDispatcher::DispatchEvent(const EventRecord& event) {
     case keyUp:
         HandleKeyUpEvent(event);
         break;
+    case activateEvt: {
+        TToolboxEvent toolboxEvent(event);
+        HandleActivateEvent(&toolboxEvent);
+        break;
+    }
+    case osEvt:
+        if ((event.message >> 24) == kSuspendResumeMessage) {
+            EventRecord activate = event;
+            activate.what = activateEvt;
+            activate.modifiers =
+                UInt16((event.modifiers & ~activeFlag) | ((event.message & kResumeFlag) != 0 ? activeFlag : 0));
+            TToolboxEvent toolboxEvent(activate);
+            HandleActivateEvent(&toolboxEvent);
+        }
+        break;
     default:
         break;
     }
@@ -187,6 +203,9 @@ void TDispatcher::HandleMouseDownEvent(const EventRecord& event) {
         return;
     CHandlerRef_AC<TWindow> alive(window);
     if (part == inDrag) {
+        TToolboxEvent toolboxEvent(event, clicks);
+        if (window->HandlePathSelect(&toolboxEvent) || !alive)
+            return;
         window->Select();
         if (alive)
             DragWindow(window, event.where);
@@ -224,6 +243,8 @@ void TDispatcher::HandleKeyUpEvent(const EventRecord& event) {
     if (TEventHandler* target = GetKeyTarget())
         target->HandleKeyUp(&toolboxEvent);
 }
+
+void TDispatcher::HandleActivateEvent(TToolboxEvent*) {}
 
 void TDispatcher::SetupTheMenus() {
     DisableAllCommands();
@@ -330,6 +351,7 @@ void TApplication::PollEvent(bool allowSleep) {
     if (WaitNextEvent(everyEvent, &event, sleep, nullptr))
         Guarded([&] { DispatchEvent(event); });
     Guarded([this] { UpdateActivation(); });
+    Guarded([this] { AdjustCursor(); });
     Guarded([this] { IdleHandlers(); });
     Guarded([] { RunCooperativeThreads(); });
     Guarded([this] { UpdateAllWindows(); });
@@ -426,8 +448,64 @@ void TApplication::BringToFront(TWindow* window) {
     AddWindow(window);
 }
 
+void TApplication::HandleActivateEvent(TToolboxEvent* event) {
+    const bool activating = event != nullptr && (event->GetModifiers() & activeFlag) != 0;
+    if (activating == !fInBackground)
+        return;
+    fInBackground = !activating;
+    UpdateActivation();
+    if (activating)
+        RegainControl(true);
+}
+
+void TApplication::RegainControl(bool) {
+    std::vector<CHandlerRef_AC<TWindow>> windows(fWindows.rbegin(), fWindows.rend());
+    for (auto& ref : windows)
+        if (TWindow* window = ref.Get(); window != nullptr && window->IsOpen())
+            window->RegainControl();
+}
+
+namespace {
+// The deepest shown view under the point (the view's own coordinates), the last subview first.
+TView* ViewUnder(TView* view, const CLongPoint_AC& point) {
+    const auto& subViews = view->GetSubViews();
+    for (auto it = subViews.rbegin(); it != subViews.rend(); ++it) {
+        TView* sub = *it;
+        const CLongPoint_AC local = sub->SuperToLocal(point);
+        if (sub->IsShown() && sub->ContainsMouse(local))
+            return ViewUnder(sub, local);
+    }
+    return view;
+}
+} // namespace
+
+void TApplication::AdjustCursor() {
+    Point mouse;
+    GetMouse(&mouse);
+    const UInt32 modifiers = GetCurrentKeyModifiers();
+    if (AreMouseRegionsValid() && mouse.h == fCursorMouse.h && mouse.v == fCursorMouse.v &&
+        modifiers == fCursorModifiers)
+        return;
+    // While the button is down a tracking loop has the mouse.
+    if (Button())
+        return;
+    fCursorMouse = mouse;
+    fCursorModifiers = modifiers;
+    SInt16 cursor = TView::kDefaultCursorID;
+    WindowRef ref = nullptr;
+    if (FindWindow(mouse, &ref) == inContent)
+        if (TWindow* window = GetWindowObject(ref))
+            cursor = ViewUnder(window, window->GlobalToLocal(CLongPoint_AC(mouse)))->GetCursorID();
+    if (cursor == TView::kDefaultCursorID || !SetCursorFromResource(cursor)) {
+        cursor = TView::kDefaultCursorID;
+        SetThemeCursor(kThemeArrowCursor);
+    }
+    fCursorID = cursor;
+    MarkMouseRegionsValid();
+}
+
 void TApplication::UpdateActivation() {
-    TWindow* active = GetActiveWindow(false);
+    TWindow* active = fInBackground ? nullptr : GetActiveWindow(false);
     TWindow* previous = fActivated.Get();
     if (active == previous)
         return;

@@ -9,6 +9,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TEventHandler.h"
+#include "platform/macapp/TView.h"
 
 #include <deque>
 #include <vector>
@@ -45,9 +46,14 @@ public:
     // The regions that pick the cursor are computed again on the next pass.
     void InvalidateMouseRegions() { fMouseRegionsValid = false; }
     bool AreMouseRegionsValid() const { return fMouseRegionsValid; }
+    void MarkMouseRegionsValid() { fMouseRegionsValid = true; }
 
     // Dispatches one event of the system's queue.
     virtual void DispatchEvent(const EventRecord& event);
+    // The application's own activation: an activate event (activeFlag in the modifiers: it came to the front,
+    // else it went behind another program) or a suspend or resume event, handed on as an activate event. The base
+    // does nothing; the application tells its windows.
+    virtual void HandleActivateEvent(TToolboxEvent* event);
 
 protected:
     // Runs the commands that were waiting when the pass began.
@@ -98,6 +104,20 @@ public:
     TWindow* GetModalWindow() const;
     // Draws every window's invalid area now.
     void UpdateAllWindows();
+
+    // Activation of the application. Going behind another program, the active window is told it is no longer
+    // active (and none is while the application is behind); coming to the front, the front window is active again
+    // and RegainControl runs.
+    void HandleActivateEvent(TToolboxEvent* event) override;
+    bool IsInBackground() const { return fInBackground; }
+    // After the application came to the front again: every open window's RegainControl, front window last.
+    virtual void RegainControl(bool checkClipboard);
+
+    // The cursor: the deepest shown view under the mouse in the window under it picks it (GetCursorID) on each
+    // pass in which the mouse moved, a modifier key changed or the mouse regions were invalidated; the arrow
+    // outside the windows and for a cursor id the resources lack.
+    void AdjustCursor();
+    SInt16 GetCursorID() const { return fCursorID; }
     // Closes every window (front first).
     void CloseAllWindows();
 
@@ -129,8 +149,16 @@ private:
     std::vector<TWindow*> fWindows;
     std::vector<TWindow*> fModalStack;
     bool fDone = false;
+    bool fInBackground = false;
+    SInt16 fCursorID = TView::kDefaultCursorID;
+    Point fCursorMouse{-32768, -32768};
+    UInt32 fCursorModifiers = 0;
     CHandlerRef_AC<TWindow> fActivated;
 };
+
+// The suspend and resume event (osEvt): the kind in the message's high byte, and resumeFlag in its low bit.
+constexpr UInt32 kSuspendResumeMessage = 0x01;
+constexpr UInt32 kResumeFlag = 0x01;
 
 extern TApplication* gApplication;
 extern TDispatcher* gDispatcher;

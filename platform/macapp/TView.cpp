@@ -3,6 +3,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TAdorner.h"
 #include "platform/macapp/TScroller.h"
 #include "platform/macapp/TViewServer.h"
@@ -272,6 +273,52 @@ void TView::HandleActivate(bool activating) {
 }
 
 void TView::Activate(bool) {}
+
+SInt16 TView::GetCursorID() {
+    return kDefaultCursorID;
+}
+
+PicHandle TView::AsPict() {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    if (extent.IsEmpty())
+        throw CException_AC(memFullErr, 0, "the view has nothing to record");
+    TWindow* window = GetWindow();
+    if (window == nullptr)
+        window = dynamic_cast<TWindow*>(this);
+    if (window == nullptr)
+        throw CException_AC(paramErr, 0, "only a view in a window can be recorded");
+    if (window->GetOffscreen() == nullptr)
+        window->MakeOffscreen();
+    CGrafPtr savedPort;
+    GDHandle savedDevice;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(window->GetOffscreen(), nullptr);
+    const CRect_AC frame = ViewToQD(extent);
+    OpenCPicParams params{frame, 72 << 16, 72 << 16, -2, 0, 0};
+    PicHandle picture = OpenCPicture(&params);
+    if (picture == nullptr) {
+        SetGWorld(savedPort, savedDevice);
+        throw CException_AC(memFullErr, 0, "the picture could not be opened");
+    }
+    try {
+        ClipRect(&frame);
+        // While the picture is open the drawing goes into it; the window's image stays as it was.
+        DrawTree(VisibleInWindow());
+        SetGWorld(window->GetOffscreen(), nullptr);
+        ClosePicture();
+    } catch (...) {
+        SetGWorld(window->GetOffscreen(), nullptr);
+        ClosePicture();
+        KillPicture(picture);
+        SetGWorld(savedPort, savedDevice);
+        InvalidateFocus();
+        throw;
+    }
+    SetGWorld(savedPort, savedDevice);
+    InvalidateFocus();
+    return picture;
+}
 
 void TView::Locate(const CLongPoint_AC& location, bool invalidate) {
     CLongRect_AC frame(location, location + fSize);

@@ -141,6 +141,18 @@ public:
     // Makes the style the current port's.
     void SetPortTextStyle() const;
 
+    // The cursor while the mouse rests over the view (the deepest shown view under the mouse is asked on each
+    // pass of the event loop in which the mouse moved or a modifier key changed): a 'CURS' resource id, or
+    // kDefaultCursorID for the arrow. The base answers kDefaultCursorID.
+    virtual SInt16 GetCursorID();
+    static constexpr SInt16 kDefaultCursorID = -1;
+
+    // Records what the view and its subviews draw of their visible part as a colour picture at 72 dpi whose frame
+    // is the view's extent in its window's port; the caller frees it with KillPicture. A view with an empty
+    // extent raises memFullErr, as an empty picture did; any failure while drawing closes and frees the picture
+    // and passes the failure on.
+    virtual PicHandle AsPict();
+
     // Activation: HandleActivate tells the view and then its subviews that their window became active or not.
     void HandleActivate(bool activating);
     virtual void Activate(bool activating);

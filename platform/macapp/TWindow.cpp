@@ -147,6 +147,18 @@ bool TWindow::GetProxyFile(FSSpec& file) const {
     return fHasProxy;
 }
 
+void TWindow::RegainControl() {
+    ForceRedraw();
+}
+
+bool TWindow::HandlePathSelect(TToolboxEvent* event) {
+    if (event == nullptr || !IsWindowPathSelectClick(GetMacWindow(), &event->GetEventRecord()))
+        return false;
+    SInt32 result = 0;
+    const OSStatus status = WindowPathSelect(GetMacWindow(), nullptr, &result);
+    return status == noErr || status == userCanceledErr;
+}
+
 void TWindow::SetActiveState(bool state) {
     fActiveState = state;
     HandleActivate(state);

@@ -72,12 +72,21 @@ public:
     void SetDragBounds(const CLongRect_AC& bounds) { fDragBounds = bounds; }
     CLongRect_AC GetDragBounds() const { return fDragBounds; }
 
-    // The file the window stands for (its proxy icon, and the path the title shows on a path-select click).
-    // FIXME: the display presenter that shows the proxy icon and the path menu is not built; this is its state.
+    // The file the window stands for (its proxy icon, and the path menu of a path-select click).
+    // FIXME: no display presenter shows the proxy icon yet; the path menu is tracked as every pop-up menu is.
     void SetProxyFile(const FSSpec& file);
     void RemoveProxy() { fHasProxy = false; }
     // False when the window has no proxy.
     bool GetProxyFile(FSSpec& file) const;
+
+    // The application calls it, front window last, when the application is active again after another program
+    // was: the base draws the window whole again.
+    virtual void RegainControl();
+
+    // A click in the title bar with the command key held shows the path menu of the proxy file (the file, then
+    // its folders up to the root); answers whether the click was taken so (then it does not drag the window).
+    // The base answers false for any other click and for a failure other than a cancelled menu.
+    virtual bool HandlePathSelect(TToolboxEvent* event);
 
     // Modal posing
     IDType PoseModally();

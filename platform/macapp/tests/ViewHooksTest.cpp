@@ -1,8 +1,20 @@
 // The hooks views and windows override: frame changes heard on both sides, the minimal frame, drawing completed,
-// revealing a rectangle in a scroller, activation, drag bounds, printing state and the proxy file.
+// revealing a rectangle in a scroller, activation, drag bounds, printing state and the proxy file, the cursor,
+// pictures of views, the application's activation with RegainControl, and path selection.
 #include "platform/macapp/tests/MacAppTestSupport.h"
 
+#include "platform/carbon/Cursors.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/MacWindows.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TScroller.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
+
+#include <unistd.h>
+
+#include <fstream>
 
 namespace {
 
@@ -139,6 +151,182 @@ TEST_F(ViewHooks, PrintingStateAndTheProxyFile) {
     window->RemoveProxy();
     EXPECT_FALSE(window->GetProxyFile(spec));
     delete window;
+}
+
+// The cursor
+
+// A view whose cursor is 512 with the command key held and the default otherwise.
+class TCursorView : public TView {
+public:
+    SInt16 GetCursorID() override {
+        ++fAsked;
+        return (GetCurrentKeyModifiers() & cmdKey) != 0 ? 512 : kDefaultCursorID;
+    }
+    int fAsked = 0;
+};
+
+TEST_F(ViewHooks, TheDeepestViewUnderTheMousePicksTheCursorWhenTheMouseOrAModifierChanges) {
+    // A cursor resource of id 512; 513 has none.
+    const std::filesystem::path folder =
+        std::filesystem::path(NELV_TEST_HOME) / ("cursors-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "CURS");
+    std::ofstream(folder / "CURS" / "512.plist")
+        << cocoa::PlistValue(cocoa::PlistData(std::vector<UInt8>(68, 0))).toXML();
+    SetResourcesFolders({folder, NELV_TEST_DATA_DIR});
+    TWindow* window = NewWindow(100);
+    auto* outer = new TView;
+    outer->SetFrame(CLongRect_AC(0, 0, 200, 100), false);
+    auto* inner = new TCursorView;
+    inner->SetFrame(CLongRect_AC(10, 10, 60, 60), false);
+    outer->AddSubView(inner);
+    window->AddSubView(outer);
+    window->Open();
+
+    fInput.moveMouse(Point{100, 130}); // global: 30, 20 in the window
+    Serve(1);
+    EXPECT_EQ(inner->fAsked, 1);
+    EXPECT_EQ(fApp->GetCursorID(), TView::kDefaultCursorID);
+    Serve(2); // nothing changed: not asked again
+    EXPECT_EQ(inner->fAsked, 1);
+    fInput.setModifiers(cmdKey);
+    Serve(1);
+    EXPECT_EQ(inner->fAsked, 2);
+    EXPECT_EQ(fApp->GetCursorID(), 512);
+    EXPECT_FALSE(CurrentCursor().isTheme);
+    EXPECT_EQ(CurrentCursor().resourceID, 512);
+    fInput.moveMouse(Point{150, 250}); // over the outer view only: the arrow
+    Serve(1);
+    EXPECT_EQ(fApp->GetCursorID(), TView::kDefaultCursorID);
+    EXPECT_TRUE(CurrentCursor().isTheme);
+    fInput.setModifiers(0);
+    std::filesystem::remove_all(folder);
+}
+
+// Pictures of views
+
+TEST_F(ViewHooks, AViewRecordsItsDrawingAsAPictureWithoutTouchingTheWindow) {
+    TWindow* window = NewWindow(100);
+    auto* box = new TButton;
+    box->SetFrame(CLongRect_AC(20, 10, 60, 30), false);
+    window->AddSubView(box);
+    window->Open();
+    Serve(1);
+    const UInt32 before = qdtest::PixelAt(window->GetOffscreen(), 20, 10);
+
+    PicHandle picture = box->AsPict();
+    ASSERT_NE(picture, nullptr);
+    Rect frame;
+    QDGetPictureBounds(picture, &frame);
+    EXPECT_EQ(CRect_AC(frame), CRect_AC(20, 10, 60, 30));
+    EXPECT_EQ(qdtest::PixelAt(window->GetOffscreen(), 20, 10), before);
+    // Drawn into an image of its own, the picture shows the button's frame.
+    GWorldPtr world = nullptr;
+    const Rect bounds{0, 0, 20, 40};
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
+    CGrafPtr savedPort;
+    GDHandle savedDevice;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(world, nullptr);
+    EraseRect(&bounds);
+    DrawPicture(picture, &bounds);
+    SetGWorld(savedPort, savedDevice);
+    const UInt32 corner = qdtest::PixelAt(world, 0, 0);
+    const UInt32 middle = qdtest::PixelAt(world, 3, 3);
+    EXPECT_EQ(PixelRed(corner), 0);
+    EXPECT_EQ(PixelRed(middle), 255);
+    DisposeGWorld(world);
+    KillPicture(picture);
+
+    TView empty;
+    EXPECT_THROW(empty.AsPict(), CException_AC);
+}
+
+// Activation of the application
+
+class TRegainingWindow : public TWindow {
+public:
+    explicit TRegainingWindow(std::vector<std::string>& log, std::string name) : fLog(log), fName(std::move(name)) {}
+    void RegainControl() override {
+        fLog.push_back(fName + " regains");
+        TWindow::RegainControl();
+    }
+    void SetActiveState(bool state) override {
+        fLog.push_back(fName + (state ? " active" : " inactive"));
+        TWindow::SetActiveState(state);
+    }
+    std::vector<std::string>& fLog;
+    std::string fName;
+};
+
+TEST_F(ViewHooks, SuspendAndResumeDeactivateTheWindowsAndResumingRegainsControl) {
+    auto open = [&](const char* name, long left) {
+        auto* window = new TRegainingWindow(fLog, name);
+        window->SetFrame(CLongRect_AC(left, 80, left + 200, 180), false);
+        window->Open();
+        return window;
+    };
+    open("back", 10);
+    TWindow* front = open("front", 300);
+    Serve(1);
+    fLog.clear();
+    input::Enqueue(EventRecord{osEvt, kSuspendResumeMessage << 24, TickCount(), Point{0, 0}, 0});
+    Serve(1);
+    EXPECT_TRUE(fApp->IsInBackground());
+    EXPECT_FALSE(front->GetActiveState());
+    EXPECT_EQ(fLog, (std::vector<std::string>{"front inactive"}));
+
+    fLog.clear();
+    input::Enqueue(EventRecord{activateEvt, 0, TickCount(), Point{0, 0}, activeFlag});
+    Serve(1);
+    EXPECT_FALSE(fApp->IsInBackground());
+    EXPECT_TRUE(front->GetActiveState());
+    EXPECT_EQ(fLog, (std::vector<std::string>{"front active", "back regains", "front regains"}));
+    fLog.clear();
+    input::Enqueue(EventRecord{osEvt, (kSuspendResumeMessage << 24) | kResumeFlag, TickCount(), Point{0, 0}, 0});
+    Serve(1); // already in front: nothing
+    EXPECT_TRUE(fLog.empty());
+}
+
+// Path selection
+
+TEST_F(ViewHooks, ACommandClickInTheTitleShowsThePathMenuInsteadOfDragging) {
+    const std::filesystem::path folder = std::filesystem::path(NELV_TEST_HOME) / ("path-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Sitting.jpg") << "x";
+    FSRef ref;
+    FSSpec spec{};
+    const std::string path = (folder / "Sitting.jpg").string();
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+    ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+
+    TWindow* window = NewWindow(100);
+    window->Open();
+    const CLongRect_AC structure = window->GetStructureBounds();
+    const Point title{SInt16(structure.top + 5), SInt16(structure.left + 20)};
+    EventRecord click{mouseDown, 0, TickCount(), title, cmdKey};
+    EXPECT_FALSE(IsWindowPathSelectClick(window->GetMacWindow(), &click)); // no proxy yet
+    SInt32 result = 0;
+    EXPECT_EQ(WindowPathSelect(window->GetMacWindow(), nullptr, &result), errWindowDoesNotHaveProxy);
+    window->SetProxyFile(spec);
+    EXPECT_TRUE(IsWindowPathSelectClick(window->GetMacWindow(), &click));
+    click.modifiers = 0;
+    EXPECT_FALSE(IsWindowPathSelectClick(window->GetMacWindow(), &click));
+
+    // The menu opens at the title with the file as item 1; a click on item 2 chooses its folder.
+    const Point menuTop{SInt16(structure.top),
+                        SInt16(structure.left + (structure.GetWidth() - WindowPresenter::kPopUpMinWidth) / 2)};
+    const Point item2{SInt16(menuTop.v + WindowPresenter::kPopUpItemHeight + 4), SInt16(menuTop.h + 10)};
+    fInput.click(title, cmdKey);
+    fInput.mouseDownAfter(5, item2).mouseUpAfter(8);
+    Serve(2);
+    EXPECT_EQ(window->GetLocation(), CLongPoint_AC(100, 80)); // not dragged
+
+    fInput.mouseDownAfter(5, item2).mouseUpAfter(8);
+    ASSERT_EQ(WindowPathSelect(window->GetMacWindow(), nullptr, &result), noErr);
+    EXPECT_EQ(result, (SInt32(kWindowPathMenuID) << 16) | 2);
+    fInput.mouseDownAfter(5, Point{5, 1500}).mouseUpAfter(8); // outside the menu
+    EXPECT_EQ(WindowPathSelect(window->GetMacWindow(), nullptr, &result), userCanceledErr);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
