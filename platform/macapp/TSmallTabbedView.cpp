@@ -51,7 +51,7 @@ void TSmallTabbedView::ReadFields(CViewFields_AC& fields) {
     }
     TCtlMgr::SetMinimum(fTabs.empty() ? 0 : 1, false);
     TCtlMgr::SetMaximum(CountTabs(), false);
-    const long current = fields.GetInteger("value", 1);
+    const long current = fields.GetInteger("value", fTabs.empty() ? 0 : 1);
     if (current < GetMinimum() || current > GetMaximum())
         fields.Fail("\"value\" is not one of the tabs");
     TCtlMgr::SetValue(current, false);
