@@ -189,6 +189,20 @@ SInt16 TDispatcher::CountClick(const EventRecord& event) {
     return fClickCount;
 }
 
+namespace {
+// The deepest shown view under the point (the view's own coordinates), the last subview first.
+TView* ViewUnder(TView* view, const CLongPoint_AC& point) {
+    const auto& subViews = view->GetSubViews();
+    for (auto it = subViews.rbegin(); it != subViews.rend(); ++it) {
+        TView* sub = *it;
+        const CLongPoint_AC local = sub->SuperToLocal(point);
+        if (sub->IsShown() && sub->ContainsMouse(local))
+            return ViewUnder(sub, local);
+    }
+    return view;
+}
+} // namespace
+
 void TDispatcher::HandleMouseDownEvent(const EventRecord& event) {
     const SInt16 clicks = CountClick(event);
     WindowRef ref = nullptr;
@@ -219,6 +233,10 @@ void TDispatcher::HandleMouseDownEvent(const EventRecord& event) {
             (window->IsActive() || window->IsFloating()) ? kActivateAndHandleClick : kActivateAndIgnoreClick;
     if (!alive)
         return;
+    // A view that acts on the click that brings its window to the front gets it.
+    if (question.clickActivation == kActivateAndIgnoreClick &&
+        ViewUnder(window, window->GlobalToLocal(CLongPoint_AC(event.where)))->WantsFirstClick())
+        question.clickActivation = kActivateAndHandleClick;
     if (question.clickActivation >= kActivateAndIgnoreClick)
         window->Select();
     if ((question.clickActivation & 1) != 0 && alive) {
@@ -464,20 +482,6 @@ void TApplication::RegainControl(bool) {
         if (TWindow* window = ref.Get(); window != nullptr && window->IsOpen())
             window->RegainControl();
 }
-
-namespace {
-// The deepest shown view under the point (the view's own coordinates), the last subview first.
-TView* ViewUnder(TView* view, const CLongPoint_AC& point) {
-    const auto& subViews = view->GetSubViews();
-    for (auto it = subViews.rbegin(); it != subViews.rend(); ++it) {
-        TView* sub = *it;
-        const CLongPoint_AC local = sub->SuperToLocal(point);
-        if (sub->IsShown() && sub->ContainsMouse(local))
-            return ViewUnder(sub, local);
-    }
-    return view;
-}
-} // namespace
 
 void TApplication::AdjustCursor() {
     Point mouse;

@@ -25,8 +25,8 @@ TView::TView() : fTextStyle(DefaultTextStyle()) {}
 
 TView::TView(const TView& other)
     : TEventHandler(other), fLocation(other.fLocation), fSize(other.fSize), fShown(other.fShown),
-      fViewEnabled(other.fViewEnabled), fDimmed(other.fDimmed), fHilite(other.fHilite), fUserArea(other.fUserArea),
-      fTextStyle(other.fTextStyle) {
+      fViewEnabled(other.fViewEnabled), fDimmed(other.fDimmed), fHilite(other.fHilite), fFirstClick(other.fFirstClick),
+      fUserArea(other.fUserArea), fTextStyle(other.fTextStyle) {
     for (TView* sub : other.fSubViews)
         AddSubView(sub->Clone());
     for (const AdornerEntry& entry : other.fAdorners)
@@ -70,6 +70,7 @@ void TView::ReadFields(CViewFields_AC& fields) {
     fViewEnabled = fields.GetBoolean("enabled", fViewEnabled);
     fHilite = fields.GetBoolean("hilite", fHilite);
     fUserArea = fields.GetInteger("userArea", fUserArea);
+    fFirstClick = fields.GetBoolean("firstClick", fFirstClick);
     if (const cocoa::PlistValue* style = fields.Take("textStyle")) {
         if (!style->isDictionary())
             fields.Fail("\"textStyle\" is not a dictionary");

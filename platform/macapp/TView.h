@@ -157,6 +157,11 @@ public:
     void HandleActivate(bool activating);
     virtual void Activate(bool activating);
 
+    // Whether the view acts on the click that brings its inactive window to the front (key "firstClick"); off
+    // by default, so that such a click only activates the window.
+    bool WantsFirstClick() const { return fFirstClick; }
+    void SetFirstClick(bool firstClick) { fFirstClick = firstClick; }
+
     // The free number of the view description.
     long GetUserArea() const { return fUserArea; }
     void SetUserArea(long userArea) { fUserArea = userArea; }
@@ -193,6 +198,7 @@ private:
     bool fHilite = false;
     bool fDrawForPrinting = false;
     bool fPostCreated = false;
+    bool fFirstClick = false;
     long fUserArea = 0;
     TextStyle fTextStyle;
 };

@@ -207,6 +207,16 @@ TEST_F(EventLoopTest, AClickOnAnInactiveWindowOnlyActivatesIt) {
     fInput.click(CenterOf(back->FindSubView(ID("okay"))));
     Serve();
     EXPECT_EQ(EventsFrom(back, "okay").size(), 1u);
+
+    // A view that takes the first click is pressed by the click that activates its window.
+    front->Select();
+    Serve();
+    ASSERT_FALSE(back->IsActive());
+    back->FindSubView(ID("okay"))->SetFirstClick(true);
+    fInput.click(CenterOf(back->FindSubView(ID("okay"))));
+    Serve();
+    EXPECT_TRUE(back->IsActive());
+    EXPECT_EQ(EventsFrom(back, "okay").size(), 2u);
 }
 
 TEST_F(EventLoopTest, DraggingTheTitleBarMovesTheWindow) {
