@@ -256,12 +256,14 @@ void TGridView::SelectCell(const GridCell& cell, bool extend, bool highlight, bo
     ReplaceSelection(cells, highlight);
 }
 
-void TGridView::SelectRows(SInt16 first, SInt16 last, bool extend, bool highlight, bool select) {
-    CellSet cells = extend ? fSelection : CellSet();
-    const SInt16 from = std::max<SInt16>(std::min(first, last), 1);
-    const SInt16 to = std::min(std::max(first, last), GetNumberOfRows());
-    for (SInt16 row = from; row >= 1 && row <= to; ++row)
-        for (SInt16 column = 1; column <= GetNumberOfColumns(); ++column) {
+void TGridView::MarkBlock(CellSet& cells, SInt16 firstRow, SInt16 lastRow, SInt16 firstColumn, SInt16 lastColumn,
+                          bool select) {
+    const SInt16 rowFrom = std::max<SInt16>(std::min(firstRow, lastRow), 1);
+    const SInt16 rowTo = std::min(std::max(firstRow, lastRow), GetNumberOfRows());
+    const SInt16 columnFrom = std::max<SInt16>(std::min(firstColumn, lastColumn), 1);
+    const SInt16 columnTo = std::min(std::max(firstColumn, lastColumn), GetNumberOfColumns());
+    for (SInt16 row = rowFrom; row >= 1 && row <= rowTo; ++row)
+        for (SInt16 column = columnFrom; column >= 1 && column <= columnTo; ++column) {
             const GridCell cell(column, row);
             if (!CanSelectCell(cell))
                 continue;
@@ -270,23 +272,17 @@ void TGridView::SelectRows(SInt16 first, SInt16 last, bool extend, bool highligh
             else
                 cells.erase(Key(cell));
         }
+}
+
+void TGridView::SelectRows(SInt16 first, SInt16 last, bool extend, bool highlight, bool select) {
+    CellSet cells = extend ? fSelection : CellSet();
+    MarkBlock(cells, first, last, 1, GetNumberOfColumns(), select);
     ReplaceSelection(cells, highlight);
 }
 
 void TGridView::SelectColumns(SInt16 first, SInt16 last, bool extend, bool highlight, bool select) {
     CellSet cells = extend ? fSelection : CellSet();
-    const SInt16 from = std::max<SInt16>(std::min(first, last), 1);
-    const SInt16 to = std::min(std::max(first, last), GetNumberOfColumns());
-    for (SInt16 column = from; column >= 1 && column <= to; ++column)
-        for (SInt16 row = 1; row <= GetNumberOfRows(); ++row) {
-            const GridCell cell(column, row);
-            if (!CanSelectCell(cell))
-                continue;
-            if (select)
-                cells.insert(Key(cell));
-            else
-                cells.erase(Key(cell));
-        }
+    MarkBlock(cells, 1, GetNumberOfRows(), first, last, select);
     ReplaceSelection(cells, highlight);
 }
 
@@ -479,20 +475,10 @@ void TCellSelectCommand::SelectRange(const GridCell& to) {
     if (!grid->IsValidCell(to))
         return;
     TGridView::CellSet cells = fByCommand ? fBefore : TGridView::CellSet();
-    const SInt16 rowFrom = fUnit == Unit::kColumn ? 1 : std::min(fAnchorCell.v, to.v);
-    const SInt16 rowTo = fUnit == Unit::kColumn ? grid->GetNumberOfRows() : std::max(fAnchorCell.v, to.v);
-    const SInt16 columnFrom = fUnit == Unit::kRow ? 1 : std::min(fAnchorCell.h, to.h);
-    const SInt16 columnTo = fUnit == Unit::kRow ? grid->GetNumberOfColumns() : std::max(fAnchorCell.h, to.h);
-    for (SInt16 row = rowFrom; row >= 1 && row <= rowTo; ++row)
-        for (SInt16 column = columnFrom; column >= 1 && column <= columnTo; ++column) {
-            const GridCell cell(column, row);
-            if (!grid->CanSelectCell(cell))
-                continue;
-            if (fSelecting)
-                cells.insert(TGridView::Key(cell));
-            else
-                cells.erase(TGridView::Key(cell));
-        }
+    const bool rows = fUnit != Unit::kColumn;
+    const bool columns = fUnit != Unit::kRow;
+    grid->MarkBlock(cells, rows ? fAnchorCell.v : 1, rows ? to.v : grid->GetNumberOfRows(), columns ? fAnchorCell.h : 1,
+                    columns ? to.h : grid->GetNumberOfColumns(), fSelecting);
     grid->ReplaceSelection(cells, true);
     grid->Update();
 }

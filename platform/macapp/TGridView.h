@@ -85,6 +85,8 @@ public:
 private:
     friend class TCellSelectCommand;
     using CellSet = std::set<std::pair<SInt16, SInt16>>; // (row, column)
+    // Adds (or takes out) the cells of the rows and columns, in either order, that may be selected.
+    void MarkBlock(CellSet& cells, SInt16 firstRow, SInt16 lastRow, SInt16 firstColumn, SInt16 lastColumn, bool select);
     // Makes the selection exactly these cells, redrawing the ones that changed when highlight is set.
     void ReplaceSelection(const CellSet& cells, bool highlight);
     void Fit();
