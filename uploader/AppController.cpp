@@ -5,6 +5,7 @@
 
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
+#include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
@@ -12,6 +13,7 @@
 #include "platform/posix/XdgFolders.h"
 #include "uploader/HVK_FileManager.h"
 #include "uploader/HttpController.h"
+#include "uploader/HttpHiResController.h"
 #include "uploader/MessageLog.h"
 #include "uploader/PictureMetadata.h"
 #include "uploader/Preferences.h"
@@ -139,6 +141,9 @@ AppController::AppController() {
 }
 
 AppController::~AppController() {
+    fAlive.reset();
+    if (fHiResTimer)
+        fHiResTimer->invalidate();
     for (auto token : fObservers)
         center().removeObserver(token);
 }
@@ -169,7 +174,7 @@ void AppController::applicationWillFinishLaunching() {
         HVK_FileManager::deleteOLDFolderIfEmpty(*source, false, 3);
     }
     cocoa::DetachNewThread([] { doSetupDeleteOldPhotosThread(); });
-    // FIXME: the high-resolution order check thread is not built yet.
+    cocoa::DetachNewThread([this] { doQueryAndUploadHiResProcess(); });
     fHttpController = std::make_unique<HttpController>();
     fHttpController->setProgressDelegate(this);
 }
@@ -226,6 +231,54 @@ void AppController::setDidHaltProcess(bool value) {
 void AppController::setFailureWaits(double transportError, double refusedStatus) {
     fTransportErrorWait = transportError;
     fRefusedStatusWait = refusedStatus;
+}
+
+// The high-resolution order check
+
+void AppController::setupQueryAndUploadHiResProcess() {
+    if (!Preferences::getPrefDoCheckOrders())
+        return;
+    if (fHiResTimer)
+        fHiResTimer->invalidate();
+    std::weak_ptr<int> alive = fAlive;
+    fHiResTimer =
+        cocoa::NSRunLoop::mainRunLoop().scheduledTimer(HiResCheckInterval(), false, [this, alive](cocoa::NSTimer&) {
+            if (alive.lock())
+                doQueryAndUploadHiResInThread();
+        });
+}
+
+void AppController::doQueryAndUploadHiResInThread() {
+    cocoa::DetachNewThread([this] { doQueryAndUploadHiResProcess(); });
+}
+
+void AppController::doQueryAndUploadHiResProcess() {
+    if (!Preferences::getPrefDoCheckOrders()) {
+        cocoa::NSLog("doQueryAndUploadHiResProcess - checking for orders is turned off...");
+        return;
+    }
+    // One step, so two checks started at once run one.
+    if (fRunningQueryAndUploadHiResThread.exchange(true)) {
+        cocoa::NSLog("Already running a thread for doQueryAndUploadHiResProcess...");
+        return;
+    }
+    // FIXME: the maintenance window ("Check Orders for Hi Res Photos") comes with the windows; until then the
+    // check runs without progress lines.
+    cocoa::SleepForTimeInterval(fHiResCheckPause);
+    {
+        HttpHiResController controller;
+        controller.doQueryAndUploadHiResWithInfo({{kEdUser, Preferences::getCurUserLoginName().value_or("")},
+                                                  {kEdPasswd, Preferences::getCurUserLoginPassword().value_or("")}});
+    }
+    std::weak_ptr<int> alive = fAlive;
+    cocoa::NSRunLoop::mainRunLoop().performOnMainThread(
+        [this, alive] {
+            if (alive.lock())
+                setupQueryAndUploadHiResProcess();
+        },
+        false);
+    ++fCompletedHiResChecks;
+    fRunningQueryAndUploadHiResThread = false;
 }
 
 // Status lines
@@ -301,6 +354,11 @@ bool AppController::validateUserInfoBeforeUploading(const std::optional<std::str
         ++problems;
     } else if (!isExistingFolder(expandTilde(*source))) {
         MessageLog::LogMessage("Local Source Upload Folder is NOT a Valid FOLDER: [" + *source + "]");
+        ++problems;
+    }
+    // No address of the service is built in: until the operator sets one, nothing would reach it.
+    if (auto url = Preferences::getPrefQelURL(); !url || url->empty()) {
+        MessageLog::LogMessage("Photo Web Service Address Has NOT Been Set Yet...");
         ++problems;
     }
     if (problems == 0) {

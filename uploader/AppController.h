@@ -17,6 +17,9 @@
 #include <vector>
 
 class HttpController;
+namespace cocoa {
+class NSTimer;
+}
 
 class AppController : public cocoa::NSApplicationDelegate {
 public:
@@ -69,6 +72,16 @@ public:
     // The seconds of the failure handling's waits (1 s after a transport error, 2 s after a refused status).
     void setFailureWaits(double transportError, double refusedStatus);
 
+    // The high-resolution order check: one check per thread, the next one scheduled on the main run loop when a
+    // check ends, while the setting stays on.
+    void setupQueryAndUploadHiResProcess();
+    void doQueryAndUploadHiResInThread();
+    void doQueryAndUploadHiResProcess();
+    bool isRunningQueryAndUploadHiResThread() const { return fRunningQueryAndUploadHiResThread; }
+    // How many checks have ended (for waiting in tests), and the pause before a check sends its query (1 s).
+    int completedHiResChecks() const { return fCompletedHiResChecks; }
+    void setHiResCheckPause(double seconds) { fHiResCheckPause = seconds; }
+
 private:
     // Notification handlers, in the order they are registered.
     void handleNotification_ScanFolder(const cocoa::NSNotification& note);
@@ -99,6 +112,13 @@ private:
     std::string fCurUserName, fCurPassword, fCurEventName, fRootFolder;
     std::string fServerStatus, fUploadStatus;
     double fTransportErrorWait = 1, fRefusedStatusWait = 2;
+
+    std::atomic<bool> fRunningQueryAndUploadHiResThread{false};
+    std::atomic<int> fCompletedHiResChecks{0};
+    std::atomic<double> fHiResCheckPause{1};
+    std::shared_ptr<cocoa::NSTimer> fHiResTimer; // main thread only
+    // Work handed to the main run loop checks this first, so a controller that is gone is never called.
+    std::shared_ptr<int> fAlive = std::make_shared<int>(0);
 
     std::unique_ptr<HttpController> fHttpController;
     std::vector<cocoa::NSNotificationCenter::ObserverToken> fObservers;

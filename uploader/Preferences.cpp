@@ -108,10 +108,10 @@ std::optional<std::string> Preferences::getQelFuseAction() {
     return text(kPrefQelFuseAction);
 }
 std::optional<std::string> Preferences::getPrefCheckHiResOrderFuseAction() {
-    return text("prefCheckHiResOrderFuseAction");
+    return text(kPrefCheckHiResOrderFuseAction);
 }
 std::optional<std::string> Preferences::getPrefUploadHiResOrderFuseAction() {
-    return text("prefUploadHiResOrderFuseAction");
+    return text(kPrefUploadHiResOrderFuseAction);
 }
 std::optional<std::string> Preferences::getPrefQelURL() {
     return text(kPrefQelURL);
@@ -140,7 +140,7 @@ bool Preferences::getPrefShowPreviewWhenUploading() {
     return boolean(kPrefShowPreviewWhenUploading);
 }
 bool Preferences::getPrefDoCheckOrders() {
-    return boolean("prefDoCheckOrders");
+    return boolean(kPrefDoCheckOrders);
 }
 bool Preferences::getPrefAllowRootVolumeSelections() {
     return boolean("prefAllowRootVolumeSelections");
@@ -186,7 +186,7 @@ std::optional<double> Preferences::getPrefDaysOldBeforeDeleting() {
 }
 
 std::optional<double> Preferences::getPrefMinutesForCheckOrders() {
-    auto value = number("prefMinutesForCheckOrders");
+    auto value = number(kPrefMinutesForCheckOrders);
     char line[80];
     std::snprintf(line, sizeof line, "getPrefMinutesForCheckOrders returned [%3.3f]", value.value_or(0));
     cocoa::NSLog(line);

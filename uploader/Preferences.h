@@ -29,6 +29,10 @@ inline constexpr const char* kPrefShowPreviewWhenUploading = "prefShowPreviewWhe
 inline constexpr const char* kPrefDoUseDeleteOldPhotos = "prefDoUseDeleteOldPhotos";
 inline constexpr const char* kPrefAllowPlainHttpLogin = "prefAllowPlainHttpLogin";
 inline constexpr const char* kPrefTrustedCertificateFile = "prefTrustedCertificateFile";
+inline constexpr const char* kPrefDoCheckOrders = "prefDoCheckOrders";
+inline constexpr const char* kPrefMinutesForCheckOrders = "prefMinutesForCheckOrders";
+inline constexpr const char* kPrefCheckHiResOrderFuseAction = "prefCheckHiResOrderFuseAction";
+inline constexpr const char* kPrefUploadHiResOrderFuseAction = "prefUploadHiResOrderFuseAction";
 
 // The secret store's service of the uploader's login.
 inline constexpr const char* kLoginPasswordService = "com.nelv.ftpuploader.login";

@@ -23,6 +23,10 @@ inline constexpr const char* kEdQelFuseAction = "edQelFuseAction";
 inline constexpr const char* kEdSittingInfoDictionary = "edSittingInfoDictionary";
 inline constexpr const char* kEdEmails = "edEmails";
 inline constexpr const char* kEdOriginalPath = "edOriginalPath";
+// An original asked for by an order
+inline constexpr const char* kEdImageId = "edImageId";
+inline constexpr const char* kEdOrderId = "edOrderId";
+inline constexpr const char* kEdPictureId = "edPictureId";
 
 inline constexpr const char* kHttpStatusCode = "httpStatusCode";
 inline constexpr const char* kHttpError = "httpError";

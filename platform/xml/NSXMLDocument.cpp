@@ -16,7 +16,31 @@ void collectText(const pugi::xml_node& node, std::string& out) {
     }
 }
 
+NSXMLNode elementNode(const pugi::xml_node& element) {
+    NSXMLNode node{element.name(), {}, {}};
+    collectText(element, node.stringValue);
+    for (const pugi::xml_node& child : element.children())
+        if (child.type() == pugi::node_element)
+            node.children.push_back(elementNode(child));
+    return node;
+}
+
 } // namespace
+
+const NSXMLNode* NSXMLNode::firstChild(std::string_view childName) const {
+    for (const NSXMLNode& child : children)
+        if (child.name == childName)
+            return &child;
+    return nullptr;
+}
+
+std::vector<const NSXMLNode*> NSXMLNode::childrenNamed(std::string_view childName) const {
+    std::vector<const NSXMLNode*> found;
+    for (const NSXMLNode& child : children)
+        if (child.name == childName)
+            found.push_back(&child);
+    return found;
+}
 
 std::optional<std::vector<NSXMLNode>> RootElementChildren(std::string_view utf8Document, std::string* error) {
     pugi::xml_document document;
@@ -36,11 +60,9 @@ std::optional<std::vector<NSXMLNode>> RootElementChildren(std::string_view utf8D
     std::vector<NSXMLNode> children;
     for (const pugi::xml_node& child : root.children()) {
         if (child.type() == pugi::node_element) {
-            NSXMLNode node{child.name(), {}};
-            collectText(child, node.stringValue);
-            children.push_back(std::move(node));
+            children.push_back(elementNode(child));
         } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            children.push_back({{}, child.value()});
+            children.push_back({{}, child.value(), {}});
         }
     }
     return children;

@@ -1,5 +1,6 @@
 // XML replies in place of the Foundation's XML document, on pugixml: what the programs read of a reply is the
-// root element's children in order, each with its name and its string value (all text inside it).
+// root element's children in order, each with its name, its string value (all text inside it) and its own child
+// elements (an order reply lists entries whose fields are elements).
 #pragma once
 
 #include <optional>
@@ -12,6 +13,11 @@ namespace cocoa {
 struct NSXMLNode {
     std::string name; // empty for a text node
     std::string stringValue;
+    std::vector<NSXMLNode> children; // the child elements, in order (text nodes are in stringValue)
+
+    // The first child element of that name, or nothing: how a reply's fields are looked up by name.
+    const NSXMLNode* firstChild(std::string_view childName) const;
+    std::vector<const NSXMLNode*> childrenNamed(std::string_view childName) const;
 };
 
 // The child nodes of the root element of the UTF-8 document; whitespace-only text between elements and comments

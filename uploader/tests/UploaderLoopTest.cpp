@@ -285,6 +285,7 @@ TEST_F(UploaderLoopTest, PreflightRefusesMissingFoldersLoginAndEventName) {
         {"placeholder event", kUserEnteredEventName, "TURNONCHECKBOXIFUSINGTHISOPTION"},
         {"empty event", kUserEnteredEventName, " "},
         {"empty user", kUserLoginName, ""},
+        {"no service address", kPrefQelURL, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

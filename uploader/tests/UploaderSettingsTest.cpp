@@ -54,7 +54,11 @@ TEST_F(UploaderSettingsTest, FactoryFileHoldsEveryListKeyAndAnEmptyLogin) {
     EXPECT_EQ(initPrefKeyNameArray().size(), 18u);
     EXPECT_EQ(Preferences::getCurUserLoginName(), "");
     EXPECT_EQ(Preferences::getCurUserLoginPassword(), "");
-    EXPECT_EQ(Preferences::getPrefQelURL()->rfind("https://", 0), 0u);
+    // No address of a service is built in: the operator names it, and until then no round starts.
+    EXPECT_EQ(Preferences::getPrefQelURL(), "");
+    EXPECT_EQ(Preferences::getQelFuseAction(), "upload.upload");
+    EXPECT_EQ(Preferences::getPrefCheckHiResOrderFuseAction(), "orders.v4check");
+    EXPECT_TRUE(Preferences::getPrefUploadHiResOrderFuseAction());
 }
 
 TEST_F(UploaderSettingsTest, SecondsBetweenScansOfZeroOrBelowCountAsMissing) {

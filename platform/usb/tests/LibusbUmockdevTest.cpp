@@ -1,7 +1,9 @@
 // The libusb bus against umockdev's emulated devices: a printer whose descriptors lie in an emulated sysfs is
-// found at start, with its ids, speed, printer interface and pipes, and a printer added and removed through
-// umockdev's events reaches the bus's callbacks. umockdev works by LD_PRELOAD, so the test runs itself again under
-// umockdev-wrapper; where the wrapper is missing it says so and skips.
+// found at start, with its ids, speed, printer interface and pipes; a printer whose usbdevfs requests are answered
+// from a script (a usbmon capture that the test writes) gives its strings and its IEEE-1284 device id and takes
+// part in a bulk write and read; and a printer added and removed through umockdev's events reaches the bus's
+// callbacks. umockdev works by LD_PRELOAD, so the test runs itself again under umockdev-wrapper; where the wrapper
+// is missing it says so and skips.
 #include "platform/usb/LibusbBus.h"
 
 #include "platform/appkit/NSRunLoop.h"
@@ -9,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #ifdef NELV_HAVE_UMOCKDEV
 #include <umockdev.h>
@@ -55,6 +60,107 @@ std::string AddPrinter(UMockdevTestbed* bed, const char* name, const char* devnu
         return {};
     }
     return std::string("/sys/devices/pci0000:00/usb1/") + name;
+}
+
+// A script of the printer's side of the usbdevfs traffic, in the form umockdev replays in order: a pcap file of
+// usbmon's mmapped records (link type 220), each a 64-byte header of the submission ('S') or completion ('C') of one
+// transfer, followed by the bytes it carried. A submission is matched against what libusb submits (type,
+// endpoint, length, the setup packet and any outgoing bytes); its completion hands back status and incoming bytes.
+class UsbmonScript {
+public:
+    UsbmonScript(UInt16 bus, UInt8 device) : fBus(bus), fDevice(device) {}
+
+    // A control transfer: the setup packet, then the answer of an IN request (empty for none).
+    void control(UInt8 requestType, UInt8 request, UInt16 value, UInt16 index, UInt16 length,
+                 const std::vector<UInt8>& answer) {
+        const UInt8 setup[8] = {requestType,  request,           UInt8(value),  UInt8(value >> 8),
+                                UInt8(index), UInt8(index >> 8), UInt8(length), UInt8(length >> 8)};
+        const UInt8 endpoint = requestType & 0x80;
+        record('S', 2, endpoint, length, {}, setup);
+        record('C', 2, endpoint, UInt32(answer.size()), answer, nullptr);
+        ++fId;
+    }
+    // A bulk transfer out: the bytes libusb must send.
+    void bulkOut(UInt8 endpoint, const std::vector<UInt8>& bytes) {
+        record('S', 3, endpoint, UInt32(bytes.size()), bytes, nullptr);
+        record('C', 3, endpoint, UInt32(bytes.size()), {}, nullptr);
+        ++fId;
+    }
+    // A bulk transfer in: a read of `asked` bytes, answered with `bytes`.
+    void bulkIn(UInt8 endpoint, UInt32 asked, const std::vector<UInt8>& bytes) {
+        record('S', 3, endpoint, asked, {}, nullptr);
+        record('C', 3, endpoint, UInt32(bytes.size()), bytes, nullptr);
+        ++fId;
+    }
+
+    bool write(const std::filesystem::path& file) const {
+        std::vector<UInt8> out;
+        put(out, 0xA1B2C3D4u, 4); // pcap, microseconds
+        put(out, 2, 2);
+        put(out, 4, 2);
+        put(out, 0, 4);
+        put(out, 0, 4);
+        put(out, 65535, 4);
+        put(out, 220, 4); // USB with the mmapped usbmon header
+        out.insert(out.end(), fRecords.begin(), fRecords.end());
+        std::ofstream stream(file, std::ios::binary);
+        stream.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+        return bool(stream);
+    }
+
+private:
+    static void put(std::vector<UInt8>& out, UInt64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(UInt8(value >> (8 * i)));
+    }
+
+    void record(char event, UInt8 type, UInt8 endpoint, UInt32 length, const std::vector<UInt8>& data,
+                const UInt8* setup) {
+        ++fMicroseconds;
+        std::vector<UInt8> header;
+        put(header, fId, 8);
+        header.push_back(UInt8(event));
+        header.push_back(type);
+        header.push_back(endpoint);
+        header.push_back(fDevice);
+        put(header, fBus, 2);
+        header.push_back(setup != nullptr ? 0 : '-'); // setup packet present
+        header.push_back(data.empty() ? '<' : 0);     // data present
+        put(header, 0, 8);                            // seconds
+        put(header, fMicroseconds, 4);                // microseconds
+        put(header, 0, 4);                            // status
+        put(header, length, 4);                       // transfer length
+        put(header, data.size(), 4);                  // bytes captured
+        for (int i = 0; i < 8; ++i)
+            header.push_back(setup != nullptr ? setup[i] : 0);
+        put(header, 0, 4); // interval
+        put(header, 0, 4); // start frame
+        put(header, 0, 4); // transfer flags
+        put(header, 0, 4); // iso descriptors
+        const std::size_t size = header.size() + data.size();
+        put(fRecords, 0, 4);
+        put(fRecords, fMicroseconds, 4);
+        put(fRecords, size, 4);
+        put(fRecords, size, 4);
+        fRecords.insert(fRecords.end(), header.begin(), header.end());
+        fRecords.insert(fRecords.end(), data.begin(), data.end());
+    }
+
+    UInt16 fBus;
+    UInt8 fDevice;
+    UInt64 fId = 0xFFFF880012340000ull;
+    UInt32 fMicroseconds = 0;
+    std::vector<UInt8> fRecords;
+};
+
+// A string descriptor of ASCII text.
+std::vector<UInt8> StringDescriptor(const std::string& text) {
+    std::vector<UInt8> out{UInt8(2 + 2 * text.size()), 3};
+    for (char c : text) {
+        out.push_back(UInt8(c));
+        out.push_back(0);
+    }
+    return out;
 }
 #else
 bool InMock() {
@@ -140,6 +246,92 @@ TEST_F(LibusbUmockdevInner, APrinterAttachedAtStartIsFoundWithItsInterfaceAndPip
     // An interface not claimed moves no data.
     UInt8 byte = 0;
     EXPECT_EQ(interfaces[0]->WritePipeTO(1, &byte, 1, 100, {}), kIOReturnNotOpen);
+    interfaces.clear();
+    found.clear();
+    bus->Stop();
+}
+
+TEST_F(LibusbUmockdevInner, APrinterGivesItsStringsAndDeviceIdAndExchangesBulkData) {
+    const std::string sysfs = AddPrinter(fBed, "1-3", "4");
+    const std::string deviceID = "MFG:Nelv;MDL:Photo 8500;CMD:RAW;CLS:PRINTER;";
+    const std::vector<UInt8> job{'P', 'R', 'I', 'N', 'T', ' ', '1', '\n'};
+    const std::vector<UInt8> status{'R', 'E', 'A', 'D', 'Y'};
+    std::vector<UInt8> idAnswer{UInt8((deviceID.size() + 2) >> 8), UInt8(deviceID.size() + 2)};
+    idAnswer.insert(idAnswer.end(), deviceID.begin(), deviceID.end());
+
+    UsbmonScript script(1, 4);
+    // The product name that libusb reads at arrival; libusb asks for the language table with 4 or with 255 bytes
+    // depending on its version, and the replay passes over the request it does not make.
+    script.control(0x80, 6, 0x0300, 0, 4, {4, 3, 0x09, 0x04});
+    script.control(0x80, 6, 0x0300, 0, 255, {4, 3, 0x09, 0x04});
+    script.control(0x80, 6, 0x0302, 0x0409, 255, StringDescriptor("Photo 8500"));
+    // What the print center asks: the manufacturer, then the device id in two steps (its length, then all of it).
+    script.control(0x80, 6, 0x0301, 0x0409, 256, StringDescriptor("Nelv Imaging"));
+    script.control(0xA1, 0, 0, 0, 2, {idAnswer[0], idAnswer[1]});
+    script.control(0xA1, 0, 0, 0, UInt16(idAnswer.size()), idAnswer);
+    script.bulkOut(0x01, job);
+    script.bulkIn(0x81, 64, status);
+    gchar* root = umockdev_testbed_get_root_dir(fBed);
+    const std::string file = std::string(root) + "/printer.pcap";
+    g_free(root);
+    ASSERT_TRUE(script.write(file));
+    GError* error = nullptr;
+    if (!umockdev_testbed_load_pcap(fBed, sysfs.c_str(), file.c_str(), &error)) {
+        ADD_FAILURE() << "umockdev cannot replay the script: " << (error != nullptr ? error->message : "?");
+        g_clear_error(&error);
+        return;
+    }
+
+    std::vector<std::unique_ptr<IOUSBDeviceInterface>> found;
+    std::shared_ptr<IOUSBBus> bus = MakeLibusbBus();
+    ASSERT_TRUE(bus->Start([&found](std::unique_ptr<IOUSBDeviceInterface> d) { found.push_back(std::move(d)); },
+                           [](UInt64, UInt32) {}));
+    ASSERT_TRUE(RunLoopUntil([&] { return !found.empty(); }, 10)) << "libusb did not report the emulated printer";
+    IOUSBDeviceInterface& device = *found[0];
+    EXPECT_EQ(device.GetRegistryName(), "Photo 8500");
+
+    UInt8 manufacturer = 0;
+    ASSERT_EQ(device.USBGetManufacturerStringIndex(&manufacturer), kIOReturnSuccess);
+    EXPECT_EQ(manufacturer, 1);
+    UInt8 text[256] = {};
+    IOUSBDevRequest strings;
+    strings.bmRequestType = 0x80;
+    strings.bRequest = 6;
+    strings.wValue = UInt16(0x0300 | manufacturer);
+    strings.wIndex = 0x0409;
+    strings.wLength = sizeof text;
+    strings.pData = text;
+    ASSERT_EQ(device.DeviceRequest(strings), kIOReturnSuccess);
+    EXPECT_EQ(std::vector<UInt8>(text, text + strings.wLenDone), StringDescriptor("Nelv Imaging"));
+
+    std::vector<std::unique_ptr<IOUSBInterfaceInterface>> interfaces = device.CreateInterfaceInterfaces();
+    ASSERT_EQ(interfaces.size(), 1u);
+    IOUSBInterfaceInterface& printer = *interfaces[0];
+    ASSERT_EQ(printer.USBInterfaceOpen(), kIOReturnSuccess);
+    UInt8 prefix[2] = {};
+    IOUSBDevRequest id;
+    id.bmRequestType = 0xA1;
+    id.bRequest = 0;
+    id.wValue = 0;
+    id.wIndex = 0;
+    id.wLength = 2;
+    id.pData = prefix;
+    ASSERT_EQ(printer.ControlRequest(0, id), kIOReturnSuccess);
+    ASSERT_EQ(id.wLenDone, 2u);
+    const UInt16 length = UInt16((prefix[0] << 8) | prefix[1]);
+    ASSERT_EQ(length, idAnswer.size());
+    std::vector<UInt8> whole(length);
+    id.wLength = length;
+    id.pData = whole.data();
+    ASSERT_EQ(printer.ControlRequest(0, id), kIOReturnSuccess);
+    EXPECT_EQ(std::string(whole.begin() + 2, whole.begin() + id.wLenDone), deviceID);
+
+    EXPECT_EQ(printer.WritePipeTO(1, job.data(), UInt32(job.size()), 5000, {}), kIOReturnSuccess);
+    UInt8 answer[64] = {};
+    UInt32 size = sizeof answer;
+    EXPECT_EQ(printer.ReadPipeTO(2, answer, size, 5000, {}), kIOReturnSuccess);
+    EXPECT_EQ(std::vector<UInt8>(answer, answer + size), status);
+    EXPECT_EQ(printer.USBInterfaceClose(), kIOReturnSuccess);
     interfaces.clear();
     found.clear();
     bus->Stop();
