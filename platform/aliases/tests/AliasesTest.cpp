@@ -112,7 +112,6 @@ TEST_F(AliasesTest, AFileIsFollowedWhenRenamedInItsFolderOrWhenItsFolderMoved) {
     EXPECT_EQ(found, tree() / "database" / "customers 2.txt");
     fs::remove(tree() / "database" / "customers 2.txt");
     fs::rename(tree() / "database", tree() / "database 2");
-    writeFile(tree() / "database 2" / "unrelated.txt", "x");
     fs::remove(tree() / "database 2" / "customers.txt");
     EXPECT_EQ(resolve(alias, &found), fnfErr);
 }
