@@ -79,8 +79,8 @@ void TCanvasPrefs::WriteTo(CStream_AC& stream, const tNewCanvasSizesVersion14& c
         stream.WriteInteger(v);
     stream.WriteFloat(c.reserved88[0]);
     stream.WriteFloat(c.reserved88[1]);
-    for (SInt16 v : {c.reserved96, c.resolution, c.reserved100[0], c.reserved100[1], c.reserved100[2],
-                     c.templateFile.vRefNum})
+    for (SInt16 v :
+         {c.reserved96, c.resolution, c.reserved100[0], c.reserved100[1], c.reserved100[2], c.templateFile.vRefNum})
         stream.WriteInteger(v);
     stream.WriteLong(c.templateFile.parID);
     stream.WriteBytes(c.templateFile.name, 64);
@@ -164,8 +164,8 @@ PrefReadResult myReadOutputCanvasesForPrinter(tPrinterType kind) {
         if (ReadPrefValue(array[slot].data(), [&](CStream_AC& s) { TCanvasPrefs::ReadFrom(s, canvas); }) ==
             PrefReadResult::kShort) {
             result = PrefReadResult::kShort;
-            std::string message = "The stored canvas " + std::to_string(slot + 1) + " of \"" + key +
-                                  "\" ends before its last field";
+            std::string message =
+                "The stored canvas " + std::to_string(slot + 1) + " of \"" + key + "\" ends before its last field";
             writeToDebugLogFile(message.c_str());
         }
     }
@@ -207,8 +207,8 @@ PrefReadResult myReadGeneralDefaultsPref() {
 
 void myWriteUsePrinterDefaultsPref(bool synchronize) {
     WritePrefRecord(
-        "usePrinterDefaultsPref", kPrinterFlagCount, [](CStream_AC& s) { s.WriteBytes(gUsePrinter, kPrinterFlagCount); },
-        synchronize);
+        "usePrinterDefaultsPref", kPrinterFlagCount,
+        [](CStream_AC& s) { s.WriteBytes(gUsePrinter, kPrinterFlagCount); }, synchronize);
 }
 
 PrefReadResult myReadUsePrinterDefaultsPref() {

@@ -116,8 +116,8 @@ const FactoryList& listC() {
             std::string s = side;
             list.push_back({first, "1 - 5 x 7  " + s + " DR100", {}, 1});
             list.push_back({SInt16(first + 1), "2 - 3.5 x 5 " + s + " DR100", {}, 1});
-            FactoryEntry m = marked(SInt16(first + 2), "2 - 3.5 x 5 " + s + " DR100 Marked", "2 - 3.5 x 5 " + s + " DR100",
-                                    1, kPrintMarked, 0);
+            FactoryEntry m = marked(SInt16(first + 2), "2 - 3.5 x 5 " + s + " DR100 Marked",
+                                    "2 - 3.5 x 5 " + s + " DR100", 1, kPrintMarked, 0);
             m.minimum = 1;
             list.push_back(m);
             list.push_back({SInt16(first + 3), "4 - Wallets " + s + " DR100", {}, 1});
@@ -152,10 +152,14 @@ const FactoryList& listE() {
             return e;
         };
         return FactoryList{
-            {1, "1 - 5 x 7 [LS] D50", {}, 1},     {2, "2 - 3.5  x 5 [LS] D50", {}, 1},
-            diff(3, "2-3.5x5 diff [Landscape]"),  {4, "4 - Wallets [LS] D50", {}, 1},
-            separator(5),                         {6, "1 - 5 x 7 [Prt] D50", {}, 1},
-            {7, "2 - 3.5 x 5 [Prt] D50", {}, 1},  diff(8, "2-3.5x5 diff [Portrait]"),
+            {1, "1 - 5 x 7 [LS] D50", {}, 1},
+            {2, "2 - 3.5  x 5 [LS] D50", {}, 1},
+            diff(3, "2-3.5x5 diff [Landscape]"),
+            {4, "4 - Wallets [LS] D50", {}, 1},
+            separator(5),
+            {6, "1 - 5 x 7 [Prt] D50", {}, 1},
+            {7, "2 - 3.5 x 5 [Prt] D50", {}, 1},
+            diff(8, "2-3.5x5 diff [Portrait]"),
             {9, "4 - Wallets [Prt] D50", {}, 1},
         };
     }();
@@ -172,24 +176,24 @@ FactoryList numbered(std::initializer_list<std::pair<const char*, SInt16>> entri
 
 const FactoryList& listF() {
     static const FactoryList list = numbered({{"[9500] 1-4x6", 1},
-                                               {"[9500] 1-5x7", 1},
-                                               {"[9500] 2-3.5x5", 2},
-                                               {"[9500] 2-3x4", 2},
-                                               {"[9500] 4-2.5x3.5", 4},
-                                               {"[9500] 4-2x3", 4}});
+                                              {"[9500] 1-5x7", 1},
+                                              {"[9500] 2-3.5x5", 2},
+                                              {"[9500] 2-3x4", 2},
+                                              {"[9500] 4-2.5x3.5", 4},
+                                              {"[9500] 4-2x3", 4}});
     return list;
 }
 
 const FactoryList& listG() {
     static const FactoryList list = numbered({{"[6800] 1-4x6", 1},
-                                               {"[6800] 1-5x7", 1},
-                                               {"[6800] 1-6x8", 1},
-                                               {"[6800] 2-3x4", 2},
-                                               {"[6800] 2-4x6", 2},
-                                               {"[6800] 2-4x6 (cut)", 2},
-                                               {"[6800] 4-2x3", 4},
-                                               {"[6800] 4-3x4", 4},
-                                               {"[6800] 4-3x4 (cut)", 4}});
+                                              {"[6800] 1-5x7", 1},
+                                              {"[6800] 1-6x8", 1},
+                                              {"[6800] 2-3x4", 2},
+                                              {"[6800] 2-4x6", 2},
+                                              {"[6800] 2-4x6 (cut)", 2},
+                                              {"[6800] 4-2x3", 4},
+                                              {"[6800] 4-3x4", 4},
+                                              {"[6800] 4-3x4 (cut)", 4}});
     return list;
 }
 
@@ -229,7 +233,8 @@ const FactoryList& listI() {
 const FactoryList& listL() {
     static const FactoryList list = [] {
         FactoryList list = {plain(1, "Stereo Images [Landscape]", 24)};
-        for (FactoryEntry e : plainList({{"1-Full Size", 1}, {"2-up", 2}, {"4-up", 4}, {"16-up", 16}, {"Mug", 1}}, 3, 2))
+        for (FactoryEntry e :
+             plainList({{"1-Full Size", 1}, {"2-up", 2}, {"4-up", 4}, {"16-up", 16}, {"Mug", 1}}, 3, 2))
             list.push_back(e);
         list.push_back(plain(7, "Lenticular Print [Landscape]", 25));
         list.push_back(plain(8, "Lenticular Print [Portrait]", 25));
@@ -243,9 +248,13 @@ const FactoryList& listM() {
         FactoryList list;
         SInt16 slot = 1;
         for (const char* side : {"[Landscape]", "[Portrait]"})
-            for (auto [name, count] : std::initializer_list<std::pair<const char*, SInt16>>{
-                     {"1-Full Size ", 1}, {"2-up ", 2}, {"4-up ", 4}, {"16-up ", 16}, {"Mug ", 1},
-                     {"4-Up [2-Different] ", 5}}) {
+            for (auto [name, count] :
+                 std::initializer_list<std::pair<const char*, SInt16>>{{"1-Full Size ", 1},
+                                                                       {"2-up ", 2},
+                                                                       {"4-up ", 4},
+                                                                       {"16-up ", 16},
+                                                                       {"Mug ", 1},
+                                                                       {"4-Up [2-Different] ", 5}}) {
                 list.push_back(plain(slot, std::string(name) + side, count, count != 2));
                 ++slot;
             }

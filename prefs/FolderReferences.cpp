@@ -260,8 +260,9 @@ bool writeAliasFile(const FSSpec& target, SInt16 folderKind) {
 
 bool writeAliasFileForDatabase(const FSSpec& target, const FSSpec& folder) {
     FSSpec aliasFile{};
-    OSErr err = FSMakeFSSpec(folder.vRefNum, folder.parID, reinterpret_cast<ConstStr255Param>("\x13"
-                                                                                              "Database File Alias"),
+    OSErr err = FSMakeFSSpec(folder.vRefNum, folder.parID,
+                             reinterpret_cast<ConstStr255Param>("\x13"
+                                                                "Database File Alias"),
                              &aliasFile);
     if (err != noErr && err != fnfErr)
         return false;

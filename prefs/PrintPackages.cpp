@@ -166,8 +166,7 @@ namespace {
 bool readDirectory(tPackageIdStruct& directory) {
     tPackageIdStruct read{};
     PrefReadResult result = ReadPrefRecord(kDirectoryKey, [&](CStream_AC& s) { TPackage().ReadID(s, read); });
-    if (result != PrefReadResult::kRead || read.marker != kPackageDirectoryMarker ||
-        read.type != kPackageDirectoryType)
+    if (result != PrefReadResult::kRead || read.marker != kPackageDirectoryMarker || read.type != kPackageDirectoryType)
         return false;
     if (read.numberOfPackages < 0)
         read.numberOfPackages = 0;
@@ -321,8 +320,8 @@ SInt16 validatePackage(SInt16 number, SInt16 selectedPicture) {
         }
         SInt16 marked = gMarkedPictureCount ? gMarkedPictureCount() : 0;
         if (canvas.printMode == kPrintMarked && marked < canvas.minimumMarked) {
-            showMessage("This package contains an item that requires at least " +
-                        std::to_string(canvas.minimumMarked) + " image to be marked\xC9");
+            showMessage("This package contains an item that requires at least " + std::to_string(canvas.minimumMarked) +
+                        " image to be marked\xC9");
             return kPackageInvalid;
         }
         if (canvas.printMode == kPrintSelected && selectedPicture <= 0) {

@@ -38,11 +38,11 @@ struct tPrintPackage {
     SInt16 itemCount; // 0 to 10
     tPackageItem items[kMaxPackageItems];
     Float32 price;
-    SInt16 reserved198;    // stored and read back
-    SInt16 mediaPackage;   // the package delivers pictures on flash or CD media
-    SInt16 mediaMinimum;   // the editor shows 1 for 0
-    SInt16 mediaMaximum;   // the editor shows 5 for 0
-    Str15 upc;             // product code, at most 15 characters
+    SInt16 reserved198;  // stored and read back
+    SInt16 mediaPackage; // the package delivers pictures on flash or CD media
+    SInt16 mediaMinimum; // the editor shows 1 for 0
+    SInt16 mediaMaximum; // the editor shows 5 for 0
+    Str15 upc;           // product code, at most 15 characters
     SInt16 pad222;
 
     tPrintPackage() { name[0] = 0; } // a fresh record has an empty name and nothing else set

@@ -39,7 +39,7 @@ struct tNewCanvasSizesVersion14 {
     Str31 name; // a name beginning with "-" is a separator entry
     SInt16 tone;
     UInt8 mirror;
-    UInt8 color; // 1 colour, 0 grey
+    UInt8 color;      // 1 colour, 0 grey
     Str31 secondName; // carried along unchanged
     SInt16 carried70; // initialised 2, read by nobody
     SInt16 printMode;

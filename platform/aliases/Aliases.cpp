@@ -130,7 +130,7 @@ std::string serverOfDevice(const std::string& device) {
 }
 
 bool kindMatches(const fs::path& path, bool isFolder, struct stat* info = nullptr) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return false;
     if (info)
@@ -159,7 +159,7 @@ std::optional<fs::path> fileByInode(const fs::path& folder, const AliasRecord& r
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (++looked > 10000)
             break;
-        struct stat st{};
+        struct stat st {};
         if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_dev) == record.device &&
             std::uint64_t(st.st_ino) == record.inode)
             return it->path();
@@ -193,7 +193,7 @@ OSErr resolveRecord(const AliasRecord& record, fs::path* found, bool* changed) {
             }
             if (!record.components.empty()) {
                 fs::path candidate = *folder / record.components.back();
-                struct stat st{};
+                struct stat st {};
                 if (kindMatches(candidate, false, &st) && std::uint64_t(st.st_ino) == record.inode) {
                     *found = candidate;
                     return noErr;
@@ -225,7 +225,7 @@ OSErr FSNewAlias(const FSRef* fromFile, const FSRef* target, AliasHandle* inAlia
     *inAlias = nullptr;
     std::error_code ec;
     fs::path path = fs::canonical(fs::path(target->path), ec);
-    struct stat st{};
+    struct stat st {};
     if (ec || ::stat(path.c_str(), &st) != 0)
         return fnfErr;
     AliasRecord record;
@@ -346,7 +346,7 @@ OSErr ResolveAliasFile(FSSpec* theSpec, Boolean resolveAliasChains, Boolean* tar
         std::optional<fs::path> path = files::SpecPath(*theSpec);
         if (!path)
             return fnfErr;
-        struct stat st{};
+        struct stat st {};
         if (::stat(path->c_str(), &st) != 0)
             return fnfErr;
         if (targetIsFolder)

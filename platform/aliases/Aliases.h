@@ -67,10 +67,10 @@ namespace aliases {
 // What an alias holds, for tests and for the layer's own code.
 struct AliasRecord {
     bool isFolder = false;
-    std::string path;           // UTF-8, absolute, symbolic links resolved
-    std::string volumeName;     // Mac OS Roman
-    std::string volumeIdentity; // the file system's UUID where it has one
-    std::string serverName;     // Mac OS Roman; empty unless on a network volume
+    std::string path;                    // UTF-8, absolute, symbolic links resolved
+    std::string volumeName;              // Mac OS Roman
+    std::string volumeIdentity;          // the file system's UUID where it has one
+    std::string serverName;              // Mac OS Roman; empty unless on a network volume
     std::vector<std::string> components; // UTF-8 names below the volume's root, the target's last
     SInt16 vRefNum = 0;
     SInt32 folderID = 0; // a folder's own ID, a file's parent's

@@ -1,8 +1,8 @@
 // Stored folder references: aliases saved under their keys and found again after a rename, Finder alias files, and
 // the e-mail file a picture names, which is read only inside the station's folder tree and never past 1000 bytes.
+#include "prefs/FolderReferences.h"
 #include "platform/carbon/MacMemory.h"
 #include "platform/files/ResourceHandles.h"
-#include "prefs/FolderReferences.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/ResourceRecords.h"
 #include "prefs/tests/PrefsTestSupport.h"
@@ -189,9 +189,10 @@ TEST_F(FolderReferences, APicturesEmailFileIsReadOnlyInsideTheStationTree) {
     };
     fs::create_symlink("/etc/passwd", tree() / "Station" / "link");
     writeFile(tree() / "outside" / "emails.txt", "secret");
-    for (const Case& c : {Case{"/etc/passwd", "/etc/passwd"}, Case{"a file beside the tree", tree() / "outside" / "emails.txt"},
-                          Case{"a link out of the tree", tree() / "Station" / "link"},
-                          Case{"a folder", tree() / "Station" / "Editor"}}) {
+    for (const Case& c :
+         {Case{"/etc/passwd", "/etc/passwd"}, Case{"a file beside the tree", tree() / "outside" / "emails.txt"},
+          Case{"a link out of the tree", tree() / "Station" / "link"},
+          Case{"a folder", tree() / "Station" / "Editor"}}) {
         fLoaded.clear();
         EXPECT_FALSE(checkIfFileIsAlreadSaved(pictureNaming(c.target))) << c.name;
         EXPECT_TRUE(fLoaded.empty()) << c.name;

@@ -48,8 +48,7 @@ void fillRecords() {
         std::memset(static_cast<void*>(&p), 0, sizeof p);
         setPascal(p.name, "Package " + std::to_string(n), 31);
         p.itemCount = n;
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             p.items[i].kind = SInt16(5 + i);
             p.items[i].slot = SInt16(1 + i);
             p.items[i].quantity = SInt16(2 * n);

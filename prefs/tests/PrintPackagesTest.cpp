@@ -1,7 +1,7 @@
 // Print packages: their stored value and legacy image byte for byte, the directory, deleting, product codes, and
 // the checks a package read from the store must pass before it is printed.
-#include "prefs/PrefValueStore.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/PrefValueStore.h"
 #include "prefs/tests/PrefsTestSupport.h"
 
 #include <algorithm>
@@ -150,7 +150,7 @@ TEST_F(Packages, ProductCodesAreMatchedWholeAndAnOverlongStoredCodeReadsEmpty) {
     EXPECT_EQ(GetMyPackageUPC(1).ToString(), "123456789012345");
 
     Bytes value = ReadFromMyUserDefaults("Package 1")->data();
-    EXPECT_EQ(value.size(), 224u); // the initial buffer: the record's size
+    EXPECT_EQ(value.size(), 224u);  // the initial buffer: the record's size
     value[2 + 2 + 60 + 4 + 8] = 16; // the code's length byte, after the name "A"
     WriteToMyUserDefaults(cocoa::PlistValue(value), "Package 1", false);
     EXPECT_EQ(GetMyPackageUPC(1).ToString(), "");

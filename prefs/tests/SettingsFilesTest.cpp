@@ -1,8 +1,8 @@
 // Settings property-list files: which keys a load copies, the top key it needs, the creator warning, and the
 // factory file found among the bundle's resources.
+#include "prefs/SettingsFiles.h"
 #include "platform/files/Files.h"
 #include "prefs/PrefValueStore.h"
-#include "prefs/SettingsFiles.h"
 #include "prefs/tests/PrefsTestSupport.h"
 
 namespace {
@@ -33,7 +33,9 @@ protected:
         return path;
     }
 
-    static cocoa::PlistValue data(std::initializer_list<UInt8> bytes) { return cocoa::PlistValue(cocoa::PlistData(bytes)); }
+    static cocoa::PlistValue data(std::initializer_list<UInt8> bytes) {
+        return cocoa::PlistValue(cocoa::PlistData(bytes));
+    }
 };
 
 TEST_F(SettingsFiles, ALoadWithoutForceAddsOnlyMissingKeysAndForceReplaces) {
