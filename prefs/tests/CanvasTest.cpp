@@ -1,5 +1,6 @@
 // Canvases are read by the print processor and the legacy preference files: the tests compare bytes built here from
 // the field lists, independently of the codec, and walk the kind and canvas-number rules.
+#include "platform/carbon/Menus.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/tests/PrefsTestSupport.h"
 
@@ -173,6 +174,28 @@ TEST_F(PrinterKinds, NamesAreLookedUpInTheirStringList) {
     EXPECT_EQ(GetPrinterTypeFromMenu(text), 24);
     setPascal(text, "No Such Printer");
     EXPECT_EQ(GetPrinterTypeFromMenu(text), 48); // all 47 kinds have names
+}
+
+TEST_F(PrinterKinds, ThePrinterMenuDecidesWhichKindsAreOffered) {
+    Str255 text;
+    setPascal(text, "Sony D50");
+    EXPECT_THROW(FindStringInResourceMenu(text, kPrinterMenuID), CException_AC);
+    MenuHandle menu = NewMenu(kPrinterMenuID, reinterpret_cast<ConstStr255Param>("\x07Printer"));
+    InsertMenu(menu, 0);
+    for (const char* item : {"Kodak 6800", "Sony D50"}) {
+        Str255 p;
+        setPascal(p, item);
+        AppendMenu(menu, p);
+    }
+    EXPECT_EQ(FindStringInResourceMenu(text, kPrinterMenuID), 2);
+    EXPECT_EQ(GetPrinterTypeFromMenu(kPrinterMenuID, 2), 18);
+    std::memset(gUsePrinter, 0, sizeof gUsePrinter);
+    gUsePrinter[18] = gUsePrinter[24] = gUsePrinter[45] = 1;
+    initializePrinterPopupSettings();
+    EXPECT_EQ(gUsePrinter[18], 1);
+    EXPECT_EQ(gUsePrinter[24], 1);
+    EXPECT_EQ(gUsePrinter[45], 0);
+    DisposeMenu(menu);
 }
 
 TEST_F(PrinterKinds, AFreshCanvasHasItsInitialValues) {

@@ -239,3 +239,33 @@ TEST_F(Packages, AnUnreadableDirectoryIsKeptAndNothingIsWritten) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace prefstest;
+
+class PackageMenu : public PrefsTest {};
+
+TEST_F(PackageMenu, ItemsAreThePackageNamesTakenLiterally) {
+    PreparePackagePopupMenu(); // no menu 2019 among the resources: nothing happens
+    EXPECT_EQ(gPackageMenuHandle, nullptr);
+    gPackageMenuHandle = NewMenu(kPackageMenuID, reinterpret_cast<ConstStr255Param>("\x08Packages"));
+    AppendMenu(gPackageMenuHandle, reinterpret_cast<ConstStr255Param>("\x03old"));
+    tPrintPackage p;
+    std::memset(static_cast<void*>(&p), 0, sizeof p);
+    for (const char* name : {"Gold;(Family)", "-Silver/S"}) {
+        setPascal(p.name, name, 31);
+        ASSERT_TRUE(writePackage(p, SInt16(GetNumberOfPackages() + 1), true));
+    }
+    PreparePackagePopupMenu();
+    ASSERT_EQ(CountMenuItems(gPackageMenuHandle), 2);
+    Str255 text;
+    GetMenuItemText(gPackageMenuHandle, 1, text);
+    EXPECT_EQ(pascal(text), "Gold;(Family)");
+    GetMenuItemText(gPackageMenuHandle, 2, text);
+    EXPECT_EQ(pascal(text), "-Silver/S");
+    DisposePackagePopupMenu();
+    EXPECT_EQ(gPackageMenuHandle, nullptr);
+}
+
+} // namespace
