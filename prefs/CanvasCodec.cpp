@@ -1,29 +1,22 @@
 #include "prefs/CanvasCodec.h"
 
+#include "foundation/ByteOrder.h"
 #include "foundation/DebugLog.h"
-#include "platform/carbon/Endian.h"
 
-#include <bit>
 #include <cstring>
 
 namespace {
 
 std::function<bool()> gPreviewWindowOpen;
 
-template <typename T> void turn(T& value) {
-    UInt8 bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (size_t i = 0; i < sizeof(T) / 2; ++i)
-        std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
-    std::memcpy(&value, bytes, sizeof(T));
-}
-
-// The fields the legacy image keeps big-endian, through locals: the record is packed.
-void turnCanvas(tNewCanvasSizesVersion14* c) {
-    auto word = [](SInt16& field) {
-        SInt16 v = field;
-        turn(v);
-        field = v;
+// The fields the legacy image keeps big-endian, turned through locals (the record is packed) by the byte-order
+// helpers of the side asked for.
+void turnCanvas(tNewCanvasSizesVersion14* c, void (*turn16)(UInt16&, bool), void (*turnFloat)(Float32&, bool),
+                bool flag) {
+    auto word = [&](SInt16& field) {
+        UInt16 v = UInt16(field);
+        turn16(v, flag);
+        field = SInt16(v);
     };
     word(c->tone);
     word(c->carried70);
@@ -36,7 +29,7 @@ void turnCanvas(tNewCanvasSizesVersion14* c) {
         word(v);
     for (Float32& f : c->reserved88) {
         Float32 v = f;
-        turn(v);
+        turnFloat(v, flag);
         f = v;
     }
     word(c->reserved96);
@@ -61,19 +54,12 @@ UInt8 readByte(CStream_AC& stream) {
 
 void TCanvasPrefs::WriteTo(CStream_AC& stream, const tNewCanvasSizesVersion14& canvas, SInt16) {
     tNewCanvasSizesVersion14 c = canvas;
-    // A name is at most 31 characters; a longer length byte (never made by the station) is cut to fit the field.
-    Str31 name;
-    std::memcpy(name, c.name, sizeof name);
-    name[0] = std::min<UInt8>(name[0], 31);
-    Str31 second;
-    std::memcpy(second, c.secondName, sizeof second);
-    second[0] = std::min<UInt8>(second[0], 31);
     writeByte(stream, c.inUse);
-    stream.WriteString(name);
+    WritePrefString(stream, c.name, sizeof c.name);
     stream.WriteInteger(c.tone);
     writeByte(stream, c.mirror);
     writeByte(stream, c.color);
-    stream.WriteString(second);
+    WritePrefString(stream, c.secondName, sizeof c.secondName);
     for (SInt16 v : {c.carried70, c.printMode, c.reserved74, c.minimumMarked, c.page, c.reserved80, c.carried82[0],
                      c.carried82[1], c.carried82[2]})
         stream.WriteInteger(v);
@@ -115,13 +101,13 @@ void TCanvasPrefs::ReadFrom(CStream_AC& stream, tNewCanvasSizesVersion14& c, SIn
 }
 
 void swapCanvasPrefs(tNewCanvasSizesVersion14* canvas) {
-    if (canvas != nullptr && std::endian::native == std::endian::little)
-        turnCanvas(canvas);
+    if (canvas != nullptr)
+        turnCanvas(canvas, swapUInt16, swapFloat32, true);
 }
 
 void swapFromHost_CanvasPrefs(tNewCanvasSizesVersion14* canvas, bool flag) {
-    if (canvas != nullptr && flag)
-        turnCanvas(canvas);
+    if (canvas != nullptr)
+        turnCanvas(canvas, swapFromHost_UInt16, swapFromHost_Float32, flag);
 }
 
 std::string OutputCanvasesKey(tPrinterType kind) {

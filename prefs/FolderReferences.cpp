@@ -73,20 +73,14 @@ std::string AliasHandleKey(SInt16 aliasID) {
 
 void WriteFolderFSSpecTo(CStream_AC& stream, const tFolderFSSpec& f) {
     tFolderFSSpec c = f;
-    Str31 shown;
-    std::memcpy(shown, c.volumeName, sizeof shown);
-    shown[0] = std::min<UInt8>(shown[0], 31);
-    Str31 label;
-    std::memcpy(label, c.label, sizeof label);
-    label[0] = std::min<UInt8>(label[0], 31);
     stream.WriteInteger(c.vRefNum);
     stream.WriteLong(c.parID);
     stream.WriteBytes(c.name, sizeof c.name);
-    stream.WriteString(shown);
+    WritePrefString(stream, c.volumeName, sizeof c.volumeName);
     stream.WriteInteger(c.aliasID);
     stream.WriteInteger(c.optionFlag1);
     stream.WriteInteger(c.optionFlag2);
-    stream.WriteString(label);
+    WritePrefString(stream, c.label, sizeof c.label);
     stream.WriteBytes(c.reserved, sizeof c.reserved);
 }
 

@@ -4,7 +4,9 @@
 #include "foundation/Messages.h"
 #include "platform/cocoa/NSUserDefaults.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -90,6 +92,14 @@ PrefReadResult ReadPrefRecord(const std::string& key, const PrefReader& reader) 
         writeToDebugLogFile(message.c_str());
     }
     return result;
+}
+
+void WritePrefString(CStream_AC& stream, ConstStr255Param field, size_t capacity) {
+    Str255 text;
+    UInt8 length = UInt8(std::min<size_t>(field[0], capacity - 1));
+    text[0] = length;
+    std::memcpy(text + 1, field + 1, length);
+    stream.WriteString(text);
 }
 
 std::string PrefKey2Digits(const std::string& prefix, int number) {

@@ -50,6 +50,10 @@ PrefReadResult ReadPrefValue(const cocoa::PlistData& value, const PrefReader& re
 // the caller goes on with its other keys and a later save keeps them as they were read.
 PrefReadResult ReadPrefRecord(const std::string& key, const PrefReader& reader);
 
+// Writes a string field of `capacity` bytes (the length byte included); a length byte too large for the field, which
+// the station never makes, is cut to fit, so the value reads back into the same field.
+void WritePrefString(CStream_AC& stream, ConstStr255Param field, size_t capacity);
+
 // Keys formed from a prefix and a number: "%02i" and "%i".
 std::string PrefKey2Digits(const std::string& prefix, int number);
 std::string PrefKeyNumber(const std::string& prefix, int number);

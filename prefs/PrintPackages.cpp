@@ -1,11 +1,11 @@
 #include "prefs/PrintPackages.h"
 
+#include "foundation/ByteOrder.h"
 #include "foundation/DebugLog.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "prefs/PrefValueStore.h"
 
-#include <bit>
 #include <cstring>
 
 MenuHandle gPackageMenuHandle = nullptr;
@@ -18,17 +18,12 @@ constexpr const char* kDirectoryKey = "packageIDInfo";
 constexpr long kPackageInitialBuffer = 224;
 constexpr long kDirectoryInitialBuffer = 8;
 
-void turn16(SInt16& field) {
-    UInt16 v = UInt16(field);
-    v = UInt16((v >> 8) | (v << 8));
-    field = SInt16(v);
-}
-
-void turnPackage(tPrintPackage* p) {
-    auto word = [](SInt16& field) {
-        SInt16 v = field;
-        turn16(v);
-        field = v;
+// The fields the legacy image keeps big-endian, turned through locals by the byte-order helpers of the side asked.
+void turnPackage(tPrintPackage* p, void (*turn16)(UInt16&, bool), void (*turnFloat)(Float32&, bool), bool flag) {
+    auto word = [&](SInt16& field) {
+        UInt16 v = UInt16(field);
+        turn16(v, flag);
+        field = SInt16(v);
     };
     word(p->itemCount);
     for (tPackageItem& item : p->items) {
@@ -36,9 +31,9 @@ void turnPackage(tPrintPackage* p) {
         word(item.slot);
         word(item.quantity);
     }
-    UInt32 bits = std::bit_cast<UInt32>(Float32(p->price));
-    bits = (bits >> 24) | ((bits >> 8) & 0xFF00) | ((bits << 8) & 0xFF0000) | (bits << 24);
-    p->price = std::bit_cast<Float32>(bits);
+    Float32 price = p->price;
+    turnFloat(price, flag);
+    p->price = price;
     word(p->reserved198);
     word(p->mediaPackage);
     word(p->mediaMinimum);
@@ -57,10 +52,7 @@ void showMessage(const std::string& text) {
 
 void TPackage::WriteTo(CStream_AC& stream, const tPrintPackage& package) {
     tPrintPackage p = package;
-    Str31 name;
-    std::memcpy(name, p.name, sizeof name);
-    name[0] = std::min<UInt8>(name[0], 31);
-    stream.WriteString(name);
+    WritePrefString(stream, p.name, sizeof p.name);
     stream.WriteInteger(p.itemCount);
     for (const tPackageItem& item : p.items) {
         stream.WriteInteger(item.kind);
@@ -113,13 +105,13 @@ void TPackage::ReadID(CStream_AC& stream, tPackageIdStruct& d) {
 }
 
 void swap_PackageStructure(tPrintPackage* package) {
-    if (package != nullptr && std::endian::native == std::endian::little)
-        turnPackage(package);
+    if (package != nullptr)
+        turnPackage(package, swapUInt16, swapFloat32, true);
 }
 
 void swapFromHost_PackageStructure(tPrintPackage* package, bool flag) {
-    if (package != nullptr && flag)
-        turnPackage(package);
+    if (package != nullptr)
+        turnPackage(package, swapFromHost_UInt16, swapFromHost_Float32, flag);
 }
 
 std::string PackageKey(SInt16 number) {
