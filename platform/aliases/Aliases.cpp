@@ -378,8 +378,10 @@ OSErr ResolveAliasFile(FSSpec* theSpec, Boolean resolveAliasChains, Boolean* tar
         if (wasAliased)
             *wasAliased = true;
         if (!resolveAliasChains) {
-            if (targetIsFolder)
-                *targetIsFolder = files::IsFolderPath(*files::SpecPath(target));
+            if (targetIsFolder) {
+                std::optional<fs::path> found = files::SpecPath(target);
+                *targetIsFolder = found && files::IsFolderPath(*found);
+            }
             return noErr;
         }
     }
