@@ -27,10 +27,10 @@ void turnCanvas(tNewCanvasSizesVersion14* c, void (*turn16)(UInt16&, bool), void
     word(c->reserved80);
     for (SInt16& v : c->carried82)
         word(v);
-    for (Float32& f : c->reserved88) {
-        Float32 v = f;
+    for (int i = 0; i < 2; ++i) {
+        Float32 v = c->reserved88[i];
         turnFloat(v, flag);
-        f = v;
+        c->reserved88[i] = v;
     }
     word(c->reserved96);
     word(c->resolution);
@@ -88,8 +88,9 @@ void TCanvasPrefs::ReadFrom(CStream_AC& stream, tNewCanvasSizesVersion14& c, SIn
     c.reserved80 = stream.ReadInteger();
     for (SInt16& v : c.carried82)
         v = stream.ReadInteger();
-    for (Float32& f : c.reserved88)
-        f = stream.ReadFloat();
+    // Element by element: the floats lie at offsets the packed record does not align.
+    c.reserved88[0] = stream.ReadFloat();
+    c.reserved88[1] = stream.ReadFloat();
     c.reserved96 = stream.ReadInteger();
     c.resolution = stream.ReadInteger();
     for (SInt16& v : c.reserved100)

@@ -31,8 +31,11 @@ TEST_F(FactoryCanvases, KindOneWritesListAAndLeavesTheLaterSlotsNamedAsTheyWere)
     EXPECT_EQ(name(1, 1), "1-8x10 [Portrait]");
     EXPECT_EQ(pascal(canvas(1, 1).templateFile.name), "1-8 x10 [Prt] template");
     FSSpec templates = folderSpec(tree() / "Templates");
-    EXPECT_EQ(canvas(1, 1).templateFile.vRefNum, templates.vRefNum);
-    EXPECT_EQ(canvas(1, 1).templateFile.parID, templates.parID);
+    // Packed fields are compared through locals: the matchers take references.
+    SInt16 vRefNum = canvas(1, 1).templateFile.vRefNum, templatesVRefNum = templates.vRefNum;
+    SInt32 parID = canvas(1, 1).templateFile.parID, templatesParID = templates.parID;
+    EXPECT_EQ(vRefNum, templatesVRefNum);
+    EXPECT_EQ(parID, templatesParID);
     EXPECT_EQ(canvas(1, 4).tone, 20);
     EXPECT_EQ(name(1, 9), "-");
     EXPECT_EQ(canvas(1, 9).tone, 1);

@@ -141,7 +141,8 @@ TEST_F(FolderReferences, TheStoredFormOfAReferenceInItsOwnersValue) {
     tFolderFSSpec back;
     std::memset(&back, 0x11, sizeof back);
     ASSERT_EQ(ReadPrefValue(value, [&](CStream_AC& s) { ReadFolderFSSpecFrom(s, back); }), PrefReadResult::kRead);
-    EXPECT_EQ(back.parID, 0x01020304);
+    SInt32 parID = back.parID; // a packed field, compared through a local
+    EXPECT_EQ(parID, 0x01020304);
     EXPECT_EQ(back.aliasID, 4506);
     EXPECT_EQ(pascal(back.label), "L");
 }
