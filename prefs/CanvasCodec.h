@@ -1,0 +1,52 @@
+// The stored forms of canvases: the user-defaults value of one canvas (its fields streamed in order), the canvas
+// lists of every printer kind under "OutputCanvases NN", the current kind and canvas under "generalDefaultsPref",
+// the printer flags under "usePrinterDefaultsPref", and the byte-order conversion of the 178-byte image kept in the
+// legacy preference files.
+#pragma once
+
+#include "prefs/PrefValueStore.h"
+#include "prefs/PrinterKinds.h"
+
+#include <functional>
+#include <string>
+
+// The canvas panel's stream operations (the panel itself is built with the preferences window).
+// FIXME: the canvas panel's behaviour (listing, editing and linking the 40 slots) is not built yet.
+class TCanvasPrefs {
+public:
+    // A value of 114 bytes plus the lengths of the two names. The flags are written as the bytes the record holds.
+    static void WriteTo(CStream_AC& stream, const tNewCanvasSizesVersion14& canvas, SInt16 unused = 0);
+    // Reads the same order; a name longer than 31 characters or a value that ends early raises paramErr and leaves
+    // the fields read so far in the canvas.
+    static void ReadFrom(CStream_AC& stream, tNewCanvasSizesVersion14& canvas, SInt16 unused = 0);
+};
+
+// The legacy image is big-endian: the tone, the nine words at 70 to 86, the two floats and the six words at 96 to
+// 106 are turned; names, flags, the template's name and its directory ID stay as stored. The read side turns only
+// on a little-endian processor; the write side whenever its flag is set.
+void swapCanvasPrefs(tNewCanvasSizesVersion14* canvas);
+void swapFromHost_CanvasPrefs(tNewCanvasSizesVersion14* canvas, bool flag);
+
+// "OutputCanvases " and the kind as two digits.
+std::string OutputCanvasesKey(tPrinterType kind);
+constexpr long kCanvasInitialBuffer = 178;
+
+// Writes the list of every kind 1..47 that has one: an array of 40 canvas values, slot 1 first.
+void myWriteOutputCanvases(bool synchronize);
+void myWriteOutputCanvasesForPrinter(tPrinterType kind, bool synchronize);
+// Reads every kind's list. An array of fewer than 40 entries ends the read of that kind there; a canvas value cut
+// short is reported and leaves that slot's later fields, and every other slot and kind, as they were read. Answers
+// whether everything stored was read whole.
+bool myReadOutputCanvases();
+PrefReadResult myReadOutputCanvasesForPrinter(tPrinterType kind);
+
+// "generalDefaultsPref": the current kind and the current canvas item, 4 bytes. The read changes nothing while the
+// preview window is open.
+void myWriteGeneralDefaultsPref(bool synchronize);
+PrefReadResult myReadGeneralDefaultsPref();
+// Whether the preview window is open; installed by the preview window's owner (none: closed).
+void SetPreviewWindowOpenQuery(std::function<bool()> query);
+
+// "usePrinterDefaultsPref": the 100 printer flags, raw both ways.
+void myWriteUsePrinterDefaultsPref(bool synchronize);
+PrefReadResult myReadUsePrinterDefaultsPref();

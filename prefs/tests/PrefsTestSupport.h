@@ -1,0 +1,66 @@
+// What the preference store's tests share: a user-defaults domain of their own in a temporary folder, a temporary
+// folder tree with a templates folder, the test resources (printer names) before the common ones, and recorded
+// alerts.
+#pragma once
+
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/TempFileTree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace prefstest {
+
+using namespace filetest;
+
+class PrefsTest : public ::testing::Test, protected TempFileTree {
+protected:
+    void SetUp() override {
+        makeTree("nelv-prefs");
+        fs::create_directories(tree() / "defaults");
+        fs::create_directories(tree() / "Templates");
+        cocoa::SetUserDefaultsFolder(tree() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.prefs");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        StationFolderReaders readers;
+        readers.applicationFolder = [this] { return folderSpec(tree()); };
+        readers.templatesFolder = [this] { return folderSpec(tree() / "Templates"); };
+        InstallStationFolderReaders(readers);
+    }
+    void TearDown() override {
+        ResetStationFolderReaders();
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        SetResourcesFolders({});
+        removeTree();
+    }
+
+    // The station's way of naming a folder: its volume and its own ID in the parent field.
+    FSSpec folderSpec(const fs::path& folder) {
+        FSSpec spec{};
+        SInt16 v = 0;
+        SInt32 id = 0;
+        files::FolderID(folder, &v, &id);
+        spec.vRefNum = v;
+        spec.parID = id;
+        return spec;
+    }
+
+    std::vector<std::string> messages() {
+        std::vector<std::string> texts;
+        for (const AlertRequest& r : fAlerts->requests())
+            texts.push_back(r.message);
+        return texts;
+    }
+
+    ScopedScriptedAlerts fAlerts;
+};
+
+} // namespace prefstest
