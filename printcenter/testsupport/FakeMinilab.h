@@ -20,13 +20,14 @@ class FakeMinilab {
 public:
     enum class Fault {
         None,
-        Slow,            // waits 0.2 s before every reply
-        Silent,          // reads every request and never answers
-        CutDuringImage,  // cuts the connection half-way through the image bytes
-        BogusIndex,      // every error/action reply carries the sequence number 99 of 3
-        OversizeModel,   // the model reply announces 3,000 data bytes
-        AllOrdersTaken,  // every order number has status 1
-        WrongOrderNumber // the first order-status reply names another number
+        Slow,             // waits 0.2 s before every reply
+        Silent,           // reads every request and never answers
+        SilentAfterReady, // answers the printer-state request only (so it is found ready), nothing else
+        CutDuringImage,   // cuts the connection half-way through the image bytes
+        BogusIndex,       // every error/action reply carries the sequence number 99 of 3
+        OversizeModel,    // the model reply announces 3,000 data bytes
+        AllOrdersTaken,   // every order number has status 1
+        WrongOrderNumber  // the first order-status reply names another number
     };
     struct Paper {
         std::uint16_t width;
@@ -150,6 +151,8 @@ private:
                 fRequests.push_back({command, header + data});
                 fault = fFault;
             }
+            if (fault == Fault::SilentAfterReady)
+                fault = command == 0x0900 ? Fault::None : Fault::Silent;
             if (!answer(c, command, data, fault))
                 return;
         }
