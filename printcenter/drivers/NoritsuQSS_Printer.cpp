@@ -81,31 +81,32 @@ void NoritsuQSS_Printer::TestForMACAddress(unsigned char* out) {
 
 // Requests
 
-short NoritsuQSS_Printer::SendRequest(unsigned short command, const unsigned char* data, unsigned long length) {
+short NoritsuQSS_Printer::SendRequest(unsigned short command, const _WSQSS_CLIENT_INFO* client, const void* data,
+                                      unsigned long length) {
     if (GetNetworkDevice() == nullptr)
         return -1;
-    std::vector<unsigned char> message(sizeof(QSSMessageHeader) + length, 0);
+    const unsigned long clientLength = client != nullptr ? sizeof *client : 0;
+    std::vector<unsigned char> message(sizeof(QSSMessageHeader) + clientLength + length, 0);
     auto* header = reinterpret_cast<QSSMessageHeader*>(message.data());
     SetUInt16(kQSSSignature, header->signature);
     SetUInt32(kQSSVersion, header->version);
     SetUInt16(command, header->command);
-    SetUInt32(length, header->dataLength);
+    SetUInt32(clientLength + length, header->dataLength);
+    if (client != nullptr)
+        std::memcpy(message.data() + sizeof(QSSMessageHeader), client, clientLength);
     if (length > 0)
-        std::memcpy(message.data() + sizeof(QSSMessageHeader), data, length);
+        std::memcpy(message.data() + sizeof(QSSMessageHeader) + clientLength, data, length);
     return SendOutputData(message.data(), message.size());
 }
 
 short NoritsuQSS_Printer::GetQSSModel() {
     SetErrorMessage(fOwner, "NoritsuQSS_Printer::GetQSSModel");
-    return SendRequest(kQSSModelQuery, nullptr, 0);
+    return SendRequest(kQSSModelQuery, nullptr, nullptr, 0);
 }
 
 short NoritsuQSS_Printer::SendPrintDataHeader(_WSQSS_CLIENT_INFO* client, _WSQSS_FRAME_PARAM* frame) {
     SetErrorMessage(fOwner, "NoritsuQSS_Printer::SendPrintDataHeader");
-    unsigned char data[sizeof(_WSQSS_CLIENT_INFO) + sizeof(_WSQSS_FRAME_PARAM)];
-    std::memcpy(data, client, sizeof *client);
-    std::memcpy(data + sizeof *client, frame, sizeof *frame);
-    return SendRequest(kQSSPrintDataHeader, data, sizeof data);
+    return SendRequest(kQSSPrintDataHeader, client, frame, sizeof *frame);
 }
 
 short NoritsuQSS_Printer::SendPrintData(const unsigned char* data, unsigned long length) {
@@ -125,10 +126,7 @@ short NoritsuQSS_Printer::SendPrintData(const unsigned char* data, unsigned long
 
 short NoritsuQSS_Printer::SpoolOrder(_WSQSS_CLIENT_INFO* client, _WSQSS_ORDER_PARAM* order) {
     SetErrorMessage(fOwner, "NoritsuQSS_Printer::SpoolOrder");
-    unsigned char data[sizeof(_WSQSS_CLIENT_INFO) + sizeof(_WSQSS_ORDER_PARAM)];
-    std::memcpy(data, client, sizeof *client);
-    std::memcpy(data + sizeof *client, order, sizeof *order);
-    return SendRequest(kQSSSpoolOrder, data, sizeof data);
+    return SendRequest(kQSSSpoolOrder, client, order, sizeof *order);
 }
 
 short NoritsuQSS_Printer::GetPaperInfo(unsigned short which) {
@@ -136,7 +134,7 @@ short NoritsuQSS_Printer::GetPaperInfo(unsigned short which) {
     unsigned char data[2];
     SetUInt16(which > 1 ? 0 : which, data);
     try {
-        return SendRequest(kQSSPaperInfo, data, sizeof data);
+        return SendRequest(kQSSPaperInfo, nullptr, data, sizeof data);
     } catch (const Exception&) {
         SetErrorMessage(fOwner, "ERROR CAUGHT INSIDE NoritsuQSS_Printer::GetPaperInfo( UInt16 vFlg )");
         return -102;
@@ -148,7 +146,7 @@ short NoritsuQSS_Printer::GetErrorActionMessage(unsigned short flag) {
     const unsigned short sentFlag = flag > 2 ? 0 : flag;
     unsigned char data[2];
     SetUInt16(sentFlag, data);
-    const short result = SendRequest(kQSSErrorActionMessages, data, sizeof data);
+    const short result = SendRequest(kQSSErrorActionMessages, nullptr, data, sizeof data);
     SetErrorMessage(
         fOwner, FormatMessage("Sent Out Command[0x%02x] vFlag=[%i] with size=[%i](%i)bytes", 7, int(sentFlag), 18, 18));
     return result;
@@ -156,18 +154,17 @@ short NoritsuQSS_Printer::GetErrorActionMessage(unsigned short flag) {
 
 short NoritsuQSS_Printer::GetOrderStatus(_WSQSS_CLIENT_INFO* client, unsigned short word, unsigned short orderNo) {
     SetErrorMessage(fOwner, "NoritsuQSS_Printer::GetOrderStatus");
-    unsigned char data[sizeof(_WSQSS_CLIENT_INFO) + 4];
-    std::memcpy(data, client, sizeof *client);
-    SetUInt16(word, data + sizeof *client);
-    SetUInt16(orderNo, data + sizeof *client + 2);
-    return SendRequest(kQSSOrderStatus, data, sizeof data);
+    unsigned char data[4];
+    SetUInt16(word, data);
+    SetUInt16(orderNo, data + 2);
+    return SendRequest(kQSSOrderStatus, client, data, sizeof data);
 }
 
 short NoritsuQSS_Printer::GetQSSStatus(unsigned short flag) {
     SetErrorMessage(fOwner, "Inside NoritsuQSS_Printer::GetQSSStatus");
     unsigned char data[34] = {};
     SetUInt16(flag > 1 ? 0 : flag, data);
-    const short result = SendRequest(kQSSPrinterState, data, sizeof data);
+    const short result = SendRequest(kQSSPrinterState, nullptr, data, sizeof data);
     SetErrorMessage(fOwner, "Inside NoritsuQSS_Printer::GetQSSStatus => Done");
     return result;
 }

@@ -87,7 +87,8 @@ public:
     _WSQSS_PAPER_INFO fRegisteredPaperInfo[kRegisteredPapers]{};
 
 private:
-    short SendRequest(unsigned short command, const unsigned char* data, unsigned long length);
+    // One request: the header, the client record when given, and the data.
+    short SendRequest(unsigned short command, const _WSQSS_CLIENT_INFO* client, const void* data, unsigned long length);
     // Sleeps the calling thread, waking at once on the stop request; false when stopped.
     bool Pause(double seconds);
     unsigned long ReplyUInt32(std::size_t offset) const;
