@@ -34,9 +34,9 @@ public:
     MyApplicationDelegate& operator=(const MyApplicationDelegate&) = delete;
 
     // How printers are found: launch calls the first to announce the printers attached (through printerAdded),
-    // the scan thread the second. The program makes the printer list (PrinterList::GetPrinterList); the tests and
-    // the demonstration program announce simulated printers.
-    // FIXME: the network-printer scan is not built; the program sets no scan.
+    // the scan thread the second. The program makes the printer list (PrinterList::GetPrinterList) and searches
+    // for the network printer (GenericTCPIP_Device::ScanForDevices); the tests and the demonstration program
+    // announce simulated printers.
     void setPrinterDiscovery(std::function<void()> discovery) { fPrinterDiscovery = std::move(discovery); }
     void setNetworkPrinterScan(std::function<void()> scan) { fNetworkPrinterScan = std::move(scan); }
 

@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr SInt16 kNoritsuPrinterIndex = 30; // the station's kind of the Noritsu minilab
+
 // Files that could not be opened, with their attributes at that moment: each is reported once, then skipped until
 // it changes, rather than alerting the operator at every half-second pass.
 std::mutex gUnopenableLock;
@@ -165,6 +167,12 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
                                           "data type %" PRIu32 ", which needs [%" PRIu64 "]!!!",
                                           name.c_str(), fHeader.dataSize, int(fHeader.width), int(fHeader.height),
                                           fHeader.dataType, needed));
+            SysBeep(1);
+        } else if (fHeader.printerIndex == kNoritsuPrinterIndex && fHeader.resolution <= 0) {
+            // The minilab's print is sized from the resolution: without one the job has no size on paper.
+            fValidJob = 0;
+            SetErrorMessage(nullptr, FormatMessage("Job [%s] Has NO RESOLUTION: [%i] dpi!!!", name.c_str(),
+                                                   int(fHeader.resolution)));
             SysBeep(1);
         } else if (compressed && stated > Preferences::getMaxCompressedImageSize()) {
             fValidJob = 0;
