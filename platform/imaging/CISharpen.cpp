@@ -119,8 +119,8 @@ class RowStage {
 public:
     using Make = std::function<void(int y, bool first, float* row)>;
     RowStage(int columns, int first, int last, int keep, Make make)
-        : fColumns(columns), fFirst(first), fLast(last), fKeep(keep),
-          fRows(std::size_t(keep) * std::size_t(columns)), fMake(std::move(make)), fNext(first) {}
+        : fColumns(columns), fFirst(first), fLast(last), fKeep(keep), fRows(std::size_t(keep) * std::size_t(columns)),
+          fMake(std::move(make)), fNext(first) {}
 
     // Row y (held to the stage's rows); rows are asked for in nearly rising order.
     const float* Get(int y) {
@@ -198,7 +198,6 @@ void StreamBoxBlur(int width, int height, float sigma, const std::function<void(
 }
 
 constexpr float kBoxSigma = 3.0f; // from this deviation on, the blur is the boxes'
-
 
 UInt8* Sample(UInt8* channel, const PixelBuffer& b, int x, int y) {
     return channel + y * b.rowBytes + std::ptrdiff_t(x) * b.pixelStep;

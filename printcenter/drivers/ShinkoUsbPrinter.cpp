@@ -33,14 +33,14 @@ ShinkoUsbPrinter::ShinkoUsbPrinter(std::string name, USBDevice* device) : Generi
 
 std::vector<unsigned char> ShinkoUsbPrinter::ShortCommand(unsigned char code, unsigned char parameter1,
                                                           unsigned char parameter2) const {
-    std::vector<unsigned char> packet;
+    const std::size_t at = fPadWithHeaderByte ? 1 : 0;
+    std::vector<unsigned char> packet(at + shinko::kShortCommandLength, 0);
     if (fPadWithHeaderByte)
-        packet.push_back(0x03);
-    packet.insert(packet.end(), std::begin(shinko::kEscapeCHC), std::end(shinko::kEscapeCHC));
-    packet.push_back(code);
-    packet.push_back(parameter1);
-    packet.push_back(parameter2);
-    packet.resize(packet.size() + shinko::kShortCommandLength - 7, 0);
+        packet[0] = 0x03;
+    std::memcpy(packet.data() + at, shinko::kEscapeCHC, sizeof shinko::kEscapeCHC);
+    packet[at + 4] = code;
+    packet[at + 5] = parameter1;
+    packet[at + 6] = parameter2;
     return packet;
 }
 

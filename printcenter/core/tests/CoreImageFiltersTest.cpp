@@ -47,7 +47,8 @@ TEST(PrintSharpening, LevelsOutsideTheTableChangeNothing) {
         const Bytes before = page;
         EXPECT_EQ(TestCoreImageUnsharpMask(&owner, page.data(), &header, level), 0);
         EXPECT_EQ(page, before);
-        EXPECT_TRUE(owner.hasError("TestCoreImageUnsharpMask -> NONE"));
+        EXPECT_TRUE(owner.hasError("TestCoreImageUnsharpMask -> NONE"
+                                   "\r"));
     }
 }
 
@@ -91,7 +92,8 @@ TEST(PrintSharpening, ConstantPagesStayAndOtherTypesReadInterleaved) {
     Bytes a = Interleaved(12, 9), b = a, c = a;
     tPrintInfoStruct ymc = Header(12, 9, 16), planar = Header(12, 9, 4), seq = Header(12, 9, 2);
     EXPECT_EQ(TestCoreImageUnsharpMask(&owner, a.data(), &ymc, 8), 0);
-    EXPECT_TRUE(owner.hasError("TestCoreImageUnsharpMask -> Using Default of NELV_FORMAT_SeqRGB8"));
+    EXPECT_TRUE(owner.hasError("TestCoreImageUnsharpMask -> Using Default of NELV_FORMAT_SeqRGB8"
+                               "\r"));
     EXPECT_EQ(TestCoreImageUnsharpMask(&owner, b.data(), &seq, 8), 0);
     EXPECT_EQ(a, b);
     Bytes d = Interleaved(12, 9);
@@ -111,7 +113,8 @@ TEST(PrintSharpening, AHeaderWithoutAPictureLeavesTheBuffer) {
         EXPECT_EQ(page, before);
     }
     EXPECT_EQ(TestCoreImageUnsharpMask(&owner, nullptr, nullptr, 7), -1);
-    EXPECT_TRUE(owner.hasError("TestCoreImageUnsharpMask -> UNABLE to allocate NSBitmapImageRep *imageRep..."));
+    EXPECT_TRUE(owner.hasError("TestCoreImageUnsharpMask -> UNABLE to allocate NSBitmapImageRep *imageRep..."
+                               "\r"));
 }
 
 TEST(PictureFilters, AQuarterTurnAndSharedBitmaps) {

@@ -63,7 +63,7 @@ TEST_F(Kodak8500Jobs, TheWireOfAJob) {
         ASSERT_EQ(rig.driver->GetPrinterType(), 32);
         if (!c.silentStatus)
             rig.unit->queueReply(Record());
-        for (int i = 0; i <= 8; ++i) {
+        for (int i = 0; i <= 8 && !c.silentStatus; ++i) {
             if (i != c.failAt) {
                 rig.unit->queueReply(Record());
                 continue;

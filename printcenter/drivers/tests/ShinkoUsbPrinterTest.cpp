@@ -248,7 +248,7 @@ TEST_F(ShinkoJobs, StatusLinesAndRowSlices) {
         EXPECT_FALSE(rig.driver->CheckIfPrinterFreeAndReady());
         const auto lines = rig.owner.errors();
         const auto at = [&](const std::string& text) {
-            return std::find(lines.begin(), lines.end(), text) - lines.begin();
+            return std::find(lines.begin(), lines.end(), text + "\r") - lines.begin();
         };
         const std::string prefix = "ShinkoUsbPrinter::CheckIfPrinterFreeAndReady => ";
         EXPECT_LT(at(prefix + "NO Ribbon"), at(prefix + "Paper Jam"));

@@ -63,10 +63,10 @@ inline Bytes ConstantPage(int width, int height, UInt8 r = 10, UInt8 g = 200, UI
 }
 
 template <class Driver> struct Rig {
+    pctest::RecordingOwner owner; // outlives the driver, which writes to it to the end
+    std::atomic<bool> stop{false};
     std::shared_ptr<SimulatedUSBPrinter> unit;
     std::unique_ptr<Driver> driver;
-    pctest::RecordingOwner owner;
-    std::atomic<bool> stop{false};
 
     explicit Rig(const std::string& name, UInt8 speed = kUSBDeviceSpeedHigh) {
         SimulatedUSBPrinter::Identity identity;
@@ -95,7 +95,8 @@ template <class Driver> struct Rig {
         return outcome;
     }
 
-    bool logged(const std::string& text) const { return owner.hasError(text); }
+    // A line the driver wrote to its owner (each ends in a line break).
+    bool logged(const std::string& text) const { return owner.hasError(text + "\r"); }
 };
 
 inline tPrintInfoStruct Header(int width, int height, int mediaType = 0, int quantity = 1) {
