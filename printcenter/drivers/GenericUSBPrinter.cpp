@@ -22,7 +22,9 @@ USBDevice* USBPrinter::GetUSBDevice() const {
 GenericUSBPrinter::GenericUSBPrinter(std::string name, USBDevice* device) : USBPrinter(std::move(name), device) {}
 
 GenericUSBPrinter::~GenericUSBPrinter() {
-    SetErrorMessage(fOwner, "GenericUSBPrinter::~GenericUSBPrinter");
+    // To the log file, not the owner: the owner is the queue, which is itself being destroyed when it deletes its
+    // driver.
+    MessageLog::LogMessage("GenericUSBPrinter::~GenericUSBPrinter");
     delete fMyIgnoreTimer;
 }
 

@@ -5,11 +5,15 @@
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/tests/AppTestSupport.h"
+#include "printcenter/core/PrintJob.h"
 #include "printcenter/drivers/USBDevice.h"
 
 #include "platform/testing/SimulatedUSBPrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -121,7 +125,7 @@ TEST_F(USBDriverJobs, EachModelPrintsAJobFromTheJobFolder) {
     };
     const Bytes page(4 * 2 * 3, 0x80);
     for (const Model& m : {Model{"CHC-S1245", 0, 15, 62, 16}, Model{"CHC-S9045", 0, 16, 61, 3},
-                           Model{"Photo Printer 6800", 0, 24, 31, 6}, Model{"CHC-S2145", 0, 40, 63, 3},
+                           Model{"Photo Printer 6800", 0, 24, 31, 6}, Model{"CHC-S2145    ", 0, 40, 63, 3},
                            Model{"USB PRNT", 0x4020, 29, 32, 0}}) {
         SCOPED_TRACE(m.name);
         auto unit = plugIn(m.name, m.product);
@@ -139,7 +143,9 @@ TEST_F(USBDriverJobs, EachModelPrintsAJobFromTheJobFolder) {
         ASSERT_TRUE(WaitFor([&] { return fDelegate->getPrinterQueueList().size() == 1; }));
         EXPECT_EQ(fDelegate->getPrinterQueueList()[0]->getPrinterID(), m.type);
         const std::string job = std::string("job-") + std::to_string(m.type);
-        drop(job, m.printerIndex, 4, 2);
+        // The 8500 takes upright pages only.
+        const bool upright = m.type == 32;
+        drop(job, m.printerIndex, upright ? 2 : 4, upright ? 4 : 2);
         ASSERT_TRUE(passUntil([&] { return has("Jobs Printed", job) || has("Jobs Not Printed", job); }));
         EXPECT_TRUE(has("Jobs Printed", job));
         const Bytes written = unit->written();
@@ -150,7 +156,7 @@ TEST_F(USBDriverJobs, EachModelPrintsAJobFromTheJobFolder) {
             expectedEnd = Bytes{0x01, 0x40, 0x0A, 0x00, 0x01, 1, 0, 4, 0, 2, 0, 3, 3, 0} + page;
             break;
         case 32: {
-            Bytes header = Padded({0x1B, 0x5A, 0x54, 0, 0, 0, 0, 0, 4, 0, 2}, 65);
+            Bytes header = Padded({0x1B, 0x5A, 0x54, 0, 0, 0, 0, 0, 2, 0, 4}, 65);
             expectedEnd = header + page + Padded({0x1B, 0x50}, 65); // a grey page reads the same as G, R, B
             break;
         }
@@ -162,8 +168,8 @@ TEST_F(USBDriverJobs, EachModelPrintsAJobFromTheJobFolder) {
                 Bytes{0x03, 0x1B, 0x43, 0x48, 0x43, 0x0A, 0x00, 0x01, 0, 1, 0, 4, 0, 2, UInt8(m.sizeCode), 1, 0} + page;
             break;
         }
-        ASSERT_GE(written.size(), expectedEnd.size());
-        EXPECT_TRUE(std::equal(expectedEnd.begin(), expectedEnd.end(), written.end() - long(expectedEnd.size())));
+        // (the queue asks for the status again after the job, so more commands may follow)
+        EXPECT_NE(std::search(written.begin(), written.end(), expectedEnd.begin(), expectedEnd.end()), written.end());
         fBus->pullOut(unit);
         ASSERT_TRUE(WaitFor([&] { return fDelegate->getPrinterQueueList().empty(); }));
     }
@@ -182,11 +188,39 @@ TEST_F(USBDriverJobs, ARefusedPrintHeaderLeavesTheJobNotPrinted) {
     drop("refused", 16, 4, 2);
     ASSERT_TRUE(passUntil([&] { return has("Jobs Not Printed", "refused"); }));
     EXPECT_FALSE(has("Jobs Printed", "refused"));
-    // Nothing of the page went out after the header.
+    // Nothing of the page went out: the header is followed by nothing but status commands.
     const Bytes written = unit->written();
-    ASSERT_GE(written.size(), 17u);
-    EXPECT_EQ(written[written.size() - 17], 0x03);
-    EXPECT_EQ(written[written.size() - 12], 0x0A);
+    const Bytes header = {0x03, 0x1B, 0x43, 0x48, 0x43, 0x0A};
+    const auto at = std::search(written.begin(), written.end(), header.begin(), header.end());
+    ASSERT_NE(at, written.end());
+    const Bytes status = Padded({0x1B, 0x43, 0x48, 0x43, 0x03}, 15);
+    for (auto next = at + 17; next != written.end(); next += 15) {
+        ASSERT_GE(written.end() - next, 15);
+        EXPECT_TRUE(std::equal(status.begin(), status.end(), next));
+    }
+}
+
+// A printer that never answers: the printing thread waits in its readiness question, bounded by the device
+// time-out, and ends at once when the queue is stopped.
+TEST_F(USBDriverJobs, AStopEndsTheWaitOnASilentPrinter) {
+    setDefault("deviceTimeOut", 100000);
+    auto unit = plugIn("CHC-S9045");
+    fBus->plugIn(unit);
+    ASSERT_TRUE(WaitFor([&] { return fDelegate->getPrinterQueueList().size() == 1; }));
+    std::shared_ptr<PrinterQueue> queue = fDelegate->getPrinterQueueList()[0];
+    // The job is handed to the queue directly, from a folder the intake does not watch.
+    pctest::JobSpec spec;
+    spec.printerIndex = 16;
+    const fs::path file = fRoot / "silent";
+    pctest::WriteJob(file, spec);
+    queue->queueJob(std::make_unique<PrintJob>(file.string(), nullptr));
+    // The thread has asked for the status and waits for the answer.
+    ASSERT_TRUE(WaitFor([&] { return unit->written().size() == 15; }));
+    const auto start = std::chrono::steady_clock::now();
+    queue->stopPrinterThread();
+    ASSERT_TRUE(WaitFor([&] { return !queue->isThreadRunning(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(fs::exists(file)) << "the job was neither printed nor failed";
 }
 
 } // namespace

@@ -381,4 +381,20 @@ TEST_F(ShinkoJobs, TheImageMustFitThePaperOneWayOrTheOther) {
     }
 }
 
+TEST_F(ShinkoJobs, IdentifyBlinksTheReadyLampOfAReadyPrinter) {
+    setDefault("deviceTimeOut", 1);
+    Rig<Kodak6800PrinterNew> rig("Photo Printer 6800");
+    EXPECT_TRUE(rig.driver->GetSupportsFirmwareOption());
+    rig.unit->queueReply(Status());
+    rig.unit->queueReply(Status());
+    EXPECT_EQ(rig.driver->UploadFirmware(), 0);
+    EXPECT_EQ(rig.unit->written(), Short(true, 0x03) + Short(true, 0x19));
+    EXPECT_EQ(fAlerts.presenter().count(), 2u) << "ready, then identify";
+    // A busy printer is only reported.
+    rig.unit->queueReply(Status(1, 0, 3, 4));
+    EXPECT_EQ(rig.driver->UploadFirmware(), -1);
+    EXPECT_EQ(fAlerts.presenter().count(), 3u);
+    EXPECT_EQ(rig.driver->GetPrinterInfo(), "Vendor : [Shinko???]\rModel  : [Photo Printer 6800???]\rVersion: [???]");
+}
+
 } // namespace
