@@ -146,6 +146,30 @@ short GenericUSBPrinter::GetInputData(unsigned char* buffer, unsigned long& leng
     return -102;
 }
 
+int GenericUSBPrinter::ExchangeCommand(unsigned char* command, unsigned long length, unsigned char* answer,
+                                       unsigned long& answerLength) {
+    const short sent = SendOutputData(command, length);
+    if (sent != 0 || answer == nullptr || answerLength == 0)
+        return sent;
+    const unsigned long wanted = answerLength;
+    unsigned long received = wanted;
+    const short read = GetInputData(answer, received);
+    if (read != 0)
+        return read;
+    if (received < wanted) {
+        SetErrorMessage(nullptr, "ProcessCommandAndGetData failed for " + fPrinterName);
+        SetErrorMessage(fOwner,
+                        FormatMessage("Wanted respLen = %i\rInstead gotDataSize = %i", int(wanted), int(received)));
+    }
+    answerLength = received;
+    return 0;
+}
+
+void GenericUSBPrinter::AlertUnableToSendImageData(const std::string& title) {
+    cocoa::NSRunAlertPanel(title, "Please Do The Following:\r1. Check USB and/or Power Cable(s)...\r2. Power Printer "
+                                  "OFF and then Back ON!\r3. Quit and Re-Launch This App!");
+}
+
 bool GenericUSBPrinter::PauseTicks(long ticks) {
     return !cocoa::SleepForTimeIntervalUnless(double(std::max(0L, ticks)) / 60.0, [this] { return StopRequested(); });
 }

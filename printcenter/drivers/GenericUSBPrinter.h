@@ -60,6 +60,13 @@ public:
     // Reads at most `length` bytes and sets `length` to the count read; on failure `length` is unchanged.
     short GetInputData(unsigned char* buffer, unsigned long& length);
 
+    // Sends the command and reads up to answerLength bytes (none when answer is null or the length 0); the count
+    // read goes to answerLength. A short answer is logged and is not an error: the caller decides what it needs.
+    int ExchangeCommand(unsigned char* command, unsigned long length, unsigned char* answer,
+                        unsigned long& answerLength);
+    // The operator's alert after a page could not be sent, titled after the driver.
+    static void AlertUnableToSendImageData(const std::string& title);
+
     // Pauses
     // Sleeps, ending at once on the queue's stop request; false when stopped.
     bool PauseTicks(long ticks);

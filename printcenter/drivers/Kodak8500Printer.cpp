@@ -320,9 +320,7 @@ short Kodak8500Printer::TransferDataInOneShot(onePlaneStruct* plane) {
     ConvertImageBufferFromRGBToGRB(plane->buffer, width, height);
     if (const short result = SendOutputData(plane->buffer, std::size_t(width) * height * 3); result != 0) {
         SetErrorMessage(fOwner, "Kodak8500Printer::TransferDataInOneShot\rUnable to Send Image Data!");
-        cocoa::NSRunAlertPanel("Kodak8500Printer: Unable to Send Image Data",
-                               "Please Do The Following:\r1. Check USB and/or Power Cable(s)...\r2. Power Printer OFF "
-                               "and then Back ON!\r3. Quit and Re-Launch This App!");
+        AlertUnableToSendImageData("Kodak8500Printer: Unable to Send Image Data");
         return result;
     }
     if (!PauseTicks(120))

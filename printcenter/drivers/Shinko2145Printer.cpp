@@ -76,21 +76,7 @@ int Shinko2145Printer::ProcessCommandAndGetData(unsigned char* command, unsigned
                                                 unsigned long& answerLength) {
     MessageLog::LogMessage("Shinko2145Printer::ProcessCommandAndGetData");
     MessageLog::LogMessage(command, length);
-    const short sent = SendOutputData(command, length);
-    if (sent != 0 || answer == nullptr || answerLength == 0)
-        return sent;
-    const unsigned long wanted = answerLength;
-    unsigned long received = wanted;
-    const short read = GetInputData(answer, received);
-    if (read != 0)
-        return read;
-    if (received < wanted) {
-        SetErrorMessage(nullptr, "ProcessCommandAndGetData failed for " + fPrinterName);
-        SetErrorMessage(fOwner,
-                        FormatMessage("Wanted respLen = %i\rInstead gotDataSize = %i", int(wanted), int(received)));
-    }
-    answerLength = received;
-    return 0;
+    return ExchangeCommand(command, length, answer, answerLength);
 }
 
 void Shinko2145Printer::CopyToShinkoStatus(ShinkoStatus& status, unsigned char* answer, unsigned long length) {
@@ -452,9 +438,7 @@ short Shinko2145Printer::TransferDataInOneShot(onePlaneStruct* plane) {
     const unsigned long bytes = std::max<short>(0, plane->lineCount) * std::max<short>(0, plane->pixelsPerLine) * 3ul;
     if (SendOutputData(plane->buffer, bytes) != 0) {
         SetErrorMessage(fOwner, "Shinko2145Printer::TransferDataInOneShot\rUnable to Send Image Data!");
-        cocoa::NSRunAlertPanel("Shinko2145Printer: Unable to Send Image Data",
-                               "Please Do The Following:\r1. Check USB and/or Power Cable(s)...\r2. Power Printer OFF "
-                               "and then Back ON!\r3. Quit and Re-Launch This App!");
+        AlertUnableToSendImageData("Shinko2145Printer: Unable to Send Image Data");
         return -200;
     }
     ++fPrintJobID;

@@ -18,10 +18,6 @@ namespace {
 constexpr const char* kReadyPrefix = "ShinkoUsbPrinter::CheckIfPrinterFreeAndReady => ";
 constexpr const char* kCheckPrefix = "ShinkoUsbPrinter::CheckShinkoStatus => ";
 
-const char* kSendFailedTitle = "ShinkoUsbPrinter: Unable to Send Image Data";
-const char* kSendFailedText = "Please Do The Following:\r1. Check USB and/or Power Cable(s)...\r2. Power Printer OFF "
-                              "and then Back ON!\r3. Quit and Re-Launch This App!";
-
 } // namespace
 
 ShinkoUsbPrinter::ShinkoUsbPrinter(std::string name, USBDevice* device) : GenericUSBPrinter(std::move(name), device) {
@@ -46,21 +42,7 @@ std::vector<unsigned char> ShinkoUsbPrinter::ShortCommand(unsigned char code, un
 
 int ShinkoUsbPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned long length, unsigned char* answer,
                                                unsigned long& answerLength) {
-    const short sent = SendOutputData(command, length);
-    if (sent != 0 || answer == nullptr || answerLength == 0)
-        return sent;
-    const unsigned long wanted = answerLength;
-    unsigned long received = wanted;
-    const short read = GetInputData(answer, received);
-    if (read != 0)
-        return read;
-    if (received < wanted) {
-        SetErrorMessage(nullptr, "ProcessCommandAndGetData failed for " + fPrinterName);
-        SetErrorMessage(fOwner,
-                        FormatMessage("Wanted respLen = %i\rInstead gotDataSize = %i", int(wanted), int(received)));
-    }
-    answerLength = received;
-    return 0;
+    return ExchangeCommand(command, length, answer, answerLength);
 }
 
 int ShinkoUsbPrinter::GetShinkoStatus(ShinkoStatus& status) {
@@ -324,7 +306,7 @@ short ShinkoUsbPrinter::TransferDataInOneShot(onePlaneStruct* plane) {
         const unsigned long n = std::min<unsigned long>(kRowsPerSlice, rows - sent);
         if (SendOutputData(plane->buffer + sent * rowBytes, n * rowBytes) != 0) {
             SetErrorMessage(fOwner, "ShinkoUsbPrinter::TransferDataInOneShot\rUnable to Send Image Data!");
-            cocoa::NSRunAlertPanel(kSendFailedTitle, kSendFailedText);
+            AlertUnableToSendImageData("ShinkoUsbPrinter: Unable to Send Image Data");
             return -200;
         }
         ++fPrintJobID;
