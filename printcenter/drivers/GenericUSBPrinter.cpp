@@ -6,11 +6,13 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
+#include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/myTimer.h"
 #include "printcenter/drivers/Exception.h"
 #include "printcenter/drivers/USBDevice.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 USBPrinter::USBPrinter(std::string name, USBDevice* device) : AbstractPrinter(std::move(name), device) {}
@@ -168,6 +170,19 @@ int GenericUSBPrinter::ExchangeCommand(unsigned char* command, unsigned long len
 void GenericUSBPrinter::AlertUnableToSendImageData(const std::string& title) {
     cocoa::NSRunAlertPanel(title, "Please Do The Following:\r1. Check USB and/or Power Cable(s)...\r2. Power Printer "
                                   "OFF and then Back ON!\r3. Quit and Re-Launch This App!");
+}
+
+bool GenericUSBPrinter::NameBegins(const std::string& name, const char* pattern) {
+    const std::size_t length = std::strlen(pattern);
+    return name.size() >= length && printcenter::matchTwoStrings(name.c_str(), pattern, short(length));
+}
+
+short GenericUSBPrinter::SetMatchedType(short code, bool firmwareOption) {
+    fModelCode = code;
+    SetPrinterType(code);
+    if (code != 0 && firmwareOption)
+        SetSupportsFirmwareOption(true);
+    return code;
 }
 
 bool GenericUSBPrinter::PauseTicks(long ticks) {

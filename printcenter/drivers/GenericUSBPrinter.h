@@ -67,6 +67,12 @@ public:
     // The operator's alert after a page could not be sent, titled after the driver.
     static void AlertUnableToSendImageData(const std::string& title);
 
+    // Matching
+    // Whether the name begins with the pattern (never reading past the name).
+    static bool NameBegins(const std::string& name, const char* pattern);
+    // Stores the code as model and printer type; `firmwareOption` turns the firmware option on for a match.
+    short SetMatchedType(short code, bool firmwareOption);
+
     // Pauses
     // Sleeps, ending at once on the queue's stop request; false when stopped.
     bool PauseTicks(long ticks);

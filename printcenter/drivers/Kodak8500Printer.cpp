@@ -4,7 +4,6 @@
 #include "platform/appkit/NSAlert.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
-#include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/drivers/DriverBytes.h"
 
 #include <algorithm>
@@ -224,14 +223,9 @@ bool Kodak8500Printer::CheckIfPrinterFreeAndReady() {
 
 short Kodak8500Printer::MatchPrinterDevice() {
     // The printer list chose this driver by the product id for both names the unit answers with.
-    const bool match =
-        printcenter::matchTwoStrings(fPrinterName.c_str(), "USB PRNT", 8) ||
-        (fPrinterName.size() >= 11 && printcenter::matchTwoStrings(fPrinterName.c_str(), "USB PRINTER", 11));
-    const short code = match ? kType : 0;
-    fModelCode = code;
-    SetPrinterType(code);
+    const bool match = NameBegins(fPrinterName, "USB PRNT") || NameBegins(fPrinterName, "USB PRINTER");
     SetSupportsFirmwareOption(false);
-    return code;
+    return SetMatchedType(match ? kType : 0, false);
 }
 
 short Kodak8500Printer::InitializePrinter(tPrintInfoStruct*) {

@@ -6,7 +6,6 @@
 #include "platform/carbon/Events.h"
 #include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
-#include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/drivers/DriverBytes.h"
 
 #include <algorithm>
@@ -31,11 +30,6 @@ std::vector<unsigned char> Command(UInt16 code, UInt16 parameterLength, bool pad
     StoreUInt16LE(p, code);
     StoreUInt16LE(p + 2, parameterLength);
     return packet;
-}
-
-bool NameBegins(const std::string& name, const char* pattern) {
-    return name.size() >= std::strlen(pattern) &&
-           printcenter::matchTwoStrings(name.c_str(), pattern, short(std::strlen(pattern)));
 }
 
 } // namespace
@@ -355,12 +349,7 @@ void Shinko2145Printer::GetPixelSizeFromMediaAndComboCodes(unsigned char sizeCod
 
 short Shinko2145Printer::MatchPrinterDevice() {
     const bool match = NameBegins(fPrinterName, "Shinko  CHC-S2145") || NameBegins(fPrinterName, "CHC-S2145    ");
-    const short code = match ? kType : 0;
-    fModelCode = code;
-    SetPrinterType(code);
-    if (code == kType)
-        SetSupportsFirmwareOption(true);
-    return code;
+    return SetMatchedType(match ? kType : 0, true);
 }
 
 short Shinko2145Printer::InitializePrinter(tPrintInfoStruct*) {

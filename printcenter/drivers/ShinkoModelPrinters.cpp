@@ -3,29 +3,10 @@
 
 #include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
-#include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/drivers/DriverBytes.h"
 
 #include <cstring>
 #include <new>
-
-namespace {
-
-bool NameBegins(const std::string& name, const char* pattern) {
-    return printcenter::matchTwoStrings(name.c_str(), pattern, short(std::strlen(pattern))) &&
-           name.size() >= std::strlen(pattern);
-}
-
-// Stores the code as the driver's model and type; the firmware operation of these models is the identify one.
-short SetMatched(AbstractPrinter& printer, short code, short modelCode) {
-    printer.fModelCode = code;
-    printer.SetPrinterType(code);
-    if (code == modelCode && code != 0)
-        printer.SetSupportsFirmwareOption(true);
-    return code;
-}
-
-} // namespace
 
 // CHC-S1245
 
@@ -36,7 +17,7 @@ Shinko1245Printer::Shinko1245Printer(std::string name, USBDevice* device) : Shin
 
 short Shinko1245Printer::MatchPrinterDevice() {
     const bool match = NameBegins(fPrinterName, "CHC-S1245       ") || NameBegins(fPrinterName, "CHC-S1245");
-    return SetMatched(*this, match ? kShinko1245Type : 0, kShinko1245Type);
+    return SetMatchedType(match ? kShinko1245Type : 0, true);
 }
 
 short Shinko1245Printer::ApplyCoreImageAlgorithms(MessageOwner* owner, unsigned char* image, tPrintInfoStruct* info) {
@@ -97,7 +78,7 @@ Shinko9045Printer::Shinko9045Printer(std::string name, USBDevice* device) : Shin
 
 short Shinko9045Printer::MatchPrinterDevice() {
     const bool match = NameBegins(fPrinterName, "CHC-S9045   ") || NameBegins(fPrinterName, "CHC-S9045");
-    return SetMatched(*this, match ? kShinko9045Type : 0, kShinko9045Type);
+    return SetMatchedType(match ? kShinko9045Type : 0, true);
 }
 
 std::string Shinko9045Printer::GetPrinterInfo() {
@@ -205,9 +186,9 @@ short Kodak6800PrinterNew::MatchPrinterDevice() {
         fPadWithHeaderByte = true;
         fMediaInfoRespLen = model.mediaAnswer;
         SetErrorMessage(fOwner, "Kodak6800PrinterNew::MatchPrinterDevice -> fPadWithHeaderByte = true");
-        return SetMatched(*this, kType, kType);
+        return SetMatchedType(kType, true);
     }
-    return SetMatched(*this, 0, kType);
+    return SetMatchedType(0, true);
 }
 
 std::string Kodak6800PrinterNew::GetPrinterInfo() {

@@ -4,7 +4,6 @@
 #include "platform/appkit/NSAlert.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
-#include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/drivers/DriverBytes.h"
 #include "printcenter/drivers/Exception.h"
 #include "printcenter/drivers/USBDevice.h"
@@ -228,14 +227,7 @@ bool ShinkoUsbPrinter::CheckIfPrinterFreeAndReady() {
 // Matching and the small operations
 
 short ShinkoUsbPrinter::MatchPrinterDevice() {
-    const char* pattern = "Shinko  CHC-S1245";
-    const short code =
-        printcenter::matchTwoStrings(fPrinterName.c_str(), pattern, short(std::strlen(pattern))) ? kShinko1245Type : 0;
-    fModelCode = code;
-    SetPrinterType(code);
-    if (code == kShinko1245Type)
-        SetSupportsFirmwareOption(true);
-    return code;
+    return SetMatchedType(NameBegins(fPrinterName, "Shinko  CHC-S1245") ? kShinko1245Type : 0, true);
 }
 
 short ShinkoUsbPrinter::InitializePrinter(tPrintInfoStruct*) {
