@@ -291,7 +291,8 @@ IOReturn SimulatedUSBPrinter::read(void* buffer, UInt32& size, UInt32 timeoutMs,
         return waited;
     std::vector<UInt8>& reply = fReplies.front();
     size = UInt32(std::min<std::size_t>(wanted, reply.size()));
-    std::memcpy(buffer, reply.data(), size);
+    if (size > 0) // an empty reply (an answer of no bytes) copies nothing
+        std::memcpy(buffer, reply.data(), size);
     reply.erase(reply.begin(), reply.begin() + size);
     if (reply.empty())
         fReplies.pop_front();
