@@ -129,6 +129,16 @@ void SimulatedUSBPrinter::queueReply(std::vector<UInt8> bytes) {
     fReplies.push_back(std::move(bytes));
 }
 
+void SimulatedUSBPrinter::setResponder(std::function<std::vector<UInt8>(const std::vector<UInt8>&)> responder) {
+    std::lock_guard lock(fLock);
+    fResponder = std::move(responder);
+}
+
+void SimulatedUSBPrinter::setIdleReply(std::vector<UInt8> bytes) {
+    std::lock_guard lock(fLock);
+    fIdleReply = std::move(bytes);
+}
+
 void SimulatedUSBPrinter::failNextOpens(int count) {
     std::lock_guard lock(fLock);
     fFailOpens = count;
@@ -256,7 +266,14 @@ IOReturn SimulatedUSBPrinter::write(const void* buffer, UInt32 size, UInt32 time
             vanished();
         return kIOReturnNoDevice;
     }
-    return take < size ? kIOReturnTimeout : kIOReturnSuccess;
+    if (take < size)
+        return kIOReturnTimeout;
+    if (fResponder) {
+        std::vector<UInt8> reply = fResponder(std::vector<UInt8>(bytes, bytes + take));
+        if (!reply.empty())
+            fReplies.push_back(std::move(reply));
+    }
+    return kIOReturnSuccess;
 }
 
 IOReturn SimulatedUSBPrinter::read(void* buffer, UInt32& size, UInt32 timeoutMs, const USBStopRequest& stop) {
@@ -267,12 +284,15 @@ IOReturn SimulatedUSBPrinter::read(void* buffer, UInt32& size, UInt32 timeoutMs,
         --fHangTransfers;
         return waitFor([] { return false; }, timeoutMs, stop, lock);
     }
+    if (fReplies.empty() && !fIdleReply.empty() && !fGone)
+        fReplies.push_back(fIdleReply);
     const IOReturn waited = waitFor([this] { return !fReplies.empty(); }, timeoutMs, stop, lock);
     if (waited != kIOReturnSuccess)
         return waited;
     std::vector<UInt8>& reply = fReplies.front();
     size = UInt32(std::min<std::size_t>(wanted, reply.size()));
-    std::memcpy(buffer, reply.data(), size);
+    if (size > 0) // an empty reply (an answer of no bytes) copies nothing
+        std::memcpy(buffer, reply.data(), size);
     reply.erase(reply.begin(), reply.begin() + size);
     if (reply.empty())
         fReplies.pop_front();

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 class SimulatedUSBPrinter : public std::enable_shared_from_this<SimulatedUSBPrinter> {
@@ -34,6 +35,11 @@ public:
     // Scripting
     // A reply the printer gives on its IN pipe, in the order queued.
     void queueReply(std::vector<UInt8> bytes);
+    // Answers each write as it arrives: the bytes it returns are queued as the reply to that write (none when
+    // empty); it runs under the printer's lock and must not call the printer. Reads with no reply queued answer the
+    // idle reply when one is set, else wait as without a script.
+    void setResponder(std::function<std::vector<UInt8>(const std::vector<UInt8>& written)> responder);
+    void setIdleReply(std::vector<UInt8> bytes);
     // The next `count` opens of the unit fail.
     void failNextOpens(int count);
     // The OUT pipe stalls for the next write (cleared by ClearPipeStallBothEnds).
@@ -87,6 +93,8 @@ private:
     std::size_t fVanishAfter = SIZE_MAX;
     bool fGone = false;
     std::function<void()> fVanished;
+    std::function<std::vector<UInt8>(const std::vector<UInt8>&)> fResponder;
+    std::vector<UInt8> fIdleReply;
 };
 
 // The bus of simulated printers: plugging one in or pulling it out is reported on the main run loop, as the real

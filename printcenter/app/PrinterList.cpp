@@ -8,6 +8,9 @@
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 #include "printcenter/drivers/Exception.h"
+#include "printcenter/drivers/Kodak8500Printer.h"
+#include "printcenter/drivers/Shinko2145Printer.h"
+#include "printcenter/drivers/ShinkoModelPrinters.h"
 #include "printcenter/drivers/USBDevice.h"
 
 #include <algorithm>
@@ -107,6 +110,21 @@ void Log(const std::string& text) {
 
 std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, std::string name,
                                                    AbstractDevice* device) {
+    auto* usb = dynamic_cast<USBDevice*>(device);
+    switch (driver) {
+    case PrinterDriverClass::Shinko1245Printer:
+        return std::make_unique<Shinko1245Printer>(std::move(name), usb);
+    case PrinterDriverClass::Shinko9045Printer:
+        return std::make_unique<Shinko9045Printer>(std::move(name), usb);
+    case PrinterDriverClass::Kodak6800PrinterNew:
+        return std::make_unique<Kodak6800PrinterNew>(std::move(name), usb);
+    case PrinterDriverClass::Shinko2145Printer:
+        return std::make_unique<Shinko2145Printer>(std::move(name), usb);
+    case PrinterDriverClass::Kodak8500Printer:
+        return std::make_unique<Kodak8500Printer>(std::move(name), usb);
+    default:
+        break;
+    }
     return std::make_unique<DriverNotBuiltPrinter>(driver, std::move(name), device);
 }
 
@@ -224,8 +242,7 @@ bool PrinterList::DeviceAddedUSBPrnt(std::unique_ptr<USBDevice>& device, const s
     IOKitError::ThrowIfIOError(device->GetDeviceInterface()->GetDeviceProduct(&product));
     Log(FormatMessage("            Device ID ==>  [0x%04x]\r", unsigned(product)));
     if (product == 0x4020) {
-        // The 8500 driver is chosen by the product id; with the name "USB PRINTER" its type stays 0 until the
-        // 8500 driver matches both names.
+        // The 8500 driver is chosen by the product id, and matches both names.
         MakeUSBDriver(PrinterDriverClass::Kodak8500Printer, name, device, speed, Steps::SpeedAnnounceTest);
         return true;
     }

@@ -43,7 +43,8 @@ enum class PrinterDriverClass {
 // The class's name, as the trace line of the printer list writes it.
 std::string_view PrinterDriverClassName(PrinterDriverClass driver);
 
-// FIXME: none of the classes above has its driver yet; each is made as this stand-in until its own driver lands.
+// FIXME: the classes above whose driver is not built yet are made as this stand-in until their own driver lands
+// (built: Kodak6800PrinterNew, Shinko9045Printer, Shinko1245Printer, Shinko2145Printer, Kodak8500Printer).
 class DriverNotBuiltPrinter : public AbstractPrinter {
 public:
     static constexpr const char* kStatusText = "This Printer Model is NOT Supported!";

@@ -99,7 +99,11 @@ TEST_F(PrinterListTest, EachUSBUnitGetsItsDriverNameAndDisplayName) {
     for (const Row& row : rows) {
         SCOPED_TRACE("row " + std::to_string(index++) + ": \"" + row.name + "\"");
         fAnnounced = {};
-        PrinterList list(announcer());
+        // The stand-in for every class, so that the choice of the list shows whatever drivers are built.
+        PrinterList list(announcer(), [](PrinterDriverClass driver, std::string name, AbstractDevice* device) {
+            return std::unique_ptr<AbstractPrinter>(
+                std::make_unique<DriverNotBuiltPrinter>(driver, std::move(name), device));
+        });
         SimulatedUSBPrinter::Identity identity;
         identity.product = row.name;
         identity.vendor = row.vendor;
