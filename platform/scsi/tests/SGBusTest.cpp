@@ -90,8 +90,8 @@ TEST_F(SGBusWalk, StartReportsOnlyThePrinterLikeUnitsBeforeItAnswers) {
         },
         [](UInt64, UInt32) {}));
     bus->Stop();
-    EXPECT_EQ(seen, (std::vector<std::string>{(fPaths.deviceRoot / "sg4").string(),
-                                              (fPaths.deviceRoot / "sg5").string()}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{(fPaths.deviceRoot / "sg4").string(), (fPaths.deviceRoot / "sg5").string()}));
     EXPECT_EQ(ids, (std::vector<UInt64>{4, 5}));
 }
 
