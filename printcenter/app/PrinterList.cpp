@@ -10,6 +10,7 @@
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 #include "printcenter/drivers/Exception.h"
+#include "printcenter/drivers/FujiScsiPrinter2.h"
 #include "printcenter/drivers/KodakScsiPrinter.h"
 #include "printcenter/drivers/SCSITaskDevice.h"
 #include "printcenter/drivers/USBDevice.h"
@@ -113,6 +114,8 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
                                                    AbstractDevice* device) {
     if (driver == PrinterDriverClass::KodakScsiPrinter)
         return std::make_unique<KodakScsiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
+    if (driver == PrinterDriverClass::FujiScsiPrinter2)
+        return std::make_unique<FujiScsiPrinter2>(std::move(name), dynamic_cast<SCSIDevice*>(device));
     return std::make_unique<DriverNotBuiltPrinter>(driver, std::move(name), device);
 }
 
