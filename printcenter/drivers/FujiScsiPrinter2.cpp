@@ -85,35 +85,17 @@ void FujiScsiPrinter2::Log(const std::string& text) {
 // Matching and information
 
 short FujiScsiPrinter2::MatchPrinterDevice() {
-    struct Model {
-        const char* name;
-        short type;
-        short model;
-    };
     // PICTROGRAPHY4500 has no row: such a printer keeps type 0 and takes no jobs.
-    static constexpr Model kModels[] = {{"PICTROGRAPHY3000", 20, 20},
-                                        {"PICTROGRAPHY4000", 21, 21},
-                                        {"NC-600", 22, 22},
-                                        {"NC-660", 22, 22},
-                                        {"PICTROGRAPHY3500", 21, 23}};
-    for (const Model& model : kModels)
-        if (fPrinterName.rfind(model.name, 0) == 0) {
-            fModelCode = model.model;
-            return SetPrinterType(model.type);
-        }
-    fModelCode = 0;
-    return SetPrinterType(0);
+    static constexpr ModelRow kModels[] = {{"PICTROGRAPHY3000", 20, 20},
+                                           {"PICTROGRAPHY4000", 21, 21},
+                                           {"NC-600", 22, 22},
+                                           {"NC-660", 22, 22},
+                                           {"PICTROGRAPHY3500", 21, 23}};
+    return MatchModelByPrefix(kModels);
 }
 
 std::string FujiScsiPrinter2::GetPrinterInfo() {
-    SCSIDevice* device = GetSCSIDevice();
-    if (device == nullptr)
-        return {};
-    _SCSIInquiry record{};
-    device->Inquiry(record);
-    const char* bytes = reinterpret_cast<const char*>(record.bytes);
-    return "Vendor : " + std::string(bytes + 8, 8) + "\r" + "Model  : " + std::string(bytes + 16, 16) + "\r" +
-           "Version: [" + std::string(bytes + 32, 4) + "]";
+    return InquiryInfoText();
 }
 
 short FujiScsiPrinter2::UploadFirmware() {
@@ -262,46 +244,36 @@ short FujiScsiPrinter2::GetInformation(unsigned char type, unsigned char selecto
     return checked;
 }
 
-short FujiScsiPrinter2::FrameMemoryClearCommand(unsigned char c) {
-    Log("FujiScsiPrinter2::FrameMemoryClearCommand1");
+short FujiScsiPrinter2::FrameMemoryClear(const char* name, unsigned char b2, unsigned char b3, unsigned char b4,
+                                         unsigned char b5) {
+    Log(std::string("FujiScsiPrinter2::") + name);
     SCSIDevice* device = GetSCSIDevice();
     if (device == nullptr)
         return -1;
     device->PrepareCDB();
     device->fCDB.cdbLength = 6;
     device->fCDB.cdb[0] = 0xC0;
-    device->fCDB.cdb[5] = static_cast<unsigned char>((c << 6) & 0xFF);
+    device->fCDB.cdb[2] = b2;
+    device->fCDB.cdb[3] = b3;
+    device->fCDB.cdb[4] = b4;
+    device->fCDB.cdb[5] = b5;
     device->fDataLength = 0;
     try {
         device->WriteWithDefaults();
     } catch (const IOKitError&) {
-        Log("Error Found in FujiScsiPrinter2::FrameMemoryClearCommand1");
+        Log(std::string("Error Found in FujiScsiPrinter2::") + name);
     } catch (const LogicError& e) {
         Log(e.GetExceptionText());
     }
     return CheckForScsiErrors(0);
 }
 
+short FujiScsiPrinter2::FrameMemoryClearCommand(unsigned char c) {
+    return FrameMemoryClear("FrameMemoryClearCommand1", 0, 0, 0, static_cast<unsigned char>((c << 6) & 0xFF));
+}
+
 short FujiScsiPrinter2::FrameMemoryClearCommand(unsigned char a, unsigned char b, unsigned char c) {
-    Log("FujiScsiPrinter2::FrameMemoryClearCommand2");
-    SCSIDevice* device = GetSCSIDevice();
-    if (device == nullptr)
-        return -1;
-    device->PrepareCDB();
-    device->fCDB.cdbLength = 6;
-    device->fCDB.cdb[0] = 0xC0;
-    device->fCDB.cdb[2] = a;
-    device->fCDB.cdb[3] = b;
-    device->fCDB.cdb[4] = c;
-    device->fDataLength = 0;
-    try {
-        device->WriteWithDefaults();
-    } catch (const IOKitError&) {
-        Log("Error Found in FujiScsiPrinter2::FrameMemoryClearCommand2");
-    } catch (const LogicError& e) {
-        Log(e.GetExceptionText());
-    }
-    return CheckForScsiErrors(0);
+    return FrameMemoryClear("FrameMemoryClearCommand2", a, b, c, 0);
 }
 
 short FujiScsiPrinter2::PrintCommand(unsigned char* data, unsigned long length) {

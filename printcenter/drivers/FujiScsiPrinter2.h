@@ -100,4 +100,6 @@ public:
 private:
     void Log(const std::string& text);
     bool ColorRecordApplies() const;
+    // The frame memory clear with command bytes 2 to 5; `name` is its trace line.
+    short FrameMemoryClear(const char* name, unsigned char b2, unsigned char b3, unsigned char b4, unsigned char b5);
 };

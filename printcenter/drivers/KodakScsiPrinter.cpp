@@ -23,10 +23,6 @@ bool BeginsWith(const std::vector<unsigned char>& block, const char* text) {
     return block.size() >= n && std::memcmp(block.data(), text, n) == 0;
 }
 
-bool NameBeginsWith(const std::string& name, const char* model) {
-    return name.rfind(model, 0) == 0;
-}
-
 std::string AsText(const std::vector<unsigned char>& block) {
     return std::string(block.begin(), block.end());
 }
@@ -74,31 +70,13 @@ bool KodakScsiPrinter::WaitTicks(long ticks) {
 // Matching and information
 
 short KodakScsiPrinter::MatchPrinterDevice() {
-    struct Model {
-        const char* name;
-        short type;
-        short model;
-    };
-    static constexpr Model kModels[] = {{"XLS 8600", 10, 10}, {"XLS-8600", 10, 10}, {"DS 8650", 11, 11},
-                                        {"DS 8657", 12, 12},  {"8670", 11, 13},     {"8660", 11, 14}};
-    for (const Model& model : kModels)
-        if (NameBeginsWith(fPrinterName, model.name)) {
-            fModelCode = model.model;
-            return SetPrinterType(model.type);
-        }
-    fModelCode = 0;
-    return SetPrinterType(0);
+    static constexpr ModelRow kModels[] = {{"XLS 8600", 10, 10}, {"XLS-8600", 10, 10}, {"DS 8650", 11, 11},
+                                           {"DS 8657", 12, 12},  {"8670", 11, 13},     {"8660", 11, 14}};
+    return MatchModelByPrefix(kModels);
 }
 
 std::string KodakScsiPrinter::GetPrinterInfo() {
-    SCSIDevice* device = GetSCSIDevice();
-    if (device == nullptr)
-        return {};
-    _SCSIInquiry record{};
-    device->Inquiry(record);
-    const char* bytes = reinterpret_cast<const char*>(record.bytes);
-    return "Vendor : " + std::string(bytes + 8, 8) + "\r" + "Model  : " + std::string(bytes + 16, 16) + "\r" +
-           "Version: [" + std::string(bytes + 32, 4) + "]";
+    return InquiryInfoText();
 }
 
 short KodakScsiPrinter::UploadFirmware() {
@@ -149,44 +127,33 @@ short KodakScsiPrinter::SendCommand(unsigned char* data, unsigned long length) {
     return WriteOutcome(length);
 }
 
-short KodakScsiPrinter::Kodak_NoControl(unsigned char* buffer, unsigned long length) {
-    Log("KodakScsiPrinter::Kodak_NoControl");
+short KodakScsiPrinter::SendBlock(const char* name, unsigned char* buffer, unsigned char code, unsigned char subCode,
+                                  unsigned long lengthField, unsigned long payload) {
+    Log(std::string("KodakScsiPrinter::") + name);
     if (buffer == nullptr)
         return -1;
-    FormKodakCommandBlock(buffer, kKodakCommandData, 0x00, std::uint32_t(length));
-    return SendCommand(buffer, kKodakCommandHeaderSize + length);
+    FormKodakCommandBlock(buffer, code, subCode, std::uint32_t(lengthField));
+    return SendCommand(buffer, kKodakCommandHeaderSize + payload);
+}
+
+short KodakScsiPrinter::Kodak_NoControl(unsigned char* buffer, unsigned long length) {
+    return SendBlock("Kodak_NoControl", buffer, kKodakCommandData, 0x00, length, length);
 }
 
 short KodakScsiPrinter::Kodak_NewJob(unsigned char* buffer) {
-    Log("KodakScsiPrinter::Kodak_NewJob");
-    if (buffer == nullptr)
-        return -1;
-    FormKodakCommandBlock(buffer, kKodakCommandNewJob, 0x0C, 0);
-    return SendCommand(buffer, kKodakCommandHeaderSize);
+    return SendBlock("Kodak_NewJob", buffer, kKodakCommandNewJob, 0x0C, 0, 0);
 }
 
 short KodakScsiPrinter::Kodak_EndJob(unsigned char* buffer) {
-    Log("KodakScsiPrinter::Kodak_EndJob");
-    if (buffer == nullptr)
-        return -1;
-    FormKodakCommandBlock(buffer, kKodakCommandEndJob, 0x00, 0);
-    return SendCommand(buffer, kKodakCommandHeaderSize);
+    return SendBlock("Kodak_EndJob", buffer, kKodakCommandEndJob, 0x00, 0, 0);
 }
 
 short KodakScsiPrinter::Kodak_CancelJob(unsigned char* buffer) {
-    Log("KodakScsiPrinter::Kodak_CancelJob");
-    if (buffer == nullptr)
-        return -1;
-    FormKodakCommandBlock(buffer, kKodakCommandCancelJob, 0x00, 0);
-    return SendCommand(buffer, kKodakCommandHeaderSize);
+    return SendBlock("Kodak_CancelJob", buffer, kKodakCommandCancelJob, 0x00, 0, 0);
 }
 
 short KodakScsiPrinter::Kodak_WriteRequest(unsigned char* buffer, unsigned long length) {
-    Log("KodakScsiPrinter::Kodak_WriteRequest");
-    if (buffer == nullptr)
-        return -1;
-    FormKodakCommandBlock(buffer, kKodakCommandWriteRequest, 0x00, std::uint32_t(length));
-    return SendCommand(buffer, kKodakCommandHeaderSize);
+    return SendBlock("Kodak_WriteRequest", buffer, kKodakCommandWriteRequest, 0x00, length, 0);
 }
 
 // Status

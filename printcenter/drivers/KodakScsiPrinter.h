@@ -137,6 +137,9 @@ public:
 
 private:
     void Log(const std::string& text);
+    // Logs the command's name, forms its block at the start of `buffer` and writes it with `payload` bytes.
+    short SendBlock(const char* name, unsigned char* buffer, unsigned char code, unsigned char subCode,
+                    unsigned long lengthField, unsigned long payload);
     // Waits on the process clock; false when the stop request ended the wait.
     bool WaitTicks(long ticks);
     // The write's outcome: 0 when every byte went; the failure's code otherwise.

@@ -4,6 +4,8 @@
 
 #include "printcenter/drivers/AbstractPrinter.h"
 
+#include <span>
+
 class SCSIDevice;
 
 class SCSIPrinter : public AbstractPrinter {
@@ -15,4 +17,15 @@ public:
     // Waits `ticks` sixtieths of a second (60 when ticks is 0 or less) on the process clock, or until the stop
     // request is raised; 0.
     short DoPollEventWithTimeout(long ticks);
+
+    // What the SCSI drivers share
+    struct ModelRow {
+        const char* name; // matched as a prefix of the printer name
+        short type;
+        short model;
+    };
+    // The first row whose name begins fPrinterName sets fModelCode and the type code (0 and 0 without one).
+    short MatchModelByPrefix(std::span<const ModelRow> rows);
+    // "Vendor : …\rModel  : …\rVersion: […]" from the standard INQUIRY data, the fields as they stand.
+    std::string InquiryInfoText();
 };

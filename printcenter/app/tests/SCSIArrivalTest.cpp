@@ -27,6 +27,7 @@ protected:
         fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
         fDelegate->applicationWillFinishLaunching();
         fDelegate->spoolFolderChanged();
+        SCSIDeviceList::DisposeDeviceList(); // a list an earlier test made without a bus
         SCSIDeviceList::SetBus(fBus);
     }
     void TearDown() override {

@@ -329,6 +329,7 @@ TEST_F(SCSIDeviceTest, TheDeviceListListsStartUnitsAndReportsLaterOnes) {
     broken->failNextOpens(1);
     bus->plugIn(first);
     bus->plugIn(broken);
+    SCSIDeviceList::DisposeDeviceList();
     SCSIDeviceList::SetBus(bus);
     std::vector<SCSIDevice*> offered;
     std::vector<AbstractDevice*> removed;
