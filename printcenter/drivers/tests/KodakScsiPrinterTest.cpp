@@ -599,3 +599,24 @@ TEST_F(KodakTest, AWriteThatFailsIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KodakTest, AUnitThatNeverAnswersEndsTheJobWithinItsTimeOutsAndAtOnceOnStop) {
+    fModel->override = [](const Command&) -> std::optional<Reply> { return Reply::Hang(); };
+    tPrintInfoStruct h = header(4, 2);
+    std::vector<UInt8> image(24, 0x33);
+    fStop = true;
+    UInt64 start = CurrentClock().ticks();
+    EXPECT_EQ(fPrinter->SendJobToPrinter(image.data(), &h), -2);
+    EXPECT_FALSE(fPrinter->CheckIfPrinterFreeAndReady());
+    EXPECT_EQ(CurrentClock().ticks(), start) << "the stop ends every wait at once";
+    fStop = false;
+    start = CurrentClock().ticks();
+    EXPECT_EQ(fPrinter->SendJobToPrinter(image.data(), &h), -2);
+    // 18 tests of the unit, each its 10-second time-out and a 10-second pause.
+    EXPECT_LE(CurrentClock().ticks() - start, UInt64(18 * (601 + 601)));
+    EXPECT_TRUE(logged("XXXX => TestUnitReadyCommandLoop timedOut"));
+}
+
+} // namespace
