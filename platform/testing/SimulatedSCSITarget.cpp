@@ -232,7 +232,8 @@ IOReturn SimulatedSCSITarget::execute(const SCSITask& task, SCSITaskResult& resu
         return reply.ioReturn;
     if (command.direction == SCSIDataDirection::FromTargetToInitiator) {
         const UInt64 count = std::min<UInt64>(reply.data.size(), task.length);
-        std::memcpy(task.data, reply.data.data(), count);
+        if (count > 0)
+            std::memcpy(task.data, reply.data.data(), count);
         result.transferCount = count;
         return count < task.length ? kIOReturnUnderrun : kIOReturnSuccess;
     }

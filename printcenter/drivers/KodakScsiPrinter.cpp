@@ -50,7 +50,8 @@ void KodakScsiPrinter::Init() {
 }
 
 void KodakScsiPrinter::CleanUp() {
-    Log("KodakScsiPrinter::CleanUp");
+    // The owner may be going away itself (a queue deletes its driver as it ends): the line goes to the general log.
+    SetErrorMessage(nullptr, "KodakScsiPrinter::CleanUp");
     fStatusInfo.reset();
     fKodakBlockDataHandle.clear();
     fKodakBlockDataHandle.shrink_to_fit();
