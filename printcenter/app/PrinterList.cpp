@@ -4,11 +4,16 @@
 // printing thread of its queue runs from the announcement on.
 #include "printcenter/app/PrinterList.h"
 
+#include "platform/appkit/NSAlert.h"
+#include "platform/carbon/Events.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 #include "printcenter/drivers/Exception.h"
+#include "printcenter/drivers/FujiScsiPrinter2.h"
 #include "printcenter/drivers/Kodak8500Printer.h"
+#include "printcenter/drivers/KodakScsiPrinter.h"
+#include "printcenter/drivers/SCSITaskDevice.h"
 #include "printcenter/drivers/Shinko2145Printer.h"
 #include "printcenter/drivers/ShinkoModelPrinters.h"
 #include "printcenter/drivers/USBDevice.h"
@@ -110,6 +115,10 @@ void Log(const std::string& text) {
 
 std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, std::string name,
                                                    AbstractDevice* device) {
+    if (driver == PrinterDriverClass::KodakScsiPrinter)
+        return std::make_unique<KodakScsiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
+    if (driver == PrinterDriverClass::FujiScsiPrinter2)
+        return std::make_unique<FujiScsiPrinter2>(std::move(name), dynamic_cast<SCSIDevice*>(device));
     auto* usb = dynamic_cast<USBDevice*>(device);
     switch (driver) {
     case PrinterDriverClass::Shinko1245Printer:
@@ -142,6 +151,13 @@ PrinterList* PrinterList::GetPrinterList() {
                                         gPrinterList->DeviceRemoved(device);
                                 }});
         USBDevice::ScanForDevices();
+        // Units found at start-up were walked by the constructor; later ones come through the device list.
+        SCSIDeviceList::SetListener(
+            {[](SCSIDevice* device) { return gPrinterList != nullptr && gPrinterList->DeviceAdded(device); },
+             [](AbstractDevice* device) {
+                 if (gPrinterList != nullptr)
+                     gPrinterList->DeviceRemoved(device);
+             }});
     }
     return gPrinterList;
 }
@@ -149,6 +165,8 @@ PrinterList* PrinterList::GetPrinterList() {
 void PrinterList::DisposePrinterList() {
     USBDevice::StopScanning();
     USBDevice::SetListener({});
+    SCSIDeviceList::SetListener({});
+    SCSIDeviceList::DisposeDeviceList();
     delete gPrinterList;
     gPrinterList = nullptr;
 }
@@ -161,8 +179,21 @@ PrinterList::PrinterList(Announcer announcer, DriverFactory factory)
         fAnnouncer.removed = [](AbstractPrinter* driver) { PrinterRemoved(driver); };
     if (!fFactory)
         fFactory = MakePrinterDriver;
-    // FIXME: the SCSI transport is not built: its device list is empty, so no SCSI unit is walked here and none
-    // arrives later; ScsiDriverForName holds the choice its units will get.
+    SCSIDeviceList* units = SCSIDeviceList::GetDeviceList();
+    for (SCSIDevice* device : units->UnclaimedDevices()) {
+        bool taken = false;
+        try {
+            taken = DeviceAdded(device);
+        } catch (const IOKitError&) {
+            Log("Catch Error inside PrinterList");
+        } catch (const LogicError& e) {
+            Log(e.GetExceptionText());
+        }
+        if (taken)
+            units->DeviceTaken(device);
+        else
+            units->DeviceRefused(device);
+    }
 }
 
 PrinterList::~PrinterList() = default;
@@ -172,6 +203,30 @@ std::optional<PrinterDriverClass> PrinterList::ScsiDriverForName(const std::stri
         if (name == rule.name)
             return rule.driver;
     return std::nullopt;
+}
+
+// SCSI units
+
+bool PrinterList::DeviceAdded(SCSIDevice* device) {
+    if (device == nullptr)
+        return false;
+    if (device->ClearUnitAttention() != 0) {
+        SysBeep(1);
+        cocoa::NSRunAlertPanel("ALERT PrinterList::DeviceAdded", "Unable To Clear Unit Attention On A Printer!");
+        return false;
+    }
+    device->RequestSense(19);
+    const std::string name = device->GetDeviceName();
+    const std::optional<PrinterDriverClass> driver = ScsiDriverForName(name);
+    if (!driver)
+        return false;
+    Log("PrinterList::DeviceAdded => " + std::string(PrinterDriverClassName(*driver)));
+    AbstractPrinter* printer = Announce(fFactory(*driver, name, device));
+    if (printer == nullptr)
+        return true; // made, and gone with its device already
+    std::lock_guard lock(printer->GetOperationLock());
+    printer->fDisplayName = name;
+    return true;
 }
 
 // Announcing

@@ -15,6 +15,7 @@
 
 class AbstractDevice;
 class AbstractPrinter;
+class SCSIDevice;
 class USBDevice;
 
 class PrinterList {
@@ -41,6 +42,8 @@ public:
 
     // A USB unit: true unless its name is not recognised. A device given to no driver is freed here.
     bool DeviceAdded(std::unique_ptr<USBDevice> device, unsigned char speed);
+    // A SCSI unit: true when a driver was made for it (the driver then owns the device).
+    bool DeviceAdded(SCSIDevice* device);
     // The first driver whose device this is is announced removed and forgotten; otherwise nothing.
     void DeviceRemoved(AbstractDevice* device);
 
