@@ -359,6 +359,23 @@ std::vector<UInt8> StoredRegion(const Rect& bounds, const std::vector<std::pair<
     return out;
 }
 
+struct RefusedCase {
+    const char* what;
+    std::vector<UInt8> bytes;
+};
+
+// Each picture draws nothing into a 10 × 10 world and reports paramErr.
+void ExpectRefused(const std::vector<RefusedCase>& cases) {
+    World w(10, 10);
+    for (const RefusedCase& c : cases) {
+        Prepare(w);
+        const std::vector<UInt32> blank = Pixels(w);
+        Draw(c.bytes, w, R(0, 0, 10, 10));
+        EXPECT_EQ(QDError(), paramErr) << c.what;
+        EXPECT_EQ(Pixels(w), blank) << c.what;
+    }
+}
+
 TEST(PictPlayer, RegionRowsThatChangeNothingShareTheirBand) {
     // Rows that flip no edge (and edges listed twice in a row, which flip back) leave the band as it was.
     PictWriter p(2, R(0, 0, 10, 8));
@@ -406,11 +423,7 @@ TEST(PictPlayer, AFramedRegionLosesWhatThePenCannotReachInside) {
 }
 
 TEST(PictPlayer, WhatAPictureDeclaresIsBoundedByWhatItHolds) {
-    struct Case {
-        const char* what;
-        std::vector<UInt8> bytes;
-    };
-    std::vector<Case> cases;
+    std::vector<RefusedCase> cases;
     {
         // 64 KB of region: 4,000 edges in force, then 7,000 rows that each flip one span further right. Each band
         // holds every edge in force, so read whole this asked for 28 million edges (seconds and a hundred MB).
@@ -437,22 +450,11 @@ TEST(PictPlayer, WhatAPictureDeclaresIsBoundedByWhatItHolds) {
             p.U16(2).U8(0x81).U8(0);
         cases.push_back({"rows larger than the picture", p.Finish()});
     }
-    World w(10, 10);
-    for (const Case& c : cases) {
-        Prepare(w);
-        const std::vector<UInt32> blank = Pixels(w);
-        Draw(c.bytes, w, R(0, 0, 10, 10));
-        EXPECT_EQ(QDError(), paramErr) << c.what;
-        EXPECT_EQ(Pixels(w), blank) << c.what;
-    }
+    ExpectRefused(cases);
 }
 
 TEST(PictPlayer, UnknownVersionsAndOpcodesAreRefused) {
-    struct Case {
-        const char* what;
-        std::vector<UInt8> bytes;
-    };
-    std::vector<Case> cases;
+    std::vector<RefusedCase> cases;
     {
         PictWriter p(1, R(0, 0, 10, 10));
         p.Op(0x9A); // direct pixels do not exist in version 1
@@ -477,14 +479,7 @@ TEST(PictPlayer, UnknownVersionsAndOpcodesAreRefused) {
         p.Op(0x00A1).U16(0).U16(60000); // a comment longer than the picture
         cases.push_back({"long comment", p.Finish()});
     }
-    World w(10, 10);
-    for (const Case& c : cases) {
-        Prepare(w);
-        const std::vector<UInt32> blank = Pixels(w);
-        Draw(c.bytes, w, R(0, 0, 10, 10));
-        EXPECT_EQ(QDError(), paramErr) << c.what;
-        EXPECT_EQ(Pixels(w), blank) << c.what;
-    }
+    ExpectRefused(cases);
 }
 
 } // namespace
