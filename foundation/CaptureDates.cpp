@@ -4,10 +4,10 @@
 
 #include "foundation/DayFolders.h"
 #include "foundation/FileLookup.h"
+#include "platform/carbon/DateTime.h"
 #include "platform/imagemetadata/ImageMetadata.h"
 
 #include <cctype>
-#include <ctime>
 #include <string>
 
 namespace {
@@ -46,7 +46,6 @@ std::optional<cocoa::PlistDate> GetInternalPictureCaptureDate(const char* path, 
     // "YYYY:MM:DD HH:MM:SS" as EXIF writes it: year, month and day at 0, 5 and 8, the time of day from 11, with
     // whatever separators the metadata library put between them ("2009-05-17T14:22:31" from XMP). The seconds may
     // be missing; what follows them (a fraction, a time zone) is not read: the camera's clock is local time.
-    std::tm when{};
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!readNumber(*text, 0, 4, &year) || !readNumber(*text, 5, 2, &month) || !readNumber(*text, 8, 2, &day) ||
         !readNumber(*text, 11, 2, &hour) || !readNumber(*text, 14, 2, &minute))
@@ -60,18 +59,11 @@ std::optional<cocoa::PlistDate> GetInternalPictureCaptureDate(const char* path, 
     const int monthDays[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
-    when.tm_year = year - 1900;
-    when.tm_mon = month - 1;
-    when.tm_mday = day;
-    when.tm_hour = hour;
-    when.tm_min = minute;
-    when.tm_sec = second;
     // The offset of the capture day, not of today: a July picture read in January is still at summer time.
-    when.tm_isdst = -1;
-    std::time_t t = std::mktime(&when);
-    if (t == std::time_t(-1) && !(year == 1969 && month == 12 && day == 31))
+    const std::optional<SInt64> t = UnixSecondsOfLocalTime(year, month, day, hour, minute, second);
+    if (!t)
         return std::nullopt;
-    return fromUnix(double(t));
+    return fromUnix(double(*t));
 }
 
 std::optional<cocoa::PlistDate> GetInternalExifPictureCaptureDate(const char* path, Boolean verbose) {

@@ -87,6 +87,26 @@ TEST_F(FileCopyingTest, TakenNamesGetAFreeCopyNameOrAreReplacedWhole) {
     EXPECT_EQ(alerts->count(), 0u);
 }
 
+TEST_F(FileCopyingTest, ANameWithAColonIsTakenWhenItsFileExists) {
+    // A customer name "Smith: wedding" made the picture's name. Both copies, and the existence test the free-name
+    // search asks, must see the picture already there: the copy gets a free " copy" name and the old picture stays
+    // whole (it once held the new picture's bytes over its own).
+    writeFile(tree() / "From" / "new.jpg", "new");
+    writeFile(tree() / "To" / "Smith: wedding_0001.jpg", "old picture, longer than the new one");
+    FSSpec taken = specIn(tree() / "To", "Smith: wedding_0001.jpg");
+    EXPECT_TRUE(IsExistingFile(taken));
+    EXPECT_TRUE(IsExistingFileNew(taken));
+    FSSpec source = specIn(tree() / "From", "new.jpg");
+    for (bool chunked : {true, false}) {
+        FSSpec destination = specIn(tree() / "To", "Smith: wedding_0001.jpg");
+        ASSERT_EQ(chunked ? doCopyTheFileInChunks(source, destination, false) : copyTheFile(source, destination, false),
+                  noErr);
+        EXPECT_NE(nameOf(destination).find(" copy"), std::string::npos) << nameOf(destination);
+        EXPECT_EQ(readFile(tree() / "To" / "Smith: wedding_0001.jpg"), "old picture, longer than the new one");
+    }
+    EXPECT_EQ(namesIn(tree() / "To").size(), 3u);
+}
+
 TEST_F(FileCopyingTest, CopyingAFileOntoItself) {
     writeFile(tree() / "From" / "self.jpg", "self");
     FSSpec source = specIn(tree() / "From", "self.jpg");

@@ -270,6 +270,12 @@ TEST_F(FileLookupTest, CreatingFolders) {
               noErr);
     EXPECT_EQ(+standard.parID, +parent.parID);
     EXPECT_EQ(nameOf(standard), "New2");
+    // A name that reads like a Mac full path is one folder of the parent, never one made elsewhere.
+    ASSERT_EQ(createNewFolder(reinterpret_cast<ConstStr255Param>("\x16Macintosh HD:Elsewhere"), parent.vRefNum,
+                              parent.parID, &out),
+              noErr);
+    EXPECT_TRUE(fs::is_directory(tree() / "Macintosh HD:Elsewhere"));
+    EXPECT_EQ(+out.parID, SInt32(folderRef(tree() / "Macintosh HD:Elsewhere").parID));
     EXPECT_EQ(alerts->count(), 0u);
 
     FSSpec untouched{};

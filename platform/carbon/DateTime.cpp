@@ -162,6 +162,22 @@ UInt32 LocalSecondsBefore(UInt32 localSecs, SInt32 seconds) {
     return secs > 0 ? UInt32(secs) : 0;
 }
 
+std::optional<SInt64> UnixSecondsOfLocalTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1; // the offset of that day, not of today
+    const std::time_t t = std::mktime(&local);
+    // -1 is also the last second of 1969, a time like any other.
+    if (t == std::time_t(-1) && !(local.tm_year == 69 && local.tm_mon == 11 && local.tm_mday == 31))
+        return std::nullopt;
+    return SInt64(t);
+}
+
 void SecondsToDate(UInt32 secs, DateTimeRec* d) {
     if (d == nullptr)
         return;

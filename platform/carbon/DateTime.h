@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct DateTimeRec {
     SInt16 year;
@@ -47,6 +48,9 @@ void GetTime(DateTimeRec* d);
 // change of the clocks it differs from plain subtraction by the hour the clocks moved. A local time that occurs
 // twice (the night the clocks go back) is taken as its first occurrence.
 UInt32 LocalSecondsBefore(UInt32 localSecs, SInt32 seconds);
+// The instant (seconds since 1970-01-01 00:00 UTC) at which the system's local clock showed the given date and time,
+// with the offset of that day (summer time or not); nothing when the system cannot place it.
+std::optional<SInt64> UnixSecondsOfLocalTime(int year, int month, int day, int hour, int minute, int second);
 
 // The system's date texts: short "12/16/26", long "Wednesday, December 16, 2026", abbreviated "Wed, Dec 16, 2026";
 // the time "9:30 AM", or "9:30:05 AM" with seconds.

@@ -580,19 +580,79 @@ std::string PlistValue::toXML() const {
     return result;
 }
 
-// FIXME: a text that is no valid UTF-8 (read from a damaged XML list, which libplist takes as it is) comes out
-// of libplist's UTF-16 conversion damaged, and the binary list written no longer reads; texts should be made
-// valid (U+FFFD for a bad sequence) where they are read. Only tests write binary lists so far.
-std::vector<std::uint8_t> PlistValue::toBinary() const {
+namespace {
+
+// True for well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF) without a NUL.
+bool IsCleanUTF8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned c = *p++;
+        if (c == 0)
+            return false;
+        if (c < 0x80)
+            continue;
+        int more = 0;
+        unsigned code = 0, least = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1, code = c & 0x1F, least = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2, code = c & 0x0F, least = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3, code = c & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p < more)
+            return false;
+        for (int i = 0; i < more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        p += more;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
+// Every text of the value (strings and keys) can be put in the binary form.
+bool TextsAreClean(const PlistValue& value) {
+    switch (value.type()) {
+    case PlistValue::Type::Dictionary:
+        for (const auto& [key, item] : value.dictionary())
+            if (!IsCleanUTF8(key) || !TextsAreClean(item))
+                return false;
+        return true;
+    case PlistValue::Type::Array:
+        for (const auto& item : value.array())
+            if (!TextsAreClean(item))
+                return false;
+        return true;
+    case PlistValue::Type::String:
+        return IsCleanUTF8(value.string());
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> PlistValue::toBinary() const {
+    // libplist converts each text to UTF-16 without checking it: a damaged text (as a damaged XML list may carry)
+    // would give a binary list that no longer reads, and a NUL would cut the text short. Such a value is refused.
+    if (!TextsAreClean(*this))
+        return std::nullopt;
     PlistNode node(ToNode(*this));
     char* bin = nullptr;
     std::uint32_t length = 0;
     plist_to_bin(node.get(), &bin, &length);
-    std::vector<std::uint8_t> result;
-    if (bin) {
-        result.assign(reinterpret_cast<std::uint8_t*>(bin), reinterpret_cast<std::uint8_t*>(bin) + length);
-        plist_to_bin_free(bin);
-    }
+    if (bin == nullptr)
+        return std::nullopt;
+    std::vector<std::uint8_t> result(reinterpret_cast<std::uint8_t*>(bin),
+                                     reinterpret_cast<std::uint8_t*>(bin) + length);
+    plist_to_bin_free(bin);
     return result;
 }
 

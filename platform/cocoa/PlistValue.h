@@ -74,7 +74,9 @@ public:
     static std::optional<PlistValue> fromBytes(const void* bytes, std::size_t length);
     static std::optional<PlistValue> fromFile(const std::filesystem::path& file);
     std::string toXML() const;
-    std::vector<std::uint8_t> toBinary() const;
+    // The binary form; nothing when a text (a string or a key) is not valid UTF-8 or holds a NUL, which the binary
+    // form cannot carry faithfully.
+    std::optional<std::vector<std::uint8_t>> toBinary() const;
     // Writes the XML form to `file` through the atomic writer (a new file gets `newFileMode`, less the umask);
     // false with the reason on failure, the old file then as it was.
     bool writeToFile(const std::filesystem::path& file, unsigned newFileMode = 0666,

@@ -328,24 +328,13 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
         item = *folder;
         writeName = h.ioFDirIndex < 0;
     } else {
-        std::string name = files::detail::MacName(h.ioNamePtr);
-        if (name.find(':') != std::string::npos) {
-            FSSpec spec;
-            OSErr err = FSMakeFSSpec(h.ioVRefNum, folderID, h.ioNamePtr, &spec);
-            if (err != noErr)
-                return finish(err);
-            auto path = files::SpecPath(spec);
-            if (!path)
-                return finish(fnfErr);
-            item = *path;
-        } else {
-            Resolved r;
-            if (OSErr err = files::detail::ResolveName(*folder, name, &r); err != noErr)
-                return finish(err);
-            if (!r.exists)
-                return finish(fnfErr);
-            item = r.path;
-        }
+        // The name is one item of the folder, colons and all, as every other lookup takes it.
+        Resolved r;
+        if (OSErr err = files::detail::ResolveName(*folder, files::detail::MacName(h.ioNamePtr), &r); err != noErr)
+            return finish(err);
+        if (!r.exists)
+            return finish(fnfErr);
+        item = r.path;
     }
     files::ItemFacts facts;
     if (OSErr err = files::factsOf(item, &facts); err != noErr)

@@ -249,72 +249,38 @@ using files::detail::Resolved;
 
 // Naming
 
+// The name is one item of the folder whatever it holds. The Mac read colons in it as a path (":folder:file", or
+// "Volume:folder:file" from a volume); names here come from operators, barcodes and other programs' files
+// ("Smith: wedding"), and read as paths they named something else than the catalog, the forks and the Unicode calls
+// name by the same text, or a place outside the folder.
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSpec* spec) {
     if (spec == nullptr)
         return paramErr;
-    std::string name = files::detail::MacName(fileName);
-    std::optional<fs::path> start;
+    const std::string name = files::detail::MacName(fileName);
     if (dirID == fsRtParID) {
-        start = files::VolumeRoot(vRefNum);
-        if (!start)
+        std::optional<fs::path> root = files::VolumeRoot(vRefNum);
+        if (!root)
             return nsvErr;
         // The parent of the root names the root by the volume's name.
-        return files::detail::SpecForPath(*start, spec);
+        return files::detail::SpecForPath(*root, spec);
     }
-    bool fullPath = !name.empty() && name.front() != ':' && name.find(':') != std::string::npos;
-    if (fullPath) {
-        // "Volume:folder:file" names its volume by name.
-        std::string volumeName = name.substr(0, name.find(':'));
-        XVolumeParam pb{};
-        Str255 vname;
-        StringToPascal(volumeName, vname);
-        pb.ioNamePtr = vname;
-        pb.ioVolIndex = -1;
-        if (PBXGetVolInfoSync(&pb) != noErr)
-            return nsvErr;
-        start = files::VolumeRoot(pb.ioVRefNum);
-        name = name.substr(name.find(':'));
-    } else {
-        start = files::detail::FolderOf(vRefNum, dirID);
-    }
-    if (!start)
+    std::optional<fs::path> folder = files::detail::FolderOf(vRefNum, dirID);
+    if (!folder)
         return files::VolumeRoot(vRefNum) ? OSErr(dirNFErr) : OSErr(nsvErr);
     if (name.empty())
-        return files::detail::SpecForPath(*start, spec);
-    if (name.find(':') == std::string::npos && name.size() > 255)
+        return files::detail::SpecForPath(*folder, spec);
+    Resolved r;
+    if (OSErr err = files::detail::ResolveName(*folder, name, &r); err != noErr)
+        return err;
+    if (r.exists)
+        return files::detail::SpecForPath(r.path, spec);
+    if (name.size() > 63)
         return bdNamErr;
-
-    // A name with colons is a partial path from the folder: "a:b", ":a:b" (a leading colon only marks it
-    // relative). An empty part (as in "::", the Mac's way up) is refused.
-    if (name.front() == ':')
-        name.erase(0, 1);
-    if (!name.empty() && name.back() == ':')
-        name.pop_back();
-    fs::path current = *start;
-    std::string_view rest = name;
-    while (true) {
-        size_t colon = rest.find(':');
-        std::string_view part = rest.substr(0, colon);
-        Resolved r;
-        if (OSErr err = files::detail::ResolveName(current, part, &r); err != noErr)
-            return err;
-        if (colon == std::string_view::npos) {
-            if (r.exists)
-                return files::detail::SpecForPath(r.path, spec);
-            if (part.size() > 63)
-                return bdNamErr;
-            OSErr err = files::detail::SpecForPath(r.path, spec);
-            if (err != noErr)
-                return err;
-            // The name stays as given for an item that does not exist yet.
-            files::detail::SetName(spec->name, part, 63);
-            return fnfErr;
-        }
-        if (!r.exists || !files::IsFolderPath(r.path))
-            return dirNFErr;
-        current = r.path;
-        rest.remove_prefix(colon + 1);
-    }
+    if (OSErr err = files::detail::SpecForPath(r.path, spec); err != noErr)
+        return err;
+    // The name stays as given for an item that does not exist yet.
+    files::detail::SetName(spec->name, name, 63);
+    return fnfErr;
 }
 
 OSErr FSpMakeFSRef(const FSSpec* source, FSRef* newRef) {

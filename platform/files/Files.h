@@ -4,8 +4,9 @@
 // and the special folders (Trash, Preferences, colour profiles).
 //
 // Names are Mac OS Roman here and UTF-8 on disk. A name is always exactly one path component: a '/' in a Mac name
-// is a ':' on disk and back, as Mac OS X maps them, and names that are empty, ".", ".." or hold a NUL are refused
-// (bdNamErr). A lookup by name that finds no exact match matches without regard to case, as the Mac file system did.
+// is a ':' on disk and back, as Mac OS X maps them, a ':' stays one (no call reads it as a path, FSMakeFSSpec and
+// the catalog included), and names that are empty, ".", ".." or hold a NUL are refused (bdNamErr). A lookup by
+// name that finds no exact match matches without regard to case, as the Mac file system did.
 // Volume reference numbers and directory IDs mean the same folder in every process and across restarts (see
 // FolderIDs.cpp). The resource fork, the Finder information and the creation date of an item live in its
 // AppleDouble sidecar "._name" beside it (AppleDouble.h).
@@ -339,7 +340,7 @@ private:
 // The on-disk path of a file specification (which need not exist); nothing when its folder is unknown or its name
 // cannot be one path component.
 std::optional<std::filesystem::path> SpecPath(const FSSpec& spec);
-// One Mac OS Roman name as one on-disk component ('/' becomes ':'), and back.
+// One Mac OS Roman name as one on-disk component ('/' becomes ':', a ':' stays), and back (':' becomes '/').
 std::string MacNameToDiskName(std::string_view macRomanName);
 std::string DiskNameToMacName(std::string_view diskName);
 // True when the Mac name can be one path component: not empty, not "." or "..", no NUL.

@@ -11,7 +11,9 @@
 #include "platform/carbon/Endian.h"
 #include "platform/carbon/MacMemory.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <new>
 #include <optional>
@@ -24,6 +26,9 @@ constexpr long long kMaxDecodedPixels = 1LL << 26;
 // The largest text drawn from a picture, in pixels: far above any picture's text, low enough that a damaged
 // size cannot ask for glyphs of a gigabyte.
 constexpr int kMaxTextSize = 2048;
+// The most edges the bands of one region read from a picture may hold together (16 MB of them): far above the
+// masks and clips pictures carry, which are bounded by the 64 KB a stored region can take.
+constexpr std::size_t kMaxRegionEdges = std::size_t(1) << 22;
 
 class Reader {
 public:
@@ -114,6 +119,9 @@ public:
 
 // A QuickDraw region in the stored form: size, bounds, then for each row where the region changes its y and
 // the x positions where an edge flips, each list ended by 0x7FFF.
+// The bands are built as the rows change: a row that flips nothing shares the band above it. A band holds every
+// span in force, so a small region with many edges over many rows could still ask for far more than the picture
+// holds; past kMaxRegionEdges stored edges it is refused.
 bool ReadRegion(Reader& r, OpaqueRgnHandle& rgn) {
     UInt16 size;
     Rect bounds;
@@ -129,7 +137,9 @@ bool ReadRegion(Reader& r, OpaqueRgnHandle& rgn) {
     Reader b(body, std::size_t(size) - 10);
     OpaqueRgnHandle bands;
     std::vector<int> edges; // the edges in force, sorted; pairs of them are the spans
-    int prevY = 0;
+    std::vector<int> flips, next;
+    std::size_t stored = 0;
+    int prevY = 0, bandTop = 0;
     bool started = false;
     for (;;) {
         UInt16 y16;
@@ -140,20 +150,43 @@ bool ReadRegion(Reader& r, OpaqueRgnHandle& rgn) {
         const int y = SInt16(y16);
         if (started && y < prevY)
             return r.Fail();
-        if (started && y > prevY && !edges.empty())
-            bands.bands.push_back(Band{prevY, y, edges});
+        flips.clear();
         for (;;) {
             UInt16 x16;
             if (!b.U16(x16))
                 return r.Fail();
             if (x16 == 0x7FFF)
                 break;
-            const int x = SInt16(x16);
-            auto it = std::lower_bound(edges.begin(), edges.end(), x);
-            if (it != edges.end() && *it == x)
-                edges.erase(it);
-            else
-                edges.insert(it, x);
+            flips.push_back(SInt16(x16));
+        }
+        if (!flips.empty()) {
+            // An edge listed twice in one row flips back: only those listed an odd number of times change.
+            std::sort(flips.begin(), flips.end());
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < flips.size();) {
+                std::size_t j = i;
+                while (j < flips.size() && flips[j] == flips[i])
+                    ++j;
+                if ((j - i) % 2 != 0)
+                    flips[kept++] = flips[i];
+                i = j;
+            }
+            flips.resize(kept);
+        }
+        if (!flips.empty()) {
+            if (started && y > bandTop && !edges.empty()) {
+                stored += edges.size();
+                if (stored > kMaxRegionEdges)
+                    return r.Fail();
+                bands.bands.push_back(Band{bandTop, y, edges});
+            }
+            next.clear();
+            std::set_symmetric_difference(edges.begin(), edges.end(), flips.begin(), flips.end(),
+                                          std::back_inserter(next));
+            edges.swap(next);
+            bandTop = y;
+        } else if (!started) {
+            bandTop = y;
         }
         if (edges.size() % 2 != 0)
             return r.Fail();
@@ -290,9 +323,13 @@ bool ReadPixelImage(Reader& r, UInt16 op, bool decode, PixelImage& img) {
     } else if (direct) {
         form = packType == 1 ? RowForm::kRaw : RowForm::kPackWords;
     }
+    // The rows must fit in what is left of the picture before anything is allocated for them: a packed row takes
+    // its count and at least one two-byte packet (three for words) for every 128 units it unpacks to.
     const std::size_t countBytes = rowBytes > 250 ? 2 : 1;
-    const std::size_t minPerRow = form == RowForm::kRaw ? rowLength : countBytes;
-    if (std::size_t(height) > r.Left() / minPerRow)
+    const std::size_t unit = form == RowForm::kPackWords ? 2 : 1;
+    const std::size_t packets = (rowLength + 128 * unit - 1) / (128 * unit);
+    const std::size_t minPerRow = form == RowForm::kRaw ? rowLength : countBytes + packets * (1 + unit);
+    if (minPerRow == 0 || std::size_t(height) > r.Left() / minPerRow)
         return r.Fail();
     if (decode)
         img.pixels.assign(std::size_t(width) * std::size_t(height), ARGBPixel(0xFF, 0xFF, 0xFF, 0xFF));
@@ -615,7 +652,9 @@ void Player::DrawShape(Verb verb, const OpaqueRgnHandle& shape, const OpaqueRgnH
 }
 
 // The region shrunk by the pen on every side (a pixel stays when all within the pen's reach are inside), for
-// framing: the frame is what the shrinking takes away.
+// framing: the frame is what the shrinking takes away. Shrinking by a + b is shrinking by a, then by b, and
+// shrinking by 2a is keeping what stays when the region shrunk by a is moved a either way; so the pen's size is
+// taken bit by bit, a few region operations for any pen a picture may give.
 void ErodeRegion(OpaqueRgnHandle& rgn, int dh, int dv) {
     auto shifted = [](const OpaqueRgnHandle& src, int x, int y) {
         OpaqueRgnHandle out = src;
@@ -627,18 +666,30 @@ void ErodeRegion(OpaqueRgnHandle& rgn, int dh, int dv) {
         }
         return out;
     };
-    for (int i = 0; i < dh && !rgn.bands.empty(); ++i) {
+    // Keeps what stays inside when the region moves `by` either way along the axis.
+    auto keep = [&](OpaqueRgnHandle& r, int by, bool horizontal) {
         OpaqueRgnHandle a, b;
-        CombineRegions(rgn, shifted(rgn, 1, 0), RegionOp::kSect, a);
-        CombineRegions(a, shifted(rgn, -1, 0), RegionOp::kSect, b);
-        rgn = std::move(b);
-    }
-    for (int i = 0; i < dv && !rgn.bands.empty(); ++i) {
-        OpaqueRgnHandle a, b;
-        CombineRegions(rgn, shifted(rgn, 0, 1), RegionOp::kSect, a);
-        CombineRegions(a, shifted(rgn, 0, -1), RegionOp::kSect, b);
-        rgn = std::move(b);
-    }
+        CombineRegions(r, shifted(r, horizontal ? by : 0, horizontal ? 0 : by), RegionOp::kSect, a);
+        CombineRegions(a, shifted(r, horizontal ? -by : 0, horizontal ? 0 : -by), RegionOp::kSect, b);
+        r = std::move(b);
+    };
+    auto erode = [&](int d, bool horizontal) {
+        if (d <= 0)
+            return;
+        int done = 0;
+        for (int bit = 30; bit >= 0 && !rgn.bands.empty(); --bit) {
+            if (done > 0) {
+                keep(rgn, done, horizontal);
+                done *= 2;
+            }
+            if ((d >> bit) & 1) {
+                keep(rgn, 1, horizontal);
+                ++done;
+            }
+        }
+    };
+    erode(dh, true);
+    erode(dv, false);
 }
 
 void Player::DrawRegionShape(Verb verb, const OpaqueRgnHandle& rgn) {

@@ -4,6 +4,7 @@
 #include "platform/quickdraw/QDInternal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <type_traits>
 
@@ -510,32 +511,27 @@ using namespace qd;
 
 namespace {
 
+// The pen hangs below and to the right of each point of the line, so row r is covered by the points of rows
+// r - ph + 1 to r. Along a line both coordinates only ever move one way, so those points' extent is set by the
+// two end rows of that window: each row costs the same whatever the pen's height, and only the rows of the
+// surface are made.
 void StrokeLine(Target& t, const OpaqueGrafPtr& port, Point from, Point to) {
     const int pw = port.pnSize.h, ph = port.pnSize.v;
     if (pw <= 0 || ph <= 0)
         return;
     int x = from.h, y = from.v;
     const int x1 = to.h, y1 = to.v;
-    const int top = std::min(y, y1);
-    const int bottom = std::max(y, y1) + ph;
-    std::vector<RowSpan> spans(std::size_t(bottom - top), RowSpan{0, 0});
-    auto cover = [&](int px, int py) {
-        for (int r = py; r < py + ph; ++r) {
-            RowSpan& s = spans[std::size_t(r - top)];
-            if (s.x0 >= s.x1) {
-                s = RowSpan{px, px + pw};
-            } else {
-                s.x0 = std::min(s.x0, px);
-                s.x1 = std::max(s.x1, px + pw);
-            }
-        }
-    };
-    // Bresenham from end to end, both ends included; the pen hangs below and to the right of each point.
+    const int lineTop = std::min(y, y1);
+    const int lineBottom = std::max(y, y1); // inclusive
+    std::vector<int> minX(std::size_t(lineBottom - lineTop + 1), INT_MAX), maxX(minX.size(), INT_MIN);
+    // Bresenham from end to end, both ends included.
     const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
     const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        cover(x, y);
+        const std::size_t row = std::size_t(y - lineTop);
+        minX[row] = std::min(minX[row], x);
+        maxX[row] = std::max(maxX[row], x);
         if (x == x1 && y == y1)
             break;
         const int e2 = 2 * err;
@@ -547,6 +543,18 @@ void StrokeLine(Target& t, const OpaqueGrafPtr& port, Point from, Point to) {
             err += dx;
             y += sy;
         }
+    }
+    const int top = std::max(lineTop, int(t.surface.bounds.top));
+    const int bottom = std::min(lineBottom + ph, int(t.surface.bounds.bottom));
+    if (top >= bottom)
+        return;
+    std::vector<RowSpan> spans(std::size_t(bottom - top), RowSpan{0, 0});
+    for (int r = top; r < bottom; ++r) {
+        const int lo = std::max(r - ph + 1, lineTop) - lineTop, hi = std::min(r, lineBottom) - lineTop;
+        if (lo > hi)
+            continue;
+        spans[std::size_t(r - top)] = RowSpan{std::min(minX[std::size_t(lo)], minX[std::size_t(hi)]),
+                                              std::max(maxX[std::size_t(lo)], maxX[std::size_t(hi)]) + pw};
     }
     PaintRows(t, top, spans, PenPaint(port));
 }

@@ -199,6 +199,26 @@ TEST(DateTime, RealClockReadsLocalTime) {
 
 } // namespace
 
+// A local date and time is placed at the instant the system's clock showed it (with that day's offset), the last
+// second of 1969 included although mktime answers it as -1.
+TEST(DateTime, LocalTimesArePlacedAtTheirInstant) {
+    const int cases[][6] = {
+        {2009, 5, 17, 14, 22, 31}, {2009, 1, 10, 8, 0, 0}, {1969, 12, 31, 23, 59, 59}, {2038, 6, 1, 12, 0, 0}};
+    for (const auto& c : cases) {
+        const std::optional<SInt64> t = UnixSecondsOfLocalTime(c[0], c[1], c[2], c[3], c[4], c[5]);
+        ASSERT_TRUE(t) << c[0];
+        const std::time_t instant = std::time_t(*t);
+        std::tm local{};
+        ASSERT_NE(localtime_r(&instant, &local), nullptr);
+        EXPECT_EQ(local.tm_year + 1900, c[0]);
+        EXPECT_EQ(local.tm_mon + 1, c[1]);
+        EXPECT_EQ(local.tm_mday, c[2]);
+        EXPECT_EQ(local.tm_hour, c[3]);
+        EXPECT_EQ(local.tm_min, c[4]);
+        EXPECT_EQ(local.tm_sec, c[5]);
+    }
+}
+
 TEST(DateTime, CalendarFieldsAtTheEndsOf64BitSeconds) {
     // The time of day at the least and the largest count of seconds, worked out by hand: -2^63 is 8:29:52 of its
     // day (the day begins 30,592 seconds before it), 2^63 - 1 is 15:30:07.

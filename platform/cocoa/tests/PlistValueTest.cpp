@@ -59,19 +59,26 @@ std::string Nested(int depth) {
     return text + "</plist>";
 }
 
+// The binary form of a value whose texts it can carry.
+std::vector<std::uint8_t> Binary(const PlistValue& value) {
+    std::optional<std::vector<std::uint8_t>> bytes = value.toBinary();
+    EXPECT_TRUE(bytes);
+    return bytes.value_or(std::vector<std::uint8_t>{});
+}
+
 } // namespace
 
 TEST(PlistValue, NestedValuesSurviveBothForms) {
     const PlistValue sample = NestedSample();
     for (bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "binary" : "XML");
-        std::vector<std::uint8_t> bytes = binary ? sample.toBinary() : XMLBytes(sample);
+        std::vector<std::uint8_t> bytes = binary ? Binary(sample) : XMLBytes(sample);
         ASSERT_FALSE(bytes.empty());
         std::optional<PlistValue> back = PlistValue::fromBytes(bytes.data(), bytes.size());
         ASSERT_TRUE(back);
         EXPECT_EQ(*back, sample);
         // Writing what was read gives the same bytes again.
-        EXPECT_EQ(binary ? back->toBinary() : XMLBytes(*back), bytes);
+        EXPECT_EQ(binary ? Binary(*back) : XMLBytes(*back), bytes);
     }
 }
 
@@ -79,7 +86,7 @@ TEST(PlistValue, ScalarRootsSurviveBothForms) {
     for (const PlistValue& value : {PlistValue("text"), PlistValue(12), PlistValue(2.5), PlistValue(true),
                                     PlistValue(PlistData{1, 2, 3}), PlistValue(PlistDate{3600})}) {
         for (bool binary : {false, true}) {
-            std::vector<std::uint8_t> bytes = binary ? value.toBinary() : XMLBytes(value);
+            std::vector<std::uint8_t> bytes = binary ? Binary(value) : XMLBytes(value);
             std::optional<PlistValue> back = PlistValue::fromBytes(bytes.data(), bytes.size());
             ASSERT_TRUE(back) << value.toXML();
             EXPECT_EQ(*back, value) << value.toXML();
@@ -128,19 +135,19 @@ TEST(PlistValue, DatesKeepTheirSecondsSince2001) {
     EXPECT_EQ(date->date().secondsSince2001, -60);
     EXPECT_NE(PlistValue(PlistDate{0}).toXML().find("<date>2001-01-01T00:00:00Z</date>"), std::string::npos);
     // The binary form keeps fractions of a second.
-    std::vector<std::uint8_t> bytes = PlistValue(PlistDate{12.5}).toBinary();
+    std::vector<std::uint8_t> bytes = Binary(PlistValue(PlistDate{12.5}));
     EXPECT_EQ(PlistValue::fromBytes(bytes.data(), bytes.size())->date().secondsSince2001, 12.5);
-    bytes = PlistValue(PlistDate{-3600.5}).toBinary();
+    bytes = Binary(PlistValue(PlistDate{-3600.5}));
     EXPECT_EQ(PlistValue::fromBytes(bytes.data(), bytes.size())->date().secondsSince2001, -3600.5);
     // Dates beyond what the library holds (32-bit seconds) are kept at the nearest end instead of wrapping.
-    bytes = PlistValue(PlistDate{1e12}).toBinary();
+    bytes = Binary(PlistValue(PlistDate{1e12}));
     EXPECT_EQ(PlistValue::fromBytes(bytes.data(), bytes.size())->date().secondsSince2001, 2147483647.0);
-    bytes = PlistValue(PlistDate{-1e12}).toBinary();
+    bytes = Binary(PlistValue(PlistDate{-1e12}));
     EXPECT_EQ(PlistValue::fromBytes(bytes.data(), bytes.size())->date().secondsSince2001, -2147483648.0);
 }
 
 TEST(PlistValue, MalformedInputGivesNothing) {
-    const std::vector<std::uint8_t> binary = NestedSample().toBinary();
+    const std::vector<std::uint8_t> binary = Binary(NestedSample());
     const std::string xml = NestedSample().toXML();
     const std::string cases[] = {
         "",
@@ -167,7 +174,7 @@ TEST(PlistValue, DamagedListsNeverCrash) {
     const std::string xml = NestedSample().toXML();
     for (std::size_t length = 1; length < xml.size(); ++length)
         (void)Parse(std::string_view(xml).substr(0, length));
-    const std::vector<std::uint8_t> original = NestedSample().toBinary();
+    const std::vector<std::uint8_t> original = Binary(NestedSample());
     for (std::size_t i = 0; i < original.size(); ++i) {
         for (std::uint8_t flip : {std::uint8_t(0x01), std::uint8_t(0x80), std::uint8_t(0xFF)}) {
             std::vector<std::uint8_t> bytes = original;
@@ -226,14 +233,14 @@ TEST(PlistValue, NestingDepthIsBounded) {
     // parser could run out of stack on it.
     std::optional<PlistValue> ordinary = Parse(Nested(100));
     ASSERT_TRUE(ordinary);
-    std::vector<std::uint8_t> binary = ordinary->toBinary();
+    std::vector<std::uint8_t> binary = Binary(*ordinary);
     EXPECT_TRUE(PlistValue::fromBytes(binary.data(), binary.size()));
     EXPECT_FALSE(Parse(Nested(200000)));
 
     PlistValue deep(PlistArray{});
     for (int i = 0; i < 600; ++i)
         deep = PlistValue(PlistArray{deep});
-    binary = deep.toBinary();
+    binary = Binary(deep);
     EXPECT_FALSE(PlistValue::fromBytes(binary.data(), binary.size()));
 }
 
@@ -318,4 +325,27 @@ TEST(PlistValue, SharedObjectsMayNotExpandWithoutBound) {
     std::optional<PlistValue> twice = PlistValue::fromBytes(list.data(), list.size());
     ASSERT_TRUE(twice);
     EXPECT_EQ(twice->array().size(), 2u);
+}
+
+TEST(PlistValue, TextsTheBinaryFormCannotCarryAreRefusedThere) {
+    // Damaged UTF-8 (as a damaged XML list hands it on), a NUL, and the same in a key: the binary form refuses the
+    // value instead of writing a list that reads differently or not at all. Clean texts of every length still go.
+    const std::string bad[] = {
+        "caf\xe9", "\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff", std::string("a\0b", 3)};
+    for (const std::string& text : bad) {
+        EXPECT_FALSE(PlistValue(text).toBinary()) << text;
+        EXPECT_FALSE(PlistValue(PlistArray{PlistValue(1), PlistValue(text)}).toBinary()) << text;
+        EXPECT_FALSE(PlistValue(PlistDictionary{{text, PlistValue(1)}}).toBinary()) << text;
+    }
+    std::optional<PlistValue> read = Parse("<plist><dict><key>k</key><string>caf\xe9</string></dict></plist>");
+    if (read) {
+        EXPECT_FALSE(read->toBinary());
+    }
+    for (const std::string& text : {std::string("caf\xc3\xa9"), std::string("\xf0\x9f\x93\xb7 \xe2\x82\xac"),
+                                    std::string("\xef\xbf\xbf"), std::string()}) {
+        std::vector<std::uint8_t> bytes = Binary(PlistValue(PlistDictionary{{text, PlistValue(text)}}));
+        std::optional<PlistValue> back = PlistValue::fromBytes(bytes.data(), bytes.size());
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(back->find(text)->string(), text);
+    }
 }

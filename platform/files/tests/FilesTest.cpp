@@ -73,18 +73,19 @@ TEST_F(FilesTest, FSSpecsOfExistingAndMissingItems) {
     EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x09SITTING 1"), &spec), noErr);
     EXPECT_EQ(nameOf(spec), "Sitting 1");
     EXPECT_EQ(+spec.parID, id);
-    // A partial path from the folder.
-    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x14:Sitting 1:photo.jpg"), &spec), noErr);
-    EXPECT_EQ(nameOf(spec), "Photo.JPG");
     // A missing item in an existing folder: fnfErr with the name as given.
     EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x07New.jpg"), &spec), fnfErr);
     EXPECT_EQ(nameOf(spec), "New.jpg");
     EXPECT_EQ(+spec.parID, id);
-    // A missing folder on the way, and the Mac's "::" for the parent, are refused.
-    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x09:None:x.y"), &spec), dirNFErr);
-    // Without a leading colon the first part names a volume, as in the Mac's full paths.
-    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x08None:x.y"), &spec), nsvErr);
-    EXPECT_EQ(FSMakeFSSpec(v, id, reinterpret_cast<ConstStr255Param>("\x0A::Sitting 1"), &spec), bdNamErr);
+    // Colons are part of the name, never a path (the Mac's ":folder:file" and "Volume:folder:file"): each of
+    // these is one missing item of the folder.
+    for (const char* name : {":Sitting 1:photo.jpg", ":None:x.y", "None:x.y", "::Sitting 1", "Macintosh HD:x"}) {
+        Str255 pname;
+        StringToPascal(name, pname);
+        EXPECT_EQ(FSMakeFSSpec(v, id, pname, &spec), fnfErr) << name;
+        EXPECT_EQ(nameOf(spec), name);
+        EXPECT_EQ(+spec.parID, id) << name;
+    }
     // An empty name names the folder itself by its parent and name.
     SInt16 sv = 0;
     SInt32 sid = 0;
@@ -99,6 +100,59 @@ TEST_F(FilesTest, FSSpecsOfExistingAndMissingItems) {
     EXPECT_EQ(FSMakeFSSpec(v, fsRtDirID, reinterpret_cast<ConstStr255Param>(""), &spec), noErr);
     EXPECT_EQ(+spec.parID, fsRtParID);
     EXPECT_EQ(nameOf(spec), "Macintosh HD");
+}
+
+TEST_F(FilesTest, EveryLookupAgreesOnANameWithAColon) {
+    // A customer name or a barcode may hold a colon. Made through the Unicode calls (as the free-name search and
+    // the copies make files), the picture must be found by FSMakeFSSpec, the catalog and the forks under the same
+    // text, so that a search for a free name never calls it free and a copy never writes into it.
+    FSRef folder;
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(tree().c_str()), &folder, nullptr), noErr);
+    const std::u16string unicode = u"Smith: wedding_0001.jpg";
+    ASSERT_EQ(FSCreateFileUnicode(&folder, unicode.size(), reinterpret_cast<const UniChar*>(unicode.data()), 0, nullptr,
+                                  nullptr, nullptr),
+              noErr);
+    ASSERT_TRUE(fs::is_regular_file(tree() / "Smith: wedding_0001.jpg"));
+    writeFile(tree() / "Smith: wedding_0001.jpg", "first picture");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree(), &v, &id);
+    for (const char* text : {"Smith: wedding_0001.jpg", "Smith/ wedding_0001.jpg", "SMITH: WEDDING_0001.JPG"}) {
+        SCOPED_TRACE(text);
+        Str255 name;
+        StringToPascal(text, name);
+        FSSpec spec;
+        ASSERT_EQ(FSMakeFSSpec(v, id, name, &spec), noErr);
+        EXPECT_EQ(nameOf(spec), "Smith/ wedding_0001.jpg"); // the Mac's spelling of a colon in a name
+        CInfoPBRec pb{};
+        pb.hFileInfo.ioNamePtr = name;
+        pb.hFileInfo.ioVRefNum = v;
+        pb.hFileInfo.ioDirID = id;
+        ASSERT_EQ(PBGetCatInfoSync(&pb), noErr);
+        EXPECT_EQ(+pb.hFileInfo.ioFlLgLen, 13);
+        FSSpec given = specIn(tree(), text);
+        EXPECT_EQ(FSpCreate(&given, 0, 0, smSystemScript), dupFNErr);
+        SInt16 refNum = 0;
+        ASSERT_EQ(FSpOpenDF(&given, fsRdPerm, &refNum), noErr);
+        long size = 0;
+        EXPECT_EQ(GetEOF(refNum, &size), noErr);
+        EXPECT_EQ(size, 13);
+        FSClose(refNum);
+    }
+    // A folder named with what the Mac read as a full path is made in its folder, under that name.
+    Str255 path;
+    StringToPascal("Macintosh HD:Elsewhere:New", path);
+    FSSpec spec;
+    ASSERT_EQ(FSMakeFSSpec(v, id, path, &spec), fnfErr);
+    SInt32 newID = 0;
+    ASSERT_EQ(FSpDirCreate(&spec, smSystemScript, &newID), noErr);
+    EXPECT_TRUE(fs::is_directory(tree() / "Macintosh HD:Elsewhere:New"));
+    std::size_t count = 0;
+    for (auto& entry : fs::directory_iterator(tree())) {
+        (void)entry;
+        ++count;
+    }
+    EXPECT_EQ(count, 2u);
 }
 
 TEST_F(FilesTest, LongNamesHaveAShortenedFormThatFindsThem) {

@@ -97,6 +97,30 @@ TEST_F(Drawing, ThickXorLinePaintsEachPixelOnce) {
     EXPECT_EQ(Picture(w, kWhite), "########\n########\n########\n########\n########\n########\n");
 }
 
+TEST_F(Drawing, LinesWithAPenFarTallerThanThePortCostOnlyItsRows) {
+    // A picture may set a pen of 30,000 pixels and draw a line across the whole coordinate space; each row of the
+    // port is covered by the points of the rows above it within the pen's height, and only the port's rows are
+    // made (stroking every point's pen took billions of steps).
+    PenSize(1, 30000);
+    MoveTo(-32000, -20000);
+    LineTo(32000, -20000);
+    EXPECT_EQ(Picture(w, kBlack), "########\n########\n########\n########\n########\n########\n");
+    w.fill(kWhite);
+    PenSize(2, 30000);
+    MoveTo(1, 2);
+    LineTo(4, 5);
+    EXPECT_EQ(Picture(w, kBlack), "........\n"
+                                  "........\n"
+                                  ".##.....\n"
+                                  ".###....\n"
+                                  ".####...\n"
+                                  ".#####..\n");
+    w.fill(kWhite);
+    MoveTo(6, -32000);
+    LineTo(6, 32000);
+    EXPECT_EQ(Picture(w, kBlack), "......##\n......##\n......##\n......##\n......##\n......##\n");
+}
+
 TEST_F(Drawing, PatternsAlignToThePortAndXorInverts) {
     Pattern grey;
     GetQDGlobalsGray(&grey);

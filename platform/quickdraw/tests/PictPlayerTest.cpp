@@ -333,12 +333,128 @@ TEST(PictPlayer, HugeShapesCostNoMoreThanThePort) {
     EXPECT_LT(seconds, 20.0); // generous: a sanitizer build on a busy machine
 }
 
-TEST(PictPlayer, UnknownVersionsAndOpcodesAreRefused) {
-    struct Case {
-        const char* what;
-        std::vector<UInt8> bytes;
+// A stored region of the given rows: each row's y and the x positions where an edge flips.
+std::vector<UInt8> StoredRegion(const Rect& bounds, const std::vector<std::pair<int, std::vector<int>>>& rows) {
+    std::vector<UInt8> body;
+    auto put = [&](int v) {
+        body.push_back(UInt8(UInt16(v) >> 8));
+        body.push_back(UInt8(v));
     };
-    std::vector<Case> cases;
+    for (const auto& [y, xs] : rows) {
+        put(y);
+        for (int x : xs)
+            put(x);
+        put(0x7FFF);
+    }
+    put(0x7FFF);
+    std::vector<UInt8> out;
+    const std::size_t size = 10 + body.size();
+    out.push_back(UInt8(size >> 8));
+    out.push_back(UInt8(size));
+    for (int v : {int(bounds.top), int(bounds.left), int(bounds.bottom), int(bounds.right)}) {
+        out.push_back(UInt8(UInt16(v) >> 8));
+        out.push_back(UInt8(v));
+    }
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+struct RefusedCase {
+    const char* what;
+    std::vector<UInt8> bytes;
+};
+
+// Each picture draws nothing into a 10 × 10 world and reports paramErr.
+void ExpectRefused(const std::vector<RefusedCase>& cases) {
+    World w(10, 10);
+    for (const RefusedCase& c : cases) {
+        Prepare(w);
+        const std::vector<UInt32> blank = Pixels(w);
+        Draw(c.bytes, w, R(0, 0, 10, 10));
+        EXPECT_EQ(QDError(), paramErr) << c.what;
+        EXPECT_EQ(Pixels(w), blank) << c.what;
+    }
+}
+
+TEST(PictPlayer, RegionRowsThatChangeNothingShareTheirBand) {
+    // Rows that flip no edge (and edges listed twice in a row, which flip back) leave the band as it was.
+    PictWriter p(2, R(0, 0, 10, 8));
+    p.Op(0x0081);
+    for (UInt8 b : StoredRegion(R(2, 1, 8, 7), {{1, {2, 6}}, {2, {}}, {3, {4, 4}}, {4, {}}, {5, {2, 6}}, {6, {}}}))
+        p.U8(b);
+    World w(10, 8);
+    Prepare(w);
+    Draw(p.Finish(), w, R(0, 0, 10, 8));
+    EXPECT_EQ(QDError(), noErr);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(w.at(x, y), (y >= 1 && y < 5 && x >= 2 && x < 6) ? kBlack : kWhite) << x << "," << y;
+}
+
+TEST(PictPlayer, AFramedRegionLosesWhatThePenCannotReachInside) {
+    // A rectangle with a hole, framed with pens of several sizes: a pixel of the region is painted unless every
+    // pixel within the pen's reach (its width across, its height up and down) is inside the region too. A pen far
+    // larger than the region frames all of it.
+    auto inside = [](int x, int y) {
+        return x >= 2 && x < 18 && y >= 2 && y < 14 && !(x >= 8 && x < 12 && y >= 6 && y < 9);
+    };
+    const std::vector<UInt8> region =
+        StoredRegion(R(2, 2, 18, 14), {{2, {2, 18}}, {6, {8, 12}}, {9, {8, 12}}, {14, {2, 18}}});
+    for (const auto& [ph, pv] : std::vector<std::pair<int, int>>{{1, 1}, {3, 2}, {2, 5}, {7, 1}, {30000, 30000}}) {
+        PictWriter p(2, R(0, 0, 20, 16));
+        p.Op(0x0007).Pt(ph, pv);
+        p.Op(0x0080);
+        for (UInt8 b : region)
+            p.U8(b);
+        World w(20, 16);
+        Prepare(w);
+        Draw(p.Finish(), w, R(0, 0, 20, 16));
+        ASSERT_EQ(QDError(), noErr);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 20; ++x) {
+                bool reached = true;
+                for (int dy = -std::min(pv, 20); dy <= std::min(pv, 20) && reached; ++dy)
+                    for (int dx = -std::min(ph, 20); dx <= std::min(ph, 20) && reached; ++dx)
+                        reached = inside(x + dx, y + dy);
+                EXPECT_EQ(w.at(x, y), inside(x, y) && !reached ? kBlack : kWhite)
+                    << ph << "x" << pv << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(PictPlayer, WhatAPictureDeclaresIsBoundedByWhatItHolds) {
+    std::vector<RefusedCase> cases;
+    {
+        // 64 KB of region: 4,000 edges in force, then 7,000 rows that each flip one span further right. Each band
+        // holds every edge in force, so read whole this asked for 28 million edges (seconds and a hundred MB).
+        std::vector<std::pair<int, std::vector<int>>> rows;
+        std::vector<int> first;
+        for (int x = 0; x < 4000; ++x)
+            first.push_back(2 * x);
+        rows.push_back({0, first});
+        for (int y = 1; y <= 7000; ++y)
+            rows.push_back({y, {9000, 9001}});
+        PictWriter p(2, R(0, 0, 10, 10));
+        p.Op(0x0081);
+        for (UInt8 b : StoredRegion(R(0, 0, 9002, 7001), rows))
+            p.U8(b);
+        cases.push_back({"region of many edges over many rows", p.Finish()});
+    }
+    {
+        // A packed pixel map of 2,000 rows of 4,000 pixels whose rows would each need 32 packets, in 8 KB.
+        PictWriter p(2, R(0, 0, 10, 10));
+        p.Op(0x009A).U32(0xFF).U16(0x8000 | 16000).RectBE(R(0, 0, 4000, 2000)).U16(0).U16(4).U32(0);
+        p.U32(0x00480000).U32(0x00480000).U16(16).U16(32).U16(3).U16(8).U32(0).U32(0).U32(0);
+        p.RectBE(R(0, 0, 4000, 2000)).RectBE(R(0, 0, 10, 10)).U16(srcCopy);
+        for (int i = 0; i < 2000; ++i)
+            p.U16(2).U8(0x81).U8(0);
+        cases.push_back({"rows larger than the picture", p.Finish()});
+    }
+    ExpectRefused(cases);
+}
+
+TEST(PictPlayer, UnknownVersionsAndOpcodesAreRefused) {
+    std::vector<RefusedCase> cases;
     {
         PictWriter p(1, R(0, 0, 10, 10));
         p.Op(0x9A); // direct pixels do not exist in version 1
@@ -363,14 +479,7 @@ TEST(PictPlayer, UnknownVersionsAndOpcodesAreRefused) {
         p.Op(0x00A1).U16(0).U16(60000); // a comment longer than the picture
         cases.push_back({"long comment", p.Finish()});
     }
-    World w(10, 10);
-    for (const Case& c : cases) {
-        Prepare(w);
-        const std::vector<UInt32> blank = Pixels(w);
-        Draw(c.bytes, w, R(0, 0, 10, 10));
-        EXPECT_EQ(QDError(), paramErr) << c.what;
-        EXPECT_EQ(Pixels(w), blank) << c.what;
-    }
+    ExpectRefused(cases);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// What both property-list fuzz targets require of a list from outside: whatever reads must also write in both
-// forms, and its XML form (the one stored: settings, records) read back. The binary form of a text that is no valid
-// UTF-8 may not read back (see PlistValue::toBinary), so it is only written.
+// What both property-list fuzz targets require of a list from outside: whatever reads must also write its XML form
+// (the one stored: settings, records), which reads back; and its binary form, unless it is refused (a text that is
+// no valid UTF-8), reads back as the same value (compared by their XML forms, where a NaN equals itself).
 #pragma once
 
 #include "platform/cocoa/PlistValue.h"
@@ -14,8 +14,12 @@ inline void CheckPlistFromOutside(const std::uint8_t* bytes, std::size_t size) {
     if (!value)
         return;
     const std::string xml = value->toXML();
-    const std::vector<std::uint8_t> binary = value->toBinary();
     if (!cocoa::PlistValue::fromBytes(xml.data(), xml.size()))
         std::abort();
-    (void)cocoa::PlistValue::fromBytes(binary.data(), binary.size());
+    const std::optional<std::vector<std::uint8_t>> binary = value->toBinary();
+    if (!binary)
+        return;
+    const std::optional<cocoa::PlistValue> back = cocoa::PlistValue::fromBytes(binary->data(), binary->size());
+    if (!back || back->toXML() != xml)
+        std::abort();
 }
