@@ -9,6 +9,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/sample/TSampleWindow.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,23 @@ protected:
         const Point p = view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint();
         return fPresenter->ToQt(p);
     }
+    // Whether the Qt window shows what the framework drew: every pixel of its image against the offscreen's.
+    bool ShowsTheOffscreen(TWindow& window) {
+        auto* widget = dynamic_cast<QtFrameworkWindow*>(fPresenter->GetWidget(window));
+        if (widget == nullptr || window.GetOffscreen() == nullptr)
+            return false;
+        PixMapHandle pixels = GetGWorldPixMap(window.GetOffscreen());
+        const auto* base = reinterpret_cast<const unsigned char*>(GetPixBaseAddr(pixels));
+        const SInt32 rowBytes = GetPixRowBytes(pixels);
+        const QImage& image = widget->GetImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const unsigned char* src = base + y * rowBytes + x * 4;
+                if (image.pixel(x, y) != qRgb(src[1], src[2], src[3]))
+                    return false;
+            }
+        return true;
+    }
     bool Screenshot(const char* name) {
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen != nullptr &&
@@ -240,6 +259,9 @@ TEST_F(DisplayTest, SampleWindowWorkedWithRealInput) {
     // The button: its command runs on a later pass.
     ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(button))));
     EXPECT_TRUE(ServeUntil([&] { return window->CountCommandRuns() == 1; })) << "the command did not run";
+    ServeUntil([] { return false; }, 200ms);
+    EXPECT_FALSE(button->IsHilited());
+    EXPECT_TRUE(ShowsTheOffscreen(*window));
 
     // The check box turns over.
     const bool wasOn = check->IsOn();
