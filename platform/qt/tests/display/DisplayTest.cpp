@@ -15,6 +15,7 @@
 #include "platform/qt/sample/TSampleWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
@@ -227,17 +229,34 @@ protected:
     std::vector<pid_t> fPending;
 };
 
-// Watches for Qt's open pop-up (a menu) or modal dialog and acts on it once, from inside its own loop.
+// Watches for Qt's open pop-up (a menu) or modal dialog and acts on it once, from inside its own loop. Closes
+// what is still open after the wait, so that a failing test ends instead of waiting forever.
 void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+    const auto start = std::chrono::steady_clock::now();
+    auto acted = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act, start, acted] {
         QWidget* widget = find();
-        if (widget == nullptr || !widget->isVisible())
+        const bool shown = widget != nullptr && widget->isVisible();
+        if (!*acted && shown) {
+            *acted = true;
+            act(widget);
             return;
-        timer->stop();
-        timer->deleteLater();
-        act(widget);
+        }
+        const bool late = std::chrono::steady_clock::now() - start > kWait;
+        if (*acted && !shown) {
+            timer->stop();
+            timer->deleteLater();
+        } else if (late) {
+            ADD_FAILURE() << (*acted ? "the menu or dialog stayed open" : "no menu or dialog was shown");
+            if (QWidget* popUp = QApplication::activePopupWidget())
+                popUp->close();
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->done(0);
+            timer->stop();
+            timer->deleteLater();
+        }
     });
     timer->start();
 }
