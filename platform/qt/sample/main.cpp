@@ -1,6 +1,6 @@
 // Nelv-FrameworkSample: the framework's sample window, on the display when there is one (NELV_PRESENTER=headless
 // keeps it offscreen). It runs until Quit is chosen from its menu.
-#include "platform/carbon/Resources.h"
+#include "platform/carbon/Menus.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/qt/DisplaySession.h"
 #include "platform/qt/sample/TSampleWindow.h"
@@ -17,5 +17,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     application.Run();
+    application.CloseAllWindows();
+    if (MenuHandle menu = GetMenuHandle(TSampleWindow::kMenuID))
+        DisposeMenu(menu);
     return 0;
 }

@@ -43,7 +43,7 @@ public:
 // Acts on Qt's pop-up or modal widget once it is shown, from inside the loop it runs; gives up after a while and
 // closes it, so a failing test ends instead of waiting forever.
 void WhenShown(QWidget* (*find)(), std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp); // freed with the application if it still runs then
     auto tries = std::make_shared<int>(0);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, find, act, tries] {

@@ -2,6 +2,7 @@
 // the button runs its command, the check box turns over, the pop-up chooses its item, typed text arrives, the menu
 // bar and the command keys reach the framework, an alert is answered with Return. Screenshots of the screen go to
 // the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
+#include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
@@ -141,6 +142,9 @@ protected:
         }
         setenv("DISPLAY", (":" + number).c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
+        // No session bus for Qt's desktop services: the test needs none, and the bus library keeps a buffer to the
+        // end of the process, which the sanitizer build's leak checker would report.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         static int argc = 1;
@@ -173,6 +177,8 @@ protected:
         if (!gSkipReason.empty())
             return;
         fApp.reset();
+        if (MenuHandle menu = GetMenuHandle(TSampleWindow::kMenuID))
+            DisposeMenu(menu);
         ClearMenuBar();
         SetAlertPresenter(nullptr);
         SetWindowPresenter(nullptr);
@@ -232,7 +238,7 @@ protected:
 // Watches for Qt's open pop-up (a menu) or modal dialog and acts on it once, from inside its own loop. Closes
 // what is still open after the wait, so that a failing test ends instead of waiting forever.
 void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp); // freed with the application if it still runs then
     timer->setInterval(50);
     const auto start = std::chrono::steady_clock::now();
     auto acted = std::make_shared<bool>(false);
