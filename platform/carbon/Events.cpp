@@ -21,6 +21,7 @@ struct InputState {
     bool button = false;
     UInt16 modifiers = 0;
     int beeps = 0;
+    UInt32 doubleClickTicks = 30;
 };
 
 InputState& State() {
@@ -148,9 +149,11 @@ UInt32 GetCurrentKeyModifiers() {
     return s.modifiers;
 }
 
-// The double-click interval of the system's default setting, in ticks.
+// The double-click interval in ticks: the system's default setting until a display presenter gives its own.
 UInt32 GetDblTime() {
-    return 30;
+    InputState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.doubleClickTicks;
 }
 
 // There is no sound here: the beep is only counted, so that tests can see it.
@@ -178,6 +181,12 @@ void SetModifiers(UInt16 modifiers) {
     InputState& s = State();
     std::lock_guard lock(s.mutex);
     s.modifiers = UInt16(modifiers & kKeyModifierBits);
+}
+
+void SetDoubleClickTime(UInt32 ticks) {
+    InputState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.doubleClickTicks = ticks > 0 ? ticks : 1;
 }
 
 void Enqueue(const EventRecord& evt) {

@@ -86,6 +86,8 @@ namespace input {
 void SetMouse(Point where);
 void SetButton(bool down);
 void SetModifiers(UInt16 modifiers);
+// The double-click time GetDblTime answers, from the display's setting (30 ticks until one is set).
+void SetDoubleClickTime(UInt32 ticks);
 // Puts an event at the end of the queue as it is (PostEvent fills in time, mouse and modifiers itself).
 void Enqueue(const EventRecord& evt);
 int BeepCount();

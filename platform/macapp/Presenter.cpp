@@ -33,6 +33,10 @@ void WindowPresenter::WindowFreed(TWindow&) {}
 void WindowPresenter::PresentWindow(TWindow&, const Rect&) {}
 void WindowPresenter::PumpInput() {}
 
+void WindowPresenter::WaitForEvent(UInt32 ticks) {
+    CurrentClock().sleepTicksUntil(ticks, [] { return EventAvail(everyEvent, nullptr) != 0; });
+}
+
 std::vector<DisplayInfo> WindowPresenter::GetDisplays() {
     return {DisplayInfo{Rect{0, 0, 1080, 1920}, true}};
 }

@@ -32,6 +32,9 @@ public:
     // Called whenever the framework waits (the event loop, mouse tracking): a display presenter moves the
     // display's events into the event queue here.
     virtual void PumpInput();
+    // Waits at most `ticks` for an event of the queue or a posted command; a display presenter keeps delivering
+    // the display's events meanwhile. The base sleeps on the clock.
+    virtual void WaitForEvent(UInt32 ticks);
 
     // The attached displays in the system's list order. Headless: one main display of 1920 × 1080.
     virtual std::vector<DisplayInfo> GetDisplays();

@@ -301,6 +301,16 @@ void TDispatcher::DoCommandKeyEvent(TToolboxEvent* event) {
         target->HandleMenuCommand(command);
 }
 
+void TDispatcher::DispatchMenuCommand(CommandNumber commandNumber) {
+    TEventHandler* target = GetKeyTarget();
+    if (target == nullptr)
+        return;
+    CHandlerRef_AC<TEventHandler> alive(target);
+    SetupTheMenus();
+    if (alive && IsCommandEnabled(commandNumber))
+        target->HandleMenuCommand(commandNumber);
+}
+
 TEventHandler* TDispatcher::GetKeyTarget() {
     TEventHandler* target = GetTarget();
     TWindow* modal = gApplication != nullptr ? gApplication->GetModalWindow() : nullptr;
@@ -364,9 +374,12 @@ void TApplication::PollEvent(bool allowSleep) {
     // Cooperative threads that wait for their turn keep the loop from sleeping.
     if (allowSleep && CountPendingCommands() == 0 && !AnyCooperativeThreadReady())
         sleep = std::min<UInt32>(TicksUntilIdle(), 60);
-    CurrentWindowPresenter()->PumpInput();
+    const std::shared_ptr<WindowPresenter> presenter = CurrentWindowPresenter();
+    presenter->PumpInput();
+    if (sleep > 0 && !EventAvail(everyEvent, nullptr))
+        presenter->WaitForEvent(sleep);
     EventRecord event{};
-    if (WaitNextEvent(everyEvent, &event, sleep, nullptr))
+    if (GetNextEvent(everyEvent, &event))
         Guarded([&] { DispatchEvent(event); });
     Guarded([this] { UpdateActivation(); });
     Guarded([this] { AdjustCursor(); });

@@ -42,6 +42,9 @@ public:
     // The end of the chain for command keys: the menu command of the key equivalent, sent from the key target,
     // when its item is enabled after the menu set-up.
     void DoCommandKeyEvent(TToolboxEvent* event) override;
+    // A command chosen from the menu bar on a display: after the menu set-up it goes from the key target
+    // outwards, when an item holding it is still enabled.
+    void DispatchMenuCommand(CommandNumber commandNumber);
 
     // The regions that pick the cursor are computed again on the next pass.
     void InvalidateMouseRegions() { fMouseRegionsValid = false; }

@@ -1,0 +1,44 @@
+// The Qt window that shows one framework window: a fixed-size top-level widget holding a copy of the window's
+// offscreen image, painted from it, which hands the display's input to the presenter.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+
+#include <QImage>
+#include <QWidget>
+
+class TWindow;
+class QtWindowPresenter;
+
+class QtFrameworkWindow : public QWidget {
+public:
+    QtFrameworkWindow(QtWindowPresenter& presenter, TWindow& window, Qt::WindowFlags flags);
+
+    TWindow& GetFrameworkWindow() const { return fWindow; }
+    // Copies the area (window coordinates) of the window's offscreen image and repaints it; a new size takes a new
+    // image and a copy of everything.
+    void CopyFromOffscreen(const QRect& area);
+    const QImage& GetImage() const { return fImage; }
+    // The content geometry the presenter last gave, so that the window system's echo of it is not taken for a move
+    // by the operator.
+    void SetPlacedGeometry(const QRect& geometry) { fPlaced = geometry; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // Tab is the framework's key (it moves between its fields), not Qt's.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    QtWindowPresenter& fPresenter;
+    TWindow& fWindow;
+    QImage fImage;
+    QRect fPlaced;
+};

@@ -1,0 +1,90 @@
+#include "platform/qt/QtInput.h"
+
+#include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+
+#include <array>
+#include <cctype>
+
+namespace {
+
+// Keys whose character and key code the Mac fixed, whatever the keyboard's text says.
+struct SpecialKey {
+    int qtKey;
+    unsigned char charCode;
+    unsigned char keyCode;
+};
+
+constexpr std::array kSpecialKeys{
+    SpecialKey{Qt::Key_Return, 0x0D, 0x24},   SpecialKey{Qt::Key_Enter, 0x03, 0x4C},
+    SpecialKey{Qt::Key_Escape, 0x1B, 0x35},   SpecialKey{Qt::Key_Backspace, 0x08, 0x33},
+    SpecialKey{Qt::Key_Delete, 0x7F, 0x75},   SpecialKey{Qt::Key_Tab, 0x09, 0x30},
+    SpecialKey{Qt::Key_Backtab, 0x09, 0x30},  SpecialKey{Qt::Key_Left, 0x1C, 0x7B},
+    SpecialKey{Qt::Key_Right, 0x1D, 0x7C},    SpecialKey{Qt::Key_Up, 0x1E, 0x7E},
+    SpecialKey{Qt::Key_Down, 0x1F, 0x7D},     SpecialKey{Qt::Key_Home, 0x01, 0x73},
+    SpecialKey{Qt::Key_End, 0x04, 0x77},      SpecialKey{Qt::Key_PageUp, 0x0B, 0x74},
+    SpecialKey{Qt::Key_PageDown, 0x0C, 0x79}, SpecialKey{Qt::Key_Help, 0x05, 0x72},
+};
+
+// The US keyboard's key codes, by character.
+constexpr std::string_view kKeyCodeCharacters = "asdfhgzxcv\xFF"
+                                                "bqweryt123465=97-80]ou[ip\xFFlj'k;\\,/nm.\xFF\xFF`";
+
+} // namespace
+
+UInt16 MacModifiers(Qt::KeyboardModifiers modifiers) {
+    UInt16 out = 0;
+    if (modifiers & Qt::ControlModifier)
+        out |= cmdKey;
+    if (modifiers & Qt::ShiftModifier)
+        out |= shiftKey;
+    if (modifiers & Qt::AltModifier)
+        out |= optionKey;
+    if (modifiers & Qt::MetaModifier)
+        out |= controlKey;
+    return out;
+}
+
+unsigned char MacKeyCodeOfCharacter(unsigned char ascii) {
+    if (ascii == ' ')
+        return 0x31;
+    const unsigned char lower = static_cast<unsigned char>(std::tolower(ascii));
+    for (size_t i = 0; i < kKeyCodeCharacters.size(); ++i)
+        if (static_cast<unsigned char>(kKeyCodeCharacters[i]) == lower && lower != 0xFF)
+            return static_cast<unsigned char>(i);
+    // Shifted signs share the key of their unshifted sign.
+    constexpr std::string_view shifted = "!@#$%^&*()_+{}|:\"<>?~";
+    constexpr std::string_view base = "1234567890-=[]\\;',./`";
+    if (auto pos = shifted.find(char(ascii)); pos != std::string_view::npos)
+        return MacKeyCodeOfCharacter(static_cast<unsigned char>(base[pos]));
+    return 0xFF;
+}
+
+bool MacKeyFor(int key, std::string_view text, Qt::KeyboardModifiers modifiers, MacKey& out) {
+    for (const SpecialKey& special : kSpecialKeys)
+        if (special.qtKey == key) {
+            out = MacKey{special.charCode, special.keyCode};
+            return true;
+        }
+    if ((modifiers & Qt::ControlModifier) && key >= 0x20 && key < 0x7F) {
+        // Ctrl turns letters into control characters in the text; the command key left them as they were.
+        unsigned char c = static_cast<unsigned char>(key);
+        if (std::isalpha(c) && !(modifiers & Qt::ShiftModifier))
+            c = static_cast<unsigned char>(std::tolower(c));
+        const unsigned char code = MacKeyCodeOfCharacter(c);
+        out = MacKey{c, code == 0xFF ? static_cast<unsigned char>(0) : code};
+        return true;
+    }
+    if (text.empty())
+        return false;
+    const std::string macRoman = UTF8ToMacRoman(text);
+    // One character, and one Mac OS Roman can hold (the conversion puts '^' for one it cannot).
+    if (macRoman.size() != 1 || (macRoman[0] == '^' && text != "^"))
+        return false;
+    const unsigned char c = static_cast<unsigned char>(macRoman[0]);
+    if (c < 0x20 || c == 0x7F)
+        return false;
+    const unsigned char code = c < 0x80 ? MacKeyCodeOfCharacter(c) : 0xFF;
+    out = MacKey{c, code == 0xFF ? static_cast<unsigned char>(0) : code};
+    return true;
+}

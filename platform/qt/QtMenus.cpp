@@ -1,0 +1,138 @@
+#include "platform/qt/QtMenus.h"
+
+#include "platform/carbon/TextEncoding.h"
+#include "platform/macapp/MacWindows.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString ToQString(const std::string& macRoman) {
+    return QString::fromStdString(MacRomanToUTF8(macRoman));
+}
+
+// Which menus make the bar: the menu list without the submenus (the menus an item of another menu opens, by
+// the Menu Manager's convention of the hierarchical key and the submenu's id as the mark).
+std::vector<MenuHandle> BarMenus() {
+    const std::vector<MenuHandle> all = GetMenuListMenus();
+    std::vector<SInt16> submenus;
+    for (MenuHandle menu : all)
+        for (const MenuItemInfo& item : menu->items)
+            if (item.cmdKey == 0x1B)
+                submenus.push_back(SInt16(item.mark));
+    std::vector<MenuHandle> out;
+    for (MenuHandle menu : all)
+        if (std::find(submenus.begin(), submenus.end(), menu->menuID) == submenus.end())
+            out.push_back(menu);
+    return out;
+}
+
+} // namespace
+
+std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model) {
+    menu.clear();
+    menu.setTitle(ToQString(model.title));
+    std::vector<QAction*> actions;
+    for (const MenuItemInfo& item : model.items) {
+        if (item.separator) {
+            menu.addSeparator();
+            actions.push_back(nullptr);
+            continue;
+        }
+        QString text = ToQString(item.text);
+        // Marks other than the check mark (a bullet, a dash) are shown in front of the text.
+        if (item.mark != noMark && item.mark != checkMark)
+            text = ToQString(std::string(1, char(item.mark))) + QStringLiteral(" ") + text;
+        if (item.cmdKey >= 0x20)
+            text += QStringLiteral("\tCtrl+") + ToQString(std::string(1, char(item.cmdKey))).toUpper();
+        QAction* action = menu.addAction(text);
+        action->setEnabled(item.enabled && model.enabled);
+        if (item.mark == checkMark) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        // Outline and shadow have no counterpart in Qt's fonts; bold, italic and underline do.
+        if ((item.style & 0x07) != 0) {
+            QFont font = action->font();
+            font.setBold((item.style & 1) != 0);
+            font.setItalic((item.style & 2) != 0);
+            font.setUnderline((item.style & 4) != 0);
+            action->setFont(font);
+        }
+        actions.push_back(action);
+    }
+    return actions;
+}
+
+QtMenuBar::QtMenuBar(std::function<void(UInt32)> choose, std::function<void()> setup)
+    : fChoose(std::move(choose)), fSetup(std::move(setup)) {
+    // A bar window of its own, above the others, that takes no keys from the windows.
+    fWindow = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                                     Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint);
+    fWindow->setWindowTitle(QStringLiteral("Menu bar"));
+    auto* layout = new QHBoxLayout(fWindow.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    fBar = new QMenuBar(fWindow.get());
+    fBar->setNativeMenuBar(false);
+    layout->addWidget(fBar);
+}
+
+QtMenuBar::~QtMenuBar() = default;
+
+std::string QtMenuBar::Signature() const {
+    std::string s = IsMenuBarVisible() ? "v" : "h";
+    for (MenuHandle menu : BarMenus()) {
+        s += std::to_string(menu->menuID) + (menu->enabled ? "+" : "-") + menu->title;
+        s += '\0';
+    }
+    return s;
+}
+
+void QtMenuBar::Rebuild() {
+    fBar->clear();
+    for (MenuHandle model : BarMenus()) {
+        auto* menu = fBar->addMenu(ToQString(model->title));
+        const SInt16 menuID = model->menuID;
+        menu->menuAction()->setEnabled(model->enabled);
+        // Filled when it opens, after the set-up decided what is enabled.
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, menuID] {
+            if (fSetup)
+                fSetup();
+            MenuHandle current = GetMenuHandle(menuID);
+            if (current == nullptr) {
+                menu->clear();
+                return;
+            }
+            std::vector<QAction*> actions = FillQtMenu(*menu, *current);
+            for (size_t i = 0; i < actions.size(); ++i) {
+                if (actions[i] == nullptr)
+                    continue;
+                const UInt32 command = current->items[i].commandID;
+                QObject::connect(actions[i], &QAction::triggered, menu, [this, command] {
+                    if (command != 0 && fChoose)
+                        fChoose(command);
+                });
+            }
+        });
+        FillQtMenu(*menu, *model);
+    }
+}
+
+void QtMenuBar::Sync(const QRect& mainDisplay) {
+    const std::string signature = Signature();
+    if (signature != fSignature) {
+        fSignature = signature;
+        Rebuild();
+    }
+    const QRect place(mainDisplay.left(), mainDisplay.top(), mainDisplay.width(), kMenuBarHeight);
+    if (place != fPlace) {
+        fPlace = place;
+        fWindow->setGeometry(place);
+    }
+    const bool wanted = IsMenuBarVisible() && !BarMenus().empty();
+    if (wanted != fWindow->isVisible())
+        fWindow->setVisible(wanted);
+}

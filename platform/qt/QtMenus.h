@@ -1,0 +1,48 @@
+// The menu model on the display: a Qt menu filled from a menu of the model (texts, enable states, marks, styles
+// and the command key shown beside the item), and the menu bar, a window of its own along the top of the main
+// display as on the Mac. The bar follows the model's menu list; a menu is filled again from the model, after the
+// framework's menu set-up, each time it opens. A chosen item is handed on as its command number.
+#pragma once
+
+#include "platform/carbon/Menus.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Fills `menu` with the items of `model` and answers the action of each item, item 1 first (null for a divider).
+// The command key is shown as Ctrl plus the key, but is not bound in Qt: the key reaches the framework, which
+// finds the command itself.
+std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model);
+
+class QtMenuBar {
+public:
+    // `choose` receives the command number of a chosen item; `setup` runs the framework's menu set-up before a
+    // menu opens.
+    QtMenuBar(std::function<void(UInt32 command)> choose, std::function<void()> setup);
+    ~QtMenuBar();
+    QtMenuBar(const QtMenuBar&) = delete;
+    QtMenuBar& operator=(const QtMenuBar&) = delete;
+
+    // Brings the bar in line with the model's menu list and its visibility; the bar lies along the top of
+    // `mainDisplay` (Qt's coordinates), kMenuBarHeight pixels high. Cheap when nothing changed.
+    void Sync(const QRect& mainDisplay);
+    QMenuBar* GetBar() const { return fBar; }
+    QWidget* GetWindow() const { return fWindow.get(); }
+
+private:
+    void Rebuild();
+    std::string Signature() const;
+
+    std::function<void(UInt32)> fChoose;
+    std::function<void()> fSetup;
+    std::unique_ptr<QWidget> fWindow;
+    QMenuBar* fBar = nullptr; // owned by fWindow
+    std::string fSignature;
+    QRect fPlace;
+};

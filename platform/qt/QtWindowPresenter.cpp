@@ -1,0 +1,309 @@
+#include "platform/qt/QtWindowPresenter.h"
+
+#include "platform/carbon/Cursors.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCommand.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/qt/QtFrameworkWindow.h"
+#include "platform/qt/QtInput.h"
+#include "platform/qt/QtMenus.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QScreen>
+#include <QStyleHints>
+
+#include <algorithm>
+
+namespace {
+
+// A menu bar choice, run on the loop's next pass as the framework's own choice would be.
+class TMenuChoiceCommand : public TCommand {
+public:
+    explicit TMenuChoiceCommand(CommandNumber command) : fCommand(command) {}
+    void DoIt() override {
+        if (gDispatcher != nullptr)
+            gDispatcher->DispatchMenuCommand(fCommand);
+    }
+
+private:
+    CommandNumber fCommand;
+};
+
+// The window system's close box on a framework window; dropped when the window went first.
+class TCloseByUserCommand : public TCommand {
+public:
+    explicit TCloseByUserCommand(TWindow& window) : fWindow(&window) {}
+    bool IsStillValid() const override { return fWindow.Get() != nullptr; }
+    void DoIt() override {
+        if (TWindow* window = fWindow.Get(); window != nullptr && window->IsShown())
+            window->CloseByUser();
+    }
+
+private:
+    CHandlerRef_AC<TWindow> fWindow;
+};
+
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_CapsLock || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+Qt::WindowFlags FlagsFor(const TWindow& window) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (window.IsFloating())
+        flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+    if (!window.HasTitleBar())
+        flags |= Qt::FramelessWindowHint;
+    return flags;
+}
+
+} // namespace
+
+QtWindowPresenter::QtWindowPresenter() {
+    fMenuBar = std::make_unique<QtMenuBar>(
+        [](UInt32 command) {
+            if (gDispatcher != nullptr)
+                gDispatcher->PostCommand(new TMenuChoiceCommand(CommandNumber(command)));
+        },
+        [] {
+            if (gDispatcher != nullptr)
+                gDispatcher->SetupTheMenus();
+        });
+    input::SetDoubleClickTime(UInt32(QGuiApplication::styleHints()->mouseDoubleClickInterval() * 60 / 1000));
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        fOrigin = primary->geometry().topLeft();
+    // Displays that come and go: the framework reads its display list again.
+    auto changed = [this] { DisplaysChanged(); };
+    QObject::connect(qApp, &QGuiApplication::screenAdded, fMenuBar->GetWindow(), changed);
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, fMenuBar->GetWindow(), changed);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, fMenuBar->GetWindow(), changed);
+}
+
+QtWindowPresenter::~QtWindowPresenter() {
+    fWindows.clear();
+    fMenuBar.reset();
+}
+
+// Windows
+
+QtFrameworkWindow* QtWindowPresenter::Ensure(TWindow& window) {
+    auto it = fWindows.find(&window);
+    if (it != fWindows.end())
+        return it->second.get();
+    auto widget = std::make_unique<QtFrameworkWindow>(*this, window, FlagsFor(window));
+    QtFrameworkWindow* raw = widget.get();
+    fWindows.emplace(&window, std::move(widget));
+    return raw;
+}
+
+void QtWindowPresenter::WindowChanged(TWindow& window) {
+    if (!window.IsShown()) {
+        if (auto it = fWindows.find(&window); it != fWindows.end())
+            it->second->hide();
+        Restack();
+        return;
+    }
+    QtFrameworkWindow* widget = Ensure(window);
+    CStr255_AC title;
+    window.GetTitle(title);
+    widget->setWindowTitle(QString::fromStdString(MacRomanToUTF8(title.ToString())));
+    const CLongRect_AC content = window.GetContentBounds();
+    const QRect geometry(
+        ToQt(Point{SInt16(content.top), SInt16(content.left)}),
+        QSize(int(std::max<long>(content.GetWidth(), 1)), int(std::max<long>(content.GetHeight(), 1))));
+    if (widget->GetImage().size() != geometry.size())
+        widget->CopyFromOffscreen(QRect(QPoint(0, 0), geometry.size()));
+    if (widget->geometry() != geometry || !widget->isVisible()) {
+        widget->SetPlacedGeometry(geometry);
+        widget->setFixedSize(geometry.size());
+        widget->setGeometry(geometry);
+    }
+    const Qt::WindowModality modality = window.IsModal() ? Qt::ApplicationModal : Qt::NonModal;
+    if (widget->windowModality() != modality) {
+        const bool visible = widget->isVisible();
+        if (visible)
+            widget->hide();
+        widget->setWindowModality(modality);
+    }
+    if (!widget->isVisible()) {
+        widget->CopyFromOffscreen(QRect(QPoint(0, 0), geometry.size()));
+        widget->show();
+        fStackOrder.clear();
+    }
+    Restack();
+}
+
+void QtWindowPresenter::WindowFreed(TWindow& window) {
+    fWindows.erase(&window);
+    fStackOrder.erase(std::remove(fStackOrder.begin(), fStackOrder.end(), &window), fStackOrder.end());
+}
+
+void QtWindowPresenter::PresentWindow(TWindow& window, const Rect& area) {
+    auto it = fWindows.find(&window);
+    if (it == fWindows.end())
+        return;
+    it->second->CopyFromOffscreen(QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1)));
+}
+
+QWidget* QtWindowPresenter::GetWidget(const TWindow& window) const {
+    auto it = fWindows.find(&window);
+    return it != fWindows.end() && it->second->isVisible() ? it->second.get() : nullptr;
+}
+
+void QtWindowPresenter::Restack() {
+    if (gApplication == nullptr)
+        return;
+    std::vector<const TWindow*> order;
+    for (const TWindow* window : gApplication->GetWindows())
+        if (window->IsShown() && fWindows.count(window) != 0)
+            order.push_back(window);
+    if (order == fStackOrder)
+        return;
+    fStackOrder = order;
+    // Back to front, so the front window ends on top; floating windows stay above by their own flag.
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        fWindows[*it]->raise();
+    if (TWindow* active = gApplication->GetActiveWindow(false))
+        if (auto found = fWindows.find(active); found != fWindows.end())
+            found->second->activateWindow();
+}
+
+// The loop
+
+void QtWindowPresenter::PumpInput() {
+    if (fPumping)
+        return;
+    fPumping = true;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    FollowCursor();
+    fMenuBar->Sync(MainDisplay());
+    fPumping = false;
+}
+
+void QtWindowPresenter::WaitForEvent(UInt32 ticks) {
+    CurrentClock().sleepTicksUntil(ticks, [this] {
+        PumpInput();
+        return EventAvail(everyEvent, nullptr) || (gDispatcher != nullptr && gDispatcher->CountPendingCommands() > 0);
+    });
+}
+
+void QtWindowPresenter::FollowCursor() {
+    const CursorState cursor = CurrentCursor();
+    const Qt::CursorShape shape =
+        cursor.isTheme && cursor.theme == kThemeWatchCursor ? Qt::WaitCursor : Qt::ArrowCursor;
+    if (int(shape) == fCursorShape)
+        return;
+    fCursorShape = int(shape);
+    for (auto& [window, widget] : fWindows)
+        widget->setCursor(shape);
+}
+
+// Input
+
+void QtWindowPresenter::MouseInput(QPoint qtGlobal, bool pressed, Qt::KeyboardModifiers modifiers) {
+    input::SetModifiers(MacModifiers(modifiers));
+    input::SetMouse(FromQt(qtGlobal));
+    input::SetButton(pressed);
+    PostEvent(pressed ? mouseDown : mouseUp, 0);
+}
+
+void QtWindowPresenter::MouseMoved(QPoint qtGlobal, Qt::KeyboardModifiers modifiers) {
+    input::SetModifiers(MacModifiers(modifiers));
+    input::SetMouse(FromQt(qtGlobal));
+}
+
+void QtWindowPresenter::KeyInput(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool pressed,
+                                 bool autoRepeat) {
+    // A modifier key's own event may or may not count the key in its modifiers, depending on the window system.
+    const Qt::KeyboardModifiers own = key == Qt::Key_Control ? Qt::ControlModifier
+                                      : key == Qt::Key_Shift ? Qt::ShiftModifier
+                                      : key == Qt::Key_Alt   ? Qt::AltModifier
+                                      : key == Qt::Key_Meta  ? Qt::MetaModifier
+                                                             : Qt::NoModifier;
+    input::SetModifiers(MacModifiers(pressed ? (modifiers | own) : (modifiers & ~own)));
+    if (IsModifierKey(key) || (!pressed && autoRepeat))
+        return;
+    MacKey mac;
+    if (!MacKeyFor(key, text.toStdString(), modifiers, mac))
+        return;
+    const UInt16 what = !pressed ? keyUp : (autoRepeat ? autoKey : keyDown);
+    PostEvent(what, UInt32(mac.charCode) | (UInt32(mac.keyCode) << 8));
+}
+
+void QtWindowPresenter::CloseRequested(TWindow& window) {
+    if (gDispatcher != nullptr)
+        gDispatcher->PostCommand(new TCloseByUserCommand(window));
+}
+
+void QtWindowPresenter::MovedByUser(TWindow& window, QPoint qtContentTopLeft) {
+    const Point where = FromQt(qtContentTopLeft);
+    window.Locate(CLongPoint_AC(where.h, where.v), false);
+}
+
+// Displays
+
+QPoint QtWindowPresenter::ToQt(Point global) const {
+    return QPoint(global.h, global.v) + fOrigin;
+}
+
+Point QtWindowPresenter::FromQt(QPoint qtGlobal) const {
+    const QPoint p = qtGlobal - fOrigin;
+    return Point{SInt16(std::clamp(p.y(), -32768, 32767)), SInt16(std::clamp(p.x(), -32768, 32767))};
+}
+
+QRect QtWindowPresenter::MainDisplay() const {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    return primary != nullptr ? primary->geometry() : QRect(0, 0, 1920, 1080);
+}
+
+std::vector<DisplayInfo> QtWindowPresenter::GetDisplays() {
+    std::vector<DisplayInfo> out;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry().translated(-fOrigin);
+        out.push_back(DisplayInfo{
+            Rect{SInt16(g.top()), SInt16(g.left()), SInt16(g.top() + g.height()), SInt16(g.left() + g.width())},
+            screen == primary});
+    }
+    if (out.empty())
+        return WindowPresenter::GetDisplays();
+    return out;
+}
+
+void QtWindowPresenter::DisplaysChanged() {
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        fOrigin = primary->geometry().topLeft();
+    RefreshDisplays();
+    for (auto& [window, widget] : fWindows)
+        if (widget->isVisible())
+            WindowChanged(widget->GetFrameworkWindow());
+}
+
+SInt16 QtWindowPresenter::TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) {
+    if (menu == nullptr)
+        return 0;
+    QMenu popUp;
+    const std::vector<QAction*> actions = FillQtMenu(popUp, *menu);
+    popUp.setEnabled(menu->enabled);
+    popUp.setMinimumWidth(std::max<int>(minWidth, 0));
+    QAction* at = popUpItem >= 1 && size_t(popUpItem) <= actions.size() ? actions[size_t(popUpItem - 1)] : nullptr;
+    // The current item opens under the mouse, highlighted, as the Mac's pop-up menus open.
+    if (at != nullptr && at->isEnabled())
+        popUp.setActiveAction(at);
+    QAction* chosen = popUp.exec(ToQt(topLeft), at);
+    // The menu took the mouse, its release with it.
+    input::SetButton(false);
+    input::SetMouse(FromQt(QCursor::pos()));
+    FlushEvents(mUpMask, 0);
+    if (chosen == nullptr)
+        return 0;
+    auto it = std::find(actions.begin(), actions.end(), chosen);
+    return it == actions.end() ? 0 : SInt16(it - actions.begin() + 1);
+}

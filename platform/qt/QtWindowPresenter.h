@@ -1,0 +1,71 @@
+// The display presenter on Qt: each shown framework window is a top-level Qt window at the window's place and size,
+// painted from its offscreen image where the framework reports new pixels; floating windows stay above the
+// others, a posed window is modal. The display's mouse and keys go into the event queue and input state; the
+// framework's loop stays the program's loop and lets Qt deliver its events whenever it waits. The displays are
+// Qt's screens, the primary one first; the menu bar is a bar along the top of the main display.
+//
+// Global coordinates are the framework's: (0, 0) is the top-left of the main display. Everything here runs on the
+// thread that made the QApplication, which must exist before the presenter is made.
+#pragma once
+
+#include "platform/macapp/Presenter.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QtFrameworkWindow;
+class QtMenuBar;
+
+class QtWindowPresenter : public WindowPresenter {
+public:
+    QtWindowPresenter();
+    ~QtWindowPresenter() override;
+
+    // Windows
+    void WindowChanged(TWindow& window) override;
+    void WindowFreed(TWindow& window) override;
+    void PresentWindow(TWindow& window, const Rect& area) override;
+
+    // The loop
+    void PumpInput() override;
+    void WaitForEvent(UInt32 ticks) override;
+
+    // Displays and menus
+    std::vector<DisplayInfo> GetDisplays() override;
+    SInt16 TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) override;
+
+    // The Qt window that shows the framework window, or null while it is not shown.
+    QWidget* GetWidget(const TWindow& window) const;
+    QtMenuBar& GetMenuBar() { return *fMenuBar; }
+
+    // Between the framework's global coordinates and Qt's.
+    QPoint ToQt(Point global) const;
+    Point FromQt(QPoint qtGlobal) const;
+
+    // What the Qt windows report (called by them).
+    void MouseInput(QPoint qtGlobal, bool pressed, Qt::KeyboardModifiers modifiers);
+    void MouseMoved(QPoint qtGlobal, Qt::KeyboardModifiers modifiers);
+    void KeyInput(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool pressed, bool autoRepeat);
+    void CloseRequested(TWindow& window);
+    void MovedByUser(TWindow& window, QPoint qtContentTopLeft);
+
+private:
+    QtFrameworkWindow* Ensure(TWindow& window);
+    // Puts the Qt windows in the framework's order, front window on top, when that order changed.
+    void Restack();
+    void FollowCursor();
+    void DisplaysChanged();
+    QRect MainDisplay() const;
+
+    std::map<const TWindow*, std::unique_ptr<QtFrameworkWindow>> fWindows;
+    std::vector<const TWindow*> fStackOrder;
+    std::unique_ptr<QtMenuBar> fMenuBar;
+    QPoint fOrigin;
+    int fCursorShape = -1;
+    bool fPumping = false;
+};

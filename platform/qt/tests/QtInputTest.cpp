@@ -1,0 +1,93 @@
+// The display's keys and modifiers in the Mac's terms, and the choice between headless and the display.
+#include "platform/qt/QtInput.h"
+#include "platform/carbon/Events.h"
+#include "platform/qt/DisplaySession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    int key;
+    const char* text;
+    Qt::KeyboardModifiers modifiers;
+    bool known;
+    unsigned char charCode;
+    unsigned char keyCode;
+};
+
+class MacKeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(MacKeyTest, CharacterAndKeyCode) {
+    const KeyCase& c = GetParam();
+    MacKey mac;
+    ASSERT_EQ(MacKeyFor(c.key, c.text, c.modifiers, mac), c.known);
+    if (c.known) {
+        EXPECT_EQ(mac.charCode, c.charCode);
+        EXPECT_EQ(mac.keyCode, c.keyCode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MacKeyTest,
+    testing::Values(KeyCase{"Return", Qt::Key_Return, "\r", Qt::NoModifier, true, 0x0D, 0x24},
+                    KeyCase{"Enter", Qt::Key_Enter, "\r", Qt::KeypadModifier, true, 0x03, 0x4C},
+                    KeyCase{"Escape", Qt::Key_Escape, "\x1b", Qt::NoModifier, true, 0x1B, 0x35},
+                    KeyCase{"Backspace", Qt::Key_Backspace, "\b", Qt::NoModifier, true, 0x08, 0x33},
+                    KeyCase{"ForwardDelete", Qt::Key_Delete, "\x7f", Qt::NoModifier, true, 0x7F, 0x75},
+                    KeyCase{"Tab", Qt::Key_Tab, "\t", Qt::NoModifier, true, 0x09, 0x30},
+                    KeyCase{"Left", Qt::Key_Left, "", Qt::NoModifier, true, 0x1C, 0x7B},
+                    KeyCase{"Right", Qt::Key_Right, "", Qt::NoModifier, true, 0x1D, 0x7C},
+                    KeyCase{"Up", Qt::Key_Up, "", Qt::NoModifier, true, 0x1E, 0x7E},
+                    KeyCase{"Down", Qt::Key_Down, "", Qt::NoModifier, true, 0x1F, 0x7D},
+                    KeyCase{"LetterA", Qt::Key_A, "a", Qt::NoModifier, true, 'a', 0x00},
+                    KeyCase{"ShiftedM", Qt::Key_M, "M", Qt::ShiftModifier, true, 'M', 0x2E},
+                    KeyCase{"Space", Qt::Key_Space, " ", Qt::NoModifier, true, ' ', 0x31},
+                    KeyCase{"ShiftedDigit", Qt::Key_Exclam, "!", Qt::ShiftModifier, true, '!', 0x12},
+                    // The command key leaves the letter as it is: Ctrl's control character is not the Mac's.
+                    KeyCase{"CommandC", Qt::Key_C, "\x03", Qt::ControlModifier, true, 'c', 0x08},
+                    KeyCase{"CommandShiftC", Qt::Key_C, "\x03", Qt::ControlModifier | Qt::ShiftModifier, true, 'C',
+                            0x08},
+                    KeyCase{"CommandPeriod", Qt::Key_Period, ".", Qt::ControlModifier, true, '.', 0x2F},
+                    KeyCase{"EAcute", Qt::Key_Eacute, "\xC3\xA9", Qt::NoModifier, true, 0x8E, 0x00},
+                    KeyCase{"NotInMacRoman", 0x4E2D, "\xE4\xB8\xAD", Qt::NoModifier, false, 0, 0},
+                    KeyCase{"Caret", Qt::Key_AsciiCircum, "^", Qt::ShiftModifier, true, '^', 0x16},
+                    KeyCase{"FunctionKey", Qt::Key_F5, "", Qt::NoModifier, false, 0, 0},
+                    KeyCase{"ShiftAlone", Qt::Key_Shift, "", Qt::ShiftModifier, false, 0, 0}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(MacModifiersTest, CommandOnCtrlOptionOnAlt) {
+    EXPECT_EQ(MacModifiers(Qt::NoModifier), 0);
+    EXPECT_EQ(MacModifiers(Qt::ControlModifier), cmdKey);
+    EXPECT_EQ(MacModifiers(Qt::AltModifier), optionKey);
+    EXPECT_EQ(MacModifiers(Qt::ShiftModifier), shiftKey);
+    EXPECT_EQ(MacModifiers(Qt::MetaModifier), controlKey);
+    EXPECT_EQ(MacModifiers(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier), cmdKey | shiftKey | optionKey);
+}
+
+TEST(ChoosePresenterTest, HeadlessWithoutDisplayAndWhenTold) {
+    struct Case {
+        const char* setting;
+        const char* x11;
+        const char* wayland;
+        PresenterChoice expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, PresenterChoice::kHeadless},
+        {nullptr, "", "", PresenterChoice::kHeadless},
+        {nullptr, ":0", nullptr, PresenterChoice::kDisplay},
+        {nullptr, nullptr, "wayland-0", PresenterChoice::kDisplay},
+        {"headless", ":0", nullptr, PresenterChoice::kHeadless},
+        {"display", ":0", nullptr, PresenterChoice::kDisplay},
+        {"display", nullptr, nullptr, PresenterChoice::kMissingDisplay},
+        {"bogus", ":0", nullptr, PresenterChoice::kDisplay},
+        {"bogus", nullptr, nullptr, PresenterChoice::kHeadless},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChoosePresenter(c.setting, c.x11, c.wayland), c.expected)
+            << (c.setting ? c.setting : "(unset)") << " " << (c.x11 ? c.x11 : "(unset)") << " "
+            << (c.wayland ? c.wayland : "(unset)");
+}
+
+} // namespace

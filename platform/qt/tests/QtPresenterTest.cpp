@@ -1,0 +1,341 @@
+// The display presenter on Qt's offscreen platform: windows follow the framework's, input reaches the event queue,
+// the menu bar and pop-up menus end in the framework's choices, alerts answer from their buttons and keys.
+#include "platform/carbon/Dialogs.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtFrameworkWindow.h"
+#include "platform/qt/QtMenus.h"
+#include "platform/qt/QtWindowPresenter.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr CommandNumber kHelloCommand = 2001;
+constexpr CommandNumber kOffCommand = 2002;
+
+// A window that enables the hello command, as a handler of the menu set-up would.
+class TMenuWindow : public TRecordingWindow {
+public:
+    void DoSetupMenus() override {
+        TRecordingWindow::DoSetupMenus();
+        Enable(kHelloCommand, true);
+    }
+};
+
+// Acts on Qt's pop-up or modal widget once it is shown, from inside the loop it runs; gives up after a while and
+// closes it, so a failing test ends instead of waiting forever.
+void WhenShown(QWidget* (*find)(), std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(qApp); // freed with the application if it still runs then
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act, tries] {
+        QWidget* widget = find();
+        const bool shown = widget != nullptr && widget->isVisible();
+        if (!shown && ++*tries < 1500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (shown) {
+            act(widget);
+        } else if (QWidget* popUp = QApplication::activePopupWidget()) {
+            ADD_FAILURE() << "the pop-up was not shown";
+            popUp->close();
+        } else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the dialog was not shown";
+            dialog->done(0);
+        }
+    });
+    timer->start();
+}
+
+QWidget* OpenPopUp() {
+    return QApplication::activePopupWidget();
+}
+QWidget* OpenDialog() {
+    return QApplication::activeModalWidget();
+}
+
+class QtPresenterTest : public FrameworkFixture {
+protected:
+    static void SetUpTestSuite() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "platform_qt_tests";
+        static char* argv[] = {name, nullptr};
+        gQtApp = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete gQtApp;
+        gQtApp = nullptr;
+    }
+
+    QtPresenterTest() : FrameworkFixture(std::filesystem::path(NELV_SOURCE_DIR) / "platform/macapp/tests/data") {
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        UsePresenter(fPresenter);
+    }
+    ~QtPresenterTest() override {
+        fApp->CloseAllWindows();
+        ClearMenuBar();
+        for (MenuHandle menu : fMenus)
+            DisposeMenu(menu);
+    }
+
+    QtFrameworkWindow* WidgetOf(const TWindow* window) {
+        return dynamic_cast<QtFrameworkWindow*>(fPresenter->GetWidget(*window));
+    }
+    // Serves passes until the condition holds, for at most `passes`.
+    template <class F> bool ServeUntil(F&& done, int passes = 200) {
+        for (int i = 0; i < passes && !done(); ++i)
+            fApp->PollEvent(false);
+        return done();
+    }
+    QPoint LocalOf(Point global) const {
+        const QPoint p = fPresenter->ToQt(global);
+        return p;
+    }
+    // The menu of the bar with that title.
+    QMenu* BarMenu(const QString& title) {
+        for (QAction* action : fPresenter->GetMenuBar().GetBar()->actions())
+            if (action->text() == title)
+                return action->menu();
+        return nullptr;
+    }
+
+    static inline QApplication* gQtApp = nullptr;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::vector<MenuHandle> fMenus;
+};
+
+TEST_F(QtPresenterTest, WindowsFollowTheFrameworkAndShowTheirPixels) {
+    auto* window = OpenWindow(100);
+    ASSERT_NE(window, nullptr);
+    Serve();
+    QtFrameworkWindow* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Controls"));
+    const CLongRect_AC content = window->GetContentBounds();
+    EXPECT_EQ(widget->geometry(), QRect(int(content.left), int(content.top), 400, 300));
+
+    // The image is the offscreen's, pixel for pixel (alpha, red, green, blue in memory).
+    PixMapHandle pixels = GetGWorldPixMap(window->GetOffscreen());
+    const auto* base = reinterpret_cast<const unsigned char*>(GetPixBaseAddr(pixels));
+    const SInt32 rowBytes = GetPixRowBytes(pixels);
+    for (QPoint p : {QPoint(0, 0), QPoint(15, 15), QPoint(50, 20), QPoint(399, 299)}) {
+        const unsigned char* src = base + p.y() * rowBytes + p.x() * 4;
+        EXPECT_EQ(widget->GetImage().pixel(p), qRgb(src[1], src[2], src[3])) << p.x() << "," << p.y();
+    }
+
+    window->Locate(CLongPoint_AC(220, 180), false);
+    EXPECT_EQ(widget->geometry().topLeft(), QPoint(220, 180));
+    window->Show(false, false);
+    EXPECT_EQ(fPresenter->GetWidget(*window), nullptr);
+    window->Show(true, true);
+    EXPECT_NE(fPresenter->GetWidget(*window), nullptr);
+    window->Close();
+    Serve();
+    EXPECT_EQ(fApp->GetWindows().size(), 0u);
+}
+
+TEST_F(QtPresenterTest, FloatingStaysAboveAndPosedWindowIsModal) {
+    auto* floating = new TRecordingWindow;
+    floating->SetFloating(true);
+    floating->SetFrame(CLongRect_AC(10, 40, 110, 140), false);
+    floating->Open();
+    auto* document = OpenWindow(100);
+    Serve();
+    ASSERT_NE(WidgetOf(floating), nullptr);
+    EXPECT_TRUE(WidgetOf(floating)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(WidgetOf(document)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(WidgetOf(document)->windowModality(), Qt::NonModal);
+
+    auto* dialog = dynamic_cast<TWindow*>(gViewServer->NewTemplateWindow(104, nullptr));
+    ASSERT_NE(dialog, nullptr);
+    Qt::WindowModality seen = Qt::NonModal;
+    // Escape from the display dismisses the posed window with its cancel item.
+    WhenShown(OpenDialog, [&](QWidget* widget) {
+        seen = widget->windowModality();
+        QTest::keyClick(widget, Qt::Key_Escape);
+    });
+    const IDType dismisser = dialog->PoseModally();
+    EXPECT_EQ(seen, Qt::ApplicationModal);
+    EXPECT_EQ(dismisser, ID("cncl"));
+    dialog->Close();
+}
+
+TEST_F(QtPresenterTest, MouseAndKeysReachTheFramework) {
+    auto* window = OpenWindow(100);
+    Serve();
+    QtFrameworkWindow* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    auto* check = Find<TCheckBox>(window, "chek");
+    auto* name = Find<TEditText>(window, "name");
+    ASSERT_NE(check, nullptr);
+    ASSERT_NE(name, nullptr);
+
+    const bool wasOn = check->IsOn();
+    const QPoint checkPoint = widget->mapFromGlobal(fPresenter->ToQt(CenterOf(check)));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, checkPoint);
+    EXPECT_TRUE(ServeUntil([&] { return check->IsOn() != wasOn; }));
+
+    const QPoint namePoint = widget->mapFromGlobal(fPresenter->ToQt(CenterOf(name)));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, namePoint);
+    EXPECT_TRUE(ServeUntil([&] { return name->IsTarget(); }));
+    // The click selected the whole text, which the typing replaces.
+    QTest::keyClicks(widget, QStringLiteral("B"));
+    QKeyEvent eAcute(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00E9"));
+    QApplication::sendEvent(widget, &eAcute);
+    EXPECT_TRUE(ServeUntil([&] { return name->GetText().ToString() == "B\x8E"; })) << name->GetText().ToString();
+
+    // The position is global, the modifiers are the Mac's.
+    QTest::mouseMove(widget, QPoint(5, 7));
+    Point mouse;
+    GetMouse(&mouse);
+    const CLongRect_AC content = window->GetContentBounds();
+    EXPECT_EQ(mouse.h, content.left + 5);
+    EXPECT_EQ(mouse.v, content.top + 7);
+    QTest::keyPress(widget, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(GetCurrentKeyModifiers(), cmdKey);
+    QTest::keyRelease(widget, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(GetCurrentKeyModifiers(), 0u);
+}
+
+TEST_F(QtPresenterTest, MenuBarFollowsTheModelAndDispatchesCommands) {
+    MenuHandle menu = NewMenu(128, CStr255_AC("Hello"));
+    fMenus.push_back(menu);
+    AppendMenu(menu, CStr255_AC("Say Hello/H;-;Off Item<B!\x12"));
+    SetMenuItemCommandID(menu, 1, kHelloCommand);
+    SetMenuItemCommandID(menu, 3, kOffCommand);
+    InsertMenu(menu, 0);
+
+    auto* window = new TMenuWindow;
+    window->SetFrame(CLongRect_AC(100, 100, 300, 200), false);
+    window->Open();
+    Serve();
+    QMenu* bar = BarMenu(QStringLiteral("Hello"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* barWindow = fPresenter->GetMenuBar().GetWindow();
+    EXPECT_TRUE(barWindow->isVisible());
+    const QRect main = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(barWindow->geometry(), QRect(main.left(), main.top(), main.width(), kMenuBarHeight));
+
+    // Opening runs the menu set-up: the window enables hello, nobody enables the other.
+    emit bar->aboutToShow();
+    const QList<QAction*> actions = bar->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Say Hello\tCtrl+H"));
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_FALSE(actions[2]->isEnabled());
+    EXPECT_TRUE(actions[2]->isChecked());
+    EXPECT_TRUE(actions[2]->font().bold());
+    actions[0]->trigger();
+    EXPECT_TRUE(ServeUntil([&] { return !window->fCommands.empty(); }));
+    EXPECT_EQ(window->fCommands, std::vector<CommandNumber>{kHelloCommand});
+
+    // The command key reaches the framework as the Mac's command key, not as a Qt shortcut.
+    QTest::keyClick(fPresenter->GetWidget(*window), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(ServeUntil([&] { return window->fCommands.size() == 2; }));
+
+    HideMenuBar();
+    Serve();
+    EXPECT_FALSE(barWindow->isVisible());
+    ShowMenuBar();
+    DeleteMenu(128);
+    Serve();
+    EXPECT_EQ(BarMenu(QStringLiteral("Hello")), nullptr);
+}
+
+TEST_F(QtPresenterTest, PopUpMenuOpensAtItsItemAndAnswersTheChoice) {
+    MenuHandle menu = GetMenu(500);
+    ASSERT_NE(menu, nullptr);
+    fMenus.push_back(menu);
+    struct Step {
+        int key;
+        SInt16 expected;
+    };
+    // From the current item 2: down skips the disabled third item to the fourth; Escape chooses nothing.
+    for (Step step : {Step{Qt::Key_Return, 2}, Step{Qt::Key_Down, 4}, Step{Qt::Key_Escape, 0}}) {
+        QPoint shownAt;
+        WhenShown(OpenPopUp, [&](QWidget* shown) {
+            auto* popUp = qobject_cast<QMenu*>(shown);
+            if (popUp == nullptr)
+                return;
+            shownAt = popUp->mapToGlobal(popUp->actionGeometry(popUp->actions().at(1)).topLeft());
+            if (step.key == Qt::Key_Down) {
+                QTest::keyClick(popUp, Qt::Key_Down);
+                QTest::keyClick(popUp, Qt::Key_Return);
+            } else {
+                QTest::keyClick(popUp, Qt::Key_Return == step.key ? Qt::Key_Return : Qt::Key_Escape);
+            }
+        });
+        input::SetButton(true);
+        EXPECT_EQ(fPresenter->TrackPopUpMenu(menu, Point{200, 300}, 2, 150), step.expected) << step.key;
+        EXPECT_FALSE(Button());
+        EXPECT_EQ(shownAt.y(), fPresenter->ToQt(Point{200, 300}).y());
+    }
+}
+
+TEST_F(QtPresenterTest, AlertsAnswerFromTheirButtonsAndKeys) {
+    AlertRequest request;
+    request.kind = kCautionAlert;
+    request.message = "Replace the file?";
+    request.buttons = {"Replace", "Cancel", "Keep Both"};
+    request.defaultItem = 1;
+    request.cancelItem = 2;
+    struct Step {
+        int key; // 0: click the third button
+        SInt16 expected;
+    };
+    for (Step step : {Step{Qt::Key_Return, 1}, Step{Qt::Key_Escape, 2}, Step{0, 3}}) {
+        WhenShown(OpenDialog, [&](QWidget* shown) {
+            auto* dialog = dynamic_cast<QtAlertDialog*>(shown);
+            if (dialog == nullptr)
+                return;
+            if (step.key == 0)
+                QTest::mouseClick(dialog->GetButton(3), Qt::LeftButton);
+            else
+                QTest::keyClick(dialog, Qt::Key(step.key));
+        });
+        EXPECT_EQ(QtAlertPresenter().present(request), step.expected) << step.key;
+    }
+    // Without a cancel item Escape does nothing; Return still answers.
+    request.cancelItem = 0;
+    WhenShown(OpenDialog, [](QWidget* dialog) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(QtAlertPresenter().present(request), 1);
+}
+
+TEST_F(QtPresenterTest, DisplaysAreQtsScreensMainFirst) {
+    const std::vector<DisplayInfo> displays = fPresenter->GetDisplays();
+    ASSERT_EQ(displays.size(), size_t(QGuiApplication::screens().size()));
+    EXPECT_TRUE(displays.front().isMain);
+    const QRect main = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(displays.front().bounds.left, 0);
+    EXPECT_EQ(displays.front().bounds.top, 0);
+    EXPECT_EQ(displays.front().bounds.right, main.width());
+    EXPECT_EQ(displays.front().bounds.bottom, main.height());
+    EXPECT_EQ(GetDisplayBounds(GetMainScreenDevice()).right, main.width());
+}
+
+} // namespace
