@@ -46,14 +46,21 @@ void QtFrameworkWindow::CopyFromOffscreen(const QRect& area) {
         for (int x = 0; x < copy.width(); ++x, src += 4)
             dst[x] = qRgb(src[1], src[2], src[3]);
     }
-    update(copy);
+    update(copy.translated(0, fOffset));
+}
+
+void QtFrameworkWindow::SetContentOffset(int offset) {
+    if (offset == fOffset)
+        return;
+    fOffset = offset;
+    update();
 }
 
 void QtFrameworkWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     painter.fillRect(area, Qt::white);
-    painter.drawImage(area.topLeft(), fImage, area);
+    painter.drawImage(area.topLeft(), fImage, area.translated(0, -fOffset));
 }
 
 void QtFrameworkWindow::mousePressEvent(QMouseEvent* event) {
@@ -92,5 +99,5 @@ void QtFrameworkWindow::closeEvent(QCloseEvent* event) {
 void QtFrameworkWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     if (event->spontaneous() && geometry().topLeft() != fPlaced.topLeft())
-        fPresenter.MovedByUser(fWindow, geometry().topLeft());
+        fPresenter.MovedByUser(fWindow, geometry().topLeft() + QPoint(0, fOffset));
 }

@@ -1,5 +1,6 @@
 // The Qt window that shows one framework window: a fixed-size top-level widget holding a copy of the window's
-// offscreen image, painted from it, which hands the display's input to the presenter.
+// offscreen image, painted from it, which hands the display's input to the presenter. While it carries the menu
+// bar across its top, the content lies below the bar.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -22,6 +23,9 @@ public:
     // The content geometry the presenter last gave, so that the window system's echo of it is not taken for a move
     // by the operator.
     void SetPlacedGeometry(const QRect& geometry) { fPlaced = geometry; }
+    // How far below the widget's top the content lies (the height of a menu bar it carries, or 0).
+    void SetContentOffset(int offset);
+    int GetContentOffset() const { return fOffset; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,4 +45,5 @@ private:
     TWindow& fWindow;
     QImage fImage;
     QRect fPlaced;
+    int fOffset = 0;
 };

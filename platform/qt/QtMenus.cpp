@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -67,6 +68,12 @@ std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model) {
     return actions;
 }
 
+bool MenuBarOnFrontWindow(const char* setting, const QString& platformName) {
+    if (setting != nullptr && std::string_view(setting) == "window")
+        return true;
+    return platformName.startsWith(QStringLiteral("wayland"));
+}
+
 QtMenuBar::QtMenuBar(std::function<void(UInt32)> choose, std::function<void()> setup)
     : fChoose(std::move(choose)), fSetup(std::move(setup)) {
     // A bar window of its own, above the others, that takes no keys from the windows.
@@ -77,10 +84,33 @@ QtMenuBar::QtMenuBar(std::function<void(UInt32)> choose, std::function<void()> s
     layout->setContentsMargins(0, 0, 0, 0);
     fBar = new QMenuBar(fWindow.get());
     fBar->setNativeMenuBar(false);
+    // On a host window the framework's cursor is for its content, not for the bar.
+    fBar->setCursor(Qt::ArrowCursor);
     layout->addWidget(fBar);
 }
 
-QtMenuBar::~QtMenuBar() = default;
+QtMenuBar::~QtMenuBar() {
+    SetHost(nullptr);
+}
+
+void QtMenuBar::SetHost(QWidget* host) {
+    if (host == fHost)
+        return;
+    fHost = host;
+    fBar->setParent(host != nullptr ? host : fWindow.get());
+    if (host != nullptr) {
+        fWindow->hide();
+        fBar->setGeometry(0, 0, host->width(), kMenuBarHeight);
+    } else {
+        fWindow->layout()->addWidget(fBar);
+    }
+    // A widget given a new parent is hidden until shown again.
+    fBar->setVisible(IsWanted());
+}
+
+bool QtMenuBar::IsWanted() const {
+    return IsMenuBarVisible() && !BarMenus().empty();
+}
 
 std::string QtMenuBar::Signature() const {
     std::string s = IsMenuBarVisible() ? "v" : "h";
@@ -127,12 +157,20 @@ void QtMenuBar::Sync(const QRect& mainDisplay) {
         fSignature = signature;
         Rebuild();
     }
+    const bool wanted = IsWanted();
+    if (fHost != nullptr) {
+        const QRect place(0, 0, fHost->width(), kMenuBarHeight);
+        if (fBar->geometry() != place)
+            fBar->setGeometry(place);
+        if (wanted != fBar->isVisibleTo(fHost))
+            fBar->setVisible(wanted);
+        return;
+    }
     const QRect place(mainDisplay.left(), mainDisplay.top(), mainDisplay.width(), kMenuBarHeight);
     if (place != fPlace) {
         fPlace = place;
         fWindow->setGeometry(place);
     }
-    const bool wanted = IsMenuBarVisible() && !BarMenus().empty();
     if (wanted != fWindow->isVisible())
         fWindow->setVisible(wanted);
 }

@@ -1,7 +1,8 @@
 // The menu model on the display: a Qt menu filled from a menu of the model (texts, enable states, marks, styles
 // and the command key shown beside the item), and the menu bar, a window of its own along the top of the main
-// display as on the Mac. The bar follows the model's menu list; a menu is filled again from the model, after the
-// framework's menu set-up, each time it opens. A chosen item is handed on as its command number.
+// display as on the Mac, or, where the desktop cannot place such a window, a bar across the top of a window it is
+// given. The bar follows the model's menu list; a menu is filled again from the model, after the framework's menu
+// set-up, each time it opens. A chosen item is handed on as its command number.
 #pragma once
 
 #include "platform/carbon/Menus.h"
@@ -20,6 +21,11 @@
 // finds the command itself.
 std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model);
 
+// Whether the bar goes on the front window instead of along the top of the main display: where the desktop
+// cannot place a window of its own there (Wayland, which leaves the place of every window to the compositor), or
+// when `setting` (NELV_MENUBAR) is "window".
+bool MenuBarOnFrontWindow(const char* setting, const QString& platformName);
+
 class QtMenuBar {
 public:
     // `choose` receives the command number of a chosen item; `setup` runs the framework's menu set-up before a
@@ -30,8 +36,14 @@ public:
     QtMenuBar& operator=(const QtMenuBar&) = delete;
 
     // Brings the bar in line with the model's menu list and its visibility; the bar lies along the top of
-    // `mainDisplay` (Qt's coordinates), kMenuBarHeight pixels high. Cheap when nothing changed.
+    // `mainDisplay` (Qt's coordinates), or of its host, kMenuBarHeight pixels high. Cheap when nothing changed.
     void Sync(const QRect& mainDisplay);
+    // Whether the bar is shown at all: the model's bar is visible and holds menus.
+    bool IsWanted() const;
+    // The window the bar lies across the top of, or null for the bar's own window. The bar is a child of its
+    // host: the host must not be destroyed before it is given up here.
+    void SetHost(QWidget* host);
+    QWidget* GetHost() const { return fHost; }
     QMenuBar* GetBar() const { return fBar; }
     QWidget* GetWindow() const { return fWindow.get(); }
 
@@ -42,7 +54,8 @@ private:
     std::function<void(UInt32)> fChoose;
     std::function<void()> fSetup;
     std::unique_ptr<QWidget> fWindow;
-    QMenuBar* fBar = nullptr; // owned by fWindow
+    QMenuBar* fBar = nullptr; // owned by fWindow, or by the host while it has one
+    QWidget* fHost = nullptr;
     std::string fSignature;
     QRect fPlace;
 };

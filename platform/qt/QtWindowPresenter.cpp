@@ -5,6 +5,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/Displays.h"
+#include "platform/macapp/MacWindows.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TWindow.h"
@@ -19,6 +20,7 @@
 #include <QStyleHints>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -75,6 +77,7 @@ QtWindowPresenter::QtWindowPresenter() {
             if (gDispatcher != nullptr)
                 gDispatcher->SetupTheMenus();
         });
+    fBarOnFrontWindow = MenuBarOnFrontWindow(std::getenv("NELV_MENUBAR"), QGuiApplication::platformName());
     input::SetDoubleClickTime(UInt32(QGuiApplication::styleHints()->mouseDoubleClickInterval() * 60 / 1000));
     if (QScreen* primary = QGuiApplication::primaryScreen())
         fOrigin = primary->geometry().topLeft();
@@ -86,6 +89,8 @@ QtWindowPresenter::QtWindowPresenter() {
 }
 
 QtWindowPresenter::~QtWindowPresenter() {
+    fMenuBar->SetHost(nullptr);
+    fBarHost = nullptr;
     fWindows.clear();
     fMenuBar.reset();
 }
@@ -97,28 +102,35 @@ QtFrameworkWindow* QtWindowPresenter::Ensure(TWindow& window) {
     if (it != fWindows.end())
         return it->second.get();
     auto widget = std::make_unique<QtFrameworkWindow>(*this, window, FlagsFor(window));
+    widget->setCursor(fCursor);
     QtFrameworkWindow* raw = widget.get();
     fWindows.emplace(&window, std::move(widget));
     return raw;
 }
 
 void QtWindowPresenter::WindowChanged(TWindow& window) {
-    if (!window.IsShown()) {
-        if (auto it = fWindows.find(&window); it != fWindows.end())
-            it->second->hide();
-        Restack();
-        return;
-    }
+    if (window.IsShown())
+        Place(window);
+    else if (auto it = fWindows.find(&window); it != fWindows.end())
+        it->second->hide();
+    Restack();
+    FollowFrontWindow();
+}
+
+void QtWindowPresenter::Place(TWindow& window) {
     QtFrameworkWindow* widget = Ensure(window);
     CStr255_AC title;
     window.GetTitle(title);
     widget->setWindowTitle(QString::fromStdString(MacRomanToUTF8(title.ToString())));
     const CLongRect_AC content = window.GetContentBounds();
-    const QRect geometry(
-        ToQt(Point{SInt16(content.top), SInt16(content.left)}),
-        QSize(int(std::max<long>(content.GetWidth(), 1)), int(std::max<long>(content.GetHeight(), 1))));
-    if (widget->GetImage().size() != geometry.size())
-        widget->CopyFromOffscreen(QRect(QPoint(0, 0), geometry.size()));
+    const QSize contentSize(int(std::max<long>(content.GetWidth(), 1)), int(std::max<long>(content.GetHeight(), 1)));
+    // A menu bar the window carries lies above its content, which stays where the framework has it.
+    const int offset = &window == fBarHost ? kMenuBarHeight : 0;
+    const QRect geometry(ToQt(Point{SInt16(content.top), SInt16(content.left)}) - QPoint(0, offset),
+                         contentSize + QSize(0, offset));
+    widget->SetContentOffset(offset);
+    if (widget->GetImage().size() != contentSize)
+        widget->CopyFromOffscreen(QRect(QPoint(0, 0), contentSize));
     if (widget->geometry() != geometry || !widget->isVisible()) {
         widget->SetPlacedGeometry(geometry);
         widget->setFixedSize(geometry.size());
@@ -132,16 +144,42 @@ void QtWindowPresenter::WindowChanged(TWindow& window) {
         widget->setWindowModality(modality);
     }
     if (!widget->isVisible()) {
-        widget->CopyFromOffscreen(QRect(QPoint(0, 0), geometry.size()));
+        widget->CopyFromOffscreen(QRect(QPoint(0, 0), contentSize));
         widget->show();
         fStackOrder.clear();
     }
-    Restack();
 }
 
 void QtWindowPresenter::WindowFreed(TWindow& window) {
+    // The bar is a child of its host: it leaves before the host's widget goes.
+    if (&window == fBarHost) {
+        fMenuBar->SetHost(nullptr);
+        fBarHost = nullptr;
+    }
     fWindows.erase(&window);
     fStackOrder.erase(std::remove(fStackOrder.begin(), fStackOrder.end(), &window), fStackOrder.end());
+}
+
+void QtWindowPresenter::FollowFrontWindow() {
+    TWindow* host = nullptr;
+    // The front document window; a posed modal window leaves the bar where it was, blocked as the bar window is.
+    // With no such window the bar has its own window again, so that the menus stay within reach.
+    if (fBarOnFrontWindow && gApplication != nullptr && fMenuBar->IsWanted())
+        for (TWindow* window : gApplication->GetWindows())
+            if (window->IsShown() && window->IsActivatable() && !window->IsFloating() && !window->IsModal() &&
+                GetWidget(*window) != nullptr) {
+                host = window;
+                break;
+            }
+    if (host == fBarHost)
+        return;
+    TWindow* previous = fBarHost;
+    fBarHost = host;
+    fMenuBar->SetHost(host != nullptr ? fWindows[host].get() : nullptr);
+    if (previous != nullptr && GetWidget(*previous) != nullptr)
+        Place(*previous);
+    if (host != nullptr)
+        Place(*host);
 }
 
 void QtWindowPresenter::PresentWindow(TWindow& window, const Rect& area) {
@@ -183,6 +221,7 @@ void QtWindowPresenter::PumpInput() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     FollowCursor();
+    FollowFrontWindow();
     fMenuBar->Sync(MainDisplay());
     fPumping = false;
 }
@@ -196,13 +235,14 @@ void QtWindowPresenter::WaitForEvent(UInt32 ticks) {
 
 void QtWindowPresenter::FollowCursor() {
     const CursorState cursor = CurrentCursor();
-    const Qt::CursorShape shape =
-        cursor.isTheme && cursor.theme == kThemeWatchCursor ? Qt::WaitCursor : Qt::ArrowCursor;
-    if (int(shape) == fCursorShape)
+    if (fCursorShown && cursor.isTheme == fShownCursor.isTheme && cursor.theme == fShownCursor.theme &&
+        cursor.resourceID == fShownCursor.resourceID)
         return;
-    fCursorShape = int(shape);
+    fShownCursor = cursor;
+    fCursorShown = true;
+    fCursor = fCursors.CursorFor(cursor);
     for (auto& [window, widget] : fWindows)
-        widget->setCursor(shape);
+        widget->setCursor(fCursor);
 }
 
 // Input

@@ -2,14 +2,17 @@
 // painted from its offscreen image where the framework reports new pixels; floating windows stay above the
 // others, a posed window is modal. The display's mouse and keys go into the event queue and input state; the
 // framework's loop stays the program's loop and lets Qt deliver its events whenever it waits. The displays are
-// Qt's screens, the primary one first; the menu bar is a bar along the top of the main display.
+// Qt's screens, the primary one first; the menu bar is a bar along the top of the main display or, where the
+// desktop cannot place one there, across the top of the front window.
 //
 // Global coordinates are the framework's: (0, 0) is the top-left of the main display. Everything here runs on the
 // thread that made the QApplication, which must exist before the presenter is made.
 #pragma once
 
 #include "platform/macapp/Presenter.h"
+#include "platform/qt/QtCursors.h"
 
+#include <QCursor>
 #include <QPoint>
 #include <QRect>
 
@@ -56,6 +59,10 @@ public:
 
 private:
     QtFrameworkWindow* Ensure(TWindow& window);
+    // Shows the window's widget at the window's place and size (below the menu bar when it carries it).
+    void Place(TWindow& window);
+    // Where the menu bar goes on the front window, moves it to the window now in front.
+    void FollowFrontWindow();
     // Puts the Qt windows in the framework's order, front window on top, when that order changed.
     void Restack();
     void FollowCursor();
@@ -66,6 +73,11 @@ private:
     std::vector<const TWindow*> fStackOrder;
     std::unique_ptr<QtMenuBar> fMenuBar;
     QPoint fOrigin;
-    int fCursorShape = -1;
+    QtCursorCache fCursors;
+    CursorState fShownCursor;
+    bool fCursorShown = false;
+    QCursor fCursor;
     bool fPumping = false;
+    bool fBarOnFrontWindow = false;
+    TWindow* fBarHost = nullptr; // the window carrying the menu bar, if any
 };

@@ -1,6 +1,9 @@
-// The display presenter on Qt's offscreen platform: windows follow the framework's, input reaches the event queue,
-// the menu bar and pop-up menus end in the framework's choices, alerts answer from their buttons and keys.
+// The display presenter on Qt's offscreen platform: windows follow the framework's and show its cursor, input
+// reaches the event queue, the menu bar and pop-up menus end in the framework's choices, alerts answer from their
+// buttons and keys.
+#include "platform/carbon/Cursors.h"
 #include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TButton.h"
@@ -13,6 +16,7 @@
 #include "platform/qt/QtWindowPresenter.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -218,6 +222,58 @@ TEST_F(QtPresenterTest, MouseAndKeysReachTheFramework) {
     EXPECT_EQ(GetCurrentKeyModifiers(), 0u);
 }
 
+TEST_F(QtPresenterTest, TheFrameworksCursorIsShown) {
+    SetResourcesFolders({std::filesystem::path(NELV_SOURCE_DIR) / "platform/qt/tests/data",
+                         std::filesystem::path(NELV_SOURCE_DIR) / "platform/macapp/tests/data",
+                         std::filesystem::path(NELV_SOURCE_DIR) / "resources/common"});
+    auto* window = OpenWindow(100);
+    Serve();
+    QtFrameworkWindow* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+
+    // Cursor 500: the top row, a diagonal and the right column in black on a white 16 x 12 block, four
+    // inverting pixels in row 14, the hot spot at (2, 9).
+    ASSERT_TRUE(SetCursorFromResource(500));
+    Serve();
+    const QCursor shown = widget->cursor();
+    ASSERT_EQ(shown.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.hotSpot(), QPoint(2, 9));
+    const QImage data = shown.bitmap().toImage();
+    const QImage mask = shown.mask().toImage();
+    ASSERT_EQ(data.size(), QSize(16, 16));
+    ASSERT_EQ(mask.size(), QSize(16, 16));
+    struct Pixel {
+        QPoint at;
+        bool data, mask;
+    };
+    for (Pixel p : {Pixel{{0, 0}, true, true}, Pixel{{6, 0}, true, true}, Pixel{{5, 5}, true, true},
+                    Pixel{{15, 3}, true, true}, Pixel{{3, 5}, false, true}, Pixel{{14, 11}, false, true},
+                    Pixel{{3, 13}, false, false}, Pixel{{9, 14}, true, false}, Pixel{{12, 14}, false, false}}) {
+        EXPECT_EQ(data.pixel(p.at) == qRgb(0, 0, 0), p.data) << p.at.x() << "," << p.at.y();
+        EXPECT_EQ(mask.pixel(p.at) == qRgb(0, 0, 0), p.mask) << p.at.x() << "," << p.at.y();
+    }
+
+    // A window opened now shows it too; a theme cursor, or a resource that is no cursor, shows Qt's own.
+    auto* second = OpenWindow(100);
+    Serve();
+    ASSERT_NE(WidgetOf(second), nullptr);
+    EXPECT_EQ(WidgetOf(second)->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(WidgetOf(second)->cursor().hotSpot(), QPoint(2, 9));
+    struct Case {
+        std::function<void()> set;
+        Qt::CursorShape shape;
+    };
+    for (const Case& c :
+         {Case{[] { SetThemeCursor(kThemeWatchCursor); }, Qt::WaitCursor},
+          Case{[] { SetCursorFromResource(501); }, Qt::ArrowCursor},
+          Case{[] { SetCursorFromResource(500); }, Qt::BitmapCursor}, Case{[] { InitCursor(); }, Qt::ArrowCursor}}) {
+        c.set();
+        Serve();
+        EXPECT_EQ(widget->cursor().shape(), c.shape);
+        EXPECT_EQ(WidgetOf(second)->cursor().shape(), c.shape);
+    }
+}
+
 TEST_F(QtPresenterTest, MenuBarFollowsTheModelAndDispatchesCommands) {
     MenuHandle menu = NewMenu(128, CStr255_AC("Hello"));
     fMenus.push_back(menu);
@@ -262,6 +318,105 @@ TEST_F(QtPresenterTest, MenuBarFollowsTheModelAndDispatchesCommands) {
     DeleteMenu(128);
     Serve();
     EXPECT_EQ(BarMenu(QStringLiteral("Hello")), nullptr);
+}
+
+TEST(QtMenuBarPlace, OnTheFrontWindowWhereTheDesktopCannotPlaceABar) {
+    struct Case {
+        const char* setting;
+        const char* platform;
+        bool onWindow;
+    };
+    for (Case c : {Case{nullptr, "xcb", false}, Case{nullptr, "offscreen", false}, Case{"", "wayland", true},
+                   Case{nullptr, "wayland-egl", true}, Case{"window", "xcb", true}, Case{"display", "xcb", false}})
+        EXPECT_EQ(MenuBarOnFrontWindow(c.setting, QString::fromLatin1(c.platform)), c.onWindow)
+            << (c.setting != nullptr ? c.setting : "(unset)") << " " << c.platform;
+}
+
+TEST_F(QtPresenterTest, MenuBarOnTheFrontWindowFollowsIt) {
+    qputenv("NELV_MENUBAR", "window");
+    fPresenter = std::make_shared<QtWindowPresenter>();
+    qunsetenv("NELV_MENUBAR");
+    UsePresenter(fPresenter);
+    QtMenuBar& menuBar = fPresenter->GetMenuBar();
+
+    MenuHandle menu = NewMenu(128, CStr255_AC("Hello"));
+    fMenus.push_back(menu);
+    AppendMenu(menu, CStr255_AC("Say Hello/H"));
+    SetMenuItemCommandID(menu, 1, kHelloCommand);
+    InsertMenu(menu, 0);
+
+    auto* back = new TMenuWindow;
+    back->SetFrame(CLongRect_AC(500, 100, 700, 200), false);
+    back->Open();
+    auto* front = OpenWindow(100);
+    ASSERT_NE(front, nullptr);
+    Serve();
+    const auto expectCarries = [&](TWindow* window, bool carries) {
+        QtFrameworkWindow* widget = WidgetOf(window);
+        ASSERT_NE(widget, nullptr);
+        const CLongRect_AC content = window->GetContentBounds();
+        const int bar = carries ? kMenuBarHeight : 0;
+        // The content stays at the framework's place; the bar lies above it.
+        EXPECT_EQ(widget->geometry(), QRect(int(content.left), int(content.top) - bar, int(content.GetWidth()),
+                                            int(content.GetHeight()) + bar));
+        EXPECT_EQ(menuBar.GetHost() == widget, carries);
+        if (carries) {
+            EXPECT_TRUE(menuBar.GetBar()->isVisible());
+            EXPECT_EQ(menuBar.GetBar()->geometry(), QRect(0, 0, int(content.GetWidth()), kMenuBarHeight));
+        }
+    };
+    expectCarries(front, true);
+    expectCarries(back, false);
+    EXPECT_FALSE(menuBar.GetWindow()->isVisible());
+
+    // What the window shows below the bar is its own image; the mouse there is where the framework has it.
+    QtFrameworkWindow* widget = WidgetOf(front);
+    const QImage shown = widget->grab().toImage();
+    for (QPoint p : {QPoint(0, 0), QPoint(15, 15), QPoint(50, 20), QPoint(399, 299)})
+        EXPECT_EQ(shown.pixel(p + QPoint(0, kMenuBarHeight)), widget->GetImage().pixel(p)) << p.x() << "," << p.y();
+    auto* check = Find<TCheckBox>(front, "chek");
+    ASSERT_NE(check, nullptr);
+    const bool wasOn = check->IsOn();
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->mapFromGlobal(fPresenter->ToQt(CenterOf(check))));
+    EXPECT_TRUE(ServeUntil([&] { return check->IsOn() != wasOn; }));
+    // (Qt drops a move to where the pointer already is: not the point another test moved to.)
+    QTest::mouseMove(widget, QPoint(9, kMenuBarHeight + 13));
+    Point mouse;
+    GetMouse(&mouse);
+    EXPECT_EQ(mouse.h, front->GetContentBounds().left + 9);
+    EXPECT_EQ(mouse.v, front->GetContentBounds().top + 13);
+
+    // It follows the front window, and its menus end in the framework's commands there.
+    back->Select();
+    Serve();
+    expectCarries(back, true);
+    expectCarries(front, false);
+    QMenu* hello = BarMenu(QStringLiteral("Hello"));
+    ASSERT_NE(hello, nullptr);
+    emit hello->aboutToShow();
+    ASSERT_EQ(hello->actions().size(), 1);
+    hello->actions()[0]->trigger();
+    EXPECT_TRUE(ServeUntil([&] { return !back->fCommands.empty(); }));
+    EXPECT_EQ(back->fCommands, std::vector<CommandNumber>{kHelloCommand});
+
+    // It goes with the model's bar and moves on when its window closes.
+    HideMenuBar();
+    Serve();
+    expectCarries(back, false);
+    EXPECT_FALSE(menuBar.GetBar()->isVisible());
+    EXPECT_FALSE(menuBar.GetWindow()->isVisible());
+    ShowMenuBar();
+    Serve();
+    expectCarries(back, true);
+    back->Close();
+    Serve();
+    expectCarries(front, true);
+    // Without a window to carry them the menus stay within reach, in the bar's own window.
+    front->Close();
+    Serve();
+    EXPECT_EQ(menuBar.GetHost(), nullptr);
+    EXPECT_TRUE(menuBar.GetWindow()->isVisible());
+    EXPECT_TRUE(menuBar.GetBar()->isVisible());
 }
 
 TEST_F(QtPresenterTest, PopUpMenuOpensAtItsItemAndAnswersTheChoice) {
