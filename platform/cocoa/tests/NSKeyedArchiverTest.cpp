@@ -61,7 +61,8 @@ TEST(NSKeyedArchiverTest, ArchivesThatPointNowhereAreRefused) {
                                           {"$version", 100000},
                                           {"$top", PlistDictionary{{"root", root}}},
                                           {"$objects", std::move(objects)}})
-            .toBinary();
+            .toBinary()
+            .value();
     };
     auto entry = [](PlistValue key, PlistValue value) {
         return PlistValue(PlistDictionary{{"NS.keys", PlistArray{key}}, {"NS.objects", PlistArray{value}}});
@@ -82,8 +83,9 @@ TEST(NSKeyedArchiverTest, ArchivesThatPointNowhereAreRefused) {
         {"key is a number", archiveOf({"$null", entry(2, 2), 5})},
         {"keys and objects differ in count",
          archiveOf({"$null", PlistDictionary{{"NS.keys", PlistArray{2, 2}}, {"NS.objects", PlistArray{2}}}, "k"})},
-        {"another archiver",
-         PlistValue(PlistDictionary{{"$archiver", "Other"}, {"$top", PlistDictionary{{"root", 1}}}}).toBinary()},
+        {"another archiver", PlistValue(PlistDictionary{{"$archiver", "Other"}, {"$top", PlistDictionary{{"root", 1}}}})
+                                 .toBinary()
+                                 .value()},
         {"not a property list", {'b', 'p', 'l', 'i', 's', 't', '0', '0', 1, 2, 3}},
         {"nothing", {}},
     };
