@@ -507,8 +507,11 @@ void TView::DrawContents() {
     CGrafPtr savedPort;
     GDHandle savedDevice;
     GetGWorld(&savedPort, &savedDevice);
+    // From the window down, so that what is behind the view (the window's background, the superviews) is drawn
+    // again first: a view draws over what the image holds and would otherwise keep the traces of its last look,
+    // such as an inverted highlight.
     CLongRect_AC area = VisibleInWindow();
-    DrawTree(area);
+    window->DrawTree(area);
     SetGWorld(savedPort, savedDevice);
     InvalidateFocus();
     window->NoteDrawnArea(area);

@@ -110,7 +110,7 @@ public:
     static TView* GetFocusedView();
     // The view's own drawing; area is the part to draw, in view coordinates.
     virtual void Draw(const CLongRect_AC& area);
-    // Draws the view, its adorners and its subviews now.
+    // Draws the view, its adorners and its subviews now, over what is behind it drawn again.
     void DrawContents();
     // Called after the view, its subviews and its adorners were drawn, with the same area.
     virtual void CompleteDrawing(const CLongRect_AC& area);

@@ -425,6 +425,60 @@ TEST_F(ControlsTest, AClusterSetsItsChoiceAndIconRadiosDrawTheirIconDarkenedWhil
     EXPECT_LT(PixelAt(window, 10 + 40 + 16, 320 + 16)[0], 200);
 }
 
+// The pixels of a view's frame in its window's offscreen image, row by row.
+std::vector<UInt32> PixelsOf(const TView* view) {
+    const CLongPoint_AC topLeft = view->LocalToWindow(CLongPoint_AC());
+    std::vector<UInt32> pixels;
+    for (long v = 0; v < view->GetSize().v; ++v)
+        for (long h = 0; h < view->GetSize().h; ++h)
+            pixels.push_back(
+                qdtest::PixelAt(view->GetWindow()->GetOffscreen(), SInt16(topLeft.h + h), SInt16(topLeft.v + v)));
+    return pixels;
+}
+
+// How many pixels of two pictures of the same view differ.
+long Differing(const std::vector<UInt32>& a, const std::vector<UInt32>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    long count = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        count += a[i] != b[i];
+    return count;
+}
+
+TEST_F(ControlsTest, AClickedControlLooksAsItsStateAfterwardsDrawsItAndNotHighlighted) {
+    // A white one-bit icon masked on its left half: the highlight darkens only the masked part.
+    std::vector<UInt8> icon(2 * 128, 0);
+    for (size_t row = 0; row < 32; ++row)
+        icon[128 + row * 4] = icon[128 + row * 4 + 1] = 0xFF;
+    WriteResource("ICN#", 1101, icon);
+    struct Case {
+        char id[5];
+        bool keepsItsLook; // a click changes nothing drawn: the pixels are the ones from before it
+    };
+    const Case cases[] = {{"bttn", true}, {"chek", false}, {"rad2", false},
+                          {"icnb", true}, {"icnc", false}, {"popu", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TRecordingWindow* window = OpenWindow(112);
+        ASSERT_NE(window, nullptr);
+        Serve(1);
+        TView* control = window->FindSubView(ID(c.id));
+        ASSERT_NE(control, nullptr);
+        const std::vector<UInt32> before = PixelsOf(control);
+        fInput.click(CenterOf(control));
+        Serve(2);
+        EXPECT_FALSE(control->IsHilited());
+        const std::vector<UInt32> after = PixelsOf(control);
+        if (c.keepsItsLook) {
+            EXPECT_EQ(Differing(after, before), 0);
+        }
+        window->ForceRedraw();
+        Serve(1);
+        EXPECT_EQ(Differing(after, PixelsOf(control)), 0); // what a whole redraw of the window draws there
+        window->Close();
+    }
+}
+
 TEST_F(ControlsTest, APictureViewDrawsItsPictResource) {
     // A red square recorded as a picture, stored as the resource the view names.
     GWorldPtr world = nullptr;
