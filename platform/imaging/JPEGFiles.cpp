@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -119,13 +120,16 @@ bool Encode(const UInt8* rgba, int width, int height, std::ptrdiff_t rowBytes, i
 
 PictureRead ReadJPEGFile(const std::filesystem::path& file, std::size_t maxPixels, RGBAPicture& picture) {
     picture = RGBAPicture();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return PictureRead::unreadable;
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return PictureRead::unreadable;
     std::vector<UInt8> data;
     try {
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) { // no memory, or a read error the stream throws for
         return PictureRead::unreadable;
     }
     if (in.bad() || data.empty())

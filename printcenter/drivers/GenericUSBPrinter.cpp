@@ -240,7 +240,7 @@ short GenericUSBPrinter::OpenTestUSBImage(unsigned char*& buffer, unsigned short
     const std::filesystem::path desktop = posix::DesktopFolder();
     const std::filesystem::path path = desktop.empty() ? desktop : desktop / fTestImageFileName;
     const std::string unableToOpen = "Unable to Open the source sample image file:  [" + path.string() + "]";
-    if (desktop.empty() || fTestImageFileName.empty()) {
+    if (desktop.empty()) { // no home folder: there is no path to the picture
         SetErrorMessage(fOwner, unableToOpen);
         return fail(-1);
     }

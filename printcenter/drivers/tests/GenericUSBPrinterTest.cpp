@@ -247,7 +247,7 @@ TEST_F(TestPicture, AMissingOrDamagedFileGivesTheGreyPatternAndSavesNothing) {
     writeFile("cut.jpg", std::vector<UInt8>(whole.begin(), whole.begin() + long(whole.size() / 2)));
     writeFile("noise.jpg", std::vector<UInt8>(300, 0x5A));
     writeFile("empty.jpg", {});
-    for (const char* name : {"missing.jpg", "cut.jpg", "noise.jpg", "empty.jpg"}) {
+    for (const char* name : {"missing.jpg", "cut.jpg", "noise.jpg", "empty.jpg", ""}) { // "": the Desktop itself
         SCOPED_TRACE(name);
         Rig<GenericUSBPrinter> rig("Plain");
         rig.driver->SetTestImageFileName(name);
