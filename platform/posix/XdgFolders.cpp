@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace posix {
@@ -55,6 +57,47 @@ std::filesystem::path StateHome() {
 
 std::filesystem::path DocumentsFolder() {
     return BaseFolder("XDG_DOCUMENTS_DIR", "Documents");
+}
+
+namespace {
+
+// The value of `key` in the user-dirs file: a line KEY="$HOME/sub" or KEY="/absolute" (the only two forms the
+// file allows); empty when the file, the line or a usable value is missing.
+std::filesystem::path UserDirsEntry(const std::string& key) {
+    const std::filesystem::path config = ConfigHome();
+    if (config.empty())
+        return {};
+    std::ifstream file(config / "user-dirs.dirs");
+    std::filesystem::path found;
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size() + 2, key + "=\"") != 0)
+            continue;
+        const std::size_t open = start + key.size() + 2;
+        const std::size_t close = line.find('"', open);
+        if (close == std::string::npos)
+            continue;
+        const std::string value = line.substr(open, close - open);
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
+            const std::filesystem::path home = HomeFolder();
+            found = home.empty() ? home : home / value.substr(value.size() > 5 ? 6 : 5);
+        } else if (!value.empty() && value[0] == '/') {
+            found = value;
+        }
+    }
+    return found; // the last line wins, as when the file is sourced by a shell
+}
+
+} // namespace
+
+std::filesystem::path DesktopFolder() {
+    if (std::filesystem::path set = AbsoluteVariable("XDG_DESKTOP_DIR"); !set.empty())
+        return set;
+    if (std::filesystem::path listed = UserDirsEntry("XDG_DESKTOP_DIR"); !listed.empty())
+        return listed;
+    const std::filesystem::path home = HomeFolder();
+    return home.empty() ? home : home / "Desktop";
 }
 
 bool MakePrivateFolders(const std::filesystem::path& folder, FileError* error) {

@@ -20,6 +20,9 @@ std::filesystem::path DataHome();
 std::filesystem::path StateHome();
 // $XDG_DOCUMENTS_DIR, else ~/Documents: the user's documents (the Documents folder of the user domain).
 std::filesystem::path DocumentsFolder();
+// The user's Desktop as the XDG user-dirs rules find it: $XDG_DESKTOP_DIR when absolute, else the XDG_DESKTOP_DIR
+// line of $XDG_CONFIG_HOME/user-dirs.dirs ("$HOME/…" or an absolute path), else ~/Desktop; empty without a home.
+std::filesystem::path DesktopFolder();
 
 // Makes `folder` and the folders above it that are missing, each with mode 0700 as the XDG rules ask of folders
 // made for the user's files (folders that exist are left as they are). False with the reason when one cannot be

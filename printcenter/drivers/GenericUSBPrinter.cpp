@@ -5,14 +5,20 @@
 #include "platform/appkit/NSThread.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
+#include "platform/imaging/JPEGFiles.h"
+#include "platform/posix/XdgFolders.h"
+#include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/myTimer.h"
+#include "printcenter/drivers/DumpFiles.h"
 #include "printcenter/drivers/Exception.h"
 #include "printcenter/drivers/USBDevice.h"
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <new>
 
 USBPrinter::USBPrinter(std::string name, USBDevice* device) : AbstractPrinter(std::move(name), device) {}
@@ -225,9 +231,57 @@ short GenericUSBPrinter::OpenTestUSBImage(unsigned char*& buffer, unsigned short
         SetErrorMessage(fOwner, "GenericUSBPrinter::OpenTestUSBImage => Unable to create data");
         return -2;
     }
-    // FIXME: the picture file named fTestImageFileName on the Desktop is not loaded (nor turned, nor saved as
-    // "FilteredOutput2.jpg"); the grey ramp is the test picture, as when the file cannot be opened.
-    SetErrorMessage(fOwner, "Unable to Open the source sample image file:  [~/Desktop/" + fTestImageFileName + "]");
-    SetErrorMessage(fOwner, "===> Creating Default GrayScale Sample Image...");
+    const auto fail = [&buffer](short result) {
+        delete[] buffer;
+        buffer = nullptr;
+        return result;
+    };
+    const short wanted = height < width ? 1 : 2;
+    const std::filesystem::path desktop = posix::DesktopFolder();
+    const std::filesystem::path path = desktop.empty() ? desktop : desktop / fTestImageFileName;
+    const std::string unableToOpen = "Unable to Open the source sample image file:  [" + path.string() + "]";
+    if (desktop.empty()) { // no home folder: there is no path to the picture
+        SetErrorMessage(fOwner, unableToOpen);
+        return fail(-1);
+    }
+    imaging::RGBAPicture picture;
+    const std::size_t pixels = std::size_t(width) * height;
+    const imaging::PictureRead read = imaging::ReadJPEGFile(path, pixels, picture);
+    if (read == imaging::PictureRead::unreadable) {
+        SetErrorMessage(fOwner, unableToOpen);
+        SetErrorMessage(fOwner, "===> Creating Default GrayScale Sample Image...");
+        return 0;
+    }
+    SetErrorMessage(fOwner, "myCIImage is good");
+    if (read == imaging::PictureRead::tooLarge) {
+        SetErrorMessage(fOwner, "Source Sample File is LARGER than allocated buffer!!!");
+        return fail(-1);
+    }
+    Image image;
+    try {
+        auto bitmap = std::make_shared<NSBitmapImageRep>();
+        bitmap->width = picture.width;
+        bitmap->height = picture.height;
+        bitmap->pixels = std::move(picture.pixels);
+        image = Image(std::move(bitmap));
+    } catch (const std::bad_alloc&) {
+        SetErrorMessage(fOwner, "Unable to instantiate new Image class!!!");
+        return fail(-1);
+    }
+    const short orientation = picture.width > picture.height ? 1 : 2;
+    if (orientation != wanted) {
+        SetErrorMessage(fOwner, "NEED TO ROTATE IMAGE!!!");
+        AffineFilter turn(1, 90);
+        image = turn.FilterImage(image);
+    }
+    timer.showTotalElapsedTime(">>>> Total Time to Open and Rotate(if needed) Test Image...");
+    // The bitmap is 32 bits a pixel: its red, green and blue go into the buffer, never more than either holds.
+    if (const NSBitmapImageRep* bitmap = image.BitmapImageRep()) {
+        const std::size_t copied = std::min(pixels, bitmap->pixels.size() / 4);
+        for (std::size_t i = 0; i < copied; ++i)
+            std::memcpy(buffer + i * 3, bitmap->pixels.data() + i * 4, 3);
+    }
+    timer.showTotalElapsedTime(">>>> Total Time Copy Image to myImageData 3 Channel Buffer...");
+    SaveAsJPEG(fOwner, image, desktop / "FilteredOutput2.jpg");
     return 0;
 }

@@ -63,4 +63,35 @@ TEST(XdgFolders, PrivateFoldersAreTheUsersOwn) {
     EXPECT_EQ(error.message, (folder.path() / "file").string() + ": Not a directory");
 }
 
+TEST(XdgFolders, DesktopFromTheVariableElseTheUserDirsFileElseTheHomeFolder) {
+    struct Case {
+        const char* what;
+        const char* variable; // $XDG_DESKTOP_DIR; null: unset
+        const char* file;     // user-dirs.dirs; null: no file
+        fs::path desktop;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, nullptr, "/h/Desktop"},
+        {"home-relative line", nullptr, "# made by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n",
+         "/h/Bureau"},
+        {"absolute line, the last one wins", nullptr,
+         "XDG_DESKTOP_DIR=\"$HOME/Old\"\n  XDG_DESKTOP_DIR=\"/srv/desk\"\nXDG_DOCUMENTS_DIR=\"/docs\"\n", "/srv/desk"},
+        {"relative line ignored", nullptr, "XDG_DESKTOP_DIR=\"Desk\"\n", "/h/Desktop"},
+        {"unclosed line ignored", nullptr, "XDG_DESKTOP_DIR=\"/desk\n", "/h/Desktop"},
+        {"other key only", nullptr, "XDG_DESKTOP_DIRX=\"/x\"\n", "/h/Desktop"},
+        {"variable first", "/var/desk", "XDG_DESKTOP_DIR=\"/srv/desk\"\n", "/var/desk"},
+        {"relative variable ignored", "desk", nullptr, "/h/Desktop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder config;
+        ScopedEnv home("HOME", "/h");
+        ScopedEnv configHome("XDG_CONFIG_HOME", config.path().c_str());
+        ScopedEnv variable("XDG_DESKTOP_DIR", c.variable);
+        if (c.file)
+            std::ofstream(config.path() / "user-dirs.dirs") << c.file;
+        EXPECT_EQ(posix::DesktopFolder(), c.desktop);
+    }
+}
+
 } // namespace

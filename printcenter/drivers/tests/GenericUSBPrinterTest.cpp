@@ -2,9 +2,18 @@
 // transfers, and the grey test picture.
 #include "printcenter/drivers/GenericUSBPrinter.h"
 
+#include "platform/imaging/JPEGFiles.h"
+#include "platform/testing/ScopedProcessSettings.h"
 #include "printcenter/drivers/tests/USBDriverRig.h"
 
+#include "printcenter/drivers/DumpFiles.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -145,11 +154,139 @@ TEST_F(JobPath, TheGreyTestPicture) {
     EXPECT_EQ(Bytes(buffer, buffer + 18),
               B({127, 127, 126, 126, 125, 125, 127, 127, 126, 126, 125, 125, 127, 127, 126, 126, 125, 125}));
     delete[] buffer;
-    rig.driver->SetTestImageFileName("missing.jpg");
-    EXPECT_EQ(rig.driver->OpenTestUSBImage(buffer, 4, 3, 2), 0);
+}
+
+namespace fs = std::filesystem;
+
+// The test picture comes from the Desktop of a home folder of the test's own.
+class TestPicture : public JobPath {
+protected:
+    void SetUp() override {
+        JobPath::SetUp();
+        fHome.emplace("HOME", (fRoot / "home").c_str());
+        fs::create_directories(desktop());
+    }
+    fs::path desktop() const { return fRoot / "home" / "Desktop"; }
+    fs::path saved() const { return desktop() / "FilteredOutput2.jpg"; }
+
+    // A picture `width` wide whose left half is red and right half blue.
+    void writePicture(const char* name, int width, int height) {
+        std::vector<UInt8> rgba(std::size_t(width) * height * 4, 255);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                UInt8* p = &rgba[(std::size_t(y) * width + x) * 4];
+                p[0] = x < width / 2 ? 255 : 0;
+                p[1] = 0;
+                p[2] = x < width / 2 ? 0 : 255;
+            }
+        writeFile(name, imaging::EncodeJPEG(rgba.data(), width, height, long(width) * 4, 100));
+    }
+    void writeFile(const char* name, const std::vector<UInt8>& bytes) {
+        std::ofstream(desktop() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    std::optional<ScopedEnv> fHome;
+    ScopedEnv fConfig{"XDG_CONFIG_HOME", nullptr};
+    ScopedEnv fDesktop{"XDG_DESKTOP_DIR", nullptr};
+};
+
+TEST_F(TestPicture, APictureOfTheOtherOrientationIsTurnedCopiedAndSaved) {
+    writePicture("wide.jpg", 32, 16);
+    Rig<GenericUSBPrinter> rig("Plain");
+    rig.driver->SetTestImageFileName("wide.jpg");
+    unsigned char* buffer = nullptr;
+    ASSERT_EQ(rig.driver->OpenTestUSBImage(buffer, 16, 32, 2), 0); // a tall page wants a tall picture
     ASSERT_NE(buffer, nullptr);
-    EXPECT_EQ(buffer[0], 127);
+    EXPECT_TRUE(rig.logged("myCIImage is good"));
+    EXPECT_TRUE(rig.logged("NEED TO ROTATE IMAGE!!!"));
+    // A quarter turn counter-clockwise: the right (blue) half is on top, the left (red) half below.
+    const auto pixel = [&](int x, int y) {
+        const unsigned char* p = buffer + (std::size_t(y) * 16 + x) * 3;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    for (const auto& [x, y, red] : {std::tuple{1, 2, false}, {14, 5, false}, {1, 29, true}, {14, 26, true}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        const std::vector<int> p = pixel(x, y);
+        EXPECT_NEAR(p[0], red ? 255 : 0, 12);
+        EXPECT_NEAR(p[1], 0, 12);
+        EXPECT_NEAR(p[2], red ? 0 : 255, 12);
+    }
     delete[] buffer;
+    EXPECT_TRUE(rig.logged("Success in writeToFile!!!!"));
+    imaging::RGBAPicture written;
+    ASSERT_EQ(imaging::ReadJPEGFile(saved(), 1000, written), imaging::PictureRead::read);
+    EXPECT_EQ(written.width, 16);
+    EXPECT_EQ(written.height, 32);
+    EXPECT_NEAR(written.pixels[0], 0, 12);
+    EXPECT_NEAR(written.pixels[2], 255, 12);
+}
+
+TEST_F(TestPicture, APictureOfTheWantedOrientationIsCopiedAsItIs) {
+    writePicture("tall.jpg", 16, 24);
+    Rig<GenericUSBPrinter> rig("Plain");
+    rig.driver->SetTestImageFileName("tall.jpg");
+    unsigned char* buffer = nullptr;
+    ASSERT_EQ(rig.driver->OpenTestUSBImage(buffer, 20, 30, 2), 0); // the buffer is bigger than the picture
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_FALSE(rig.logged("NEED TO ROTATE IMAGE!!!"));
+    EXPECT_NEAR(buffer[3 * 2], 255, 12);      // row 0, x 2: red
+    EXPECT_NEAR(buffer[3 * 13 + 2], 255, 12); // row 0, x 13: blue
+    EXPECT_EQ(buffer[16 * 24 * 3], 127 - 19); // past the picture the grey pattern stays (row 19 of 20)
+    delete[] buffer;
+    EXPECT_TRUE(fs::exists(saved()));
+}
+
+TEST_F(TestPicture, AMissingOrDamagedFileGivesTheGreyPatternAndSavesNothing) {
+    writePicture("cut.jpg", 32, 32);
+    std::vector<UInt8> whole;
+    {
+        std::ifstream in(desktop() / "cut.jpg", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    writeFile("cut.jpg", std::vector<UInt8>(whole.begin(), whole.begin() + long(whole.size() / 2)));
+    writeFile("noise.jpg", std::vector<UInt8>(300, 0x5A));
+    writeFile("empty.jpg", {});
+    for (const char* name : {"missing.jpg", "cut.jpg", "noise.jpg", "empty.jpg", ""}) { // "": the Desktop itself
+        SCOPED_TRACE(name);
+        Rig<GenericUSBPrinter> rig("Plain");
+        rig.driver->SetTestImageFileName(name);
+        unsigned char* buffer = nullptr;
+        ASSERT_EQ(rig.driver->OpenTestUSBImage(buffer, 8, 4, 2), 0);
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(std::vector<int>(buffer, buffer + 3), (std::vector<int>{127, 127, 127}));
+        EXPECT_EQ(buffer[8 * 3 * 3], 124);
+        delete[] buffer;
+        EXPECT_TRUE(rig.logged("Unable to Open the source sample image file:  [" + (desktop() / name).string() + "]"));
+        EXPECT_TRUE(rig.logged("===> Creating Default GrayScale Sample Image..."));
+        EXPECT_FALSE(fs::exists(saved()));
+    }
+}
+
+TEST_F(TestPicture, APictureLargerThanTheBufferFails) {
+    writePicture("big.jpg", 40, 30);
+    Rig<GenericUSBPrinter> rig("Plain");
+    rig.driver->SetTestImageFileName("big.jpg");
+    unsigned char* buffer = nullptr;
+    EXPECT_EQ(rig.driver->OpenTestUSBImage(buffer, 30, 39, 2), -1); // one row too few, whichever way it is turned
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_TRUE(rig.logged("Source Sample File is LARGER than allocated buffer!!!"));
+    EXPECT_FALSE(fs::exists(saved()));
+}
+
+TEST_F(TestPicture, SavingIntoAMissingFolderIsOnlyReported) {
+    pctest::RecordingOwner owner;
+    auto bitmap = std::make_shared<NSBitmapImageRep>();
+    bitmap->width = 2;
+    bitmap->height = 2;
+    bitmap->pixels.assign(16, 200);
+    Image image(bitmap);
+    SaveAsJPEG(&owner, image, desktop() / "nowhere" / "out.jpg");
+    EXPECT_TRUE(owner.hasError("Unable to writeToFile!!!!\r"));
+    Image empty;
+    SaveAsJPEG(&owner, empty, saved());
+    EXPECT_TRUE(owner.hasError("Unable to create outputData!!!!\r"));
+    EXPECT_FALSE(fs::exists(saved()));
 }
 
 } // namespace
