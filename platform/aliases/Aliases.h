@@ -53,7 +53,7 @@ OSErr GetAliasInfo(AliasHandle alias, AliasInfoType index, Str63 theString);
 Size GetAliasSize(AliasHandle alias);
 
 // Finder alias files: a file with the alias bit in its Finder flags and the alias as its resource 'alis' 0. When
-// the item is one, the specification is replaced by its target (following up to 10 alias files when
+// the item is one, the FSSpec is replaced by its target (following up to 10 alias files when
 // resolveAliasChains is set); wasAliased tells whether it was one. The target is resolved as above.
 OSErr ResolveAliasFile(FSSpec* theSpec, Boolean resolveAliasChains, Boolean* targetIsFolder, Boolean* wasAliased);
 
