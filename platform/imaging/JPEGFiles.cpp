@@ -3,6 +3,8 @@
 // undestroyed, and every buffer they fill lives in their caller.
 #include "platform/imaging/JPEGFiles.h"
 
+#include "platform/imaging/ImageCodecs.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,11 +12,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -177,3 +182,163 @@ bool WriteJPEGData(const std::filesystem::path& file, const std::vector<UInt8>& 
 }
 
 } // namespace imaging
+
+namespace imaging::codecs {
+
+namespace {
+
+// The reduction libjpeg decodes at: the smallest picture, of 1/1, 1/2, 1/4 or 1/8 of each side, that is still
+// at least the size wanted, so the average that follows has the pixels it needs.
+unsigned ScaleDenominator(const jpeg_decompress_struct& info, const Raster& raster) {
+    unsigned denominator = 1;
+    if (!raster.wanted())
+        return 1;
+    for (unsigned d = 2; d <= 8; d *= 2) {
+        const unsigned long width = (info.image_width + d - 1) / d;
+        const unsigned long height = (info.image_height + d - 1) / d;
+        if (width < unsigned(raster.wantedWidth()) || height < unsigned(raster.wantedHeight()))
+            break;
+        denominator = d;
+    }
+    return denominator;
+}
+
+OSErr DecodeJPEGInto(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info,
+                     Raster* raster) {
+    jpeg_decompress_struct decoder{};
+    ErrorManager errors;
+    SetUp(errors);
+    decoder.err = &errors.base;
+    // Only plain C objects from here to the end: a longjmp skips no destructor.
+    if (setjmp(errors.exit)) {
+        jpeg_destroy_decompress(&decoder);
+        return codecBadDataErr;
+    }
+    jpeg_create_decompress(&decoder);
+    jpeg_mem_src(&decoder, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&decoder, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&decoder, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&decoder, TRUE);
+    if (!WithinLimits(limits, decoder.image_width, decoder.image_height)) {
+        jpeg_destroy_decompress(&decoder);
+        return codecSizeErr;
+    }
+    info.width = int(decoder.image_width);
+    info.height = int(decoder.image_height);
+    info.depth = 24;
+    if (decoder.saw_JFIF_marker && decoder.X_density > 0 && decoder.Y_density > 0 && decoder.density_unit != 0) {
+        const double perInch = decoder.density_unit == 2 ? 2.54 : 1.0;
+        info.hRes = decoder.X_density * perInch;
+        info.vRes = decoder.Y_density * perInch;
+    }
+    std::size_t profileBytes = 0;
+    for (jpeg_saved_marker_ptr marker = decoder.marker_list; marker != nullptr; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length > 6 &&
+            std::memcmp(marker->data, "Exif\0\0", 6) == 0 && info.exifThumbnail.empty())
+            ParseExif(marker->data + 6, marker->data_length - 6, info);
+        if (marker->marker == JPEG_APP0 + 2)
+            profileBytes += marker->data_length;
+    }
+    unsigned int profileLength = 0;
+    if (profileBytes > limits.maxProfileBytes) {
+        jpeg_destroy_decompress(&decoder);
+        return codecSizeErr;
+    }
+    JOCTET* profile = nullptr;
+    if (profileBytes > 0 && jpeg_read_icc_profile(&decoder, &profile, &profileLength)) {
+        try {
+            info.iccProfile.assign(profile, profile + profileLength);
+        } catch (const std::bad_alloc&) {
+            info.iccProfile.clear();
+        }
+        std::free(profile);
+    }
+    if (raster == nullptr) {
+        jpeg_destroy_decompress(&decoder);
+        return errors.damaged ? OSErr(codecBadDataErr) : OSErr(noErr);
+    }
+    if (decoder.jpeg_color_space == JCS_CMYK || decoder.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&decoder); // no RGB form without a colour match
+        return codecBadDataErr;
+    }
+    decoder.out_color_space = JCS_EXT_ARGB;
+    decoder.scale_num = 1;
+    decoder.scale_denom = ScaleDenominator(decoder, *raster);
+    jpeg_calc_output_dimensions(&decoder);
+    if (raster->Allocate(int(decoder.output_width), int(decoder.output_height)) != noErr) {
+        jpeg_destroy_decompress(&decoder);
+        return memFullErr;
+    }
+    jpeg_start_decompress(&decoder);
+    if (decoder.output_components != 4) {
+        jpeg_destroy_decompress(&decoder);
+        return codecBadDataErr;
+    }
+    JSAMPROW rows[16];
+    while (decoder.output_scanline < decoder.output_height) {
+        const JDIMENSION first = decoder.output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(16, decoder.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = raster->Row(int(first + i));
+        if (jpeg_read_scanlines(&decoder, rows, count) == 0)
+            break;
+    }
+    jpeg_finish_decompress(&decoder);
+    jpeg_destroy_decompress(&decoder);
+    return errors.damaged ? OSErr(codecBadDataErr) : OSErr(noErr);
+}
+
+bool EncodeRows(const RGBRows& rows, double dpi, int quality, unsigned char** out, unsigned long* size) {
+    jpeg_compress_struct encoder{};
+    ErrorManager errors;
+    SetUp(errors);
+    encoder.err = &errors.base;
+    if (setjmp(errors.exit)) {
+        jpeg_destroy_compress(&encoder);
+        return false;
+    }
+    jpeg_create_compress(&encoder);
+    jpeg_mem_dest(&encoder, out, size);
+    encoder.image_width = JDIMENSION(rows.width);
+    encoder.image_height = JDIMENSION(rows.height);
+    encoder.input_components = rows.alpha ? 4 : 3;
+    encoder.in_color_space = rows.alpha ? JCS_EXT_RGBX : JCS_RGB;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_quality(&encoder, quality, TRUE);
+    encoder.write_JFIF_header = TRUE;
+    encoder.density_unit = 1;
+    encoder.X_density = UINT16(std::clamp(dpi + 0.5, 1.0, 65535.0));
+    encoder.Y_density = encoder.X_density;
+    jpeg_start_compress(&encoder, TRUE);
+    while (encoder.next_scanline < encoder.image_height) {
+        JSAMPROW row = const_cast<UInt8*>(rows.Row(int(encoder.next_scanline)));
+        jpeg_write_scanlines(&encoder, &row, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    return true;
+}
+
+} // namespace
+
+OSErr DecodeJPEG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info,
+                 Raster* raster) {
+    if (data == nullptr || size < 4)
+        return codecBadDataErr;
+    return DecodeJPEGInto(data, size, limits, info, raster);
+}
+
+std::vector<UInt8> EncodeJPEG(const RGBRows& rows, double dpi, int quality) {
+    if (rows.width <= 0 || rows.height <= 0 || rows.width > int(JPEG_MAX_DIMENSION) ||
+        rows.height > int(JPEG_MAX_DIMENSION))
+        return {};
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    std::vector<UInt8> data;
+    if (EncodeRows(rows, dpi, quality, &out, &size) && out != nullptr)
+        data.assign(out, out + size);
+    std::free(out);
+    return data;
+}
+
+} // namespace imaging::codecs

@@ -1,0 +1,198 @@
+// The picture-file readers and writers: round trips of every written kind, what the description says, reduced
+// drawing, EXIF orientation, thumbnail and colour profile, the files checked by ImageMagick and djpeg where they
+// are installed, and a table of broken files that must each answer an error.
+#include "platform/imaging/ImageFiles.h"
+
+#include "platform/carbon/Endian.h"
+#include "platform/imaging/tests/ImageFileSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using imaging::ImageFileFormat;
+using namespace imagesamples;
+
+fs::path Folder() {
+    const fs::path folder = fs::path(NELV_TEST_HOME) / "image-files";
+    fs::create_directories(folder);
+    return folder;
+}
+
+struct Kind {
+    ImageFileFormat format;
+    const char* extension;
+    const char* magickType; // what `identify` calls it
+    bool lossless;
+    bool keepsAlpha;
+};
+
+const Kind kKinds[] = {
+    {ImageFileFormat::jpeg, "jpg", "JPEG", false, false},    {ImageFileFormat::tiff, "tif", "TIFF", true, true},
+    {ImageFileFormat::png, "png", "PNG", true, true},         {ImageFileFormat::photoshop, "psd", "PSD", true, true},
+    {ImageFileFormat::targa, "tga", "TGA", true, true},
+};
+
+// A tool's first line of output, or nothing when it is not installed or failed.
+std::string FirstLineOf(const std::string& command) {
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    char line[512] = {};
+    std::string out = fgets(line, sizeof line, pipe) != nullptr ? line : "";
+    return pclose(pipe) == 0 ? out : std::string();
+}
+
+bool Installed(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(ImageFiles, EveryWrittenKindReadsBackWithItsDescription) {
+    for (const Kind& kind : kKinds)
+        for (const SInt16 depth : {SInt16(24), SInt16(32)}) {
+            SCOPED_TRACE(std::string(kind.extension) + " depth " + std::to_string(depth));
+            World source(37, 23);
+            FillGradient(source, depth == 32);
+            const fs::path file = Folder() / ("round." + std::string(kind.extension));
+            imaging::ImageWriteOptions options;
+            options.depth = depth;
+            options.dpi = 300;
+            options.jpegQuality = 95;
+            ASSERT_EQ(imaging::WriteImageFile(file, source, kind.format, options), noErr);
+            imaging::ImageFileInfo info;
+            ASSERT_EQ(imaging::ReadImageFileInfo(file, &info), noErr);
+            EXPECT_EQ(info.format, kind.format);
+            EXPECT_EQ(info.width, 37);
+            EXPECT_EQ(info.height, 23);
+            EXPECT_EQ(info.depth, depth == 32 && kind.keepsAlpha ? 32 : 24);
+            if (kind.format != ImageFileFormat::targa) { // Targa keeps no resolution
+                EXPECT_NEAR(info.hRes, 300, 0.1);
+            }
+            World back(37, 23);
+            ASSERT_EQ(imaging::DrawImageFile(file, back), noErr);
+            EXPECT_LE(MaxDifference(source, back, depth == 32 && kind.keepsAlpha), kind.lossless ? 0 : 12);
+        }
+}
+
+TEST(ImageFiles, WrittenFilesOpenInImageMagickAndDjpeg) {
+    if (!Installed("identify") || !Installed("djpeg"))
+        GTEST_SKIP() << "ImageMagick's identify or djpeg is not installed (scripts/setup installs both)";
+    for (const Kind& kind : kKinds) {
+        World source(61, 17);
+        FillGradient(source, true);
+        const fs::path file = Folder() / ("tool." + std::string(kind.extension));
+        imaging::ImageWriteOptions options;
+        options.depth = 32;
+        ASSERT_EQ(imaging::WriteImageFile(file, source, kind.format, options), noErr);
+        EXPECT_EQ(FirstLineOf("identify -format '%m %w %h' '" + file.string() + "[0]'"),
+                  std::string(kind.magickType) + " 61 17");
+    }
+    EXPECT_EQ(std::system(("djpeg -outfile /dev/null '" + (Folder() / "tool.jpg").string() + "'").c_str()), 0);
+}
+
+TEST(ImageFiles, AWorldWithoutAlphaIsWrittenOpaque) {
+    World source(8, 8);
+    FillGradient(source, false);
+    ClearAlpha(source);
+    imaging::ImageWriteOptions options;
+    options.depth = 32;
+    const std::vector<UInt8> data = imaging::EncodeImage(source, ImageFileFormat::png, options);
+    imaging::ImageFileInfo info;
+    ASSERT_EQ(imaging::ReadImageDataInfo(data.data(), data.size(), &info), noErr);
+    EXPECT_EQ(info.depth, 24);
+}
+
+TEST(ImageFiles, ReducedDrawingAveragesAndKeepsAConstantPictureConstant) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.extension);
+        World source(400, 300);
+        Fill(source, 0xFF, 200, 100, 50);
+        imaging::ImageWriteOptions options;
+        options.jpegQuality = 100;
+        const std::vector<UInt8> data = imaging::EncodeImage(source, kind.format, options);
+        ASSERT_FALSE(data.empty());
+        for (const int factor : {2, 3, 4, 8}) {
+            World reduced(400 / factor, 300 / factor);
+            const fs::path name = std::string("x.") + kind.extension;
+            ASSERT_EQ(imaging::DrawImageData(data.data(), data.size(), reduced, nullptr, {}, name), noErr);
+            World expected(400 / factor, 300 / factor);
+            Fill(expected, 0xFF, 200, 100, 50);
+            EXPECT_LE(MaxDifference(expected, reduced, true), kind.lossless ? 0 : 2) << "factor " << factor;
+        }
+    }
+}
+
+TEST(ImageFiles, JPEGExposesOrientationThumbnailAndProfile) {
+    World thumbnailSource(16, 12);
+    FillGradient(thumbnailSource, false);
+    const std::vector<UInt8> thumbnail = imaging::EncodeImage(thumbnailSource, ImageFileFormat::jpeg, {});
+    const std::vector<UInt8> profile = FakeProfile(70000); // spans two markers
+    World source(64, 48);
+    FillGradient(source, false);
+    std::vector<UInt8> jpeg = imaging::EncodeImage(source, ImageFileFormat::jpeg, {});
+    jpeg = WithJPEGSegments(jpeg, ExifSegment(6, thumbnail), ProfileSegments(profile));
+    imaging::ImageFileInfo info;
+    ASSERT_EQ(imaging::ReadImageDataInfo(jpeg.data(), jpeg.size(), &info), noErr);
+    EXPECT_EQ(info.orientation, 6);
+    EXPECT_EQ(info.exifThumbnail, thumbnail);
+    EXPECT_EQ(info.iccProfile, profile);
+    imaging::ImageLimits small;
+    small.maxProfileBytes = 1000;
+    EXPECT_EQ(imaging::ReadImageDataInfo(jpeg.data(), jpeg.size(), &info, small), codecSizeErr);
+}
+
+TEST(ImageFiles, PICTFilesWithAndWithoutTheirHeaderAreDrawn) {
+    World source(30, 20);
+    FillGradient(source, false);
+    const std::vector<UInt8> picture = PictureOf(source);
+    for (const bool header : {true, false}) {
+        std::vector<UInt8> data(header ? 512 : 0, 0);
+        data.insert(data.end(), picture.begin(), picture.end());
+        imaging::ImageFileInfo info;
+        World back(30, 20);
+        ASSERT_EQ(imaging::DrawImageData(data.data(), data.size(), back, &info), noErr);
+        EXPECT_EQ(info.format, ImageFileFormat::pict);
+        EXPECT_EQ(info.width, 30);
+        EXPECT_LE(MaxDifference(source, back, false), 0);
+    }
+}
+
+TEST(ImageFiles, WritingFailsWithoutAFolderAndForKindsWithoutAWriter) {
+    World source(4, 4);
+    EXPECT_NE(imaging::WriteImageFile(Folder() / "missing" / "x.png", source, ImageFileFormat::png, {}), noErr);
+    EXPECT_EQ(imaging::WriteImageFile(Folder() / "x.pict", source, ImageFileFormat::pict, {}), OSErr(noCodecErr));
+    EXPECT_EQ(imaging::WriteImageFile(Folder() / "x.bin", nullptr, ImageFileFormat::png, {}), codecErr);
+    EXPECT_FALSE(fs::exists(Folder() / "x.bin"));
+}
+
+TEST(ImageFiles, BrokenFilesGiveAnErrorNeverAPicture) {
+    for (const BrokenFile& broken : BrokenFiles()) {
+        SCOPED_TRACE(broken.what);
+        World world(32, 32);
+        imaging::ImageLimits limits;
+        limits.maxPixels = std::size_t(64) << 20;
+        imaging::ImageFileInfo info;
+        const OSErr drawn =
+            imaging::DrawImageData(broken.data.data(), broken.data.size(), world, &info, limits, broken.name);
+        EXPECT_NE(drawn, noErr);
+    }
+}
+
+TEST(ImageFiles, MissingAndUnknownFiles) {
+    imaging::ImageFileInfo info;
+    EXPECT_EQ(imaging::ReadImageFileInfo(Folder() / "none.jpg", &info), fnfErr);
+    const fs::path text = Folder() / "text.jpg";
+    std::ofstream(text) << "not a picture";
+    EXPECT_EQ(imaging::ReadImageFileInfo(text, &info), noCodecErr);
+}
+
+} // namespace
