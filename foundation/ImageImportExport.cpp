@@ -1,0 +1,412 @@
+// Picture files in and out over the layer's picture-file readers and writers. Two import routes: through the
+// importer (the file drawn into an offscreen of its own size, or reduced by a factor, with its embedded profile)
+// and through a QuickDraw picture of the file drawn into an offscreen; the colour settings' switch chooses.
+#include "foundation/ImageImportExport.h"
+
+#include "foundation/Masks.h"
+#include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/ReaderSlots.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/imaging/ImageFiles.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TFile.h"
+#include "platform/quickdraw/PictUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+ImageFileReaders gReaders;
+
+constexpr long kImageServicesVersion = 0x07600000; // reported as the last QuickTime did
+constexpr OSType kCreator = FOUR_CHAR_CODE("8BIM");
+constexpr SInt16 kThumbnailFactor = 8;
+constexpr SInt16 kPreviewSide = 128;
+
+SInt16 JPEGQualityPercent() {
+    return ReadOr(gReaders.jpegQuality, SInt16(75));
+}
+
+bool ApplyEmbeddedProfileSwitch() {
+    return ReadOr(gReaders.applyEmbeddedProfile, SInt16(0)) != 0;
+}
+
+// What the importer says of the file; nothing when there is no reader for it or it cannot be read.
+std::optional<imaging::ImageFileInfo> Describe(const FSSpec& file, std::filesystem::path& path) {
+    const auto found = files::SpecPath(file);
+    if (!found)
+        return std::nullopt;
+    path = *found;
+    imaging::ImageFileInfo info;
+    if (imaging::ReadImageFileInfo(path, &info) != noErr)
+        return std::nullopt;
+    return info;
+}
+
+// A resolution in whole dots per inch, rounded from 16.16 fixed point.
+SInt16 WholeDPI(double dpi) {
+    const auto fixed = Fixed(std::clamp(dpi, 0.0, 32767.0) * 65536.0);
+    return SInt16((fixed + 0x8000) >> 16);
+}
+
+// The factor for a thumbnail-sized import: trunc(min(width / thumbnail width, height / thumbnail height) − 1),
+// the quotients in single precision, at least 1.
+SInt16 ThumbnailFactor(int width, int height) {
+    const Point thumbnail = ReadOr(gReaders.thumbnailSize, Point{0, 0});
+    if (thumbnail.h <= 0 || thumbnail.v <= 0)
+        return 1;
+    const float across = float(width) / float(thumbnail.h);
+    const float down = float(height) / float(thumbnail.v);
+    const float factor = std::trunc(std::min(across, down) - 1.0f);
+    return factor < 1.0f ? SInt16(1) : SInt16(std::min(factor, 32767.0f));
+}
+
+// The importer route. A factor of 1 is the full size; `size`, when given, receives the full size, and
+// `resolution` with `withProfile` make the form that reports the resolution and applies the embedded profile.
+GWorldPtr ImportThroughImporter(const FSSpec& file, SInt16 factor, CPoint_AC* size, SInt16* resolution,
+                                bool withProfile) {
+    std::filesystem::path path;
+    const auto info = Describe(file, path);
+    if (!info)
+        return nullptr;
+    if (resolution != nullptr)
+        *resolution = WholeDPI(info->hRes);
+    if (factor == kThumbnailFactor)
+        factor = ThumbnailFactor(info->width, info->height);
+    if (factor < 1)
+        factor = 1; // a factor of 0 or less would divide by zero
+    if (size != nullptr) {
+        size->v = SInt16(info->height);
+        size->h = SInt16(info->width);
+    }
+    Rect bounds{0, 0, SInt16(info->height / factor), SInt16(info->width / factor)};
+    GWorldPtr offscreen = myNewGWorld(&bounds);
+    if (offscreen == nullptr)
+        return nullptr;
+    protectTheGworld(offscreen);
+    imaging::ImageFileInfo drawn;
+    if (imaging::DrawImageFile(path, offscreen, &drawn) != noErr)
+        return myDisposeGWorld(offscreen, false);
+    if (drawn.depth == 24)
+        myClearOffscreen(offscreen);
+    if (withProfile && ApplyEmbeddedProfileSwitch() && !drawn.iccProfile.empty() && gReaders.applyProfile)
+        gReaders.applyProfile(offscreen, drawn.iccProfile);
+    return offscreen;
+}
+
+// The picture route.
+GWorldPtr ImportThroughPicture(const FSSpec& file, SInt16 factor, CPoint_AC* size) {
+    PicHandle picture = getPicHandleFromFileSpec(file);
+    if (picture == nullptr)
+        return nullptr;
+    PictInfo info{};
+    Rect rect{0, 0, 0, 0};
+    if (GetPictInfo(picture, &info, 0, 0, 0, 0) == noErr)
+        rect = info.sourceRect;
+    if (size != nullptr) {
+        size->v = SInt16(rect.bottom - rect.top);
+        size->h = SInt16(rect.right - rect.left);
+    }
+    if (factor < 1)
+        factor = 1; // a factor of 0 or less would divide by zero
+    rect.bottom = SInt16(rect.bottom / factor);
+    rect.right = SInt16(rect.right / factor);
+    GWorldPtr offscreen = myNewGWorld(&rect);
+    if (offscreen != nullptr)
+        myDrawPicture(offscreen, picture, &rect);
+    KillPicture(picture);
+    return offscreen;
+}
+
+// The file drawn into a new offscreen of the rectangle, its alpha cleared when it has none; null when it could
+// not be made or read (an out-of-memory result shown with `memoryMessage`).
+GWorldPtr DrawnInto(const std::filesystem::path& path, const Rect& rect, bool memoryMessage) {
+    GWorldPtr offscreen = myNewGWorld(&rect);
+    if (offscreen == nullptr)
+        return nullptr;
+    protectAndLockGworld(offscreen);
+    imaging::ImageFileInfo info;
+    const OSErr drawn = imaging::DrawImageFile(path, offscreen, &info);
+    if (drawn != noErr) {
+        if (drawn == memFullErr && memoryMessage)
+            DisplayNormalMessage("Not enough memory available to load image\xC9");
+        return myDisposeGWorld(offscreen, false);
+    }
+    if (info.depth == 24)
+        myClearOffscreen(offscreen);
+    return offscreen;
+}
+
+struct PICTWrite {
+    OSErr error = noErr;
+    bool created = false;
+};
+
+// The PICT file: any file of the name deleted, created as 'PICT' by '8BIM', 512 zero bytes and the picture.
+PICTWrite WritePICTFile(const FSSpec& file, GWorldPtr offscreen, SInt16 dpi) {
+    PICTWrite result;
+    PicHandle picture = Offscreen2PicHandle(offscreen, dpi);
+    if (picture == nullptr) {
+        result.error = memFullErr;
+        return result;
+    }
+    TFile out(file);
+    out.SetFileType(FOUR_CHAR_CODE("PICT"));
+    out.SetFileCreator(kCreator);
+    out.SetPermissions(fsRdWrPerm);
+    out.DeleteFile();
+    result.error = out.CreateFile();
+    if (result.error == noErr) {
+        result.created = true;
+        result.error = out.OpenFile();
+        if (result.error == noErr) {
+            static const UInt8 kHeader[512] = {};
+            long count = sizeof kHeader;
+            result.error = out.WriteData(kHeader, count);
+            if (result.error == noErr) {
+                count = long(GetHandleSize(reinterpret_cast<Handle>(picture)));
+                result.error = out.WriteData(*picture, count);
+            }
+            const OSErr closed = out.CloseFile();
+            if (result.error == noErr)
+                result.error = closed;
+        }
+    }
+    KillPicture(picture);
+    return result;
+}
+
+imaging::ImageFileFormat FormatOfKind(SInt16 kind, SInt16& depth, OSType& fileType) {
+    switch (kind) {
+    case kImageKindTIFF:
+        fileType = FOUR_CHAR_CODE("TIFF");
+        return imaging::ImageFileFormat::tiff;
+    case kImageKindJPEG:
+    case kImageKindJPEG2:
+        fileType = FOUR_CHAR_CODE("JPEG");
+        return imaging::ImageFileFormat::jpeg;
+    case kImageKindTarga:
+        depth = 24;
+        fileType = FOUR_CHAR_CODE("TPIC");
+        return imaging::ImageFileFormat::targa;
+    case kImageKindPhotoshop:
+        depth = 32;
+        fileType = FOUR_CHAR_CODE("8BPS");
+        return imaging::ImageFileFormat::photoshop;
+    case kImageKindPNG:
+        depth = 32;
+        fileType = FOUR_CHAR_CODE("PNGf");
+        return imaging::ImageFileFormat::png;
+    default:
+        return imaging::ImageFileFormat::unknown;
+    }
+}
+
+} // namespace
+
+void InstallImageFileReaders(const ImageFileReaders& readers) {
+    InstallEachGiven(gReaders, readers, &ImageFileReaders::jpegQuality, &ImageFileReaders::applyEmbeddedProfile,
+                     &ImageFileReaders::thumbnailSize, &ImageFileReaders::applyProfile);
+}
+
+void ResetImageFileReaders() {
+    gReaders = ImageFileReaders();
+}
+
+Boolean IsQuickTimeAvail(long* version) {
+    if (version != nullptr)
+        *version = kImageServicesVersion;
+    return true;
+}
+
+void CheckIfQuickTimeInstalled() {
+    if (IsQuickTimeAvail(nullptr))
+        return;
+    SysBeep(1);
+    SysBeep(1);
+    DisplayNormalMessage("Warning: QuickTime is NOT Installed\xC9\r\rNOT All Features Will Work Properly!");
+}
+
+Boolean isValidQTFile(const FSSpec& file) {
+    std::filesystem::path path;
+    return IsQuickTimeAvail(nullptr) && Describe(file, path).has_value();
+}
+
+GWorldPtr getGWorldFromFileSpec(const FSSpec& file, SInt16* resolution) {
+    if (!IsQuickTimeAvail(nullptr))
+        return nullptr;
+    SInt16 ignored = 0;
+    return ImportThroughImporter(file, 1, nullptr, resolution != nullptr ? resolution : &ignored, true);
+}
+
+GWorldPtr getGWorldFromFileSpec(const FSSpec& file) {
+    if (!IsQuickTimeAvail(nullptr))
+        return nullptr;
+    if (ApplyEmbeddedProfileSwitch())
+        return ImportThroughImporter(file, 1, nullptr, nullptr, false);
+    return ImportThroughPicture(file, 1, nullptr);
+}
+
+GWorldPtr getGWorldFromFileSpec(const FSSpec& file, SInt16 factor, CPoint_AC& size) {
+    if (!IsQuickTimeAvail(nullptr))
+        return nullptr;
+    if (ApplyEmbeddedProfileSwitch())
+        return ImportThroughImporter(file, factor, &size, nullptr, false);
+    return getGWorldFromFileSpecWithoutColorsyncProfile(file, factor, size);
+}
+
+GWorldPtr getGWorldFromFileSpecWithoutColorsyncProfile(const FSSpec& file, SInt16 factor, CPoint_AC& size) {
+    if (!IsQuickTimeAvail(nullptr))
+        return nullptr;
+    return ImportThroughPicture(file, factor, &size);
+}
+
+PicHandle getPicHandleFromFileSpec(const FSSpec& file) {
+    if (!IsQuickTimeAvail(nullptr))
+        return nullptr;
+    std::filesystem::path path;
+    const auto info = Describe(file, path);
+    if (!info)
+        return nullptr;
+    // The picture holds the image's pixels at its own resolution (every picture here records pixels).
+    const Rect bounds{0, 0, SInt16(info->height), SInt16(info->width)};
+    GWorldPtr offscreen = DrawnInto(path, bounds, true);
+    if (offscreen == nullptr)
+        return nullptr;
+    PicHandle picture = Offscreen2PicHandle(offscreen, WholeDPI(info->hRes));
+    myDisposeGWorld(offscreen, false);
+    if (picture == nullptr)
+        DisplayNormalMessage("Not enough memory available to load image\xC9");
+    return picture;
+}
+
+PicHandle getScaledPicHandleFromFileSpec(const FSSpec& file) {
+    if (!IsQuickTimeAvail(nullptr))
+        return nullptr;
+    std::filesystem::path path;
+    const auto info = Describe(file, path);
+    if (!info)
+        return nullptr;
+    const float ratio = float(info->width) / float(info->height);
+    Rect rect{0, 0, 0, 0};
+    if (info->width > info->height) {
+        rect.right = kPreviewSide;
+        rect.bottom = SInt16(std::trunc(float(kPreviewSide) / ratio));
+        if (rect.bottom % 2 != 0)
+            ++rect.bottom;
+    } else {
+        rect.right = SInt16(std::trunc(float(kPreviewSide) * ratio));
+        rect.bottom = kPreviewSide;
+    }
+    GWorldPtr offscreen = DrawnInto(path, rect, false);
+    if (offscreen == nullptr)
+        return nullptr;
+    PicHandle picture = Offscreen2PicHandle(offscreen, 72);
+    myDisposeGWorld(offscreen, false);
+    return picture;
+}
+
+PicHandle getTNGWorldFromFileSpec(const FSSpec& file) {
+    if (!IsQuickTimeAvail(nullptr))
+        return nullptr;
+    std::filesystem::path path;
+    const auto info = Describe(file, path);
+    if (!info || info->exifThumbnail.empty())
+        return nullptr;
+    imaging::ImageFileInfo thumbnail;
+    const std::vector<UInt8>& data = info->exifThumbnail;
+    if (imaging::ReadImageDataInfo(data.data(), data.size(), &thumbnail) != noErr)
+        return nullptr;
+    const Rect bounds{0, 0, SInt16(thumbnail.height), SInt16(thumbnail.width)};
+    GWorldPtr offscreen = myNewGWorld(&bounds);
+    if (offscreen == nullptr)
+        return nullptr;
+    PicHandle picture = nullptr;
+    if (imaging::DrawImageData(data.data(), data.size(), offscreen) == noErr)
+        picture = Offscreen2PicHandle(offscreen, 72);
+    myDisposeGWorld(offscreen, false);
+    return picture;
+}
+
+PicHandle Offscreen2PicHandle(GWorldPtr offscreen, SInt16 dpi) {
+    if (offscreen == nullptr)
+        return nullptr;
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(offscreen, nullptr);
+    GWorldFlags savedState = 0;
+    PixMapHandle pixMap = GetPixMapAndLockIt(offscreen, &savedState);
+    Rect portRect;
+    GetPortBounds(offscreen, &portRect);
+    const OpenCPicParams header{portRect, Fixed(dpi) << 16, Fixed(dpi) << 16, -2, 0, 0};
+    PicHandle picture = OpenCPicture(&header);
+    if (picture != nullptr) {
+        const BitMap* bits = GetPortBitMapForCopyBits(offscreen);
+        CopyBits(bits, bits, &portRect, &portRect, srcCopy, nullptr);
+        ClosePicture();
+    }
+    if (pixMap != nullptr)
+        mySetPixelsState(pixMap, savedState);
+    SetGWorld(savedPort, savedDevice);
+    return picture;
+}
+
+Boolean SaveAsPICTFile(const FSSpec& file, GWorldPtr offscreen, SInt16 dpi) {
+    const PICTWrite written = WritePICTFile(file, offscreen, dpi);
+    if (!written.created)
+        return false;
+    FailOSErr(written.error, "writing the PICT file");
+    return true;
+}
+
+OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec& file, SInt16 kind, SInt16 dpi, SInt16 /*quality*/) {
+    if (!IsQuickTimeAvail(nullptr))
+        return -1;
+    if (kind == kImageKindPICT)
+        // The error of the create or the write, where the exporter used to answer success whatever happened.
+        return WritePICTFile(file, offscreen, dpi).error;
+    SInt16 depth = 0;
+    OSType fileType = 0;
+    const imaging::ImageFileFormat format = FormatOfKind(kind, depth, fileType);
+    if (format == imaging::ImageFileFormat::unknown)
+        return noCodecErr; // no exporter for the kind: nothing is written
+    const auto path = files::SpecPath(file);
+    if (!path)
+        return dirNFErr;
+    imaging::ImageWriteOptions options;
+    options.depth = depth;
+    options.dpi = dpi;
+    // The output settings' quality, never the argument: callers pass whatever they hold and rely on that.
+    options.jpegQuality = std::clamp(int(std::lround(JPEGCompressionQuality(JPEGQualityPercent()) * 100.0 / 1024.0)),
+                                     1, 100);
+    const OSErr written = imaging::WriteImageFile(*path, offscreen, format, options);
+    if (written == noErr) {
+        FInfo finder{};
+        FSpGetFInfo(&file, &finder); // the results of the setting calls are not examined
+        finder.fdType = fileType;
+        finder.fdCreator = kCreator;
+        FSpSetFInfo(&file, &finder);
+    }
+    return written;
+}
+
+OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec& file, SInt16 kind, SInt16 dpi) {
+    if (!IsQuickTimeAvail(nullptr))
+        return -1;
+    return writeGWorldToImageFile(offscreen, file, kind, dpi, JPEGQualityPercent());
+}
+
+void saveFileWithQT(const FSSpec&) {
+    // FIXME: the export dialog of its own (format and destination chosen by the user) is not built; nothing
+    // happens, as without the image services.
+}
+
+UInt32 JPEGCompressionQuality(SInt16 percent) {
+    const double quality = std::trunc(double(percent) / 100.0 * 1024.0);
+    return quality <= 0 ? 0 : quality >= 4294967295.0 ? 4294967295u : UInt32(quality);
+}

@@ -1,0 +1,260 @@
+// Picture files in and out: the two import routes and what they give (alpha of pictures without alpha, the
+// thumbnail factor, the full size reported), the preview and thumbnail pictures, and the exporter's kinds, with
+// the files checked by ImageMagick where it is installed.
+#include "foundation/ImageImportExport.h"
+
+#include "foundation/OffscreenImages.h"
+#include "foundation/tests/FoundationTestSupport.h"
+#include "platform/imaging/ImageFiles.h"
+#include "platform/imaging/tests/ImageFileSamples.h"
+#include "platform/quickdraw/PictUtils.h"
+#include "platform/testing/TempFileTree.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using imagesamples::World;
+
+class ImageImportExportTest : public FoundationTest, protected filetest::TempFileTree {
+protected:
+    void SetUp() override {
+        makeTree("nelv-images");
+        ImageFileReaders readers;
+        readers.jpegQuality = [this] { return quality; };
+        readers.applyEmbeddedProfile = [this] { return applySwitch; };
+        readers.thumbnailSize = [this] { return thumbnail; };
+        readers.applyProfile = [this](GWorldPtr, const std::vector<UInt8>& profile) { applied.push_back(profile); };
+        InstallImageFileReaders(readers);
+    }
+    void TearDown() override {
+        ResetImageFileReaders();
+        removeTree();
+    }
+
+    // A picture file of the size in the tree, written by the layer's writer (JPEG: 300 dpi).
+    FSSpec picture(const std::string& name, int width, int height, imaging::ImageFileFormat format,
+                   const std::vector<UInt8>& extra = {}) {
+        World source(width, height);
+        imagesamples::FillGradient(source, false);
+        imaging::ImageWriteOptions options;
+        options.dpi = 300;
+        std::vector<UInt8> data = imaging::EncodeImage(source, format, options);
+        if (!extra.empty())
+            data = imagesamples::WithJPEGSegments(data, extra);
+        filetest::writeFile(tree() / name, std::string(data.begin(), data.end()));
+        return specIn(tree(), name);
+    }
+
+    static Rect bounds(GWorldPtr w) {
+        Rect r;
+        GetPixBounds(GetGWorldPixMap(w), &r);
+        return r;
+    }
+    static bool everyAlpha(GWorldPtr w, UInt8 value) {
+        LockedGWorldInfo locked(w);
+        for (int y = 0; y < locked.info.height; ++y)
+            for (int x = 0; x < locked.info.width; ++x)
+                if (PixelAlpha(GWorldInfoRow(locked.info, y)[x]) != value)
+                    return false;
+        return true;
+    }
+
+    SInt16 quality = 75;
+    SInt16 applySwitch = 1;
+    Point thumbnail{0, 0};
+    std::vector<std::vector<UInt8>> applied;
+};
+
+TEST_F(ImageImportExportTest, TheImporterRouteClearsAlphaReportsTheResolutionAndAppliesTheProfile) {
+    const std::vector<UInt8> profile = imagesamples::FakeProfile(400);
+    const FSSpec file = picture("a.jpg", 40, 30, imaging::ImageFileFormat::jpeg,
+                                imagesamples::ProfileSegments(profile));
+    SInt16 resolution = 0;
+    GWorldPtr w = getGWorldFromFileSpec(file, &resolution);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(resolution, 300);
+    EXPECT_EQ(bounds(w).right, 40);
+    EXPECT_EQ(bounds(w).bottom, 30);
+    EXPECT_TRUE(everyAlpha(w, 0));
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0], profile);
+    myDisposeGWorld(w, false);
+
+    // Only the form with the resolution applies the profile, and only with the switch on.
+    w = getGWorldFromFileSpec(file);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(everyAlpha(w, 0));
+    myDisposeGWorld(w, false);
+    applySwitch = 0;
+    w = getGWorldFromFileSpec(file, &resolution);
+    myDisposeGWorld(w, false);
+    EXPECT_EQ(applied.size(), 1u);
+}
+
+TEST_F(ImageImportExportTest, ReducedImportsReportTheFullSizeAndUseTheThumbnailFactor) {
+    const FSSpec file = picture("b.jpg", 400, 300, imaging::ImageFileFormat::jpeg);
+    struct Case {
+        SInt16 applySwitch;
+        Point thumbnail; // (height, width)
+        SInt16 factor;
+        SInt16 width, height;
+    };
+    const Case cases[] = {
+        {1, {0, 0}, 2, 200, 150},     {0, {0, 0}, 2, 200, 150},     {1, {0, 0}, 3, 133, 100},
+        {1, {75, 100}, 8, 133, 100},  // min(4, 4) − 1 = 3
+        {1, {151, 201}, 8, 400, 300}, // less than twice the thumbnail: factor 1
+        {0, {75, 100}, 8, 50, 37},    // the picture route passes the factor unchanged
+        {1, {10, 10}, 8, 13, 10},     // min(40, 30) − 1 = 29
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "switch " << c.applySwitch << " factor " << c.factor << " thumbnail "
+                                        << c.thumbnail.h << "x" << c.thumbnail.v);
+        applySwitch = c.applySwitch;
+        thumbnail = c.thumbnail;
+        CPoint_AC size;
+        GWorldPtr w = getGWorldFromFileSpec(file, c.factor, size);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(size.h, 400);
+        EXPECT_EQ(size.v, 300);
+        EXPECT_EQ(bounds(w).right, c.width);
+        EXPECT_EQ(bounds(w).bottom, c.height);
+        myDisposeGWorld(w, false);
+    }
+}
+
+TEST_F(ImageImportExportTest, ScaledPreviewPicturesAndEmbeddedThumbnails) {
+    struct Case {
+        int width, height;
+        SInt16 previewWidth, previewHeight;
+    };
+    for (const Case& c : {Case{300, 200, 128, 86}, Case{200, 300, 85, 128}, Case{64, 64, 128, 128}}) {
+        PicHandle preview = getScaledPicHandleFromFileSpec(picture("p.png", c.width, c.height,
+                                                                   imaging::ImageFileFormat::png));
+        ASSERT_NE(preview, nullptr);
+        Rect frame;
+        QDGetPictureBounds(preview, &frame);
+        EXPECT_EQ(frame.right - frame.left, c.previewWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(frame.bottom - frame.top, c.previewHeight) << c.width << "x" << c.height;
+        KillPicture(preview);
+    }
+    World small(16, 12);
+    imagesamples::FillGradient(small, false);
+    const std::vector<UInt8> thumbnailData = imaging::EncodeImage(small, imaging::ImageFileFormat::jpeg, {});
+    PicHandle thumbnailPicture = getTNGWorldFromFileSpec(
+        picture("t.jpg", 80, 60, imaging::ImageFileFormat::jpeg, imagesamples::ExifSegment(1, thumbnailData)));
+    ASSERT_NE(thumbnailPicture, nullptr);
+    Rect frame;
+    QDGetPictureBounds(thumbnailPicture, &frame);
+    EXPECT_EQ(frame.right, 16);
+    EXPECT_EQ(frame.bottom, 12);
+    KillPicture(thumbnailPicture);
+    EXPECT_EQ(getTNGWorldFromFileSpec(picture("n.jpg", 80, 60, imaging::ImageFileFormat::jpeg)), nullptr);
+}
+
+TEST_F(ImageImportExportTest, EveryKindIsWrittenWithItsTypeAndOpensElsewhere) {
+    struct Case {
+        SInt16 kind;
+        const char* name;
+        OSType type;
+        const char* magick;
+    };
+    const Case cases[] = {
+        {kImageKindTIFF, "w.tif", FOUR_CHAR_CODE("TIFF"), "TIFF"},
+        {kImageKindJPEG, "w.jpg", FOUR_CHAR_CODE("JPEG"), "JPEG"},
+        {kImageKindJPEG2, "w2.jpg", FOUR_CHAR_CODE("JPEG"), "JPEG"},
+        {kImageKindPICT, "w.pict", FOUR_CHAR_CODE("PICT"), "PICT"},
+        {kImageKindTarga, "w.tga", FOUR_CHAR_CODE("TPIC"), "TGA"},
+        {kImageKindPhotoshop, "w.psd", FOUR_CHAR_CODE("8BPS"), "PSD"},
+        {kImageKindPNG, "w.png", FOUR_CHAR_CODE("PNGf"), "PNG"},
+    };
+    const bool identify = std::system("command -v identify >/dev/null 2>&1") == 0;
+    if (!identify)
+        std::printf("ImageMagick's identify is not installed: the written files are not opened elsewhere\n");
+    World source(45, 31);
+    imagesamples::FillGradient(source, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FSSpec file = specIn(tree(), c.name);
+        ASSERT_EQ(writeGWorldToImageFile(source, file, c.kind, 150), noErr);
+        FInfo finder{};
+        ASSERT_EQ(FSpGetFInfo(&file, &finder), noErr);
+        EXPECT_EQ(finder.fdType, c.type);
+        EXPECT_EQ(finder.fdCreator, FOUR_CHAR_CODE("8BIM"));
+        CPoint_AC size;
+        GWorldPtr back = getGWorldFromFileSpec(file, 1, size);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(size.h, 45);
+        EXPECT_EQ(size.v, 31);
+        myDisposeGWorld(back, false);
+        if (identify) {
+            const std::string command = "identify -format '%m %w %h' '" + (tree() / c.name).string() + "[0]' 2>&1";
+            FILE* pipe = popen(command.c_str(), "r");
+            char line[256] = {};
+            ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+            pclose(pipe);
+            EXPECT_EQ(std::string(line), std::string(c.magick) + " 45 31");
+        }
+    }
+    std::ifstream pict(tree() / "w.pict", std::ios::binary);
+    std::string header(512, 'x');
+    pict.read(header.data(), 512);
+    EXPECT_EQ(header, std::string(512, '\0'));
+}
+
+TEST_F(ImageImportExportTest, WritingFailsVisiblyWhenNothingCanBeWritten) {
+    World source(8, 8);
+    for (const SInt16 kind : {SInt16(0), SInt16(1), SInt16(5), SInt16(6), SInt16(11)}) {
+        const FSSpec file = specIn(tree(), "k" + std::to_string(kind));
+        EXPECT_NE(writeGWorldToImageFile(source, file, kind, 72), noErr) << kind;
+        EXPECT_FALSE(fs::exists(tree() / ("k" + std::to_string(kind)))) << kind;
+    }
+    // A folder gone before the write, and a name held by a folder that cannot be replaced.
+    fs::create_directories(tree() / "gone");
+    const FSSpec inGone = specIn(tree() / "gone", "x.pict");
+    fs::remove(tree() / "gone");
+    fs::create_directories(tree() / "held.pict" / "inside");
+    for (const FSSpec& file : {inGone, specIn(tree(), "held.pict")}) {
+        EXPECT_NE(writeGWorldToImageFile(source, file, kImageKindPICT, 72), noErr);
+        EXPECT_NE(writeGWorldToImageFile(source, file, kImageKindPNG, 72), noErr);
+        EXPECT_FALSE(SaveAsPICTFile(file, source, 72));
+    }
+    EXPECT_NE(writeGWorldToImageFile(nullptr, specIn(tree(), "none.png"), kImageKindPNG, 72), noErr);
+    EXPECT_FALSE(fs::exists(tree() / "none.png"));
+}
+
+TEST_F(ImageImportExportTest, TheOutputSettingsQualityIsUsedNotTheArgument) {
+    EXPECT_EQ(JPEGCompressionQuality(100), 1024u);
+    EXPECT_EQ(JPEGCompressionQuality(75), 768u);
+    EXPECT_EQ(JPEGCompressionQuality(0), 0u);
+    EXPECT_EQ(JPEGCompressionQuality(-5), 0u);
+    World source(64, 64);
+    imagesamples::FillGradient(source, false);
+    auto written = [&](const char* name, SInt16 argument) {
+        EXPECT_EQ(writeGWorldToImageFile(source, specIn(tree(), name), kImageKindJPEG, 72, argument), noErr);
+        return fs::file_size(tree() / name);
+    };
+    quality = 10;
+    const auto low = written("low1.jpg", 100);
+    EXPECT_EQ(written("low2.jpg", 1), low);
+    quality = 100;
+    EXPECT_GT(written("high.jpg", 1), low);
+}
+
+TEST_F(ImageImportExportTest, FilesWithoutAReaderAreNotPictures) {
+    filetest::writeFile(tree() / "text.jpg", "hello");
+    const FSSpec file = specIn(tree(), "text.jpg");
+    EXPECT_FALSE(isValidQTFile(file));
+    EXPECT_TRUE(isValidQTFile(picture("ok.tga", 4, 4, imaging::ImageFileFormat::targa)));
+    CPoint_AC size;
+    EXPECT_EQ(getGWorldFromFileSpec(file, 1, size), nullptr);
+    EXPECT_EQ(getPicHandleFromFileSpec(file), nullptr);
+    long version = 0;
+    EXPECT_TRUE(IsQuickTimeAvail(&version));
+    EXPECT_NE(version, 0);
+}
+
+} // namespace
