@@ -196,3 +196,26 @@ TEST(ImageFiles, MissingAndUnknownFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// The fuzz targets' seeds were written by ImageMagick: pictures of other programs, each read whole.
+TEST(ImageFiles, FilesOfOtherProgramsAreRead) {
+    const fs::path seeds = fs::path(NELV_SOURCE_DIR) / "platform/imaging/tests/fuzz/seeds";
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(seeds)) {
+        if (!entry.is_regular_file())
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        imaging::ImageFileInfo info;
+        ASSERT_EQ(imaging::ReadImageFileInfo(entry.path(), &info), noErr);
+        World world(info.width, info.height);
+        EXPECT_EQ(imaging::DrawImageFile(entry.path(), world), noErr);
+        // Every seed is a gradient from the top (red or white) down to the bottom (blue or black).
+        EXPECT_GT(world.Pixel(0, 0)[1], world.Pixel(0, info.height - 1)[1]);
+        ++count;
+    }
+    EXPECT_GE(count, 6);
+}
+
+} // namespace
