@@ -264,6 +264,10 @@ OSErr DecodeJPEGInto(const UInt8* data, std::size_t size, const ImageLimits& lim
     decoder.out_color_space = JCS_EXT_ARGB;
     decoder.scale_num = 1;
     decoder.scale_denom = ScaleDenominator(decoder, *raster);
+    if (decoder.scale_denom > 1) {
+        // A reduced picture is averaged down further anyway: the plain chroma upsampling is enough for it.
+        decoder.do_fancy_upsampling = FALSE;
+    }
     jpeg_calc_output_dimensions(&decoder);
     if (raster->Allocate(int(decoder.output_width), int(decoder.output_height)) != noErr) {
         jpeg_destroy_decompress(&decoder);

@@ -5,6 +5,9 @@
 
 #include "platform/carbon/MacMemory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -104,6 +107,23 @@ OSErr QDError() {
 // Worlds
 //
 // The pixels start zeroed: large blocks come as fresh pages, so this costs nothing for the big page images.
+namespace {
+
+// Large pixel blocks ask for huge pages: a camera picture's world is first touched by its import, and with 4 KB
+// pages that costs some 24,000 page faults for 24 megapixels. Only the whole pages inside the block are advised.
+void AdviseHugePages(void* memory, std::size_t bytes) {
+    constexpr std::size_t kWorthIt = std::size_t(8) << 20;
+    if (bytes < kWorthIt)
+        return;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (std::uintptr_t(memory) + page - 1) / page * page;
+    const std::uintptr_t end = (std::uintptr_t(memory) + bytes) / page * page;
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE); // only advice: a refusal changes nothing
+}
+
+} // namespace
+
 OSErr NewGWorld(GWorldPtr* offscreen, SInt16 depth, const Rect* bounds, CTabHandle, GDHandle, GWorldFlags) {
     if (offscreen == nullptr)
         return paramErr;
@@ -123,6 +143,7 @@ OSErr NewGWorld(GWorldPtr* offscreen, SInt16 depth, const Rect* bounds, CTabHand
     auto* memory = reinterpret_cast<UInt8*>(NewPtrClear(Size(bytes)));
     if (memory == nullptr)
         return memFullErr;
+    AdviseHugePages(memory, bytes);
     auto* world = new (std::nothrow) OpaqueGrafPtr;
     if (world == nullptr) {
         DisposePtr(reinterpret_cast<Ptr>(memory));
