@@ -133,8 +133,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-            {
+            if (!run.error_occurred && run.iterations > 0) {
                 times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
                 cpu[run.benchmark_name()] = run.cpu_accumulated_time / double(run.iterations);
             }

@@ -382,8 +382,8 @@ OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec& file, SInt16 kin
     options.depth = depth;
     options.dpi = dpi;
     // The output settings' quality, never the argument: callers pass whatever they hold and rely on that.
-    options.jpegQuality = std::clamp(int(std::lround(JPEGCompressionQuality(JPEGQualityPercent()) * 100.0 / 1024.0)),
-                                     1, 100);
+    options.jpegQuality =
+        std::clamp(int(std::lround(JPEGCompressionQuality(JPEGQualityPercent()) * 100.0 / 1024.0)), 1, 100);
     const OSErr written = imaging::WriteImageFile(*path, offscreen, format, options);
     if (written == noErr) {
         FInfo finder{};

@@ -71,8 +71,8 @@ protected:
 
 TEST_F(ImageImportExportTest, TheImporterRouteClearsAlphaReportsTheResolutionAndAppliesTheProfile) {
     const std::vector<UInt8> profile = imagesamples::FakeProfile(400);
-    const FSSpec file = picture("a.jpg", 40, 30, imaging::ImageFileFormat::jpeg,
-                                imagesamples::ProfileSegments(profile));
+    const FSSpec file =
+        picture("a.jpg", 40, 30, imaging::ImageFileFormat::jpeg, imagesamples::ProfileSegments(profile));
     SInt16 resolution = 0;
     GWorldPtr w = getGWorldFromFileSpec(file, &resolution);
     ASSERT_NE(w, nullptr);
@@ -104,11 +104,11 @@ TEST_F(ImageImportExportTest, ReducedImportsReportTheFullSizeAndUseTheThumbnailF
         SInt16 width, height;
     };
     const Case cases[] = {
-        {1, {0, 0}, 2, 200, 150},     {0, {0, 0}, 2, 200, 150},     {1, {0, 0}, 3, 133, 100},
-        {1, {75, 100}, 8, 133, 100},  // min(4, 4) − 1 = 3
-        {1, {151, 201}, 8, 400, 300}, // less than twice the thumbnail: factor 1
-        {0, {75, 100}, 8, 50, 37},    // the picture route passes the factor unchanged
-        {1, {10, 10}, 8, 13, 10},     // min(40, 30) − 1 = 29
+        {1, {0, 0}, 2, 200, 150},     {0, {0, 0}, 2, 200, 150},
+        {1, {0, 0}, 3, 133, 100},     {1, {75, 100}, 8, 133, 100}, // min(4, 4) − 1 = 3
+        {1, {151, 201}, 8, 400, 300},                              // less than twice the thumbnail: factor 1
+        {0, {75, 100}, 8, 50, 37},                                 // the picture route passes the factor unchanged
+        {1, {10, 10}, 8, 13, 10},                                  // min(40, 30) − 1 = 29
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "switch " << c.applySwitch << " factor " << c.factor << " thumbnail "
@@ -132,8 +132,8 @@ TEST_F(ImageImportExportTest, ScaledPreviewPicturesAndEmbeddedThumbnails) {
         SInt16 previewWidth, previewHeight;
     };
     for (const Case& c : {Case{300, 200, 128, 86}, Case{200, 300, 85, 128}, Case{64, 64, 128, 128}}) {
-        PicHandle preview = getScaledPicHandleFromFileSpec(picture("p.png", c.width, c.height,
-                                                                   imaging::ImageFileFormat::png));
+        PicHandle preview =
+            getScaledPicHandleFromFileSpec(picture("p.png", c.width, c.height, imaging::ImageFileFormat::png));
         ASSERT_NE(preview, nullptr);
         Rect frame;
         QDGetPictureBounds(preview, &frame);

@@ -13,8 +13,7 @@ namespace imaging::codecs {
 // (so nothing is copied), else pixels of its own; it refuses what the limits do not allow.
 class Raster {
 public:
-    Raster(const ImageLimits& limits, UInt8* target, std::ptrdiff_t targetRowBytes, int targetWidth,
-           int targetHeight)
+    Raster(const ImageLimits& limits, UInt8* target, std::ptrdiff_t targetRowBytes, int targetWidth, int targetHeight)
         : fLimits(limits), fTarget(target), fTargetRowBytes(targetRowBytes), fTargetWidth(targetWidth),
           fTargetHeight(targetHeight) {}
 

@@ -123,7 +123,8 @@ void ScaleInto(codecs::Raster& source, UInt8* base, std::ptrdiff_t rowBytes, int
             const int xBegin = x0[std::size_t(x)];
             const UInt32 count = UInt32(std::max(xBegin + 1, x0[std::size_t(x) + 1]) - xBegin) * UInt32(yEnd - yBegin);
             for (int c = 0; c < 4; ++c)
-                out[std::size_t(x) * 4 + std::size_t(c)] = UInt8((sums[std::size_t(x) * 4 + std::size_t(c)] + count / 2) / count);
+                out[std::size_t(x) * 4 + std::size_t(c)] =
+                    UInt8((sums[std::size_t(x) * 4 + std::size_t(c)] + count / 2) / count);
         }
     }
 }

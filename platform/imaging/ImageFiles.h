@@ -39,8 +39,8 @@ struct ImageFileInfo {
     SInt16 depth = 24;  // 32 when the picture has an alpha channel, else 24
     double hRes = 72.0; // dots per inch
     double vRes = 72.0;
-    int orientation = 1;            // the EXIF orientation, 1 to 8 (1: rows top down, columns left to right)
-    std::vector<UInt8> iccProfile;  // the embedded colour profile's bytes, empty without one
+    int orientation = 1;              // the EXIF orientation, 1 to 8 (1: rows top down, columns left to right)
+    std::vector<UInt8> iccProfile;    // the embedded colour profile's bytes, empty without one
     std::vector<UInt8> exifThumbnail; // the embedded thumbnail (JPEG data), empty without one
 };
 
@@ -64,8 +64,8 @@ OSErr DrawImageData(const UInt8* data, std::size_t size, GWorldPtr destination, 
 
 // How a world is written.
 struct ImageWriteOptions {
-    SInt16 depth = 0;    // 32 writes alpha where the format has it; 0 or 24 writes red, green and blue only
-    double dpi = 72.0;   // both resolutions
+    SInt16 depth = 0;     // 32 writes alpha where the format has it; 0 or 24 writes red, green and blue only
+    double dpi = 72.0;    // both resolutions
     int jpegQuality = 75; // 1 to 100
 };
 

@@ -8,12 +8,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -325,8 +325,7 @@ bool EncodeRows(const RGBRows& rows, double dpi, int quality, unsigned char** ou
 
 } // namespace
 
-OSErr DecodeJPEG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info,
-                 Raster* raster) {
+OSErr DecodeJPEG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster) {
     if (data == nullptr || size < 4)
         return codecBadDataErr;
     return DecodeJPEGInto(data, size, limits, info, raster);

@@ -97,8 +97,7 @@ OSErr Read(png_structp png, png_infop pngInfo, const ImageLimits& limits, ImageF
     return noErr;
 }
 
-OSErr DecodeWith(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info,
-                 Raster* raster) {
+OSErr DecodeWith(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, Warning);
     if (png == nullptr)
         return memFullErr;
@@ -150,8 +149,7 @@ bool EncodeWith(const RGBRows& rows, double dpi, std::vector<UInt8>& out) {
 
 } // namespace
 
-OSErr DecodePNG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info,
-                Raster* raster) {
+OSErr DecodePNG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster) {
     if (data == nullptr || size < 8)
         return codecBadDataErr;
     try {

@@ -215,8 +215,8 @@ std::vector<UInt8> EncodePhotoshop(const RGBRows& rows, double dpi) {
     PutU32(out, UInt32(rows.height));
     PutU32(out, UInt32(rows.width));
     PutU16(out, 8);
-    PutU16(out, 3); // RGB
-    PutU32(out, 0); // no colour-mode data
+    PutU16(out, 3);  // RGB
+    PutU32(out, 0);  // no colour-mode data
     PutU32(out, 28); // one resource: the resolution
     out.insert(out.end(), {'8', 'B', 'I', 'M'});
     PutU16(out, kResolutionInfo);

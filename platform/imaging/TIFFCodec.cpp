@@ -84,8 +84,8 @@ TIFF* Open(MemoryFile& file, const char* mode, tmsize_t maxAllocation) {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, maxAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-    TIFF* tiff = TIFFClientOpenExt("memory", mode, &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                                   MapProc, UnmapProc, options);
+    TIFF* tiff = TIFFClientOpenExt("memory", mode, &file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                                   UnmapProc, options);
     TIFFOpenOptionsFree(options);
     return tiff;
 }
@@ -99,7 +99,8 @@ OSErr Read(TIFF* tiff, std::size_t fileSize, const ImageLimits& limits, ImageFil
         return codecSizeErr;
     // Every strip or tile has an offset and a byte count in the file: more of them than the file could list is a
     // lie about the picture.
-    const std::size_t pieces = TIFFIsTiled(tiff) ? std::size_t(TIFFNumberOfTiles(tiff)) : std::size_t(TIFFNumberOfStrips(tiff));
+    const std::size_t pieces =
+        TIFFIsTiled(tiff) ? std::size_t(TIFFNumberOfTiles(tiff)) : std::size_t(TIFFNumberOfStrips(tiff));
     if (pieces == 0 || pieces > fileSize / 2 + 1)
         return codecBadDataErr;
     info.width = int(width);
@@ -114,8 +115,8 @@ OSErr Read(TIFF* tiff, std::size_t fileSize, const ImageLimits& limits, ImageFil
     float yRes = 0;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xRes) && TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yRes) &&
-        xRes > 0 && yRes > 0 && xRes < 1e6f && yRes < 1e6f && unit != RESUNIT_NONE) {
+    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xRes) && TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yRes) && xRes > 0 &&
+        yRes > 0 && xRes < 1e6f && yRes < 1e6f && unit != RESUNIT_NONE) {
         const double perInch = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
         info.hRes = xRes * perInch;
         info.vRes = yRes * perInch;
@@ -140,8 +141,8 @@ OSErr Read(TIFF* tiff, std::size_t fileSize, const ImageLimits& limits, ImageFil
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    if (photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4) && planar == PLANARCONFIG_CONTIG &&
-        !TIFFIsTiled(tiff) && (info.orientation == ORIENTATION_TOPLEFT)) {
+    if (photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4) &&
+        planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tiff) && (info.orientation == ORIENTATION_TOPLEFT)) {
         // Plain RGB rows, read as they are: the general reader would premultiply unassociated alpha.
         if (std::size_t(TIFFScanlineSize(tiff)) != std::size_t(width) * samples)
             return codecBadDataErr;
@@ -189,8 +190,7 @@ OSErr Read(TIFF* tiff, std::size_t fileSize, const ImageLimits& limits, ImageFil
 
 } // namespace
 
-OSErr DecodeTIFF(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info,
-                 Raster* raster) {
+OSErr DecodeTIFF(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster) {
     if (data == nullptr || size < 8)
         return codecBadDataErr;
     MemoryFile file;

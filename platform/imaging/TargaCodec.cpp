@@ -21,8 +21,9 @@ struct Header {
 };
 
 Header ReadHeader(const UInt8* d) {
-    return Header{d[0], d[1], d[2], LoadUInt16LE(d + 3), LoadUInt16LE(d + 5), d[7],
-                  LoadUInt16LE(d + 12), LoadUInt16LE(d + 14), d[16], d[17]};
+    return Header{
+        d[0],  d[1], d[2], LoadUInt16LE(d + 3), LoadUInt16LE(d + 5), d[7], LoadUInt16LE(d + 12), LoadUInt16LE(d + 14),
+        d[16], d[17]};
 }
 
 bool Sensible(const Header& h) {
@@ -67,8 +68,7 @@ bool LooksLikeTarga(const UInt8* data, std::size_t size) {
     return data != nullptr && size >= kHeaderBytes && Sensible(ReadHeader(data));
 }
 
-OSErr DecodeTarga(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info,
-                  Raster* raster) {
+OSErr DecodeTarga(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster) {
     if (!LooksLikeTarga(data, size))
         return codecBadDataErr;
     const Header h = ReadHeader(data);
@@ -154,7 +154,7 @@ std::vector<UInt8> EncodeTarga(const RGBRows& rows) {
     out.reserve(kHeaderBytes + std::size_t(rows.width) * std::size_t(rows.height) * std::size_t(channels) + 26);
     out.insert(out.end(), {0, 0, 2}); // no id, no map, true colour
     out.insert(out.end(), 5, 0);      // map fields
-    Put16(out, 0);                     // origin
+    Put16(out, 0);                    // origin
     Put16(out, 0);
     Put16(out, UInt16(rows.width));
     Put16(out, UInt16(rows.height));

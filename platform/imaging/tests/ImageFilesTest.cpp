@@ -37,8 +37,8 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {ImageFileFormat::jpeg, "jpg", "JPEG", false, false},    {ImageFileFormat::tiff, "tif", "TIFF", true, true},
-    {ImageFileFormat::png, "png", "PNG", true, true},         {ImageFileFormat::photoshop, "psd", "PSD", true, true},
+    {ImageFileFormat::jpeg, "jpg", "JPEG", false, false}, {ImageFileFormat::tiff, "tif", "TIFF", true, true},
+    {ImageFileFormat::png, "png", "PNG", true, true},     {ImageFileFormat::photoshop, "psd", "PSD", true, true},
     {ImageFileFormat::targa, "tga", "TGA", true, true},
 };
 

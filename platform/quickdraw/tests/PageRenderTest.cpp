@@ -1,12 +1,12 @@
 // A small page drawn the way the layouts draw: a background, filled and framed rectangles, lines, a picture
 // and a line of text, checked against the pixels each must give. With NELV_DUMP_DIR set, the page is also
-// written there as a PPM file for a person to look at.
+// written there as a PNG file for a person to look at.
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
 
+#include "platform/imaging/ImageFiles.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,22 +14,12 @@ using namespace qdtest;
 
 namespace {
 
-void DumpPPM(const World& w, const char* name) {
+void DumpPNG(const World& w, const char* name) {
     const char* dir = std::getenv("NELV_DUMP_DIR");
     if (dir == nullptr)
         return;
     const std::string path = std::string(dir) + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    const Rect r = w.bounds();
-    std::fprintf(f, "P6\n%d %d\n255\n", r.right - r.left, r.bottom - r.top);
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            const UInt32 p = w.at(x, y);
-            const unsigned char rgb[3] = {PixelRed(p), PixelGreen(p), PixelBlue(p)};
-            std::fwrite(rgb, 1, 3, f);
-        }
-    std::fclose(f);
+    EXPECT_EQ(imaging::WriteImageFile(path, w, imaging::ImageFileFormat::png, {}), noErr) << path;
 }
 
 // A 2 × 2 checker of red and green squares, 4 pixels each, as a picture of frame (0, 0, 8, 8).
@@ -80,7 +70,7 @@ TEST(PageRender, RectanglesLinesPictureAndText) {
     const unsigned char text[] = "\x0E"
                                  "Nelv print 123";
     DrawString(text);
-    DumpPPM(page, "page-render.ppm");
+    DumpPNG(page, "page-render.png");
 
     // Rectangles: exact.
     EXPECT_EQ(page.at(10, 10), kBlue);

@@ -1,9 +1,10 @@
-// The whole chain on a made picture, written as PPM files into the test's working folder (the build folder) for a
-// person to look at: keyer-check-foreground.ppm, -composite.ppm and -matte.ppm. The test itself checks that the
-// backdrop gives way to the background and the subject stays.
+// The whole chain on a made picture, written as PNG files for a person to look at ($NELV_DUMP_DIR, else the build
+// tree's test-output folder): keyer-check-foreground.png, -composite.png and -matte.png. The test itself checks that
+// the backdrop gives way to the background and the subject stays.
 #include "station/chromakey/KeyerCore.h"
 #include "station/chromakey/KeyerPostProcessing.h"
 
+#include "platform/imaging/ImageFiles.h"
 #include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
-bool writePPM(const std::filesystem::path& path, const std::vector<pixeli>& map, int width, int height) {
-    std::ofstream file(path, std::ios::binary);
-    file << "P6\n" << width << " " << height << "\n255\n";
-    for (const pixeli& p : map) {
-        const char rgb[3] = {char(p.r >> 8), char(p.g >> 8), char(p.b >> 8)};
-        file.write(rgb, 3);
+// The map as a PNG file (the 16-bit channels' high bytes), through the picture-file writer.
+bool writePNG(const std::filesystem::path& path, const std::vector<pixeli>& map, int width, int height) {
+    const Rect bounds{0, 0, SInt16(height), SInt16(width)};
+    GWorldPtr world = nullptr;
+    if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr)
+        return false;
+    PixMapHandle pixMap = GetGWorldPixMap(world);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<UInt32*>(GetPixBaseAddr(pixMap) + std::ptrdiff_t(y) * GetPixRowBytes(pixMap));
+        for (int x = 0; x < width; ++x) {
+            const pixeli& p = map[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            row[x] = ARGBPixel(0xFF, UInt8(p.r >> 8), UInt8(p.g >> 8), UInt8(p.b >> 8));
+        }
     }
-    return bool(file);
+    const bool written = imaging::WriteImageFile(path, world, imaging::ImageFileFormat::png, {}) == noErr;
+    DisposeGWorld(world);
+    return written;
+}
+
+// In $NELV_DUMP_DIR, else in the build tree's test-output folder.
+std::filesystem::path outputFolder() {
+    if (const char* dir = std::getenv("NELV_DUMP_DIR"))
+        return dir;
+    const std::filesystem::path folder = std::filesystem::path(NELV_TEST_HOME).parent_path() / "test-output";
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 } // namespace
@@ -39,11 +57,11 @@ TEST(KeyerVisualCheck, BackdropGivesWayToTheBackgroundAndTheSubjectStays) {
     ASSERT_EQ(height,
               doComposite(keyed.data(), picture.background.data(), composite.data(), matte.data(), width, height));
 
-    const std::filesystem::path folder = std::filesystem::current_path();
-    EXPECT_TRUE(writePPM(folder / "keyer-check-foreground.ppm", picture.foreground, width, height));
-    EXPECT_TRUE(writePPM(folder / "keyer-check-composite.ppm", composite, width, height));
-    EXPECT_TRUE(writePPM(folder / "keyer-check-matte.ppm", matte, width, height));
-    std::printf("pictures written to %s/keyer-check-*.ppm\n", folder.c_str());
+    const std::filesystem::path folder = outputFolder();
+    EXPECT_TRUE(writePNG(folder / "keyer-check-foreground.png", picture.foreground, width, height));
+    EXPECT_TRUE(writePNG(folder / "keyer-check-composite.png", composite, width, height));
+    EXPECT_TRUE(writePNG(folder / "keyer-check-matte.png", matte, width, height));
+    std::printf("pictures written to %s/keyer-check-*.png\n", folder.c_str());
 
     // Away from the subject's edges (the softened matte reaches a few pixels) the composite is the background
     // where the backdrop was and the camera picture where the subject is.
