@@ -29,6 +29,8 @@ enum : SInt16 {
 // from its embedded profile. Their owners (the preference store, the preview window, the colour matching)
 // install them at start-up; until then the quality is 75, the switch off, the thumbnail size 0 by 0 (so a
 // thumbnail-sized import is full size) and no profile is applied.
+// FIXME: nothing installs them yet: the output and colour settings records, the preview window's thumbnail size and
+// the colour match from an embedded profile are not built here.
 struct ImageFileReaders {
     std::function<SInt16()> jpegQuality;
     std::function<SInt16()> applyEmbeddedProfile;
