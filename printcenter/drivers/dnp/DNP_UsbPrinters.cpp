@@ -8,8 +8,8 @@ using namespace vendor1343;
 
 DNP_UsbPrinter::DNP_UsbPrinter(std::string name, USBDevice* device, std::string className, std::string modelName,
                                short printerType)
-    : Vendor1343UsbPrinter(std::move(name), device), fClassName(std::move(className)),
-      fModelName(std::move(modelName)), fModelType(printerType) {
+    : Vendor1343UsbPrinter(std::move(name), device), fClassName(std::move(className)), fModelName(std::move(modelName)),
+      fModelType(printerType) {
     fDisplayName = fModelName;
 }
 

@@ -20,8 +20,8 @@ UInt32 Vendor1343UsbPrinter::TranslateMediaCode(unsigned char popup) {
     SetErrorMessage(fOwner, "Vendor1343UsbPrinter::TranslateMediaCode");
     if (popup >= 1 && popup <= kMediaPopups.size()) {
         const UInt32 code = kMediaPopups[popup - 1];
-        SetErrorMessage(fOwner, "Vendor1343UsbPrinter::TranslateMediaCode => Job Wants Media Code [" +
-                                    SizeLabel(code) + "]");
+        SetErrorMessage(fOwner,
+                        "Vendor1343UsbPrinter::TranslateMediaCode => Job Wants Media Code [" + SizeLabel(code) + "]");
         return code;
     }
     SetErrorMessage(fOwner, "Invalid Paper Media Value - Default Used!");
@@ -77,8 +77,8 @@ UInt8 Vendor1343UsbPrinter::TranslateGammaValue(unsigned char popup) {
         gamma = 1;
         label = "kMitsu_Gamma_HiContrast";
     } else if (popup != 2) {
-        SetErrorMessage(fOwner,
-                        FormatMessage("Vendor1343UsbPrinter::TranslateGammaValue passed popup value of: [%i]", int(popup)));
+        SetErrorMessage(
+            fOwner, FormatMessage("Vendor1343UsbPrinter::TranslateGammaValue passed popup value of: [%i]", int(popup)));
     }
     SetErrorMessage(fOwner, "Vendor1343UsbPrinter::TranslateGammaValue is [" + label + "]");
     return gamma;

@@ -159,11 +159,11 @@ short Vendor1343UsbPrinter::WriteOut(unsigned char* data, unsigned long length) 
     if (device == nullptr)
         return -1;
     IOUSBInterfaceInterface* pipes = device->GetInterfaceInterface();
-    const IOReturn result =
-        !device->IsOpen() || pipes == nullptr
-            ? kIOReturnNotOpen
-            : pipes->WritePipeTO(device->GetBulkOutEndpoint(), data, UInt32(std::min<unsigned long>(length, 0x40000000ul)),
-                                 RemainingMs(), [this] { return StopRequested(); });
+    const IOReturn result = !device->IsOpen() || pipes == nullptr
+                                ? kIOReturnNotOpen
+                                : pipes->WritePipeTO(device->GetBulkOutEndpoint(), data,
+                                                     UInt32(std::min<unsigned long>(length, 0x40000000ul)),
+                                                     RemainingMs(), [this] { return StopRequested(); });
     if (result == kIOReturnSuccess)
         return 0;
     LogTransferError("SendOutputData", result, FormatMessage("the write ended with [0x%08x]", unsigned(result)));
@@ -368,10 +368,10 @@ bool Vendor1343UsbPrinter::CheckForPrinterErrors() {
     bool hex = false;
     const UInt32 code = HexAt(answer + kAnswerHeaderLength, 5, &hex);
     if (!digits || DecimalAt(answer, kAnswerHeaderLength) != 8 || fLastAnswerBytes < kAnswerHeaderLength + 5 || !hex) {
-        SetErrorMessage(fOwner, FormatMessage("Vendor1343UsbPrinter::CheckForPrinterErrors => STATUS answer of the "
-                                              "wrong form (%i bytes): [%s]",
-                                              int(fLastAnswerBytes),
-                                              EscapedForLog(reinterpret_cast<char*>(answer)).c_str()));
+        SetErrorMessage(fOwner,
+                        FormatMessage("Vendor1343UsbPrinter::CheckForPrinterErrors => STATUS answer of the "
+                                      "wrong form (%i bytes): [%s]",
+                                      int(fLastAnswerBytes), EscapedForLog(reinterpret_cast<char*>(answer)).c_str()));
         fStatusText = "... Printer is NOT Ready...";
         cocoa::NSLog("CheckForPrinterError returning: [0x0001]\n");
         return true;
@@ -495,8 +495,7 @@ bool Vendor1343UsbPrinter::CheckIfPrinterFreeAndReady() {
     fDeadlineTicks = 0;
     if (snapshot.needsAttention)
         return false;
-    const bool ready =
-        snapshot.askable && snapshot.hasFreeBuffers && snapshot.hasEnoughMedia && snapshot.mediaMatches;
+    const bool ready = snapshot.askable && snapshot.hasFreeBuffers && snapshot.hasEnoughMedia && snapshot.mediaMatches;
     if (!ready) {
         if (!snapshot.askable)
             fStatusText = "... Printer is NOT Ready...";
@@ -537,13 +536,13 @@ short Vendor1343UsbPrinter::InitializePrinter(tPrintInfoStruct* header) {
     cocoa::NSLog(FormatMessage("fFinalPrintJobInfo.px = %i ", int(info.px)));
     cocoa::NSLog(FormatMessage("fFinalPrintJobInfo.py = %i ", int(info.py)));
     cocoa::NSLog(FormatMessage("fFinalPrintJobInfo.printQuantity = %i ", int(info.printQuantity)));
-    cocoa::NSLog(FormatMessage("fFinalPrintJobInfo.paperSize = %i = [0x%05x]", int(info.paperSize),
-                               unsigned(info.paperSize)));
+    cocoa::NSLog(
+        FormatMessage("fFinalPrintJobInfo.paperSize = %i = [0x%05x]", int(info.paperSize), unsigned(info.paperSize)));
     cocoa::NSLog(FormatMessage("fFinalPrintJobInfo.printingMode = %i ", int(info.printingMode)));
     cocoa::NSLog(FormatMessage("fFinalPrintJobInfo.doCutInHalfMode = [0x%05x] ", unsigned(info.doCutInHalfMode)));
 
-    SetErrorMessage(fOwner,
-                    FormatMessage("Should be sending the MultiCut Mode Command = [%02i]...", int(info.doCutInHalfMode)));
+    SetErrorMessage(
+        fOwner, FormatMessage("Should be sending the MultiCut Mode Command = [%02i]...", int(info.doCutInHalfMode)));
     // A command that did not go out fails the job: the printer would cut or count the page wrongly.
     if (const int sent = SetMultiCut(info.doCutInHalfMode); sent != 0)
         return short(sent);
@@ -576,7 +575,7 @@ short Vendor1343UsbPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStr
 }
 
 short Vendor1343UsbPrinter::ApplyCoreImageAlgorithms(MessageOwner* owner, unsigned char* image,
-                                                      tPrintInfoStruct* info) {
+                                                     tPrintInfoStruct* info) {
     const short result = GenericUSBPrinter::ApplyCoreImageAlgorithms(owner, image, info);
     // The CP3800DW's pages come planar; one that came interleaved is split, or the planes would be garbled.
     if (!fPageIsPlanar && info != nullptr && MakeInterleavedPagePlanar(image, info->width, info->height)) {

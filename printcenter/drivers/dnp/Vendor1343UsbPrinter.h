@@ -27,11 +27,11 @@ public:
     static constexpr short kCP3800DWType = 56;
     // Results beyond those of the transfers (-1 no device or no data, -102 a failed transfer).
     enum : short {
-        kNeedsAttention = 1,  // InitializePrinter: the printer reported a state that needs attention
-        kBadAnswer = -104,    // an answer of the wrong form where its content is needed
-        kPageMismatch = -105, // the page is not what its header says
+        kNeedsAttention = 1,    // InitializePrinter: the printer reported a state that needs attention
+        kBadAnswer = -104,      // an answer of the wrong form where its content is needed
+        kPageMismatch = -105,   // the page is not what its header says
         kPrinterTrouble = -106, // a status check after a plane found the printer in trouble
-        kStopped = -128,      // the queue was stopped during a pause
+        kStopped = -128,        // the queue was stopped during a pause
     };
 
     // The settings of the current job, refilled by every InitializePrinter.
@@ -133,6 +133,6 @@ private:
     bool Pause(long ticks);
     UInt32 RemainingMs() const;
 
-    UInt64 fDeadlineTicks = 0;         // 0: no deadline
+    UInt64 fDeadlineTicks = 0;          // 0: no deadline
     unsigned long fLastAnswerBytes = 0; // the bytes actually received by the last exchange, header included
 };

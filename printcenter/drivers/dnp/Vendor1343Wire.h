@@ -30,23 +30,23 @@ static_assert(offsetof(CommandBlock, dataLength) == 24);
 // The bitmap file and information headers, the grey palette and ten zero bytes that precede each plane's bytes.
 // Every number is little-endian, as the bitmap format has it.
 struct PlaneBitmapHeader {
-    char magic[2];              // "BM"
-    UInt8 fileSize[4];          // 1088 + height × (width rounded up to 4)
-    UInt8 reserved[4];          // 0
-    UInt8 dataOffset[4];        // 1088
-    UInt8 infoSize[4];          // 40
-    UInt8 width[4];             //
-    UInt8 height[4];            // positive: rows bottom to top, as the printer takes them
-    UInt8 planes[2];            // 1
-    UInt8 bitsPerPixel[2];      // 8
-    UInt8 compression[4];       // 0
-    UInt8 imageSize[4];         // 0
-    UInt8 xPixelsPerMetre[4];   // 11808 (300 dpi)
-    UInt8 yPixelsPerMetre[4];   // 11808, or 23616 in the 600 dpi mode
-    UInt8 coloursUsed[4];       // 256
-    UInt8 importantColours[4];  // 0
-    UInt8 palette[256][4];      // entry i: 255 - i three times, then 0
-    UInt8 zero[10];             //
+    char magic[2];             // "BM"
+    UInt8 fileSize[4];         // 1088 + height × (width rounded up to 4)
+    UInt8 reserved[4];         // 0
+    UInt8 dataOffset[4];       // 1088
+    UInt8 infoSize[4];         // 40
+    UInt8 width[4];            //
+    UInt8 height[4];           // positive: rows bottom to top, as the printer takes them
+    UInt8 planes[2];           // 1
+    UInt8 bitsPerPixel[2];     // 8
+    UInt8 compression[4];      // 0
+    UInt8 imageSize[4];        // 0
+    UInt8 xPixelsPerMetre[4];  // 11808 (300 dpi)
+    UInt8 yPixelsPerMetre[4];  // 11808, or 23616 in the 600 dpi mode
+    UInt8 coloursUsed[4];      // 256
+    UInt8 importantColours[4]; // 0
+    UInt8 palette[256][4];     // entry i: 255 - i three times, then 0
+    UInt8 zero[10];            //
 };
 static_assert(sizeof(PlaneBitmapHeader) == 1088);
 static_assert(offsetof(PlaneBitmapHeader, dataOffset) == 10 && offsetof(PlaneBitmapHeader, infoSize) == 14);
@@ -58,7 +58,7 @@ static_assert(offsetof(PlaneBitmapHeader, zero) == 1078);
 #pragma pack(pop)
 
 constexpr std::size_t kAnswerHeaderLength = 8; // the answer's length header: 8 decimal digits
-constexpr std::size_t kAnswerBufferSize = 255;  // every answer is read into a zeroed buffer of this size
+constexpr std::size_t kAnswerBufferSize = 255; // every answer is read into a zeroed buffer of this size
 constexpr std::size_t kPlaneHeaderSize = sizeof(PlaneBitmapHeader);
 constexpr UInt32 kPixelsPerMetre300 = 11808;
 constexpr UInt32 kPixelsPerMetre600 = 23616;
@@ -128,8 +128,8 @@ enum eMitsu3800MediaSizes : UInt32 {
 
 struct MediaEntry {
     UInt32 code;
-    std::string_view label;      // as the log writes the code
-    std::string_view foundText;  // what the ready check reports when the printer holds it
+    std::string_view label;     // as the log writes the code
+    std::string_view foundText; // what the ready check reports when the printer holds it
 };
 constexpr std::array<MediaEntry, 7> kMediaSizes{{
     {kMitsu_M_3x5, "kMitsu_M_3x5", "Found L-Size Media = 5x3.5"},
@@ -152,8 +152,7 @@ constexpr const MediaEntry* LookUpMedia(UInt32 code) {
 constexpr std::array<UInt32, 7> kMediaPopups{kMitsu_W_8x10, kMitsu_W_8x12, kMitsu_W_6x9, kMitsu_W_6x8,
                                              kMitsu_X_5x7,  kMitsu_L_4x6,  kMitsu_M_3x5};
 // The DS40's media popup (1 to 5), 6-inch media only.
-constexpr std::array<UInt32, 5> kDS40MediaPopups{kMitsu_M_3x5, kMitsu_L_4x6, kMitsu_X_5x7, kMitsu_W_6x8,
-                                                 kMitsu_W_6x9};
+constexpr std::array<UInt32, 5> kDS40MediaPopups{kMitsu_M_3x5, kMitsu_L_4x6, kMitsu_X_5x7, kMitsu_W_6x8, kMitsu_W_6x9};
 constexpr UInt32 kDefaultMedia = kMitsu_W_8x10;
 
 // A size code and cut option to the multi-cut mode. cutOption -1: any option, or the media's default after its
