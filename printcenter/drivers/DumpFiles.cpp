@@ -20,8 +20,10 @@ void SaveAsJPEG(MessageOwner* owner, Image& image, const std::filesystem::path& 
     myTimer timer;
     timer.fOwner = owner;
     SetErrorMessage(owner, "file to be saved at: " + path.string());
-    SetErrorMessage(owner,
-                    imaging::WriteJPEGData(path, data) ? "Success in writeToFile!!!!" : "Unable to writeToFile!!!!");
+    // Readable by the user only, like every dump.
+    SetErrorMessage(owner, posix::WriteFileAtomically(path, data.data(), data.size(), 0600)
+                               ? "Success in writeToFile!!!!"
+                               : "Unable to writeToFile!!!!");
     timer.showTotalElapsedTime(">>>> total time to save new compressed file");
 }
 

@@ -8,8 +8,8 @@
 
 class MessageOwner;
 
-// Encodes the image's bitmap as JPEG at the best quality, not progressive, and writes it to `path` in place,
-// reporting each step to `owner`. Failures are only reported; the caller's test print goes on either way.
+// Encodes the image's bitmap as JPEG at the best quality, not progressive, and writes it to `path` (mode 0600 for
+// a new file), reporting each step to `owner`. Failures are only reported; the caller's test print goes on either way.
 void SaveAsJPEG(MessageOwner* owner, Image& image, const std::filesystem::path& path);
 
 // Where a dump file of the given name goes: the print center's log folder, and only while the "savePrintDataDumps"

@@ -8,19 +8,7 @@ using namespace vendor1343;
 
 DNP_UsbPrinter::DNP_UsbPrinter(std::string name, USBDevice* device, std::string className, std::string modelName,
                                short printerType)
-    : Vendor1343UsbPrinter(std::move(name), device), fClassName(std::move(className)), fModelName(std::move(modelName)),
-      fModelType(printerType) {
-    fDisplayName = fModelName;
-}
-
-short DNP_UsbPrinter::MatchPrinterDevice() {
-    if (NameBegins(fPrinterName, fModelName.c_str())) {
-        SetMatchedType(fModelType, false);
-        SetSupportsFirmwareOption(false);
-        return fModelType;
-    }
-    return SetMatchedType(0, false);
-}
+    : Vendor1343UsbPrinter(std::move(name), device, std::move(className), std::move(modelName), printerType) {}
 
 std::string DNP_UsbPrinter::GetPrinterInfo() {
     SetErrorMessage(fOwner, "Vendor1343UsbPrinter::GetPrinterInfo");
@@ -33,7 +21,7 @@ std::string DNP_UsbPrinter::GetPrinterInfo() {
 }
 
 short DNP_UsbPrinter::ApplyCoreImageAlgorithms(MessageOwner* owner, unsigned char* image, tPrintInfoStruct* info) {
-    const std::string step = fClassName + "::ApplyCoreImageAlgorithms";
+    const std::string step = ClassName() + "::ApplyCoreImageAlgorithms";
     if (fPageIsPlanar) {
         // A page that came in planes cannot take the colour settings; it is sent as it came.
         SetErrorMessage(fOwner, step + " => the page is in planes already; the colour settings are not applied");

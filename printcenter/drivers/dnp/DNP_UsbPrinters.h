@@ -11,17 +11,8 @@ public:
     DNP_UsbPrinter(std::string name, USBDevice* device, std::string className, std::string modelName,
                    short printerType);
 
-    short MatchPrinterDevice() override;
     std::string GetPrinterInfo() override;
     short ApplyCoreImageAlgorithms(MessageOwner* owner, unsigned char* image, tPrintInfoStruct* info) override;
-
-protected:
-    std::string ClassName() const override { return fClassName; }
-
-private:
-    std::string fClassName;
-    std::string fModelName;
-    short fModelType;
 };
 
 class DNP_DS40_UsbPrinter : public DNP_UsbPrinter {

@@ -128,6 +128,15 @@ Vendor1343UsbPrinter::Vendor1343UsbPrinter(std::string name, USBDevice* device)
     SetErrorMessage(fOwner, "Vendor1343UsbPrinter::Init");
 }
 
+Vendor1343UsbPrinter::Vendor1343UsbPrinter(std::string name, USBDevice* device, std::string className,
+                                           std::string modelName, short printerType)
+    : Vendor1343UsbPrinter(std::move(name), device) {
+    fClassName = std::move(className);
+    fModelName = std::move(modelName);
+    fModelType = printerType;
+    fDisplayName = fModelName;
+}
+
 CommandBlock Vendor1343UsbPrinter::MakeCommandBlock(const char* command, const char* argument, long dataLength) {
     CommandBlock block{};
     block.escape = 0x1B;
@@ -647,13 +656,12 @@ short Vendor1343UsbPrinter::IssuePrintCommand() {
 // Matching and information
 
 short Vendor1343UsbPrinter::MatchPrinterDevice() {
-    if (NameBegins(fPrinterName, "CP3800DW")) {
-        fDisplayName = "CP3800DW";
-        SetMatchedType(kCP3800DWType, false);
-        SetSupportsFirmwareOption(false);
-        return kCP3800DWType;
-    }
-    return SetMatchedType(0, false);
+    if (!NameBegins(fPrinterName, fModelName.c_str()))
+        return SetMatchedType(0, false);
+    fDisplayName = fModelName;
+    SetMatchedType(fModelType, false);
+    SetSupportsFirmwareOption(false);
+    return fModelType;
 }
 
 std::string Vendor1343UsbPrinter::GetPrinterInfo() {

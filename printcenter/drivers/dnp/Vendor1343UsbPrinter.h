@@ -104,8 +104,11 @@ public:
     UInt32 fLastStatusCode = 0xFFFFFFFFu;
 
 protected:
-    // The model's name in the lines of its colour step.
-    virtual std::string ClassName() const { return "Vendor1343UsbPrinter"; }
+    // A model of the family: its class name for the log, the name its unit must begin with (which becomes the
+    // display name on a match) and its type code.
+    Vendor1343UsbPrinter(std::string name, USBDevice* device, std::string className, std::string modelName,
+                         short printerType);
+    const std::string& ClassName() const { return fClassName; }
     // Whether the page in the buffer is laid out as three planes (set by SendJobToPrinter from the header's data
     // type and by the colour step).
     bool fPageIsPlanar = false;
@@ -133,6 +136,9 @@ private:
     bool Pause(long ticks);
     UInt32 RemainingMs() const;
 
+    std::string fClassName = "Vendor1343UsbPrinter";
+    std::string fModelName = "CP3800DW"; // what a unit's name must begin with
+    short fModelType = kCP3800DWType;
     UInt64 fDeadlineTicks = 0;          // 0: no deadline
     unsigned long fLastAnswerBytes = 0; // the bytes actually received by the last exchange, header included
 };
