@@ -5,6 +5,7 @@
 #include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
 
 #include "platform/appkit/NSThread.h"
+#include "platform/testing/ScopedProcessSettings.h"
 #include "printcenter/drivers/DumpFiles.h"
 #include "printcenter/drivers/dnp/tests/Vendor1343TestPrinter.h"
 #include "printcenter/drivers/tests/USBDriverRig.h"
@@ -764,6 +765,51 @@ TEST_F(Vendor1343Test, RawDumpsOnlyBehindTheSettingInTheLogFolder) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     SaveAsRaw(&owner, data.data(), data.size(), path.parent_path() / "missing" / "x.raw");
     EXPECT_TRUE(owner.hasError("Unable to create/write to file rawBuffer.raw\r"));
+}
+
+// The CP3800DW's test print: the raw test page from the Desktop, its copy only behind the dump setting, in the
+// print center's own folder.
+TEST_F(Vendor1343Test, TheTestPrintSendsTheDesktopTestFile) {
+    ScopedEnv home("HOME", (fRoot / "home").c_str());
+    ScopedEnv desktopDir("XDG_DESKTOP_DIR", nullptr);
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const fs::path desktop = fRoot / "home" / "Desktop";
+    fs::create_directories(desktop);
+    const fs::path dump = applicationFolder() / "SaveTheTestImageFile.raw";
+    {
+        // A file of the wrong length prints nothing.
+        pctest::WriteFile(desktop / "mitsu1920x1088.raw", std::string(100, 'x'));
+        Rig<Vendor1343UsbPrinter> rig("CP3800DW");
+        rig.unit->setResponder(Responder(std::make_shared<Script>()));
+        OnPrintingThread([&] { rig.driver->SendTestImage(); });
+        EXPECT_TRUE(rig.unit->written().empty());
+    }
+    const std::size_t n = 1920 * 1088;
+    std::string file(n * 3, '\0');
+    for (std::size_t i = 0; i < file.size(); ++i)
+        file[i] = char(i / n + 1); // plane 1, 2, 3
+    pctest::WriteFile(desktop / "mitsu1920x1088.raw", file);
+    for (bool dumps : {false, true}) {
+        SCOPED_TRACE(dumps);
+        setDefault("savePrintDataDumps", dumps);
+        Rig<Vendor1343UsbPrinter> rig("CP3800DW");
+        auto script = std::make_shared<Script>();
+        script->media = MediaAnswer("00210"); // 5 × 7, as the test print asks
+        rig.unit->setResponder(Responder(script));
+        OnPrintingThread([&] { rig.driver->SendTestImage(); });
+        const std::vector<Request> requests = Requests(rig.unit->written());
+        ASSERT_EQ(Names(requests), JobRoad());
+        EXPECT_EQ(requests[4].data, Text("00000001")); // 5 × 7 media, cut option 2: mode 1
+        for (std::size_t p = 0; p < 3; ++p) {
+            ASSERT_EQ(requests[8 + 2 * p].data.size(), 1088 + n);
+            EXPECT_EQ(requests[8 + 2 * p].data[1088], p + 1);
+        }
+        EXPECT_EQ(fs::exists(dump), dumps);
+        if (dumps) {
+            EXPECT_EQ(pctest::ReadFile(dump), file);
+        }
+        EXPECT_FALSE(fs::exists("/SaveTheTestImageFile.raw"));
+    }
 }
 
 } // namespace
