@@ -708,6 +708,17 @@ TEST_F(Vendor1343Test, TheDnpColourStepLeavesThreePlanes) {
         EXPECT_EQ(page, SplitIntoPlanes(original)) << "the planes equal a split made here";
         EXPECT_TRUE(rig.logged("DNP_DS40_UsbPrinter::ApplyCoreImageAlgorithms"));
     }
+    // A DNP page that came in planes is sent as it came: the colour settings work on interleaved pages only.
+    {
+        Rig<DNP_DS80_UsbPrinter> rig("DNP DS80");
+        rig.unit->setResponder(Responder(std::make_shared<Script>()));
+        tPrintInfoStruct header = JobHeader(46, width, height, 4, 6, 0);
+        Bytes page = original;
+        EXPECT_EQ(RunJob(rig, header, page, Trouble::None).outcome, Outcome::Printed);
+        EXPECT_EQ(page, original);
+        EXPECT_TRUE(rig.logged("DNP_DS80_UsbPrinter::ApplyCoreImageAlgorithms => the page is in planes already; the "
+                               "colour settings are not applied"));
+    }
     // The CP3800DW has no colour step: a planar page goes as it came; an interleaved one is split first.
     for (UInt32 dataType : {4u, 2u}) {
         Rig<Vendor1343UsbPrinter> rig("CP3800DW");
