@@ -28,7 +28,6 @@ public:
     // Results beyond those of the transfers (-1 no device or no data, -102 a failed transfer).
     enum : short {
         kNeedsAttention = 1,    // InitializePrinter: the printer reported a state that needs attention
-        kBadAnswer = -104,      // an answer of the wrong form where its content is needed
         kPageMismatch = -105,   // the page is not what its header says
         kPrinterTrouble = -106, // a status check after a plane found the printer in trouble
         kStopped = -128,        // the queue was stopped during a pause
