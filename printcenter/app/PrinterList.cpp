@@ -17,6 +17,7 @@
 #include "printcenter/drivers/Shinko2145Printer.h"
 #include "printcenter/drivers/ShinkoModelPrinters.h"
 #include "printcenter/drivers/USBDevice.h"
+#include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,6 +132,12 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<Shinko2145Printer>(std::move(name), usb);
     case PrinterDriverClass::Kodak8500Printer:
         return std::make_unique<Kodak8500Printer>(std::move(name), usb);
+    case PrinterDriverClass::Vendor1343UsbPrinter:
+        return std::make_unique<Vendor1343UsbPrinter>(std::move(name), usb);
+    case PrinterDriverClass::DNP_DS40_UsbPrinter:
+        return std::make_unique<DNP_DS40_UsbPrinter>(std::move(name), usb);
+    case PrinterDriverClass::DNP_DS80_UsbPrinter:
+        return std::make_unique<DNP_DS80_UsbPrinter>(std::move(name), usb);
     default:
         break;
     }

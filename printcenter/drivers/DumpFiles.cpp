@@ -1,5 +1,8 @@
-// The JPEG dump of a filtered test picture.
+// The dumps of test pictures: the JPEG of a filtered picture and the raw bytes of a driver's test page.
 #include "printcenter/drivers/DumpFiles.h"
+
+#include "platform/posix/AtomicFile.h"
+#include "printcenter/core/Preferences.h"
 
 #include "platform/imaging/JPEGFiles.h"
 #include "printcenter/core/MessageLog.h"
@@ -17,7 +20,23 @@ void SaveAsJPEG(MessageOwner* owner, Image& image, const std::filesystem::path& 
     myTimer timer;
     timer.fOwner = owner;
     SetErrorMessage(owner, "file to be saved at: " + path.string());
-    SetErrorMessage(owner,
-                    imaging::WriteJPEGData(path, data) ? "Success in writeToFile!!!!" : "Unable to writeToFile!!!!");
+    // Readable by the user only, like every dump.
+    SetErrorMessage(owner, posix::WriteFileAtomically(path, data.data(), data.size(), 0600)
+                               ? "Success in writeToFile!!!!"
+                               : "Unable to writeToFile!!!!");
     timer.showTotalElapsedTime(">>>> total time to save new compressed file");
+}
+
+std::filesystem::path DumpFilePath(const std::string& name) {
+    if (!Preferences::boolForKey("savePrintDataDumps") || name.empty())
+        return {};
+    return std::filesystem::path(MessageLog::LogFilePath()).parent_path() / name;
+}
+
+void SaveAsRaw(MessageOwner* owner, const void* buffer, unsigned long length, const std::filesystem::path& path) {
+    if (buffer == nullptr || path.empty())
+        return;
+    // Replaced whole: a longer file that was there before keeps none of its old bytes.
+    if (!posix::WriteFileAtomically(path, buffer, length, 0600))
+        SetErrorMessage(owner, "Unable to create/write to file rawBuffer.raw");
 }

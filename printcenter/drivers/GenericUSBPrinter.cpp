@@ -282,6 +282,8 @@ short GenericUSBPrinter::OpenTestUSBImage(unsigned char*& buffer, unsigned short
             std::memcpy(buffer + i * 3, bitmap->pixels.data() + i * 4, 3);
     }
     timer.showTotalElapsedTime(">>>> Total Time Copy Image to myImageData 3 Channel Buffer...");
-    SaveAsJPEG(fOwner, image, desktop / "FilteredOutput2.jpg");
+    // A copy for a technician only when dumps are asked for, and then in the print center's own folder.
+    if (const std::filesystem::path dump = DumpFilePath("FilteredOutput2.jpg"); !dump.empty())
+        SaveAsJPEG(fOwner, image, dump);
     return 0;
 }

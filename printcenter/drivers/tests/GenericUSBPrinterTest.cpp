@@ -165,9 +165,11 @@ protected:
         JobPath::SetUp();
         fHome.emplace("HOME", (fRoot / "home").c_str());
         fs::create_directories(desktop());
+        setDefault("savePrintDataDumps", true);
     }
     fs::path desktop() const { return fRoot / "home" / "Desktop"; }
-    fs::path saved() const { return desktop() / "FilteredOutput2.jpg"; }
+    // Dumps go to the print center's own folder, never to the Desktop.
+    fs::path saved() const { return applicationFolder() / "FilteredOutput2.jpg"; }
 
     // A picture `width` wide whose left half is red and right half blue.
     void writePicture(const char* name, int width, int height) {
@@ -220,6 +222,18 @@ TEST_F(TestPicture, APictureOfTheOtherOrientationIsTurnedCopiedAndSaved) {
     EXPECT_EQ(written.height, 32);
     EXPECT_NEAR(written.pixels[0], 0, 12);
     EXPECT_NEAR(written.pixels[2], 255, 12);
+}
+
+TEST_F(TestPicture, WithoutTheDumpSettingNothingIsSaved) {
+    setDefault("savePrintDataDumps", false);
+    writePicture("wide.jpg", 32, 16);
+    Rig<GenericUSBPrinter> rig("Plain");
+    rig.driver->SetTestImageFileName("wide.jpg");
+    unsigned char* buffer = nullptr;
+    ASSERT_EQ(rig.driver->OpenTestUSBImage(buffer, 16, 32, 2), 0);
+    delete[] buffer;
+    EXPECT_FALSE(fs::exists(saved()));
+    EXPECT_FALSE(fs::exists(desktop() / "FilteredOutput2.jpg"));
 }
 
 TEST_F(TestPicture, APictureOfTheWantedOrientationIsCopiedAsItIs) {
