@@ -81,6 +81,7 @@ struct RtpPrinter {
     std::string serial = "PRN-42", headSerial = "HEAD-7";
     std::vector<Script> scripts;
     std::atomic<bool>* stop = nullptr;
+    std::atomic<int> bufferQueries{0};
 
     // What it saw
     std::vector<Bytes> blocks; // each block with the data that came in its transfer
@@ -129,6 +130,7 @@ struct RtpPrinter {
                                 : B({0, 0, 0});
         switch (code) {
         case 0x01:
+            ++bufferQueries;
             data = BE32(freeBuffer);
             break;
         case 0x06:
@@ -154,6 +156,8 @@ struct RtpPrinter {
                 data = BE16(UInt16(head));
             else if (p1 == 0x01)
                 data = Padded(Text(block[6] == 0 ? serial : headSerial), 64);
+            else if (p1 == 0x55) // a long answer, as no diagnostic of the driver asks for
+                data = Bytes(1500, 0xAB);
             break;
         default:
             break;

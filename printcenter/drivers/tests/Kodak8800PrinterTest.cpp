@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appkit/NSThread.h"
+
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -399,6 +402,47 @@ TEST_F(Kodak8800Test, ReadinessFromStatusProgressAndMedia) {
     }
 }
 
+// A silent printer: on the main thread the check keeps to its half second whatever the device time-out; on a
+// printing thread it ends at once on the queue's stop request.
+TEST_F(Kodak8800Test, ReadinessWaitsAreBounded) {
+    setDefault("deviceTimeOut", 100000);
+    cocoa::SetMainThreadToCurrent();
+    {
+        KodakRig rig;
+        rig.printer->scripts = {{0x06, 0x80, 1, RtpPrinter::Fault::Silent}};
+        EXPECT_FALSE(rig.driver->CheckIfPrinterFreeAndReady());
+        EXPECT_EQ(rig.unit->written(), Status(0x80)) << "nothing more is asked of a silent printer";
+    }
+    {
+        KodakRig rig;
+        rig.printer->scripts = {{0x06, 0x80, 1, RtpPrinter::Fault::Silent}};
+        bool ready = true;
+        std::thread check([&] { ready = rig.driver->CheckIfPrinterFreeAndReady(); });
+        while (rig.unit->written().empty())
+            std::this_thread::yield();
+        rig.stop = true;
+        check.join();
+        EXPECT_FALSE(ready);
+    }
+}
+
+// A printer that never makes room and a device time-out of years: the job waits until the queue asks it to stop.
+TEST_F(Kodak8800Test, AStopEndsTheWaitForRoom) {
+    setDefault("deviceTimeOut", 2000000000);
+    KodakRig rig;
+    rig.printer->freeBuffer = 128;
+    Bytes page = Planes(4, 2);
+    onePlaneStruct plane{page.data(), 4, 2, long(page.size()), 0, long(page.size())};
+    short result = 0;
+    std::thread job([&] { result = rig.driver->TransferDataInOneShot(&plane); });
+    while (rig.printer->bufferQueries < 5)
+        std::this_thread::yield();
+    rig.stop = true;
+    job.join();
+    EXPECT_NE(result, 0);
+    EXPECT_TRUE(rig.logged("\r========== Need to Cancel This Job ============\r"));
+}
+
 TEST_F(Kodak8800Test, TheIgnorePeriodLastsFiveSeconds) {
     KodakRig rig;
     EXPECT_FALSE(rig.driver->IgnorePrinter());
@@ -447,6 +491,16 @@ TEST_F(Kodak8800Test, ExchangesAndTheirAnswers) {
     EXPECT_EQ(d.RTP_OpenJob(job), 0);
     EXPECT_EQ(job, 77u);
     EXPECT_TRUE(rig.logged("Kodak8800Printer::OpenJob => not enough bytes read back!"));
+}
+
+TEST_F(Kodak8800Test, ALongAnswerIsReadStraightIntoTheCallersBuffer) {
+    KodakRig rig;
+    Bytes block = Block(0x81, 0x55, 1500, 0);
+    Bytes answer(1500, 0);
+    unsigned long count = answer.size();
+    EXPECT_EQ(rig.driver->ProcessCommandAndGetData(block.data(), block.size(), answer.data(), count), 0);
+    EXPECT_EQ(count, 1500u);
+    EXPECT_EQ(answer, Bytes(1500, 0xAB));
 }
 
 TEST_F(Kodak8800Test, ErrorInformationIsLoggedFromTheTable) {
