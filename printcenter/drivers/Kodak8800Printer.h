@@ -160,7 +160,8 @@ private:
     short CancelJob();
     bool ReadyVerdict();
     void LogHeaderStates(const sResponseHeader& header);
-    void LogSerial(bool head, int result, const UInt8* answer, std::string& out);
+    // The serial number text of the printer (0) or the print head (1), or "Unable to Read Serial Number".
+    int ReadSerial(sKodakDiagCmdStruct& record, unsigned char which, std::string& out);
 
     UInt8 fStatusBuffer[kodak8800::kStatusBufferLength] = {};
     std::unique_ptr<Rosetta> fRosetta;

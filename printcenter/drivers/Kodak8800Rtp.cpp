@@ -498,61 +498,53 @@ int Kodak8800Printer::DiagnosticSet(sKodakDiagCmdStruct2* record) {
     return CheckSErrorStruct({status.severity, status.group, status.code});
 }
 
-int Kodak8800Printer::DiagnosticSetCutterRegistration(sKodakDiagCmdStruct& record, short value) {
+// Writes a signed 16-bit offset with a 2-byte set; logs the outcome under the operation's name.
+static int SetOffset(Kodak8800Printer& printer, MessageOwner* owner, sKodakDiagCmdStruct& record, UInt8 code,
+                     short value, const char* name) {
     UInt8 data[kStatusBufferLength] = {}, answer[kStatusBufferLength] = {};
-    record = {kDiagCutterRegistration, 0, 0, 0, 2, data, sizeof data, answer, sizeof answer};
+    record = {code, 0, 0, 0, 2, data, sizeof data, answer, sizeof answer};
     SetUInt16(UInt16(value), data);
-    const int result = DiagnosticSet(&record);
-    SetErrorMessage(fOwner, result == 0 ? "Kodak8800Printer::DiagnosticSetCutterRegistration=> Success"
-                                        : "Kodak8800Printer::DiagnosticSetCutterRegistration=> Problem with "
-                                          "DiagnosticSet");
+    const int result = printer.DiagnosticSet(&record);
+    SetErrorMessage(owner, FormatMessage("Kodak8800Printer::%s=> %s", name,
+                                         result == 0 ? "Success" : "Problem with DiagnosticSet"));
     record.sendData = record.answerBuffer = nullptr;
     return result;
+}
+
+// Reads a signed 16-bit offset with a 2-byte get; the value changes only when the read succeeded. Logs the outcome
+// under the operation's name.
+static int GetOffset(Kodak8800Printer& printer, MessageOwner* owner, sKodakDiagCmdStruct& record, UInt8 code,
+                     short& value, const char* name) {
+    UInt8 data[kStatusBufferLength] = {}, answer[kStatusBufferLength] = {};
+    record = {code, 0, 0, 2, 0, data, sizeof data, answer, sizeof answer};
+    const int result = printer.DiagnosticGet(&record);
+    record.sendData = record.answerBuffer = nullptr;
+    if (result != 0) {
+        SetErrorMessage(owner, FormatMessage("Kodak8800Printer::%s=> Problem with DiagnosticGet", name));
+        return result;
+    }
+    value = short(GetUInt16(answer));
+    SetErrorMessage(owner,
+                    FormatMessage("%s = [0x%04x] OR Signed16 = [%i]", name, unsigned(UInt16(value)), int(value)));
+    return 0;
+}
+
+int Kodak8800Printer::DiagnosticSetCutterRegistration(sKodakDiagCmdStruct& record, short value) {
+    return SetOffset(*this, fOwner, record, kDiagCutterRegistration, value, "DiagnosticSetCutterRegistration");
 }
 
 int Kodak8800Printer::DiagnosticSetHeadRcvrAlignment(sKodakDiagCmdStruct& record, short value) {
-    UInt8 data[kStatusBufferLength] = {}, answer[kStatusBufferLength] = {};
-    record = {kDiagHeadRcvrAlignment, 0, 0, 0, 2, data, sizeof data, answer, sizeof answer};
-    SetUInt16(UInt16(value), data);
-    const int result = DiagnosticSet(&record);
-    SetErrorMessage(fOwner, result == 0 ? "Kodak8800Printer::DiagnosticSetHeadRcvrAlignment=> Success"
-                                        : "Kodak8800Printer::DiagnosticSetHeadRcvrAlignment=> Problem with "
-                                          "DiagnosticSet");
-    record.sendData = record.answerBuffer = nullptr;
-    return result;
-}
-
-// Runs a 2-byte get; the offset when it succeeded with both bytes.
-static int GetOffset(Kodak8800Printer& printer, sKodakDiagCmdStruct& record, UInt8 code, short& value) {
-    UInt8 data[kStatusBufferLength] = {}, answer[kStatusBufferLength] = {};
-    record = {code, 0, 0, 2, 0, data, sizeof data, answer, sizeof answer};
-    int result = printer.DiagnosticGet(&record);
-    record.sendData = record.answerBuffer = nullptr;
-    if (result == 0)
-        value = short(GetUInt16(answer));
-    return result;
+    return SetOffset(*this, fOwner, record, kDiagHeadRcvrAlignment, value, "DiagnosticSetHeadRcvrAlignment");
 }
 
 int Kodak8800Printer::DiagnosticGetCutterRegistration(sKodakDiagCmdStruct& record) {
     short value = 0;
-    const int result = GetOffset(*this, record, kDiagCutterRegistration, value);
-    if (result != 0)
-        SetErrorMessage(fOwner, "Kodak8800Printer::DiagnosticGetCutterRegistration=> Problem with DiagnosticGet");
-    else
-        SetErrorMessage(fOwner, FormatMessage("DiagnosticGetCutterRegistration = [0x%04x] OR Signed16 = [%i]",
-                                              unsigned(UInt16(value)), int(value)));
-    return result;
+    return GetOffset(*this, fOwner, record, kDiagCutterRegistration, value, "DiagnosticGetCutterRegistration");
 }
 
 int Kodak8800Printer::DiagnosticGetHeadRcvrAlignment(sKodakDiagCmdStruct& record) {
     short value = 0;
-    const int result = GetOffset(*this, record, kDiagHeadRcvrAlignment, value);
-    if (result != 0)
-        SetErrorMessage(fOwner, "Kodak8800Printer::DiagnosticGetHeadRcvrAlignment=> Problem with DiagnosticGet");
-    else
-        SetErrorMessage(fOwner, FormatMessage("DiagnosticGetHeadRcvrAlignment = [0x%04x] OR Signed16 = [%i]",
-                                              unsigned(UInt16(value)), int(value)));
-    return result;
+    return GetOffset(*this, fOwner, record, kDiagHeadRcvrAlignment, value, "DiagnosticGetHeadRcvrAlignment");
 }
 
 int Kodak8800Printer::SetCutterAlignmentValue(short& value) {
@@ -567,63 +559,47 @@ int Kodak8800Printer::SetRcvrAlignmentValue(short& value) {
 
 void Kodak8800Printer::GetCutterAlignmentValue(short& value) {
     sKodakDiagCmdStruct record{};
-    short read = value;
-    if (GetOffset(*this, record, kDiagCutterRegistration, read) == 0) {
-        value = read;
-        SetErrorMessage(fOwner, FormatMessage("DiagnosticGetCutterRegistration = [0x%04x] OR Signed16 = [%i]",
-                                              unsigned(UInt16(value)), int(value)));
-    } else {
-        SetErrorMessage(fOwner, "Kodak8800Printer::DiagnosticGetCutterRegistration=> Problem with DiagnosticGet");
-    }
+    GetOffset(*this, fOwner, record, kDiagCutterRegistration, value, "DiagnosticGetCutterRegistration");
 }
 
 void Kodak8800Printer::GetRcvrAlignmentValue(short& value) {
     value = 0;
     sKodakDiagCmdStruct record{};
-    short read = 0;
-    if (GetOffset(*this, record, kDiagHeadRcvrAlignment, read) == 0) {
-        value = read;
-        SetErrorMessage(fOwner, FormatMessage("DiagnosticGetHeadRcvrAlignment = [0x%04x] OR Signed16 = [%i]",
-                                              unsigned(UInt16(value)), int(value)));
-    } else {
-        SetErrorMessage(fOwner, "Kodak8800Printer::DiagnosticGetHeadRcvrAlignment=> Problem with DiagnosticGet");
-    }
+    GetOffset(*this, fOwner, record, kDiagHeadRcvrAlignment, value, "DiagnosticGetHeadRcvrAlignment");
 }
 
-int Kodak8800Printer::DiagnosticGetSerialNumber(sKodakDiagCmdStruct& record, unsigned char which) {
-    UInt8 data[kStatusBufferLength] = {};
-    UInt8 answer[kStatusBufferLength] = {};
+int Kodak8800Printer::ReadSerial(sKodakDiagCmdStruct& record, unsigned char which, std::string& out) {
+    UInt8 data[kStatusBufferLength] = {}, answer[kStatusBufferLength] = {};
     record = {kDiagSerialNumber, which, 0, 64, 0, data, sizeof data, answer, sizeof answer};
     const int result = DiagnosticGet(&record);
-    std::string text;
-    LogSerial(which != 0, result, answer, text);
     record.sendData = record.answerBuffer = nullptr;
-    return result;
-}
-
-void Kodak8800Printer::LogSerial(bool head, int result, const UInt8* answer, std::string& out) {
     if (result != 0) {
         SetErrorMessage(fOwner, "Kodak8800Printer::DiagnosticGetSerialNumber=> Problem with DiagnosticGet");
         out = "Unable to Read Serial Number";
-        return;
+        return result;
     }
+    const bool head = which != 0;
     out = FieldText(reinterpret_cast<const char*>(answer), 64);
     SetErrorMessage(fOwner,
                     (head ? "PrintHead Serial Number" : "Printer Serial Number") + std::string(" = [") + out + "]");
     SetErrorMessage(fOwner,
                     (head ? "\xA5\xA5\xA5 Print Head Number is: " : "\xA5\xA5\xA5 Printer Serial Number is: ") + out);
+    return 0;
+}
+
+int Kodak8800Printer::DiagnosticGetSerialNumber(sKodakDiagCmdStruct& record, unsigned char which) {
+    std::string text;
+    return ReadSerial(record, which, text);
 }
 
 void Kodak8800Printer::GetPrinterSerialNumber(std::string& out) {
-    UInt8 data[kStatusBufferLength] = {}, answer[kStatusBufferLength] = {};
-    sKodakDiagCmdStruct record{kDiagSerialNumber, 0, 0, 64, 0, data, sizeof data, answer, sizeof answer};
-    LogSerial(false, DiagnosticGet(&record), answer, out);
+    sKodakDiagCmdStruct record{};
+    ReadSerial(record, 0, out);
 }
 
 void Kodak8800Printer::GetPrintHeadSerialNumber(std::string& out) {
-    UInt8 data[kStatusBufferLength] = {}, answer[kStatusBufferLength] = {};
-    sKodakDiagCmdStruct record{kDiagSerialNumber, 1, 0, 64, 0, data, sizeof data, answer, sizeof answer};
-    LogSerial(true, DiagnosticGet(&record), answer, out);
+    sKodakDiagCmdStruct record{};
+    ReadSerial(record, 1, out);
 }
 
 int Kodak8800Printer::GetProductIDStruct(s8800ProductIDStruct& out) {
