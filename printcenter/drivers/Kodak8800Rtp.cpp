@@ -21,13 +21,15 @@ constexpr const char* kExchange = "Kodak8800Printer::ProcessCommandAndGetData =>
 
 void FillBlock(UInt8* block, UInt8 command, UInt8 p1, UInt8 p2, UInt8 p3, unsigned long answerLength,
                unsigned long dataLength) {
-    std::memcpy(block, kSignature, 4);
-    block[4] = command;
-    block[5] = p1;
-    block[6] = p2;
-    block[7] = p3;
-    SetUInt32(answerLength, block + 8);
-    SetUInt32(dataLength, block + 12);
+    RtpBlock wire{};
+    std::memcpy(wire.signature, kSignature, 4);
+    wire.command = command;
+    wire.p1 = p1;
+    wire.p2 = p2;
+    wire.p3 = p3;
+    SetUInt32(answerLength, wire.answerLength);
+    SetUInt32(dataLength, wire.dataLength);
+    std::memcpy(block, &wire, sizeof wire);
 }
 
 // The text of a field that ends at its first NUL or at the field's end.
@@ -86,19 +88,17 @@ bool Kodak8800Printer::TranslateBufferToResponseHeaderStruct(unsigned char* answ
     if (answerHeader == nullptr)
         return false;
     sResponseHeader& header = out != nullptr ? *out : fLastResponseHeader;
+    RtpAnswerHeader wire;
+    std::memcpy(&wire, answerHeader, sizeof wire);
     header = {};
-    std::memcpy(header.cmdHeader, answerHeader, 4);
-    std::memcpy(header.echoedCmd, answerHeader + 4, 4);
-    header.flagBits = answerHeader[8];
-    header.deviceType = UInt8(answerHeader[9] >> 4);
-    header.errorInfo.severity = UInt8(answerHeader[9] & 0x0F);
-    header.errorInfo.group = answerHeader[10];
-    header.errorInfo.code = answerHeader[11];
-    header.status[0] = answerHeader[12];
-    header.status[1] = answerHeader[13];
-    header.product[0] = answerHeader[14];
-    header.product[1] = answerHeader[15];
-    std::memcpy(&header.dataLength, answerHeader + 16, 4);
+    std::memcpy(header.cmdHeader, wire.cmdHeader, 4);
+    std::memcpy(header.echoedCmd, wire.echoedCmd, 4);
+    header.flagBits = wire.flagBits;
+    header.deviceType = UInt8(wire.deviceTypeAndSeverity >> 4);
+    header.errorInfo = {UInt8(wire.deviceTypeAndSeverity & 0x0F), wire.group, wire.code};
+    std::memcpy(header.status, wire.status, 2);
+    std::memcpy(header.product, wire.product, 2);
+    std::memcpy(&header.dataLength, wire.dataLength, 4); // kept as received
     return true;
 }
 
@@ -271,28 +271,30 @@ int Kodak8800Printer::RTP_ReadStatus(sReadStatusResponse_CmdStatus& out) {
 int Kodak8800Printer::RTP_ReadStatus(sReadStatusResponse_MediaStatus& out) {
     if (const int result = RTP_ReadStatus(e8800ReadStatus_MediaStatus, fStatusBuffer, 0); result != 0)
         return result;
+    MediaStatusWire wire;
+    std::memcpy(&wire, fStatusBuffer, sizeof wire);
     out = {};
-    UInt8* p = fStatusBuffer;
-    out.markingMedia = GetUInt16(p);
-    out.pageMedia = GetUInt16(p + 2);
-    out.markingMediaUnits = GetUInt16(p + 4);
-    out.pageMediaUnits = GetUInt16(p + 6);
-    out.markingMediaLeft = UInt32(GetUInt32(p + 8));
-    out.pageMediaLeft = UInt32(GetUInt32(p + 12));
+    out.markingMedia = GetUInt16(wire.markingMedia);
+    out.pageMedia = GetUInt16(wire.pageMedia);
+    out.markingMediaUnits = GetUInt16(wire.markingMediaUnits);
+    out.pageMediaUnits = GetUInt16(wire.pageMediaUnits);
+    out.markingMediaLeft = UInt32(GetUInt32(wire.markingMediaLeft));
+    out.pageMediaLeft = UInt32(GetUInt32(wire.pageMediaLeft));
     return 0;
 }
 
 int Kodak8800Printer::RTP_ReadStatus(sReadStatusResponse_WithJobID& out) {
     if (const int result = RTP_ReadStatus(e8800ReadStatus_WithJobID, fStatusBuffer, out.jobNumber); result != 0)
         return result;
-    UInt8* p = fStatusBuffer;
-    out.jobNumber = UInt32(GetUInt32(p));
-    out.reserved = p[4];
-    out.severity = p[5];
-    out.group = p[6];
-    out.code = p[7];
+    WithJobIDWire wire;
+    std::memcpy(&wire, fStatusBuffer, sizeof wire);
+    out.jobNumber = UInt32(GetUInt32(wire.jobNumber));
+    out.reserved = wire.reserved;
+    out.severity = wire.severity;
+    out.group = wire.group;
+    out.code = wire.code;
     for (int i = 0; i < 3; ++i)
-        out.values[i] = GetUInt16(p + 8 + 2 * i);
+        out.values[i] = GetUInt16(wire.values[i]);
     return CheckSErrorStruct({out.severity, out.group, out.code});
 }
 

@@ -160,6 +160,9 @@ struct sReadStatusResponse_CmdStatus {
     UInt8 reserved[5];
     UInt8 severity, group, code;
 };
+// These two are copied from the answer as they are.
+static_assert(sizeof(sReadStatusResponse_SensorStatus) == sizeof(SensorStatusWire));
+static_assert(sizeof(sReadStatusResponse_CmdStatus) == sizeof(CmdStatusWire));
 struct sReadStatusResponse_WithJobID {
     UInt32 jobNumber;
     UInt8 reserved;
