@@ -4,6 +4,7 @@
 // commands, written out from the tables.
 #pragma once
 
+#include "platform/carbon/DateTime.h"
 #include "printcenter/drivers/tests/USBDriverRig.h"
 
 #include <atomic>
@@ -82,6 +83,7 @@ struct RtpPrinter {
     std::vector<Script> scripts;
     std::atomic<bool>* stop = nullptr;
     std::atomic<int> bufferQueries{0};
+    std::vector<UInt32> queryTicks; // the clock at each buffer query
 
     // What it saw
     std::vector<Bytes> blocks; // each block with the data that came in its transfer
@@ -131,6 +133,7 @@ struct RtpPrinter {
         switch (code) {
         case 0x01:
             ++bufferQueries;
+            queryTicks.push_back(TickCount());
             data = BE32(freeBuffer);
             break;
         case 0x06:

@@ -426,6 +426,25 @@ TEST_F(Kodak8800Test, ReadinessWaitsAreBounded) {
     }
 }
 
+// No room (128 bytes free): nothing is sent, and the buffer is asked again after 120 + 15 + 60 ticks (and the 5 + 5
+// of the query's own exchange).
+TEST_F(Kodak8800Test, ABufferWithoutRoomIsAskedAgainLater) {
+    setDefault("deviceTimeOut", 2);
+    KodakRig rig;
+    rig.printer->freeBuffer = 128;
+    Bytes page = Planes(4, 2);
+    onePlaneStruct plane{page.data(), 4, 2, long(page.size()), 0, long(page.size())};
+    EXPECT_EQ(rig.driver->TransferDataInOneShot(&plane), Kodak8800Printer::kJobCancelled);
+    const std::vector<UInt32>& ticks = rig.printer->queryTicks;
+    ASSERT_GE(ticks.size(), 3u); // before the job, then the plane's queries
+    for (std::size_t i = 2; i < ticks.size(); ++i)
+        EXPECT_EQ(ticks[i] - ticks[i - 1], 205u);
+    EXPECT_TRUE(rig.logged("\r=============> maxSendBufferSize is NIL\r"));
+    const Bytes dataBlock = Text("Data    ");
+    EXPECT_EQ(std::search(rig.printer->stream.begin(), rig.printer->stream.end(), dataBlock.begin(), dataBlock.end()),
+              rig.printer->stream.end());
+}
+
 // A printer that never makes room and a device time-out of years: the job waits until the queue asks it to stop.
 TEST_F(Kodak8800Test, AStopEndsTheWaitForRoom) {
     setDefault("deviceTimeOut", 2000000000);
