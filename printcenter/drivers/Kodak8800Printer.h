@@ -11,6 +11,7 @@
 #include "printcenter/drivers/GenericUSBPrinter.h"
 #include "printcenter/drivers/Kodak8800Wire.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -149,6 +150,7 @@ private:
     // Transfers within the main thread's half second while a readiness check runs there.
     int Send(unsigned char* data, unsigned long length);
     int Receive(unsigned char* buffer, unsigned long& length);
+    int WithinDeadline(const std::function<int()>& transfer);
     // The second half of an exchange: the answer header that must echo the block, then any answer data.
     int ReadAnswer(unsigned char* block, unsigned char* answer, unsigned long& answerLength);
     // The open job; `numberRead` says whether the printer answered a whole job number.

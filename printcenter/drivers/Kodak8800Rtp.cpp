@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 using namespace kodak8800;
@@ -52,34 +53,27 @@ bool Kodak8800Printer::Pace(long ticks) {
     return PauseTicks(ticks);
 }
 
-int Kodak8800Printer::Send(unsigned char* data, unsigned long length) {
+int Kodak8800Printer::WithinDeadline(const std::function<int()>& transfer) {
     USBDevice* device = GetUSBDevice();
     if (fReadyDeadline == 0 || device == nullptr)
-        return SendOutputData(data, length);
+        return transfer();
     const SInt32 left = SInt32(fReadyDeadline - TickCount());
     if (left <= 0) {
         SetErrorMessage(fOwner, "Kodak8800Printer => no time left for the printer's answer on the main thread");
         return kNoTimeLeft;
     }
     device->SetTimeOutLimitMs(UInt32(left) * 1000 / 60 + 1);
-    const int result = SendOutputData(data, length);
+    const int result = transfer();
     device->SetTimeOutLimitMs(0);
     return result;
 }
 
+int Kodak8800Printer::Send(unsigned char* data, unsigned long length) {
+    return WithinDeadline([&] { return int(SendOutputData(data, length)); });
+}
+
 int Kodak8800Printer::Receive(unsigned char* buffer, unsigned long& length) {
-    USBDevice* device = GetUSBDevice();
-    if (fReadyDeadline == 0 || device == nullptr)
-        return GetInputData(buffer, length);
-    const SInt32 left = SInt32(fReadyDeadline - TickCount());
-    if (left <= 0) {
-        SetErrorMessage(fOwner, "Kodak8800Printer => no time left for the printer's answer on the main thread");
-        return kNoTimeLeft;
-    }
-    device->SetTimeOutLimitMs(UInt32(left) * 1000 / 60 + 1);
-    const int result = GetInputData(buffer, length);
-    device->SetTimeOutLimitMs(0);
-    return result;
+    return WithinDeadline([&] { return int(GetInputData(buffer, length)); });
 }
 
 // Exchanges
