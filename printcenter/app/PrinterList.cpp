@@ -12,6 +12,7 @@
 #include "printcenter/drivers/Exception.h"
 #include "printcenter/drivers/FujiScsiPrinter2.h"
 #include "printcenter/drivers/Kodak8500Printer.h"
+#include "printcenter/drivers/Kodak8800Printer.h"
 #include "printcenter/drivers/KodakScsiPrinter.h"
 #include "printcenter/drivers/SCSITaskDevice.h"
 #include "printcenter/drivers/Shinko2145Printer.h"
@@ -138,6 +139,8 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<DNP_DS40_UsbPrinter>(std::move(name), usb);
     case PrinterDriverClass::DNP_DS80_UsbPrinter:
         return std::make_unique<DNP_DS80_UsbPrinter>(std::move(name), usb);
+    case PrinterDriverClass::Kodak8800Printer:
+        return std::make_unique<Kodak8800Printer>(std::move(name), usb);
     default:
         break;
     }

@@ -193,7 +193,8 @@ void USBDevice::GetDeviceID(std::string* result) {
 // Transfers
 
 UInt32 USBDevice::TimeOutMs() const {
-    return UInt32(std::clamp(std::ceil(Preferences::getDeviceTimeOut() * 1000.0), 1.0, 86400.0 * 1000.0));
+    const auto setting = UInt32(std::clamp(std::ceil(Preferences::getDeviceTimeOut() * 1000.0), 1.0, 86400.0 * 1000.0));
+    return fTimeOutLimitMs != 0 ? std::min(setting, fTimeOutLimitMs) : setting;
 }
 
 void USBDevice::WriteBulkOut(void* data, unsigned long length) {

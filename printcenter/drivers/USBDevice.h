@@ -52,6 +52,9 @@ public:
     UInt8 GetBulkOutEndpoint() const { return fBulkOutEndpoint; }
     UInt8 GetBulkInEndpoint() const { return fBulkInEndpoint; }
     UInt8 GetControlEndpoint() const { return fControlEndpoint; }
+    // A cap on the time-out of the transfers that follow (0: the device time-out setting alone), for a caller that
+    // must be done by a deadline.
+    void SetTimeOutLimitMs(UInt32 ms) { fTimeOutLimitMs = ms; }
 
     // Discovery
     // Starts discovery on the bus: every unit attached now, then every arrival and removal, on the main run loop.
@@ -87,4 +90,5 @@ private:
     UInt8 fBulkOutEndpoint = 0;
     UInt8 fBulkInEndpoint = 0;
     UInt8 fControlEndpoint = 0;
+    UInt32 fTimeOutLimitMs = 0;
 };
