@@ -93,17 +93,24 @@ double ChildrenCPUSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// djpeg's own processor time per decode (the machine may be shared, so real times can mislead).
+// djpeg's own processor time per decode (the machine may be shared, so real times can mislead), at full size
+// and scaled to a quarter: the second shows how much of the quarter import's gain the library itself allows.
 double gDjpegCPUSeconds = 0;
+double gDjpegQuarterCPUSeconds = 0;
 
 void BM_DjpegToPPM(benchmark::State& state) {
+    const bool quarter = state.range(0) == 4;
     const double childrenBefore = ChildrenCPUSeconds();
     const std::string file = TestPicture().string();
     char djpeg[] = "djpeg";
     char outfile[] = "-outfile";
     char devnull[] = "/dev/null";
     std::string input = file;
-    char* argv[] = {djpeg, outfile, devnull, input.data(), nullptr};
+    char scaleOption[] = "-scale";
+    char scale[] = "1/4";
+    char* fullArgv[] = {djpeg, outfile, devnull, input.data(), nullptr};
+    char* quarterArgv[] = {djpeg, scaleOption, scale, outfile, devnull, input.data(), nullptr};
+    char** argv = quarter ? quarterArgv : fullArgv;
     for (auto _ : state) {
         pid_t child = 0;
         if (posix_spawnp(&child, "djpeg", nullptr, nullptr, argv, environ) != 0) {
@@ -118,14 +125,15 @@ void BM_DjpegToPPM(benchmark::State& state) {
         }
     }
     if (state.iterations() > 0) {
-        gDjpegCPUSeconds = (ChildrenCPUSeconds() - childrenBefore) / double(state.iterations());
-        state.counters["djpeg_cpu_ms"] = gDjpegCPUSeconds * 1000;
+        const double perDecode = (ChildrenCPUSeconds() - childrenBefore) / double(state.iterations());
+        (quarter ? gDjpegQuarterCPUSeconds : gDjpegCPUSeconds) = perDecode;
+        state.counters["djpeg_cpu_ms"] = perDecode * 1000;
     }
 }
 
 BENCHMARK(BM_ImportFull)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ImportFullIntoAWorldMadeBefore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_DjpegToPPM)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_DjpegToPPM)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ImportQuarter)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // Keeps each run's real time per iteration, to print the ratios after the table.
@@ -150,7 +158,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto full = reporter.times.find("BM_ImportFull/min_time:3.000/real_time");
-    const auto djpeg = reporter.times.find("BM_DjpegToPPM/min_time:3.000/real_time");
+    const auto djpeg = reporter.times.find("BM_DjpegToPPM/1/min_time:3.000/real_time");
     const auto quarter = reporter.times.find("BM_ImportQuarter/min_time:3.000/real_time");
     if (full != reporter.times.end() && djpeg != reporter.times.end())
         std::printf("full import / djpeg to PPM: %.2f real time, %.2f processor time (target 1.2 or less)\n",
@@ -162,6 +170,10 @@ int main(int argc, char** argv) {
     if (full != reporter.times.end() && quarter != reporter.times.end())
         std::printf("full import / quarter import: %.2f real time, %.2f processor time (target 3 or more)\n",
                     full->second / quarter->second, reporter.cpu[full->first] / reporter.cpu[quarter->first]);
+    const auto djpegQuarter = reporter.times.find("BM_DjpegToPPM/4/min_time:3.000/real_time");
+    if (djpeg != reporter.times.end() && djpegQuarter != reporter.times.end() && gDjpegQuarterCPUSeconds > 0)
+        std::printf("djpeg full / djpeg -scale 1/4 (the library's own gain): %.2f real time, %.2f processor time\n",
+                    djpeg->second / djpegQuarter->second, gDjpegCPUSeconds / gDjpegQuarterCPUSeconds);
     std::error_code ignored;
     fs::remove(TestPicture(), ignored);
     benchmark::Shutdown();
