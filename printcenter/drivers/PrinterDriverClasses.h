@@ -44,7 +44,8 @@ enum class PrinterDriverClass {
 std::string_view PrinterDriverClassName(PrinterDriverClass driver);
 
 // FIXME: the classes above whose driver is not built yet are made as this stand-in until their own driver lands
-// (built: Kodak6800PrinterNew, Shinko9045Printer, Shinko1245Printer, Shinko2145Printer, Kodak8500Printer).
+// (built: Kodak6800PrinterNew, Shinko9045Printer, Shinko1245Printer, Shinko2145Printer, Kodak8500Printer,
+// the six SonyUSB_ models).
 class DriverNotBuiltPrinter : public AbstractPrinter {
 public:
     static constexpr const char* kStatusText = "This Printer Model is NOT Supported!";

@@ -86,8 +86,8 @@ bool upd_CheckStatusSenseSelectBits(const UInt8* status, short* selection) {
         return false;
     const UInt8 bits = Block(status)->selection & 0x03;
     if (bits == 3) {
-        SetErrorMessage(nullptr,
-                        FormatMessage("upd_CheckStatusSenseSelectBits returned UNKNOWN flags = [0x%02x]", unsigned(bits)));
+        SetErrorMessage(
+            nullptr, FormatMessage("upd_CheckStatusSenseSelectBits returned UNKNOWN flags = [0x%02x]", unsigned(bits)));
         return false;
     }
     if (selection != nullptr)
@@ -151,9 +151,9 @@ SenseVerdict DecodeSense(Transport transport, const UInt8* sense) {
         const std::string_view text = transport == Transport::SCSI && !row.scsiText.empty() ? row.scsiText : row.text;
         return {code, std::string(text)};
     }
-    return {kUnknownSense, FormatMessage("Unknown Sense Key Error:\rByte02: 0x%03x\rByte12: 0x%03x\rByte13: 0x%03x\r",
-                                         unsigned(data->senseKey), unsigned(data->additionalCode),
-                                         unsigned(data->qualifier))};
+    return {kUnknownSense,
+            FormatMessage("Unknown Sense Key Error:\rByte02: 0x%03x\rByte12: 0x%03x\rByte13: 0x%03x\r",
+                          unsigned(data->senseKey), unsigned(data->additionalCode), unsigned(data->qualifier))};
 }
 
 int ReportSense(Transport transport, const UInt8* sense, MessageOwner* owner, const char* decoder) {

@@ -29,6 +29,26 @@ struct RollCode {
     short code;
 };
 
+// The roll's media size code by the model's table, kept in the driver for its cutter rule; an unknown value stores
+// 0 and is logged with `unknownPrefix`.
+template <std::size_t N>
+bool DecodeRoll(SonyUSBPrinter& driver, UInt8 value, const RollCode (&table)[N], short* code, short log,
+                const char* unknownPrefix) {
+    for (const RollCode& roll : table) {
+        if (roll.value != value)
+            continue;
+        *code = roll.code;
+        driver.fRollMediaCode = roll.code;
+        if (log != 0)
+            SetErrorMessage(driver.fOwner, kFoundLines[roll.code]);
+        return true;
+    }
+    *code = sony::kRoll_Unknown;
+    SetErrorMessage(driver.fOwner, std::string(unknownPrefix) +
+                                       FormatMessage("upd_CheckRollPaperType: Unknown Media Code is: %i", int(value)));
+    return false;
+}
+
 } // namespace
 
 // UP-D55
@@ -66,18 +86,7 @@ bool SonyUSB_UPD75Printer::xupd_CheckRollPaperType(const UInt8* status, short* c
     const UInt8 w = UInt8((status[offsetof(sony::StatusBlock, state)] >> 3) & 0x03);
     static constexpr RollCode kRolls[] = {
         {0, sony::kRoll_A4_Size}, {1, sony::kRoll_Letter_Size}, {3, sony::kRoll_A4Plus_Size}};
-    for (const RollCode& roll : kRolls) {
-        if (roll.value != w)
-            continue;
-        *code = roll.code;
-        fRollMediaCode = roll.code;
-        if (log != 0)
-            SetErrorMessage(fOwner, kFoundLines[roll.code]);
-        return true;
-    }
-    *code = sony::kRoll_Unknown;
-    SetErrorMessage(fOwner, FormatMessage("upd_CheckRollPaperType: Unknown Media Code is: %i", int(w)));
-    return false;
+    return DecodeRoll(*this, w, kRolls, code, log, "");
 }
 
 // UP-DR150
@@ -119,23 +128,10 @@ bool SonyUSB_UPDR150Printer::xupd_CheckRollPaperType(const UInt8* status, short*
     fRollMediaCode = sony::kRoll_Unknown;
     if (status == nullptr || code == nullptr)
         return false;
-    static constexpr RollCode kRolls[] = {{16, sony::kRoll_L_Size},
-                                          {17, sony::kRoll_2L_Size},
-                                          {20, sony::kRoll_KG_Size},
-                                          {21, sony::kRoll_2KG_Size}};
+    static constexpr RollCode kRolls[] = {
+        {16, sony::kRoll_L_Size}, {17, sony::kRoll_2L_Size}, {20, sony::kRoll_KG_Size}, {21, sony::kRoll_2KG_Size}};
     const UInt8 v = RollBits(status);
-    for (const RollCode& roll : kRolls) {
-        if (roll.value != v)
-            continue;
-        *code = roll.code;
-        fRollMediaCode = roll.code;
-        if (log != 0)
-            SetErrorMessage(fOwner, kFoundLines[roll.code]);
-        return true;
-    }
-    *code = sony::kRoll_Unknown;
-    SetErrorMessage(fOwner, FormatMessage("upd_CheckRollPaperType: Unknown Media Code is: %i", int(v)));
-    return false;
+    return DecodeRoll(*this, v, kRolls, code, log, "");
 }
 
 short SonyUSB_UPDR150Printer::AllowedCut(short cut, const char* forcedLine) {
@@ -203,8 +199,8 @@ short SonyUSB_UPCX1Printer::MatchPrinterDevice() {
 }
 
 short SonyUSB_UPCX1Printer::TranslateMediaCode(unsigned char mediaType) {
-    static constexpr short kCodes[] = {sony::kRoll_Unknown, sony::kRoll_2L_Size,   sony::kRoll_KG_Size,
-                                       sony::kRoll_4x8_Size, sony::kRoll_L_Size,    sony::kRoll_Unknown};
+    static constexpr short kCodes[] = {sony::kRoll_Unknown,  sony::kRoll_2L_Size, sony::kRoll_KG_Size,
+                                       sony::kRoll_4x8_Size, sony::kRoll_L_Size,  sony::kRoll_Unknown};
     return mediaType < std::size(kCodes) ? kCodes[mediaType] : short(sony::kRoll_Unknown);
 }
 
@@ -213,24 +209,10 @@ bool SonyUSB_UPCX1Printer::xupd_CheckRollPaperType(const UInt8* status, short* c
     fRollMediaCode = sony::kRoll_Unknown;
     if (status == nullptr || code == nullptr)
         return false;
-    static constexpr RollCode kRolls[] = {{16, sony::kRoll_L_Size},
-                                          {17, sony::kRoll_2L_Size},
-                                          {18, sony::kRoll_4x8_Size},
-                                          {20, sony::kRoll_KG_Size}};
+    static constexpr RollCode kRolls[] = {
+        {16, sony::kRoll_L_Size}, {17, sony::kRoll_2L_Size}, {18, sony::kRoll_4x8_Size}, {20, sony::kRoll_KG_Size}};
     const UInt8 v = RollBits(status);
-    for (const RollCode& roll : kRolls) {
-        if (roll.value != v)
-            continue;
-        *code = roll.code;
-        fRollMediaCode = roll.code;
-        if (log != 0)
-            SetErrorMessage(fOwner, kFoundLines[roll.code]);
-        return true;
-    }
-    *code = sony::kRoll_Unknown;
-    SetErrorMessage(fOwner,
-                    FormatMessage("\xA5\xA5\xA5\xA5\xA5 upd_CheckRollPaperType: Unknown Media Code is: %i", int(v)));
-    return false;
+    return DecodeRoll(*this, v, kRolls, code, log, "\xA5\xA5\xA5\xA5\xA5 ");
 }
 
 int SonyUSB_UPCX1Printer::SetCutModeIfAllowed(short cut) {

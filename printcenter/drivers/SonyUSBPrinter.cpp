@@ -5,8 +5,8 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
-#include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/Preferences.h"
+#include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/myTimer.h"
 #include "printcenter/drivers/DriverBytes.h"
 #include "printcenter/drivers/SonyStatus.h"
@@ -62,13 +62,8 @@ SonyUSBPrinter::SonyUSBPrinter(std::string productName, USBDevice* device)
     fReserveFlag = false;
     fPadWithHeaderByte = true; // every Sony USB command begins with the escape byte
     fDisplayName = "Sony USB Printer - Type Unknown";
-    if (Inquiry() == 0) {
-        const auto* inquiry = reinterpret_cast<const sony::InquiryData*>(fAnswer);
-        fInquiry.deviceType = inquiry->deviceType;
-        std::memcpy(fInquiry.vendor, inquiry->vendor, sizeof fInquiry.vendor);
-        std::memcpy(fInquiry.product, inquiry->product, sizeof fInquiry.product);
-        std::memcpy(fInquiry.revision, inquiry->revision, sizeof fInquiry.revision);
-    }
+    if (Inquiry() == 0)
+        KeepInquiry();
     if (InquiryPrinterSpecific() == 0) {
         const auto* page = reinterpret_cast<const sony::PrinterSpecificInquiry*>(fAnswer);
         MessageLog::LogMessage("Command version number is: " + Text(page->commandVersion, 5));
@@ -104,8 +99,8 @@ int SonyUSBPrinter::RunCommand(const char* trace, Command command, UInt32 length
     fAnswerLength = wanted != 0 ? got : 0;
     // The exchange itself succeeds with fewer bytes; a command whose answer is read needs all of it.
     if (wholeAnswer && fAnswerLength < wanted) {
-        SetErrorMessage(fOwner, FormatMessage("%s => the printer answered %lu of %lu bytes", trace, fAnswerLength,
-                                              wanted));
+        SetErrorMessage(fOwner,
+                        FormatMessage("%s => the printer answered %lu of %lu bytes", trace, fAnswerLength, wanted));
         return kWrongAnswer;
     }
     return 0;
@@ -137,6 +132,14 @@ int SonyUSBPrinter::CheckRequestSenseData(const UInt8* sense) {
     return sony::ReportSense(Transport::USB, sense, fOwner, "SonyUSBPrinter::CheckSenseData");
 }
 
+void SonyUSBPrinter::KeepInquiry() {
+    const auto* inquiry = reinterpret_cast<const sony::InquiryData*>(fAnswer);
+    fInquiry.deviceType = inquiry->deviceType;
+    std::memcpy(fInquiry.vendor, inquiry->vendor, sizeof fInquiry.vendor);
+    std::memcpy(fInquiry.product, inquiry->product, sizeof fInquiry.product);
+    std::memcpy(fInquiry.revision, inquiry->revision, sizeof fInquiry.revision);
+}
+
 int SonyUSBPrinter::Inquiry() {
     const UInt8 length = sony::InquiryLength(Transport::USB);
     return RunCommand("SonyUSBPrinter::Inquiry", Command::Inquiry, length, 0, 0, nullptr, 0, length, true);
@@ -144,16 +147,16 @@ int SonyUSBPrinter::Inquiry() {
 
 int SonyUSBPrinter::InquiryPrinterSpecific() {
     const UInt8 length = sony::kPrinterSpecificInquiryLength;
-    return RunCommand("SonyUSBPrinter::InquiryPrinterSpecific", Command::InquiryPrinterSpecific, length, 1, 0,
-                      nullptr, 0, length, true);
+    return RunCommand("SonyUSBPrinter::InquiryPrinterSpecific", Command::InquiryPrinterSpecific, length, 1, 0, nullptr,
+                      0, length, true);
 }
 
 int SonyUSBPrinter::ModeSelect(sonyModeSelectData* data) {
     if (data == nullptr)
         return -1;
     if (fLogSizes)
-        SetErrorMessage(fOwner, FormatMessage("SonyUSBPrinter::ModeSelect => width = %i\rheight = %i",
-                                              int(data->width), int(data->height)));
+        SetErrorMessage(fOwner, FormatMessage("SonyUSBPrinter::ModeSelect => width = %i\rheight = %i", int(data->width),
+                                              int(data->height)));
     const sony::ModeBlock block = sony::MakeModeBlock(*data);
     return RunCommand("SonyUSBPrinter::ModeSelect", Command::ModeSelect, sizeof block, 0, 0,
                       reinterpret_cast<const UInt8*>(&block), sizeof block, 0, false);
@@ -203,8 +206,8 @@ int SonyUSBPrinter::ColorAdjustSense() {
 
 int SonyUSBPrinter::ColorAdjustSense(SonyColorAdjustInfo* values) {
     const UInt8 length = sony::ColorAdjustSenseLength(Transport::USB);
-    const int result = RunCommand("SonyUSBPrinter::ColorAdjustSense", Command::ColorAdjustSense, length, 0, 0,
-                                  nullptr, 0, length, true);
+    const int result = RunCommand("SonyUSBPrinter::ColorAdjustSense", Command::ColorAdjustSense, length, 0, 0, nullptr,
+                                  0, length, true);
     if (result == 0 && values != nullptr)
         *values = sony::ColorValuesOf(fAnswer);
     return result;
@@ -217,8 +220,8 @@ int SonyUSBPrinter::SendImageData(unsigned char*, unsigned long length) {
 
 int SonyUSBPrinter::PrintQuantity(unsigned char quantity) {
     const auto parameter = sony::TwoByteParameter(quantity);
-    return RunCommand("SonyUSBPrinter::PrintQuantity", Command::PrintQuantity, parameter.size(), 0, 0,
-                      parameter.data(), parameter.size(), 0, false);
+    return RunCommand("SonyUSBPrinter::PrintQuantity", Command::PrintQuantity, parameter.size(), 0, 0, parameter.data(),
+                      parameter.size(), 0, false);
 }
 
 int SonyUSBPrinter::RemainingSense(unsigned char allocation) {
@@ -259,15 +262,15 @@ int SonyUSBPrinter::GetServiceInfo(unsigned char item, unsigned char length) {
 
 int SonyUSBPrinter::GetProductUniqueMode(unsigned char page) {
     const UInt8 length = sony::ProductUniqueSenseLength(page);
-    return RunCommand("SonyUSBPrinter::GetProductUniqueMode", Command::ProductUniqueModeSense, length, 0, page,
-                      nullptr, 0, length, true);
+    return RunCommand("SonyUSBPrinter::GetProductUniqueMode", Command::ProductUniqueModeSense, length, 0, page, nullptr,
+                      0, length, true);
 }
 
 int SonyUSBPrinter::SendProductUniqueMode(unsigned char page, unsigned char* block, unsigned char length) {
     if (block == nullptr || length == 0)
         return -1;
-    return RunCommand("SonyUSBPrinter::SendProductUniqueMode", Command::ProductUniqueModeSelect, length, 0, page,
-                      block, length, 0, false);
+    return RunCommand("SonyUSBPrinter::SendProductUniqueMode", Command::ProductUniqueModeSelect, length, 0, page, block,
+                      length, 0, false);
 }
 
 int SonyUSBPrinter::SendPatternPrintCommand(unsigned char pattern) {
@@ -365,7 +368,8 @@ int SonyUSBPrinter::WaitUntilPrinterTakesCommands() {
             return kStopped;
     }
     SetErrorMessage(fOwner, "Inside SonyUSBPrinter::SetCutMode => TIMED OUT WAITING to send the cut mode command!!");
-    SetErrorMessage(fOwner, "Inside SonyUSBPrinter::SetCutMode => Printer Buffer is ALWAYS FULL?????" "!!");
+    SetErrorMessage(fOwner, "Inside SonyUSBPrinter::SetCutMode => Printer Buffer is ALWAYS FULL?????"
+                            "!!");
     return -102;
 }
 
@@ -424,12 +428,13 @@ int SonyUSBPrinter::GetMediaRemains(short quantity, short& remains, short& ribbo
     }
     const int count = sony::RemainingPrints(Transport::USB, fAnswer, fAnswerLength);
     if (count < 0) {
-        SetErrorMessage(fOwner, "SonyUSBPrinter::GetMediaRemains => Remaining Sense Returned Bad allocationLength-1???");
+        SetErrorMessage(fOwner,
+                        "SonyUSBPrinter::GetMediaRemains => Remaining Sense Returned Bad allocationLength-1???");
         return 0;
     }
     remains = short(std::min(count, 32767));
-    SetErrorMessage(fOwner, FormatMessage("Media Remains is: %i\rDesired Print Quantity is: %i", int(remains),
-                                          int(quantity)));
+    SetErrorMessage(fOwner,
+                    FormatMessage("Media Remains is: %i\rDesired Print Quantity is: %i", int(remains), int(quantity)));
     if (remains < quantity)
         SetErrorMessage(fOwner, "Media Remains is: LESS than desired Print Quantity");
     return 0;
@@ -500,11 +505,7 @@ std::string SonyUSBPrinter::GetPrinterInfo() {
     SetErrorMessage(fOwner, "SonyUSBPrinter::GetPrinterInfo");
     std::string text = "Unable To Get Printer Inquiry Info...";
     if (Inquiry() == 0) {
-        const auto* inquiry = reinterpret_cast<const sony::InquiryData*>(fAnswer);
-        fInquiry.deviceType = inquiry->deviceType;
-        std::memcpy(fInquiry.vendor, inquiry->vendor, sizeof fInquiry.vendor);
-        std::memcpy(fInquiry.product, inquiry->product, sizeof fInquiry.product);
-        std::memcpy(fInquiry.revision, inquiry->revision, sizeof fInquiry.revision);
+        KeepInquiry();
         text = "Vendor : " + Text(fInquiry.vendor, 8) + "\r" + "Model  : " + Text(fInquiry.product, 16) + "\r" +
                "Version: [" + Text(fInquiry.revision, 4) + "]";
     }

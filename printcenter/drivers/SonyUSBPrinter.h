@@ -47,10 +47,10 @@ public:
     static constexpr std::size_t kStatusCopySize = 24;
     static constexpr std::size_t kRequestSenseCopySize = 29;
     // Results besides the transport's -1 (no device) and -102 (failed transfer)
-    static constexpr int kWrongAnswer = -104;  // an answer of the wrong form, or shorter than asked
-    static constexpr int kWouldWait = -105;    // the main thread may not wait for the printer
-    static constexpr int kStopped = -106;      // the queue's stop request ended a wait
-    static constexpr int kNoCommand = -107;    // the command does not exist on USB
+    static constexpr int kWrongAnswer = -104; // an answer of the wrong form, or shorter than asked
+    static constexpr int kWouldWait = -105;   // the main thread may not wait for the printer
+    static constexpr int kStopped = -106;     // the queue's stop request ended a wait
+    static constexpr int kNoCommand = -107;   // the command does not exist on USB
     // How long the UP-DR200 waits for room for its cutter command (121 polls of half a second).
     static constexpr int kCutModeBusyPolls = 121;
     static constexpr double kIgnoreSeconds = 5.0;
@@ -148,6 +148,8 @@ protected:
                    const UInt8* parameters, std::size_t count, unsigned long answerLength, bool wholeAnswer);
     // Stores the matched type (0: not this model) and switches the firmware option on.
     short MatchModel(const char* modelName, short typeCode);
+    // Copies the inquiry answer into fInquiry.
+    void KeepInquiry();
     // The cutter wait of the UP-DR200: until the status sense succeeds with a memory queue that is not full.
     int WaitUntilPrinterTakesCommands();
     // A pause of the printer's timing; false when the queue's stop request ended it.

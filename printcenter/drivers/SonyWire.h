@@ -54,12 +54,12 @@ struct StatusBlock {
     UInt8 byte1;
     UInt8 selection; // bits 0-1 control mode selection
     UInt8 byte3;
-    UInt8 errors;  // readiness bits, 0 ready
-    UInt8 state;   // bit 7 printing, bit 4 head cooling, bit 3 ribbon error, bits 3-4 the UP-D75's roll
-    UInt8 queue;   // bit 7 memory queue full, bit 1 paper load error
+    UInt8 errors; // readiness bits, 0 ready
+    UInt8 state;  // bit 7 printing, bit 4 head cooling, bit 3 ribbon error, bits 3-4 the UP-D75's roll
+    UInt8 queue;  // bit 7 memory queue full, bit 1 paper load error
     UInt8 byte7;
-    UInt8 ribbon;  // bits 0-1 ribbon type
-    UInt8 roll;    // bits 3-7 roll media code
+    UInt8 ribbon;             // bits 0-1 ribbon type
+    UInt8 roll;               // bits 3-7 roll media code
     UInt8 printableWidth[2];  // signed
     UInt8 printableHeight[2]; // signed
     UInt8 byte14;

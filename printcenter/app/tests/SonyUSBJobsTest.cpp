@@ -96,8 +96,7 @@ TEST_F(SonyUSBJobs, AUPDR150JobIsPrintedFromTheJobFolder) {
     // pattern 1; bit 0: a job without a resolution counts as 150 dpi or less), one copy and the print command.
     const Bytes page(4 * 2 * 3, 0x80);
     const Bytes expected = B({0x1B, 0x15, 0, 0, 0, 13, 0, 0, 0, 0, 0, 0x07, 0, 0, 0, 0, 0, 4, 0, 2}) +
-                           B({0x1B, 0xEA, 0, 0, 0, 0, 0, 0, 0, 24, 0}) + page +
-                           B({0x1B, 0xE2, 0, 0, 0, 11, 0}) +
+                           B({0x1B, 0xEA, 0, 0, 0, 0, 0, 0, 0, 24, 0}) + page + B({0x1B, 0xE2, 0, 0, 0, 11, 0}) +
                            B({0x1B, 0xE1, 0, 0, 0, 11, 0, 0, 0x80, 0x05, 0, 0, 0, 0, 0, 4, 0, 2}) +
                            B({0x1B, 0xEE, 0, 0, 0, 2, 0, 0, 1}) + B({0x1B, 0x0A, 0, 0, 0, 0, 0});
     const Bytes written = unit->written();

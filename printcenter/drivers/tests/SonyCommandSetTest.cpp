@@ -60,7 +60,11 @@ TEST(SonyCommandSet, BlocksOfBothTransports) {
         {Command::ServiceInformation, 7, 0, 9, {0xF3, 0, 9, 0, 7, 0}, {}},
         {Command::PatternPrint, 2, 0, 0, {0xF5, 0, 0, 0, 2, 0}, {}},
         {Command::VersionUploadInfo, 128, 0, 0, {0xF8, 0, 0, 0, 128, 0}, {0xF8, 0, 0, 0, 128, 0}},
-        {Command::VersionUploadData, 0x123456, 0, 0, {0xF9, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0},
+        {Command::VersionUploadData,
+         0x123456,
+         0,
+         0,
+         {0xF9, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0},
          {0xF9, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0}},
     };
     for (const Case& c : cases) {
@@ -79,8 +83,8 @@ TEST(SonyCommandSet, USBPacketsAndParameterBlocks) {
               (Bytes{0x1B, 0xEA, 0, 0, 0, 0, 0, 0x0F, 0x42, 0x40, 0}));
     EXPECT_EQ(sony::USBPacket(false, sony::MakeBlock(Transport::USB, Command::Print)), (Bytes{0x0A, 0, 0, 0, 0, 0}));
     // Product-unique sense lengths by page; service information lengths by item.
-    for (const auto& [page, length] : {std::pair{0, 5}, std::pair{1, 7}, std::pair{2, 7}, std::pair{3, 5},
-                                       std::pair{4, 5}, std::pair{5, 7}})
+    for (const auto& [page, length] :
+         {std::pair{0, 5}, std::pair{1, 7}, std::pair{2, 7}, std::pair{3, 5}, std::pair{4, 5}, std::pair{5, 7}})
         EXPECT_EQ(sony::ProductUniqueSenseLength(UInt8(page)), length) << page;
     EXPECT_EQ(sony::ServiceInfoLength(1, 50), 7);
     EXPECT_EQ(sony::ServiceInfoLength(9, 50), 7);

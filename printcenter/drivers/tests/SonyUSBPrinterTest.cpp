@@ -61,7 +61,7 @@ struct ModelRow {
     int mediaType;   // a job media type that wants that roll
 };
 const ModelRow kModels[] = {
-    {M::D55, "UP-D55", 40, false, false, 0x00, 0, 0},  {M::D75, "UP-D75", 34, false, false, 0x00, 0, 4},
+    {M::D55, "UP-D55", 40, false, false, 0x00, 0, 0},    {M::D75, "UP-D75", 34, false, false, 0x00, 0, 4},
     {M::DR150, "UP-DR150", 6, false, false, 0x88, 0, 2}, {M::DR200, "UP-DR200", 82, true, false, 0x88, 0, 2},
     {M::CX1, "UP-CX1", 76, true, true, 0x90, 0, 3},      {M::CR10L, "UP-CR10L", 75, true, true, 0x90, 0, 3},
 };
@@ -358,7 +358,13 @@ TEST_F(SonyJobs, ReadinessWithoutAJob) {
         Bytes extra; // after the status sense
     };
     for (const Case& c :
-         {Case{M::DR150, 0, 0, 0, true, "Inside SonyUSBPrinter::CheckIfPrinterFreeAndReady => NO JOB Has Been Set...", {}},
+         {Case{M::DR150,
+               0,
+               0,
+               0,
+               true,
+               "Inside SonyUSBPrinter::CheckIfPrinterFreeAndReady => NO JOB Has Been Set...",
+               {}},
           Case{M::DR150, 0x08, 0, 0, false, "upd_CheckIfUpdReady is false", {}},
           Case{M::D55, 0, 0x80, 0, false, "Printer is Busy Printing", {}},
           Case{M::D55, 0, 0, 0, true, "upd_CheckRollPaperType Returned: 5x7 media size", CutCommand(0) + kStatus},
@@ -381,30 +387,44 @@ TEST_F(SonyJobs, FailuresDuringTheJobLeaveItNotPrinted) {
     struct Case {
         const char* what;
         std::function<void(SonyRig&, tPrintInfoStruct&)> arrange; // before the job
-        std::function<void(SonyRig&)> beforeSend;                  // after initialising
+        std::function<void(SonyRig&)> beforeSend;                 // after initialising
         const char* line;
     };
     const auto refuse = [](SonyRig& rig, int op) {
         rig.unit->stallWritesWhere([op](const Bytes& w) { return w.size() >= 2 && w[0] == 0x1B && w[1] == op; });
     };
     const std::vector<Case> cases = {
-        {"mode select refused", {}, [&](SonyRig& r) { refuse(r, 0x15); },
+        {"mode select refused",
+         {},
+         [&](SonyRig& r) { refuse(r, 0x15); },
          "BOOBOO from SonyUSBPrinter::SendJobToPrinter\rSenseError is: ffffff9a\rErrorPosition is: 1\r\r"},
         {"image command refused", {}, [&](SonyRig& r) { refuse(r, 0xEA); }, "SendImageData Failed!"},
-        {"print mode refused", {}, [&](SonyRig& r) { refuse(r, 0xE1); },
+        {"print mode refused",
+         {},
+         [&](SonyRig& r) { refuse(r, 0xE1); },
          "BOOBOO from SonyUSBPrinter::SendJobToPrinter\rSenseError is: ffffff9a\rErrorPosition is: 5\r\r"},
-        {"quantity refused", {}, [&](SonyRig& r) { refuse(r, 0xEE); },
+        {"quantity refused",
+         {},
+         [&](SonyRig& r) { refuse(r, 0xEE); },
          "BOOBOO from SonyUSBPrinter::SendJobToPrinter\rSenseError is: ffffff9a\rErrorPosition is: 6\r\r"},
-        {"print refused", {}, [&](SonyRig& r) { refuse(r, 0x0A); },
+        {"print refused",
+         {},
+         [&](SonyRig& r) { refuse(r, 0x0A); },
          "BOOBOO from SonyUSBPrinter::SendJobToPrinter\rSenseError is: ffffff9a\rErrorPosition is: 7\r\r"},
-        {"stall in the page", {},
+        {"stall in the page",
+         {},
          [](SonyRig& r) { r.unit->stallWritesWhere([](const Bytes& w) { return w.size() == 24; }); },
          "BOOBOO from SonyUSBPrinter::SendJobToPrinter\rSenseError is: 0\rErrorPosition is: 0\r\r"},
-        {"time-out", {}, [](SonyRig& r) { r.unit->hangTransfers(1); },
+        {"time-out",
+         {},
+         [](SonyRig& r) { r.unit->hangTransfers(1); },
          "BOOBOO from SonyUSBPrinter::SendJobToPrinter\rSenseError is: ffffff9a\rErrorPosition is: 1\r\r"},
-        {"unplugged in the page", {}, [](SonyRig& r) { r.unit->vanishAfterBytes(20 + 11 + 10); },
+        {"unplugged in the page",
+         {},
+         [](SonyRig& r) { r.unit->vanishAfterBytes(20 + 11 + 10); },
          "BOOBOO from SonyUSBPrinter::SendJobToPrinter\rSenseError is: 0\rErrorPosition is: 0\r\r"},
-        {"stopped", {},
+        {"stopped",
+         {},
          [](SonyRig& r) {
              r.unit->hangTransfers(1);
              r.stop = true;
@@ -423,12 +443,19 @@ TEST_F(SonyJobs, FailuresDuringTheJobLeaveItNotPrinted) {
              h.useColorSettings = 1;
              r.state->shortReply[0xE6] = 5;
          },
-         {}, "BOOBOO - Sense Error = [-104] at position = [3]; Job is in the Jobs Not Printed Folder..."},
-        {"header states fewer bytes", [](SonyRig&, tPrintInfoStruct& h) { h.dataSize = 23; }, {},
+         {},
+         "BOOBOO - Sense Error = [-104] at position = [3]; Job is in the Jobs Not Printed Folder..."},
+        {"header states fewer bytes",
+         [](SonyRig&, tPrintInfoStruct& h) { h.dataSize = 23; },
+         {},
          "BOOBOO from SonyUSBPrinter::SendJobToPrinter\rSenseError is: 0\rErrorPosition is: 34\r\r"},
-        {"planar page", [](SonyRig&, tPrintInfoStruct& h) { h.dataType = kDataTypeRGBPlanes; }, {},
+        {"planar page",
+         [](SonyRig&, tPrintInfoStruct& h) { h.dataType = kDataTypeRGBPlanes; },
+         {},
          "BOOBOO from SonyUSBPrinter::SendJobToPrinter\rSenseError is: 0\rErrorPosition is: 34\r\r"},
-        {"more copies than a byte", [](SonyRig&, tPrintInfoStruct& h) { h.printQuantity = 300; }, {},
+        {"more copies than a byte",
+         [](SonyRig&, tPrintInfoStruct& h) { h.printQuantity = 300; },
+         {},
          "SonyUSBPrinter::SendJobToPrinter => a quantity of 300 is more than the printer takes (255)"},
     };
     for (const Case& c : cases) {
@@ -439,8 +466,9 @@ TEST_F(SonyJobs, FailuresDuringTheJobLeaveItNotPrinted) {
         if (c.arrange)
             c.arrange(rig, header);
         Bytes page = ConstantPage(4, 2);
-        EXPECT_EQ(OutcomeName(rig.run(header, page, c.beforeSend ? [&] { c.beforeSend(rig); } : std::function<void()>{})),
-                  std::string("not printed"));
+        EXPECT_EQ(
+            OutcomeName(rig.run(header, page, c.beforeSend ? [&] { c.beforeSend(rig); } : std::function<void()>{})),
+            std::string("not printed"));
         EXPECT_TRUE(rig.logged(c.line)) << c.line;
     }
 }
@@ -534,9 +562,8 @@ TEST_F(SonyJobs, TurningAndPrintModes) {
 }
 
 TEST_F(SonyJobs, PageWritesByBusSpeed) {
-    for (const auto& [speed, pieces] :
-         {std::pair{kUSBDeviceSpeedHigh, std::vector<std::size_t>{27}},
-          std::pair{kUSBDeviceSpeedFull, std::vector<std::size_t>{13, 13, 1}}}) {
+    for (const auto& [speed, pieces] : {std::pair{kUSBDeviceSpeedHigh, std::vector<std::size_t>{27}},
+                                        std::pair{kUSBDeviceSpeedFull, std::vector<std::size_t>{13, 13, 1}}}) {
         SonyRig rig(M::DR150, "UP-DR150", speed);
         rig.state->roll = 0x88;
         tPrintInfoStruct header = Job(3, 3, 2);
@@ -607,10 +634,10 @@ TEST_F(SonyJobs, ModelsMatchingMediaAndCutters) {
         const char* name;
         short type;
     };
-    for (const Name& n : {Name{M::DR150, "UP-DR150", 6}, Name{M::DR150, "UP-DR150 Extra", 6},
-                          Name{M::DR150, "UP-DR15", 0}, Name{M::D55, "UP-D55", 40}, Name{M::D75, "UP-D75", 34},
-                          Name{M::DR200, "UP-DR200", 82}, Name{M::CX1, "UP-CX1", 76}, Name{M::CR10L, "UP-CR10L", 75},
-                          Name{M::CR10L, "UP-CX1", 0}}) {
+    for (const Name& n :
+         {Name{M::DR150, "UP-DR150", 6}, Name{M::DR150, "UP-DR150 Extra", 6}, Name{M::DR150, "UP-DR15", 0},
+          Name{M::D55, "UP-D55", 40}, Name{M::D75, "UP-D75", 34}, Name{M::DR200, "UP-DR200", 82},
+          Name{M::CX1, "UP-CX1", 76}, Name{M::CR10L, "UP-CR10L", 75}, Name{M::CR10L, "UP-CX1", 0}}) {
         SCOPED_TRACE(n.name);
         SonyRig rig(n.model, n.name);
         EXPECT_EQ(rig.driver->GetPrinterType(), n.type);
@@ -691,9 +718,9 @@ TEST_F(SonyJobs, ModelsMatchingMediaAndCutters) {
         M model;
         int roll, cut, sent; // sent: the cut mode written, -1 none
     };
-    for (const Cut& c : {Cut{M::DR150, 0xA0, 1, 0}, Cut{M::DR150, 0x88, 1, 2}, Cut{M::DR150, 0xA8, 2, 3},
-                         Cut{M::CX1, 0x90, 2, 3}, Cut{M::CX1, 0x88, 2, 0}, Cut{M::CR10L, 0x90, 1, 2},
-                         Cut{M::D55, 0x88, 1, -1}, Cut{M::D75, 0x88, 2, -1}}) {
+    for (const Cut& c :
+         {Cut{M::DR150, 0xA0, 1, 0}, Cut{M::DR150, 0x88, 1, 2}, Cut{M::DR150, 0xA8, 2, 3}, Cut{M::CX1, 0x90, 2, 3},
+          Cut{M::CX1, 0x88, 2, 0}, Cut{M::CR10L, 0x90, 1, 2}, Cut{M::D55, 0x88, 1, -1}, Cut{M::D75, 0x88, 2, -1}}) {
         SCOPED_TRACE(std::to_string(c.roll) + " cut " + std::to_string(c.cut));
         SonyRig rig(kModels[int(c.model)]);
         const Bytes status = B({14, 0, 0, 0, 0, 0, 0, 0, 1, c.roll}) + Zeros(5);
@@ -752,7 +779,8 @@ TEST_F(SonyJobs, TheUPDR200CutterWaitsOnlyOnThePrintingThread) {
         EXPECT_EQ(result, -102);
         EXPECT_EQ(rig.state->busyStatuses, 1000 - 121);
         EXPECT_GE(fClock->ticks() - start, 121u * 30u);
-        EXPECT_TRUE(rig.logged("Inside SonyUSBPrinter::SetCutMode => TIMED OUT WAITING to send the cut mode command!!"));
+        EXPECT_TRUE(
+            rig.logged("Inside SonyUSBPrinter::SetCutMode => TIMED OUT WAITING to send the cut mode command!!"));
         EXPECT_EQ(rig.written().size(), 121u * kStatus.size()) << "status senses only, no cutter command";
     }
     {
@@ -790,8 +818,8 @@ TEST_F(SonyJobs, InformationAndUtilities) {
         EXPECT_EQ(rig.driver->GetPrinterInfo(), "Vendor : SONY    \rModel  : UP-DR150        \rVersion: [1.10]\r"
                                                 "ThermalHeadInfo (Current/Life): 74565/773615\r\rMedia Remains = "
                                                 "42\rMedia Type = [kRoll_2L_Size = 5x7]");
-        EXPECT_EQ(rig.written(), B({0x1B, 0x12, 0, 0, 0, 36, 0}) + Cmd(0xF3, 7, 1) + Cmd(0xF3, 7, 9) + kRemaining +
-                                     kStatus);
+        EXPECT_EQ(rig.written(),
+                  B({0x1B, 0x12, 0, 0, 0, 36, 0}) + Cmd(0xF3, 7, 1) + Cmd(0xF3, 7, 9) + kRemaining + kStatus);
     }
     {
         // A remaining answer without a count: 0, and the operator is asked to look.
