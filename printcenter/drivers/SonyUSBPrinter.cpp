@@ -93,7 +93,12 @@ int SonyUSBPrinter::RunCommand(const char* trace, Command command, UInt32 length
     std::memcpy(fCommand, packet.data(), packet.size());
     const unsigned long wanted = std::min<unsigned long>(answerLength, sizeof fAnswer);
     unsigned long got = wanted;
+    USBDevice* device = GetUSBDevice();
+    if (device != nullptr)
+        device->SetTimeOutLimit(cocoa::IsMainThread() ? kMainThreadTransferSeconds : 0);
     const int result = ProcessCommandAndGetData(fCommand, packet.size(), wanted != 0 ? fAnswer : nullptr, got);
+    if (device != nullptr)
+        device->SetTimeOutLimit(0);
     if (result != 0)
         return result;
     fAnswerLength = wanted != 0 ? got : 0;

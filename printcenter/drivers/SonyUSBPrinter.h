@@ -5,8 +5,9 @@
 //
 // A job is printed only when every command and every transfer of it succeeded. An answer shorter than the command
 // asked for is a failure wherever the driver reads the answer; the page is touched only after its size was checked
-// against what the header says the file holds. Every wait is bounded and ends at once on the queue's stop request;
-// a readiness check on the main thread never waits longer than half a second.
+// against what the header says the file holds. Every wait is bounded and ends at once on the queue's stop request.
+// On the main thread no pause is longer than half a second (the UP-DR200's wait for room for its cutter command
+// answers not ready there instead) and a command the printer does not answer within a second has failed.
 #pragma once
 
 #include "printcenter/drivers/GenericUSBPrinter.h"
@@ -54,7 +55,9 @@ public:
     // How long the UP-DR200 waits for room for its cutter command (121 polls of half a second).
     static constexpr int kCutModeBusyPolls = 121;
     static constexpr double kIgnoreSeconds = 5.0;
-    static constexpr double kMainThreadLongestWait = 0.5;
+    // On the main thread a command that the printer does not answer within this long counts as failed, so that a
+    // silent printer holds the dispatcher, an arrival or a window only briefly.
+    static constexpr double kMainThreadTransferSeconds = 1.0;
 
     SonyUSBPrinter(std::string productName, USBDevice* device);
 
