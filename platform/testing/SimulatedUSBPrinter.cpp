@@ -149,6 +149,11 @@ void SimulatedUSBPrinter::stallNextWrite() {
     fStallNext = true;
 }
 
+void SimulatedUSBPrinter::stallWritesWhere(std::function<bool(const std::vector<UInt8>&)> refuses) {
+    std::lock_guard lock(fLock);
+    fRefuses = std::move(refuses);
+}
+
 void SimulatedUSBPrinter::hangTransfers(int count) {
     std::lock_guard lock(fLock);
     fHangTransfers = count;
@@ -251,6 +256,10 @@ IOReturn SimulatedUSBPrinter::write(const void* buffer, UInt32 size, UInt32 time
         return waitFor([] { return false; }, timeoutMs, stop, lock);
     }
     const auto* bytes = static_cast<const UInt8*>(buffer);
+    if (fRefuses && fRefuses(std::vector<UInt8>(bytes, bytes + size))) {
+        fStalled = true;
+        return kIOUSBPipeStalled;
+    }
     UInt32 take = fShortWrites > 0 ? std::min(size, fShortWrites) : size;
     bool vanish = false;
     if (fWritten.size() + take >= fVanishAfter) {

@@ -44,6 +44,8 @@ public:
     void failNextOpens(int count);
     // The OUT pipe stalls for the next write (cleared by ClearPipeStallBothEnds).
     void stallNextWrite();
+    // The OUT pipe stalls for each write the test picks (as a printer refuses a command), from then on as above.
+    void stallWritesWhere(std::function<bool(const std::vector<UInt8>& written)> refuses);
     // Writes take nothing and reads answer nothing until the time-out (or for the next `count` transfers).
     void hangTransfers(int count);
     // Writes take only this many bytes of each transfer and then fail with a time-out.
@@ -95,6 +97,7 @@ private:
     std::function<void()> fVanished;
     std::function<std::vector<UInt8>(const std::vector<UInt8>&)> fResponder;
     std::vector<UInt8> fIdleReply;
+    std::function<bool(const std::vector<UInt8>&)> fRefuses;
 };
 
 // The bus of simulated printers: plugging one in or pulling it out is reported on the main run loop, as the real

@@ -17,6 +17,7 @@
 #include "printcenter/drivers/SCSITaskDevice.h"
 #include "printcenter/drivers/Shinko2145Printer.h"
 #include "printcenter/drivers/ShinkoModelPrinters.h"
+#include "printcenter/drivers/SonyUSBModels.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
 
@@ -141,6 +142,18 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<DNP_DS80_UsbPrinter>(std::move(name), usb);
     case PrinterDriverClass::Kodak8800Printer:
         return std::make_unique<Kodak8800Printer>(std::move(name), usb);
+    case PrinterDriverClass::SonyUSB_UPD55Printer:
+        return std::make_unique<SonyUSB_UPD55Printer>(std::move(name), usb);
+    case PrinterDriverClass::SonyUSB_UPD75Printer:
+        return std::make_unique<SonyUSB_UPD75Printer>(std::move(name), usb);
+    case PrinterDriverClass::SonyUSB_UPDR150Printer:
+        return std::make_unique<SonyUSB_UPDR150Printer>(std::move(name), usb);
+    case PrinterDriverClass::SonyUSB_UPDR200Printer:
+        return std::make_unique<SonyUSB_UPDR200Printer>(std::move(name), usb);
+    case PrinterDriverClass::SonyUSB_UPCX1Printer:
+        return std::make_unique<SonyUSB_UPCX1Printer>(std::move(name), usb);
+    case PrinterDriverClass::SonyUSB_UPCR10LPrinter:
+        return std::make_unique<SonyUSB_UPCR10LPrinter>(std::move(name), usb);
     default:
         break;
     }

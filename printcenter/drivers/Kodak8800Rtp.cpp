@@ -62,9 +62,9 @@ int Kodak8800Printer::WithinDeadline(const std::function<int()>& transfer) {
         SetErrorMessage(fOwner, "Kodak8800Printer => no time left for the printer's answer on the main thread");
         return kNoTimeLeft;
     }
-    device->SetTimeOutLimitMs(UInt32(left) * 1000 / 60 + 1);
+    device->SetTimeOutLimit(double(left) / 60.0 + 0.001);
     const int result = transfer();
-    device->SetTimeOutLimitMs(0);
+    device->SetTimeOutLimit(0);
     return result;
 }
 

@@ -193,8 +193,10 @@ void USBDevice::GetDeviceID(std::string* result) {
 // Transfers
 
 UInt32 USBDevice::TimeOutMs() const {
-    const auto setting = UInt32(std::clamp(std::ceil(Preferences::getDeviceTimeOut() * 1000.0), 1.0, 86400.0 * 1000.0));
-    return fTimeOutLimitMs != 0 ? std::min(setting, fTimeOutLimitMs) : setting;
+    double seconds = Preferences::getDeviceTimeOut();
+    if (fTimeOutLimit > 0)
+        seconds = std::min(seconds, fTimeOutLimit);
+    return UInt32(std::clamp(std::ceil(seconds * 1000.0), 1.0, 86400.0 * 1000.0));
 }
 
 void USBDevice::WriteBulkOut(void* data, unsigned long length) {

@@ -49,12 +49,12 @@ public:
     unsigned long ReadBulkIn(void* buffer, unsigned long length);
     // Clears a stall of both bulk pipes (the transfer helpers do so after a failed transfer).
     void ClearPipeStalls();
+    // A bound, below the device time-out setting, on the transfers that follow (0: none), for a caller that may
+    // not wait long (the main thread).
+    void SetTimeOutLimit(double seconds) { fTimeOutLimit = seconds; }
     UInt8 GetBulkOutEndpoint() const { return fBulkOutEndpoint; }
     UInt8 GetBulkInEndpoint() const { return fBulkInEndpoint; }
     UInt8 GetControlEndpoint() const { return fControlEndpoint; }
-    // A cap on the time-out of the transfers that follow (0: the device time-out setting alone), for a caller that
-    // must be done by a deadline.
-    void SetTimeOutLimitMs(UInt32 ms) { fTimeOutLimitMs = ms; }
 
     // Discovery
     // Starts discovery on the bus: every unit attached now, then every arrival and removal, on the main run loop.
@@ -90,5 +90,5 @@ private:
     UInt8 fBulkOutEndpoint = 0;
     UInt8 fBulkInEndpoint = 0;
     UInt8 fControlEndpoint = 0;
-    UInt32 fTimeOutLimitMs = 0;
+    double fTimeOutLimit = 0;
 };
