@@ -72,10 +72,10 @@ public:
     void SetDragBounds(const CLongRect_AC& bounds) { fDragBounds = bounds; }
     CLongRect_AC GetDragBounds() const { return fDragBounds; }
 
-    // The file the window stands for (its proxy icon, and the path menu of a path-select click).
-    // FIXME: no display presenter shows the proxy icon yet; the path menu is tracked as every pop-up menu is.
+    // The file the window stands for (its proxy icon, and the path menu of a path-select click). The display
+    // presenter shows the file's icon and path with the title and opens the path menu from the title.
     void SetProxyFile(const FSSpec& file);
-    void RemoveProxy() { fHasProxy = false; }
+    void RemoveProxy();
     // False when the window has no proxy.
     bool GetProxyFile(FSSpec& file) const;
 
@@ -87,6 +87,11 @@ public:
     // its folders up to the root); answers whether the click was taken so (then it does not drag the window).
     // The base answers false for any other click and for a failure other than a cancelled menu.
     virtual bool HandlePathSelect(TToolboxEvent* event);
+
+    // The help balloon at a point of the window (window coordinates): the help text of the deepest shown view
+    // there that has one, or of its nearest enclosing view that has; false when none has. `area` is that view's
+    // visible part, in window coordinates, while which the balloon stays.
+    bool GetHelpBalloonAt(const CLongPoint_AC& inWindow, CStr255_AC& text, CLongRect_AC& area);
 
     // Modal posing
     IDType PoseModally();

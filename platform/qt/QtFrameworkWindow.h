@@ -36,6 +36,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window's path menu, which the Mac opened from a command-click on the title: here the title bar is the
+    // window manager's, so the context menu (right button, menu key) asks for it.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Tool tips are the views' help balloons.
+    bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     // Tab is the framework's key (it moves between its fields), not Qt's.
     bool focusNextPrevChild(bool) override { return false; }
