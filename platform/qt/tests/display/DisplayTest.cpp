@@ -195,6 +195,16 @@ protected:
         SetResourcesFolders({});
     }
 
+    // The sample window, open and exposed on the display; null when it was not shown.
+    TSampleWindow* ShownSampleWindow() {
+        TSampleWindow* window = OpenSampleWindow();
+        const bool shown = window != nullptr && ServeUntil([&] {
+                               QWidget* widget = fPresenter->GetWidget(*window);
+                               return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
+                                      widget->windowHandle()->isExposed();
+                           });
+        return shown ? window : nullptr;
+    }
     QPoint CenterOnScreen(const TView* view) const {
         CLongRect_AC extent;
         view->GetExtent(extent);
@@ -277,13 +287,8 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
 }
 
 TEST_F(DisplayTest, SampleWindowWorkedWithRealInput) {
-    TSampleWindow* window = OpenSampleWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(ServeUntil([&] {
-        QWidget* widget = fPresenter->GetWidget(*window);
-        return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-               widget->windowHandle()->isExposed();
-    })) << "the window was not shown";
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
     auto* button = dynamic_cast<TButton*>(window->FindSubView(ID("okay")));
     auto* check = dynamic_cast<TCheckBox*>(window->FindSubView(ID("chek")));
     auto* popUp = dynamic_cast<TPopup*>(window->FindSubView(ID("pop1")));
@@ -369,13 +374,8 @@ TEST_F(DisplayTest, HelpBalloonsAndThePathMenuOfTheProxyFile) {
     const std::string search = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
     ScopedEnv path("PATH", search.c_str());
 
-    TSampleWindow* window = OpenSampleWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(ServeUntil([&] {
-        QWidget* widget = fPresenter->GetWidget(*window);
-        return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-               widget->windowHandle()->isExposed();
-    })) << "the window was not shown";
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
     auto* button = dynamic_cast<TButton*>(window->FindSubView(ID("okay")));
     ASSERT_NE(button, nullptr);
 
