@@ -138,11 +138,29 @@ void TWindow::Select() {
 void TWindow::SetProxyFile(const FSSpec& file) {
     fProxyFile = file;
     fHasProxy = true;
+    fHasProxyKind = false;
     CurrentWindowPresenter()->WindowChanged(*this);
+}
+
+void TWindow::SetProxyCreatorAndType(OSType creator, OSType type) {
+    fProxyCreator = creator;
+    fProxyType = type;
+    fHasProxyKind = true;
+    fHasProxy = false;
+    CurrentWindowPresenter()->WindowChanged(*this);
+}
+
+bool TWindow::GetProxyCreatorAndType(OSType& creator, OSType& type) const {
+    if (fHasProxyKind) {
+        creator = fProxyCreator;
+        type = fProxyType;
+    }
+    return fHasProxyKind;
 }
 
 void TWindow::RemoveProxy() {
     fHasProxy = false;
+    fHasProxyKind = false;
     CurrentWindowPresenter()->WindowChanged(*this);
 }
 

@@ -75,9 +75,14 @@ public:
     // The file the window stands for (its proxy icon, and the path menu of a path-select click). The display
     // presenter shows the file's icon and path with the title and opens the path menu from the title.
     void SetProxyFile(const FSSpec& file);
+    // A proxy icon of a kind of file without the file (type 'fldr': a folder): the icon alone, no path and no path
+    // menu. Each of the two calls replaces what the other set.
+    void SetProxyCreatorAndType(OSType creator, OSType type);
     void RemoveProxy();
-    // False when the window has no proxy.
+    // False when the window has no proxy file.
     bool GetProxyFile(FSSpec& file) const;
+    // False when the window's proxy icon is not of a kind alone.
+    bool GetProxyCreatorAndType(OSType& creator, OSType& type) const;
 
     // The application calls it, front window last, when the application is active again after another program
     // was: the base draws the window whole again.
@@ -148,6 +153,8 @@ private:
     CLongRect_AC fDragBounds;
     bool fHasProxy = false;
     FSSpec fProxyFile{};
+    bool fHasProxyKind = false;
+    OSType fProxyCreator = 0, fProxyType = 0;
     bool fHasTitleBar = true;
     bool fOpen = false;
     bool fModal = false;

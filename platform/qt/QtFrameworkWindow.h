@@ -26,6 +26,10 @@ public:
     // How far below the widget's top the content lies (the height of a menu bar it carries, or 0).
     void SetContentOffset(int offset);
     int GetContentOffset() const { return fOffset; }
+    // What the window's icon shows of the framework window's proxy: its file's path, ":folder" or ":file" for a
+    // kind alone, empty for none.
+    void SetShownProxy(const QString& proxy) { fShownProxy = proxy; }
+    const QString& GetShownProxy() const { return fShownProxy; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,4 +55,5 @@ private:
     QImage fImage;
     QRect fPlaced;
     int fOffset = 0;
+    QString fShownProxy;
 };

@@ -135,9 +135,19 @@ void QtWindowPresenter::Place(TWindow& window) {
     if (!path.isEmpty())
         text += QStringLiteral(" \u2014 ") + path;
     widget->setWindowTitle(text);
-    if (widget->windowFilePath() != path) {
+    // A kind alone shows the file manager's folder or file icon.
+    OSType creator = 0, type = 0;
+    const bool kind = path.isEmpty() && window.GetProxyCreatorAndType(creator, type);
+    const bool folder = kind && type == FOUR_CHAR_CODE("fldr");
+    const QString proxy = !kind ? path : folder ? QStringLiteral(":folder") : QStringLiteral(":file");
+    if (widget->GetShownProxy() != proxy) {
+        widget->SetShownProxy(proxy);
         widget->setWindowFilePath(path);
-        widget->setWindowIcon(path.isEmpty() ? QIcon() : QFileIconProvider().icon(QFileInfo(path)));
+        QFileIconProvider icons;
+        if (kind)
+            widget->setWindowIcon(icons.icon(folder ? QFileIconProvider::Folder : QFileIconProvider::File));
+        else
+            widget->setWindowIcon(path.isEmpty() ? QIcon() : icons.icon(QFileInfo(path)));
     }
     const CLongRect_AC content = window.GetContentBounds();
     const QSize contentSize(int(std::max<long>(content.GetWidth(), 1)), int(std::max<long>(content.GetHeight(), 1)));

@@ -148,8 +148,20 @@ TEST_F(ViewHooks, PrintingStateAndTheProxyFile) {
     ASSERT_TRUE(window->GetProxyFile(spec));
     const SInt32 parent = spec.parID; // packed: read through a local
     EXPECT_EQ(parent, 7);
+    // A kind alone replaces the file, and the file the kind.
+    OSType creator = 0, type = 0;
+    EXPECT_FALSE(window->GetProxyCreatorAndType(creator, type));
+    window->SetProxyCreatorAndType(FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("fldr"));
+    EXPECT_FALSE(window->GetProxyFile(spec));
+    ASSERT_TRUE(window->GetProxyCreatorAndType(creator, type));
+    EXPECT_EQ(creator, OSType(FOUR_CHAR_CODE("HVKz")));
+    EXPECT_EQ(type, OSType(FOUR_CHAR_CODE("fldr")));
+    window->SetProxyFile(file);
+    EXPECT_FALSE(window->GetProxyCreatorAndType(creator, type));
+    window->SetProxyCreatorAndType(FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("fldr"));
     window->RemoveProxy();
     EXPECT_FALSE(window->GetProxyFile(spec));
+    EXPECT_FALSE(window->GetProxyCreatorAndType(creator, type));
     delete window;
 }
 

@@ -492,6 +492,7 @@ TEST_F(QtPresenterTest, TheProxyFileIsShownWithTheTitleAndItsPathMenuOpensAFolde
     window->SetProxyFile(SpecOf(folder / "Sitting.jpg"));
     const QString file = QString::fromStdString((folder / "Sitting.jpg").string());
     EXPECT_EQ(widget->windowFilePath(), file);
+    EXPECT_EQ(widget->GetShownProxy(), file);
     EXPECT_EQ(widget->windowTitle(), QStringLiteral("Controls \u2014 ") + file);
 
     // The context menu asks for the path menu; its second item, the file's folder, opens in the file manager.
@@ -518,7 +519,17 @@ TEST_F(QtPresenterTest, TheProxyFileIsShownWithTheTitleAndItsPathMenuOpensAFolde
     EXPECT_EQ(window->GetLocation(), before) << "the title click did not drag";
     EXPECT_FALSE(std::filesystem::exists(home.path() / "pwned"));
 
+    // A kind alone: the icon, no path, no path menu.
+    window->SetProxyCreatorAndType(FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("fldr"));
+    EXPECT_EQ(widget->GetShownProxy(), QStringLiteral(":folder"));
+    EXPECT_EQ(widget->windowFilePath(), QString());
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Controls"));
+    QContextMenuEvent kind(QContextMenuEvent::Mouse, QPoint(50, 50), widget->mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(widget, &kind);
+    EXPECT_FALSE(kind.isAccepted());
+
     window->RemoveProxy();
+    EXPECT_EQ(widget->GetShownProxy(), QString());
     EXPECT_EQ(widget->windowFilePath(), QString());
     EXPECT_EQ(widget->windowTitle(), QStringLiteral("Controls"));
     // Without a proxy the context menu is not the window's.
