@@ -8,6 +8,9 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
 
+#include <filesystem>
+#include <vector>
+
 SInt16 FindWindow(Point where, WindowRef* window) {
     if (window != nullptr)
         *window = nullptr;
@@ -67,6 +70,7 @@ OSStatus WindowPathSelect(WindowRef window, MenuHandle menu, SInt32* outMenuResu
     if (w == nullptr)
         return paramErr;
     MenuHandle pathMenu = menu;
+    std::vector<std::filesystem::path> items; // of the path menu made here: the file, then its folders
     if (pathMenu == nullptr) {
         FSSpec file;
         if (!w->GetProxyFile(file))
@@ -86,6 +90,7 @@ OSStatus WindowPathSelect(WindowRef window, MenuHandle menu, SInt32* outMenuResu
             StringToPascal(" ", placeholder);
             AppendMenu(pathMenu, placeholder);
             SetMenuItemText(pathMenu, CountMenuItems(pathMenu), text);
+            items.push_back(p);
             if (!p.has_relative_path() || p == p.parent_path())
                 break;
         }
@@ -100,6 +105,8 @@ OSStatus WindowPathSelect(WindowRef window, MenuHandle menu, SInt32* outMenuResu
         DisposeMenu(pathMenu);
     if (item == 0)
         return userCanceledErr;
+    if (item >= 2 && std::size_t(item) <= items.size())
+        CurrentWindowPresenter()->OpenFolder(items[std::size_t(item - 1)]);
     if (outMenuResult != nullptr)
         *outMenuResult = SInt32((UInt32(UInt16(menuID)) << 16) | UInt16(item));
     return noErr;

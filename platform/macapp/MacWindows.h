@@ -55,7 +55,8 @@ enum : OSStatus { eventNotHandledErr = -9874 };
 // bar. WindowPathSelect pops up the path menu (menu kWindowPathMenuID: item 1 the proxy file, then each folder
 // that holds it up to the root) at the title, or the given menu, and answers the choice in outMenuResult (the
 // menu id in the high 16 bits, the item in the low 16); userCanceledErr when nothing was chosen and
-// errWindowDoesNotHaveProxy for a window without one. The folder chosen is not opened: no file manager is asked.
+// errWindowDoesNotHaveProxy for a window without one. A folder chosen from the path menu it made itself is opened in
+// the desktop's file manager by the presenter (headless: not at all).
 struct EventRecord;
 Boolean IsWindowPathSelectClick(WindowRef window, const EventRecord* event);
 OSStatus WindowPathSelect(WindowRef window, MenuHandle menu, SInt32* outMenuResult);

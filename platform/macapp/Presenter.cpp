@@ -32,6 +32,9 @@ void WindowPresenter::WindowChanged(TWindow&) {}
 void WindowPresenter::WindowFreed(TWindow&) {}
 void WindowPresenter::PresentWindow(TWindow&, const Rect&) {}
 void WindowPresenter::PumpInput() {}
+bool WindowPresenter::OpenFolder(const std::filesystem::path&) {
+    return false;
+}
 
 void WindowPresenter::WaitForEvent(UInt32 ticks) {
     CurrentClock().sleepTicksUntil(ticks, [] { return EventAvail(everyEvent, nullptr) != 0; });

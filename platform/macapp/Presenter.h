@@ -9,6 +9,7 @@
 #include "platform/carbon/Menus.h"
 #include "platform/quickdraw/QuickDraw.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     // kPopUpMinWidth) pixels wide; a release over an enabled item chooses it. When the button is already up the
     // menu stays open until the next click, for at most kStickyMenuTicks.
     virtual SInt16 TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth);
+
+    // Opens the folder in the desktop's file manager (a folder chosen from a window's path menu); false when it
+    // could not. Headless there is no file manager: the base opens nothing and answers false.
+    virtual bool OpenFolder(const std::filesystem::path& folder);
 
     static constexpr SInt16 kPopUpItemHeight = 16;
     static constexpr SInt16 kPopUpMinWidth = 120;

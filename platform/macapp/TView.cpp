@@ -26,7 +26,7 @@ TView::TView() : fTextStyle(DefaultTextStyle()) {}
 TView::TView(const TView& other)
     : TEventHandler(other), fLocation(other.fLocation), fSize(other.fSize), fShown(other.fShown),
       fViewEnabled(other.fViewEnabled), fDimmed(other.fDimmed), fHilite(other.fHilite), fFirstClick(other.fFirstClick),
-      fUserArea(other.fUserArea), fTextStyle(other.fTextStyle) {
+      fUserArea(other.fUserArea), fTextStyle(other.fTextStyle), fHelpText(other.fHelpText) {
     for (TView* sub : other.fSubViews)
         AddSubView(sub->Clone());
     for (const AdornerEntry& entry : other.fAdorners)

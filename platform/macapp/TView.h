@@ -162,6 +162,11 @@ public:
     bool WantsFirstClick() const { return fFirstClick; }
     void SetFirstClick(bool firstClick) { fFirstClick = firstClick; }
 
+    // The view's help balloon: a text shown while the mouse rests over the view (on a display, as a tool tip);
+    // empty for none. A view without one shows its nearest enclosing view's.
+    void SetHelpText(const CStr255_AC& text) { fHelpText = text; }
+    const CStr255_AC& GetHelpText() const { return fHelpText; }
+
     // The free number of the view description.
     long GetUserArea() const { return fUserArea; }
     void SetUserArea(long userArea) { fUserArea = userArea; }
@@ -201,6 +206,7 @@ private:
     bool fFirstClick = false;
     long fUserArea = 0;
     TextStyle fTextStyle;
+    CStr255_AC fHelpText;
 };
 
 // The framework's default text style: the application font, 12 points, plain, black.

@@ -138,7 +138,60 @@ void TWindow::Select() {
 void TWindow::SetProxyFile(const FSSpec& file) {
     fProxyFile = file;
     fHasProxy = true;
+    fHasProxyKind = false;
     CurrentWindowPresenter()->WindowChanged(*this);
+}
+
+void TWindow::SetProxyCreatorAndType(OSType creator, OSType type) {
+    fProxyCreator = creator;
+    fProxyType = type;
+    fHasProxyKind = true;
+    fHasProxy = false;
+    CurrentWindowPresenter()->WindowChanged(*this);
+}
+
+bool TWindow::GetProxyCreatorAndType(OSType& creator, OSType& type) const {
+    if (fHasProxyKind) {
+        creator = fProxyCreator;
+        type = fProxyType;
+    }
+    return fHasProxyKind;
+}
+
+void TWindow::RemoveProxy() {
+    fHasProxy = false;
+    fHasProxyKind = false;
+    CurrentWindowPresenter()->WindowChanged(*this);
+}
+
+bool TWindow::GetHelpBalloonAt(const CLongPoint_AC& inWindow, CStr255_AC& text, CLongRect_AC& area) {
+    // Down the tree to the deepest shown view under the point (the last subview first), remembering the deepest
+    // one with a help text on the way.
+    TView* found = GetHelpText().Length() > 0 ? this : nullptr;
+    TView* view = this;
+    CLongPoint_AC local = inWindow;
+    if (!ContainsMouse(local))
+        return false;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        const auto& subViews = view->GetSubViews();
+        for (auto it = subViews.rbegin(); it != subViews.rend(); ++it) {
+            const CLongPoint_AC p = (*it)->SuperToLocal(local);
+            if ((*it)->IsShown() && (*it)->ContainsMouse(p)) {
+                view = *it;
+                local = p;
+                deeper = true;
+                if (view->GetHelpText().Length() > 0)
+                    found = view;
+                break;
+            }
+        }
+    }
+    if (found == nullptr)
+        return false;
+    text = found->GetHelpText();
+    area = found->VisibleInWindow();
+    return true;
 }
 
 bool TWindow::GetProxyFile(FSSpec& file) const {

@@ -72,12 +72,17 @@ public:
     void SetDragBounds(const CLongRect_AC& bounds) { fDragBounds = bounds; }
     CLongRect_AC GetDragBounds() const { return fDragBounds; }
 
-    // The file the window stands for (its proxy icon, and the path menu of a path-select click).
-    // FIXME: no display presenter shows the proxy icon yet; the path menu is tracked as every pop-up menu is.
+    // The file the window stands for (its proxy icon, and the path menu of a path-select click). The display
+    // presenter shows the file's icon and path with the title and opens the path menu from the title.
     void SetProxyFile(const FSSpec& file);
-    void RemoveProxy() { fHasProxy = false; }
-    // False when the window has no proxy.
+    // A proxy icon of a kind of file without the file (type 'fldr': a folder): the icon alone, no path and no path
+    // menu. Each of the two calls replaces what the other set.
+    void SetProxyCreatorAndType(OSType creator, OSType type);
+    void RemoveProxy();
+    // False when the window has no proxy file.
     bool GetProxyFile(FSSpec& file) const;
+    // False when the window's proxy icon is not of a kind alone.
+    bool GetProxyCreatorAndType(OSType& creator, OSType& type) const;
 
     // The application calls it, front window last, when the application is active again after another program
     // was: the base draws the window whole again.
@@ -87,6 +92,11 @@ public:
     // its folders up to the root); answers whether the click was taken so (then it does not drag the window).
     // The base answers false for any other click and for a failure other than a cancelled menu.
     virtual bool HandlePathSelect(TToolboxEvent* event);
+
+    // The help balloon at a point of the window (window coordinates): the help text of the deepest shown view
+    // there that has one, or of its nearest enclosing view that has; false when none has. `area` is that view's
+    // visible part, in window coordinates, while which the balloon stays.
+    bool GetHelpBalloonAt(const CLongPoint_AC& inWindow, CStr255_AC& text, CLongRect_AC& area);
 
     // Modal posing
     IDType PoseModally();
@@ -143,6 +153,8 @@ private:
     CLongRect_AC fDragBounds;
     bool fHasProxy = false;
     FSSpec fProxyFile{};
+    bool fHasProxyKind = false;
+    OSType fProxyCreator = 0, fProxyType = 0;
     bool fHasTitleBar = true;
     bool fOpen = false;
     bool fModal = false;

@@ -1,12 +1,16 @@
 #include "platform/qt/QtFrameworkWindow.h"
 
+#include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/QtWindowPresenter.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -14,6 +18,8 @@ QtFrameworkWindow::QtFrameworkWindow(QtWindowPresenter& presenter, TWindow& wind
     : QWidget(nullptr, flags), fPresenter(presenter), fWindow(window) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Help balloons show over floating palettes too, which never become the active window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -94,6 +100,33 @@ void QtFrameworkWindow::keyReleaseEvent(QKeyEvent* event) {
 void QtFrameworkWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     fPresenter.CloseRequested(fWindow);
+}
+
+void QtFrameworkWindow::contextMenuEvent(QContextMenuEvent* event) {
+    FSSpec file;
+    if (!fWindow.GetProxyFile(file)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    fPresenter.PathMenuRequested(fWindow);
+}
+
+bool QtFrameworkWindow::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    CStr255_AC text;
+    CLongRect_AC area;
+    const QPoint at = help->pos() - QPoint(0, fOffset);
+    if (at.y() >= 0 && fWindow.GetHelpBalloonAt(CLongPoint_AC(at.x(), at.y()), text, area)) {
+        const QRect rect(int(area.left), int(area.top) + fOffset, int(area.GetWidth()), int(area.GetHeight()));
+        QToolTip::showText(help->globalPos(), QString::fromStdString(MacRomanToUTF8(text.ToString())), this, rect);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void QtFrameworkWindow::moveEvent(QMoveEvent* event) {

@@ -26,6 +26,10 @@ public:
     // How far below the widget's top the content lies (the height of a menu bar it carries, or 0).
     void SetContentOffset(int offset);
     int GetContentOffset() const { return fOffset; }
+    // What the window's icon shows of the framework window's proxy: its file's path, ":folder" or ":file" for a
+    // kind alone, empty for none.
+    void SetShownProxy(const QString& proxy) { fShownProxy = proxy; }
+    const QString& GetShownProxy() const { return fShownProxy; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +40,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window's path menu, which the Mac opened from a command-click on the title: here the title bar is the
+    // window manager's, so the context menu (right button, menu key) asks for it.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Tool tips are the views' help balloons.
+    bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     // Tab is the framework's key (it moves between its fields), not Qt's.
     bool focusNextPrevChild(bool) override { return false; }
@@ -46,4 +55,5 @@ private:
     QImage fImage;
     QRect fPlaced;
     int fOffset = 0;
+    QString fShownProxy;
 };

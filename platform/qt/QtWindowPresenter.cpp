@@ -4,17 +4,22 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/TextEncoding.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MacWindows.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/posix/DesktopOpen.h"
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtMenus.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
 #include <QScreen>
 #include <QStyleHints>
@@ -121,7 +126,29 @@ void QtWindowPresenter::Place(TWindow& window) {
     QtFrameworkWindow* widget = Ensure(window);
     CStr255_AC title;
     window.GetTitle(title);
-    widget->setWindowTitle(QString::fromStdString(MacRomanToUTF8(title.ToString())));
+    // The proxy file: its path after the title and its icon as the window's, the file manager's own.
+    QString text = QString::fromStdString(MacRomanToUTF8(title.ToString())), path;
+    FSSpec file;
+    if (window.GetProxyFile(file))
+        if (const std::optional<std::filesystem::path> where = files::SpecPath(file))
+            path = QString::fromStdString(where->string());
+    if (!path.isEmpty())
+        text += QStringLiteral(" \u2014 ") + path;
+    widget->setWindowTitle(text);
+    // A kind alone shows the file manager's folder or file icon.
+    OSType creator = 0, type = 0;
+    const bool kind = path.isEmpty() && window.GetProxyCreatorAndType(creator, type);
+    const bool folder = kind && type == FOUR_CHAR_CODE("fldr");
+    const QString proxy = !kind ? path : folder ? QStringLiteral(":folder") : QStringLiteral(":file");
+    if (widget->GetShownProxy() != proxy) {
+        widget->SetShownProxy(proxy);
+        widget->setWindowFilePath(path);
+        QFileIconProvider icons;
+        if (kind)
+            widget->setWindowIcon(icons.icon(folder ? QFileIconProvider::Folder : QFileIconProvider::File));
+        else
+            widget->setWindowIcon(path.isEmpty() ? QIcon() : icons.icon(QFileInfo(path)));
+    }
     const CLongRect_AC content = window.GetContentBounds();
     const QSize contentSize(int(std::max<long>(content.GetWidth(), 1)), int(std::max<long>(content.GetHeight(), 1)));
     // A menu bar the window carries lies above its content, which stays where the framework has it.
@@ -285,6 +312,22 @@ void QtWindowPresenter::CloseRequested(TWindow& window) {
 void QtWindowPresenter::MovedByUser(TWindow& window, QPoint qtContentTopLeft) {
     const Point where = FromQt(qtContentTopLeft);
     window.Locate(CLongPoint_AC(where.h, where.v), false);
+}
+
+void QtWindowPresenter::PathMenuRequested(TWindow& window) {
+    // The middle of the title bar, clear of its boxes.
+    const CLongRect_AC structure = window.GetStructureBounds(), content = window.GetContentBounds();
+    const Point title{SInt16((structure.top + content.top) / 2), SInt16((structure.left + structure.right) / 2)};
+    const UInt16 modifiers = UInt16(GetCurrentKeyModifiers());
+    input::SetModifiers(UInt16(modifiers | cmdKey));
+    input::SetMouse(title);
+    PostEvent(mouseDown, 0);
+    input::SetModifiers(modifiers);
+    input::SetMouse(FromQt(QCursor::pos()));
+}
+
+bool QtWindowPresenter::OpenFolder(const std::filesystem::path& folder) {
+    return posix::OpenWithDesktop(folder);
 }
 
 // Displays

@@ -41,6 +41,8 @@ public:
     // Displays and menus
     std::vector<DisplayInfo> GetDisplays() override;
     SInt16 TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) override;
+    // `xdg-open` with the folder (posix::OpenWithDesktop).
+    bool OpenFolder(const std::filesystem::path& folder) override;
 
     // The Qt window that shows the framework window, or null while it is not shown.
     QWidget* GetWidget(const TWindow& window) const;
@@ -56,6 +58,9 @@ public:
     void KeyInput(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool pressed, bool autoRepeat);
     void CloseRequested(TWindow& window);
     void MovedByUser(TWindow& window, QPoint qtContentTopLeft);
+    // The operator asked for the window's path menu: the framework gets the Mac's path-select click, a press with
+    // the command key in the window's title bar, so the window's own HandlePathSelect runs on its next pass.
+    void PathMenuRequested(TWindow& window);
 
 private:
     QtFrameworkWindow* Ensure(TWindow& window);

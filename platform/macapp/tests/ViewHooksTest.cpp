@@ -1,6 +1,6 @@
 // The hooks views and windows override: frame changes heard on both sides, the minimal frame, drawing completed,
-// revealing a rectangle in a scroller, activation, drag bounds, printing state and the proxy file, the cursor,
-// pictures of views, the application's activation with RegainControl, and path selection.
+// revealing a rectangle in a scroller, activation, drag bounds, printing state and the proxy file, help balloons,
+// the cursor, pictures of views, the application's activation with RegainControl, and path selection.
 #include "platform/macapp/tests/MacAppTestSupport.h"
 
 #include "platform/carbon/Cursors.h"
@@ -148,9 +148,68 @@ TEST_F(ViewHooks, PrintingStateAndTheProxyFile) {
     ASSERT_TRUE(window->GetProxyFile(spec));
     const SInt32 parent = spec.parID; // packed: read through a local
     EXPECT_EQ(parent, 7);
+    // A kind alone replaces the file, and the file the kind.
+    OSType creator = 0, type = 0;
+    EXPECT_FALSE(window->GetProxyCreatorAndType(creator, type));
+    window->SetProxyCreatorAndType(FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("fldr"));
+    EXPECT_FALSE(window->GetProxyFile(spec));
+    ASSERT_TRUE(window->GetProxyCreatorAndType(creator, type));
+    EXPECT_EQ(creator, OSType(FOUR_CHAR_CODE("HVKz")));
+    EXPECT_EQ(type, OSType(FOUR_CHAR_CODE("fldr")));
+    window->SetProxyFile(file);
+    EXPECT_FALSE(window->GetProxyCreatorAndType(creator, type));
+    window->SetProxyCreatorAndType(FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("fldr"));
     window->RemoveProxy();
     EXPECT_FALSE(window->GetProxyFile(spec));
+    EXPECT_FALSE(window->GetProxyCreatorAndType(creator, type));
     delete window;
+}
+
+TEST_F(ViewHooks, TheHelpBalloonIsTheDeepestViewsWithAText) {
+    TWindow* window = NewWindow(10);
+    auto* panel = new TView;
+    panel->SetFrame(CLongRect_AC(10, 10, 110, 90), false);
+    panel->SetHelpText(CStr255_AC("The panel"));
+    auto* icon = new TView;
+    icon->SetFrame(CLongRect_AC(5, 5, 25, 25), false);
+    icon->SetHelpText(CStr255_AC("Keying mode"));
+    auto* plain = new TView; // no text of its own: its panel's
+    plain->SetFrame(CLongRect_AC(40, 5, 60, 25), false);
+    auto* hidden = new TView;
+    hidden->SetFrame(CLongRect_AC(70, 5, 90, 25), false);
+    hidden->SetHelpText(CStr255_AC("Hidden"));
+    hidden->Show(false, false);
+    panel->AddSubView(icon);
+    panel->AddSubView(plain);
+    panel->AddSubView(hidden);
+    window->AddSubView(panel);
+    window->Open();
+    struct Case {
+        CLongPoint_AC at; // window coordinates
+        const char* text; // null: no balloon
+        CLongRect_AC area;
+    };
+    const Case cases[] = {
+        {CLongPoint_AC(20, 20), "Keying mode", CLongRect_AC(15, 15, 35, 35)},
+        {CLongPoint_AC(55, 20), "The panel", CLongRect_AC(10, 10, 110, 90)},
+        {CLongPoint_AC(85, 20), "The panel", CLongRect_AC(10, 10, 110, 90)},
+        {CLongPoint_AC(150, 50), nullptr, {}},
+        {CLongPoint_AC(500, 50), nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.h << ", " << c.at.v);
+        CStr255_AC text;
+        CLongRect_AC area;
+        ASSERT_EQ(window->GetHelpBalloonAt(c.at, text, area), c.text != nullptr);
+        if (c.text == nullptr)
+            continue;
+        EXPECT_EQ(text.ToString(), c.text);
+        EXPECT_EQ(area, c.area);
+    }
+    // A copy of a view keeps its text.
+    std::unique_ptr<TView> copy(icon->Clone());
+    EXPECT_EQ(copy->GetHelpText().ToString(), "Keying mode");
+    window->Close();
 }
 
 // The cursor
@@ -289,7 +348,19 @@ TEST_F(ViewHooks, SuspendAndResumeDeactivateTheWindowsAndResumingRegainsControl)
 
 // Path selection
 
+// The headless presenter, with the folders it is asked to open in a file manager kept.
+class TFolderRecordingPresenter : public WindowPresenter {
+public:
+    bool OpenFolder(const std::filesystem::path& folder) override {
+        fOpened.push_back(folder);
+        return true;
+    }
+    std::vector<std::filesystem::path> fOpened;
+};
+
 TEST_F(ViewHooks, ACommandClickInTheTitleShowsThePathMenuInsteadOfDragging) {
+    auto presenter = std::make_shared<TFolderRecordingPresenter>();
+    UsePresenter(presenter);
     const std::filesystem::path folder = std::filesystem::path(NELV_TEST_HOME) / ("path-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Sitting.jpg") << "x";
@@ -320,12 +391,27 @@ TEST_F(ViewHooks, ACommandClickInTheTitleShowsThePathMenuInsteadOfDragging) {
     fInput.mouseDownAfter(5, item2).mouseUpAfter(8);
     Serve(2);
     EXPECT_EQ(window->GetLocation(), CLongPoint_AC(100, 80)); // not dragged
+    // The folder chosen is opened in the file manager.
+    EXPECT_EQ(presenter->fOpened, std::vector<std::filesystem::path>{folder});
 
     fInput.mouseDownAfter(5, item2).mouseUpAfter(8);
     ASSERT_EQ(WindowPathSelect(window->GetMacWindow(), nullptr, &result), noErr);
     EXPECT_EQ(result, (SInt32(kWindowPathMenuID) << 16) | 2);
+    EXPECT_EQ(presenter->fOpened.size(), 2u);
     fInput.mouseDownAfter(5, Point{5, 1500}).mouseUpAfter(8); // outside the menu
     EXPECT_EQ(WindowPathSelect(window->GetMacWindow(), nullptr, &result), userCanceledErr);
+    // The file itself (item 1) opens nothing; neither does a menu the caller made.
+    const Point item1{SInt16(menuTop.v + 4), SInt16(menuTop.h + 10)};
+    fInput.mouseDownAfter(5, item1).mouseUpAfter(8);
+    ASSERT_EQ(WindowPathSelect(window->GetMacWindow(), nullptr, &result), noErr);
+    EXPECT_EQ(result, (SInt32(kWindowPathMenuID) << 16) | 1);
+    MenuHandle own = NewMenu(300, CStr255_AC("Own"));
+    AppendMenu(own, CStr255_AC("One;Two"));
+    fInput.mouseDownAfter(5, item2).mouseUpAfter(8);
+    ASSERT_EQ(WindowPathSelect(window->GetMacWindow(), own, &result), noErr);
+    EXPECT_EQ(result, (SInt32(300) << 16) | 2);
+    DisposeMenu(own);
+    EXPECT_EQ(presenter->fOpened.size(), 2u) << "only the two folder choices";
     std::filesystem::remove_all(folder);
 }
 

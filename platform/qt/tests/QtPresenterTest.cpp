@@ -1,9 +1,10 @@
 // The display presenter on Qt's offscreen platform: windows follow the framework's and show its cursor, input
 // reaches the event queue, the menu bar and pop-up menus end in the framework's choices, alerts answer from their
-// buttons and keys.
+// buttons and keys, a proxy file shows with the title and its path menu opens a folder, help balloons are tool tips.
 #include "platform/carbon/Cursors.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TButton.h"
@@ -14,21 +15,32 @@
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/QtWindowPresenter.h"
+#include "platform/testing/ScopedProcessSettings.h"
+#include "platform/testing/TempFolder.h"
+
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QBitmap>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -447,6 +459,103 @@ TEST_F(QtPresenterTest, PopUpMenuOpensAtItsItemAndAnswersTheChoice) {
         EXPECT_FALSE(Button());
         EXPECT_EQ(shownAt.y(), fPresenter->ToQt(Point{200, 300}).y());
     }
+}
+
+// The file of a path, as a file specification.
+FSSpec SpecOf(const std::filesystem::path& path) {
+    FSRef ref;
+    FSSpec spec{};
+    const std::string text = path.string();
+    EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(text.c_str()), &ref, nullptr), noErr);
+    EXPECT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+    return spec;
+}
+
+TEST_F(QtPresenterTest, TheProxyFileIsShownWithTheTitleAndItsPathMenuOpensAFolder) {
+    TempFolder home;
+    const std::filesystem::path folder = home.path() / "Jobs; $(touch pwned)";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Sitting.jpg") << "x";
+    // A desktop opener that writes down what it was given.
+    const std::filesystem::path bin = home.path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.seen\"\n";
+    ::chmod((bin / "xdg-open").c_str(), 0755);
+    const std::string search = bin.string() + ":/usr/bin:/bin";
+    ScopedEnv path("PATH", search.c_str());
+
+    auto* window = OpenWindow(100);
+    Serve();
+    QtFrameworkWindow* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    window->SetProxyFile(SpecOf(folder / "Sitting.jpg"));
+    const QString file = QString::fromStdString((folder / "Sitting.jpg").string());
+    EXPECT_EQ(widget->windowFilePath(), file);
+    EXPECT_EQ(widget->GetShownProxy(), file);
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Controls \u2014 ") + file);
+
+    // The context menu asks for the path menu; its second item, the file's folder, opens in the file manager.
+    WhenShown(OpenPopUp, [](QWidget* shown) {
+        QTest::keyClick(shown, Qt::Key_Down);
+        QTest::keyClick(shown, Qt::Key_Return);
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(50, 50), widget->mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(widget, &menu);
+    EXPECT_TRUE(menu.isAccepted());
+    const CLongPoint_AC before = window->GetLocation();
+    std::string seen;
+    for (int i = 0; i < 2000 && seen.empty(); ++i) {
+        fApp->PollEvent(false);
+        if (std::ifstream in(bin / "xdg-open.seen"); in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            seen = text.str();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    EXPECT_EQ(seen, "1\n" + folder.string() + "\n");
+    EXPECT_EQ(window->GetLocation(), before) << "the title click did not drag";
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "pwned"));
+
+    // A kind alone: the icon, no path, no path menu.
+    window->SetProxyCreatorAndType(FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("fldr"));
+    EXPECT_EQ(widget->GetShownProxy(), QStringLiteral(":folder"));
+    EXPECT_EQ(widget->windowFilePath(), QString());
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Controls"));
+    QContextMenuEvent kind(QContextMenuEvent::Mouse, QPoint(50, 50), widget->mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(widget, &kind);
+    EXPECT_FALSE(kind.isAccepted());
+
+    window->RemoveProxy();
+    EXPECT_EQ(widget->GetShownProxy(), QString());
+    EXPECT_EQ(widget->windowFilePath(), QString());
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Controls"));
+    // Without a proxy the context menu is not the window's.
+    QContextMenuEvent again(QContextMenuEvent::Mouse, QPoint(50, 50), widget->mapToGlobal(QPoint(50, 50)));
+    QApplication::sendEvent(widget, &again);
+    EXPECT_FALSE(again.isAccepted());
+}
+
+TEST_F(QtPresenterTest, HelpBalloonsAreToolTips) {
+    auto* window = OpenWindow(100);
+    Serve();
+    QtFrameworkWindow* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    auto* check = Find<TCheckBox>(window, "chek");
+    ASSERT_NE(check, nullptr);
+    check->SetHelpText(CStr255_AC("Print the date on the page"));
+    const QPoint over = widget->mapFromGlobal(fPresenter->ToQt(CenterOf(check)));
+    QHelpEvent help(QEvent::ToolTip, over, widget->mapToGlobal(over));
+    QApplication::sendEvent(widget, &help);
+    EXPECT_TRUE(help.isAccepted());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Print the date on the page"));
+    // Where no view has a text, no tip.
+    QHelpEvent none(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget, &none);
+    EXPECT_FALSE(none.isAccepted());
+    QToolTip::hideText();
 }
 
 TEST_F(QtPresenterTest, AlertsAnswerFromTheirButtonsAndKeys) {

@@ -1,9 +1,12 @@
 // The sample window on a real X display (Xvfb) through the display presenter, worked with real input from xdotool:
 // the button runs its command, the check box turns over, the pop-up chooses its item, typed text arrives, the menu
-// bar and the command keys reach the framework, an alert is answered with Return. Screenshots of the screen go to
-// the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
+// bar and the command keys reach the framework, an alert is answered with Return; a view's help balloon shows as a
+// tool tip and the right button opens the path menu of a window with a proxy file, whose folder item goes to the
+// desktop's opener. Screenshots of the screen go to the test's output folder for a person to look at. Skips where
+// Xvfb or xdotool is missing.
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
@@ -14,12 +17,15 @@
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/sample/TSampleWindow.h"
+#include "platform/testing/ScopedProcessSettings.h"
+#include "platform/testing/TempFolder.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -28,11 +34,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -186,6 +195,16 @@ protected:
         SetResourcesFolders({});
     }
 
+    // The sample window, open and exposed on the display; null when it was not shown.
+    TSampleWindow* ShownSampleWindow() {
+        TSampleWindow* window = OpenSampleWindow();
+        const bool shown = window != nullptr && ServeUntil([&] {
+                               QWidget* widget = fPresenter->GetWidget(*window);
+                               return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
+                                      widget->windowHandle()->isExposed();
+                           });
+        return shown ? window : nullptr;
+    }
     QPoint CenterOnScreen(const TView* view) const {
         CLongRect_AC extent;
         view->GetExtent(extent);
@@ -268,13 +287,8 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
 }
 
 TEST_F(DisplayTest, SampleWindowWorkedWithRealInput) {
-    TSampleWindow* window = OpenSampleWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(ServeUntil([&] {
-        QWidget* widget = fPresenter->GetWidget(*window);
-        return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-               widget->windowHandle()->isExposed();
-    })) << "the window was not shown";
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
     auto* button = dynamic_cast<TButton*>(window->FindSubView(ID("okay")));
     auto* check = dynamic_cast<TCheckBox*>(window->FindSubView(ID("chek")));
     auto* popUp = dynamic_cast<TPopup*>(window->FindSubView(ID("pop1")));
@@ -344,6 +358,71 @@ TEST_F(DisplayTest, SampleWindowWorkedWithRealInput) {
     ReapXdotool();
     EXPECT_EQ(window->GetMenuCommands(),
               (std::vector<CommandNumber>{TSampleWindow::cSayHello, TSampleWindow::cShowAlert}));
+}
+
+TEST_F(DisplayTest, HelpBalloonsAndThePathMenuOfTheProxyFile) {
+    TempFolder home;
+    const fs::path folder = home.path() / "Jobs Printed";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Sitting.jpg") << "x";
+    // A desktop opener that writes down what it was given.
+    const fs::path bin = home.path() / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.seen\"\n";
+    ::chmod((bin / "xdg-open").c_str(), 0755);
+    const std::string search = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    ScopedEnv path("PATH", search.c_str());
+
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    auto* button = dynamic_cast<TButton*>(window->FindSubView(ID("okay")));
+    ASSERT_NE(button, nullptr);
+
+    // The mouse resting over the button shows its help balloon.
+    button->SetHelpText(CStr255_AC("Says hello"));
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(CenterOnScreen(button).x()),
+                         std::to_string(CenterOnScreen(button).y())}));
+    EXPECT_TRUE(ServeUntil([] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Says hello"); }))
+        << "no tool tip";
+    ServeUntil([] { return false; }, 500ms); // past its fade-in
+    Screenshot("help-balloon.png");
+    QToolTip::hideText();
+
+    FSRef ref;
+    FSSpec spec{};
+    const std::string file = (folder / "Sitting.jpg").string();
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr), noErr);
+    ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+    window->SetProxyFile(spec);
+    QWidget* widget = fPresenter->GetWidget(*window);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->windowTitle().endsWith(QString::fromStdString(file)));
+
+    // The right button opens the path menu; its second item, the file's folder, goes to the desktop's opener.
+    WhenShown([] { return QApplication::activePopupWidget(); },
+              [this](QWidget* shown) {
+                  auto* menu = qobject_cast<QMenu*>(shown);
+                  if (menu == nullptr || menu->actions().size() < 2)
+                      return;
+                  Screenshot("path-menu.png");
+                  QAction* second = menu->actions().at(1);
+                  SpawnXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(second).center())));
+              });
+    const QPoint inside = widget->mapToGlobal(QPoint(widget->width() - 20, widget->height() - 20));
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(inside.x()), std::to_string(inside.y()), "click", "3"}));
+    std::string seen;
+    EXPECT_TRUE(ServeUntil([&] {
+        std::ifstream in(bin / "xdg-open.seen");
+        if (!in)
+            return false;
+        std::stringstream text;
+        text << in.rdbuf();
+        seen = text.str();
+        return true;
+    })) << "the folder was not opened";
+    EXPECT_EQ(seen, "1\n" + folder.string() + "\n");
+    ReapXdotool();
 }
 
 TEST_F(DisplayTest, DisplaysAreTheServersScreen) {

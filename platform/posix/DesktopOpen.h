@@ -1,0 +1,15 @@
+// Handing a file or folder to the desktop: the freedesktop.org opener `xdg-open` (found on PATH) opens it with
+// the desktop's own program for it, a folder in the file manager. The path is the opener's one argument; no shell
+// is involved, so no character of a name means anything but itself.
+#pragma once
+
+#include <filesystem>
+
+namespace posix {
+
+// Starts `xdg-open <path>` on its own, with its output discarded, and reaps it when it ends; the caller does not
+// wait for it. False when the path is not absolute (an argument must never be taken for an option) or the
+// opener could not be started.
+bool OpenWithDesktop(const std::filesystem::path& path);
+
+} // namespace posix
