@@ -43,7 +43,8 @@ FSSpec PrefsSpec(size_t offset) {
 void ShowStatus() {
     if (!gReaders.status)
         return;
-    static const unsigned char kText[] = "\x13" "Applying ColorSync\xC9"; // \xC9 is the ellipsis in Mac OS Roman
+    static const unsigned char kText[] = "\x13"
+                                         "Applying ColorSync\xC9"; // \xC9 is the ellipsis in Mac OS Roman
     gReaders.status(kText);
 }
 
@@ -125,8 +126,8 @@ Boolean matchInputAndOutput(GWorldPtr offscreen) {
     ShowStatus();
     GWorldFlags saved = 0;
     PixMapHandle pixMap = GetPixMapAndLockIt(offscreen, &saved);
-    CMError result = MyMatchBitmap(pixMap, PrefsSpec(kColorSyncInputProfileOffset),
-                                   PrefsSpec(ColorSyncKindProfileOffset(kind)));
+    CMError result =
+        MyMatchBitmap(pixMap, PrefsSpec(kColorSyncInputProfileOffset), PrefsSpec(ColorSyncKindProfileOffset(kind)));
     mySetPixelsState(pixMap, saved);
     return result == noErr;
 }

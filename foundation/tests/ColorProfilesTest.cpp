@@ -71,8 +71,8 @@ protected:
     static UInt8* Bytes(GWorldPtr w, int x) { return reinterpret_cast<UInt8*>(&qdtest::PixelAt(w, x, 0)); }
 
     // The test colours through a LittleCMS transform from the profile bytes to sRGB.
-    static std::vector<std::array<UInt8, 3>> Expected(const std::vector<char>& sourceBytes,
-                                                      const std::vector<char>& destinationBytes, cmsUInt32Number flags) {
+    static std::vector<std::array<UInt8, 3>>
+    Expected(const std::vector<char>& sourceBytes, const std::vector<char>& destinationBytes, cmsUInt32Number flags) {
         cmsHPROFILE source = cmsOpenProfileFromMem(sourceBytes.data(), cmsUInt32Number(sourceBytes.size()));
         cmsHPROFILE destination =
             cmsOpenProfileFromMem(destinationBytes.data(), cmsUInt32Number(destinationBytes.size()));
@@ -102,8 +102,8 @@ protected:
         return h;
     }
 
-    static inline const std::vector<std::array<UInt8, 3>> kColours = {
-        {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {128, 64, 32}, {20, 200, 120}, {255, 255, 255}};
+    static inline const std::vector<std::array<UInt8, 3>> kColours = {{255, 0, 0},   {0, 255, 0},    {0, 0, 255},
+                                                                      {128, 64, 32}, {20, 200, 120}, {255, 255, 255}};
 
     std::vector<UInt8> fPrefs;
     SInt16 fKind = 5;
@@ -177,18 +177,18 @@ TEST_F(ColorProfilesTest, PrintingMatchFollowsTheMasterSwitchAndTheKindsFlag) {
 
 TEST_F(ColorProfilesTest, FortyEightBitMatchesAlwaysDisposeTheWorld) {
     CMWorldRef world = nullptr;
-    ASSERT_EQ(myCreateCWTransform(&world, specIn(tree() / "station", "sRGB.icc"),
-                                  specIn(tree() / "station", "Wide.icc")),
-              noErr);
+    ASSERT_EQ(
+        myCreateCWTransform(&world, specIn(tree() / "station", "sRGB.icc"), specIn(tree() / "station", "Wide.icc")),
+        noErr);
     std::vector<UInt16> pixels = {65535, 0, 0, 0, 65535, 0};
     ASSERT_EQ(myMatchRGB48Data(world, pixels.data(), 2, 1), noErr);
     EXPECT_EQ(world, nullptr);
     EXPECT_NE(pixels[0], 65535);
 
     // An RGB world asked to match a Lab buffer fails, shows the result, and is disposed all the same.
-    ASSERT_EQ(myCreateCWTransform(&world, specIn(tree() / "station", "sRGB.icc"),
-                                  specIn(tree() / "station", "Wide.icc")),
-              noErr);
+    ASSERT_EQ(
+        myCreateCWTransform(&world, specIn(tree() / "station", "sRGB.icc"), specIn(tree() / "station", "Wide.icc")),
+        noErr);
     EXPECT_EQ(myMatchLAB48Data(world, pixels.data(), 2, 1), paramErr);
     EXPECT_EQ(world, nullptr);
     EXPECT_EQ(myMatchLAB48Data(world, pixels.data(), 2, 1), -1);
@@ -267,8 +267,8 @@ TEST_F(ColorProfilesTest, WithNoProfileInstalledTheChooserSaysSoByClass) {
         OSType profileClass;
         SInt16 item; // 0: no message
     };
-    for (Case c : {Case{cmOutputClass, 17}, Case{cmInputClass, 18}, Case{cmDisplayClass, 16},
-                   Case{FOUR_CHAR_CODE("abst"), 0}}) {
+    for (Case c :
+         {Case{cmOutputClass, 17}, Case{cmInputClass, 18}, Case{cmDisplayClass, 16}, Case{FOUR_CHAR_CODE("abst"), 0}}) {
         fAlerts->clear();
         FSSpec spec = specIn(tree() / "station", "Wide.icc");
         Str255 description = "\x03old";

@@ -125,9 +125,9 @@ struct OpaqueCMWorldRef {
         cmsHTRANSFORM transform = nullptr;
         cmsUInt32Number useFlags = flags | (kind == BufferKind::kARGB8 ? cmsFLAGS_COPY_ALPHA : 0);
         if (proof) {
-            transform = cmsCreateProofingTransform(chain.front()->handle, in, chain.back()->handle, out,
-                                                   proof->handle, proofIntent, INTENT_RELATIVE_COLORIMETRIC,
-                                                   useFlags | cmsFLAGS_SOFTPROOFING);
+            transform =
+                cmsCreateProofingTransform(chain.front()->handle, in, chain.back()->handle, out, proof->handle,
+                                           proofIntent, INTENT_RELATIVE_COLORIMETRIC, useFlags | cmsFLAGS_SOFTPROOFING);
         } else {
             std::vector<cmsHPROFILE> handles;
             for (const auto& p : chain)
@@ -135,9 +135,8 @@ struct OpaqueCMWorldRef {
             std::vector<cmsBool> bpc(chain.size(), FALSE);
             std::vector<cmsFloat64Number> adaptation(chain.size(), 1.0);
             std::vector<cmsUInt32Number> useIntents = intents;
-            transform = cmsCreateExtendedTransform(nullptr, cmsUInt32Number(handles.size()), handles.data(),
-                                                   bpc.data(), useIntents.data(), adaptation.data(), nullptr, 0,
-                                                   in, out, useFlags);
+            transform = cmsCreateExtendedTransform(nullptr, cmsUInt32Number(handles.size()), handles.data(), bpc.data(),
+                                                   useIntents.data(), adaptation.data(), nullptr, 0, in, out, useFlags);
         }
         transforms[kind] = transform ? std::make_unique<LcmsTransform>(transform) : nullptr;
         return transform;
@@ -221,8 +220,8 @@ CMError CMGetScriptProfileDescription(CMProfileRef prof, Str255 name, SInt16* sc
     if (script != nullptr)
         *script = 0;
     char text[1024] = {};
-    cmsUInt32Number n = cmsGetProfileInfoASCII(prof->profile->handle, cmsInfoDescription, "en", "US", text,
-                                               sizeof text);
+    cmsUInt32Number n =
+        cmsGetProfileInfoASCII(prof->profile->handle, cmsInfoDescription, "en", "US", text, sizeof text);
     if (n == 0)
         return noErr;
     std::string roman = UTF8ToMacRoman(std::string(text, strnlen(text, sizeof text)));

@@ -24,11 +24,11 @@ using CMProfileSearchRef = OpaqueCMProfileSearchRef*;
 
 // Results besides noErr, paramErr and the File Manager's.
 enum : CMError {
-    cmProfileError = -171,       // the data is not a profile the matching can use
-    cmMethodError = -173,        // the profiles cannot be joined into a transform (wrong spaces or classes)
+    cmProfileError = -171, // the data is not a profile the matching can use
+    cmMethodError = -173,  // the profiles cannot be joined into a transform (wrong spaces or classes)
     cmCantConcatenateError = -4206,
-    cmProfileNotFound = -4175,   // no default profile, or a search index past its end
-    cmRangeOverFlow = -4210,     // a bitmap whose size does not fit its rows
+    cmProfileNotFound = -4175, // no default profile, or a search index past its end
+    cmRangeOverFlow = -4210,   // a bitmap whose size does not fit its rows
 };
 
 // Where a profile lives.

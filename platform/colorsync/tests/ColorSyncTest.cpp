@@ -129,8 +129,14 @@ TEST_F(ColorSyncTest, EightAndSixteenBitMatchingAgreeWithTransicc) {
     for (size_t i = 0; i < kPixels.size(); ++i)
         for (int c = 0; c < 3; ++c)
             wide[i * 3 + c] = UInt16(kPixels[i][c] * 257);
-    CMBitmap bitmap{reinterpret_cast<char*>(wide.data()), long(kPixels.size()), 1, long(kPixels.size() * 6), 48,
-                    cmRGB48Space, 0, 0};
+    CMBitmap bitmap{reinterpret_cast<char*>(wide.data()),
+                    long(kPixels.size()),
+                    1,
+                    long(kPixels.size() * 6),
+                    48,
+                    cmRGB48Space,
+                    0,
+                    0};
     ASSERT_EQ(CWMatchBitmap(world, &bitmap, nullptr, nullptr, nullptr), noErr);
     CWDisposeColorWorld(world);
 
@@ -264,9 +270,9 @@ TEST_F(ColorSyncTest, ChainsTakeEachProfilesIntentAndProofingMatchesLcms) {
     cmsHPROFILE ls = cmsCreate_sRGBProfile();
     cmsHTRANSFORM best = cmsCreateTransform(ls, TYPE_ARGB_8, lw, TYPE_ARGB_8, INTENT_PERCEPTUAL,
                                             cmsFLAGS_HIGHRESPRECALC | cmsFLAGS_COPY_ALPHA);
-    cmsHTRANSFORM soft = cmsCreateProofingTransform(ls, TYPE_ARGB_8, ls, TYPE_ARGB_8, lw, INTENT_PERCEPTUAL,
-                                                    INTENT_RELATIVE_COLORIMETRIC,
-                                                    cmsFLAGS_SOFTPROOFING | cmsFLAGS_COPY_ALPHA);
+    cmsHTRANSFORM soft =
+        cmsCreateProofingTransform(ls, TYPE_ARGB_8, ls, TYPE_ARGB_8, lw, INTENT_PERCEPTUAL,
+                                   INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_SOFTPROOFING | cmsFLAGS_COPY_ALPHA);
     std::vector<UInt8> wantA = {255, 0, 255, 0, 255, 10, 20, 30};
     std::vector<UInt8> wantB = wantA;
     cmsDoTransform(best, wantA.data(), wantA.data(), 2);
