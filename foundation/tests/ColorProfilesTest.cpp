@@ -209,11 +209,11 @@ TEST_F(ColorProfilesTest, FindingAProfileByNameLooksBesideTheGivenFileThenInTheS
     testprofiles::WriteProfile(tree() / "system" / "Only There.icc", fWideBytes);
     FSSpec spec = specIn(tree() / "station", "anything");
     ASSERT_EQ(myFindProfileByName(spec, CStr255_AC("Wide.icc")), noErr);
-    EXPECT_EQ(spec.parID, specIn(tree() / "station", "x").parID);
+    EXPECT_EQ(SInt32(spec.parID), SInt32(specIn(tree() / "station", "x").parID));
     EXPECT_EQ(filetest::nameOf(spec), "Wide.icc");
 
     ASSERT_EQ(myFindProfileByName(spec, CStr255_AC("Only There.icc")), noErr);
-    EXPECT_EQ(spec.parID, specIn(tree() / "system", "x").parID);
+    EXPECT_EQ(SInt32(spec.parID), SInt32(specIn(tree() / "system", "x").parID));
     EXPECT_EQ(filetest::nameOf(spec), "Only There.icc");
     EXPECT_EQ(fAlerts->count(), 0u);
 
@@ -248,7 +248,7 @@ TEST_F(ColorProfilesTest, TheChooserListsEveryInstalledProfileForThePrinterClass
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(prompt.ToString(), "Select An Ouput Profile");
     EXPECT_EQ(filetest::nameOf(spec), "b-printer.icc");
-    EXPECT_EQ(spec.parID, specIn(tree() / "system", "x").parID);
+    EXPECT_EQ(SInt32(spec.parID), SInt32(specIn(tree() / "system", "x").parID));
     EXPECT_EQ(filetest::pascal(description), "Test Printer RGB");
 
     // 'none' empties the name and the description and keeps the folder.
@@ -259,7 +259,7 @@ TEST_F(ColorProfilesTest, TheChooserListsEveryInstalledProfileForThePrinterClass
     MyProfileSearch(cmInputClass, spec, 0, description);
     EXPECT_EQ(spec.name[0], 0);
     EXPECT_EQ(description[0], 0);
-    EXPECT_EQ(spec.parID, specIn(tree() / "system", "x").parID);
+    EXPECT_EQ(SInt32(spec.parID), SInt32(specIn(tree() / "system", "x").parID));
 }
 
 TEST_F(ColorProfilesTest, WithNoProfileInstalledTheChooserSaysSoByClass) {

@@ -130,7 +130,7 @@ TEST_F(DestinationWindowTest, TheWindowShowsItsFolderAndTheChooserReplacesVolume
         ++asked;
         EXPECT_TRUE(flag);
         EXPECT_EQ(prompt, 13);
-        EXPECT_EQ(directoryID, folder.parID); // starts in the stored folder
+        EXPECT_EQ(directoryID, SInt32(folder.parID)); // starts in the stored folder
         volume = other.vRefNum;
         directoryID = other.parID;
         return true;
@@ -140,14 +140,14 @@ TEST_F(DestinationWindowTest, TheWindowShowsItsFolderAndTheChooserReplacesVolume
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(TextOf(window, "fldr"), "Other");
     const FSSpec chosen = window->GetDirectory();
-    EXPECT_EQ(chosen.parID, other.parID);
+    EXPECT_EQ(SInt32(chosen.parID), SInt32(other.parID));
     EXPECT_EQ(filetest::nameOf(chosen), "Stored Name");
 
     // A cancelled chooser changes nothing.
     InstallFolderChooser([](SInt16&, SInt32&, bool, SInt16) { return false; });
     fInput.click(CenterOf(window->FindSubView(ID("chng"))));
     Serve();
-    EXPECT_EQ(window->GetDirectory().parID, other.parID);
+    EXPECT_EQ(SInt32(window->GetDirectory().parID), SInt32(other.parID));
     window->Close();
 }
 
