@@ -2,6 +2,7 @@
 
 #include "foundation/ByteOrder.h"
 #include "foundation/DebugLog.h"
+#include "prefs/FactoryCanvases.h"
 
 #include <cstring>
 
@@ -143,6 +144,16 @@ PrefReadResult myReadOutputCanvasesForPrinter(tPrinterType kind) {
     if (!value || !value->isArray() || list == nullptr)
         return PrefReadResult::kAbsent;
     const cocoa::PlistArray& array = value->array();
+    // An array cut short is a broken value of this kind alone: the kind gets its factory canvases rather than a
+    // mixture of stored and earlier slots, and the other kinds are read as usual.
+    if (array.size() < size_t(kCanvasesPerPrinter)) {
+        initializePrinterCanvases(kind);
+        doPrinterFactoryCanvasSettings(kind);
+        std::string message = "The stored canvas list \"" + key + "\" holds " + std::to_string(array.size()) +
+                              " of its 40 canvases; the factory canvases of the kind are used";
+        writeToDebugLogFile(message.c_str());
+        return PrefReadResult::kShort;
+    }
     PrefReadResult result = PrefReadResult::kRead;
     for (size_t slot = 0; slot < size_t(kCanvasesPerPrinter) && slot < array.size(); ++slot) {
         if (!array[slot].isData())
@@ -156,8 +167,6 @@ PrefReadResult myReadOutputCanvasesForPrinter(tPrinterType kind) {
             writeToDebugLogFile(message.c_str());
         }
     }
-    if (array.size() < size_t(kCanvasesPerPrinter))
-        result = PrefReadResult::kShort;
     return result;
 }
 
@@ -186,10 +195,23 @@ void myWriteGeneralDefaultsPref(bool synchronize) {
 PrefReadResult myReadGeneralDefaultsPref() {
     if (gPreviewWindowOpen && gPreviewWindowOpen())
         return PrefReadResult::kAbsent;
-    return ReadPrefRecord("generalDefaultsPref", [](CStream_AC& s) {
-        setMyPrinterType(s.ReadInteger());
-        setMyCanvasSize(s.ReadInteger());
+    tPrinterType kind = getMyPrinterType();
+    SInt16 canvas = getMyCanvasSize();
+    PrefReadResult result = ReadPrefRecord("generalDefaultsPref", [&](CStream_AC& s) {
+        kind = s.ReadInteger();
+        canvas = s.ReadInteger();
     });
+    // The two values index the canvas lists: a kind outside 1..47 (or 14, which has no list) gives the factory
+    // kind and canvas, a canvas outside 1..40 the factory canvas.
+    if (kind < 1 || kind > kMaxPrinterType || kind == 14) {
+        kind = kFactoryPrinterType;
+        canvas = kFactoryCanvasSize;
+    }
+    if (canvas < 1 || canvas > kCanvasesPerPrinter)
+        canvas = kFactoryCanvasSize;
+    setMyPrinterType(kind);
+    setMyCanvasSize(canvas);
+    return result;
 }
 
 void myWriteUsePrinterDefaultsPref(bool synchronize) {

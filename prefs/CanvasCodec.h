@@ -34,14 +34,16 @@ constexpr long kCanvasInitialBuffer = 178;
 // Writes the list of every kind 1..47 that has one: an array of 40 canvas values, slot 1 first.
 void myWriteOutputCanvases(bool synchronize);
 void myWriteOutputCanvasesForPrinter(tPrinterType kind, bool synchronize);
-// Reads every kind's list. An array of fewer than 40 entries ends the read of that kind there; a canvas value cut
-// short is reported and leaves that slot's later fields, and every other slot and kind, as they were read. Answers
-// whether everything stored was read whole.
+// Reads every kind's list. An array of fewer than 40 entries gives that kind its factory canvases and the other kinds
+// are read on; a canvas value cut short is reported and leaves that slot's later fields, and every other slot and
+// kind, as they were read. Answers whether everything stored was read whole.
 bool myReadOutputCanvases();
 PrefReadResult myReadOutputCanvasesForPrinter(tPrinterType kind);
 
 // "generalDefaultsPref": the current kind and the current canvas item, 4 bytes. The read changes nothing while the
-// preview window is open.
+// preview window is open; a stored kind or canvas out of range gives the factory ones.
+constexpr tPrinterType kFactoryPrinterType = 1;
+constexpr SInt16 kFactoryCanvasSize = 1;
 void myWriteGeneralDefaultsPref(bool synchronize);
 PrefReadResult myReadGeneralDefaultsPref();
 // Whether the preview window is open; installed by the preview window's owner (none: closed).

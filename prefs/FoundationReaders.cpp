@@ -1,5 +1,6 @@
 #include "prefs/FoundationReaders.h"
 
+#include "foundation/ColorProfiles.h"
 #include "foundation/NamingSettings.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
@@ -7,6 +8,8 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
+#include "prefs/PrinterKinds.h"
+#include "prefs/SettingsRecords.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 
@@ -31,4 +34,9 @@ void InstallPrefsFoundationReaders() {
         return names;
     };
     InstallStationFolderReaders(folders);
+
+    ColorSyncReaders colorSync;
+    colorSync.colorSyncPrefs = [] { return getMyColorSyncPrefs()->bytes; };
+    colorSync.printerType = [] { return getMyPrinterType(); };
+    InstallColorSyncReaders(colorSync);
 }

@@ -22,6 +22,8 @@ MA_DECLARE_CLASS(TNoEmptyStringEditText)
 MA_DECLARE_CLASS(TNoDashEditText)
 MA_DECLARE_CLASS(TCheckNumberText)
 MA_DECLARE_CLASS(TNoTouchWindow)
+MA_DECLARE_CLASS(TMasterDirectoryWindow)
+MA_DECLARE_CLASS(TMyModalWindow)
 
 void RegisterWidgetClasses() {
     RegisterClass_TPopupControl();
@@ -44,4 +46,6 @@ void RegisterWidgetClasses() {
     RegisterClass_TNoDashEditText();
     RegisterClass_TCheckNumberText();
     RegisterClass_TNoTouchWindow();
+    RegisterClass_TMasterDirectoryWindow();
+    RegisterClass_TMyModalWindow();
 }

@@ -1,10 +1,12 @@
 #include "station/app/FoundationReaders.h"
 
+#include "foundation/ColorProfiles.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StationFolders.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/StartUpSplash.h"
 #include "widgets/EventPollHooks.h"
+#include "widgets/TMyProgressIndicator.h"
 
 void InstallShellFoundationReaders() {
     StationFolderReaders folders;
@@ -24,4 +26,11 @@ void InstallShellFoundationReaders() {
     calls.redrawAllWindows = myNewApplicationPollEvent;
     calls.splashStatus = MyStartUpSplashWindowUpdateStatus;
     InstallShellCalls(calls);
+
+    ColorSyncReaders colorSync;
+    colorSync.status = [](ConstStr255Param text) {
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->SetStatus(CStr255_AC(text));
+    };
+    InstallColorSyncReaders(colorSync);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 // Installs the folder readers (the application, templates, one-up templates and nodes folders) and the shell calls
-// (serving events once, redrawing every window, the splash window's status line).
+// (serving events once, redrawing every window, the splash window's status line, the colour matching's status on
+// the progress indicator).
 // FIXME: the shell's start-up calls it once it is built; today only tests do.
 void InstallShellFoundationReaders();

@@ -1,0 +1,498 @@
+#include "prefs/SettingsRecords.h"
+
+#include "platform/macapp/CException_AC.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// The least stream form: the record's bytes as they lie in memory.
+template <class Record> void WriteImage(CStream_AC& stream, const Record& record) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    stream.WriteBytes(&record, long(sizeof record));
+}
+template <class Record> void ReadImage(CStream_AC& stream, Record& record) {
+    stream.ReadBytes(&record, long(sizeof record));
+}
+// A record whose reader stops quietly: a value cut short keeps what the record held.
+template <class Record> void ReadImageQuietly(CStream_AC& stream, Record& record) {
+    try {
+        ReadImage(stream, record);
+    } catch (const CException_AC&) {
+    }
+}
+
+tResizePrefStruct gResizePrefs{};
+tColorSyncPrefs gColorSyncPrefs{};
+tNikonCameraSettings gNikonCameraSettings{};
+tCanonCameraSettings gCanonCameraSettings{};
+tInputPrefs gInputPrefs{};
+tPrintingPrefs gPrintingPrefs{};
+tBarcodeAppPrefs gBarcodeAppPrefs{};
+tCDWritePrefs gCDWritePrefs{};
+tFloppyWritePrefs gFloppyWritePrefs{};
+tPreviewPrefStruct gPreviewPrefs{};
+tDatabasePrefs gDatabasePrefs{};
+tNoritsuPrinterSettings gNoritsuPrinterPrefs{};
+tOlmecOP800PrinterSettings gOlmecOP800PrinterPrefs{};
+tChooserPreferences gChooserPrefs{};
+tExternalVideoPrefStruct gExternalVideoPref{};
+tSlideShowPrefStruct gSlideShowPrefs{};
+tOutputPrefStruct gOutputPrefs{};
+tSelectImagePrefStruct gSelectImagePrefs{};
+tSelectOverlayfolderPrefStruct gSelectOverlayfolderPrefs{};
+tLogFilePrefs gLogFilePrefs{};
+tCustomerOrderPref gCustomerOrderPrefs{};
+tFlashCardWritePrefs gFlashCardWritePrefs{};
+tAdvanced2Prefs gAdvanced2Prefs{};
+tPrintCountPrefs gPrintCountPrefs{};
+tSepiatonePrefs gSepiatonePrefs{};
+tOldTimePhotoPrefs gOldTimePhotoPrefs{};
+tPreviewImagePrefStruct gPreviewImagePrefs{};
+myCocoaImageColorAdjustInfo gCocoaImageColorDefaults{};
+myUpdColorAdjustInfo2 gKodak86xx{}, gKodak6800{}, gKodak8500{}, gKodak9810{};
+tShinkoPrinterSettings gShinko1245{}, gShinko9045{}, gShinko2145{};
+tDNPPrinterSettings gDNPDS40{}, gDNPDS80{};
+std::array<tMitsubishiSettings, 8> gMitsubishi{};
+myFujiColorAdjustInfo gFuji3000{}, gFuji4000{}, gFujiNC600{}, gFuji3500{};
+tMitsubishiPref gMitsubishi8000Media{};
+std::array<tPrint2FileSetPref, 4> gPrint2FileSets{};
+std::array<tBackupFilesStruct, 11> gBackups{};
+
+constexpr tPrinterType kMediaKinds[] = {9,  11, 15, 16, 21, 24, 29, 30, 31, 32, 33, 36,
+                                        37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47};
+std::array<tDefaultMediaTypePref, std::size(kMediaKinds)> gMediaTables{};
+
+} // namespace
+
+myUpdColorAdjustInfo2 gCurUpd8800ColorAdjSettings{};
+myUpdColorAdjustInfo2 gCurUpd5500ColorAdjSettings{};
+myUpdColorAdjustInfo2 gCurUpdR150ColorAdjSettings{};
+myUpdColorAdjustInfo2 gCurUpd50ColorAdjSettings{};
+myUpdColorAdjustInfo2 gCurUpdR100ColorAdjSettings{};
+myUpdColorAdjustInfo2 gCurUPCX1ColorAdjSettings{};
+myUpdColorAdjustInfo2 gCurUPCR10LColorAdjSettings{};
+myUpdColorAdjustInfo2 gCurUPGR700ColorAdjSettings{};
+myUpdColorAdjustInfo2 gCurUpdR200ColorAdjSettings{};
+
+tResizePrefStruct* getMyResizePrefs() {
+    return &gResizePrefs;
+}
+tColorSyncPrefs* getMyColorSyncPrefs() {
+    return &gColorSyncPrefs;
+}
+tNikonCameraSettings* getMyNikonCameraSettings() {
+    return &gNikonCameraSettings;
+}
+tCanonCameraSettings* getMyCanonCameraSettings() {
+    return &gCanonCameraSettings;
+}
+tInputPrefs* getMyInputPrefs() {
+    return &gInputPrefs;
+}
+tPrintingPrefs* getMyPrintingPrefs() {
+    return &gPrintingPrefs;
+}
+tBarcodeAppPrefs* getMyBarcodeAppPrefs() {
+    return &gBarcodeAppPrefs;
+}
+tCDWritePrefs* getMyCDWritePrefs() {
+    return &gCDWritePrefs;
+}
+tFloppyWritePrefs* getMyFloppyWritePrefs() {
+    return &gFloppyWritePrefs;
+}
+tPreviewPrefStruct* getMyPreviewPrefs() {
+    return &gPreviewPrefs;
+}
+tDatabasePrefs* getMyDatabasePrefs() {
+    return &gDatabasePrefs;
+}
+tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs() {
+    return &gNoritsuPrinterPrefs;
+}
+tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs() {
+    return &gOlmecOP800PrinterPrefs;
+}
+tChooserPreferences* getMyChooserPrefs() {
+    return &gChooserPrefs;
+}
+tExternalVideoPrefStruct* getMyExternalVideoPref() {
+    return &gExternalVideoPref;
+}
+tSlideShowPrefStruct* getMySlideShowPrefs() {
+    return &gSlideShowPrefs;
+}
+tOutputPrefStruct* getMyOutputPrefs() {
+    return &gOutputPrefs;
+}
+tSelectImagePrefStruct* getMySelectImagePrefs() {
+    return &gSelectImagePrefs;
+}
+tSelectOverlayfolderPrefStruct* getMySelectOverlayfolderPrefs() {
+    return &gSelectOverlayfolderPrefs;
+}
+tLogFilePrefs* getMyLogFilePrefs() {
+    return &gLogFilePrefs;
+}
+tCustomerOrderPref* getMyCustomerOrderPrefs() {
+    return &gCustomerOrderPrefs;
+}
+tFlashCardWritePrefs* getMyFlashCardWritePrefs() {
+    return &gFlashCardWritePrefs;
+}
+tAdvanced2Prefs* getMyAdvanced2Prefs() {
+    return &gAdvanced2Prefs;
+}
+tPrintCountPrefs* getMyPrintCountPrefs() {
+    return &gPrintCountPrefs;
+}
+tSepiatonePrefs* getMySepiatonePrefs() {
+    return &gSepiatonePrefs;
+}
+tOldTimePhotoPrefs* getMyOldTimePhotoPrefs() {
+    return &gOldTimePhotoPrefs;
+}
+tPreviewImagePrefStruct* getMyPreviewImagePrefs() {
+    return &gPreviewImagePrefs;
+}
+myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults() {
+    return &gCocoaImageColorDefaults;
+}
+myUpdColorAdjustInfo2* getMyKodak86xxPrinterPrefs() {
+    return &gKodak86xx;
+}
+myUpdColorAdjustInfo2* getMyKodak6800PrinterPrefs() {
+    return &gKodak6800;
+}
+myUpdColorAdjustInfo2* getMyKodak8500PrinterPrefs() {
+    return &gKodak8500;
+}
+myUpdColorAdjustInfo2* getMyKodak9810PrinterPrefs() {
+    return &gKodak9810;
+}
+tShinkoPrinterSettings* getMyShinko1245PrinterPrefs() {
+    return &gShinko1245;
+}
+tShinkoPrinterSettings* getMyShinko9045PrinterPrefs() {
+    return &gShinko9045;
+}
+tShinkoPrinterSettings* getMyShinko2145PrinterPrefs() {
+    return &gShinko2145;
+}
+tDNPPrinterSettings* getMyDNPDS40PrinterPrefs() {
+    return &gDNPDS40;
+}
+tDNPPrinterSettings* getMyDNPDS80PrinterPrefs() {
+    return &gDNPDS80;
+}
+tMitsubishiSettings* getMyMitsubishiPrinterPrefs(SInt16 model) {
+    return &gMitsubishi[(model >= 1 && model <= 8) ? size_t(model - 1) : 0];
+}
+myFujiColorAdjustInfo* getMyFujiPrinterPrefs(tPrinterType kind) {
+    switch (kind) {
+    case 13:
+        return &gFuji4000;
+    case 19:
+        return &gFujiNC600;
+    case 20:
+        return &gFuji3500;
+    default:
+        return &gFuji3000;
+    }
+}
+tDefaultMediaTypePref* getMyMediaPrefsForKind(tPrinterType kind) {
+    for (size_t i = 0; i < std::size(kMediaKinds); ++i)
+        if (kMediaKinds[i] == kind)
+            return &gMediaTables[i];
+    return nullptr;
+}
+tMitsubishiPref* getMyMitsubishiPrefs() {
+    return &gMitsubishi8000Media;
+}
+tPrint2FileSetPref* getMyPrint2FileSetPref(tPrinterType kind) {
+    return (kind >= 25 && kind <= 28) ? &gPrint2FileSets[size_t(kind - 25)] : nullptr;
+}
+tBackupFilesStruct* getMyBackUpPrefs(SInt16 n) {
+    return (n >= 0 && n <= 10) ? &gBackups[size_t(n)] : nullptr;
+}
+
+void TResizeObject::WriteTo(CStream_AC& stream) const {
+    stream.WriteInteger(getMyResizePrefs()->fields[0]);
+    stream.WriteInteger(getMyResizePrefs()->fields[1]);
+}
+void TResizeObject::ReadFrom(CStream_AC& stream) {
+    getMyResizePrefs()->fields[0] = stream.ReadInteger();
+    getMyResizePrefs()->fields[1] = stream.ReadInteger();
+}
+
+void TColorSyncPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyColorSyncPrefs());
+}
+void TColorSyncPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyColorSyncPrefs());
+}
+void TNikonCameraObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyNikonCameraSettings());
+}
+void TNikonCameraObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyNikonCameraSettings());
+}
+void TCanonCameraObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyCanonCameraSettings());
+}
+void TCanonCameraObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyCanonCameraSettings());
+}
+void TInputPrefs::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyInputPrefs());
+}
+void TInputPrefs::ReadFrom(CStream_AC& stream) {
+    ReadImageQuietly(stream, *getMyInputPrefs());
+}
+void TStartSittingPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyStartSittingPrefs());
+}
+void TStartSittingPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyStartSittingPrefs());
+}
+void TPrintServerPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyPrintServerPrefs());
+}
+void TPrintServerPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyPrintServerPrefs());
+}
+void TChromaKeyModePrefs::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyNewOneUpPrefs());
+}
+void TChromaKeyModePrefs::ReadFrom(CStream_AC& stream) {
+    ReadImageQuietly(stream, *getMyNewOneUpPrefs());
+}
+void TPrintingPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyPrintingPrefs());
+}
+void TPrintingPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyPrintingPrefs());
+}
+void TBarcodeAppPref::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyBarcodeAppPrefs());
+}
+void TBarcodeAppPref::ReadFrom(CStream_AC& stream) {
+    ReadImageQuietly(stream, *getMyBarcodeAppPrefs());
+}
+void TCDWritePrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyCDWritePrefs());
+}
+void TCDWritePrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyCDWritePrefs());
+}
+void TFloppyWritePrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyFloppyWritePrefs());
+}
+void TFloppyWritePrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyFloppyWritePrefs());
+}
+void TPreviewWindowPrefClass::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyPreviewPrefs());
+}
+void TPreviewWindowPrefClass::ReadFrom(CStream_AC& stream) {
+    ReadImageQuietly(stream, *getMyPreviewPrefs());
+}
+void TDatabasePrefs::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyDatabasePrefs());
+}
+void TDatabasePrefs::ReadFrom(CStream_AC& stream) {
+    ReadImageQuietly(stream, *getMyDatabasePrefs());
+}
+void TNoritsuPrinterPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyNoritsuPrinterPrefs());
+}
+void TNoritsuPrinterPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyNoritsuPrinterPrefs());
+}
+void TOlmecOP800PrinterPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyOlmecOP800PrinterPrefs());
+}
+void TOlmecOP800PrinterPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyOlmecOP800PrinterPrefs());
+}
+void TChooserPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyChooserPrefs());
+}
+void TChooserPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyChooserPrefs());
+}
+void TExternalVideoPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyExternalVideoPref());
+}
+void TExternalVideoPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyExternalVideoPref());
+}
+void TSlideShowPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMySlideShowPrefs());
+}
+void TSlideShowPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMySlideShowPrefs());
+}
+void TOutputPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyOutputPrefs());
+}
+void TOutputPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyOutputPrefs());
+}
+void TSelectImagePrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMySelectImagePrefs());
+}
+void TSelectImagePrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMySelectImagePrefs());
+}
+void TSelectGraphicPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMySelectOverlayfolderPrefs());
+}
+void TSelectGraphicPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMySelectOverlayfolderPrefs());
+}
+void TLogFilePrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyLogFilePrefs());
+}
+void TLogFilePrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyLogFilePrefs());
+}
+void TCustomerOrderPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyCustomerOrderPrefs());
+}
+void TCustomerOrderPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyCustomerOrderPrefs());
+}
+void TPrintToFilePrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyPrintToFilePrefs());
+}
+void TPrintToFilePrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyPrintToFilePrefs());
+}
+void TSittingDirectoryPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMySittingDirectoryPrefs());
+}
+void TSittingDirectoryPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMySittingDirectoryPrefs());
+}
+void TFlashWritePrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyFlashCardWritePrefs());
+}
+void TFlashWritePrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImage(stream, *getMyFlashCardWritePrefs());
+}
+void TAdvancedPrefObject::WriteTo(CStream_AC& stream) const {
+    WriteImage(stream, *getMyAdvanced2Prefs());
+}
+void TAdvancedPrefObject::ReadFrom(CStream_AC& stream) {
+    ReadImageQuietly(stream, *getMyAdvanced2Prefs());
+}
+
+void TUpdColorAdjustObject::WriteTo(CStream_AC& stream, const myUpdColorAdjustInfo2& record) const {
+    WriteImage(stream, record);
+}
+void TUpdColorAdjustObject::ReadFrom(CStream_AC& stream, myUpdColorAdjustInfo2& record) {
+    ReadImage(stream, record);
+}
+
+namespace {
+tShinkoPrinterSettings* ShinkoRecord(tPrinterType kind) {
+    switch (kind) {
+    case 15:
+        return getMyShinko1245PrinterPrefs();
+    case 16:
+        return getMyShinko9045PrinterPrefs();
+    case 40:
+        return getMyShinko2145PrinterPrefs();
+    default:
+        return nullptr;
+    }
+}
+tDNPPrinterSettings* DNPRecord(tPrinterType kind) {
+    return kind == 45 ? getMyDNPDS40PrinterPrefs() : kind == 46 ? getMyDNPDS80PrinterPrefs() : nullptr;
+}
+tMitsubishiSettings* MitsubishiRecord(tPrinterType kind) {
+    constexpr tPrinterType kinds[] = {11, 23, 31, 32, 36, 43, 44, 47};
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        if (kinds[i] == kind)
+            return getMyMitsubishiPrinterPrefs(SInt16(i + 1));
+    return nullptr;
+}
+} // namespace
+
+void TShinkoPrinterPrefObj::WriteDataTo(CStream_AC& stream, tPrinterType kind) const {
+    if (const tShinkoPrinterSettings* record = ShinkoRecord(kind))
+        WriteImage(stream, *record);
+}
+void TShinkoPrinterPrefObj::ReadDataFrom(CStream_AC& stream, tPrinterType kind) {
+    if (tShinkoPrinterSettings* record = ShinkoRecord(kind))
+        ReadImage(stream, *record);
+}
+void TDNPPrinterPrefObj::WriteDataTo(CStream_AC& stream, tPrinterType kind) const {
+    if (const tDNPPrinterSettings* record = DNPRecord(kind))
+        WriteImage(stream, *record);
+}
+void TDNPPrinterPrefObj::ReadDataFrom(CStream_AC& stream, tPrinterType kind) {
+    if (tDNPPrinterSettings* record = DNPRecord(kind))
+        ReadImage(stream, *record);
+}
+void TMitsubishiPrinterPrefObj::WriteDataTo(CStream_AC& stream, tPrinterType kind) const {
+    if (const tMitsubishiSettings* record = MitsubishiRecord(kind))
+        WriteImage(stream, *record);
+}
+void TMitsubishiPrinterPrefObj::ReadDataFrom(CStream_AC& stream, tPrinterType kind) {
+    if (tMitsubishiSettings* record = MitsubishiRecord(kind))
+        ReadImageQuietly(stream, *record);
+}
+void TFujiPrinterPrefObject::WriteTo(CStream_AC& stream, tPrinterType kind) const {
+    WriteImage(stream, *getMyFujiPrinterPrefs(kind));
+}
+void TFujiPrinterPrefObject::ReadFrom(CStream_AC& stream, tPrinterType kind) {
+    ReadImage(stream, *getMyFujiPrinterPrefs(kind));
+}
+
+bool tMyMediaWriteClass::SetPrinter(tPrinterType kind) {
+    fTable = getMyMediaPrefsForKind(kind);
+    return fTable != nullptr;
+}
+void tMyMediaWriteClass::WriteTo(CStream_AC& stream) const {
+    if (fTable != nullptr)
+        WriteImage(stream, *fTable);
+}
+void tMyMediaWriteClass::ReadFrom(CStream_AC& stream) {
+    if (fTable != nullptr)
+        ReadImage(stream, *fTable);
+}
+bool tMitsu8000WriteClass::SetPrinter(tPrinterType kind) {
+    fSelected = kind == 23;
+    return fSelected;
+}
+void tMitsu8000WriteClass::WriteTo(CStream_AC& stream) const {
+    if (fSelected)
+        WriteImage(stream, *getMyMitsubishiPrefs());
+}
+void tMitsu8000WriteClass::ReadFrom(CStream_AC& stream) {
+    if (fSelected)
+        ReadImage(stream, *getMyMitsubishiPrefs());
+}
+bool tPrintToFileWriteClass::SetPrinter(SInt16 set) {
+    fSet = (set >= 1 && set <= 4) ? getMyPrint2FileSetPref(tPrinterType(24 + set)) : nullptr;
+    return fSet != nullptr;
+}
+void tPrintToFileWriteClass::WriteTo(CStream_AC& stream) const {
+    if (fSet != nullptr)
+        WriteImage(stream, *fSet);
+}
+void tPrintToFileWriteClass::ReadFrom(CStream_AC& stream) {
+    if (fSet != nullptr)
+        ReadImage(stream, *fSet);
+}
+
+void TStartSittingPrefObject::WriteMyBackupFilesStruct(const tBackupFilesStruct& record, CStream_AC& stream) {
+    WriteImage(stream, record);
+}
+void TStartSittingPrefObject::ReadMyBackupFilesStruct(tBackupFilesStruct& record, CStream_AC& stream) {
+    ReadImage(stream, record);
+}

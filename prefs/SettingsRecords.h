@@ -1,0 +1,374 @@
+// The settings records the preference store keeps, in their least form where their own settings are not built yet:
+// each record has its stored size, one global instance behind its accessor, and the stream object through which the
+// store writes and reads it. Records kept per printer kind, the media tables, the print-to-file sets, the backup
+// destinations and the records whose stored value the store composes itself are here too.
+//
+// FIXME: the records of the settings panels, the printers, the preview and the cameras are byte images of their
+// stored size here; their fields, factory values, validations and byte-order conversions come with the settings
+// that own them, and their stream objects then write their fields in order instead of the image.
+#pragma once
+
+#include "foundation/StoredRecords.h"
+#include "platform/carbon/MacTypes.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TObject.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/PrintToFilePrefs.h"
+#include "prefs/PrinterKinds.h"
+#include "prefs/SittingDirectoryPrefs.h"
+#include "prefs/StartSittingPrefs.h"
+
+#include <cstddef>
+#include <type_traits>
+
+// A record known so far only by its stored size.
+template <size_t N> struct tStoredImage { UInt8 bytes[N]; };
+
+#pragma pack(push, 2)
+
+// The resize settings: two 16-bit fields.
+struct tResizePrefStruct {
+    SInt16 fields[2];
+};
+
+struct tColorSyncPrefs : tStoredImage<47550> {};
+struct tNikonCameraSettings : tStoredImage<264> {};
+struct tCanonCameraSettings : tStoredImage<280> {};
+struct tInputPrefs : tStoredImage<166> {};
+struct tPrintingPrefs : tStoredImage<152> {};
+struct tBarcodeAppPrefs : tStoredImage<260> {};
+struct tCDWritePrefs : tStoredImage<13818> {};
+struct tFloppyWritePrefs : tStoredImage<13786> {};
+struct tPreviewPrefStruct : tStoredImage<170> {};
+struct tDatabasePrefs : tStoredImage<260> {};
+struct tChooserPreferences : tStoredImage<142> {};
+struct tExternalVideoPrefStruct : tStoredImage<2442> {};
+struct tSlideShowPrefStruct : tStoredImage<1050> {};
+struct tOutputPrefStruct : tStoredImage<150> {};
+struct tSelectImagePrefStruct : tStoredImage<136> {};
+struct tSelectOverlayfolderPrefStruct : tStoredImage<166> {};
+struct tLogFilePrefs : tStoredImage<908> {};
+struct tCustomerOrderPref : tStoredImage<336> {};
+struct tFlashCardWritePrefs : tStoredImage<1236> {};
+struct tAdvanced2Prefs : tStoredImage<876> {};
+
+// The records whose stored value the store composes itself (their fields in order, then raw bytes).
+struct tPrintCountPrefs {
+    SInt16 fields[2];
+    UInt8 reserved[128];
+};
+struct tSepiatonePrefs {
+    SInt16 fields[6]; // the first 12 bytes are the record's colour-adjust part
+    UInt8 reserved[128];
+};
+struct tOldTimePhotoPrefs {
+    SInt16 fields[7];
+    UInt8 reserved[128];
+};
+struct tPreviewImagePrefStruct {
+    SInt16 first;
+    UInt8 rest[128];
+};
+struct myCocoaImageColorAdjustInfo {
+    Float32 values[10];
+    UInt8 rest[1008];
+};
+
+// One backup destination (the printer records, media tables and print-to-file sets are the stored records of
+// foundation/StoredRecords.h).
+struct tBackupFilesStruct : tStoredImage<422> {};
+
+#pragma pack(pop)
+
+static_assert(sizeof(tResizePrefStruct) == 4 && sizeof(tPrintCountPrefs) == 132);
+static_assert(sizeof(tSepiatonePrefs) == 140 && sizeof(tOldTimePhotoPrefs) == 142);
+static_assert(sizeof(tPreviewImagePrefStruct) == 130 && sizeof(myCocoaImageColorAdjustInfo) == 1048);
+static_assert(sizeof(tBackupFilesStruct) == 422);
+
+static_assert(sizeof(tColorSyncPrefs) == 47550);
+static_assert(sizeof(tNikonCameraSettings) == 264);
+static_assert(sizeof(tCanonCameraSettings) == 280);
+static_assert(sizeof(tInputPrefs) == 166);
+static_assert(sizeof(tPrintingPrefs) == 152);
+static_assert(sizeof(tBarcodeAppPrefs) == 260);
+static_assert(sizeof(tCDWritePrefs) == 13818);
+static_assert(sizeof(tFloppyWritePrefs) == 13786);
+static_assert(sizeof(tPreviewPrefStruct) == 170);
+static_assert(sizeof(tDatabasePrefs) == 260);
+static_assert(sizeof(tChooserPreferences) == 142);
+static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
+static_assert(sizeof(tSlideShowPrefStruct) == 1050);
+static_assert(sizeof(tOutputPrefStruct) == 150);
+static_assert(sizeof(tSelectImagePrefStruct) == 136);
+static_assert(sizeof(tSelectOverlayfolderPrefStruct) == 166);
+static_assert(sizeof(tLogFilePrefs) == 908);
+static_assert(sizeof(tCustomerOrderPref) == 336);
+static_assert(sizeof(tFlashCardWritePrefs) == 1236);
+static_assert(sizeof(tAdvanced2Prefs) == 876);
+
+// Accessors: one global record each, never null.
+tResizePrefStruct* getMyResizePrefs();
+tColorSyncPrefs* getMyColorSyncPrefs();
+tNikonCameraSettings* getMyNikonCameraSettings();
+tCanonCameraSettings* getMyCanonCameraSettings();
+tInputPrefs* getMyInputPrefs();
+tPrintingPrefs* getMyPrintingPrefs();
+tBarcodeAppPrefs* getMyBarcodeAppPrefs();
+tCDWritePrefs* getMyCDWritePrefs();
+tFloppyWritePrefs* getMyFloppyWritePrefs();
+tPreviewPrefStruct* getMyPreviewPrefs();
+tDatabasePrefs* getMyDatabasePrefs();
+tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs();
+tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs();
+tChooserPreferences* getMyChooserPrefs();
+tExternalVideoPrefStruct* getMyExternalVideoPref();
+tSlideShowPrefStruct* getMySlideShowPrefs();
+tOutputPrefStruct* getMyOutputPrefs();
+tSelectImagePrefStruct* getMySelectImagePrefs();
+tSelectOverlayfolderPrefStruct* getMySelectOverlayfolderPrefs();
+tLogFilePrefs* getMyLogFilePrefs();
+tCustomerOrderPref* getMyCustomerOrderPrefs();
+tFlashCardWritePrefs* getMyFlashCardWritePrefs();
+tAdvanced2Prefs* getMyAdvanced2Prefs();
+tPrintCountPrefs* getMyPrintCountPrefs();
+tSepiatonePrefs* getMySepiatonePrefs();
+tOldTimePhotoPrefs* getMyOldTimePhotoPrefs();
+tPreviewImagePrefStruct* getMyPreviewImagePrefs();
+myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
+
+// The Sony and Kodak colour records.
+extern myUpdColorAdjustInfo2 gCurUpd8800ColorAdjSettings;
+extern myUpdColorAdjustInfo2 gCurUpd5500ColorAdjSettings;
+extern myUpdColorAdjustInfo2 gCurUpdR150ColorAdjSettings;
+extern myUpdColorAdjustInfo2 gCurUpd50ColorAdjSettings;
+extern myUpdColorAdjustInfo2 gCurUpdR100ColorAdjSettings;
+extern myUpdColorAdjustInfo2 gCurUPCX1ColorAdjSettings;
+extern myUpdColorAdjustInfo2 gCurUPCR10LColorAdjSettings;
+extern myUpdColorAdjustInfo2 gCurUPGR700ColorAdjSettings;
+extern myUpdColorAdjustInfo2 gCurUpdR200ColorAdjSettings;
+myUpdColorAdjustInfo2* getMyKodak86xxPrinterPrefs();
+myUpdColorAdjustInfo2* getMyKodak6800PrinterPrefs();
+myUpdColorAdjustInfo2* getMyKodak8500PrinterPrefs();
+myUpdColorAdjustInfo2* getMyKodak9810PrinterPrefs();
+
+tShinkoPrinterSettings* getMyShinko1245PrinterPrefs();
+tShinkoPrinterSettings* getMyShinko9045PrinterPrefs();
+tShinkoPrinterSettings* getMyShinko2145PrinterPrefs();
+tDNPPrinterSettings* getMyDNPDS40PrinterPrefs();
+tDNPPrinterSettings* getMyDNPDS80PrinterPrefs();
+// Model 1 to 8 (kinds 11, 23, 31, 32, 36, 43, 44, 47 in this order); another model gives the first.
+tMitsubishiSettings* getMyMitsubishiPrinterPrefs(SInt16 model);
+// Kind 13, 19 and 20 have their own record; any other kind gives the record of kind 12.
+myFujiColorAdjustInfo* getMyFujiPrinterPrefs(tPrinterType kind);
+
+// The media table of a kind that has one, or null; kind 23's own table.
+tDefaultMediaTypePref* getMyMediaPrefsForKind(tPrinterType kind);
+tMitsubishiPref* getMyMitsubishiPrefs();
+// The print-to-file set of kind 25 to 28, or null.
+tPrint2FileSetPref* getMyPrint2FileSetPref(tPrinterType kind);
+// Entry 0 to 10 of the backup table, or null.
+tBackupFilesStruct* getMyBackUpPrefs(SInt16 n);
+
+// Stream objects. They carry no state; WriteTo writes the record, ReadFrom reads it.
+// The base of the Fuji, Mitsubishi, Noritsu and Olmec stream objects.
+class TUpdColorAdjustInfoObject : public MStreamable_AC {};
+class TResizeObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TColorSyncPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TNikonCameraObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TCanonCameraObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TInputPrefs : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
+};
+class TStartSittingPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+    // One backup destination in the form the start-sitting value holds its own two backup records in; the backup
+    // destinations are stored the same way. No state of the object is used.
+    static void WriteMyBackupFilesStruct(const tBackupFilesStruct& record, CStream_AC& stream);
+    static void ReadMyBackupFilesStruct(tBackupFilesStruct& record, CStream_AC& stream);
+};
+class TPrintServerPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TChromaKeyModePrefs : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
+};
+class TPrintingPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TBarcodeAppPref : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
+};
+class TCDWritePrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TFloppyWritePrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TPreviewWindowPrefClass : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
+};
+class TDatabasePrefs : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
+};
+class TNoritsuPrinterPrefObject : public TUpdColorAdjustInfoObject {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TOlmecOP800PrinterPrefObject : public TUpdColorAdjustInfoObject {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TChooserPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TExternalVideoPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TSlideShowPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TOutputPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TSelectImagePrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TSelectGraphicPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TLogFilePrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TCustomerOrderPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TPrintToFilePrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TSittingDirectoryPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TFlashWritePrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+};
+class TAdvancedPrefObject : public MStreamable_AC {
+public:
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
+};
+
+class TUpdColorAdjustObject {
+public:
+    void WriteTo(CStream_AC& stream, const myUpdColorAdjustInfo2& record) const;
+    void ReadFrom(CStream_AC& stream, myUpdColorAdjustInfo2& record);
+};
+class TShinkoPrinterPrefObj {
+public:
+    // The record of kind 15, 16 or 40; nothing for another kind.
+    void WriteDataTo(CStream_AC& stream, tPrinterType kind) const;
+    void ReadDataFrom(CStream_AC& stream, tPrinterType kind);
+};
+class TDNPPrinterPrefObj {
+public:
+    void WriteDataTo(CStream_AC& stream, tPrinterType kind) const;
+    void ReadDataFrom(CStream_AC& stream, tPrinterType kind);
+};
+class TMitsubishiPrinterPrefObj : public TUpdColorAdjustInfoObject {
+public:
+    void WriteDataTo(CStream_AC& stream, tPrinterType kind) const;
+    void ReadDataFrom(CStream_AC& stream, tPrinterType kind); // stops quietly on a short value
+};
+class TFujiPrinterPrefObject : public TUpdColorAdjustInfoObject {
+public:
+    void WriteTo(CStream_AC& stream, tPrinterType kind) const;
+    void ReadFrom(CStream_AC& stream, tPrinterType kind);
+};
+// Selects a kind's media table first: true for the kinds that have one.
+class tMyMediaWriteClass : public MStreamable_AC {
+public:
+    bool SetPrinter(tPrinterType kind);
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+
+private:
+    tDefaultMediaTypePref* fTable = nullptr;
+};
+class tMitsu8000WriteClass : public MStreamable_AC {
+public:
+    bool SetPrinter(tPrinterType kind); // only 23
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+
+private:
+    bool fSelected = false;
+};
+class tPrintToFileWriteClass : public MStreamable_AC {
+public:
+    bool SetPrinter(SInt16 set); // 1 to 4: the set of kind 24 + set
+    void WriteTo(CStream_AC& stream) const;
+    virtual void ReadFrom(CStream_AC& stream);
+
+private:
+    tPrint2FileSetPref* fSet = nullptr;
+};

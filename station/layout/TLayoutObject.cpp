@@ -1,0 +1,5 @@
+#include "station/layout/TLayoutObject.h"
+
+void TLayoutObject::ILayoutObject() {
+    fResolution = 72;
+}
