@@ -2,6 +2,7 @@
 // importer (the file drawn into an offscreen of its own size, or reduced by a factor, with its embedded profile)
 // and through a QuickDraw picture of the file drawn into an offscreen; the colour settings' switch chooses.
 #include "foundation/ImageImportExport.h"
+#include "foundation/ColorProfiles.h"
 
 #include "foundation/Masks.h"
 #include "foundation/Messages.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -65,6 +67,21 @@ SInt16 ThumbnailFactor(int width, int height) {
     return factor < 1.0f ? SInt16(1) : SInt16(std::min(factor, 32767.0f));
 }
 
+// Matches the picture from its own profile: through the installed reader when there is one, else through the
+// colour matching here (which keeps to the colour settings' own switch).
+void ApplyEmbeddedProfile(GWorldPtr offscreen, const std::vector<UInt8>& bytes) {
+    if (gReaders.applyProfile) {
+        gReaders.applyProfile(offscreen, bytes);
+        return;
+    }
+    Handle profile = NewHandle(Size(bytes.size()));
+    if (profile == nullptr)
+        return;
+    std::memcpy(*profile, bytes.data(), bytes.size());
+    applyProfile(offscreen, profile);
+    DisposeHandle(profile);
+}
+
 // The importer route. A factor of 1 is the full size; `size`, when given, receives the full size, and
 // `resolution` with `withProfile` make the form that reports the resolution and applies the embedded profile.
 GWorldPtr ImportThroughImporter(const FSSpec& file, SInt16 factor, CPoint_AC* size, SInt16* resolution,
@@ -93,8 +110,8 @@ GWorldPtr ImportThroughImporter(const FSSpec& file, SInt16 factor, CPoint_AC* si
         return myDisposeGWorld(offscreen, false);
     if (drawn.depth == 24)
         myClearOffscreen(offscreen);
-    if (withProfile && ApplyEmbeddedProfileSwitch() && !drawn.iccProfile.empty() && gReaders.applyProfile)
-        gReaders.applyProfile(offscreen, drawn.iccProfile);
+    if (withProfile && ApplyEmbeddedProfileSwitch() && !drawn.iccProfile.empty())
+        ApplyEmbeddedProfile(offscreen, drawn.iccProfile);
     return offscreen;
 }
 

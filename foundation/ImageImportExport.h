@@ -28,9 +28,9 @@ enum : SInt16 {
 // settings' apply-embedded-profile switch, the preview's thumbnail size, and the colour match of an offscreen
 // from its embedded profile. Their owners (the preference store, the preview window, the colour matching)
 // install them at start-up; until then the quality is 75, the switch off, the thumbnail size 0 by 0 (so a
-// thumbnail-sized import is full size) and no profile is applied.
-// FIXME: nothing installs them yet: the output and colour settings records, the preview window's thumbnail size and
-// the colour match from an embedded profile are not built here.
+// thumbnail-sized import is full size) and the embedded profile goes to applyProfile of the colour matching.
+// FIXME: nothing installs them yet: the output and colour settings records and the preview window's thumbnail size
+// are not built here.
 struct ImageFileReaders {
     std::function<SInt16()> jpegQuality;
     std::function<SInt16()> applyEmbeddedProfile;
