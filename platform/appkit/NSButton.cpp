@@ -57,6 +57,7 @@ void NSButton::setState(int state) {
             check->setTristate(true);
             check->setCheckState(Qt::PartiallyChecked);
         } else {
+            check->setTristate(fAllowsMixed); // showing mixed once does not let the operator's clicks reach it
             check->setCheckState(state == NSOffState ? Qt::Unchecked : Qt::Checked);
         }
         return;
@@ -69,8 +70,9 @@ void NSButton::setState(int state) {
 }
 
 void NSButton::setAllowsMixedState(bool allows) {
+    fAllowsMixed = allows;
     if (auto* check = qobject_cast<QCheckBox*>(button()))
-        check->setTristate(allows);
+        check->setTristate(allows || check->checkState() == Qt::PartiallyChecked);
 }
 
 void NSButton::performClick() {
@@ -81,6 +83,8 @@ void NSButton::performClick() {
 
 void NSButton::clicked() {
     fMixedWithoutTristate = false;
+    if (auto* check = qobject_cast<QCheckBox*>(button()); check != nullptr && !fAllowsMixed)
+        check->setTristate(check->checkState() == Qt::PartiallyChecked);
     if (fAction)
         fAction(*this);
 }

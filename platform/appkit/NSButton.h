@@ -44,6 +44,7 @@ private:
 
     Action fAction;
     QMetaObject::Connection fClicked;
+    bool fAllowsMixed = false;
     bool fMixedWithoutTristate = false; // a checkable button set to mixed that Qt cannot show as such
 };
 
