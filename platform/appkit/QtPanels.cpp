@@ -224,6 +224,10 @@ public:
         if (files.isEmpty())
             return;
         const QFileInfo typed(files.front());
+        if (typed.isDir()) { // no name typed (Qt answers the folder shown) or the name of a folder
+            QApplication::beep();
+            return;
+        }
         const std::optional<std::string> path =
             AcceptSavePanelName(fRequest, PathFromQt(typed.absolutePath()), PathFromQt(typed.fileName()));
         if (!path) {

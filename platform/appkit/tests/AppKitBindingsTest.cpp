@@ -262,7 +262,7 @@ TEST(StringsTables, LookUpInTheBundle) {
     SetExecutablePath({});
 }
 
-TEST(Application, AttentionActivationAndBeep) {
+TEST(ApplicationOnQt, AttentionActivationAndBeep) {
     NSApplication& app = NSApplication::sharedApplication();
     app.reset();
     QWidget window;

@@ -194,10 +194,10 @@ TEST_F(QtPanelsTest, OpenPanelChoosesAFolderAndFollowsThePrompt) {
         mode = panel->fileMode();
         promptBefore = panel->labelText(QFileDialog::Accept);
         const QString spool = QString::fromStdString((root.path() / "Spool").string());
-        panel->setDirectory(spool);
         emit panel->directoryEntered(spool); // as the operator's double click into the folder does
         promptAfter = panel->labelText(QFileDialog::Accept);
-        panel->selectFile(QString::fromStdString((root.path() / "Spool").string()));
+        // The name typed in the panel's own field, relative to the folder shown (the root).
+        panel->findChild<QLineEdit*>("fileNameEdit")->setText(QStringLiteral("Spool"));
         QMetaObject::invokeMethod(panel, "accept");
     });
     const std::optional<std::string> chosen = RunOpenPanel(request);
@@ -223,20 +223,23 @@ TEST_F(QtPanelsTest, SavePanelAsksTheDelegate) {
     };
     WhenDialogShown("NSSavePanel", [](QDialog* dialog) {
         auto* panel = static_cast<QFileDialog*>(dialog);
-        panel->selectFile(QStringLiteral("my settings"));
+        panel->findChild<QLineEdit*>("fileNameEdit")->setText(QStringLiteral("my settings"));
         QMetaObject::invokeMethod(panel, "accept");
     });
     EXPECT_EQ(RunSavePanel(request), (root.path() / "my settings.plist").string());
 
     // A name the check refuses keeps the panel open.
-    request.userEnteredFilename = nullptr;
+    request.userEnteredFilename = [](const std::string& name) { return name.empty() ? name : name + ".plst"; };
     request.isValidFilename = [](const std::string& path) { return path.ends_with(".plist"); };
     bool stayedOpen = false;
     WhenDialogShown("NSSavePanel", [&](QDialog* dialog) {
         auto* panel = static_cast<QFileDialog*>(dialog);
-        panel->selectFile(QStringLiteral("no ending"));
+        panel->findChild<QLineEdit*>("fileNameEdit")->setText(QStringLiteral("no ending"));
         QMetaObject::invokeMethod(panel, "accept");
         stayedOpen = panel->isVisible();
+        panel->findChild<QLineEdit*>("fileNameEdit")->clear(); // no name: refused too, not the folder's name
+        QMetaObject::invokeMethod(panel, "accept");
+        stayedOpen = stayedOpen && panel->isVisible();
         panel->reject();
     });
     EXPECT_FALSE(RunSavePanel(request));
