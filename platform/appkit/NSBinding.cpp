@@ -110,7 +110,9 @@ std::unique_ptr<NSBinding> Bind(NSTextField& field, NSKeyValueObserving& control
     };
     if (QLineEdit* edit = field.lineEdit(); edit != nullptr && !transform) {
         NSBinding::State* s = state.get();
-        auto writeBack = [s, target] { s->write(ValueFromText(target->stringValue(), s->controller->valueForKey(s->keyPath))); };
+        auto writeBack = [s, target] {
+            s->write(ValueFromText(target->stringValue(), s->controller->valueForKey(s->keyPath)));
+        };
         state->connections.push_back(options.continuouslyUpdatesValue
                                          ? QObject::connect(edit, &QLineEdit::textEdited, writeBack)
                                          : QObject::connect(edit, &QLineEdit::editingFinished, writeBack));

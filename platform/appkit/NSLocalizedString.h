@@ -16,7 +16,8 @@
 namespace cocoa {
 
 // The table's entries (UTF-8), or nothing with the reason (line number and what is wrong) in `error`.
-std::optional<std::map<std::string, std::string>> ParseStringsTable(std::string_view text, std::string* error = nullptr);
+std::optional<std::map<std::string, std::string>> ParseStringsTable(std::string_view text,
+                                                                    std::string* error = nullptr);
 
 std::string LocalizedStringForKey(const std::string& key, const std::string& value, const std::string& table);
 // NSLocalizedStringFromTable(key, table, comment): the default is the key.

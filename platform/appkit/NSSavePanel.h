@@ -10,9 +10,9 @@
 namespace cocoa {
 
 struct NSSavePanelRequest {
-    std::string title;   // Mac OS Roman; the delegates act only for the panels they know by title
-    std::string message; // Mac OS Roman
-    std::string prompt;  // the title of the confirm button; empty: "Save"
+    std::string title;                // Mac OS Roman; the delegates act only for the panels they know by title
+    std::string message;              // Mac OS Roman
+    std::string prompt;               // the title of the confirm button; empty: "Save"
     std::string directory;            // where the panel starts
     std::string nameFieldStringValue; // the proposed name
     // The delegate's panel:userEnteredFilename:confirmed:, given the name typed: the name to use (empty: keep).

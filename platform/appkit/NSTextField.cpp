@@ -116,8 +116,8 @@ void NSTextField::setTextColor(const NSColor& color) {
     if (lineEdit() == nullptr)
         return;
     QPalette palette = lineEdit()->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgbF(float(color.red), float(color.green), float(color.blue),
-                                                       float(color.alpha)));
+    palette.setColor(QPalette::Text,
+                     QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), float(color.alpha)));
     lineEdit()->setPalette(palette);
 }
 

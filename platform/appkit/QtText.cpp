@@ -43,7 +43,8 @@ bool HaveQtWidgets() {
 }
 
 bool OnQtThread() {
-    return QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return QCoreApplication::instance() != nullptr &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 } // namespace cocoa

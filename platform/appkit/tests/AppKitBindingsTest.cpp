@@ -57,9 +57,10 @@ public:
 TEST(KeyValueObserving, ObserversSeeOldAndNewValues) {
     SheetController sheet;
     std::vector<std::string> told;
-    const auto token = sheet.addObserver("WindowTitleName", [&](const std::string& key, const NSKeyValueChange& change) {
-        told.push_back(key + ": " + change.oldValue->string() + " -> " + change.newValue->string());
-    });
+    const auto token =
+        sheet.addObserver("WindowTitleName", [&](const std::string& key, const NSKeyValueChange& change) {
+            told.push_back(key + ": " + change.oldValue->string() + " -> " + change.newValue->string());
+        });
     sheet.setWindowTitleName("Kodak 9810");
     EXPECT_EQ(told, std::vector<std::string>{"WindowTitleName:  -> Kodak 9810 Utility Window"});
     EXPECT_EQ(sheet.valueForKey("WindowTitleName")->string(), "Kodak 9810 Utility Window");
@@ -163,9 +164,10 @@ TEST(Bindings, ButtonsAndRadioGroupsFollowTheUserDefaults) {
     NSButton check(box);
     NSMatrix mode(group);
     std::vector<std::string> observed;
-    const auto token = controller.addObserver("values.prefDoCheckOrders", [&](const std::string& key, const NSKeyValueChange& change) {
-        observed.push_back(key + (change.newValue->boolean() ? " on" : " off"));
-    });
+    const auto token =
+        controller.addObserver("values.prefDoCheckOrders", [&](const std::string& key, const NSKeyValueChange& change) {
+            observed.push_back(key + (change.newValue->boolean() ? " on" : " off"));
+        });
     auto checkBinding = Bind(check, controller, "values.prefDoCheckOrders");
     auto modeBinding = Bind(mode, controller, "values.spoolJobMode");
     EXPECT_EQ(check.state(), NSOffState);
@@ -211,8 +213,8 @@ TEST(StringsTables, ParseTheFormat) {
         ASSERT_TRUE(table) << c.text << ": " << error;
         EXPECT_EQ(*table, c.entries) << c.text;
     }
-    for (const char* broken : {"\"a\" = \"1\"\n\"b\" = \"2\";", "\"a\" = \"open", "/* open", "a = \"1\";",
-                               "\"e\" = \"\\U00\";"}) {
+    for (const char* broken :
+         {"\"a\" = \"1\"\n\"b\" = \"2\";", "\"a\" = \"open", "/* open", "a = \"1\";", "\"e\" = \"\\U00\";"}) {
         std::string error;
         EXPECT_FALSE(ParseStringsTable(broken, &error)) << broken;
         EXPECT_NE(error.find("line "), std::string::npos) << error;
@@ -231,7 +233,8 @@ TEST(StringsTables, LookUpInTheBundle) {
     const fs::path resources = bundle.path() / "Test.app/Contents/Resources";
     fs::create_directories(resources / "de.lproj");
     fs::create_directories(bundle.path() / "Test.app/Contents/MacOS");
-    std::ofstream(resources / "myLocal.strings") << "\"NelvToolLabel_Run\" = \"Run\";\n\"dots\" = \"More\xE2\x80\xA6\";\n";
+    std::ofstream(resources / "myLocal.strings")
+        << "\"NelvToolLabel_Run\" = \"Run\";\n\"dots\" = \"More\xE2\x80\xA6\";\n";
     std::ofstream(resources / "de.lproj" / "myLocal.strings") << "\"NelvToolLabel_Run\" = \"Start\";\n";
     std::ofstream(resources / "broken.strings") << "\"a\" = ";
     SetExecutablePath(bundle.path() / "Test.app/Contents/MacOS/Test");

@@ -232,9 +232,9 @@ TEST_F(ControlsTest, TabViewAsksItsDelegate) {
     tabs->setCurrentIndex(0); // as the operator's click does
     EXPECT_EQ(view.indexOfSelectedTabViewItem(), 2);
     view.selectTabViewItemAtIndex(4);
-    EXPECT_EQ(delegate.events, (std::vector<std::string>{"should adjustments", "will adjustments", "did adjustments 2",
-                                                         "should printing", "should history", "should 3", "will 3",
-                                                         "did 3 4"}));
+    EXPECT_EQ(delegate.events,
+              (std::vector<std::string>{"should adjustments", "will adjustments", "did adjustments 2",
+                                        "should printing", "should history", "should 3", "will 3", "did 3 4"}));
 }
 
 TEST_F(ControlsTest, ProgressColourWellAndImageView) {

@@ -38,7 +38,8 @@ inline void WhenDialogShown(const QString& name, std::function<void(QDialog*)> a
     QObject::connect(timer, &QTimer::timeout, [timer, name, act, tries] {
         QDialog* found = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
+            if (auto* dialog = qobject_cast<QDialog*>(widget);
+                dialog && dialog->isVisible() && dialog->objectName() == name)
                 found = dialog;
         if (found == nullptr && ++*tries < 1500)
             return;
