@@ -100,23 +100,34 @@ NSBinding::~NSBinding() {
         QObject::disconnect(connection);
 }
 
+namespace {
+
+// The text side of a binding: how the value is shown, and the write-back of the text (none when one-way).
+std::function<void()> BindText(NSBinding::State& state, std::function<void(const std::string&)> setText,
+                               std::function<std::string()> getText, const NSBindingOptions& options) {
+    auto transform = options.valueTransformer;
+    state.show = [setText, transform](const std::optional<PlistValue>& value) {
+        setText(transform ? transform(value) : BoundText(value));
+    };
+    if (transform)
+        return {};
+    NSBinding::State* s = &state;
+    return [s, getText] { s->write(ValueFromText(getText(), s->controller->valueForKey(s->keyPath))); };
+}
+
+} // namespace
+
 std::unique_ptr<NSBinding> Bind(NSTextField& field, NSKeyValueObserving& controller, const std::string& keyPath,
                                 NSBindingOptions options) {
     auto state = MakeState(field.widget(), controller, keyPath);
     NSTextField* target = &field;
-    auto transform = options.valueTransformer;
-    state->show = [target, transform](const std::optional<PlistValue>& value) {
-        target->setStringValue(transform ? transform(value) : BoundText(value));
-    };
-    if (QLineEdit* edit = field.lineEdit(); edit != nullptr && !transform) {
-        NSBinding::State* s = state.get();
-        auto writeBack = [s, target] {
-            s->write(ValueFromText(target->stringValue(), s->controller->valueForKey(s->keyPath)));
-        };
+    auto writeBack = BindText(
+        *state, [target](const std::string& text) { target->setStringValue(text); },
+        [target] { return target->stringValue(); }, options);
+    if (QLineEdit* edit = field.lineEdit(); edit != nullptr && writeBack)
         state->connections.push_back(options.continuouslyUpdatesValue
                                          ? QObject::connect(edit, &QLineEdit::textEdited, writeBack)
                                          : QObject::connect(edit, &QLineEdit::editingFinished, writeBack));
-    }
     return std::make_unique<NSBinding>(controller, keyPath, std::move(state));
 }
 
@@ -124,16 +135,11 @@ std::unique_ptr<NSBinding> Bind(NSTextView& view, NSKeyValueObserving& controlle
                                 NSBindingOptions options) {
     auto state = MakeState(view.widget(), controller, keyPath);
     NSTextView* target = &view;
-    auto transform = options.valueTransformer;
-    state->show = [target, transform](const std::optional<PlistValue>& value) {
-        target->setString(transform ? transform(value) : BoundText(value));
-    };
-    if (QPlainTextEdit* edit = view.textEdit(); edit != nullptr && !transform) {
-        NSBinding::State* s = state.get();
-        state->connections.push_back(QObject::connect(edit, &QPlainTextEdit::textChanged, [s, target] {
-            s->write(ValueFromText(target->string(), s->controller->valueForKey(s->keyPath)));
-        }));
-    }
+    auto writeBack = BindText(
+        *state, [target](const std::string& text) { target->setString(text); }, [target] { return target->string(); },
+        options);
+    if (QPlainTextEdit* edit = view.textEdit(); edit != nullptr && writeBack)
+        state->connections.push_back(QObject::connect(edit, &QPlainTextEdit::textChanged, writeBack));
     return std::make_unique<NSBinding>(controller, keyPath, std::move(state));
 }
 

@@ -70,6 +70,22 @@ TEST(HeadlessAlerts, GoThroughTheCarbonPresenter) {
     EXPECT_EQ(cancelled.buttons, (std::vector<std::string>{"Yes", "No"}));
 }
 
+TEST(HeadlessAlerts, PrintingThreadsWaitForTheirAnswers) {
+    ScopedScriptedAlerts scripted;
+    scripted->answer({2, 2, 2, 2});
+    std::vector<std::thread> printing;
+    std::atomic<int> second{0};
+    for (int i = 0; i < 4; ++i)
+        printing.emplace_back([&] {
+            if (UtilityAlert(true).runModal() == NSAlertSecondButtonReturn)
+                ++second;
+        });
+    for (std::thread& t : printing)
+        t.join();
+    EXPECT_EQ(second, 4);
+    EXPECT_EQ(scripted->count(), 4u);
+}
+
 TEST(HeadlessAlerts, SheetAnswersOnALaterPassOfTheMainLoop) {
     SetMainThreadToCurrent();
     ScopedScriptedAlerts scripted;

@@ -8,6 +8,7 @@
 #include "platform/appkit/NSProgressIndicator.h"
 #include "platform/appkit/NSTextField.h"
 #include "platform/appkit/QtPanels.h"
+#include "platform/testing/XvfbDisplay.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,15 +28,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -45,41 +41,22 @@ using namespace std::chrono_literals;
 
 const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string rest = path != nullptr ? path : "/usr/bin:/bin";
-    for (size_t start = 0; start <= rest.size();) {
-        const size_t end = std::min(rest.find(':', start), rest.size());
-        if (end > start && access((rest.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
 // Runs Qt's events until the condition holds or a generous minute has passed.
 template <class F> bool ServeUntil(F&& done) {
     const auto end = std::chrono::steady_clock::now() + 60s;
-    while (!done() && std::chrono::steady_clock::now() < end) {
+    while (!done()) { // asked once a round: the condition may reap a child
+        if (std::chrono::steady_clock::now() > end)
+            return false;
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(2ms);
     }
-    return done();
+    return true;
 }
 
 // xdotool with the arguments, Qt's events served meanwhile; true when it ended well.
 bool Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    const pid_t pid = Spawn(args);
+    const pid_t pid = SpawnProgram(args);
     int status = 0;
     if (pid < 0 || !ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
         if (pid > 0) {
@@ -88,11 +65,21 @@ bool Xdotool(std::vector<std::string> args) {
         }
         return false;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string line;
+        for (const std::string& a : args)
+            line += a + " ";
+        ADD_FAILURE() << line << "ended with status " << status;
+        return false;
+    }
+    return true;
 }
 
+// At the centre, or for a check box on its box (a click beside its title does not turn it).
 std::vector<std::string> ClickOn(const QWidget* widget) {
-    const QPoint p = widget->mapToGlobal(widget->rect().center());
+    const QPoint local =
+        qobject_cast<const QCheckBox*>(widget) != nullptr ? QPoint(8, widget->height() / 2) : widget->rect().center();
+    const QPoint p = widget->mapToGlobal(local);
     return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"};
 }
 
@@ -107,38 +94,11 @@ QDialog* ShownAlert() {
 class AppKitDisplayTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!OnPath("Xvfb") || !OnPath("xdotool")) {
-            gSkipReason = "Xvfb or xdotool is not installed (scripts/setup installs both)";
+        gDisplay = new XvfbDisplay;
+        if (!gDisplay->running()) {
+            gSkipReason = gDisplay->skipReason();
             return;
         }
-        // Xvfb picks a free display and writes its number to the pipe once it accepts connections.
-        int fds[2];
-        if (pipe(fds) != 0) {
-            gSkipReason = "no pipe for Xvfb";
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        gXvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                      &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        pollfd waitFor{fds[0], POLLIN, 0};
-        while (gXvfb > 0 && poll(&waitFor, 1, 60000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            gSkipReason = "Xvfb did not start";
-            return;
-        }
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); // no desktop services (and no leaked bus buffers)
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         static int argc = 1;
@@ -149,11 +109,8 @@ protected:
     static void TearDownTestSuite() {
         delete gQtApp;
         gQtApp = nullptr;
-        if (gXvfb > 0) {
-            kill(gXvfb, SIGTERM);
-            waitpid(gXvfb, nullptr, 0);
-            gXvfb = -1;
-        }
+        delete gDisplay;
+        gDisplay = nullptr;
     }
     void SetUp() override {
         if (!gSkipReason.empty())
@@ -172,7 +129,7 @@ protected:
     }
 
     static inline std::string gSkipReason;
-    static inline pid_t gXvfb = -1;
+    static inline XvfbDisplay* gDisplay = nullptr;
     static inline QApplication* gQtApp = nullptr;
 };
 
@@ -243,7 +200,7 @@ TEST_F(AppKitDisplayTest, ControlsAndAlertsTakeRealInput) {
         Screenshot("appkit-alert-from-thread.png");
         std::vector<std::string> args = ClickOn(static_cast<QtAlertPanel*>(shown)->button(1));
         args.insert(args.begin(), "xdotool");
-        clicker = Spawn(args);
+        clicker = SpawnProgram(args);
     });
     timer->start();
     const bool ended = ServeUntil([&] { return threadAnswer.load() != 0; });
