@@ -4,6 +4,7 @@
 #include "platform/appkit/NSBinding.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -16,7 +17,8 @@
 namespace cocoa {
 
 struct NSBinding::State {
-    QPointer<QWidget> widget;
+    QPointer<QWidget> widget; // read only on its own thread
+    QThread* home = nullptr;  // the widget's thread, taken when the binding was made
     NSKeyValueObserving* controller = nullptr;
     std::string keyPath;
     std::function<void(const std::optional<PlistValue>&)> show;
@@ -52,6 +54,7 @@ std::shared_ptr<NSBinding::State> MakeState(QWidget* widget, NSKeyValueObserving
                                             const std::string& keyPath) {
     auto state = std::make_shared<NSBinding::State>();
     state->widget = widget;
+    state->home = widget != nullptr ? widget->thread() : nullptr;
     state->controller = &controller;
     state->keyPath = keyPath;
     return state;
@@ -81,14 +84,17 @@ NSBinding::NSBinding(NSKeyValueObserving& controller, std::string keyPath, std::
     std::weak_ptr<State> weak = fState;
     fToken = fController.addObserver(fKeyPath, [weak](const std::string&, const NSKeyValueChange& change) {
         std::shared_ptr<State> s = weak.lock();
-        if (!s || !s->widget)
+        if (!s || s->home == nullptr)
             return;
-        if (QThread::currentThread() == s->widget->thread()) {
+        if (QThread::currentThread() == s->home) {
             s->showNow(change.newValue);
             return;
         }
-        QMetaObject::invokeMethod(
-            s->widget.data(), [s, value = change.newValue] { s->showNow(value); }, Qt::QueuedConnection);
+        // Handed to the widget's thread through the application object, which outlives the windows; the widget
+        // is looked at only there.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application, [s, value = change.newValue] { s->showNow(value); }, Qt::QueuedConnection);
     });
     fState->showNow(fController.valueForKey(fKeyPath));
 }
