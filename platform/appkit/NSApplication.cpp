@@ -5,11 +5,16 @@
 
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
+#include "platform/appkit/QtText.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/posix/FileLock.h"
 #include "platform/posix/XdgFolders.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdlib>
@@ -29,7 +34,22 @@ bool TerminationSignalled() {
     return gTerminationSignal != 0;
 }
 
+// Qt's windows belong to the QApplication's thread: work for them asked for elsewhere is handed there.
+void OnQtThreadLater(std::function<void()> work) {
+    if (!HaveQtWidgets())
+        return;
+    if (OnQtThread())
+        work();
+    else
+        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
+
 } // namespace
+
+void NSBeep() {
+    SysBeep(1);
+    OnQtThreadLater([] { QApplication::beep(); });
+}
 
 NSApplication& NSApplication::sharedApplication() {
     static auto* application = new NSApplication; // never destroyed: threads may ask it to terminate at the end
@@ -98,9 +118,46 @@ bool NSApplication::setApplicationIconImage(const std::string& imageName) {
     if (imageName.empty() || imageName.find('/') != std::string::npos ||
         !std::filesystem::is_regular_file(BundleResourcesFolder() / imageName, ec))
         return false;
-    std::lock_guard lock(fIconLock);
-    fIconName = imageName;
+    {
+        std::lock_guard lock(fIconLock);
+        fIconName = imageName;
+    }
+    const QString path = PathToQt((BundleResourcesFolder() / imageName).string());
+    OnQtThreadLater([path] {
+        const QIcon icon(path);
+        if (!icon.availableSizes().isEmpty() || !icon.pixmap(32, 32).isNull())
+            QApplication::setWindowIcon(icon);
+    });
     return true;
+}
+
+int NSApplication::requestUserAttention(NSRequestUserAttentionType type) {
+    const int request = ++fAttentionRequests;
+    OnQtThreadLater([type] {
+        // Qt marks a window until it is activated (0) or for that many milliseconds.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                QApplication::alert(window, type == NSCriticalRequest ? 0 : 1000);
+    });
+    return request;
+}
+
+void NSApplication::cancelUserAttentionRequest(int) {
+    // Qt's mark ends by itself when the program becomes active or its time is up.
+}
+
+void NSApplication::activateIgnoringOtherApps(bool) {
+    ++fActivations;
+    OnQtThreadLater([] {
+        QWidget* front = QApplication::activeWindow();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->isWindow() && front == nullptr)
+                front = window;
+        if (front != nullptr) {
+            front->raise();
+            front->activateWindow();
+        }
+    });
 }
 
 std::string NSApplication::applicationIconImageName() const {
@@ -159,6 +216,8 @@ void NSApplication::reset() {
     fRunning = false;
     fTerminated = false;
     fExitHandler = {};
+    fAttentionRequests = 0;
+    fActivations = 0;
     std::lock_guard lock(fIconLock);
     fIconName.clear();
 }

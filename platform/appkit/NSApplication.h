@@ -21,6 +21,10 @@ class FileLock;
 namespace cocoa {
 
 enum NSApplicationTerminateReply { NSTerminateCancel = 0, NSTerminateNow = 1, NSTerminateLater = 2 };
+enum NSRequestUserAttentionType { NSCriticalRequest = 0, NSInformationalRequest = 10 };
+
+// The system beep: counted for tests (BeepCount of Events.h) and, on a display, Qt's beep.
+void NSBeep();
 
 class NSApplicationDelegate {
 public:
@@ -75,9 +79,20 @@ public:
     static std::filesystem::path SingleCopyLockPath();
 
     // The application icon: an image of the bundle's Resources; a name the bundle has no image of leaves the
-    // icon as it is and answers false.
+    // icon as it is and answers false. On a display it becomes the icon of the program's windows when Qt can read
+    // the image (the name is kept either way).
     bool setApplicationIconImage(const std::string& imageName);
     std::string applicationIconImageName() const;
+
+    // Attention: on a display the window system is asked to mark the program's windows (Qt's alert: a critical
+    // request until the program is active, an informational one for a moment); answers the request's number,
+    // which cancelUserAttentionRequest withdraws. activateIgnoringOtherApps raises and activates the program's
+    // windows. Headless, the requests are only counted.
+    int requestUserAttention(NSRequestUserAttentionType type);
+    void cancelUserAttentionRequest(int request);
+    void activateIgnoringOtherApps(bool flag);
+    int userAttentionRequestCount() const { return fAttentionRequests; }
+    int activationCount() const { return fActivations; }
 
     // Keyboard: the next key-down event within the seconds (on the process clock), taken out of the event queue.
     std::optional<NSKeyEvent> nextKeyDownEvent(double timeoutSeconds);
@@ -95,6 +110,8 @@ private:
     mutable std::mutex fIconLock;
     std::string fIconName;
     std::shared_ptr<posix::FileLock> fSingleCopyLock;
+    std::atomic<int> fAttentionRequests{0};
+    std::atomic<int> fActivations{0};
 };
 
 } // namespace cocoa

@@ -196,6 +196,12 @@ std::shared_ptr<AlertPresenter> SetAlertPresenter(std::shared_ptr<AlertPresenter
     return previous;
 }
 
+std::shared_ptr<AlertPresenter> CurrentAlertPresenter() {
+    AlertState& state = State();
+    std::lock_guard lock(state.lock);
+    return state.presenter;
+}
+
 void SetAlertLogFile(const std::filesystem::path& file) {
     AlertState& state = State();
     std::lock_guard lock(state.lock);

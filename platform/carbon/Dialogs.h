@@ -34,6 +34,8 @@ public:
 
 // Installs the presenter (null restores the headless one); returns the one it replaced.
 std::shared_ptr<AlertPresenter> SetAlertPresenter(std::shared_ptr<AlertPresenter> presenter);
+// The presenter installed now (the headless one when none is).
+std::shared_ptr<AlertPresenter> CurrentAlertPresenter();
 // The log file the headless presenter appends each alert to (empty: standard error only).
 void SetAlertLogFile(const std::filesystem::path& file);
 

@@ -19,6 +19,7 @@
 #include "platform/qt/sample/TSampleWindow.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/testing/XvfbDisplay.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -47,8 +48,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,33 +55,6 @@ using namespace std::chrono_literals;
 
 // Generous: the machine may be loaded.
 constexpr auto kWait = 60s;
-
-bool OnPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::string rest = path != nullptr ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= rest.size()) {
-        const size_t end = rest.find(':', start);
-        const std::string dir = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
-}
 
 // Serves the framework's loop until the condition holds or the wait is over.
 template <class F> bool ServeUntil(F&& done, std::chrono::steady_clock::duration wait = kWait) {
@@ -99,7 +71,7 @@ template <class F> bool ServeUntil(F&& done, std::chrono::steady_clock::duration
 // Runs xdotool with the arguments while the loop goes on serving; true when it ended well.
 bool Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    const pid_t pid = Spawn(args);
+    const pid_t pid = SpawnProgram(args);
     if (pid < 0)
         return false;
     int status = 0;
@@ -119,38 +91,11 @@ std::vector<std::string> ClickAt(QPoint p) {
 class DisplayTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!OnPath("Xvfb") || !OnPath("xdotool")) {
-            gSkipReason = "Xvfb or xdotool is not installed (scripts/setup installs both)";
+        gDisplay = new XvfbDisplay;
+        if (!gDisplay->running()) {
+            gSkipReason = gDisplay->skipReason();
             return;
         }
-        // Xvfb picks a free display and writes its number to the pipe once it accepts connections.
-        int fds[2];
-        if (pipe(fds) != 0) {
-            gSkipReason = "no pipe for Xvfb";
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        gXvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                      &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        pollfd waitFor{fds[0], POLLIN, 0};
-        while (gXvfb > 0 && poll(&waitFor, 1, int(std::chrono::milliseconds(kWait).count())) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            gSkipReason = "Xvfb did not start";
-            return;
-        }
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
         // No session bus for Qt's desktop services: the test needs none, and the bus library keeps a buffer to the
         // end of the process, which the sanitizer build's leak checker would report.
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
@@ -164,11 +109,8 @@ protected:
     static void TearDownTestSuite() {
         delete gQtApp;
         gQtApp = nullptr;
-        if (gXvfb > 0) {
-            kill(gXvfb, SIGTERM);
-            waitpid(gXvfb, nullptr, 0);
-            gXvfb = -1;
-        }
+        delete gDisplay;
+        gDisplay = nullptr;
     }
 
     void SetUp() override {
@@ -236,7 +178,7 @@ protected:
     // Starts xdotool without waiting (for a Qt menu or dialog that runs its own loop meanwhile).
     void SpawnXdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
-        fPending.push_back(Spawn(args));
+        fPending.push_back(SpawnProgram(args));
     }
     void ReapXdotool() {
         for (pid_t pid : fPending)
@@ -246,7 +188,7 @@ protected:
     }
 
     static inline std::string gSkipReason;
-    static inline pid_t gXvfb = -1;
+    static inline XvfbDisplay* gDisplay = nullptr;
     static inline QApplication* gQtApp = nullptr;
     static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     std::shared_ptr<QtWindowPresenter> fPresenter;

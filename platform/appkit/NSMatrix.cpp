@@ -1,0 +1,60 @@
+// The group's buttons are found once, in the order Qt keeps its children (the order of the window description).
+// They are made mutually exclusive here, whatever their parents, so that selecting by tag never leaves two on.
+#include "platform/appkit/NSMatrix.h"
+
+#include "platform/appkit/QtText.h"
+
+#include <algorithm>
+
+namespace cocoa {
+
+NSMatrix::NSMatrix(QWidget* widget) : NSControl(widget) {
+    if (widget == nullptr)
+        return;
+    const QList<QRadioButton*> buttons = widget->findChildren<QRadioButton*>();
+    long place = 0;
+    for (QRadioButton* button : buttons) {
+        button->setAutoExclusive(false); // exclusivity is the group's, across nested layouts
+        fButtons.push_back(Cell{button, IntegerProperty(button, "tag", place)});
+        ++place;
+        fConnections.push_back(QObject::connect(button, &QRadioButton::clicked, [this, button] {
+            for (Cell& cell : fButtons)
+                if (cell.button)
+                    cell.button->setChecked(cell.button == button);
+            if (fAction)
+                fAction(*this);
+        }));
+    }
+}
+
+NSMatrix::~NSMatrix() {
+    for (const QMetaObject::Connection& connection : fConnections)
+        QObject::disconnect(connection);
+}
+
+bool NSMatrix::selectCellWithTag(long tag) {
+    const auto found = std::find_if(fButtons.begin(), fButtons.end(),
+                                    [tag](const Cell& cell) { return cell.button && cell.tag == tag; });
+    if (found == fButtons.end())
+        return false;
+    for (Cell& cell : fButtons)
+        if (cell.button)
+            cell.button->setChecked(&cell == &*found);
+    return true;
+}
+
+long NSMatrix::selectedTag() const {
+    for (const Cell& cell : fButtons)
+        if (cell.button && cell.button->isChecked())
+            return cell.tag;
+    return -1;
+}
+
+std::vector<long> NSMatrix::tags() const {
+    std::vector<long> result;
+    for (const Cell& cell : fButtons)
+        result.push_back(cell.tag);
+    return result;
+}
+
+} // namespace cocoa

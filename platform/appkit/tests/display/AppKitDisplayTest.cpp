@@ -1,0 +1,217 @@
+// The controls, an alert sheet and a modal alert from a printing thread on a real X display (Xvfb), worked with
+// real input from xdotool: a click turns the check box on and runs its action, typed text reaches the bound
+// field, Return answers the sheet's default button, a click answers the worker thread's alert with its second
+// button. Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is
+// missing.
+#include "platform/appkit/NSAlert.h"
+#include "platform/appkit/NSButton.h"
+#include "platform/appkit/NSProgressIndicator.h"
+#include "platform/appkit/NSTextField.h"
+#include "platform/appkit/QtPanels.h"
+#include "platform/testing/XvfbDisplay.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace cocoa;
+using namespace std::chrono_literals;
+
+const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+
+// Runs Qt's events until the condition holds or a generous minute has passed.
+template <class F> bool ServeUntil(F&& done) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!done()) { // asked once a round: the condition may reap a child
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// xdotool with the arguments, Qt's events served meanwhile; true when it ended well.
+bool Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    const pid_t pid = SpawnProgram(args);
+    int status = 0;
+    if (pid < 0 || !ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string line;
+        for (const std::string& a : args)
+            line += a + " ";
+        ADD_FAILURE() << line << "ended with status " << status;
+        return false;
+    }
+    return true;
+}
+
+// At the centre, or for a check box on its box (a click beside its title does not turn it).
+std::vector<std::string> ClickOn(const QWidget* widget) {
+    const QPoint local =
+        qobject_cast<const QCheckBox*>(widget) != nullptr ? QPoint(8, widget->height() / 2) : widget->rect().center();
+    const QPoint p = widget->mapToGlobal(local);
+    return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"};
+}
+
+QDialog* ShownAlert() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget);
+            dialog && dialog->isVisible() && dialog->objectName() == "NSAlert")
+            return dialog;
+    return nullptr;
+}
+
+class AppKitDisplayTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gDisplay = new XvfbDisplay;
+        if (!gDisplay->running()) {
+            gSkipReason = gDisplay->skipReason();
+            return;
+        }
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); // no desktop services (and no leaked bus buffers)
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        static int argc = 1;
+        static char name[] = "platform_appkit_display_tests";
+        static char* argv[] = {name, nullptr};
+        gQtApp = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete gQtApp;
+        gQtApp = nullptr;
+        delete gDisplay;
+        gDisplay = nullptr;
+    }
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        InstallQtPanelPresenters();
+    }
+    void TearDown() override {
+        if (gSkipReason.empty())
+            RestoreHeadlessPanelPresenters();
+    }
+    static bool Screenshot(const char* name) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr &&
+               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
+    }
+
+    static inline std::string gSkipReason;
+    static inline XvfbDisplay* gDisplay = nullptr;
+    static inline QApplication* gQtApp = nullptr;
+};
+
+TEST_F(AppKitDisplayTest, ControlsAndAlertsTakeRealInput) {
+    QWidget window;
+    window.setWindowTitle("Nelv AppKit controls");
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QCheckBox("Check orders for originals");
+    auto* edit = new QLineEdit;
+    auto* bar = new QProgressBar;
+    auto* remove = new QPushButton("Delete");
+    for (QWidget* w : std::initializer_list<QWidget*>{box, edit, bar, remove})
+        layout->addWidget(w);
+    window.setGeometry(80, 80, 420, 220);
+    window.show();
+    ASSERT_TRUE(
+        ServeUntil([&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }));
+
+    NSButton check(box);
+    int clicks = 0;
+    check.setAction([&](NSButton&) { ++clicks; });
+    NSTextField login(edit);
+    NSProgressIndicator progress(bar);
+    progress.startAnimation();
+
+    ASSERT_TRUE(Xdotool(ClickOn(box)));
+    ASSERT_TRUE(ServeUntil([&] { return clicks == 1; }));
+    EXPECT_EQ(check.state(), NSOnState);
+    ASSERT_TRUE(Xdotool(ClickOn(edit)));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "20", "Kodak"}));
+    EXPECT_TRUE(ServeUntil([&] { return login.stringValue() == "Kodak"; })) << login.stringValue();
+    EXPECT_TRUE(Screenshot("appkit-controls.png"));
+
+    // The delete confirmation as a sheet of the window: Return answers the default button.
+    NSAlert confirm;
+    confirm.setMessageText("DELETE the Hilited Job(s)???");
+    confirm.setInformativeText("Deleted Job(s) Will Need To Be RE-SENT From Nelv-X...");
+    confirm.addButtonWithTitle("OK - Delete");
+    confirm.addButtonWithTitle("NO - Do NOT Delete");
+    NSModalResponse answer = 0;
+    confirm.beginSheetModalForWindow(&window, [&](NSModalResponse code) { answer = code; });
+    ASSERT_TRUE(ServeUntil([] { return ShownAlert() != nullptr && ShownAlert()->windowHandle()->isExposed(); }));
+    EXPECT_TRUE(Screenshot("appkit-alert-sheet.png"));
+    ASSERT_TRUE(Xdotool(ClickOn(ShownAlert())));
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    ASSERT_TRUE(ServeUntil([&] { return answer != 0; }));
+    EXPECT_EQ(answer, NSAlertFirstButtonReturn);
+
+    // A printing thread's alert: the main thread shows it, the operator clicks the second button.
+    std::atomic<NSModalResponse> threadAnswer{0};
+    std::thread printing([&] {
+        NSAlert alert;
+        alert.setAlertStyle(NSInformationalAlertStyle);
+        alert.setMessageText("Utility for Kodak 6800");
+        alert.addButtonWithTitle("Close");
+        alert.addButtonWithTitle("Update Firmware");
+        threadAnswer = alert.runModal();
+    });
+    // The modal alert runs its own loop inside Qt's event handling: a timer there starts xdotool once it shows.
+    pid_t clicker = -1;
+    auto* timer = new QTimer(&window);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        QDialog* shown = ShownAlert();
+        if (shown == nullptr || !shown->windowHandle()->isExposed())
+            return;
+        timer->stop();
+        Screenshot("appkit-alert-from-thread.png");
+        std::vector<std::string> args = ClickOn(static_cast<QtAlertPanel*>(shown)->button(1));
+        args.insert(args.begin(), "xdotool");
+        clicker = SpawnProgram(args);
+    });
+    timer->start();
+    const bool ended = ServeUntil([&] { return threadAnswer.load() != 0; });
+    if (!ended)
+        QApplication::closeAllWindows();
+    printing.join();
+    int status = 0;
+    EXPECT_GT(clicker, 0);
+    if (clicker > 0)
+        waitpid(clicker, &status, 0);
+    EXPECT_EQ(threadAnswer, NSAlertSecondButtonReturn);
+}
+
+} // namespace
