@@ -35,6 +35,18 @@ std::string Quoted(std::string_view text) {
 
 } // namespace
 
+NSConnection LabelOutlet(std::string objectName) {
+    return {std::move(objectName), &QLabel::staticMetaObject};
+}
+
+NSConnection TextViewOutlet(std::string objectName) {
+    return {std::move(objectName), &QPlainTextEdit::staticMetaObject};
+}
+
+NSConnection ButtonOutlet(std::string objectName) {
+    return {std::move(objectName), &QAbstractButton::staticMetaObject};
+}
+
 NSWindowController::NSWindowController(std::filesystem::path description, std::vector<NSConnection> connections)
     : fDescription(std::move(description)) {
     if (!WindowsAvailable())
@@ -171,6 +183,16 @@ int NSWindowController::buttonState(std::string_view objectName) const {
     if (auto* button = qobject_cast<QAbstractButton*>(object))
         return button->isChecked() ? 1 : 0;
     throw error("holds " + Quoted(objectName) + " as a " + object->metaObject()->className() + ", not a button");
+}
+
+void NSWindowController::setHidden(std::string_view objectName, bool hidden) {
+    if (auto* widget = qobject_cast<QWidget*>(findObject(objectName)))
+        widget->setHidden(hidden);
+}
+
+bool NSWindowController::isHidden(std::string_view objectName) const {
+    auto* widget = qobject_cast<QWidget*>(findObject(objectName));
+    return widget == nullptr || widget->isHidden();
 }
 
 } // namespace cocoa

@@ -41,6 +41,11 @@ template <class Control> NSConnection Outlet(std::string objectName) {
 inline NSConnection ActionSender(std::string objectName) {
     return {std::move(objectName), nullptr};
 }
+// Outlets of the text and button kinds the texts below reach, until those controls have classes of their own: a
+// label (QLabel), a text view (QPlainTextEdit), a button (QAbstractButton).
+NSConnection LabelOutlet(std::string objectName);
+NSConnection TextViewOutlet(std::string objectName);
+NSConnection ButtonOutlet(std::string objectName);
 
 class NSWindowController {
 public:
@@ -81,6 +86,8 @@ public:
     std::string toolTip(std::string_view objectName) const;
     // A button's state: 0 off, 1 on, -1 mixed (NSOffState, NSOnState, NSMixedState).
     int buttonState(std::string_view objectName) const;
+    void setHidden(std::string_view objectName, bool hidden);
+    bool isHidden(std::string_view objectName) const;
 
 private:
     void check(const std::vector<NSConnection>& connections) const;

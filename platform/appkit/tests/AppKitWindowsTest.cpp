@@ -200,7 +200,7 @@ TEST_F(AppKitWindowsTest, TablesAskTheirDataSourceAtEachReloadAndKeepTheSelectio
 
     NSInteger doubled = -2;
     table.setDoubleAction([&](NSInteger row) { doubled = row; });
-    emit table.widget()->doubleClicked(table.widget()->model()->index(1, 0));
+    Q_EMIT table.widget()->doubleClicked(table.widget()->model()->index(1, 0));
     EXPECT_EQ(doubled, 1);
 
     NSTableView again(table.widget()); // a second handle sees the same table
