@@ -81,7 +81,10 @@ NSTableView::NSTableView(QTableView* widget) : fWidget(widget) {
     fWidget->setModel(model);
     fWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     fWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Columns as wide as their texts, the last one taking the rest, as the Mac's tables were usually set up.
+    fWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     fWidget->horizontalHeader()->setStretchLastSection(true);
+    fWidget->setWordWrap(false);
     fWidget->verticalHeader()->hide();
     if (fWidget->selectionMode() != QAbstractItemView::ExtendedSelection)
         fWidget->setSelectionMode(QAbstractItemView::SingleSelection);
