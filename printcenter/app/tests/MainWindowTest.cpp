@@ -21,6 +21,11 @@
 #include <fstream>
 #include <sys/stat.h>
 
+// Qt's fonts come through fontconfig, which loses a few hundred bytes parsing its configuration, once per process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 namespace fs = std::filesystem;

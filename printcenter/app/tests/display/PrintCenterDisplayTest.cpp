@@ -23,6 +23,11 @@
 
 extern char** environ;
 
+// Qt's fonts come through fontconfig, which loses a few hundred bytes parsing its configuration, once per process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
