@@ -123,6 +123,8 @@ void NSRunLoop::wait(double maxWaitSeconds, const std::function<bool()>& interru
     if (limit == 0)
         return;
     CurrentClock().sleepTicksUntil(UInt32(std::min<UInt64>(limit, 0xFFFFFFFFu)), [&] {
+        if (fEventPump)
+            fEventPump();
         if (interrupted && interrupted())
             return true;
         std::lock_guard lock(fLock);
@@ -131,6 +133,8 @@ void NSRunLoop::wait(double maxWaitSeconds, const std::function<bool()>& interru
 }
 
 void NSRunLoop::runOnePass(double maxWaitSeconds, const std::function<bool()>& interrupted) {
+    if (fEventPump)
+        fEventPump();
     runWork();
     fireTimers();
     wait(maxWaitSeconds, interrupted);
@@ -155,6 +159,10 @@ bool NSRunLoop::runUntil(const std::function<bool()>& done, double timeoutSecond
         runOnePass(std::min(double(end - now) / 60.0, 1.0 / 60.0));
     }
     return true;
+}
+
+void NSRunLoop::setEventPump(std::function<void()> pump) {
+    fEventPump = std::move(pump);
 }
 
 void NSRunLoop::stop() {

@@ -63,6 +63,9 @@ public:
     // answers done().
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
     void stop();
+    // The display's events: while a pump is installed it runs at each pass and every tick the loop waits, so that
+    // the windows answer while the loop waits for its timers (null: none).
+    void setEventPump(std::function<void()> pump);
 
     // The end of the loop's life: pending and later work is dropped, callers that wait for it are released, and the
     // timers are invalidated.
@@ -87,6 +90,7 @@ private:
     std::vector<std::shared_ptr<NSTimer>> fTimers;
     std::atomic<bool> fStopRequested{false};
     bool fShutDown = false;
+    std::function<void()> fEventPump; // only the loop's own thread sets and runs it
 };
 
 } // namespace cocoa

@@ -15,10 +15,13 @@
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
+#include "platform/appkit/NSWorkspace.h"
+#include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/posix/FileLock.h"
+#include "printcenter/app/PrintCenterToolbar.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/PrintJob.h"
@@ -582,9 +585,12 @@ void MyApplicationDelegate::refreshWindow() {
     if (changed)
         myWindow->reloadPrinterTable();
     const int row = myWindow->selectedPrinterRow();
-    const std::string log = row >= 0 && std::size_t(row) < printerQueueList.size()
-                                ? printerQueueList[std::size_t(row)]->getErrorLog()
-                                : getErrorLog();
+    const bool printerShown = row >= 0 && std::size_t(row) < printerQueueList.size();
+    const std::string log = printerShown ? printerQueueList[std::size_t(row)]->getErrorLog() : getErrorLog();
+    myWindow->showLogTitle(printerShown ? "Info Log for the Printer Named: [" +
+                                              printerQueueList[std::size_t(row)]->getPrinterDisplayName() + "]..."
+                                        : "General Info Log (Please click on a printer in the above Printer List to "
+                                          "see more detailed info log\xC9)");
     if (log != displayedErrorLog) {
         displayedErrorLog = log;
         myWindow->showLog(log);
@@ -710,8 +716,19 @@ void MyApplicationDelegate::doSetupForStatusMenu() {
 }
 
 void MyApplicationDelegate::redrawTableView() {
+    for (const std::shared_ptr<PrinterQueue>& queue : printerQueueList) {
+        if (queue->hasJobsRunning())
+            continue;
+        // The driver is the printing thread's only while its queue holds a job; this one holds none.
+        const AbstractPrinter* printer = queue->getMyPrinter();
+        const std::string driverStatus = printer != nullptr ? printer->fStatusText : std::string();
+        if (!driverStatus.empty())
+            SetStatusMessage(queue.get(), driverStatus);
+        else if (queue->getStatus() != "Idle")
+            SetStatusMessage(queue.get(), "Idle");
+    }
     if (myWindow)
-        myWindow->reloadPrinterTable();
+        myWindow->redraw();
 }
 
 void MyApplicationDelegate::forceErrorLogRedraw() {
@@ -719,4 +736,158 @@ void MyApplicationDelegate::forceErrorLogRedraw() {
         return;
     displayedErrorLog = getErrorLog();
     myWindow->showLog(displayedErrorLog);
+}
+
+// The window's actions
+
+std::shared_ptr<PrinterQueue> MyApplicationDelegate::selectedQueue() const {
+    const int row = myWindow ? myWindow->selectedPrinterRow() : -1;
+    return row >= 0 && std::size_t(row) < printerQueueList.size() ? printerQueueList[std::size_t(row)] : nullptr;
+}
+
+void MyApplicationDelegate::startSCSIThread() {
+    std::shared_ptr<PrinterQueue> queue = selectedQueue();
+    // Only a queue whose thread has ended may start another (the toolbar allows Run only then).
+    if (queue && !queue->isThreadRunning())
+        queue->startPrinterThread();
+}
+
+void MyApplicationDelegate::stopSCSIThread() {
+    if (std::shared_ptr<PrinterQueue> queue = selectedQueue())
+        queue->stopPrinterThread();
+}
+
+void MyApplicationDelegate::deletePrinterJob() {
+    Str255 title;
+    Str255 message;
+    Str255 empty = {0};
+    StringToPascal("DELETE the Hilited Job(s)???", title);
+    StringToPascal("Deleted Job(s) Will Need To Be RE-SENT From Nelv-X...", message);
+    ParamText(title, message, empty, empty);
+    if (Alert(kDeleteJobsAlertID, nullptr) != 1)
+        return;
+    std::vector<int> rows = myWindow ? myWindow->selectedWaitingJobRows() : std::vector<int>();
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const int row : rows) {
+        if (row < 0 || std::size_t(row) >= waitingJobQueue.size())
+            continue;
+        std::unique_ptr<PrintJob> job = std::move(waitingJobQueue[std::size_t(row)]);
+        waitingJobQueue.erase(waitingJobQueue.begin() + row);
+        job->CanceledJob();
+        job.reset();
+        if (myWindow)
+            myWindow->reloadWaitingJobList();
+    }
+    redrawTableView();
+}
+
+void MyApplicationDelegate::printerInfo() {
+    std::shared_ptr<PrinterQueue> queue = selectedQueue();
+    if (!queue || !myWindow)
+        return;
+    AbstractPrinter* printer = queue->getMyPrinter();
+    if (printer == nullptr) {
+        SysBeep(1);
+        cocoa::NSRunAlertPanel("Got Nil Pointer from printerQueue getMyPrinter", "");
+        return;
+    }
+    // FIXME: no printer type has its utility sheet yet (the Sony types 1, 6, 24, 34, 75, 76 and 82, the Kodak
+    // 9810 settings of type 33, the Shinko CHC-S2145 of type 63 and the Olmec types 80 and 81 get theirs with
+    // their drivers); until then every type shows the utility alert.
+    // The answer goes to the queue the alert is for, whatever row is selected by then; a queue gone meanwhile
+    // (its printer pulled out) gets nothing.
+    std::weak_ptr<PrinterQueue> context = queue;
+    myWindow->beginUtilityAlert("Utility for " + queue->getPrinterDisplayName(), queue->getPrinterInfo(),
+                                queue->needsFirmwareUpdate(),
+                                [this, context](long returnCode) { printInfoAlertDidEnd(returnCode, context); });
+}
+
+void MyApplicationDelegate::printInfoAlertDidEnd(long returnCode, const std::weak_ptr<PrinterQueue>& contextQueue) {
+    std::shared_ptr<PrinterQueue> queue = contextQueue.lock();
+    if (!queue)
+        return;
+    if (returnCode == kUtilityAlertSecondButton)
+        queue->updateFirmware();
+    else if (returnCode == kUtilityAlertThirdButton)
+        queue->doUtility();
+}
+
+void MyApplicationDelegate::doOpenPreferencesPanel() {
+    ibCurPreferences.openPreferences();
+}
+
+void MyApplicationDelegate::doShowNelvPrintCenterFolderInFinder() {
+    sendFinderEvent();
+}
+
+void MyApplicationDelegate::sendFinderEvent() {
+    const std::string spool = Preferences::getSpoolFolder();
+    if (spool.empty()) {
+        SetErrorMessage(nullptr, "Inside pathComponents FAILED");
+        return;
+    }
+    std::string reason;
+    if (!cocoa::NSWorkspace::sharedWorkspace().openFile(spool, &reason))
+        cocoa::NSLog("Could not show the spool folder: " + EscapedForLog(reason));
+}
+
+void MyApplicationDelegate::doActionBringToFront() {
+    // FIXME: the request for the user's attention (made and withdrawn at once) comes with the application's
+    // attention requests; the window comes to the front all the same.
+    if (myWindow)
+        myWindow->bringToFront();
+}
+
+void MyApplicationDelegate::doActionForStatuMenu2() {
+    if (!cocoa::NSApplication::sharedApplication().setApplicationIconImage("nelvx.icns"))
+        cocoa::NSLog("unable to change icon doSomethingWithTheStatusMenuItem");
+}
+
+void MyApplicationDelegate::ibToggleDisclosureButton1(int state) {
+    if (myWindow)
+        myWindow->setDisclosureToolTip(state == 0   ? "Click to OPEN..."
+                                       : state == 1 ? "Click to CLOSE..."
+                                                    : "MIXED State???...");
+}
+
+bool MyApplicationDelegate::validateToolbarItem(const std::string& action) {
+    if (action == kStartAction || action == kPrinterInfoAction) {
+        const std::shared_ptr<PrinterQueue> queue = selectedQueue();
+        return queue && !queue->isThreadRunning() && queue->isThreadHalting();
+    }
+    if (action == kStopAction) {
+        const std::shared_ptr<PrinterQueue> queue = selectedQueue();
+        return queue && queue->isThreadRunning() && !queue->isThreadHalting();
+    }
+    if (action == kDeleteAction)
+        return myWindow && !myWindow->selectedWaitingJobRows().empty();
+    return action == kAboutAction || action == kPreferencesAction || action == kSpoolFolderAction;
+}
+
+// The tables' data source
+
+int MyApplicationDelegate::numberOfRowsInTableView(Table table) {
+    return int(table == Table::kWaitingJobs ? waitingJobQueue.size() : printerQueueList.size());
+}
+
+std::string MyApplicationDelegate::tableObjectValue(Table table, const std::string& columnIdentifier, int row) {
+    if (row < 0)
+        return {};
+    if (table == Table::kWaitingJobs)
+        return std::size_t(row) < waitingJobQueue.size()
+                   ? LastComponent(waitingJobQueue[std::size_t(row)]->GetJobPath())
+                   : std::string();
+    if (std::size_t(row) >= printerQueueList.size())
+        return {};
+    PrinterQueue& queue = *printerQueueList[std::size_t(row)];
+    if (columnIdentifier == PrinterNameColumnIdentifier)
+        return queue.getPrinterDisplayName();
+    if (columnIdentifier == StatusColumnIdentifier)
+        return queue.getStatus();
+    if (columnIdentifier == JobNameColumnIdentifier) {
+        const std::optional<std::string> job = queue.getPrintJobName();
+        return job ? LastComponent(*job) : std::string();
+    }
+    return {};
 }

@@ -86,11 +86,40 @@ public:
     std::string getErrorLog();
     std::string getStatus();
 
-    // The window (its own Part draws it)
+    // The window
     void setupToolbar();
     void doSetupForStatusMenu();
+    // Queues without jobs show their driver's status text, or "Idle"; then the printer table is redrawn.
     void redrawTableView();
     void forceErrorLogRedraw();
+
+    // The window's actions
+    void startSCSIThread();
+    void stopSCSIThread();
+    // Asks first; then the selected waiting jobs go to the user's trash, from the highest row down.
+    void deletePrinterJob();
+    // The utility of the selected printer: its sheet, or the utility alert for a type that has none.
+    void printerInfo();
+    // The utility alert's answer, acted on for the queue the alert was opened for (gone: nothing).
+    void printInfoAlertDidEnd(long returnCode, const std::weak_ptr<PrinterQueue>& contextQueue);
+    void doOpenPreferencesPanel();
+    void doShowNelvPrintCenterFolderInFinder();
+    // Opens the spool folder in the desktop's file manager.
+    void sendFinderEvent();
+    void doActionBringToFront();
+    void doActionForStatuMenu2();
+    // The disclosure button's tool tip by its state (0 off, 1 on, -1 mixed).
+    void ibToggleDisclosureButton1(int state);
+    // Whether the toolbar item that sends `action` is enabled now.
+    bool validateToolbarItem(const std::string& action);
+
+    // The data source of both tables
+    enum class Table { kPrinters, kWaitingJobs };
+    int numberOfRowsInTableView(Table table);
+    std::string tableObjectValue(Table table, const std::string& columnIdentifier, int row);
+
+    // The alert that asks before waiting jobs are deleted: "^0" the title, "^1" the message.
+    static constexpr SInt16 kDeleteJobsAlertID = 2001;
 
     Preferences& preferences() { return ibCurPreferences; }
 
@@ -98,6 +127,8 @@ public:
 
 private:
     bool readyToDispatch(short type, PrinterQueue& queue, PrintJob& job);
+    // The queue of the selected printer row, or null.
+    std::shared_ptr<PrinterQueue> selectedQueue() const;
     void dispatch();
     void refreshWindow();
     void startPause();

@@ -6,7 +6,20 @@
 
 #include "printcenter/app/PrinterQueue.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+// The printer table's columns, by identifier; the waiting-job table shows the job's name in every column.
+inline constexpr const char* PrinterNameColumnIdentifier = "Printer Name";
+inline constexpr const char* StatusColumnIdentifier = "Status";
+inline constexpr const char* JobNameColumnIdentifier = "Job Name";
+
+// The utility alert's buttons answer as an alert's do: 1000 the first ("Close"), 1001 the second.
+inline constexpr long kUtilityAlertFirstButton = 1000;
+inline constexpr long kUtilityAlertSecondButton = 1001;
+inline constexpr long kUtilityAlertThirdButton = 1002;
 
 class PrintCenterWindow : public PrinterTableView {
 public:
@@ -19,9 +32,12 @@ public:
     virtual void reloadWaitingJobList() = 0;
     // The row of the printer whose log the pane shows, -1 for the general log.
     virtual int selectedPrinterRow() const = 0;
+    // The selected rows of the waiting-job table, in ascending order.
+    virtual std::vector<int> selectedWaitingJobRows() const = 0;
     // Texts
     virtual void showStatus(const std::string& text) = 0;
     virtual void showLog(const std::string& text) = 0;
+    virtual void showLogTitle(const std::string& text) = 0;
     virtual void setDisclosureToolTip(const std::string& text) = 0;
     virtual void setVersionText(const std::string& text) = 0;
     virtual void setCopyrightText(const std::string& text) = 0;
@@ -29,6 +45,12 @@ public:
     virtual void setupToolbar() = 0;
     virtual void hideToolbarButton() = 0;
     virtual void setupStatusMenu() = 0;
+    // The application and its window to the front, ahead of other programs.
+    virtual void bringToFront() = 0;
+    // The utility alert as a sheet of the window: the message, the informative text, "Close" and, when asked for,
+    // "Update Firmware"; `didEnd` runs with the button's code when the operator answers.
+    virtual void beginUtilityAlert(const std::string& message, const std::string& informative, bool firmwareButton,
+                                   std::function<void(long returnCode)> didEnd) = 0;
 };
 
 class HeadlessPrintCenterWindow final : public PrintCenterWindow {
@@ -39,17 +61,38 @@ public:
     void reloadPrinterTable() override { ++printerTableReloads; }
     void reloadWaitingJobList() override { ++waitingListReloads; }
     int selectedPrinterRow() const override { return selectedRow; }
+    std::vector<int> selectedWaitingJobRows() const override { return selectedJobRows; }
     void showStatus(const std::string& text) override { status = text; }
     void showLog(const std::string& text) override { log = text; }
+    void showLogTitle(const std::string& text) override { logTitle = text; }
     void setDisclosureToolTip(const std::string& text) override { disclosureToolTip = text; }
     void setVersionText(const std::string& text) override { version = text; }
     void setCopyrightText(const std::string& text) override { copyright = text; }
     void setupToolbar() override { toolbarMade = true; }
     void hideToolbarButton() override { toolbarButtonHidden = true; }
     void setupStatusMenu() override { statusMenuMade = true; }
+    void bringToFront() override { inFront = true; }
+    // Without a display nobody can answer the alert: it is kept, and a test ends it with endUtilityAlert.
+    void beginUtilityAlert(const std::string& message, const std::string& informative, bool firmwareButton,
+                           std::function<void(long)> didEnd) override {
+        utilityAlert = UtilityAlert{message, informative, firmwareButton, std::move(didEnd)};
+    }
+    void endUtilityAlert(long returnCode) {
+        std::optional<UtilityAlert> alert = std::move(utilityAlert);
+        utilityAlert.reset();
+        if (alert && alert->didEnd)
+            alert->didEnd(returnCode);
+    }
 
-    std::string title, status, log, disclosureToolTip, version, copyright;
+    struct UtilityAlert {
+        std::string message, informative;
+        bool firmwareButton = false;
+        std::function<void(long)> didEnd;
+    };
+    std::string title, status, log, logTitle, disclosureToolTip, version, copyright;
     bool inFront = false, toolbarMade = false, toolbarButtonHidden = false, statusMenuMade = false;
     int redraws = 0, printerTableReloads = 0, waitingListReloads = 0;
     int selectedRow = -1;
+    std::vector<int> selectedJobRows;
+    std::optional<UtilityAlert> utilityAlert;
 };

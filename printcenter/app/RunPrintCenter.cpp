@@ -1,15 +1,19 @@
-// The headless run: the window keeps what it is told; the application holds the delegate only while it runs.
+// The headless run keeps what the window is told; the run on a display shows the main window. The application
+// holds the delegate only while it runs, and the window lets go of the delegate before the delegate ends.
 #include "printcenter/app/RunPrintCenter.h"
 
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSLog.h"
+#include "platform/appkit/NSRunLoop.h"
 #include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/app/PrintCenterMainWindow.h"
 #include "printcenter/app/PrintCenterWindow.h"
 
 #include <memory>
 
-int RunHeadlessPrintCenter(const std::function<void(MyApplicationDelegate&)>& prepare) {
-    auto window = std::make_shared<HeadlessPrintCenterWindow>();
-    MyApplicationDelegate delegate(window);
+namespace {
+
+int Run(MyApplicationDelegate& delegate, const std::function<void(MyApplicationDelegate&)>& prepare) {
     if (prepare)
         prepare(delegate);
     cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
@@ -17,5 +21,33 @@ int RunHeadlessPrintCenter(const std::function<void(MyApplicationDelegate&)>& pr
     application.setDelegate(&delegate);
     const int status = application.run();
     application.setDelegate(nullptr);
+    return status;
+}
+
+} // namespace
+
+int RunHeadlessPrintCenter(const std::function<void(MyApplicationDelegate&)>& prepare) {
+    auto window = std::make_shared<HeadlessPrintCenterWindow>();
+    MyApplicationDelegate delegate(window);
+    return Run(delegate, prepare);
+}
+
+int RunPrintCenterOnDisplay(const std::function<void(MyApplicationDelegate&)>& prepare) {
+    std::shared_ptr<PrintCenterMainWindow> window;
+    try {
+        window = std::make_shared<PrintCenterMainWindow>();
+    } catch (const cocoa::WindowDescriptionError& e) {
+        cocoa::NSLog(std::string(e.what()) + ": the print center runs without its window");
+        return RunHeadlessPrintCenter(prepare);
+    }
+    cocoa::ConnectRunLoopToDisplay();
+    int status = 0;
+    {
+        MyApplicationDelegate delegate(window);
+        window->setDelegate(&delegate);
+        status = Run(delegate, prepare);
+        window->setDelegate(nullptr);
+    }
+    cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
     return status;
 }

@@ -306,7 +306,7 @@ TEST_F(QtPresenterTest, MenuBarFollowsTheModelAndDispatchesCommands) {
     EXPECT_EQ(barWindow->geometry(), QRect(main.left(), main.top(), main.width(), kMenuBarHeight));
 
     // Opening runs the menu set-up: the window enables hello, nobody enables the other.
-    emit bar->aboutToShow();
+    Q_EMIT bar->aboutToShow();
     const QList<QAction*> actions = bar->actions();
     ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Say Hello\tCtrl+H"));
@@ -405,7 +405,7 @@ TEST_F(QtPresenterTest, MenuBarOnTheFrontWindowFollowsIt) {
     expectCarries(front, false);
     QMenu* hello = BarMenu(QStringLiteral("Hello"));
     ASSERT_NE(hello, nullptr);
-    emit hello->aboutToShow();
+    Q_EMIT hello->aboutToShow();
     ASSERT_EQ(hello->actions().size(), 1);
     hello->actions()[0]->trigger();
     EXPECT_TRUE(ServeUntil([&] { return !back->fCommands.empty(); }));

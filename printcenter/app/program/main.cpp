@@ -1,7 +1,8 @@
-// Nelv-PrintCenter: the print center runs headless here (its window comes with a display presenter). It takes no
-// arguments and reads no setting from the environment; a run with simulated printers is the separate demonstration
-// program (printcenter/demo/). Its printers are the USB and SCSI units of this machine, found at launch and as they
-// come.
+// Nelv-PrintCenter: with a display the print center shows its main window, without one it runs headless (the
+// display layer's choice, see platform/qt/DisplaySession.h). It takes no arguments of its own and reads no setting
+// from the environment; a run with simulated printers is the separate demonstration program (printcenter/demo/). Its
+// printers are the USB and SCSI units of this machine, found at launch and as they come.
+#include "platform/qt/DisplaySession.h"
 #include "platform/scsi/SGBus.h"
 #include "platform/usb/LibusbBus.h"
 #include "printcenter/app/GenericTCPIP_Device.h"
@@ -11,13 +12,15 @@
 #include "printcenter/drivers/SCSITaskDevice.h"
 #include "printcenter/drivers/USBDevice.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     USBDevice::SetBus(MakeLibusbBus());
     SCSIDeviceList::SetBus(MakeSGBus());
-    const int status = RunHeadlessPrintCenter([](MyApplicationDelegate& delegate) {
+    const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
+    const auto prepare = [](MyApplicationDelegate& delegate) {
         delegate.setPrinterDiscovery([] { PrinterList::GetPrinterList(); });
         delegate.setNetworkPrinterScan([] { GenericTCPIP_Device::ScanForDevices(); });
-    });
+    };
+    const int status = display ? RunPrintCenterOnDisplay(prepare) : RunHeadlessPrintCenter(prepare);
     PrinterList::DisposePrinterList();
     return status;
 }

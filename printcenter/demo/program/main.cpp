@@ -1,8 +1,10 @@
-// Nelv-PrintCenter-Demo: the print center's application delegate, headless, with simulated printers announced at
-// launch in place of attached ones (they take every job and print it into nothing), and a faster clock if asked.
-// scripts/demo and the reliability test start it; its arguments are in printcenter/demo/SimulatedPrinters.h.
+// Nelv-PrintCenter-Demo: the print center's application delegate (with its window on a display, else headless), with
+// simulated printers announced at launch in place of attached ones (they take every job and print it into nothing),
+// and a faster clock if asked. scripts/demo and the reliability test start it; its arguments are in
+// printcenter/demo/SimulatedPrinters.h.
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/qt/DisplaySession.h"
 #include "platform/testing/ScaledClock.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/RunPrintCenter.h"
@@ -33,7 +35,9 @@ int main(int argc, char** argv) {
     // would hand the program's jobs to printers that print nothing.
     cocoa::NSUserDefaults::standardUserDefaults().registerDefaults(
         {{"spool folder", cocoa::PlistValue((cocoa::ApplicationFolder() / "Nelv-PrintCenter Demo Folder").string())}});
-    return RunHeadlessPrintCenter([&setup](MyApplicationDelegate& delegate) {
+    const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
+    const auto prepare = [&setup](MyApplicationDelegate& delegate) {
         delegate.setPrinterDiscovery([&delegate, &setup] { AnnounceSimulatedPrinters(delegate, *setup); });
-    });
+    };
+    return display ? RunPrintCenterOnDisplay(prepare) : RunHeadlessPrintCenter(prepare);
 }
