@@ -210,7 +210,7 @@ TEST_F(QtPanelsTest, OpenPanelChoosesAFolderAndFollowsThePrompt) {
         mode = panel->fileMode();
         promptBefore = panel->labelText(QFileDialog::Accept);
         const QString spool = QString::fromStdString((root.path() / "Spool").string());
-        emit panel->directoryEntered(spool); // as the operator's double click into the folder does
+        Q_EMIT panel->directoryEntered(spool); // as the operator's double click into the folder does
         promptAfter = panel->labelText(QFileDialog::Accept);
         // The name typed in the panel's own field, relative to the folder shown (the root).
         panel->findChild<QLineEdit*>("fileNameEdit")->setText(QStringLiteral("Spool"));
