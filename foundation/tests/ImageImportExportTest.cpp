@@ -70,6 +70,26 @@ protected:
         return specIn(tree(), name);
     }
 
+    // The file has the Finder type and creator of a written picture, reads back at its size, and opens at that size
+    // in ImageMagick where it is installed.
+    void expectWritten(const fs::path& folder, const std::string& name, OSType type, const char* magick, int width,
+                       int height) {
+        const FSSpec file = specIn(folder, name);
+        FInfo finder{};
+        ASSERT_EQ(FSpGetFInfo(&file, &finder), noErr);
+        EXPECT_EQ(finder.fdType, type);
+        EXPECT_EQ(finder.fdCreator, FOUR_CHAR_CODE("8BIM"));
+        CPoint_AC size;
+        GWorldPtr back = getGWorldFromFileSpec(file, 1, size);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(size.h, width);
+        EXPECT_EQ(size.v, height);
+        myDisposeGWorld(back, false);
+        if (const auto identified = Identify(folder / name)) {
+            EXPECT_EQ(*identified, std::string(magick) + " " + std::to_string(width) + " " + std::to_string(height));
+        }
+    }
+
     static Rect bounds(GWorldPtr w) {
         Rect r;
         GetPixBounds(GetGWorldPixMap(w), &r);
@@ -192,8 +212,7 @@ TEST_F(ImageImportExportTest, EveryKindIsWrittenWithItsTypeAndOpensElsewhere) {
         {kImageKindPhotoshop, "w.psd", FOUR_CHAR_CODE("8BPS"), "PSD"},
         {kImageKindPNG, "w.png", FOUR_CHAR_CODE("PNGf"), "PNG"},
     };
-    const bool identify = std::system("command -v identify >/dev/null 2>&1") == 0;
-    if (!identify)
+    if (!Identify(tree()))
         std::printf("ImageMagick's identify is not installed: the written files are not opened elsewhere\n");
     World source(45, 31);
     imagesamples::FillGradient(source, false);
@@ -201,24 +220,7 @@ TEST_F(ImageImportExportTest, EveryKindIsWrittenWithItsTypeAndOpensElsewhere) {
         SCOPED_TRACE(c.name);
         const FSSpec file = specIn(tree(), c.name);
         ASSERT_EQ(writeGWorldToImageFile(source, file, c.kind, 150), noErr);
-        FInfo finder{};
-        ASSERT_EQ(FSpGetFInfo(&file, &finder), noErr);
-        EXPECT_EQ(finder.fdType, c.type);
-        EXPECT_EQ(finder.fdCreator, FOUR_CHAR_CODE("8BIM"));
-        CPoint_AC size;
-        GWorldPtr back = getGWorldFromFileSpec(file, 1, size);
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(size.h, 45);
-        EXPECT_EQ(size.v, 31);
-        myDisposeGWorld(back, false);
-        if (identify) {
-            const std::string command = "identify -format '%m %w %h' '" + (tree() / c.name).string() + "[0]' 2>&1";
-            FILE* pipe = popen(command.c_str(), "r");
-            char line[256] = {};
-            ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
-            pclose(pipe);
-            EXPECT_EQ(std::string(line), std::string(c.magick) + " 45 31");
-        }
+        expectWritten(tree(), c.name, c.type, c.magick, 45, 31);
     }
     std::ifstream pict(tree() / "w.pict", std::ios::binary);
     std::string header(512, 'x');
@@ -344,19 +346,7 @@ TEST_F(ExportDialogTest, TheKindAndPlaceChosenAreWritten) {
         EXPECT_EQ(panel->requests[0].nameFieldStringValue, c.proposed);
         EXPECT_EQ(fs::path(panel->requests[0].directory), tree());
 
-        const FSSpec file = specIn(tree() / "out", written.filename().string());
-        FInfo finder{};
-        ASSERT_EQ(FSpGetFInfo(&file, &finder), noErr);
-        EXPECT_EQ(finder.fdType, c.type);
-        CPoint_AC size;
-        GWorldPtr back = getGWorldFromFileSpec(file, 1, size);
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(size.h, 40);
-        EXPECT_EQ(size.v, 30);
-        myDisposeGWorld(back, false);
-        if (const auto identified = Identify(written)) {
-            EXPECT_EQ(*identified, std::string(c.magick) + " 40 30");
-        }
+        expectWritten(tree() / "out", written.filename().string(), c.type, c.magick, 40, 30);
     }
 }
 
