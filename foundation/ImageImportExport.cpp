@@ -269,7 +269,7 @@ std::optional<std::filesystem::path> AskExportDestination(const std::filesystem:
     request.message = "Save the exported image as:";
     request.prompt = "Export";
     request.directory = source.parent_path().string();
-    request.nameFieldStringValue = files::DiskNameToMacName(source.stem().string()) + extension;
+    request.nameFieldStringValue = source.stem().string() + extension; // a name on disk, as the panel answers paths
     const std::optional<std::string> chosen = cocoa::RunSavePanel(request);
     if (!chosen)
         return std::nullopt;
