@@ -8,8 +8,11 @@
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ReaderSlots.h"
+#include "platform/appkit/NSAlert.h"
+#include "platform/appkit/NSSavePanel.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/MacMemory.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TFile.h"
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -223,6 +227,95 @@ imaging::ImageFileFormat FormatOfKind(SInt16 kind, SInt16& depth, OSType& fileTy
     }
 }
 
+// The kinds the export dialog offers, in its order, with the extension of the name it proposes.
+struct ExportKind {
+    const char* title;
+    SInt16 kind;
+    const char* extension;
+};
+constexpr ExportKind kExportKinds[] = {
+    {"TIFF", kImageKindTIFF, ".tif"},  {"JPEG", kImageKindJPEG, ".jpg"},   {"PNG", kImageKindPNG, ".png"},
+    {"PICT", kImageKindPICT, ".pict"}, {"Targa", kImageKindTarga, ".tga"}, {"Photoshop", kImageKindPhotoshop, ".psd"},
+};
+
+std::string MacNameOf(const FSSpec& file) {
+    return PascalToString(file.name);
+}
+
+// The dialog's first question: the kind to write, or nothing when the operator cancels.
+std::optional<SInt16> AskExportKind(const FSSpec& file) {
+    cocoa::NSAlert alert;
+    alert.setAlertStyle(cocoa::NSInformationalAlertStyle);
+    alert.setMessageText("Export Image");
+    alert.setInformativeText("Choose the kind of file to write \xD2" + MacNameOf(file) + "\xD3 as:");
+    for (const ExportKind& kind : kExportKinds)
+        alert.addButtonWithTitle(kind.title);
+    alert.addButtonWithTitle("Cancel");
+    const long chosen = long(alert.runModal() - cocoa::NSAlertFirstButtonReturn);
+    if (chosen < 0 || chosen >= long(std::size(kExportKinds)))
+        return std::nullopt;
+    return kExportKinds[chosen].kind;
+}
+
+// The second: where to write it, proposed beside the picture under its own name with the kind's extension; the
+// path chosen, or nothing when the operator cancels.
+std::optional<std::filesystem::path> AskExportDestination(const std::filesystem::path& source, SInt16 kind) {
+    const char* extension = "";
+    for (const ExportKind& offered : kExportKinds)
+        if (offered.kind == kind)
+            extension = offered.extension;
+    cocoa::NSSavePanelRequest request;
+    request.title = "Export Image";
+    request.message = "Save the exported image as:";
+    request.prompt = "Export";
+    request.directory = source.parent_path().string();
+    request.nameFieldStringValue = source.stem().string() + extension; // a name on disk, as the panel answers paths
+    const std::optional<std::string> chosen = cocoa::RunSavePanel(request);
+    if (!chosen)
+        return std::nullopt;
+    return std::filesystem::path(*chosen);
+}
+
+// The file specification of a path the save panel answered (a file that need not exist yet).
+OSErr SpecOfPath(const std::filesystem::path& path, FSSpec* spec) {
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    if (!files::FolderID(path.parent_path(), &vRefNum, &dirID))
+        return dirNFErr;
+    Str255 name;
+    StringToPascal(files::DiskNameToMacName(path.filename().string()), name);
+    const OSErr made = FSMakeFSSpec(vRefNum, dirID, name, spec);
+    return made == fnfErr ? OSErr(noErr) : made;
+}
+
+// The whole picture of the file in a new offscreen, its alpha cleared when it has none; null when it cannot be
+// read, with the reason shown (out of memory as the picture route shows it, anything else as unreadable).
+GWorldPtr ReadForExport(const FSSpec& file, std::filesystem::path& path, SInt16& dpi) {
+    const auto info = Describe(file, path);
+    if (info) {
+        dpi = WholeDPI(info->hRes);
+        const Rect bounds{0, 0, SInt16(info->height), SInt16(info->width)};
+        GWorldPtr picture = myNewGWorld(&bounds);
+        if (picture == nullptr)
+            return nullptr; // the offscreen's own message has been shown
+        protectAndLockGworld(picture);
+        imaging::ImageFileInfo drawn;
+        const OSErr read = imaging::DrawImageFile(path, picture, &drawn);
+        if (read == noErr) {
+            if (drawn.depth == 24)
+                myClearOffscreen(picture);
+            return picture;
+        }
+        myDisposeGWorld(picture, false);
+        if (read == memFullErr) {
+            DisplayNormalMessage("Not enough memory available to load image\xC9");
+            return nullptr;
+        }
+    }
+    DisplayNormalMessage(("Unable to Read the Image:\r" + MacNameOf(file)).c_str());
+    return nullptr;
+}
+
 } // namespace
 
 void InstallImageFileReaders(const ImageFileReaders& readers) {
@@ -418,9 +511,30 @@ OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec& file, SInt16 kin
     return writeGWorldToImageFile(offscreen, file, kind, dpi, JPEGQualityPercent());
 }
 
-void saveFileWithQT(const FSSpec&) {
-    // FIXME: the export dialog of its own (format and destination chosen by the user) is not built; nothing
-    // happens, as without the image services.
+void saveFileWithQT(const FSSpec& file) {
+    if (!IsQuickTimeAvail(nullptr))
+        return;
+    // The picture is read before anything is asked, so that a file that is no picture asks nothing, and whole, so
+    // that the export may replace the file it came from.
+    std::filesystem::path source;
+    SInt16 dpi = 72;
+    GWorldPtr picture = ReadForExport(file, source, dpi);
+    if (picture == nullptr)
+        return;
+    const std::optional<SInt16> kind = AskExportKind(file);
+    const auto destination = kind ? AskExportDestination(source, *kind) : std::nullopt;
+    if (destination) {
+        FSSpec spec{};
+        OSErr written = SpecOfPath(*destination, &spec);
+        if (written == noErr)
+            written = writeGWorldToImageFile(picture, spec, *kind, dpi);
+        if (written != noErr)
+            DisplayNormalMessage(("Unable to Export the Image:\r" +
+                                  files::DiskNameToMacName(destination->filename().string()) + " (error " +
+                                  std::to_string(written) + ")")
+                                     .c_str());
+    }
+    myDisposeGWorld(picture, false);
 }
 
 UInt32 JPEGCompressionQuality(SInt16 percent) {

@@ -65,6 +65,10 @@ Boolean SaveAsPICTFile(const FSSpec& file, GWorldPtr offscreen, SInt16 dpi);
 // output settings' quality is, as callers have always relied on.
 OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec& file, SInt16 kind, SInt16 dpi, SInt16 quality);
 OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec& file, SInt16 kind, SInt16 dpi);
+// The export dialog for the picture file: the operator picks the kind (TIFF, JPEG, PNG, PICT, Targa or Photoshop)
+// in an alert, then the destination in the save panel, and the picture is written there in that kind. Cancel at
+// either step writes nothing (as the headless presenters answer). A file that cannot be read asks nothing and says
+// so; a write that fails says so.
 void saveFileWithQT(const FSSpec& file);
 
 // The exporter's compression quality of a JPEG quality in per cent: trunc(percent / 100 × 1024), held between 0

@@ -1,23 +1,44 @@
 // Picture files in and out: the two import routes and what they give (alpha of pictures without alpha, the
 // thumbnail factor, the full size reported), the preview and thumbnail pictures, and the exporter's kinds, with
-// the files checked by ImageMagick where it is installed.
+// the files checked by ImageMagick where it is installed; the export dialog with scripted answers, and the
+// embedded profile matched by the colour matching when no reader takes it.
 #include "foundation/ImageImportExport.h"
 
+#include "foundation/ColorProfiles.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/tests/FoundationTestSupport.h"
+#include "platform/appkit/NSSavePanel.h"
+#include "platform/colorsync/testsupport/TestProfiles.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/imaging/tests/ImageFileSamples.h"
 #include "platform/quickdraw/PictUtils.h"
 #include "platform/testing/TempFileTree.h"
 
+#include <lcms2.h>
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using imagesamples::World;
+
+// What ImageMagick's identify says of the file ("PNG 40 30"), or nothing where it is not installed.
+std::optional<std::string> Identify(const fs::path& file) {
+    if (std::system("command -v identify >/dev/null 2>&1") != 0)
+        return std::nullopt;
+    const std::string command = "identify -format '%m %w %h' '" + file.string() + "[0]' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    char line[256] = {};
+    const bool read = pipe != nullptr && fgets(line, sizeof line, pipe) != nullptr;
+    if (pipe != nullptr)
+        pclose(pipe);
+    return read ? std::string(line) : std::string("<nothing>");
+}
 
 class ImageImportExportTest : public FoundationTest, protected filetest::TempFileTree {
 protected:
@@ -47,6 +68,26 @@ protected:
             data = imagesamples::WithJPEGSegments(data, extra);
         filetest::writeFile(tree() / name, std::string(data.begin(), data.end()));
         return specIn(tree(), name);
+    }
+
+    // The file has the Finder type and creator of a written picture, reads back at its size, and opens at that size
+    // in ImageMagick where it is installed.
+    void expectWritten(const fs::path& folder, const std::string& name, OSType type, const char* magick, int width,
+                       int height) {
+        const FSSpec file = specIn(folder, name);
+        FInfo finder{};
+        ASSERT_EQ(FSpGetFInfo(&file, &finder), noErr);
+        EXPECT_EQ(finder.fdType, type);
+        EXPECT_EQ(finder.fdCreator, FOUR_CHAR_CODE("8BIM"));
+        CPoint_AC size;
+        GWorldPtr back = getGWorldFromFileSpec(file, 1, size);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(size.h, width);
+        EXPECT_EQ(size.v, height);
+        myDisposeGWorld(back, false);
+        if (const auto identified = Identify(folder / name)) {
+            EXPECT_EQ(*identified, std::string(magick) + " " + std::to_string(width) + " " + std::to_string(height));
+        }
     }
 
     static Rect bounds(GWorldPtr w) {
@@ -171,8 +212,7 @@ TEST_F(ImageImportExportTest, EveryKindIsWrittenWithItsTypeAndOpensElsewhere) {
         {kImageKindPhotoshop, "w.psd", FOUR_CHAR_CODE("8BPS"), "PSD"},
         {kImageKindPNG, "w.png", FOUR_CHAR_CODE("PNGf"), "PNG"},
     };
-    const bool identify = std::system("command -v identify >/dev/null 2>&1") == 0;
-    if (!identify)
+    if (!Identify(tree()))
         std::printf("ImageMagick's identify is not installed: the written files are not opened elsewhere\n");
     World source(45, 31);
     imagesamples::FillGradient(source, false);
@@ -180,24 +220,7 @@ TEST_F(ImageImportExportTest, EveryKindIsWrittenWithItsTypeAndOpensElsewhere) {
         SCOPED_TRACE(c.name);
         const FSSpec file = specIn(tree(), c.name);
         ASSERT_EQ(writeGWorldToImageFile(source, file, c.kind, 150), noErr);
-        FInfo finder{};
-        ASSERT_EQ(FSpGetFInfo(&file, &finder), noErr);
-        EXPECT_EQ(finder.fdType, c.type);
-        EXPECT_EQ(finder.fdCreator, FOUR_CHAR_CODE("8BIM"));
-        CPoint_AC size;
-        GWorldPtr back = getGWorldFromFileSpec(file, 1, size);
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(size.h, 45);
-        EXPECT_EQ(size.v, 31);
-        myDisposeGWorld(back, false);
-        if (identify) {
-            const std::string command = "identify -format '%m %w %h' '" + (tree() / c.name).string() + "[0]' 2>&1";
-            FILE* pipe = popen(command.c_str(), "r");
-            char line[256] = {};
-            ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
-            pclose(pipe);
-            EXPECT_EQ(std::string(line), std::string(c.magick) + " 45 31");
-        }
+        expectWritten(tree(), c.name, c.type, c.magick, 45, 31);
     }
     std::ifstream pict(tree() / "w.pict", std::ios::binary);
     std::string header(512, 'x');
@@ -255,6 +278,212 @@ TEST_F(ImageImportExportTest, FilesWithoutAReaderAreNotPictures) {
     long version = 0;
     EXPECT_TRUE(IsQuickTimeAvail(&version));
     EXPECT_NE(version, 0);
+}
+
+// The save panel of the export dialog: records what it was asked and answers the path queued (nothing: Cancel).
+class ScriptedSavePanel final : public cocoa::NSSavePanelPresenter {
+public:
+    std::optional<std::string> runModal(const cocoa::NSSavePanelRequest& request) override {
+        requests.push_back(request);
+        return answer;
+    }
+    std::optional<std::string> answer;
+    std::vector<cocoa::NSSavePanelRequest> requests;
+};
+
+class ExportDialogTest : public ImageImportExportTest {
+protected:
+    void SetUp() override {
+        ImageImportExportTest::SetUp();
+        fPrevious = cocoa::SetSavePanelPresenter(panel);
+    }
+    void TearDown() override {
+        cocoa::SetSavePanelPresenter(fPrevious);
+        ImageImportExportTest::TearDown();
+    }
+    // The names in the tree, sorted.
+    std::vector<std::string> names() {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(tree()))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    std::shared_ptr<ScriptedSavePanel> panel = std::make_shared<ScriptedSavePanel>();
+    std::shared_ptr<cocoa::NSSavePanelPresenter> fPrevious;
+};
+
+TEST_F(ExportDialogTest, TheKindAndPlaceChosenAreWritten) {
+    struct Case {
+        SInt16 button; // in the kind alert, 1 first
+        const char* proposed;
+        OSType type;
+        const char* magick;
+    };
+    const Case cases[] = {
+        {1, "source.tif", FOUR_CHAR_CODE("TIFF"), "TIFF"}, {2, "source.jpg", FOUR_CHAR_CODE("JPEG"), "JPEG"},
+        {3, "source.png", FOUR_CHAR_CODE("PNGf"), "PNG"},  {4, "source.pict", FOUR_CHAR_CODE("PICT"), "PICT"},
+        {5, "source.tga", FOUR_CHAR_CODE("TPIC"), "TGA"},  {6, "source.psd", FOUR_CHAR_CODE("8BPS"), "PSD"},
+    };
+    const FSSpec source = picture("source.jpg", 40, 30, imaging::ImageFileFormat::jpeg);
+    fs::create_directories(tree() / "out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        alerts->clear();
+        panel->requests.clear();
+        alerts->answer(c.button);
+        const fs::path written = tree() / "out" / (std::string("exported ") + c.proposed);
+        panel->answer = written.string();
+        saveFileWithQT(source);
+
+        ASSERT_EQ(alerts->count(), 1u);
+        const AlertRequest kindAlert = alerts->requests()[0];
+        EXPECT_EQ(kindAlert.buttons,
+                  (std::vector<std::string>{"TIFF", "JPEG", "PNG", "PICT", "Targa", "Photoshop", "Cancel"}));
+        EXPECT_EQ(kindAlert.cancelItem, 7);
+        ASSERT_EQ(panel->requests.size(), 1u);
+        EXPECT_EQ(panel->requests[0].nameFieldStringValue, c.proposed);
+        EXPECT_EQ(fs::path(panel->requests[0].directory), tree());
+
+        expectWritten(tree() / "out", written.filename().string(), c.type, c.magick, 40, 30);
+    }
+}
+
+TEST_F(ExportDialogTest, CancelAtEitherStepOrNoOneToAnswerWritesNothing) {
+    const FSSpec source = picture("source.png", 20, 10, imaging::ImageFileFormat::png);
+    panel->answer = (tree() / "never.png").string();
+    // Cancel in the kind alert: the save panel is not shown.
+    alerts->answer(7);
+    saveFileWithQT(source);
+    EXPECT_TRUE(panel->requests.empty());
+    // PNG, then Cancel in the save panel.
+    panel->answer.reset();
+    alerts->answer(3);
+    saveFileWithQT(source);
+    EXPECT_EQ(panel->requests.size(), 1u);
+    // Headless: the alert answers its default button, the save panel Cancel.
+    cocoa::SetSavePanelPresenter(nullptr);
+    saveFileWithQT(source);
+    EXPECT_EQ(names(), std::vector<std::string>{"source.png"});
+    EXPECT_EQ(alerts->count(), 3u);
+    EXPECT_EQ(alerts->alertIDs(), (std::vector<SInt16>{2000, 2000, 2000}));
+}
+
+TEST_F(ExportDialogTest, AnUnreadablePictureOrAFailedWriteIsReported) {
+    filetest::writeFile(tree() / "text.jpg", "hello");
+    panel->answer = (tree() / "never.png").string();
+    for (const char* name : {"text.jpg", "missing.jpg"}) {
+        SCOPED_TRACE(name);
+        alerts->clear();
+        saveFileWithQT(specIn(tree(), name));
+        ASSERT_EQ(alerts->count(), 1u);
+        EXPECT_EQ(alertText(0), std::string("Unable to Read the Image:\r") + name);
+    }
+    EXPECT_TRUE(panel->requests.empty());
+    EXPECT_EQ(names(), std::vector<std::string>{"text.jpg"});
+
+    // A destination whose folder is gone: nothing written, and the write's failure said.
+    const FSSpec source = picture("source.png", 20, 10, imaging::ImageFileFormat::png);
+    alerts->clear();
+    alerts->answer(3);
+    panel->answer = (tree() / "gone" / "out.png").string();
+    saveFileWithQT(source);
+    ASSERT_EQ(alerts->count(), 2u);
+    EXPECT_EQ(alertText(1).rfind("Unable to Export the Image:\rout.png (error ", 0), 0u) << alertText(1);
+    EXPECT_FALSE(fs::exists(tree() / "gone"));
+}
+
+// The import hands the picture's own profile to the colour matching when no reader takes it: the display match
+// from that profile, under the colour settings' one embedded-profile switch.
+class EmbeddedProfileTest : public FoundationTest, protected filetest::TempFileTree {
+protected:
+    void SetUp() override {
+        makeTree("nelv-embedded");
+        fPrefs.assign(kColorSyncPrefsSize, 0);
+        ColorSyncReaders colour;
+        colour.colorSyncPrefs = [this] { return fPrefs.data(); };
+        InstallColorSyncReaders(colour);
+        ImageFileReaders readers;
+        readers.applyEmbeddedProfile = [this] {
+            SInt16 on = 0;
+            std::memcpy(&on, &fPrefs[kColorSyncEmbeddedFlagOffset], sizeof on);
+            return on;
+        };
+        InstallImageFileReaders(readers);
+    }
+    void TearDown() override {
+        ResetImageFileReaders();
+        ResetColorSyncReaders();
+        removeTree();
+    }
+    void SetSwitch(SInt16 on) { std::memcpy(&fPrefs[kColorSyncEmbeddedFlagOffset], &on, sizeof on); }
+
+    // Red, green and blue of every pixel, rows top down.
+    static std::vector<UInt8> RGB(GWorldPtr w) {
+        Rect r;
+        PixMapHandle pm = GetGWorldPixMap(w);
+        GetPixBounds(pm, &r);
+        std::vector<UInt8> out;
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) {
+                const UInt8* p =
+                    reinterpret_cast<UInt8*>(GetPixBaseAddr(pm)) + std::ptrdiff_t(y) * GetPixRowBytes(pm) + x * 4;
+                out.insert(out.end(), p + 1, p + 4);
+            }
+        return out;
+    }
+    std::vector<UInt8> Imported(const FSSpec& file) {
+        SInt16 resolution = 0;
+        GWorldPtr w = getGWorldFromFileSpec(file, &resolution);
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr)
+            return {};
+        std::vector<UInt8> pixels = RGB(w);
+        myDisposeGWorld(w, false);
+        return pixels;
+    }
+
+    std::vector<UInt8> fPrefs;
+};
+
+TEST_F(EmbeddedProfileTest, ATaggedPictureIsMatchedFromItsOwnProfileOnlyWithTheSwitchOn) {
+    const std::vector<char> wide = testprofiles::WideRGBBytes();
+    World source(24, 16);
+    imagesamples::FillGradient(source, false);
+    const std::vector<UInt8> jpeg =
+        imagesamples::WithJPEGSegments(imaging::EncodeImage(source, imaging::ImageFileFormat::jpeg, {}),
+                                       imagesamples::ProfileSegments(std::vector<UInt8>(wide.begin(), wide.end())));
+    filetest::writeFile(tree() / "wide.jpg", std::string(jpeg.begin(), jpeg.end()));
+    const FSSpec file = specIn(tree(), "wide.jpg");
+
+    // Off: the decoded pixels as they are.
+    SetSwitch(0);
+    const std::vector<UInt8> untouched = Imported(file);
+    World decoded(24, 16);
+    ASSERT_EQ(imaging::DrawImageData(jpeg.data(), jpeg.size(), decoded), noErr);
+    EXPECT_EQ(untouched, RGB(decoded));
+
+    // On: the same pixels through LittleCMS from the wide profile to the sRGB display, within one level.
+    SetSwitch(1);
+    const std::vector<UInt8> matched = Imported(file);
+    ASSERT_EQ(matched.size(), untouched.size());
+    cmsHPROFILE from = cmsOpenProfileFromMem(wide.data(), cmsUInt32Number(wide.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    std::vector<UInt8> expected(untouched.size());
+    cmsDoTransform(transform, untouched.data(), expected.data(), cmsUInt32Number(untouched.size() / 3));
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(from);
+    cmsCloseProfile(to);
+    int worst = 0;
+    int moved = 0;
+    for (size_t i = 0; i < matched.size(); ++i) {
+        worst = std::max(worst, std::abs(int(matched[i]) - int(expected[i])));
+        moved = std::max(moved, std::abs(int(matched[i]) - int(untouched[i])));
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(moved, 8) << "the wide profile should move the gradient's colours";
 }
 
 } // namespace
