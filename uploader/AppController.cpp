@@ -14,6 +14,7 @@
 #include "uploader/HVK_FileManager.h"
 #include "uploader/HttpController.h"
 #include "uploader/HttpHiResController.h"
+#include "uploader/MaintenanceWindowController.h"
 #include "uploader/MessageLog.h"
 #include "uploader/PictureMetadata.h"
 #include "uploader/Preferences.h"
@@ -185,6 +186,18 @@ void AppController::applicationDidFinishLaunching() {
         ibUserClickedOnSynchronize();
 }
 
+void AppController::ibDeleteLocalFtpFolderIfEmpty() {
+    // The confirmation flag is never set, so no alert asks before the removal.
+    auto source = Preferences::getLocalSourceUploadFolder();
+    if (!source || !isExistingFolder(*source))
+        return;
+    std::unique_ptr<maintenanceWindowController> window =
+        MakeMaintenanceWindow("Deleting Empty Folders in the Source Upload Folder:");
+    HVK_FileManager::deleteFolderIfEmpty(*source, true, std::nullopt, window.get());
+    if (window)
+        window->close();
+}
+
 void AppController::applicationWillTerminate() {
     MessageLog::LogMessage("applicationWillTerminate");
     MessageLog::CloseLog();
@@ -262,13 +275,23 @@ void AppController::doQueryAndUploadHiResProcess() {
         cocoa::NSLog("Already running a thread for doQueryAndUploadHiResProcess...");
         return;
     }
-    // FIXME: the maintenance window ("Check Orders for Hi Res Photos") comes with the windows; until then the
-    // check runs without progress lines.
+    std::unique_ptr<maintenanceWindowController> window = MakeMaintenanceWindow("");
+    if (window) {
+        window->ibSetWindowTitle("Check Orders for Hi Res Photos");
+        window->ibUpdateLine1TextField("Checking For Orders Requiring Hi Res Photos...", true);
+        window->ibUpdateLine2TextField("Sending Query...", true);
+        window->ibUpdateProgressBar(std::string("YES"));
+    }
     cocoa::SleepForTimeInterval(fHiResCheckPause);
     {
         HttpHiResController controller;
+        controller.setProgressDelegate(window.get());
         controller.doQueryAndUploadHiResWithInfo({{kEdUser, Preferences::getCurUserLoginName().value_or("")},
                                                   {kEdPasswd, Preferences::getCurUserLoginPassword().value_or("")}});
+    }
+    if (window) {
+        window->close();
+        window.reset();
     }
     std::weak_ptr<int> alive = fAlive;
     cocoa::NSRunLoop::mainRunLoop().performOnMainThread(

@@ -30,6 +30,9 @@ public:
     void applicationWillFinishLaunching() override;
     void applicationDidFinishLaunching() override;
     void applicationWillTerminate() override;
+    // Removes the empty folders below the source upload folder, except the folders directly inside it, showing
+    // the maintenance window while it runs.
+    void ibDeleteLocalFtpFolderIfEmpty();
 
     // Starting a round
     bool applicationOpenFile(const std::string& path);
