@@ -4,6 +4,7 @@
 #include "uploader/AppController.h"
 
 #include "platform/appkit/NSFileManager.h"
+#include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
@@ -147,6 +148,8 @@ AppController::~AppController() {
         fHiResTimer->invalidate();
     for (auto token : fObservers)
         center().removeObserver(token);
+    for (auto token : fSettingsObservers)
+        cocoa::NSUserDefaultsController::sharedUserDefaultsController().removeObserver(token);
 }
 
 // Start-up and quit
