@@ -172,6 +172,8 @@ void AppController::applicationWillFinishLaunching() {
     cocoa::NSLog(copyright);
     MessageLog::LogMessage("Copyright Info is [" + copyright + "]");
     // FIXME: the settings panel, its lock and the command interface come with the windows and commands.
+    // FIXME: the main window's set-up, which registers the settings observations (observeSettings) with its path
+    // fields and the order settings view, comes with the main window.
     if (auto source = Preferences::getLocalSourceUploadFolder()) {
         // Each call removes one level of empty folders.
         HVK_FileManager::deleteOLDFolderIfEmpty(*source, false, 3);
@@ -203,6 +205,8 @@ void AppController::ibDeleteLocalFtpFolderIfEmpty() {
 
 void AppController::applicationWillTerminate() {
     MessageLog::LogMessage("applicationWillTerminate");
+    // FIXME: removing the empty source folders at quit (prefDeleteEmptyFtpFolders) and the menu action that calls
+    // ibDeleteLocalFtpFolderIfEmpty come with the main window.
     MessageLog::CloseLog();
 }
 
