@@ -4,6 +4,7 @@
 #include "uploader/AppController.h"
 
 #include "platform/appkit/NSFileManager.h"
+#include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
@@ -14,6 +15,7 @@
 #include "uploader/HVK_FileManager.h"
 #include "uploader/HttpController.h"
 #include "uploader/HttpHiResController.h"
+#include "uploader/MaintenanceWindowController.h"
 #include "uploader/MessageLog.h"
 #include "uploader/PictureMetadata.h"
 #include "uploader/Preferences.h"
@@ -146,6 +148,8 @@ AppController::~AppController() {
         fHiResTimer->invalidate();
     for (auto token : fObservers)
         center().removeObserver(token);
+    for (auto token : fSettingsObservers)
+        cocoa::NSUserDefaultsController::sharedUserDefaultsController().removeObserver(token);
 }
 
 // Start-up and quit
@@ -168,6 +172,8 @@ void AppController::applicationWillFinishLaunching() {
     cocoa::NSLog(copyright);
     MessageLog::LogMessage("Copyright Info is [" + copyright + "]");
     // FIXME: the settings panel, its lock and the command interface come with the windows and commands.
+    // FIXME: the main window's set-up, which registers the settings observations (observeSettings) with its path
+    // fields and the order settings view, comes with the main window.
     if (auto source = Preferences::getLocalSourceUploadFolder()) {
         // Each call removes one level of empty folders.
         HVK_FileManager::deleteOLDFolderIfEmpty(*source, false, 3);
@@ -185,8 +191,22 @@ void AppController::applicationDidFinishLaunching() {
         ibUserClickedOnSynchronize();
 }
 
+void AppController::ibDeleteLocalFtpFolderIfEmpty() {
+    // The confirmation flag is never set, so no alert asks before the removal.
+    auto source = Preferences::getLocalSourceUploadFolder();
+    if (!source || !isExistingFolder(*source))
+        return;
+    std::unique_ptr<maintenanceWindowController> window =
+        MakeMaintenanceWindow("Deleting Empty Folders in the Source Upload Folder:");
+    HVK_FileManager::deleteFolderIfEmpty(*source, true, std::nullopt, window.get());
+    if (window)
+        window->close();
+}
+
 void AppController::applicationWillTerminate() {
     MessageLog::LogMessage("applicationWillTerminate");
+    // FIXME: removing the empty source folders at quit (prefDeleteEmptyFtpFolders) and the menu action that calls
+    // ibDeleteLocalFtpFolderIfEmpty come with the main window.
     MessageLog::CloseLog();
 }
 
@@ -262,13 +282,23 @@ void AppController::doQueryAndUploadHiResProcess() {
         cocoa::NSLog("Already running a thread for doQueryAndUploadHiResProcess...");
         return;
     }
-    // FIXME: the maintenance window ("Check Orders for Hi Res Photos") comes with the windows; until then the
-    // check runs without progress lines.
+    std::unique_ptr<maintenanceWindowController> window = MakeMaintenanceWindow("");
+    if (window) {
+        window->ibSetWindowTitle("Check Orders for Hi Res Photos");
+        window->ibUpdateLine1TextField("Checking For Orders Requiring Hi Res Photos...", true);
+        window->ibUpdateLine2TextField("Sending Query...", true);
+        window->ibUpdateProgressBar(std::string("YES"));
+    }
     cocoa::SleepForTimeInterval(fHiResCheckPause);
     {
         HttpHiResController controller;
+        controller.setProgressDelegate(window.get());
         controller.doQueryAndUploadHiResWithInfo({{kEdUser, Preferences::getCurUserLoginName().value_or("")},
                                                   {kEdPasswd, Preferences::getCurUserLoginPassword().value_or("")}});
+    }
+    if (window) {
+        window->close();
+        window.reset();
     }
     std::weak_ptr<int> alive = fAlive;
     cocoa::NSRunLoop::mainRunLoop().performOnMainThread(

@@ -18,8 +18,19 @@
 
 class HttpController;
 namespace cocoa {
+class NSTextField;
 class NSTimer;
-}
+class NSView;
+} // namespace cocoa
+
+// The views the settings observations colour or enable, owned by the main window and the settings panel; each
+// must outlive the controller's observations (they end with the controller). A missing one is null.
+struct SettingsObservationViews {
+    cocoa::NSTextField* sourcePath = nullptr;     // ibMainWindowLocalSourcePath
+    cocoa::NSTextField* mirrorPath = nullptr;     // ibMainWindowLocalMirrorSitePath
+    cocoa::NSTextField* alternatePath1 = nullptr; // ibQelHiResAlternatePath1
+    cocoa::NSView* pref3View = nullptr;           // ibChangeablePref3View, holding the order-check box "nsbox1"
+};
 
 class AppController : public cocoa::NSApplicationDelegate {
 public:
@@ -30,6 +41,9 @@ public:
     void applicationWillFinishLaunching() override;
     void applicationDidFinishLaunching() override;
     void applicationWillTerminate() override;
+    // Removes the empty folders below the source upload folder, except the folders directly inside it, showing
+    // the maintenance window while it runs.
+    void ibDeleteLocalFtpFolderIfEmpty();
 
     // Starting a round
     bool applicationOpenFile(const std::string& path);
@@ -82,6 +96,16 @@ public:
     int completedHiResChecks() const { return fCompletedHiResChecks; }
     void setHiResCheckPause(double seconds) { fHiResCheckPause = seconds; }
 
+    // The settings observations (registered with the window's set-up): the validity flags colour their path
+    // fields black (valid) or red, a changed source folder turns its field red until its flag is set again, and
+    // the order-check setting enables or disables the order-check box. The context is one of the views.
+    void observeSettings(const SettingsObservationViews& views);
+    void observeValueForKeyPath(const std::string& keyPath, cocoa::NSTextField* fieldContext,
+                                cocoa::NSView* viewContext);
+    // The settings panel's tab about to be shown: 2 (folders) and 3 (orders) refresh their validity flags from
+    // whether anything exists at the folder settings.
+    void tabViewWillSelectTabViewItem(long identifier);
+
 private:
     // Notification handlers, in the order they are registered.
     void handleNotification_ScanFolder(const cocoa::NSNotification& note);
@@ -120,6 +144,9 @@ private:
     // Work handed to the main run loop checks this first, so a controller that is gone is never called.
     std::shared_ptr<int> fAlive = std::make_shared<int>(0);
 
+    SettingsObservationViews fObservedViews;
+    std::vector<unsigned long> fSettingsObservers;
+
     std::unique_ptr<HttpController> fHttpController;
     std::vector<cocoa::NSNotificationCenter::ObserverToken> fObservers;
 };
@@ -129,3 +156,10 @@ private:
 std::string getBaseIDFromFileName(const std::string& path);
 // Whether a folder is the root of a volume ("/", "/Volumes" or a folder directly in it).
 bool isRootVolume(const std::string& path);
+
+// The direct subview whose title equals `title` ignoring case, or nothing.
+std::optional<cocoa::NSView> findSubView(const cocoa::NSView* view, const std::string& title);
+// Enables or disables the controls among the view's direct subviews and, recursively, inside the others; a control
+// tagged -99 and a button showing the image "DownloadReveal" keep their state, one tagged -100 also turns black
+// (enabled) or grey (disabled). Nothing for a missing view.
+void viewSetEnabled(const cocoa::NSView* view, bool enabled);

@@ -7,6 +7,7 @@
 #include "platform/appkit/NSThread.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/imagemetadata/ImageMetadata.h"
+#include "uploader/MaintenanceWindowController.h"
 #include "uploader/MessageLog.h"
 #include "uploader/PictureMetadata.h"
 #include "uploader/Preferences.h"
@@ -234,7 +235,12 @@ bool IsValidImageObject(const std::optional<std::string>& path) {
 }
 
 void HVK_FileManager::deleteFolderIfEmpty(const std::string& root, bool keepImmediateChildren,
-                                          std::optional<double> beforeDate) {
+                                          std::optional<double> beforeDate, MaintenanceProgress* progress) {
+    // Every line to the window is sent without waiting.
+    auto line2 = [progress](const std::string& text) {
+        if (progress)
+            progress->ibUpdateLine2TextField(text, false);
+    };
     myNSLog("Inside HVK_FileManager->[deleteFolderIfEmpty] ==> Passed SourcePath: [" + root + "]");
     bool directory = false;
     if (!files().fileExistsAtPath(root, &directory)) {
@@ -271,11 +277,14 @@ void HVK_FileManager::deleteFolderIfEmpty(const std::string& root, bool keepImme
             myNSLog("\nOKAY to delete  Path of [" + path + "]\n");
         } else if (beforeDate) {
             if (!itemIsEarlierThan(path, *beforeDate)) {
+                line2("Will NOT Delete [" + path + "]");
                 myNSLog("SHOULD NOT Delete this NEWER ITEm??????");
                 continue;
             }
+            line2("ITEM IS OLDDDDDDDD [" + path + "]");
             myNSLog("SHOULD BE DELETING THIS OLD ITEM??????");
         }
+        line2(relative);
         toStandardError("\n===>  DELETING an EMPTY Directory: " + path + "\n\n");
         // The folder's only possible content is a ".DS_Store" file; the folder itself goes only while empty, so
         // a picture copied in after the test stays. A failed removal is logged, not reported.
@@ -400,8 +409,13 @@ void deleteOldOldPhotosAndFolderIfEmptyWorks() {
         return;
     }
     cocoa::SleepForTimeInterval(4);
-    // FIXME: the maintenance window ("Deleting the OLD Photos ...") comes with the windows; its lines are logged.
-    myNSLog("Deleting the OLD Photos (older than " + std::to_string(days) + " days)...");
+    const std::string title = "Deleting the OLD Photos (older than " + std::to_string(days) + " days)...";
+    myNSLog(title);
+    std::unique_ptr<maintenanceWindowController> window = MakeMaintenanceWindow(title);
+    auto line2 = [&window](const std::string& text) {
+        if (window)
+            window->ibUpdateLine2TextField(text, false);
+    };
     for (const std::string& relative : files().subpathsAtPath(*mirror)) {
         std::string path = join(*mirror, relative);
         auto attributes = files().attributesOfItemAtPath(path, false);
@@ -414,13 +428,18 @@ void deleteOldOldPhotosAndFolderIfEmptyWorks() {
         if (IsValidImageObject(path)) {
             auto date = GetAndUpdateFileCreationDate(path, false);
             if (date && *date < cutOff) {
+                line2("Deleting: " + relative);
                 myNSLog("Deleting: " + relative);
                 files().removeItemAtPath(path);
             }
         } else {
             myNSLog("itemName is NOT an Image File: [" + relative + "]\n");
+            if (fs::path(relative).filename().string().rfind('.', 0) != 0)
+                line2("Skipping: " + relative);
         }
     }
+    if (window)
+        window->close();
 }
 
 void doSetupDeleteOldPhotosThread() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class MaintenanceProgress;
+
 class HVK_FileManager {
 public:
     // Moves source root + item to destination root + item (the destination root made one level when missing; a
@@ -23,8 +25,10 @@ public:
     // `keepImmediateChildren` the folders directly inside the root stay; with a cut-off (seconds since 1970) only
     // folders modified before it go. A folder is removed only while it is still empty (rmdir), so a picture put
     // into it after the test is never lost.
+    // Line 2 of the progress window, when there is one, names each folder as it is removed or kept.
     static void deleteFolderIfEmpty(const std::string& root, bool keepImmediateChildren,
-                                    std::optional<double> beforeDate = std::nullopt);
+                                    std::optional<double> beforeDate = std::nullopt,
+                                    MaintenanceProgress* progress = nullptr);
     static void deleteOLDFolderIfEmpty(const std::string& root, bool keepImmediateChildren, short daysOld);
 
     // The path of an original picture from the path recorded at the station (percent escapes decoded as Mac OS

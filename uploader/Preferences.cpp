@@ -136,6 +136,10 @@ std::optional<std::string> Preferences::getLocalProblemUploadFolder() {
     return (std::filesystem::path(folder).parent_path() / "Problem Folder").string();
 }
 
+bool Preferences::getBoolean(const std::string& key) {
+    return boolean(key.c_str());
+}
+
 bool Preferences::getPrefShowPreviewWhenUploading() {
     return boolean(kPrefShowPreviewWhenUploading);
 }

@@ -54,6 +54,8 @@ public:
     // A certificate-authority file trusted for the service's HTTPS in addition to none (empty: the system's).
     static std::optional<std::string> getPrefTrustedCertificateFile();
 
+    // Any setting read as a boolean: a "yes" text in any letter case is true, a folder path false.
+    static bool getBoolean(const std::string& key);
     // Booleans without write-back
     static bool getPrefShowPreviewWhenUploading();
     static bool getPrefDoCheckOrders();

@@ -1,17 +1,29 @@
 // Nelv-FTPUploader: the console log redirect and the factory settings first, then the application object runs
-// the controller (headless until the windows exist) until it is asked to quit.
+// the controller until it is asked to quit. With a display the maintenance windows show while the clean-up and the
+// order check run (the display layer's choice, see platform/qt/DisplaySession.h); without one it runs headless.
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/NSWindow.h"
+#include "platform/qt/DisplaySession.h"
 #include "uploader/AppController.h"
 #include "uploader/MessageLog.h"
 #include "uploader/Preferences.h"
 
-int main() {
+int main(int argc, char** argv) {
     RedirectConsoleToLogFile();
+    const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
+    if (display)
+        cocoa::ConnectRunLoopToDisplay();
     setupFactoryDefaults();
     copyOldPreferencesOnce(oldPreferencesFile());
-    AppController controller;
-    cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
-    application.setDelegate(&controller);
-    application.installTerminationSignalHandlers();
-    return application.run();
+    int status = 0;
+    {
+        AppController controller;
+        cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
+        application.setDelegate(&controller);
+        application.installTerminationSignalHandlers();
+        status = application.run();
+    }
+    cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
+    return status;
 }
