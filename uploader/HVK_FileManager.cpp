@@ -12,8 +12,6 @@
 #include "uploader/PictureMetadata.h"
 #include "uploader/Preferences.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -47,12 +45,7 @@ bool isFolder(const std::string& path) {
 
 // The real path of an existing item, links followed; empty when it cannot be resolved.
 std::string realPath(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved)
-        return {};
-    std::string result = resolved;
-    std::free(resolved);
-    return result;
+    return files().resolvedPathOfItemAtPath(path);
 }
 
 bool isBelow(const std::string& path, const std::string& root) {
@@ -263,7 +256,7 @@ void HVK_FileManager::deleteFolderIfEmpty(const std::string& root, bool keepImme
         }
         if (!attributes->isDirectory)
             continue;
-        if (::access(fs::path(path).parent_path().c_str(), W_OK) != 0) {
+        if (!files().isWritableFileAtPath(fs::path(path).parent_path().string())) {
             toStandardError("??? Directory is CANNOT Be Deleted?????: " + path + "\n");
             continue;
         }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -69,6 +70,19 @@ bool NSFileManager::fileExistsAtPath(const std::string& path, bool* isDirectory)
 bool NSFileManager::isReadableFileAtPath(const std::string& path) const {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+
+bool NSFileManager::isWritableFileAtPath(const std::string& path) const {
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+std::string NSFileManager::resolvedPathOfItemAtPath(const std::string& path) const {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    std::string result = resolved;
+    std::free(resolved);
+    return result;
 }
 
 std::optional<NSFileAttributes> NSFileManager::attributesOfItemAtPath(const std::string& path,

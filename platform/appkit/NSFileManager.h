@@ -37,6 +37,10 @@ public:
     // Whether something exists at the path (links followed); isDirectory tells whether it is a folder.
     bool fileExistsAtPath(const std::string& path, bool* isDirectory = nullptr) const;
     bool isReadableFileAtPath(const std::string& path) const;
+    // Whether this process may create and remove items in the folder (or write the file) at the path.
+    bool isWritableFileAtPath(const std::string& path) const;
+    // The absolute path of an existing item with every symbolic link followed; empty when it cannot be resolved.
+    std::string resolvedPathOfItemAtPath(const std::string& path) const;
     // The item's attributes, following a symbolic link when traverseLink is set; nothing when it cannot be read.
     std::optional<NSFileAttributes> attributesOfItemAtPath(const std::string& path, bool traverseLink) const;
     // Every entry below the folder, each as a path relative to it ("a", "a/b", ...), folders before what they
