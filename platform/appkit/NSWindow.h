@@ -4,6 +4,8 @@
 // does not own (the window controller that loaded it does); copies are handles to the same window.
 #pragma once
 
+#include "platform/appkit/NSAlert.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,12 +18,9 @@ namespace cocoa {
 
 using NSInteger = long;
 
-// The return codes AppKit's sheets and alerts use.
+// The return codes AppKit's sheets use; an alert's (NSAlertFirstButtonReturn …) are NSAlert.h's.
 constexpr NSInteger NSModalResponseOK = 1;
 constexpr NSInteger NSModalResponseCancel = 0;
-constexpr NSInteger NSAlertFirstButtonReturn = 1000;
-constexpr NSInteger NSAlertSecondButtonReturn = 1001;
-constexpr NSInteger NSAlertThirdButtonReturn = 1002;
 
 class NSToolbar;
 

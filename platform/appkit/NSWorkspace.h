@@ -1,6 +1,6 @@
 // Opening files and folders in the desktop's programs, as AppKit's NSWorkspace: a folder opens in the file manager.
-// The desktop's opener (xdg-open) is started with the path as its one argument, never through a shell, and is not
-// waited for.
+// The desktop's opener (xdg-open, through posix::OpenWithDesktop) is started with the path as its one argument,
+// never through a shell, and is not waited for.
 #pragma once
 
 #include <string>

@@ -5,21 +5,34 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <string>
+#include <cstring>
 #include <thread>
 
 extern char** environ;
 
 namespace posix {
 
-bool OpenWithDesktop(const std::filesystem::path& path) {
+namespace {
+
+bool Fail(std::string* error, std::string reason) {
+    if (error != nullptr)
+        *error = std::move(reason);
+    return false;
+}
+
+} // namespace
+
+bool OpenWithDesktop(const std::filesystem::path& path, std::string* error, const std::string& opener) {
     if (!path.is_absolute())
-        return false;
-    std::string program = "xdg-open", argument = path.string();
+        return Fail(error, "\"" + path.string() + "\" is not an absolute path");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return Fail(error, "\"" + path.string() + "\" does not exist");
+    std::string program = opener, argument = path.string();
     char* argv[] = {program.data(), argument.data(), nullptr};
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
-        return false;
+        return Fail(error, "cannot start " + program);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -27,8 +40,9 @@ bool OpenWithDesktop(const std::filesystem::path& path) {
     const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        return false;
-    // The opener may stay as long as the program it started: it is waited for on a thread of its own.
+        return Fail(error, "cannot start " + program + " (" + std::strerror(rc) + ")");
+    // The opener may stay as long as the program it started: it is waited for on a thread of its own, so no
+    // zombie is left; the opener's own success is the desktop's business.
     std::thread([pid] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

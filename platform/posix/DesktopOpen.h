@@ -4,12 +4,15 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace posix {
 
-// Starts `xdg-open <path>` on its own, with its output discarded, and reaps it when it ends; the caller does not
-// wait for it. False when the path is not absolute (an argument must never be taken for an option) or the
-// opener could not be started.
-bool OpenWithDesktop(const std::filesystem::path& path);
+// Starts `<opener> <path>` on its own, with its output discarded, and reaps it when it ends; the caller does not
+// wait for it. False, with the reason in `error`, when the path is not absolute (an argument must never be taken
+// for an option), is not there, or the opener could not be started. `opener` is a name looked up on PATH or a
+// path (tests set their own).
+bool OpenWithDesktop(const std::filesystem::path& path, std::string* error = nullptr,
+                     const std::string& opener = "xdg-open");
 
 } // namespace posix

@@ -758,13 +758,12 @@ void MyApplicationDelegate::stopSCSIThread() {
 }
 
 void MyApplicationDelegate::deletePrinterJob() {
-    Str255 title;
-    Str255 message;
-    Str255 empty = {0};
-    StringToPascal("DELETE the Hilited Job(s)???", title);
-    StringToPascal("Deleted Job(s) Will Need To Be RE-SENT From Nelv-X...", message);
-    ParamText(title, message, empty, empty);
-    if (Alert(kDeleteJobsAlertID, nullptr) != 1)
+    cocoa::NSAlert alert;
+    alert.setMessageText("DELETE the Hilited Job(s)???");
+    alert.setInformativeText("Deleted Job(s) Will Need To Be RE-SENT From Nelv-X...");
+    alert.addButtonWithTitle("OK - Delete");
+    alert.addButtonWithTitle("NO - Do NOT Delete");
+    if (alert.runModal() != cocoa::NSAlertFirstButtonReturn)
         return;
     std::vector<int> rows = myWindow ? myWindow->selectedWaitingJobRows() : std::vector<int>();
     std::sort(rows.begin(), rows.end(), std::greater<int>());
@@ -797,19 +796,26 @@ void MyApplicationDelegate::printerInfo() {
     // their drivers); until then every type shows the utility alert.
     // The answer goes to the queue the alert is for, whatever row is selected by then; a queue gone meanwhile
     // (its printer pulled out) gets nothing.
+    cocoa::NSAlert alert;
+    alert.setAlertStyle(cocoa::NSInformationalAlertStyle);
+    alert.setMessageText("Utility for " + queue->getPrinterDisplayName());
+    alert.setInformativeText(queue->getPrinterInfo());
+    alert.addButtonWithTitle("Close");
+    if (queue->needsFirmwareUpdate())
+        alert.addButtonWithTitle("Update Firmware");
     std::weak_ptr<PrinterQueue> context = queue;
-    myWindow->beginUtilityAlert("Utility for " + queue->getPrinterDisplayName(), queue->getPrinterInfo(),
-                                queue->needsFirmwareUpdate(),
-                                [this, context](long returnCode) { printInfoAlertDidEnd(returnCode, context); });
+    alert.beginSheetModalForWindow(myWindow->sheetWindow(), [this, context](cocoa::NSModalResponse returnCode) {
+        printInfoAlertDidEnd(returnCode, context);
+    });
 }
 
 void MyApplicationDelegate::printInfoAlertDidEnd(long returnCode, const std::weak_ptr<PrinterQueue>& contextQueue) {
     std::shared_ptr<PrinterQueue> queue = contextQueue.lock();
     if (!queue)
         return;
-    if (returnCode == kUtilityAlertSecondButton)
+    if (returnCode == cocoa::NSAlertSecondButtonReturn)
         queue->updateFirmware();
-    else if (returnCode == kUtilityAlertThirdButton)
+    else if (returnCode == cocoa::NSAlertThirdButtonReturn)
         queue->doUtility();
 }
 
@@ -833,8 +839,10 @@ void MyApplicationDelegate::sendFinderEvent() {
 }
 
 void MyApplicationDelegate::doActionBringToFront() {
-    // FIXME: the request for the user's attention (made and withdrawn at once) comes with the application's
-    // attention requests; the window comes to the front all the same.
+    // The request is withdrawn at once: it only marks the program for a moment on its way to the front.
+    cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
+    application.cancelUserAttentionRequest(application.requestUserAttention(cocoa::NSInformationalRequest));
+    application.activateIgnoringOtherApps(true);
     if (myWindow)
         myWindow->bringToFront();
 }

@@ -118,9 +118,6 @@ public:
     int numberOfRowsInTableView(Table table);
     std::string tableObjectValue(Table table, const std::string& columnIdentifier, int row);
 
-    // The alert that asks before waiting jobs are deleted: "^0" the title, "^1" the message.
-    static constexpr SInt16 kDeleteJobsAlertID = 2001;
-
     Preferences& preferences() { return ibCurPreferences; }
 
     static constexpr std::size_t kMaxLogLength = 51200;

@@ -29,25 +29,16 @@ std::vector<cocoa::NSConnection> MainWindowConnections() {
             LabelOutlet("ibCopyright")};
 }
 
-std::vector<cocoa::NSConnection> UtilityAlertConnections() {
-    using namespace cocoa;
-    return {LabelOutlet("messageText"), LabelOutlet("informativeText"), ActionSender("firstButton"),
-            ActionSender("secondButton")};
-}
-
 } // namespace
 
 PrintCenterMainWindow::PrintCenterMainWindow()
-    : fController(cocoa::NSWindowController::DescriptionPath("PrintCenterWindow"), MainWindowConnections()),
-      fUtilityAlert(cocoa::NSWindowController::DescriptionPath("UtilityAlert"), UtilityAlertConnections()) {
+    : fController(cocoa::NSWindowController::DescriptionPath("PrintCenterWindow"), MainWindowConnections()) {
     for (cocoa::NSTableView table : {printerTable(), waitingJobTable()})
         table.setDataSource(this);
     fController.connectAction("ibDisclosureButton1", [this] {
         if (fDelegate != nullptr)
             fDelegate->ibToggleDisclosureButton1(fController.buttonState("ibDisclosureButton1"));
     });
-    fUtilityAlert.connectAction("firstButton", [this] { endUtilityAlert(kUtilityAlertFirstButton); });
-    fUtilityAlert.connectAction("secondButton", [this] { endUtilityAlert(kUtilityAlertSecondButton); });
 }
 
 PrintCenterMainWindow::~PrintCenterMainWindow() {
@@ -234,21 +225,4 @@ void PrintCenterMainWindow::setupStatusMenu() {
     fStatusItem->setDoubleAction(bringToFront);
     if (fStatusItem->setImage("nelvPrinterIcon.tif"))
         fStatusItem->setTitle("");
-}
-
-// The utility alert
-
-void PrintCenterMainWindow::beginUtilityAlert(const std::string& message, const std::string& informative,
-                                              bool firmwareButton, std::function<void(long)> didEnd) {
-    fUtilityAlert.setStringValue("messageText", message);
-    fUtilityAlert.setStringValue("informativeText", Lines(informative));
-    fUtilityAlert.setHidden("secondButton", !firmwareButton);
-    window().beginSheet(fUtilityAlert.window(), [didEnd = std::move(didEnd)](cocoa::NSInteger code) {
-        if (didEnd)
-            didEnd(long(code));
-    });
-}
-
-void PrintCenterMainWindow::endUtilityAlert(long returnCode) {
-    window().endSheet(fUtilityAlert.window(), returnCode);
 }

@@ -1,8 +1,8 @@
 // The main window on a display: loaded from the bundle's window description "PrintCenterWindow" (the printer
 // table, the waiting-job table, the status line, the log pane with its title, the disclosure button, the version
-// and copyright lines), with the toolbar of seven items, the utility alert as a sheet ("UtilityAlert") and the
-// status item. The tables ask the application delegate for their rows at each reload and keep nothing of a queue or
-// job themselves, so a queue that went away is never reached through the window. Every call is on the main thread.
+// and copyright lines), with the toolbar of seven items and the status item; the delegate's alerts are sheets of it.
+// The tables ask the application delegate for their rows at each reload and keep nothing of a queue or job themselves,
+// so a queue that went away is never reached through the window. Every call is on the main thread.
 #pragma once
 
 #include "platform/appkit/NSStatusBar.h"
@@ -48,8 +48,7 @@ public:
     void hideToolbarButton() override;
     void setupStatusMenu() override;
     void bringToFront() override;
-    void beginUtilityAlert(const std::string& message, const std::string& informative, bool firmwareButton,
-                           std::function<void(long)> didEnd) override;
+    QWidget* sheetWindow() const override { return window().widget(); }
 
     // NSTableViewDataSource
     cocoa::NSInteger numberOfRowsInTableView(cocoa::NSTableView& tableView) override;
@@ -71,13 +70,9 @@ public:
     cocoa::NSToolbar* toolbar() const { return fToolbar.get(); }
     cocoa::NSStatusItem* statusItem() const { return fStatusItem.get(); }
     const cocoa::NSWindowController& controller() const { return fController; }
-    const cocoa::NSWindowController& utilityAlert() const { return fUtilityAlert; }
-    // Ends the utility alert as its button of that code would.
-    void endUtilityAlert(long returnCode);
 
 private:
     cocoa::NSWindowController fController;
-    cocoa::NSWindowController fUtilityAlert;
     std::shared_ptr<cocoa::NSToolbar> fToolbar;
     std::shared_ptr<cocoa::NSStatusItem> fStatusItem;
     MyApplicationDelegate* fDelegate = nullptr;

@@ -1,5 +1,6 @@
 #include "printcenter/app/PrintCenterToolbar.h"
 
+#include "platform/appkit/NSLocalizedString.h"
 #include "platform/appkit/NSToolbar.h"
 
 const std::vector<PrintCenterToolbarItem>& PrintCenterToolbarItems() {
@@ -50,8 +51,6 @@ std::vector<std::string> PrintCenterAllowedToolbarIdentifiers() {
             AboutPrintCenterItemIdentifier};
 }
 
-// FIXME: the bundle's strings table "myLocal" is not read yet (localised strings come with their own layer);
-// every label and tool tip is its default text.
-std::string LocalizedToolbarText(const char*, const char* defaultText) {
-    return defaultText;
+std::string LocalizedToolbarText(const char* key, const char* defaultText) {
+    return cocoa::LocalizedStringForKey(key, defaultText, "myLocal");
 }

@@ -6,20 +6,15 @@
 
 #include "printcenter/app/PrinterQueue.h"
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 // The printer table's columns, by identifier; the waiting-job table shows the job's name in every column.
 inline constexpr const char* PrinterNameColumnIdentifier = "Printer Name";
 inline constexpr const char* StatusColumnIdentifier = "Status";
 inline constexpr const char* JobNameColumnIdentifier = "Job Name";
-
-// The utility alert's buttons answer as an alert's do: 1000 the first ("Close"), 1001 the second.
-inline constexpr long kUtilityAlertFirstButton = 1000;
-inline constexpr long kUtilityAlertSecondButton = 1001;
-inline constexpr long kUtilityAlertThirdButton = 1002;
 
 class PrintCenterWindow : public PrinterTableView {
 public:
@@ -47,10 +42,8 @@ public:
     virtual void setupStatusMenu() = 0;
     // The application and its window to the front, ahead of other programs.
     virtual void bringToFront() = 0;
-    // The utility alert as a sheet of the window: the message, the informative text, "Close" and, when asked for,
-    // "Update Firmware"; `didEnd` runs with the button's code when the operator answers.
-    virtual void beginUtilityAlert(const std::string& message, const std::string& informative, bool firmwareButton,
-                                   std::function<void(long returnCode)> didEnd) = 0;
+    // The window the delegate's alert sheets (NSAlert) hang from; null without one, and then they are free panels.
+    virtual QWidget* sheetWindow() const = 0;
 };
 
 class HeadlessPrintCenterWindow final : public PrintCenterWindow {
@@ -72,27 +65,13 @@ public:
     void hideToolbarButton() override { toolbarButtonHidden = true; }
     void setupStatusMenu() override { statusMenuMade = true; }
     void bringToFront() override { inFront = true; }
-    // Without a display nobody can answer the alert: it is kept, and a test ends it with endUtilityAlert.
-    void beginUtilityAlert(const std::string& message, const std::string& informative, bool firmwareButton,
-                           std::function<void(long)> didEnd) override {
-        utilityAlert = UtilityAlert{message, informative, firmwareButton, std::move(didEnd)};
-    }
-    void endUtilityAlert(long returnCode) {
-        std::optional<UtilityAlert> alert = std::move(utilityAlert);
-        utilityAlert.reset();
-        if (alert && alert->didEnd)
-            alert->didEnd(returnCode);
-    }
+    // Headless, a sheet is the headless alert: the alert presenter answers it, and the answer comes on a later pass
+    // of the main run loop.
+    QWidget* sheetWindow() const override { return nullptr; }
 
-    struct UtilityAlert {
-        std::string message, informative;
-        bool firmwareButton = false;
-        std::function<void(long)> didEnd;
-    };
     std::string title, status, log, logTitle, disclosureToolTip, version, copyright;
     bool inFront = false, toolbarMade = false, toolbarButtonHidden = false, statusMenuMade = false;
     int redraws = 0, printerTableReloads = 0, waitingListReloads = 0;
     int selectedRow = -1;
     std::vector<int> selectedJobRows;
-    std::optional<UtilityAlert> utilityAlert;
 };

@@ -5,6 +5,7 @@
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/QtPanels.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrintCenterMainWindow.h"
 #include "printcenter/app/PrintCenterWindow.h"
@@ -33,12 +34,16 @@ int RunHeadlessPrintCenter(const std::function<void(MyApplicationDelegate&)>& pr
 }
 
 int RunPrintCenterOnDisplay(const std::function<void(MyApplicationDelegate&)>& prepare) {
+    // The alerts and file panels show on the display too, for as long as the QApplication is sure to live.
+    cocoa::InstallQtPanelPresenters();
     std::shared_ptr<PrintCenterMainWindow> window;
     try {
         window = std::make_shared<PrintCenterMainWindow>();
     } catch (const cocoa::WindowDescriptionError& e) {
         cocoa::NSLog(std::string(e.what()) + ": the print center runs without its window");
-        return RunHeadlessPrintCenter(prepare);
+        const int status = RunHeadlessPrintCenter(prepare);
+        cocoa::RestoreHeadlessPanelPresenters();
+        return status;
     }
     cocoa::ConnectRunLoopToDisplay();
     int status = 0;
@@ -49,5 +54,6 @@ int RunPrintCenterOnDisplay(const std::function<void(MyApplicationDelegate&)>& p
         window->setDelegate(nullptr);
     }
     cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
+    cocoa::RestoreHeadlessPanelPresenters();
     return status;
 }

@@ -4,7 +4,11 @@
 // its tables, toolbar, sheet and status item, and a printer pulled out in the middle of a job while it shows it.
 #include "printcenter/app/MyApplicationDelegate.h"
 
+#include "platform/appkit/NSLocalizedString.h"
+#include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSWorkspace.h"
+#include "platform/appkit/QtPanels.h"
+#include "platform/cocoa/NSBundle.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "printcenter/app/PrintCenterMainWindow.h"
 #include "printcenter/app/PrintCenterToolbar.h"
@@ -13,6 +17,7 @@
 #include "printcenter/core/PrintJob.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -22,7 +27,8 @@
 #include <sys/stat.h>
 
 // Qt's fonts come through fontconfig, which loses a few hundred bytes parsing its configuration, once per process.
-extern "C" const char* __lsan_default_suppressions() {
+// Weak: the drawing layer says the same in the sanitizer builds, and where it is linked in its word is taken.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
@@ -187,27 +193,29 @@ TEST_F(MainWindowTest, TheUtilityAlertActsOnTheQueueItWasOpenedFor) {
     addPrinter("Two");
     for (int row : {0, 1})
         queue(row).getMyPrinter()->SetSupportsFirmwareOption(row == 0);
+    ScopedScriptedAlerts alerts;
+    alerts->answer({2, 2, 2}); // "Update Firmware" where there is one
     fWindow->selectedRow = 0;
     delegate().printerInfo();
-    ASSERT_TRUE(fWindow->utilityAlert);
-    EXPECT_EQ(fWindow->utilityAlert->message, "Utility for Simulated One");
-    EXPECT_EQ(fWindow->utilityAlert->informative, queue(0).getPrinterInfo());
-    EXPECT_TRUE(fWindow->utilityAlert->firmwareButton);
+    ASSERT_EQ(alerts->count(), 1u);
+    EXPECT_EQ(alerts->requests()[0].message, "Utility for Simulated One\n" + queue(0).getPrinterInfo());
+    EXPECT_EQ(alerts->requests()[0].buttons, (std::vector<std::string>{"Close", "Update Firmware"}));
+    EXPECT_EQ(alerts->requests()[0].kind, kNoteAlert) << "an informational alert";
 
-    fWindow->selectedRow = 1; // the operator clicks another printer while the sheet is open
-    fWindow->endUtilityAlert(kUtilityAlertSecondButton);
+    fWindow->selectedRow = 1; // the operator clicks another printer before the answer arrives
     const std::string update = "SimulatedPrinter::UploadFirmware";
-    EXPECT_NE(queue(0).getErrorLog().find(update), std::string::npos) << "the queue the alert was for";
+    ASSERT_TRUE(WaitFor([&] { return queue(0).getErrorLog().find(update) != std::string::npos; }))
+        << "the queue the alert was for";
     EXPECT_EQ(queue(1).getErrorLog().find(update), std::string::npos);
 
     delegate().printerInfo();
-    ASSERT_TRUE(fWindow->utilityAlert);
-    EXPECT_FALSE(fWindow->utilityAlert->firmwareButton) << "Two needs no update: \"Close\" only";
-    delegate().printerRemoved(queue(1).getMyPrinter());  // pulled out while its alert is open
-    fWindow->endUtilityAlert(kUtilityAlertSecondButton); // nothing to act on, nothing touched
+    ASSERT_EQ(alerts->count(), 2u);
+    EXPECT_EQ(alerts->requests()[1].buttons, std::vector<std::string>{"Close"}) << "Two needs no update";
+    delegate().printerRemoved(queue(1).getMyPrinter()); // pulled out before the answer arrives
+    cocoa::NSRunLoop::mainRunLoop().runOnePass(0);      // nothing to act on, nothing touched
     fWindow->selectedRow = -1;
     delegate().printerInfo();
-    EXPECT_FALSE(fWindow->utilityAlert) << "no printer selected";
+    EXPECT_EQ(alerts->count(), 2u) << "no printer selected: no alert";
 }
 
 TEST_F(MainWindowTest, TheSpoolFolderOpensInTheFileManager) {
@@ -225,6 +233,28 @@ TEST_F(MainWindowTest, TheSpoolFolderOpensInTheFileManager) {
     cocoa::NSWorkspace::sharedWorkspace().setOpener("xdg-open");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(record); }));
     EXPECT_EQ(pctest::ReadFile(record), Preferences::getSpoolFolder());
+}
+
+TEST_F(MainWindowTest, ToolbarTextsComeFromTheStringsTableElseTheirDefaults) {
+    std::ofstream(cocoa::BundleResourcesFolder() / "myLocal.strings")
+        << "/* the print center's toolbar */\n\"NelvToolLabel_Stop\" = \"Halt\";\n";
+    cocoa::ResetLocalizedStringTables();
+    EXPECT_EQ(LocalizedToolbarText("NelvToolLabel_Stop", "Stop"), "Halt");
+    EXPECT_EQ(LocalizedToolbarText("NelvToolTip_Stop", "Stop Printer Loop"), "Stop Printer Loop") << "not in it";
+    fs::remove(cocoa::BundleResourcesFolder() / "myLocal.strings");
+    cocoa::ResetLocalizedStringTables();
+    EXPECT_EQ(LocalizedToolbarText("NelvToolLabel_Stop", "Stop"), "Stop") << "no table";
+}
+
+TEST_F(MainWindowTest, BringingToTheFrontAsksForAttentionAndActivates) {
+    launch(fWindow);
+    cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
+    const int requests = application.userAttentionRequestCount();
+    const int activations = application.activationCount();
+    delegate().doActionBringToFront();
+    EXPECT_EQ(application.userAttentionRequestCount(), requests + 1);
+    EXPECT_EQ(application.activationCount(), activations + 1);
+    EXPECT_TRUE(fWindow->inFront);
 }
 
 // On Qt's offscreen platform
@@ -282,13 +312,19 @@ TEST_F(MainWindowTest, TheWindowShowsThePrintersTheJobsAndTheToolbar) {
     EXPECT_TRUE(toolbar->itemWithIdentifier(RunToolbarItemIdentifier)->isEnabled());
 
     // The utility alert as a sheet of the window, ended by its button.
+    cocoa::InstallQtPanelPresenters();
     toolbar->itemWithIdentifier(PrinterInfoToolbarItemIdentifier)->performClick();
-    ASSERT_TRUE(window->window().attachedSheet());
-    EXPECT_EQ(window->utilityAlert().stringValue("messageText"), "Utility for Simulated Two");
-    EXPECT_TRUE(window->utilityAlert().isHidden("secondButton"));
-    window->utilityAlert().findObject("firstButton");
-    qobject_cast<QPushButton*>(window->utilityAlert().findObject("firstButton"))->click();
-    EXPECT_FALSE(window->window().attachedSheet());
+    auto* sheet = window->sheetWindow()->findChild<cocoa::QtAlertPanel*>("NSAlert");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal) << "a sheet of the main window";
+    EXPECT_EQ(sheet->findChild<QLabel*>("messageText")->text(), "Utility for Simulated Two");
+    ASSERT_NE(sheet->button(0), nullptr);
+    EXPECT_EQ(sheet->button(0)->text(), "Close");
+    EXPECT_EQ(sheet->button(1), nullptr) << "no firmware update needed";
+    sheet->button(0)->click();
+    cocoa::RestoreHeadlessPanelPresenters();
+    EXPECT_FALSE(sheet->isVisible());
 
     status->performClick();
     EXPECT_TRUE(window->window().isVisible());

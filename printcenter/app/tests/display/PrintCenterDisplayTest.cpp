@@ -24,7 +24,8 @@
 extern char** environ;
 
 // Qt's fonts come through fontconfig, which loses a few hundred bytes parsing its configuration, once per process.
-extern "C" const char* __lsan_default_suppressions() {
+// Weak: the drawing layer says the same in the sanitizer builds, and where it is linked in its word is taken.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
