@@ -24,6 +24,16 @@ MA_DECLARE_CLASS(TCheckNumberText)
 MA_DECLARE_CLASS(TNoTouchWindow)
 MA_DECLARE_CLASS(TMasterDirectoryWindow)
 MA_DECLARE_CLASS(TMyModalWindow)
+MA_DECLARE_CLASS(TAlignWindow)
+MA_DECLARE_CLASS(TCoordinatesWindow)
+MA_DECLARE_CLASS(TLayoutSizeInfoWindow)
+MA_DECLARE_CLASS(TColorAdjustWindow)
+MA_DECLARE_CLASS(TLayoutObjectListWindow)
+MA_DECLARE_CLASS(TTopBarWindow)
+MA_DECLARE_CLASS(TOffscreenPicture)
+MA_DECLARE_CLASS(TFramedOffscreenPicture)
+MA_DECLARE_CLASS(TResizeToScreenWindow)
+MA_DECLARE_CLASS(TIncreaseFontSizePopup)
 
 void RegisterWidgetClasses() {
     RegisterClass_TPopupControl();
@@ -48,4 +58,14 @@ void RegisterWidgetClasses() {
     RegisterClass_TNoTouchWindow();
     RegisterClass_TMasterDirectoryWindow();
     RegisterClass_TMyModalWindow();
+    RegisterClass_TAlignWindow();
+    RegisterClass_TCoordinatesWindow();
+    RegisterClass_TLayoutSizeInfoWindow();
+    RegisterClass_TColorAdjustWindow();
+    RegisterClass_TLayoutObjectListWindow();
+    RegisterClass_TTopBarWindow();
+    RegisterClass_TOffscreenPicture();
+    RegisterClass_TFramedOffscreenPicture();
+    RegisterClass_TResizeToScreenWindow();
+    RegisterClass_TIncreaseFontSizePopup();
 }

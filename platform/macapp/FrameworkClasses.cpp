@@ -5,6 +5,7 @@ MA_DECLARE_CLASS(TAdorner)
 MA_DECLARE_CLASS(TFrameAdorner)
 MA_DECLARE_CLASS(TView)
 MA_DECLARE_CLASS(TWindow)
+MA_DECLARE_CLASS(TFloatWindow)
 MA_DECLARE_CLASS(TScroller)
 MA_DECLARE_CLASS(TControl)
 MA_DECLARE_CLASS(TCtlMgr)
@@ -35,6 +36,7 @@ void RegisterFrameworkClasses() {
     RegisterClass_TFrameAdorner();
     RegisterClass_TView();
     RegisterClass_TWindow();
+    RegisterClass_TFloatWindow();
     RegisterClass_TScroller();
     RegisterClass_TControl();
     RegisterClass_TCtlMgr();
