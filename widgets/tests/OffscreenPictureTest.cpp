@@ -154,6 +154,7 @@ TEST_F(OffscreenPictureTest, ACopyNeverSharesAnImageItWouldFree) {
 
     // A picture the original does not own is shown by the copy too and freed by neither.
     GWorldPtr kept = FilledPicture(10, 10, qdtest::kBlue);
+    fPicture->SetOffscreen(nullptr); // frees the owned picture while the view still owns it
     fPicture->SetDoDisposeOffscreen(false);
     fPicture->SetOffscreen(kept);
     {
@@ -161,8 +162,11 @@ TEST_F(OffscreenPictureTest, ACopyNeverSharesAnImageItWouldFree) {
         EXPECT_EQ(copy->GetOffscreen(), kept);
         EXPECT_FALSE(copy->GetDoDisposeOffscreen());
     }
-    delete fWindow; // the original goes too
     EXPECT_EQ(LiveWorlds(), 1);
+    const int withWindow = qdtesting::LiveGWorldCount();
+    delete fWindow; // the original goes too, and only the window's own image with it
+    EXPECT_EQ(qdtesting::LiveGWorldCount(), withWindow - 1);
+    EXPECT_EQ(RGBAt(kept, 5, 5), qdtest::kBlue & kPixelRGBMask);
     myDisposeGWorld(kept, false);
 }
 

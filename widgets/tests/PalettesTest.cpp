@@ -240,6 +240,19 @@ TEST_F(PalettesTest, ResettingClearsTheFramesWritesEveryKeyAndRealignsTheOpenPal
     delete aligned;
 }
 
+TEST_F(PalettesTest, TheWriteOfAllSettingsCanStoreTheKeepersTable) {
+    WriteFloatWindowPositions(false);
+    EXPECT_FALSE(Stored(0)) << "no keeper, nothing to write";
+    TFloatWindowHandler& keeper = InstallKeeper();
+    keeper.SetFrame4Window(ID("tstw"), CLongRect_AC(5, 6, 205, 306));
+    for (int n = 0; n < kFloatWindowSlots; ++n)
+        RemoveFromMyUserDefaults(FloatWindowKey(n));
+    WriteFloatWindowPositions(false);
+    for (int n = 0; n < kFloatWindowSlots; ++n)
+        EXPECT_TRUE(Stored(n)) << n;
+    EXPECT_EQ(Stored(6), StoredSlot(ID("tstw"), 5, 6, 205, 306));
+}
+
 // Palettes
 
 TEST_F(PalettesTest, EachChoiceAndOffsetGivesItsPlace) {
