@@ -897,14 +897,16 @@ bool Player::Image(UInt16 op) {
 }
 
 bool Player::Run() {
-    if (EmptyRect(&header_.space))
-        return r_.Fail();
     if (draw_)
         portClip_ = gPort->clip;
     for (;;) {
         UInt16 op;
         if (!NextOp(op))
             return false;
+        // The coordinates are known once the extended header has been read: a high-resolution picture's 72-dpi
+        // frame may round to nothing while its own rectangle holds pixels.
+        if (op != kOpHeader && EmptyRect(&header_.space))
+            return r_.Fail();
         if (op == kOpEnd)
             return true;
         if (op == kOpHeader) {

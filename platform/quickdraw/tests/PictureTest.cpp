@@ -133,6 +133,38 @@ TEST(Pictures, WideAndOnePixelPicturesRoundTrip) {
     }
 }
 
+TEST(Pictures, HighResolutionPictureKeepsItsPixelSizeEvenWhenItsFrameRoundsToNothing) {
+    // At 300 dpi a 3 x 2 picture has a 72-dpi frame of 0 x 0; a 30 x 20 one has 7 x 4. Both keep their pixels.
+    for (const int side : {3, 30}) {
+        World port(side, side * 2 / 3), target(side, side * 2 / 3);
+        target.fill(kGreen);
+        const Rect bounds = port.bounds();
+        PicHandle pic = nullptr;
+        {
+            CurrentPort current(port);
+            const OpenCPicParams params{bounds, Long2Fix(300), Long2Fix(300), -2, 0, 0};
+            pic = OpenCPicture(&params);
+            ASSERT_NE(pic, nullptr);
+            RGBColor red = kRGBRed;
+            RGBForeColor(&red);
+            PaintRect(&bounds);
+            ClosePicture();
+        }
+        PictInfo info;
+        ASSERT_EQ(GetPictInfo(pic, &info, 0, 0, 0, 0), noErr) << side;
+        EXPECT_TRUE(EqualRect(&info.sourceRect, &bounds)) << side;
+        EXPECT_EQ(info.hRes, Long2Fix(300));
+        {
+            CurrentPort current(target);
+            DrawPicture(pic, &bounds);
+            EXPECT_EQ(QDError(), noErr);
+        }
+        EXPECT_EQ(target.at(0, 0), kRed) << side;
+        EXPECT_EQ(target.at(side - 1, side * 2 / 3 - 1), kRed) << side;
+        KillPicture(pic);
+    }
+}
+
 TEST(Pictures, BitmapOfAnotherProgramIsDrawn) {
     // A 4 × 2 one-bit bitmap, unpacked, as older pictures hold them.
     std::vector<UInt8> pict = {0,    0,    0,    0,    0,    0,    0, 2, 0, 4, // size, frame
