@@ -23,19 +23,6 @@ SInt16 currentCanvasResolution() {
     return canvas != nullptr ? canvas->resolution : 72;
 }
 
-// Writes the bytes as the file through the atomic writer and gives it its type and creator.
-bool writeFileWithType(const FSSpec& file, const std::vector<UInt8>& bytes, OSType type) {
-    const std::optional<std::filesystem::path> path = files::SpecPath(file);
-    if (!path || !posix::WriteFileAtomically(*path, bytes.data(), bytes.size()))
-        return false;
-    FInfo info{};
-    FSpGetFInfo(&file, &info);
-    info.fdType = type;
-    info.fdCreator = kPhotoshopCreator;
-    FSpSetFInfo(&file, &info);
-    return true;
-}
-
 void putEntry(UInt8* at, UInt16 tag, UInt16 type, UInt32 count, UInt32 value) {
     StoreUInt16BE(at, tag);
     StoreUInt16BE(at + 2, type);
@@ -50,6 +37,18 @@ void putEntry(UInt8* at, UInt16 tag, UInt16 type, UInt32 count, UInt32 value) {
 }
 
 } // namespace
+
+bool writeFileWithType(const FSSpec& file, const std::vector<UInt8>& bytes, OSType type, OSType creator) {
+    const std::optional<std::filesystem::path> path = files::SpecPath(file);
+    if (!path || !posix::WriteFileAtomically(*path, bytes.data(), bytes.size()))
+        return false;
+    FInfo info{};
+    FSpGetFInfo(&file, &info);
+    info.fdType = type;
+    info.fdCreator = creator;
+    FSpSetFInfo(&file, &info);
+    return true;
+}
 
 std::vector<UInt8> makeOwnTIFFHeader(UInt16 width, UInt16 height, UInt32 resolution) {
     enum : UInt16 { kShort = 3, kLong = 4, kRational = 5 };
@@ -131,13 +130,13 @@ bool SaveAsTIFFFile(CFSSpec_AC file, GWorldPtr offscreen, long resolution) {
         makeOwnTIFFHeader(UInt16(bounds.right - bounds.left), UInt16(bounds.bottom - bounds.top), UInt32(resolution));
     const std::vector<UInt8> rgb = offscreenRGBBytes(offscreen);
     bytes.insert(bytes.end(), rgb.begin(), rgb.end());
-    return writeFileWithType(file, bytes, FOUR_CHAR_CODE("TIFF"));
+    return writeFileWithType(file, bytes, FOUR_CHAR_CODE("TIFF"), kPhotoshopCreator);
 }
 
 bool SaveAsRawFile(CFSSpec_AC file, GWorldPtr offscreen) {
     if (offscreen == nullptr)
         return false;
-    return writeFileWithType(file, offscreenRGBBytes(offscreen), FOUR_CHAR_CODE("RAW "));
+    return writeFileWithType(file, offscreenRGBBytes(offscreen), FOUR_CHAR_CODE("RAW "), kPhotoshopCreator);
 }
 
 bool NewSaveOffscreenToFile(SInt16 saveAsType, GWorldPtr offscreen, CFSSpec_AC file, bool replace) {

@@ -49,6 +49,9 @@ GWorldPtr ReadFileNew(const FSSpec* file);
 // True when the image importer reads the file.
 bool isValidFile(TFile* file);
 
+// Replaces the file by the bytes through the atomic writer, then gives it its type and creator; false when the
+// bytes could not be written (the old file, if any, is then as it was).
+bool writeFileWithType(const FSSpec& file, const std::vector<UInt8>& bytes, OSType type, OSType creator);
 // The bytes SaveAsTIFFFile writes before the pixels.
 std::vector<UInt8> makeOwnTIFFHeader(UInt16 width, UInt16 height, UInt32 resolution);
 // The offscreen's pixels as 3 bytes each (red, green, blue), rows from the top; empty for no offscreen.

@@ -2,10 +2,9 @@
 
 #include "foundation/OffscreenImages.h"
 #include "platform/carbon/Endian.h"
-#include "platform/posix/AtomicFile.h"
+#include "station/input/ImageFileOutput.h"
 
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -110,14 +109,8 @@ bool SaveOffscreen2CacheFileNew(GWorldPtr offscreen, const FSSpec& file, long ch
     StoreUInt16LE(h + 16, UInt16(height));
     if (!copyPixels(offscreen, h + kCacheFileHeaderSize, width, height, false))
         return false;
-    const std::optional<std::filesystem::path> path = files::SpecPath(file);
-    if (!path || !posix::WriteFileAtomically(*path, bytes.data(), bytes.size()))
+    if (!writeFileWithType(file, bytes, kCacheFileType, kCacheFileCreator))
         return false;
-    FInfo info{};
-    FSpGetFInfo(&file, &info);
-    info.fdType = kCacheFileType;
-    info.fdCreator = kCacheFileCreator;
-    FSpSetFInfo(&file, &info);
     FlushVol(nullptr, file.vRefNum);
     return true;
 }

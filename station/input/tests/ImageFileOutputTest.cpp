@@ -22,21 +22,12 @@ using inputtest::StoredField;
 
 // A width × height offscreen whose pixel (x, y) is red 10x+1, green 20y+2, blue 3, alpha 0x80.
 GWorldPtr patternOffscreen(SInt16 width, SInt16 height) {
-    const Rect bounds{0, 0, height, width};
-    GWorldPtr w = myNewGWorld(&bounds);
-    PixMapHandle pm = GetGWorldPixMap(w);
-    LockPixels(pm);
-    auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(pm));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            UInt8* p = base + y * GetPixRowBytes(pm) + 4 * x;
-            p[0] = 0x80;
-            p[1] = UInt8(10 * x + 1);
-            p[2] = UInt8(20 * y + 2);
-            p[3] = 3;
-        }
-    UnlockPixels(pm);
-    return w;
+    return inputtest::makeOffscreen(width, height, [](int x, int y, UInt8* p) {
+        p[0] = 0x80;
+        p[1] = UInt8(10 * x + 1);
+        p[2] = UInt8(20 * y + 2);
+        p[3] = 3;
+    });
 }
 
 std::vector<UInt8> patternRGB(int width, int height) {

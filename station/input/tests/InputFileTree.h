@@ -2,6 +2,7 @@
 // registry, file specifications in it, and the stored bytes checked against (offset, width, value) tables.
 #pragma once
 
+#include "foundation/OffscreenImages.h"
 #include "platform/carbon/MacMemory.h"
 #include "platform/carbon/Resources.h"
 #include "platform/files/ResourceHandles.h"
@@ -53,6 +54,20 @@ inline std::string firstDifference(const std::vector<UInt8>& a, const std::vecto
         if (a[i] != b[i])
             return "offset " + std::to_string(i) + ": " + std::to_string(a[i]) + " and " + std::to_string(b[i]);
     return "none";
+}
+
+// A width × height offscreen whose pixel bytes (alpha, red, green, blue) `pixel(x, y, bytes)` fills.
+template <class Pixel> GWorldPtr makeOffscreen(SInt16 width, SInt16 height, Pixel pixel) {
+    const Rect bounds{0, 0, height, width};
+    GWorldPtr w = myNewGWorld(&bounds);
+    PixMapHandle pm = GetGWorldPixMap(w);
+    LockPixels(pm);
+    auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(pm));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixel(x, y, base + y * GetPixRowBytes(pm) + 4 * x);
+    UnlockPixels(pm);
+    return w;
 }
 
 class InputFileTree : public ::testing::Test, protected filetest::TempFileTree {

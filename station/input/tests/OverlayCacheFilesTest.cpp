@@ -18,21 +18,12 @@ using inputtest::StoredField;
 
 // Pixel (x, y) is alpha x, red y, green 7, blue 9.
 GWorldPtr cacheOffscreen(SInt16 width, SInt16 height) {
-    const Rect bounds{0, 0, height, width};
-    GWorldPtr w = myNewGWorld(&bounds);
-    PixMapHandle pm = GetGWorldPixMap(w);
-    LockPixels(pm);
-    auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(pm));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            UInt8* p = base + y * GetPixRowBytes(pm) + 4 * x;
-            p[0] = UInt8(x);
-            p[1] = UInt8(y);
-            p[2] = 7;
-            p[3] = 9;
-        }
-    UnlockPixels(pm);
-    return w;
+    return inputtest::makeOffscreen(width, height, [](int x, int y, UInt8* p) {
+        p[0] = UInt8(x);
+        p[1] = UInt8(y);
+        p[2] = 7;
+        p[3] = 9;
+    });
 }
 
 std::vector<UInt8> pixelBytes(int width, int height) {

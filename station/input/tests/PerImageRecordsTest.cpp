@@ -339,6 +339,17 @@ TEST_F(PerImageRecords, TheTemplateFileIsStoredLittleEndianAfterItsHead) {
     ASSERT_TRUE(loadCKPropertiesFromTemplateFile(file, readBack.get()));
     EXPECT_EQ(std::memcmp(readBack.get(), ck.get(), sizeof *ck), 0);
 
+    // The template's colour record lives in the same file's resource fork and survives the record's rewrite.
+    myCocoaImageColorAdjustInfo colour{};
+    SetDefaultForMyCocoaImageColorAdjust(&colour);
+    colour.values[0] = 0.25f;
+    ASSERT_TRUE(saveColorAdjustToFile(file, &colour));
+    ASSERT_TRUE(saveCKPropertiesToTemplateFile(file, ck.get()));
+    EXPECT_EQ(fileBytes("Beach.ck"), expected);
+    myCocoaImageColorAdjustInfo colourBack{};
+    ASSERT_TRUE(loadColorAdjustFromFile(file, &colourBack));
+    EXPECT_EQ(colourBack.values[0], 0.25f);
+
     tHeaderInfo header;
     fillHeaderInfo(&header);
     EXPECT_EQ(header.marker, 19789);
