@@ -160,6 +160,20 @@ tPreviewImagePrefStruct* getMyPreviewImagePrefs() {
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults() {
     return &gCocoaImageColorDefaults;
 }
+
+namespace {
+constexpr std::size_t kInputKeepImagePropertiesOffset = 106;
+}
+
+SInt16 getInputKeepImageProperties() {
+    SInt16 flag;
+    std::memcpy(&flag, gInputPrefs.bytes + kInputKeepImagePropertiesOffset, sizeof flag);
+    return flag;
+}
+
+void setInputKeepImageProperties(SInt16 flag) {
+    std::memcpy(gInputPrefs.bytes + kInputKeepImagePropertiesOffset, &flag, sizeof flag);
+}
 myUpdColorAdjustInfo2* getMyKodak86xxPrinterPrefs() {
     return &gKodak86xx;
 }

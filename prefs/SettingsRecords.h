@@ -137,6 +137,12 @@ tOldTimePhotoPrefs* getMyOldTimePhotoPrefs();
 tPreviewImagePrefStruct* getMyPreviewImagePrefs();
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
 
+// The input record's flag 'atlo' (`keepImageProperties`, the 16-bit word at offset 106, host order in memory): the
+// per-image property records are kept in the image files; off, they are neither written nor read.
+// FIXME: read and set in the record image by its offset until the input record's fields are built.
+SInt16 getInputKeepImageProperties();
+void setInputKeepImageProperties(SInt16 flag);
+
 // The Sony and Kodak colour records.
 extern myUpdColorAdjustInfo2 gCurUpd8800ColorAdjSettings;
 extern myUpdColorAdjustInfo2 gCurUpd5500ColorAdjSettings;
