@@ -155,7 +155,9 @@ bool readObject(CStream_AC* stream, ReadObjects& objects) {
 // Reads the header from the signature on. Answers false for a rejected file.
 bool readHeader(CStream_AC* stream, tLayoutPage& page, SInt32& count, const tLayoutFileOrigin* origin) {
     char signature[3];
-    readExactly(stream, signature, 3);
+    if (remaining(stream) < 3)
+        return false;
+    stream->ReadBytes(signature, 3);
     if (std::memcmp(signature, "hvk", 3) != 0)
         return false;
     const long afterSignature = stream->GetPosition();

@@ -199,6 +199,9 @@ TEST_F(LayoutFile, AFileWithoutTheSignatureIsRefusedUnread) {
     EXPECT_EQ(readEditor(bytes, read), kLayoutFileRejected);
     EXPECT_EQ(getCurrentLayoutVersion(), 1102); // no version was read
     EXPECT_EQ(shown(), std::vector<std::string>{kInvalid});
+    ObjectList listed;
+    EXPECT_EQ(readList({'h', 'v'}, listed), kLayoutFileRejected);
+    EXPECT_EQ(readList({}, listed), kLayoutFileRejected);
 }
 
 TEST_F(LayoutFile, AFileCutShortOrCountingMoreObjectsThanItHoldsRaisesEndOfFileAndAddsNothing) {

@@ -132,6 +132,32 @@ TEST_F(TextDrawing, OnlyQuarterTurnsGoThroughTheTextOffscreen) {
     }
 }
 
+TEST_F(TextDrawing, PrintsFitAnUprightTextIntoItsRectangleAndPreviewsDoNot) {
+    // At 72 dpi the print and the preview use the same rectangle and size; they differ only by the fitting.
+    auto drawBoth = [](const char* string, bool& same, bool& blended) {
+        auto text = textAt(0.25f, 0.25f, 1.5f, 0.3f, 0, string);
+        Offscreen printed(200, 60), previewed(200, 60);
+        EXPECT_TRUE(text->Draw4Printing(printed.world, 72, nullptr));
+        text->Draw4Preview(previewed.world);
+        const UInt32 black = storedPixel(RGBColor{0, 0, 0});
+        const UInt32 white = storedPixel(RGBColor{65535, 65535, 65535});
+        const Pixels a(printed.world), b(previewed.world);
+        same = true;
+        blended = false;
+        for (int v = 0; v < 60; ++v)
+            for (int h = 0; h < 200; ++h) {
+                same = same && a.at(h, v) == b.at(h, v);
+                blended = blended || (a.at(h, v) != black && a.at(h, v) != white);
+            }
+    };
+    bool same = false, blended = false;
+    drawBoth("Fits", same, blended);
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(blended); // drawn straight into the page, edges and all
+    drawBoth("A caption far too long for its narrow frame", same, blended);
+    EXPECT_FALSE(same);
+}
+
 TEST_F(TextDrawing, ATurnedTextCopiesExactlyItsColourIntoThePageAndKeepsEveryPixel) {
     // Underscores at the bottom right of a right-justified text become its top-left corner when turned by 180
     // degrees; among a few heights one puts a text pixel at (1, 1) of the text offscreen. The page must receive that
