@@ -7,6 +7,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/tests/FoundationTestSupport.h"
 #include "platform/imaging/ImageFiles.h"
+#include "platform/quickdraw/QDTesting.h"
 #include "station/layout/tests/StoredBytes.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,25 @@ TEST_F(TextDrawing, OnlyQuarterTurnsGoThroughTheTextOffscreen) {
         EXPECT_EQ(copy->GetTextOffscreen(), nullptr);
         EXPECT_EQ(copy->fText, text->fText);
     }
+}
+
+TEST_F(TextDrawing, WithoutAnOffscreenATurnedTextIsNotDrawnAndNothingIsLeftBehind) {
+    Offscreen page(300, 300);
+    const int alive = qdtesting::LiveGWorldCount();
+    for (int successes : {0, 1}) { // the text offscreen, then the upright one of a quarter turn
+        auto text = textAt(0.5f, 0.5f, 1, 1, 90, "No room");
+        qdtesting::FailNewGWorldAfter(successes);
+        EXPECT_TRUE(text->Draw4Printing(page.world, 72, nullptr)) << successes;
+        qdtesting::FailNewGWorldAfter(-1);
+        alerts->clear(); // the offscreen helper reports the failure itself
+        text.reset();
+        EXPECT_EQ(qdtesting::LiveGWorldCount(), alive) << successes;
+    }
+    const UInt32 white = storedPixel(RGBColor{65535, 65535, 65535});
+    const Pixels pixels(page.world);
+    for (int v = 0; v < 300; ++v)
+        for (int h = 0; h < 300; ++h)
+            ASSERT_EQ(pixels.at(h, v), white) << h << "," << v;
 }
 
 TEST_F(TextDrawing, PrintsFitAnUprightTextIntoItsRectangleAndPreviewsDoNot) {
