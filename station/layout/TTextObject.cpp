@@ -80,6 +80,8 @@ void TTextObject::GetStringToDraw4Preview(CStr255_AC& out, bool) const {
 }
 
 Boolean TTextObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView*) {
+    if (page == nullptr)
+        return true;
     CStr255_AC text;
     GetStringToDraw(text, true);
     const Rect rect = GetPlacementRect(resolution);
@@ -91,7 +93,7 @@ Boolean TTextObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView
             const RGBColor color{fTextInfo.red, fTextInfo.green, fTextInfo.blue};
             myCopyGWorldToGWorldPixelByPixel2(fTextOffscreen, page, &rect, &color);
         }
-    } else if (page != nullptr) {
+    } else {
         const SInt16 size = SInt16(std::lround(double(resolution) / 72.0 * double(fTextInfo.size)));
         SetGWorld(page, nullptr);
         DrawTextInRect(text, rect, size, size, true);
