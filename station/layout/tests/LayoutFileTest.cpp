@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -329,6 +330,37 @@ TEST_F(LayoutFile, TheOlderFormIsReadAndCopiedIntoTheOldFolderOfItsType) {
     EXPECT_EQ(readEditor(current, read, &origin), kLayoutFileRead);
     EXPECT_FALSE(fs::exists(tree() / "OLD TEMPLATES FOLDER ƒ"));
     EXPECT_EQ(alerts->count(), 0u);
+}
+
+TEST_F(LayoutFile, DamagedFilesAreRefusedWholeOrReadWhole) {
+    ObjectList objects;
+    fillOneOfEach(objects);
+    const std::vector<UInt8> good = writeLayout(letterPage(), objects.list);
+    std::mt19937 random(24);
+    std::uniform_int_distribution<size_t> place(0, good.size() - 1);
+    std::uniform_int_distribution<int> value(0, 255);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<UInt8> damaged = good;
+        // A few bytes anywhere, often in the header and the framing where sizes and counts lie.
+        for (int n = 0; n < 1 + round % 4; ++n)
+            damaged[round % 2 == 0 ? place(random) % 80 : place(random)] = UInt8(value(random));
+        if (round % 5 == 0)
+            damaged.resize(place(random));
+        ObjectList read;
+        try {
+            if (readList(damaged, read) != kLayoutFileRead) {
+                ASSERT_EQ(read.list.GetSize(), 0) << round;
+                continue;
+            }
+        } catch (const CException_AC& e) {
+            ASSERT_EQ(e.GetError(), eofErr) << round;
+            ASSERT_EQ(read.list.GetSize(), 0) << round;
+            continue;
+        }
+        ObjectList again;
+        ASSERT_EQ(readList(writeLayout(page, read.list), again), kLayoutFileRead) << round;
+        ASSERT_EQ(again.list.GetSize(), read.list.GetSize()) << round;
+    }
 }
 
 } // namespace
