@@ -31,8 +31,8 @@ constexpr SInt32 kMaximumObjects = 32767;
 // resolution, count.
 constexpr long kHeaderFieldsSize = 4 + 4 + 4 + 4 + 4 + 2 + 4;
 
-// What a reader needs to know of a built kind: the size of its record in memory and how to make the object from
-// the record in stored order.
+// How a built kind's object is made from its record in stored order (a buffer of the kind's record size); the
+// record is turned to host order in place first.
 using ObjectMaker = TLayoutObject* (*)(UInt8* storedRecord);
 
 template <class Desc> Desc* asRecord(UInt8* bytes) {
