@@ -1,0 +1,102 @@
+#include "station/layout/TBaseTextObject.h"
+
+#include "foundation/MenuHelpers.h"
+#include "foundation/OffscreenImages.h"
+#include "platform/macapp/TextDrawing_AC.h"
+#include "platform/quickdraw/Fonts.h"
+#include "platform/quickdraw/TextEdit.h"
+
+namespace {
+
+constexpr RGBColor kBlack{0, 0, 0};
+constexpr RGBColor kWhite{65535, 65535, 65535};
+
+} // namespace
+
+TBaseTextObject::TBaseTextObject() = default;
+
+TBaseTextObject::TBaseTextObject(const TBaseTextObject& other)
+    : TLayoutObject(other), fText(other.fText), fTextInfo(other.fTextInfo), fRotation(other.fRotation),
+      fTextOffscreen(nullptr), fStringNumber(other.fStringNumber) {}
+
+TBaseTextObject::~TBaseTextObject() {
+    DisposeTextOffscreen();
+}
+
+void TBaseTextObject::DisposeTextOffscreen() {
+    fTextOffscreen = myDisposeGWorld(fTextOffscreen, false);
+}
+
+void TBaseTextObject::DrawTextInRect(const CStr255_AC& text, const Rect& rect, SInt16 portSize, SInt16 fitStartSize,
+                                     bool fit) const {
+    TextSize(portSize);
+    TextFont(fTextInfo.font);
+    TextFace(StyleParameter(fTextInfo.style));
+    const RGBColor color{fTextInfo.red, fTextInfo.green, fTextInfo.blue};
+    RGBForeColor(&color);
+    if (fit) {
+        TextStyle style{};
+        style.tsFont = fTextInfo.font;
+        style.tsFace = Style(fTextInfo.style);
+        style.tsSize = fTextInfo.size;
+        style.tsColor = color;
+        myMakeTextFit(rect, text, fitStartSize, style);
+    }
+    OldTextBox_AC(text.Ptr() + 1, text.Length(), CRect_AC(rect), fTextInfo.justification);
+    PenNormal();
+    RGBForeColor(&kBlack);
+}
+
+void TBaseTextObject::DrawTextOnOffscreen(const CStr255_AC& text, const Rect& rect, float scale, SInt16 resolution) {
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+
+    const SInt16 width = SInt16(rect.right - rect.left);
+    const SInt16 height = SInt16(rect.bottom - rect.top);
+    const Rect own{0, 0, height, width};
+    if (fTextOffscreen != nullptr) {
+        const Rect held = myGetPortRect(fTextOffscreen);
+        if (held.right - held.left != width || held.bottom - held.top != height)
+            DisposeTextOffscreen();
+    }
+    if (fTextOffscreen == nullptr)
+        fTextOffscreen = myNewGWorld(&own);
+    if (fTextOffscreen == nullptr)
+        return;
+    protectAndLockGworld(fTextOffscreen);
+
+    const bool quarterTurn = fRotation == 90 || fRotation == 270;
+    GWorldPtr upright = nullptr;
+    Rect drawRect = own;
+    if (quarterTurn) {
+        const Rect exchanged{0, 0, width, height};
+        upright = myNewGWorld(&exchanged);
+        if (upright == nullptr) {
+            SetGWorld(savedPort, savedDevice);
+            return;
+        }
+        protectAndLockGworld(upright);
+        drawRect = exchanged;
+        SetGWorld(upright, nullptr);
+    } else {
+        SetGWorld(fTextOffscreen, nullptr);
+    }
+    RGBForeColor(&kBlack);
+    RGBBackColor(&kWhite);
+    EraseRect(&drawRect);
+
+    float size = float(fTextInfo.size) * scale;
+    if (resolution > 72)
+        size = float(resolution) / 72.0f * float(fTextInfo.size) * scale;
+    const SInt16 wholeSize = SInt16(size);
+    DrawTextInRect(text, drawRect, wholeSize, wholeSize, true);
+    SetGWorld(savedPort, savedDevice);
+
+    if (fRotation == 180) {
+        rotateImage180Degrees(fTextOffscreen);
+    } else if (quarterTurn) {
+        rotateImage90Degrees(fRotation == 270 ? 1 : 2, upright, fTextOffscreen);
+        myDisposeGWorld(upright, false);
+    }
+}
