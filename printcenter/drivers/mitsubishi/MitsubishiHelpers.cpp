@@ -122,6 +122,22 @@ short GetContrastTable2(unsigned char, unsigned char* buffer, unsigned long leng
                          length == kCP9800ContrastFileSize ? kCP9800ContrastTableOffset : 0, readLength);
 }
 
+void InterleavePlanes(const unsigned char* planes, unsigned long pixels, unsigned long lines,
+                      unsigned char* interleaved) {
+    const unsigned long count = pixels * lines;
+    for (unsigned long i = 0; i < count; ++i)
+        for (unsigned long channel = 0; channel < 3; ++channel)
+            interleaved[i * 3 + channel] = planes[channel * count + i];
+}
+
+void SplitIntoPlanes(const unsigned char* interleaved, unsigned long pixels, unsigned long lines,
+                     unsigned char* planes) {
+    const unsigned long count = pixels * lines;
+    for (unsigned long i = 0; i < count; ++i)
+        for (unsigned long channel = 0; channel < 3; ++channel)
+            planes[channel * count + i] = interleaved[i * 3 + channel];
+}
+
 short call_CP95ChangeImage(tagCPDBandImageParams* band, CPDParams* params) {
     if (params == nullptr)
         return cpd::kFuncParamError;

@@ -51,6 +51,13 @@ short GetContrastTable(unsigned char index, unsigned char* buffer, unsigned long
 // 768 bytes are read, from offset 16 when the file is 2873 bytes long. Same results.
 short GetContrastTable2(unsigned char index, unsigned char* buffer, unsigned long length);
 
+// The colour library takes interleaved RGB; a planar page (three planes of `pixels` × `lines` bytes, one after
+// the other) is interleaved into `interleaved` (pixels × lines × 3 bytes) for the call and split back after it.
+void InterleavePlanes(const unsigned char* planes, unsigned long pixels, unsigned long lines,
+                      unsigned char* interleaved);
+void SplitIntoPlanes(const unsigned char* interleaved, unsigned long pixels, unsigned long lines,
+                     unsigned char* planes);
+
 short call_CP95ChangeImage(tagCPDBandImageParams* band, CPDParams* params);
 // `model`: 0 the 3020D, 1 the CP-9550D, 2 the 3020DA.
 short call_CPColorChange(short model, tagCPDBandImageParams* band);

@@ -136,6 +136,32 @@ TEST(MitsubishiColourLibrary, TheWrappersPassTheRecordsOnAndTheTableIsArranged) 
     EXPECT_NE(call_CP95ChangeImage(&band, nullptr), 0);
 }
 
+TEST(MitsubishiColourLibrary, APlanarPageIsColourCorrectedLikeItsInterleavedReference) {
+    // Three planes of 3 × 2 pixels; the reference is the same page interleaved, mapped through the same table.
+    const unsigned long pixels = 3, lines = 2, count = pixels * lines;
+    std::vector<unsigned char> planes(count * 3), reference(count * 3);
+    for (unsigned long c = 0; c < 3; ++c)
+        for (unsigned long i = 0; i < count; ++i) {
+            planes[c * count + i] = static_cast<unsigned char>(10 * c + i);
+            reference[i * 3 + c] = static_cast<unsigned char>(10 * c + i);
+        }
+    CPDParams params = {};
+    for (int i = 0; i < 768; ++i)
+        params.rawTable[i] = static_cast<unsigned char>((i / 256 + 1) * (i % 256) + 1); // a different curve each
+    ArrangeContrastTable(params, true);
+    tagCPDBandImageParams referenceBand = WholePageBand(reference.data(), pixels, lines);
+    ASSERT_EQ(call_CP95ChangeImage(&referenceBand, &params), 0);
+
+    std::vector<unsigned char> band(count * 3);
+    InterleavePlanes(planes.data(), pixels, lines, band.data());
+    tagCPDBandImageParams pageBand = WholePageBand(band.data(), pixels, lines);
+    ASSERT_EQ(call_CP95ChangeImage(&pageBand, &params), 0);
+    SplitIntoPlanes(band.data(), pixels, lines, planes.data());
+    for (unsigned long c = 0; c < 3; ++c)
+        for (unsigned long i = 0; i < count; ++i)
+            ASSERT_EQ(planes[c * count + i], reference[i * 3 + c]) << "channel " << c << " pixel " << i;
+}
+
 TEST(MitsubishiColourLibrary, EveryResultIsReportedAndAnUnknownOneShowsItsCode) {
     pctest::RecordingOwner owner;
     struct Case {
