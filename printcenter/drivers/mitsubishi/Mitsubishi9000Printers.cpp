@@ -54,7 +54,7 @@ short Mitsubishi9550Printer::MatchPrinterDevice() {
 
 short Mitsubishi9550Printer::SendJobToPrinter(unsigned char* image, tPrintInfoStruct* header) {
     SetErrorMessage(fOwner, "Mitsubishi9550Printer::SendJobToPrinter");
-    if (image == nullptr || header == nullptr)
+    if (image == nullptr || header == nullptr || GetUSBDevice() == nullptr)
         return -1;
     // The colour steps read the whole page: a header that claims more than the page holds stops here.
     if (!PageMatchesHeader(header))
