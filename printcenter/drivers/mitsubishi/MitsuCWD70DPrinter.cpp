@@ -198,6 +198,8 @@ short MitsuCWD70DPrinter::CheckPrinterStatus(bool report) {
     // Bytes 131 to 133 are inside the page: an answer too short to hold them is no status page.
     if (!Begins(fAnswer.data(), fAnswerLength, cwd70d::kStatusHeader, 4) || fAnswerLength < 134) {
         cocoa::NSLog("PrinterStatus Returned UNKNOWN DATA Header????\n");
+        SetErrorMessage(fOwner, "PrinterStatus Returned UNKNOWN DATA Header????");
+        fStatusText = "... Printer is NOT Ready...";
         return -1;
     }
     const UInt8 b131 = fStatusCopy[131], b132 = fStatusCopy[132], b133 = fStatusCopy[133];
@@ -359,6 +361,7 @@ short MitsuCWD70DPrinter::SendJobToPrinterPlanar(unsigned char* page, tPrintInfo
     }
     fTransferIndex = 0;
     if (SetupAndSendTransferHeader(fTransferIndex, header->width, header->height, lamination) != 0) {
+        SetErrorMessage(fOwner, "MitsuCWD70DPrinter::SendJobToPrinter => the transfer header did not go out");
         SysBeep(1);
         cocoa::NSRunAlertPanel("ALERT MitsuCWD70DPrinter::SendJobToPrinter", "Need To CANCEL This JOB!!!!!", "OK", "",
                                "");
