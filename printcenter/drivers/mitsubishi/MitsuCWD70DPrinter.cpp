@@ -264,12 +264,13 @@ bool MitsuCWD70DPrinter::CheckIfPrinterFreeAndReady() {
         return false;
     }
     fBudget.Start(GetUSBDevice());
-    bool ready = false;
-    if (WakeUp() == 0 &&
+    // Without a job the printer is free once its status is: the queue asks so after every job, and a printer that
+    // never answered "ready" then would hold its queue for good.
+    const bool ready =
+        WakeUp() == 0 &&
         PauseTicks(fBudget.FitPause(cocoa::IsMainThread() ? kTicksAfterWakeUpMainThread : kTicksAfterWakeUp)) &&
-        CheckPrinterStatus(true) == 0 && fPrintInfo != nullptr &&
-        CheckMemoryStatus(fPrintInfo->width, fPrintInfo->height, true) == 0)
-        ready = true;
+        CheckPrinterStatus(true) == 0 &&
+        (fPrintInfo == nullptr || CheckMemoryStatus(fPrintInfo->width, fPrintInfo->height, true) == 0);
     fBudget.End();
     if (ready)
         fStatusText.clear();

@@ -126,12 +126,26 @@ TEST_F(CWD70DTest, StatusBytesGiveTheirTexts) {
         UInt8 b131, b132, b133;
         const char* text;
     };
-    for (const Case& c : {Case{1, 0, 0, "Missing Scrap Bin [0x01]"}, Case{12, 0, 0, "Lost Power [0x0c]"},
-                          Case{15, 0, 0, "Ribbon Jam Error [0x0f]"}, Case{0x21, 0, 0, "Paper Jam Error [0x21]"},
-                          Case{55, 0, 0, "Mechanical Error [0x37]"},
-                          Case{20, 1, 2, "PrinterStatusError [0x14 0x01 0x02]"},
-                          Case{0, 0, 5, "PrinterStatusError [0x00 0x00 0x05]"}})
+    for (const Case& c :
+         {Case{1, 0, 0, "Missing Scrap Bin [0x01]"}, Case{12, 0, 0, "Lost Power [0x0c]"},
+          Case{15, 0, 0, "Ribbon Jam Error [0x0f]"}, Case{0x21, 0, 0, "Paper Jam Error [0x21]"},
+          Case{55, 0, 0, "Mechanical Error [0x37]"}, Case{20, 1, 2, "PrinterStatusError [0x14 0x01 0x02]"},
+          Case{0, 0, 5, "PrinterStatusError [0x00 0x00 0x05]"}})
         EXPECT_EQ(cwd70d::StatusErrorText(c.b131, c.b132, c.b133), c.text);
+}
+
+TEST_F(CWD70DTest, AfterAJobAPrinterFreeOfErrorsIsReadyAgain) {
+    Rig<MitsuCWD70DPrinter> rig("Mitsubishi CW-D70D");
+    auto script = std::make_shared<CWD70DScript>();
+    rig.unit->setResponder(CWD70DResponder(script));
+    bool ready = false;
+    OnPrintingThread([&] { ready = rig.driver->CheckIfPrinterFreeAndReady(); });
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(rig.unit->written(), WakeUp() + StatusRequest()) << "no memory question without a page";
+    script->status = StatusAnswer(3);
+    OnPrintingThread([&] { ready = rig.driver->CheckIfPrinterFreeAndReady(); });
+    EXPECT_FALSE(ready);
+    EXPECT_EQ(rig.driver->fStatusText, "No Paper [0x03]");
 }
 
 TEST_F(CWD70DTest, WithoutADeviceThePrinterIsNotReady) {
@@ -165,8 +179,8 @@ TEST_F(CWD70DTest, EachFailureEndsInTheRightPlaceWithItsLogLine) {
          Outcome::NotReady, "PrinterStatus Returned UNKNOWN DATA Header????"},
         {"status too short to hold the error bytes", [](CWD70DScript& s) { s.status.resize(100); }, Trouble::None,
          kWidth, kHeight, Outcome::NotReady, "PrinterStatus Returned UNKNOWN DATA Header????"},
-        {"status never answered (time-out)", [](CWD70DScript& s) { s.status.clear(); }, Trouble::None, kWidth,
-         kHeight, Outcome::NotReady, "MitsuCWD70DPrinter::PrinterStatus"},
+        {"status never answered (time-out)", [](CWD70DScript& s) { s.status.clear(); }, Trouble::None, kWidth, kHeight,
+         Outcome::NotReady, "MitsuCWD70DPrinter::PrinterStatus"},
         {"memory full", [](CWD70DScript& s) { s.memory = MemoryAnswer(1, 0); }, Trouble::None, kWidth, kHeight,
          Outcome::NotReady, "Memory is FULL"},
         {"size refused", [](CWD70DScript& s) { s.memory = MemoryAnswer(0, 1); }, Trouble::None, kWidth, kHeight,

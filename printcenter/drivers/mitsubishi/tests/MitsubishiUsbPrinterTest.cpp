@@ -90,8 +90,13 @@ Job<D> RunJob(Rig<D>& rig, tPrintInfoStruct& header, Bytes& page, const std::fun
 // reads, the three page writes with the status read between, the header, the page, the print command and the two
 // status reads after it.
 Bytes JobStream(const Bytes& page21, const Bytes& page22, const Bytes& data, UInt8 printByte) {
-    const Bytes page20 = Page(0x20, {{3, 0x0A}, {4, 0x10}, {12, kWidth >> 8}, {13, kWidth & 0xFF},
-                                     {14, kHeight >> 8}, {15, kHeight & 0xFF}, {19, 0x50}});
+    const Bytes page20 = Page(0x20, {{3, 0x0A},
+                                     {4, 0x10},
+                                     {12, kWidth >> 8},
+                                     {13, kWidth & 0xFF},
+                                     {14, kHeight >> 8},
+                                     {15, kHeight & 0xFF},
+                                     {19, 0x50}});
     return PageRead(0x30) + PageRead(0x24) + PageRead(0x24) + PageRead(0x20) + PageRead(0x21) + PageRead(0x22) +
            PageRead(0x26) + PageWrite(page20) + PageRead(0x30) + PageWrite(page21) + PageWrite(page22) +
            PrintHeader(kWidth, kHeight) + data + Print(printByte) + PageRead(0x30) + PageRead(0x30);
@@ -203,19 +208,30 @@ struct FailureCase {
 
 TEST_F(MitsubishiUsbTest, EachFailureEndsInTheRightPlaceWithItsLogLine) {
     const FailureCase cases[] = {
-        {"status byte 10 = 0x01", [](CP9000Script& s) { s.pages[0x30] = Page(0x30, {{10, 0x01}}); }, Trouble::None,
-         kWidth, kHeight, Outcome::NotReady, "printer error code [5]"},
-        {"unlisted status 0x08 with byte 11 set", [](CP9000Script& s) { s.pages[0x30] = Page(0x30, {{10, 8}, {11, 4}}); },
+        {"status byte 10 = 0x01",
+         [](CP9000Script& s) {
+             s.pages[0x30] = Page(0x30, {{10, 0x01}});
+         },
+         Trouble::None, kWidth, kHeight, Outcome::NotReady, "printer error code [5]"},
+        {"unlisted status 0x08 with byte 11 set",
+         [](CP9000Script& s) {
+             s.pages[0x30] = Page(0x30, {{10, 8}, {11, 4}});
+         },
          Trouble::None, kWidth, kHeight, Outcome::NotReady, "Unknown printer state"},
-        {"status bytes 14/15 = 01 50", [](CP9000Script& s) { s.pages[0x30] = Page(0x30, {{14, 1}, {15, 0x50}}); },
+        {"status bytes 14/15 = 01 50",
+         [](CP9000Script& s) {
+             s.pages[0x30] = Page(0x30, {{14, 1}, {15, 0x50}});
+         },
          Trouble::None, kWidth, kHeight, Outcome::NotReady, "printer error code [38]"},
         {"status bytes 14/15 = 01 51 (unlisted pair)",
-         [](CP9000Script& s) { s.pages[0x30] = Page(0x30, {{14, 1}, {15, 0x51}}); }, Trouble::None, kWidth, kHeight,
-         Outcome::Printed, "Frame buffers are both empty"},
+         [](CP9000Script& s) {
+             s.pages[0x30] = Page(0x30, {{14, 1}, {15, 0x51}});
+         },
+         Trouble::None, kWidth, kHeight, Outcome::Printed, "Frame buffers are both empty"},
         {"short status answer", [](CP9000Script& s) { s.pages[0x30].resize(20); }, Trouble::None, kWidth, kHeight,
          Outcome::NotReady, "Instead gotDataSize = 20"},
-        {"media page of another code", [](CP9000Script& s) { s.pages[0x24][0] = 0x23; }, Trouble::None, kWidth,
-         kHeight, Outcome::NotReady, "ReadModeSense may have failed!!!"},
+        {"media page of another code", [](CP9000Script& s) { s.pages[0x24][0] = 0x23; }, Trouble::None, kWidth, kHeight,
+         Outcome::NotReady, "ReadModeSense may have failed!!!"},
         {"roll of another type", [](CP9000Script& s) { s.pages[0x24][14] = 4; }, Trouble::None, kWidth, kHeight,
          Outcome::NotReady, "Image Size and Paper Size MUST MATCH EXACTLY!!!"},
         {"page turned on its roll", [](CP9000Script& s) { s.pages[0x24][14] = 4; }, Trouble::None, 2452, 1812,
@@ -237,11 +253,13 @@ TEST_F(MitsubishiUsbTest, EachFailureEndsInTheRightPlaceWithItsLogLine) {
         {"print command refused", [](CP9000Script&) {}, Trouble::RefusePrintCommand, kWidth, kHeight,
          Outcome::NotPrinted, "the print command did not go out"},
         {"status unreadable after the print (the page went out)",
-         [](CP9000Script& s) { s.statusAfterPrint = Bytes(10, 0); }, Trouble::None, kWidth, kHeight,
-         Outcome::Printed, "ReadModeSense failed"},
+         [](CP9000Script& s) { s.statusAfterPrint = Bytes(10, 0); }, Trouble::None, kWidth, kHeight, Outcome::Printed,
+         "ReadModeSense failed"},
         {"error after the print is only reported",
-         [](CP9000Script& s) { s.statusAfterPrint = Page(0x30, {{13, 0x80}}); }, Trouble::None, kWidth, kHeight,
-         Outcome::Printed, "An Error Occurred: 13"},
+         [](CP9000Script& s) {
+             s.statusAfterPrint = Page(0x30, {{13, 0x80}});
+         },
+         Trouble::None, kWidth, kHeight, Outcome::Printed, "An Error Occurred: 13"},
         {"stopped", [](CP9000Script&) {}, Trouble::Stop, kWidth, kHeight, Outcome::NotPrinted,
          "MitsubishiUsbPrinter::SetupDataTransfer"},
         {"header states fewer bytes than the page needs", [](CP9000Script&) {}, Trouble::HeaderLies, kWidth, kHeight,
@@ -291,8 +309,8 @@ TEST_F(MitsubishiUsbTest, EachFailureEndsInTheRightPlaceWithItsLogLine) {
 TEST_F(MitsubishiUsbTest, HeaderQuantityIsHeldToTheFamilysLimits) {
     struct Case {
         int quantity;
-        int sent;         // in page 0x21
-        int headerAfter;  // left in the header by the transfer set-up
+        int sent;        // in page 0x21
+        int headerAfter; // left in the header by the transfer set-up
     };
     for (const Case& c : {Case{0, 1, 1}, Case{300, 300, 255}, Case{700, 680, 255}}) {
         Rig<Mitsubishi9550Printer> rig("CP9550D");
