@@ -22,6 +22,7 @@
 #include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
 #include "printcenter/drivers/mitsubishi/MitsuCWD70DPrinter.h"
 #include "printcenter/drivers/mitsubishi/Mitsubishi9000Printers.h"
+#include "printcenter/drivers/mitsubishi/Mitsubishi9800Printer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -162,6 +163,8 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<Mitsubishi9500Printer>(std::move(name), usb);
     case PrinterDriverClass::Mitsubishi9550Printer:
         return std::make_unique<Mitsubishi9550Printer>(std::move(name), usb);
+    case PrinterDriverClass::Mitsubishi9800Printer:
+        return std::make_unique<Mitsubishi9800Printer>(std::move(name), usb);
     case PrinterDriverClass::MitsuCWD70DPrinter:
         return std::make_unique<MitsuCWD70DPrinter>(std::move(name), usb);
     default:

@@ -23,6 +23,17 @@ constexpr Sharpening kSharpening[] = {
 
 } // namespace
 
+void SetLibrarySharpening(SInt16 setting, CPDParams& params) {
+    params.first = params.second = 0;
+    params.third = 0;
+    for (const Sharpening& row : kSharpening)
+        if (row.setting == setting) {
+            params.first = row.first;
+            params.second = row.second;
+            params.third = row.third;
+        }
+}
+
 Mitsubishi9000Printer::Mitsubishi9000Printer(std::string name, USBDevice* device)
     : MitsubishiUsbPrinter(std::move(name), device, "Mitsubishi9000Printer") {
     fDisplayName = "Mitsubishi CP9000";
@@ -78,13 +89,7 @@ short Mitsubishi9550Printer::ColorChangeImage(unsigned char* image, tPrintInfoSt
 
 void Mitsubishi9550Printer::ChooseColorParameters(const tPrintInfoStruct& header, CPDParams& params) {
     params = CPDParams{};
-    const SInt16 sharpness = header.mitsubishiPrinterPrefs.sharpness;
-    for (const Sharpening& row : kSharpening)
-        if (row.setting == sharpness) {
-            params.first = row.first;
-            params.second = row.second;
-            params.third = row.third;
-        }
+    SetLibrarySharpening(header.mitsubishiPrinterPrefs.sharpness, params);
     const SInt16 mode = header.mitsubishiPrinterPrefs.printOption0;
     const UInt8 index = UInt8(header.mitsubishiPrinterPrefs.printOption1 & 0xFF);
     if (mode == 1) {

@@ -6,6 +6,10 @@
 #include "printcenter/drivers/mitsubishi/MitsubishiHelpers.h"
 #include "printcenter/drivers/mitsubishi/MitsubishiUsbPrinter.h"
 
+// The colour library's sharpening of a sharpness setting (2 to 8; any other setting sharpens nothing), into the
+// parameters' three numbers.
+void SetLibrarySharpening(SInt16 setting, CPDParams& params);
+
 class Mitsubishi9000Printer : public MitsubishiUsbPrinter {
 public:
     Mitsubishi9000Printer(std::string name, USBDevice* device);

@@ -103,8 +103,8 @@ protected:
     // For the model classes: the class name for the log lines.
     MitsubishiUsbPrinter(std::string name, USBDevice* device, std::string className);
     const std::string& ClassName() const { return fClassName; }
-    // Whether the header describes a page this driver can send from a buffer of its stated size: interleaved RGB of
-    // width × height × 3 × bytes per channel bytes at most the header's data size. Logs the mismatch.
+    // Whether the header describes a page this driver can send from a buffer of its stated size: interleaved 8-bit
+    // RGB of width × height × 3 bytes at most the header's data size. Logs the mismatch.
     bool PageMatchesHeader(const tPrintInfoStruct* header);
     // A pause on the printing thread that ends on the stop request; false when stopped.
     bool Pause(long ticks);
