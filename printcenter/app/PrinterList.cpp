@@ -21,6 +21,7 @@
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
 #include "printcenter/drivers/mitsubishi/MitsuCWD70DPrinter.h"
+#include "printcenter/drivers/mitsubishi/Mitsubishi3020DAPrinter.h"
 #include "printcenter/drivers/mitsubishi/Mitsubishi3020Printer.h"
 #include "printcenter/drivers/mitsubishi/Mitsubishi9000Printers.h"
 #include "printcenter/drivers/mitsubishi/Mitsubishi9800Printer.h"
@@ -168,6 +169,8 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<Mitsubishi9800Printer>(std::move(name), usb);
     case PrinterDriverClass::Mitsubishi3020Printer:
         return std::make_unique<Mitsubishi3020Printer>(std::move(name), usb);
+    case PrinterDriverClass::Mitsubishi3020DAPrinter:
+        return std::make_unique<Mitsubishi3020DAPrinter>(std::move(name), usb);
     case PrinterDriverClass::MitsuCWD70DPrinter:
         return std::make_unique<MitsuCWD70DPrinter>(std::move(name), usb);
     default:
