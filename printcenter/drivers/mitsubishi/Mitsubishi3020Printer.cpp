@@ -165,17 +165,16 @@ short Mitsubishi3020Printer::TransferDataInOneShot(onePlaneStruct* plane) {
                                 "Planar Buffer");
         return -1;
     }
+    // Cyan, magenta and yellow: the plane headers ESC 'Z' '3', '2' and '1'.
     struct Plane {
         const char* name;
-        short (Mitsubishi3020Printer::*header)(MitsuPrinterStatus&, const MitsuTransferDataStruct&);
+        UInt8 letter;
     };
-    static constexpr Plane kPlanes[3] = {{"CYAN", &Mitsubishi3020Printer::PrintHeaderCyan},
-                                         {"MAGENTA", &Mitsubishi3020Printer::PrintHeaderMagenta},
-                                         {"YELLOW", &Mitsubishi3020Printer::PrintHeaderYellow}};
+    static constexpr Plane kPlanes[3] = {{"CYAN", '3'}, {"MAGENTA", '2'}, {"YELLOW", '1'}};
     for (std::size_t p = 0; p < 3; ++p) {
         std::memset(buffer.get(), 0, bufferBytes);
         std::memcpy(buffer.get(), plane->buffer + p * planeBytes, planeBytes);
-        if (const short headed = (this->*kPlanes[p].header)(status, data); headed != 0) {
+        if (const short headed = PlaneHeader(kPlanes[p].letter, data); headed != 0) {
             SetErrorMessage(fOwner, FormatMessage("Mitsubishi3020Printer::TransferDataInOneShot => the %s header did "
                                                   "not go out [%i]",
                                                   kPlanes[p].name, int(headed)));
