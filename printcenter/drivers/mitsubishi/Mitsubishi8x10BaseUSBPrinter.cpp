@@ -23,11 +23,14 @@ Mitsubishi8x10BaseUSBPrinter::Mitsubishi8x10BaseUSBPrinter(std::string name, USB
     fModelCode = 52;
     SetErrorMessage(fOwner, "fPadWithHeaderByte is false");
     fDisplayName = "Mitsu 8500";
-    // The printer's state at discovery, for the log.
+    // The printer's state at discovery, for the log. The printer list makes drivers on the main thread, so the
+    // question gets the half second of a readiness question there.
     if (GetUSBDevice() != nullptr) {
+        fBudget.Start(GetUSBDevice());
         MitsuPrinterStatus status{};
         if (GetPrinterStatus(status) == 0)
             Mitsubishi8x10BaseUSBPrinter::CheckPrinterStatusForErrors(status);
+        fBudget.End();
     }
 }
 
