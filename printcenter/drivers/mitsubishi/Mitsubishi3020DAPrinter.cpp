@@ -327,13 +327,14 @@ short Mitsubishi3020DAPrinter::TransferDataInOneShot(onePlaneStruct* plane) {
     }
     if (const short printed = SendPrintCommand(); printed != 0)
         return printed;
-    // The print command went out: the page is printed; the state read after it is only reported.
+    // The state read after the print command is only reported; the request itself must succeed.
     Pause(kTicksAfterPrint);
-    if (GetPrinterStatus(status) == 0 && CheckPrinterStatusForErrors(status))
+    const short asked = GetPrinterStatus(status);
+    if (asked == 0 && CheckPrinterStatusForErrors(status))
         SetErrorMessage(fOwner, "Mitsubishi3020DAPrinter::TransferDataInOneShot => ERROR Occurred after sending print "
                                 "command");
     MitsuPrinterControlPage page{};
     if (GetStatusInfoPage(page) == 0)
         ShowStatusInfoPage(page);
-    return 0;
+    return asked;
 }

@@ -211,9 +211,10 @@ short Mitsubishi3020Printer::TransferDataInOneShot(onePlaneStruct* plane) {
     SetErrorMessage(fOwner, "Mitsubishi3020Printer => No error in sending image data\rReady to send print command");
     if (const short printed = SendPrintCommand(); printed != 0)
         return printed;
-    // The print command went out: the page is printed; the state read after it is only reported.
+    // The state read after the print command is only reported; the request itself must succeed.
     Pause(kTicksAfterPrint);
-    if (GetPrinterStatus(status) == 0)
+    const short asked = GetPrinterStatus(status);
+    if (asked == 0)
         CheckPrinterStatusForErrors(status);
-    return 0;
+    return asked;
 }

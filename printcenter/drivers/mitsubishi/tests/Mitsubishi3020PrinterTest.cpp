@@ -218,6 +218,11 @@ TEST_F(Mitsubishi3020Test, EachFailureEndsInTheRightPlaceWithItsLogLine) {
          },
          Trouble::None, kWidth, kHeight, Outcome::NotPrinted,
          "Mitsubishi3020Printer => ERROR Occurred during planar transfer"},
+        {"status unreadable after the print command",
+         [](Script& s) {
+             s.afterPlanes = {Status(), Status(), Status(), Status(), Bytes(3, 0)};
+         },
+         Trouble::None, kWidth, kHeight, Outcome::NotPrinted, "answered 3 of 8 bytes"},
         {"magenta header refused", [](Script&) {}, Trouble::RefuseMagentaHeader, kWidth, kHeight, Outcome::NotPrinted,
          "the MAGENTA header did not go out"},
         {"plane stalls", [](Script&) {}, Trouble::StallPlane, kWidth, kHeight, Outcome::NotPrinted,
@@ -265,7 +270,8 @@ TEST_F(Mitsubishi3020Test, EachFailureEndsInTheRightPlaceWithItsLogLine) {
         });
         EXPECT_EQ(outcome, c.outcome) << c.what << ": " << OutcomeName(outcome);
         EXPECT_TRUE(Logged(u.owner, c.line)) << c.what << ": no line \"" << c.line << "\"";
-        if (c.outcome != Outcome::Printed && c.trouble != Trouble::RefusePrint) {
+        if (c.outcome != Outcome::Printed && c.trouble != Trouble::RefusePrint &&
+            std::string(c.what) != "status unreadable after the print command") {
             EXPECT_FALSE(Holds(u.unit->written(), Packet({0x1B, 0x50}, false) + StatusRequest())) << c.what;
         }
     }
