@@ -20,6 +20,11 @@
 #include "printcenter/drivers/SonyUSBModels.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
+#include "printcenter/drivers/mitsubishi/MitsuCWD70DPrinter.h"
+#include "printcenter/drivers/mitsubishi/Mitsubishi3020DAPrinter.h"
+#include "printcenter/drivers/mitsubishi/Mitsubishi3020Printer.h"
+#include "printcenter/drivers/mitsubishi/Mitsubishi9000Printers.h"
+#include "printcenter/drivers/mitsubishi/Mitsubishi9800Printer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -154,6 +159,20 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<SonyUSB_UPCX1Printer>(std::move(name), usb);
     case PrinterDriverClass::SonyUSB_UPCR10LPrinter:
         return std::make_unique<SonyUSB_UPCR10LPrinter>(std::move(name), usb);
+    case PrinterDriverClass::Mitsubishi9000Printer:
+        return std::make_unique<Mitsubishi9000Printer>(std::move(name), usb);
+    case PrinterDriverClass::Mitsubishi9500Printer:
+        return std::make_unique<Mitsubishi9500Printer>(std::move(name), usb);
+    case PrinterDriverClass::Mitsubishi9550Printer:
+        return std::make_unique<Mitsubishi9550Printer>(std::move(name), usb);
+    case PrinterDriverClass::Mitsubishi9800Printer:
+        return std::make_unique<Mitsubishi9800Printer>(std::move(name), usb);
+    case PrinterDriverClass::Mitsubishi3020Printer:
+        return std::make_unique<Mitsubishi3020Printer>(std::move(name), usb);
+    case PrinterDriverClass::Mitsubishi3020DAPrinter:
+        return std::make_unique<Mitsubishi3020DAPrinter>(std::move(name), usb);
+    case PrinterDriverClass::MitsuCWD70DPrinter:
+        return std::make_unique<MitsuCWD70DPrinter>(std::move(name), usb);
     default:
         break;
     }

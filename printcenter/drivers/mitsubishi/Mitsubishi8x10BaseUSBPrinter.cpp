@@ -1,0 +1,215 @@
+#include "printcenter/drivers/mitsubishi/Mitsubishi8x10BaseUSBPrinter.h"
+
+#include "platform/appkit/NSLog.h"
+#include "platform/carbon/Events.h"
+#include "printcenter/core/MessageLog.h"
+#include "printcenter/drivers/USBDevice.h"
+#include "processor/PrintInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace mitsu8x10;
+
+constexpr long kTicksBeforeReply = 5;
+constexpr long kTicksAfterNotReady = 15; // 0.25 s
+
+} // namespace
+
+Mitsubishi8x10BaseUSBPrinter::Mitsubishi8x10BaseUSBPrinter(std::string name, USBDevice* device)
+    : GenericUSBPrinter(std::move(name), device) {
+    fPadWithHeaderByte = false;
+    fModelCode = 52;
+    SetErrorMessage(fOwner, "fPadWithHeaderByte is false");
+    fDisplayName = "Mitsu 8500";
+    // The printer's state at discovery, for the log. The printer list makes drivers on the main thread, so the
+    // question gets the half second of a readiness question there.
+    if (GetUSBDevice() != nullptr) {
+        fBudget.Start(GetUSBDevice());
+        MitsuPrinterStatus status{};
+        if (GetPrinterStatus(status) == 0)
+            Mitsubishi8x10BaseUSBPrinter::CheckPrinterStatusForErrors(status);
+        fBudget.End();
+    }
+}
+
+// The exchange
+
+bool Mitsubishi8x10BaseUSBPrinter::Pause(long ticks) {
+    return PauseTicks(fBudget.FitPause(ticks)) || !StopRequested();
+}
+
+short Mitsubishi8x10BaseUSBPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned long length,
+                                                             unsigned char* reply, unsigned long& replyLength) {
+    if (GetUSBDevice() != nullptr && !fBudget.LimitNextTransfer())
+        return kNoTimeLeft;
+    const short sent = SendOutputData(command, length);
+    if (sent != 0 || replyLength == 0)
+        return sent;
+    if (!Pause(kTicksBeforeReply))
+        return kStopped;
+    if (!fBudget.LimitNextTransfer())
+        return kNoTimeLeft;
+    UInt8 buffer[512] = {};
+    const unsigned long wanted = std::min<unsigned long>(replyLength, sizeof buffer);
+    unsigned long received = wanted;
+    const short read = GetInputData(buffer, received);
+    if (read != 0)
+        return read;
+    if (reply != nullptr)
+        std::copy_n(buffer, std::min(received, wanted), reply);
+    replyLength = received;
+    if (received != wanted) {
+        // A reply cut short, or one of another command, says nothing about this one.
+        SetErrorMessage(fOwner, "ProcessCommandAndGetData failed for " + fPrinterName);
+        SetErrorMessage(fOwner, FormatMessage("ProcessCommandAndGetData => the printer answered %lu of %lu bytes",
+                                              received, wanted));
+        return kWrongReply;
+    }
+    return 0;
+}
+
+short Mitsubishi8x10BaseUSBPrinter::Command(const std::vector<UInt8>& bytes, bool block, MitsuPrinterStatus* status) {
+    std::vector<UInt8> packet = Packet(bytes, fPadWithHeaderByte, block);
+    unsigned long replyLength = status != nullptr ? kStatusSize : 0;
+    if (status != nullptr)
+        status->fill(0);
+    return ProcessCommandAndGetData(packet.data(), packet.size(), status != nullptr ? status->data() : nullptr,
+                                    replyLength);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::GetPrinterStatus(MitsuPrinterStatus& status) {
+    SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::GetPrinterStatus");
+    return Command(GetPrinterStatusCommand(), false, &status);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::ResetAll() {
+    if (GetPrinterType() == kMitsu8x10PrinterType) {
+        SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::ResetAll => NOT SUPPORTED!!!");
+        return 0;
+    }
+    return Command(ResetAllCommand(), false, nullptr);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::SetPrintQuantity(MitsuPrinterStatus& status, UInt8 quantity) {
+    SetErrorMessage(fOwner, FormatMessage("Mitsubishi8x10BaseUSBPrinter::SetPrintQuantity => %i", int(quantity)));
+    return Command(SetPrintQuantityCommand(quantity), true, &status);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::SetTransferFormat(MitsuPrinterStatus& status, UInt8 format) {
+    SetErrorMessage(fOwner, FormatMessage("Mitsubishi8x10BaseUSBPrinter::SetTransferFormat => %i", int(format)));
+    return Command(SetTransferFormatCommand(format), true, &status);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::SetLaminationType(MitsuPrinterStatus& status, UInt8 type, int level) {
+    const bool withLevel = GetPrinterType() != kMitsu8x10PrinterType;
+    if (withLevel)
+        SetErrorMessage(fOwner, FormatMessage("                     Matte Level is => %i", level));
+    return Command(SetLaminationTypeCommand(type, level, withLevel), true, &status);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::SetGamma(MitsuPrinterStatus& status, UInt8 gamma) {
+    if (GetPrinterType() != kMitsu8x10PrinterType) {
+        SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::SetGamma => NOT SUPPORTED!!!");
+        return 0;
+    }
+    return Command(SetGammaCommand(gamma), true, &status);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::SetSharpness(MitsuPrinterStatus& status, SInt8 sharpness) {
+    if (GetPrinterType() == kMitsu8x10PrinterType) {
+        SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::SetSharpness => NOT SUPPORTED!!!");
+        return 0;
+    }
+    return Command(SetSharpnessCommand(sharpness), true, &status);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::SelectContrastTable(MitsuPrinterStatus& status, UInt8 table) {
+    if (GetPrinterType() == kMitsu8x10PrinterType) {
+        SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::SelectContrastTable => NOT SUPPORTED!!!");
+        return 0;
+    }
+    return Command(SelectContrastTableCommand(table), true, &status);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::SetPrintSize(MitsuPrinterStatus& status, eMitsuPaperSizes size) {
+    UInt16 width = 0, height = 0;
+    GetPixelValueFromPaperSize(size, width, height);
+    SetErrorMessage(fOwner,
+                    FormatMessage("Mitsubishi8x10BaseUSBPrinter::SetPrintSize => %i x %i", int(width), int(height)));
+    return Command(SetPrintSizeCommand(width, height), true, &status);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::PrintHeader(MitsuPrinterStatus& status, const MitsuTransferDataStruct& data) {
+    if (GetPrinterType() == kMitsu8x10PrinterType) {
+        SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::PrintHeader => NOT SUPPORTED!!!");
+        return 0;
+    }
+    const auto value = [](const UInt8(&b)[2]) { return UInt16((b[0] << 8) | b[1]); };
+    return Command(PrintHeaderCommand(value(data.x), value(data.y), value(data.width), value(data.height)), true,
+                   &status);
+}
+
+short Mitsubishi8x10BaseUSBPrinter::SendPrintCommand() {
+    SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::SendPrintCommand");
+    return Command(mitsu8x10::SendPrintCommand(fModelCode), false, nullptr);
+}
+
+bool Mitsubishi8x10BaseUSBPrinter::CheckPrinterStatusForErrors(MitsuPrinterStatus& status) {
+    const StatusDecoding decoded = DecodePrinterStatus(status.data(), status.size());
+    if (!decoded.text.empty()) {
+        SetErrorMessage(fOwner, decoded.text);
+        fStatusText = decoded.text;
+    } else if (decoded.notReady) {
+        fStatusText = FormatMessage("Printer is NOT READY [%02x %02x %02x]", unsigned(status[5]), unsigned(status[6]),
+                                    unsigned(status[7]));
+    }
+    return decoded.notReady;
+}
+
+// Readiness, matching and the job's settings
+
+bool Mitsubishi8x10BaseUSBPrinter::CheckIfPrinterFreeAndReady() {
+    SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::CheckIfPrinterFreeAndReady");
+    if (GetUSBDevice() == nullptr) {
+        fStatusText = "... Printer is NOT Ready...";
+        return false;
+    }
+    fBudget.Start(GetUSBDevice());
+    MitsuPrinterStatus status{};
+    const bool asked = GetPrinterStatus(status) == 0;
+    const bool trouble = !asked || CheckPrinterStatusForErrors(status);
+    if (trouble) {
+        SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::CheckIfPrinterFreeAndReady => NOT READY");
+        if (!asked)
+            fStatusText = "... Printer is NOT Ready...";
+        Pause(kTicksAfterNotReady);
+    }
+    fBudget.End();
+    if (!trouble)
+        fStatusText.clear();
+    return !trouble;
+}
+
+short Mitsubishi8x10BaseUSBPrinter::MatchPrinterDevice() {
+    const short type = PrinterTypeOfDeviceName(fPrinterName);
+    SetPrinterType(type);
+    if (type == kMitsu8x10PrinterType)
+        SetSupportsFirmwareOption(false);
+    return type;
+}
+
+short Mitsubishi8x10BaseUSBPrinter::InitializePrinter(tPrintInfoStruct*) {
+    SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::InitializePrinter");
+    if (!GetAllJobInfo(fPrintInfo, &fJobInfo, fModelCode, GetPrinterType(), fOwner))
+        SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::InitializePrinter => GetAllJobInfo Failed...");
+    return 0;
+}
+
+short Mitsubishi8x10BaseUSBPrinter::CheckIfValidImageOrientation(short& orientation, tPrintInfoStruct* header) {
+    SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::CheckIfValidImageOrientation");
+    if (GetUSBDevice() == nullptr || header == nullptr)
+        return -1;
+    return PageOrientation(header->width, header->height, orientation);
+}
