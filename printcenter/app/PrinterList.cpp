@@ -20,6 +20,7 @@
 #include "printcenter/drivers/SonyUSBModels.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
+#include "printcenter/drivers/olmec/SonyGR700UsbPrinter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -154,6 +155,10 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<SonyUSB_UPCX1Printer>(std::move(name), usb);
     case PrinterDriverClass::SonyUSB_UPCR10LPrinter:
         return std::make_unique<SonyUSB_UPCR10LPrinter>(std::move(name), usb);
+    case PrinterDriverClass::OlmecUsbPrinter:
+        return std::make_unique<OlmecUsbPrinter>(std::move(name), usb);
+    case PrinterDriverClass::SonyGR700UsbPrinter:
+        return std::make_unique<SonyGR700UsbPrinter>(std::move(name), usb);
     default:
         break;
     }
