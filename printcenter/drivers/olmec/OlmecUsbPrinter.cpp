@@ -337,10 +337,12 @@ int OlmecUsbPrinter::CheckStatusDuringJob() {
 short OlmecUsbPrinter::GetCurrentCanvasSize() {
     SetErrorMessage(fOwner, "\rOlmecUsbPrinter::GetCurrentCanvasSize");
     statusStruct status;
-    if (StatusSense(status) == 0 && (status.commStatus & 0x03) == 0)
+    const int sensed = StatusSense(status);
+    if (sensed == 0 && (status.commStatus & 0x03) == 0)
         return GetCurrentCanvasSize(status.ribbonType, fCanvasWidth, fCanvasHeight);
     SetErrorMessage(fOwner, "\rOlmecUsbPrinter::GetCurrentCanvasSize => Unable to Get Status Sense?????");
-    return 0;
+    // A printer that did not answer is not ready; one that reports a command error keeps the canvas it had.
+    return short(sensed);
 }
 
 short OlmecUsbPrinter::GetCurrentCanvasSize(unsigned char ribbonType, unsigned short& width, unsigned short& height) {
@@ -482,7 +484,7 @@ short OlmecUsbPrinter::InitializePrinter(tPrintInfoStruct*) {
         return short(sensed);
 
     const int planes = fPrintWithMatte ? 4 : 3;
-    const unsigned long total = unsigned long(planes) * fCanvasWidth * fCanvasHeight;
+    const unsigned long total = static_cast<unsigned long>(planes) * fCanvasWidth * fCanvasHeight;
     SetErrorMessage(fOwner, FormatMessage("\rSending Out %i Planes at one time!\rHorizontalWidth = [%i] "
                                           "pixels\rVerticalHeight = [%i] pixels",
                                           planes, int(fCanvasWidth), int(fCanvasHeight)));
@@ -525,8 +527,8 @@ std::vector<unsigned char> OlmecUsbPrinter::PageOnCanvas(const unsigned char* im
         // A page that fits only turned is turned a quarter, so that its rows run across the canvas.
         if (w > cw) {
             turned.resize(w * h * 3);
-            bufferInfo info{short(w), short(h), 3};
-            rotateBuffer90Degrees(1, info, reinterpret_cast<char*>(const_cast<unsigned char*>(image)),
+            printcenter::bufferInfo info{short(w), short(h), 3};
+            printcenter::rotateBuffer90Degrees(1, info, reinterpret_cast<char*>(const_cast<unsigned char*>(image)),
                                   reinterpret_cast<char*>(turned.data()));
             image = turned.data();
             std::swap(w, h);

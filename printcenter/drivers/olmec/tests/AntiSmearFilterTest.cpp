@@ -22,8 +22,8 @@ Bytes ReferenceFilter(Bytes buffer, const std::vector<UInt16>& lut, long width, 
     std::vector<long> T1(256), T2(256), N(256);
     long x = 1;
     for (long k = 0; k < 255; ++k) {
-        T1[std::size_t(k)] = long((1ul << 24) / unsigned long(p[1] * 256 + k * (p[2] - p[1])));
-        T2[std::size_t(k)] = long((1ul << 24) / unsigned long(p[3] * 256 + k * (p[4] - p[3])));
+        T1[std::size_t(k)] = long((1ul << 24) / static_cast<unsigned long>(p[1] * 256 + k * (p[2] - p[1])));
+        T2[std::size_t(k)] = long((1ul << 24) / static_cast<unsigned long>(p[3] * 256 + k * (p[4] - p[3])));
         x = (x * 1366 + 150889) % 714025;
         N[std::size_t(k)] = x & 0xFF;
     }
@@ -38,7 +38,7 @@ Bytes ReferenceFilter(Bytes buffer, const std::vector<UInt16>& lut, long width, 
         return i < 0 || i >= S ? v[std::size_t(centre)] : v[std::size_t(i)];
     };
     for (long y = 0; y < height; ++y) {
-        std::vector<long> FA(std::size_t(S)), FB(std::size_t(S));
+        std::vector<long> FA(static_cast<std::size_t>(S)), FB(static_cast<std::size_t>(S));
         for (long i = 0; i < S; ++i) {
             FA[std::size_t(i)] = (c2 * (at(A, i - 6, i) + at(A, i + 6, i)) + c1 * (at(A, i - 3, i) + at(A, i + 3, i)) +
                                   c0 * A[std::size_t(i)]) >>
@@ -83,11 +83,11 @@ TEST_F(AntiSmear, FiltersAsItsRulesSay) {
     // Widths whose rows need padding, pages narrower than the five-tap kernel, and a page with a ramp of levels.
     for (Size size : {Size{1, 3}, Size{2, 5}, Size{5, 7}, Size{37, 40}, Size{64, 9}}) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-        const std::size_t rowBytes = AntiSmearFilter::AlignedRowBytes(unsigned long(size.width));
+        const std::size_t rowBytes = AntiSmearFilter::AlignedRowBytes(static_cast<unsigned long>(size.width));
         Bytes page = RandomBuffer(rowBytes * std::size_t(size.height), unsigned(size.width * 7 + size.height));
         const Bytes expected = ReferenceFilter(page, curves, size.width, size.height);
-        EXPECT_EQ(AntiSmearFilter::SmearControlDib(page.data(), curves.data(), unsigned long(size.width),
-                                                   unsigned long(size.height), params),
+        EXPECT_EQ(AntiSmearFilter::SmearControlDib(page.data(), curves.data(), static_cast<unsigned long>(size.width),
+                                                   static_cast<unsigned long>(size.height), params),
                   rowBytes * std::size_t(size.height));
         for (std::size_t y = 0; y < std::size_t(size.height); ++y)
             for (std::size_t i = 0; i < std::size_t(size.width) * 3; ++i)

@@ -159,6 +159,7 @@ TEST_F(GR700, SharpeningIsChosenPerJob) {
         rig.driver->fPrintInfo = &header;
         EXPECT_EQ(rig.driver->InitializePrinter(&header), 0);
         rig.driver->fPrintInfo = nullptr;
+        rig.state->dataToCome = 0; // no page follows the announcement here
         EXPECT_EQ(rig.driver->fSharpenLevel, c.level);
     }
 }
