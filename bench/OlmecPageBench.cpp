@@ -51,3 +51,5 @@ void BM_GR700Convert(benchmark::State& state) {
 BENCHMARK(BM_GR700Convert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+BENCHMARK_MAIN();
