@@ -20,6 +20,7 @@
 #include "printcenter/drivers/SonyUSBModels.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
+#include "printcenter/drivers/mitsubishi/CP8000DPrinter.h"
 #include "printcenter/drivers/olmec/SonyGR700UsbPrinter.h"
 
 #include <algorithm>
@@ -123,6 +124,8 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<KodakScsiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
     if (driver == PrinterDriverClass::FujiScsiPrinter2)
         return std::make_unique<FujiScsiPrinter2>(std::move(name), dynamic_cast<SCSIDevice*>(device));
+    if (driver == PrinterDriverClass::MitsubishiPrinter)
+        return std::make_unique<MitsubishiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
     auto* usb = dynamic_cast<USBDevice*>(device);
     switch (driver) {
     case PrinterDriverClass::Shinko1245Printer:

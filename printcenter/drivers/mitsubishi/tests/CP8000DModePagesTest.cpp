@@ -164,8 +164,9 @@ TEST(CP8000DModePages, EqualCutPositions) {
         mitsuCutInfo info{c.paper, c.asked, {7, 7, 7, 7}};
         EXPECT_TRUE(mitsu_AutoComputeEqualCutDimensions(info));
         EXPECT_EQ(info.numberOfCuts, c.cuts);
-        EXPECT_EQ(std::array<float, 4>({info.positions[0], info.positions[1], info.positions[2], info.positions[3]}),
-                  c.positions);
+        const std::array<float, 4> positions = {info.positions[0], info.positions[1], info.positions[2],
+                                                info.positions[3]};
+        EXPECT_EQ(positions, c.positions);
     }
 }
 
