@@ -43,7 +43,7 @@ const Bytes kStatus = B({0x1B, 0xE0, 0, 0, 0, 15, 0});
 Bytes Uploaded(const Bytes& image) {
     const std::size_t body = image.size() - 128;
     return kRequestSense + B({0x1B, 0xF8, 0, 0, 0, 128, 0}) + Bytes(image.begin(), image.begin() + 128) +
-           B({0x1B, 0xF9, 0, 0, 0}) + BE32(body) + B({0}) + Bytes(image.begin() + 128, image.end());
+           B({0x1B, 0xF9, 0, 0, 0, 0}) + BE32(body) + B({0}) + Bytes(image.begin() + 128, image.end());
 }
 
 struct ChosenFile : cocoa::NSOpenPanelPresenter {
@@ -69,10 +69,32 @@ protected:
         cocoa::SetOpenPanelPresenter(fPrevious);
         PrintCenterWorld::TearDown();
     }
-    struct DR150 : Rig<SonyUSB_UPDR150Printer> {
+    // A UP-DR150 over a simulated printer that answers from its state from the first command on.
+    struct DR150 {
+        pctest::RecordingOwner owner;
         std::shared_ptr<sonytest::SonyState> state = std::make_shared<sonytest::SonyState>();
-        DR150() : Rig("UP-DR150") {
+        std::shared_ptr<SimulatedUSBPrinter> unit;
+        std::unique_ptr<SonyUSB_UPDR150Printer> driver;
+        std::size_t mark = 0;
+        DR150() {
+            state->product = "UP-DR150";
+            SimulatedUSBPrinter::Identity identity;
+            identity.product = "UP-DR150";
+            unit = std::make_shared<SimulatedUSBPrinter>(identity);
             unit->setResponder([s = state](const Bytes& w) { return sonytest::Answer(*s, w); });
+            std::unique_ptr<USBDevice> device = USBDevice::USBFindInterfaces(unit->makeDeviceInterface());
+            driver = std::make_unique<SonyUSB_UPDR150Printer>("UP-DR150", device.release());
+            driver->fUSBSpeed = kUSBDeviceSpeedHigh;
+            driver->SetOwner(&owner);
+            driver->MatchPrinterDevice();
+            mark = unit->written().size();
+        }
+        ~DR150() { driver.reset(); }
+        bool logged(const std::string& text) const { return owner.hasError(text + "\r"); }
+        // What was written after construction (which asks the printer's inquiries).
+        Bytes written() const {
+            const Bytes all = unit->written();
+            return Bytes(all.begin() + long(std::min(mark, all.size())), all.end());
         }
     };
     fs::path firmwareFile(const Bytes& image) {
@@ -80,6 +102,7 @@ protected:
         pctest::WriteFile(path, std::string(image.begin(), image.end()));
         return path;
     }
+    ScopedVirtualClock fClock; // the drivers' pauses pass at once
     std::shared_ptr<ChosenFile> fPanel;
     std::shared_ptr<cocoa::NSOpenPanelPresenter> fPrevious;
 };
@@ -108,7 +131,7 @@ TEST_F(SonyFirmwareUpload, AnImageIsCheckedBeforeAnythingIsSent) {
         Bytes image = c.image;
         EXPECT_EQ(rig.driver->UploadFirmwareNew(image.data(), image.size()), -1);
         EXPECT_TRUE(rig.logged(c.line));
-        EXPECT_TRUE(rig.unit->written().empty());
+        EXPECT_TRUE(rig.written().empty());
     }
     DR150 rig;
     EXPECT_EQ(rig.driver->UploadFirmwareNew(nullptr, 0), -1);
@@ -116,10 +139,10 @@ TEST_F(SonyFirmwareUpload, AnImageIsCheckedBeforeAnythingIsSent) {
 
 TEST_F(SonyFirmwareUpload, TheChecksumComplement) {
     // A body summing to 0x1234 needs 0xEDCC.
-    Bytes image(128 + 2, 0);
-    image[29] = 2;
-    image[128] = 0x12;
-    image[129] = 0x22;
+    Bytes image(128 + 19, 0xFF);
+    std::fill(image.begin(), image.begin() + 128, 0);
+    image[29] = 19;
+    image[128 + 18] = 0x46; // 18 × 0xFF + 0x46 = 0x1234
     image[30] = 0xED;
     image[31] = 0xCC;
     EXPECT_EQ(sony::CheckFirmwareImage(image.data(), image.size()), sony::FirmwareImage::Good);
@@ -131,7 +154,7 @@ TEST_F(SonyFirmwareUpload, ACheckedImageGoesOutInTwoCommands) {
     DR150 rig;
     Bytes image = Image(300);
     EXPECT_EQ(rig.driver->UploadFirmwareNew(image.data(), image.size()), 0);
-    EXPECT_EQ(rig.unit->written(), Uploaded(image));
+    EXPECT_EQ(rig.written(), Uploaded(image));
     EXPECT_TRUE(rig.logged("SonyUSBPrinter::UploadFirmware ==> SUCCESS - REBOOT PRINTER Please"));
     // A refused command stops the upload and is its result.
     for (int op : {0xF8, 0xF9}) {
@@ -153,7 +176,7 @@ TEST_F(SonyFirmwareUpload, TheOperatorsDialogue) {
         DR150 rig;
         fAlerts->answer({1, 1, 1});
         EXPECT_EQ(rig.driver->UploadFirmware(), 0);
-        EXPECT_EQ(rig.unit->written(), kStatus + Uploaded(image));
+        EXPECT_EQ(rig.written(), kStatus + Uploaded(image));
         ASSERT_EQ(fAlerts->count(), 3u);
         EXPECT_NE(fAlerts->requests()[0].message.find("Please Confirm Firmware Versions!"), std::string::npos);
         EXPECT_NE(fAlerts->requests()[0].message.find("NEW Version: [1.20] <== After Update..."), std::string::npos);
@@ -166,7 +189,7 @@ TEST_F(SonyFirmwareUpload, TheOperatorsDialogue) {
         fAlerts->answer({2});
         EXPECT_EQ(rig.driver->UploadFirmware(), -3);
         EXPECT_EQ(fPanel->shown, 1);
-        EXPECT_EQ(rig.unit->written(), kStatus);
+        EXPECT_EQ(rig.written(), kStatus);
         fAlerts->clear();
     }
     {
@@ -174,7 +197,7 @@ TEST_F(SonyFirmwareUpload, TheOperatorsDialogue) {
         DR150 rig;
         fAlerts->answer({1, 2});
         EXPECT_EQ(rig.driver->UploadFirmware(), -3);
-        EXPECT_EQ(rig.unit->written(), kStatus);
+        EXPECT_EQ(rig.written(), kStatus);
         fAlerts->clear();
     }
     {
@@ -195,7 +218,7 @@ TEST_F(SonyFirmwareUpload, TheOperatorsDialogue) {
         ASSERT_EQ(fAlerts->count(), 1u);
         EXPECT_NE(fAlerts->requests()[0].message.find("Printer Is Busy Printing, Not Ready, or Offline"),
                   std::string::npos);
-        EXPECT_EQ(rig.unit->written(), kStatus);
+        EXPECT_EQ(rig.written(), kStatus);
         fAlerts->clear();
     }
     {
@@ -210,7 +233,7 @@ TEST_F(SonyFirmwareUpload, TheOperatorsDialogue) {
         EXPECT_EQ(rig.driver->UploadFirmware(), -3);
         ASSERT_EQ(fAlerts->count(), 1u);
         EXPECT_NE(fAlerts->requests()[0].message.find("Selected Firmware File is Not Valid!"), std::string::npos);
-        EXPECT_EQ(rig.unit->written(), kStatus);
+        EXPECT_EQ(rig.written(), kStatus);
     }
 }
 
