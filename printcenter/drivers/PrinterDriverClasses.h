@@ -45,8 +45,8 @@ std::string_view PrinterDriverClassName(PrinterDriverClass driver);
 
 // FIXME: the classes above whose driver is not built yet are made as this stand-in until their own driver lands
 // (built: Kodak6800PrinterNew, Shinko9045Printer, Shinko1245Printer, Shinko2145Printer, Kodak8500Printer,
-// Vendor1343UsbPrinter, DNP_DS40_UsbPrinter, DNP_DS80_UsbPrinter, Kodak8800Printer, the six SonyUSB_ models, OlmecUsbPrinter,
-// SonyGR700UsbPrinter, MitsubishiPrinter).
+// Vendor1343UsbPrinter, DNP_DS40_UsbPrinter, DNP_DS80_UsbPrinter, Kodak8800Printer, the six SonyUSB_ models,
+// OlmecUsbPrinter, SonyGR700UsbPrinter, MitsubishiPrinter).
 class DriverNotBuiltPrinter : public AbstractPrinter {
 public:
     static constexpr const char* kStatusText = "This Printer Model is NOT Supported!";

@@ -2,10 +2,10 @@
 // check (the operator runs this tool on a printer of his choosing).
 #include "printcenter/drivers/SonyFirmware.h"
 
+#include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSFileHandle.h"
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSOpenPanel.h"
-#include "platform/appkit/NSAlert.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
@@ -199,8 +199,7 @@ int GetFirmwareFileFromUserLoop(const FirmwareTarget& target, std::optional<std:
             "Please Confirm Firmware Versions!",
             FormatMessage("Firmware File Name: [%s]\r\rCurrent Version: [%s]\r     NEW Version: [%i.%02i] <== After "
                           "Update...",
-                          name.c_str(), target.currentVersion.c_str(), int(info.versionMajor),
-                          int(info.versionMinor)),
+                          name.c_str(), target.currentVersion.c_str(), int(info.versionMajor), int(info.versionMinor)),
             "Update...", "Change...", "Cancel");
         if (choice == cocoa::NSAlertDefaultReturn)
             return kFirmwareFileConfirmed;

@@ -35,8 +35,8 @@ struct mitsuDataTransferCP {
 };
 
 struct mitsuCut {
-    UInt8 flag;        // 0x80: the cut is made
-    UInt16 position;   // low 12 bits
+    UInt8 flag;      // 0x80: the cut is made
+    UInt16 position; // low 12 bits
     bool operator==(const mitsuCut&) const = default;
 };
 

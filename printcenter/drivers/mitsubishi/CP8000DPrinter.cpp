@@ -465,8 +465,7 @@ short MitsubishiPrinter::TransferDataInOneShot(onePlaneStruct* plane) {
     const UInt16 width = UInt16(plane->pixelsPerLine), height = UInt16(plane->lineCount);
     const unsigned long planeSize = static_cast<unsigned long>(width) * height;
     for (int pass = 0; pass < 3; ++pass) {
-        const short result =
-            WindowDataWrite(plane->buffer + pass * planeSize, 0, width, 0, height, planeSize);
+        const short result = WindowDataWrite(plane->buffer + pass * planeSize, 0, width, 0, height, planeSize);
         if (result != 0) {
             SetErrorMessage(fOwner, "MitsubishiPrinter::TransferDataInOneShot\r Unable to Send WindowDataWrite!");
             cocoa::NSRunAlertPanel("ALERT from MitsubishiPrinter::TransferDataInOneShot",
@@ -495,8 +494,8 @@ short MitsubishiPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct
         SetErrorMessage(fOwner, FormatMessage("MitsubishiPrinter::SendJobToPrinter => the page does not match its "
                                               "header: %i x %i x 3 = %llu bytes, data type %u, the header states %u "
                                               "bytes",
-                                              w, h, static_cast<unsigned long long>(needed),
-                                              unsigned(header->dataType), unsigned(header->dataSize)));
+                                              w, h, static_cast<unsigned long long>(needed), unsigned(header->dataType),
+                                              unsigned(header->dataSize)));
         return kPageMismatch;
     }
     unsigned char* page = image;

@@ -39,8 +39,8 @@ bool AntiSmearFilter::LoadLUT() {
     if (size != kTableFileSize) {
         if (file)
             file->closeFile();
-        cocoa::NSRunAlertPanel("The Bad LUT Info:", FormatMessage("FileName: [%s]\rFileSize: [%i]", path.c_str(),
-                                                                  int(size)));
+        cocoa::NSRunAlertPanel("The Bad LUT Info:",
+                               FormatMessage("FileName: [%s]\rFileSize: [%i]", path.c_str(), int(size)));
         return false;
     }
     unsigned char bytes[1536];

@@ -18,9 +18,9 @@ void MT19937::init_by_array(const UInt32* key, int length) {
     init_genrand(19650218u);
     int i = 1, j = 0;
     for (int k = std::max(N, length); k > 0; --k) {
-        mt[std::size_t(i)] = (mt[std::size_t(i)] ^ ((mt[std::size_t(i - 1)] ^ (mt[std::size_t(i - 1)] >> 30)) *
-                                                    1664525u)) +
-                             key[j] + UInt32(j);
+        mt[std::size_t(i)] =
+            (mt[std::size_t(i)] ^ ((mt[std::size_t(i - 1)] ^ (mt[std::size_t(i - 1)] >> 30)) * 1664525u)) + key[j] +
+            UInt32(j);
         ++i;
         ++j;
         if (i >= N) {
@@ -73,6 +73,8 @@ UInt32 MT19937::genrand_int32() {
 
 // The tables
 
+// Sixteen entries a line, each block under its name.
+// clang-format off
 const std::array<UInt8, 768> DNP_GR_Normal = {
     // block 0: yellow
     0xEE, 0xEC, 0xEA, 0xE8, 0xE6, 0xE4, 0xE3, 0xE2, 0xE1, 0xDF, 0xDE, 0xDD, 0xDC, 0xDA, 0xD9, 0xD8,
@@ -126,6 +128,7 @@ const std::array<UInt8, 768> DNP_GR_Normal = {
     0x46, 0x45, 0x45, 0x44, 0x44, 0x43, 0x43, 0x42, 0x42, 0x41, 0x40, 0x40, 0x3F, 0x3F, 0x3E, 0x3E,
     0x3D, 0x3C, 0x3B, 0x3A, 0x3A, 0x39, 0x38, 0x37, 0x36, 0x35, 0x34, 0x33, 0x31, 0x2F, 0x29, 0x00,
 };
+// clang-format on
 
 namespace {
 

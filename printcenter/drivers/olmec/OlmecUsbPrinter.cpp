@@ -19,8 +19,8 @@ namespace {
 
 using namespace olmec;
 
-constexpr long kPollTicks = 6;         // 0.1 s between reads of an answer
-constexpr int kAnswerPolls = 51;       // 5 s of polls: an answer still short after these is incomplete
+constexpr long kPollTicks = 6;          // 0.1 s between reads of an answer
+constexpr int kAnswerPolls = 51;        // 5 s of polls: an answer still short after these is incomplete
 constexpr UInt64 kMainThreadTicks = 30; // the main thread's readiness question ends within this (0.5 s)
 constexpr long kLinesPerBlockUSB1 = 1000;
 
@@ -252,21 +252,23 @@ int OlmecUsbPrinter::CheckForPrinterErrors() {
     for (int code : codes)
         if (result == 0)
             result = code;
-    SetErrorMessage(fOwner,
-                    FormatMessage("CheckStatusSense ==> Current Maximum Print Pixels Horizontal = %i", s.maxPrintPixelsH));
-    SetErrorMessage(fOwner,
-                    FormatMessage("CheckStatusSense ==>  Current Maximum Print Pixels Vertical = %i", s.maxPrintPixelsV));
+    SetErrorMessage(
+        fOwner, FormatMessage("CheckStatusSense ==> Current Maximum Print Pixels Horizontal = %i", s.maxPrintPixelsH));
+    SetErrorMessage(
+        fOwner, FormatMessage("CheckStatusSense ==>  Current Maximum Print Pixels Vertical = %i", s.maxPrintPixelsV));
     return result;
 }
 
 int OlmecUsbPrinter::CheckForPrinterErrors_errorCode(unsigned char code) {
-    SetErrorMessage(fOwner, FormatMessage("CheckStatusSense_errorCode = [0x%02x] or [%02i]", unsigned(code), int(code)));
+    SetErrorMessage(fOwner,
+                    FormatMessage("CheckStatusSense_errorCode = [0x%02x] or [%02i]", unsigned(code), int(code)));
     return code;
 }
 
 int OlmecUsbPrinter::CheckForPrinterErrors_printingColor(unsigned char color) {
     const ColorEntry& entry = LookUpPrintingColor(color);
-    SetErrorMessage(fOwner, FormatMessage("CheckStatusSense_printingColor = [0x%02x] = %s", unsigned(color), entry.name));
+    SetErrorMessage(fOwner,
+                    FormatMessage("CheckStatusSense_printingColor = [0x%02x] = %s", unsigned(color), entry.name));
     if (entry.code != 8)
         return entry.code;
     if (fAllowMultiBuffer) {
@@ -369,8 +371,9 @@ short OlmecUsbPrinter::GetCurrentCanvasSize(unsigned char ribbonType, unsigned s
     default:
         break;
     }
-    SetErrorMessage(fOwner, FormatMessage("GetCurrentCanvasSize Found: %s\r RibbonWidth = [%04i]\rRibbonHeight = [%04i]",
-                                          name, int(width), int(height)));
+    SetErrorMessage(fOwner,
+                    FormatMessage("GetCurrentCanvasSize Found: %s\r RibbonWidth = [%04i]\rRibbonHeight = [%04i]", name,
+                                  int(width), int(height)));
     return result;
 }
 
@@ -529,7 +532,7 @@ std::vector<unsigned char> OlmecUsbPrinter::PageOnCanvas(const unsigned char* im
             turned.resize(w * h * 3);
             printcenter::bufferInfo info{short(w), short(h), 3};
             printcenter::rotateBuffer90Degrees(1, info, reinterpret_cast<char*>(const_cast<unsigned char*>(image)),
-                                  reinterpret_cast<char*>(turned.data()));
+                                               reinterpret_cast<char*>(turned.data()));
             image = turned.data();
             std::swap(w, h);
         }
@@ -621,8 +624,8 @@ short OlmecUsbPrinter::SendBlocks(const unsigned char* data, std::size_t count, 
         if (StopRequested())
             return kStopped;
         const std::size_t n = std::min(blockBytes, count - sent);
-        SetErrorMessage(fOwner, FormatMessage("OlmecUsbPrinter::%s => SendOutputData -> blockSize of [%08i] bytes",
-                                              where, int(n)));
+        SetErrorMessage(
+            fOwner, FormatMessage("OlmecUsbPrinter::%s => SendOutputData -> blockSize of [%08i] bytes", where, int(n)));
         const short result = SendOutputData(const_cast<unsigned char*>(data + sent), n);
         if (result != 0) {
             SetErrorMessage(fOwner, FormatMessage("OlmecUsbPrinter::%s => SendOutputData returned ErrorCode = [%i] = "
@@ -668,8 +671,8 @@ short OlmecUsbPrinter::TransferOnePlaneOfData(onePlaneStruct* plane) {
         SetErrorMessage(fOwner, "OlmecUsbPrinter::TransferOnePlaneOfData => NOT Connected to USB 2.x Port...");
         lines = std::max<std::size_t>(1, height / 2);
     }
-    const short result = SendBlocks(plane->buffer, width * height, std::max<std::size_t>(1, lines * width),
-                                    "TransferOnePlaneOfData");
+    const short result =
+        SendBlocks(plane->buffer, width * height, std::max<std::size_t>(1, lines * width), "TransferOnePlaneOfData");
     if (result == kSendFailed)
         SetErrorMessage(fOwner, "OlmecUsbPrinter::TransferOnePlaneOfData => SendOutputData Failed???");
     return result;

@@ -16,9 +16,9 @@ enum : UInt8 {
     kOpInquiry = 0x12,
     kOpDataModeSelect = 0x15,
     kOpDataModeSense = 0x1A,
-    kOpTotalPrintCount = 0x20,   // GR700
-    kOpTakeUpDiameter2 = 0x29,   // GR700
-    kOpTakeUpDiameter1 = 0x2B,   // GR700
+    kOpTotalPrintCount = 0x20, // GR700
+    kOpTakeUpDiameter2 = 0x29, // GR700
+    kOpTakeUpDiameter1 = 0x2B, // GR700
     kOpStatusSense = 0xE0,
     kOpPrintModeSelect = 0xE1,
     kOpPrintModeSense = 0xE2,
@@ -111,7 +111,10 @@ struct ColorEntry {
     const char* name;
 };
 constexpr ColorEntry kPrintingColors[] = {
-    {0x20, 8, "Overcoat"}, {0x40, 8, "Yellow"}, {0x80, 8, "Magenta"}, {0xC0, 8, "Cyan"},
+    {0x20, 8, "Overcoat"},
+    {0x40, 8, "Yellow"},
+    {0x80, 8, "Magenta"},
+    {0xC0, 8, "Cyan"},
     {0xE0, 9, "Initializing Printer"},
 };
 constexpr ColorEntry kNotPrinting{0, 0, "NOT Printing"};

@@ -77,8 +77,8 @@ int SonyGR700UsbPrinter::GetTotalPhysicalPrintCount(unsigned char* buffer, unsig
 }
 
 int SonyGR700UsbPrinter::GetTakeUpDiameter1(unsigned char*, unsigned long) {
-    unsigned char packet[sizeof(CommandBlock) + 12] = {kEscape, kOpTakeUpDiameter1, 0, 0, 0, 12, 0,
-                                                       0xF3,    0x21,               'R', 'B', 'N', 'D'};
+    unsigned char packet[sizeof(CommandBlock) + 12] = {
+        kEscape, kOpTakeUpDiameter1, 0, 0, 0, 12, 0, 0xF3, 0x21, 'R', 'B', 'N', 'D'};
     unsigned long none = 0;
     return ProcessCommandAndGetData(packet, sizeof packet, nullptr, none);
 }
@@ -146,7 +146,8 @@ bool SonyGR700UsbPrinter::CheckReadiness() {
     long diameter = 0;
     char text[512] = {};
     if (DoComputeRibbonRemains(remaining, diameter, text) != 0) {
-        SetErrorMessage(fOwner, "SonyGR700UsbPrinter::CheckIfPrinterFreeAndReady => UNABLE to DoComputeRibbonRemains!!!");
+        SetErrorMessage(fOwner,
+                        "SonyGR700UsbPrinter::CheckIfPrinterFreeAndReady => UNABLE to DoComputeRibbonRemains!!!");
         return false;
     }
     SetErrorMessage(fOwner, FormatMessage("SonyGR700UsbPrinter::CheckIfPrinterFreeAndReady => Ribbon Remain = [%i] "
@@ -216,8 +217,7 @@ short SonyGR700UsbPrinter::InitializePrinter(tPrintInfoStruct* header) {
     return OlmecUsbPrinter::InitializePrinter(header);
 }
 
-short SonyGR700UsbPrinter::ApplyCoreImageAlgorithms(MessageOwner* owner, unsigned char* image,
-                                                    tPrintInfoStruct* info) {
+short SonyGR700UsbPrinter::ApplyCoreImageAlgorithms(MessageOwner* owner, unsigned char* image, tPrintInfoStruct* info) {
     fPlanes.clear();
     fMattePlane.clear();
     if (info == nullptr)
@@ -298,8 +298,8 @@ short SonyGR700UsbPrinter::TransferDataInOneShot(onePlaneStruct* plane) {
     short matteResult = 0;
     if (fPrintWithMatte && colour != kStopped) {
         SetErrorMessage(fOwner, "SonyGR700UsbPrinter::TransferDataInOneShot -> TransferOnePlaneOfData for OP Plane");
-        onePlaneStruct mattePlane{matte.data(), short(fPlanesWidth), short(fPlanesHeight),
-                                  long(matte.size()), 0, long(matte.size())};
+        onePlaneStruct mattePlane{matte.data(),      short(fPlanesWidth), short(fPlanesHeight), long(matte.size()), 0,
+                                  long(matte.size())};
         matteResult = TransferOnePlaneOfData(&mattePlane);
     }
     return matteResult != 0 ? matteResult : colour;
@@ -314,8 +314,8 @@ int SonyGR700UsbPrinter::CheckForPrinterErrors_commStatus(unsigned char status) 
         return code;
     for (const CommEntry& entry : kGR700CommBits)
         if ((status & (1u << entry.bit)) != 0) {
-            SetErrorMessage(fOwner, FormatMessage("SonyGR700UsbPrinter::CheckForPrinterErrors_commStatus ==> %s",
-                                                  entry.name));
+            SetErrorMessage(fOwner,
+                            FormatMessage("SonyGR700UsbPrinter::CheckForPrinterErrors_commStatus ==> %s", entry.name));
             return entry.code;
         }
     return 0;
@@ -350,8 +350,9 @@ short SonyGR700UsbPrinter::GetCurrentCanvasSize(unsigned char ribbonType, unsign
     default:
         break;
     }
-    SetErrorMessage(fOwner, FormatMessage("GetCurrentCanvasSize Found: %s\r RibbonWidth = [%04i]\rRibbonHeight = [%04i]",
-                                          name, int(width), int(height)));
+    SetErrorMessage(fOwner,
+                    FormatMessage("GetCurrentCanvasSize Found: %s\r RibbonWidth = [%04i]\rRibbonHeight = [%04i]", name,
+                                  int(width), int(height)));
     return result;
 }
 

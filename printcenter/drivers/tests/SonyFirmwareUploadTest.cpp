@@ -123,7 +123,8 @@ TEST_F(SonyFirmwareUpload, AnImageIsCheckedBeforeAnythingIsSent) {
         {"shorter than a header", Bytes(100, 0),
          "Inside SonyUSBPrinter::UploadFirmware => Firmware File Size Is Inconsistent!!!"},
         {"checksum", badSum, "Inside SonyUSBPrinter::UploadFirmware => Firmware file data may be corrupted!!!!"},
-        {"another model", Image(40, 3), "Inside SonyUSBPrinter::UploadFirmware => the firmware is not for this printer"},
+        {"another model", Image(40, 3),
+         "Inside SonyUSBPrinter::UploadFirmware => the firmware is not for this printer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,9 +163,9 @@ TEST_F(SonyFirmwareUpload, ACheckedImageGoesOutInTwoCommands) {
         DR150 refusing;
         refusing.unit->stallWritesWhere([op](const Bytes& w) { return w.size() >= 2 && w[1] == op; });
         EXPECT_NE(refusing.driver->UploadFirmwareNew(image.data(), image.size()), 0);
-        EXPECT_TRUE(refusing.logged(op == 0xF8
-                                        ? "SonyUSBPrinter::UploadFirmware ==> Unable to complete VersionUploadInfo command"
-                                        : "SonyUSBPrinter::UploadFirmware ==> FAILED - NEED TO TRY AGAIN"));
+        EXPECT_TRUE(refusing.logged(
+            op == 0xF8 ? "SonyUSBPrinter::UploadFirmware ==> Unable to complete VersionUploadInfo command"
+                       : "SonyUSBPrinter::UploadFirmware ==> FAILED - NEED TO TRY AGAIN"));
     }
 }
 

@@ -24,9 +24,9 @@ using Command = SimulatedSCSITarget::Command;
 struct Model {
     unsigned paperWidth = 1592, paperHeight = 2176;
     bool printing = false;
-    int unitAttentions = 0;             // request senses answered with a unit attention
-    std::map<UInt8, Reply> refuse;      // opcode → the reply instead of the good one
-    std::map<UInt8, Bytes> pages;       // the pages as last written
+    int unitAttentions = 0;        // request senses answered with a unit attention
+    std::map<UInt8, Reply> refuse; // opcode → the reply instead of the good one
+    std::map<UInt8, Bytes> pages;  // the pages as last written
     Bytes transferPage() const {
         Bytes p(48, 0);
         p[0] = 0x20;
@@ -102,7 +102,8 @@ class CP8000D : public pctest::PrintCenterWorld {
 protected:
     void SetUp() override {
         PrintCenterWorld::SetUp();
-        fTarget = std::make_shared<SimulatedSCSITarget>(SimulatedSCSITarget::Identity{"MITSUBIS", "CP8000D", "1.05", 2});
+        fTarget =
+            std::make_shared<SimulatedSCSITarget>(SimulatedSCSITarget::Identity{"MITSUBIS", "CP8000D", "1.05", 2});
         std::weak_ptr<Model> model = fModel;
         fTarget->setResponder([model](const Command& c) {
             if (auto m = model.lock())
@@ -188,9 +189,10 @@ TEST_F(CP8000D, ReadinessRules) {
     };
     const Case cases[] = {
         {"matching paper", 1592, 2176, false, 1592, 2176, true, "MitsubishiPrinter::CheckIfPrinterFreeAndReady"},
-        {"other paper", 1892, 2788, false, 1592, 2176, false, "Image Size and Paper Size MUST MATCH EXACTLY!!!\rImage "
-                                                              "Width = 1592\rImageHeight = 2176\rPaperWidth = "
-                                                              "1892\rPaperHeight = 2788"},
+        {"other paper", 1892, 2788, false, 1592, 2176, false,
+         "Image Size and Paper Size MUST MATCH EXACTLY!!!\rImage "
+         "Width = 1592\rImageHeight = 2176\rPaperWidth = "
+         "1892\rPaperHeight = 2788"},
         {"too large", 1592, 2176, false, 2000, 3000, false, "Image is Too Large To Print"},
         {"printing", 1592, 2176, true, 1592, 2176, false,
          "MitsubishiPrinter::CheckIfPrinterFreeAndReady ==> Printer is PRINTING"},
@@ -252,7 +254,8 @@ TEST_F(CP8000D, FailuresLeaveTheJobNotPrinted) {
     const Reply refused = Reply::CheckCondition(Reply::Sense(5, 0x20, 0));
     const Case cases[] = {
         {"window write refused", 0xC0, 2, "MitsubishiPrinter::TransferDataInOneShot\r Unable to Send WindowDataWrite!"},
-        {"mode select refused", 0x15, 2, "MitsubishiPrinter::SetupDataTransfer => mode page 0x20 was not written [515]"},
+        {"mode select refused", 0x15, 2,
+         "MitsubishiPrinter::SetupDataTransfer => mode page 0x20 was not written [515]"},
         {"clear buffer refused", 0x19, 2, "MitsubishiPrinter::InitializePrinter\r ClearBuffer failed"},
         {"synchronize refused", 0x10, 2, "Transferred 2176 Lines"},
         {"test unit ready refused", 0x00, 1,

@@ -26,8 +26,8 @@ Bytes ReferencePlanes(const Bytes& source, int width, int height) {
     const int rowBytes = (S + 3) / 4 * 4;
     const std::size_t plane = std::size_t(width) * std::size_t(height);
     Bytes out(3 * plane);
-    std::vector<long long> M1(static_cast<std::size_t>(S)), M2(static_cast<std::size_t>(S)), M3(static_cast<std::size_t>(S)), R(static_cast<std::size_t>(S)),
-        K(static_cast<std::size_t>(S));
+    std::vector<long long> M1(static_cast<std::size_t>(S)), M2(static_cast<std::size_t>(S)),
+        M3(static_cast<std::size_t>(S)), R(static_cast<std::size_t>(S)), K(static_cast<std::size_t>(S));
     const auto put = [&](int r, int i, long long value) {
         out[std::size_t(2 - i % 3) * plane + std::size_t(r) * std::size_t(width) + std::size_t(i / 3)] = UInt8(value);
     };

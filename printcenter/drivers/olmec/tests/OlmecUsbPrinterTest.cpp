@@ -137,7 +137,8 @@ TEST_F(OP800, StatusDecoding) {
         {"heating", 0, 0, 0, 0x08, 0, 2, 1, 50, "CheckStatusSense_status2 = [0x08]"},
         {"command error", 0, 0, 0, 0, 0x03, 2, 1, 30, "CheckStatusSense_commStatus ==> kUsbSenseError_CmdError"},
         {"bad parameter", 0, 0, 0, 0, 0x01, 2, 1, 28, "CheckStatusSense_commStatus ==> kUsbSenseError_BadParamValue"},
-        {"GR700 bits unknown here", 0, 0, 0, 0, 0x1C, 2, 1, 0, "CheckStatusSense_ribbonType ==> Ribbon Size FOUND: 8x10"},
+        {"GR700 bits unknown here", 0, 0, 0, 0, 0x1C, 2, 1, 0,
+         "CheckStatusSense_ribbonType ==> Ribbon Size FOUND: 8x10"},
         {"no paper", 0, 0, 0, 0, 0, 2, 0, 32, "CheckStatusSense_paperType ==> Paper Type FOUND: NONE Found!!!"},
         {"unknown paper", 0, 0, 0, 0, 0, 2, 5, 0, "CheckStatusSense_paperType ==> Paper Type FOUND: "},
         {"no ribbon", 0, 0, 0, 0, 0, 0, 1, 31, "CheckStatusSense_ribbonType ==> Ribbon Size FOUND: NONE Found!!!"},
@@ -284,7 +285,8 @@ TEST_F(OP800, FailuresDuringTheJobLeaveItNotPrinted) {
              r.state->shortAnswerOp = 0xE2;
              r.state->shortAnswerBytes = 5;
          },
-         Outcome::NotPrinted, "OlmecUsbPrinter::ProcessCommandAndGetData=> GetInputData Failed with error code[0xff9a]"},
+         Outcome::NotPrinted,
+         "OlmecUsbPrinter::ProcessCommandAndGetData=> GetInputData Failed with error code[0xff9a]"},
         {"refused page", [&](OP800Rig& r) { r.unit->stallWritesWhere([](const Bytes& w) { return w.size() > 1000; }); },
          Outcome::NotPrinted, "OlmecUsbPrinter::TransferDataInOneShot\rUnable to Send Image Data!"},
         {"unplugged mid-page", [](OP800Rig& r) { r.unit->vanishAfterBytes(JobCommands(1, 4).size() + 5000); },
@@ -353,7 +355,8 @@ TEST_F(OP800, AHeaderThatLiesIsAFailedJob) {
         {"data size too small", [](tPrintInfoStruct& h) { h.dataSize = 23; }},
         {"planar layout", [](tPrintInfoStruct& h) { h.dataType = 4; }},
         {"no pixels", [](tPrintInfoStruct& h) { h.width = 0; }},
-        {"larger than the canvas", [](tPrintInfoStruct& h) {
+        {"larger than the canvas",
+         [](tPrintInfoStruct& h) {
              h.width = 2500;
              h.height = 2500;
              h.dataSize = 2500u * 2500u * 3u;
