@@ -1,6 +1,7 @@
 // The two page conversions of the 8-inch dye-sublimation printers on a 2444 × 3044 page (8 × 10 inches at 300 dpi):
 // the OP800's anti-smear filter and the GR700's conversion into planes, each on one core, with the megapixels a
-// second as a counter (the printers want each page within half a second).
+// second of processor time as a counter (the printers want each page within half a second; on a shared machine the
+// wall-clock time also counts the other programs).
 #include "printcenter/drivers/olmec/AntiSmearFilter.h"
 #include "printcenter/drivers/olmec/GR700Convert.h"
 
@@ -36,7 +37,7 @@ void BM_AntiSmearFilter(benchmark::State& state) {
     state.counters["megapixels_per_second"] =
         benchmark::Counter(double(kWidth * kHeight) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_AntiSmearFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AntiSmearFilter)->Unit(benchmark::kMillisecond);
 
 void BM_GR700Convert(benchmark::State& state) {
     const std::vector<UInt8> page = Page();
@@ -48,7 +49,7 @@ void BM_GR700Convert(benchmark::State& state) {
     state.counters["megapixels_per_second"] =
         benchmark::Counter(double(kWidth * kHeight) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_GR700Convert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GR700Convert)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
