@@ -20,11 +20,13 @@
 #include "printcenter/drivers/SonyUSBModels.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
+#include "printcenter/drivers/mitsubishi/CP8000DPrinter.h"
 #include "printcenter/drivers/mitsubishi/MitsuCWD70DPrinter.h"
 #include "printcenter/drivers/mitsubishi/Mitsubishi3020DAPrinter.h"
 #include "printcenter/drivers/mitsubishi/Mitsubishi3020Printer.h"
 #include "printcenter/drivers/mitsubishi/Mitsubishi9000Printers.h"
 #include "printcenter/drivers/mitsubishi/Mitsubishi9800Printer.h"
+#include "printcenter/drivers/olmec/SonyGR700UsbPrinter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -127,6 +129,8 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<KodakScsiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
     if (driver == PrinterDriverClass::FujiScsiPrinter2)
         return std::make_unique<FujiScsiPrinter2>(std::move(name), dynamic_cast<SCSIDevice*>(device));
+    if (driver == PrinterDriverClass::MitsubishiPrinter)
+        return std::make_unique<MitsubishiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
     auto* usb = dynamic_cast<USBDevice*>(device);
     switch (driver) {
     case PrinterDriverClass::Shinko1245Printer:
@@ -173,6 +177,10 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<Mitsubishi3020DAPrinter>(std::move(name), usb);
     case PrinterDriverClass::MitsuCWD70DPrinter:
         return std::make_unique<MitsuCWD70DPrinter>(std::move(name), usb);
+    case PrinterDriverClass::OlmecUsbPrinter:
+        return std::make_unique<OlmecUsbPrinter>(std::move(name), usb);
+    case PrinterDriverClass::SonyGR700UsbPrinter:
+        return std::make_unique<SonyGR700UsbPrinter>(std::move(name), usb);
     default:
         break;
     }

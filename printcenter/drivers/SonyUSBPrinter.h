@@ -116,6 +116,15 @@ public:
     int SetGrayAdjustValues(unsigned char a, unsigned char b, unsigned char c);
     int GetCutMode(eSonyCutMode& mode);
 
+    // Firmware
+    // True when the printer answers its status and is not printing.
+    bool CheckIfPrinterFreeAndReadyForFirmware();
+    // Checks the image in memory and sends it: 0 uploaded, -1 a bad image (nothing sent), else the command's result.
+    short UploadFirmware(unsigned char* data, unsigned long length);
+    // The command block, then the 128 header bytes (or the body) as one write each.
+    int VersionUploadInfo(unsigned char* header, unsigned long length);
+    int VersionUploadData(unsigned char* body, unsigned long length);
+
     // The cutter
     int SetCutMode(short cut);
     int SetSonyCutMode(eSonyCutMode mode);

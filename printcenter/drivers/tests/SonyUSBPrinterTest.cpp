@@ -897,7 +897,8 @@ TEST_F(SonyJobs, InformationAndUtilities) {
         EXPECT_EQ(rig.driver->GetCurrentPrintableInfo(w, h, res), -104);
     }
     {
-        // Request sense decodes the answer's rows; firmware upload is not offered yet.
+        // Request sense decodes the answer's rows; a firmware upload without a firmware file, whose file panel is
+        // cancelled, stops before anything is uploaded (the upload itself: SonyFirmwareUploadTest).
         SonyRig rig(kModels[int(M::DR150)]);
         Bytes sense(19, 0);
         sense[0] = 0x70;
@@ -906,7 +907,7 @@ TEST_F(SonyJobs, InformationAndUtilities) {
         sense[13] = 0x80;
         EXPECT_EQ(rig.driver->CheckRequestSenseData(sense.data()), 13);
         EXPECT_TRUE(rig.logged("Sense Error Detected!!\rOut of Paper\r"));
-        EXPECT_EQ(rig.driver->UploadFirmware(), -1);
+        EXPECT_EQ(rig.driver->UploadFirmware(), -3);
     }
 }
 
