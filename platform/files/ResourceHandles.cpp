@@ -360,31 +360,40 @@ Resource* resourceOf(Handle theResource, SInt16* home, OSErr notOne = resNotFoun
 // Registers a parsed file as open and current; -1 with the error as ResError when the parse failed.
 SInt16 openParsed(ResFile&& file, OSErr err);
 
-} // namespace
-
-SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
-    std::lock_guard guard(gLock);
+// The file a specification names, ready to be opened: 0 when it is to be read, else the answer to give (-1 with
+// ResError set for a file that cannot be opened, the reference number of a file already open, made current).
+SInt16 resolveForOpen(const FSSpec* spec, files::detail::Resolved* r) {
     if (spec == nullptr) {
         SetResError(paramErr);
         return -1;
     }
-    files::detail::Resolved r;
-    OSErr err = files::detail::ResolveSpec(*spec, &r);
-    if (err == noErr && (!r.exists || spec->name[0] == 0 || files::IsFolderPath(r.path)))
+    OSErr err = files::detail::ResolveSpec(*spec, r);
+    if (err == noErr && (!r->exists || spec->name[0] == 0 || files::IsFolderPath(r->path)))
         err = fnfErr;
     if (err == noErr)
-        err = files::detail::CheckFault(files::Operation::Open, r.path);
+        err = files::detail::CheckFault(files::Operation::Open, r->path);
     if (err != noErr) {
         SetResError(err);
         return -1;
     }
     for (auto& [n, f] : gFiles) {
-        if (f.file == r.path) {
+        if (f.file == r->path) {
             gCurrent = n;
             SetResError(noErr);
             return n;
         }
     }
+    return 0;
+}
+
+} // namespace
+
+SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
+    std::lock_guard guard(gLock);
+    files::detail::Resolved r;
+    if (SInt16 n = resolveForOpen(spec, &r); n != 0)
+        return n;
+    OSErr err = noErr;
     ResFile file;
     file.file = r.path;
     bool wantWrite = permission != fsRdPerm;
@@ -401,27 +410,10 @@ SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
 
 SInt16 FSpOpenDataForkResFile(const FSSpec* spec) {
     std::lock_guard guard(gLock);
-    if (spec == nullptr) {
-        SetResError(paramErr);
-        return -1;
-    }
     files::detail::Resolved r;
-    OSErr err = files::detail::ResolveSpec(*spec, &r);
-    if (err == noErr && (!r.exists || spec->name[0] == 0 || files::IsFolderPath(r.path)))
-        err = fnfErr;
-    if (err == noErr)
-        err = files::detail::CheckFault(files::Operation::Open, r.path);
-    if (err != noErr) {
-        SetResError(err);
-        return -1;
-    }
-    for (auto& [n, f] : gFiles) {
-        if (f.file == r.path) {
-            gCurrent = n;
-            SetResError(noErr);
-            return n;
-        }
-    }
+    if (SInt16 n = resolveForOpen(spec, &r); n != 0)
+        return n;
+    OSErr err = noErr;
     std::vector<UInt8> bytes;
     {
         std::ifstream in(r.path, std::ios::binary);

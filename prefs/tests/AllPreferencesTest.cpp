@@ -6,6 +6,7 @@
 #include "prefs/FactoryDefaults.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OperatorPassword.h"
+#include "prefs/PreferenceKeys.h"
 #include "prefs/SettingsFiles.h"
 #include "prefs/tests/PrefsTestSupport.h"
 
@@ -13,13 +14,8 @@
 #include "platform/secrets/PasswordHash.h"
 #include "prefs/ResourceRecords.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace {
 
@@ -142,6 +138,29 @@ TEST_F(AllPreferences, AValueCutShortKeepsItsRecordsFactoryValuesAndEveryOtherRe
     EXPECT_EQ(KeysRejectedByLastRead(), std::vector<std::string>{"resizePrefs"});
 }
 
+TEST_F(AllPreferences, TheCanvasFactoryButtonReplacesTheKindsCanvasesAndMediaEvenWhenStored) {
+    tNewCanvasSizesVersion14* list = getThePrinterCanvas(33);
+    setPascal(list[0].name, "Factory canvas", 31);
+    reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[10] = 6;
+    myWriteOutputCanvasesForPrinter(33, false);
+    myWriteMediaPrefs(false);
+    cocoa::PlistValue canvases = *ReadFromMyUserDefaults(OutputCanvasesKey(33));
+    cocoa::PlistValue media = *ReadFromMyUserDefaults(MediaPrefsKey(33));
+    factoryFile({{OutputCanvasesKey(33), canvases}, {MediaPrefsKey(33), media}});
+    setPascal(list[0].name, "Operator's canvas", 31);
+    reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[10] = 1;
+    myWriteOutputCanvasesForPrinter(33, false);
+    myWriteMediaPrefs(false);
+
+    EXPECT_TRUE(CopyPrinterCanvasesFromDefaultPrefFile(33));
+    EXPECT_EQ(nameOf(list[0]), "Factory canvas");
+    EXPECT_EQ(reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[10], 6);
+    EXPECT_TRUE(*ReadFromMyUserDefaults(OutputCanvasesKey(33)) == canvases);
+    // Without the factory file nothing is copied.
+    std::filesystem::remove(tree() / "Resources" / kFactoryDefaultsFileName);
+    EXPECT_FALSE(CopyPrinterCanvasesFromDefaultPrefFile(33));
+}
+
 TEST_F(AllPreferences, TheStoredPasswordHashStandsOverTheDefault) {
     ASSERT_TRUE(SetOperatorPasswordFromClearText(reinterpret_cast<ConstStr255Param>("\x05Hello"), false));
     std::string hash(reinterpret_cast<const char*>(gPassword + 1), gPassword[0]);
@@ -191,22 +210,8 @@ TEST_F(AllPreferences, ASaveReadByAFreshProcessAndSavedAgainGivesTheSameFile) {
     setMyCanvasSize(1);
     SavePreferences();
 
-    std::string fromEnv = "NELV_ALLPREFS_FROM=" + (tree() / "first").string();
-    std::string toEnv = "NELV_ALLPREFS_TO=" + (tree() / "second").string();
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
-    env.push_back(fromEnv.data());
-    env.push_back(toEnv.data());
-    env.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=AllPreferences.Child";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(RunInFreshProcess("AllPreferences.Child", {"NELV_ALLPREFS_FROM=" + (tree() / "first").string(),
+                                                           "NELV_ALLPREFS_TO=" + (tree() / "second").string()}));
 
     std::string first = readFile(defaultsFile(tree() / "first"));
     std::string second = readFile(defaultsFile(tree() / "second"));
