@@ -13,8 +13,10 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -24,6 +26,19 @@ constexpr tPrinterType kShinkoKinds[] = {15, 40, 16};
 constexpr tPrinterType kDNPKinds[] = {45, 46};
 constexpr tPrinterType kMitsubishiKinds[] = {11, 23, 31, 43, 44, 32, 36, 47};
 constexpr tPrinterType kFujiKinds[] = {12, 20, 13, 19};
+// The kinds of the Mitsubishi printer records, model index 1 first.
+constexpr tPrinterType kMitsubishiModelKinds[] = {11, 23, 31, 32, 36, 43, 44, 47};
+
+tMitsubishiSettings* mitsubishiRecord(tPrinterType kind) {
+    const tPrinterType* at = std::find(std::begin(kMitsubishiModelKinds), std::end(kMitsubishiModelKinds), kind);
+    return getMyMitsubishiPrinterPrefs(SInt16(at - std::begin(kMitsubishiModelKinds) + 1));
+}
+
+tShinkoPrinterSettings* shinkoRecord(tPrinterType kind) {
+    return kind == 15   ? getMyShinko1245PrinterPrefs()
+           : kind == 16 ? getMyShinko9045PrinterPrefs()
+                        : getMyShinko2145PrinterPrefs();
+}
 
 std::vector<std::string> gRejected;
 
@@ -156,21 +171,25 @@ tBarcodeAppPrefs* myNewReadPrefs() {
     run(step("customerOrderPrefs", myReadCustomerOrderPref, getMyCustomerOrderPrefs()));
     run(step("OldPrintToFilePrefs", myReadPrintToFilePref, getMyPrintToFilePrefs()));
     run(step("sittingFoldersPref", myReadSittingDirectoryPref, getMySittingDirectoryPrefs()));
-    // FIXME: the printer families keep the leading fields of a value cut short (their records come with the
+    // FIXME: the Sony records keep the leading fields of a value cut short (their records come with the Sony
     // printer settings); the key is still reported.
     for (tPrinterType kind : kSonyKinds)
         runFamily("Sony printer", myReadSonyPrinterPref(kind, false));
     for (tPrinterType kind : kShinkoKinds)
-        runFamily("Shinko printer", myReadShinkoPrinterPref(kind));
+        run({"Shinko printer", [kind] { return myReadShinkoPrinterPref(kind); }, shinkoRecord(kind),
+             sizeof(tShinkoPrinterSettings)});
     for (tPrinterType kind : kDNPKinds)
-        runFamily("DNP printer", myReadDNPPrinterPref(kind));
+        run({"DNP printer", [kind] { return myReadDNPPrinterPref(kind); },
+             kind == 45 ? getMyDNPDS40PrinterPrefs() : getMyDNPDS80PrinterPrefs(), sizeof(tDNPPrinterSettings)});
     run(step("NoritsuNetOrderPrefs", myReadNoritsuPrinterPref, getMyNoritsuPrinterPrefs()));
     run({"OlmecOP800Prefs", myReadOlmecOP800PrinterPref, getMyOlmecOP800PrinterPrefs(),
          sizeof(tOlmecOP800PrinterSettings)});
     for (tPrinterType kind : kMitsubishiKinds)
-        runFamily("Mitsubishi printer", myReadMitsubishiPrinterPref(kind));
+        run({"Mitsubishi printer", [kind] { return myReadMitsubishiPrinterPref(kind); }, mitsubishiRecord(kind),
+             sizeof(tMitsubishiSettings)});
     for (tPrinterType kind : kFujiKinds)
-        runFamily("Fuji printer", myReadFujiPrinterPref(kind));
+        run({"Fuji printer", [kind] { return myReadFujiPrinterPref(kind); }, getMyFujiPrinterPrefs(kind),
+             sizeof(myFujiColorAdjustInfo)});
     myReadBackupFolderPref();
     run(step("flashCardDefaults", myReadFlashCardPref, getMyFlashCardWritePrefs()));
     run(step("advanced2Prefs", myReadAdvanced2Pref, getMyAdvanced2Prefs()));

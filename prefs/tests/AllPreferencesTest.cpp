@@ -136,6 +136,14 @@ TEST_F(AllPreferences, AValueCutShortKeepsItsRecordsFactoryValuesAndEveryOtherRe
     EXPECT_EQ(getMyColorSyncPrefs()->bytes[47549], 0x33);
     EXPECT_EQ(getMyAdvanced2Prefs()->bytes[0], 0x5A);
     EXPECT_EQ(KeysRejectedByLastRead(), std::vector<std::string>{"resizePrefs"});
+
+    // A printer record cut short keeps its values too.
+    cocoa::PlistData fuji(10, 0x11);
+    WriteToMyUserDefaults(cocoa::PlistValue(fuji), FujiPrinterPrefKey(13), false);
+    reinterpret_cast<UInt8*>(getMyFujiPrinterPrefs(13))[0] = 0x22;
+    ReadPreferences();
+    EXPECT_EQ(reinterpret_cast<UInt8*>(getMyFujiPrinterPrefs(13))[0], 0x22);
+    EXPECT_EQ(KeysRejectedByLastRead(), (std::vector<std::string>{"resizePrefs", "Fuji printer"}));
 }
 
 TEST_F(AllPreferences, TheCanvasFactoryButtonReplacesTheKindsCanvasesAndMediaEvenWhenStored) {
