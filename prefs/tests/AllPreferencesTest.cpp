@@ -83,8 +83,12 @@ TEST_F(AllPreferences, StartUpTakesFactoryValuesThenTheStartFolderThenTheFactory
     getMyBarcodeAppPrefs()->bytes[kBarcodeSwitchOffset] = 1;
     setMyPrinterType(0);
     getThePrinterCanvas(42)[4].resolution = 999;
+    reinterpret_cast<UInt8*>(getMyMitsubishiPrinterPrefs(2))[5] = 0x77;
 
     ReadPreferences();
+
+    // The Mitsubishi settings of model index 2 are never reset.
+    EXPECT_EQ(reinterpret_cast<UInt8*>(getMyMitsubishiPrinterPrefs(2))[5], 0x77);
 
     // Code defaults: a kind without factory canvases keeps the generic ones.
     Str255 printer;

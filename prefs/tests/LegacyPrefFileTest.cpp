@@ -426,4 +426,41 @@ TEST_F(LegacyFile, AFirstRunStartsFromThePreviousVersionsFileBesideTheApplicatio
     EXPECT_FALSE(GetPreferenceFile(&file));
 }
 
+TEST_F(LegacyFile, WhatAMissingResourceLeavesAsItWas) {
+    std::map<SInt16, Bytes> resources;
+    for (SInt16 slot = 1; slot <= 39; ++slot)
+        resources[SInt16(8100 + slot - 1)] = storedCanvas("Slot " + std::to_string(slot), 1, 300, "t");
+    FSSpec spec = makeFile("partial", resources);
+    tNewCanvasSizesVersion14* list = getThePrinterCanvas(33);
+    setPascal(list[39].name, "Kept", 31);
+    gKodakSettings.copies = 4;
+    reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[7] = 9;
+
+    SInt16 saved = CurResFile();
+    ASSERT_NE(OpenLegacyPrefFile(&spec), -1);
+    SInt16 file = CurResFile();
+    EXPECT_EQ(ReadCanvasResourcesVersion14(list, 8100), -1); // the 40th is missing
+    EXPECT_EQ(ReadCanvasResourcesVersion14(nullptr, 8100), -1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list[38].name + 1), list[38].name[0]), "Slot 39");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list[39].name + 1), list[39].name[0]), "Kept");
+    readInAssociatedMediaPref(33);
+    EXPECT_EQ(reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[7], 9);
+    ReadPrefs();
+    EXPECT_EQ(gKodakSettings.copies, 4);
+    CloseResFile(file);
+    UseResFile(saved);
+}
+
+TEST_F(LegacyFile, TheCopyOfTheVersionCheckIsMadeOnlyWhenNoneIsThere) {
+    fs::create_directories(tree() / "station prefs" / "Nelv Preferences");
+    writeFile(tree() / "station prefs" / "Nelv Preferences" / "NELV-X v13 Prefs", "an older copy");
+    SetStationPreferencesFolder([this](FSSpec* folder) {
+        *folder = folderSpec(tree() / "station prefs");
+        return true;
+    });
+    ASSERT_TRUE(MakePreferenceDocument());
+    myDuplicateResFile(reinterpret_cast<ConstStr255Param>("\x02xx"));
+    EXPECT_EQ(readFile(tree() / "station prefs" / "Nelv Preferences" / "NELV-X v13 Prefs"), "an older copy");
+}
+
 } // namespace
