@@ -205,6 +205,7 @@ const SInt16 kReadOrder[] = {
 };
 // clang-format on
 
+// The writer's order differs from the reader's: both are kept as the files of earlier versions were made.
 // clang-format off
 const SInt16 kWriteOrder[] = {
     5000, 5047, 5012, 5002, 5003, 5004, 5005, 5006, 5007, 5008, 5014, 5022, 5023, 5034, 5033, 5024,
