@@ -31,7 +31,7 @@ bool GetPreferenceFile(FSSpec* spec);
 SInt16 GetPreferenceFileRefNum();
 
 // The settings file of the system print dialog in the user's Preferences folder, created when missing; false when
-// the folder cannot be found (the specification is then unusable).
+// the folder cannot be found (the file specification is then unusable).
 bool GetChooserPrinterPrefFile(FSSpec* spec);
 
 // Copies "NELV-X v12 Prefs" of the application folder into the new preference file (both forks): noErr, -1 when

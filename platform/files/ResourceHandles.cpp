@@ -360,7 +360,7 @@ Resource* resourceOf(Handle theResource, SInt16* home, OSErr notOne = resNotFoun
 // Registers a parsed file as open and current; -1 with the error as ResError when the parse failed.
 SInt16 openParsed(ResFile&& file, OSErr err);
 
-// The file a specification names, ready to be opened: 0 when it is to be read, else the answer to give (-1 with
+// The file a file specification names, ready to be opened: 0 when it is to be read, else the answer to give (-1 with
 // ResError set for a file that cannot be opened, the reference number of a file already open, made current).
 SInt16 resolveForOpen(const FSSpec* spec, files::detail::Resolved* r) {
     if (spec == nullptr) {
