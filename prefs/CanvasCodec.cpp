@@ -181,6 +181,9 @@ bool myReadOutputCanvases() {
 void SetPreviewWindowOpenQuery(std::function<bool()> query) {
     gPreviewWindowOpen = std::move(query);
 }
+bool IsPreviewWindowOpen() {
+    return gPreviewWindowOpen && gPreviewWindowOpen();
+}
 
 void myWriteGeneralDefaultsPref(bool synchronize) {
     WritePrefRecord(

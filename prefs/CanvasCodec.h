@@ -48,6 +48,7 @@ void myWriteGeneralDefaultsPref(bool synchronize);
 PrefReadResult myReadGeneralDefaultsPref();
 // Whether the preview window is open; installed by the preview window's owner (none: closed).
 void SetPreviewWindowOpenQuery(std::function<bool()> query);
+bool IsPreviewWindowOpen();
 
 // "usePrinterDefaultsPref": the 100 printer flags, raw both ways.
 void myWriteUsePrinterDefaultsPref(bool synchronize);

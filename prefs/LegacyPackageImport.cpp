@@ -6,11 +6,15 @@
 #include "platform/carbon/Resources.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/files/ResourceHandles.h"
+#include "prefs/CanvasCodec.h"
+#include "prefs/LegacyPrefFile.h"
+#include "prefs/OperatorPassword.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/ResourceRecords.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -70,41 +74,69 @@ bool copyPackageResourceFromFile2File(const FSSpec* spec) {
     if (spec == nullptr || FSpGetFInfo(spec, &info) != noErr)
         return false;
     SInt16 saved = CurResFile();
-    SInt16 file = FSpOpenResFile(spec, fsRdPerm);
+    SInt16 file = OpenLegacyPrefFile(spec);
+    // A file that cannot be read is a failure, and the current packages stay as they were.
     if (file == -1)
-        return true;
-    while (GetNumberOfPackages() > 0)
-        DeletePackage(1);
+        return false;
+    // FIXME: the progress indicator ("Loading Packages and canvases…") belongs to the widgets, above this layer;
+    // the application shows it around the command.
+    // Every package the file holds is read before the current ones are replaced, whatever gaps its numbers have:
+    // a package after a gap is kept too, numbered after the ones before it.
     SInt16 count = 0;
-    SInt16 read = 0;
-    for (SInt16 number = 1; number <= 32767 - kPackageDirectoryResource; ++number) {
-        UseResFile(file);
-        UInt8 directory[kPackageDirectorySize] = {};
-        if (ReadStruct(directory, kPackageDirectorySize, kPrefResourceType, kPackageDirectoryResource) == 0) {
-            SInt16 stored;
-            std::memcpy(&stored, directory + kPackageCountOffset, sizeof stored);
-            count = EndianS16_BtoN(stored);
-        }
+    UInt8 directory[kPackageDirectorySize] = {};
+    if (ReadStruct(directory, kPackageDirectorySize, kPrefResourceType, kPackageDirectoryResource) == 0) {
+        SInt16 stored;
+        std::memcpy(&stored, directory + kPackageCountOffset, sizeof stored);
+        count = EndianS16_BtoN(stored);
+    }
+    std::map<SInt16, tPrintPackage> found;
+    SInt16 resources = Count1Resources(kPrefResourceType);
+    for (SInt16 i = 1; i <= resources; ++i) {
+        Handle h = Get1IndResource(kPrefResourceType, i);
+        if (h == nullptr)
+            continue;
+        SInt16 id = 0;
+        ResType type = 0;
+        Str255 name;
+        GetResInfo(h, &id, &type, name);
+        ReleaseResource(h);
+        if (id <= kPackageDirectoryResource)
+            continue;
         tPrintPackage package;
         std::memset(static_cast<void*>(&package), 0, sizeof package);
-        if (ReadStruct(&package, sizeof package, kPrefResourceType, SInt16(kPackageDirectoryResource + number)) != 0)
-            break;
+        if (ReadStruct(&package, sizeof package, kPrefResourceType, id) != 0)
+            continue;
         swap_PackageStructure(&package);
         // The record holds ten items; a larger count from the file would reach past them.
         package.itemCount = std::clamp<SInt16>(package.itemCount, 0, kMaxPackageItems);
-        UseResFile(saved);
-        writePackage(package, number, true);
-        read = number;
+        found[id] = package;
     }
     UseResFile(saved);
-    tPackageIdStruct directory;
-    if (readPackageIDDefaults(directory)) {
+    while (GetNumberOfPackages() > 0)
+        DeletePackage(1);
+    SInt16 read = 0;
+    for (const auto& [id, package] : found)
+        writePackage(package, ++read, true);
+    tPackageIdStruct packages;
+    if (readPackageIDDefaults(packages)) {
         // A count beyond the packages read would bring back the keys the deletes above left behind.
-        directory.numberOfPackages = std::min(count, read);
-        writePackageIDDefaults(directory);
+        packages.numberOfPackages = std::min(count, read);
+        writePackageIDDefaults(packages);
+    }
+    // Then the canvases and media records of every kind that has them.
+    UseResFile(file);
+    for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind) {
+        tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind);
+        SInt16 base = getResSaveNumberFromPrinterType(kind);
+        if (list == nullptr || base <= 0)
+            continue;
+        ReadCanvasResourcesVersion14(list, base);
+        if (getMediaPrefResIDFromPrinterType(kind) != -99)
+            readInAssociatedMediaPref(kind);
     }
     CloseResFile(file);
     UseResFile(saved);
+    myWriteOutputCanvases(false);
     return true;
 }
 
@@ -113,6 +145,9 @@ void SetStationFileChooser(StationFileChooser chooser) {
 }
 
 bool myLoadOtherPackageFile() {
+    // Every package is replaced: the operator password is asked first.
+    if (!MaySettingsBeReplacedWholesale())
+        return false;
     FSSpec chosen{};
     const StationFileChooser& chooser = installedChooser();
     bool wasChosen = chooser ? chooser(&chosen, kPackagesFileType, kPackagesFilePrompt)

@@ -174,6 +174,28 @@ SInt16 getInputKeepImageProperties() {
 void setInputKeepImageProperties(SInt16 flag) {
     std::memcpy(gInputPrefs.bytes + kInputKeepImagePropertiesOffset, &flag, sizeof flag);
 }
+tGeneralPrefs* getMyGeneralPrefs() {
+    static tGeneralPrefs record{};
+    return &record;
+}
+tFindPrefs* getMyFindPrefs() {
+    static tFindPrefs record{};
+    return &record;
+}
+tKodak760Settings* getMyKodak760Settings() {
+    static tKodak760Settings record{};
+    return &record;
+}
+tCDBurnPrefs* getMyCDBurnPrefs() {
+    static tCDBurnPrefs record{};
+    return &record;
+}
+tCombineSittingPrefs* getMyCombineSittingPrefs() {
+    static tCombineSittingPrefs record{};
+    return &record;
+}
+KodakSettings gKodakSettings{};
+SInt16 gSonyLamination = 0;
 myUpdColorAdjustInfo2* getMyKodak86xxPrinterPrefs() {
     return &gKodak86xx;
 }

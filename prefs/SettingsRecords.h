@@ -52,6 +52,11 @@ struct tLogFilePrefs : tStoredImage<908> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
 struct tFlashCardWritePrefs : tStoredImage<1236> {};
 struct tAdvanced2Prefs : tStoredImage<876> {};
+struct tGeneralPrefs : tStoredImage<2> {};
+struct tFindPrefs : tStoredImage<172> {};
+struct tKodak760Settings : tStoredImage<160> {};
+struct tCDBurnPrefs : tStoredImage<1236> {};
+struct tCombineSittingPrefs : tStoredImage<262> {};
 
 // The records whose stored value the store composes itself (their fields in order, then raw bytes).
 struct tPrintCountPrefs {
@@ -136,6 +141,14 @@ tSepiatonePrefs* getMySepiatonePrefs();
 tOldTimePhotoPrefs* getMyOldTimePhotoPrefs();
 tPreviewImagePrefStruct* getMyPreviewImagePrefs();
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
+tGeneralPrefs* getMyGeneralPrefs();
+tFindPrefs* getMyFindPrefs();
+tKodak760Settings* getMyKodak760Settings();
+tCDBurnPrefs* getMyCDBurnPrefs();
+tCombineSittingPrefs* getMyCombineSittingPrefs();
+// The Kodak printer settings and the Sony lamination choice.
+extern KodakSettings gKodakSettings;
+extern SInt16 gSonyLamination;
 
 // The input record's flag 'atlo' (`keepImageProperties`, the 16-bit word at offset 106, host order in memory): the
 // per-image property records are kept in the image files; off, they are neither written nor read.

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -355,31 +357,43 @@ Resource* resourceOf(Handle theResource, SInt16* home, OSErr notOne = resNotFoun
     return r;
 }
 
-} // namespace
+// Registers a parsed file as open and current; -1 with the error as ResError when the parse failed.
+SInt16 openParsed(ResFile&& file, OSErr err);
 
-SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
-    std::lock_guard guard(gLock);
+// The file a file specification names, ready to be opened: 0 when it is to be read, else the answer to give (-1 with
+// ResError set for a file that cannot be opened, the reference number of a file already open, made current).
+SInt16 resolveForOpen(const FSSpec* spec, files::detail::Resolved* r) {
     if (spec == nullptr) {
         SetResError(paramErr);
         return -1;
     }
-    files::detail::Resolved r;
-    OSErr err = files::detail::ResolveSpec(*spec, &r);
-    if (err == noErr && (!r.exists || spec->name[0] == 0 || files::IsFolderPath(r.path)))
+    OSErr err = files::detail::ResolveSpec(*spec, r);
+    if (err == noErr && (!r->exists || spec->name[0] == 0 || files::IsFolderPath(r->path)))
         err = fnfErr;
     if (err == noErr)
-        err = files::detail::CheckFault(files::Operation::Open, r.path);
+        err = files::detail::CheckFault(files::Operation::Open, r->path);
     if (err != noErr) {
         SetResError(err);
         return -1;
     }
     for (auto& [n, f] : gFiles) {
-        if (f.file == r.path) {
+        if (f.file == r->path) {
             gCurrent = n;
             SetResError(noErr);
             return n;
         }
     }
+    return 0;
+}
+
+} // namespace
+
+SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
+    std::lock_guard guard(gLock);
+    files::detail::Resolved r;
+    if (SInt16 n = resolveForOpen(spec, &r); n != 0)
+        return n;
+    OSErr err = noErr;
     ResFile file;
     file.file = r.path;
     bool wantWrite = permission != fsRdPerm;
@@ -391,6 +405,38 @@ SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
         return -1;
     }
     err = parseFork(files::ReadSidecar(r.path).resourceFork, &file);
+    return openParsed(std::move(file), err);
+}
+
+SInt16 FSpOpenDataForkResFile(const FSSpec* spec) {
+    std::lock_guard guard(gLock);
+    files::detail::Resolved r;
+    if (SInt16 n = resolveForOpen(spec, &r); n != 0)
+        return n;
+    OSErr err = noErr;
+    std::vector<UInt8> bytes;
+    {
+        std::ifstream in(r.path, std::ios::binary);
+        if (!in) {
+            SetResError(ioErr);
+            return -1;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            SetResError(ioErr);
+            return -1;
+        }
+    }
+    ResFile file;
+    file.file = r.path;
+    // Read only: a change would have to go back into the data fork, which the station never asks for.
+    file.writable = false;
+    err = parseFork(bytes, &file);
+    return openParsed(std::move(file), err);
+}
+
+namespace {
+SInt16 openParsed(ResFile&& file, OSErr err) {
     if (err != noErr) {
         SetResError(err);
         return -1;
@@ -404,6 +450,7 @@ SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
     SetResError(noErr);
     return n;
 }
+} // namespace
 
 void FSpCreateResFile(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag) {
     std::lock_guard guard(gLock);
@@ -488,6 +535,36 @@ SInt16 Count1Resources(ResType theType) {
         return 0;
     return SInt16(
         std::count_if(f->resources.begin(), f->resources.end(), [&](const Resource& r) { return r.type == theType; }));
+}
+
+// The types of the current file, in the order they first appear.
+static std::vector<ResType> typesOfCurrentFile() {
+    std::vector<ResType> types;
+    if (ResFile* f = currentFile())
+        for (const Resource& r : f->resources)
+            if (std::find(types.begin(), types.end(), r.type) == types.end())
+                types.push_back(r.type);
+    return types;
+}
+
+SInt16 Count1Types() {
+    std::lock_guard guard(gLock);
+    SetResError(currentFile() ? noErr : resFNotFound);
+    return SInt16(std::min<size_t>(typesOfCurrentFile().size(), 0x7FFF));
+}
+
+void Get1IndType(ResType* theType, SInt16 index) {
+    std::lock_guard guard(gLock);
+    if (theType == nullptr)
+        return;
+    std::vector<ResType> types = typesOfCurrentFile();
+    if (index < 1 || size_t(index) > types.size()) {
+        *theType = 0;
+        SetResError(currentFile() ? resNotFound : resFNotFound);
+        return;
+    }
+    *theType = types[size_t(index - 1)];
+    SetResError(noErr);
 }
 
 Handle Get1IndResource(ResType theType, SInt16 index) {

@@ -73,6 +73,9 @@ enum : UInt8 {
 // opened (eofErr for a file whose resource fork is empty, mapReadErr for one that is not a resource fork). A file
 // that is already open answers the reference number it has.
 SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);
+// Opens a file whose data fork is a resource fork (a fork saved as a file of its own when it left a Mac, or a
+// data-fork resource file) as a read-only resource file and makes it current; -1 as FSpOpenResFile answers it.
+SInt16 FSpOpenDataForkResFile(const FSSpec* spec);
 // Creates the file when it is missing and gives it an empty resource map when its resource fork is empty;
 // dupFNErr when it has one already.
 void FSpCreateResFile(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag);
@@ -90,6 +93,9 @@ Handle Get1Resource(ResType theType, SInt16 theID);
 Handle Get1NamedResource(ResType theType, ConstStr255Param name);
 SInt16 Count1Resources(ResType theType);
 Handle Get1IndResource(ResType theType, SInt16 index);
+// The number of resource types of the current file, and type 1..count (0 and resNotFound outside them).
+SInt16 Count1Types();
+void Get1IndType(ResType* theType, SInt16 index);
 // Adds a handle that is not a resource as a resource of the current file (written by UpdateResFile).
 void AddResource(Handle theData, ResType theType, SInt16 theID, ConstStr255Param name);
 // Takes the resource out of its file; the handle stays the caller's and is not freed.

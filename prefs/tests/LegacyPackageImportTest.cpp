@@ -1,5 +1,6 @@
 // Packages brought in from an older resource preference file, and the command that chooses such a file.
 #include "prefs/LegacyPackageImport.h"
+#include "prefs/OperatorPassword.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/tests/PrefsTestSupport.h"
 
@@ -94,14 +95,15 @@ protected:
     }
 };
 
-TEST_F(LegacyPackages, TheFilesPackagesReplaceTheCurrentOnesUpToTheFirstGap) {
+TEST_F(LegacyPackages, TheFilesPackagesReplaceTheCurrentOnesGapsIncluded) {
     struct Case {
         const char* what;
         SInt16 directoryCount; // -1: no directory record in the file
         std::vector<std::string> names;
     } cases[] = {
-        {"the file's count", 2, {"A", "B"}},
-        {"a count beyond the packages read brings back no deleted package", 4, {"A", "B"}},
+        {"a package after a gap is read too, numbered after the ones before it", 3, {"A", "B", "D"}},
+        {"a count beyond the packages read brings back no deleted package", 4, {"A", "B", "D"}},
+        {"the file's count below the packages read", 2, {"A", "B"}},
         {"a smaller count", 1, {"A"}},
         {"no directory record", -1, {}},
     };
@@ -133,7 +135,7 @@ TEST_F(LegacyPackages, ACountAboveTenIsHeldToTheTenItemsOfTheRecord) {
     EXPECT_EQ(read.itemCount, kMaxPackageItems);
 }
 
-TEST_F(LegacyPackages, AMissingFileIsFalseAndAFileWithoutAResourceForkChangesNothing) {
+TEST_F(LegacyPackages, AMissingOrUnreadableFileIsFalseAndChangesNothing) {
     storeOldPackages(2);
     FSSpec folder = folderSpec(tree());
     FSSpec missing;
@@ -143,7 +145,8 @@ TEST_F(LegacyPackages, AMissingFileIsFalseAndAFileWithoutAResourceForkChangesNot
     FSSpec plain;
     FSMakeFSSpec(folder.vRefNum, folder.parID, P("plain").data(), &plain);
     ASSERT_EQ(FSpCreate(&plain, FOUR_CHAR_CODE("HVKz"), kPackagesFileType, 0), noErr);
-    EXPECT_TRUE(copyPackageResourceFromFile2File(&plain));
+    // A file that cannot be read as a resource file is a failure, and the current packages stay.
+    EXPECT_FALSE(copyPackageResourceFromFile2File(&plain));
     EXPECT_EQ(packageNames(), (std::vector<std::string>{"Old1", "Old2"}));
 }
 
@@ -206,6 +209,23 @@ TEST_F(LegacyPackages, TheShellsDialogIsAskedForAPackagesFileWithItsPrompt) {
     SetStationFileChooser({});
     EXPECT_EQ(packageNames(), (std::vector<std::string>{"Imported"}));
     EXPECT_EQ(asked, (std::vector<std::pair<OSType, SInt16>>(2, {kPackagesFileType, kPackagesFilePrompt})));
+}
+
+TEST_F(LegacyPackages, TheGateSaysNoAndNoPackageIsImported) {
+    storeOldPackages(2);
+    FSSpec spec = makeFile("gated", kPackagesFileType, 1, {{1, legacyPackage("Imported", 1, 1)}});
+    int asked = 0;
+    SetStationFileChooser([&](FSSpec* chosen, OSType, SInt16) {
+        ++asked;
+        *chosen = spec;
+        return true;
+    });
+    SetSettingsReplaceGate([] { return false; });
+    EXPECT_FALSE(myLoadOtherPackageFile());
+    SetSettingsReplaceGate({});
+    SetStationFileChooser({});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(packageNames(), (std::vector<std::string>{"Old1", "Old2"}));
 }
 
 } // namespace

@@ -7,14 +7,10 @@
 #include "prefs/PrintPackages.h"
 #include "prefs/tests/PrefsTestSupport.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace {
 
@@ -113,22 +109,8 @@ TEST_F(PrefsRoundTrip, WrittenRecordsReadByAFreshProcessGiveTheSameBytes) {
     writeRecords();
     ASSERT_TRUE(SynchronizeMyUserDefaults());
 
-    std::string fromEnv = "NELV_PREFS_ROUNDTRIP_FROM=" + (tree() / "first").string();
-    std::string toEnv = "NELV_PREFS_ROUNDTRIP_TO=" + (tree() / "second").string();
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        env.push_back(*e);
-    env.push_back(fromEnv.data());
-    env.push_back(toEnv.data());
-    env.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=PrefsRoundTrip.Child";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(RunInFreshProcess("PrefsRoundTrip.Child", {"NELV_PREFS_ROUNDTRIP_FROM=" + (tree() / "first").string(),
+                                                           "NELV_PREFS_ROUNDTRIP_TO=" + (tree() / "second").string()}));
 
     std::string first = readFile(defaultsFile(tree() / "first"));
     std::string second = readFile(defaultsFile(tree() / "second"));

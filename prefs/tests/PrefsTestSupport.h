@@ -11,8 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace prefstest {
 
@@ -62,5 +69,24 @@ protected:
 
     ScopedScriptedAlerts fAlerts;
 };
+
+// Runs the tests of this binary that the filter names in a process of its own, with the extra environment
+// settings given ("NAME=value"); true when it ran and passed.
+inline bool RunInFreshProcess(const std::string& filter, std::vector<std::string> settings) {
+    std::vector<char*> env;
+    for (char** e = ::environ; *e; ++e)
+        env.push_back(*e);
+    for (std::string& s : settings)
+        env.push_back(s.data());
+    env.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string option = "--gtest_filter=" + filter;
+    char* argv[] = {self.data(), option.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 } // namespace prefstest

@@ -2,6 +2,7 @@
 
 #include "platform/carbon/MacMemory.h"
 #include "platform/carbon/Resources.h"
+#include "platform/files/AppleDouble.h"
 #include "platform/files/ResourceHandles.h"
 #include "platform/files/tests/FileTestSupport.h"
 
@@ -126,6 +127,47 @@ TEST_F(ResourceFilesTest, AReadOnlyFileTakesNoChanges) {
     RemoveResource(kept);
     EXPECT_EQ(ResError(), rmvResFailed);
     CloseResFile(file);
+}
+
+TEST_F(ResourceFilesTest, AForkSavedAsAFileOfItsOwnOpensReadOnlyWithItsTypes) {
+    SInt16 file = makeFile("with sidecar");
+    AddResource(text("alpha"), FOUR_CHAR_CODE("Pref"), 5000, nullptr);
+    AddResource(text("print"), FOUR_CHAR_CODE("PRNT"), 128, nullptr);
+    AddResource(text("beta"), FOUR_CHAR_CODE("Pref"), 5001, nullptr);
+    EXPECT_EQ(Count1Types(), 2);
+    CloseResFile(file);
+    std::vector<UInt8> fork = files::ReadSidecar(tree() / "with sidecar").resourceFork;
+    writeFile(tree() / "bare", std::string(fork.begin(), fork.end()));
+    FSSpec bare = specIn(tree(), "bare");
+    EXPECT_EQ(FSpOpenResFile(&bare, fsRdPerm), -1); // no sidecar
+
+    SInt16 opened = FSpOpenDataForkResFile(&bare);
+    ASSERT_NE(opened, -1);
+    EXPECT_EQ(CurResFile(), opened);
+    EXPECT_EQ(Count1Types(), 2);
+    ResType first = 0, second = 0, none = 1;
+    Get1IndType(&first, 1);
+    Get1IndType(&second, 2);
+    Get1IndType(&none, 3);
+    EXPECT_EQ(first, FOUR_CHAR_CODE("Pref"));
+    EXPECT_EQ(second, FOUR_CHAR_CODE("PRNT"));
+    EXPECT_EQ(none, 0u);
+    EXPECT_EQ(ResError(), resNotFound);
+    EXPECT_EQ(Count1Resources(FOUR_CHAR_CODE("Pref")), 2);
+    Handle beta = Get1Resource(FOUR_CHAR_CODE("Pref"), 5001);
+    ASSERT_NE(beta, nullptr);
+    EXPECT_EQ(contents(beta), "beta");
+    // Read only: a change is not written into the data fork.
+    AddResource(text("gamma"), FOUR_CHAR_CODE("Pref"), 5002, nullptr);
+    CloseResFile(opened);
+    EXPECT_EQ(readFile(tree() / "bare"), std::string(fork.begin(), fork.end()));
+
+    writeFile(tree() / "plain", "no resource map here");
+    FSSpec plain = specIn(tree(), "plain");
+    EXPECT_EQ(FSpOpenDataForkResFile(&plain), -1);
+    EXPECT_EQ(ResError(), mapReadErr);
+    FSSpec missing = specIn(tree(), "missing");
+    EXPECT_EQ(FSpOpenDataForkResFile(&missing), -1);
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+#include "prefs/FactoryDefaults.h"
+
+#include "foundation/FileLookup.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/ResourceHandles.h"
+#include "prefs/CanvasCodec.h"
+#include "prefs/FactoryCanvases.h"
+#include "prefs/LegacyPrefFile.h"
+#include "prefs/PreferenceKeys.h"
+#include "prefs/ResourceRecords.h"
+#include "prefs/SettingsFiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+SInt16 gPackAppvRefNum = 0;
+SInt32 gPackAppDirID = 0;
+
+namespace {
+
+void genericCanvases(tPrinterType kind, SInt16 resolution) {
+    tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind);
+    if (list == nullptr)
+        return;
+    Str255 printer;
+    GetIndString(printer, kPrinterNameStrings, kind);
+    for (int slot = 1; slot <= kCanvasesPerPrinter; ++slot) {
+        tNewCanvasSizesVersion14& c = list[slot - 1];
+        std::string name(reinterpret_cast<const char*>(printer + 1), printer[0]);
+        name += " print " + std::to_string(slot);
+        c.name[0] = UInt8(std::min<size_t>(name.size(), 31));
+        std::memcpy(c.name + 1, name.data(), c.name[0]);
+        initializeCanvasStruct(&c);
+        c.resolution = resolution;
+    }
+}
+
+// The steps both resets share, up to the records.
+void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
+    if (getMyPrinterType() == 0)
+        setMyPrinterType(1);
+    for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
+        genericCanvases(kind, resolution);
+    for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind) {
+        // The legacy set predates the Sony UP-CX1 and UP-GR700 factory canvases.
+        if (legacy && (kind == 37 || kind == 41))
+            continue;
+        doPrinterFactoryCanvasSettings(kind);
+    }
+    doSony2500FactorySettings();
+    doSony2550FactorySettings();
+    doSonyM55FactorySettings();
+    // FIXME: the Sony colour records' factory values (UP-D5500, UP-D8800, UP-D50, UP-DR100 and UP-DR150) come with
+    // the Sony printer settings, which are not built yet.
+    if (tNewCanvasSizesVersion14* chooser = getThePrinterCanvas(8))
+        chooser[0].inUse = 1;
+    for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
+        gCanvasChanged[kind] = 1;
+    for (int i = 0; i <= kMaxPrinterType; ++i)
+        gUsePrinter[i] = 1;
+    // FIXME: the records' own factory values (resize, start sitting, sitting directory, printing, output, the
+    // printer settings and media tables, the cameras, print to file, backups and the others the reset names) come
+    // with the settings panels that own them; until then a reset leaves those records as they are, and only the
+    // stored values and the factory file change them. The Mitsubishi settings of model index 2 are never reset.
+}
+
+} // namespace
+
+void setGenericFactoryCanvases(tPrinterType kind) {
+    genericCanvases(kind, 150);
+}
+
+void clearBarcodeSwitch() {
+    std::memset(getMyBarcodeAppPrefs()->bytes + kBarcodeSwitchOffset, 0, 2);
+}
+
+tBarcodeAppPrefs* setAllMyDefaults() {
+    resetCanvasesAndFlags(150, false);
+    doAllPrinterFactorySettings();
+    // FIXME: the database record's factory values come with the database panel.
+    LoadFromNELVXv14PreferencesFile();
+    clearBarcodeSwitch();
+    return getMyBarcodeAppPrefs();
+}
+
+void INelv1000Preferences() {
+    resetCanvasesAndFlags(300, true);
+}
+
+bool copyPrinterCanvasesFromPrefFile(tPrinterType kind) {
+    FSSpec spec;
+    // No start folder recorded (the application has not set it): no file to look for.
+    if ((gPackAppvRefNum == 0 && gPackAppDirID == 0) ||
+        FSMakeFSSpec(gPackAppvRefNum, gPackAppDirID, v13PrefFileName, &spec) != noErr || !IsExistingFile(spec))
+        return false;
+    SInt16 saved = CurResFile();
+    SInt16 file = OpenLegacyPrefFile(&spec);
+    if (file == -1)
+        return false;
+    tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind);
+    SInt16 base = getResSaveNumberFromPrinterType(kind);
+    if (list != nullptr && base > 0) {
+        ReadCanvasResourcesVersion14(list, base);
+        if (getMediaPrefResIDFromPrinterType(kind) != -99)
+            readInAssociatedMediaPref(kind);
+    }
+    CloseResFile(file);
+    UseResFile(saved);
+    return true;
+}
+
+void doAllPrinterFactorySettings() {
+    for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
+        copyPrinterCanvasesFromPrefFile(kind);
+}
+
+bool CopyPrinterCanvasesFromDefaultPrefFile(tPrinterType kind) {
+    if (!CopyOneObjectFromFactoryDefaultToNSUserDefaults(OutputCanvasesKey(kind)) ||
+        !CopyOneObjectFromFactoryDefaultToNSUserDefaults(MediaPrefsKey(kind)))
+        return false;
+    myReadOutputCanvasesForPrinter(kind);
+    myReadMediaPrefsForPrinter(kind);
+    myReadMediaPrefsForMitsu8000Printer(kind);
+    return true;
+}

@@ -1,0 +1,310 @@
+#include "prefs/PreferenceDocument.h"
+
+#include "foundation/FileCopying.h"
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "foundation/StationFolders.h"
+#include "foundation/StringUtils.h"
+#include "platform/appkit/NSOpenPanel.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/files/ResourceHandles.h"
+#include "platform/macapp/TFile.h"
+#include "prefs/FactoryDefaults.h"
+#include "prefs/LegacyPrefFile.h"
+#include "prefs/OperatorPassword.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+OSType gApplicationCreator = FOUR_CHAR_CODE("HVKz");
+
+namespace {
+
+Str255 gPreferencesSubFolderName = "\x10Nelv Preferences";
+// The print dialog's settings, in the user's Preferences folder.
+Str255 gChooserPrinterPrefFileName = "\x24"
+                                     "com.nelv.NelvX.PrintDialogSettings";
+
+struct Document {
+    FSSpec file{};
+    SInt16 refNum = -1;
+};
+std::optional<Document> gDocument;
+
+std::function<bool(FSSpec*)>& stationPreferencesFolder() {
+    static std::function<bool(FSSpec*)> folder;
+    return folder;
+}
+
+PreferenceFileChooser& installedChooser() {
+    static PreferenceFileChooser chooser;
+    return chooser;
+}
+
+// The folder named inside (vRefNum, dirID), made when missing: its volume and id.
+bool subFolder(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, SInt16* subVRefNum, SInt32* subDirID) {
+    FSSpec spec;
+    OSErr err = FSMakeFSSpec(vRefNum, dirID, name, &spec);
+    SInt32 created = 0;
+    if (err == fnfErr)
+        err = FSpDirCreate(&spec, 0, &created);
+    if (err != noErr && err != dupFNErr)
+        return false;
+    SInt32 id = created != 0 ? created : GetFolderDirID(spec);
+    if (id == 0)
+        return false;
+    *subVRefNum = spec.vRefNum;
+    *subDirID = id;
+    return true;
+}
+
+// "Nelv Preferences" in the user's Preferences folder (made when missing).
+bool preferencesSubFolder(SInt16* vRefNum, SInt32* dirID) {
+    SInt16 v = 0;
+    SInt32 dir = 0;
+    if (FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &v, &dir) != noErr)
+        return false;
+    return subFolder(v, dir, gPreferencesSubFolderName, vRefNum, dirID);
+}
+
+bool sameFile(const FSSpec& a, const FSSpec& b) {
+    return a.vRefNum == b.vRefNum && a.parID == b.parID && pstrcomp2(a.name, b.name);
+}
+
+// Until the shell installs its dialog: the open panel in the preferences folder, held to files of type 'pref'.
+bool openPanelChooser(FSSpec* chosen) {
+    cocoa::NSOpenPanelRequest request;
+    SInt16 v = 0;
+    SInt32 dir = 0;
+    FSSpec folder;
+    FSRef ref;
+    UInt8 path[1024];
+    if (preferencesSubFolder(&v, &dir) && GetFolderFSSpec(v, dir, &folder) == noErr &&
+        FSpMakeFSRef(&folder, &ref) == noErr && FSRefMakePath(&ref, path, sizeof path) == noErr)
+        request.directory = reinterpret_cast<const char*>(path);
+    std::optional<std::string> picked = cocoa::RunOpenPanel(request);
+    if (!picked)
+        return false;
+    Boolean isFolder = false;
+    FSSpec spec;
+    FInfo info{};
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(picked->c_str()), &ref, &isFolder) != noErr || isFolder ||
+        FSRefMakeFSSpec(&ref, &spec) != noErr || FSpGetFInfo(&spec, &info) != noErr ||
+        info.fdType != kPreferenceFileType)
+        return false;
+    *chosen = spec;
+    return true;
+}
+
+struct CopiedResource {
+    ResType type;
+    SInt16 id;
+    Str255 name;
+    std::vector<UInt8> bytes;
+};
+
+// Every resource of the current file.
+std::vector<CopiedResource> resourcesOfCurrentFile() {
+    std::vector<CopiedResource> all;
+    SInt16 types = Count1Types();
+    for (SInt16 t = 1; t <= types; ++t) {
+        ResType type = 0;
+        Get1IndType(&type, t);
+        SInt16 count = Count1Resources(type);
+        for (SInt16 i = 1; i <= count; ++i) {
+            Handle h = Get1IndResource(type, i);
+            if (h == nullptr)
+                continue;
+            CopiedResource r{};
+            GetResInfo(h, &r.id, &r.type, r.name);
+            Size size = GetHandleSize(h);
+            r.bytes.assign(reinterpret_cast<UInt8*>(*h), reinterpret_cast<UInt8*>(*h) + size);
+            ReleaseResource(h);
+            all.push_back(std::move(r));
+        }
+    }
+    return all;
+}
+
+void notAPreferenceFile(const FSSpec& file) {
+    std::string name(reinterpret_cast<const char*>(file.name + 1), file.name[0]);
+    std::string text;
+    if (gApplicationCreator == kProcessorCreator)
+        text = "\"" + name + "\"\rIs Not A Valid Nelv-Spooler Preference File!";
+    else if (gApplicationCreator == FOUR_CHAR_CODE("HVKz"))
+        text = "\"" + name + "\"\rIs Not A Valid Nelv-2000 Preference File!";
+    else
+        text = "Unknown File Type!";
+    DisplayNormalMessage(text.c_str());
+}
+
+} // namespace
+
+bool MakePreferenceDocument() {
+    if (gDocument)
+        return true;
+    SInt16 v = 0;
+    SInt32 dir = 0;
+    if (!preferencesSubFolder(&v, &dir))
+        return false;
+    Document document;
+    OSErr err = FSMakeFSSpec(v, dir, prefFileName, &document.file);
+    bool fresh = err == fnfErr;
+    if (err != noErr && !fresh)
+        return false;
+    bool copiedOld = false;
+    if (fresh) {
+        if (FSpCreate(&document.file, gApplicationCreator, kPreferenceFileType, 0) != noErr)
+            return false;
+        // A new file replaces no settings: no password is asked.
+        copiedOld = CopyFromPackagePrefFile(document.file) == noErr;
+    }
+    // A file without a resource fork gets an empty one.
+    FSpCreateResFile(&document.file, gApplicationCreator, kPreferenceFileType, 0);
+    document.refNum = FSpOpenResFile(&document.file, fsRdWrPerm);
+    if (document.refNum == -1)
+        return false;
+    gDocument = document;
+    if (fresh) {
+        // The new file starts from a fresh preference set, or from the previous version's file copied into it.
+        INelv1000Preferences();
+        TNelv1000Preferences preferences;
+        if (copiedOld) {
+            UseResFile(document.refNum);
+            preferences.ReadFrom(nullptr);
+        }
+        preferences.WriteTo(nullptr);
+    }
+    return true;
+}
+
+void DisposePreferenceDocument() {
+    if (!gDocument)
+        return;
+    CloseResFile(gDocument->refNum);
+    gDocument.reset();
+}
+
+bool GetPreferenceFile(FSSpec* spec) {
+    if (!gDocument)
+        return false;
+    if (spec != nullptr)
+        *spec = gDocument->file;
+    return true;
+}
+
+SInt16 GetPreferenceFileRefNum() {
+    return gDocument ? gDocument->refNum : SInt16(-1);
+}
+
+bool GetChooserPrinterPrefFile(FSSpec* spec) {
+    SInt16 v = 0;
+    SInt32 dir = 0;
+    if (spec == nullptr || FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &v, &dir) != noErr)
+        return false;
+    OSErr err = FSMakeFSSpec(v, dir, gChooserPrinterPrefFileName, spec);
+    if (err != noErr && err != fnfErr)
+        return false;
+    FSpCreate(spec, gApplicationCreator, kPreferenceFileType, 0); // an existing file is kept
+    return true;
+}
+
+OSErr CopyFromPackagePrefFile(const FSSpec& newFile) {
+    FSSpec application = StationApplicationFolder();
+    FSSpec old;
+    OSErr err = FSMakeFSSpec(application.vRefNum, application.parID, v12PrefFileName, &old);
+    if (err == fnfErr)
+        return -1;
+    if (err != noErr)
+        return err;
+    TFile source(old);
+    TFile destination(newFile);
+    return myNewCopyDataAndResourceFork(&source, &destination);
+}
+
+OSErr CopyFromOldPrefFile(const FSSpec& newFile) {
+    // The command replaces every setting of the file: the operator password is asked first.
+    if (!MaySettingsBeReplacedWholesale())
+        return userCanceledErr;
+    return CopyFromPackagePrefFile(newFile);
+}
+
+void SetStationPreferencesFolder(std::function<bool(FSSpec* folder)> folder) {
+    stationPreferencesFolder() = std::move(folder);
+}
+
+void myDuplicateResFile(ConstStr255Param) {
+    FSSpec current;
+    if (!GetPreferenceFile(&current)) {
+        SInt16 v = 0;
+        SInt32 dir = 0;
+        if (!preferencesSubFolder(&v, &dir) || FSMakeFSSpec(v, dir, prefFileName, &current) != noErr)
+            return; // nothing to copy
+    }
+    SInt16 v = 0;
+    SInt32 dir = 0;
+    FSSpec station;
+    const auto& folder = stationPreferencesFolder();
+    bool found =
+        folder ? folder(&station) && subFolder(station.vRefNum, station.parID, gPreferencesSubFolderName, &v, &dir)
+               : preferencesSubFolder(&v, &dir);
+    FSSpec copy;
+    if (!found || FSMakeFSSpec(v, dir, prefFileName, &copy) != fnfErr || sameFile(copy, current))
+        return;
+    if (FSpCreate(&copy, gApplicationCreator, kPreferenceFileType, 0) != noErr)
+        return;
+    // The copy is of the file as it stands on disk, with the document's pending changes written first.
+    if (gDocument)
+        UpdateResFile(gDocument->refNum);
+    TFile source(current);
+    TFile destination(copy);
+    myNewCopyDataAndResourceFork(&source, &destination);
+}
+
+void SetPreferenceFileChooser(PreferenceFileChooser chooser) {
+    installedChooser() = std::move(chooser);
+}
+
+bool myLoadNewPrefFileWithNewCopyAllResource(OSType creator) {
+    // Every setting, the password record included, is replaced: the operator password is asked first.
+    if (!MaySettingsBeReplacedWholesale())
+        return false;
+    SInt16 saved = CurResFile();
+    SInt16 destination = GetPreferenceFileRefNum() != -1 ? GetPreferenceFileRefNum() : saved;
+    FSSpec chosen{};
+    const PreferenceFileChooser& chooser = installedChooser();
+    if (!(chooser ? chooser(&chosen) : openPanelChooser(&chosen)))
+        return false;
+    FInfo info{};
+    SInt16 source = -1;
+    if (FSpGetFInfo(&chosen, &info) == noErr && info.fdCreator == creator)
+        source = OpenLegacyPrefFile(&chosen);
+    if (source == -1 || source == destination || destination == -1) {
+        if (source != -1 && source != destination)
+            CloseResFile(source);
+        UseResFile(saved);
+        notAPreferenceFile(chosen);
+        return false;
+    }
+    // Everything is read before anything is replaced, so a file that fails part way changes nothing.
+    std::vector<CopiedResource> resources = resourcesOfCurrentFile();
+    CloseResFile(source);
+    UseResFile(destination);
+    for (CopiedResource& r : resources) {
+        if (Handle existing = Get1Resource(r.type, r.id)) {
+            RemoveResource(existing);
+            DisposeHandle(existing);
+        }
+        Handle h = NewHandle(Size(r.bytes.size()));
+        if (h == nullptr)
+            continue;
+        if (!r.bytes.empty())
+            std::memcpy(*h, r.bytes.data(), r.bytes.size());
+        AddResource(h, r.type, r.id, r.name);
+    }
+    UpdateResFile(destination);
+    UseResFile(saved);
+    return true;
+}

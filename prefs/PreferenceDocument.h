@@ -1,0 +1,58 @@
+// The legacy preference file "NELV-X v13 Prefs" in the folder "Nelv Preferences" of the user's Preferences folder,
+// and the files kept beside it: the file the preference document keeps open while a preference behaviour exists,
+// the copy kept of it before an old file is read, the other preference file the operator may load in its place,
+// and the file of the system print dialog's settings. The settings themselves live in the user defaults (the read
+// and write of all preferences work the same with or without this file).
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+
+#include <functional>
+
+// The application's signature: the creator of its preference files ('HVKz' for the station, 'HVKb' for the print
+// processor).
+extern OSType gApplicationCreator;
+constexpr OSType kPreferenceFileType = FOUR_CHAR_CODE("pref");
+constexpr OSType kProcessorCreator = FOUR_CHAR_CODE("HVKb");
+
+// The preference document: made when the application's resources make a preference behaviour.
+// FIXME: the framework's behaviour and document classes (menus 30, 32 to 34 disabled, the streamed preference set
+// of the data fork, the class registry entries) are not built; this is the file they manage. Opens the file,
+// creating the folder and the file when missing; a new file starts as a copy of "NELV-X v12 Prefs" from the
+// application folder when one is there, else as the freshly made preference set. False (and no document) on any
+// failure.
+bool MakePreferenceDocument();
+// Writes the document's changes and closes its file.
+void DisposePreferenceDocument();
+// The preference file of the document; false when there is none.
+bool GetPreferenceFile(FSSpec* spec);
+// The open resource file of the document, -1 when there is none.
+SInt16 GetPreferenceFileRefNum();
+
+// The settings file of the system print dialog in the user's Preferences folder, created when missing; false when
+// the folder cannot be found (the file specification is then unusable).
+bool GetChooserPrinterPrefFile(FSSpec* spec);
+
+// Copies "NELV-X v12 Prefs" of the application folder into the new preference file (both forks): noErr, -1 when
+// there is none, else the failing call's code.
+OSErr CopyFromPackagePrefFile(const FSSpec& newFile);
+// The same as a command: asks the settings gate first (userCanceledErr and nothing copied when refused).
+OSErr CopyFromOldPrefFile(const FSSpec& newFile);
+
+// Keeps a copy of the current preference file in the station's preferences folder, under the current file name,
+// when none is there yet. The name given is not used.
+void myDuplicateResFile(ConstStr255Param name);
+// The station's preferences folder that myDuplicateResFile copies into (the folder "Nelv Preferences" is made in
+// it); none installed: the user's Preferences folder.
+void SetStationPreferencesFolder(std::function<bool(FSSpec* folder)> folder);
+
+// Lets the operator choose another preference file and copies all its resources into the current preference file
+// (the document's, else the current resource file). Asks the settings gate first: refused, nothing is chosen or
+// copied. The file must be of the expected creator and open as a resource file before anything of it is copied;
+// otherwise the message names it and the current file stays as it was. True when copied.
+bool myLoadNewPrefFileWithNewCopyAllResource(OSType creator);
+// The file dialog: true and the chosen file of type 'pref'. None installed: the open panel, in the preferences
+// folder.
+using PreferenceFileChooser = std::function<bool(FSSpec* chosen)>;
+void SetPreferenceFileChooser(PreferenceFileChooser chooser);

@@ -1,0 +1,8 @@
+#include "prefs/SettingsValidation.h"
+
+void validateInputPrefs(tInputPrefs*) {}
+void validateStartSittingPrefs(tStartSittingPrefStruct*) {}
+void validatetMyNewOneUpPrefs(tNewOneUpPrefStruct*) {}
+void validateBarcodeAppPrefs(tBarcodeAppPrefs*) {}
+void validatePreviewPrefs(tPreviewPrefStruct*) {}
+void validateMyAdvanced2Prefs(tAdvanced2Prefs*) {}

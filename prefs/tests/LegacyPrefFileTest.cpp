@@ -1,0 +1,466 @@
+// Preference files of earlier versions: fixtures built byte by byte (big-endian where the file converts a record,
+// as they lay in memory on the Intel writers where it does not), read from a resource fork in an AppleDouble
+// sidecar and from a bare resource-fork file; the version check and its alerts; the writer read back; the copy of
+// another preference file behind the settings gate.
+#include "prefs/LegacyPrefFile.h"
+#include "prefs/OperatorPassword.h"
+#include "prefs/PrefValueStore.h"
+#include "prefs/PreferenceDocument.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/tests/PrefsTestSupport.h"
+
+#include "platform/files/AppleDouble.h"
+#include "platform/files/ResourceHandles.h"
+#include "platform/secrets/PasswordHash.h"
+#include "prefs/ResourceRecords.h"
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+
+namespace {
+
+using namespace prefstest;
+using Bytes = std::vector<UInt8>;
+
+void be16(Bytes& b, size_t at, UInt16 v) {
+    b[at] = UInt8(v >> 8);
+    b[at + 1] = UInt8(v);
+}
+void pascalAt(Bytes& b, size_t at, const std::string& text) {
+    b[at] = UInt8(text.size());
+    std::memcpy(b.data() + at + 1, text.data(), text.size());
+}
+
+Bytes versionRecord(SInt16 version) {
+    Bytes b(38, 0);
+    be16(b, 32, UInt16(version));
+    return b;
+}
+
+// A canvas as the file keeps it: the tone at 34 and the resolution at 98 big-endian, names as they are.
+Bytes storedCanvas(const std::string& name, UInt16 tone, UInt16 resolution, const std::string& templateName) {
+    Bytes b(178, 0);
+    b[0] = 1; // in use
+    pascalAt(b, 2, name);
+    be16(b, 34, tone);
+    b[37] = 1;
+    be16(b, 72, 2); // print mode
+    be16(b, 98, resolution);
+    pascalAt(b, 112, templateName);
+    b[176] = 1; // repeat
+    return b;
+}
+
+class LegacyFile : public PrefsTest {
+protected:
+    void SetUp() override {
+        PrefsTest::SetUp();
+        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        SetPrefFileRefusedHandler([this] { ++fRefused; });
+        gPassword[0] = 0;
+        gPrefStruct.version = kCurrentPrefVersion;
+    }
+    void TearDown() override {
+        DisposePreferenceDocument();
+        SetPrefFileRefusedHandler({});
+        SetSettingsReplaceGate({});
+        SetPreferenceFileChooser({});
+        SetStationPreferencesFolder({});
+        PrefsTest::TearDown();
+    }
+
+    FSSpec specIn(const fs::path& folder, const std::string& name) {
+        FSSpec f = folderSpec(folder);
+        FSSpec spec;
+        Str255 p;
+        p[0] = UInt8(name.size());
+        std::memcpy(p + 1, name.data(), name.size());
+        FSMakeFSSpec(f.vRefNum, f.parID, p, &spec);
+        return spec;
+    }
+
+    // A file whose resource fork (in its sidecar) holds the 'Pref' resources given.
+    FSSpec makeFile(const std::string& name, const std::map<SInt16, Bytes>& resources,
+                    OSType creator = FOUR_CHAR_CODE("HVKz")) {
+        FSSpec spec = specIn(tree(), name);
+        FSpCreateResFile(&spec, creator, kPreferenceFileType, 0);
+        SInt16 saved = CurResFile();
+        SInt16 file = FSpOpenResFile(&spec, fsRdWrPerm);
+        EXPECT_NE(file, -1);
+        for (const auto& [id, bytes] : resources)
+            SaveStruct(bytes.data(), id, reinterpret_cast<ConstStr255Param>("\0"), long(bytes.size()), kPrefResType);
+        CloseResFile(file);
+        UseResFile(saved);
+        return spec;
+    }
+
+    // The same fork saved as a file of its own, as it comes off a Mac without its sidecar.
+    FSSpec bareCopy(const FSSpec& withSidecar, const std::string& name) {
+        Bytes fork = files::ReadSidecar(
+                         tree() / std::string(reinterpret_cast<const char*>(withSidecar.name + 1), withSidecar.name[0]))
+                         .resourceFork;
+        EXPECT_FALSE(fork.empty());
+        std::ofstream(tree() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(fork.data()), std::streamsize(fork.size()));
+        return specIn(tree(), name);
+    }
+
+    // Opens the file and reads it as the preference document does.
+    SInt16 readWhole(const FSSpec& spec, SInt16* version = nullptr) {
+        SInt16 saved = CurResFile();
+        SInt16 file = OpenLegacyPrefFile(&spec);
+        EXPECT_NE(file, -1);
+        TNelv1000Preferences preferences;
+        preferences.ReadFrom(nullptr);
+        if (version)
+            *version = preferences.GetFileVersion();
+        CloseResFile(file);
+        UseResFile(saved);
+        return file;
+    }
+
+    int fRefused = 0;
+};
+
+std::map<SInt16, Bytes> olderVersionFile() {
+    std::map<SInt16, Bytes> r;
+    r[kVersionResourceID] = versionRecord(16);
+    Bytes resize(4, 0);
+    be16(resize, 0, 3);
+    be16(resize, 2, 700);
+    r[5000] = resize;
+    r[5008] = {0x34, 0x12}; // as it lay in memory
+    Bytes general(738, 0);
+    be16(general, 4, 29);
+    be16(general, 6, 3);
+    be16(general, 8, 1);
+    // The use-printer bytes stand exchanged in pairs: flags 0 and 3 on.
+    general[11] = 1;
+    general[12] = 1;
+    be16(general, 214, 5); // backup flag 0: any non-zero value
+    be16(general, 216, 0);
+    r[kGeneralSettingsResourceID] = general;
+    Bytes password(287, 0);
+    password[0] = 1;
+    pascalAt(password, 1, "secret");
+    password[257] = 1;
+    r[kPasswordResourceID] = password;
+    r[1000] = storedCanvas("Portrait", 1, 300, "1-8x10 template");
+    Bytes sepia(140, 0);
+    be16(sepia, 0, UInt16(-5)); // red, converted
+    be16(sepia, 10, 2);         // gamma, converted
+    sepia[12] = 0x01;           // the rest as it lay in memory
+    sepia[13] = 0x02;
+    r[5051] = sepia;
+    return r;
+}
+
+TEST_F(LegacyFile, AnOlderVersionsFileConvertsFromASidecarAndFromABareResourceFork) {
+    FSSpec sidecar = makeFile("NELV-X v13 Prefs", olderVersionFile());
+    FSSpec bare = bareCopy(sidecar, "bare fork");
+    for (const FSSpec* spec : {&sidecar, &bare}) {
+        SCOPED_TRACE(spec == &sidecar ? "sidecar" : "bare resource fork");
+        std::memset(gUsePrinter, 7, sizeof gUsePrinter);
+        gBackupWindowFlags[1] = 3;
+        gPassword[0] = 0;
+        SInt16 version = 0;
+        readWhole(*spec, &version);
+        EXPECT_EQ(fRefused, 0);
+        EXPECT_EQ(version, kCurrentPrefVersion);
+        EXPECT_EQ(gPrefStruct.version, kCurrentPrefVersion);
+
+        EXPECT_EQ(getMyResizePrefs()->fields[0], 3);
+        EXPECT_EQ(getMyResizePrefs()->fields[1], 700);
+        EXPECT_EQ(getMyGeneralPrefs()->bytes[0], 0x34);
+        EXPECT_EQ(getMyGeneralPrefs()->bytes[1], 0x12);
+        EXPECT_EQ(getMyPrinterType(), 29);
+        EXPECT_EQ(getMyCanvasSize(), 3);
+        EXPECT_EQ(gSonyLamination, 1);
+        EXPECT_EQ(gUsePrinter[0], 1);
+        EXPECT_EQ(gUsePrinter[1], 0);
+        EXPECT_EQ(gUsePrinter[2], 0);
+        EXPECT_EQ(gUsePrinter[3], 1);
+        EXPECT_EQ(gUsePrinter[99], 0);
+        EXPECT_EQ(gBackupWindowFlags[0], 1);
+        EXPECT_EQ(gBackupWindowFlags[1], 0);
+        EXPECT_EQ(getMySepiatonePrefs()->fields[0], -5);
+        EXPECT_EQ(getMySepiatonePrefs()->fields[5], 2);
+        EXPECT_EQ(getMySepiatonePrefs()->reserved[0], 0x01);
+        EXPECT_EQ(getMySepiatonePrefs()->reserved[1], 0x02);
+
+        const tNewCanvasSizesVersion14& c = getThePrinterCanvas(1)[0];
+        EXPECT_EQ(c.inUse, 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.name + 1), c.name[0]), "Portrait");
+        EXPECT_EQ(c.tone, 1);
+        EXPECT_EQ(c.printMode, 2);
+        EXPECT_EQ(c.resolution, 300);
+        EXPECT_EQ(c.repeat, 1);
+
+        // The clear-text password of the old file is kept only as its hash, in the settings and in the record.
+        std::string stored(reinterpret_cast<const char*>(gPassword + 1), gPassword[0]);
+        EXPECT_TRUE(cocoa::IsPasswordHash(stored));
+        EXPECT_TRUE(cocoa::VerifyPassword(stored, "SECRET"));
+        std::optional<cocoa::PlistValue> key = ReadFromMyUserDefaults(kOperatorPasswordKey);
+        ASSERT_TRUE(key && key->isString());
+        EXPECT_EQ(key->string(), stored);
+        std::string field(reinterpret_cast<const char*>(gPasswordStruct.password + 1), gPasswordStruct.password[0]);
+        EXPECT_EQ(field, stored);
+        EXPECT_EQ(field.find("secret"), std::string::npos);
+        EXPECT_EQ(gPasswordStruct.flag, 1);
+        EXPECT_EQ(gPasswordStruct.locks[0], 1);
+    }
+}
+
+TEST_F(LegacyFile, WithoutTheGeneralSettingsRecordKindCanvasLaminationAndFlagsAreZero) {
+    auto resources = olderVersionFile();
+    resources.erase(kGeneralSettingsResourceID);
+    FSSpec spec = makeFile("no general", resources);
+    std::memset(gUsePrinter, 1, sizeof gUsePrinter);
+    gBackupWindowFlags[2] = 1;
+    readWhole(spec);
+    EXPECT_EQ(getMyPrinterType(), 0);
+    EXPECT_EQ(getMyCanvasSize(), 0);
+    EXPECT_EQ(gSonyLamination, 0);
+    EXPECT_EQ(gUsePrinter[5], 0);
+    EXPECT_EQ(gBackupWindowFlags[2], 0);
+}
+
+TEST_F(LegacyFile, TheVersionCheck) {
+    fs::create_directories(tree() / "station prefs");
+    SetStationPreferencesFolder([this](FSSpec* folder) {
+        *folder = folderSpec(tree() / "station prefs");
+        return true;
+    });
+    ASSERT_TRUE(MakePreferenceDocument());
+    const fs::path copy = tree() / "station prefs" / "Nelv Preferences" / "NELV-X v13 Prefs";
+    struct Case {
+        const char* what;
+        std::optional<SInt16> version; // none: no version record
+        bool copied;
+        std::vector<SInt16> alerts;
+        bool refused;
+    } cases[] = {
+        {"no version record: read as the current version", std::nullopt, false, {}, false},
+        {"17", 17, false, {}, false},
+        {"16: read without a copy", 16, false, {}, false},
+        {"15: a copy, then read", 15, true, {}, false},
+        {"13: a copy, then the too-old alert, and the application ends", 13, true, {kPrefFileTooOldAlert}, true},
+        {"18: the too-new alert, and the application ends", 18, false, {kPrefFileTooNewAlert}, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(copy.parent_path());
+        fAlerts->clear();
+        fRefused = 0;
+        std::map<SInt16, Bytes> resources;
+        Bytes resize(4, 0);
+        be16(resize, 2, 42);
+        resources[5000] = resize;
+        if (c.version)
+            resources[kVersionResourceID] = versionRecord(*c.version);
+        getMyResizePrefs()->fields[1] = 0;
+        readWhole(makeFile("versioned " + std::to_string(n++), resources));
+        EXPECT_EQ(fs::exists(copy), c.copied);
+        EXPECT_EQ(fAlerts->alertIDs(), c.alerts);
+        EXPECT_EQ(fRefused, c.refused ? 1 : 0);
+        EXPECT_EQ(getMyResizePrefs()->fields[1], c.refused ? 0 : 42);
+        if (!c.refused) {
+            EXPECT_EQ(gPrefStruct.version, kCurrentPrefVersion);
+        }
+        gPrefStruct.version = kCurrentPrefVersion;
+    }
+}
+
+TEST_F(LegacyFile, WrittenAndReadBackTheRecordsAndCanvasesStayAsTheyWere) {
+    getMyResizePrefs()->fields[0] = 12;
+    getMyResizePrefs()->fields[1] = -3;
+    for (size_t i = 0; i < sizeof getMyLogFilePrefs()->bytes; ++i)
+        getMyLogFilePrefs()->bytes[i] = UInt8(i * 7);
+    setMyPrinterType(33);
+    setMyCanvasSize(4);
+    std::memset(gUsePrinter, 0, sizeof gUsePrinter);
+    gUsePrinter[4] = 1;
+    gBackupWindowFlags[3] = 1;
+    gBackupWindowFlags[4] = 1; // never written
+    for (tPrinterType kind : {1, 33, 37, 38, 39, 41}) {
+        tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind);
+        ASSERT_NE(list, nullptr) << kind;
+        for (int slot = 0; slot < kCanvasesPerPrinter; ++slot) {
+            initializeCanvasStruct(&list[slot]);
+            setPascal(list[slot].name, "K" + std::to_string(kind) + " S" + std::to_string(slot + 1), 31);
+            list[slot].tone = SInt16(slot == 0 ? 1 : 100 + slot);
+            list[slot].resolution = SInt16(200 + kind);
+            setPascal(list[slot].templateFile.name, "template " + std::to_string(kind), 63);
+        }
+        gCanvasChanged[kind] = 1;
+    }
+    ASSERT_TRUE(SetOperatorPasswordFromClearText(reinterpret_cast<ConstStr255Param>("\x04open"), false));
+    std::string hash(reinterpret_cast<const char*>(gPassword + 1), gPassword[0]);
+
+    FSSpec spec = makeFile("written", {});
+    SInt16 saved = CurResFile();
+    SInt16 file = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(file, -1);
+    WritePrefs();
+    EXPECT_EQ(gCanvasChanged[1], 0);
+    // The stored canvas is big-endian: the tone 1 as 00 01.
+    UInt8 canvas[178];
+    ASSERT_EQ(ReadStruct(canvas, sizeof canvas, kPrefResType, 1000), 0);
+    EXPECT_EQ(canvas[34], 0x00);
+    EXPECT_EQ(canvas[35], 0x01);
+    UInt8 general[738];
+    ASSERT_EQ(ReadStruct(general, sizeof general, kPrefResType, kGeneralSettingsResourceID), 0);
+    EXPECT_EQ(general[4], 0);
+    EXPECT_EQ(general[5], 33);
+    EXPECT_EQ(general[15], 1); // flag 4, exchanged with flag 5 in its pair
+    EXPECT_EQ(general[14], 0);
+    for (size_t at : {size_t(0), size_t(110), size_t(226), size_t(737)})
+        EXPECT_EQ(general[at], 0) << at;
+    EXPECT_EQ(general[220] | general[221], 1); // backup flag 3
+    EXPECT_EQ(general[222] | general[223], 0); // flags 4 and 5 are written as 0
+    UInt8 password[287];
+    ASSERT_EQ(ReadStruct(password, sizeof password, kPrefResType, kPasswordResourceID), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(password + 2), password[1]), hash);
+    CloseResFile(file);
+    UseResFile(saved);
+
+    getMyResizePrefs()->fields[0] = 0;
+    std::memset(getMyLogFilePrefs()->bytes, 0, sizeof getMyLogFilePrefs()->bytes);
+    for (tPrinterType kind : {1, 33, 37, 38, 39, 41})
+        for (int slot = 0; slot < kCanvasesPerPrinter; ++slot)
+            getThePrinterCanvas(kind)[slot].tone = 0;
+    readWhole(spec);
+    EXPECT_EQ(getMyResizePrefs()->fields[0], 12);
+    EXPECT_EQ(getMyResizePrefs()->fields[1], -3);
+    EXPECT_EQ(getMyLogFilePrefs()->bytes[100], UInt8(700));
+    EXPECT_EQ(getMyPrinterType(), 33);
+    EXPECT_EQ(gBackupWindowFlags[3], 1);
+    EXPECT_EQ(gBackupWindowFlags[4], 0);
+    // Kinds 37 to 41 come back too (the whole-file reader reads the resources their writer stores).
+    for (tPrinterType kind : {1, 33, 37, 38, 39, 41}) {
+        SCOPED_TRACE(kind);
+        const tNewCanvasSizesVersion14& c = getThePrinterCanvas(kind)[9];
+        EXPECT_EQ(c.tone, 109);
+        EXPECT_EQ(c.resolution, 200 + kind);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(c.name + 1), c.name[0]),
+                  "K" + std::to_string(kind) + " S10");
+    }
+}
+
+class LoadOtherFile : public LegacyFile {
+protected:
+    void SetUp() override {
+        LegacyFile::SetUp();
+        ASSERT_TRUE(MakePreferenceDocument());
+        Bytes resize(4, 0);
+        be16(resize, 0, 77);
+        fOther = makeFile("other", {{5000, resize}});
+        SetPreferenceFileChooser([this](FSSpec* chosen) {
+            ++fAsked;
+            *chosen = fOther;
+            return true;
+        });
+    }
+    bool currentFileHoldsTheResize() {
+        SInt16 saved = CurResFile();
+        UseResFile(GetPreferenceFileRefNum());
+        UInt8 resize[4] = {};
+        bool held = ReadStruct(resize, sizeof resize, kPrefResType, 5000) == 0 && resize[1] == 77;
+        UseResFile(saved);
+        return held;
+    }
+    FSSpec fOther{};
+    int fAsked = 0;
+};
+
+TEST_F(LoadOtherFile, TheGateSaysNoAndNothingIsCopied) {
+    SetSettingsReplaceGate([] { return false; });
+    EXPECT_FALSE(myLoadNewPrefFileWithNewCopyAllResource(FOUR_CHAR_CODE("HVKz")));
+    EXPECT_EQ(fAsked, 0);
+    EXPECT_FALSE(currentFileHoldsTheResize());
+}
+
+TEST_F(LoadOtherFile, TheGateSaysYesAndEveryResourceIsCopied) {
+    SetSettingsReplaceGate([] { return true; });
+    EXPECT_TRUE(myLoadNewPrefFileWithNewCopyAllResource(FOUR_CHAR_CODE("HVKz")));
+    EXPECT_TRUE(currentFileHoldsTheResize());
+}
+
+TEST_F(LoadOtherFile, AFileOfAnotherCreatorOrNoResourcesIsNamedAndNothingIsCopied) {
+    fOther = makeFile("foreign", {{5000, {0, 77, 0, 0}}}, FOUR_CHAR_CODE("ABCD"));
+    EXPECT_FALSE(myLoadNewPrefFileWithNewCopyAllResource(FOUR_CHAR_CODE("HVKz")));
+    fOther = specIn(tree(), "plain");
+    std::ofstream(tree() / "plain") << "not a resource fork";
+    FInfo info{};
+    FSpCreate(&fOther, FOUR_CHAR_CODE("HVKz"), kPreferenceFileType, 0);
+    ASSERT_EQ(FSpGetFInfo(&fOther, &info), noErr);
+    info.fdCreator = FOUR_CHAR_CODE("HVKz");
+    FSpSetFInfo(&fOther, &info);
+    EXPECT_FALSE(myLoadNewPrefFileWithNewCopyAllResource(FOUR_CHAR_CODE("HVKz")));
+    EXPECT_FALSE(currentFileHoldsTheResize());
+    EXPECT_EQ(messages(), (std::vector<std::string>{"\"foreign\"\rIs Not A Valid Nelv-2000 Preference File!",
+                                                    "\"plain\"\rIs Not A Valid Nelv-2000 Preference File!"}));
+}
+
+TEST_F(LegacyFile, AFirstRunStartsFromThePreviousVersionsFileBesideTheApplication) {
+    Bytes resize(4, 0);
+    be16(resize, 0, 55);
+    makeFile("NELV-X v12 Prefs", {{5000, resize}, {kVersionResourceID, versionRecord(16)}});
+    getMyResizePrefs()->fields[0] = 0;
+    ASSERT_TRUE(MakePreferenceDocument());
+    FSSpec file;
+    ASSERT_TRUE(GetPreferenceFile(&file));
+    EXPECT_TRUE(fs::exists(tree() / "defaults" / "Nelv Preferences" / "NELV-X v13 Prefs"));
+    EXPECT_EQ(getMyResizePrefs()->fields[0], 55);
+    SInt16 saved = CurResFile();
+    UseResFile(GetPreferenceFileRefNum());
+    UInt8 version[38];
+    ASSERT_EQ(ReadStruct(version, sizeof version, kPrefResType, kVersionResourceID), 0);
+    EXPECT_EQ(version[33], kCurrentPrefVersion); // rewritten as the current version
+    UseResFile(saved);
+    DisposePreferenceDocument();
+    EXPECT_FALSE(GetPreferenceFile(&file));
+}
+
+TEST_F(LegacyFile, WhatAMissingResourceLeavesAsItWas) {
+    std::map<SInt16, Bytes> resources;
+    for (SInt16 slot = 1; slot <= 39; ++slot)
+        resources[SInt16(8100 + slot - 1)] = storedCanvas("Slot " + std::to_string(slot), 1, 300, "t");
+    FSSpec spec = makeFile("partial", resources);
+    tNewCanvasSizesVersion14* list = getThePrinterCanvas(33);
+    setPascal(list[39].name, "Kept", 31);
+    gKodakSettings.copies = 4;
+    reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[7] = 9;
+
+    SInt16 saved = CurResFile();
+    ASSERT_NE(OpenLegacyPrefFile(&spec), -1);
+    SInt16 file = CurResFile();
+    EXPECT_EQ(ReadCanvasResourcesVersion14(list, 8100), -1); // the 40th is missing
+    EXPECT_EQ(ReadCanvasResourcesVersion14(nullptr, 8100), -1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list[38].name + 1), list[38].name[0]), "Slot 39");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list[39].name + 1), list[39].name[0]), "Kept");
+    readInAssociatedMediaPref(33);
+    EXPECT_EQ(reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[7], 9);
+    ReadPrefs();
+    EXPECT_EQ(gKodakSettings.copies, 4);
+    CloseResFile(file);
+    UseResFile(saved);
+}
+
+TEST_F(LegacyFile, TheCopyOfTheVersionCheckIsMadeOnlyWhenNoneIsThere) {
+    fs::create_directories(tree() / "station prefs" / "Nelv Preferences");
+    writeFile(tree() / "station prefs" / "Nelv Preferences" / "NELV-X v13 Prefs", "an older copy");
+    SetStationPreferencesFolder([this](FSSpec* folder) {
+        *folder = folderSpec(tree() / "station prefs");
+        return true;
+    });
+    ASSERT_TRUE(MakePreferenceDocument());
+    myDuplicateResFile(reinterpret_cast<ConstStr255Param>("\x02xx"));
+    EXPECT_EQ(readFile(tree() / "station prefs" / "Nelv Preferences" / "NELV-X v13 Prefs"), "an older copy");
+}
+
+} // namespace
