@@ -46,6 +46,10 @@ FSEventStream::FSEventStream(fs::path root, double latency, Callback callback)
     : fRoot(std::move(root)), fLatency(latency < 0 ? 0 : latency), fCallback(std::move(callback)) {}
 
 FSEventStream::~FSEventStream() {
+    if (fThread.joinable()) {
+        stop();
+        fThread.join();
+    }
     if (fInotify >= 0)
         ::close(fInotify);
     for (int fd : fWake)
@@ -73,7 +77,7 @@ bool FSEventStream::start(std::string* error) {
 
 fs::path FSEventStream::path() const {
     std::lock_guard lock(fLock);
-    return fRoot;
+    return fNewRoot ? *fNewRoot : fRoot;
 }
 
 std::size_t FSEventStream::watchedFolderCount() const {
@@ -88,6 +92,11 @@ void FSEventStream::setPath(fs::path root) {
     }
     if (fWake[1] >= 0)
         (void)!::write(fWake[1], "p", 1);
+}
+
+void FSEventStream::runOnThreadOfItsOwn() {
+    if (!fThread.joinable())
+        fThread = std::thread([this] { run(); });
 }
 
 void FSEventStream::stop() {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fsevents {
@@ -45,12 +46,15 @@ public:
     bool start(std::string* error = nullptr);
     // Delivers events on the calling thread until stop() (from any thread); returns at once when not started.
     void run();
+    // Runs the stream on a thread of its own (the callback is called there); the destructor ends and joins it.
+    void runOnThreadOfItsOwn();
     // Ends run() (from any thread, also before run() began).
     void stop();
     // Hands the pending events to the callback at the next pass instead of waiting for the latency.
     void flushAsync();
     // Watches another folder from the next pass on (from any thread); its folders replace the old ones.
     void setPath(std::filesystem::path root);
+    // The folder watched, or the one asked for by setPath() when the stream has not moved yet.
     std::filesystem::path path() const;
     // How many folders are watched now (tests).
     std::size_t watchedFolderCount() const;
@@ -71,6 +75,7 @@ private:
     double fLatency;
     Callback fCallback;
 
+    std::thread fThread;
     int fInotify = -1;
     int fWake[2] = {-1, -1};
     int fRootWatch = -1;
