@@ -520,3 +520,27 @@ TEST_F(UploaderCommandsTest, SettingsCommandsAcceptOnlyKnownWordsKeysAndValues) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UploaderLoopTest, BundleTasksReportTheirExitStatusAndTakeTheirArgumentsAsTheyAre) {
+    const fs::path tools = root / "Nelv-FTPUploader.app/Contents/MacOS";
+    fs::create_directories(tools);
+    auto script = [&](const char* name, const std::string& body) {
+        std::ofstream(tools / name) << "#!/bin/sh\n" << body;
+        fs::permissions(tools / name, fs::perms::owner_all);
+        return (tools / name).string();
+    };
+    script("fine.sh", "exit 0\n");
+    script("failing.sh", "echo Not Connected; exit 3\n");
+    const std::string echo = script("echo.sh", "printf '%s|' \"$@\"\n");
+    EXPECT_TRUE(runShellScript("fine.sh", {}));
+    EXPECT_FALSE(runShellScript("failing.sh", {})) << "a task that failed is not a success";
+    EXPECT_NE(consoleText().find("THERE IS NO INTERNET CONNECTION"), std::string::npos);
+    EXPECT_FALSE(runShellScript("missing.sh", {}));
+    EXPECT_FALSE(runShellScript("", {}));
+    EXPECT_EQ(runShellScript2(echo, {"a b", "$(id)", ";"}), "a b|$(id)|;|");
+    EXPECT_FALSE(runShellScript2("", {}));
+}
+
+} // namespace
