@@ -154,7 +154,15 @@ void AppController::setupForAppleEventsForThisApp() {
 std::optional<AEDescriptor> AppController::handleTestAEHandler(const ipc::AppleEvent& event) {
     if (event.eventClass == "aevt" && event.eventID == "quit") {
         cocoa::NSLog("\n\nReceived kAEQuitApplication...\n\n");
-        ibClickedOnQuit();
+        // On a later pass of the main run loop: the quit ends the command interface, which must first have
+        // answered this command.
+        std::weak_ptr<int> alive = fAlive;
+        cocoa::NSRunLoop::mainRunLoop().performOnMainThread(
+            [this, alive] {
+                if (alive.lock())
+                    ibClickedOnQuit();
+            },
+            false);
         return std::nullopt;
     }
     if (event.eventClass != "nelv") {
