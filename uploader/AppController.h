@@ -200,7 +200,7 @@ private:
     void nothingLeft(const cocoa::PlistDictionary& request, const std::string& scannedFolder);
     void endScan();
 
-    std::recursive_mutex fThreadLock;
+    mutable std::recursive_mutex fThreadLock;
     std::atomic<bool> fInsideOpenFile{false};
     std::atomic<bool> fIsScanning{false};
     std::atomic<int> fNeedsToRescan{0};

@@ -112,7 +112,7 @@ void AppController::setIsInsideWatchFolderThread(bool value) {
 }
 
 std::string AppController::watchedFolder() const {
-    std::lock_guard lock(const_cast<std::recursive_mutex&>(fThreadLock));
+    std::lock_guard lock(fThreadLock);
     return fWatcherStream ? fWatcherStream->path().string() : std::string();
 }
 

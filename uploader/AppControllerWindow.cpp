@@ -512,7 +512,6 @@ namespace {
 struct Chooser {
     const char* key;
     const char* message;
-    bool canCreate;
 };
 
 } // namespace
@@ -543,18 +542,17 @@ static void chooseFolder(AppController& controller, bool uploadRunning, const Ch
 
 void AppController::ibClickedOnChangeLocalSourceFolder() {
     chooseFolder(*this, fStartedUploadProcess,
-                 {kPrefLocalSourceUploadFolder, "Please Select Your LOCAL SOURCE (To Be Uploaded) Folder", false});
+                 {kPrefLocalSourceUploadFolder, "Please Select Your LOCAL SOURCE (To Be Uploaded) Folder"});
 }
 
 void AppController::ibClickedOnChangeLocalMirrorSiteFolder() {
-    chooseFolder(
-        *this, fStartedUploadProcess,
-        {kPrefLocalMasterMirrorSiteFolder, "Please Select Your LOCAL MIRROR Site (Upload Completed) Folder", true});
+    chooseFolder(*this, fStartedUploadProcess,
+                 {kPrefLocalMasterMirrorSiteFolder, "Please Select Your LOCAL MIRROR Site (Upload Completed) Folder"});
 }
 
 void AppController::ibClickedOnChangeQelSearchPath1() {
     chooseFolder(*this, fStartedUploadProcess,
-                 {kPrefQelHiResAlternatePath1, "Please Select Your HiRes Alternate Search Path...", false});
+                 {kPrefQelHiResAlternatePath1, "Please Select Your HiRes Alternate Search Path..."});
 }
 
 void AppController::openPanelDidEnd(const std::optional<std::string>& chosen, const std::string& settingKey) {
