@@ -70,8 +70,9 @@ protected:
     }
 
     void TearDown() override {
-        EXPECT_TRUE(cocoa::WaitForDetachedThreads(20));
+        // The quit ends the watcher first, so no round starts while the threads are waited for.
         controller->applicationWillTerminate();
+        EXPECT_TRUE(cocoa::WaitForDetachedThreads(20));
         controller.reset();
         cocoa::SetConsoleSink({});
         cocoa::SetUserDefaultsFolder({});

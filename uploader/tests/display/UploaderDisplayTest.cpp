@@ -78,8 +78,9 @@ protected:
     void TearDown() override {
         if (!controller)
             return;
-        EXPECT_TRUE(cocoa::WaitForDetachedThreads(20));
+        // The quit ends the watcher first, so no round starts while the threads are waited for.
         controller->applicationWillTerminate();
+        EXPECT_TRUE(cocoa::WaitForDetachedThreads(20));
         controller.reset();
         cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
         cocoa::NSRunLoop::mainRunLoop().reset();
