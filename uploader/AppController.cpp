@@ -3,18 +3,24 @@
 // clean-up, guarded by gStartedUploadProcess.
 #include "uploader/AppController.h"
 
+#include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSFileManager.h"
+#include "platform/appkit/NSImageView.h"
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
+#include "platform/appkit/NSWindow.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/fsevents/FSEventStream.h"
+#include "platform/ipc/CommandInterface.h"
 #include "platform/posix/XdgFolders.h"
 #include "uploader/HVK_FileManager.h"
 #include "uploader/HttpController.h"
 #include "uploader/HttpHiResController.h"
+#include "uploader/MainWindow.h"
 #include "uploader/MaintenanceWindowController.h"
 #include "uploader/MessageLog.h"
 #include "uploader/PictureMetadata.h"
@@ -140,12 +146,26 @@ AppController::AppController() {
     fObservers.push_back(center().addObserver(kRetriggerNotification, [](const cocoa::NSNotification&) {
         MessageLog::LogMessage("Inside AppController => handleNotification_Retrigger... NOT DOING ANYTHING....");
     }));
+    observe(kWatcherStartedNotification, &AppController::handleNotification_WatcherStarted);
+    observe(kWatcherItemChangedNotification, &AppController::handleNotification_WatcherItemChanged);
+    observe(kUploadProcessPausedNotification, &AppController::handleNotification_UploadProcessPaused);
+    fSourceFolderObserver = cocoa::NSUserDefaultsController::sharedUserDefaultsController().addObserver(
+        std::string("values.") + kPrefLocalSourceUploadFolder,
+        [this](const std::string&, const cocoa::NSKeyValueChange&) { sourceFolderSettingChanged(); });
 }
 
 AppController::~AppController() {
+    // The watcher first: its events start threads that use the controller.
+    stopWatcher();
+    fCommandServer.reset();
     fAlive.reset();
     if (fHiResTimer)
         fHiResTimer->invalidate();
+    cancelRetriggerTimer();
+    if (fAutoStartTimer)
+        fAutoStartTimer->invalidate();
+    cocoa::NSUserDefaultsController::sharedUserDefaultsController().removeObserver(fSourceFolderObserver);
+    fMainWindow.reset();
     for (auto token : fObservers)
         center().removeObserver(token);
     for (auto token : fSettingsObservers)
@@ -171,9 +191,11 @@ void AppController::applicationWillFinishLaunching() {
     std::string copyright = cocoa::InfoString("NSHumanReadableCopyright").value_or("Copyright Nelv.");
     cocoa::NSLog(copyright);
     MessageLog::LogMessage("Copyright Info is [" + copyright + "]");
-    // FIXME: the settings panel, its lock and the command interface come with the windows and commands.
-    // FIXME: the main window's set-up, which registers the settings observations (observeSettings) with its path
-    // fields and the order settings view, comes with the main window.
+    // The main window and its settings panel, on a display; their set-up registers the settings observations.
+    if (cocoa::WindowsAvailable())
+        fMainWindow = MainWindow::Make(*this);
+    awakeFromNib();
+    setupForAppleEventsForThisApp();
     if (auto source = Preferences::getLocalSourceUploadFolder()) {
         // Each call removes one level of empty folders.
         HVK_FileManager::deleteOLDFolderIfEmpty(*source, false, 3);
@@ -186,9 +208,18 @@ void AppController::applicationWillFinishLaunching() {
 }
 
 void AppController::applicationDidFinishLaunching() {
-    // FIXME: the auto-start timer (10 or 30 seconds) comes with the timers; headless, the setting starts at once.
-    if (Preferences::getAutoStartUploadAtStartup())
-        ibUserClickedOnSynchronize();
+    MessageLog::LogMessage("applicationDidFinishLaunching", true);
+    if (Preferences::getAutoStartUploadAtStartup()) {
+        cocoa::NSLog("Will autoResynchronizeAtStartup is TRUE...");
+        std::weak_ptr<int> alive = fAlive;
+        fAutoStartTimer = cocoa::NSRunLoop::mainRunLoop().scheduledTimer(
+            Preferences::getPrefShowWindowAtStartup() ? 30.0 : 10.0, false, [this, alive](cocoa::NSTimer&) {
+                if (alive.lock())
+                    ibUserClickedOnSynchronize();
+            });
+    } else {
+        cocoa::NSLog("Will autoResynchronizeAtStartup is FALSE...");
+    }
 }
 
 void AppController::ibDeleteLocalFtpFolderIfEmpty() {
@@ -204,9 +235,21 @@ void AppController::ibDeleteLocalFtpFolderIfEmpty() {
 }
 
 void AppController::applicationWillTerminate() {
-    MessageLog::LogMessage("applicationWillTerminate");
-    // FIXME: removing the empty source folders at quit (prefDeleteEmptyFtpFolders) and the menu action that calls
-    // ibDeleteLocalFtpFolderIfEmpty come with the main window.
+    myPrintf("applicationWillTerminate\n");
+    if (fStartedUploadProcess) {
+        cocoa::NSLog("Telling Thread to Stop - as soon as possible");
+        setWantsToHaltProcess(true);
+    }
+    // No new rounds and no new commands from here on.
+    stopWatcher();
+    fCommandServer.reset();
+    if (Preferences::getPrefDeleteEmptyFtpFolders()) {
+        cocoa::NSLog("\n\n SHOULD BE DELETING Empty Folders Here...\n\n");
+        ibDeleteLocalFtpFolderIfEmpty();
+        cocoa::NSLog("\n\n SHOULD BE DONE DELETING Empty Folders By Now...\n\n");
+    }
+    MessageLog::LogMessage("applicationWillTerminate - DONE!", true);
+    cocoa::NSLog("AppController - DONE!");
     MessageLog::CloseLog();
 }
 
@@ -318,6 +361,7 @@ void AppController::ibUpdateFTPCallbackStatusTextField(const std::string& text, 
         std::lock_guard lock(fStateLock);
         fServerStatus = text;
     }
+    showInField(2, text, isError);
     if (!text.empty())
         cocoa::NSLog(std::string(isError ? "Server status (error): " : "Server status: ") + text);
 }
@@ -327,6 +371,7 @@ void AppController::ibUpdateUploadStatusTextField(const std::string& text) {
         std::lock_guard lock(fStateLock);
         fUploadStatus = text;
     }
+    showInField(1, text, false);
     if (!text.empty())
         cocoa::NSLog("Upload status: " + text);
 }
@@ -434,7 +479,9 @@ void AppController::ibUserClickedOnSynchronize() {
     }
     if (!validateUserInfoBeforeUploading(std::nullopt))
         return;
-    // FIXME: saving the login from the window's fields comes with the main window.
+    // The login is already stored through the panel's bindings; saving it closes the panel when it is shown.
+    if (fMainWindow && fMainWindow->isPanelOnScreen())
+        saveLoginInfo();
     applicationOpenFile(Preferences::getLocalSourceUploadFolder().value_or(""));
 }
 
@@ -459,7 +506,7 @@ bool AppController::applicationOpenFile(const std::string& path) {
         setIsInsideOpenFile(false);
         return false;
     }
-    // FIXME: cancelling the retrigger timer comes with the timers.
+    cancelRetriggerTimerOnMainThread();
     getCurrentLoginInfo();
     getUserEnteredEventName();
     cocoa::PlistDictionary request;
@@ -497,12 +544,13 @@ void AppController::endScan() {
         startOpenFileThread(this);
 }
 
-void AppController::nothingLeft(const cocoa::PlistDictionary& request, const std::string&) {
+void AppController::nothingLeft(const cocoa::PlistDictionary& request, const std::string& scannedFolder) {
     MessageLog::LogMessage("Scanning done - NO File found for uploading...");
     ibUpdateUploadStatusTextField("Done With Iteration...");
     ibUpdateFTPCallbackStatusTextField("Waiting For New Images...", false);
-    // FIXME: the folder watcher and the retrigger timer come with the watcher and timers.
+    cocoa::DetachNewThread([this, scannedFolder] { doWatchFolderInThread(scannedFolder); });
     center().postNotificationName(kCleanUpAfterCompleteLoop, this, request);
+    doSetupRetriggerTimerOnMainThread();
     ++fCompletedLoops;
 }
 
@@ -704,7 +752,18 @@ void AppController::handleNotification_UploadStart(const cocoa::NSNotification& 
     else
         MessageLog::LogMessage("handleNotification_UploadStart got bad itemToMove = nil...");
     ibUpdateUploadStatusTextField("Uploading...");
-    // FIXME: the progress bar and the preview image come with the main window.
+    ibUpdateFileNameField(ItemText(item, kLocalItem).value_or(""));
+    ibUpdateProgressBar("YES");
+    if (auto file = ItemText(item, kEdFileName);
+        file && fMainWindow && Preferences::getPrefShowPreviewWhenUploading()) {
+        std::weak_ptr<int> alive = fAlive;
+        cocoa::NSRunLoop::mainRunLoop().performOnMainThread(
+            [this, alive, path = *file] {
+                if (alive.lock() && fMainWindow)
+                    fMainWindow->imageView().setImageWithContentsOfFile(path);
+            },
+            false);
+    }
 }
 
 void AppController::handleNotification_UploadDone(const cocoa::NSNotification&) {
@@ -807,6 +866,7 @@ void AppController::handleNotification_UploadFail(const cocoa::NSNotification& n
 
 void AppController::handleNotification_CleanUpAfterUpload(const cocoa::NSNotification&) {
     setStartedUploadProcess(false);
+    ibUpdateProgressBar("NO");
     if (fDidHaltProcess) {
         MessageLog::LogMessage("\n\n\n                   Process was HALTED....\n\n\n");
         ibUpdateFTPCallbackStatusTextField("Process Paused...", false);

@@ -17,6 +17,15 @@
 #include <vector>
 
 class HttpController;
+class MainWindow;
+namespace fsevents {
+class FSEventStream;
+}
+namespace ipc {
+class CommandServer;
+struct AEDescriptor;
+struct AppleEvent;
+} // namespace ipc
 namespace cocoa {
 class NSTextField;
 class NSTimer;
@@ -52,6 +61,69 @@ public:
     // Waits while an open runs, then opens the source upload folder (the follow-up of each round).
     void openFileOnMainThread();
     static void startOpenFileThread(AppController* controller);
+
+    // The folder watcher and the timers
+    // Arms the one-shot re-scan timer on the main run loop when the auto-synchronize setting is on (from any
+    // thread, in the order asked); cancelling forgets an armed one.
+    void doSetupRetriggerTimerOnMainThread();
+    void doSetupRetriggerTimer();
+    void cancelRetriggerTimerOnMainThread();
+    void cancelRetriggerTimer();
+    std::shared_ptr<cocoa::NSTimer> getRepeatTimer() const;
+    void doAutoResynchronize();
+    // The body of a watcher thread: installs the folder watcher over `folder` once per launch; its events post
+    // "WatcherItemChanged", each starting a follow-up open. The watcher follows the source folder setting.
+    void doWatchFolderInThread(const std::string& folder);
+    void setIsInsideWatchFolderThread(bool value);
+    bool isInsideWatchFolderThread() const { return fIsInWatchFolderInstaller; }
+    // The folder the watcher watches now (empty when none), and how many events it has posted (tests).
+    std::string watchedFolder() const;
+    int watcherItemChangedCount() const { return fWatcherItemChanged; }
+    // The seconds the watcher gathers events before it posts them (1 s).
+    void setWatcherLatency(double seconds) { fWatcherLatency = seconds; }
+
+    // The command interface (in the place of the Apple events): served while the program runs.
+    void setupForAppleEventsForThisApp();
+    // One command and its reply; on the main thread. Nothing for the quit event.
+    std::optional<ipc::AEDescriptor> handleTestAEHandler(const ipc::AppleEvent& event);
+    // The settings key list, built once.
+    static const std::vector<std::string>& initPrefKeyNameArray();
+
+    // Main window commands and state
+    void ibClickedOnSynchronizeAgain();
+    void forceProcessToPause();
+    void doHandlePauseResumeButtonAsResume();
+    void ibClickedOnHalt();
+    void ibClickedOnQuit();
+    cocoa::NSApplicationTerminateReply applicationShouldTerminate() override;
+    bool userRequired() const { return fUserRequired; }
+    // The settings panel: opened from the Preferences button (after the current picture when an upload runs) or
+    // at start-up as a free panel; closed by its save-and-close button once the pre-flight check passes.
+    void ibClickedOnOpenPref(bool fromButton);
+    void doHandleOpenPrefPanel(bool fromButton);
+    void saveLoginInfo();
+    // The settings lock (state 1 open, 0 closed); forceLockedIcon switches the lock button to the wanted state.
+    void ibClickedOnLockIcon(int state);
+    void forceLockedIcon(int wantedState);
+    // The folder choosers, and what happens with the folder chosen (nothing for a cancelled or empty choice).
+    void ibClickedOnChangeLocalSourceFolder();
+    void ibClickedOnChangeLocalMirrorSiteFolder();
+    void ibClickedOnChangeQelSearchPath1();
+    void openPanelDidEnd(const std::optional<std::string>& chosen, const std::string& settingKey);
+    // Shows an existing folder in the file manager through the bundle's "revealInFinder.sh"; else a beep.
+    static void revealItemInFinder(const std::string& path);
+    // The other status lines and the progress bar ("YES" runs it); any thread.
+    void ibUpdateFileNameField(const std::string& text);
+    void ibUpdateLoginName(const std::string& text);
+    void ibUpdateUploadMainPath(const std::string& text);
+    void ibUpdateSourceFolderPath(const std::string& text);
+    void ibUpdateProgressBar(const std::string& text);
+    // The version texts shown in the windows.
+    const std::string& getMacOsVersionString() const { return fMacVersionString; }
+    const std::string& getAppVersionString() const { return fAppVersionString; }
+    const std::string& getCopyrightString() const { return fAppCopyrightString; }
+    // The main window and settings panel when there is a display (else null; main thread).
+    MainWindow* mainWindow() const { return fMainWindow.get(); }
 
     // The scan (the body of one scan thread)
     void scanFolderOnMainThread(const cocoa::NSNotification& note);
@@ -116,13 +188,19 @@ private:
     void handleNotification_UploadFail(const cocoa::NSNotification& note);
     void handleNotification_CleanUpAfterUpload(const cocoa::NSNotification& note);
     void handleNotification_CleanUpAfterCompleteLoop(const cocoa::NSNotification& note);
+    void handleNotification_WatcherStarted(const cocoa::NSNotification& note);
+    void handleNotification_WatcherItemChanged(const cocoa::NSNotification& note);
+    void handleNotification_UploadProcessPaused(const cocoa::NSNotification& note);
+    // Ends the watcher and waits for it (quit, and the controller's end).
+    void stopWatcher();
+    void sourceFolderSettingChanged();
 
     // An atomic test-and-set of a guard flag: false when it was already set.
     bool testAndSet(std::atomic<bool>& flag);
     void nothingLeft(const cocoa::PlistDictionary& request, const std::string& scannedFolder);
     void endScan();
 
-    std::recursive_mutex fThreadLock;
+    mutable std::recursive_mutex fThreadLock;
     std::atomic<bool> fInsideOpenFile{false};
     std::atomic<bool> fIsScanning{false};
     std::atomic<int> fNeedsToRescan{0};
@@ -147,9 +225,47 @@ private:
     SettingsObservationViews fObservedViews;
     std::vector<unsigned long> fSettingsObservers;
 
+    // The watcher and the timers
+    std::atomic<bool> fIsInWatchFolderInstaller{false};
+    std::shared_ptr<fsevents::FSEventStream> fWatcherStream; // under fThreadLock
+    std::atomic<int> fWatcherItemChanged{0};
+    std::atomic<double> fWatcherLatency{1.0};
+    std::shared_ptr<cocoa::NSTimer> fRepeatTimer; // main thread only
+    std::shared_ptr<cocoa::NSTimer> fAutoStartTimer;
+    unsigned long fSourceFolderObserver = 0;
+    bool fUserRequired = false;
+    std::string fMacVersionString, fAppVersionString, fAppCopyrightString;
+    void awakeFromNib();
+    // Shows the text in one of the main window's lines (0 file name, 1 upload status, 2 server status, 3 login,
+    // 4 upload path, 5 source folder) on the main thread, without waiting.
+    void showInField(int line, const std::string& text, bool isError);
+
+    std::unique_ptr<ipc::CommandServer> fCommandServer;
+    std::unique_ptr<MainWindow> fMainWindow;
     std::unique_ptr<HttpController> fHttpController;
     std::vector<cocoa::NSNotificationCenter::ObserverToken> fObservers;
 };
+
+// The command interface's settings helpers: "yes" or "no" in any letter case; storing a value under its key (the
+// password into the secret store), telling the settings' observers.
+bool isValidYesNoString(const std::optional<std::string>& value);
+bool saveSettingToUserDefaults(const cocoa::PlistValue& value, const std::string& key);
+
+// Runs the program at the launch path directly (no shell) with the arguments and answers its standard output;
+// nothing without a launch path or when it cannot be started.
+std::optional<std::string> runShellScript2(const std::string& launchPath, const std::vector<std::string>& arguments);
+// Runs the bundle's auxiliary program of that name; true only when it ran and ended with status 0.
+bool runShellScript(const std::string& scriptName, const std::vector<std::string>& arguments);
+// Plays a sound of the bundle; false when it cannot be played.
+bool doPlaySound(const std::string& resourceName, const std::string& resourceType);
+
+// The alerts of the bundle's table "myLocalDictionary": the first preferred language ("en" English, "es"
+// Spanish), the modal alert (1 default, 0 alternate, -1 other, -2 none shown) and the sheet form (always -2).
+std::string getPreferredLanguage();
+int myNSRunAlertPanel(const std::string& table, const std::string& key, const std::string& argument1 = "",
+                      const std::string& argument2 = "");
+int myNSRunAlertPanelOnWindow(const std::string& table, const std::string& key, const std::string& argument1 = "",
+                              const std::string& argument2 = "");
 
 // The base id of a picture: its name without extension, trimmed of blanks and tabs, up to the first "_", else
 // the first blank, else the whole name.

@@ -143,7 +143,13 @@ bool HttpHiResController::doQueryAndUploadHiResWithInfo(const cocoa::PlistDictio
     if (reply.body.empty())
         return true;
     queryResult[kHttpReturnData] = cocoa::PlistData(reply.body);
-    // The status code is not looked at: whatever XML came back is walked.
+    // Only a reply the service answered with 200 lists orders: an error page, whatever XML it holds, uploads
+    // nothing.
+    if (reply.statusCode && *reply.statusCode != 200) {
+        cocoa::NSLog("doQueryAndUploadHiResWithInfo: the order query was answered with HTTP status " +
+                     std::to_string(*reply.statusCode) + "; no originals are uploaded");
+        return true;
+    }
     std::string error;
     auto root = parseReply(reply.body, &error);
     if (!root) {

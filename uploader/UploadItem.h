@@ -43,6 +43,9 @@ inline constexpr const char* kUploadFailNotification = "UploadFailNotification";
 inline constexpr const char* kCleanUpAfterUploadNotification = "CleanUpAfterUploadNotification";
 inline constexpr const char* kCleanUpAfterCompleteLoop = "CleanUpAfterCompleteLoop";
 inline constexpr const char* kRetriggerNotification = "RetriggerNotification";
+inline constexpr const char* kWatcherStartedNotification = "WatcherStarted";
+inline constexpr const char* kWatcherItemChangedNotification = "WatcherItemChanged";
+inline constexpr const char* kUploadProcessPausedNotification = "UploadProcessPaused";
 
 // A text entry of the item, or nothing.
 std::optional<std::string> ItemText(const cocoa::PlistDictionary& item, const char* key);

@@ -59,6 +59,10 @@ std::filesystem::path DocumentsFolder() {
     return BaseFolder("XDG_DOCUMENTS_DIR", "Documents");
 }
 
+std::filesystem::path RuntimeFolder() {
+    return AbsoluteVariable("XDG_RUNTIME_DIR");
+}
+
 namespace {
 
 // The value of `key` in the user-dirs file: a line KEY="$HOME/sub" or KEY="/absolute" (the only two forms the

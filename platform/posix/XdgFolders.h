@@ -20,6 +20,9 @@ std::filesystem::path DataHome();
 std::filesystem::path StateHome();
 // $XDG_DOCUMENTS_DIR, else ~/Documents: the user's documents (the Documents folder of the user domain).
 std::filesystem::path DocumentsFolder();
+// $XDG_RUNTIME_DIR: the user's folder for sockets and other runtime files (owned by the user, mode 0700, gone at
+// logout). The rules give it no default: empty when the variable is not an absolute path.
+std::filesystem::path RuntimeFolder();
 // The user's Desktop as the XDG user-dirs rules find it: $XDG_DESKTOP_DIR when absolute, else the XDG_DESKTOP_DIR
 // line of $XDG_CONFIG_HOME/user-dirs.dirs ("$HOME/…" or an absolute path), else ~/Desktop; empty without a home.
 std::filesystem::path DesktopFolder();

@@ -215,6 +215,34 @@ TEST_F(UploaderHiResTest, AVersion4ReplyUploadsEachOriginalFoundWithTheFieldsItH
     EXPECT_EQ(log.find(kPassword), std::string::npos);
 }
 
+TEST_F(UploaderHiResTest, OnlyFilesInsideThePictureFoldersAreUploadedAndOnlyAfterA200Reply) {
+    Preferences::setText(kPrefCheckHiResOrderFuseAction, "orders.v4check");
+    fs::create_symlink("/etc/passwd", originals / "Sitting 7/link-out.jpg");
+    auto entry = [](const std::string& id, const std::string& location) {
+        return "<image><imageid>" + id + "</imageid><localfilelocation>" + location + "</localfilelocation></image>";
+    };
+    const std::string reply = "<orders><status>OK</status><message>orders</message>" + entry("I1", "/etc/passwd") +
+                              entry("I2", "root/../../x") + entry("I3", "Sitting 7/../../../../../etc/passwd") +
+                              entry("I4", recorded("Sitting 7/link-out.jpg")) +
+                              entry("I5", recorded("Sitting 7/12345_001.jpg")) + "</orders>";
+    server.addReply({200, reply});
+    server.addReply({200, "<r><status>OK</status><message>Saved</message></r>"});
+    HttpHiResController().doQueryAndUploadHiResWithInfo(check());
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u) << "the query and the one original inside the folders";
+    EXPECT_EQ(field(fieldsOf(requests[1]), "imageid").data, "I5");
+    const std::string log = consoleText();
+    EXPECT_NE(log.find("refused a path outside the picture folders"), std::string::npos);
+    EXPECT_NE(log.find("WARNING => Unable to find item = [/etc/passwd]"), std::string::npos);
+    EXPECT_NE(log.find("WARNING => Unable to find item = [root/../../x]"), std::string::npos);
+
+    // The same list in an error reply uploads nothing.
+    server.addReply({500, reply});
+    HttpHiResController().doQueryAndUploadHiResWithInfo(check());
+    EXPECT_EQ(server.requests().size(), 3u) << "only the query";
+    EXPECT_NE(consoleText().find("answered with HTTP status 500; no originals are uploaded"), std::string::npos);
+}
+
 TEST_F(UploaderHiResTest, TheFuseActionChoosesTheReplyVersion) {
     std::string order = "<order><orderid>O1</orderid><imageid>I1</imageid><pictureid>P1</pictureid>"
                         "<localfilelocation>" +

@@ -1,11 +1,14 @@
 // The scan-and-upload loop end to end: sample web-upload copies in a temporary source tree, the uploader's
 // controller and HTTP controller, and a loopback server that answers as the photo web service does. Each test
 // checks what the server received, field by field, and where every picture ended.
+#include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
+#include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSNotificationCenter.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/ipc/CommandInterface.h"
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -66,8 +70,9 @@ protected:
     }
 
     void TearDown() override {
-        EXPECT_TRUE(cocoa::WaitForDetachedThreads(20));
+        // The quit ends the watcher first, so no round starts while the threads are waited for.
         controller->applicationWillTerminate();
+        EXPECT_TRUE(cocoa::WaitForDetachedThreads(20));
         controller.reset();
         cocoa::SetConsoleSink({});
         cocoa::SetUserDefaultsFolder({});
@@ -298,6 +303,245 @@ TEST_F(UploaderLoopTest, PreflightRefusesMissingFoldersLoginAndEventName) {
     EXPECT_FALSE(controller->applicationOpenFile((source / "file.jpg").string() + "x") == false);
     testing_support::WriteBytes(source / "file.jpg", {1});
     EXPECT_FALSE(controller->applicationOpenFile((source / "file.jpg").string()));
+}
+
+} // namespace
+
+namespace {
+
+// Waits (real time, bounded generously) until `done` answers true.
+bool waitUntil(const std::function<bool()>& done, double seconds = 30) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+std::size_t filesBelow(const fs::path& folder) {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        n += it->is_regular_file();
+    return n;
+}
+
+TEST_F(UploaderLoopTest, TheWatcherStartsARoundForPicturesCopiedIntoTheTreeAndIntoANewFolder) {
+    server.addReply({200, kOK});
+    fs::create_directories(source / "Sitting 1");
+    runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
+    ASSERT_TRUE(waitUntil([&] { return controller->watchedFolder() == source.string(); }));
+
+    addPicture("Sitting 1/a.jpg");
+    EXPECT_TRUE(waitUntil([&] { return filesBelow(mirror) == 1; })) << consoleText();
+    // A folder made while the uploader runs is watched too.
+    fs::create_directories(source / "New Sitting/Day 2");
+    ASSERT_TRUE(waitUntil([&] { return controller->watcherItemChangedCount() > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    addPicture("New Sitting/Day 2/b.jpg");
+    EXPECT_TRUE(waitUntil([&] { return filesBelow(mirror) == 2; })) << consoleText();
+    EXPECT_TRUE(fs::exists(mirror / "New Sitting/Day 2/b.jpg"));
+    EXPECT_EQ(filesBelow(source), 0u);
+}
+
+TEST_F(UploaderLoopTest, ABurstOfTwoHundredFilesStartsAFewRoundsNotTwoHundred) {
+    fs::create_directories(source / "Burst");
+    runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
+    ASSERT_TRUE(waitUntil([&] { return controller->watchedFolder() == source.string(); }));
+    // Halted, the rounds the watcher starts end at once and move nothing, so only the burst is counted.
+    controller->ibClickedOnHalt();
+    ASSERT_TRUE(controller->didHaltProcess());
+    for (int i = 0; i < 200; ++i)
+        testing_support::WriteBytes(source / "Burst" / ("p" + std::to_string(i) + ".jpg"),
+                                    testing_support::EncodeGrayJPEG(16, 8));
+    ASSERT_TRUE(waitUntil([&] { return controller->watcherItemChangedCount() > 0; }));
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // the latency and then some
+    ASSERT_TRUE(cocoa::WaitForDetachedThreads(20));
+    EXPECT_GE(controller->watcherItemChangedCount(), 1);
+    EXPECT_LE(controller->watcherItemChangedCount(), 10) << "one round per batch of the watcher, not one per file";
+    EXPECT_EQ(server.requests().size(), 0u);
+}
+
+TEST_F(UploaderLoopTest, TheWatcherFollowsTheSourceFolderSetting) {
+    server.addReply({200, kOK});
+    runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
+    ASSERT_TRUE(waitUntil([&] { return controller->watchedFolder() == source.string(); }));
+    const fs::path other = root / "Other Source";
+    fs::create_directories(other / "Sitting");
+    ASSERT_TRUE(cocoa::NSUserDefaultsController::sharedUserDefaultsController().setValueForKey(
+        other.string(), std::string("values.") + kPrefLocalSourceUploadFolder));
+    EXPECT_EQ(controller->watchedFolder(), other.string());
+    addPicture("../Other Source/Sitting/c.jpg");
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(mirror / "Sitting/c.jpg"); })) << consoleText();
+}
+
+// The command interface, served from a runtime folder of the test's own; the main run loop carries the commands.
+class UploaderCommandsTest : public UploaderLoopTest {
+protected:
+    void SetUp() override {
+        UploaderLoopTest::SetUp();
+        cocoa::SetMainThreadToCurrent();
+        cocoa::NSRunLoop::mainRunLoop().reset();
+        runtime = root / "runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        controller->setupForAppleEventsForThisApp();
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        UploaderLoopTest::TearDown();
+    }
+    // Sends a command from another thread while the main run loop runs; the reply's lines.
+    std::string send(const std::string& id, std::vector<std::string> items = {}) {
+        ipc::AppleEvent event{"nelv", id, std::nullopt};
+        if (!items.empty()) {
+            event.directObject = ipc::AEDescriptor::listDescriptor();
+            for (auto& item : items)
+                event.directObject->items.push_back(ipc::AEDescriptor::descriptorWithString(item));
+        }
+        std::atomic<bool> done{false};
+        ipc::CommandResult result;
+        std::thread client([&] {
+            result = ipc::SendCommand(ipc::CommandSocketPath("Nelv-FTPUploader"), event, 30);
+            done = true;
+        });
+        cocoa::NSRunLoop::mainRunLoop().runUntil([&] { return done.load(); }, 60);
+        client.join();
+        EXPECT_TRUE(result.delivered) << result.error;
+        return result.reply ? ipc::DescribeDescriptor(*result.reply) : std::string();
+    }
+    std::string handle(std::vector<std::string> items) {
+        ipc::AppleEvent event{"nelv", "1234", ipc::AEDescriptor::listDescriptor()};
+        for (auto& item : items)
+            event.directObject->items.push_back(ipc::AEDescriptor::descriptorWithString(item));
+        auto reply = controller->handleTestAEHandler(event);
+        return reply ? ipc::DescribeDescriptor(*reply) : std::string();
+    }
+    static std::optional<cocoa::PlistValue> stored(const std::string& key) {
+        return cocoa::NSUserDefaults::standardUserDefaults().persistentDomain().count(key)
+                   ? std::optional(cocoa::NSUserDefaults::standardUserDefaults().persistentDomain().at(key))
+                   : std::nullopt;
+    }
+
+    fs::path runtime;
+};
+
+TEST_F(UploaderCommandsTest, AClientOfTheSameUserSetsTheLoginAndPausesTheUploader) {
+    EXPECT_EQ(send("1234", {"setValue", "userLoginName", "bob"}), "COMMAND SUCCESS\n");
+    EXPECT_EQ(send("1234", {"setValue", "userLoginPassword", "bobs-Secret"}), "COMMAND SUCCESS\n");
+    EXPECT_EQ(Preferences::getCurUserLoginName(), "bob");
+    EXPECT_EQ(send("1234", {"FOO", "userLoginName", "eve"}), "COMMAND FAILED\n");
+    EXPECT_EQ(Preferences::getCurUserLoginName(), "bob");
+
+    // A slow service: the pause arrives while the first picture uploads, and the second one stays.
+    server.addReply({200, kOK, 1.0});
+    addPicture("Sitting/1.jpg");
+    addPicture("Sitting/2.jpg");
+    controller->ibUserClickedOnSynchronize();
+    ASSERT_TRUE(waitUntil([&] { return controller->startedUploadProcess(); })) << consoleText();
+    EXPECT_EQ(send("paus"), "ACCEPTED\n");
+    ASSERT_TRUE(waitUntil([&] { return controller->didHaltProcess(); }));
+    ASSERT_TRUE(cocoa::WaitForDetachedThreads(20));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(filesBelow(source), 1u);
+    EXPECT_EQ(fieldsOf(server.requests()[0]).front().data, "bob") << "the login set by the command was used";
+}
+
+TEST_F(UploaderCommandsTest, SettingsCommandsAcceptOnlyKnownWordsKeysAndValues) {
+    struct Case {
+        std::vector<std::string> command;
+        std::string reply;
+        std::string key;                        // what to look at afterwards
+        std::optional<cocoa::PlistValue> value; // what is stored under it (nothing: nothing stored)
+    } cases[] = {
+        {{"SETVALUE", "prefAutoSynchronize", "YES"}, "COMMAND SUCCESS\n", "prefAutoSynchronize", std::string("YES")},
+        {{"setValue", "prefautosynchronize", "yes"}, "COMMAND FAILED\n", "prefautosynchronize", std::nullopt},
+        {{"FOO", "userLoginName", "x"}, "COMMAND FAILED\n", "userLoginName", std::string("anna")},
+        {{"setValue", "prefSecondsBetweenScans", "0"}, "COMMAND FAILED\n", "prefSecondsBetweenScans", std::nullopt},
+        {{"setValue", "prefSecondsBetweenScans", "-5"}, "COMMAND FAILED\n", "prefSecondsBetweenScans", std::nullopt},
+        {{"setValue", "prefSecondsBetweenScans", "abc"}, "COMMAND FAILED\n", "prefSecondsBetweenScans", std::nullopt},
+        {{"setValue", "prefSecondsBetweenScans", "30 letters"}, "COMMAND SUCCESS\n", "prefSecondsBetweenScans", 30.0},
+        {{"setValue", "prefDaysOldBeforeDeleting", "0.5"},
+         "COMMAND FAILED\n",
+         "prefDaysOldBeforeDeleting",
+         std::nullopt},
+        {{"setValue", "prefDaysOldBeforeDeleting", "7.9"},
+         "COMMAND SUCCESS\n",
+         "prefDaysOldBeforeDeleting",
+         std::int64_t(7)},
+        {{"setValue", "prefShowPreviewWhenUploading", "true"},
+         "COMMAND FAILED\n",
+         "prefShowPreviewWhenUploading",
+         std::nullopt},
+        {{"setValue", "prefShowPreviewWhenUploading", "No"},
+         "COMMAND SUCCESS\n",
+         "prefShowPreviewWhenUploading",
+         std::string("No")},
+        {{"setValue", "prefLocalSourceUploadFolder", "/etc"},
+         "COMMAND FAILED\n",
+         "prefLocalSourceUploadFolder",
+         std::nullopt},
+        {{"setValue", "userLoginName"}, "COMMAND FAILED\n", "", std::nullopt},
+        {{"setValue"}, "COMMAND FAILED\n", "", std::nullopt},
+    };
+    const std::string sourceBefore = Preferences::getLocalSourceUploadFolder().value_or("");
+    for (const Case& c : cases) {
+        auto before = stored(c.key);
+        EXPECT_EQ(handle(c.command), c.reply) << ::testing::PrintToString(c.command);
+        if (c.key.empty())
+            continue;
+        if (c.value) {
+            EXPECT_EQ(stored(c.key), c.value) << ::testing::PrintToString(c.command);
+        } else if (c.key != "prefLocalSourceUploadFolder") {
+            EXPECT_EQ(stored(c.key), before) << ::testing::PrintToString(c.command);
+        }
+    }
+    EXPECT_EQ(Preferences::getLocalSourceUploadFolder(), sourceBefore);
+
+    // Reading: the key and word as sent, numbers formatted; nothing stored gives the success text alone; the
+    // password is never read out, and never shown when it is set.
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(120.0, kPrefSecondsBetweenScans);
+    EXPECT_EQ(handle({"GETVALUE", "prefSecondsBetweenScans"}),
+              "COMMAND SUCCESS\n  GETVALUE\n  prefSecondsBetweenScans\n  120.00\n");
+    cocoa::NSUserDefaults::standardUserDefaults().removeObjectForKey(kUserLoginName);
+    EXPECT_EQ(handle({"getValue", "userLoginName"}), "COMMAND SUCCESS\n");
+    EXPECT_EQ(handle({"getValue", "userLoginPassword"}), "COMMAND FAILED\n");
+    EXPECT_EQ(handle({"setValue", "userLoginPassword", "n3w-Secret"}), "COMMAND SUCCESS\n");
+    EXPECT_EQ(Preferences::getCurUserLoginPassword(), "n3w-Secret");
+    EXPECT_FALSE(stored(kUserLoginPassword));
+    EXPECT_EQ(consoleText().find("n3w-Secret"), std::string::npos);
+    // Synchronize and pause while nothing runs are accepted and change nothing.
+    ipc::AppleEvent pause{"nelv", "paus", std::nullopt};
+    EXPECT_EQ(ipc::DescribeDescriptor(*controller->handleTestAEHandler(pause)), "ACCEPTED\n");
+    EXPECT_FALSE(controller->wantsToHaltProcess());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UploaderLoopTest, BundleTasksReportTheirExitStatusAndTakeTheirArgumentsAsTheyAre) {
+    const fs::path tools = root / "Nelv-FTPUploader.app/Contents/MacOS";
+    fs::create_directories(tools);
+    auto script = [&](const char* name, const std::string& body) {
+        std::ofstream(tools / name) << "#!/bin/sh\n" << body;
+        fs::permissions(tools / name, fs::perms::owner_all);
+        return (tools / name).string();
+    };
+    script("fine.sh", "exit 0\n");
+    script("failing.sh", "echo Not Connected; exit 3\n");
+    const std::string echo = script("echo.sh", "printf '%s|' \"$@\"\n");
+    EXPECT_TRUE(runShellScript("fine.sh", {}));
+    EXPECT_FALSE(runShellScript("failing.sh", {})) << "a task that failed is not a success";
+    EXPECT_NE(consoleText().find("THERE IS NO INTERNET CONNECTION"), std::string::npos);
+    EXPECT_FALSE(runShellScript("missing.sh", {}));
+    EXPECT_FALSE(runShellScript("", {}));
+    EXPECT_EQ(runShellScript2(echo, {"a b", "$(id)", ";"}), "a b|$(id)|;|");
+    EXPECT_FALSE(runShellScript2("", {}));
 }
 
 } // namespace

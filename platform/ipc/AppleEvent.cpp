@@ -1,0 +1,164 @@
+// Wire form: a descriptor is 'T' + a 32-bit big-endian length + the bytes, or 'L' + a 32-bit big-endian count +
+// the items. A request is the class and id (four bytes each), a presence byte and the direct object; a reply is a
+// presence byte and the reply descriptor.
+#include "platform/ipc/AppleEvent.h"
+
+namespace ipc {
+
+namespace {
+
+void putUInt32(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((value >> shift) & 0xFF);
+}
+
+bool getUInt32(std::string_view& in, std::uint32_t& value) {
+    if (in.size() < 4)
+        return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(in[std::size_t(i)]);
+    in.remove_prefix(4);
+    return true;
+}
+
+void encode(std::string& out, const AEDescriptor& d) {
+    if (d.isList) {
+        out += 'L';
+        putUInt32(out, std::uint32_t(d.items.size()));
+        for (const AEDescriptor& item : d.items)
+            encode(out, item);
+    } else {
+        out += 'T';
+        putUInt32(out, std::uint32_t(d.text.size()));
+        out += d.text;
+    }
+}
+
+bool decode(std::string_view& in, AEDescriptor& d, int depth) {
+    if (in.empty() || depth > kMaxDescriptorDepth)
+        return false;
+    const char kind = in.front();
+    in.remove_prefix(1);
+    std::uint32_t n = 0;
+    if (!getUInt32(in, n))
+        return false;
+    if (kind == 'T') {
+        if (n > in.size())
+            return false;
+        d = AEDescriptor::descriptorWithString(std::string(in.substr(0, n)));
+        in.remove_prefix(n);
+        return true;
+    }
+    if (kind != 'L' || n > kMaxListItems || n > in.size())
+        return false;
+    d = AEDescriptor::listDescriptor();
+    d.items.resize(n);
+    for (AEDescriptor& item : d.items)
+        if (!decode(in, item, depth + 1))
+            return false;
+    return true;
+}
+
+std::string fourChars(std::string code) {
+    code.resize(4, ' ');
+    return code;
+}
+
+void describe(std::string& out, const AEDescriptor& d, int level) {
+    if (!d.isList) {
+        out += std::string(std::size_t(level) * 2, ' ') + d.text + "\n";
+        return;
+    }
+    for (const AEDescriptor& item : d.items)
+        describe(out, item, item.isList ? level + 1 : level);
+}
+
+} // namespace
+
+AEDescriptor AEDescriptor::descriptorWithString(std::string text) {
+    AEDescriptor d;
+    d.text = std::move(text);
+    return d;
+}
+
+AEDescriptor AEDescriptor::listDescriptor(std::vector<AEDescriptor> items) {
+    AEDescriptor d;
+    d.isList = true;
+    d.items = std::move(items);
+    return d;
+}
+
+const AEDescriptor* AEDescriptor::descriptorAtIndex(std::size_t index) const {
+    return isList && index >= 1 && index <= items.size() ? &items[index - 1] : nullptr;
+}
+
+std::optional<std::string> AEDescriptor::stringAtIndex(std::size_t index) const {
+    const AEDescriptor* item = descriptorAtIndex(index);
+    if (item == nullptr || item->isList)
+        return std::nullopt;
+    return item->text;
+}
+
+std::string EncodeEvent(const AppleEvent& event) {
+    std::string out = fourChars(event.eventClass) + fourChars(event.eventID);
+    out += event.directObject ? '\1' : '\0';
+    if (event.directObject)
+        encode(out, *event.directObject);
+    return out;
+}
+
+std::optional<AppleEvent> DecodeEvent(std::string_view in) {
+    if (in.size() < 9 || in.size() > kMaxMessageBytes)
+        return std::nullopt;
+    AppleEvent event;
+    event.eventClass = std::string(in.substr(0, 4));
+    event.eventID = std::string(in.substr(4, 4));
+    const char present = in[8];
+    in.remove_prefix(9);
+    if (present == '\1') {
+        AEDescriptor d;
+        if (!decode(in, d, 0))
+            return std::nullopt;
+        event.directObject = std::move(d);
+    } else if (present != '\0') {
+        return std::nullopt;
+    }
+    if (!in.empty())
+        return std::nullopt;
+    return event;
+}
+
+std::string EncodeReply(const std::optional<AEDescriptor>& reply) {
+    std::string out(1, reply ? '\1' : '\0');
+    if (reply)
+        encode(out, *reply);
+    return out;
+}
+
+std::optional<std::optional<AEDescriptor>> DecodeReply(std::string_view in) {
+    if (in.empty() || in.size() > kMaxMessageBytes)
+        return std::nullopt;
+    const char present = in.front();
+    in.remove_prefix(1);
+    std::optional<AEDescriptor> reply;
+    if (present == '\1') {
+        AEDescriptor d;
+        if (!decode(in, d, 0))
+            return std::nullopt;
+        reply = std::move(d);
+    } else if (present != '\0') {
+        return std::nullopt;
+    }
+    if (!in.empty())
+        return std::nullopt;
+    return std::optional<std::optional<AEDescriptor>>(std::move(reply));
+}
+
+std::string DescribeDescriptor(const AEDescriptor& descriptor) {
+    std::string out;
+    describe(out, descriptor, 0);
+    return out;
+}
+
+} // namespace ipc

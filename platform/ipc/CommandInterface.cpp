@@ -1,0 +1,255 @@
+// One connection at a time: the programs' events were handled one after the other on their main thread, and a
+// command's effect (a setting, a pause) must be in place before the next command is read. A stalled peer cannot
+// hold the server longer than the read time-out.
+#include "platform/ipc/CommandInterface.h"
+
+#include "platform/posix/XdgFolders.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace ipc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kPeerTimeout = 5; // seconds a peer has to send its command
+
+void setTimeouts(int fd, double seconds) {
+    timeval tv{};
+    tv.tv_sec = time_t(seconds);
+    tv.tv_usec = suseconds_t((seconds - double(tv.tv_sec)) * 1e6);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, char* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::recv(fd, buffer + done, size - done, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool sendMessage(int fd, const std::string& payload) {
+    std::string frame;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        frame += char((payload.size() >> shift) & 0xFF);
+    return writeAll(fd, frame + payload);
+}
+
+std::optional<std::string> receiveMessage(int fd) {
+    unsigned char header[4];
+    if (!readAll(fd, reinterpret_cast<char*>(header), 4))
+        return std::nullopt;
+    std::size_t size =
+        (std::size_t(header[0]) << 24) | (std::size_t(header[1]) << 16) | (std::size_t(header[2]) << 8) | header[3];
+    if (size > kMaxMessageBytes)
+        return std::nullopt;
+    std::string payload(size, '\0');
+    if (!readAll(fd, payload.data(), size))
+        return std::nullopt;
+    return payload;
+}
+
+bool fillAddress(const fs::path& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (text.empty() || text.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return true;
+}
+
+int connectTo(const fs::path& path, int* error) {
+    sockaddr_un address;
+    if (!fillAddress(path, address)) {
+        *error = ENAMETOOLONG;
+        return -1;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        *error = errno;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+fs::path CommandSocketPath(const std::string& programName) {
+    const fs::path runtime = posix::RuntimeFolder();
+    return runtime.empty() ? runtime : runtime / ("nelv-" + programName + ".sock");
+}
+
+CommandServer::CommandServer(fs::path socketPath, Handler handler, Logger log)
+    : fPath(std::move(socketPath)), fHandler(std::move(handler)), fLog(std::move(log)) {}
+
+CommandServer::~CommandServer() {
+    stop();
+}
+
+void CommandServer::log(const std::string& line) const {
+    if (fLog)
+        fLog(line);
+}
+
+bool CommandServer::start(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        log("Command interface not started: " + why);
+        return false;
+    };
+    if (isServing())
+        return true;
+    if (fPath.empty())
+        return fail("no runtime folder (XDG_RUNTIME_DIR is not set)");
+    struct stat folder {};
+    if (::stat(fPath.parent_path().c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid() ||
+        (folder.st_mode & 077) != 0)
+        return fail("the runtime folder is not the user's private folder: " + fPath.parent_path().string());
+    struct stat existing {};
+    if (::lstat(fPath.c_str(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode))
+            return fail("something other than a socket is in the way: " + fPath.string());
+        int connectError = 0;
+        if (int fd = connectTo(fPath, &connectError); fd >= 0) {
+            ::close(fd);
+            return fail("another running program serves " + fPath.string());
+        }
+        ::unlink(fPath.c_str()); // left by a program that ended without removing it
+    }
+    sockaddr_un address;
+    if (!fillAddress(fPath, address))
+        return fail("the socket path is too long: " + fPath.string());
+    fListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fListen < 0 || ::bind(fListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(fPath.c_str(), 0600) != 0 || ::listen(fListen, 8) != 0 || ::pipe2(fWake, O_CLOEXEC) != 0) {
+        const std::string why = std::strerror(errno);
+        if (fListen >= 0)
+            ::close(fListen);
+        fListen = -1;
+        ::unlink(fPath.c_str());
+        return fail("cannot serve " + fPath.string() + ": " + why);
+    }
+    fThread = std::thread([this] { serve(); });
+    log("Command interface serving " + fPath.string());
+    return true;
+}
+
+void CommandServer::stop() {
+    if (!fThread.joinable())
+        return;
+    (void)!::write(fWake[1], "s", 1);
+    fThread.join();
+    ::close(fListen);
+    ::close(fWake[0]);
+    ::close(fWake[1]);
+    fListen = fWake[0] = fWake[1] = -1;
+    ::unlink(fPath.c_str());
+}
+
+void CommandServer::serve() {
+    for (;;) {
+        pollfd fds[2] = {{fListen, POLLIN, 0}, {fWake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            log(std::string("Command interface stopped: ") + std::strerror(errno));
+            return;
+        }
+        if (fds[1].revents)
+            return;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        int fd = ::accept4(fListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        handleConnection(fd);
+        ::close(fd);
+    }
+}
+
+void CommandServer::handleConnection(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid()) {
+        ++fRefused;
+        log("Command interface refused a peer of another user (uid " + std::to_string(peer.uid) + ", pid " +
+            std::to_string(peer.pid) + ")");
+        return;
+    }
+    setTimeouts(fd, kPeerTimeout);
+    auto payload = receiveMessage(fd);
+    auto event = payload ? DecodeEvent(*payload) : std::nullopt;
+    if (!event) {
+        log("Command interface dropped a malformed command (pid " + std::to_string(peer.pid) + ")");
+        return;
+    }
+    ++fServed;
+    std::optional<AEDescriptor> reply;
+    try {
+        reply = fHandler ? fHandler(*event) : std::nullopt;
+    } catch (const std::exception& e) {
+        log(std::string("Command interface handler failed: ") + e.what());
+    }
+    sendMessage(fd, EncodeReply(reply));
+}
+
+CommandResult SendCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
+    CommandResult result;
+    int error = 0;
+    int fd = connectTo(socketPath, &error);
+    if (fd < 0) {
+        result.error = "cannot reach " + socketPath.string() + ": " + std::strerror(error);
+        return result;
+    }
+    setTimeouts(fd, timeoutSeconds);
+    if (!sendMessage(fd, EncodeEvent(event))) {
+        result.error = "the command could not be sent";
+    } else if (auto payload = receiveMessage(fd); !payload) {
+        result.error = "no reply: the program refused the command or did not answer in time";
+    } else if (auto reply = DecodeReply(*payload); !reply) {
+        result.error = "the reply is malformed";
+    } else {
+        result.delivered = true;
+        result.reply = std::move(*reply);
+    }
+    ::close(fd);
+    return result;
+}
+
+} // namespace ipc

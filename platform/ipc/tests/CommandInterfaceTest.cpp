@@ -1,0 +1,246 @@
+// The command interface over a real socket: the wire form, serving the same user, refusing others, and the
+// nelv-send client.
+#include "platform/ipc/CommandInterface.h"
+#include "platform/testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ipc::AEDescriptor;
+using ipc::AppleEvent;
+
+AEDescriptor text(std::string s) {
+    return AEDescriptor::descriptorWithString(std::move(s));
+}
+
+AEDescriptor list(std::vector<AEDescriptor> items) {
+    return AEDescriptor::listDescriptor(std::move(items));
+}
+
+TEST(CommandInterfaceTest, EventsAndRepliesSurviveTheWireAndMalformedPayloadsAreRefused) {
+    const AppleEvent events[] = {
+        {"nelv", "paus", std::nullopt},
+        {"nelv", "1234",
+         list({text("setValue"), text("userLoginName"),
+               text("b\xC3\xB6"
+                    "b \"x\"")})},
+        {"aevt", "quit", list({list({text("")}), text(std::string(3, '\0'))})},
+    };
+    for (const AppleEvent& event : events) {
+        auto decoded = ipc::DecodeEvent(ipc::EncodeEvent(event));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->eventClass, event.eventClass);
+        EXPECT_EQ(decoded->eventID, event.eventID);
+        EXPECT_EQ(decoded->directObject, event.directObject);
+    }
+    for (const std::optional<AEDescriptor>& reply :
+         {std::optional<AEDescriptor>(), std::optional(text("COMMAND SUCCESS")),
+          std::optional(list({text("COMMAND SUCCESS"), list({text("getValue"), text("k"), text("v")})}))}) {
+        auto decoded = ipc::DecodeReply(ipc::EncodeReply(reply));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(*decoded, reply);
+    }
+    const std::string good = ipc::EncodeEvent(events[1]);
+    AEDescriptor deep = text("x");
+    for (int i = 0; i <= ipc::kMaxDescriptorDepth + 1; ++i)
+        deep = list({deep});
+    const std::string malformed[] = {
+        "",
+        "nelv",
+        good.substr(0, good.size() - 1),
+        good + "x",
+        std::string("nelvpaus\2"),
+        ipc::EncodeEvent({"nelv", "1234", deep}),
+        std::string("nelvpaus\1L\xFF\xFF\xFF\xFF", 14),
+        std::string("nelvpaus\1T\x00\x00\x10\x00", 14) + "short",
+    };
+    for (const std::string& payload : malformed)
+        EXPECT_FALSE(ipc::DecodeEvent(payload)) << ::testing::PrintToString(payload);
+    EXPECT_FALSE(ipc::DecodeReply(""));
+    EXPECT_FALSE(ipc::DecodeReply("\1T"));
+}
+
+// A server on a private runtime folder of the test's own, recording what it handled.
+class CommandServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::chmod(temp.path().c_str(), 0700);
+        socket = temp.path() / "nelv-Test.sock";
+    }
+    std::unique_ptr<ipc::CommandServer> makeServer() {
+        return std::make_unique<ipc::CommandServer>(
+            socket,
+            [this](const AppleEvent& event) -> std::optional<AEDescriptor> {
+                std::lock_guard lock(fLock);
+                handled.push_back(event.eventClass + "/" + event.eventID);
+                if (event.eventID == "quit")
+                    return std::nullopt;
+                return text(event.eventID == "1234" ? "COMMAND SUCCESS" : "ACCEPTED");
+            },
+            [this](const std::string& line) {
+                std::lock_guard lock(fLock);
+                logged += line + "\n";
+            });
+    }
+    std::vector<std::string> handledEvents() {
+        std::lock_guard lock(fLock);
+        return handled;
+    }
+    std::string log() {
+        std::lock_guard lock(fLock);
+        return logged;
+    }
+
+    TempFolder temp;
+    fs::path socket;
+    std::mutex fLock;
+    std::vector<std::string> handled;
+    std::string logged;
+};
+
+TEST_F(CommandServerTest, TheSameUserIsServedThroughAPrivateSocket) {
+    auto server = makeServer();
+    std::string error;
+    ASSERT_TRUE(server->start(&error)) << error;
+    struct stat info {};
+    ASSERT_EQ(::stat(socket.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    auto paused = ipc::SendCommand(socket, {"nelv", "paus", std::nullopt});
+    ASSERT_TRUE(paused.delivered) << paused.error;
+    EXPECT_EQ(paused.reply, text("ACCEPTED"));
+    auto quit = ipc::SendCommand(socket, {"aevt", "quit", std::nullopt});
+    ASSERT_TRUE(quit.delivered) << quit.error;
+    EXPECT_FALSE(quit.reply);
+    EXPECT_EQ(handledEvents(), (std::vector<std::string>{"nelv/paus", "aevt/quit"}));
+    EXPECT_EQ(server->refusedCount(), 0);
+
+    // A second program cannot take the socket of a running one; the socket goes with its server.
+    auto second = makeServer();
+    EXPECT_FALSE(second->start(&error));
+    EXPECT_NE(error.find("another running program"), std::string::npos);
+    server.reset();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(socket)));
+    EXPECT_FALSE(ipc::SendCommand(socket, {"nelv", "paus", std::nullopt}).delivered);
+}
+
+TEST_F(CommandServerTest, UnsafePlacesAreNotServed) {
+    std::string error;
+    EXPECT_FALSE(ipc::CommandServer("", {}).start(&error));
+    ::chmod(temp.path().c_str(), 0755);
+    EXPECT_FALSE(makeServer()->start(&error));
+    EXPECT_NE(error.find("private folder"), std::string::npos);
+    ::chmod(temp.path().c_str(), 0700);
+    std::ofstream(socket) << "not a socket";
+    EXPECT_FALSE(makeServer()->start(&error));
+    EXPECT_TRUE(fs::is_regular_file(socket));
+}
+
+TEST_F(CommandServerTest, ASocketLeftByAnEndedProgramIsReplaced) {
+    {
+        auto first = makeServer();
+        ASSERT_TRUE(first->start());
+        // An ended program's socket stays behind: made here by a server whose file is put back after it stops.
+        first->stop();
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd); // bound, never listening: a stale socket file
+    auto server = makeServer();
+    std::string error;
+    ASSERT_TRUE(server->start(&error)) << error;
+    EXPECT_TRUE(ipc::SendCommand(socket, {"nelv", "upnw", std::nullopt}).delivered);
+}
+
+// Runs nelv-send with the arguments, as another user when `uid` is given; its exit status and output.
+std::pair<int, std::string> runClient(const std::string& program, const std::vector<std::string>& arguments,
+                                      std::optional<uid_t> uid = std::nullopt, gid_t gid = 0) {
+    int out[2];
+    if (::pipe(out) != 0)
+        return {-1, ""};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        if (uid && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(*uid) != 0))
+            ::_exit(99);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(98);
+    }
+    ::close(out[1]);
+    std::string output;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, std::size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST_F(CommandServerTest, NelvSendSendsACommandWordWithItsItemsAndPrintsTheReply) {
+    auto server = makeServer();
+    ASSERT_TRUE(server->start());
+    auto [status, output] = runClient(NELV_SEND, {"--socket", socket.string(), "Test", "1234", "setValue", "k", "v"});
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output, "COMMAND SUCCESS\n");
+    std::tie(status, output) = runClient(NELV_SEND, {"--socket", socket.string(), "Test", "quit"});
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(handledEvents(), (std::vector<std::string>{"nelv/1234", "aevt/quit"}));
+    EXPECT_EQ(runClient(NELV_SEND, {"Test", "toolong"}).first, 2);
+    EXPECT_EQ(runClient(NELV_SEND, {"--socket", (temp.path() / "none.sock").string(), "Test", "paus"}).first, 1);
+}
+
+TEST_F(CommandServerTest, AClientOfAnotherUserIsRefusedAndNothingIsExecuted) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr || nobody->pw_uid == 0)
+        GTEST_SKIP() << "switching to the user nobody needs root and a user nobody; not possible here";
+    // The client program where nobody may run it.
+    const fs::path client = temp.path() / "nelv-send";
+    fs::copy_file(NELV_SEND, client);
+    ::chmod(client.c_str(), 0755);
+    auto server = makeServer();
+    ASSERT_TRUE(server->start());
+    // The private folder and the socket's mode keep the other user out before it reaches the server...
+    ::chmod(temp.path().c_str(), 0711);
+    auto [status, output] =
+        runClient(client, {"--socket", socket.string(), "Test", "paus"}, nobody->pw_uid, nobody->pw_gid);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_EQ(server->refusedCount(), 0);
+    // ...and where they are loosened, the peer check refuses it, logs it and reads nothing.
+    ::chmod(socket.c_str(), 0666);
+    std::tie(status, output) =
+        runClient(client, {"--socket", socket.string(), "Test", "paus"}, nobody->pw_uid, nobody->pw_gid);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_EQ(server->refusedCount(), 1);
+    EXPECT_TRUE(handledEvents().empty());
+    EXPECT_NE(log().find("refused a peer of another user (uid " + std::to_string(nobody->pw_uid)), std::string::npos);
+    // The owner is still served.
+    EXPECT_TRUE(ipc::SendCommand(socket, {"nelv", "paus", std::nullopt}).delivered);
+}
+
+} // namespace
