@@ -7,6 +7,7 @@
 
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
+#include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/PrintJob.h"
 #include "printcenter/drivers/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
@@ -247,6 +248,7 @@ void PrinterQueue::pause(double seconds) {
 
 void PrinterQueue::printingThread() {
     threadRunning = true;
+    printcenter::SetThreadStopRequest(&threadHalting);
     SetStatusMessage(this, "Idle");
     redrawSuperView();
     while (!threadHalting) {
@@ -276,6 +278,7 @@ void PrinterQueue::printingThread() {
     }
     SetStatusMessage(this, "Halted");
     redrawSuperView();
+    printcenter::SetThreadStopRequest(nullptr);
     threadRunning = false;
 }
 

@@ -121,14 +121,25 @@ short clearDataBuffer(char* buffer, long count) {
     return 0;
 }
 
+namespace {
+thread_local const std::atomic<bool>* tStopRequest = nullptr;
+}
+
+void SetThreadStopRequest(const std::atomic<bool>* stopRequest) {
+    tStopRequest = stopRequest;
+}
+
 bool checkForCmdDot(short /*show*/) {
-    return false;
+    return tStopRequest != nullptr && tStopRequest->load();
 }
 
 bool checkForCmdDotWithTimeOut(long ticks) {
     const UInt32 start = TickCount();
-    while (long(TickCount() - start) <= ticks)
+    while (long(TickCount() - start) <= ticks) {
+        if (checkForCmdDot(0))
+            return true;
         Delay(1, nullptr);
+    }
     return false;
 }
 

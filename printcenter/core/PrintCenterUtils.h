@@ -6,6 +6,8 @@
 
 #include "platform/carbon/MacTypes.h"
 
+#include <atomic>
+
 class MessageOwner;
 
 namespace printcenter {
@@ -41,10 +43,15 @@ short getBitPositionFromByte(unsigned char value, short* position);
 short clearDataBuffer(char* buffer, long count);
 
 // Timing
-// Always false: the print center offers no keyboard abort inside driver loops.
+// The print center offers no keyboard abort; instead this answers true once the queue whose printing thread asks
+// is halting (its Stop, or the program quitting, which halts every queue), so that a driver loop asking it ends
+// rather than waiting on, say, paper that does not match. False on any thread that is not a printing thread.
 bool checkForCmdDot(short show);
-// Waits until more than `ticks` sixtieths of a second have passed, then answers false.
+// Waits until more than `ticks` sixtieths of a second have passed, then answers false; answers true at once when
+// checkForCmdDot does.
 bool checkForCmdDotWithTimeOut(long ticks);
+// The stop request of the queue whose printing thread is the calling thread (null when it ends); kept per thread.
+void SetThreadStopRequest(const std::atomic<bool>* stopRequest);
 
 // Images
 struct bufferInfo {

@@ -109,6 +109,26 @@ TEST(ByteHelpers, BitPositionMoveAndClear) {
     EXPECT_FALSE(checkForCmdDot(1));
 }
 
+// A driver loop asking for a stop ends once its own queue halts; other threads and queues are not stopped by it.
+TEST(Timing, TheStopQuestionAnswersForTheCallingPrintingThreadsQueue) {
+    ScopedVirtualClock clock;
+    std::atomic<bool> halting{false};
+    SetThreadStopRequest(&halting);
+    EXPECT_FALSE(checkForCmdDot(0));
+    halting = true;
+    EXPECT_TRUE(checkForCmdDot(0));
+    const UInt32 start = TickCount();
+    EXPECT_TRUE(checkForCmdDotWithTimeOut(600));
+    EXPECT_EQ(TickCount(), start) << "a halting queue does not wait out the time";
+    bool otherThread = true;
+    std::thread([&] { otherThread = checkForCmdDot(0); }).join();
+    EXPECT_FALSE(otherThread);
+    SetThreadStopRequest(nullptr);
+    EXPECT_FALSE(checkForCmdDot(0));
+    EXPECT_FALSE(checkForCmdDotWithTimeOut(3));
+    EXPECT_GT(TickCount(), start + 3);
+}
+
 TEST(Rotation, TurnsCounterClockwiseAndBack) {
     // One row of two pixels P0, P1: two rows, P1 on top.
     char source[6] = {1, 2, 3, 4, 5, 6};
