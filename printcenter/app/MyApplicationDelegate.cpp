@@ -21,6 +21,7 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/posix/FileLock.h"
+#include "printcenter/app/GenericUtilityController.h"
 #include "printcenter/app/PrintCenterToolbar.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/PrinterSettingsController.h"
@@ -802,8 +803,14 @@ void MyApplicationDelegate::printerInfo() {
                 [this, context](long returnCode) { printInfoAlertDidEnd(returnCode, context); }, queue.get());
         return;
     }
-    // FIXME: the utility sheets of the Sony types 1, 6, 24, 34, 75, 76 and 82, the Shinko CHC-S2145 of type 63 and
-    // the Olmec types 80 and 81 are not built yet; until then those types show the utility alert.
+    const GenericUtilityController::Kind kind = GenericUtilityController::KindForPrinterType(printer->GetPrinterType());
+    if (kind != GenericUtilityController::Kind::Generic) {
+        if (std::shared_ptr<GenericUtilityController> sheet = GenericUtilityController::controller(kind))
+            sheet->beginSheetModalForWindow(
+                myWindow->sheetWindow(),
+                [this, context](long returnCode) { printInfoAlertDidEnd(returnCode, context); }, queue.get());
+        return;
+    }
     // The answer goes to the queue the alert is for, whatever row is selected by then; a queue gone meanwhile
     // (its printer pulled out) gets nothing.
     cocoa::NSAlert alert;
