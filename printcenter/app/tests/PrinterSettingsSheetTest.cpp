@@ -12,6 +12,7 @@
 #include "printcenter/drivers/tests/Kodak8800PrinterModel.h"
 
 #include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/QtPanels.h"
 #include "platform/carbon/Events.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/SimulatedUSBPrinter.h"
@@ -48,6 +49,7 @@ protected:
     }
     void SetUp() override {
         AppWorld::SetUp();
+        cocoa::RestoreHeadlessPanelPresenters(); // alerts answered by the script, whatever ran before
         fWindow = std::make_shared<PrintCenterMainWindow>();
         fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
         fDelegate->applicationWillFinishLaunching();

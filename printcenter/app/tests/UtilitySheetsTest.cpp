@@ -7,6 +7,7 @@
 #include "printcenter/app/tests/AppTestSupport.h"
 
 #include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/QtPanels.h"
 #include "platform/testing/ScriptedAlerts.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ protected:
     }
     void SetUp() override {
         AppWorld::SetUp();
+        cocoa::RestoreHeadlessPanelPresenters(); // alerts answered by the script, whatever ran before
         fWindow = std::make_shared<PrintCenterMainWindow>();
         fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
         fDelegate->applicationWillFinishLaunching();
