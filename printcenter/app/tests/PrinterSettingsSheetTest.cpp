@@ -141,9 +141,11 @@ TEST_F(PrinterSettingsSheet, OpensFromTheUtilityItemWithWhatThePrinterReports) {
     tabs(sheet)->setCurrentIndex(4);
     EXPECT_EQ(text(sheet, "ibUpdateFirmwarePath"), (spoolFolder() / "Firmware Folder" / "9810_Firmware.rom").string());
 
+    QPointer<QWidget> ended = sheet;
     click(sheet, "okButton");
+    EXPECT_FALSE(ended->isVisible());
     cocoa::NSRunLoop::mainRunLoop().runOnePass(0);
-    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(ended.isNull()) << "the controller let go once the sheet ended";
     EXPECT_FALSE(fWindow->window().attachedSheet().has_value());
 }
 
