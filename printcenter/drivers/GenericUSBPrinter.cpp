@@ -287,3 +287,40 @@ short GenericUSBPrinter::OpenTestUSBImage(unsigned char*& buffer, unsigned short
         SaveAsJPEG(fOwner, image, dump);
     return 0;
 }
+
+void GenericUSBPrinter::SetIgnorePeriod(bool ignore, const char* className, double seconds) {
+    if (!ignore) {
+        delete fMyIgnoreTimer;
+        fMyIgnoreTimer = nullptr;
+        fIgnorePrinter = false;
+        return;
+    }
+    if (fMyIgnoreTimer != nullptr)
+        return;
+    fMyIgnoreTimer = new (std::nothrow) myTimer();
+    if (fMyIgnoreTimer == nullptr) {
+        SetErrorMessage(fOwner, std::string(className) + "::SetIgnorePrinter => UNABLE to create fMyIgnoreTimer");
+        return;
+    }
+    fMyIgnoreTimer->fOwner = fOwner;
+    SetErrorMessage(fOwner, std::string(className) +
+                                FormatMessage("::SetIgnorePrinter => Waiting for %2.1f sec before checking printer "
+                                              "again...",
+                                              seconds));
+    fIgnorePrinter = true;
+}
+
+bool GenericUSBPrinter::InIgnorePeriod(const char* className, double seconds) {
+    if (!fIgnorePrinter)
+        return false;
+    if (fMyIgnoreTimer == nullptr) {
+        SetErrorMessage(fOwner, std::string(className) + "::IgnorePrinter => fMyIgnoreTimer is NIL");
+        return true;
+    }
+    if (fMyIgnoreTimer->getTotalElapsedSeconds2(false) > seconds) {
+        SetIgnorePeriod(false, className, seconds);
+        SetErrorMessage(fOwner, std::string(className) + "::SetIgnorePrinter => Okay to Poll Printer Again...");
+        return false;
+    }
+    return true;
+}

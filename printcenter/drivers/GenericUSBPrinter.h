@@ -93,4 +93,8 @@ public:
 protected:
     // Logs the transfer error with its fields.
     void LogTransferError(const char* where, int error, const std::string& text);
+    // The hold-off after a not-ready answer, for drivers that keep one: starting it (or ending it) with the
+    // driver's own class name in the log lines, and whether it still runs (it ends itself after `seconds`).
+    void SetIgnorePeriod(bool ignore, const char* className, double seconds);
+    bool InIgnorePeriod(const char* className, double seconds);
 };

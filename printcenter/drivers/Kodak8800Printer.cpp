@@ -56,39 +56,11 @@ short Kodak8800Printer::MatchPrinterDevice() {
 // The ignore period
 
 void Kodak8800Printer::SetIgnorePrinter(bool ignore) {
-    if (!ignore) {
-        delete fMyIgnoreTimer;
-        fMyIgnoreTimer = nullptr;
-        fIgnorePrinter = false;
-        return;
-    }
-    if (fMyIgnoreTimer != nullptr)
-        return;
-    fMyIgnoreTimer = new (std::nothrow) myTimer();
-    if (fMyIgnoreTimer == nullptr) {
-        SetErrorMessage(fOwner, "Kodak8800Printer::SetIgnorePrinter => UNABLE to create fMyIgnoreTimer");
-        return;
-    }
-    fMyIgnoreTimer->fOwner = fOwner;
-    SetErrorMessage(fOwner, FormatMessage("Kodak8800Printer::SetIgnorePrinter => Waiting for %2.1f sec before "
-                                          "checking printer again...",
-                                          kIgnoreSeconds));
-    fIgnorePrinter = true;
+    SetIgnorePeriod(ignore, "Kodak8800Printer", kIgnoreSeconds);
 }
 
 bool Kodak8800Printer::IgnorePrinter() {
-    if (!fIgnorePrinter)
-        return false;
-    if (fMyIgnoreTimer == nullptr) {
-        SetErrorMessage(fOwner, "Kodak8800Printer::IgnorePrinter => fMyIgnoreTimer is NIL");
-        return true;
-    }
-    if (fMyIgnoreTimer->getTotalElapsedSeconds2(false) > kIgnoreSeconds) {
-        SetIgnorePrinter(false);
-        SetErrorMessage(fOwner, "Kodak8800Printer::SetIgnorePrinter => Okay to Poll Printer Again...");
-        return false;
-    }
-    return true;
+    return InIgnorePeriod("Kodak8800Printer", kIgnoreSeconds);
 }
 
 // Readiness

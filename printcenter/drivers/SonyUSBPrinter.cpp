@@ -381,39 +381,11 @@ int SonyUSBPrinter::WaitUntilPrinterTakesCommands() {
 // The hold-off after a not-ready answer
 
 void SonyUSBPrinter::SetIgnorePrinter(bool ignore) {
-    if (!ignore) {
-        delete fMyIgnoreTimer;
-        fMyIgnoreTimer = nullptr;
-        fIgnorePrinter = false;
-        return;
-    }
-    if (fMyIgnoreTimer != nullptr)
-        return;
-    fMyIgnoreTimer = new (std::nothrow) myTimer();
-    if (fMyIgnoreTimer == nullptr) {
-        SetErrorMessage(fOwner, "SonyUSBPrinter::SetIgnorePrinter => UNABLE to create fMyIgnoreTimer");
-        return;
-    }
-    fMyIgnoreTimer->fOwner = fOwner;
-    SetErrorMessage(fOwner, FormatMessage("SonyUSBPrinter::SetIgnorePrinter => Waiting for %2.1f sec before checking "
-                                          "printer again...",
-                                          kIgnoreSeconds));
-    fIgnorePrinter = true;
+    SetIgnorePeriod(ignore, "SonyUSBPrinter", kIgnoreSeconds);
 }
 
 bool SonyUSBPrinter::IgnorePrinter() {
-    if (!fIgnorePrinter)
-        return false;
-    if (fMyIgnoreTimer == nullptr) {
-        SetErrorMessage(fOwner, "SonyUSBPrinter::IgnorePrinter => fMyIgnoreTimer is NIL");
-        return true;
-    }
-    if (fMyIgnoreTimer->getTotalElapsedSeconds2(false) > kIgnoreSeconds) {
-        SetIgnorePrinter(false);
-        SetErrorMessage(fOwner, "SonyUSBPrinter::SetIgnorePrinter => Okay to Poll Printer Again...");
-        return false;
-    }
-    return true;
+    return InIgnorePeriod("SonyUSBPrinter", kIgnoreSeconds);
 }
 
 // Information and utilities

@@ -6,12 +6,18 @@
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
 #include "platform/testing/SimulatedPrinterDevice.h"
+#include "platform/testing/SimulatedUSBPrinter.h"
 #include "platform/testing/SteppedClock.h"
+#include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/app/PrintCenterWindow.h"
+#include "printcenter/app/PrinterList.h"
+#include "printcenter/drivers/USBDevice.h"
 #include "printcenter/simulated/SimulatedPrinter.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace pctest {
 
@@ -53,6 +59,40 @@ protected:
     }
 
     ScopedSteppedClock fClock;
+};
+
+// The application with its printer list on the simulated USB bus: units plugged into fBus get their drivers as in
+// the program, and printed jobs stay in "Jobs Printed". Settings a fixture needs before launch go in
+// prepareSettings().
+class USBJobWorld : public AppWorld {
+protected:
+    virtual void prepareSettings() {}
+    void SetUp() override {
+        AppWorld::SetUp();
+        setDefault("deleteJobMode", 1); // keep printed jobs in "Jobs Printed"
+        prepareSettings();
+        fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
+        fDelegate->applicationWillFinishLaunching();
+        fDelegate->spoolFolderChanged();
+        fList = std::make_unique<PrinterList>();
+        USBDevice::SetListener(
+            {[this](std::unique_ptr<USBDevice> d, unsigned char s) { return fList->DeviceAdded(std::move(d), s); },
+             [this](AbstractDevice* d) { fList->DeviceRemoved(d); }});
+        USBDevice::SetBus(fBus);
+        USBDevice::ScanForDevices();
+    }
+    void TearDown() override {
+        USBDevice::SetBus(nullptr);
+        USBDevice::SetListener({});
+        fDelegate.reset();
+        fList.reset();
+        AppWorld::TearDown();
+    }
+
+    std::shared_ptr<HeadlessPrintCenterWindow> fWindow = std::make_shared<HeadlessPrintCenterWindow>();
+    std::shared_ptr<SimulatedUSBBus> fBus = std::make_shared<SimulatedUSBBus>();
+    std::unique_ptr<MyApplicationDelegate> fDelegate;
+    std::unique_ptr<PrinterList> fList;
 };
 
 } // namespace pctest

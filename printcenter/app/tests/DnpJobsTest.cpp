@@ -19,29 +19,9 @@ namespace fs = std::filesystem;
 using namespace dnptest;
 using pctest::WaitFor;
 
-class DnpJobs : public pctest::AppWorld {
+class DnpJobs : public pctest::USBJobWorld {
 protected:
-    void SetUp() override {
-        AppWorld::SetUp();
-        setDefault("deleteJobMode", 1); // keep printed jobs in "Jobs Printed"
-        setDefault("deviceTimeOut", 5);
-        fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
-        fDelegate->applicationWillFinishLaunching();
-        fDelegate->spoolFolderChanged();
-        fList = std::make_unique<PrinterList>();
-        USBDevice::SetListener(
-            {[this](std::unique_ptr<USBDevice> d, unsigned char s) { return fList->DeviceAdded(std::move(d), s); },
-             [this](AbstractDevice* d) { fList->DeviceRemoved(d); }});
-        USBDevice::SetBus(fBus);
-        USBDevice::ScanForDevices();
-    }
-    void TearDown() override {
-        USBDevice::SetBus(nullptr);
-        USBDevice::SetListener({});
-        fDelegate.reset();
-        fList.reset();
-        AppWorld::TearDown();
-    }
+    void prepareSettings() override { setDefault("deviceTimeOut", 5); }
 
     // A DS40 as it announces itself: the shared product name of vendor 0x1343 and its device id.
     std::shared_ptr<SimulatedUSBPrinter> plugInDS40(std::shared_ptr<Script> script) {
@@ -87,11 +67,6 @@ protected:
         });
     }
     bool has(const char* folder, const std::string& name) const { return fs::exists(jobFolder(folder) / name); }
-
-    std::shared_ptr<HeadlessPrintCenterWindow> fWindow = std::make_shared<HeadlessPrintCenterWindow>();
-    std::unique_ptr<MyApplicationDelegate> fDelegate;
-    std::unique_ptr<PrinterList> fList;
-    std::shared_ptr<SimulatedUSBBus> fBus = std::make_shared<SimulatedUSBBus>();
 };
 
 TEST_F(DnpJobs, ADS40JobIsPrintedFromTheJobFolder) {

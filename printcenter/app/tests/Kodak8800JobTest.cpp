@@ -18,29 +18,8 @@ namespace fs = std::filesystem;
 using namespace rtpmodel;
 using pctest::WaitFor;
 
-class Kodak8800Job : public pctest::AppWorld {
+class Kodak8800Job : public pctest::USBJobWorld {
 protected:
-    void SetUp() override {
-        AppWorld::SetUp();
-        setDefault("deleteJobMode", 1); // keep printed jobs in "Jobs Printed"
-        fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
-        fDelegate->applicationWillFinishLaunching();
-        fDelegate->spoolFolderChanged();
-        fList = std::make_unique<PrinterList>();
-        USBDevice::SetListener(
-            {[this](std::unique_ptr<USBDevice> d, unsigned char s) { return fList->DeviceAdded(std::move(d), s); },
-             [this](AbstractDevice* d) { fList->DeviceRemoved(d); }});
-        USBDevice::SetBus(fBus);
-        USBDevice::ScanForDevices();
-    }
-    void TearDown() override {
-        USBDevice::SetBus(nullptr);
-        USBDevice::SetListener({});
-        fDelegate.reset();
-        fList.reset();
-        AppWorld::TearDown();
-    }
-
     // A job for printer index 33: two copies, cut in half, the page grey.
     void drop(const std::string& name, SInt16 width, SInt16 height) {
         pctest::JobSpec spec;
@@ -75,10 +54,6 @@ protected:
         return printer;
     }
 
-    std::shared_ptr<HeadlessPrintCenterWindow> fWindow = std::make_shared<HeadlessPrintCenterWindow>();
-    std::unique_ptr<MyApplicationDelegate> fDelegate;
-    std::unique_ptr<PrinterList> fList;
-    std::shared_ptr<SimulatedUSBBus> fBus = std::make_shared<SimulatedUSBBus>();
     std::shared_ptr<SimulatedUSBPrinter> fUnit;
 };
 

@@ -19,29 +19,9 @@ namespace fs = std::filesystem;
 using pctest::WaitFor;
 using namespace usbrig;
 
-class SonyUSBJobs : public pctest::AppWorld {
+class SonyUSBJobs : public pctest::USBJobWorld {
 protected:
-    void SetUp() override {
-        AppWorld::SetUp();
-        setDefault("deleteJobMode", 1); // keep printed jobs in "Jobs Printed"
-        setDefault("deviceTimeOut", 2);
-        fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
-        fDelegate->applicationWillFinishLaunching();
-        fDelegate->spoolFolderChanged();
-        fList = std::make_unique<PrinterList>();
-        USBDevice::SetListener(
-            {[this](std::unique_ptr<USBDevice> d, unsigned char s) { return fList->DeviceAdded(std::move(d), s); },
-             [this](AbstractDevice* d) { fList->DeviceRemoved(d); }});
-        USBDevice::SetBus(fBus);
-        USBDevice::ScanForDevices();
-    }
-    void TearDown() override {
-        USBDevice::SetBus(nullptr);
-        USBDevice::SetListener({});
-        fDelegate.reset();
-        fList.reset();
-        AppWorld::TearDown();
-    }
+    void prepareSettings() override { setDefault("deviceTimeOut", 2); }
 
     // A UP-DR150 with a 5x7 roll; `adjust` changes its state under the printer's lock.
     std::shared_ptr<SimulatedUSBPrinter> plugIn() {
@@ -78,10 +58,6 @@ protected:
     }
     bool has(const char* folder, const std::string& name) const { return fs::exists(jobFolder(folder) / name); }
 
-    std::shared_ptr<HeadlessPrintCenterWindow> fWindow = std::make_shared<HeadlessPrintCenterWindow>();
-    std::unique_ptr<MyApplicationDelegate> fDelegate;
-    std::unique_ptr<PrinterList> fList;
-    std::shared_ptr<SimulatedUSBBus> fBus = std::make_shared<SimulatedUSBBus>();
     std::mutex fStateLock;
     std::shared_ptr<sonytest::SonyState> fState = std::make_shared<sonytest::SonyState>();
 };

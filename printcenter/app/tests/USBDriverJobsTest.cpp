@@ -60,29 +60,8 @@ Bytes Shinko2145Answer(const Bytes& command) {
 }
 const Bytes kKodakRecord = {0xE4, 0x72, 0x00, 0x00, 0x03, 0, 0, 0};
 
-class USBDriverJobs : public pctest::AppWorld {
+class USBDriverJobs : public pctest::USBJobWorld {
 protected:
-    void SetUp() override {
-        AppWorld::SetUp();
-        setDefault("deleteJobMode", 1); // keep printed jobs in "Jobs Printed"
-        fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
-        fDelegate->applicationWillFinishLaunching();
-        fDelegate->spoolFolderChanged();
-        fList = std::make_unique<PrinterList>();
-        USBDevice::SetListener(
-            {[this](std::unique_ptr<USBDevice> d, unsigned char s) { return fList->DeviceAdded(std::move(d), s); },
-             [this](AbstractDevice* d) { fList->DeviceRemoved(d); }});
-        USBDevice::SetBus(fBus);
-        USBDevice::ScanForDevices();
-    }
-    void TearDown() override {
-        USBDevice::SetBus(nullptr);
-        USBDevice::SetListener({});
-        fDelegate.reset();
-        fList.reset();
-        AppWorld::TearDown();
-    }
-
     std::shared_ptr<SimulatedUSBPrinter> plugIn(const std::string& name, UInt16 product = 0) {
         SimulatedUSBPrinter::Identity identity;
         identity.product = name;
@@ -109,11 +88,6 @@ protected:
         });
     }
     bool has(const char* folder, const std::string& name) const { return fs::exists(jobFolder(folder) / name); }
-
-    std::shared_ptr<HeadlessPrintCenterWindow> fWindow = std::make_shared<HeadlessPrintCenterWindow>();
-    std::unique_ptr<MyApplicationDelegate> fDelegate;
-    std::unique_ptr<PrinterList> fList;
-    std::shared_ptr<SimulatedUSBBus> fBus = std::make_shared<SimulatedUSBBus>();
 };
 
 TEST_F(USBDriverJobs, EachModelPrintsAJobFromTheJobFolder) {
