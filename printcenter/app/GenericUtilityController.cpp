@@ -2,59 +2,27 @@
 
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/NSButton.h"
-#include "platform/appkit/NSFileHandle.h"
 #include "platform/appkit/NSLog.h"
-#include "platform/appkit/NSOpenPanel.h"
-#include "platform/appkit/NSThread.h"
-#include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
-#include "platform/cocoa/NSUserDefaults.h"
+#include "printcenter/app/OlmecUtilityController.h"
 #include "printcenter/app/PrinterQueue.h"
+#include "printcenter/app/Shinko2145UtilityController.h"
+#include "printcenter/app/SonyUtilityController.h"
 #include "printcenter/core/Preferences.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 #include "printcenter/drivers/SonyFirmware.h"
-#include "printcenter/drivers/SonyUSBPrinter.h"
 
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
-constexpr const char* kSonyInstructions = "\rVUPmmmmm_V???.noExtension\rmmmmm = Printer Model (eg. [DR150] for Sony "
-                                          "UP-DR150)\r??? = New Firmware Version (eg. [V114] for Sony UP-DR150)";
-constexpr const char* kGenericInstructions = "\r\r<Unknown or NOT Implemented!!!>";
+constexpr const char* kGenericNib = "GenericUtilityDialog";
 
-const char* NibName(GenericUtilityController::Kind kind) {
-    switch (kind) {
-    case GenericUtilityController::Kind::Sony:
-        return "SonyUtilityDialog";
-    case GenericUtilityController::Kind::Olmec:
-        return "OlmecUtilityDialog";
-    case GenericUtilityController::Kind::Shinko2145:
-        return "Shinko2145UtilityDialog";
-    case GenericUtilityController::Kind::Generic:
-        break;
-    }
-    return "GenericUtilityDialog";
-}
-
-void Alert(const std::string& title, const std::string& message) {
-    cocoa::NSRunAlertPanel(title, message, "OK", "", "");
-}
-
-std::string Bracketed(const std::string& text) {
-    return "[" + text + "]";
-}
-
-template <class Control> std::unique_ptr<Control> Make(cocoa::NSWindowController& wc, const char* name) {
-    return std::make_unique<Control>(qobject_cast<typename Control::Widget*>(wc.findObject(name)));
-}
-
-std::vector<cocoa::NSConnection> Connections(bool sony) {
+std::vector<cocoa::NSConnection> Connections(const std::string& nibName) {
     std::vector<cocoa::NSConnection> list{cocoa::Outlet<cocoa::NSTabView>("ibTabView"),
                                           cocoa::Outlet<cocoa::NSProgressIndicator>("ibStatusIndicator"),
                                           cocoa::Outlet<cocoa::NSTextField>("ibPrinterName"),
@@ -66,7 +34,8 @@ std::vector<cocoa::NSConnection> Connections(bool sony) {
                                           cocoa::ActionSender("selectFirmwareFolderButton"),
                                           cocoa::ActionSender("okButton"),
                                           cocoa::ActionSender("cancelButton")};
-    if (sony)
+    // The Sony description has the expert tab's buttons too.
+    if (nibName == "SonyUtilityDialog")
         for (const char* name : {"sonyUtilButtonA", "sonyUtilButtonB", "sonyUtilButtonC", "sonyUtilButtonD",
                                  "sonyUtilButtonE", "sonyUtilButtonF"})
             list.push_back(cocoa::ActionSender(name));
@@ -75,135 +44,98 @@ std::vector<cocoa::NSConnection> Connections(bool sony) {
 
 } // namespace
 
-GenericUtilityController::Kind GenericUtilityController::KindForPrinterType(short type) {
-    switch (type) {
-    case 1:
-    case 6:
-    case 24:
-    case 34:
-    case 75:
-    case 76:
-    case 82:
-        return Kind::Sony;
-    case 80:
-    case 81:
-        return Kind::Olmec;
-    case 63:
-        return Kind::Shinko2145;
-    default:
-        return Kind::Generic;
-    }
+// Making the sheets
+
+void GenericUtilityController::alert(const std::string& title, const std::string& message) {
+    cocoa::NSRunAlertPanel(title, message, "OK", "", "");
 }
 
-std::shared_ptr<GenericUtilityController> GenericUtilityController::controller(Kind kind) {
-    const std::string own = NibName(kind);
-    if (kind != Kind::Generic && std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(own))) {
-        try {
-            return std::make_shared<GenericUtilityController>(kind, own);
-        } catch (const cocoa::WindowDescriptionError& error) {
-            cocoa::NSLog(error.what());
-            Alert("Problem With Loading the Nib File:", own + ".nib");
-            return nullptr;
-        }
-    }
-    if (kind != Kind::Generic)
-        Alert("Unable to Find The Required Nib File:", own + ".nib");
-    Alert("Using the Default GenericUtilityDialog.nib:",
-          "<Some or all features specific to this printer may be limited or not presented here...>");
-    if (!std::filesystem::exists(cocoa::NSWindowController::DescriptionPath("GenericUtilityDialog"))) {
-        Alert("Unable to Find The Required Nib File:", "GenericUtilityDialog.nib");
-        return nullptr;
-    }
+void GenericUtilityController::notAvailable(const std::string& message) {
+    cocoa::NSBeep();
+    alert("This Action is NOT Available", message);
+}
+
+std::shared_ptr<GenericUtilityController> GenericUtilityController::load(const std::string& nibName,
+                                                                         const Maker& make) {
     try {
-        return std::make_shared<GenericUtilityController>(kind, "GenericUtilityDialog");
+        std::shared_ptr<GenericUtilityController> sheet = make(nibName);
+        sheet->awakeFromNib();
+        return sheet;
     } catch (const cocoa::WindowDescriptionError& error) {
         cocoa::NSLog(error.what());
-        Alert("Problem With Loading the Nib File:", "GenericUtilityDialog.nib");
+        alert("Problem With Loading the Nib File:", nibName + ".nib");
         return nullptr;
     }
 }
 
-GenericUtilityController::GenericUtilityController(Kind kind, const std::string& nibName)
-    : DialogController(nibName, Connections(nibName == "SonyUtilityDialog")), fKind(kind) {
-    const auto text = [this](const char* key, std::string& member) {
-        exposeProperty(
-            key, [&member] { return std::optional<cocoa::PlistValue>(cocoa::PlistValue(member)); },
-            [this, key, &member](const cocoa::PlistValue& v) { setText(key, member, v.string()); });
-    };
-    text("PrinterName", ibPrinterName);
-    text("SerialNumber", ibSerialNumber);
-    text("DefaultFirmwarePath", ibDefaultFirmwarePath);
-    text("ProductInfo", ibProductInfo);
-    text("ProductVersions", ibProductVersions);
-    text("NewFirmwareVersion", ibNewFirmwareVersion);
-    exposeProperty(
-        "WindowTitleName", [this] { return std::optional<cocoa::PlistValue>(ibWindowTitleName); },
-        [this](const cocoa::PlistValue& v) { setWindowTitleName(v.string()); });
-    exposeProperty(
-        "StatusMessage", [this] { return std::optional<cocoa::PlistValue>(ibStatusMessage); },
-        [this](const cocoa::PlistValue& v) { setStatusMessage(v.string()); });
-    exposeProperty(
-        "UpdateFirmwarePath", [this] { return std::optional<cocoa::PlistValue>(ibUpdateFirmwarePath); },
-        [this](const cocoa::PlistValue& v) { setUpdateFirmwarePath(v.string()); });
-    exposeProperty("UpdateFirmwarePathData", [this] {
-        return std::optional<cocoa::PlistValue>(cocoa::PlistValue(cocoa::PlistData(ibUpdateFirmwarePathData)));
-    });
+std::shared_ptr<GenericUtilityController> GenericUtilityController::ownOrGeneric(const std::string& nibName,
+                                                                                 const Maker& make) {
+    if (std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(nibName)))
+        return load(nibName, make);
+    alert("Unable to Find The Required Nib File:", nibName + ".nib");
+    return generic(make);
+}
 
-    cocoa::NSWindowController& wc = windowController();
+std::shared_ptr<GenericUtilityController> GenericUtilityController::generic(const Maker& make) {
+    alert("Using the Default GenericUtilityDialog.nib:",
+          "<Some or all features specific to this printer may be limited or not presented here...>");
+    if (!std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(kGenericNib))) {
+        alert("Unable to Find The Required Nib File:", std::string(kGenericNib) + ".nib");
+        return nullptr;
+    }
+    return load(kGenericNib, make);
+}
+
+std::shared_ptr<GenericUtilityController> GenericUtilityController::controller() {
+    return generic([](const std::string& nib) { return std::make_shared<GenericUtilityController>(nib); });
+}
+
+bool GenericUtilityController::HasUtilitySheet(short type) {
+    return SonyUtilityController::IsSonyType(type) || OlmecUtilityController::IsOlmecType(type) ||
+           type == Shinko2145UtilityController::kPrinterType;
+}
+
+std::shared_ptr<GenericUtilityController> GenericUtilityController::controllerForPrinterType(short type) {
+    if (SonyUtilityController::IsSonyType(type))
+        return SonyUtilityController::controller();
+    if (OlmecUtilityController::IsOlmecType(type))
+        return OlmecUtilityController::controller();
+    if (type == Shinko2145UtilityController::kPrinterType)
+        return Shinko2145UtilityController::controller();
+    return nullptr;
+}
+
+GenericUtilityController::GenericUtilityController(const std::string& nibName)
+    : DialogController(nibName, Connections(nibName)), fNibName(nibName) {
+    exposeText("PrinterName", ibPrinterName);
+    exposeText("SerialNumber", ibSerialNumber);
+    exposeText("DefaultFirmwarePath", ibDefaultFirmwarePath);
+    exposeText("ProductInfo", ibProductInfo);
+    exposeText("ProductVersions", ibProductVersions);
+    exposeText("NewFirmwareVersion", ibNewFirmwareVersion);
     for (const char* field : {"ibPrinterName", "ibStatusMessage", "ibUpdateFirmwarePath", "ibNewFirmwareVersion"}) {
-        fFields.push_back(Make<cocoa::NSTextField>(wc, field));
+        fFields.push_back(control<cocoa::NSTextField>(field));
         fBindings.push_back(cocoa::Bind(*fFields.back(), *this, field + 2));
     }
-    fTextViews.push_back(Make<cocoa::NSTextView>(wc, "ibProductInfo"));
+    fTextViews.push_back(control<cocoa::NSTextView>("ibProductInfo"));
     fBindings.push_back(cocoa::Bind(*fTextViews.back(), *this, "ProductInfo"));
+    cocoa::NSWindowController& wc = windowController();
     wc.connectAction("updateFirmwareButton", [this] { updateFirmwareButtonHit(); });
     wc.connectAction("selectFirmwareFolderButton", [this] { selectFirmwareFolderButtonHit(); });
     wc.connectAction("okButton", [this] { dismisserHit(1); });
     wc.connectAction("cancelButton", [this] { dismisserHit(0); });
-    if (nibName == "SonyUtilityDialog") {
-        wc.connectAction("sonyUtilButtonA", [this] { sonyUtilButtonAHit(); });
-        wc.connectAction("sonyUtilButtonB", [this] { sonyUtilButtonBHit(); });
-        wc.connectAction("sonyUtilButtonC", [this] { sonyUtilButtonCHit(); });
-        wc.connectAction("sonyUtilButtonD", [this] { sonyUtilButtonDHit(); });
-        wc.connectAction("sonyUtilButtonE", [this] { sonyUtilButtonEHit(); });
-        wc.connectAction("sonyUtilButtonF", [this] { sonyUtilButtonFHit(); });
-    }
-    // awakeFromNib
-    ibTabView = Make<cocoa::NSTabView>(wc, "ibTabView");
-    ibTabView->setDelegate(this);
-    ibTabView->selectTabViewItemAtIndex(kPrinterInfoTab);
-    ibStatusIndicator = Make<cocoa::NSProgressIndicator>(wc, "ibStatusIndicator");
-    setStatusMessage("");
-    ibStatusIndicator->stopAnimation();
 }
 
 GenericUtilityController::~GenericUtilityController() = default;
 
-void GenericUtilityController::setText(const char* key, std::string& member, const std::string& text) {
-    willChangeValueForKey(key);
-    member = text;
-    didChangeValueForKey(key);
-}
-
-void GenericUtilityController::setWindowTitleName(const std::string& name) {
-    setText("WindowTitleName", ibWindowTitleName, name + " Utility Window");
-    window().setTitle(ibWindowTitleName);
-}
-
-void GenericUtilityController::setStatusMessage(const std::string& text) {
-    setText("StatusMessage", ibStatusMessage, text);
-    if (QWidget* widget = window().widget())
-        widget->repaint();
-}
-
-void GenericUtilityController::setUpdateFirmwarePath(const std::string& path) {
-    setText("UpdateFirmwarePath", ibUpdateFirmwarePath, path);
-    const std::u16string characters = MacRomanToUTF16(path);
-    const std::size_t count = std::min<std::size_t>(characters.size(), 5000);
-    willChangeValueForKey("UpdateFirmwarePathData");
-    ibUpdateFirmwarePathData.assign(reinterpret_cast<const unsigned char*>(characters.data()),
-                                    reinterpret_cast<const unsigned char*>(characters.data() + count));
-    didChangeValueForKey("UpdateFirmwarePathData");
+void GenericUtilityController::awakeFromNib() {
+    ibTabView = control<cocoa::NSTabView>("ibTabView");
+    printerInfoTab = kPrinterInfoTab;
+    updateFirmwareTab = kUpdateFirmwareTab;
+    ibTabView->setDelegate(this);
+    ibTabView->selectTabViewItemAtIndex(printerInfoTab);
+    setStatusIndicator(control<cocoa::NSProgressIndicator>("ibStatusIndicator"));
+    stopIndicatorWithMessage("");
 }
 
 void GenericUtilityController::setContextData(void* data) {
@@ -213,67 +145,56 @@ void GenericUtilityController::setContextData(void* data) {
     const std::string name = printerQueue ? printerQueue->getPrinterDisplayName() : std::string();
     setText("PrinterName", ibPrinterName, name);
     setWindowTitleName(name);
-    fSupportsFirmwareTab = fKind == Kind::Sony;
-    if (ibTabView->indexOfSelectedTabViewItem() != kPrinterInfoTab)
-        ibTabView->selectTabViewItemAtIndex(kPrinterInfoTab);
+    if (ibTabView->indexOfSelectedTabViewItem() != printerInfoTab)
+        ibTabView->selectTabViewItemAtIndex(printerInfoTab);
     else
-        configureTabView(kPrinterInfoTab);
+        configureTabView(printerInfoTab);
+    fSupportsFirmwareTab = false;
 }
 
-SonyUSBPrinter* GenericUtilityController::sonyUSB() const {
-    return dynamic_cast<SonyUSBPrinter*>(fPrinterHandler);
+void GenericUtilityController::display() {
+    if (QWidget* widget = window().widget())
+        widget->repaint();
 }
 
 // Tabs
 
 bool GenericUtilityController::tabViewShouldSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) {
-    if (fKind == Kind::Shinko2145) {
-        if (item.index == kUpdateFirmwareTab && fPrinterHandler != nullptr)
-            fPrinterHandler->UploadFirmware();
-        return true;
-    }
-    if (fKind == Kind::Sony && (item.index == kUpdateFirmwareTab || item.index == kExpertTab))
-        return true;
-    if (item.index == kUpdateFirmwareTab && !fSupportsFirmwareTab) {
-        Alert("Tab Currently NOT Supported!", "<This Tab Cannot Be Selected!>");
+    if (item.index == updateFirmwareTab && !fSupportsFirmwareTab) {
+        alert("Tab Currently NOT Supported!", "<This Tab Cannot Be Selected!>");
         return false;
     }
     return true;
 }
 
 void GenericUtilityController::tabViewWillSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) {
-    if (item.index == kPrinterInfoTab)
+    if (item.index == printerInfoTab)
         startIndicatorWithMessage("Reading Info from Printer...");
-    else if (item.index == kUpdateFirmwareTab)
+    else if (item.index == updateFirmwareTab)
         startIndicatorWithMessage("Reading Versions/Prodcut Info From Printer...");
 }
 
 void GenericUtilityController::tabViewDidSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) {
     configureTabView(item.index);
-    stopIndicatorWithMessage("");
+    if (!isOperationRunning())
+        stopIndicatorWithMessage("");
 }
 
 void GenericUtilityController::configureTabView(int tab) {
     if (printerQueue == nullptr)
         return;
-    if (tab == kPrinterInfoTab) {
+    if (tab == printerInfoTab)
         readProductInfoAndVersions();
-    } else if (tab == kUpdateFirmwareTab) {
-        if (fKind != Kind::Sony) {
-            Alert("This Tab Is NOT Supported by the GenericUtilityController!",
-                  "<Must be implemented by the sub printer class!>");
-            return;
-        }
-        setUpdateFirmwarePath(getDefaultFirmwareFolder());
-        setText("NewFirmwareVersion", ibNewFirmwareVersion, checkForNewVersion());
-        readProductInfoAndVersions();
-    } else if (tab == kExpertTab && fKind == Kind::Sony) {
-        sonyUtilButtonAHit();
-    }
+    else if (tab == updateFirmwareTab)
+        alert("This Tab Is NOT Supported by the GenericUtilityController!",
+              "<Must be implemented by the sub printer class!>");
 }
 
 void GenericUtilityController::readProductInfoAndVersions() {
-    if (fPrinterHandler == nullptr) {
+    std::unique_lock<std::mutex> lock;
+    if (fPrinterHandler != nullptr)
+        lock = lockIdleDriver(printerQueue);
+    if (!lock.owns_lock()) {
         setText("ProductInfo", ibProductInfo, "Not Reading the Product Info Yet");
         setText("ProductVersions", ibProductVersions, "Not Reading the Versions Yet");
         return;
@@ -281,6 +202,10 @@ void GenericUtilityController::readProductInfoAndVersions() {
     const std::string info = fPrinterHandler->GetPrinterInfo();
     setText("ProductInfo", ibProductInfo, info);
     setText("ProductVersions", ibProductVersions, info);
+}
+
+const char* GenericUtilityController::firmwareInstructions() const {
+    return "\r\r<Unknown or NOT Implemented!!!>";
 }
 
 std::string GenericUtilityController::getDefaultFirmwareFolder() {
@@ -292,7 +217,7 @@ std::string GenericUtilityController::getDefaultFirmwareFolder() {
         const std::string spool = Preferences::getSpoolFolder();
         std::filesystem::path folder =
             spool.empty() ? cocoa::ExecutablePath().parent_path() : std::filesystem::path(spool) / "Firmware Folder";
-        path = (folder / (fKind == Kind::Sony ? kSonyInstructions : kGenericInstructions)).string();
+        path = (folder / firmwareInstructions()).string();
     }
     setText("DefaultFirmwarePath", ibDefaultFirmwarePath, path);
     return path;
@@ -309,198 +234,17 @@ std::string GenericUtilityController::checkForNewVersion() {
     return text;
 }
 
-void GenericUtilityController::startIndicatorWithMessage(const std::string& text) {
-    if (ibStatusIndicator)
-        ibStatusIndicator->startAnimation();
-    setStatusMessage(text);
-}
+// The firmware: not offered by the generic sheet
 
-void GenericUtilityController::stopIndicatorWithMessage(const std::string& text) {
-    if (ibStatusIndicator)
-        ibStatusIndicator->stopAnimation();
-    setStatusMessage(text);
+void GenericUtilityController::updateFirmwareButtonHit() {
+    notAvailable();
 }
-
-// The firmware
 
 void GenericUtilityController::selectFirmwareFolderButtonHit() {
-    if (fKind != Kind::Sony) {
-        cocoa::NSBeep();
-        Alert("This Action is NOT Available", "");
-        return;
-    }
-    cocoa::NSOpenPanelRequest request;
-    request.message = "Choose a Firmware File";
-    request.directory = (std::filesystem::path(Preferences::getSpoolFolder()) / "Firmware Folder").string() + "/";
-    if (std::optional<std::string> chosen = cocoa::RunOpenPanel(request)) {
-        setUpdateFirmwarePath(*chosen);
-        setText("NewFirmwareVersion", ibNewFirmwareVersion, checkForNewVersion());
-    }
+    notAvailable();
 }
 
 short GenericUtilityController::doUpdateTheFirmware() {
-    if (fKind != Kind::Sony) {
-        cocoa::NSBeep();
-        Alert("This Action is NOT Available", "");
-        return -1;
-    }
-    if (fPrinterHandler == nullptr)
-        return -1;
-    std::unique_ptr<cocoa::NSFileHandle> file = cocoa::NSFileHandle::fileHandleForReadingAtPath(ibUpdateFirmwarePath);
-    if (!file)
-        return -1;
-    const UInt64 length = file->seekToEndOfFile();
-    if (length == 0)
-        return -1;
-    file->seekToFileOffset(0);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
-    const std::size_t read = file->readData(bytes.data(), bytes.size());
-    file->closeFile();
-    if (read != bytes.size()) {
-        cocoa::NSBeep();
-        char text[96];
-        std::snprintf(text, sizeof text, "Bytes Read = %i\rByte Wanted: %i", int(read), int(length));
-        Alert("Unable to Read Firmware File Successfully", text);
-        return -1;
-    }
-    return fPrinterHandler->UploadFirmwareNew(bytes.data(), bytes.size());
-}
-
-void GenericUtilityController::updateFirmwareButtonHit() {
-    if (fKind != Kind::Sony) {
-        cocoa::NSBeep();
-        Alert("This Action is NOT Available", "");
-        return;
-    }
-    const std::string path = ibUpdateFirmwarePath;
-    std::unique_ptr<cocoa::NSFileHandle> file = cocoa::NSFileHandle::fileHandleForReadingAtPath(path);
-    if (!file) {
-        Alert("UNABLE to Find the File:", Bracketed(path));
-        return;
-    }
-    const std::string name = std::filesystem::path(path).filename().string();
-    if (cocoa::NSRunAlertPanel(
-            "Continue With Uploading The Firmware:", "This may take a Several MINUTES!!!)\r" + Bracketed(name),
-            "Cancel", "Upload Firmware", "") != cocoa::NSAlertAlternateReturn ||
-        fPrinterHandler == nullptr)
-        return;
-    startIndicatorWithMessage("Loading Firmware File...");
-    const UInt64 length = file->seekToEndOfFile();
-    file->seekToFileOffset(0);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
-    if (length == 0) {
-        Alert("Unable to get to end of file:", "fileLength = 0???");
-    } else if (file->readData(bytes.data(), bytes.size()) != bytes.size()) {
-        Alert("Unable to Read the Firmware File:", "bytesRead != fileLength");
-    } else {
-        startIndicatorWithMessage("Uploading Firmware to the Printer in Progress...");
-        if (doUpdateTheFirmware() != 0) {
-            Alert("Invalid Firmware File or Transfer Corrupted:",
-                  "Unable to upload the firmware data to the printer...\rOR Printer Has An Error...");
-        } else {
-            for (int left = 5; left > 0; --left) {
-                char text[96];
-                std::snprintf(text, sizeof text,
-                              "PLEASE BE VERY PATIENT - Uploading Firmware [Approx Time Left: %02i:%02i]", left / 60,
-                              left % 60);
-                setStatusMessage(text);
-                cocoa::SleepForTimeInterval(1.0);
-            }
-            stopIndicatorWithMessage("");
-            cocoa::NSRunAlertPanel(
-                "Firmware Uploaded Successfully...",
-                "Please Click on the [Close] Button and\rFollow Instructions on Printer's LCD Panel...", "Close", "",
-                "");
-            window().close();
-        }
-    }
-    file->closeFile();
-    stopIndicatorWithMessage("");
-}
-
-// The Sony expert actions: only a USB Sony driver has them; on any other driver (the SCSI Sony types) they are
-// refused with a note instead of reaching operations the driver does not have.
-
-namespace {
-
-// The driver has the operation; otherwise (a driver but not a USB Sony) the operator hears it is not available.
-SonyUSBPrinter* ExpertDriver(SonyUSBPrinter* printer, bool hasDriver) {
-    if (printer == nullptr && hasDriver)
-        Alert("This Action is NOT Available", "The operation is not available for this printer.");
-    return printer;
-}
-
-} // namespace
-
-void GenericUtilityController::sonyUtilButtonAHit() {
-    cocoa::NSLog("sonyUtilButtonAHit");
-    SonyUSBPrinter* printer = ExpertDriver(sonyUSB(), fPrinterHandler != nullptr);
-    if (printer == nullptr)
-        return;
-    unsigned char a = 0, b = 0, c = 0;
-    if (printer->GetGrayAdjustValues(a, b, c) != 0) {
-        cocoa::NSLog("Error with GetGrayAdjustValues");
-        return;
-    }
-    cocoa::NSUserDefaults& defaults = cocoa::NSUserDefaults::standardUserDefaults();
-    defaults.setObject(cocoa::PlistValue(std::min<int>(a, 88)), "sonyGrayA");
-    defaults.setObject(cocoa::PlistValue(std::min<int>(b, 88)), "sonyGrayB");
-}
-
-void GenericUtilityController::sonyUtilButtonBHit() {
-    cocoa::NSLog("sonyUtilButtonBHit");
-    SonyUSBPrinter* printer = ExpertDriver(sonyUSB(), fPrinterHandler != nullptr);
-    if (printer == nullptr)
-        return;
-    cocoa::NSUserDefaults& defaults = cocoa::NSUserDefaults::standardUserDefaults();
-    const auto stored = [&defaults](const char* key) {
-        const std::optional<cocoa::PlistValue> value = defaults.objectForKey(key);
-        return UInt8(value && value->isInteger() ? value->integer() : 0);
-    };
-    if (printer->SetGrayAdjustValues(stored("sonyGrayA"), stored("sonyGrayB"), 0) != 0)
-        cocoa::NSLog("Error with SetGrayAdjustValues");
-    sonyUtilButtonAHit();
-}
-
-void GenericUtilityController::sonyUtilButtonCHit() {
-    cocoa::NSLog("sonyUtilButtonCHit");
-    SonyUSBPrinter* printer = ExpertDriver(sonyUSB(), fPrinterHandler != nullptr);
-    if (printer == nullptr)
-        return;
-    cocoa::NSButton sender(qobject_cast<QAbstractButton*>(windowController().findObject("sonyUtilButtonC")));
-    sender.setEnabled(false);
-    cocoa::SleepForTimeInterval(0.5);
-    if (printer->PatternPrint(0) != 0)
-        cocoa::NSLog("Error in sending PatternPrint");
-    cocoa::SleepForTimeInterval(1.0);
-    sender.setEnabled(true);
-}
-
-void GenericUtilityController::sonyUtilButtonDHit() {
-    cocoa::NSLog("sonyUtilButtonDHit");
-    if (SonyUSBPrinter* printer = ExpertDriver(sonyUSB(), fPrinterHandler != nullptr))
-        if (printer->PatternPrint(1) != 0)
-            cocoa::NSLog("Error in sending PatternPrint");
-}
-
-void GenericUtilityController::sonyUtilButtonEHit() {
-    cocoa::NSLog("sonyUtilButtonEHit");
-    SonyUSBPrinter* printer = ExpertDriver(sonyUSB(), fPrinterHandler != nullptr);
-    if (printer == nullptr)
-        return;
-    if (printer->ReserveUnit() != 0)
-        cocoa::NSLog("Error in sending ReserveUnit");
-    if (printer->PatternPrint(2) != 0)
-        cocoa::NSLog("Error in sending PatternPrint");
-    printer->ReleaseUnit2();
-}
-
-void GenericUtilityController::sonyUtilButtonFHit() {
-    cocoa::NSLog("sonyUtilButtonFHit");
-    SonyUSBPrinter* printer = ExpertDriver(sonyUSB(), fPrinterHandler != nullptr);
-    if (printer == nullptr)
-        return;
-    if (printer->SetGrayAdjustValues(0, 0, 0) != 0)
-        cocoa::NSLog("Error with SetGrayAdjustValues");
-    sonyUtilButtonAHit();
+    notAvailable();
+    return -1;
 }

@@ -1,16 +1,16 @@
 // The printer utility sheets: the printer's own information text and, where the print center can update the
-// firmware, a firmware tab; the Sony sheet adds an expert tab with the gray adjustment and the test patterns.
-// Opened by printer type from the main window (Sony, Olmec/GR700, Shinko CHC-S2145); a type whose own description
-// is missing gets the generic layout with its own behaviour.
+// firmware, a firmware tab. This generic sheet is the base of the Sony, Olmec/GR700 and Shinko CHC-S2145 sheets,
+// which the main window opens by printer type; a type whose own description is missing gets the generic layout with
+// its own class's behaviour.
 #pragma once
 
 #include "platform/appkit/NSBinding.h"
-#include "platform/appkit/NSProgressIndicator.h"
 #include "platform/appkit/NSTabView.h"
 #include "platform/appkit/NSTextField.h"
 #include "platform/appkit/NSTextView.h"
 #include "printcenter/app/DialogController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,69 +20,71 @@ class PrinterQueue;
 
 class GenericUtilityController : public DialogController, protected cocoa::NSTabViewDelegate {
 public:
-    enum Tab { kPrinterInfoTab = 0, kUpdateFirmwareTab = 1, kExpertTab = 2 };
-    enum class Kind { Generic, Sony, Olmec, Shinko2145 };
+    enum Tab { kPrinterInfoTab = 0, kUpdateFirmwareTab = 1 };
 
-    // The sheet of that kind from its own description, else (after the alerts that say so) from the generic one;
-    // null when no description can be loaded.
-    static std::shared_ptr<GenericUtilityController> controller(Kind kind);
-    // The sheet's kind for a printer type; Generic for a type without a utility sheet.
-    static Kind KindForPrinterType(short type);
+    // The generic sheet, after the alert that says so; null (after an alert) when its description is missing or
+    // cannot be loaded.
+    static std::shared_ptr<GenericUtilityController> controller();
+    // The sheet of the printer type's class (Sony, Olmec/GR700, CHC-S2145); null for a type without one.
+    static std::shared_ptr<GenericUtilityController> controllerForPrinterType(short type);
+    static bool HasUtilitySheet(short type);
 
-    GenericUtilityController(Kind kind, const std::string& nibName);
+    explicit GenericUtilityController(const std::string& nibName);
     ~GenericUtilityController() override;
 
+    // Takes the tabs and the indicator of the loaded description (after construction, by the class operation).
+    virtual void awakeFromNib();
+    // The queue the sheet is for (a PrinterQueue*).
     void setContextData(void* data) override;
 
     // Actions
-    void updateFirmwareButtonHit();
-    void selectFirmwareFolderButtonHit();
-    void sonyUtilButtonAHit();
-    void sonyUtilButtonBHit();
-    void sonyUtilButtonCHit();
-    void sonyUtilButtonDHit();
-    void sonyUtilButtonEHit();
-    void sonyUtilButtonFHit();
+    virtual void updateFirmwareButtonHit();
+    virtual void selectFirmwareFolderButtonHit();
 
     void readProductInfoAndVersions();
-    std::string getDefaultFirmwareFolder();
-    std::string checkForNewVersion();
-    short doUpdateTheFirmware();
-    void startIndicatorWithMessage(const std::string& text);
-    void stopIndicatorWithMessage(const std::string& text);
+    virtual std::string getDefaultFirmwareFolder();
+    virtual std::string checkForNewVersion();
+    virtual short doUpdateTheFirmware();
+    void display();
 
-    void setText(const char* key, std::string& member, const std::string& text);
-    void setWindowTitleName(const std::string& name);
-    void setStatusMessage(const std::string& text);
-    void setUpdateFirmwarePath(const std::string& path);
-
-    Kind kind() const { return fKind; }
+    const std::string& nibName() const { return fNibName; }
     const std::string& productInfo() const { return ibProductInfo; }
     const std::string& productVersions() const { return ibProductVersions; }
-    const std::string& updateFirmwarePath() const { return ibUpdateFirmwarePath; }
     const std::string& newFirmwareVersion() const { return ibNewFirmwareVersion; }
-    const std::string& windowTitleName() const { return ibWindowTitleName; }
+    const std::string& defaultFirmwarePath() const { return ibDefaultFirmwarePath; }
     cocoa::NSTabView& tabView() { return *ibTabView; }
 
 protected:
+    // A controller of the class from the description, its window loaded and awoken; null after the alert that it
+    // could not be loaded.
+    using Maker = std::function<std::shared_ptr<GenericUtilityController>(const std::string& nibName)>;
+    static std::shared_ptr<GenericUtilityController> load(const std::string& nibName, const Maker& make);
+    // The class's own description, or, when that file is missing, the generic one (run for the same class).
+    static std::shared_ptr<GenericUtilityController> ownOrGeneric(const std::string& nibName, const Maker& make);
+    // The generic description for the class, after the alert that says so.
+    static std::shared_ptr<GenericUtilityController> generic(const Maker& make);
+    static void alert(const std::string& title, const std::string& message);
+    // "This Action is NOT Available", after a beep.
+    static void notAvailable(const std::string& message = "");
+
     bool tabViewShouldSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) override;
     void tabViewWillSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) override;
     void tabViewDidSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) override;
-    void configureTabView(int tab);
-    // The Sony USB operations, or null (a SCSI Sony, or another driver): those have no gray adjustment, reserve
-    // or pattern print.
-    class SonyUSBPrinter* sonyUSB() const;
+    virtual void configureTabView(int tab);
+    // The firmware path proposed when no valid file is found: the firmware folder followed by this text.
+    virtual const char* firmwareInstructions() const;
+    void setNewFirmwareVersion(const std::string& text) { setText("NewFirmwareVersion", ibNewFirmwareVersion, text); }
 
-    Kind fKind;
+    std::string fNibName;
     std::unique_ptr<cocoa::NSTabView> ibTabView;
-    std::unique_ptr<cocoa::NSProgressIndicator> ibStatusIndicator;
     std::vector<std::unique_ptr<cocoa::NSTextField>> fFields;
     std::vector<std::unique_ptr<cocoa::NSTextView>> fTextViews;
     std::vector<std::unique_ptr<cocoa::NSBinding>> fBindings;
+    std::string fDefaultNibPath;
+    int printerInfoTab = -1, updateFirmwareTab = -1;
     PrinterQueue* printerQueue = nullptr;
     AbstractPrinter* fPrinterHandler = nullptr;
-    std::string ibPrinterName, ibWindowTitleName, ibSerialNumber, ibStatusMessage, ibDefaultFirmwarePath;
-    std::string ibProductInfo, ibProductVersions, ibUpdateFirmwarePath, ibNewFirmwareVersion;
-    std::vector<unsigned char> ibUpdateFirmwarePathData;
+    std::string ibPrinterName, ibSerialNumber, ibDefaultFirmwarePath;
+    std::string ibProductInfo, ibProductVersions, ibNewFirmwareVersion;
     bool fSupportsFirmwareTab = false;
 };

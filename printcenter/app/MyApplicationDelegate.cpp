@@ -803,9 +803,9 @@ void MyApplicationDelegate::printerInfo() {
                 [this, context](long returnCode) { printInfoAlertDidEnd(returnCode, context); }, queue.get());
         return;
     }
-    const GenericUtilityController::Kind kind = GenericUtilityController::KindForPrinterType(printer->GetPrinterType());
-    if (kind != GenericUtilityController::Kind::Generic) {
-        if (std::shared_ptr<GenericUtilityController> sheet = GenericUtilityController::controller(kind))
+    if (GenericUtilityController::HasUtilitySheet(printer->GetPrinterType())) {
+        if (std::shared_ptr<GenericUtilityController> sheet =
+                GenericUtilityController::controllerForPrinterType(printer->GetPrinterType()))
             sheet->beginSheetModalForWindow(
                 myWindow->sheetWindow(),
                 [this, context](long returnCode) { printInfoAlertDidEnd(returnCode, context); }, queue.get());

@@ -77,11 +77,6 @@ void AppendLine(std::string& text, const char* format, const char* field, std::s
         text.resize(2047);
 }
 
-// A control of the loaded description; the load has checked that it is there and of its class.
-template <class Control> std::unique_ptr<Control> Make(cocoa::NSWindowController& wc, const char* name) {
-    return std::make_unique<Control>(qobject_cast<typename Control::Widget*>(wc.findObject(name)));
-}
-
 } // namespace
 
 std::shared_ptr<PrinterSettingsController> PrinterSettingsController::controller() {
@@ -95,23 +90,12 @@ std::shared_ptr<PrinterSettingsController> PrinterSettingsController::controller
 }
 
 PrinterSettingsController::PrinterSettingsController() : DialogController(kNibName, Connections()) {
-    exposeProperty(
-        "WindowTitleName", [this] { return cocoa::PlistValue(ibWindowTitleName); },
-        [this](const cocoa::PlistValue& v) { setWindowTitleName(v.string()); });
-    const auto text = [this](const char* key, std::string& member,
-                             void (PrinterSettingsController::*set)(const std::string&)) {
-        exposeProperty(
-            key, [&member] { return std::optional<cocoa::PlistValue>(cocoa::PlistValue(member)); },
-            [this, set](const cocoa::PlistValue& v) { (this->*set)(v.string()); });
-    };
-    text("PrinterName", ibPrinterName, &PrinterSettingsController::setPrinterName);
-    text("SerialNumber", ibSerialNumber, &PrinterSettingsController::setSerialNumber);
-    text("HeadSerialNumber", ibHeadSerialNumber, &PrinterSettingsController::setHeadSerialNumber);
-    text("StatusMessage", ibStatusMessage, &PrinterSettingsController::setStatusMessage);
-    text("ProductInfo", ibProductInfo, &PrinterSettingsController::setProductInfo);
-    text("ProductVersions", ibProductVersions, &PrinterSettingsController::setProductVersions);
-    text("UpdateFirmwarePath", ibUpdateFirmwarePath, &PrinterSettingsController::setUpdateFirmwarePath);
-    text("UpdateFirmwareStatus", ibUpdateFirmwareStatus, &PrinterSettingsController::setUpdateFirmwareStatus);
+    exposeText("PrinterName", ibPrinterName);
+    exposeText("SerialNumber", ibSerialNumber);
+    exposeText("HeadSerialNumber", ibHeadSerialNumber);
+    exposeText("ProductInfo", ibProductInfo);
+    exposeText("ProductVersions", ibProductVersions);
+    exposeText("UpdateFirmwareStatus", ibUpdateFirmwareStatus);
     const auto number = [this](const char* key, int& member, void (PrinterSettingsController::*set)(int)) {
         exposeProperty(
             key, [&member] { return std::optional<cocoa::PlistValue>(cocoa::PlistValue(member)); },
@@ -123,17 +107,14 @@ PrinterSettingsController::PrinterSettingsController() : DialogController(kNibNa
     number("pageOffset", pageOffset, &PrinterSettingsController::setPageOffset);
     number("originalCutterOffset", originalCutterOffset, &PrinterSettingsController::setOriginalCutterOffset);
     number("originalPageOffset", originalPageOffset, &PrinterSettingsController::setOriginalPageOffset);
-    exposeProperty("UpdateFirmwarePathData", [this] {
-        return std::optional<cocoa::PlistValue>(cocoa::PlistValue(cocoa::PlistData(ibUpdateFirmwarePathData)));
-    });
 
     cocoa::NSWindowController& wc = windowController();
     for (const auto& field : kBoundFields) {
-        fFields.push_back(Make<cocoa::NSTextField>(wc, field[0]));
+        fFields.push_back(control<cocoa::NSTextField>(field[0]));
         fBindings.push_back(cocoa::Bind(*fFields.back(), *this, field[1]));
     }
     for (const char* view : {"ibProductInfo", "ibProductVersions"}) {
-        fTextViews.push_back(Make<cocoa::NSTextView>(wc, view));
+        fTextViews.push_back(control<cocoa::NSTextView>(view));
         fBindings.push_back(cocoa::Bind(*fTextViews.back(), *this, view + 2));
     }
     wc.connectAction("updateButton", [this] { updateButtonHit(); });
@@ -153,48 +134,11 @@ PrinterSettingsController::~PrinterSettingsController() {
 }
 
 void PrinterSettingsController::awakeFromNib() {
-    fTabView = Make<cocoa::NSTabView>(windowController(), "tabView");
+    fTabView = control<cocoa::NSTabView>("tabView");
     fTabView->setDelegate(this);
     fTabView->selectTabViewItemAtIndex(kAdjustmentsTab);
-    fStatusIndicator = Make<cocoa::NSProgressIndicator>(windowController(), "statusIndicator");
-    setStatusMessage("");
-    fStatusIndicator->stopAnimation();
-}
-
-// Properties
-
-void PrinterSettingsController::setText(const char* key, std::string& member, const std::string& text) {
-    willChangeValueForKey(key);
-    member = text;
-    didChangeValueForKey(key);
-}
-
-void PrinterSettingsController::setNumber(const char* key, int& member, int value) {
-    willChangeValueForKey(key);
-    member = value;
-    didChangeValueForKey(key);
-}
-
-void PrinterSettingsController::setWindowTitleName(const std::string& name) {
-    setText("WindowTitleName", ibWindowTitleName, name + " Utility Window");
-    window().setTitle(ibWindowTitleName);
-}
-
-void PrinterSettingsController::setStatusMessage(const std::string& text) {
-    setText("StatusMessage", ibStatusMessage, text);
-    if (QWidget* widget = window().widget())
-        widget->repaint();
-}
-
-void PrinterSettingsController::setUpdateFirmwarePath(const std::string& path) {
-    setText("UpdateFirmwarePath", ibUpdateFirmwarePath, path);
-    // UTF-16 characters in the byte order of the machine, at most 5,000 of them.
-    const std::u16string characters = MacRomanToUTF16(path);
-    const std::size_t count = std::min<std::size_t>(characters.size(), 5000);
-    willChangeValueForKey("UpdateFirmwarePathData");
-    ibUpdateFirmwarePathData.assign(reinterpret_cast<const unsigned char*>(characters.data()),
-                                    reinterpret_cast<const unsigned char*>(characters.data() + count));
-    didChangeValueForKey("UpdateFirmwarePathData");
+    setStatusIndicator(control<cocoa::NSProgressIndicator>("statusIndicator"));
+    stopIndicatorWithMessage("");
 }
 
 // The context
@@ -213,9 +157,12 @@ void PrinterSettingsController::setContextData(void* data) {
     setWindowTitleName(name);
     std::string serial = "UNKNOWN ???";
     std::string headSerial = "UNKNOWN ???";
-    if (Kodak8800Printer* printer = idleDriver()) {
-        printer->GetPrinterSerialNumber(serial);
-        printer->GetPrintHeadSerialNumber(headSerial);
+    {
+        std::unique_lock<std::mutex> lock;
+        if (Kodak8800Printer* printer = idleDriver(lock)) {
+            printer->GetPrinterSerialNumber(serial);
+            printer->GetPrintHeadSerialNumber(headSerial);
+        }
     }
     setSerialNumber(serial);
     setHeadSerialNumber(headSerial);
@@ -225,17 +172,11 @@ void PrinterSettingsController::setContextData(void* data) {
         configureTabView(kAdjustmentsTab);
 }
 
-Kodak8800Printer* PrinterSettingsController::idleDriver() {
-    if (fPrinterHandler == nullptr || printerQueue == nullptr)
+Kodak8800Printer* PrinterSettingsController::idleDriver(std::unique_lock<std::mutex>& lock) {
+    if (fPrinterHandler == nullptr)
         return nullptr;
-    // The printing thread owns the driver while its queue holds a job; a diagnostic then would interleave with the
-    // job's commands on the same pipe.
-    if (printerQueue->hasJobsRunning()) {
-        cocoa::NSBeep();
-        cocoa::NSRunAlertPanel("The Printer Is Busy:", "Wait until its job has ended, then try again.", "OK", "", "");
-        return nullptr;
-    }
-    return fPrinterHandler;
+    lock = lockIdleDriver(printerQueue);
+    return lock.owns_lock() ? fPrinterHandler : nullptr;
 }
 
 // Tabs
@@ -268,7 +209,8 @@ void PrinterSettingsController::configureTabView(int tab) {
     } else if (tab == kAdjustmentsTab) {
         short cutter = kFactoryCutterOffset;
         short page = -2;
-        if (Kodak8800Printer* printer = idleDriver()) {
+        std::unique_lock<std::mutex> lock;
+        if (Kodak8800Printer* printer = idleDriver(lock)) {
             printer->GetCutterAlignmentValue(cutter);
             printer->GetRcvrAlignmentValue(page);
         }
@@ -283,7 +225,8 @@ void PrinterSettingsController::configureTabView(int tab) {
 }
 
 void PrinterSettingsController::readProductInfoAndVersions() {
-    Kodak8800Printer* printer = idleDriver();
+    std::unique_lock<std::mutex> lock;
+    Kodak8800Printer* printer = idleDriver(lock);
     if (printer == nullptr)
         return;
     s8800ProductIDStruct id{};
@@ -317,24 +260,11 @@ std::string PrinterSettingsController::getDefaultFirmwareFolder() const {
     return folder + "Firmware Folder/" + "9810_Firmware.rom";
 }
 
-// Indicator
-
-void PrinterSettingsController::startIndicatorWithMessage(const std::string& text) {
-    if (fStatusIndicator)
-        fStatusIndicator->startAnimation();
-    setStatusMessage(text);
-}
-
-void PrinterSettingsController::stopIndicatorWithMessage(const std::string& text) {
-    if (fStatusIndicator)
-        fStatusIndicator->stopAnimation();
-    setStatusMessage(text);
-}
-
 // The offsets
 
 void PrinterSettingsController::writeOffsets(short cutter, short page) {
-    Kodak8800Printer* printer = idleDriver();
+    std::unique_lock<std::mutex> lock;
+    Kodak8800Printer* printer = idleDriver(lock);
     if (printer == nullptr)
         return;
     printer->SetCutterAlignmentValue(cutter);
@@ -418,35 +348,50 @@ void PrinterSettingsController::printTestPageButtonHit() {
         cocoa::NSRunAlertPanel("printTestPageButtonHit:(id)sender", "", "OK", "", "");
         return;
     }
+    if (!driverIsFree(printerQueue))
+        return;
     startIndicatorWithMessage("Preparing Test Image...");
     prepare9810TestImage();
-    if (imageIsLoaded()) {
+    const auto cleanUp = [this] {
+        startIndicatorWithMessage("Cleaning Up Test Image...");
+        cleanup9810TestImage();
         stopIndicatorWithMessage("");
-        if (Confirmed(cocoa::NSRunAlertPanel("Kodak 9810 Test Image is LOADED!",
-                                             "Sending Test Image May Take Some Time...", "Cancel",
-                                             "Send the Test Image", ""))) {
-            if (Kodak8800Printer* printer = idleDriver()) {
-                startIndicatorWithMessage("Sending Test Image to the Printer...");
-                onePlaneStruct plane{
-                    fTestImageData,       short(kTestImagePixels), short(kTestImageLines), long(kTestImageBytes), 0,
-                    long(kTestImageBytes)};
-                const short result = printer->TransferDataInOneShot(&plane);
-                if (result != 0) {
-                    char message[64];
-                    std::snprintf(message, sizeof message, "Returned Error Code: [%i]", result);
-                    cocoa::NSRunAlertPanel("Printer's Test Image May NOT Have Been Loaded Successfully.", message, "OK",
-                                           "", "");
-                }
-            }
-        }
-    } else {
+    };
+    if (!imageIsLoaded()) {
         cocoa::NSRunAlertPanel("Kodak 9810 Test Image is NOT Loaded.",
                                "Image file may be missing or misspelled or misplaced in the wrong path!!!", "OK", "",
                                "");
+        cleanUp();
+        return;
     }
-    startIndicatorWithMessage("Cleaning Up Test Image...");
-    cleanup9810TestImage();
     stopIndicatorWithMessage("");
+    if (!Confirmed(cocoa::NSRunAlertPanel("Kodak 9810 Test Image is LOADED!",
+                                          "Sending Test Image May Take Some Time...", "Cancel", "Send the Test Image",
+                                          ""))) {
+        cleanUp();
+        return;
+    }
+    // The image is sent on the operation's thread; the buffer stays until it is done.
+    Kodak8800Printer* printer = fPrinterHandler;
+    unsigned char* image = fTestImageData;
+    const bool started = runLongOperation(
+        printerQueue, "Sending Test Image to the Printer...",
+        [printer, image] {
+            onePlaneStruct plane{image, short(kTestImagePixels), short(kTestImageLines), long(kTestImageBytes),
+                                 0,     long(kTestImageBytes)};
+            return printer->TransferDataInOneShot(&plane);
+        },
+        [this, cleanUp](short result) {
+            if (result != 0) {
+                char message[64];
+                std::snprintf(message, sizeof message, "Returned Error Code: [%i]", result);
+                cocoa::NSRunAlertPanel("Printer's Test Image May NOT Have Been Loaded Successfully.", message, "OK", "",
+                                       "");
+            }
+            cleanUp();
+        });
+    if (!started)
+        cleanUp();
 }
 
 // The firmware
@@ -477,6 +422,7 @@ void PrinterSettingsController::updateFirmwareButtonHit() {
     startIndicatorWithMessage("Loading Firmware File...");
     std::unique_ptr<cocoa::NSFileHandle> file = cocoa::NSFileHandle::fileHandleForReadingAtPath(path);
     std::vector<unsigned char> bytes;
+    bool loaded = false;
     if (!file) {
         cocoa::NSRunAlertPanel("Unable to Open the file:", Format("[%s]", name), "OK", "", "");
     } else if (const UInt64 length = file->seekToEndOfFile(); length == 0) {
@@ -484,30 +430,41 @@ void PrinterSettingsController::updateFirmwareButtonHit() {
     } else {
         file->seekToFileOffset(0);
         bytes.resize(std::size_t(length));
-        if (file->readData(bytes.data(), bytes.size()) != bytes.size()) {
+        loaded = file->readData(bytes.data(), bytes.size()) == bytes.size();
+        if (!loaded)
             cocoa::NSRunAlertPanel("Unable to Read the Firmware File:", "bytesRead != fileLength", "OK", "", "");
-        } else if (Kodak8800Printer* printer = idleDriver()) {
-            startIndicatorWithMessage("Uploading Firmware to the Printer in Progress...");
-            sKodakDiagCmdStruct2 record{};
-            if (printer->DiagnosticSetUpdateFirmware(record, bytes.data(), bytes.size()) != 0) {
-                cocoa::NSRunAlertPanel(
-                    "Invalid Firmware File or Transfer Corrupted:",
-                    "Unable to upload the firmware data to the printer...\rOR Printer Has An Error...", "OK", "", "");
-            } else {
-                for (int left = 10; left > 0; --left) {
-                    char text[96];
-                    std::snprintf(text, sizeof text,
-                                  "PLEASE BE VERY PATIENT - Uploading Firmware [Approx Time Left: %02i:%02i]",
-                                  left / 60, left % 60);
-                    setStatusMessage(text);
-                    cocoa::SleepForTimeInterval(1.0);
-                }
-            }
-        }
     }
     if (file)
         file->closeFile();
-    stopIndicatorWithMessage("");
+    if (!loaded || !runLongOperation(
+                       printerQueue, "Uploading Firmware to the Printer in Progress...",
+                       [this, bytes = std::move(bytes)]() mutable { return uploadFirmware(std::move(bytes)); },
+                       [this](short result) {
+                           if (result != 0)
+                               cocoa::NSRunAlertPanel(
+                                   "Invalid Firmware File or Transfer Corrupted:",
+                                   "Unable to upload the firmware data to the printer...\rOR Printer Has An Error...",
+                                   "OK", "", "");
+                           stopIndicatorWithMessage("");
+                       }))
+        stopIndicatorWithMessage("");
+}
+
+short PrinterSettingsController::uploadFirmware(std::vector<unsigned char> bytes) {
+    sKodakDiagCmdStruct2 record{};
+    const int result = fPrinterHandler->DiagnosticSetUpdateFirmware(record, bytes.data(), bytes.size());
+    delete[] record.workBuffer; // the exchange's answer buffer, which the sheet does not read
+    if (result != 0)
+        return short(result);
+    // The printer takes its new firmware in; the countdown is only to be patient.
+    for (int left = 10; left > 0; --left) {
+        char text[96];
+        std::snprintf(text, sizeof text, "PLEASE BE VERY PATIENT - Uploading Firmware [Approx Time Left: %02i:%02i]",
+                      left / 60, left % 60);
+        postStatusMessage(text);
+        cocoa::SleepForTimeInterval(1.0);
+    }
+    return 0;
 }
 
 // The reset
@@ -518,14 +475,18 @@ void PrinterSettingsController::selectResetPrinterButtonHit() {
                                           "Reset Printer", "")) ||
         fPrinterHandler == nullptr)
         return;
-    Kodak8800Printer* printer = idleDriver();
-    if (printer == nullptr)
-        return;
-    startIndicatorWithMessage("Please Wait - Resetting the Printer...");
-    printer->RTP_ResetDevice(e8800ResetDevice_Type1);
-    cocoa::SleepForTimeInterval(10.0);
-    stopIndicatorWithMessage("===>  Please Close This Window  <===");
-    dismisserHit(windowController().findObject("resetPrinterButton")->property("tag").toInt());
+    Kodak8800Printer* printer = fPrinterHandler;
+    runLongOperation(
+        printerQueue, "Please Wait - Resetting the Printer...",
+        [printer] {
+            const int result = printer->RTP_ResetDevice(e8800ResetDevice_Type1);
+            cocoa::SleepForTimeInterval(10.0);
+            return short(result);
+        },
+        [this](short) {
+            stopIndicatorWithMessage("===>  Please Close This Window  <===");
+            dismisserHit(windowController().findObject("resetPrinterButton")->property("tag").toInt());
+        });
 }
 
 void PrinterSettingsController::sonyUtilButtonAHit() {

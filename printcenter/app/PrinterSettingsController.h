@@ -1,17 +1,18 @@
 // The Kodak 9810 settings sheet: the printer's cutter and page offsets (read, apply, revert, factory restore), its
 // identification and version texts and serial numbers, its test print, a firmware upload and a software reset.
-// Every printer operation is a diagnostic of the Kodak 8800/9810 driver, run on the main thread while the sheet is
-// up, and only while the queue's printing thread is not using the driver.
+// Every printer operation is a diagnostic of the Kodak 8800/9810 driver, used only while the queue holds no job: the
+// short reads and writes on the main thread, the test print, the firmware upload and the reset on a thread of their
+// own with the queue stopped.
 #pragma once
 
 #include "platform/appkit/NSBinding.h"
-#include "platform/appkit/NSProgressIndicator.h"
 #include "platform/appkit/NSTabView.h"
 #include "platform/appkit/NSTextField.h"
 #include "platform/appkit/NSTextView.h"
 #include "printcenter/app/DialogController.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,18 +51,13 @@ public:
     // Helpers
     void readProductInfoAndVersions();
     std::string getDefaultFirmwareFolder() const;
-    void startIndicatorWithMessage(const std::string& text);
-    void stopIndicatorWithMessage(const std::string& text);
 
-    // Properties (also by key)
-    void setWindowTitleName(const std::string& name);
+    // Properties (also by key; the window title, status text and firmware path are the base's)
     void setPrinterName(const std::string& name) { setText("PrinterName", ibPrinterName, name); }
     void setSerialNumber(const std::string& text) { setText("SerialNumber", ibSerialNumber, text); }
     void setHeadSerialNumber(const std::string& text) { setText("HeadSerialNumber", ibHeadSerialNumber, text); }
-    void setStatusMessage(const std::string& text);
     void setProductInfo(const std::string& text) { setText("ProductInfo", ibProductInfo, text); }
     void setProductVersions(const std::string& text) { setText("ProductVersions", ibProductVersions, text); }
-    void setUpdateFirmwarePath(const std::string& path);
     void setUpdateFirmwareStatus(const std::string& text) {
         setText("UpdateFirmwareStatus", ibUpdateFirmwareStatus, text);
     }
@@ -70,15 +66,11 @@ public:
     void setOriginalCutterOffset(int value) { setNumber("originalCutterOffset", originalCutterOffset, value); }
     void setOriginalPageOffset(int value) { setNumber("originalPageOffset", originalPageOffset, value); }
 
-    const std::string& windowTitleName() const { return ibWindowTitleName; }
     const std::string& printerName() const { return ibPrinterName; }
     const std::string& serialNumber() const { return ibSerialNumber; }
     const std::string& headSerialNumber() const { return ibHeadSerialNumber; }
-    const std::string& statusMessage() const { return ibStatusMessage; }
     const std::string& productInfo() const { return ibProductInfo; }
     const std::string& productVersions() const { return ibProductVersions; }
-    const std::string& updateFirmwarePath() const { return ibUpdateFirmwarePath; }
-    const std::vector<unsigned char>& updateFirmwarePathData() const { return ibUpdateFirmwarePathData; }
     int getCutterOffset() const { return cutterOffset; }
     int getPageOffset() const { return pageOffset; }
     int getOriginalCutterOffset() const { return originalCutterOffset; }
@@ -96,22 +88,22 @@ private:
     void writeOffsets(short cutter, short page);
     void offsetAction(const std::string& title, int cutter, int page, const std::string& confirm,
                       const std::string& progress, bool restore);
-    // The driver while the printing thread leaves it alone; null otherwise (after telling the operator).
-    Kodak8800Printer* idleDriver();
+    // The driver while the printing thread leaves it alone and its lock is free; null otherwise (after telling the
+    // operator). The caller holds `lock` while it uses the driver.
+    Kodak8800Printer* idleDriver(std::unique_lock<std::mutex>& lock);
+    // Uploads the firmware bytes on the operation's thread, then counts down the printer's restart.
+    short uploadFirmware(std::vector<unsigned char> bytes);
     bool prepare9810TestImage();
     bool imageIsLoaded() const { return fTestFileOpen && fTestImageData != nullptr; }
     void cleanup9810TestImage();
-    void setText(const char* key, std::string& member, const std::string& text);
-    void setNumber(const char* key, int& member, int value);
 
     std::unique_ptr<cocoa::NSTabView> fTabView;
-    std::unique_ptr<cocoa::NSProgressIndicator> fStatusIndicator;
     std::vector<std::unique_ptr<cocoa::NSTextField>> fFields;
     std::vector<std::unique_ptr<cocoa::NSTextView>> fTextViews;
     std::vector<std::unique_ptr<cocoa::NSBinding>> fBindings;
     PrinterQueue* printerQueue = nullptr;
     Kodak8800Printer* fPrinterHandler = nullptr;
-    std::string ibPrinterName, ibWindowTitleName, ibSerialNumber, ibHeadSerialNumber, ibStatusMessage;
+    std::string ibPrinterName, ibSerialNumber, ibHeadSerialNumber;
     int cutterOffset = kFactoryCutterOffset;
     int pageOffset = -2;
     int originalCutterOffset = kFactoryCutterOffset;
@@ -119,6 +111,5 @@ private:
     bool fTestFileOpen = false;
     unsigned char* fTestImageData = nullptr;
     unsigned long fTestImageDataLength = 0;
-    std::string ibProductInfo, ibProductVersions, ibUpdateFirmwarePath, ibUpdateFirmwareStatus;
-    std::vector<unsigned char> ibUpdateFirmwarePathData;
+    std::string ibProductInfo, ibProductVersions, ibUpdateFirmwareStatus;
 };

@@ -3,29 +3,22 @@
 // the tabs it does not offer, applies offsets after confirming them, refuses an empty firmware file before sending
 // anything, and keeps away from the driver while the printing thread holds a job. A type-33 queue that is not a
 // Kodak 9810 gets the sheet without a driver.
-#include "printcenter/app/MyApplicationDelegate.h"
-#include "printcenter/app/PrintCenterMainWindow.h"
-#include "printcenter/app/PrinterList.h"
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/core/PrintJob.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/tests/Kodak8800PrinterModel.h"
 
-#include "platform/appkit/NSRunLoop.h"
-#include "platform/appkit/QtPanels.h"
 #include "platform/carbon/Events.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/SimulatedUSBPrinter.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
@@ -37,43 +30,41 @@ namespace fs = std::filesystem;
 using namespace rtpmodel;
 using pctest::WaitFor;
 
-class PrinterSettingsSheet : public pctest::AppWorld {
+// The first write after the gate is armed waits until the test opens it (generously bounded), as a printer that
+// takes its time over a command.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool armed = false, entered = false, open = false;
+    void pass() {
+        std::unique_lock hold(lock);
+        if (!armed || open)
+            return;
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(hold, std::chrono::seconds(120), [this] { return open; });
+    }
+    void arm() {
+        std::lock_guard hold(lock);
+        armed = true;
+    }
+    bool hasEntered() {
+        std::lock_guard hold(lock);
+        return entered;
+    }
+    void release() {
+        std::lock_guard hold(lock);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+class PrinterSettingsSheet : public pctest::SheetWorld {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "printcenter_app_tests";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr)
-            new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        AppWorld::SetUp();
-        cocoa::RestoreHeadlessPanelPresenters(); // alerts answered by the script, whatever ran before
-        fWindow = std::make_shared<PrintCenterMainWindow>();
-        fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
-        fDelegate->applicationWillFinishLaunching();
-        fDelegate->spoolFolderChanged();
-        fWindow->setDelegate(fDelegate.get());
-        fList = std::make_unique<PrinterList>();
-        USBDevice::SetListener(
-            {[this](std::unique_ptr<USBDevice> d, unsigned char s) { return fList->DeviceAdded(std::move(d), s); },
-             [this](AbstractDevice* d) { fList->DeviceRemoved(d); }});
-        USBDevice::SetBus(fBus);
-        USBDevice::ScanForDevices();
-    }
+    static void SetUpTestSuite() { pctest::UseOffscreenQt(); }
     void TearDown() override {
-        if (QWidget* sheet = sheetWidget())
-            if (auto* cancel = sheet->findChild<QPushButton*>("cancelButton"))
-                cancel->click();
-        cocoa::NSRunLoop::mainRunLoop().runOnePass(0);
-        USBDevice::SetBus(nullptr);
-        USBDevice::SetListener({});
-        fWindow->setDelegate(nullptr);
-        fDelegate.reset();
-        fList.reset();
-        fWindow.reset();
-        AppWorld::TearDown();
+        fGate->release();
+        SheetWorld::TearDown();
     }
 
     std::shared_ptr<RtpPrinter> plugIn() {
@@ -82,31 +73,31 @@ protected:
         identity.product = "KODAK Photo Printer 8800";
         identity.vendor = 0x040A;
         fUnit = std::make_shared<SimulatedUSBPrinter>(identity);
-        fUnit->setResponder([printer](const Bytes& w) { return printer->respond(w); });
+        fUnit->setResponder([printer, gate = fGate](const Bytes& w) {
+            gate->pass();
+            return printer->respond(w);
+        });
         fBus->plugIn(fUnit);
         EXPECT_TRUE(WaitFor([&] { return fDelegate->getPrinterQueueList().size() == 1; }));
         return printer;
     }
-    // The Utility item for the first printer: the sheet shown over the main window.
-    QWidget* openSheet() {
-        fWindow->printerTable().selectRowIndexes({0}, false);
-        fDelegate->printerInfo();
-        return sheetWidget();
-    }
-    QWidget* sheetWidget() const {
-        return fWindow ? fWindow->sheetWindow()->findChild<QWidget*>("PrinterSettingsDialog") : nullptr;
-    }
-    static std::string text(QWidget* sheet, const char* field) {
-        return sheet->findChild<QLineEdit*>(field)->text().toStdString();
-    }
-    static void click(QWidget* sheet, const char* button) { sheet->findChild<QPushButton*>(button)->click(); }
     static QTabWidget* tabs(QWidget* sheet) { return sheet->findChild<QTabWidget*>("tabView"); }
+    static void setPath(QWidget* sheet, const fs::path& file) {
+        auto* path = sheet->findChild<QLineEdit*>("ibUpdateFirmwarePath");
+        path->setReadOnly(false);
+        path->setText(QString::fromStdString(file.string()));
+        Q_EMIT path->editingFinished();
+    }
+    // Every status text the sheet shows from now on, in order.
+    static std::shared_ptr<std::vector<std::string>> recordStatus(QWidget* sheet) {
+        auto seen = std::make_shared<std::vector<std::string>>();
+        QObject::connect(sheet->findChild<QLineEdit*>("ibStatusMessage"), &QLineEdit::textChanged,
+                         [seen](const QString& text) { seen->push_back(text.toStdString()); });
+        return seen;
+    }
 
-    std::shared_ptr<PrintCenterMainWindow> fWindow;
-    std::unique_ptr<MyApplicationDelegate> fDelegate;
-    std::unique_ptr<PrinterList> fList;
-    std::shared_ptr<SimulatedUSBBus> fBus = std::make_shared<SimulatedUSBBus>();
     std::shared_ptr<SimulatedUSBPrinter> fUnit;
+    std::shared_ptr<Gate> fGate = std::make_shared<Gate>();
 };
 
 TEST_F(PrinterSettingsSheet, OpensFromTheUtilityItemWithWhatThePrinterReports) {
@@ -146,7 +137,7 @@ TEST_F(PrinterSettingsSheet, OpensFromTheUtilityItemWithWhatThePrinterReports) {
     EXPECT_FALSE(ended->isVisible());
     cocoa::NSRunLoop::mainRunLoop().runOnePass(0);
     EXPECT_TRUE(ended.isNull()) << "the controller let go once the sheet ended";
-    EXPECT_FALSE(fWindow->window().attachedSheet().has_value());
+    EXPECT_FALSE(fMainWindow->window().attachedSheet().has_value());
 }
 
 TEST_F(PrinterSettingsSheet, ApplyConfirmsTheEditedOffsetsThenShowsWhatThePrinterReadsBack) {
@@ -180,10 +171,7 @@ TEST_F(PrinterSettingsSheet, AnEmptyFirmwareFileIsRefusedBeforeAnythingIsSent) {
     ASSERT_NE(sheet, nullptr);
     const fs::path file = spoolFolder() / "empty.rom";
     std::ofstream{file};
-    auto* path = sheet->findChild<QLineEdit*>("ibUpdateFirmwarePath");
-    path->setReadOnly(false);
-    path->setText(QString::fromStdString(file.string()));
-    Q_EMIT path->editingFinished();
+    setPath(sheet, file);
     ScopedScriptedAlerts alerts;
     alerts->answer(2); // "Upload Firmware"
     const std::size_t before = printer->blocks.size();
@@ -193,8 +181,7 @@ TEST_F(PrinterSettingsSheet, AnEmptyFirmwareFileIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(printer->blocks.size(), before);
 
     alerts->clear();
-    path->setText(QString::fromStdString((spoolFolder() / "missing.rom").string()));
-    Q_EMIT path->editingFinished();
+    setPath(sheet, spoolFolder() / "missing.rom");
     click(sheet, "updateFirmwareButton");
     ASSERT_EQ(alerts->count(), 1u);
     EXPECT_EQ(alerts->requests()[0].message.rfind("UNABLE to Find the File:\n[", 0), 0u);
@@ -202,7 +189,7 @@ TEST_F(PrinterSettingsSheet, AnEmptyFirmwareFileIsRefusedBeforeAnythingIsSent) {
 
 TEST_F(PrinterSettingsSheet, TheDriverIsLeftAloneWhileItsQueueHoldsAJob) {
     std::shared_ptr<RtpPrinter> printer = plugIn();
-    PrinterQueue& queue = *fDelegate->getPrinterQueueList()[0];
+    PrinterQueue& queue = this->queue();
     queue.stopPrinterThread();
     ASSERT_TRUE(WaitFor([&] { return !queue.isThreadRunning(); }));
     pctest::JobSpec spec;
@@ -222,8 +209,7 @@ TEST_F(PrinterSettingsSheet, TheDriverIsLeftAloneWhileItsQueueHoldsAJob) {
 }
 
 TEST_F(PrinterSettingsSheet, AType33QueueThatIsNoKodak9810GetsTheSheetWithoutADriver) {
-    auto unit = makeUnit("One");
-    fDelegate->printerAdded(std::make_unique<SimulatedPrinter>(unit, 33));
+    fDelegate->printerAdded(std::make_unique<SimulatedPrinter>(makeUnit("One"), 33));
     QWidget* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(text(sheet, "ibSerialNumber"), "UNKNOWN ???");
@@ -239,6 +225,72 @@ TEST_F(PrinterSettingsSheet, AType33QueueThatIsNoKodak9810GetsTheSheetWithoutADr
     EXPECT_EQ(alerts->requests()[1].message,
               "Restore To Factory Default Values:\nCutter Offset Value is: [-14]\r  Page Offset Value is: [2]");
     EXPECT_EQ(text(sheet, "ibCutterOffset"), "-14") << "nothing read back without a driver";
+}
+
+TEST_F(PrinterSettingsSheet, TheFirmwareUploadCountsDownTenSecondsOffTheMainThread) {
+    std::shared_ptr<RtpPrinter> printer = plugIn();
+    QWidget* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    const fs::path file = spoolFolder() / "9810.rom";
+    pctest::WriteFile(file, std::string(3000, 'F'));
+    setPath(sheet, file);
+    auto status = recordStatus(sheet);
+    ScopedScriptedAlerts alerts;
+    alerts->answer(2); // "Upload Firmware"
+    const std::size_t before = printer->blocks.size();
+    click(sheet, "updateFirmwareButton");
+    EXPECT_TRUE(queue().isThreadHalting()) << "the queue is stopped while the firmware goes";
+    ASSERT_TRUE(WaitFor([&] { return !status->empty() && status->back().empty() && !queue().isThreadHalting(); }, 60));
+    EXPECT_GT(printer->blocks.size(), before);
+    ASSERT_EQ(alerts->count(), 1u) << alerts->requests().back().message;
+    std::vector<std::string> countdown;
+    for (const std::string& text : *status)
+        if (text.rfind("PLEASE BE VERY PATIENT", 0) == 0)
+            countdown.push_back(text);
+    ASSERT_EQ(countdown.size(), 10u);
+    EXPECT_EQ(countdown.front(), "PLEASE BE VERY PATIENT - Uploading Firmware [Approx Time Left: 00:10]");
+    EXPECT_EQ(countdown.back(), "PLEASE BE VERY PATIENT - Uploading Firmware [Approx Time Left: 00:01]");
+    EXPECT_EQ(status->front(), "Loading Firmware File...");
+    EXPECT_TRUE(queue().isThreadRunning()) << "the queue runs again";
+}
+
+// The reset waits on the printer on a thread of its own: meanwhile the main thread goes on with its work, the other
+// printer prints a job, and the Kodak's queue stays stopped with the sheet's controls disabled.
+TEST_F(PrinterSettingsSheet, TheMainThreadAndTheOtherPrintersGoOnWhileTheResetRuns) {
+    std::shared_ptr<RtpPrinter> printer = plugIn();
+    fDelegate->printerAdded(std::make_unique<SimulatedPrinter>(makeUnit("Two"), 1));
+    QWidget* sheet = openSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    auto status = recordStatus(sheet);
+    ScopedScriptedAlerts alerts;
+    alerts->answer(2); // "Reset Printer"
+    fGate->arm();
+    click(sheet, "resetPrinterButton");
+    ASSERT_TRUE(WaitFor([&] { return fGate->hasEntered(); }, 60)) << "the reset reached the printer";
+    EXPECT_EQ(text(sheet, "ibStatusMessage"), "Please Wait - Resetting the Printer...");
+    EXPECT_FALSE(sheet->findChild<QPushButton*>("okButton")->isEnabled());
+    EXPECT_FALSE(tabs(sheet)->tabBar()->isEnabled());
+    EXPECT_TRUE(queue(0).isThreadHalting());
+
+    bool ran = false;
+    cocoa::NSRunLoop::mainRunLoop().performOnMainThread([&ran] { ran = true; }, false);
+    EXPECT_TRUE(WaitFor([&] { return ran; })) << "the main run loop goes on";
+    pctest::WriteJob(jobFolder("Jobs To Be Printed") / "other-job", pctest::JobSpec{.jobName = "other-job"});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!fDelegate->isRunningWaitThread())
+                fDelegate->doIdle();
+            return fs::exists(jobFolder("Jobs Printed") / "other-job");
+        },
+        60))
+        << "the other printer prints meanwhile";
+    EXPECT_TRUE(fGate->hasEntered() && queue(0).isThreadHalting()) << "the reset still waits on the printer";
+
+    QPointer<QWidget> ended = sheet;
+    fGate->release();
+    ASSERT_TRUE(WaitFor([&] { return ended.isNull() || !ended->isVisible(); }, 60)) << "the reset dismisses the sheet";
+    EXPECT_NE(std::find(status->begin(), status->end(), "===>  Please Close This Window  <==="), status->end());
+    EXPECT_TRUE(WaitFor([&] { return queue(0).isThreadRunning() && !queue(0).isThreadHalting(); }));
 }
 
 } // namespace
