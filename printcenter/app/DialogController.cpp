@@ -136,15 +136,22 @@ bool DialogController::driverIsFree(PrinterQueue* queue) {
     return true;
 }
 
-std::unique_lock<std::mutex> DialogController::lockIdleDriver(PrinterQueue* queue) {
-    if (queue == nullptr || queue->getMyPrinter() == nullptr || !driverIsFree(queue))
-        return {};
-    std::unique_lock<std::mutex> lock(queue->getMyPrinter()->GetOperationLock(), std::try_to_lock);
-    if (!lock.owns_lock()) {
+DialogController::DriverUse::DriverUse(DialogController& sheet, PrinterQueue* queue) {
+    if (queue == nullptr || queue->getMyPrinter() == nullptr || !sheet.driverIsFree(queue))
+        return;
+    fLock = std::unique_lock<std::mutex>(queue->getMyPrinter()->GetOperationLock(), std::try_to_lock);
+    if (!fLock.owns_lock()) {
         cocoa::NSBeep();
         cocoa::NSRunAlertPanel("The Printer Is Busy:", "Wait until its job has ended, then try again.", "OK", "", "");
+        return;
     }
-    return lock;
+    fQueue = queue;
+    fQueue->lendDriverStopRequest(&sheet.fOperationStop);
+}
+
+DialogController::DriverUse::~DriverUse() {
+    if (fQueue != nullptr)
+        fQueue->lendDriverStopRequest(nullptr);
 }
 
 void DialogController::setControlsEnabled(bool enabled) {

@@ -76,9 +76,22 @@ protected:
     // A printer operation may use the driver now: the queue holds no job and no long operation runs. Otherwise
     // beeps, says why and answers false.
     bool driverIsFree(PrinterQueue* queue);
-    // The driver's lock for a short question on the main thread, which never waits for it: an owning lock when the
-    // driver is free, else an empty one (after telling the operator).
-    std::unique_lock<std::mutex> lockIdleDriver(PrinterQueue* queue);
+    // A short use of the driver on the main thread, which never waits for it: while it lives it holds the driver's
+    // lock and lends the driver the sheet's own stop request (the queue's is raised while the queue is stopped,
+    // which is when the sheet is offered). Empty (after telling the operator) when the driver is not free; empty
+    // and silent without a queue.
+    class DriverUse {
+    public:
+        DriverUse(DialogController& sheet, PrinterQueue* queue);
+        ~DriverUse();
+        DriverUse(const DriverUse&) = delete;
+        DriverUse& operator=(const DriverUse&) = delete;
+        explicit operator bool() const { return fLock.owns_lock(); }
+
+    private:
+        PrinterQueue* fQueue = nullptr;
+        std::unique_lock<std::mutex> fLock;
+    };
     // Runs `work` on a thread of its own with the queue's printing thread stopped and the driver's lock held; the
     // indicator shows `progress` and the sheet's buttons and tabs are disabled meanwhile. Then, on the main thread,
     // the controls come back, the queue runs again if it ran before and `done` hears work's result. False (after

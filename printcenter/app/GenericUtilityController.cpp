@@ -191,10 +191,8 @@ void GenericUtilityController::configureTabView(int tab) {
 }
 
 void GenericUtilityController::readProductInfoAndVersions() {
-    std::unique_lock<std::mutex> lock;
-    if (fPrinterHandler != nullptr)
-        lock = lockIdleDriver(printerQueue);
-    if (!lock.owns_lock()) {
+    DriverUse use(*this, fPrinterHandler != nullptr ? printerQueue : nullptr);
+    if (!use) {
         setText("ProductInfo", ibProductInfo, "Not Reading the Product Info Yet");
         setText("ProductVersions", ibProductVersions, "Not Reading the Versions Yet");
         return;

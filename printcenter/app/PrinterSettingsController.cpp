@@ -158,8 +158,8 @@ void PrinterSettingsController::setContextData(void* data) {
     std::string serial = "UNKNOWN ???";
     std::string headSerial = "UNKNOWN ???";
     {
-        std::unique_lock<std::mutex> lock;
-        if (Kodak8800Printer* printer = idleDriver(lock)) {
+        DriverUse use(*this, driverQueue());
+        if (Kodak8800Printer* printer = idleDriver(use)) {
             printer->GetPrinterSerialNumber(serial);
             printer->GetPrintHeadSerialNumber(headSerial);
         }
@@ -170,13 +170,6 @@ void PrinterSettingsController::setContextData(void* data) {
         fTabView->selectTabViewItemAtIndex(kAdjustmentsTab);
     else
         configureTabView(kAdjustmentsTab);
-}
-
-Kodak8800Printer* PrinterSettingsController::idleDriver(std::unique_lock<std::mutex>& lock) {
-    if (fPrinterHandler == nullptr)
-        return nullptr;
-    lock = lockIdleDriver(printerQueue);
-    return lock.owns_lock() ? fPrinterHandler : nullptr;
 }
 
 // Tabs
@@ -209,8 +202,8 @@ void PrinterSettingsController::configureTabView(int tab) {
     } else if (tab == kAdjustmentsTab) {
         short cutter = kFactoryCutterOffset;
         short page = -2;
-        std::unique_lock<std::mutex> lock;
-        if (Kodak8800Printer* printer = idleDriver(lock)) {
+        DriverUse use(*this, driverQueue());
+        if (Kodak8800Printer* printer = idleDriver(use)) {
             printer->GetCutterAlignmentValue(cutter);
             printer->GetRcvrAlignmentValue(page);
         }
@@ -225,8 +218,8 @@ void PrinterSettingsController::configureTabView(int tab) {
 }
 
 void PrinterSettingsController::readProductInfoAndVersions() {
-    std::unique_lock<std::mutex> lock;
-    Kodak8800Printer* printer = idleDriver(lock);
+    DriverUse use(*this, driverQueue());
+    Kodak8800Printer* printer = idleDriver(use);
     if (printer == nullptr)
         return;
     s8800ProductIDStruct id{};
@@ -263,8 +256,8 @@ std::string PrinterSettingsController::getDefaultFirmwareFolder() const {
 // The offsets
 
 void PrinterSettingsController::writeOffsets(short cutter, short page) {
-    std::unique_lock<std::mutex> lock;
-    Kodak8800Printer* printer = idleDriver(lock);
+    DriverUse use(*this, driverQueue());
+    Kodak8800Printer* printer = idleDriver(use);
     if (printer == nullptr)
         return;
     printer->SetCutterAlignmentValue(cutter);

@@ -88,9 +88,10 @@ private:
     void writeOffsets(short cutter, short page);
     void offsetAction(const std::string& title, int cutter, int page, const std::string& confirm,
                       const std::string& progress, bool restore);
-    // The driver while the printing thread leaves it alone and its lock is free; null otherwise (after telling the
-    // operator). The caller holds `lock` while it uses the driver.
-    Kodak8800Printer* idleDriver(std::unique_lock<std::mutex>& lock);
+    // The driver while `use` holds it; null without a driver or when it is not free.
+    Kodak8800Printer* idleDriver(const DriverUse& use) const { return use ? fPrinterHandler : nullptr; }
+    // The queue for a use of the Kodak driver; null (no use) without one.
+    PrinterQueue* driverQueue() const { return fPrinterHandler != nullptr ? printerQueue : nullptr; }
     // Uploads the firmware bytes on the operation's thread, then counts down the printer's restart.
     short uploadFirmware(std::vector<unsigned char> bytes);
     bool prepare9810TestImage();

@@ -262,8 +262,8 @@ void SonyUtilityController::sonyUtilButtonAHit() {
     SonyUSBPrinter* printer = expertDriverOrNote();
     if (printer == nullptr)
         return;
-    std::unique_lock<std::mutex> lock = lockIdleDriver(printerQueue);
-    if (!lock.owns_lock())
+    DriverUse use(*this, printerQueue);
+    if (!use)
         return;
     unsigned char a = 0, b = 0, c = 0;
     if (printer->GetGrayAdjustValues(a, b, c) != 0) {
@@ -281,8 +281,8 @@ void SonyUtilityController::sonyUtilButtonBHit() {
     if (printer == nullptr)
         return;
     {
-        std::unique_lock<std::mutex> lock = lockIdleDriver(printerQueue);
-        if (!lock.owns_lock())
+        DriverUse use(*this, printerQueue);
+        if (!use)
             return;
         cocoa::NSUserDefaults& defaults = cocoa::NSUserDefaults::standardUserDefaults();
         const auto stored = [&defaults](const char* key) {
@@ -341,8 +341,8 @@ void SonyUtilityController::sonyUtilButtonFHit() {
     if (printer == nullptr)
         return;
     {
-        std::unique_lock<std::mutex> lock = lockIdleDriver(printerQueue);
-        if (!lock.owns_lock())
+        DriverUse use(*this, printerQueue);
+        if (!use)
             return;
         if (printer->SetGrayAdjustValues(0, 0, 0) != 0)
             cocoa::NSLog("Error with SetGrayAdjustValues");
