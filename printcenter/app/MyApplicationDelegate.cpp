@@ -21,8 +21,10 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/posix/FileLock.h"
+#include "printcenter/app/GenericUtilityController.h"
 #include "printcenter/app/PrintCenterToolbar.h"
 #include "printcenter/app/PrintCenterWindow.h"
+#include "printcenter/app/PrinterSettingsController.h"
 #include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/PrintJob.h"
 #include "printcenter/core/SpoolFolders.h"
@@ -30,6 +32,7 @@
 #include "printcenter/drivers/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 #include "printcenter/drivers/Exception.h"
+#include "printcenter/drivers/Kodak8800Printer.h"
 #include "printcenter/drivers/PrinterTypes.h"
 
 #include "platform/carbon/DateTime.h"
@@ -791,9 +794,23 @@ void MyApplicationDelegate::printerInfo() {
         cocoa::NSRunAlertPanel("Got Nil Pointer from printerQueue getMyPrinter", "");
         return;
     }
-    // FIXME: no printer type has its utility sheet yet (the Sony types 1, 6, 24, 34, 75, 76 and 82, the Kodak
-    // 9810 settings of type 33, the Shinko CHC-S2145 of type 63 and the Olmec types 80 and 81 get theirs with
-    // their drivers); until then every type shows the utility alert.
+    std::weak_ptr<PrinterQueue> context = queue;
+    if (printer->GetPrinterType() == Kodak8800Printer::kType) {
+        // The sheet holds itself while it is up; its OK, Cancel and reset buttons end it.
+        if (std::shared_ptr<PrinterSettingsController> sheet = PrinterSettingsController::controller())
+            sheet->beginSheetModalForWindow(
+                myWindow->sheetWindow(),
+                [this, context](long returnCode) { printInfoAlertDidEnd(returnCode, context); }, queue.get());
+        return;
+    }
+    if (GenericUtilityController::HasUtilitySheet(printer->GetPrinterType())) {
+        if (std::shared_ptr<GenericUtilityController> sheet =
+                GenericUtilityController::controllerForPrinterType(printer->GetPrinterType()))
+            sheet->beginSheetModalForWindow(
+                myWindow->sheetWindow(),
+                [this, context](long returnCode) { printInfoAlertDidEnd(returnCode, context); }, queue.get());
+        return;
+    }
     // The answer goes to the queue the alert is for, whatever row is selected by then; a queue gone meanwhile
     // (its printer pulled out) gets nothing.
     cocoa::NSAlert alert;
@@ -803,7 +820,6 @@ void MyApplicationDelegate::printerInfo() {
     alert.addButtonWithTitle("Close");
     if (queue->needsFirmwareUpdate())
         alert.addButtonWithTitle("Update Firmware");
-    std::weak_ptr<PrinterQueue> context = queue;
     alert.beginSheetModalForWindow(myWindow->sheetWindow(), [this, context](cocoa::NSModalResponse returnCode) {
         printInfoAlertDidEnd(returnCode, context);
     });

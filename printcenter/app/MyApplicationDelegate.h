@@ -22,6 +22,7 @@ class FileLock;
 }
 
 class AbstractPrinter;
+class Kodak9810PreferenceController;
 class PrintCenterWindow;
 class PrintJob;
 
@@ -142,6 +143,8 @@ private:
     void startThread(std::function<void()> body);
 
     std::shared_ptr<PrintCenterWindow> myWindow;
+    // The Kodak 9810 preference sheet's outlet; nothing in the print center makes or shows that sheet.
+    std::shared_ptr<Kodak9810PreferenceController> fKodak9810PreferenceController;
     Preferences ibCurPreferences;
     std::atomic<bool> fRunningWaitThread{false};
     std::shared_ptr<cocoa::NSTimer> fDoIdleTimer;

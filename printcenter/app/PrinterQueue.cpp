@@ -109,6 +109,11 @@ void PrinterQueue::stopPrinterThread() {
     threadHalting = true;
 }
 
+void PrinterQueue::lendDriverStopRequest(const std::atomic<bool>* request) {
+    if (myPrinter)
+        myPrinter->SetStopRequest(request != nullptr ? request : &threadHalting);
+}
+
 void PrinterQueue::queueJob(std::unique_ptr<PrintJob> job) {
     std::lock_guard lock(threadLock);
     printJobs.push_back(std::move(job));

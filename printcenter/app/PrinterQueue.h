@@ -51,6 +51,9 @@ public:
     void stopPrinterThread();
     bool isThreadRunning() const { return threadRunning; }
     bool isThreadHalting() const { return threadHalting; }
+    // While the printing thread is stopped, a sheet's operation lends the driver a stop request of its own (the
+    // queue's stays raised meanwhile); null gives the driver the queue's again.
+    void lendDriverStopRequest(const std::atomic<bool>* request);
 
     // Jobs
     // Takes ownership of the job and appends it.

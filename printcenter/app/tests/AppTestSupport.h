@@ -1,19 +1,27 @@
 // The application tests' helpers: a stepped clock for the printing threads and pauses (it moves only while the
-// test waits), waiting for a condition within generous real seconds, and simulated printers with drivers.
+// test waits), waiting for a condition within generous real seconds, simulated printers with drivers, and the main
+// window with its printer sheets over the simulated USB bus.
 #pragma once
 
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
+#include "platform/appkit/QtPanels.h"
 #include "platform/testing/SimulatedPrinterDevice.h"
 #include "platform/testing/SimulatedUSBPrinter.h"
 #include "platform/testing/SteppedClock.h"
 #include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/app/PrintCenterMainWindow.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/simulated/SimulatedPrinter.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <chrono>
 #include <functional>
@@ -71,7 +79,9 @@ protected:
         AppWorld::SetUp();
         setDefault("deleteJobMode", 1); // keep printed jobs in "Jobs Printed"
         prepareSettings();
+        fWindow = makeWindow();
         fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
+        windowHasDelegate();
         fDelegate->applicationWillFinishLaunching();
         fDelegate->spoolFolderChanged();
         fList = std::make_unique<PrinterList>();
@@ -89,10 +99,76 @@ protected:
         AppWorld::TearDown();
     }
 
-    std::shared_ptr<HeadlessPrintCenterWindow> fWindow = std::make_shared<HeadlessPrintCenterWindow>();
+    // The window the delegate is made with, and what it needs once the delegate is there.
+    virtual std::shared_ptr<PrintCenterWindow> makeWindow() { return std::make_shared<HeadlessPrintCenterWindow>(); }
+    virtual void windowHasDelegate() {}
+
+    std::shared_ptr<PrintCenterWindow> fWindow;
     std::shared_ptr<SimulatedUSBBus> fBus = std::make_shared<SimulatedUSBBus>();
     std::unique_ptr<MyApplicationDelegate> fDelegate;
     std::unique_ptr<PrinterList> fList;
+};
+
+// Qt's offscreen platform for the window tests, made once for the process (a display test makes its own).
+inline void UseOffscreenQt() {
+    if (QApplication::instance() != nullptr)
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "printcenter_app_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// The main window over the USB job world: the printer sheets open from its Utility item, their alerts answered by
+// the headless presenters (a test scripts them). Needs a QApplication (UseOffscreenQt, or a display test's).
+class SheetWorld : public USBJobWorld {
+protected:
+    void SetUp() override {
+        cocoa::RestoreHeadlessPanelPresenters(); // alerts answered by the script, whatever ran before
+        USBJobWorld::SetUp();
+    }
+    void TearDown() override {
+        // A sheet's operation ends first (its controls come back then), so that no queue starts again later.
+        if (QWidget* sheet = shownSheet())
+            if (auto* cancel = sheet->findChild<QPushButton*>("cancelButton")) {
+                WaitFor([cancel] { return cancel->isEnabled(); }, 60);
+                cancel->click();
+            }
+        cocoa::NSRunLoop::mainRunLoop().runOnePass(0);
+        fMainWindow->setDelegate(nullptr);
+        WaitFor([&] { return fDelegate->backgroundThreadCount() == 0; });
+        USBJobWorld::TearDown();
+        fMainWindow.reset();
+    }
+    std::shared_ptr<PrintCenterWindow> makeWindow() override {
+        fMainWindow = std::make_shared<PrintCenterMainWindow>();
+        return fMainWindow;
+    }
+    void windowHasDelegate() override { fMainWindow->setDelegate(fDelegate.get()); }
+
+    // The Utility item for the printer in the row: the sheet shown over the main window, or null.
+    QWidget* openSheet(int row = 0) {
+        fMainWindow->printerTable().selectRowIndexes({row}, false);
+        fDelegate->printerInfo();
+        return shownSheet();
+    }
+    // The sheet up over the main window, or null.
+    QWidget* shownSheet() const {
+        if (!fMainWindow)
+            return nullptr;
+        for (QWidget* child : fMainWindow->sheetWindow()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isWindow() && child->isVisible() && child->findChild<QPushButton*>("cancelButton"))
+                return child;
+        return nullptr;
+    }
+    PrinterQueue& queue(int row = 0) { return *fDelegate->getPrinterQueueList()[std::size_t(row)]; }
+    static std::string text(QWidget* sheet, const char* field) {
+        return sheet->findChild<QLineEdit*>(field)->text().toStdString();
+    }
+    static void click(QWidget* sheet, const char* button) { sheet->findChild<QPushButton*>(button)->click(); }
+
+    std::shared_ptr<PrintCenterMainWindow> fMainWindow;
 };
 
 } // namespace pctest

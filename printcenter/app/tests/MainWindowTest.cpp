@@ -38,6 +38,8 @@ namespace fs = std::filesystem;
 using pctest::JobSpec;
 using pctest::WaitFor;
 using Table = MyApplicationDelegate::Table;
+// A printer type with no settings or utility sheet: its Utility item shows the utility alert.
+constexpr short kNoSheetType = 40;
 
 class MainWindowTest : public pctest::AppWorld {
 protected:
@@ -189,8 +191,8 @@ TEST_F(MainWindowTest, DeletingAsksFirstThenTrashesTheSelectedJobsFromTheHighest
 
 TEST_F(MainWindowTest, TheUtilityAlertActsOnTheQueueItWasOpenedFor) {
     launch(fWindow);
-    addPrinter("One");
-    addPrinter("Two");
+    addPrinter("One", kNoSheetType);
+    addPrinter("Two", kNoSheetType);
     for (int row : {0, 1})
         queue(row).getMyPrinter()->SetSupportsFirmwareOption(row == 0);
     ScopedScriptedAlerts alerts;
@@ -265,8 +267,8 @@ TEST_F(MainWindowTest, TheWindowShowsThePrintersTheJobsAndTheToolbar) {
     window->setDelegate(&delegate());
     delegate().applicationDidFinishLaunching();
     delegate().applicationWillBecomeActive();
-    addPrinter("One");
-    addPrinter("Two");
+    addPrinter("One", kNoSheetType);
+    addPrinter("Two", kNoSheetType);
     drop("waiting-job", JobSpec{.printerIndex = 99});
     delegate().doIdle();
 

@@ -1,0 +1,248 @@
+#include "printcenter/app/GenericUtilityController.h"
+
+#include "platform/appkit/NSAlert.h"
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSLog.h"
+#include "platform/cocoa/NSBundle.h"
+#include "printcenter/app/OlmecUtilityController.h"
+#include "printcenter/app/PrinterQueue.h"
+#include "printcenter/app/Shinko2145UtilityController.h"
+#include "printcenter/app/SonyUtilityController.h"
+#include "printcenter/core/Preferences.h"
+#include "printcenter/drivers/AbstractPrinter.h"
+#include "printcenter/drivers/SonyFirmware.h"
+
+#include <QWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+namespace {
+
+constexpr const char* kGenericNib = "GenericUtilityDialog";
+
+std::vector<cocoa::NSConnection> Connections(const std::string& nibName) {
+    std::vector<cocoa::NSConnection> list{cocoa::Outlet<cocoa::NSTabView>("ibTabView"),
+                                          cocoa::Outlet<cocoa::NSProgressIndicator>("ibStatusIndicator"),
+                                          cocoa::Outlet<cocoa::NSTextField>("ibPrinterName"),
+                                          cocoa::Outlet<cocoa::NSTextField>("ibStatusMessage"),
+                                          cocoa::Outlet<cocoa::NSTextField>("ibUpdateFirmwarePath"),
+                                          cocoa::Outlet<cocoa::NSTextField>("ibNewFirmwareVersion"),
+                                          cocoa::TextViewOutlet("ibProductInfo"),
+                                          cocoa::ActionSender("updateFirmwareButton"),
+                                          cocoa::ActionSender("selectFirmwareFolderButton"),
+                                          cocoa::ActionSender("okButton"),
+                                          cocoa::ActionSender("cancelButton")};
+    // The Sony description has the expert tab's buttons too.
+    if (nibName == "SonyUtilityDialog")
+        for (const char* name : {"sonyUtilButtonA", "sonyUtilButtonB", "sonyUtilButtonC", "sonyUtilButtonD",
+                                 "sonyUtilButtonE", "sonyUtilButtonF"})
+            list.push_back(cocoa::ActionSender(name));
+    return list;
+}
+
+} // namespace
+
+// Making the sheets
+
+void GenericUtilityController::alert(const std::string& title, const std::string& message) {
+    cocoa::NSRunAlertPanel(title, message, "OK", "", "");
+}
+
+void GenericUtilityController::notAvailable(const std::string& message) {
+    cocoa::NSBeep();
+    alert("This Action is NOT Available", message);
+}
+
+std::shared_ptr<GenericUtilityController> GenericUtilityController::load(const std::string& nibName,
+                                                                         const Maker& make) {
+    try {
+        std::shared_ptr<GenericUtilityController> sheet = make(nibName);
+        sheet->awakeFromNib();
+        return sheet;
+    } catch (const cocoa::WindowDescriptionError& error) {
+        cocoa::NSLog(error.what());
+        alert("Problem With Loading the Nib File:", nibName + ".nib");
+        return nullptr;
+    }
+}
+
+std::shared_ptr<GenericUtilityController> GenericUtilityController::ownOrGeneric(const std::string& nibName,
+                                                                                 const Maker& make) {
+    if (std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(nibName)))
+        return load(nibName, make);
+    alert("Unable to Find The Required Nib File:", nibName + ".nib");
+    return generic(make);
+}
+
+std::shared_ptr<GenericUtilityController> GenericUtilityController::generic(const Maker& make) {
+    alert("Using the Default GenericUtilityDialog.nib:",
+          "<Some or all features specific to this printer may be limited or not presented here...>");
+    if (!std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(kGenericNib))) {
+        alert("Unable to Find The Required Nib File:", std::string(kGenericNib) + ".nib");
+        return nullptr;
+    }
+    return load(kGenericNib, make);
+}
+
+std::shared_ptr<GenericUtilityController> GenericUtilityController::controller() {
+    return generic([](const std::string& nib) { return std::make_shared<GenericUtilityController>(nib); });
+}
+
+bool GenericUtilityController::HasUtilitySheet(short type) {
+    return SonyUtilityController::IsSonyType(type) || OlmecUtilityController::IsOlmecType(type) ||
+           type == Shinko2145UtilityController::kPrinterType;
+}
+
+std::shared_ptr<GenericUtilityController> GenericUtilityController::controllerForPrinterType(short type) {
+    if (SonyUtilityController::IsSonyType(type))
+        return SonyUtilityController::controller();
+    if (OlmecUtilityController::IsOlmecType(type))
+        return OlmecUtilityController::controller();
+    if (type == Shinko2145UtilityController::kPrinterType)
+        return Shinko2145UtilityController::controller();
+    return nullptr;
+}
+
+GenericUtilityController::GenericUtilityController(const std::string& nibName)
+    : DialogController(nibName, Connections(nibName)), fNibName(nibName) {
+    exposeText("PrinterName", ibPrinterName);
+    exposeText("SerialNumber", ibSerialNumber);
+    exposeText("DefaultFirmwarePath", ibDefaultFirmwarePath);
+    exposeText("ProductInfo", ibProductInfo);
+    exposeText("ProductVersions", ibProductVersions);
+    exposeText("NewFirmwareVersion", ibNewFirmwareVersion);
+    for (const char* field : {"ibPrinterName", "ibStatusMessage", "ibUpdateFirmwarePath", "ibNewFirmwareVersion"}) {
+        fFields.push_back(control<cocoa::NSTextField>(field));
+        fBindings.push_back(cocoa::Bind(*fFields.back(), *this, field + 2));
+    }
+    fTextViews.push_back(control<cocoa::NSTextView>("ibProductInfo"));
+    fBindings.push_back(cocoa::Bind(*fTextViews.back(), *this, "ProductInfo"));
+    cocoa::NSWindowController& wc = windowController();
+    wc.connectAction("updateFirmwareButton", [this] { updateFirmwareButtonHit(); });
+    wc.connectAction("selectFirmwareFolderButton", [this] { selectFirmwareFolderButtonHit(); });
+    wc.connectAction("okButton", [this] { dismisserHit(1); });
+    wc.connectAction("cancelButton", [this] { dismisserHit(0); });
+}
+
+GenericUtilityController::~GenericUtilityController() = default;
+
+void GenericUtilityController::awakeFromNib() {
+    ibTabView = control<cocoa::NSTabView>("ibTabView");
+    printerInfoTab = kPrinterInfoTab;
+    updateFirmwareTab = kUpdateFirmwareTab;
+    ibTabView->setDelegate(this);
+    ibTabView->selectTabViewItemAtIndex(printerInfoTab);
+    setStatusIndicator(control<cocoa::NSProgressIndicator>("ibStatusIndicator"));
+    stopIndicatorWithMessage("");
+}
+
+void GenericUtilityController::setContextData(void* data) {
+    DialogController::setContextData(data);
+    printerQueue = static_cast<PrinterQueue*>(data);
+    fPrinterHandler = printerQueue ? printerQueue->getMyPrinter() : nullptr;
+    const std::string name = printerQueue ? printerQueue->getPrinterDisplayName() : std::string();
+    setText("PrinterName", ibPrinterName, name);
+    setWindowTitleName(name);
+    if (ibTabView->indexOfSelectedTabViewItem() != printerInfoTab)
+        ibTabView->selectTabViewItemAtIndex(printerInfoTab);
+    else
+        configureTabView(printerInfoTab);
+    fSupportsFirmwareTab = false;
+}
+
+void GenericUtilityController::display() {
+    if (QWidget* widget = window().widget())
+        widget->repaint();
+}
+
+// Tabs
+
+bool GenericUtilityController::tabViewShouldSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) {
+    if (item.index == updateFirmwareTab && !fSupportsFirmwareTab) {
+        alert("Tab Currently NOT Supported!", "<This Tab Cannot Be Selected!>");
+        return false;
+    }
+    return true;
+}
+
+void GenericUtilityController::tabViewWillSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) {
+    if (item.index == printerInfoTab)
+        startIndicatorWithMessage("Reading Info from Printer...");
+    else if (item.index == updateFirmwareTab)
+        startIndicatorWithMessage("Reading Versions/Prodcut Info From Printer...");
+}
+
+void GenericUtilityController::tabViewDidSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) {
+    configureTabView(item.index);
+    if (!isOperationRunning())
+        stopIndicatorWithMessage("");
+}
+
+void GenericUtilityController::configureTabView(int tab) {
+    if (printerQueue == nullptr)
+        return;
+    if (tab == printerInfoTab)
+        readProductInfoAndVersions();
+    else if (tab == updateFirmwareTab)
+        alert("This Tab Is NOT Supported by the GenericUtilityController!",
+              "<Must be implemented by the sub printer class!>");
+}
+
+void GenericUtilityController::readProductInfoAndVersions() {
+    DriverUse use(*this, fPrinterHandler != nullptr ? printerQueue : nullptr);
+    if (!use) {
+        setText("ProductInfo", ibProductInfo, "Not Reading the Product Info Yet");
+        setText("ProductVersions", ibProductVersions, "Not Reading the Versions Yet");
+        return;
+    }
+    const std::string info = fPrinterHandler->GetPrinterInfo();
+    setText("ProductInfo", ibProductInfo, info);
+    setText("ProductVersions", ibProductVersions, info);
+}
+
+const char* GenericUtilityController::firmwareInstructions() const {
+    return "\r\r<Unknown or NOT Implemented!!!>";
+}
+
+std::string GenericUtilityController::getDefaultFirmwareFolder() {
+    std::optional<std::string> found;
+    std::string path;
+    if (fPrinterHandler != nullptr && autoFindValidFirmwareFile(found, fPrinterHandler->GetPrinterType()) && found) {
+        path = *found;
+    } else {
+        const std::string spool = Preferences::getSpoolFolder();
+        std::filesystem::path folder =
+            spool.empty() ? cocoa::ExecutablePath().parent_path() : std::filesystem::path(spool) / "Firmware Folder";
+        path = (folder / firmwareInstructions()).string();
+    }
+    setText("DefaultFirmwarePath", ibDefaultFirmwarePath, path);
+    return path;
+}
+
+std::string GenericUtilityController::checkForNewVersion() {
+    if (fPrinterHandler == nullptr)
+        return "<FAILED inside checkForNewVersion>";
+    sonyFirmwareStruct info{};
+    if (!IsValidFirmwareFile(ibUpdateFirmwarePath, fPrinterHandler->GetPrinterType(), &info))
+        return "<Unknown or Invalid Firmware File For This Printer>";
+    char text[32];
+    std::snprintf(text, sizeof text, "[v%i.%02i]", info.versionMajor, info.versionMinor);
+    return text;
+}
+
+// The firmware: not offered by the generic sheet
+
+void GenericUtilityController::updateFirmwareButtonHit() {
+    notAvailable();
+}
+
+void GenericUtilityController::selectFirmwareFolderButtonHit() {
+    notAvailable();
+}
+
+short GenericUtilityController::doUpdateTheFirmware() {
+    notAvailable();
+    return -1;
+}

@@ -1,0 +1,179 @@
+// The printer sheets on a real X display (Xvfb), opened as the operator opens them: a click on the printer's row,
+// on the toolbar's Stop, then on its Utility item (xdotool). Each sheet of its printer type shows over the main window,
+// and a screenshot of each goes to the test's output folder for a person to look at; its Cancel button ends it. Skips
+// where Xvfb or xdotool is missing.
+#include "printcenter/app/PrintCenterToolbar.h"
+#include "printcenter/app/tests/AppTestSupport.h"
+#include "printcenter/drivers/tests/Kodak8800PrinterModel.h"
+
+#include "platform/appkit/NSWindow.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/testing/XvfbDisplay.h"
+
+#include <QScreen>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using pctest::WaitFor;
+
+const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+
+struct SheetCase {
+    const char* name;
+    short type;            // the simulated printer's type; 33 is the Kodak 9810 on the USB bus
+    const char* missing;   // a description removed from the bundle first, or null
+    const char* sheet;     // the description the sheet shows
+    const char* firstText; // a field of the sheet and what it shows, or null
+    const char* expected;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PrinterSheetsDisplayTest : public pctest::SheetWorld, public testing::WithParamInterface<SheetCase> {
+protected:
+    static void SetUpTestSuite() {
+        gDisplay = new XvfbDisplay;
+        if (!gDisplay->running()) {
+            gSkipReason = gDisplay->skipReason();
+            return;
+        }
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); // no desktop services
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        static int argc = 1;
+        static char name[] = "printcenter_app_display_tests";
+        static char* argv[] = {name, nullptr};
+        gQtApp = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete gQtApp;
+        gQtApp = nullptr;
+        delete gDisplay;
+        gDisplay = nullptr;
+    }
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        SheetWorld::SetUp();
+        fs::create_directories(kOutput);
+        cocoa::ConnectRunLoopToDisplay();
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        SheetWorld::TearDown();
+        cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
+    }
+
+    // Runs xdotool while the run loop (and with it the display) goes on being served.
+    bool Xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        const pid_t pid = SpawnProgram(args);
+        if (pid < 0)
+            return false;
+        int status = 0;
+        if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    bool ClickOn(QWidget* widget, QPoint local) {
+        const QPoint p = widget->mapToGlobal(local);
+        return Xdotool({"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"});
+    }
+    static bool Screenshot(const std::string& name) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr &&
+               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
+    }
+    void plugInKodak() {
+        auto printer = std::make_shared<rtpmodel::RtpPrinter>();
+        SimulatedUSBPrinter::Identity identity;
+        identity.product = "KODAK Photo Printer 8800";
+        identity.vendor = 0x040A;
+        auto unit = std::make_shared<SimulatedUSBPrinter>(identity);
+        unit->setResponder([printer](const usbrig::Bytes& w) { return printer->respond(w); });
+        fBus->plugIn(unit);
+        ASSERT_TRUE(WaitFor([&] { return fDelegate->getPrinterQueueList().size() == 1; }));
+    }
+
+    static inline std::string gSkipReason;
+    static inline XvfbDisplay* gDisplay = nullptr;
+    static inline QApplication* gQtApp = nullptr;
+};
+
+TEST_P(PrinterSheetsDisplayTest, TheSheetOfThePrinterTypeOpensFromTheUtilityItem) {
+    const SheetCase& c = GetParam();
+    if (c.missing != nullptr)
+        fs::remove(cocoa::BundleResourcesFolder() / (std::string(c.missing) + ".ui"));
+    if (c.type == 33)
+        plugInKodak();
+    else
+        fDelegate->printerAdded(std::make_unique<SimulatedPrinter>(makeUnit("Unit"), c.type));
+    fMainWindow->setupToolbar();
+    fMainWindow->makeKeyAndOrderFront();
+    QWidget* main = fMainWindow->window().widget();
+    ASSERT_TRUE(WaitFor([&] { return main->isVisible(); }, 60));
+    WaitFor([] { return false; }, 1.0); // let the window be drawn
+
+    // The operator clicks the printer's row, then Utility.
+    QTableView* table = fMainWindow->printerTable().widget();
+    ASSERT_TRUE(WaitFor([&] { return table->model()->rowCount() == 1; }, 60));
+    const QRect row = table->visualRect(table->model()->index(0, 0));
+    ASSERT_TRUE(ClickOn(table->viewport(), row.center()));
+    ASSERT_TRUE(WaitFor([&] { return fMainWindow->printerTable().selectedRow() == 0; }, 60));
+    // Utility is offered for a stopped queue: the operator stops it first.
+    QWidget* stop = fMainWindow->toolbar()->widgetForItem(StopToolbarItemIdentifier);
+    ASSERT_NE(stop, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return stop->isEnabled(); }, 60));
+    ASSERT_TRUE(ClickOn(stop, stop->rect().center()));
+    ASSERT_TRUE(WaitFor([&] { return !queue().isThreadRunning(); }, 60));
+    QWidget* utility = fMainWindow->toolbar()->widgetForItem(PrinterInfoToolbarItemIdentifier);
+    ASSERT_NE(utility, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return utility->isEnabled(); }, 60));
+    ASSERT_TRUE(ClickOn(utility, utility->rect().center()));
+    ASSERT_TRUE(WaitFor([&] { return shownSheet() != nullptr; }, 60)) << "no sheet for type " << c.type;
+    QWidget* sheet = shownSheet();
+    EXPECT_EQ(sheet->objectName().toStdString(), c.sheet);
+    if (c.firstText != nullptr) {
+        EXPECT_EQ(text(sheet, c.firstText), c.expected);
+    }
+    WaitFor([] { return false; }, 1.0); // let the sheet be drawn
+    EXPECT_TRUE(Screenshot(std::string(c.name) + "-sheet.png"));
+
+    QPointer<QWidget> shown = sheet;
+    QWidget* cancel = sheet->findChild<QPushButton*>("cancelButton");
+    ASSERT_TRUE(ClickOn(cancel, cancel->rect().center()));
+    EXPECT_TRUE(WaitFor([&] { return shown.isNull() || !shown->isVisible(); }, 60)) << "Cancel ends the sheet";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, PrinterSheetsDisplayTest,
+    testing::Values(SheetCase{"kodak9810-settings", 33, nullptr, "PrinterSettingsDialog", "ibSerialNumber", "PRN-42"},
+                    SheetCase{"sony-utility", 6, nullptr, "SonyUtilityDialog", "ibPrinterName", "Simulated Unit"},
+                    SheetCase{"olmec-utility", 80, nullptr, "OlmecUtilityDialog", "ibPrinterName", "Simulated Unit"},
+                    SheetCase{"shinko2145-utility", 63, nullptr, "Shinko2145UtilityDialog", "ibPrinterName",
+                              "Simulated Unit"},
+                    SheetCase{"generic-utility", 81, "OlmecUtilityDialog", "GenericUtilityDialog", "ibPrinterName",
+                              "Simulated Unit"}),
+    [](const testing::TestParamInfo<SheetCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+} // namespace
