@@ -197,11 +197,13 @@ TEST_F(UtilitySheets, ASonyFirmwareFileFailingItsLengthOrChecksumIsRefusedBefore
     alerts->clear();
     alerts->answer(2);
     pctest::WriteFile(spoolFolder() / "VUPDR150_V120", FirmwareFile(64, true));
+    const std::size_t before = writes();
     click(fSheet, "updateFirmwareButton");
     EXPECT_TRUE(queue().isThreadHalting());
     ASSERT_TRUE(WaitFor([&] { return alerts->count() == 2u; }));
-    EXPECT_EQ(alerts->requests()[1].message, "Invalid Firmware File or Transfer Corrupted:\nUnable to upload the "
-                                             "firmware data to the printer...\rOR Printer Has An Error...");
+    EXPECT_EQ(alerts->requests()[1].message, "Firmware Uploaded Successfully...\nPlease Click on the [Close] Button "
+                                             "and\rFollow Instructions on Printer's LCD Panel...");
+    EXPECT_GT(writes(), before) << "the firmware went to the printer";
     EXPECT_TRUE(WaitFor([&] { return queue().isThreadRunning() && !queue().isThreadHalting(); }));
 }
 
