@@ -4,8 +4,6 @@
 #include "platform/carbon/DateTime.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/myColorUtils.h"
-#include "printcenter/core/myTimer.h"
-#include "printcenter/drivers/mitsubishi/MitsubishiHelpers.h"
 #include "processor/PrintInfo.h"
 
 #include <algorithm>
@@ -35,23 +33,7 @@ Mitsubishi3020Printer::Mitsubishi3020Printer(std::string name, USBDevice* device
 
 short Mitsubishi3020Printer::ColorChangeImage(unsigned char* image, tPrintInfoStruct* header) {
     SetErrorMessage(fOwner, "Mitsubishi3020Printer::ColorChangeImage");
-    const unsigned long width = std::max<int>(header->width, 0), height = std::max<int>(header->height, 0);
-    // The library takes interleaved pixels while this printer's page comes in planes: the page is interleaved for
-    // the call and split into planes again after it.
-    std::unique_ptr<unsigned char[]> interleaved(new (std::nothrow) unsigned char[width * height * 3 + 1]);
-    if (!interleaved) {
-        SetErrorMessage(fOwner, "Mitsubishi3020Printer::ColorChangeImage => no memory for the colour change; the "
-                                "page goes out as it is");
-        return 0;
-    }
-    InterleavePlanes(image, width, height, interleaved.get());
-    tagCPDBandImageParams band = WholePageBand(interleaved.get(), UInt16(width), UInt16(height));
-    myTimer timer;
-    timer.fOwner = fOwner;
-    const short result = call_CPColorChange(0, &band);
-    timer.showTotalElapsedTime(">>>> Total Time to Perform CPColorChange is");
-    SplitIntoPlanes(interleaved.get(), width, height, image);
-    ShowCPDErrorMessage(fOwner, result, "Mitsubishi3020Printer::ColorChangeImage");
+    ColorChangePlanarPage(image, header, 0, "Mitsubishi3020Printer::ColorChangeImage");
     return 0;
 }
 
@@ -59,19 +41,8 @@ short Mitsubishi3020Printer::SendJobToPrinter(unsigned char* image, tPrintInfoSt
     SetErrorMessage(fOwner, "Mitsubishi3020Printer::SendJobToPrinter");
     if (image == nullptr || header == nullptr || GetUSBDevice() == nullptr)
         return -1;
-    // The page is read as three planes of width × height bytes: a header that claims more, or another layout,
-    // fails the job before anything reads the page.
-    const UInt64 needed = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0)) * 3;
-    if (header->width <= 0 || header->height <= 0 || header->dataType != kDataTypeRGBPlanes ||
-        needed > header->dataSize) {
-        SetErrorMessage(fOwner,
-                        FormatMessage("Mitsubishi3020Printer::SendJobToPrinter => the page does not match its "
-                                      "header: %i x %i x 3 = %llu bytes, data type %u, the header states %u "
-                                      "bytes",
-                                      int(header->width), int(header->height), static_cast<unsigned long long>(needed),
-                                      unsigned(header->dataType), unsigned(header->dataSize)));
+    if (!PlanarPageFitsHeader(header, "Mitsubishi3020Printer::SendJobToPrinter"))
         return kPageMismatch;
-    }
     ColorChangeImage(image, header);
     myColorUtils convert;
     convert.fOwner = fOwner;

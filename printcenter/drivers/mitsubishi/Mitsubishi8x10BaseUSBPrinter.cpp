@@ -3,10 +3,14 @@
 #include "platform/appkit/NSLog.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
+#include "printcenter/core/myTimer.h"
 #include "printcenter/drivers/USBDevice.h"
+#include "printcenter/drivers/mitsubishi/MitsubishiHelpers.h"
 #include "processor/PrintInfo.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -212,4 +216,35 @@ short Mitsubishi8x10BaseUSBPrinter::CheckIfValidImageOrientation(short& orientat
     if (GetUSBDevice() == nullptr || header == nullptr)
         return -1;
     return PageOrientation(header->width, header->height, orientation);
+}
+
+bool Mitsubishi8x10BaseUSBPrinter::PlanarPageFitsHeader(const tPrintInfoStruct* header, const char* caller) {
+    const UInt64 needed = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0)) * 3;
+    if (header->width > 0 && header->height > 0 && header->dataType == kDataTypeRGBPlanes && needed <= header->dataSize)
+        return true;
+    SetErrorMessage(fOwner, FormatMessage("%s => the page does not match its header: %i x %i x 3 = %llu bytes, data "
+                                          "type %u, the header states %u bytes",
+                                          caller, int(header->width), int(header->height),
+                                          static_cast<unsigned long long>(needed), unsigned(header->dataType),
+                                          unsigned(header->dataSize)));
+    return false;
+}
+
+void Mitsubishi8x10BaseUSBPrinter::ColorChangePlanarPage(unsigned char* image, const tPrintInfoStruct* header,
+                                                         short mode, const char* caller) {
+    const unsigned long width = std::max<int>(header->width, 0), height = std::max<int>(header->height, 0);
+    std::unique_ptr<unsigned char[]> interleaved(new (std::nothrow) unsigned char[width * height * 3 + 1]);
+    if (!interleaved) {
+        SetErrorMessage(fOwner,
+                        std::string(caller) + " => no memory for the colour change; the page goes out as it is");
+        return;
+    }
+    InterleavePlanes(image, width, height, interleaved.get());
+    tagCPDBandImageParams band = WholePageBand(interleaved.get(), UInt16(width), UInt16(height));
+    myTimer timer;
+    timer.fOwner = fOwner;
+    const short result = call_CPColorChange(mode, &band);
+    timer.showTotalElapsedTime(">>>> Total Time to Perform CPColorChange is");
+    SplitIntoPlanes(interleaved.get(), width, height, image);
+    ShowCPDErrorMessage(fOwner, result, caller);
 }

@@ -62,6 +62,14 @@ public:
     mitsu8x10::mitsuJobInfo fJobInfo;
 
 protected:
+    // False, with the log line naming `caller`, unless the page is three planes of width × height bytes within the
+    // data size its header states: a header that claims more, or another layout, fails the job before anything
+    // reads the page.
+    bool PlanarPageFitsHeader(const tPrintInfoStruct* header, const char* caller);
+    // The colour library takes interleaved pixels while these printers' pages come in planes: the page is
+    // interleaved for the call and split into planes again after it. The library's answer is only reported; a page
+    // that cannot be copied for the call goes out as it is.
+    void ColorChangePlanarPage(unsigned char* image, const tPrintInfoStruct* header, short mode, const char* caller);
     // Sends the command as a block (65 bytes) or exact packet, reading the 8-byte reply when `status` is given.
     short Command(const std::vector<UInt8>& bytes, bool block, MitsuPrinterStatus* status);
     // A pause on the printing thread that ends on the stop request; false when stopped.
