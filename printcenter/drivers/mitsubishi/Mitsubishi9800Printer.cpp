@@ -240,29 +240,5 @@ short Mitsubishi9800Printer::ApplyCoreImageAlgorithms(MessageOwner* owner, unsig
 
 void Mitsubishi9800Printer::SendTestImage() {
     SetErrorMessage(fOwner, "Mitsubishi9800Printer::SendTestImage");
-    constexpr unsigned short kWidth = 1572, kHeight = 2128;
-    unsigned char* buffer = nullptr;
-    if (OpenTestUSBImage(buffer, kWidth, kHeight, 0) != 0 || buffer == nullptr)
-        return;
-    std::unique_ptr<unsigned char[]> image(buffer);
-    auto header = std::make_unique<tPrintInfoStruct>();
-    header->width = kWidth;
-    header->height = kHeight;
-    header->printerIndex = 40;
-    header->resolution = 300;
-    header->printQuantity = 1;
-    header->dataType = kDataTypeRGBInterleaved;
-    header->dataSize = UInt32(kWidth) * kHeight * 3;
-    header->mitsubishiPrinterPrefs.copies = 1;
-    header->mitsubishiPrinterPrefs.density = 1;
-    header->mitsubishiPrinterPrefs.sharpness = -1;
-    header->mitsubishiPrinterPrefs.printMode = 0;
-    header->media.rotate = 1;
-    header->media.mediaType = 1;
-    fPrintInfo = header.get();
-    if (CheckIfPrinterFreeAndReady())
-        SendJobToPrinter(image.get(), header.get());
-    else
-        SetErrorMessage(fOwner, "Mitsubishi9800Printer::SendTestImage => Printer Was NOT Ready...");
-    fPrintInfo = nullptr;
+    SendTestPicture(1572, 2128, 1);
 }

@@ -582,3 +582,30 @@ void MitsubishiUsbPrinter::SendTestImage() {
     Pause(kTicksAroundPrint);
     ReportAfterPrint();
 }
+
+void MitsubishiUsbPrinter::SendTestPicture(unsigned short width, unsigned short height, UInt8 mediaType) {
+    unsigned char* buffer = nullptr;
+    if (OpenTestUSBImage(buffer, width, height, 0) != 0 || buffer == nullptr)
+        return;
+    std::unique_ptr<unsigned char[]> image(buffer);
+    auto header = std::make_unique<tPrintInfoStruct>();
+    header->width = width;
+    header->height = height;
+    header->printerIndex = 40;
+    header->resolution = 300;
+    header->printQuantity = 1;
+    header->dataType = kDataTypeRGBInterleaved;
+    header->dataSize = UInt32(width) * height * 3;
+    header->mitsubishiPrinterPrefs.copies = 1;
+    header->mitsubishiPrinterPrefs.density = 1;
+    header->mitsubishiPrinterPrefs.sharpness = -1;
+    header->mitsubishiPrinterPrefs.printMode = 0;
+    header->media.rotate = 1;
+    header->media.mediaType = mediaType;
+    fPrintInfo = header.get();
+    if (CheckIfPrinterFreeAndReady())
+        SendJobToPrinter(image.get(), header.get());
+    else
+        SetErrorMessage(fOwner, ClassName() + "::SendTestImage => Printer Was NOT Ready...");
+    fPrintInfo = nullptr;
+}

@@ -103,6 +103,9 @@ protected:
     // For the model classes: the class name for the log lines.
     MitsubishiUsbPrinter(std::string name, USBDevice* device, std::string className);
     const std::string& ClassName() const { return fClassName; }
+    // The models' test print: the test picture of that size from the Desktop, sent as a one-copy job on the media
+    // type given when the printer is ready.
+    void SendTestPicture(unsigned short width, unsigned short height, UInt8 mediaType);
     // Whether the header describes a page this driver can send from a buffer of its stated size: interleaved 8-bit
     // RGB of width × height × 3 bytes at most the header's data size. Logs the mismatch.
     bool PageMatchesHeader(const tPrintInfoStruct* header);
