@@ -9,6 +9,7 @@
 #include "platform/appkit/NSTextField.h"
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/NSWindowController.h"
+#include "platform/cocoa/NSBundle.h"
 #include "uploader/AppController.h"
 #include "uploader/Preferences.h"
 
@@ -18,9 +19,11 @@
 
 namespace {
 
-// The photo web service's domain for the operator's site address: the implementer's configuration, kept
-// neutral here.
-constexpr const char* kServiceDomain = "example.com";
+// The photo web service's domain for the operator's site address: a setting of the installation, in the bundle's
+// Info.plist ("NelvPhotoServiceDomain"), so that it changes without a new build.
+std::string ServiceDomain() {
+    return cocoa::InfoString("NelvPhotoServiceDomain").value_or("example.com");
+}
 
 std::vector<cocoa::NSConnection> MainWindowConnections() {
     using namespace cocoa;
@@ -75,7 +78,7 @@ std::string LoginNameToFtpName(const std::optional<std::string>& login) {
         return "<Site Unknown - Please Fill In Your Login Name Below...>";
     if (login->empty())
         return "Please Enter Your Login Name...";
-    return "http://" + *login + "." + kServiceDomain;
+    return "http://" + *login + "." + ServiceDomain();
 }
 
 std::string ShowSpacesTransformer(const std::optional<std::string>& text) {
