@@ -51,6 +51,18 @@ void refuse() {
     DisplayNormalMessage(" Invalid Password!");
 }
 
+// Asks for the operator password: true when it was typed; a wrong one is answered with a beep and " Invalid
+// Password!", a cancel with nothing.
+bool askForCurrentPassword() {
+    Str255 typed;
+    const bool entered = getPasswordString(kPromptCurrentPassword, typed);
+    const bool match = entered && LMatchPassword(typed);
+    wipe(typed);
+    if (entered && !match)
+        refuse();
+    return match;
+}
+
 } // namespace
 
 void InitOperatorPasswordFromInstallation() {
@@ -134,32 +146,12 @@ Boolean getPasswordString(SInt16 prompt, Str255 out) {
 
 SInt16 getValidPassword() {
     setToArrowCursor();
-    Str255 typed;
-    if (!getPasswordString(kPromptCurrentPassword, typed)) {
-        wipe(typed);
-        return 0;
-    }
-    const bool match = LMatchPassword(typed);
-    wipe(typed);
-    if (!match) {
-        refuse();
-        return 0;
-    }
-    return 1;
+    return askForCurrentPassword() ? 1 : 0;
 }
 
 SInt16 changePassword() {
-    Str255 typed;
-    if (!getPasswordString(kPromptCurrentPassword, typed)) {
-        wipe(typed);
+    if (!askForCurrentPassword())
         return 0;
-    }
-    const bool match = LMatchPassword(typed);
-    wipe(typed);
-    if (!match) {
-        refuse();
-        return 0;
-    }
     Str255 first;
     Str255 second;
     const bool entered =
