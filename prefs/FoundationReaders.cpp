@@ -36,7 +36,7 @@ void InstallPrefsFoundationReaders() {
     InstallStationFolderReaders(folders);
 
     ColorSyncReaders colorSync;
-    colorSync.colorSyncPrefs = [] { return getMyColorSyncPrefs()->bytes; };
+    colorSync.colorSyncPrefs = [] { return reinterpret_cast<const UInt8*>(getMyColorSyncPrefs()); };
     colorSync.printerType = [] { return getMyPrinterType(); };
     InstallColorSyncReaders(colorSync);
 }

@@ -6,6 +6,7 @@
 #include "platform/carbon/MacMemory.h"
 #include "platform/carbon/Resources.h"
 #include "platform/files/ResourceHandles.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/OneUpPrefs.h"
@@ -112,7 +113,13 @@ const Entry kEntries[] = {
     CARRIED_ENTRY(5002, "Sitting Dir Prefs", 348),
     CONVERTED_IMAGE_ENTRY(5003, "Printing Prefs", getMyPrintingPrefs),
     CONVERTED_IMAGE_ENTRY(5004, "Output Prefs", getMyOutputPrefs),
-    CONVERTED_IMAGE_ENTRY(5005, "ColorSync Prefs", getMyColorSyncPrefs),
+    // Validated as it is read: the one time the colour settings' validation runs.
+    {5005, "ColorSync Prefs", 47550, [] { return live(getMyColorSyncPrefs()); }, sizeof(tColorSyncPrefs),
+     [](void* p) {
+         swap_MyColorSyncPrefs(*static_cast<tColorSyncPrefs*>(p), true);
+         validateColorSyncPrefs(static_cast<tColorSyncPrefs*>(p));
+     },
+     [](void* p) { swapFromHost_MyColorSyncPrefs(*static_cast<tColorSyncPrefs*>(p), true); }},
     {5006, "KodakPrinter Pr.", 32, [] { return live(&gKodakSettings); }, sizeof(KodakSettings),
      [](void* p) { swapMyKodakSettings(*static_cast<KodakSettings*>(p), true); },
      [](void* p) { swapFromHost_KodakSettings(*static_cast<KodakSettings*>(p), true); }},
@@ -405,6 +412,8 @@ bool checkForValidVersionNumber(tPrefStruct* record, bool makeBackup) {
     }
     return true;
 }
+
+MA_DEFINE_CLASS(TNelv1000Preferences)
 
 void TNelv1000Preferences::ReadFrom(CStream_AC* stream) {
     if (stream != nullptr)

@@ -24,7 +24,6 @@ template <class Record> void ReadImageQuietly(CStream_AC& stream, Record& record
 }
 
 tResizePrefStruct gResizePrefs{};
-tColorSyncPrefs gColorSyncPrefs{};
 tNikonCameraSettings gNikonCameraSettings{};
 tCanonCameraSettings gCanonCameraSettings{};
 tInputPrefs gInputPrefs{};
@@ -78,9 +77,6 @@ myUpdColorAdjustInfo2 gCurUpdR200ColorAdjSettings{};
 
 tResizePrefStruct* getMyResizePrefs() {
     return &gResizePrefs;
-}
-tColorSyncPrefs* getMyColorSyncPrefs() {
-    return &gColorSyncPrefs;
 }
 tNikonCameraSettings* getMyNikonCameraSettings() {
     return &gNikonCameraSettings;
@@ -263,12 +259,6 @@ void TResizeObject::ReadFrom(CStream_AC& stream) {
     getMyResizePrefs()->fields[1] = stream.ReadInteger();
 }
 
-void TColorSyncPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyColorSyncPrefs());
-}
-void TColorSyncPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyColorSyncPrefs());
-}
 void TNikonCameraObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyNikonCameraSettings());
 }

@@ -12,6 +12,7 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TObject.h"
+#include "prefs/ColorSyncPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
@@ -32,7 +33,6 @@ struct tResizePrefStruct {
     SInt16 fields[2];
 };
 
-struct tColorSyncPrefs : tStoredImage<47550> {};
 struct tNikonCameraSettings : tStoredImage<264> {};
 struct tCanonCameraSettings : tStoredImage<280> {};
 struct tInputPrefs : tStoredImage<166> {};
@@ -91,7 +91,6 @@ static_assert(sizeof(tSepiatonePrefs) == 140 && sizeof(tOldTimePhotoPrefs) == 14
 static_assert(sizeof(tPreviewImagePrefStruct) == 130 && sizeof(myCocoaImageColorAdjustInfo) == 1048);
 static_assert(sizeof(tBackupFilesStruct) == 422);
 
-static_assert(sizeof(tColorSyncPrefs) == 47550);
 static_assert(sizeof(tNikonCameraSettings) == 264);
 static_assert(sizeof(tCanonCameraSettings) == 280);
 static_assert(sizeof(tInputPrefs) == 166);
@@ -114,7 +113,6 @@ static_assert(sizeof(tAdvanced2Prefs) == 876);
 
 // Accessors: one global record each, never null.
 tResizePrefStruct* getMyResizePrefs();
-tColorSyncPrefs* getMyColorSyncPrefs();
 tNikonCameraSettings* getMyNikonCameraSettings();
 tCanonCameraSettings* getMyCanonCameraSettings();
 tInputPrefs* getMyInputPrefs();
@@ -193,11 +191,6 @@ tBackupFilesStruct* getMyBackUpPrefs(SInt16 n);
 // The base of the Fuji, Mitsubishi, Noritsu and Olmec stream objects.
 class TUpdColorAdjustInfoObject : public MStreamable_AC {};
 class TResizeObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TColorSyncPrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

@@ -137,7 +137,7 @@ TEST_F(AllPreferences, AValueCutShortKeepsItsRecordsFactoryValuesAndEveryOtherRe
 
     EXPECT_EQ(getMyResizePrefs()->fields[0], 1); // not half read
     EXPECT_EQ(getMyResizePrefs()->fields[1], 2);
-    EXPECT_EQ(getMyColorSyncPrefs()->bytes[47549], 0x33);
+    EXPECT_EQ(getMyColorSyncPrefs()->reserved[1021], 0x33);
     EXPECT_EQ(getMyAdvanced2Prefs()->bytes[0], 0x5A);
     EXPECT_EQ(KeysRejectedByLastRead(), std::vector<std::string>{"resizePrefs"});
 
@@ -213,7 +213,7 @@ TEST_F(AllPreferences, ASaveReadByAFreshProcessAndSavedAgainGivesTheSameFile) {
     // Records changed away from the factory state, as an operator would.
     getMyResizePrefs()->fields[0] = 640;
     getMyInputPrefs()->bytes[17] = 3;
-    getMyColorSyncPrefs()->bytes[47000] = 9;
+    getMyColorSyncPrefs()->reserved[472] = 9;
     getMyAdvanced2Prefs()->bytes[875] = 1;
     getThePrinterCanvas(12)[3].tone = kToneSepia;
     setPascal(getThePrinterCanvas(30)[39].name, "Last slot", 31);

@@ -1,0 +1,13 @@
+#include "prefs/PrefsClasses.h"
+
+#include "platform/macapp/CClassRegistration_AC.h"
+
+MA_DECLARE_CLASS(TNelv1000Preferences)
+MA_DECLARE_CLASS(TPreferencesView)
+MA_DECLARE_CLASS(TColorSyncPreferences)
+
+void RegisterPrefsClasses() {
+    RegisterClass_TNelv1000Preferences();
+    RegisterClass_TPreferencesView();
+    RegisterClass_TColorSyncPreferences();
+}

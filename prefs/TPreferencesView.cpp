@@ -1,0 +1,68 @@
+#include "prefs/TPreferencesView.h"
+
+#include "platform/cocoa/PlistValue.h"
+#include "platform/macapp/TWindow.h"
+#include "prefs/SettingsFiles.h"
+
+#include <filesystem>
+
+MA_DEFINE_CLASS(TPreferencesView)
+
+namespace {
+constexpr IDType kRevertButton = FOUR_CHAR_CODE("rvrt");
+constexpr IDType kFactoryButton = FOUR_CHAR_CODE("fact");
+constexpr IDType kPanelList = FOUR_CHAR_CODE("cate");
+constexpr IDType kTypeView = FOUR_CHAR_CODE("type");
+} // namespace
+
+TPreferencesView::TPreferencesView() {
+    Resize(CLongPoint_AC(4, 4), false);
+}
+
+TView* TPreferencesView::FindWindowView(IDType identifier) const {
+    TWindow* window = GetWindow();
+    return window != nullptr ? window->FindSubView(identifier) : nullptr;
+}
+
+void TPreferencesView::EnableView(TView* view, bool enable) {
+    if (view == nullptr)
+        return;
+    view->ViewEnable(enable, false);
+    view->DimState(!enable, true);
+}
+
+void TPreferencesView::DoPostCreate(TDocument* itsDocument) {
+    TView::DoPostCreate(itsDocument);
+    if (TView* revert = FindWindowView(kRevertButton)) {
+        revert->ViewEnable(false, false);
+        revert->DimState(true, true);
+    }
+    if (TView* type = FindSubView(kTypeView))
+        type->ViewEnable(false, false);
+    // FIXME: the lock picture 'lock' shows the shown area's lock once the preferences window's panel list is built.
+}
+
+void TPreferencesView::CheckIfChanged() {
+    EnableView(FindWindowView(kRevertButton), IsChanged());
+}
+
+void TPreferencesView::ViewsEnable(bool enable) {
+    EnableView(FindWindowView(kRevertButton), enable && IsChanged());
+    EnableView(FindWindowView(kFactoryButton), enable);
+}
+
+bool TPreferencesView::CopyFromDefaultPrefFile(const std::string& key, const PrefReader& reader) {
+    if (FindWindowView(kPanelList) == nullptr)
+        return false;
+    std::filesystem::path path;
+    if (!GetPathFromResourceFolderFromAppBundle(kFactoryDefaultsFileName, &path))
+        return false;
+    std::optional<cocoa::PlistValue> file = cocoa::PlistValue::fromFile(path);
+    if (!file)
+        return false;
+    const cocoa::PlistValue* settings = file->find(kSettingsDictionaryKey);
+    const cocoa::PlistValue* value = settings != nullptr ? settings->find(key) : nullptr;
+    if (value == nullptr || !value->isData())
+        return false;
+    return ReadPrefValue(value->data(), reader) == PrefReadResult::kRead;
+}

@@ -1,0 +1,20 @@
+#include "station/app/StationClasses.h"
+
+#include "foundation/ColorProfiles.h"
+#include "platform/macapp/TApplication.h"
+#include "prefs/PrefsClasses.h"
+#include "station/app/TPasswordView.h"
+#include "widgets/FieldFormatting.h"
+#include "widgets/WidgetClasses.h"
+
+// FIXME: the classes of the layout model, the input handlers, the preview, printing, cameras, page composition,
+// chroma key, layout editor and orders register here once their libraries have their registration functions.
+void RegisterMacAppClasses() {
+    RegisterFrameworkClasses();
+    RegisterColorProfileClasses();
+    RegisterPrefsClasses();
+    RegisterWidgetClasses();
+    // The application shell's own classes.
+    RegisterClass_TPasswordView();
+    InitUFields();
+}
