@@ -4,16 +4,18 @@
 #include "platform/macapp/TApplication.h"
 #include "prefs/PrefsClasses.h"
 #include "station/app/TPasswordView.h"
+#include "station/layout/LayoutClasses.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the classes of the layout model, the input handlers, the preview, printing, cameras, page composition,
+// FIXME: the classes of the input handlers, the preview, printing, cameras, page composition,
 // chroma key, layout editor and orders register here once their libraries have their registration functions.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
     RegisterColorProfileClasses();
     RegisterPrefsClasses();
     RegisterWidgetClasses();
+    RegisterLayoutClasses();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     InitUFields();

@@ -1,5 +1,6 @@
 #include "station/layout/TAttributeObject.h"
 
+#include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStream_AC.h"
 
 #include <cstring>
@@ -60,3 +61,5 @@ void TAttributeObject::WriteTo(CStream_AC* stream) const {
     const UInt8 zeros[1022] = {};
     stream->WriteBytes(zeros, sizeof zeros);
 }
+
+MA_DEFINE_CLASS(TAttributeObject)

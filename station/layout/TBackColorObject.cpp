@@ -1,5 +1,6 @@
 #include "station/layout/TBackColorObject.h"
 
+#include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStream_AC.h"
 
 #include <cmath>
@@ -110,3 +111,5 @@ Boolean TBackColorObject::Draw4Printing(GWorldPtr destination, SInt16 resolution
 void TBackColorObject::Draw4Preview(GWorldPtr destination) {
     DrawBackground(GetPreviewRect(), destination);
 }
+
+MA_DEFINE_CLASS(TBackColorObject)

@@ -1,5 +1,6 @@
 #include "station/layout/TLayoutObject.h"
 
+#include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/LayoutRecords.h"
 
@@ -134,3 +135,5 @@ CRect_AC getNewRectInNodeWithRotation(CRect_AC rect, CPoint_AC nodeSize, SInt16 
     }
     return moved;
 }
+
+MA_DEFINE_CLASS(TLayoutObject)

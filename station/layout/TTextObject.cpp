@@ -2,6 +2,7 @@
 
 #include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 
 #include <cmath>
 #include <cstring>
@@ -122,3 +123,5 @@ void TTextObject::Draw4Preview(GWorldPtr destination) {
     PenNormal();
     RGBForeColor(&kBlack);
 }
+
+MA_DEFINE_CLASS(TTextObject)
