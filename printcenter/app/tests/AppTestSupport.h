@@ -24,6 +24,7 @@
 #include <QTabWidget>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -102,6 +103,20 @@ protected:
     // The window the delegate is made with, and what it needs once the delegate is there.
     virtual std::shared_ptr<PrintCenterWindow> makeWindow() { return std::make_shared<HeadlessPrintCenterWindow>(); }
     virtual void windowHasDelegate() {}
+
+    // Runs the delegate's idle pass, as its timer would, until `done` answers true or the time is up.
+    bool passUntil(const std::function<bool()>& done, double seconds = 30.0) {
+        return WaitFor(
+            [&] {
+                if (!fDelegate->isRunningWaitThread())
+                    fDelegate->doIdle();
+                return done();
+            },
+            seconds);
+    }
+    bool has(const char* folder, const std::string& name) const {
+        return std::filesystem::exists(jobFolder(folder) / name);
+    }
 
     std::shared_ptr<PrintCenterWindow> fWindow;
     std::shared_ptr<SimulatedUSBBus> fBus = std::make_shared<SimulatedUSBBus>();

@@ -59,14 +59,6 @@ protected:
         pctest::WriteFile(jobFolder("Jobs To Be Printed") / name, file);
         return page;
     }
-    bool passUntil(const std::function<bool()>& done) {
-        return WaitFor([&] {
-            if (!fDelegate->isRunningWaitThread())
-                fDelegate->doIdle();
-            return done();
-        });
-    }
-    bool has(const char* folder, const std::string& name) const { return fs::exists(jobFolder(folder) / name); }
 };
 
 TEST_F(DnpJobs, ADS40JobIsPrintedFromTheJobFolder) {

@@ -33,14 +33,6 @@ protected:
         std::fill(file.begin() + kPrinterDataImageOffset, file.end(), char(0x80));
         pctest::WriteFile(jobFolder("Jobs To Be Printed") / name, file);
     }
-    bool passUntil(const std::function<bool()>& done) {
-        return WaitFor([&] {
-            if (!fDelegate->isRunningWaitThread())
-                fDelegate->doIdle();
-            return done();
-        });
-    }
-    bool has(const char* folder, const std::string& name) const { return fs::exists(jobFolder(folder) / name); }
 
     std::shared_ptr<RtpPrinter> plugIn() {
         auto printer = std::make_shared<RtpPrinter>();

@@ -45,16 +45,6 @@ protected:
         std::fill(file.begin() + kPrinterDataImageOffset, file.end(), char(0x80));
         pctest::WriteFile(jobFolder("Jobs To Be Printed") / name, file);
     }
-    bool passUntil(const std::function<bool()>& done, double seconds = 30.0) {
-        return WaitFor(
-            [&] {
-                if (!fDelegate->isRunningWaitThread())
-                    fDelegate->doIdle();
-                return done();
-            },
-            seconds);
-    }
-    bool has(const char* folder, const std::string& name) const { return fs::exists(jobFolder(folder) / name); }
     void unplug(const std::shared_ptr<SimulatedUSBPrinter>& unit) {
         fDelegate->getPrinterQueueList()[0]->stopPrinterThread();
         fBus->pullOut(unit);
