@@ -638,7 +638,7 @@ short SonyScsiPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct* 
                                           reported, job.position));
     SetErrorMessage(fOwner, "Need To ReTry Job Again!");
     // A stopped queue is halting: the operator is not asked to confirm anything.
-    const bool stopped = job.error == kStopped;
+    const bool stopped = job.error == kStopped || StopRequested();
     if (InsideBands(job.position) && QuitTransferData() != 0 && !stopped)
         cocoa::NSRunAlertPanel("ALERT from SonyScsiPrinter::SendJobToPrinter", "Hmm - QuitTransfer Data Failed!", "OK",
                                "", "");
