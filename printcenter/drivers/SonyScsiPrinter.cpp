@@ -560,7 +560,7 @@ SonyScsiPrinter::JobStep SonyScsiPrinter::RunJobStep(JobStep step, JobState& job
     }
     case JobStep::Bands:
         for (unsigned first = 0; first < job.height; first += kBandLines) {
-            if (StopRequested()) {
+            if (StopRequested() || printcenter::checkForCmdDot(0)) {
                 SetErrorMessage(fOwner, "SonyScsiPrinter::SendJobToPrinter => stopped");
                 return failAt(kStopped, 23);
             }
