@@ -517,8 +517,7 @@ SonyScsiPrinter::JobStep SonyScsiPrinter::RunJobStep(JobStep step, JobState& job
     case JobStep::CheckHeader: {
         // The page is read only as far as the header's own size says the file holds it.
         const long width = header.width, height = header.height;
-        const UInt64 needed = UInt64(std::max(0L, width)) * UInt64(std::max(0L, height)) * 3;
-        if (width <= 0 || height <= 0 || header.dataType != kDataTypeRGBInterleaved || header.dataSize < needed) {
+        if (!sonyjob::PageFitsHeader(header)) {
             SetErrorMessage(fOwner, FormatMessage("SonyScsiPrinter::SendJobToPrinter => the page of %li x %li pixels "
                                                   "(data type %u) does not fit the %u bytes the job holds",
                                                   width, height, unsigned(header.dataType), unsigned(header.dataSize)));
@@ -571,25 +570,11 @@ SonyScsiPrinter::JobStep SonyScsiPrinter::RunJobStep(JobStep step, JobState& job
         SetErrorMessage(fOwner, FormatMessage("TotalSeconds: %f", double(UInt32(TickCount() - job.startTicks)) / 60.0));
         return JobStep::PrintMode;
     case JobStep::PrintMode: {
-        sonyPrintModeSelectData mode;
-        mode.laminationOn = 1;
-        mode.pattern = 0;
-        if (PrintModeSense(sony::kPrintModeLength) == 0) {
-            const UInt8* sensed = GetSCSIDevice()->fDataBuffer;
-            mode.laminationOn = (sensed[1] & 0x80) != 0 ? 1 : 0;
-            mode.pattern = UInt8((sensed[2] >> 2) & 0x03);
-        }
-        if (sonyjob::UseColorSettings(header)) {
-            const UInt8 lamination = sonyjob::LaminationType(header);
-            mode.laminationOn = lamination >= 2 ? 1 : 0;
-            mode.pattern = lamination >= 2 ? UInt8(std::min(lamination - 2, 3)) : 0;
-        }
-        mode.byte1 = mode.laminationOn != 0 ? 0x80 : 0;
-        mode.byte2 = UInt8((mode.pattern & 0x03) << 2);
-        if (header.resolution <= 150)
-            mode.byte2 |= 0x01;
-        mode.width = UInt16(job.printerTurns ? job.height : job.width);
-        mode.height = UInt16(job.printerTurns ? job.width : job.height);
+        // The printer's own lamination stands unless the job chooses one; no masking-through bit on SCSI.
+        const bool sensed = PrintModeSense(sony::kPrintModeLength) == 0;
+        const sonyPrintModeSelectData mode = sonyjob::PrintModeFor(
+            header, sensed ? GetSCSIDevice()->fDataBuffer : nullptr, UInt16(job.printerTurns ? job.height : job.width),
+            UInt16(job.printerTurns ? job.width : job.height));
         const short result = PrintModeSelect(mode);
         return result == 0 ? JobStep::Quantity : failAt(result, 5);
     }
