@@ -17,6 +17,7 @@
 #include "printcenter/drivers/SCSITaskDevice.h"
 #include "printcenter/drivers/Shinko2145Printer.h"
 #include "printcenter/drivers/ShinkoModelPrinters.h"
+#include "printcenter/drivers/SonyScsiPrinter.h"
 #include "printcenter/drivers/SonyUSBModels.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/dnp/DNP_UsbPrinters.h"
@@ -131,6 +132,8 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<FujiScsiPrinter2>(std::move(name), dynamic_cast<SCSIDevice*>(device));
     if (driver == PrinterDriverClass::MitsubishiPrinter)
         return std::make_unique<MitsubishiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
+    if (driver == PrinterDriverClass::SonyScsiPrinter)
+        return std::make_unique<SonyScsiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
     auto* usb = dynamic_cast<USBDevice*>(device);
     switch (driver) {
     case PrinterDriverClass::Shinko1245Printer:

@@ -47,7 +47,8 @@ std::string_view PrinterDriverClassName(PrinterDriverClass driver);
 // (built: Kodak6800PrinterNew, Shinko9045Printer, Shinko1245Printer, Shinko2145Printer, Kodak8500Printer,
 // Vendor1343UsbPrinter, DNP_DS40_UsbPrinter, DNP_DS80_UsbPrinter, Kodak8800Printer, the six SonyUSB_ models,
 // Mitsubishi9000Printer, Mitsubishi9500Printer, Mitsubishi9550Printer, Mitsubishi9800Printer, Mitsubishi3020Printer,
-// Mitsubishi3020DAPrinter, MitsuCWD70DPrinter, OlmecUsbPrinter, SonyGR700UsbPrinter, MitsubishiPrinter).
+// Mitsubishi3020DAPrinter, MitsuCWD70DPrinter, OlmecUsbPrinter, SonyGR700UsbPrinter, MitsubishiPrinter,
+// SonyScsiPrinter).
 class DriverNotBuiltPrinter : public AbstractPrinter {
 public:
     static constexpr const char* kStatusText = "This Printer Model is NOT Supported!";

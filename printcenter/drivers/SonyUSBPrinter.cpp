@@ -55,6 +55,35 @@ SonyColorAdjustInfo sonyjob::WantedColors(const tPrintInfoStruct& h) {
     return v;
 }
 
+bool sonyjob::PageFitsHeader(const tPrintInfoStruct& h) {
+    const long width = h.width, height = h.height;
+    const UInt64 needed = UInt64(std::max(0L, width)) * UInt64(std::max(0L, height)) * 3;
+    return width > 0 && height > 0 && h.dataType == kDataTypeRGBInterleaved && h.dataSize >= needed;
+}
+
+sonyPrintModeSelectData sonyjob::PrintModeFor(const tPrintInfoStruct& h, const UInt8* sensed, UInt16 width,
+                                              UInt16 height) {
+    sonyPrintModeSelectData mode;
+    mode.laminationOn = 1;
+    mode.pattern = 0;
+    if (sensed != nullptr) {
+        mode.laminationOn = (sensed[offsetof(sony::PrintModeBlock, lamination)] & 0x80) != 0 ? 1 : 0;
+        mode.pattern = UInt8((sensed[offsetof(sony::PrintModeBlock, options)] >> 2) & 0x03);
+    }
+    if (UseColorSettings(h)) {
+        const UInt8 lamination = LaminationType(h);
+        mode.laminationOn = lamination >= 2 ? 1 : 0;
+        mode.pattern = lamination >= 2 ? UInt8(std::min(lamination - 2, 3)) : 0;
+    }
+    mode.byte1 = mode.laminationOn != 0 ? 0x80 : 0;
+    mode.byte2 = UInt8((mode.pattern & 0x03) << 2);
+    if (h.resolution <= 150)
+        mode.byte2 |= 0x01;
+    mode.width = width;
+    mode.height = height;
+    return mode;
+}
+
 SonyUSBPrinter::SonyUSBPrinter(std::string productName, USBDevice* device)
     : GenericUSBPrinter(std::move(productName), device) {
     SetTestImageFileName("NoTestImageFileName Defined");
@@ -892,8 +921,7 @@ SonyUSBPrinter::JobStep SonyUSBPrinter::RunJobStep(JobStep step, JobState& job) 
     case JobStep::CheckHeader: {
         // The page is read only as far as the header's own size says the file holds it.
         const long width = header.width, height = header.height;
-        const UInt64 needed = UInt64(std::max(0L, width)) * UInt64(std::max(0L, height)) * 3;
-        if (width <= 0 || height <= 0 || header.dataType != kDataTypeRGBInterleaved || header.dataSize < needed) {
+        if (!sonyjob::PageFitsHeader(header)) {
             SetErrorMessage(fOwner, FormatMessage("SonyUSBPrinter::SendJobToPrinter => the page of %li x %li pixels "
                                                   "(data type %u) does not fit the %u bytes the job holds",
                                                   width, height, unsigned(header.dataType), unsigned(header.dataSize)));
@@ -967,31 +995,16 @@ SonyUSBPrinter::JobStep SonyUSBPrinter::RunJobStep(JobStep step, JobState& job) 
         return JobStep::PrintMode;
     }
     case JobStep::PrintMode: {
-        sonyPrintModeSelectData mode;
-        mode.laminationOn = 1;
-        mode.pattern = 0;
-        sonyPrintModeSelectData sensed;
-        if (PrintModeSense(&sensed) == 0) {
-            mode.laminationOn = sensed.laminationOn;
-            mode.pattern = sensed.pattern;
-        }
-        if (sonyjob::UseColorSettings(header)) {
-            const UInt8 lamination = sonyjob::LaminationType(header);
-            mode.laminationOn = lamination >= 2 ? 1 : 0;
-            mode.pattern = lamination >= 2 ? UInt8(std::min(lamination - 2, 3)) : 0;
-        }
-        mode.byte1 = mode.laminationOn != 0 ? 0x80 : 0;
-        mode.byte2 = UInt8((mode.pattern & 0x03) << 2);
-        if (header.resolution <= 150)
-            mode.byte2 |= 0x01;
+        const bool sensed = PrintModeSense(nullptr) == 0;
+        sonyPrintModeSelectData mode =
+            sonyjob::PrintModeFor(header, sensed ? fAnswer : nullptr, UInt16(job.printerTurns ? job.height : job.width),
+                                  UInt16(job.printerTurns ? job.width : job.height));
         if (fMaskingThrough) {
             SetErrorMessage(fOwner, "\xA5\xA5\xA5 Set Masking Through Bit ON \xA5\xA5\xA5");
             mode.byte2 |= 0x10;
         } else {
             SetErrorMessage(fOwner, "\xA5\xA5\xA5 Set Masking Through Bit OFF \xA5\xA5\xA5");
         }
-        mode.width = UInt16(job.printerTurns ? job.height : job.width);
-        mode.height = UInt16(job.printerTurns ? job.width : job.height);
         const int result = PrintModeSelect(&mode);
         return result == 0 ? JobStep::Quantity : failAt(result, 5);
     }

@@ -39,6 +39,12 @@ inline UInt8 LaminationType(const tPrintInfoStruct& h) {
 }
 // Red, green, blue, dark, light, sharpness and gamma of the printer colour-adjust record.
 SonyColorAdjustInfo WantedColors(const tPrintInfoStruct& h);
+// True when the header's page is interleaved RGB of width x height x 3 bytes within the size the header states.
+bool PageFitsHeader(const tPrintInfoStruct& h);
+// The print mode of a job: lamination and pattern as the printer reported them (`sensed`, the print mode block read
+// back, or null: lamination on, pattern 0) unless the job's colour settings choose them; the low-resolution bit at
+// 150 dpi or less; the page's size as the printer receives it.
+sonyPrintModeSelectData PrintModeFor(const tPrintInfoStruct& h, const UInt8* sensed, UInt16 width, UInt16 height);
 } // namespace sonyjob
 
 class SonyUSBPrinter : public GenericUSBPrinter {

@@ -92,4 +92,26 @@ inline Bytes Answer(SonyState& s, const Bytes& w) {
     return reply;
 }
 
+// A Sony firmware image of the model code: the signed header states the body's length, carries the version and the
+// complement of the body's 16-bit sum at bytes 30-31.
+inline Bytes FirmwareImage(std::size_t bodyLength, int model, UInt8 major, UInt8 minor) {
+    Bytes image(128 + bodyLength, 0);
+    const UInt8 signature[5] = {0x00, 0x21, 0x50, 0x47, 0x4D};
+    std::copy(signature, signature + 5, image.begin());
+    image[6] = UInt8(model);
+    image[10] = major;
+    image[11] = minor;
+    for (int i = 0; i < 4; ++i)
+        image[26 + std::size_t(i)] = UInt8(bodyLength >> (24 - 8 * i));
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < bodyLength; ++i) {
+        image[128 + i] = UInt8(i * 37 + 11);
+        sum += image[128 + i];
+    }
+    const unsigned complement = (0x10000 - (sum & 0xFFFF)) & 0xFFFF;
+    image[30] = UInt8(complement >> 8);
+    image[31] = UInt8(complement);
+    return image;
+}
+
 } // namespace sonytest
