@@ -4,8 +4,7 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 
-// FIXME: nothing sets these yet; the shell's start-up takes the application folder (three folder levels above the
-// executable), builds the folder tree beside it and sets them.
+// Set by the folder-tree step of start-up (station/app/StationFolderTree.h).
 
 // The application folder.
 extern SInt16 appvRefNum;
