@@ -370,7 +370,7 @@ void myWriteSonyPrinterPref(tPrinterType kind, bool synchronize) {
         return;
     myUpdColorAdjustInfo2* record = entry->record();
     WritePrefRecord(
-        entry->key, 176, [&](CStream_AC& s) { TUpdColorAdjustObject().WriteTo(s, *record); }, synchronize);
+        entry->key, 126, [&](CStream_AC& s) { TUpdColorAdjustObject().WriteTo(s, *record); }, synchronize);
 }
 PrefReadResult myReadSonyPrinterPref(tPrinterType kind, bool flag) {
     const SonyEntry* entry = SonyEntryOf(kind);

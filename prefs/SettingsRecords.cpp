@@ -416,13 +416,6 @@ void TAdvancedPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImageQuietly(stream, *getMyAdvanced2Prefs());
 }
 
-void TUpdColorAdjustObject::WriteTo(CStream_AC& stream, const myUpdColorAdjustInfo2& record) const {
-    WriteImage(stream, record);
-}
-void TUpdColorAdjustObject::ReadFrom(CStream_AC& stream, myUpdColorAdjustInfo2& record) {
-    ReadImage(stream, record);
-}
-
 namespace {
 tShinkoPrinterSettings* ShinkoRecord(tPrinterType kind) {
     switch (kind) {

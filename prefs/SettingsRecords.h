@@ -12,6 +12,7 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TObject.h"
+#include "prefs/ColorAdjustValues.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintServerPrefs.h"
@@ -188,8 +189,6 @@ tPrint2FileSetPref* getMyPrint2FileSetPref(tPrinterType kind);
 tBackupFilesStruct* getMyBackUpPrefs(SInt16 n);
 
 // Stream objects. They carry no state; WriteTo writes the record, ReadFrom reads it.
-// The base of the Fuji, Mitsubishi, Noritsu and Olmec stream objects.
-class TUpdColorAdjustInfoObject : public MStreamable_AC {};
 class TResizeObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
@@ -330,11 +329,6 @@ public:
     virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
 };
 
-class TUpdColorAdjustObject {
-public:
-    void WriteTo(CStream_AC& stream, const myUpdColorAdjustInfo2& record) const;
-    void ReadFrom(CStream_AC& stream, myUpdColorAdjustInfo2& record);
-};
 class TShinkoPrinterPrefObj {
 public:
     // The record of kind 15, 16 or 40; nothing for another kind.

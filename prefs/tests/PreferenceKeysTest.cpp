@@ -251,7 +251,9 @@ TEST_F(PreferenceKeys, FamiliesPickTheirKeyAndRecordByKind) {
 
     Fill(gCurUpdR150ColorAdjSettings, 9);
     myWriteSonyPrinterPref(9, false);
-    EXPECT_EQ(Stored("Sony UPDR150 Prefs"), Image(gCurUpdR150ColorAdjSettings));
+    // The stored value is the record without its 50 reserved bytes (little-endian, as it lies here).
+    const Bytes sonyImage = Image(gCurUpdR150ColorAdjSettings);
+    EXPECT_EQ(Stored("Sony UPDR150 Prefs"), Bytes(sonyImage.begin(), sonyImage.begin() + 126));
     Fill(*getMyShinko2145PrinterPrefs(), 10);
     myWriteShinkoPrinterPref(40, false);
     EXPECT_EQ(Stored("Shinko 2145 Prefs").size(), 380u);
@@ -383,7 +385,9 @@ TEST_F(PreferenceKeys, FactorySettingsCopyTheRealKeyOfTheKindShown) {
     EXPECT_EQ(Image(*getMyDNPDS80PrinterPrefs()), ds80);
     EXPECT_EQ(Image(*getMyDNPDS40PrinterPrefs()), ds40Before);
     ASSERT_TRUE(CopyPrinterFactorySettings(9));
-    EXPECT_EQ(Image(gCurUpdR150ColorAdjSettings), sony);
+    // The stream form stops before the 50 reserved bytes, which keep what the record held.
+    const Bytes copied = Image(gCurUpdR150ColorAdjSettings);
+    EXPECT_EQ(Bytes(copied.begin(), copied.begin() + 126), Bytes(126, 0x11));
 
     // A kind without its own settings record copies nothing.
     getMyResizePrefs()->fields[0] = 5;
