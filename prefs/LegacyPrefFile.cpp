@@ -112,7 +112,12 @@ const Entry kEntries[] = {
      [](void* p) { swapWordsToHost(p, 2); }, [](void* p) { swapWordsToStored(p, 2); }},
     CARRIED_ENTRY(5002, "Sitting Dir Prefs", 348),
     CONVERTED_IMAGE_ENTRY(5003, "Printing Prefs", getMyPrintingPrefs),
-    CONVERTED_IMAGE_ENTRY(5004, "Output Prefs", getMyOutputPrefs),
+    {5004, "Output Prefs", 150, [] { return live(getMyOutputPrefs()); }, sizeof(tOutputPrefStruct),
+     [](void* p) {
+         swap_MyOutputPrefStruct(*static_cast<tOutputPrefStruct*>(p), true);
+         validateOutputPrefs(static_cast<tOutputPrefStruct*>(p));
+     },
+     [](void* p) { swapFromHost_MyOutputPrefStruct(*static_cast<tOutputPrefStruct*>(p), true); }},
     // Validated as it is read: the one time the colour settings' validation runs.
     {5005, "ColorSync Prefs", 47550, [] { return live(getMyColorSyncPrefs()); }, sizeof(tColorSyncPrefs),
      [](void* p) {

@@ -38,7 +38,6 @@ tOlmecOP800PrinterSettings gOlmecOP800PrinterPrefs{};
 tChooserPreferences gChooserPrefs{};
 tExternalVideoPrefStruct gExternalVideoPref{};
 tSlideShowPrefStruct gSlideShowPrefs{};
-tOutputPrefStruct gOutputPrefs{};
 tSelectImagePrefStruct gSelectImagePrefs{};
 tSelectOverlayfolderPrefStruct gSelectOverlayfolderPrefs{};
 tLogFilePrefs gLogFilePrefs{};
@@ -119,9 +118,6 @@ tExternalVideoPrefStruct* getMyExternalVideoPref() {
 }
 tSlideShowPrefStruct* getMySlideShowPrefs() {
     return &gSlideShowPrefs;
-}
-tOutputPrefStruct* getMyOutputPrefs() {
-    return &gOutputPrefs;
 }
 tSelectImagePrefStruct* getMySelectImagePrefs() {
     return &gSelectImagePrefs;
@@ -360,12 +356,6 @@ void TSlideShowPrefObject::WriteTo(CStream_AC& stream) const {
 }
 void TSlideShowPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMySlideShowPrefs());
-}
-void TOutputPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyOutputPrefs());
-}
-void TOutputPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyOutputPrefs());
 }
 void TSelectImagePrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMySelectImagePrefs());

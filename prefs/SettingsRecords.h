@@ -15,6 +15,7 @@
 #include "prefs/ColorAdjustValues.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OutputPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -46,7 +47,6 @@ struct tDatabasePrefs : tStoredImage<260> {};
 struct tChooserPreferences : tStoredImage<142> {};
 struct tExternalVideoPrefStruct : tStoredImage<2442> {};
 struct tSlideShowPrefStruct : tStoredImage<1050> {};
-struct tOutputPrefStruct : tStoredImage<150> {};
 struct tSelectImagePrefStruct : tStoredImage<136> {};
 struct tSelectOverlayfolderPrefStruct : tStoredImage<166> {};
 struct tLogFilePrefs : tStoredImage<908> {};
@@ -104,7 +104,6 @@ static_assert(sizeof(tDatabasePrefs) == 260);
 static_assert(sizeof(tChooserPreferences) == 142);
 static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
 static_assert(sizeof(tSlideShowPrefStruct) == 1050);
-static_assert(sizeof(tOutputPrefStruct) == 150);
 static_assert(sizeof(tSelectImagePrefStruct) == 136);
 static_assert(sizeof(tSelectOverlayfolderPrefStruct) == 166);
 static_assert(sizeof(tLogFilePrefs) == 908);
@@ -128,7 +127,6 @@ tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs();
 tChooserPreferences* getMyChooserPrefs();
 tExternalVideoPrefStruct* getMyExternalVideoPref();
 tSlideShowPrefStruct* getMySlideShowPrefs();
-tOutputPrefStruct* getMyOutputPrefs();
 tSelectImagePrefStruct* getMySelectImagePrefs();
 tSelectOverlayfolderPrefStruct* getMySelectOverlayfolderPrefs();
 tLogFilePrefs* getMyLogFilePrefs();
@@ -279,11 +277,6 @@ public:
     virtual void ReadFrom(CStream_AC& stream);
 };
 class TSlideShowPrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TOutputPrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

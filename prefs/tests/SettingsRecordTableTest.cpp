@@ -2,6 +2,7 @@
 // has the record's stored size, a value written is read back whole by a fresh process, the factory values are what
 // the record's settings say, and validation clamps what it should and keeps what it should.
 #include "prefs/ColorSyncPrefs.h"
+#include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/SettingsRecordLayout.h"
 #include "prefs/tests/PrefsTestSupport.h"
@@ -33,6 +34,20 @@ std::vector<RecordCase> Records() {
          [] { return reinterpret_cast<UInt8*>(getMyColorSyncPrefs()); },
          [](void* r) { return setMyColorSyncPrefToFactoryDefaults(static_cast<tColorSyncPrefs*>(r)); },
          myWriteColorSyncPref, myReadColorSyncPref, [] { return std::vector<UInt8>(47550, 0); }},
+        {"outputFilesPref", 150, OutputPrefsLayout, sizeof(tOutputPrefStruct),
+         [] { return reinterpret_cast<UInt8*>(getMyOutputPrefs()); },
+         [](void* r) { return setMyOutputPrefToFactoryDefaults(static_cast<tOutputPrefStruct*>(r)); },
+         myWriteOutputFilePref, myReadOutputFilePref,
+         [] {
+             // Little-endian words: 5, 1, quality 75, type 1, height 512, width 768, 0, 0, 1, 1, print to file 3.
+             std::vector<UInt8> image(150, 0);
+             const SInt16 words[] = {5, 1, 75, 1, 512, 768, 0, 0, 1, 1, 3};
+             for (size_t i = 0; i < std::size(words); ++i) {
+                 image[2 * i] = UInt8(words[i] & 0xFF);
+                 image[2 * i + 1] = UInt8(UInt16(words[i]) >> 8);
+             }
+             return image;
+         }},
     };
 }
 
