@@ -5,9 +5,11 @@
 MA_DECLARE_CLASS(TNelv1000Preferences)
 MA_DECLARE_CLASS(TPreferencesView)
 MA_DECLARE_CLASS(TColorSyncPreferences)
+MA_DECLARE_CLASS(TOutputPreferences)
 
 void RegisterPrefsClasses() {
     RegisterClass_TNelv1000Preferences();
     RegisterClass_TPreferencesView();
     RegisterClass_TColorSyncPreferences();
+    RegisterClass_TOutputPreferences();
 }
