@@ -1,10 +1,18 @@
 #include "prefs/OutputPrefs.h"
 
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
+
 #include <cstring>
 
 SInt16 gCurrentSaveFileType = 1;
 
 namespace {
+constexpr SInt16 kFileTypeAndCropWindowID = 1246;
 tOutputPrefStruct gOutputPrefs{};
 
 // The stream form keeps the order earlier versions wrote: the width (offset 10) before the height (offset 8).
@@ -112,4 +120,38 @@ void setCurrentSaveAsType(short type) {
 }
 short getCurrentSaveAsType() {
     return gCurrentSaveFileType;
+}
+
+bool getFileTypeAndCropSettings(short& type, CPoint_AC& size, bool& crop) {
+    if (getMyOutputPrefs()->askBeforeSaving == 0)
+        return true;
+    TWindow* window = gViewServer->NewTemplateWindow(kFileTypeAndCropWindowID, nullptr);
+    if (window == nullptr)
+        return false;
+    auto* popup = dynamic_cast<TPopup*>(window->FindSubView(FOUR_CHAR_CODE("type")));
+    auto* box = dynamic_cast<TCheckBox*>(window->FindSubView(FOUR_CHAR_CODE("crop")));
+    auto* width = dynamic_cast<TNumberText*>(window->FindSubView(FOUR_CHAR_CODE("hsiz")));
+    auto* height = dynamic_cast<TNumberText*>(window->FindSubView(FOUR_CHAR_CODE("vsiz")));
+    if (popup != nullptr)
+        popup->SetCurrentItem(type, true);
+    if (box != nullptr)
+        box->SetState(crop, true);
+    if (width != nullptr)
+        width->SetValue(size.h, true);
+    if (height != nullptr)
+        height->SetValue(size.v, true);
+    const bool ok = window->PoseModally() == FOUR_CHAR_CODE("ok  ");
+    if (ok) {
+        if (box != nullptr)
+            crop = box->IsOn();
+        if (popup != nullptr)
+            type = popup->GetCurrentItem();
+        if (width != nullptr)
+            size.h = SInt16(width->GetValue());
+        if (height != nullptr)
+            size.v = SInt16(height->GetValue());
+    }
+    window->SetFreeOnClosing(true);
+    window->Close();
+    return ok;
 }

@@ -69,3 +69,10 @@ CStr255_AC getExtensionStringForSaveAsType(short type);
 extern SInt16 gCurrentSaveFileType;
 void setCurrentSaveAsType(short type);
 short getCurrentSaveAsType();
+
+class CPoint_AC;
+
+// Before a save: with ask-before-saving on, the modal window 1246 shows the type, the crop and the size (h, v) and,
+// when dismissed by OK, gives them back; with it off, nothing is shown and true answered. The record never
+// changes. True unless the window was cancelled (or could not be made).
+bool getFileTypeAndCropSettings(short& type, CPoint_AC& size, bool& crop);

@@ -5,10 +5,15 @@
 #include "prefs/PrefsClasses.h"
 #include "prefs/TOutputPreferences.h"
 
+#include "platform/carbon/Events.h"
+#include "platform/macapp/CRect_AC.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+
+#include <cstring>
 
 namespace {
 
@@ -118,3 +123,47 @@ TEST_F(OutputPanel, FactorySettingsPutTheFactoryValuesBack) {
 }
 
 } // namespace
+
+// The question before a save, answered by the scripted keyboard: Return takes the window's values, Escape cancels.
+class FileTypeAndCrop : public FrameworkFixture {
+protected:
+    FileTypeAndCrop() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {
+        setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
+    }
+    short fType = 3;
+    CPoint_AC fSize{};
+    bool fCrop = false;
+    UInt32 fTick = 0;
+};
+
+TEST_F(FileTypeAndCrop, WithTheQuestionOffNothingIsShownAndTheValuesStay) {
+    fSize.h = 600;
+    fSize.v = 400;
+    EXPECT_TRUE(getFileTypeAndCropSettings(fType, fSize, fCrop));
+    EXPECT_EQ(fType, 3);
+    EXPECT_EQ(fSize.h, 600);
+    EXPECT_FALSE(fCrop);
+}
+
+TEST_F(FileTypeAndCrop, OkGivesTheShownValuesBackAndCancelKeepsTheCallers) {
+    getMyOutputPrefs()->askBeforeSaving = 1;
+    fSize.h = 600;
+    fSize.v = 400;
+    fInput.keyDownAfter(++fTick, chReturn);
+    EXPECT_TRUE(getFileTypeAndCropSettings(fType, fSize, fCrop));
+    EXPECT_EQ(fType, 3);
+    EXPECT_EQ(fSize.h, 600);
+    EXPECT_EQ(fSize.v, 400);
+
+    fInput.keyDownAfter(++fTick, chEscape);
+    fType = 9;
+    EXPECT_FALSE(getFileTypeAndCropSettings(fType, fSize, fCrop));
+    EXPECT_EQ(fType, 9);
+    const tOutputPrefStruct factory = [] {
+        tOutputPrefStruct r{};
+        setMyOutputPrefToFactoryDefaults(&r);
+        r.askBeforeSaving = 1;
+        return r;
+    }();
+    EXPECT_EQ(std::memcmp(getMyOutputPrefs(), &factory, sizeof factory), 0);
+}
