@@ -91,12 +91,13 @@ TEST_F(StationFolderTree, AFreshInstallationGetsTheWholeTree) {
 
 TEST_F(StationFolderTree, FoldersThatExistAreOnlyLookedUp) {
     InitializeStationFolderTree(nullptr);
-    const FSSpec nodes = gNodeFSSpec;
+    const SInt32 nodes = gNodeFSSpec.parID;
     const fs::path kept = folderOf(gScriptFolder) / "start.scpt";
     writeFile(kept, "script");
 
     InitializeStationFolderTree(nullptr);
-    EXPECT_EQ(gNodeFSSpec.parID, nodes.parID);
+    const SInt32 again = gNodeFSSpec.parID;
+    EXPECT_EQ(again, nodes);
     EXPECT_TRUE(fs::exists(kept));
 }
 
