@@ -34,6 +34,10 @@ MA_DECLARE_CLASS(TOffscreenPicture)
 MA_DECLARE_CLASS(TFramedOffscreenPicture)
 MA_DECLARE_CLASS(TResizeToScreenWindow)
 MA_DECLARE_CLASS(TIncreaseFontSizePopup)
+MA_DECLARE_CLASS(TDeselectCellScroller)
+MA_DECLARE_CLASS(TNoBoxCluster)
+MA_DECLARE_CLASS(TIconSelect)
+MA_DECLARE_CLASS(TFolderIcon)
 
 void RegisterWidgetClasses() {
     RegisterClass_TPopupControl();
@@ -68,4 +72,8 @@ void RegisterWidgetClasses() {
     RegisterClass_TFramedOffscreenPicture();
     RegisterClass_TResizeToScreenWindow();
     RegisterClass_TIncreaseFontSizePopup();
+    RegisterClass_TDeselectCellScroller();
+    RegisterClass_TNoBoxCluster();
+    RegisterClass_TIconSelect();
+    RegisterClass_TFolderIcon();
 }
