@@ -38,6 +38,8 @@ MA_DECLARE_CLASS(TDeselectCellScroller)
 MA_DECLARE_CLASS(TNoBoxCluster)
 MA_DECLARE_CLASS(TIconSelect)
 MA_DECLARE_CLASS(TFolderIcon)
+MA_DECLARE_CLASS(THoldMouseDownButton)
+MA_DECLARE_CLASS(TPictureButton)
 
 void RegisterWidgetClasses() {
     RegisterClass_TPopupControl();
@@ -76,4 +78,6 @@ void RegisterWidgetClasses() {
     RegisterClass_TNoBoxCluster();
     RegisterClass_TIconSelect();
     RegisterClass_TFolderIcon();
+    RegisterClass_THoldMouseDownButton();
+    RegisterClass_TPictureButton();
 }
