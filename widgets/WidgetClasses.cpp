@@ -40,6 +40,8 @@ MA_DECLARE_CLASS(TIconSelect)
 MA_DECLARE_CLASS(TFolderIcon)
 MA_DECLARE_CLASS(THoldMouseDownButton)
 MA_DECLARE_CLASS(TPictureButton)
+MA_DECLARE_CLASS(TEditStringsWindow)
+MA_DECLARE_CLASS(TEditLabelsWindow)
 
 void RegisterWidgetClasses() {
     RegisterClass_TPopupControl();
@@ -80,4 +82,6 @@ void RegisterWidgetClasses() {
     RegisterClass_TFolderIcon();
     RegisterClass_THoldMouseDownButton();
     RegisterClass_TPictureButton();
+    RegisterClass_TEditStringsWindow();
+    RegisterClass_TEditLabelsWindow();
 }

@@ -1,0 +1,108 @@
+// The strings and labels windows over the shipping view descriptions: what they show, OK writes all 20 records,
+// Cancel writes nothing.
+#include "widgets/tests/WidgetTestSupport.h"
+
+#include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/macapp/TEditText.h"
+#include "prefs/PrefValueStore.h"
+#include "widgets/PredefinedStringWindows.h"
+#include "widgets/PredefinedStrings.h"
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PredefinedStringWindowsTest : public WidgetTest {
+protected:
+    PredefinedStringWindowsTest() {
+        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fDefaults = fs::temp_directory_path() / ("nelv-predefwin-" + std::to_string(::getpid()));
+        fs::remove_all(fDefaults);
+        fs::create_directories(fDefaults);
+        cocoa::SetUserDefaultsFolder(fDefaults);
+        cocoa::SetApplicationDomain("com.nelv.tests.predefinedwindows");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+    }
+    ~PredefinedStringWindowsTest() override {
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        fs::remove_all(fDefaults);
+    }
+    static TEditText* Field(TWindow* window, int k) {
+        return dynamic_cast<TEditText*>(window->FindSubView(PredefinedFieldID(k)));
+    }
+    static std::string Caption(TWindow* window, int k) {
+        auto* caption = dynamic_cast<TStaticText*>(window->FindSubView(PredefinedCaptionID(k)));
+        return caption != nullptr ? caption->GetText().ToString() : "<missing>";
+    }
+    // While the window is posed: `look` sees it, then it is dismissed by `dismisser`.
+    void WhilePosed(std::function<void(TWindow*)> look, IDType dismisser) {
+        fClock->schedule(TickCount() + 5, [this, look, dismisser] {
+            ASSERT_FALSE(fApp->GetWindows().empty());
+            TWindow* window = fApp->GetWindows().front();
+            look(window);
+            window->Dismiss(dismisser);
+        });
+    }
+    fs::path fDefaults;
+};
+
+TEST_F(PredefinedStringWindowsTest, FieldIdentifiersRunPastNineInASCIIOrder) {
+    EXPECT_EQ(PredefinedFieldID(1), ID("st00"));
+    EXPECT_EQ(PredefinedFieldID(10), ID("st09"));
+    EXPECT_EQ(PredefinedFieldID(11), ID("st0:"));
+    EXPECT_EQ(PredefinedFieldID(20), ID("st0C"));
+    EXPECT_EQ(PredefinedCaptionID(20), ID("tt0C"));
+}
+
+TEST_F(PredefinedStringWindowsTest, OkStoresTheEditedStrings) {
+    WhilePosed(
+        [](TWindow* window) {
+            CStr255_AC title;
+            window->GetTitle(title);
+            EXPECT_EQ(title.ToString(), "Edit Text Strings");
+            EXPECT_EQ(Field(window, 20)->GetText().ToString(), "String 20");
+            EXPECT_EQ(Caption(window, 20), "Label 20:");
+            Field(window, 7)->SetText(CStr255_AC("Smith family"), false);
+        },
+        ID("ok  "));
+    EXPECT_TRUE(GoToSetupStringsWindowAll());
+    EXPECT_EQ(getPredefinedString(7).ToString(), "Smith family");
+    for (int k = 1; k <= 20; ++k)
+        EXPECT_TRUE(ReadFromMyUserDefaults(PrefKey2Digits("Editable Text  ", k)).has_value()) << k;
+}
+
+TEST_F(PredefinedStringWindowsTest, CancelWritesNothing) {
+    WhilePosed([](TWindow* window) { Field(window, 3)->SetText(CStr255_AC("typed"), false); }, ID("cncl"));
+    EXPECT_FALSE(GoToSetupStringsWindowAll());
+    EXPECT_FALSE(ReadFromMyUserDefaults(PrefKey2Digits("Editable Text  ", 3)).has_value());
+    EXPECT_EQ(getPredefinedString(3).ToString(), "String 3");
+}
+
+TEST_F(PredefinedStringWindowsTest, TheLabelsWindowLimitsTypedLabelsTo25Characters) {
+    WhilePosed(
+        [](TWindow* window) {
+            EXPECT_EQ(Field(window, 1)->GetText().ToString(), "Label 1");
+            EXPECT_EQ(Field(window, 1)->GetMaxChars(), 25);
+            EXPECT_EQ(Caption(window, 12), "Label 12:");
+            Field(window, 12)->SetText(CStr255_AC("Teacher"), false);
+        },
+        ID("ok  "));
+    EXPECT_TRUE(GoToSetupLabelsWindow());
+    CStr255_AC label;
+    getPredefinedLabel(12, label);
+    EXPECT_EQ(label.ToString(), "Teacher");
+}
+
+TEST_F(PredefinedStringWindowsTest, AMissingDescriptionIsFalse) {
+    SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    EXPECT_FALSE(GoToSetupStringsWindowAll());
+    EXPECT_FALSE(GoToSetupLabelsWindow());
+}
+
+} // namespace
