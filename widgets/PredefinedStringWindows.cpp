@@ -76,6 +76,25 @@ IDType PredefinedCaptionID(int k) {
     return IDType(ID("tt00") + IDType(k - 1));
 }
 
+OSErr SaveFieldsToFile(TWindow* window, const FSSpec& file, OSType fileType) {
+    PredefinedTexts texts;
+    for (int k = 1; k <= kPredefinedStringCount; ++k)
+        if (auto* field = dynamic_cast<TStaticText*>(window->FindSubView(PredefinedFieldID(k))))
+            texts[size_t(k - 1)] = field->GetText();
+    return WritePredefinedTextFile(file, fileType, texts);
+}
+
+OSErr LoadFieldsFromFile(TWindow* window, const FSSpec& file) {
+    PredefinedTexts texts;
+    const OSErr error = ReadPredefinedTextFile(file, texts);
+    if (error != noErr)
+        return error;
+    for (int k = 1; k <= kPredefinedStringCount; ++k)
+        if (auto* field = dynamic_cast<TStaticText*>(window->FindSubView(PredefinedFieldID(k))))
+            field->SetText(texts[size_t(k - 1)], true);
+    return noErr;
+}
+
 bool GoToSetupStringsWindowAll() {
     return runWindow(Edited::kStrings);
 }

@@ -1,6 +1,7 @@
 // The windows in which the operator edits the 20 predefined strings or their labels.
 #pragma once
 
+#include "platform/files/Files.h"
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TWindow.h"
 
@@ -16,8 +17,15 @@ bool GoToSetupStringsWindowAll();
 // The "Edit Text Labels" window (view description 1224): labels of at most 25 characters in the fields.
 bool GoToSetupLabelsWindow();
 
-// FIXME: 'load' and 'save' ask for a strings or labels file with the station's open and save dialogs (MyChooseFile,
-// MySaveFile), which are not built yet; until then the buttons do nothing.
+// The texts of the 20 fields of a strings or labels window written to a file of that type, or read from a file
+// into the fields (redrawing each). The handler and the user defaults are not touched: the loaded texts reach
+// the records only when the window then ends with OK.
+OSErr SaveFieldsToFile(TWindow* window, const FSSpec& file, OSType fileType);
+OSErr LoadFieldsFromFile(TWindow* window, const FSSpec& file);
+
+// FIXME: 'load' and 'save' ask for the file with the station's open and save dialogs (MyChooseFile, MySaveFile:
+// starting in the preferences folder, default name "Untitled", title "Save", prompt 4), which are not built yet;
+// until then the buttons do nothing. SaveFieldsToFile and LoadFieldsFromFile do the rest.
 class TEditStringsWindow : public TWindow {
 public:
     TEditStringsWindow() = default;

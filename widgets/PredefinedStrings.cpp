@@ -152,3 +152,47 @@ void setPredefinedString(int n, const CStr255_AC& text) {
     // Nothing changed for an index outside 1 to 20, so nothing is written either.
     handler.SetSaveOnDelete(n >= 1 && n <= kPredefinedStringCount);
 }
+
+OSErr WritePredefinedTextFile(const FSSpec& file, OSType fileType, const PredefinedTexts& texts) {
+    FSpDelete(&file); // a file not there is nothing to replace
+    OSErr error = FSpCreate(&file, kPredefinedFileCreator, fileType, 0);
+    if (error != noErr)
+        return error;
+    SInt16 refNum = 0;
+    error = FSpOpenDF(&file, fsRdWrPerm, &refNum);
+    if (error != noErr)
+        return error;
+    for (const CStr255_AC& text : texts) {
+        Str255 entry{};
+        copyText(entry, text);
+        long count = sizeof entry;
+        error = FSWrite(refNum, &count, entry);
+        if (error != noErr)
+            break;
+    }
+    const OSErr closeError = FSClose(refNum);
+    return error != noErr ? error : closeError;
+}
+
+OSErr ReadPredefinedTextFile(const FSSpec& file, PredefinedTexts& texts) {
+    SInt16 refNum = 0;
+    OSErr error = FSpOpenDF(&file, fsRdPerm, &refNum);
+    if (error != noErr)
+        return error;
+    for (CStr255_AC& text : texts) {
+        Str255 entry{};
+        long count = sizeof entry;
+        const OSErr readError = FSRead(refNum, &count, entry);
+        if (count < 1)
+            entry[0] = 0;
+        else if (long(entry[0]) > count - 1)
+            entry[0] = UInt8(count - 1); // a cut entry keeps the characters it holds
+        text = CStr255_AC(ConstStr255Param(entry));
+        if (readError != noErr && readError != eofErr) {
+            error = readError;
+            break;
+        }
+    }
+    FSClose(refNum);
+    return error;
+}

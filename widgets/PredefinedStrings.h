@@ -4,6 +4,7 @@
 
 #include "foundation/StoredRecords.h"
 #include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
 
 #include <array>
@@ -61,3 +62,16 @@ private:
 CStr255_AC getPredefinedString(int n);
 void getPredefinedLabel(int n, CStr255_AC& out);
 void setPredefinedString(int n, const CStr255_AC& text);
+
+// Strings and labels files: exactly 20 entries of 256 bytes, a length byte and up to 255 characters each; entry k is
+// string (or label) k. Strings files have type 'hvks', labels files 'hvkl', both creator 'HVKz'.
+inline constexpr OSType kStringsFileType = FOUR_CHAR_CODE("hvks");
+inline constexpr OSType kLabelsFileType = FOUR_CHAR_CODE("hvkl");
+inline constexpr OSType kPredefinedFileCreator = FOUR_CHAR_CODE("HVKz");
+using PredefinedTexts = std::array<CStr255_AC, kPredefinedStringCount>;
+
+// Replaces any file of that name by a new one of the type holding the 20 texts; noErr or the failing call's code.
+OSErr WritePredefinedTextFile(const FSSpec& file, OSType fileType, const PredefinedTexts& texts);
+// Reads the 20 entries; a file that ends early leaves the texts of the missing entries empty. An entry's length
+// byte is kept within its 255 characters, so whatever a file holds stays inside its entry.
+OSErr ReadPredefinedTextFile(const FSSpec& file, PredefinedTexts& texts);

@@ -99,6 +99,61 @@ TEST_F(PredefinedStringWindowsTest, TheLabelsWindowLimitsTypedLabelsTo25Characte
     EXPECT_EQ(label.ToString(), "Teacher");
 }
 
+TEST_F(PredefinedStringWindowsTest, StringsFilesHoldTwentyEntriesOf256Bytes) {
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(fDefaults, &vRefNum, &dirID));
+    FSSpec file{};
+    FSMakeFSSpec(vRefNum, dirID, CStr255_AC("Untitled"), &file);
+
+    PredefinedTexts empty;
+    ASSERT_EQ(WritePredefinedTextFile(file, kStringsFileType, empty), noErr);
+    EXPECT_EQ(fs::file_size(fDefaults / "Untitled"), 5120u);
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&file, &info), noErr);
+    EXPECT_EQ(info.fdType, kStringsFileType);
+    EXPECT_EQ(info.fdCreator, kPredefinedFileCreator);
+
+    // A labels file may hold labels longer than the 25 characters the window lets the operator type.
+    TWindow* window = gViewServer->NewTemplateWindow(1224, nullptr);
+    ASSERT_NE(window, nullptr);
+    const std::string longLabel(255, 'w');
+    Field(window, 20)->SetText(CStr255_AC(longLabel), false);
+    Field(window, 1)->SetText(CStr255_AC("First"), false);
+    ASSERT_EQ(SaveFieldsToFile(window, file, kLabelsFileType), noErr); // replaces the file
+    EXPECT_EQ(fs::file_size(fDefaults / "Untitled"), 5120u);
+    Field(window, 1)->SetText(CStr255_AC(), false);
+    Field(window, 20)->SetText(CStr255_AC(), false);
+    ASSERT_EQ(LoadFieldsFromFile(window, file), noErr);
+    EXPECT_EQ(Field(window, 1)->GetText().ToString(), "First");
+    EXPECT_EQ(Field(window, 20)->GetText().ToString(), longLabel);
+    window->Close();
+    EXPECT_FALSE(ReadFromMyUserDefaults(PrefKey2Digits("Editable Text  ", 1)).has_value());
+
+    // A file cut short in its second entry: the first whole, the second as far as it goes, the rest empty.
+    fs::resize_file(fDefaults / "Untitled", 256 + 3);
+    std::vector<char> bytes(259, 0);
+    bytes[0] = 2;
+    bytes[1] = 'O';
+    bytes[2] = 'K';
+    bytes[256] = 200;
+    bytes[257] = 'a';
+    bytes[258] = 'b';
+    {
+        SInt16 refNum = 0;
+        ASSERT_EQ(FSpOpenDF(&file, fsRdWrPerm, &refNum), noErr);
+        long count = long(bytes.size());
+        FSWrite(refNum, &count, bytes.data());
+        FSClose(refNum);
+    }
+    PredefinedTexts read;
+    read[5] = CStr255_AC("stale");
+    EXPECT_EQ(ReadPredefinedTextFile(file, read), noErr);
+    EXPECT_EQ(read[0].ToString(), "OK");
+    EXPECT_EQ(read[1].ToString(), "ab");
+    EXPECT_TRUE(read[5].IsEmpty());
+}
+
 TEST_F(PredefinedStringWindowsTest, AMissingDescriptionIsFalse) {
     SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/common"});
     EXPECT_FALSE(GoToSetupStringsWindowAll());
