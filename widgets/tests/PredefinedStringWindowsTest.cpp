@@ -3,13 +3,10 @@
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "platform/carbon/Resources.h"
-#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/TEditText.h"
 #include "prefs/PrefValueStore.h"
 #include "widgets/PredefinedStringWindows.h"
 #include "widgets/PredefinedStrings.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -20,18 +17,6 @@ protected:
     PredefinedStringWindowsTest() {
         SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
                              fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fDefaults = fs::temp_directory_path() / ("nelv-predefwin-" + std::to_string(::getpid()));
-        fs::remove_all(fDefaults);
-        fs::create_directories(fDefaults);
-        cocoa::SetUserDefaultsFolder(fDefaults);
-        cocoa::SetApplicationDomain("com.nelv.tests.predefinedwindows");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-    }
-    ~PredefinedStringWindowsTest() override {
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        fs::remove_all(fDefaults);
     }
     static TEditText* Field(TWindow* window, int k) {
         return dynamic_cast<TEditText*>(window->FindSubView(PredefinedFieldID(k)));
@@ -49,7 +34,7 @@ protected:
             window->Dismiss(dismisser);
         });
     }
-    fs::path fDefaults;
+    ScopedTestDefaults fDefaults{"predefinedwindows"};
 };
 
 TEST_F(PredefinedStringWindowsTest, FieldIdentifiersRunPastNineInASCIIOrder) {
@@ -102,13 +87,13 @@ TEST_F(PredefinedStringWindowsTest, TheLabelsWindowLimitsTypedLabelsTo25Characte
 TEST_F(PredefinedStringWindowsTest, StringsFilesHoldTwentyEntriesOf256Bytes) {
     SInt16 vRefNum = 0;
     SInt32 dirID = 0;
-    ASSERT_TRUE(files::FolderID(fDefaults, &vRefNum, &dirID));
+    ASSERT_TRUE(files::FolderID(fDefaults.folder(), &vRefNum, &dirID));
     FSSpec file{};
     FSMakeFSSpec(vRefNum, dirID, CStr255_AC("Untitled"), &file);
 
     PredefinedTexts empty;
     ASSERT_EQ(WritePredefinedTextFile(file, kStringsFileType, empty), noErr);
-    EXPECT_EQ(fs::file_size(fDefaults / "Untitled"), 5120u);
+    EXPECT_EQ(fs::file_size(fDefaults.folder() / "Untitled"), 5120u);
     FInfo info{};
     ASSERT_EQ(FSpGetFInfo(&file, &info), noErr);
     EXPECT_EQ(info.fdType, kStringsFileType);
@@ -121,7 +106,7 @@ TEST_F(PredefinedStringWindowsTest, StringsFilesHoldTwentyEntriesOf256Bytes) {
     Field(window, 20)->SetText(CStr255_AC(longLabel), false);
     Field(window, 1)->SetText(CStr255_AC("First"), false);
     ASSERT_EQ(SaveFieldsToFile(window, file, kLabelsFileType), noErr); // replaces the file
-    EXPECT_EQ(fs::file_size(fDefaults / "Untitled"), 5120u);
+    EXPECT_EQ(fs::file_size(fDefaults.folder() / "Untitled"), 5120u);
     Field(window, 1)->SetText(CStr255_AC(), false);
     Field(window, 20)->SetText(CStr255_AC(), false);
     ASSERT_EQ(LoadFieldsFromFile(window, file), noErr);
@@ -131,7 +116,7 @@ TEST_F(PredefinedStringWindowsTest, StringsFilesHoldTwentyEntriesOf256Bytes) {
     EXPECT_FALSE(ReadFromMyUserDefaults(PrefKey2Digits("Editable Text  ", 1)).has_value());
 
     // A file cut short in its second entry: the first whole, the second as far as it goes, the rest empty.
-    fs::resize_file(fDefaults / "Untitled", 256 + 3);
+    fs::resize_file(fDefaults.folder() / "Untitled", 256 + 3);
     std::vector<char> bytes(259, 0);
     bytes[0] = 2;
     bytes[1] = 'O';

@@ -1,37 +1,16 @@
 // The predefined strings and labels: defaults, the stored records, indexes outside 1 to 20, values too short for a
 // record, and the labels menu.
-#include "widgets/PredefinedStrings.h"
+#include "widgets/tests/WidgetTestSupport.h"
+
 #include "platform/carbon/Menus.h"
-#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/CException_AC.h"
 #include "prefs/PrefValueStore.h"
-
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
+#include "widgets/PredefinedStrings.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class PredefinedStringsTest : public ::testing::Test {
 protected:
-    PredefinedStringsTest() {
-        fDefaults = fs::temp_directory_path() / ("nelv-predef-" + std::to_string(::getpid()));
-        fs::remove_all(fDefaults);
-        fs::create_directories(fDefaults);
-        cocoa::SetUserDefaultsFolder(fDefaults);
-        cocoa::SetApplicationDomain("com.nelv.tests.predefined");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-    }
-    ~PredefinedStringsTest() override {
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        fs::remove_all(fDefaults);
-    }
     static std::string key(int n) {
         return n < 10 ? "Editable Text  0" + std::to_string(n) : "Editable Text  " + std::to_string(n);
     }
@@ -41,7 +20,7 @@ protected:
             count += ReadFromMyUserDefaults(key(n)).has_value() ? 1 : 0;
         return count;
     }
-    fs::path fDefaults;
+    ScopedTestDefaults fDefaults{"predefined"};
 };
 
 TEST_F(PredefinedStringsTest, DefaultsWithNothingStored) {
