@@ -31,6 +31,8 @@ public:
     virtual void SetText(IDType identifier, const CStr255_AC& text, bool redraw);
 
     bool WasPaused() const { return fPaused; }
+    // The task driving the panel has taken the pause request.
+    void ClearPauseRequest() { fPaused = false; }
     bool IsDeterminate() const { return fDeterminate; }
     TProgressIndicator* GetProgressBar();
     TChasingArrows* GetArrows();

@@ -34,6 +34,14 @@ MA_DECLARE_CLASS(TOffscreenPicture)
 MA_DECLARE_CLASS(TFramedOffscreenPicture)
 MA_DECLARE_CLASS(TResizeToScreenWindow)
 MA_DECLARE_CLASS(TIncreaseFontSizePopup)
+MA_DECLARE_CLASS(TDeselectCellScroller)
+MA_DECLARE_CLASS(TNoBoxCluster)
+MA_DECLARE_CLASS(TIconSelect)
+MA_DECLARE_CLASS(TFolderIcon)
+MA_DECLARE_CLASS(THoldMouseDownButton)
+MA_DECLARE_CLASS(TPictureButton)
+MA_DECLARE_CLASS(TEditStringsWindow)
+MA_DECLARE_CLASS(TEditLabelsWindow)
 
 void RegisterWidgetClasses() {
     RegisterClass_TPopupControl();
@@ -68,4 +76,12 @@ void RegisterWidgetClasses() {
     RegisterClass_TFramedOffscreenPicture();
     RegisterClass_TResizeToScreenWindow();
     RegisterClass_TIncreaseFontSizePopup();
+    RegisterClass_TDeselectCellScroller();
+    RegisterClass_TNoBoxCluster();
+    RegisterClass_TIconSelect();
+    RegisterClass_TFolderIcon();
+    RegisterClass_THoldMouseDownButton();
+    RegisterClass_TPictureButton();
+    RegisterClass_TEditStringsWindow();
+    RegisterClass_TEditLabelsWindow();
 }

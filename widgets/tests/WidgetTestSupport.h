@@ -3,6 +3,7 @@
 // with the displays a test asks for.
 #pragma once
 
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/Presenter.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
@@ -10,6 +11,8 @@
 #include "widgets/WidgetClasses.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -32,4 +35,29 @@ protected:
     }
 
     std::shared_ptr<DisplaysPresenter> fPresenter = std::make_shared<DisplaysPresenter>();
+};
+
+// A user-defaults domain of the test's own in a fresh temporary folder, for as long as the object lives.
+class ScopedTestDefaults {
+public:
+    explicit ScopedTestDefaults(const std::string& name)
+        : fFolder(std::filesystem::temp_directory_path() / ("nelv-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(fFolder);
+        std::filesystem::create_directories(fFolder);
+        cocoa::SetUserDefaultsFolder(fFolder);
+        cocoa::SetApplicationDomain("com.nelv.tests." + name);
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+    }
+    ~ScopedTestDefaults() {
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        std::filesystem::remove_all(fFolder);
+    }
+    ScopedTestDefaults(const ScopedTestDefaults&) = delete;
+    ScopedTestDefaults& operator=(const ScopedTestDefaults&) = delete;
+    const std::filesystem::path& folder() const { return fFolder; }
+
+private:
+    std::filesystem::path fFolder;
 };
