@@ -141,8 +141,9 @@ bool runShellScript(const std::string& scriptName, const std::vector<std::string
     }
     std::string found;
     for (const fs::path& folder : {cocoa::BundleContentsFolder() / "MacOS", cocoa::BundleResourcesFolder()}) {
-        std::error_code ec;
-        if (fs::path candidate = folder / scriptName; fs::is_regular_file(candidate, ec)) {
+        bool isFolder = false;
+        if (fs::path candidate = folder / scriptName;
+            cocoa::NSFileManager::defaultManager().fileExistsAtPath(candidate.string(), &isFolder) && !isFolder) {
             found = candidate.string();
             break;
         }
@@ -166,8 +167,8 @@ bool runShellScript(const std::string& scriptName, const std::vector<std::string
 
 bool doPlaySound(const std::string& resourceName, const std::string& resourceType) {
     // FIXME: the layer has no sound output yet, so the lock's sounds are never played.
-    std::error_code ec;
-    if (!fs::exists(cocoa::BundleResourcesFolder() / (resourceName + "." + resourceType), ec))
+    if (!cocoa::NSFileManager::defaultManager().fileExistsAtPath(
+            (cocoa::BundleResourcesFolder() / (resourceName + "." + resourceType)).string()))
         return false;
     cocoa::NSLog("Unable to create NSSound for testSound???");
     return false;

@@ -2,6 +2,7 @@
 
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/cocoa/NSBundle.h"
 #include "printcenter/app/OlmecUtilityController.h"
@@ -70,7 +71,8 @@ std::shared_ptr<GenericUtilityController> GenericUtilityController::load(const s
 
 std::shared_ptr<GenericUtilityController> GenericUtilityController::ownOrGeneric(const std::string& nibName,
                                                                                  const Maker& make) {
-    if (std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(nibName)))
+    if (cocoa::NSFileManager::defaultManager().fileExistsAtPath(
+            cocoa::NSWindowController::DescriptionPath(nibName).string()))
         return load(nibName, make);
     alert("Unable to Find The Required Nib File:", nibName + ".nib");
     return generic(make);
@@ -79,7 +81,8 @@ std::shared_ptr<GenericUtilityController> GenericUtilityController::ownOrGeneric
 std::shared_ptr<GenericUtilityController> GenericUtilityController::generic(const Maker& make) {
     alert("Using the Default GenericUtilityDialog.nib:",
           "<Some or all features specific to this printer may be limited or not presented here...>");
-    if (!std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(kGenericNib))) {
+    if (!cocoa::NSFileManager::defaultManager().fileExistsAtPath(
+            cocoa::NSWindowController::DescriptionPath(kGenericNib).string())) {
         alert("Unable to Find The Required Nib File:", std::string(kGenericNib) + ".nib");
         return nullptr;
     }
