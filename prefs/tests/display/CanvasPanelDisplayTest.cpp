@@ -13,6 +13,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/testing/TempFolder.h"
