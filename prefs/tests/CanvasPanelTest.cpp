@@ -459,7 +459,10 @@ TEST_F(CanvasPanel, LinkingATemplate) {
     EXPECT_FALSE(view<TCheckBox>("use ")->IsOn()) << "the canvas stays disabled";
     EXPECT_EQ(messages(), std::vector<std::string>{"Not a valid File"});
     EXPECT_EQ(fileText(), "Stray Template");
-    // A pop-up choice shows the link as it stands: the template is not where the canvas looks for it.
+    // Event 16 and a pop-up choice show the link as it stands: the template is not where the canvas looks for it.
+    fPanel->DoEvent(kCanvasFileRefreshEvent, fPanel, nullptr);
+    EXPECT_EQ(fileText(), kNoLink);
+    view<TStaticText>("file")->SetText(CStr255_AC("stale"), false);
     choose("size", 2);
     EXPECT_EQ(fileText(), kNoLink);
 
