@@ -237,7 +237,7 @@ TEST_F(CanvasPanel, PostCreateLinksTheShownCanvasToTheTemplatesFolderAndShowsWhe
         setName(shown.templateFile, c.templateName);
         ASSERT_NE(openPanel(), nullptr);
         EXPECT_EQ(shown.templateFile.vRefNum, templates.vRefNum);
-        EXPECT_EQ(shown.templateFile.parID, templates.parID);
+        EXPECT_EQ(SInt32(shown.templateFile.parID), SInt32(templates.parID)); // packed fields, read as values
         EXPECT_EQ(nameOf(shown.templateFile), c.templateName);
         EXPECT_EQ(fileText(), c.shown);
         closePanel();
@@ -442,7 +442,7 @@ TEST_F(CanvasPanel, LinkingATemplate) {
     press("link");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].start.vRefNum, templates.vRefNum);
-    EXPECT_EQ(requests[0].start.parID, templates.parID);
+    EXPECT_EQ(SInt32(requests[0].start.parID), SInt32(templates.parID));
     EXPECT_EQ(requests[0].type, FOUR_CHAR_CODE("tmpl"));
     EXPECT_EQ(requests[0].prompt, kChooseTemplatePrompt);
     EXPECT_EQ(nameOf(slot(24, 2).templateFile), "");
