@@ -6,20 +6,10 @@
 
 #include "prefs/PrefValueStore.h"
 #include "prefs/PrinterKinds.h"
+#include "prefs/TCanvasPrefs.h" // the stream operations of one canvas are the panel class's
 
 #include <functional>
 #include <string>
-
-// The canvas panel's stream operations (the panel itself is built with the preferences window).
-// FIXME: the canvas panel's behaviour (listing, editing and linking the 40 slots) is not built yet.
-class TCanvasPrefs {
-public:
-    // A value of 114 bytes plus the lengths of the two names. The flags are written as the bytes the record holds.
-    static void WriteTo(CStream_AC& stream, const tNewCanvasSizesVersion14& canvas, SInt16 unused = 0);
-    // Reads the same order; a name longer than 31 characters or a value that ends early raises paramErr and leaves
-    // the fields read so far in the canvas.
-    static void ReadFrom(CStream_AC& stream, tNewCanvasSizesVersion14& canvas, SInt16 unused = 0);
-};
 
 // The legacy image is big-endian: the tone, the nine words at 70 to 86, the two floats and the six words at 96 to
 // 106 are turned; names, flags, the template's name and its directory ID stay as stored. The read side turns only
@@ -47,6 +37,7 @@ constexpr SInt16 kFactoryCanvasSize = 1;
 void myWriteGeneralDefaultsPref(bool synchronize);
 PrefReadResult myReadGeneralDefaultsPref();
 // Whether the preview window is open; installed by the preview window's owner (none: closed).
+// FIXME: the preview window is not built yet; until it installs its query the window counts as closed.
 void SetPreviewWindowOpenQuery(std::function<bool()> query);
 bool IsPreviewWindowOpen();
 

@@ -1,0 +1,55 @@
+// The per-canvas media and output dialogs of the printer kinds that have them: each kind keeps one record entry per
+// canvas slot (a media table entry, a print-to-file item or a file-naming entry), and its dialog edits the one entry
+// it is given. The canvas panel opens the dialog of the kind it shows for the slot it shows.
+#pragma once
+
+#include "prefs/PrinterKinds.h"
+
+#include <cstddef>
+#include <functional>
+
+// Which record of the kind holds the per-canvas entries.
+enum class CanvasMediaRecord : UInt8 {
+    kFlashWrite,     // the flash write record: 41 file-naming entries
+    kCDWrite,        // the CD write record: its CD name, then 41 file-naming entries
+    kMediaTable,     // the kind's own media table
+    kMitsubishi8000, // the Mitsubishi 8000 media table
+    kPrintToFileSet, // the kind's print-to-file set
+};
+
+// One row of the table: the kind, its record and the name of the dialog that edits one entry of it.
+struct CanvasMediaDialog {
+    tPrinterType kind;
+    CanvasMediaRecord record;
+    const char* dialog;
+};
+
+// The size of one file-naming entry of the flash and CD write records, and where the CD record's entries begin.
+constexpr size_t kSaveFilePrefSize = 330;
+constexpr size_t kCDWriteEntriesOffset = 32;
+
+// The kind's row, or null for a kind without per-canvas settings.
+const CanvasMediaDialog* FindCanvasMediaDialog(tPrinterType kind);
+inline bool HasCanvasMediaDialog(tPrinterType kind) {
+    return FindCanvasMediaDialog(kind) != nullptr;
+}
+
+// The entry of a slot: the records hold 41 entries indexed by the slot number itself (entry 0 belongs to no slot).
+struct CanvasMediaEntry {
+    void* data = nullptr;
+    size_t size = 0;
+};
+// Null data for a kind without per-canvas settings or a slot outside 0 to 40.
+CanvasMediaEntry GetCanvasMediaEntry(tPrinterType kind, SInt16 slot);
+
+// Opens the kind's dialog on the entry of the slot (1 to 40); false, and nothing opened, for a kind without one,
+// another slot, or while no dialog is installed.
+bool OpenCanvasMediaDialog(tPrinterType kind, SInt16 slot);
+
+// FIXME: the dialogs themselves (goToUPDR150PrefSettingsWindow and the others of the table, with their windows and
+// fields) are not built yet. Until they are, OpenCanvasMediaDialog hands the row and the entry to the opener
+// installed here; without one nothing is shown and the call answers false.
+using CanvasMediaDialogOpener =
+    std::function<void(const CanvasMediaDialog& dialog, SInt16 slot, const CanvasMediaEntry& entry)>;
+void InstallCanvasMediaDialogOpener(CanvasMediaDialogOpener opener);
+void ResetCanvasMediaDialogOpener();

@@ -1,0 +1,291 @@
+// The canvas panel on a real X display (Xvfb) through the display presenter, in a small window that holds it as the
+// preferences window does, worked with real input from xdotool: a printer chosen from the printer pop-up's menu, a
+// canvas name typed (the canvas pop-up follows it), a check box clicked, and another canvas chosen, which puts the
+// edits into the printer's canvas list. Screenshots go to the test's output folder for a person to look at. Skips
+// where Xvfb or xdotool is missing.
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtWindowPresenter.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/testing/XvfbDisplay.h"
+#include "prefs/FactoryCanvases.h"
+#include "prefs/PrefsClasses.h"
+#include "prefs/TCanvasPrefs.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Generous: the machine may be loaded.
+constexpr auto kWait = 60s;
+
+template <class F> bool ServeUntil(F&& done, std::chrono::steady_clock::duration wait = kWait) {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        gApplication->PollEvent(false);
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Runs xdotool with the arguments while the loop goes on serving; true when it ended well.
+bool Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    const pid_t pid = SpawnProgram(args);
+    if (pid < 0)
+        return false;
+    int status = 0;
+    const bool ended = ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::string> ClickAt(QPoint p) {
+    return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"};
+}
+
+std::string NameOf(const tNewCanvasSizesVersion14& canvas) {
+    return std::string(reinterpret_cast<const char*>(canvas.name + 1), canvas.name[0]);
+}
+
+class CanvasPanelDisplayTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gDisplay = new XvfbDisplay;
+        if (!gDisplay->running()) {
+            gSkipReason = gDisplay->skipReason();
+            return;
+        }
+        // No session bus: the test needs none, and the bus library's buffer would show as a leak under ASan.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        static int argc = 1;
+        static char name[] = "prefs_display_tests";
+        static char* argv[] = {name, nullptr};
+        gQtApp = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete gQtApp;
+        gQtApp = nullptr;
+        delete gDisplay;
+        gDisplay = nullptr;
+    }
+
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        fs::create_directories(fHome.path() / "Templates");
+        fs::create_directories(fHome.path() / "defaults");
+        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        cocoa::SetUserDefaultsFolder(fHome.path() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.canvaspanel.display");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        StationFolderReaders readers;
+        readers.templatesFolder = [this] {
+            FSSpec spec{};
+            SInt16 v = 0;
+            SInt32 id = 0;
+            files::FolderID(fHome.path() / "Templates", &v, &id);
+            spec.vRefNum = v;
+            spec.parID = id;
+            return spec;
+        };
+        InstallStationFolderReaders(readers);
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        SetWindowPresenter(fPresenter);
+        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        fApp = std::make_unique<TApplication>();
+        RegisterPrefsClasses();
+        RefreshDisplays();
+        for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
+            initializePrinterCanvases(kind);
+        std::memset(gUsePrinter, 1, sizeof gUsePrinter);
+        setMyPrinterType(1);
+        SetCurrentCanvas(getThePrinterCanvas(1));
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        fApp.reset();
+        SetAlertPresenter(nullptr);
+        SetWindowPresenter(nullptr);
+        fPresenter.reset();
+        ResetStationFolderReaders();
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        SetResourcesFolders({});
+    }
+
+    // The test window with the panel in its container, open and exposed; null when it was not shown.
+    TWindow* ShownPanelWindow() {
+        auto* window = dynamic_cast<TWindow*>(gViewServer->NewTemplateWindow(9600, nullptr));
+        if (window == nullptr)
+            return nullptr;
+        fPanel = dynamic_cast<TCanvasPrefs*>(
+            gViewServer->DoCreateViews(nullptr, window->FindSubView(ID("view")), 1045, CLongPoint_AC(1, 18)));
+        if (fPanel == nullptr)
+            return nullptr;
+        window->Open();
+        const bool shown = ServeUntil([&] {
+            QWidget* widget = fPresenter->GetWidget(*window);
+            return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
+                   widget->windowHandle()->isExposed();
+        });
+        return shown ? window : nullptr;
+    }
+    QPoint CenterOnScreen(const TView* view) const {
+        CLongRect_AC extent;
+        view->GetExtent(extent);
+        const Point p = view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint();
+        return fPresenter->ToQt(p);
+    }
+    // After a moment for the presenter to show the last drawing; `settle` false from inside Qt's menu loop.
+    bool Screenshot(const char* name, bool settle = true) {
+        if (settle)
+            ServeUntil([] { return false; }, 300ms);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr &&
+               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
+    }
+    // Opens the pop-up with a real click and clicks the item of that text in the menu Qt shows.
+    bool ChooseFromPopup(TPopup* popup, const std::string& itemText, const char* screenshot) {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(50);
+        pid_t clicker = -1;
+        const auto start = std::chrono::steady_clock::now();
+        QObject::connect(timer, &QTimer::timeout, [&, timer, start] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (clicker < 0 && menu != nullptr && menu->isVisible()) {
+                for (QAction* action : menu->actions())
+                    if (action->text().toStdString() == itemText) {
+                        Screenshot(screenshot, false);
+                        clicker =
+                            SpawnProgram({"xdotool", "mousemove", "--sync",
+                                          std::to_string(menu->mapToGlobal(menu->actionGeometry(action).center()).x()),
+                                          std::to_string(menu->mapToGlobal(menu->actionGeometry(action).center()).y()),
+                                          "click", "1"});
+                        break;
+                    }
+            }
+            if (std::chrono::steady_clock::now() - start > kWait) {
+                if (QWidget* open = QApplication::activePopupWidget())
+                    open->close();
+                timer->stop();
+            }
+            if (clicker >= 0 && QApplication::activePopupWidget() == nullptr)
+                timer->stop();
+        });
+        timer->start();
+        const bool clicked = Xdotool(ClickAt(CenterOnScreen(popup)));
+        ServeUntil([&] { return !timer->isActive(); });
+        delete timer;
+        if (clicker > 0)
+            waitpid(clicker, nullptr, 0);
+        return clicked && clicker > 0;
+    }
+    std::string ItemText(TPopup* popup, SInt16 item) {
+        CStr255_AC text;
+        popup->GetItemText(item, text);
+        return text.ToString();
+    }
+
+    static inline std::string gSkipReason;
+    static inline XvfbDisplay* gDisplay = nullptr;
+    static inline QApplication* gQtApp = nullptr;
+    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+    TempFolder fHome;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::unique_ptr<TApplication> fApp;
+    TCanvasPrefs* fPanel = nullptr;
+};
+
+TEST_F(CanvasPanelDisplayTest, APrinterChosenANameTypedABoxClickedGoIntoTheCanvasList) {
+    TWindow* window = ShownPanelWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    auto* printers = dynamic_cast<TPopup*>(fPanel->FindSubView(ID("prtr")));
+    auto* canvases = dynamic_cast<TPopup*>(fPanel->FindSubView(ID("size")));
+    auto* name = dynamic_cast<TEditText*>(fPanel->FindSubView(ID("name")));
+    auto* mirror = dynamic_cast<TCheckBox*>(fPanel->FindSubView(ID("mirr")));
+    ASSERT_TRUE(printers && canvases && name && mirror);
+    EXPECT_TRUE(Screenshot("canvas-panel-opened.png"));
+
+    // The printer: the UP-DR150, whose canvases have media settings.
+    ASSERT_TRUE(ChooseFromPopup(printers, "Sony UP-DR150", "canvas-panel-printer-menu.png"));
+    EXPECT_TRUE(ServeUntil([&] { return fPanel->GetShownKind() == 9; })) << "the printer was not chosen";
+    EXPECT_EQ(fPanel->GetShownCanvas(), getThePrinterCanvas(9));
+    EXPECT_EQ(name->GetText().ToString(), "Sony UP-DR150 print 1");
+    EXPECT_TRUE(fPanel->FindSubView(ID("spec"))->IsShown());
+
+    // The name: the click makes the field the target with its text selected, so the typing replaces it, and the
+    // canvas pop-up follows.
+    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(name))));
+    ASSERT_TRUE(ServeUntil([&] { return name->IsTarget(); }));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Studio 8x10"}));
+    EXPECT_TRUE(ServeUntil([&] { return name->GetText().ToString() == "Studio 8x10"; }))
+        << "the field holds \"" << name->GetText().ToString() << "\"";
+    EXPECT_TRUE(ServeUntil([&] { return ItemText(canvases, 1) == "Studio 8x10"; })) << "the pop-up did not follow";
+
+    // The mirror check box.
+    ASSERT_FALSE(mirror->IsOn());
+    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(mirror))));
+    EXPECT_TRUE(ServeUntil([&] { return mirror->IsOn(); })) << "the check box did not change";
+    EXPECT_TRUE(Screenshot("canvas-panel-edited.png"));
+    EXPECT_EQ(NameOf(getThePrinterCanvas(9)[0]), "Sony UP-DR150 print 1") << "not yet in the list";
+
+    // Another canvas: the edits go into the list of the UP-DR150.
+    ASSERT_TRUE(ChooseFromPopup(canvases, "Sony UP-DR150 print 2", "canvas-panel-canvas-menu.png"));
+    EXPECT_TRUE(ServeUntil([&] { return canvases->GetCurrentItem() == 2; })) << "the canvas was not chosen";
+    const tNewCanvasSizesVersion14* list = getThePrinterCanvas(9);
+    EXPECT_EQ(NameOf(list[0]), "Studio 8x10");
+    EXPECT_EQ(list[0].mirror, 1);
+    EXPECT_EQ(NameOf(list[1]), "Sony UP-DR150 print 2");
+    EXPECT_EQ(list[1].mirror, 0);
+    EXPECT_FALSE(mirror->IsOn());
+    EXPECT_EQ(NameOf(getThePrinterCanvas(1)[0]), "Sony UP-D8800 print 1") << "the first printer's list is untouched";
+    EXPECT_TRUE(Screenshot("canvas-panel-second-canvas.png"));
+
+    window->Close();
+}
+
+} // namespace
