@@ -137,6 +137,21 @@ TEST_F(PredefinedStringFilesTest, TheDialogsStartInTheStationsPreferencesFolder)
     EXPECT_EQ(PredefinedFilesFolder().parID, dirID);
 }
 
+TEST_F(PredefinedStringFilesTest, EveryFieldCanBeClickedBelowTheMenuBar) {
+    for (const WindowCase& c : kWindows) {
+        SCOPED_TRACE(c.viewID);
+        TWindow* window = Open(c.viewID);
+        ASSERT_NE(window, nullptr);
+        EXPECT_GE(window->GetStructureBounds().top, kMenuBarHeight);
+        for (int k : {1, 20}) {
+            fInput.click(CenterOf(Field(window, k)));
+            Serve(2);
+            EXPECT_TRUE(Field(window, k)->IsTarget()) << k;
+        }
+        window->Close();
+    }
+}
+
 TEST_F(PredefinedStringFilesTest, SaveThenLoadBringsTheTextsBackIntoTheFieldsOnly) {
     for (const WindowCase& c : kWindows) {
         SCOPED_TRACE(c.viewID);
