@@ -126,15 +126,15 @@ protected:
 
 TEST_F(PredefinedStringFilesTest, TheDialogsStartInTheStationsPreferencesFolder) {
     const FSSpec folder = PredefinedFilesFolder();
-    EXPECT_EQ(folder.vRefNum, fVRefNum);
-    EXPECT_EQ(folder.parID, fDirID);
+    EXPECT_EQ(SInt16(folder.vRefNum), fVRefNum);
+    EXPECT_EQ(SInt32(folder.parID), fDirID);
 
     // Without the station's folder the user's Preferences folder is the start.
     fs::remove(fPreferences);
     SInt16 vRefNum = 0;
     SInt32 dirID = 0;
     ASSERT_EQ(FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRefNum, &dirID), noErr);
-    EXPECT_EQ(PredefinedFilesFolder().parID, dirID);
+    EXPECT_EQ(SInt32(PredefinedFilesFolder().parID), dirID);
 }
 
 TEST_F(PredefinedStringFilesTest, EveryFieldCanBeClickedBelowTheMenuBar) {
@@ -165,8 +165,8 @@ TEST_F(PredefinedStringFilesTest, SaveThenLoadBringsTheTextsBackIntoTheFieldsOnl
         Press(window, "save");
 
         ASSERT_EQ(fSaves.size(), 1u);
-        EXPECT_EQ(fSaves[0].start.vRefNum, fVRefNum);
-        EXPECT_EQ(fSaves[0].start.parID, fDirID);
+        EXPECT_EQ(SInt16(fSaves[0].start.vRefNum), fVRefNum);
+        EXPECT_EQ(SInt32(fSaves[0].start.parID), fDirID);
         EXPECT_EQ(fSaves[0].name, "Untitled");
         EXPECT_EQ(fSaves[0].title, "Save");
         EXPECT_EQ(fSaves[0].type, c.fileType);
@@ -184,8 +184,8 @@ TEST_F(PredefinedStringFilesTest, SaveThenLoadBringsTheTextsBackIntoTheFieldsOnl
         FillFields(window, "typed ");
         Press(window, "load");
         ASSERT_EQ(fChooses.size(), 1u);
-        EXPECT_EQ(fChooses[0].start.vRefNum, fVRefNum);
-        EXPECT_EQ(fChooses[0].start.parID, fDirID);
+        EXPECT_EQ(SInt16(fChooses[0].start.vRefNum), fVRefNum);
+        EXPECT_EQ(SInt32(fChooses[0].start.parID), fDirID);
         EXPECT_EQ(fChooses[0].type, c.fileType);
         EXPECT_EQ(fChooses[0].prompt, 4);
         EXPECT_EQ(Field(window, 7)->GetText().ToString(), "Smith 7");
