@@ -1,12 +1,16 @@
 #include "widgets/PredefinedStringWindows.h"
 
+#include "foundation/ShellDialogs.h"
+#include "foundation/StationFolders.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
 #include "widgets/PredefinedStrings.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -66,7 +70,63 @@ bool runWindow(Edited edited) {
     return ok;
 }
 
+constexpr SInt16 kLoadFilePrompt = 4;
+// The station's preferences folder, in the application folder.
+constexpr unsigned char kStationPreferencesFolderName[] = "\x19NELV PREFERENCES FOLDER \xC4";
+
+void saveFields(TWindow* window, OSType fileType) {
+    FSSpec file = PredefinedFilesFolder();
+    if (ShellSaveFile(&file, CStr255_AC("Untitled").Ptr(), fileType, CStr255_AC("Save").Ptr()) != noErr)
+        return;
+    // A file that cannot be written is left as it was, without a message.
+    SaveFieldsToFile(window, file, fileType);
+}
+
+void loadFields(TWindow* window, OSType fileType) {
+    FSSpec file = PredefinedFilesFolder();
+    if (ShellChooseFile(&file, fileType, kLoadFilePrompt) != noErr)
+        return;
+    // A file that cannot be read leaves the fields as they were, without a message.
+    LoadFieldsFromFile(window, file);
+}
+
+// 'load' and 'save' of either window; true when the event was one of theirs.
+bool handleFileButton(TWindow* window, EventNumber eventNumber, TEventHandler* source, OSType fileType) {
+    if (eventNumber != mButtonHit || source == nullptr)
+        return false;
+    if (source->GetIdentifier() == ID("load")) {
+        loadFields(window, fileType);
+        return true;
+    }
+    if (source->GetIdentifier() == ID("save")) {
+        saveFields(window, fileType);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+FSSpec PredefinedFilesFolder() {
+    FSSpec folder{};
+    const FSSpec application = StationApplicationFolder();
+    FSSpec named{};
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    if (FSMakeFSSpec(application.vRefNum, application.parID, kStationPreferencesFolderName, &named) == noErr) {
+        const std::optional<std::filesystem::path> path = files::SpecPath(named);
+        if (path && files::IsFolderPath(*path) && files::FolderID(*path, &vRefNum, &dirID)) {
+            folder.vRefNum = vRefNum;
+            folder.parID = dirID;
+            return folder;
+        }
+    }
+    if (FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRefNum, &dirID) == noErr) {
+        folder.vRefNum = vRefNum;
+        folder.parID = dirID;
+    }
+    return folder;
+}
 
 IDType PredefinedFieldID(int k) {
     return IDType(ID("st00") + IDType(k - 1));
@@ -104,11 +164,31 @@ bool GoToSetupLabelsWindow() {
 }
 
 void TEditStringsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    if (handleFileButton(this, eventNumber, source, kStringsFileType))
+        return;
     TWindow::DoEvent(eventNumber, source, event);
 }
 
+void TEditStringsWindow::LoadStrings() {
+    loadFields(this, kStringsFileType);
+}
+
+void TEditStringsWindow::SaveStrings() {
+    saveFields(this, kStringsFileType);
+}
+
 void TEditLabelsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    if (handleFileButton(this, eventNumber, source, kLabelsFileType))
+        return;
     TWindow::DoEvent(eventNumber, source, event);
+}
+
+void TEditLabelsWindow::LoadLabels() {
+    loadFields(this, kLabelsFileType);
+}
+
+void TEditLabelsWindow::SaveLabels() {
+    saveFields(this, kLabelsFileType);
 }
 
 MA_DEFINE_CLASS(TEditStringsWindow)

@@ -23,15 +23,24 @@ bool GoToSetupLabelsWindow();
 OSErr SaveFieldsToFile(TWindow* window, const FSSpec& file, OSType fileType);
 OSErr LoadFieldsFromFile(TWindow* window, const FSSpec& file);
 
-// FIXME: 'load' and 'save' ask for the file with the station's open and save dialogs (MyChooseFile, MySaveFile:
-// starting in the preferences folder, default name "Untitled", title "Save", prompt 4), which are not built yet;
-// until then the buttons do nothing. SaveFieldsToFile and LoadFieldsFromFile do the rest.
+// The folder the strings and labels file dialogs start in: the station's preferences folder in the application
+// folder, else the user's Preferences folder. A folder reference: the volume, and the folder's own ID in the
+// parent field.
+FSSpec PredefinedFilesFolder();
+
+// The 'load' and 'save' buttons of the two windows. Save asks for a name with the save dialog ("Untitled", title
+// "Save") and writes the 20 fields into a file of the window's type; Load asks for a file of that type with the
+// open dialog (prompt 4) and reads it into the fields. Both start in PredefinedFilesFolder. A cancelled dialog, or
+// a file that cannot be written or read, changes nothing and shows no message.
 class TEditStringsWindow : public TWindow {
 public:
     TEditStringsWindow() = default;
     TEditStringsWindow(const TEditStringsWindow&) = default;
     TEditStringsWindow* Clone() const override { return new TEditStringsWindow(*this); }
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+
+    void LoadStrings();
+    void SaveStrings();
 };
 
 class TEditLabelsWindow : public TWindow {
@@ -40,4 +49,7 @@ public:
     TEditLabelsWindow(const TEditLabelsWindow&) = default;
     TEditLabelsWindow* Clone() const override { return new TEditLabelsWindow(*this); }
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+
+    void LoadLabels();
+    void SaveLabels();
 };

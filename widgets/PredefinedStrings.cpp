@@ -4,11 +4,15 @@
 #include "platform/carbon/Menus.h"
 #include "platform/files/ResourceHandles.h"
 #include "platform/macapp/CException_AC.h"
+#include "platform/posix/AtomicFile.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/PreferenceKeys.h"
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -154,24 +158,21 @@ void setPredefinedString(int n, const CStr255_AC& text) {
 }
 
 OSErr WritePredefinedTextFile(const FSSpec& file, OSType fileType, const PredefinedTexts& texts) {
-    FSpDelete(&file); // a file not there is nothing to replace
-    OSErr error = FSpCreate(&file, kPredefinedFileCreator, fileType, 0);
-    if (error != noErr)
-        return error;
-    SInt16 refNum = 0;
-    error = FSpOpenDF(&file, fsRdWrPerm, &refNum);
-    if (error != noErr)
-        return error;
-    for (const CStr255_AC& text : texts) {
-        Str255 entry{};
-        copyText(entry, text);
-        long count = sizeof entry;
-        error = FSWrite(refNum, &count, entry);
-        if (error != noErr)
-            break;
-    }
-    const OSErr closeError = FSClose(refNum);
-    return error != noErr ? error : closeError;
+    std::vector<std::uint8_t> bytes(texts.size() * sizeof(Str255), 0);
+    for (size_t k = 0; k < texts.size(); ++k)
+        copyText(reinterpret_cast<StringPtr>(bytes.data() + k * sizeof(Str255)), texts[k]);
+    const std::optional<std::filesystem::path> path = files::SpecPath(file);
+    if (!path)
+        return dirNFErr;
+    // The old file gives way only to a new one written whole: a failed write leaves it as it was.
+    posix::FileError failure;
+    if (!posix::WriteFileAtomically(*path, bytes.data(), bytes.size(), 0666, &failure))
+        return failure.code != 0 ? files::ErrnoToOSErr(failure.code) : OSErr(ioErr);
+    FInfo info{};
+    FSpGetFInfo(&file, &info);
+    info.fdType = fileType;
+    info.fdCreator = kPredefinedFileCreator;
+    return FSpSetFInfo(&file, &info);
 }
 
 OSErr ReadPredefinedTextFile(const FSSpec& file, PredefinedTexts& texts) {

@@ -70,7 +70,8 @@ inline constexpr OSType kLabelsFileType = FOUR_CHAR_CODE("hvkl");
 inline constexpr OSType kPredefinedFileCreator = FOUR_CHAR_CODE("HVKz");
 using PredefinedTexts = std::array<CStr255_AC, kPredefinedStringCount>;
 
-// Replaces any file of that name by a new one of the type holding the 20 texts; noErr or the failing call's code.
+// Replaces any file of that name by a new one of the type holding the 20 texts, through the atomic writer: the old
+// file stays as it was unless the new one was written whole. noErr or the failing call's code.
 OSErr WritePredefinedTextFile(const FSSpec& file, OSType fileType, const PredefinedTexts& texts);
 // Reads the 20 entries; a file that ends early leaves the texts of the missing entries empty. An entry's length
 // byte is kept within its 255 characters, so whatever a file holds stays inside its entry.

@@ -42,6 +42,10 @@ MA_DECLARE_CLASS(THoldMouseDownButton)
 MA_DECLARE_CLASS(TPictureButton)
 MA_DECLARE_CLASS(TEditStringsWindow)
 MA_DECLARE_CLASS(TEditLabelsWindow)
+MA_DECLARE_CLASS(TPredefStringsWindow)
+MA_DECLARE_CLASS(TPredefStringsList)
+MA_DECLARE_CLASS(TTestThreadView)
+MA_DECLARE_CLASS(TTestThreadWindow)
 
 void RegisterWidgetClasses() {
     RegisterClass_TPopupControl();
@@ -84,4 +88,8 @@ void RegisterWidgetClasses() {
     RegisterClass_TPictureButton();
     RegisterClass_TEditStringsWindow();
     RegisterClass_TEditLabelsWindow();
+    RegisterClass_TPredefStringsWindow();
+    RegisterClass_TPredefStringsList();
+    RegisterClass_TTestThreadView();
+    RegisterClass_TTestThreadWindow();
 }

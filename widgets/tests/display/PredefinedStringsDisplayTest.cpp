@@ -1,0 +1,227 @@
+// The "Edit Text Strings" window on a real X display (Xvfb) through the display presenter, worked with real input
+// from xdotool: text typed into a field, 'save' writing the strings file through a scripted save dialog, the field
+// changed again, and 'load' bringing the saved texts back through a scripted open dialog. Screenshots of the screen
+// go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
+#include "foundation/ShellDialogs.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtWindowPresenter.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/testing/XvfbDisplay.h"
+#include "widgets/PredefinedStringWindows.h"
+#include "widgets/PredefinedStrings.h"
+#include "widgets/WidgetClasses.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Generous: the machine may be loaded.
+constexpr auto kWait = 60s;
+
+template <class F> bool ServeUntil(F&& done, std::chrono::milliseconds limit = kWait) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        gApplication->PollEvent(false);
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// Runs xdotool with the arguments while the loop goes on serving; true when it ended well.
+bool Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    const pid_t pid = SpawnProgram(args);
+    if (pid < 0)
+        return false;
+    int status = 0;
+    const bool ended = ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::string> ClickAt(QPoint p) {
+    return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"};
+}
+
+class PredefinedStringsDisplayTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        gDisplay = new XvfbDisplay;
+        if (!gDisplay->running()) {
+            gSkipReason = gDisplay->skipReason();
+            return;
+        }
+        // No session bus: the test needs none, and the bus library's buffer would show as a leak under ASan.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        static int argc = 1;
+        static char name[] = "widgets_display_tests";
+        static char* argv[] = {name, nullptr};
+        gQtApp = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete gQtApp;
+        gQtApp = nullptr;
+        delete gDisplay;
+        gDisplay = nullptr;
+    }
+
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        SetWindowPresenter(fPresenter);
+        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        fApp = std::make_unique<TApplication>();
+        RegisterWidgetClasses();
+        RefreshDisplays();
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        ResetShellDialogs();
+        fApp.reset();
+        SetAlertPresenter(nullptr);
+        SetWindowPresenter(nullptr);
+        fPresenter.reset();
+        SetResourcesFolders({});
+    }
+
+    // The window of that description, open and exposed on the display; null when it was not shown.
+    TWindow* Shown(SInt16 id) {
+        TWindow* window = gViewServer->NewTemplateWindow(id, nullptr);
+        if (window == nullptr)
+            return nullptr;
+        window->Open();
+        const bool shown = ServeUntil([&] {
+            QWidget* widget = fPresenter->GetWidget(*window);
+            return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
+                   widget->windowHandle()->isExposed();
+        });
+        return shown ? window : nullptr;
+    }
+    QPoint CenterOnScreen(const TView* view) const {
+        CLongRect_AC extent;
+        view->GetExtent(extent);
+        const Point p = view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint();
+        return fPresenter->ToQt(p);
+    }
+    bool Screenshot(const char* name) {
+        ServeUntil([] { return false; }, 300ms);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr &&
+               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
+    }
+
+    static inline std::string gSkipReason;
+    static inline XvfbDisplay* gDisplay = nullptr;
+    static inline QApplication* gQtApp = nullptr;
+    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::unique_ptr<TApplication> fApp;
+};
+
+TEST_F(PredefinedStringsDisplayTest, SaveThenLoadThroughTheDialogs) {
+    TempFolder folder;
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(folder.path(), &vRefNum, &dirID));
+    FSSpec file{};
+    FSMakeFSSpec(vRefNum, dirID, CStr255_AC("Picture day strings"), &file);
+    int saves = 0;
+    int loads = 0;
+    ShellDialogs dialogs;
+    dialogs.saveFile = [&](FSSpec* spec, ConstStr255Param, OSType type, ConstStr255Param) {
+        ++saves;
+        EXPECT_EQ(type, kStringsFileType);
+        *spec = file;
+        return OSErr(noErr);
+    };
+    dialogs.chooseFile = [&](FSSpec* spec, OSType type, SInt16 prompt) {
+        ++loads;
+        EXPECT_EQ(type, kStringsFileType);
+        EXPECT_EQ(prompt, 4);
+        *spec = file;
+        return OSErr(noErr);
+    };
+    InstallShellDialogs(dialogs);
+
+    TWindow* window = Shown(1223);
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    auto* first = dynamic_cast<TEditText*>(window->FindSubView(PredefinedFieldID(1)));
+    auto* last = dynamic_cast<TEditText*>(window->FindSubView(PredefinedFieldID(20)));
+    ASSERT_TRUE(first != nullptr && last != nullptr);
+    // The texts the window shows when the station opens it: the stored strings, the labels as captions.
+    TPredefinedStringHandler handler;
+    handler.SetSaveOnDelete(false);
+    for (int k = 1; k <= kPredefinedStringCount; ++k) {
+        CStr255_AC text;
+        handler.GetString(k, text);
+        dynamic_cast<TEditText*>(window->FindSubView(PredefinedFieldID(k)))->SetText(text, true);
+        handler.GetLabel(k, text);
+        text += ":";
+        dynamic_cast<TStaticText*>(window->FindSubView(PredefinedCaptionID(k)))->SetText(text, true);
+    }
+    first->SetText(CStr255_AC(), true);
+    last->SetText(CStr255_AC("Spring 2027"), true);
+
+    // Typed text arrives in the field the click made the target.
+    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(first))));
+    ASSERT_TRUE(ServeUntil([&] { return first->IsTarget(); }));
+    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Smith"}));
+    ASSERT_TRUE(ServeUntil([&] { return first->GetText().ToString() == "Smith"; }))
+        << "the field holds \"" << first->GetText().ToString() << "\"";
+    EXPECT_TRUE(Screenshot("predefined-strings-typed.png"));
+
+    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(window->FindSubView(ID("save"))))));
+    ASSERT_TRUE(ServeUntil([&] { return saves == 1 && fs::exists(folder.path() / "Picture day strings"); }))
+        << "nothing was saved";
+    EXPECT_EQ(fs::file_size(folder.path() / "Picture day strings"), 5120u);
+
+    first->SetText(CStr255_AC("changed"), true);
+    last->SetText(CStr255_AC("changed too"), true);
+    EXPECT_TRUE(Screenshot("predefined-strings-changed.png"));
+    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(window->FindSubView(ID("load"))))));
+    EXPECT_TRUE(ServeUntil([&] { return loads == 1 && first->GetText().ToString() == "Smith"; }))
+        << "the field holds \"" << first->GetText().ToString() << "\"";
+    EXPECT_EQ(last->GetText().ToString(), "Spring 2027");
+    EXPECT_EQ(dynamic_cast<TEditText*>(window->FindSubView(PredefinedFieldID(7)))->GetText().ToString(), "String 7");
+    EXPECT_TRUE(Screenshot("predefined-strings-loaded.png"));
+    window->Close();
+}
+
+} // namespace
