@@ -142,8 +142,8 @@ bool writeSettingsFile(const fs::path& path, const cocoa::PlistDictionary& root,
     posix::FileError failure;
     if (!cocoa::PlistValue(root).writeToFile(path, 0666, &failure)) {
         if (error != nullptr)
-            *error = failure.message();
-        std::string line = "Settings file not written: " + path.string() + ": " + failure.message();
+            *error = failure.message;
+        std::string line = "Settings file not written: " + failure.message;
         writeToDebugLogFile(UTF8ToMacRoman(line).c_str());
         return false;
     }
@@ -168,8 +168,7 @@ bool saveWithPanel(const std::string& title, const std::string& message, const s
     std::string error;
     if (!write(path, &error)) {
         // The saved alert would tell the operator the settings are safe when they are not.
-        DisplayNormalMessage(
-            UTF8ToMacRoman("The preference file could not be saved at " + path + ": " + error).c_str());
+        DisplayNormalMessage(UTF8ToMacRoman("The preference file could not be saved: " + error).c_str());
         return false;
     }
     // The path is the alert's text as it stands: a "%" or "^" in it is shown, not interpreted.
@@ -221,7 +220,6 @@ template <class T> Span span(T* record) {
 struct TrialRead {
     std::function<PrefReadResult()> read;
     std::vector<Span> touched;
-    bool touchesCurrentCanvas = false;
 };
 
 struct RecordReader {
@@ -324,8 +322,16 @@ std::optional<TrialRead> trialReadFor(const std::string& key) {
     for (const RecordReader& r : kRecordReaders)
         if (key == r.key)
             return TrialRead{r.read, {r.record()}};
+    // The current kind and canvas: the reader's two numbers, read here without the reader itself, which changes
+    // nothing while the preview window is open and would then refuse every value.
     if (key == "generalDefaultsPref")
-        return TrialRead{myReadGeneralDefaultsPref, {}, true};
+        return TrialRead{[] {
+                             return ReadPrefRecord("generalDefaultsPref", [](CStream_AC& s) {
+                                 s.ReadInteger();
+                                 s.ReadInteger();
+                             });
+                         },
+                         {}};
     for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind) {
         if (key == SonyPrinterPrefKey(kind))
             return TrialRead{[kind] { return myReadSonyPrinterPref(kind, false); }, {span(sonyRecord(kind))}};
@@ -378,16 +384,10 @@ PrefReadResult tryValue(const std::string& key, const cocoa::PlistValue& value, 
     std::vector<std::vector<UInt8>> saved;
     for (const Span& s : trial.touched)
         saved.emplace_back(static_cast<const UInt8*>(s.bytes), static_cast<const UInt8*>(s.bytes) + s.size);
-    tPrinterType kind = getMyPrinterType();
-    SInt16 canvas = getMyCanvasSize();
     PrefReadResult result = trial.read();
     for (size_t i = 0; i < trial.touched.size(); ++i)
         if (trial.touched[i].size != 0)
             std::memcpy(trial.touched[i].bytes, saved[i].data(), trial.touched[i].size);
-    if (trial.touchesCurrentCanvas) {
-        setMyPrinterType(kind);
-        setMyCanvasSize(canvas);
-    }
     if (result != PrefReadResult::kRead) {
         if (before)
             WriteToMyUserDefaults(*before, key, false);
@@ -511,7 +511,8 @@ void reportSkipped() {
 bool importDictionary(FileKind kind, const cocoa::PlistDictionary& dictionary) {
     // The packages the file may bring: as many as its own directory counts, else as many as this station has.
     auto directory = dictionary.find(kPackageIDInfoKey);
-    SInt16 packageCount = GetNumberOfPackages();
+    std::optional<cocoa::PlistValue> own = ReadFromMyUserDefaults(kPackageIDInfoKey);
+    SInt16 packageCount = directoryCount(own ? &*own : nullptr).value_or(0);
     if (directory != dictionary.end())
         packageCount = directoryCount(&directory->second).value_or(packageCount);
     for (const auto& [key, value] : dictionary) {
@@ -530,7 +531,7 @@ bool loadCustomerFile(SInt16 choice, bool forPreview) {
     fs::path path = CustomerSettingsFilePath(choice, forPreview);
     bool loaded = LoadFromNewPreferencesFile2(&path, true);
     if (!loaded)
-        NSLog(UTF8ToMacRoman("Customer settings file not loaded: " + path.string()));
+        cocoa::NSLog(UTF8ToMacRoman("Customer settings file not loaded: " + path.string()));
     myNewReadPrefs();
     return loaded;
 }
@@ -598,7 +599,7 @@ bool WriteNSHFSCreatorCode(const fs::path& path, OSType creator) {
         err = FSpSetFInfo(&spec, &info);
     }
     if (err != noErr)
-        NSLog(UTF8ToMacRoman("The creator of " + path.string() + " could not be set: " + std::to_string(err)));
+        cocoa::NSLog(UTF8ToMacRoman("The creator of " + path.string() + " could not be set: " + std::to_string(err)));
     return err == noErr;
 }
 
@@ -661,12 +662,12 @@ bool LoadFromNewPreferencesFile() {
         return false;
     // The panel offers property lists only.
     if (!hasPlistExtension(path->string())) {
-        NSLog(UTF8ToMacRoman("Settings file not loaded, not a property list: " + path->string()));
+        cocoa::NSLog(UTF8ToMacRoman("Settings file not loaded, not a property list: " + path->string()));
         return false;
     }
     std::optional<cocoa::PlistDictionary> settings = ReadSettingsFileDictionary(&*path);
     if (!settings) {
-        NSLog(UTF8ToMacRoman("Settings file not loaded, no settings in it: " + path->string()));
+        cocoa::NSLog(UTF8ToMacRoman("Settings file not loaded, no settings in it: " + path->string()));
         return false;
     }
     return importDictionary(FileKind::kSettings, *settings);
@@ -682,7 +683,7 @@ bool LoadFromNewPackagesPreferencesFile() {
     std::optional<cocoa::NSFileAttributes> attributes =
         cocoa::NSFileManager::defaultManager().attributesOfItemAtPath(chosen->string(), true);
     if (!attributes || !attributes->isRegularFile) {
-        NSLog(UTF8ToMacRoman("Packages file not loaded, no such file: " + chosen->string()));
+        cocoa::NSLog(UTF8ToMacRoman("Packages file not loaded, no such file: " + chosen->string()));
         return false;
     }
     std::error_code ec;
@@ -694,7 +695,7 @@ bool LoadFromNewPackagesPreferencesFile() {
     if (std::optional<cocoa::PlistValue> root = cocoa::PlistValue::fromFile(file)) {
         const cocoa::PlistValue* packages = root->find(kPackagesDictionaryKey);
         if (packages == nullptr || !packages->isDictionary()) {
-            NSLog(UTF8ToMacRoman("Packages file not loaded, no packages in it: " + file.string()));
+            cocoa::NSLog(UTF8ToMacRoman("Packages file not loaded, no packages in it: " + file.string()));
             return false;
         }
         return importDictionary(FileKind::kPackages, packages->dictionary());

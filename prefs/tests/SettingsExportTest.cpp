@@ -242,7 +242,8 @@ TEST_F(SettingsExport, EveryPackageUpToTheCountIsExportedAndLoadedOnAnotherStati
     EXPECT_EQ(inner.count(PackageKey(1)) + inner.count(PackageKey(100)) + inner.count(PackageKey(120)), 3u);
     EXPECT_EQ(inner.count(PackageKey(121)), 0u);
     EXPECT_EQ(inner.count("OutputCanvases 01"), 1u);
-    EXPECT_EQ(inner.count(MediaPrefsKey(1)), 1u);
+    for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
+        EXPECT_EQ(inner.count(MediaPrefsKey(kind)), getMyMediaPrefsForKind(kind) != nullptr ? 1u : 0u) << kind;
     EXPECT_EQ(inner.count("resizePrefs"), 0u);
 
     becomeAnotherStation();
@@ -259,6 +260,29 @@ TEST_F(SettingsExport, EveryPackageUpToTheCountIsExportedAndLoadedOnAnotherStati
     EXPECT_EQ(ReadFromMyUserDefaults("resizePrefs")->data(), cocoa::PlistData(4, 7));
     EXPECT_EQ(ReadFromMyUserDefaults("Editable Text  01")->data(), cocoa::PlistData(3, 7));
     EXPECT_TRUE(LastSettingsImportReport().skipped.empty());
+}
+
+TEST_F(SettingsExport, AWholeExportOfThisStationIsLoadedWholeOnAnother) {
+    myNewWritePrefs();
+    storePackages(3, "P");
+    fs::create_directories(tree() / "Main Images");
+    FSRef ref;
+    Boolean isFolder = false;
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((tree() / "Main Images").c_str()), &ref, &isFolder), noErr);
+    SaveFSSpecAsAliasHandle(ref, kMainImagesFolderAliasID);
+    fs::path file = prefsFolder() / "all.plist";
+    ASSERT_TRUE(SaveToNewPreferencesFile(file));
+    const cocoa::PlistDictionary exported =
+        cocoa::PlistValue::fromFile(file)->find(kSettingsDictionaryKey)->dictionary();
+    EXPECT_GT(exported.size(), 100u);
+
+    becomeAnotherStation();
+    ASSERT_TRUE(loadSettings(file));
+    EXPECT_EQ(skippedKeys(), std::vector<std::string>{});
+    EXPECT_EQ(LastSettingsImportReport().loaded.size(), exported.size());
+    for (const auto& [key, value] : exported)
+        EXPECT_EQ(ReadFromMyUserDefaults(key), value) << key;
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(SettingsExport, APackagesDictionaryHeldInTheUserDefaultsIsTheSourceOfThePackagesExport) {
@@ -417,6 +441,7 @@ TEST_F(SettingsExport, APackagesFileBringsOnlyItsOwnKinds) {
     myWriteOutputCanvases(false);
     const cocoa::PlistValue canvases = *ReadFromMyUserDefaults("OutputCanvases 01");
     RemoveFromMyUserDefaults("OutputCanvases 01");
+    const cocoa::PlistValue ownCanvases = *ReadFromMyUserDefaults("OutputCanvases 02");
     SaveFSSpecAsAliasHandle(folderSpec(tree()), kPrintServerFolderAliasID);
     const cocoa::PlistValue ownAlias = *ReadFromMyUserDefaults(AliasHandleKey(kPrintServerFolderAliasID));
     fs::path file = settingsFile(prefsFolder() / "packs.plist", kPackagesDictionaryKey,
@@ -430,7 +455,8 @@ TEST_F(SettingsExport, APackagesFileBringsOnlyItsOwnKinds) {
     EXPECT_EQ(LastSettingsImportReport().loaded, (std::vector<std::string>{"OutputCanvases 01"}));
     EXPECT_EQ(ReadFromMyUserDefaults("OutputCanvases 01"), canvases);
     EXPECT_EQ(ReadFromMyUserDefaults(AliasHandleKey(kPrintServerFolderAliasID)), ownAlias);
-    for (const char* key : {"OutputCanvases 02", "resizePrefs", "unknown", "packageIDInfo"})
+    EXPECT_EQ(ReadFromMyUserDefaults("OutputCanvases 02"), ownCanvases);
+    for (const char* key : {"resizePrefs", "unknown", "packageIDInfo"})
         EXPECT_FALSE(ReadFromMyUserDefaults(key)) << key;
     EXPECT_EQ(reasonFor("OutputCanvases 02"), "ends before its record's last field");
     EXPECT_EQ(reasonFor(kPackageIDInfoKey), "not a package directory");
