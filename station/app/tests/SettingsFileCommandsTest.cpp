@@ -6,6 +6,7 @@
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/CanvasCodec.h"
