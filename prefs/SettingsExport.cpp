@@ -455,7 +455,7 @@ bool isListedKey(FileKind kind, const std::string& key, SInt16 packageCount) {
 std::string importOne(FileKind kind, const std::string& key, const cocoa::PlistValue& value, SInt16 packageCount) {
     if (!isListedKey(kind, key, packageCount)) {
         if (key.rfind("Package ", 0) == 0 && isListedKey(kind, key, SHRT_MAX))
-            return "beyond the file's package count";
+            return "beyond the package count";
         return "not a setting this station exports";
     }
     if (key.rfind("AliasHandle ", 0) == 0) {
@@ -469,6 +469,14 @@ std::string importOne(FileKind kind, const std::string& key, const cocoa::PlistV
         // The package reader takes any stored package value, also one cut short.
         if (!value.isData())
             return "not a stored setting";
+    } else if (key.rfind("Editable Text  ", 0) == 0) {
+        // The predefined strings' reader (kept with the widgets, above this store) keeps its defaults for a value
+        // shorter than its whole record: two 256-byte strings and the 14-byte style.
+        constexpr size_t kPredefinedStringsStoredSize = 526;
+        if (!value.isData())
+            return "not a stored setting";
+        if (value.data().size() < kPredefinedStringsStoredSize)
+            return "ends before its record's last field";
     } else if (std::optional<TrialRead> trial = trialReadFor(key)) {
         switch (tryValue(key, value, *trial)) {
         case PrefReadResult::kRead:
@@ -479,8 +487,7 @@ std::string importOne(FileKind kind, const std::string& key, const cocoa::PlistV
             return "not a stored setting";
         }
     }
-    // The records whose readers live above this store (the chroma-key settings, the editable texts) are taken as
-    // they stand.
+    // The chroma-key settings have no reader yet: they are taken as they stand.
     WriteToMyUserDefaults(value, key, false);
     return {};
 }

@@ -81,8 +81,9 @@ std::optional<cocoa::PlistDictionary> CopyPackagePreferencesToDictionary();
 // when something was loaded. The application then reads every canvas list again.
 bool LoadFromNewPackagesPreferencesFile();
 
-// The names the save panels propose: "<display name> <version> On 2010-07-30.plist" (without the bundle's names
-// "Nelv-X v14 Pref on 2010-07-30"), "Nelv v14 Packages on 2010-07-30", on the local date of `now`.
+// The names the save panels propose (the panel adds ".plist"): "<display name> <version> On 2010-07-30" from the
+// bundle's Info.plist (its executable's name without a display name), "Nelv-X v14 Pref on 2010-07-30" without
+// one, and "Nelv v14 Packages on 2010-07-30"; on the local date of `now`.
 std::string DefaultSettingsFileName(std::time_t now);
 std::string DefaultPackagesFileName(std::time_t now);
 

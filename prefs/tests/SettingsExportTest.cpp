@@ -358,6 +358,7 @@ TEST_F(SettingsExport, ALoadTakesOnlyListedKeysWhoseReadersTakeTheirValues) {
                                      {AliasHandleKey(kPrintServerFolderAliasID), aliasOf(outsideFolder())},
                                      {AliasHandleKey(4501), data(12, 5)},
                                      {PackageKey(1), data(91, 5)}, // this station has no packages
+                                     {"Editable Text  02", data(525, 5)},
                                  });
     ASSERT_TRUE(loadSettings(file));
 
@@ -368,12 +369,12 @@ TEST_F(SettingsExport, ALoadTakesOnlyListedKeysWhoseReadersTakeTheirValues) {
     EXPECT_EQ(skipped,
               (std::set<std::string>{"resizePrefs", "someOtherProgramsKey", kOperatorPasswordKey, "floatWindow  00",
                                      "CanonCameraPrefs", AliasHandleKey(kPrintServerFolderAliasID),
-                                     AliasHandleKey(4501), PackageKey(1)}));
+                                     AliasHandleKey(4501), PackageKey(1), "Editable Text  02"}));
     EXPECT_EQ(reasonFor("resizePrefs"), "ends before its record's last field");
     EXPECT_EQ(reasonFor("someOtherProgramsKey"), "not a setting this station exports");
     EXPECT_EQ(reasonFor(AliasHandleKey(kPrintServerFolderAliasID)), "names a folder outside the station's folders");
     EXPECT_EQ(reasonFor(AliasHandleKey(4501)), "not a folder reference");
-    EXPECT_EQ(reasonFor(PackageKey(1)), "beyond the file's package count");
+    EXPECT_EQ(reasonFor(PackageKey(1)), "beyond the package count");
 
     // Nothing refused reached the user defaults; what the station had stays.
     EXPECT_EQ(ReadFromMyUserDefaults("sepiaTonePref"), sepia);
@@ -381,8 +382,8 @@ TEST_F(SettingsExport, ALoadTakesOnlyListedKeysWhoseReadersTakeTheirValues) {
     EXPECT_EQ(ReadFromMyUserDefaults("resizePrefs")->data().size(), 4u);
     EXPECT_EQ(ReadFromMyUserDefaults("floatWindow  00")->data(), cocoa::PlistData(4, 9));
     EXPECT_EQ(ReadFromMyUserDefaults(AliasHandleKey(kPrintServerFolderAliasID)), ownAlias);
-    for (const char* key :
-         {"someOtherProgramsKey", kOperatorPasswordKey, "CanonCameraPrefs", "AliasHandle 4501", "Package 1"})
+    for (const char* key : {"someOtherProgramsKey", kOperatorPasswordKey, "CanonCameraPrefs", "AliasHandle 4501",
+                            "Package 1", "Editable Text  02"})
         EXPECT_FALSE(ReadFromMyUserDefaults(key)) << key;
     // The running records stay as they were until the next read of everything.
     EXPECT_EQ(std::memcmp(getMyResizePrefs(), resizeBefore.data(), 4), 0);
