@@ -68,8 +68,8 @@ constexpr SInt16 kFirstExportedAlias = 4500;
 constexpr SInt16 kLastExportedAlias = 4540;
 
 void appendPackageKeys(std::vector<std::string>& keys, SInt16 packageCount) {
-    for (SInt16 n = 1; n >= 1 && n <= packageCount; ++n)
-        keys.push_back(PackageKey(n));
+    for (int n = 1; n <= packageCount; ++n)
+        keys.push_back(PackageKey(SInt16(n)));
 }
 
 void appendCanvasAndMediaKeys(std::vector<std::string>& keys) {
