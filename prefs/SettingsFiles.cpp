@@ -99,6 +99,10 @@ bool LoadFromNewPreferencesFile2(const fs::path* path, const std::string& key, b
     return loadOneKey(path, key, force, true);
 }
 
+std::optional<cocoa::PlistDictionary> ReadSettingsFileDictionary(const fs::path* path) {
+    return settingsOfFile(path, true);
+}
+
 bool LoadFromNELVXv14PreferencesFile() {
     fs::path path;
     if (!GetPathFromResourceFolderFromAppBundle(kFactoryDefaultsFileName, &path))

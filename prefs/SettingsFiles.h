@@ -8,6 +8,7 @@
 #include "platform/cocoa/PlistValue.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 constexpr const char* kSettingsDictionaryKey = "Nelv-X v14 Prefs Dictionary";
@@ -29,6 +30,9 @@ bool GetPathFromResourceFolderFromAppBundle(const char* fileName, std::filesyste
 // warning.
 bool LoadFromNewPreferencesFile2(const std::filesystem::path* path, bool force);
 bool LoadFromNewPreferencesFile2(const std::filesystem::path* path, const std::string& key, bool force);
+// The settings dictionary of a file as the loads above read it (the same creator warning), copying nothing; for
+// the settings import, which takes only some of its keys. Nothing when the file has no settings dictionary.
+std::optional<cocoa::PlistDictionary> ReadSettingsFileDictionary(const std::filesystem::path* path);
 
 // Stores the dictionary's value for each key (in the dictionary's order) when the user defaults lack the key or
 // force is set, then synchronizes.
