@@ -166,6 +166,13 @@ SInt16 getInputKeepImageProperties() {
 void setInputKeepImageProperties(SInt16 flag) {
     std::memcpy(gInputPrefs.bytes + kInputKeepImagePropertiesOffset, &flag, sizeof flag);
 }
+
+bool IsSchoolPhotographyMode() {
+    constexpr std::size_t kInputSchoolPhotographyOffset = 108;
+    SInt16 flag;
+    std::memcpy(&flag, gInputPrefs.bytes + kInputSchoolPhotographyOffset, sizeof flag);
+    return flag != 0;
+}
 tGeneralPrefs* getMyGeneralPrefs() {
     static tGeneralPrefs record{};
     return &record;

@@ -152,6 +152,9 @@ extern SInt16 gSonyLamination;
 // FIXME: read and set in the record image by its offset until the input record's fields are built.
 SInt16 getInputKeepImageProperties();
 void setInputKeepImageProperties(SInt16 flag);
+// School-photography mode: the input record's flag 'como' (the 16-bit word at offset 108) is not 0.
+// FIXME: read in the record image by its offset until the input record's fields are built.
+bool IsSchoolPhotographyMode();
 
 // The Sony and Kodak colour records.
 extern myUpdColorAdjustInfo2 gCurUpd8800ColorAdjSettings;

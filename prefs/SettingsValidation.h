@@ -1,8 +1,8 @@
 // The validations the read of all settings applies as records arrive: each brings its record back into the range
 // its window and the station accept.
-// FIXME: the records of the general settings, the input, the start sitting, the one-up, the barcode station, the
-// preview window and the advanced settings are byte images until their panels are built; their validations come
-// with them and these change nothing yet.
+// FIXME: the records of the general settings, the input, the one-up, the barcode station, the preview window and
+// the advanced settings are byte images until their panels are built; their validations come with them and these
+// change nothing yet. The start-sitting validation corrects the base-name part only.
 #pragma once
 
 #include "prefs/OneUpPrefs.h"

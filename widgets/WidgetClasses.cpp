@@ -24,6 +24,7 @@ MA_DECLARE_CLASS(TCheckNumberText)
 MA_DECLARE_CLASS(TNoTouchWindow)
 MA_DECLARE_CLASS(TMasterDirectoryWindow)
 MA_DECLARE_CLASS(TMyModalWindow)
+MA_DECLARE_CLASS(TCustomFileNameWindow)
 MA_DECLARE_CLASS(TAlignWindow)
 MA_DECLARE_CLASS(TCoordinatesWindow)
 MA_DECLARE_CLASS(TLayoutSizeInfoWindow)
@@ -70,6 +71,7 @@ void RegisterWidgetClasses() {
     RegisterClass_TNoTouchWindow();
     RegisterClass_TMasterDirectoryWindow();
     RegisterClass_TMyModalWindow();
+    RegisterClass_TCustomFileNameWindow();
     RegisterClass_TAlignWindow();
     RegisterClass_TCoordinatesWindow();
     RegisterClass_TLayoutSizeInfoWindow();
