@@ -8,6 +8,7 @@
 #include "platform/cocoa/PlistValue.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/AllPreferences.h"
@@ -70,7 +71,7 @@ protected:
     // Steps done while the window is posed, one a few ticks after the other.
     void then(std::function<void()> step) {
         fTick += 40; // apart by more than the double-click time
-        fInput.after(fTick, std::move(step));
+        fClock.clock().schedule(fClock.clock().ticks() + fTick, std::move(step));
     }
     void clickLater(const char (&id)[5]) {
         then([this, id] { fInput.click(CenterOf(find(id))); });
@@ -91,9 +92,10 @@ protected:
         const cocoa::PlistValue* value = file ? file->find("outputFilesPref") : nullptr;
         EXPECT_TRUE(value != nullptr && value->isData());
         const tOutputPrefStruct held = *getMyOutputPrefs();
-        if (value != nullptr && value->isData())
+        if (value != nullptr && value->isData()) {
             EXPECT_EQ(ReadPrefValue(value->data(), [](CStream_AC& s) { TOutputPrefObject().ReadFrom(s); }),
                       PrefReadResult::kRead);
+        }
         const tOutputPrefStruct onDisk = *getMyOutputPrefs();
         *getMyOutputPrefs() = held;
         return onDisk;
@@ -137,7 +139,6 @@ TEST_F(SettingsCommand, CancelDropsTheEditsOfEveryAreaVisitedButKeepsTheLocks) {
     SavePreferences();
     const tOutputPrefStruct output = *getMyOutputPrefs();
     const tColorSyncPrefs colorSync = *getMyColorSyncPrefs();
-    fInput.after(1, [] {}); // the window is up from the first pass
 
     clickRowLater("Output Files");
     clickLater("crop");
@@ -182,7 +183,7 @@ TEST_F(SettingsCommand, TheShellAnswersThePreferencesWindowsQuestions) {
     EXPECT_FALSE(PreviewWindowExistsForPreferences());
 
     EXPECT_FALSE(StartWindowShownForPreferences());
-    TWindow* start = OpenWindow<TRecordingWindow>(1293);
+    TWindow* start = OpenWindow<TWindow>(1293);
     SetStartWindow(start);
     EXPECT_TRUE(StartWindowShownForPreferences());
     start->Show(false, false);
