@@ -24,6 +24,8 @@
 #include "widgets/WindowLookup.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -84,6 +86,15 @@ public:
             return true;
         });
     }
+    // Lets the display draw what the last step changed before the next step (a screenshot) runs.
+    void pause(std::chrono::milliseconds wait) {
+        auto until = std::make_shared<std::chrono::steady_clock::time_point>();
+        add("arm the pause", [until, wait] {
+            *until = std::chrono::steady_clock::now() + wait;
+            return true;
+        });
+        add("pause", [until] { return std::chrono::steady_clock::now() >= *until; });
+    }
     void start() {
         fEnd = std::chrono::steady_clock::now() + kWait;
         fTimer.setInterval(50);
@@ -91,6 +102,13 @@ public:
         fTimer.start();
     }
     bool finished() const { return fNext == fSteps.size(); }
+    // Serves the loop until the steps after the window closed (waiting for the last xdotool) are done.
+    bool finish() {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!finished() && std::chrono::steady_clock::now() < end)
+            gApplication->PollEvent(false);
+        return finished();
+    }
     // The step that did not finish, or empty.
     std::string stuck() const { return finished() ? std::string() : fSteps[fNext].name; }
     ~PosedScript() {
@@ -165,6 +183,7 @@ protected:
         cocoa::SetApplicationDomain(kDomain);
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         ReadPreferences();
+        setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
         getMyOutputPrefs()->cropWidth = 640;
         SavePreferences();
         fHooksBefore = SetPreferencesWindowHooks({});
@@ -228,6 +247,13 @@ protected:
             return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
                    widget->windowHandle()->isExposed();
         });
+        // The screen shows the window's content once the point below its list is no longer the black root.
+        script.add("the window is drawn", [this] {
+            const QPoint p = OnScreen(window()->GetList(), 20, 300);
+            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage();
+            return !shot.isNull() && qGray(shot.pixel(0, 0)) > 128;
+        });
+        script.pause(500ms);
         script.add("screenshot", [shotPrefix] { return Screenshot(shotPrefix + "-opened.png"); });
         script.xdotool("click the row", [this] {
             TPreferencesListView* list = window()->GetList();
@@ -237,6 +263,7 @@ protected:
         script.add("the panel shows", [this] {
             return dynamic_cast<TOutputPreferences*>(window()->GetList()->GetShownPanel()) != nullptr;
         });
+        script.pause(500ms);
         script.add("screenshot", [shotPrefix] { return Screenshot(shotPrefix + "-output-files.png"); });
         script.xdotool("click the field", [this] { return ClickAt(CenterOnScreen(window()->FindSubView(ID("hsiz")))); });
         script.add("the field takes the keys",
@@ -246,6 +273,7 @@ protected:
             auto* field = dynamic_cast<TNumberText*>(window()->FindSubView(ID("hsiz")));
             return field != nullptr && field->GetText().ToString() == width;
         });
+        script.pause(500ms);
         script.add("screenshot", [shotPrefix] { return Screenshot(shotPrefix + "-typed.png"); });
     }
 
@@ -269,7 +297,7 @@ TEST_F(PreferencesDisplayTest, TheListSwitchesPanelsATypedWidthIsStoredOnOKAndCa
         script.xdotool("click OK", [this] { return ClickAt(CenterOnScreen(window()->FindSubView(ID("ok  ")))); });
         script.start();
         const IDType dismisser = DoNelvSettingsMenuItem();
-        EXPECT_TRUE(script.finished()) << "stuck at: " << script.stuck();
+        EXPECT_TRUE(script.finish()) << "stuck at: " << script.stuck();
         EXPECT_EQ(dismisser, ID("ok  "));
     }
     EXPECT_EQ(getMyOutputPrefs()->cropWidth, 1234);
@@ -283,7 +311,7 @@ TEST_F(PreferencesDisplayTest, TheListSwitchesPanelsATypedWidthIsStoredOnOKAndCa
         script.xdotool("click Cancel", [this] { return ClickAt(CenterOnScreen(window()->FindSubView(ID("canc")))); });
         script.start();
         const IDType dismisser = DoNelvSettingsMenuItem();
-        EXPECT_TRUE(script.finished()) << "stuck at: " << script.stuck();
+        EXPECT_TRUE(script.finish()) << "stuck at: " << script.stuck();
         EXPECT_EQ(dismisser, ID("canc"));
     }
     EXPECT_EQ(getMyOutputPrefs()->cropWidth, 1234);
