@@ -19,6 +19,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include <cstring>
 #include <vector>
@@ -135,9 +136,9 @@ TEST_F(PreferencesWindow, ItemsAreTiedToAreasByTheirTextsNotByTheirPositions) {
         const char* text;
         SInt16 area;
     };
-    for (const Case& c : {Case{"Input", 1}, Case{"Output Files", 8}, Case{"ColorSync", 17},
-                          Case{"Setup Printing\xC9", 10}, Case{"EndOfList", 51}, Case{"No Such Area", 0},
-                          Case{"input", 0}, Case{"", 0}})
+    for (const Case& c :
+         {Case{"Input", 1}, Case{"Output Files", 8}, Case{"ColorSync", 17}, Case{"Setup Printing\xC9", 10},
+          Case{"EndOfList", 51}, Case{"No Such Area", 0}, Case{"input", 0}, Case{"", 0}})
         EXPECT_EQ(list()->GetPrefFromItemText(CStr255_AC(c.text)), c.area) << c.text;
     EXPECT_EQ(list()->GetPositionInList(CStr255_AC("Output Files")), kOutputFilesRow);
     EXPECT_EQ(list()->GetPositionInList(CStr255_AC("Setup Printing\xC9")), kLastRow);
@@ -309,15 +310,14 @@ TEST_F(PreferencesWindow, TheCanvasAreaIsDimmedWhileAPreviewWindowIsOpen) {
     gLastSelectedPreference = kCanvasRow;
     openWindow();
     EXPECT_EQ(title(), "Output Canvases");
-    for (TView* view : {panelView("name"), panelView("prtr"), panelView("mirr"), panelView("dsh1"),
-                        panelView("dsh2"), windowView("fact")})
+    for (TView* view : {panelView("name"), panelView("prtr"), panelView("mirr"), panelView("dsh1"), panelView("dsh2"),
+                        windowView("fact")})
         EXPECT_FALSE(usable(view)) << view->GetIdentifier();
 
     fPreviewOpen = false;
     clickRow(kInputRow);
     clickRow(kCanvasRow);
-    for (TView* view : {panelView("name"), panelView("prtr"), panelView("mirr"), panelView("dsh1"),
-                        windowView("fact")})
+    for (TView* view : {panelView("name"), panelView("prtr"), panelView("mirr"), panelView("dsh1"), windowView("fact")})
         EXPECT_TRUE(usable(view)) << view->GetIdentifier();
 }
 
@@ -416,8 +416,8 @@ TEST_F(ShippedPreferencesWindow, TheListNamesItsAreasAndOneWithoutItsPanelShowsA
 class PreferenceWidgets : public FrameworkFixture {
 protected:
     PreferenceWidgets() : FrameworkFixture(kFixture) {
-        SetResourcesFolders({kFixture, fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        SetResourcesFolders(
+            {kFixture, fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         RegisterPrefsClasses();
         fWindow = OpenWindow<TRecordingWindow>(9610);
         fArrows = Find<TArrowsControl>(fWindow, "arro");
@@ -513,6 +513,29 @@ TEST_F(PreferenceWidgets, ThePrinterPopupDoesNotOpenWhileTheNameBesideItIsBad) {
     EXPECT_TRUE(fAlerts->alertIDs().empty());
     window->Close();
     SetPreferencesWindowHooks(before);
+}
+
+TEST_F(PreferenceWidgets, TheConfirmViewFitsThePictureIntoItselfKeepingItsProportions) {
+    auto* view = Find<TConfirmSaveView>(fWindow, "conf");
+    ASSERT_NE(view, nullptr);
+    constexpr UInt32 kRed = 0xFFFF0000;
+    qdtest::World picture(100, 50);
+    picture.fill(kRed);
+    view->SetOffscreen(picture);
+    fWindow->ForceRedraw();
+    fWindow->UpdateWindow();
+    // The view is 60 by 60 at (100, 20): the picture becomes 60 by 30, centred from row 35 to row 64.
+    auto isRed = [this](int h, int v) {
+        return (qdtest::PixelAt(fWindow->GetOffscreen(), h, v) & 0xFFFFFF) == 0xFF0000;
+    };
+    EXPECT_TRUE(isRed(130, 35));
+    EXPECT_TRUE(isRed(101, 50));
+    EXPECT_TRUE(isRed(158, 64));
+    EXPECT_FALSE(isRed(130, 33));
+    EXPECT_FALSE(isRed(130, 66));
+    EXPECT_FALSE(isRed(99, 50));
+    // The view does not own the picture: the caller frees it once the view has another (or none).
+    view->SetOffscreen(nullptr);
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/secrets/PasswordHash.h"
 #include "prefs/LegacyPrefFile.h"
-#include "prefs/PreferenceAreas.h"
 #include "prefs/OperatorPassword.h"
+#include "prefs/PreferenceAreas.h"
 #include "station/app/TPasswordView.h"
 
 #include <algorithm>

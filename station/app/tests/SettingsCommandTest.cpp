@@ -38,8 +38,8 @@ constexpr const char* kDomain = "com.nelv.tests.settingscommand";
 class SettingsCommand : public FrameworkFixture {
 protected:
     SettingsCommand() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {
-        SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         RegisterMacAppClasses();
         fs::create_directories(fTemp.path() / "defaults");
         cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");

@@ -170,8 +170,8 @@ protected:
         if (!gSkipReason.empty())
             GTEST_SKIP() << gSkipReason;
         fs::create_directories(kOutput);
-        SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
         SetAlertPresenter(std::make_shared<QtAlertPresenter>());
@@ -213,7 +213,8 @@ protected:
         if (value == nullptr || !value->isData())
             return -1;
         const tOutputPrefStruct held = *getMyOutputPrefs();
-        const PrefReadResult read = ReadPrefValue(value->data(), [](CStream_AC& s) { TOutputPrefObject().ReadFrom(s); });
+        const PrefReadResult read =
+            ReadPrefValue(value->data(), [](CStream_AC& s) { TOutputPrefObject().ReadFrom(s); });
         const SInt16 width = getMyOutputPrefs()->cropWidth;
         *getMyOutputPrefs() = held;
         return read == PrefReadResult::kRead ? width : -1;
@@ -265,9 +266,11 @@ protected:
         });
         script.pause(500ms);
         script.add("screenshot", [shotPrefix] { return Screenshot(shotPrefix + "-output-files.png"); });
-        script.xdotool("click the field", [this] { return ClickAt(CenterOnScreen(window()->FindSubView(ID("hsiz")))); });
-        script.add("the field takes the keys",
-                   [] { return window()->FindSubView(ID("hsiz")) != nullptr && window()->FindSubView(ID("hsiz"))->IsTarget(); });
+        script.xdotool("click the field",
+                       [this] { return ClickAt(CenterOnScreen(window()->FindSubView(ID("hsiz")))); });
+        script.add("the field takes the keys", [] {
+            return window()->FindSubView(ID("hsiz")) != nullptr && window()->FindSubView(ID("hsiz"))->IsTarget();
+        });
         script.xdotool("type", [width] { return std::vector<std::string>{"type", "--delay", "80", width}; });
         script.add("the field holds the text", [width] {
             auto* field = dynamic_cast<TNumberText*>(window()->FindSubView(ID("hsiz")));
