@@ -5,11 +5,13 @@
 // confirm).
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OutputPrefs.h"
+#include "prefs/PrefValueStore.h"
 #include "prefs/PreferenceAreas.h"
 #include "prefs/PreferenceWidgets.h"
 #include "prefs/PreferencesWindowHooks.h"
 #include "prefs/PrefsClasses.h"
 #include "prefs/PrinterKinds.h"
+#include "prefs/SettingsFiles.h"
 #include "prefs/TColorSyncPreferences.h"
 #include "prefs/TOutputPreferences.h"
 #include "prefs/TPreferencesWindow.h"
@@ -20,6 +22,7 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
+#include "platform/testing/TempFolder.h"
 
 #include <cstring>
 #include <vector>
@@ -382,6 +385,33 @@ TEST_F(PreferencesWindow, TheRebuildCommandTakesANewSnapshotAndKeepsTheRowSelect
     EXPECT_FALSE(usable(windowView("rvrt")));
     EXPECT_EQ(list()->FirstSelectedItem(), kOutputFilesRow);
     EXPECT_EQ(list()->CountSelectedCells(), 1);
+}
+
+TEST_F(PreferencesWindow, TheBundlesFactoryValueIsTakenUnderTheKeyOfTheShownArea) {
+    TempFolder bundle;
+    const SInt16 held = getMyOutputPrefs()->cropWidth;
+    getMyOutputPrefs()->cropWidth = 321;
+    const cocoa::PlistData value = MakePrefValue(150, [](CStream_AC& s) { TOutputPrefObject().WriteTo(s); });
+    getMyOutputPrefs()->cropWidth = held;
+    cocoa::PlistDictionary keys{{"outputFilesPref", cocoa::PlistValue(value)}};
+    cocoa::PlistDictionary root{{kSettingsDictionaryKey, cocoa::PlistValue(keys)}};
+    ASSERT_TRUE(cocoa::PlistValue(root).writeToFile(bundle.path() / kFactoryDefaultsFileName));
+    SetResourcesFolders({bundle.path(), kFixture, fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                         fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    const PrefReader reader = [](CStream_AC& s) { TOutputPrefObject().ReadFrom(s); };
+
+    gLastSelectedPreference = kOutputFilesRow;
+    openWindow();
+    auto* shown = dynamic_cast<TPreferencesView*>(panel());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->CopyFromDefaultPrefFile(reader));
+    EXPECT_EQ(getMyOutputPrefs()->cropWidth, 321);
+
+    // Area 0's key has no value in the file; neither has the ColorSync key.
+    clickRow(kUnknownRow);
+    EXPECT_FALSE(dynamic_cast<TPreferencesView*>(panel())->CopyFromDefaultPrefFile(reader));
+    clickRow(kColorSyncRow);
+    EXPECT_FALSE(dynamic_cast<TPreferencesView*>(panel())->CopyFromDefaultPrefFile(reader));
 }
 
 class ShippedPreferencesWindow : public PreferencesWindow {

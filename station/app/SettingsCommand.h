@@ -28,4 +28,6 @@ void InstallPreferencesWindowHooks();
 // views back and the window is freed; after Cancel ('canc') every record is read again from the store, otherwise
 // every record is saved and the overlay category of the graphics settings becomes current. Answers the identifier
 // that dismissed the window.
+// FIXME: the application object (its DoMenuCommand and DoSetupMenus) is not built; once it is, command 1014 runs
+// this and stays always enabled.
 IDType DoNelvSettingsMenuItem();
