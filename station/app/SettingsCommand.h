@@ -22,6 +22,7 @@ TWindow* GetStartWindow();
 
 // Installs the preferences window's questions: the preview window is open when a window 'prev' is; the start
 // window when it is open and shown; a lock changes only after getValidPassword grants it.
+// FIXME: the station's start-up installs them once it is built; today only tests do.
 void InstallPreferencesWindowHooks();
 
 // Runs the settings command: the window of template 1035 posed modally; when it closes the shown panel writes its
