@@ -8,6 +8,7 @@
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPicture.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/testing/TempFolder.h"
@@ -19,6 +20,7 @@
 #include "prefs/PreferencesWindowHooks.h"
 #include "prefs/TOutputPreferences.h"
 #include "prefs/TPreferencesWindow.h"
+#include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StationClasses.h"
 #include "widgets/WindowLookup.h"
@@ -51,7 +53,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // Generous: the machine may be loaded.
-constexpr auto kWait = 90s;
+constexpr auto kWait = 30s;
 constexpr const char* kDomain = "com.nelv.tests.prefsdisplay";
 
 std::string fileBytes(const fs::path& path) {
@@ -120,16 +122,27 @@ public:
 
 private:
     void tick() {
-        while (fNext < fSteps.size() && fSteps[fNext].step())
+        while (fNext < fSteps.size() && fSteps[fNext].step()) {
+            if (getenv("NELV_SCRIPT_TRACE") != nullptr)
+                fprintf(stderr, "done: %s\n", fSteps[fNext].name.c_str());
             ++fNext;
+        }
         if (fNext == fSteps.size()) {
             fTimer.stop();
             return;
         }
         if (std::chrono::steady_clock::now() > fEnd) {
-            fTimer.stop();
-            if (auto* window = dynamic_cast<TWindow*>(FindWindowWithIdentifier(ID("pref"))))
-                window->Dismiss(ID("canc"));
+            // What the screen showed when the steps got stuck, then the posed windows cancelled one by one, the
+            // front one first, until the command ends.
+            if (!fStuckShot) {
+                fStuckShot = true;
+                QScreen* screen = QGuiApplication::primaryScreen();
+                if (screen != nullptr)
+                    screen->grabWindow(0).save(
+                        QString::fromStdString((fs::path(NELV_TEST_OUTPUT_DIR) / "stuck.png").string()), "PNG");
+            }
+            if (TWindow* posed = gApplication->GetModalWindow())
+                posed->Dismiss(posed->GetCancelItem());
         }
     }
     struct Entry {
@@ -139,6 +152,7 @@ private:
     std::vector<Entry> fSteps;
     size_t fNext = 0;
     pid_t fChild = -1;
+    bool fStuckShot = false;
     QTimer fTimer;
     std::chrono::steady_clock::time_point fEnd;
 };
@@ -189,12 +203,15 @@ protected:
         fHooksBefore = SetPreferencesWindowHooks({});
         InstallPreferencesWindowHooks();
         gLastSelectedPreference = 1;
+        ClearPreferenceLocks();
+        LSetPassword(reinterpret_cast<ConstStr255Param>("\x08operator"));
     }
     void TearDown() override {
         if (!gSkipReason.empty())
             return;
         SetPreferencesWindowHooks(fHooksBefore);
         gLastSelectedPreference = 1;
+        ClearPreferenceLocks();
         fApp.reset();
         SetAlertPresenter(nullptr);
         SetWindowPresenter(nullptr);
@@ -311,6 +328,25 @@ TEST_F(PreferencesDisplayTest, TheListSwitchesPanelsATypedWidthIsStoredOnOKAndCa
     {
         PosedScript script;
         OpenOutputFilesAndType(script, "777", "cancel");
+        // The lock: the operator password typed into its window, then the panel shows locked.
+        script.xdotool("click the lock", [this] { return ClickAt(CenterOnScreen(window()->FindSubView(ID("lock")))); });
+        script.add("the password window shows", [this] {
+            TWindow* password = FindWindowWithIdentifier(ID("pswd"));
+            QWidget* widget = password != nullptr ? fPresenter->GetWidget(*password) : nullptr;
+            return widget != nullptr && widget->windowHandle() != nullptr && widget->windowHandle()->isExposed();
+        });
+        script.pause(300ms);
+        script.xdotool("type the password", [] {
+            return std::vector<std::string>{"type", "--delay", "80", "operator"};
+        });
+        script.xdotool("press Return", [] { return std::vector<std::string>{"key", "Return"}; });
+        script.add("the panel is locked", [] {
+            auto* lock = dynamic_cast<TPicture*>(window()->FindSubView(ID("lock")));
+            TView* crop = window()->FindSubView(ID("crop"));
+            return lock != nullptr && lock->GetPictID() == kLockedPicture && crop != nullptr && !crop->IsViewEnabled();
+        });
+        script.pause(500ms);
+        script.add("screenshot", [] { return Screenshot("cancel-locked.png"); });
         script.xdotool("click Cancel", [this] { return ClickAt(CenterOnScreen(window()->FindSubView(ID("canc")))); });
         script.start();
         const IDType dismisser = DoNelvSettingsMenuItem();
@@ -319,6 +355,8 @@ TEST_F(PreferencesDisplayTest, TheListSwitchesPanelsATypedWidthIsStoredOnOKAndCa
     }
     EXPECT_EQ(getMyOutputPrefs()->cropWidth, 1234);
     EXPECT_EQ(fileBytes(defaultsFile()), before);
+    // The lock outlives the cancelled window.
+    EXPECT_TRUE(IsPreferenceLocked(gLastSelectedPreference));
 }
 
 } // namespace
