@@ -37,6 +37,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,7 @@ public:
 private:
     void tick() {
         while (fNext < fSteps.size() && fSteps[fNext].step()) {
+            // NELV_SCRIPT_TRACE=1 lists the steps as they finish, to see where a run got stuck.
             if (getenv("NELV_SCRIPT_TRACE") != nullptr)
                 fprintf(stderr, "done: %s\n", fSteps[fNext].name.c_str());
             ++fNext;
