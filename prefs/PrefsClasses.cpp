@@ -7,6 +7,12 @@ MA_DECLARE_CLASS(TPreferencesView)
 MA_DECLARE_CLASS(TColorSyncPreferences)
 MA_DECLARE_CLASS(TOutputPreferences)
 MA_DECLARE_CLASS(TCanvasPrefs)
+MA_DECLARE_CLASS(TPreferencesWindow)
+MA_DECLARE_CLASS(TPreferencesListView)
+MA_DECLARE_CLASS(TArrowsControl)
+MA_DECLARE_CLASS(TPopupEditText)
+MA_DECLARE_CLASS(TPrinterPopup)
+MA_DECLARE_CLASS(TConfirmSaveView)
 
 void RegisterPrefsClasses() {
     RegisterClass_TNelv1000Preferences();
@@ -14,4 +20,10 @@ void RegisterPrefsClasses() {
     RegisterClass_TColorSyncPreferences();
     RegisterClass_TOutputPreferences();
     RegisterClass_TCanvasPrefs();
+    RegisterClass_TPreferencesWindow();
+    RegisterClass_TPreferencesListView();
+    RegisterClass_TArrowsControl();
+    RegisterClass_TPopupEditText();
+    RegisterClass_TPrinterPopup();
+    RegisterClass_TConfirmSaveView();
 }

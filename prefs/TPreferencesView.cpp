@@ -1,8 +1,11 @@
 #include "prefs/TPreferencesView.h"
 
 #include "platform/cocoa/PlistValue.h"
+#include "platform/macapp/TPicture.h"
 #include "platform/macapp/TWindow.h"
+#include "prefs/PreferenceAreas.h"
 #include "prefs/SettingsFiles.h"
+#include "prefs/TPreferencesWindow.h"
 
 #include <filesystem>
 
@@ -13,6 +16,7 @@ constexpr IDType kRevertButton = FOUR_CHAR_CODE("rvrt");
 constexpr IDType kFactoryButton = FOUR_CHAR_CODE("fact");
 constexpr IDType kPanelList = FOUR_CHAR_CODE("cate");
 constexpr IDType kTypeView = FOUR_CHAR_CODE("type");
+constexpr IDType kLockPicture = FOUR_CHAR_CODE("lock");
 } // namespace
 
 TPreferencesView::TPreferencesView() {
@@ -39,7 +43,8 @@ void TPreferencesView::DoPostCreate(TDocument* itsDocument) {
     }
     if (TView* type = FindSubView(kTypeView))
         type->ViewEnable(false, false);
-    // FIXME: the lock picture 'lock' shows the shown area's lock once the preferences window's panel list is built.
+    if (auto* lock = dynamic_cast<TPicture*>(FindWindowView(kLockPicture)))
+        lock->SetPictID(IsPreferenceLocked(gLastSelectedPreference) ? kLockedPicture : kUnlockedPicture, true);
 }
 
 void TPreferencesView::CheckIfChanged() {
@@ -49,6 +54,16 @@ void TPreferencesView::CheckIfChanged() {
 void TPreferencesView::ViewsEnable(bool enable) {
     EnableView(FindWindowView(kRevertButton), enable && IsChanged());
     EnableView(FindWindowView(kFactoryButton), enable);
+}
+
+bool TPreferencesView::CopyFromDefaultPrefFile(const PrefReader& reader) {
+    auto* list = dynamic_cast<TPreferencesListView*>(FindWindowView(kPanelList));
+    if (list == nullptr)
+        return false;
+    const char* key = gPreferencesKeyList[list->AreaAtPosition(gLastSelectedPreference)];
+    if (key == nullptr)
+        return false;
+    return CopyFromDefaultPrefFile(std::string(key), reader);
 }
 
 bool TPreferencesView::CopyFromDefaultPrefFile(const std::string& key, const PrefReader& reader) {

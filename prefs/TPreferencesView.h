@@ -24,8 +24,8 @@ public:
     ~TPreferencesView() override = default;
     TPreferencesView* Clone() const override { return new TPreferencesView(*this); }
 
-    // Creation: the view's own post-create, then the window's Revert button disabled and dimmed and the panel's
-    // 'type' view disabled.
+    // Creation: the view's own post-create, then the window's Revert button disabled and dimmed, the panel's
+    // 'type' view disabled, and the window's lock picture showing the lock of the last selected list position.
     void DoPostCreate(TDocument* itsDocument) override;
 
     // The panel's hooks
@@ -37,12 +37,13 @@ public:
     // Revert (only while changed) and Factory Settings follow `enable`; panels then switch their own controls.
     virtual void ViewsEnable(bool enable);
 
-    // Reads the bundle's factory-default value of the area's key into the area's record through its reader. The
-    // user defaults are not touched: the value is stored only when the window closes with OK. False when the
-    // window has no panel list, when the bundle's file is missing or has no value for the key, or when the value
-    // does not read whole; the panel then takes its code factory values.
-    // FIXME: the key comes from the panel list's area table once the preferences window is built; until then the
-    // panel names its own key.
+    // Reads the bundle's factory-default value of the shown area's key (the area of the window's selected list
+    // position, its key from gPreferencesKeyList) into the area's record through its reader. The user defaults
+    // are not touched: the value is stored only when the window closes with OK. False when the window has no
+    // panel list, when the area has no key, when the bundle's file is missing or has no value for the key, or when
+    // the value does not read whole; the panel then takes its code factory values.
+    bool CopyFromDefaultPrefFile(const PrefReader& reader);
+    // The same for a key given.
     bool CopyFromDefaultPrefFile(const std::string& key, const PrefReader& reader);
 
 protected:

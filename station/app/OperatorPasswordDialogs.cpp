@@ -12,6 +12,7 @@
 #include "platform/secrets/PasswordHash.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OperatorPassword.h"
+#include "prefs/PreferenceAreas.h"
 #include "station/app/TPasswordView.h"
 
 #include <algorithm>
@@ -176,5 +177,7 @@ SInt16 changePassword() {
 }
 
 void InstallSettingsReplacePasswordGate() {
-    SetSettingsReplaceGate([] { return gPasswordStruct.flag == 0 || getValidPassword() == 1; });
+    // A locked settings panel guards its area too: replacing every record at once would bypass its lock.
+    SetSettingsReplaceGate(
+        [] { return (gPasswordStruct.flag == 0 && !AnyPreferenceLocked()) || getValidPassword() == 1; });
 }

@@ -40,6 +40,6 @@ SInt16 getValidPassword();
 // 1 when the password was changed; the new password is stored as its hash and holds after a restart.
 SInt16 changePassword();
 
-// Installs the gate of the wholesale settings changes: while the use-password flag of the password record is set
-// they go ahead only after getValidPassword grants it.
+// Installs the gate of the wholesale settings changes: while the use-password flag of the password record is set,
+// or a settings panel is locked, they go ahead only after getValidPassword grants it.
 void InstallSettingsReplacePasswordGate();

@@ -1,0 +1,33 @@
+// The settings areas of the preferences window: their names (the texts the window's list items name them by, and
+// the panel titles) and the user-defaults keys of their records, both indexed by area; the list position last
+// selected; and the per-position locks of the panels.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/macapp/CStr255_AC.h"
+
+// Areas 0 to 51; the panel of area i is view description kFirstPreferencePanelView + i.
+constexpr SInt16 kPreferenceAreaCount = 52;
+constexpr SInt16 kFirstPreferencePanelView = 1040;
+
+// The area names, Mac OS Roman. Names beginning with two blanks are sub-areas of the one above.
+extern const CStr255_AC gPreferenceStringList[kPreferenceAreaCount];
+// The user-defaults key of each area's record; null at the last entry, "EndOfList".
+extern const char* const gPreferencesKeyList[kPreferenceAreaCount];
+
+// The list position (1-based row) last selected; the window reopens there. Lives for the whole run.
+extern SInt16 gLastSelectedPreference;
+
+// The area whose name equals the text, or 0 when none does.
+SInt16 GetPreferenceAreaFromName(const CStr255_AC& text);
+
+// Locks, indexed by list position (0 to kPreferenceAreaCount - 1). Positions 0 to 29 are the lock flags of the
+// password record (stored with it in legacy preference files); the record has no room for the positions above,
+// whose locks are kept beside it in memory and, like the others, last until the program quits. A position outside
+// the list is never locked and setting it does nothing.
+bool IsPreferenceLocked(SInt16 position);
+void SetPreferenceLocked(SInt16 position, bool locked);
+// Whether any position is locked.
+bool AnyPreferenceLocked();
+// Unlocks every position, the password record's flags included (tests, a fresh start).
+void ClearPreferenceLocks();

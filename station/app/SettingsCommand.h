@@ -1,0 +1,34 @@
+// The settings command (1014): the modal preferences window, then every settings record saved, or every record
+// read again when the window was cancelled. Also what the preferences window asks of the shell (the preview
+// window, the start window, the operator password) and, until the application object holds it, the start window.
+#pragma once
+
+#include "platform/macapp/MacAppTypes.h"
+
+class TWindow;
+
+constexpr CommandNumber cNelvSettings = 1014;
+// Window identifiers of the shell's window lookup.
+constexpr IDType kPreviewWindowIdentifier = ID("prev");
+constexpr IDType kCameraWindowIdentifier = ID("cams");
+// The progress description shown while the settings are saved.
+constexpr SInt16 kSavingPreferencesProgressView = 9002;
+
+// The start window (view 1000).
+// FIXME: the application object keeps the start window that command 1311 makes; neither exists yet, so the shell
+// holds the window given here (a freed window counts as none).
+void SetStartWindow(TWindow* window);
+TWindow* GetStartWindow();
+
+// Installs the preferences window's questions: the preview window is open when a window 'prev' is; the start
+// window when it is open and shown; a lock changes only after getValidPassword grants it.
+// FIXME: the station's start-up installs them once it is built; today only tests do.
+void InstallPreferencesWindowHooks();
+
+// Runs the settings command: the window of template 1035 posed modally; when it closes the shown panel writes its
+// views back and the window is freed; after Cancel ('canc') every record is read again from the store, otherwise
+// every record is saved and the overlay category of the graphics settings becomes current. Answers the identifier
+// that dismissed the window.
+// FIXME: the application object (its DoMenuCommand and DoSetupMenus) is not built; once it is, command 1014 runs
+// this and stays always enabled.
+IDType DoNelvSettingsMenuItem();

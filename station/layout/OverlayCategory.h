@@ -1,0 +1,11 @@
+// The current overlay category: the sub-folder of the overlay folder whose graphics the station offers.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+
+// Makes the named sub-folder of the overlay folder the current category (the name is cut to 31 characters).
+// FIXME: only the name is kept; the overlay browsers that list the category's graphics, and the overlay cache of
+// the category, are not built yet.
+void setCurrentCategory(ConstStr255Param name);
+// The current category's name; empty until one was set.
+void getCurrentCategory(Str31 name);
