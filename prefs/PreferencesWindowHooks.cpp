@@ -19,10 +19,6 @@ PreferencesWindowHooks SetPreferencesWindowHooks(PreferencesWindowHooks hooks) {
     return std::exchange(installed(), std::move(hooks));
 }
 
-bool PreviewWindowExistsForPreferences() {
-    return ask(installed().previewWindowExists, false);
-}
-
 bool StartWindowShownForPreferences() {
     return ask(installed().startWindowShown, false);
 }

@@ -1,13 +1,12 @@
-// What the preferences window asks of the station above the preference store: whether the preview window is open,
-// whether the start window is shown, and the operator password before a panel's lock changes. The station
-// installs the answers; until it does, no preview window is open, the start window is not shown and the password
-// is refused, so nothing is unlocked without the station's password prompt.
+// What the preferences window asks of the station above the preference store: whether the start window is shown,
+// and the operator password before a panel's lock changes (whether the preview window is open it asks the canvas
+// store's reader, IsPreviewWindowOpen). The station installs the answers; until it does, the start window is not
+// shown and the password is refused, so nothing is unlocked without the station's password prompt.
 #pragma once
 
 #include <functional>
 
 struct PreferencesWindowHooks {
-    std::function<bool()> previewWindowExists; // the preview window ('prev') is open
     std::function<bool()> startWindowShown;    // the start window exists and is shown
     std::function<bool()> askOperatorPassword; // the operator typed the password (getValidPassword)
 };
@@ -15,6 +14,5 @@ struct PreferencesWindowHooks {
 // Installs the hooks (an empty one takes its default answer); the hooks before are given back.
 PreferencesWindowHooks SetPreferencesWindowHooks(PreferencesWindowHooks hooks);
 
-bool PreviewWindowExistsForPreferences();
 bool StartWindowShownForPreferences();
 bool AskOperatorPasswordForPreferences();

@@ -6,6 +6,7 @@
 #include "platform/macapp/TPicture.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
+#include "prefs/CanvasCodec.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/PreferenceAreas.h"
 #include "prefs/PreferencesWindowHooks.h"
@@ -144,7 +145,7 @@ bool TPreferencesListView::checkIfOptionAvailable(SInt16 index) {
         return false;
     }
     if (index == kOutputCanvasesArea)
-        return !PreviewWindowExistsForPreferences();
+        return !IsPreviewWindowOpen();
     if (StartWindowShownForPreferences())
         return true;
     return index > kLastStartWindowArea;

@@ -3,6 +3,7 @@
 // change check behind Revert, the rebuild command, and the small controls of the panels (the arrows and their
 // repeat, the name field's forbidden characters, the printer pop-up that waits for a good name, the picture to
 // confirm).
+#include "prefs/CanvasCodec.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrefValueStore.h"
@@ -59,17 +60,18 @@ protected:
         setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
         setMyColorSyncPrefToFactoryDefaults(getMyColorSyncPrefs());
         fHooksBefore = SetPreferencesWindowHooks(hooks());
+        SetPreviewWindowOpenQuery([this] { return fPreviewOpen; });
     }
     ~PreferencesWindow() override {
         closeWindow();
         SetPreferencesWindowHooks(fHooksBefore);
+        SetPreviewWindowOpenQuery(nullptr);
         ClearPreferenceLocks();
         gLastSelectedPreference = 1;
     }
 
     PreferencesWindowHooks hooks() {
         PreferencesWindowHooks h;
-        h.previewWindowExists = [this] { return fPreviewOpen; };
         h.startWindowShown = [this] { return fStartShown; };
         h.askOperatorPassword = [this] {
             ++fPasswordAsked;

@@ -3,6 +3,7 @@
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "prefs/AllPreferences.h"
+#include "prefs/CanvasCodec.h"
 #include "prefs/PreferencesWindowHooks.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/TPreferencesWindow.h"
@@ -31,8 +32,8 @@ TWindow* GetStartWindow() {
 }
 
 void InstallPreferencesWindowHooks() {
+    SetPreviewWindowOpenQuery([] { return FindWindowWithIdentifier(kPreviewWindowIdentifier) != nullptr; });
     PreferencesWindowHooks hooks;
-    hooks.previewWindowExists = [] { return FindWindowWithIdentifier(kPreviewWindowIdentifier) != nullptr; };
     hooks.startWindowShown = [] {
         TWindow* start = GetStartWindow();
         return start != nullptr && start->IsOpen() && start->IsShown();

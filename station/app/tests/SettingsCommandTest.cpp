@@ -12,6 +12,7 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/AllPreferences.h"
+#include "prefs/CanvasCodec.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OperatorPassword.h"
@@ -175,12 +176,12 @@ TEST_F(SettingsCommand, TheLockAsksTheOperatorPasswordAndOutlivesACancelledWindo
 }
 
 TEST_F(SettingsCommand, TheShellAnswersThePreferencesWindowsQuestions) {
-    EXPECT_FALSE(PreviewWindowExistsForPreferences());
+    EXPECT_FALSE(IsPreviewWindowOpen());
     TWindow* preview = OpenWindow<TWindow>(kPreferencesWindowView);
     preview->SetIdentifier(kPreviewWindowIdentifier);
-    EXPECT_TRUE(PreviewWindowExistsForPreferences());
+    EXPECT_TRUE(IsPreviewWindowOpen());
     preview->Close();
-    EXPECT_FALSE(PreviewWindowExistsForPreferences());
+    EXPECT_FALSE(IsPreviewWindowOpen());
 
     EXPECT_FALSE(StartWindowShownForPreferences());
     TWindow* start = OpenWindow<TWindow>(1293);
