@@ -14,6 +14,10 @@
 #include <functional>
 #include <vector>
 
+// The station's preferences folder, in the application folder: where the settings, packages and strings files
+// are saved and looked for. Mac OS Roman ("\xC4" is the florin sign); on disk the name is UTF-8.
+inline constexpr const char kStationPreferencesFolderName[] = "NELV PREFERENCES FOLDER \xC4";
+
 // Folder references: the volume and the folder's own ID in the parent field.
 struct StationFolderReaders {
     std::function<FSSpec()> applicationFolder;              // appvRefNum, appDirID

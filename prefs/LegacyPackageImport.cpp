@@ -25,15 +25,14 @@ constexpr SInt16 kPackageDirectoryResource = 7000;
 constexpr long kPackageDirectorySize = 8;
 constexpr long kPackageCountOffset = 6;
 
-Str255 gPreferencesFolderName = "\x19NELV PREFERENCES FOLDER \xC4";
-
 // The station's preferences folder in the application folder, as a path; empty when it cannot be found.
 std::string preferencesFolderPath() {
     FSSpec application = StationApplicationFolder();
     FSSpec folder;
     FSRef ref;
     UInt8 path[1024];
-    if (FSMakeFSSpec(application.vRefNum, application.parID, gPreferencesFolderName, &folder) != noErr ||
+    if (FSMakeFSSpec(application.vRefNum, application.parID, CStr255_AC(kStationPreferencesFolderName).Ptr(),
+                     &folder) != noErr ||
         FSpMakeFSRef(&folder, &ref) != noErr || FSRefMakePath(&ref, path, sizeof path) != noErr)
         return {};
     return reinterpret_cast<const char*>(path);

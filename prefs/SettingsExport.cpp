@@ -118,7 +118,7 @@ fs::path applicationFolderPath() {
 }
 
 fs::path preferencesFolderPath() {
-    return applicationFolderPath() / MacRomanToUTF8(kPreferencesFolderName);
+    return applicationFolderPath() / MacRomanToUTF8(kStationPreferencesFolderName);
 }
 
 std::string dateSuffix(std::time_t now) {

@@ -17,9 +17,6 @@
 #include <string>
 #include <vector>
 
-// The folder beside the application bundle where the panels start and the customer files lie (Mac OS Roman).
-constexpr const char* kPreferencesFolderName = "NELV PREFERENCES FOLDER \xC4";
-
 // The panels' texts.
 constexpr const char* kSaveSettingsMessage = "Please Enter the Name of the Preference File to Save...";
 constexpr const char* kSaveSettingsTitle = "Save Preferences to File...";

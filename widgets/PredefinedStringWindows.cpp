@@ -71,8 +71,6 @@ bool runWindow(Edited edited) {
 }
 
 constexpr SInt16 kLoadFilePrompt = 4;
-// The station's preferences folder, in the application folder.
-constexpr unsigned char kStationPreferencesFolderName[] = "\x19NELV PREFERENCES FOLDER \xC4";
 
 void saveFields(TWindow* window, OSType fileType) {
     FSSpec file = PredefinedFilesFolder();
@@ -113,7 +111,8 @@ FSSpec PredefinedFilesFolder() {
     FSSpec named{};
     SInt16 vRefNum = 0;
     SInt32 dirID = 0;
-    if (FSMakeFSSpec(application.vRefNum, application.parID, kStationPreferencesFolderName, &named) == noErr) {
+    if (FSMakeFSSpec(application.vRefNum, application.parID, CStr255_AC(kStationPreferencesFolderName).Ptr(), &named) ==
+        noErr) {
         const std::optional<std::filesystem::path> path = files::SpecPath(named);
         if (path && files::IsFolderPath(*path) && files::FolderID(*path, &vRefNum, &dirID)) {
             folder.vRefNum = vRefNum;

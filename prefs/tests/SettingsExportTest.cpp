@@ -3,6 +3,7 @@
 // the operator password before a load, write failures, the panels' texts and the customer files.
 #include "prefs/SettingsExport.h"
 
+#include "foundation/StationFolders.h"
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/NSSavePanel.h"
 #include "platform/carbon/TextEncoding.h"
@@ -81,7 +82,7 @@ protected:
         PrefsTest::TearDown();
     }
 
-    fs::path prefsFolder() { return tree() / MacRomanToUTF8(kPreferencesFolderName); }
+    fs::path prefsFolder() { return tree() / MacRomanToUTF8(kStationPreferencesFolderName); }
 
     // A folder outside both the application folder and the home folder.
     fs::path outsideFolder() {

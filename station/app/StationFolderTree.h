@@ -7,6 +7,7 @@
 // folder's name (createNewFolder). The names are Mac OS Roman; 0xC4 is the "ƒ" (UTF-8 on disk).
 #pragma once
 
+#include "foundation/StationFolders.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "prefs/FactoryDefaults.h" // gPackAppvRefNum, gPackAppDirID: the folder that holds the executable
@@ -33,7 +34,7 @@ inline constexpr const char kNodesFolderName[] = "NODES FOLDER \xC4";
 inline constexpr const char kTemplatesFolderName[] = "TEMPLATES FOLDER \xC4";
 inline constexpr const char kChromaKeyTemplatesFolderName[] = "CHROMAKEY TEMPLATES FOLDER \xC4";
 inline constexpr const char kTestImagesFolderName[] = "TEST IMAGES FOLDER \xC4";
-inline constexpr const char kNelvPreferencesFolderName[] = "NELV PREFERENCES FOLDER \xC4";
+inline constexpr const auto& kNelvPreferencesFolderName = kStationPreferencesFolderName;
 inline constexpr const char kNelvDatabaseFolderName[] = "NELV DATABASE FOLDER \xC4";
 inline constexpr const char kOldSchoolDatabaseFolderName[] = "NELV-X SCHOOL DATABASE FOLDER \xC4";
 inline constexpr const char kMiscellaneousFolderName[] = "NELV MISCELLANEOUS FOLDER \xC4";
