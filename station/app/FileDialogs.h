@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
+#include "platform/carbon/Menus.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/navigation/Navigation.h"
