@@ -82,7 +82,8 @@ bool IsPackagePath(const fs::path& path) {
     if (!fs::is_directory(path, ec))
         return false;
     std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return extension == ".app";
 }
 
@@ -239,7 +240,8 @@ OSErr AEGetNthPtr(const AEDescList* list, SInt32 index, DescType desiredType, AE
         *typeCode = typeFSS;
     if (actualSize != nullptr)
         *actualSize = Size(sizeof(FSSpec));
-    std::memcpy(dataPtr, &list->items[size_t(index - 1)], std::min<size_t>(sizeof(FSSpec), size_t(std::max<Size>(0, maximumSize))));
+    std::memcpy(dataPtr, &list->items[size_t(index - 1)],
+                std::min<size_t>(sizeof(FSSpec), size_t(std::max<Size>(0, maximumSize))));
     return noErr;
 }
 
@@ -516,12 +518,13 @@ OSType NavFileTypeOfName(const std::string& diskName) {
     if (dot == std::string::npos || dot == 0)
         return 0;
     std::string extension = diskName.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     static const struct {
         const char* extension;
         OSType type;
     } kTypes[] = {
-        {"txt", FOUR_CHAR_CODE("TEXT")}, {"jpg", FOUR_CHAR_CODE("JPEG")}, {"jpeg", FOUR_CHAR_CODE("JPEG")},
+        {"txt", FOUR_CHAR_CODE("TEXT")}, {"jpg", FOUR_CHAR_CODE("JPEG")},  {"jpeg", FOUR_CHAR_CODE("JPEG")},
         {"tif", FOUR_CHAR_CODE("TIFF")}, {"tiff", FOUR_CHAR_CODE("TIFF")}, {"png", FOUR_CHAR_CODE("PNGf")},
         {"pct", FOUR_CHAR_CODE("PICT")}, {"pict", FOUR_CHAR_CODE("PICT")}, {"psd", FOUR_CHAR_CODE("8BPS")},
         {"tga", FOUR_CHAR_CODE("TPIC")}, {"app", FOUR_CHAR_CODE("APPL")},

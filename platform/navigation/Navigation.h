@@ -31,7 +31,11 @@
 // Apple Event descriptor lists, as far as the replies hold them: a list of file specifications.
 using DescType = FourCharCode;
 using AEKeyword = FourCharCode;
-enum : DescType { typeFSS = FOUR_CHAR_CODE("fss "), typeNull = FOUR_CHAR_CODE("null"), typeAEList = FOUR_CHAR_CODE("list") };
+enum : DescType {
+    typeFSS = FOUR_CHAR_CODE("fss "),
+    typeNull = FOUR_CHAR_CODE("null"),
+    typeAEList = FOUR_CHAR_CODE("list")
+};
 enum : OSErr { errAEDescNotFound = -1701, errAEWrongDataType = -1703, errAECoercionFail = -1700 };
 struct AEDescList {
     DescType descriptorType = typeNull;
@@ -126,7 +130,11 @@ enum : NavUserAction {
 using NavAskSaveChangesAction = UInt32;
 enum : NavAskSaveChangesAction { kNavSaveChangesClosingDocument = 1, kNavSaveChangesQuittingApplication = 2 };
 using NavAskSaveChangesResult = UInt32;
-enum : NavAskSaveChangesResult { kNavAskSaveChangesSave = 1, kNavAskSaveChangesCancel = 2, kNavAskSaveChangesDontSave = 3 };
+enum : NavAskSaveChangesResult {
+    kNavAskSaveChangesSave = 1,
+    kNavAskSaveChangesCancel = 2,
+    kNavAskSaveChangesDontSave = 3
+};
 
 // Event procedure
 using NavEventCallbackMessage = SInt32;
@@ -163,7 +171,9 @@ using NavCBRecPtr = NavCBRec*;
 
 using NavEventProcPtr = void (*)(NavEventCallbackMessage selector, NavCBRecPtr params, void* callBackUD);
 using NavEventUPP = NavEventProcPtr;
-inline NavEventUPP NewNavEventUPP(NavEventProcPtr proc) { return proc; }
+inline NavEventUPP NewNavEventUPP(NavEventProcPtr proc) {
+    return proc;
+}
 inline void DisposeNavEventUPP(NavEventUPP) {}
 
 // Object filter
@@ -177,7 +187,9 @@ using NavFilterModes = SInt16;
 enum : NavFilterModes { kNavFilteringBrowserList = 0 };
 using NavObjectFilterProcPtr = Boolean (*)(AEDesc* theItem, void* info, void* callBackUD, NavFilterModes filterMode);
 using NavObjectFilterUPP = NavObjectFilterProcPtr;
-inline NavObjectFilterUPP NewNavObjectFilterUPP(NavObjectFilterProcPtr proc) { return proc; }
+inline NavObjectFilterUPP NewNavObjectFilterUPP(NavObjectFilterProcPtr proc) {
+    return proc;
+}
 inline void DisposeNavObjectFilterUPP(NavObjectFilterUPP) {}
 using NavPreviewUPP = void*;
 
@@ -185,12 +197,12 @@ using NavPreviewUPP = void*;
 struct NavReplyRecord {
     UInt16 version = 0;
     Boolean validRecord = false;
-    Boolean replacing = false;   // put file: a file of the saved name exists in the chosen folder
+    Boolean replacing = false; // put file: a file of the saved name exists in the chosen folder
     Boolean isStationery = false;
     Boolean translationNeeded = false;
     SInt16 keyScript = 0;
-    AEDescList selection;        // the chosen items; put file: the folder to save in
-    std::string saveFileName;    // put file: the name typed (Mac OS Roman)
+    AEDescList selection;     // the chosen items; put file: the folder to save in
+    std::string saveFileName; // put file: the name typed (Mac OS Roman)
 };
 
 // Custom controls
@@ -234,12 +246,12 @@ enum : NavCustomControlMessage {
     kNavCtlAccept = 16,
     kNavCtlIsPreviewShowing = 17,
     kNavCtlAddControl = 18,
-    kNavCtlAddControlList = 19, // parms: const NavItemList*
+    kNavCtlAddControlList = 19,    // parms: const NavItemList*
     kNavCtlGetFirstControlID = 20, // parms: UInt16*, the dialog item number of the first custom control
     kNavCtlSelectCustomType = 21,
     kNavCtlSelectAllType = 22,
-    kNavCtlGetEditFileName = 23, // parms: std::string* (Mac OS Roman)
-    kNavCtlSetEditFileName = 24, // parms: const std::string*
+    kNavCtlGetEditFileName = 23,    // parms: std::string* (Mac OS Roman)
+    kNavCtlSetEditFileName = 24,    // parms: const std::string*
     kNavCtlSelectEditFileName = 25, // parms: const ControlEditTextSelectionRec*
     kNavCtlBrowserSelectAll = 26,
     kNavCtlGotoParent = 27,

@@ -128,9 +128,10 @@ private:
         }
         const QString target = PathToQt((folder / files::MacNameToDiskName(name)).string());
         if ((fSession.options().optionFlags & kNavDontConfirmReplacement) == 0 && QFileInfo(target).isFile() &&
-            QMessageBox::question(this, windowTitle(),
-                                  tr("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName()),
-                                  QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)
+            QMessageBox::question(
+                this, windowTitle(),
+                tr("\"%1\" already exists. Do you want to replace it?").arg(QFileInfo(target).fileName()),
+                QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)
             return;
         if (!fSession.save(folder, name)) {
             QApplication::beep();

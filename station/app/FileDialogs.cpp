@@ -321,8 +321,8 @@ void myEventProcSaveAs(NavEventCallbackMessage selector, NavCBRecPtr params, voi
         break;
     }
     case kNavCBEvent:
-        if (gDitlList != nullptr && params->eventData.event != nullptr &&
-            params->eventData.event->what == mouseDown && params->eventData.itemHit == 1)
+        if (gDitlList != nullptr && params->eventData.event != nullptr && params->eventData.event->what == mouseDown &&
+            params->eventData.itemHit == 1)
             HandleCommandPopup(params);
         break;
     case kNavCBTerminate:
@@ -669,12 +669,12 @@ void CMyNavigation::SetTypeList(OSType type) {
 bool CMyNavigation::RunChoose(nav::DialogKind kind, bool needValidChoice) {
     DisposeReply();
     NavDialogRef dialog = nullptr;
-    OSErr err = kind == nav::DialogKind::ChooseFolder
-                    ? NavCreateChooseFolderDialog(&fDialogOptions, fEventProc, nullptr, nullptr, &dialog)
-                : kind == nav::DialogKind::ChooseObject
-                    ? NavCreateChooseObjectDialog(&fDialogOptions, fEventProc, nullptr, nullptr, nullptr, &dialog)
-                    : NavCreateChooseFileDialog(&fDialogOptions, fTypeList, fEventProc, nullptr, nullptr, nullptr,
-                                                &dialog);
+    OSErr err =
+        kind == nav::DialogKind::ChooseFolder
+            ? NavCreateChooseFolderDialog(&fDialogOptions, fEventProc, nullptr, nullptr, &dialog)
+        : kind == nav::DialogKind::ChooseObject
+            ? NavCreateChooseObjectDialog(&fDialogOptions, fEventProc, nullptr, nullptr, nullptr, &dialog)
+            : NavCreateChooseFileDialog(&fDialogOptions, fTypeList, fEventProc, nullptr, nullptr, nullptr, &dialog);
     if (err != noErr)
         return false;
     err = NavDialogRun(dialog);

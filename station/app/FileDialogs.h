@@ -84,8 +84,8 @@ Boolean NavigationServicesAvailable();
 // answered file itself when none exists, else a new temporary file beside it); commit puts it in place once it is
 // written whole, abandon removes it after a failed write and leaves the old file as it was.
 struct tSaveReplace {
-    FSSpec file;     // the file the dialog answered
-    FSSpec writeTo;  // where to write
+    FSSpec file;    // the file the dialog answered
+    FSSpec writeTo; // where to write
     bool replacing = false;
 };
 OSErr myBeginSaveReplace(const FSSpec& file, OSType creator, OSType type, tSaveReplace* save);

@@ -93,7 +93,9 @@ TEST_F(Navigation, TypeListsSeeFinderTypesThenExtensions) {
         {{FOUR_CHAR_CODE("JPEG")}, 0, {"Sub", "Viewer.app", "a.jpg", "b.JPEG", "c"}},
         {{FOUR_CHAR_CODE("TEXT")}, 0, {"Sub", "Viewer.app", "d.jpg", "e.txt"}},
         {{FOUR_CHAR_CODE("APPL")}, kNavSupportPackages, {"Sub", "Viewer.app", "tool"}},
-        {{FOUR_CHAR_CODE("JPEG")}, kNavAllowInvisibleFiles, {".hidden.jpg", "Sub", "Viewer.app", "a.jpg", "b.JPEG", "c"}},
+        {{FOUR_CHAR_CODE("JPEG")},
+         kNavAllowInvisibleFiles,
+         {".hidden.jpg", "Sub", "Viewer.app", "a.jpg", "b.JPEG", "c"}},
         {{}, 0, {"Sub", "Viewer.app", "a.jpg", "b.JPEG", "c", "d.jpg", "e.txt", "tool"}},
     };
     for (const Case& c : cases) {
@@ -116,9 +118,18 @@ TEST_F(Navigation, PutDialogsTakeOnlyNamesInsideTheFolder) {
     fs::create_directories(folder / "Sub");
     makeFile(folder / "old.txt");
     const std::vector<std::pair<std::string, bool>> names = {
-        {"new.txt", true}, {"old.txt", true}, {"Smith: wedding", true}, {"", false}, {".", false}, {"..", false},
-        {"../up.txt", false}, {"a/b", false}, {"/etc/passwd", false}, {std::string("a\0b", 3), false},
-        {std::string(256, 'x'), false}, {"Sub", false},
+        {"new.txt", true},
+        {"old.txt", true},
+        {"Smith: wedding", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../up.txt", false},
+        {"a/b", false},
+        {"/etc/passwd", false},
+        {std::string("a\0b", 3), false},
+        {std::string(256, 'x'), false},
+        {"Sub", false},
     };
     for (const auto& [name, taken] : names) {
         SCOPED_TRACE(name);
@@ -126,8 +137,8 @@ TEST_F(Navigation, PutDialogsTakeOnlyNamesInsideTheFolder) {
         NavDialogCreationOptions options;
         NavGetDefaultDialogCreationOptions(&options);
         NavDialogRef dialog = nullptr;
-        ASSERT_EQ(NavCreatePutFileDialog(&options, FOUR_CHAR_CODE("TEXT"), FOUR_CHAR_CODE("HVKz"), startAt,
-                                         &fLocation, &dialog),
+        ASSERT_EQ(NavCreatePutFileDialog(&options, FOUR_CHAR_CODE("TEXT"), FOUR_CHAR_CODE("HVKz"), startAt, &fLocation,
+                                         &dialog),
                   noErr);
         const ScriptedNavigation::Shown shown = run(dialog, folder);
         NavReplyRecord reply;
@@ -138,7 +149,8 @@ TEST_F(Navigation, PutDialogsTakeOnlyNamesInsideTheFolder) {
             EXPECT_EQ(reply.saveFileName, name);
             EXPECT_EQ(reply.replacing, name == "old.txt");
             FSSpec where{};
-            ASSERT_EQ(AEGetNthPtr(&reply.selection, 1, typeFSS, nullptr, nullptr, &where, sizeof where, nullptr), noErr);
+            ASSERT_EQ(AEGetNthPtr(&reply.selection, 1, typeFSS, nullptr, nullptr, &where, sizeof where, nullptr),
+                      noErr);
             EXPECT_EQ(files::SpecPath(where), folder);
         }
         NavDialogDispose(dialog);

@@ -43,7 +43,8 @@ std::string nameOf(const FSSpec& spec) {
 class FileDialogs : public testing::Test {
 protected:
     FileDialogs() : fRegistry(fTemp.path()) {
-        SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         fRoot = fTemp.path() / "Station";
         fs::create_directories(fRoot / "Templates");
         fs::create_directories(fRoot / "Defaults");
@@ -99,35 +100,64 @@ TEST_F(FileDialogs, EachFunctionAnswersChosenCancelledAndTypedNames) {
     };
     const fs::path templates = fRoot / "Templates";
     const std::vector<Case> cases = {
-        {"choose file, chosen", {ScriptedNavigation::Choose(templates / "Wedding")},
-         [](FSSpec* f) { return MyChooseFile(f, kAnyFileType, 2); }, noErr, templates / "Wedding"},
-        {"choose file, cancelled", {ScriptedNavigation::Cancel()},
-         [](FSSpec* f) { return MyChooseFile(f, kAnyFileType, 2); }, userCanceledErr, {}},
+        {"choose file, chosen",
+         {ScriptedNavigation::Choose(templates / "Wedding")},
+         [](FSSpec* f) { return MyChooseFile(f, kAnyFileType, 2); },
+         noErr,
+         templates / "Wedding"},
+        {"choose file, cancelled",
+         {ScriptedNavigation::Cancel()},
+         [](FSSpec* f) { return MyChooseFile(f, kAnyFileType, 2); },
+         userCanceledErr,
+         {}},
         {"choose file, no answer", {}, [](FSSpec* f) { return MyChooseFile(f, kAnyFileType, 2); }, userCanceledErr, {}},
-        {"open file, chosen", {ScriptedNavigation::Choose(templates / "notes.txt")},
-         [](FSSpec* f) { return MyOpenFile(f, FOUR_CHAR_CODE("TEXT"), 0, CStr255_AC("Open")); }, noErr,
+        {"open file, chosen",
+         {ScriptedNavigation::Choose(templates / "notes.txt")},
+         [](FSSpec* f) { return MyOpenFile(f, FOUR_CHAR_CODE("TEXT"), 0, CStr255_AC("Open")); },
+         noErr,
          templates / "notes.txt"},
-        {"overlay file, chosen", {ScriptedNavigation::Choose(templates / "Wedding")},
-         [](FSSpec* f) { return myChooseOverlayFile(f, 5); }, noErr, templates / "Wedding"},
-        {"save, typed", {ScriptedNavigation::TypeName("Order.txt")},
-         [](FSSpec* f) { return MySaveFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save")); }, noErr,
+        {"overlay file, chosen",
+         {ScriptedNavigation::Choose(templates / "Wedding")},
+         [](FSSpec* f) { return myChooseOverlayFile(f, 5); },
+         noErr,
+         templates / "Wedding"},
+        {"save, typed",
+         {ScriptedNavigation::TypeName("Order.txt")},
+         [](FSSpec* f) { return MySaveFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save")); },
+         noErr,
          templates / "Order.txt"},
-        {"save, typed with '/'", {ScriptedNavigation::TypeName("../Order.txt")},
-         [](FSSpec* f) { return MySaveFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save")); }, -1, {}},
-        {"save, typed '..'", {ScriptedNavigation::TypeName("..")},
-         [](FSSpec* f) { return MySaveFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save")); }, -1, {}},
-        {"save, cancelled", {ScriptedNavigation::Cancel()},
-         [](FSSpec* f) { return MySaveFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save")); }, -1, {}},
-        {"import save, typed", {ScriptedNavigation::TypeName("export.txt")},
-         [](FSSpec* f) { return mySaveImportFile(f, CStr255_AC("export.txt"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Export")); },
-         noErr, templates / "export.txt"},
+        {"save, typed with '/'",
+         {ScriptedNavigation::TypeName("../Order.txt")},
+         [](FSSpec* f) { return MySaveFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save")); },
+         -1,
+         {}},
+        {"save, typed '..'",
+         {ScriptedNavigation::TypeName("..")},
+         [](FSSpec* f) { return MySaveFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save")); },
+         -1,
+         {}},
+        {"save, cancelled",
+         {ScriptedNavigation::Cancel()},
+         [](FSSpec* f) { return MySaveFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save")); },
+         -1,
+         {}},
+        {"import save, typed",
+         {ScriptedNavigation::TypeName("export.txt")},
+         [](FSSpec* f) {
+             return mySaveImportFile(f, CStr255_AC("export.txt"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Export"));
+         },
+         noErr,
+         templates / "export.txt"},
         {"import save, typed with '/', then a good name",
          {ScriptedNavigation::TypeName("a/b.txt"), ScriptedNavigation::TypeName("b.txt")},
          [](FSSpec* f) { return mySaveImportFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Export")); },
-         noErr, templates / "b.txt"},
-        {"import save, typed the name of a folder", {ScriptedNavigation::TypeName("Sub")},
+         noErr,
+         templates / "b.txt"},
+        {"import save, typed the name of a folder",
+         {ScriptedNavigation::TypeName("Sub")},
          [](FSSpec* f) { return mySaveImportFile(f, CStr255_AC("x"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Export")); },
-         userCanceledErr, {}},
+         userCanceledErr,
+         {}},
     };
     fs::create_directories(templates / "Sub");
     for (const Case& c : cases) {
@@ -494,7 +524,8 @@ TEST_F(FileDialogs, TheShellHookReachesTheDialogs) {
     EXPECT_EQ(fScripted->shown().back().options.message, "Choose a Database File:");
 
     fScripted->push(ScriptedNavigation::TypeName("labels 2.txt"));
-    EXPECT_EQ(ShellSaveFile(&file, CStr255_AC("labels 2.txt"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save Labels")), noErr);
+    EXPECT_EQ(ShellSaveFile(&file, CStr255_AC("labels 2.txt"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save Labels")),
+              noErr);
     EXPECT_EQ(pathOf(file), folder / "labels 2.txt");
     EXPECT_EQ(fScripted->shown().back().options.windowTitle, "Save Labels");
     EXPECT_EQ(fScripted->shown().back().options.message, "Save the File As:");

@@ -61,8 +61,9 @@ TEST_F(GroupPhotoFiles, APlaceholderIsMadeOnceAndNeverOverwritten) {
 TEST_F(GroupPhotoFiles, ThePlaceholderShowsItsNameOnWhite) {
     ASSERT_EQ(createGroupPhotoFile(1, fFolder), noErr);
     FSSpec file{};
-    ASSERT_EQ(FSMakeFSSpec(fFolder.vRefNum, fFolder.parID, reinterpret_cast<ConstStr255Param>("\x0DGroup Photo 1"), &file),
-              noErr);
+    ASSERT_EQ(
+        FSMakeFSSpec(fFolder.vRefNum, fFolder.parID, reinterpret_cast<ConstStr255Param>("\x0DGroup Photo 1"), &file),
+        noErr);
     imaging::ImageFileInfo info;
     ASSERT_EQ(imaging::ReadImageFileInfo(*files::SpecPath(file), &info), noErr);
     EXPECT_EQ(info.width, 200);

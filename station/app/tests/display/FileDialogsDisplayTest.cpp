@@ -163,7 +163,8 @@ protected:
             GTEST_SKIP() << gSkipReason;
         fs::create_directories(kOutput);
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path());
-        SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
         cocoa::SetApplicationDomain("com.nelv.tests.dialogs");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
@@ -278,7 +279,10 @@ TEST_F(FileDialogsDisplay, TheSaveAsPopUpChangesTheExtensionAndCancelSavesNothin
          [&] { return ClickOn(combo()); }, [&] { nameAtStart = edit()->text(); }},
         // The pop-up's list is open: one item down from TIFF is JPEG.
         {[&] { return QApplication::activePopupWidget() != nullptr; },
-         [] { return std::vector<std::string>{"key", "--delay", "80", "Down", "Return"}; }, nullptr},
+         [] {
+             return std::vector<std::string>{"key", "--delay", "80", "Down", "Return"};
+         },
+         nullptr},
         {[&] { return edit()->text() != nameAtStart; }, nullptr,
          [&] {
              nameAfter = edit()->text();
