@@ -127,6 +127,11 @@ private:
             return;
         }
         const QString target = PathToQt((folder / files::MacNameToDiskName(name)).string());
+        if (QFileInfo(target).isDir()) { // the name of a folder here opens it, as the Mac's dialog does
+            setDirectory(target);
+            fNameEdit->clear();
+            return;
+        }
         if ((fSession.options().optionFlags & kNavDontConfirmReplacement) == 0 && QFileInfo(target).isFile() &&
             QMessageBox::question(
                 this, windowTitle(),
