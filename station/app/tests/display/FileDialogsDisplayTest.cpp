@@ -1,8 +1,8 @@
 // The station's file dialogs on a real X display (Xvfb) as Qt's file dialog, worked with real input from xdotool:
 // a folder clicked in the folder chooser comes back as its own directory ID and, stored as the folder's alias, is
-// found again after a rename; in the save-as dialog the pop-up changed to JPEG turns the proposed name's extension
-// to ".JPG", and Cancel answers userCanceledErr without a file. Screenshots go to the test's output folder for a
-// person to look at. Skips where Xvfb or xdotool is missing.
+// found again after a rename; the node chooser's button closes it without a file; in the save-as dialog the pop-up
+// changed to JPEG turns the proposed name's extension to ".JPG", and Cancel answers userCanceledErr without a file.
+// Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
 #include "foundation/FileLookup.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -299,6 +299,25 @@ TEST_F(FileDialogsDisplay, TheSaveAsPopUpChangesTheExtensionAndCancelSavesNothin
     EXPECT_EQ(gSelectedItem, 3);
     EXPECT_EQ(getCurrentSaveAsType(), 2) << "a cancelled save changes no save-as type";
     EXPECT_TRUE(fs::is_empty(fRoot / "Archive"));
+}
+
+// The node chooser's own button (item list 801) closes the dialog: the caller gets no file.
+TEST_F(FileDialogsDisplay, TheNodeChoosersButtonClosesTheDialog) {
+    auto button = [] { return ShownDialog()->findChild<QPushButton*>(QStringLiteral("navCustomItem1")); };
+    Script script({
+        {[&] { return ShownDialog() != nullptr && button() != nullptr && button()->isVisible(); },
+         [&] { return ClickOn(button()); }, [] { EXPECT_TRUE(Screenshot("node-chooser.png")); }},
+    });
+    FSSpec file = folderRef(fRoot / "Archive");
+    const FSSpec before = file;
+    EXPECT_EQ(MyChooseNodeFile(&file, kAnyFileType, 3), kNavWrongDialogStateErr);
+    // xdotool ends after the click that closed the dialog.
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!script.finished() && std::chrono::steady_clock::now() < end)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(script.failed);
+    EXPECT_EQ(std::memcmp(&file, &before, sizeof file), 0);
 }
 
 } // namespace
