@@ -280,7 +280,7 @@ TEST(NavigationLists, ReadingItemsIsBounded) {
     EXPECT_EQ(AEGetNthPtr(&list, 1, FOUR_CHAR_CODE("TEXT"), nullptr, nullptr, &out, sizeof out, nullptr),
               errAECoercionFail);
     EXPECT_EQ(AEGetNthPtr(&list, 2, typeFSS, nullptr, nullptr, &out, sizeof out, nullptr), noErr);
-    EXPECT_EQ(out.vRefNum, 7);
+    EXPECT_EQ(+out.vRefNum, 7);
     EXPECT_EQ(NavFileTypeOfName("Portrait.TIFF"), FOUR_CHAR_CODE("TIFF"));
     EXPECT_EQ(NavFileTypeOfName(".txt"), 0u);
     EXPECT_EQ(NavFileTypeOfName("notes"), 0u);

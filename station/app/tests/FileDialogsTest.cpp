@@ -391,14 +391,14 @@ TEST_F(FileDialogs, ChosenFoldersAreTheirOwnDirectoryIDs) {
     fs::create_directories(chosen);
     const FSSpec own = folderRef(chosen);
     const FSSpec parent = folderRef(chosen.parent_path());
-    ASSERT_NE(own.parID, parent.parID);
+    ASSERT_NE(+own.parID, +parent.parID);
 
     fScripted->push(ScriptedNavigation::Choose(chosen));
     SInt16 vRefNum = parent.vRefNum;
     SInt32 dirID = parent.parID;
     EXPECT_TRUE(myNewChooseFolder(vRefNum, dirID, false, 10));
-    EXPECT_EQ(vRefNum, own.vRefNum);
-    EXPECT_EQ(dirID, own.parID);
+    EXPECT_EQ(vRefNum, +own.vRefNum);
+    EXPECT_EQ(dirID, +own.parID);
     EXPECT_EQ(fScripted->shown().back().options.message, "Choose the Main Images Folder:");
     EXPECT_EQ(fScripted->shown().back().location, chosen.parent_path());
 
@@ -408,18 +408,18 @@ TEST_F(FileDialogs, ChosenFoldersAreTheirOwnDirectoryIDs) {
     vRefNum = own.vRefNum;
     dirID = own.parID;
     EXPECT_TRUE(myChooseFolder(spec, vRefNum, dirID, true, 9));
-    EXPECT_EQ(dirID, own.parID);
+    EXPECT_EQ(dirID, +own.parID);
     EXPECT_EQ(nameOf(spec), "Main Images");
     EXPECT_EQ(fScripted->shown().back().location, chosen.parent_path());
 
     fScripted->push(ScriptedNavigation::Choose(chosen.parent_path()));
     EXPECT_TRUE(myChooseFFFolder(vRefNum, dirID, false, CStr255_AC("Flash")));
-    EXPECT_EQ(dirID, parent.parID);
+    EXPECT_EQ(dirID, +parent.parID);
 
     fScripted->push(ScriptedNavigation::Choose(fRoot / "Templates/none"));
     fScripted->push(ScriptedNavigation::Cancel());
     EXPECT_FALSE(myChooseFolder(vRefNum, dirID, false, 9));
-    EXPECT_EQ(dirID, parent.parID) << "unchanged when cancelled";
+    EXPECT_EQ(dirID, +parent.parID) << "unchanged when cancelled";
 }
 
 TEST_F(FileDialogs, AskSaveChangesAnswers) {

@@ -254,8 +254,8 @@ TEST_F(FileDialogsDisplay, AFolderClickedInTheChooserIsStoredAndFoundAgain) {
     const bool chosen = myNewChooseFolder(vRefNum, dirID, false, 10);
     EXPECT_FALSE(script.failed);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(vRefNum, mainImages.vRefNum);
-    EXPECT_EQ(dirID, mainImages.parID) << "the folder's own directory ID, not its parent's";
+    EXPECT_EQ(vRefNum, +mainImages.vRefNum);
+    EXPECT_EQ(dirID, +mainImages.parID) << "the folder's own directory ID, not its parent's";
 
     // Stored as the main images folder's alias, it is found again after the operator renames it.
     FSSpec stored{};
