@@ -3,6 +3,7 @@
 #include "foundation/ColorProfiles.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StationFolders.h"
+#include "station/app/FileDialogs.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/StartUpSplash.h"
 #include "widgets/EventPollHooks.h"
@@ -33,4 +34,6 @@ void InstallShellFoundationReaders() {
             gProgressIndicator->SetStatus(CStr255_AC(text));
     };
     InstallColorSyncReaders(colorSync);
+
+    InstallShellFileDialogs();
 }

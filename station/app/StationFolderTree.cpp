@@ -6,6 +6,7 @@
 #include "platform/macapp/CStr255_AC.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/StartUpSplash.h"
+#include "station/layout/GroupPhotoFiles.h"
 
 FSSpec gTestImagesFSSpec{};
 FSSpec gNelvPrefsFSSpec{};
@@ -90,6 +91,8 @@ void InitializeStationFolderTree(TView* splash) {
     folderIn(gOverlayFilesFSSpec, kCutOutFilesFolderName, &gCutOutFilesFSSpec);
     folderIn(gOverlayFilesFSSpec, kGroupPhotoFilesFolderName, &gStaticFilesFSSpec);
 
-    // FIXME: the three group-photo placeholder images (createGroupPhotoFile 1 to 3 of the layout model, each made
-    // only when missing) are not made: the layout model has no such call yet.
+    // The placeholders of the first three group photos, each made only when missing; a failure to make one leaves
+    // its layouts printing an empty frame, so start-up goes on.
+    for (SInt16 n = 1; n <= 3; ++n)
+        createGroupPhotoFile(n, gStaticFilesFSSpec);
 }

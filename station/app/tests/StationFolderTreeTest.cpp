@@ -127,3 +127,25 @@ TEST_F(StationFolderTree, BothDatabaseFoldersStayWhenTheCurrentOneExists) {
 }
 
 } // namespace
+
+namespace {
+
+// The start-up step makes the three group-photo placeholders in "GROUP PHOTO FILES" and keeps those that are there.
+TEST_F(StationFolderTree, TheGroupPhotoPlaceholdersAreMadeWhenMissing) {
+    const fs::path photos = fApplication / ("NELV GRAPHICS FOLDER " + kF) / "GROUP PHOTO FILES";
+    fs::create_directories(photos);
+    writeFile(photos / "Group Photo 2", "the operator's");
+    InitializeStationFolderTree(nullptr);
+    for (const char* name : {"Group Photo 1", "Group Photo 3"}) {
+        ASSERT_TRUE(fs::is_regular_file(photos / name)) << name;
+        std::ifstream in(photos / name, std::ios::binary);
+        EXPECT_EQ(in.get(), 0xFF) << "a JPEG picture";
+    }
+    std::ifstream kept(photos / "Group Photo 2");
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "the operator's");
+    EXPECT_FALSE(fs::exists(photos / "Group Photo 4"));
+}
+
+} // namespace
