@@ -292,6 +292,11 @@ std::vector<MenuHandle> GetMenuListMenus() {
     return menus;
 }
 
+std::vector<MenuHandle> GetMenuBarMenus() {
+    std::lock_guard lock(gMenuListLock);
+    return gMenuBar;
+}
+
 // The menus are taken out of the list, not freed: their owners dispose of them.
 void ClearMenuBar() {
     std::lock_guard lock(gMenuListLock);

@@ -48,6 +48,8 @@ MenuHandle GetMenuHandle(SInt16 menuID);
 void ClearMenuBar();
 // The menus of the menu list: the menu bar in order, then the submenus.
 std::vector<MenuHandle> GetMenuListMenus();
+// Only the menu bar's menus, in order: what the bar shows (submenus and pop-up menus are not in it).
+std::vector<MenuHandle> GetMenuBarMenus();
 
 // AppendMenu and InsertMenuItem read the text with the Menu Manager's metacharacters: ';' or a return separates
 // items, '(' disables, '!' marks, '<' styles (B, I, U, O, S), '/' sets the command key, '^' an icon, and an item

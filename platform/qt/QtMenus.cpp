@@ -15,8 +15,9 @@ QString ToQString(const std::string& macRoman) {
     return QString::fromStdString(MacRomanToUTF8(macRoman));
 }
 
-// Which menus make the bar: the menu list without the submenus (the menus an item of another menu opens, by
-// the Menu Manager's convention of the hierarchical key and the submenu's id as the mark).
+// Which menus make the bar: the menu bar's menus (pop-up menus and submenus inserted as such are not among them),
+// without those an item of another menu opens, by the Menu Manager's convention of the hierarchical key and the
+// submenu's id as the mark.
 std::vector<MenuHandle> BarMenus() {
     const std::vector<MenuHandle> all = GetMenuListMenus();
     std::vector<SInt16> submenus;
@@ -25,7 +26,7 @@ std::vector<MenuHandle> BarMenus() {
             if (item.cmdKey == 0x1B)
                 submenus.push_back(SInt16(item.mark));
     std::vector<MenuHandle> out;
-    for (MenuHandle menu : all)
+    for (MenuHandle menu : GetMenuBarMenus())
         if (std::find(submenus.begin(), submenus.end(), menu->menuID) == submenus.end())
             out.push_back(menu);
     return out;

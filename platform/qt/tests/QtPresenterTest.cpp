@@ -293,6 +293,11 @@ TEST_F(QtPresenterTest, MenuBarFollowsTheModelAndDispatchesCommands) {
     SetMenuItemCommandID(menu, 1, kHelloCommand);
     SetMenuItemCommandID(menu, 3, kOffCommand);
     InsertMenu(menu, 0);
+    // A pop-up's menu sits in the submenu list and never shows in the bar.
+    MenuHandle popupMenu = NewMenu(129, CStr255_AC("Printers"));
+    fMenus.push_back(popupMenu);
+    AppendMenu(popupMenu, CStr255_AC("One;Two"));
+    InsertMenu(popupMenu, hierMenu);
 
     auto* window = new TMenuWindow;
     window->SetFrame(CLongRect_AC(100, 100, 300, 200), false);
@@ -300,6 +305,7 @@ TEST_F(QtPresenterTest, MenuBarFollowsTheModelAndDispatchesCommands) {
     Serve();
     QMenu* bar = BarMenu(QStringLiteral("Hello"));
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(BarMenu(QStringLiteral("Printers")), nullptr);
     QWidget* barWindow = fPresenter->GetMenuBar().GetWindow();
     EXPECT_TRUE(barWindow->isVisible());
     const QRect main = QGuiApplication::primaryScreen()->geometry();
