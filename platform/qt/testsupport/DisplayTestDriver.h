@@ -5,8 +5,6 @@
 
 #include <QPoint>
 
-class QWidget;
-
 #include <sys/types.h>
 
 #include <chrono>
@@ -14,6 +12,8 @@ class QWidget;
 #include <functional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace displaytest {
 
