@@ -16,8 +16,8 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
-#include "platform/testing/XvfbDisplay.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/PrefsClasses.h"
 #include "prefs/TCanvasPrefs.h"
@@ -32,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,7 +39,6 @@
 #include <memory>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -48,39 +46,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Generous: the machine may be loaded.
-constexpr auto kWait = 60s;
-
-template <class F> bool ServeUntil(F&& done, std::chrono::steady_clock::duration wait = kWait) {
-    const auto end = std::chrono::steady_clock::now() + wait;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        gApplication->PollEvent(false);
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-// Runs xdotool with the arguments while the loop goes on serving; true when it ended well.
-bool Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    const pid_t pid = SpawnProgram(args);
-    if (pid < 0)
-        return false;
-    int status = 0;
-    const bool ended = ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::vector<std::string> ClickAt(QPoint p) {
-    return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"};
-}
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+using displaytest::ClickAt;
 
 std::string NameOf(const tNewCanvasSizesVersion14& canvas) {
     return std::string(reinterpret_cast<const char*>(canvas.name + 1), canvas.name[0]);
@@ -88,26 +55,8 @@ std::string NameOf(const tNewCanvasSizesVersion14& canvas) {
 
 class CanvasPanelDisplayTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running()) {
-            gSkipReason = gDisplay->skipReason();
-            return;
-        }
-        // No session bus: the test needs none, and the bus library's buffer would show as a leak under ASan.
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "prefs_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("prefs_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
     void SetUp() override {
         if (!gSkipReason.empty())
@@ -167,10 +116,9 @@ protected:
         if (fPanel == nullptr)
             return nullptr;
         window->Open();
-        const bool shown = ServeUntil([&] {
+        const bool shown = kDriver.ServeUntil([&] {
             QWidget* widget = fPresenter->GetWidget(*window);
-            return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-                   widget->windowHandle()->isExposed();
+            return displaytest::ShownOnDisplay(widget);
         });
         return shown ? window : nullptr;
     }
@@ -183,10 +131,8 @@ protected:
     // After a moment for the presenter to show the last drawing; `settle` false from inside Qt's menu loop.
     bool Screenshot(const char* name, bool settle = true) {
         if (settle)
-            ServeUntil([] { return false; }, 300ms);
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr &&
-               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
+            kDriver.ServeUntil([] { return false; }, 300ms);
+        return displaytest::SaveScreenshot(kOutput / name);
     }
     // Opens the pop-up with a real click and clicks the item of that text in the menu Qt shows.
     bool ChooseFromPopup(TPopup* popup, const std::string& itemText, const char* screenshot) {
@@ -200,15 +146,12 @@ protected:
                 for (QAction* action : menu->actions())
                     if (action->text().toStdString() == itemText) {
                         Screenshot(screenshot, false);
-                        clicker =
-                            SpawnProgram({"xdotool", "mousemove", "--sync",
-                                          std::to_string(menu->mapToGlobal(menu->actionGeometry(action).center()).x()),
-                                          std::to_string(menu->mapToGlobal(menu->actionGeometry(action).center()).y()),
-                                          "click", "1"});
+                        clicker = displaytest::SpawnXdotool(
+                            ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
                         break;
                     }
             }
-            if (std::chrono::steady_clock::now() - start > kWait) {
+            if (std::chrono::steady_clock::now() - start > displaytest::kWait) {
                 if (QWidget* open = QApplication::activePopupWidget())
                     open->close();
                 timer->stop();
@@ -217,8 +160,8 @@ protected:
                 timer->stop();
         });
         timer->start();
-        const bool clicked = Xdotool(ClickAt(CenterOnScreen(popup)));
-        ServeUntil([&] { return !timer->isActive(); });
+        const bool clicked = kDriver.RunXdotool(ClickAt(CenterOnScreen(popup)));
+        kDriver.ServeUntil([&] { return !timer->isActive(); });
         delete timer;
         if (clicker > 0)
             waitpid(clicker, nullptr, 0);
@@ -231,8 +174,6 @@ protected:
     }
 
     static inline std::string gSkipReason;
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
     static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     TempFolder fHome;
     std::shared_ptr<QtWindowPresenter> fPresenter;
@@ -252,30 +193,31 @@ TEST_F(CanvasPanelDisplayTest, APrinterChosenANameTypedABoxClickedGoIntoTheCanva
 
     // The printer: the UP-DR150, whose canvases have media settings.
     ASSERT_TRUE(ChooseFromPopup(printers, "Sony UP-DR150", "canvas-panel-printer-menu.png"));
-    EXPECT_TRUE(ServeUntil([&] { return fPanel->GetShownKind() == 9; })) << "the printer was not chosen";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fPanel->GetShownKind() == 9; })) << "the printer was not chosen";
     EXPECT_EQ(fPanel->GetShownCanvas(), getThePrinterCanvas(9));
     EXPECT_EQ(name->GetText().ToString(), "Sony UP-DR150 print 1");
     EXPECT_TRUE(fPanel->FindSubView(ID("spec"))->IsShown());
 
     // The name: the click makes the field the target with its text selected, so the typing replaces it, and the
     // canvas pop-up follows.
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(name))));
-    ASSERT_TRUE(ServeUntil([&] { return name->IsTarget(); }));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Studio 8x10"}));
-    EXPECT_TRUE(ServeUntil([&] { return name->GetText().ToString() == "Studio 8x10"; }))
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(name))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return name->IsTarget(); }));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::TypeArgs("Studio 8x10", 60)));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return name->GetText().ToString() == "Studio 8x10"; }))
         << "the field holds \"" << name->GetText().ToString() << "\"";
-    EXPECT_TRUE(ServeUntil([&] { return ItemText(canvases, 1) == "Studio 8x10"; })) << "the pop-up did not follow";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return ItemText(canvases, 1) == "Studio 8x10"; }))
+        << "the pop-up did not follow";
 
     // The mirror check box.
     ASSERT_FALSE(mirror->IsOn());
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(mirror))));
-    EXPECT_TRUE(ServeUntil([&] { return mirror->IsOn(); })) << "the check box did not change";
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(mirror))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return mirror->IsOn(); })) << "the check box did not change";
     EXPECT_TRUE(Screenshot("canvas-panel-edited.png"));
     EXPECT_EQ(NameOf(getThePrinterCanvas(9)[0]), "Sony UP-DR150 print 1") << "not yet in the list";
 
     // Another canvas: the edits go into the list of the UP-DR150.
     ASSERT_TRUE(ChooseFromPopup(canvases, "Sony UP-DR150 print 2", "canvas-panel-canvas-menu.png"));
-    EXPECT_TRUE(ServeUntil([&] { return canvases->GetCurrentItem() == 2; })) << "the canvas was not chosen";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return canvases->GetCurrentItem() == 2; })) << "the canvas was not chosen";
     const tNewCanvasSizesVersion14* list = getThePrinterCanvas(9);
     EXPECT_EQ(NameOf(list[0]), "Studio 8x10");
     EXPECT_EQ(list[0].mirror, 1);

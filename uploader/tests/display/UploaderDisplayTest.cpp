@@ -9,8 +9,8 @@
 #include "platform/appkit/NSWindowController.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
-#include "platform/testing/XvfbDisplay.h"
 #include "uploader/AppController.h"
 #include "uploader/MainWindow.h"
 #include "uploader/Preferences.h"
@@ -23,36 +23,28 @@
 
 #include <chrono>
 #include <functional>
-
-#include <sys/wait.h>
+#include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 
+// Qt's events and the run loop, served while xdotool runs, as the test's waits serve them.
+const displaytest::Driver kDriver(
+    [] {
+        QApplication::processEvents();
+        cocoa::NSRunLoop::mainRunLoop().runOnePass(1.0 / 60.0);
+    },
+    std::chrono::steady_clock::duration::zero());
+
 class UploaderDisplayTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running())
-            return;
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        static int argc = 1;
-        static char name[] = "uploader_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("uploader_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gDisplay->running())
-            GTEST_SKIP() << gDisplay->skipReason();
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
         fs::create_directories(kOutput);
         cocoa::SetMainThreadToCurrent();
         cocoa::NSRunLoop::mainRunLoop().reset();
@@ -100,17 +92,9 @@ protected:
         waitFor([] { return false; }, 0.3);
         return window->grab().save(QString::fromStdString((kOutput / name).string()), "PNG");
     }
-    bool clickAt(QPoint p) {
-        const pid_t pid = SpawnProgram(
-            {"xdotool", "mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"});
-        int status = 0;
-        if (pid < 0 || !waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60))
-            return false;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    bool clickAt(QPoint p) { return kDriver.RunXdotool(displaytest::ClickAt(p)); }
 
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
+    static inline std::string gSkipReason;
     TempFolder folder;
     fs::path root;
     std::unique_ptr<AppController> controller;

@@ -12,8 +12,8 @@
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "platform/testing/XvfbDisplay.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/StartSittingPrefs.h"
@@ -21,7 +21,6 @@
 #include "widgets/WidgetClasses.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -44,8 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Generous: the machine may be loaded.
-constexpr auto kWait = 60s;
+using displaytest::kWait;
 
 // One step of the script: what it does (spawning xdotool, or nothing), then what must hold before the next step.
 struct Step {
@@ -86,9 +84,7 @@ private:
             fStarted = true;
             fStepStart = std::chrono::steady_clock::now();
             if (step.input) {
-                std::vector<std::string> args = step.input();
-                args.insert(args.begin(), "xdotool");
-                fPending = SpawnProgram(args);
+                fPending = displaytest::SpawnXdotool(step.input());
                 if (fPending < 0)
                     return Fail(step, "xdotool did not start");
             }
@@ -117,10 +113,7 @@ private:
             return;
         fHolding = false;
         if (!step.screenshot.empty()) {
-            QScreen* screen = QGuiApplication::primaryScreen();
-            EXPECT_TRUE(screen != nullptr &&
-                        screen->grabWindow(0).save(QString::fromStdString((fOutput / step.screenshot).string()), "PNG"))
-                << step.screenshot;
+            EXPECT_TRUE(displaytest::SaveScreenshot(fOutput / step.screenshot)) << step.screenshot;
         }
         ++fNext;
         fStarted = false;
@@ -146,26 +139,8 @@ private:
 
 class CustomFileNameDisplayTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running()) {
-            gSkipReason = gDisplay->skipReason();
-            return;
-        }
-        // No session bus: the test needs none, and the bus library's buffer would show as a leak under ASan.
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "widgets_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("widgets_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
     void SetUp() override {
         if (!gSkipReason.empty())
@@ -220,9 +195,7 @@ protected:
             CLongRect_AC extent;
             view->GetExtent(extent);
             const Point p = view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint();
-            const QPoint q = fPresenter->ToQt(p);
-            return std::vector<std::string>{"mousemove",           "--sync", std::to_string(q.x()),
-                                            std::to_string(q.y()), "click",  "1"};
+            return displaytest::ClickAt(fPresenter->ToQt(p));
         };
     }
     // The window is exposed and its Qt window shows what the framework drew: every pixel of its image against the
@@ -249,8 +222,6 @@ protected:
     }
 
     static inline std::string gSkipReason;
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
     static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     std::shared_ptr<QtWindowPresenter> fPresenter;
     std::unique_ptr<TApplication> fApp;
@@ -279,10 +250,7 @@ TEST_F(CustomFileNameDisplayTest, TheWindowWorkedWithRealInputStoresWhatItShows)
         {"Custom1 chosen", ClickOn("rad3"), [] { return Choice("clus") == ID("rad3"); }, ""},
         {"digit field clicked", ClickOn("digi"), [] { return View("digi") != nullptr && View("digi")->IsTarget(); },
          ""},
-        {"9 typed",
-         [] {
-             return std::vector<std::string>{"type", "--delay", "60", "9"};
-         },
+        {"9 typed", [] { return displaytest::TypeArgs("9", 60); },
          [] { return Digits() == 6 && Text("smp1") == Quoted("000001") && Text("smp2") == Quoted("999999"); },
          "custom-file-name-3-digits.png"},
         {"padding off", ClickOn("padz"),

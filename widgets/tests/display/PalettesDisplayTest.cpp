@@ -8,65 +8,30 @@
 #include "platform/macapp/TViewServer.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
-#include "platform/testing/XvfbDisplay.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "widgets/TAlignWindow.h"
 #include "widgets/TResizeToScreenWindow.h"
 #include "widgets/WidgetClasses.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-// Generous: the machine may be loaded.
-constexpr auto kWait = 60s;
-
-template <class F> bool ServeUntil(F&& done) {
-    const auto end = std::chrono::steady_clock::now() + kWait;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        gApplication->PollEvent(false);
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
 class PalettesDisplayTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running()) {
-            gSkipReason = gDisplay->skipReason();
-            return;
-        }
-        // No session bus: the test needs none, and the bus library's buffer would show as a leak under ASan.
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "widgets_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("widgets_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
     void SetUp() override {
         if (!gSkipReason.empty())
@@ -96,10 +61,9 @@ protected:
         if (window == nullptr)
             return nullptr;
         window->Open();
-        const bool shown = ServeUntil([&] {
+        const bool shown = kDriver.ServeUntil([&] {
             QWidget* widget = fPresenter->GetWidget(*window);
-            return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-                   widget->windowHandle()->isExposed();
+            return displaytest::ShownOnDisplay(widget);
         });
         return shown ? window : nullptr;
     }
@@ -122,8 +86,6 @@ protected:
     }
 
     static inline std::string gSkipReason;
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
     static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     std::shared_ptr<QtWindowPresenter> fPresenter;
     std::unique_ptr<TApplication> fApp;
@@ -138,21 +100,19 @@ TEST_F(PalettesDisplayTest, TheTopBarSpansTheScreenAndAPaletteSnapsToItsRightEdg
 
     EXPECT_EQ(FrameOf(*bar), CLongRect_AC(screen.left + 1, 32, screen.right, 76));
     EXPECT_EQ(FrameOf(*palette), CLongRect_AC(screen.right - 180, screen.top + 10, screen.right, screen.top + 270));
-    EXPECT_TRUE(ServeUntil([&] { return OnScreen(*bar) == FrameOf(*bar); })) << "the Qt window lies there too";
-    EXPECT_TRUE(ServeUntil([&] { return OnScreen(*palette) == FrameOf(*palette); }));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return OnScreen(*bar) == FrameOf(*bar); })) << "the Qt window lies there too";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return OnScreen(*palette) == FrameOf(*palette); }));
 
     gApplication->PollEvent(false);
-    QScreen* qscreen = QGuiApplication::primaryScreen();
-    ASSERT_NE(qscreen, nullptr);
-    EXPECT_TRUE(
-        qscreen->grabWindow(0).save(QString::fromStdString((kOutput / "palettes-top-bar.png").string()), "PNG"));
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "palettes-top-bar.png"));
 }
 
 TEST_F(PalettesDisplayTest, AScreenFittedWindowFillsTheScreen) {
     auto* window = Shown<TResizeToScreenWindow>(232);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetContentBounds(), Screen());
-    EXPECT_TRUE(ServeUntil([&] { return OnScreen(*window).GetSize() == Screen().GetSize(); }));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return OnScreen(*window).GetSize() == Screen().GetSize(); }));
 }
 
 } // namespace

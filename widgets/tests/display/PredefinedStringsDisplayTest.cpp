@@ -11,8 +11,8 @@
 #include "platform/macapp/TViewServer.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
-#include "platform/testing/XvfbDisplay.h"
 #include "widgets/PredefinedStringWindows.h"
 #include "widgets/PredefinedStrings.h"
 #include "widgets/WidgetClasses.h"
@@ -24,15 +24,11 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -40,62 +36,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Generous: the machine may be loaded.
-constexpr auto kWait = 60s;
-
-template <class F> bool ServeUntil(F&& done, std::chrono::milliseconds limit = kWait) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        gApplication->PollEvent(false);
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-// Runs xdotool with the arguments while the loop goes on serving; true when it ended well.
-bool Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    const pid_t pid = SpawnProgram(args);
-    if (pid < 0)
-        return false;
-    int status = 0;
-    const bool ended = ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::vector<std::string> ClickAt(QPoint p) {
-    return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"};
-}
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+using displaytest::ClickAt;
 
 class PredefinedStringsDisplayTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running()) {
-            gSkipReason = gDisplay->skipReason();
-            return;
-        }
-        // No session bus: the test needs none, and the bus library's buffer would show as a leak under ASan.
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "widgets_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("widgets_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
     void SetUp() override {
         if (!gSkipReason.empty())
@@ -127,10 +74,9 @@ protected:
         if (window == nullptr)
             return nullptr;
         window->Open();
-        const bool shown = ServeUntil([&] {
+        const bool shown = kDriver.ServeUntil([&] {
             QWidget* widget = fPresenter->GetWidget(*window);
-            return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-                   widget->windowHandle()->isExposed();
+            return displaytest::ShownOnDisplay(widget);
         });
         return shown ? window : nullptr;
     }
@@ -141,15 +87,11 @@ protected:
         return fPresenter->ToQt(p);
     }
     bool Screenshot(const char* name) {
-        ServeUntil([] { return false; }, 300ms);
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr &&
-               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
+        kDriver.ServeUntil([] { return false; }, 300ms);
+        return displaytest::SaveScreenshot(kOutput / name);
     }
 
     static inline std::string gSkipReason;
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
     static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     std::shared_ptr<QtWindowPresenter> fPresenter;
     std::unique_ptr<TApplication> fApp;
@@ -200,23 +142,23 @@ TEST_F(PredefinedStringsDisplayTest, SaveThenLoadThroughTheDialogs) {
     last->SetText(CStr255_AC("Spring 2027"), true);
 
     // Typed text arrives in the field the click made the target.
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(first))));
-    ASSERT_TRUE(ServeUntil([&] { return first->IsTarget(); }));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Smith"}));
-    ASSERT_TRUE(ServeUntil([&] { return first->GetText().ToString() == "Smith"; }))
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(first))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return first->IsTarget(); }));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::TypeArgs("Smith", 60)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return first->GetText().ToString() == "Smith"; }))
         << "the field holds \"" << first->GetText().ToString() << "\"";
     EXPECT_TRUE(Screenshot("predefined-strings-typed.png"));
 
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(window->FindSubView(ID("save"))))));
-    ASSERT_TRUE(ServeUntil([&] { return saves == 1 && fs::exists(folder.path() / "Picture day strings"); }))
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(window->FindSubView(ID("save"))))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return saves == 1 && fs::exists(folder.path() / "Picture day strings"); }))
         << "nothing was saved";
     EXPECT_EQ(fs::file_size(folder.path() / "Picture day strings"), 5120u);
 
     first->SetText(CStr255_AC("changed"), true);
     last->SetText(CStr255_AC("changed too"), true);
     EXPECT_TRUE(Screenshot("predefined-strings-changed.png"));
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(window->FindSubView(ID("load"))))));
-    EXPECT_TRUE(ServeUntil([&] { return loads == 1 && first->GetText().ToString() == "Smith"; }))
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(window->FindSubView(ID("load"))))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return loads == 1 && first->GetText().ToString() == "Smith"; }))
         << "the field holds \"" << first->GetText().ToString() << "\"";
     EXPECT_EQ(last->GetText().ToString(), "Spring 2027");
     EXPECT_EQ(dynamic_cast<TEditText*>(window->FindSubView(PredefinedFieldID(7)))->GetText().ToString(), "String 7");

@@ -8,7 +8,7 @@
 #include "platform/appkit/NSProgressIndicator.h"
 #include "platform/appkit/NSTextField.h"
 #include "platform/appkit/QtPanels.h"
-#include "platform/testing/XvfbDisplay.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -25,8 +24,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -41,46 +38,24 @@ using namespace std::chrono_literals;
 
 const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 
-// Runs Qt's events until the condition holds or a generous minute has passed.
-template <class F> bool ServeUntil(F&& done) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (!done()) { // asked once a round: the condition may reap a child
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+// Qt's events, served while the test waits a generous minute.
+const displaytest::Driver kDriver([] { QApplication::processEvents(QEventLoop::AllEvents, 10); }, 2ms);
 
-// xdotool with the arguments, Qt's events served meanwhile; true when it ended well.
+// xdotool with the arguments, Qt's events served meanwhile; true when it ended well, a failure when it ended
+// badly.
 bool Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    const pid_t pid = SpawnProgram(args);
-    int status = 0;
-    if (pid < 0 || !ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::string line;
-        for (const std::string& a : args)
-            line += a + " ";
-        ADD_FAILURE() << line << "ended with status " << status;
-        return false;
-    }
-    return true;
+    std::string failure;
+    const bool ok = kDriver.RunXdotool(std::move(args), &failure);
+    if (!failure.empty())
+        ADD_FAILURE() << failure;
+    return ok;
 }
 
 // At the centre, or for a check box on its box (a click beside its title does not turn it).
 std::vector<std::string> ClickOn(const QWidget* widget) {
     const QPoint local =
         qobject_cast<const QCheckBox*>(widget) != nullptr ? QPoint(8, widget->height() / 2) : widget->rect().center();
-    const QPoint p = widget->mapToGlobal(local);
-    return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"};
+    return displaytest::ClickAt(widget->mapToGlobal(local));
 }
 
 QDialog* ShownAlert() {
@@ -93,25 +68,9 @@ QDialog* ShownAlert() {
 
 class AppKitDisplayTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running()) {
-            gSkipReason = gDisplay->skipReason();
-            return;
-        }
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); // no desktop services (and no leaked bus buffers)
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "platform_appkit_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("platform_appkit_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+
     void SetUp() override {
         if (!gSkipReason.empty())
             GTEST_SKIP() << gSkipReason;
@@ -122,15 +81,9 @@ protected:
         if (gSkipReason.empty())
             RestoreHeadlessPanelPresenters();
     }
-    static bool Screenshot(const char* name) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr &&
-               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
-    }
+    static bool Screenshot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
 
     static inline std::string gSkipReason;
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
 };
 
 TEST_F(AppKitDisplayTest, ControlsAndAlertsTakeRealInput) {
@@ -145,8 +98,8 @@ TEST_F(AppKitDisplayTest, ControlsAndAlertsTakeRealInput) {
         layout->addWidget(w);
     window.setGeometry(80, 80, 420, 220);
     window.show();
-    ASSERT_TRUE(
-        ServeUntil([&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(kDriver.ServeUntil(
+        [&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }));
 
     NSButton check(box);
     int clicks = 0;
@@ -156,11 +109,11 @@ TEST_F(AppKitDisplayTest, ControlsAndAlertsTakeRealInput) {
     progress.startAnimation();
 
     ASSERT_TRUE(Xdotool(ClickOn(box)));
-    ASSERT_TRUE(ServeUntil([&] { return clicks == 1; }));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return clicks == 1; }));
     EXPECT_EQ(check.state(), NSOnState);
     ASSERT_TRUE(Xdotool(ClickOn(edit)));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "20", "Kodak"}));
-    EXPECT_TRUE(ServeUntil([&] { return login.stringValue() == "Kodak"; })) << login.stringValue();
+    ASSERT_TRUE(Xdotool(displaytest::TypeArgs("Kodak", 20)));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return login.stringValue() == "Kodak"; })) << login.stringValue();
     EXPECT_TRUE(Screenshot("appkit-controls.png"));
 
     // The delete confirmation as a sheet of the window: Return answers the default button.
@@ -171,11 +124,12 @@ TEST_F(AppKitDisplayTest, ControlsAndAlertsTakeRealInput) {
     confirm.addButtonWithTitle("NO - Do NOT Delete");
     NSModalResponse answer = 0;
     confirm.beginSheetModalForWindow(&window, [&](NSModalResponse code) { answer = code; });
-    ASSERT_TRUE(ServeUntil([] { return ShownAlert() != nullptr && ShownAlert()->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(
+        kDriver.ServeUntil([] { return ShownAlert() != nullptr && ShownAlert()->windowHandle()->isExposed(); }));
     EXPECT_TRUE(Screenshot("appkit-alert-sheet.png"));
     ASSERT_TRUE(Xdotool(ClickOn(ShownAlert())));
-    ASSERT_TRUE(Xdotool({"key", "Return"}));
-    ASSERT_TRUE(ServeUntil([&] { return answer != 0; }));
+    ASSERT_TRUE(Xdotool(displaytest::KeyArgs("Return")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return answer != 0; }));
     EXPECT_EQ(answer, NSAlertFirstButtonReturn);
 
     // A printing thread's alert: the main thread shows it, the operator clicks the second button.
@@ -198,12 +152,10 @@ TEST_F(AppKitDisplayTest, ControlsAndAlertsTakeRealInput) {
             return;
         timer->stop();
         Screenshot("appkit-alert-from-thread.png");
-        std::vector<std::string> args = ClickOn(static_cast<QtAlertPanel*>(shown)->button(1));
-        args.insert(args.begin(), "xdotool");
-        clicker = SpawnProgram(args);
+        clicker = displaytest::SpawnXdotool(ClickOn(static_cast<QtAlertPanel*>(shown)->button(1)));
     });
     timer->start();
-    const bool ended = ServeUntil([&] { return threadAnswer.load() != 0; });
+    const bool ended = kDriver.ServeUntil([&] { return threadAnswer.load() != 0; });
     if (!ended)
         QApplication::closeAllWindows();
     printing.join();

@@ -17,9 +17,9 @@
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/sample/TSampleWindow.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
-#include "platform/testing/XvfbDisplay.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,20 +32,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,65 +48,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Generous: the machine may be loaded.
-constexpr auto kWait = 60s;
-
-// Serves the framework's loop until the condition holds or the wait is over.
-template <class F> bool ServeUntil(F&& done, std::chrono::steady_clock::duration wait = kWait) {
-    const auto end = std::chrono::steady_clock::now() + wait;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        gApplication->PollEvent(false);
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-// Runs xdotool with the arguments while the loop goes on serving; true when it ended well.
-bool Xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    const pid_t pid = SpawnProgram(args);
-    if (pid < 0)
-        return false;
-    int status = 0;
-    const bool ended = ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::vector<std::string> ClickAt(QPoint p) {
-    return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"};
-}
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+using displaytest::ClickAt;
 
 class DisplayTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running()) {
-            gSkipReason = gDisplay->skipReason();
-            return;
-        }
-        // No session bus for Qt's desktop services: the test needs none, and the bus library keeps a buffer to the
-        // end of the process, which the sanitizer build's leak checker would report.
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-        static int argc = 1;
-        static char name[] = "platform_qt_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
+        gSkipReason = displaytest::StartQtUnderXvfb(
+            "platform_qt_display_tests", [] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); });
     }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
     void SetUp() override {
         if (!gSkipReason.empty())
@@ -140,11 +86,10 @@ protected:
     // The sample window, open and exposed on the display; null when it was not shown.
     TSampleWindow* ShownSampleWindow() {
         TSampleWindow* window = OpenSampleWindow();
-        const bool shown = window != nullptr && ServeUntil([&] {
-                               QWidget* widget = fPresenter->GetWidget(*window);
-                               return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-                                      widget->windowHandle()->isExposed();
-                           });
+        const bool shown = window != nullptr && kDriver.ServeUntil([&] {
+            QWidget* widget = fPresenter->GetWidget(*window);
+            return displaytest::ShownOnDisplay(widget);
+        });
         return shown ? window : nullptr;
     }
     QPoint CenterOnScreen(const TView* view) const {
@@ -170,16 +115,9 @@ protected:
             }
         return true;
     }
-    bool Screenshot(const char* name) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr &&
-               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
-    }
+    bool Screenshot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
     // Starts xdotool without waiting (for a Qt menu or dialog that runs its own loop meanwhile).
-    void SpawnXdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        fPending.push_back(SpawnProgram(args));
-    }
+    void SpawnXdotool(std::vector<std::string> args) { fPending.push_back(displaytest::SpawnXdotool(std::move(args))); }
     void ReapXdotool() {
         for (pid_t pid : fPending)
             if (pid > 0)
@@ -188,8 +126,6 @@ protected:
     }
 
     static inline std::string gSkipReason;
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
     static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     std::shared_ptr<QtWindowPresenter> fPresenter;
     std::unique_ptr<TApplication> fApp;
@@ -211,7 +147,7 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
             act(widget);
             return;
         }
-        const bool late = std::chrono::steady_clock::now() - start > kWait;
+        const bool late = std::chrono::steady_clock::now() - start > displaytest::kWait;
         if (*acted && !shown) {
             timer->stop();
             timer->deleteLater();
@@ -238,16 +174,16 @@ TEST_F(DisplayTest, SampleWindowWorkedWithRealInput) {
     ASSERT_TRUE(button && check && popUp && name);
 
     // The button: its command runs on a later pass.
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(button))));
-    EXPECT_TRUE(ServeUntil([&] { return window->CountCommandRuns() == 1; })) << "the command did not run";
-    ServeUntil([] { return false; }, 200ms);
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(button))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return window->CountCommandRuns() == 1; })) << "the command did not run";
+    kDriver.ServeUntil([] { return false; }, 200ms);
     EXPECT_FALSE(button->IsHilited());
     EXPECT_TRUE(ShowsTheOffscreen(*window));
 
     // The check box turns over.
     const bool wasOn = check->IsOn();
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(check))));
-    EXPECT_TRUE(ServeUntil([&] { return check->IsOn() != wasOn; })) << "the check box did not change";
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(check))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return check->IsOn() != wasOn; })) << "the check box did not change";
 
     // The pop-up opens as a real menu; a click on its second item chooses it.
     WhenShown([] { return QApplication::activePopupWidget(); },
@@ -258,44 +194,45 @@ TEST_F(DisplayTest, SampleWindowWorkedWithRealInput) {
                   QAction* second = menu->actions().at(1);
                   SpawnXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(second).center())));
               });
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(popUp))));
-    EXPECT_TRUE(ServeUntil([&] { return popUp->GetCurrentItem() == 2; })) << "the pop-up chose nothing";
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(popUp))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return popUp->GetCurrentItem() == 2; })) << "the pop-up chose nothing";
     ReapXdotool();
 
     // Typed text arrives in the field that the click made the target.
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(name))));
-    ASSERT_TRUE(ServeUntil([&] { return name->IsTarget(); }));
-    ASSERT_TRUE(Xdotool({"type", "--delay", "60", "Hello"}));
-    EXPECT_TRUE(ServeUntil([&] { return name->GetText().ToString() == "Hello"; }))
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(name))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return name->IsTarget(); }));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::TypeArgs("Hello", 60)));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return name->GetText().ToString() == "Hello"; }))
         << "the field holds \"" << name->GetText().ToString() << "\"";
-    ServeUntil([] { return false; }, 300ms);
+    kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(Screenshot("sample-window.png"));
 
     // The menu bar: the sample's menu pulled down, then its first item chosen.
     QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
-    ASSERT_TRUE(ServeUntil([&] { return bar->isVisible() && !bar->actions().isEmpty(); }));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return bar->isVisible() && !bar->actions().isEmpty(); }));
     QAction* title = bar->actions().front();
-    ASSERT_TRUE(Xdotool(ClickAt(bar->mapToGlobal(bar->actionGeometry(title).center()))));
-    ASSERT_TRUE(ServeUntil([&] { return title->menu() != nullptr && title->menu()->isVisible(); }))
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(bar->mapToGlobal(bar->actionGeometry(title).center()))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return title->menu() != nullptr && title->menu()->isVisible(); }))
         << "the menu did not open";
-    ServeUntil([] { return false; }, 500ms);
+    kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(Screenshot("menu-pulled-down.png"));
     QMenu* menu = title->menu();
     QAction* sayHello = menu->actions().front();
     ASSERT_TRUE(sayHello->isEnabled());
-    ASSERT_TRUE(Xdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(sayHello).center()))));
-    EXPECT_TRUE(ServeUntil([&] { return !window->GetMenuCommands().empty(); })) << "the menu command did not run";
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(sayHello).center()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !window->GetMenuCommands().empty(); }))
+        << "the menu command did not run";
 
     // The command key on Ctrl: the alert item's key shows the alert, which Return answers with its default.
     WhenShown([] { return QApplication::activeModalWidget(); },
               [this](QWidget* dialog) {
                   dialog->activateWindow();
                   Screenshot("alert.png");
-                  SpawnXdotool({"key", "Return"});
+                  SpawnXdotool(displaytest::KeyArgs("Return"));
               });
-    ASSERT_TRUE(Xdotool(ClickAt(CenterOnScreen(button) + QPoint(0, 60))));
-    ASSERT_TRUE(Xdotool({"key", "ctrl+l"}));
-    EXPECT_TRUE(ServeUntil([&] { return window->GetLastAlertAnswer() != 0; })) << "no alert was answered";
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(button) + QPoint(0, 60))));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+l")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return window->GetLastAlertAnswer() != 0; })) << "no alert was answered";
     EXPECT_EQ(window->GetLastAlertAnswer(), 1);
     ReapXdotool();
     EXPECT_EQ(window->GetMenuCommands(),
@@ -323,11 +260,12 @@ TEST_F(DisplayTest, HelpBalloonsAndThePathMenuOfTheProxyFile) {
 
     // The mouse resting over the button shows its help balloon.
     button->SetHelpText(CStr255_AC("Says hello"));
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(CenterOnScreen(button).x()),
-                         std::to_string(CenterOnScreen(button).y())}));
-    EXPECT_TRUE(ServeUntil([] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Says hello"); }))
-        << "no tool tip";
-    ServeUntil([] { return false; }, 500ms); // past its fade-in
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(CenterOnScreen(button).x()),
+                                    std::to_string(CenterOnScreen(button).y())}));
+    EXPECT_TRUE(kDriver.ServeUntil([] {
+        return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Says hello");
+    })) << "no tool tip";
+    kDriver.ServeUntil([] { return false; }, 500ms); // past its fade-in
     Screenshot("help-balloon.png");
     QToolTip::hideText();
 
@@ -352,9 +290,9 @@ TEST_F(DisplayTest, HelpBalloonsAndThePathMenuOfTheProxyFile) {
                   SpawnXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(second).center())));
               });
     const QPoint inside = widget->mapToGlobal(QPoint(widget->width() - 20, widget->height() - 20));
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(inside.x()), std::to_string(inside.y()), "click", "3"}));
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(inside, 3)));
     std::string seen;
-    EXPECT_TRUE(ServeUntil([&] {
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
         std::ifstream in(bin / "xdg-open.seen");
         if (!in)
             return false;

@@ -8,20 +8,13 @@
 #include "printcenter/app/PrintCenterToolbar.h"
 #include "printcenter/app/tests/AppTestSupport.h"
 
-#include <QApplication>
-#include <QScreen>
+#include "platform/qt/testsupport/DisplayTestDriver.h"
+
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <chrono>
 
 // Qt's fonts come through fontconfig, which loses a few hundred bytes parsing its configuration, once per process.
 // Weak: the drawing layer says the same in the sanitizer builds, and where it is linked in its word is taken.
@@ -37,80 +30,18 @@ using pctest::WaitFor;
 
 const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string rest = path != nullptr ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= rest.size();) {
-        const std::size_t end = rest.find(':', start);
-        const std::string dir = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
+// The run loop (and with it the display) served while xdotool runs, as WaitFor serves it.
+const displaytest::Driver kDriver(
+    [] {
+        cocoa::NSRunLoop::mainRunLoop().runOnePass(0);
+        CurrentClock().sleepTicks(1);
+    },
+    std::chrono::steady_clock::duration::zero());
 
 class PrintCenterDisplayTest : public pctest::AppWorld {
 protected:
-    static void SetUpTestSuite() {
-        if (!OnPath("Xvfb") || !OnPath("xdotool")) {
-            gSkipReason = "Xvfb or xdotool is not installed (scripts/setup installs both)";
-            return;
-        }
-        int fds[2];
-        if (::pipe(fds) != 0) {
-            gSkipReason = "no pipe for Xvfb";
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        gXvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                      &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        pollfd waitFor{fds[0], POLLIN, 0};
-        while (gXvfb > 0 && ::poll(&waitFor, 1, 60000) > 0) {
-            char c;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (number.empty()) {
-            gSkipReason = "Xvfb did not start";
-            return;
-        }
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); // no session bus: the tray and desktop services are off
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "printcenter_app_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        if (gXvfb > 0) {
-            ::kill(gXvfb, SIGTERM);
-            ::waitpid(gXvfb, nullptr, 0);
-            gXvfb = -1;
-        }
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("printcenter_app_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
         if (!gSkipReason.empty())
             GTEST_SKIP() << gSkipReason;
@@ -131,33 +62,11 @@ protected:
         cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
     }
 
-    // Runs xdotool while the run loop (and with it the display) goes on being served.
-    bool Xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        const pid_t pid = Spawn(args);
-        if (pid < 0)
-            return false;
-        int status = 0;
-        if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60)) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return false;
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    bool ClickAt(QPoint p) {
-        return Xdotool({"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"});
-    }
-    bool Screenshot(const char* name) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr &&
-               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
-    }
+    bool ClickAt(QPoint p) { return kDriver.RunXdotool(displaytest::ClickAt(p)); }
+    bool Screenshot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
     PrinterQueue& queue(int row) { return *fDelegate->getPrinterQueueList()[std::size_t(row)]; }
 
     static inline std::string gSkipReason;
-    static inline pid_t gXvfb = -1;
-    static inline QApplication* gQtApp = nullptr;
     std::shared_ptr<PrintCenterMainWindow> fWindow;
     std::unique_ptr<MyApplicationDelegate> fDelegate;
 };

@@ -8,15 +8,13 @@
 
 #include "platform/appkit/NSWindow.h"
 #include "platform/cocoa/NSBundle.h"
-#include "platform/testing/XvfbDisplay.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 
-#include <QScreen>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
+#include <chrono>
 
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
@@ -28,6 +26,14 @@ namespace fs = std::filesystem;
 using pctest::WaitFor;
 
 const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+
+// The run loop (and with it the display) served while xdotool runs, as WaitFor serves it.
+const displaytest::Driver kDriver(
+    [] {
+        cocoa::NSRunLoop::mainRunLoop().runOnePass(0);
+        CurrentClock().sleepTicks(1);
+    },
+    std::chrono::steady_clock::duration::zero());
 
 struct SheetCase {
     const char* name;
@@ -44,25 +50,8 @@ void PrintTo(const SheetCase& c, std::ostream* out) {
 
 class PrinterSheetsDisplayTest : public pctest::SheetWorld, public testing::WithParamInterface<SheetCase> {
 protected:
-    static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running()) {
-            gSkipReason = gDisplay->skipReason();
-            return;
-        }
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1); // no desktop services
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "printcenter_app_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("printcenter_app_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
         if (!gSkipReason.empty())
             GTEST_SKIP() << gSkipReason;
@@ -77,29 +66,10 @@ protected:
         cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
     }
 
-    // Runs xdotool while the run loop (and with it the display) goes on being served.
-    bool Xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        const pid_t pid = SpawnProgram(args);
-        if (pid < 0)
-            return false;
-        int status = 0;
-        if (!WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60)) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return false;
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
     bool ClickOn(QWidget* widget, QPoint local) {
-        const QPoint p = widget->mapToGlobal(local);
-        return Xdotool({"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"});
+        return kDriver.RunXdotool(displaytest::ClickAt(widget->mapToGlobal(local)));
     }
-    static bool Screenshot(const std::string& name) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr &&
-               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
-    }
+    static bool Screenshot(const std::string& name) { return displaytest::SaveScreenshot(kOutput / name); }
     void plugInKodak() {
         auto printer = std::make_shared<rtpmodel::RtpPrinter>();
         SimulatedUSBPrinter::Identity identity;
@@ -112,8 +82,6 @@ protected:
     }
 
     static inline std::string gSkipReason;
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
 };
 
 TEST_P(PrinterSheetsDisplayTest, TheSheetOfThePrinterTypeOpensFromTheUtilityItem) {

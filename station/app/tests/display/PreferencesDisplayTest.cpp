@@ -11,8 +11,8 @@
 #include "platform/macapp/TPicture.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
-#include "platform/testing/XvfbDisplay.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrefValueStore.h"
@@ -55,6 +55,7 @@ using namespace std::chrono_literals;
 
 // Generous: the machine may be loaded.
 constexpr auto kWait = 30s;
+using displaytest::ClickAt;
 constexpr const char* kDomain = "com.nelv.tests.prefsdisplay";
 
 std::string fileBytes(const fs::path& path) {
@@ -74,9 +75,7 @@ public:
     using Args = std::function<std::vector<std::string>()>;
     void xdotool(std::string name, Args makeArgs) {
         add(name, [this, makeArgs] {
-            std::vector<std::string> args = makeArgs();
-            args.insert(args.begin(), "xdotool");
-            fChild = SpawnProgram(args);
+            fChild = displaytest::SpawnXdotool(makeArgs());
             return true;
         });
         add(name + " (done)", [this] {
@@ -138,10 +137,7 @@ private:
             // front one first, until the command ends.
             if (!fStuckShot) {
                 fStuckShot = true;
-                QScreen* screen = QGuiApplication::primaryScreen();
-                if (screen != nullptr)
-                    screen->grabWindow(0).save(
-                        QString::fromStdString((fs::path(NELV_TEST_OUTPUT_DIR) / "stuck.png").string()), "PNG");
+                displaytest::SaveScreenshot(fs::path(NELV_TEST_OUTPUT_DIR) / "stuck.png");
             }
             if (TWindow* posed = gApplication->GetModalWindow())
                 posed->Dismiss(posed->GetCancelItem());
@@ -161,26 +157,8 @@ private:
 
 class PreferencesDisplayTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running()) {
-            gSkipReason = gDisplay->skipReason();
-            return;
-        }
-        // No session bus: the test needs none, and the bus library's buffer would show as a leak under ASan.
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "station_app_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_app_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
     void SetUp() override {
         if (!gSkipReason.empty())
@@ -250,22 +228,14 @@ protected:
         view->GetExtent(extent);
         return OnScreen(view, extent.GetWidth() / 2, extent.GetHeight() / 2);
     }
-    static std::vector<std::string> ClickAt(QPoint p) {
-        return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", "1"};
-    }
-    static bool Screenshot(const std::string& name) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen != nullptr &&
-               screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
-    }
+    static bool Screenshot(const std::string& name) { return displaytest::SaveScreenshot(kOutput / name); }
 
     // The steps that show the window, switch to the output-files panel by a click on its row and type the width.
     void OpenOutputFilesAndType(PosedScript& script, const std::string& width, const std::string& shotPrefix) {
         script.add("the window shows", [this] {
             TPreferencesWindow* w = window();
             QWidget* widget = w != nullptr ? fPresenter->GetWidget(*w) : nullptr;
-            return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
-                   widget->windowHandle()->isExposed();
+            return displaytest::ShownOnDisplay(widget);
         });
         // The screen shows the window's content once the point below its list is no longer the black root.
         script.add("the window is drawn", [this] {
@@ -290,7 +260,7 @@ protected:
         script.add("the field takes the keys", [] {
             return window()->FindSubView(ID("hsiz")) != nullptr && window()->FindSubView(ID("hsiz"))->IsTarget();
         });
-        script.xdotool("type", [width] { return std::vector<std::string>{"type", "--delay", "80", width}; });
+        script.xdotool("type", [width] { return displaytest::TypeArgs(width, 80); });
         script.add("the field holds the text", [width] {
             auto* field = dynamic_cast<TNumberText*>(window()->FindSubView(ID("hsiz")));
             return field != nullptr && field->GetText().ToString() == width;
@@ -300,8 +270,6 @@ protected:
     }
 
     static inline std::string gSkipReason;
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
     static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     std::shared_ptr<QtWindowPresenter> fPresenter;
     std::unique_ptr<TApplication> fApp;
@@ -338,10 +306,8 @@ TEST_F(PreferencesDisplayTest, TheListSwitchesPanelsATypedWidthIsStoredOnOKAndCa
             return widget != nullptr && widget->windowHandle() != nullptr && widget->windowHandle()->isExposed();
         });
         script.pause(300ms);
-        script.xdotool("type the password", [] {
-            return std::vector<std::string>{"type", "--delay", "80", "operator"};
-        });
-        script.xdotool("press Return", [] { return std::vector<std::string>{"key", "Return"}; });
+        script.xdotool("type the password", [] { return displaytest::TypeArgs("operator", 80); });
+        script.xdotool("press Return", [] { return displaytest::KeyArgs("Return"); });
         script.add("the panel is locked", [] {
             auto* lock = dynamic_cast<TPicture*>(window()->FindSubView(ID("lock")));
             TView* crop = window()->FindSubView(ID("crop"));

@@ -1,0 +1,118 @@
+#include "platform/qt/testsupport/DisplayTestDriver.h"
+
+#include "platform/testing/XvfbDisplay.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+#include <QWindow>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+
+namespace displaytest {
+
+Driver::Driver(std::function<void()> serve, std::chrono::steady_clock::duration pause,
+               std::chrono::steady_clock::duration wait)
+    : fServe(std::move(serve)), fPause(pause), fWait(wait) {}
+
+bool Driver::ServeUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration wait) const {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        fServe();
+        if (fPause > std::chrono::steady_clock::duration::zero())
+            std::this_thread::sleep_for(fPause);
+    }
+    return true;
+}
+
+bool Driver::RunXdotool(std::vector<std::string> args, std::string* failure) const {
+    const pid_t pid = SpawnXdotool(args);
+    if (pid < 0)
+        return false;
+    int status = 0;
+    if (!ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    if (failure != nullptr) {
+        std::string line = "xdotool ";
+        for (const std::string& a : args)
+            line += a + " ";
+        *failure = line + "ended with status " + std::to_string(status);
+    }
+    return false;
+}
+
+pid_t SpawnXdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return SpawnProgram(args);
+}
+
+std::vector<std::string> ClickAt(QPoint p, int button) {
+    return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", std::to_string(button)};
+}
+
+std::vector<std::string> KeyArgs(const std::string& keys) {
+    return {"key", keys};
+}
+
+std::vector<std::string> TypeArgs(const std::string& text, int delayMs) {
+    return {"type", "--delay", std::to_string(delayMs), text};
+}
+
+bool ShownOnDisplay(const QWidget* widget) {
+    return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
+           widget->windowHandle()->isExposed();
+}
+
+bool SaveScreenshot(const std::filesystem::path& file) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && screen->grabWindow(0).save(QString::fromStdString(file.string()), "PNG");
+}
+
+namespace {
+
+XvfbDisplay* gDisplay = nullptr;
+QApplication* gQtApp = nullptr;
+
+} // namespace
+
+std::string StartQtUnderXvfb(const char* program, const std::function<void()>& beforeApplication) {
+    gDisplay = new XvfbDisplay;
+    if (!gDisplay->running())
+        return gDisplay->skipReason();
+    // No session bus for Qt's desktop services: the tests need none, and the bus library keeps a buffer to the end
+    // of the process, which the sanitizer build's leak checker would report.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (beforeApplication)
+        beforeApplication();
+    // QApplication keeps the references: they outlive it.
+    static int argc;
+    static std::string name;
+    static char* argv[] = {nullptr, nullptr};
+    argc = 1;
+    name = program;
+    argv[0] = name.data();
+    gQtApp = new QApplication(argc, argv);
+    return {};
+}
+
+void StopQtUnderXvfb() {
+    delete gQtApp;
+    gQtApp = nullptr;
+    delete gDisplay;
+    gDisplay = nullptr;
+}
+
+} // namespace displaytest

@@ -1,0 +1,67 @@
+// What the display tests share around driving Qt windows under Xvfb: serving the events while they wait, xdotool
+// run while the events go on being served, the arguments of its usual clicks, keys and typing, a QApplication on a
+// virtual X server of the suite's own, and the screenshot of the whole screen.
+#pragma once
+
+#include <QPoint>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace displaytest {
+
+using namespace std::chrono_literals;
+
+// Generous: the machine may be loaded.
+inline constexpr std::chrono::steady_clock::duration kWait = 60s;
+
+// Waits with the test's loop going on: `serve` is one round of it (the framework's PollEvent, a pass of the run
+// loop, Qt's processEvents), `pause` the sleep between rounds.
+class Driver {
+public:
+    explicit Driver(std::function<void()> serve, std::chrono::steady_clock::duration pause = 5ms,
+                    std::chrono::steady_clock::duration wait = kWait);
+
+    // Serves until the condition holds (asked once a round: it may reap a child) or the wait is over.
+    bool ServeUntil(const std::function<bool()>& done) const { return ServeUntil(done, fWait); }
+    bool ServeUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration wait) const;
+    // Runs xdotool with the arguments while the loop goes on being served; true when it ended well. Killed when
+    // it does not end within the wait. `failure`, where given, says how it failed when it ran and did not end well.
+    bool RunXdotool(std::vector<std::string> args, std::string* failure = nullptr) const;
+
+private:
+    std::function<void()> fServe;
+    std::chrono::steady_clock::duration fPause;
+    std::chrono::steady_clock::duration fWait;
+};
+
+// Starts xdotool without waiting (for a Qt menu or dialog that runs its own loop meanwhile); its pid, or -1.
+pid_t SpawnXdotool(std::vector<std::string> args);
+
+// xdotool's arguments: a left click (or another button) at that point of the screen, keys pressed, text typed
+// with a delay in milliseconds between the keys.
+std::vector<std::string> ClickAt(QPoint p, int button = 1);
+std::vector<std::string> KeyArgs(const std::string& keys);
+std::vector<std::string> TypeArgs(const std::string& text, int delayMs);
+
+// The widget is visible and its window exposed on the display (null: not).
+bool ShownOnDisplay(const QWidget* widget);
+
+// The whole screen saved as a PNG file; false when there is no screen or the file was not written.
+bool SaveScreenshot(const std::filesystem::path& file);
+
+// A suite's QApplication on an Xvfb of its own (DISPLAY set, no session bus, Qt's xcb platform), made in
+// SetUpTestSuite and ended in TearDownTestSuite. `program` is the application's name; `beforeApplication`, where
+// given, runs just before the QApplication is made (for Qt's application attributes). Empty when it is running,
+// otherwise why the server did not start (the tests skip with it).
+std::string StartQtUnderXvfb(const char* program, const std::function<void()>& beforeApplication = {});
+void StopQtUnderXvfb();
+
+} // namespace displaytest
