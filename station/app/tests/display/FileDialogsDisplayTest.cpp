@@ -7,8 +7,8 @@
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/navigation/QtNavigation.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
-#include "platform/testing/XvfbDisplay.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/OutputPrefs.h"
 #include "station/app/FileDialogs.h"
@@ -20,7 +20,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -51,19 +50,14 @@ QFileDialog* ShownDialog() {
     return nullptr;
 }
 
-bool Screenshot(const char* name);
-
-std::vector<std::string> ClickAt(QPoint global) {
-    return {"mousemove", "--sync", std::to_string(global.x()), std::to_string(global.y()), "click", "1"};
-}
+using displaytest::ClickAt;
 
 std::vector<std::string> ClickOn(const QWidget* widget) {
     return ClickAt(widget->mapToGlobal(widget->rect().center()));
 }
 
 bool Screenshot(const char* name) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr && screen->grabWindow(0).save(QString::fromStdString((kOutput / name).string()), "PNG");
+    return displaytest::SaveScreenshot(kOutput / name);
 }
 
 // Works a modal dialog from inside its own event loop: each step waits for its condition, then runs xdotool with
@@ -122,9 +116,7 @@ private:
         if (step.action)
             step.action();
         if (step.xdotool) {
-            std::vector<std::string> args = step.xdotool();
-            args.insert(args.begin(), "xdotool");
-            fChild = SpawnProgram(args);
+            fChild = displaytest::SpawnXdotool(step.xdotool());
             if (fChild < 0)
                 failed = true;
         }
@@ -139,25 +131,8 @@ private:
 
 class FileDialogsDisplay : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gDisplay = new XvfbDisplay;
-        if (!gDisplay->running()) {
-            gSkipReason = gDisplay->skipReason();
-            return;
-        }
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        static int argc = 1;
-        static char name[] = "station_app_display_tests";
-        static char* argv[] = {name, nullptr};
-        gQtApp = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete gQtApp;
-        gQtApp = nullptr;
-        delete gDisplay;
-        gDisplay = nullptr;
-    }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_app_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
         if (!gSkipReason.empty())
             GTEST_SKIP() << gSkipReason;
@@ -197,8 +172,6 @@ protected:
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
     fs::path fRoot;
     static inline std::string gSkipReason;
-    static inline XvfbDisplay* gDisplay = nullptr;
-    static inline QApplication* gQtApp = nullptr;
 };
 
 // The folder's row in the dialog's list.
