@@ -70,7 +70,7 @@ std::optional<FSSpec> SpecOfPath(const fs::path& path) {
     return spec;
 }
 
-// The folder a specification names: with a name the item itself, without one the folder of its volume and ID.
+// The folder an FSSpec names: with a name the item itself, without one the folder of its volume and ID.
 std::optional<fs::path> FolderOfSpec(const FSSpec& spec) {
     if (spec.name[0] == 0)
         return files::FolderPath(spec.vRefNum, spec.parID);

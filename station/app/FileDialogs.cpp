@@ -25,21 +25,21 @@ SInt16 gLastTryHeight = 0;
 
 namespace {
 
-// What the dialog functions hand their event procedures: the folder to open at, as a specification (a file, whose
+// What the dialog functions hand their event procedures: the folder to open at, as an FSSpec (a file, whose
 // folder is meant, or a folder reference).
 struct tNavStart {
     FSSpec at{};
     bool use = false;
 };
 
-// The dialog's location: the folder a specification names (a folder reference, or the folder of a file).
+// The dialog's location: the folder an FSSpec names (a folder reference, or the folder of a file).
 void setLocationTo(NavDialogRef dialog, const FSSpec& spec) {
     FSSpec folder{};
     folder.vRefNum = spec.vRefNum;
     folder.parID = spec.parID;
     AEDesc location;
     location.descriptorType = typeFSS;
-    // A specification that names a folder opens that folder; else the folder of its volume and directory ID.
+    // An FSSpec that names a folder opens that folder; else the folder of its volume and directory ID.
     if (spec.name[0] != 0) {
         CInfoPBRec pb{};
         if (myPBGetCatInfoSyncName(spec.vRefNum, spec.parID, spec.name, &pb) == noErr && IsFolder(pb)) {
