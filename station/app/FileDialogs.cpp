@@ -150,16 +150,23 @@ NavDialogCreationOptions defaultOptions() {
 
 enum class Pick { First, Last };
 
-// Runs a dialog made by `make` and answers the chosen item; the dialog is disposed of here.
-OSErr runAndPick(NavDialogRef dialog, Pick pick, FSSpec* file) {
+// Runs the dialog and takes its reply: noErr with the reply to read and dispose of, userCanceledErr when the
+// operator cancelled, or the dialog's error.
+OSErr runForReply(NavDialogRef dialog, NavReplyRecord* reply) {
     OSErr err = NavDialogRun(dialog);
     if (err == noErr && NavDialogGetUserAction(dialog) == kNavUserActionCancel)
         err = userCanceledErr;
-    NavReplyRecord reply;
     if (err == noErr)
-        err = NavDialogGetReply(dialog, &reply);
-    if (err == noErr && !reply.validRecord)
+        err = NavDialogGetReply(dialog, reply);
+    if (err == noErr && !reply->validRecord)
         err = kNavWrongDialogStateErr;
+    return err;
+}
+
+// Runs a dialog and answers the chosen item; the dialog is disposed of here.
+OSErr runAndPick(NavDialogRef dialog, Pick pick, FSSpec* file) {
+    NavReplyRecord reply;
+    OSErr err = runForReply(dialog, &reply);
     if (err == noErr) {
         SInt32 count = 0;
         AECountItems(&reply.selection, &count);
@@ -211,14 +218,8 @@ OSErr fileInReplyFolder(const NavReplyRecord& reply, const std::string& name, FS
 
 // The put dialogs of the functions: the file to write in the chosen folder, or the error.
 OSErr runPut(NavDialogRef dialog, FSSpec* file) {
-    OSErr err = NavDialogRun(dialog);
-    if (err == noErr && NavDialogGetUserAction(dialog) == kNavUserActionCancel)
-        err = userCanceledErr;
     NavReplyRecord reply;
-    if (err == noErr)
-        err = NavDialogGetReply(dialog, &reply);
-    if (err == noErr && !reply.validRecord)
-        err = kNavWrongDialogStateErr;
+    OSErr err = runForReply(dialog, &reply);
     if (err == noErr) {
         FSSpec chosen{};
         err = fileInReplyFolder(reply, NavDialogGetSaveFileName(dialog), &chosen);
