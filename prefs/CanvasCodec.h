@@ -36,8 +36,9 @@ constexpr tPrinterType kFactoryPrinterType = 1;
 constexpr SInt16 kFactoryCanvasSize = 1;
 void myWriteGeneralDefaultsPref(bool synchronize);
 PrefReadResult myReadGeneralDefaultsPref();
-// Whether the preview window is open; installed by the preview window's owner (none: closed).
-// FIXME: the preview window is not built yet; until it installs its query the window counts as closed.
+// Whether the preview window is open; installed by the shell, which looks for a window 'prev' (none: closed).
+// FIXME: the shell's start-up does not install it yet (its settings command's hooks do, in tests), and no preview
+// window is built to be found.
 void SetPreviewWindowOpenQuery(std::function<bool()> query);
 bool IsPreviewWindowOpen();
 
