@@ -492,13 +492,16 @@ std::string importOne(FileKind kind, const std::string& key, const cocoa::PlistV
     return {};
 }
 
-void reportSkipped() {
+// The skipped keys with their reasons go to the log; the operator is told the keys when `tellOperator` is set.
+void reportSkipped(bool tellOperator) {
     if (gReport.skipped.empty())
         return;
     for (const SkippedSetting& s : gReport.skipped) {
         std::string line = "Settings file: \"" + s.key + "\" not loaded: " + s.reason;
         writeToDebugLogFile(UTF8ToMacRoman(line).c_str());
     }
+    if (!tellOperator)
+        return;
     // One message alert: the keys as far as they fit, the reasons in the log.
     std::string text = "These settings of the file were not loaded (the log tells why):";
     const std::string more = " ...";
@@ -515,7 +518,7 @@ void reportSkipped() {
 
 // Takes the listed keys of a file's dictionary whose values their readers take; true when the user defaults were
 // written to disk after.
-bool importDictionary(FileKind kind, const cocoa::PlistDictionary& dictionary) {
+bool importDictionary(FileKind kind, const cocoa::PlistDictionary& dictionary, bool tellOperator = true) {
     // The packages the file may bring: as many as its own directory counts, else as many as this station has.
     auto directory = dictionary.find(kPackageIDInfoKey);
     std::optional<cocoa::PlistValue> own = ReadFromMyUserDefaults(kPackageIDInfoKey);
@@ -530,17 +533,23 @@ bool importDictionary(FileKind kind, const cocoa::PlistDictionary& dictionary) {
             gReport.skipped.push_back({key, why});
     }
     bool written = SynchronizeMyUserDefaults();
-    reportSkipped();
+    reportSkipped(tellOperator);
     return written;
 }
 
+// A customer file replaces the settings it holds, as a settings file loaded by the operator does: only the keys
+// a station exports, each as its reader takes it (a file dropped in the folder cannot replace the operator
+// password or another station's folders). It loads unasked at a sitting's start, so what it skips is only logged.
 bool loadCustomerFile(SInt16 choice, bool forPreview) {
+    gReport = {};
     fs::path path = CustomerSettingsFilePath(choice, forPreview);
-    bool loaded = LoadFromNewPreferencesFile2(&path, true);
-    if (!loaded)
+    std::optional<cocoa::PlistDictionary> settings = ReadSettingsFileDictionary(&path);
+    if (settings)
+        importDictionary(FileKind::kSettings, *settings, false);
+    else
         cocoa::NSLog(UTF8ToMacRoman("Customer settings file not loaded: " + path.string()));
     myNewReadPrefs();
-    return loaded;
+    return settings.has_value();
 }
 
 } // namespace

@@ -62,8 +62,9 @@ bool WriteNSHFSCreatorCode(const std::filesystem::path& path, OSType creator);
 // application shows alert 1025). The running records stay as they are until the next read of all preferences.
 bool LoadFromNewPreferencesFile();
 
-// The customer files: choice 0 the Borels files, any other the Wyns files; a forced load of the whole file, then
-// every preference record is read again (also when the file is missing). Answers the load's result.
+// The customer files: choice 0 the Borels files, any other the Wyns files; the keys of the file a station exports
+// replace the user defaults' (each as its reader takes it; what is skipped is logged, no password is asked), then
+// every preference record is read again (also when the file is missing). True when the file held settings.
 std::filesystem::path CustomerSettingsFilePath(SInt16 choice, bool forPreview);
 bool LoadFromNewBorelsOrWynPreferencesFile(SInt16 choice);
 bool LoadFromNewBorelsOrWynPreferencesFileForPreview(SInt16 choice);

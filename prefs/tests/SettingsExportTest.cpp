@@ -659,6 +659,27 @@ TEST_F(SettingsExport, TheCustomerFilesByChoice) {
     EXPECT_EQ(getMyResizePrefs()->fields[0], 77);
 }
 
+TEST_F(SettingsExport, ACustomerFileTakesOnlyTheSettingsAStationExports) {
+    WriteToMyUserDefaults(cocoa::PlistValue(std::string("own hash")), "operatorPasswordHash", false);
+    getMyResizePrefs()->fields[0] = 55;
+    myWriteResizePref(false);
+    fs::path file = prefsFolder() / "Borels Capture Prefs.plist";
+    settingsFile(file, kSettingsDictionaryKey,
+                 {{"resizePrefs", *ReadFromMyUserDefaults("resizePrefs")},
+                  {"operatorPasswordHash", cocoa::PlistValue(std::string("the file's hash"))},
+                  {"no such setting", cocoa::PlistValue(std::string("x"))}});
+    getMyResizePrefs()->fields[0] = 3;
+    myWriteResizePref(false);
+    fAlerts->clear();
+    EXPECT_TRUE(LoadFromNewBorelsOrWynPreferencesFile(0));
+    EXPECT_EQ(getMyResizePrefs()->fields[0], 55);
+    EXPECT_EQ(ReadFromMyUserDefaults("operatorPasswordHash")->string(), "own hash");
+    EXPECT_FALSE(ReadFromMyUserDefaults("no such setting"));
+    EXPECT_EQ(LastSettingsImportReport().skipped.size(), 2u);
+    // Loaded unasked at a sitting's start: what it skips is logged, not put in front of the operator.
+    EXPECT_EQ(fAlerts->count(), 0u);
+}
+
 TEST_F(SettingsExport, TheStationsFolders) {
     fs::create_directories(tree() / "Print Server");
     fs::create_directories(tree() / "home" / "Pictures");
