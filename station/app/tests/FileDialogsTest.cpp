@@ -191,9 +191,9 @@ TEST_F(FileDialogs, PromptsTypeListsAndPackages) {
     fs::create_directories(folder / "Editor.app/Contents");
 
     FSSpec file = folderRef(folder);
-    EXPECT_EQ(MyChooseFile(&file, FOUR_CHAR_CODE("tmpl"), 2), userCanceledErr);
+    EXPECT_EQ(MyChooseFile(&file, FOUR_CHAR_CODE("tmpl"), 5), userCanceledErr);
     const ScriptedNavigation::Shown& typed = fScripted->shown().back();
-    EXPECT_EQ(typed.options.message, "Choose a Template File:");
+    EXPECT_EQ(typed.options.message, "Choose a Template:");
     EXPECT_EQ(typed.listing, (std::vector<std::string>{"Editor.app", "Portrait"})) << "folders stay to browse into";
     EXPECT_EQ(typed.options.optionFlags & kNavAllowPreviews, 0u);
     EXPECT_EQ(typed.options.optionFlags & kNavSupportPackages, 0u);
@@ -396,7 +396,7 @@ TEST_F(FileDialogs, ChosenFoldersAreTheirOwnDirectoryIDs) {
     fScripted->push(ScriptedNavigation::Choose(chosen));
     SInt16 vRefNum = parent.vRefNum;
     SInt32 dirID = parent.parID;
-    EXPECT_TRUE(myNewChooseFolder(vRefNum, dirID, false, 10));
+    EXPECT_TRUE(myNewChooseFolder(vRefNum, dirID, false, 11));
     EXPECT_EQ(vRefNum, +own.vRefNum);
     EXPECT_EQ(dirID, +own.parID);
     EXPECT_EQ(fScripted->shown().back().options.message, "Choose the Main Images Folder:");
@@ -459,7 +459,7 @@ TEST_F(FileDialogs, TheImageChooserGivesItsReply) {
     EXPECT_EQ(browses->options.windowTitle, "Navigation Window Title");
     EXPECT_EQ(browses->options.actionButtonLabel, "Action");
     EXPECT_EQ(browses->options.cancelButtonLabel, "Nav Cancel");
-    EXPECT_EQ(browses->options.message, "Choose an Image File:");
+    EXPECT_EQ(browses->options.message, "Choose a Picture:");
     EXPECT_EQ(browses->listing, (std::vector<std::string>{".hidden", "a.jpg"})) << "invisible files allowed";
     SInt32 count = 0;
     AECountItems(&reply.selection, &count);
@@ -519,9 +519,9 @@ TEST_F(FileDialogs, TheShellHookReachesTheDialogs) {
 
     fScripted->push(ScriptedNavigation::Choose(folder / "labels.txt"));
     FSSpec file = folderRef(folder);
-    EXPECT_EQ(ShellChooseFile(&file, FOUR_CHAR_CODE("TEXT"), 7), noErr);
+    EXPECT_EQ(ShellChooseFile(&file, FOUR_CHAR_CODE("TEXT"), 4), noErr);
     EXPECT_EQ(pathOf(file), folder / "labels.txt");
-    EXPECT_EQ(fScripted->shown().back().options.message, "Choose a Database File:");
+    EXPECT_EQ(fScripted->shown().back().options.message, "Choose a Strings or Labels File:");
 
     fScripted->push(ScriptedNavigation::TypeName("labels 2.txt"));
     EXPECT_EQ(ShellSaveFile(&file, CStr255_AC("labels 2.txt"), FOUR_CHAR_CODE("TEXT"), CStr255_AC("Save Labels")),
