@@ -10,15 +10,30 @@ function(nelv_library name)
 endfunction()
 
 # nelv_tests(<name> SOURCES ... [DEPS ...])
+# The paths a test needs (the source folder, the folder's tests/data, the shared test home) reach it at run time
+# through <binary>.paths (cmake/TestPaths.h), never as compile definitions: no build or source path in what the
+# compiler sees, so a fresh clone in another folder hits the compiler cache.
 function(nelv_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/cmake/TestHome.cpp")
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    NELV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    NELV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    NELV_TEST_HOME="${CMAKE_BINARY_DIR}/test-home")
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} nelv_test_home GTest::gtest GTest::gtest_main)
+  nelv_test_paths_file(${name})
+  nelv_test_path(${name} NELV_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
+  nelv_test_path(${name} NELV_TEST_DATA_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  nelv_test_path(${name} NELV_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# nelv_test_path(<target> <NAME> <value>)
+# One more entry of a test binary's paths file; the value may be a generator expression ($<TARGET_FILE:...>).
+function(nelv_test_path target entry value)
+  set_property(TARGET ${target} APPEND PROPERTY NELV_TEST_PATHS "${entry}=${value}")
+endfunction()
+
+# Writes <binary>.paths beside the binary from its NELV_TEST_PATHS entries, as they stand once every folder is read.
+function(nelv_test_paths_file target)
+  file(GENERATE OUTPUT "$<TARGET_FILE:${target}>.paths"
+       CONTENT "$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},NELV_TEST_PATHS>>,\n>\n")
 endfunction()
 
 # nelv_bundle(<target> PROGRAM <Program name> [RESOURCES <dir> ...])
@@ -69,9 +84,11 @@ function(nelv_fuzz_targets name)
   foreach(source IN LISTS fuzz_sources)
     get_filename_component(target ${source} NAME_WE)
     add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE ${name} platform_testing)
+    target_link_libraries(${target} PRIVATE ${name} platform_testing nelv_test_home)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-    target_compile_definitions(${target} PRIVATE NELV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    nelv_test_paths_file(${target})
+    nelv_test_path(${target} NELV_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
+    nelv_test_path(${target} NELV_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
     add_dependencies(fuzz ${target})
   endforeach()

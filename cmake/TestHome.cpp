@@ -1,9 +1,39 @@
 // Linked into every test binary: the user's settings, state and Trash folders point into the build tree before
-// any test runs, so no test reads or writes the real ones (nor the session's keyring).
+// any test runs, so no test reads or writes the real ones (nor the session's keyring); and the binary's paths file
+// is read once, on first use.
+#include "cmake/TestPaths.h"
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 
+#include <limits.h>
+#include <unistd.h>
+
 namespace {
+
+// <binary>.paths: one "NAME=value" per line, written by the build (nelv_test_path in cmake/Nelv.cmake).
+const std::map<std::string, std::string>& TestPaths() {
+    static const std::map<std::string, std::string> paths = [] {
+        std::map<std::string, std::string> result;
+        char self[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0)
+            return result;
+        self[length] = '\0';
+        std::ifstream file(std::string(self) + ".paths");
+        std::string line;
+        while (std::getline(file, line)) {
+            const std::string::size_type equals = line.find('=');
+            if (equals != std::string::npos && equals > 0)
+                result[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return result;
+    }();
+    return paths;
+}
 
 struct TestHome {
     TestHome() {
@@ -22,3 +52,16 @@ struct TestHome {
 const TestHome gTestHome;
 
 } // namespace
+
+const char* nelvTestPath(const char* name) {
+    const auto& paths = TestPaths();
+    const auto found = paths.find(name);
+    if (found == paths.end()) {
+        std::fprintf(stderr,
+                     "test paths: %s is not in this binary's paths file (<binary>.paths, written by the "
+                     "build); build the test again\n",
+                     name);
+        std::abort();
+    }
+    return found->second.c_str();
+}

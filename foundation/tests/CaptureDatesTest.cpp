@@ -1,6 +1,7 @@
 // Capture dates from a JPEG with real EXIF metadata (tests/data/capture-2009-05-17.jpg, made with libjpeg and an
 // EXIF block holding DateTimeOriginal "2009:05:17 14:22:31"), the file-date fallbacks and the date copy.
 
+#include "cmake/TestPaths.h"
 #include "foundation/tests/FileTreeSupport.h"
 
 #include "foundation/CaptureDates.h"

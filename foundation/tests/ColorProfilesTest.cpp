@@ -2,6 +2,7 @@
 // profile as the source of the display match (compared with LittleCMS used directly), the 48-bit conversions, finding
 // profiles by name and the profile chooser driven by scripted clicks.
 #include "foundation/ColorProfiles.h"
+#include "cmake/TestPaths.h"
 
 #include "foundation/OffscreenImages.h"
 #include "platform/colorsync/testsupport/TestProfiles.h"

@@ -3,6 +3,7 @@
 // alerts showed.
 #pragma once
 
+#include "cmake/TestPaths.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
 #include "platform/carbon/TextEncoding.h"

@@ -2,6 +2,7 @@
 // folder, the bundle's factory file, then the stored settings), a value cut short that costs only its own record,
 // and a save read by a fresh process and saved again giving the same file.
 #include "prefs/AllPreferences.h"
+#include "cmake/TestPaths.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/LegacyPrefFile.h"

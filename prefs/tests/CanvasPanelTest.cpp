@@ -2,6 +2,7 @@
 // pop-up's texts, edits going into the canvas list when the operator switches canvas or printer or closes the
 // panel, the tone check boxes, the pop-up following the typed name, linking a template, Factory Settings from the
 // bundle's file or the built-in lists, the controls it switches, and the per-canvas media dialog of each kind.
+#include "cmake/TestPaths.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/CanvasMediaDialogs.h"
 #include "prefs/FactoryCanvases.h"

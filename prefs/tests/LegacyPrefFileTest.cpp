@@ -3,6 +3,7 @@
 // sidecar and from a bare resource-fork file; the version check and its alerts; the writer read back; the copy of
 // another preference file behind the settings gate.
 #include "prefs/LegacyPrefFile.h"
+#include "cmake/TestPaths.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PreferenceDocument.h"

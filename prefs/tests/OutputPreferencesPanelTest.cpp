@@ -1,6 +1,7 @@
 // The output files panel from its view description: it shows the record, the quality slider writes the record at
 // once (so after Revert the record keeps the moved value until the panel goes and writes the reverted slider
 // back), the change check follows every view, and the panel writes its views back when it goes.
+#include "cmake/TestPaths.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrefsClasses.h"
 #include "prefs/TOutputPreferences.h"

@@ -2,6 +2,7 @@
 // the values composed field by field (bytes built here from the field lists), the per-kind families, the canvas
 // lists of one kind cut short, the range check of the current kind and canvas, and Factory Settings by key.
 #include "prefs/PreferenceKeys.h"
+#include "cmake/TestPaths.h"
 
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"

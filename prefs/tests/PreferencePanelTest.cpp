@@ -2,6 +2,7 @@
 // never the store, Cancel (the store read again) undoes everything, the change check drives Revert, a printer's
 // switch is written at once, and a stored proof flag of 3 survives the panel. Also the folder-name helper of the
 // folder panels and the factory-file copy.
+#include "cmake/TestPaths.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/PanelHelpers.h"
 #include "prefs/PreferenceKeys.h"

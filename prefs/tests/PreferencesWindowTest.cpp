@@ -3,6 +3,7 @@
 // change check behind Revert, the rebuild command, and the small controls of the panels (the arrows and their
 // repeat, the name field's forbidden characters, the printer pop-up that waits for a good name, the picture to
 // confirm).
+#include "cmake/TestPaths.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OutputPrefs.h"

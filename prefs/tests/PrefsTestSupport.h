@@ -3,6 +3,7 @@
 // alerts.
 #pragma once
 
+#include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"

@@ -1,6 +1,7 @@
 // Settings property-list files: which keys a load copies, the top key it needs, the creator warning, and the
 // factory file found among the bundle's resources.
 #include "prefs/SettingsFiles.h"
+#include "cmake/TestPaths.h"
 #include "platform/files/Files.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/tests/PrefsTestSupport.h"

@@ -4,6 +4,7 @@
 // a file no one can open.
 #pragma once
 
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/carbon/Resources.h"

@@ -1,5 +1,6 @@
 // The high-resolution order check against a loopback service: the query, both reply versions, the originals found
 // at the station and uploaded part by part, the entries skipped, and the check's own schedule on the main run loop.
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"

@@ -1,6 +1,7 @@
 // The scan-and-upload loop end to end: sample web-upload copies in a temporary source tree, the uploader's
 // controller and HTTP controller, and a loopback server that answers as the photo web service does. Each test
 // checks what the server received, field by field, and where every picture ended.
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"

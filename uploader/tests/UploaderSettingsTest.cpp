@@ -1,5 +1,6 @@
 // The settings codecs (readers, the settings file, the one-time copy), the secret store of the password, the
 // message log, the capture dates, and the file operations on the three trees.
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/cocoa/NSUserDefaults.h"

@@ -2,6 +2,7 @@
 // cluster shows its option group and adjusts the number options, the digit count is held within 1 to 6 with the
 // examples following it, the Custom1 example follows the check boxes, school photography locks the numbering, OK
 // stores and validates the start-sitting settings and Cancel leaves them as they were.
+#include "cmake/TestPaths.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "foundation/TimeStrings.h"

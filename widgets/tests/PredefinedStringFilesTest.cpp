@@ -1,6 +1,7 @@
 // The 'save' and 'load' buttons of the strings and labels windows through scripted file dialogs: where the dialogs
 // start and what they are asked, a save then a load bringing the texts back, cancelled dialogs and unreadable files
 // changing nothing, and a failed write leaving the old file as it was.
+#include "cmake/TestPaths.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "foundation/ShellDialogs.h"

@@ -1,5 +1,6 @@
 // The strings and labels windows over the shipping view descriptions: what they show, OK writes all 20 records,
 // Cancel writes nothing.
+#include "cmake/TestPaths.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "platform/carbon/Resources.h"

@@ -1,6 +1,7 @@
 // The list window of the predefined strings over the shipping view descriptions: what the rows show, selecting
 // by click, editing the selected row's label or string in the modal edit window (OK keeps, Cancel drops), a double
 // click editing the string, and the edits reaching the user defaults only when the list goes.
+#include "cmake/TestPaths.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "platform/carbon/Resources.h"

@@ -1,6 +1,7 @@
 // The thread test window over the shipping view descriptions: its set-up, loading and aborting a task with the
 // scripted alert, the check that releases completed tasks, closing with a posted command, and a window without
 // panels reporting its missing views.
+#include "cmake/TestPaths.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "foundation/ShellDialogs.h"

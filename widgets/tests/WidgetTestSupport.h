@@ -3,6 +3,7 @@
 // with the displays a test asks for.
 #pragma once
 
+#include "cmake/TestPaths.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/Presenter.h"

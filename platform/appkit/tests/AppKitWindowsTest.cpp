@@ -1,6 +1,7 @@
 // The Cocoa-side windows on Qt's offscreen platform: window descriptions checked against the code's connections,
 // outlets and actions by object name, sheets, tables over a data source, toolbars with validation, customisation
 // and autosave, the status item, the run loop serving the display, and opening a folder in the file manager.
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSStatusBar.h"
 #include "platform/appkit/NSTableView.h"

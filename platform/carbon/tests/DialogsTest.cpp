@@ -1,6 +1,7 @@
 // Alerts: ParamText's texts put into the resource's message, the request the presenter sees, its answer,
 // missing and unusable resources, the headless presenter's log, and alerts raised from several threads.
 #include "platform/carbon/Dialogs.h"
+#include "cmake/TestPaths.h"
 
 #include "platform/carbon/Resources.h"
 #include "platform/carbon/TextEncoding.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const std::filesystem::path kResources = NELV_TEST_DATA_DIR "/Resources";
+const std::filesystem::path kResources = std::string(NELV_TEST_DATA_DIR) + "/Resources";
 
 // A length-prefixed copy of a Mac OS Roman text, for ParamText.
 struct Pascal {

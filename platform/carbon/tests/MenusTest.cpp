@@ -1,6 +1,7 @@
 // The menu model: the metacharacters of AppendMenu and InsertMenuItem, literal texts, item states, the menu
 // list and menus read from the resources.
 #include "platform/carbon/Menus.h"
+#include "cmake/TestPaths.h"
 
 #include "platform/carbon/Resources.h"
 #include "platform/carbon/TextEncoding.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::filesystem::path kResources = NELV_TEST_DATA_DIR "/Resources";
+const std::filesystem::path kResources = std::string(NELV_TEST_DATA_DIR) + "/Resources";
 
 struct Pascal {
     explicit Pascal(std::string_view text) { StringToPascal(text, fText); }

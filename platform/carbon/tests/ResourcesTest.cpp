@@ -1,6 +1,7 @@
 // Resources from a folder of property lists: string lists by 1-based item, Mac OS Roman texts, ResError, the
 // cache, and resource types that must not reach outside the folder.
 #include "platform/carbon/Resources.h"
+#include "cmake/TestPaths.h"
 
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/PlistValue.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::filesystem::path kResources = NELV_TEST_DATA_DIR "/Resources";
+const std::filesystem::path kResources = std::string(NELV_TEST_DATA_DIR) + "/Resources";
 
 std::string Text(ConstStringPtr p) {
     return std::string(reinterpret_cast<const char*>(p + 1), p[0]);

@@ -1,6 +1,7 @@
 // Property-list values: both file forms give back what was written, a file as the Mac writes it reads as
 // expected, and damaged input gives nothing.
 #include "platform/cocoa/PlistValue.h"
+#include "cmake/TestPaths.h"
 
 #include "platform/cocoa/tests/CocoaTestSupport.h"
 
@@ -95,7 +96,7 @@ TEST(PlistValue, ScalarRootsSurviveBothForms) {
 }
 
 TEST(PlistValue, ReadsFileAsTheMacWritesIt) {
-    std::optional<PlistValue> sample = PlistValue::fromFile(NELV_TEST_DATA_DIR "/Sample.plist");
+    std::optional<PlistValue> sample = PlistValue::fromFile(std::string(NELV_TEST_DATA_DIR) + "/Sample.plist");
     ASSERT_TRUE(sample);
     ASSERT_TRUE(sample->isDictionary());
     EXPECT_EQ(sample->find("Caf\xC3\xA9 & Bar")->string(), "Gr\xC3\xBC\xC3\x9F"

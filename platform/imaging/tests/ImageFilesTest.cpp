@@ -2,6 +2,7 @@
 // drawing, EXIF orientation, thumbnail and colour profile, the files checked by ImageMagick and djpeg where they
 // are installed, and a table of broken files that must each answer an error.
 #include "platform/imaging/ImageFiles.h"
+#include "cmake/TestPaths.h"
 
 #include "platform/carbon/Endian.h"
 #include "platform/imaging/tests/ImageFileSamples.h"

@@ -3,6 +3,7 @@
 // string, icon families, an old picture of vector operations, a picture turned into a frame through Quartz with
 // a dashed outline, and the colour filters on parts of it. The page is saved as PNG for a person to look at (in
 // $NELV_DUMP_DIR, else in the build tree's test-output folder) and a few of its pixels are checked.
+#include "cmake/TestPaths.h"
 #include "platform/imaging/CIFilters.h"
 
 #include "platform/carbon/Endian.h"

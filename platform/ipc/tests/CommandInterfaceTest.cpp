@@ -1,6 +1,7 @@
 // The command interface over a real socket: the wire form, serving the same user, refusing others, and the
 // nelv-send client.
 #include "platform/ipc/CommandInterface.h"
+#include "cmake/TestPaths.h"
 #include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Grids with rows and columns of their own sizes and their selection commands, text lists, scroll bars, sliders,
 // pop-up ranges, small tabs, the disclosure behaviour, cluster choices, and icons and pictures drawn from the
 // resources, driven by scripted input on the virtual clock.
+#include "cmake/TestPaths.h"
 #include "platform/macapp/tests/MacAppTestSupport.h"
 
 #include "platform/carbon/MacMemory.h"

@@ -1,6 +1,7 @@
 // What the framework's own tests share: the shared fixture over the fixture resources of this folder.
 #pragma once
 
+#include "cmake/TestPaths.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 
 class MacAppTest : public FrameworkFixture {

@@ -1,6 +1,7 @@
 // The hooks views and windows override: frame changes heard on both sides, the minimal frame, drawing completed,
 // revealing a rectangle in a scroller, activation, drag bounds, printing state and the proxy file, help balloons,
 // the cursor, pictures of views, the application's activation with RegainControl, and path selection.
+#include "cmake/TestPaths.h"
 #include "platform/macapp/tests/MacAppTestSupport.h"
 
 #include "platform/carbon/Cursors.h"

@@ -3,6 +3,7 @@
 // events and menu commands reaching it, a command that counts its runs, and the points and dates the tests speak in.
 #pragma once
 
+#include "cmake/TestPaths.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/CClassRegistration_AC.h"

@@ -2,6 +2,7 @@
 // invisible files, the filter), which answers it takes (names that would leave the folder are refused), the custom
 // area negotiation, the custom controls' events, the replies, and the headless presenter's Cancel.
 #include "platform/navigation/Navigation.h"
+#include "cmake/TestPaths.h"
 
 #include "platform/carbon/MacMemory.h"
 #include "platform/carbon/Resources.h"

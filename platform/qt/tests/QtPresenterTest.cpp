@@ -1,6 +1,7 @@
 // The display presenter on Qt's offscreen platform: windows follow the framework's and show its cursor, input
 // reaches the event queue, the menu bar and pop-up menus end in the framework's choices, alerts answer from their
 // buttons and keys, a proxy file shows with the title and its path menu opens a folder, help balloons are tool tips.
+#include "cmake/TestPaths.h"
 #include "platform/carbon/Cursors.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Resources.h"

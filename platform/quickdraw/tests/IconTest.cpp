@@ -2,6 +2,7 @@
 // of the indexed members, the masks (one-bit and 8-bit), scaling, alignment and the selected look, and hit
 // testing on the drawn pixels. The families are written as bundle resource files by the test, each member the
 // bytes of the Mac resource.
+#include "cmake/TestPaths.h"
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
 
 #include "platform/carbon/Resources.h"

@@ -3,6 +3,7 @@
 // canvas name typed (the canvas pop-up follows it), a check box clicked, and another canvas chosen, which puts the
 // edits into the printer's canvas list. Screenshots go to the test's output folder for a person to look at. Skips
 // where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"

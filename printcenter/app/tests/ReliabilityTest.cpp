@@ -4,6 +4,7 @@
 // been printed (some twice, none lost), every broken one lies in "Jobs Not Valid" or is still in the inbox, and
 // nothing crashed. Bounded: a fixed seed, five kills, and at most 90 seconds for the last run; the clock runs 40
 // times faster than the wall clock.
+#include "cmake/TestPaths.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/PlistValue.h"
 #include "platform/testing/SimulatedPrinterDevice.h"

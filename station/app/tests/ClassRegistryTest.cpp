@@ -1,6 +1,7 @@
 // The station's class registration: which of the station's classes a view description can name so far (the names
 // not registered yet are printed, for the work still to come, and do not fail the test), every registered one
 // creates an instance of its own class by name, and a second registration changes nothing.
+#include "cmake/TestPaths.h"
 #include "station/app/StationClasses.h"
 
 #include "platform/macapp/CClassRegistration_AC.h"

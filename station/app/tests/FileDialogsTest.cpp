@@ -4,6 +4,7 @@
 // node chooser's button; the folder choosers' own directory IDs; a save over an existing file that keeps the old
 // file until the new one is written whole; and the shell hook that the layers below reach the dialogs through.
 #include "station/app/FileDialogs.h"
+#include "cmake/TestPaths.h"
 
 #include "foundation/ShellDialogs.h"
 #include "platform/carbon/Resources.h"

@@ -1,6 +1,7 @@
 // The operator password at the prompts: the installation's default in any case of letters, a wrong password that
 // changes nothing, a change that is stored as a hash and asked for after a restart, the entry view's keys, and the
 // gate of the wholesale settings changes.
+#include "cmake/TestPaths.h"
 #include "station/app/OperatorPasswordDialogs.h"
 
 #include "platform/carbon/Events.h"

@@ -3,6 +3,7 @@
 // once) while the locks stay; the shell's answers to the window's questions (the preview window, the start window,
 // the operator password); and the wholesale settings gate, which a locked panel closes too.
 #include "station/app/SettingsCommand.h"
+#include "cmake/TestPaths.h"
 
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/PlistValue.h"

@@ -2,6 +2,7 @@
 // alert after a cancelled one, and a wrong operator password that loads nothing; a packages load reads the canvas
 // lists again.
 #include "station/app/SettingsFileCommands.h"
+#include "cmake/TestPaths.h"
 
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/carbon/Events.h"

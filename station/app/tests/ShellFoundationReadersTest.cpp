@@ -1,4 +1,5 @@
 // The shell's folders and calls reach the foundation's file helpers through the readers installed here.
+#include "cmake/TestPaths.h"
 #include "station/app/FoundationReaders.h"
 
 #include "foundation/ShellCalls.h"

@@ -1,6 +1,7 @@
 // The whole chain on a made picture, written as PNG files for a person to look at ($NELV_DUMP_DIR, else the build
 // tree's test-output folder): keyer-check-foreground.png, -composite.png and -matte.png. The test itself checks that
 // the backdrop gives way to the background and the subject stays.
+#include "cmake/TestPaths.h"
 #include "station/chromakey/KeyerCore.h"
 #include "station/chromakey/KeyerPostProcessing.h"
 

@@ -1,6 +1,7 @@
 // Background colours and texts drawn into previews and print pages: their rectangles, the upright and the turned
 // texts, the copy of a turned text's own colour into the page, and a page at 300 dpi saved as a PNG file for a
 // person to look at ($NELV_DUMP_DIR, else the build tree's test-output folder: layout-text-page-300dpi.png).
+#include "cmake/TestPaths.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TTextObject.h"
 

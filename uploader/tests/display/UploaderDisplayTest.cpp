@@ -1,6 +1,7 @@
 // The uploader's main window with its status lines and the settings panel, locked and then unlocked with a real
 // click from xdotool, on a virtual X display; screenshots go to the test's output folder for a person to look at.
 // Skips where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSButton.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSTextField.h"

@@ -1,6 +1,7 @@
 // The main window and the settings panel on Qt's offscreen platform: made from the bundle's descriptions at launch,
 // the status lines, the lock, pause and resume, closing the panel, the table-driven alerts and the folder choosers.
 #include "uploader/MainWindow.h"
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSButton.h"
 #include "platform/appkit/NSLog.h"

@@ -2,6 +2,7 @@
 // code, its lines, colours, title and busy indicator, a description that does not fit, and the window as the
 // old-photo clean-up, the removal of empty folders and the order check drive it from their threads while the main
 // thread runs its loop.
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSProgressIndicator.h"
 #include "platform/appkit/NSRunLoop.h"

@@ -2,6 +2,7 @@
 // flags (and red when the source folder changes), the order-check box follows its setting with the controls that
 // keep their state, a change made on another thread reaches the views on the main thread, the tab refresh of the
 // validity flags, and the end of the observations with the controller.
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"

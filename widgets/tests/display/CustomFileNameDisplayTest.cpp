@@ -3,6 +3,7 @@
 // the digit count typed, padding switched off, the location check box clicked, the examples read, OK clicked and
 // the stored settings checked. Screenshots of each step go to the test's output folder for a person to look at.
 // Skips where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "foundation/TimeStrings.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/Displays.h"

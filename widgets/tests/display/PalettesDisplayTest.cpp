@@ -2,6 +2,7 @@
 // the display presenter: each lands where its rule puts it on the screen Qt reports, and the Qt window shows it
 // there. A screenshot of the top bar and a palette goes to the test's output folder for a person to look at. Skips
 // where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"

@@ -2,6 +2,7 @@
 // from xdotool: text typed into a field, 'save' writing the strings file through a scripted save dialog, the field
 // changed again, and 'load' bringing the saved texts back through a scripted open dialog. Screenshots of the screen
 // go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "foundation/ShellDialogs.h"
 #include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"

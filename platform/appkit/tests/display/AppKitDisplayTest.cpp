@@ -3,6 +3,7 @@
 // field, Return answers the sheet's default button, a click answers the worker thread's alert with its second
 // button. Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is
 // missing.
+#include "cmake/TestPaths.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSButton.h"
 #include "platform/appkit/NSProgressIndicator.h"

@@ -1,5 +1,6 @@
 // Fuzz target: view descriptions from a damaged bundle. The input is read as a property list and built into views;
 // it must build or fail with the framework's failure, never crash.
+#include "cmake/TestPaths.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/PlistValue.h"
 #include "platform/macapp/CException_AC.h"

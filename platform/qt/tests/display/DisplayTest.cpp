@@ -4,6 +4,7 @@
 // tool tip and the right button opens the path menu of a window with a proxy file, whose folder item goes to the
 // desktop's opener. Screenshots of the screen go to the test's output folder for a person to look at. Skips where
 // Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"

@@ -2,6 +2,7 @@
 // printers, one printing, and jobs waiting for a printer; a screenshot of the window goes to the test's output
 // folder for a person to look at; a click on a printer row and on the toolbar's Stop stops that queue, and its row
 // says so. Skips where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 
 #include "printcenter/app/PrintCenterMainWindow.h"

@@ -2,6 +2,7 @@
 // on the toolbar's Stop, then on its Utility item (xdotool). Each sheet of its printer type shows over the main window,
 // and a screenshot of each goes to the test's output folder for a person to look at; its Cancel button ends it. Skips
 // where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "printcenter/app/PrintCenterToolbar.h"
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/drivers/tests/Kodak8800PrinterModel.h"

@@ -3,6 +3,7 @@
 // found again after a rename; the node chooser's button closes it without a file; in the save-as dialog the pop-up
 // changed to JPEG turns the proposed name's extension to ".JPG", and Cancel answers userCanceledErr without a file.
 // Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "foundation/FileLookup.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"

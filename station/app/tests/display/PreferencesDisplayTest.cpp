@@ -2,6 +2,7 @@
 // xdotool while the preferences window is posed: a click on the list switches to the output-files panel, a field
 // is edited by typing, OK stores the edit in the user-defaults file on disk, and Cancel leaves that file as it was.
 // Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/PlistValue.h"
