@@ -17,11 +17,16 @@ function(nelv_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} nelv_test_home GTest::gtest GTest::gtest_main)
+  # The tests' own code is checks, not hot loops (those are in the libraries, built at the build's level): -O1
+  # compiles their large test bodies in two thirds of the time.
+  target_compile_options(${name} PRIVATE -O1)
   nelv_test_paths_file(${name})
   nelv_test_path(${name} NELV_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
   nelv_test_path(${name} NELV_TEST_DATA_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   nelv_test_path(${name} NELV_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Listed in <build>/test-binaries.txt for the run of each whole binary in shuffled order (scripts/test).
+  set_property(GLOBAL APPEND PROPERTY NELV_TEST_BINARIES "$<TARGET_FILE:${name}>")
 endfunction()
 
 # nelv_test_path(<target> <NAME> <value>)

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,23 +130,65 @@ TEST(NSURLConnectionTest, AServerStoppingOnTheLastAwaitedRequestStillAnswersIt) 
     }
 }
 
-// A TLS server of the openssl tool with a certificate made for the test.
+// A TLS server of the openssl tool with a certificate made for the test. It is ready when it accepts a
+// connection, however long a loaded machine takes to start it; a port that another process took between the
+// choice and the tool's bind ends the tool, and the next free port is tried.
 class OpensslServer {
 public:
-    OpensslServer(const std::string& cert, const std::string& key, int port) {
-        std::string portText = std::to_string(port);
-        const char* argv[] = {"openssl",    "s_server", "-quiet",    "-accept", portText.c_str(), "-cert",
-                              cert.c_str(), "-key",     key.c_str(), "-www",    nullptr};
-        posix_spawnp(&fPid, "openssl", nullptr, nullptr, const_cast<char**>(argv), environ);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    OpensslServer(const std::string& cert, const std::string& key) {
+        for (int attempt = 0; attempt < 5 && fPort == 0; ++attempt) {
+            int port;
+            {
+                LoopbackHttpServer free;
+                port = free.port();
+            }
+            std::string portText = std::to_string(port);
+            const char* argv[] = {"openssl",    "s_server", "-quiet",    "-accept", portText.c_str(), "-cert",
+                                  cert.c_str(), "-key",     key.c_str(), "-www",    nullptr};
+            if (posix_spawnp(&fPid, "openssl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+                fPid = -1;
+                return;
+            }
+            if (waitUntilAccepting(port))
+                fPort = port;
+            else
+                stop();
+        }
     }
-    ~OpensslServer() {
+    ~OpensslServer() { stop(); }
+    int port() const { return fPort; }
+
+private:
+    bool waitUntilAccepting(int port) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(fPid, nullptr, WNOHANG) == fPid) {
+                fPid = -1;
+                return false;
+            }
+            const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const bool accepted = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            ::close(probe);
+            if (accepted)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void stop() {
         if (fPid > 0) {
             ::kill(fPid, SIGTERM);
             ::waitpid(fPid, nullptr, 0);
         }
+        fPid = -1;
     }
+
     pid_t fPid = -1;
+    int fPort = 0;
 };
 
 TEST(NSURLConnectionTest, HttpsRefusesAnUnknownCertificateAndAcceptsItWhenItsAuthorityIsConfigured) {
@@ -155,13 +200,9 @@ TEST(NSURLConnectionTest, HttpsRefusesAnUnknownCertificateAndAcceptsItWhenItsAut
                        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
                        key + " -out " + cert + " > /dev/null 2>&1";
     ASSERT_EQ(::system(make.c_str()), 0);
-    int port;
-    {
-        LoopbackHttpServer free;
-        port = free.port();
-    }
-    OpensslServer server(cert, key, port);
-    std::string url = "https://127.0.0.1:" + std::to_string(port) + "/upload";
+    OpensslServer server(cert, key);
+    ASSERT_NE(server.port(), 0) << "the openssl tool did not start a TLS server";
+    std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/upload";
     cocoa::NSURLRequestOptions options;
     options.timeoutInterval = 3;
     auto refused = cocoa::SendSynchronousMultipartPost(url, {cocoa::NSFormPart::text("password", "secret")}, options);
