@@ -190,10 +190,30 @@ fs::path defaultsFile(const fs::path& folder) {
     return folder / "com.nelv.tests.prefs.plist";
 }
 
-// Run by the test below in a process of its own: reads all settings from one folder, saves them into the other.
+// Run by the test below in processes of their own, so that what earlier tests left in memory (bytes of a record
+// that a read does not take back) cannot reach the files: either saves changed settings into a folder, or reads all
+// settings from one folder and saves them into the other.
 TEST_F(AllPreferences, Child) {
+    const char* first = std::getenv("NELV_ALLPREFS_FIRST");
     const char* from = std::getenv("NELV_ALLPREFS_FROM");
     const char* to = std::getenv("NELV_ALLPREFS_TO");
+    if (first != nullptr) {
+        cocoa::SetUserDefaultsFolder(first);
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        ReadPreferences();
+        // Records changed away from the factory state, as an operator would.
+        getMyResizePrefs()->fields[0] = 640;
+        getMyInputPrefs()->bytes[17] = 3;
+        getMyColorSyncPrefs()->reserved[472] = 9;
+        getMyAdvanced2Prefs()->bytes[875] = 1;
+        getThePrinterCanvas(12)[3].tone = kToneSepia;
+        setPascal(getThePrinterCanvas(30)[39].name, "Last slot", 31);
+        reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[100] = 4;
+        setMyPrinterType(30);
+        setMyCanvasSize(1);
+        SavePreferences();
+        return;
+    }
     if (from == nullptr || to == nullptr)
         GTEST_SKIP() << "run by ASaveReadByAFreshProcessAndSavedAgainGivesTheSameFile";
     cocoa::SetUserDefaultsFolder(from);
@@ -208,21 +228,7 @@ TEST_F(AllPreferences, Child) {
 TEST_F(AllPreferences, ASaveReadByAFreshProcessAndSavedAgainGivesTheSameFile) {
     fs::create_directories(tree() / "first");
     fs::create_directories(tree() / "second");
-    cocoa::SetUserDefaultsFolder(tree() / "first");
-    cocoa::NSUserDefaults::resetStandardUserDefaults();
-    ReadPreferences();
-    // Records changed away from the factory state, as an operator would.
-    getMyResizePrefs()->fields[0] = 640;
-    getMyInputPrefs()->bytes[17] = 3;
-    getMyColorSyncPrefs()->reserved[472] = 9;
-    getMyAdvanced2Prefs()->bytes[875] = 1;
-    getThePrinterCanvas(12)[3].tone = kToneSepia;
-    setPascal(getThePrinterCanvas(30)[39].name, "Last slot", 31);
-    reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[100] = 4;
-    setMyPrinterType(30);
-    setMyCanvasSize(1);
-    SavePreferences();
-
+    ASSERT_TRUE(RunInFreshProcess("AllPreferences.Child", {"NELV_ALLPREFS_FIRST=" + (tree() / "first").string()}));
     ASSERT_TRUE(RunInFreshProcess("AllPreferences.Child", {"NELV_ALLPREFS_FROM=" + (tree() / "first").string(),
                                                            "NELV_ALLPREFS_TO=" + (tree() / "second").string()}));
 
