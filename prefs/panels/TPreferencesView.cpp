@@ -1,11 +1,11 @@
-#include "prefs/TPreferencesView.h"
+#include "prefs/panels/TPreferencesView.h"
 
 #include "platform/cocoa/PlistValue.h"
 #include "platform/macapp/TPicture.h"
 #include "platform/macapp/TWindow.h"
-#include "prefs/PreferenceAreas.h"
 #include "prefs/SettingsFiles.h"
-#include "prefs/TPreferencesWindow.h"
+#include "prefs/panels/PreferenceAreas.h"
+#include "prefs/panels/TPreferencesWindow.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "prefs/TPreferencesWindow.h"
+#include "prefs/panels/TPreferencesWindow.h"
 
 #include "foundation/ColorProfiles.h"
 #include "platform/carbon/Resources.h"
@@ -8,10 +8,10 @@
 #include "platform/macapp/TViewServer.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/ColorSyncPrefs.h"
-#include "prefs/PreferenceAreas.h"
-#include "prefs/PreferencesWindowHooks.h"
 #include "prefs/PrinterKinds.h"
-#include "prefs/TPreferencesView.h"
+#include "prefs/panels/PreferenceAreas.h"
+#include "prefs/panels/PreferencesWindowHooks.h"
+#include "prefs/panels/TPreferencesView.h"
 
 #include <initializer_list>
 

@@ -20,8 +20,8 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FactoryCanvases.h"
-#include "prefs/PrefsClasses.h"
-#include "prefs/TCanvasPrefs.h"
+#include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/TCanvasPrefs.h"
 
 #include <QApplication>
 #include <QMenu>

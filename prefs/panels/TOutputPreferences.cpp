@@ -1,4 +1,4 @@
-#include "prefs/TOutputPreferences.h"
+#include "prefs/panels/TOutputPreferences.h"
 
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"

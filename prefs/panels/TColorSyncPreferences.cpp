@@ -1,4 +1,4 @@
-#include "prefs/TColorSyncPreferences.h"
+#include "prefs/panels/TColorSyncPreferences.h"
 
 #include "foundation/ColorProfiles.h"
 #include "foundation/FileLookup.h"
