@@ -15,6 +15,7 @@
 #include "prefs/FactoryDefaults.h"
 #include "prefs/SettingsFiles.h"
 #include "prefs/panels/CanvasMediaDialogs.h"
+#include "widgets/ControlHelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -405,5 +406,5 @@ void TCanvasPrefs::ViewsEnable(bool enable) {
     for (IDType id : {kNameField, kInUseBox, kUsePrinterBox, kMirrorBox, kGreyBox, kResolutionField, kPrintModePopup,
                       kPagePopup, kRepeatBox, kMinimumField, kLinkButton, kSepiaBox})
         if (TView* v = FindSubView(id))
-            EnableView(v, enable);
+            EnableControl(v, enable);
 }
