@@ -1,7 +1,7 @@
 // The value records of the printer settings: a value with the range it may take (myValueRec), gathered in tens
-// into the two colour-adjust forms of foundation/StoredRecords.h and their stream objects for the user-defaults
-// store (the printer panels edit them through prefs/panels/ValueRecEditing.h). The records travel big-endian in
-// every background job (the swap functions of foundation/ByteOrder.h), so their layouts bind the print processor.
+// into the two colour-adjust forms of foundation/StoredRecords.h, and their stream objects for the user-defaults
+// store. The records travel big-endian in every background job (the swap functions of foundation/ByteOrder.h), so
+// their layouts bind the print processor.
 #pragma once
 
 #include "foundation/StoredRecords.h"
