@@ -56,7 +56,7 @@ std::string NameOf(const tNewCanvasSizesVersion14& canvas) {
 
 class CanvasPanelDisplayTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("prefs_display_tests"); }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("prefs_panels_display_tests"); }
     static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
     void SetUp() override {
