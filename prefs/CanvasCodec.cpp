@@ -53,7 +53,7 @@ UInt8 readByte(CStream_AC& stream) {
 
 } // namespace
 
-void TCanvasPrefs::WriteTo(CStream_AC& stream, const tNewCanvasSizesVersion14& canvas, SInt16) {
+void WriteCanvasValue(CStream_AC& stream, const tNewCanvasSizesVersion14& canvas) {
     tNewCanvasSizesVersion14 c = canvas;
     writeByte(stream, c.inUse);
     WritePrefString(stream, c.name, sizeof c.name);
@@ -74,7 +74,7 @@ void TCanvasPrefs::WriteTo(CStream_AC& stream, const tNewCanvasSizesVersion14& c
     writeByte(stream, c.repeat);
 }
 
-void TCanvasPrefs::ReadFrom(CStream_AC& stream, tNewCanvasSizesVersion14& c, SInt16) {
+void ReadCanvasValue(CStream_AC& stream, tNewCanvasSizesVersion14& c) {
     c.inUse = readByte(stream);
     stream.ReadString(c.name, sizeof c.name);
     c.tone = stream.ReadInteger();
@@ -125,7 +125,7 @@ void myWriteOutputCanvasesForPrinter(tPrinterType kind, bool synchronize) {
     for (int slot = 0; slot < kCanvasesPerPrinter; ++slot) {
         tNewCanvasSizesVersion14 copy = list[slot];
         array.emplace_back(
-            MakePrefValue(kCanvasInitialBuffer, [&](CStream_AC& stream) { TCanvasPrefs::WriteTo(stream, copy); }));
+            MakePrefValue(kCanvasInitialBuffer, [&](CStream_AC& stream) { WriteCanvasValue(stream, copy); }));
     }
     WriteToMyUserDefaults(cocoa::PlistValue(std::move(array)), OutputCanvasesKey(kind), synchronize);
 }
@@ -159,7 +159,7 @@ PrefReadResult myReadOutputCanvasesForPrinter(tPrinterType kind) {
         if (!array[slot].isData())
             continue;
         tNewCanvasSizesVersion14& canvas = list[slot];
-        if (ReadPrefValue(array[slot].data(), [&](CStream_AC& s) { TCanvasPrefs::ReadFrom(s, canvas); }) ==
+        if (ReadPrefValue(array[slot].data(), [&](CStream_AC& s) { ReadCanvasValue(s, canvas); }) ==
             PrefReadResult::kShort) {
             result = PrefReadResult::kShort;
             std::string message =

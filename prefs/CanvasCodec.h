@@ -4,9 +4,9 @@
 // legacy preference files.
 #pragma once
 
+#include "platform/macapp/CStream_AC.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PrinterKinds.h"
-#include "prefs/TCanvasPrefs.h" // the stream operations of one canvas are the panel class's
 
 #include <functional>
 #include <string>
@@ -16,6 +16,13 @@
 // on a little-endian processor; the write side whenever its flag is set.
 void swapCanvasPrefs(tNewCanvasSizesVersion14* canvas);
 void swapFromHost_CanvasPrefs(tNewCanvasSizesVersion14* canvas, bool flag);
+
+// The stored form of one canvas in the user defaults: a value of 114 bytes plus the lengths of the two names, the
+// flags written as the bytes the record holds. The canvas panel's own stream operations are these.
+void WriteCanvasValue(CStream_AC& stream, const tNewCanvasSizesVersion14& canvas);
+// Reads the same order; a name longer than 31 characters or a value that ends early raises paramErr and leaves the
+// fields read so far in the canvas.
+void ReadCanvasValue(CStream_AC& stream, tNewCanvasSizesVersion14& canvas);
 
 // "OutputCanvases " and the kind as two digits.
 std::string OutputCanvasesKey(tPrinterType kind);

@@ -1,7 +1,7 @@
 // The value records of the printer settings: a value with the range it may take (myValueRec), gathered in tens
-// into the two colour-adjust forms of foundation/StoredRecords.h, their stream objects for the user-defaults store
-// and the up/down-arrow editing every printer panel shares. The records travel big-endian in every background job
-// (the swap functions of foundation/ByteOrder.h), so their layouts bind the print processor.
+// into the two colour-adjust forms of foundation/StoredRecords.h, and their stream objects for the user-defaults
+// store. The records travel big-endian in every background job (the swap functions of foundation/ByteOrder.h), so
+// their layouts bind the print processor.
 #pragma once
 
 #include "foundation/StoredRecords.h"
@@ -12,9 +12,6 @@
 #include "prefs/SettingsRecordLayout.h"
 
 #include <cstddef>
-
-class TEventHandler;
-class TView;
 
 static_assert(sizeof(myValueRec) == 12);
 static_assert(sizeof(myUpdColorAdjustInfo) == 122 && offsetof(myUpdColorAdjustInfo, tailValue) == 120);
@@ -57,17 +54,3 @@ public:
     void WriteValueRec(CStream_AC& stream, const myValueRec& record) const;
     void ReadValueRec(CStream_AC& stream, myValueRec& record);
 };
-
-// The printer panels' number fields 'num0' to 'num9', each with its arrows 'arr0' to 'arr9' beside it.
-enum : EventNumber {
-    kUpperArrowHit = 100, // the upper arrow of a number field's arrow control
-    kLowerArrowHit = 101, // the lower arrow
-};
-
-// Shows `value` in the number field `field` of `panel`, held to the field's range; false when there is no such
-// number field.
-bool SetValueInRange(TView* panel, IDType field, long value);
-// The common editing of the printer panels, run after the framework has had the event: an upper or lower arrow
-// 'arrN' moves its field 'numN' one up or down within the field's range; a changed control (event 14) has its
-// value copied into the number view 'valu' of its enclosing view. True when the event was one of these.
-bool HandleValueRecEvent(EventNumber eventNumber, TEventHandler* source);

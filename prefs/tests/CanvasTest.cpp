@@ -62,7 +62,7 @@ Bytes expectedValue(const tNewCanvasSizesVersion14& c) {
 TEST(CanvasCodec, TheStoredValueIsTheFieldsInOrderLittleEndian) {
     static_assert(std::endian::native == std::endian::little, "the expected bytes are built on a little-endian host");
     tNewCanvasSizesVersion14 canvas = sampleCanvas();
-    Bytes value = MakePrefValue(0, [&](CStream_AC& s) { TCanvasPrefs::WriteTo(s, canvas); });
+    Bytes value = MakePrefValue(0, [&](CStream_AC& s) { WriteCanvasValue(s, canvas); });
     EXPECT_EQ(value.size(), 114u + 16 + 1);
     EXPECT_EQ(value, expectedValue(canvas));
     // Spot checks written out: the tone at 18 (after flag and 17 name bytes) and the resolution.
@@ -73,27 +73,27 @@ TEST(CanvasCodec, TheStoredValueIsTheFieldsInOrderLittleEndian) {
     EXPECT_EQ(value[resolutionAt + 1], 300 >> 8);
 
     // A value with the key's initial size keeps its 178 bytes, and reads back into the same record.
-    Bytes padded = MakePrefValue(kCanvasInitialBuffer, [&](CStream_AC& s) { TCanvasPrefs::WriteTo(s, canvas); });
+    Bytes padded = MakePrefValue(kCanvasInitialBuffer, [&](CStream_AC& s) { WriteCanvasValue(s, canvas); });
     ASSERT_EQ(padded.size(), 178u);
     tNewCanvasSizesVersion14 back;
     std::memset(&back, 0, sizeof back);
-    EXPECT_EQ(ReadPrefValue(padded, [&](CStream_AC& s) { TCanvasPrefs::ReadFrom(s, back); }), PrefReadResult::kRead);
+    EXPECT_EQ(ReadPrefValue(padded, [&](CStream_AC& s) { ReadCanvasValue(s, back); }), PrefReadResult::kRead);
     EXPECT_EQ(std::memcmp(&back, &canvas, sizeof back), 0);
 }
 
 TEST(CanvasCodec, NamesOfThirtyOneCharactersPassAndLongerOnesFailTheRead) {
     tNewCanvasSizesVersion14 canvas = sampleCanvas();
     setPascal(canvas.name, std::string(31, 'n'), 31);
-    Bytes value = MakePrefValue(0, [&](CStream_AC& s) { TCanvasPrefs::WriteTo(s, canvas); });
+    Bytes value = MakePrefValue(0, [&](CStream_AC& s) { WriteCanvasValue(s, canvas); });
     tNewCanvasSizesVersion14 back = sampleCanvas();
-    ASSERT_EQ(ReadPrefValue(value, [&](CStream_AC& s) { TCanvasPrefs::ReadFrom(s, back); }), PrefReadResult::kRead);
+    ASSERT_EQ(ReadPrefValue(value, [&](CStream_AC& s) { ReadCanvasValue(s, back); }), PrefReadResult::kRead);
     EXPECT_EQ(pascal(back.name), std::string(31, 'n'));
 
     value[1] = 32; // a stored name of 32 characters does not fit the field
     tNewCanvasSizesVersion14 before = sampleCanvas();
     back = before;
     back.inUse = 0;
-    EXPECT_EQ(ReadPrefValue(value, [&](CStream_AC& s) { TCanvasPrefs::ReadFrom(s, back); }), PrefReadResult::kShort);
+    EXPECT_EQ(ReadPrefValue(value, [&](CStream_AC& s) { ReadCanvasValue(s, back); }), PrefReadResult::kShort);
     EXPECT_EQ(back.inUse, 1); // read before the failure
     EXPECT_EQ(pascal(back.name), pascal(before.name));
 }

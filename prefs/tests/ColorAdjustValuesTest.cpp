@@ -1,12 +1,8 @@
-// The printer value records: their stream forms (size, little-endian order, reserved bytes left alone), the job
-// form the foundation's swaps make agrees with the record layout, and the arrow-and-number editing of the printer
-// panels within each field's range.
+// The printer value records: their stream forms (size, little-endian order, reserved bytes left alone), and the job
+// form the foundation's swaps make agrees with the record layout.
 #include "prefs/ColorAdjustValues.h"
 
 #include "foundation/ByteOrder.h"
-#include "platform/macapp/TControl.h"
-#include "platform/macapp/TEditText.h"
-#include "platform/macapp/TView.h"
 #include "prefs/PrefValueStore.h"
 
 #include <gtest/gtest.h>
@@ -93,75 +89,6 @@ TEST(ColorAdjustValues, TheJobFormIsTheLayoutBigEndian) {
     swapMyUpdColorAdjustInfo2(bySwap, true);
     const myUpdColorAdjustInfo2 original = sampleInfo2();
     EXPECT_EQ(std::memcmp(&bySwap, &original, sizeof bySwap), 0);
-}
-
-// A panel with one field 'num3' (range -32 to 32) and its arrows 'arr3', and a slider group with its 'valu' view.
-class ValueRecPanel : public testing::Test {
-protected:
-    ValueRecPanel() {
-        fPanel = new TView;
-        fNumber = new TNumberText;
-        fNumber->SetIdentifier(FOUR_CHAR_CODE("num3"));
-        fNumber->SetMinimum(-32);
-        fNumber->SetMaximum(32);
-        fArrows = new TView;
-        fArrows->SetIdentifier(FOUR_CHAR_CODE("arr3"));
-        fPanel->AddSubView(fNumber);
-        fPanel->AddSubView(fArrows);
-
-        auto* group = new TView;
-        fSlider = new TCtlMgr;
-        fShown = new TNumberText;
-        fShown->SetIdentifier(FOUR_CHAR_CODE("valu"));
-        fShown->SetMinimum(-100);
-        fShown->SetMaximum(100);
-        group->AddSubView(fSlider);
-        group->AddSubView(fShown);
-        fPanel->AddSubView(group);
-    }
-    ~ValueRecPanel() override { delete fPanel; }
-
-    TView* fPanel;
-    TNumberText* fNumber;
-    TView* fArrows;
-    TCtlMgr* fSlider;
-    TNumberText* fShown;
-};
-
-TEST_F(ValueRecPanel, ArrowsMoveTheirFieldWithinItsRange) {
-    struct Case {
-        long start;
-        EventNumber arrow;
-        long expected;
-    };
-    const Case cases[] = {
-        {40, kUpperArrowHit, 32}, // shown as 32 first, and the upper arrow stays there
-        {32, kUpperArrowHit, 32}, {-32, kLowerArrowHit, -32}, {0, kUpperArrowHit, 1},
-        {0, kLowerArrowHit, -1},  {-40, kLowerArrowHit, -32},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.start);
-        ASSERT_TRUE(SetValueInRange(fPanel, FOUR_CHAR_CODE("num3"), c.start));
-        EXPECT_EQ(fNumber->GetValue(), std::clamp(c.start, -32L, 32L));
-        EXPECT_TRUE(HandleValueRecEvent(c.arrow, fArrows));
-        EXPECT_EQ(fNumber->GetValue(), c.expected);
-    }
-    EXPECT_FALSE(SetValueInRange(fPanel, FOUR_CHAR_CODE("num9"), 1));
-}
-
-TEST_F(ValueRecPanel, OtherEventsAndSourcesLeaveTheFieldsAlone) {
-    SetValueInRange(fPanel, FOUR_CHAR_CODE("num3"), 5);
-    EXPECT_FALSE(HandleValueRecEvent(3, fArrows));
-    EXPECT_FALSE(HandleValueRecEvent(kUpperArrowHit, fNumber)); // not an arrow control
-    EXPECT_FALSE(HandleValueRecEvent(kUpperArrowHit, nullptr));
-    EXPECT_EQ(fNumber->GetValue(), 5);
-}
-
-TEST_F(ValueRecPanel, AChangedControlShowsItsValueInItsGroup) {
-    fSlider->SetMaximum(50, false);
-    fSlider->SetValue(17, false);
-    EXPECT_TRUE(HandleValueRecEvent(mControlHit, fSlider));
-    EXPECT_EQ(fShown->GetValue(), 17);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "foundation/ColorProfiles.h"
 #include "platform/macapp/TApplication.h"
-#include "prefs/PrefsClasses.h"
+#include "prefs/panels/PrefsClasses.h"
 #include "station/app/TPasswordView.h"
 #include "station/layout/LayoutClasses.h"
 #include "widgets/FieldFormatting.h"

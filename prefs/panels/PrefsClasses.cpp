@@ -1,4 +1,4 @@
-#include "prefs/PrefsClasses.h"
+#include "prefs/panels/PrefsClasses.h"
 
 #include "platform/macapp/CClassRegistration_AC.h"
 

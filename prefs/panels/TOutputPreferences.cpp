@@ -1,8 +1,9 @@
-#include "prefs/TOutputPreferences.h"
+#include "prefs/panels/TOutputPreferences.h"
 
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "widgets/ControlHelpers.h"
 
 MA_DEFINE_CLASS(TOutputPreferences)
 
@@ -140,5 +141,5 @@ void TOutputPreferences::ViewsEnable(bool enable) {
     for (IDType id : {kQualitySlider, kSecondBox, kPanelType, kCropBox, kCropWidth, kCropHeight, kAskBox, kSaveAllType,
                       kSaveAsType, kPrintToFileType})
         if (TView* view = FindSubView(id))
-            EnableView(view, enable);
+            EnableControl(view, enable);
 }

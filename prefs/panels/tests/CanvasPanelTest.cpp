@@ -4,13 +4,13 @@
 // bundle's file or the built-in lists, the controls it switches, and the per-canvas media dialog of each kind.
 #include "cmake/TestPaths.h"
 #include "prefs/CanvasCodec.h"
-#include "prefs/CanvasMediaDialogs.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/PreferenceKeys.h"
-#include "prefs/PrefsClasses.h"
 #include "prefs/SettingsFiles.h"
 #include "prefs/SettingsRecords.h"
-#include "prefs/TCanvasPrefs.h"
+#include "prefs/panels/CanvasMediaDialogs.h"
+#include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/TCanvasPrefs.h"
 
 #include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"

@@ -4,7 +4,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "prefs/ColorSyncPrefs.h"
-#include "prefs/TPreferencesView.h"
+#include "prefs/panels/TPreferencesView.h"
 
 class TColorSyncPreferences : public TPreferencesView {
 public:

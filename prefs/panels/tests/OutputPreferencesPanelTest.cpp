@@ -3,8 +3,8 @@
 // back), the change check follows every view, and the panel writes its views back when it goes.
 #include "cmake/TestPaths.h"
 #include "prefs/OutputPrefs.h"
-#include "prefs/PrefsClasses.h"
-#include "prefs/TOutputPreferences.h"
+#include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/TOutputPreferences.h"
 
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CRect_AC.h"

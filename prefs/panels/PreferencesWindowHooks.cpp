@@ -1,4 +1,4 @@
-#include "prefs/PreferencesWindowHooks.h"
+#include "prefs/panels/PreferencesWindowHooks.h"
 
 #include <utility>
 

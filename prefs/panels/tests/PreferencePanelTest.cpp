@@ -6,9 +6,9 @@
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/PanelHelpers.h"
 #include "prefs/PreferenceKeys.h"
-#include "prefs/PrefsClasses.h"
 #include "prefs/SettingsFiles.h"
-#include "prefs/TColorSyncPreferences.h"
+#include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/TColorSyncPreferences.h"
 
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/TButton.h"

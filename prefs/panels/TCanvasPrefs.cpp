@@ -1,4 +1,4 @@
-#include "prefs/TCanvasPrefs.h"
+#include "prefs/panels/TCanvasPrefs.h"
 
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
@@ -11,10 +11,11 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "prefs/CanvasCodec.h"
-#include "prefs/CanvasMediaDialogs.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/SettingsFiles.h"
+#include "prefs/panels/CanvasMediaDialogs.h"
+#include "widgets/ControlHelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -405,5 +406,5 @@ void TCanvasPrefs::ViewsEnable(bool enable) {
     for (IDType id : {kNameField, kInUseBox, kUsePrinterBox, kMirrorBox, kGreyBox, kResolutionField, kPrintModePopup,
                       kPagePopup, kRepeatBox, kMinimumField, kLinkButton, kSepiaBox})
         if (TView* v = FindSubView(id))
-            EnableView(v, enable);
+            EnableControl(v, enable);
 }

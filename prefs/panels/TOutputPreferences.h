@@ -4,7 +4,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "prefs/OutputPrefs.h"
-#include "prefs/TPreferencesView.h"
+#include "prefs/panels/TPreferencesView.h"
 
 class TOutputPreferences : public TPreferencesView {
 public:

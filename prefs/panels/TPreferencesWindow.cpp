@@ -1,4 +1,4 @@
-#include "prefs/TPreferencesWindow.h"
+#include "prefs/panels/TPreferencesWindow.h"
 
 #include "foundation/ColorProfiles.h"
 #include "platform/carbon/Resources.h"
@@ -8,10 +8,11 @@
 #include "platform/macapp/TViewServer.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/ColorSyncPrefs.h"
-#include "prefs/PreferenceAreas.h"
-#include "prefs/PreferencesWindowHooks.h"
 #include "prefs/PrinterKinds.h"
-#include "prefs/TPreferencesView.h"
+#include "prefs/panels/PreferenceAreas.h"
+#include "prefs/panels/PreferencesWindowHooks.h"
+#include "prefs/panels/TPreferencesView.h"
+#include "widgets/ControlHelpers.h"
 
 #include <initializer_list>
 
@@ -38,13 +39,6 @@ constexpr SInt16 kStartSittingArea = 3;
 constexpr SInt16 kSittingFoldersArea = 4;
 constexpr SInt16 kOutputCanvasesArea = 5;
 constexpr SInt16 kColorSyncArea = 17;
-
-void disableAndDim(TView* view) {
-    if (view == nullptr)
-        return;
-    view->ViewEnable(false, false);
-    view->DimState(true, true);
-}
 
 void showLock(TView* lock, SInt16 position) {
     if (auto* picture = dynamic_cast<TPicture*>(lock))
@@ -157,7 +151,7 @@ void TPreferencesListView::DisableViews(SInt16 index) {
         return;
     auto disable = [panel](std::initializer_list<IDType> ids) {
         for (IDType id : ids)
-            disableAndDim(panel->FindSubView(id));
+            EnableControl(panel->FindSubView(id), false);
     };
     if (index == kInputArea)
         disable({ID("type"), ID("cnam"), ID("atlo")});
@@ -168,9 +162,9 @@ void TPreferencesListView::DisableViews(SInt16 index) {
                  ID("prnt"), ID("rpea"), ID("link"), ID("dpi "), ID("minm"), ID("cpia")});
         if (TView* dash = panel->FindSubView(ID("dash")))
             for (TView* sub : dash->GetSubViews())
-                disableAndDim(sub);
+                EnableControl(sub, false);
     }
-    disableAndDim(FindWindowView(kFactoryButton));
+    EnableControl(FindWindowView(kFactoryButton), false);
 }
 
 void TPreferencesListView::DestroyShownPanel() {
@@ -198,14 +192,10 @@ void TPreferencesListView::PrepareView(SInt16 index) {
         if (!hasPanel)
             viewID = kFirstPreferencePanelView;
         fPanel = CHandlerRef_AC<TView>(gViewServer->DoCreateViews(nullptr, container, viewID, kPanelLocation));
-        if (hasPanel && checkIfOptionAvailable(index)) {
-            if (TView* factory = FindWindowView(kFactoryButton)) {
-                factory->ViewEnable(true, false);
-                factory->DimState(false, true);
-            }
-        } else {
+        if (hasPanel && checkIfOptionAvailable(index))
+            EnableControl(FindWindowView(kFactoryButton), true);
+        else
             DisableViews(index);
-        }
     }
     if (auto* title = dynamic_cast<TStaticText*>(FindWindowView(kPanelTitle)))
         title->SetText(gPreferenceStringList[index], true);

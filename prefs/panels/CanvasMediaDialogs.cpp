@@ -1,4 +1,4 @@
-#include "prefs/CanvasMediaDialogs.h"
+#include "prefs/panels/CanvasMediaDialogs.h"
 
 #include "prefs/SettingsRecords.h"
 

@@ -1,4 +1,4 @@
-#include "prefs/PreferenceWidgets.h"
+#include "prefs/panels/PreferenceWidgets.h"
 
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"

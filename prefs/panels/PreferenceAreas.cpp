@@ -1,4 +1,4 @@
-#include "prefs/PreferenceAreas.h"
+#include "prefs/panels/PreferenceAreas.h"
 
 #include "prefs/LegacyPrefFile.h"
 

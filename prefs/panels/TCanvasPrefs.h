@@ -1,7 +1,7 @@
 // The "Output Canvases" panel: the 40 canvases of any printer kind, edited in place in the kind's canvas list (name,
 // enabled flag, resolution, tone, mirror, colour, print mode, minimum of marked pictures, page, repeat and the
 // linked template), whether the kind is offered at all, and the per-canvas media or output settings of the kinds
-// that have them. The class also holds the stored form of one canvas (CanvasCodec.cpp), which uses no state of a
+// that have them. Its stream operations of one canvas are the store's (CanvasCodec.h), which use no state of a
 // panel.
 //
 // Unlike the other panels it keeps no snapshot: an edit goes into the canvas list when the operator switches canvas
@@ -11,9 +11,10 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStr255_AC.h"
+#include "prefs/CanvasCodec.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PrinterKinds.h"
-#include "prefs/TPreferencesView.h"
+#include "prefs/panels/TPreferencesView.h"
 
 // The text the canvas pop-up shows for a slot whose name begins with "-" (the bullets are Mac OS Roman 0xA5).
 inline constexpr const char* kCanvasSeparatorText = "\xA5 ---  Line Separator  --- \xA5";
@@ -59,12 +60,13 @@ public:
     tPrinterType GetShownKind() const { return fKind; }
     SInt16 GetPrinterItem() const { return fPrinterItem; }
 
-    // The stored form of one canvas in the user defaults: a value of 114 bytes plus the lengths of the two names,
-    // the flags written as the bytes the record holds.
-    static void WriteTo(CStream_AC& stream, const tNewCanvasSizesVersion14& canvas, SInt16 unused = 0);
-    // Reads the same order; a name longer than 31 characters or a value that ends early raises paramErr and leaves
-    // the fields read so far in the canvas.
-    static void ReadFrom(CStream_AC& stream, tNewCanvasSizesVersion14& canvas, SInt16 unused = 0);
+    // The stored form of one canvas in the user defaults, as the store writes and reads it (CanvasCodec.h).
+    static void WriteTo(CStream_AC& stream, const tNewCanvasSizesVersion14& canvas, SInt16 = 0) {
+        WriteCanvasValue(stream, canvas);
+    }
+    static void ReadFrom(CStream_AC& stream, tNewCanvasSizesVersion14& canvas, SInt16 = 0) {
+        ReadCanvasValue(stream, canvas);
+    }
 
 private:
     // The kind the current 'prtr' item names (0 without the pop-up).

@@ -20,8 +20,8 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FactoryCanvases.h"
-#include "prefs/PrefsClasses.h"
-#include "prefs/TCanvasPrefs.h"
+#include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/TCanvasPrefs.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -56,7 +56,7 @@ std::string NameOf(const tNewCanvasSizesVersion14& canvas) {
 
 class CanvasPanelDisplayTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("prefs_display_tests"); }
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("prefs_panels_display_tests"); }
     static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
     void SetUp() override {

@@ -1,4 +1,4 @@
-#include "prefs/TColorSyncPreferences.h"
+#include "prefs/panels/TColorSyncPreferences.h"
 
 #include "foundation/ColorProfiles.h"
 #include "foundation/FileLookup.h"
@@ -6,6 +6,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "prefs/PrinterKinds.h"
+#include "widgets/ControlHelpers.h"
 
 #include <cstring>
 
@@ -81,7 +82,7 @@ void TColorSyncPreferences::ShowKind(const tColorSyncPrefs* record) {
 
 void TColorSyncPreferences::EnableGroups(bool enable) {
     for (IDType id : kGroups)
-        EnableView(FindSubView(id), enable);
+        EnableControl(FindSubView(id), enable);
 }
 
 void TColorSyncPreferences::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
@@ -133,6 +134,6 @@ void TColorSyncPreferences::SetFactorySettings() {
 
 void TColorSyncPreferences::ViewsEnable(bool enable) {
     TPreferencesView::ViewsEnable(enable);
-    EnableView(FindSubView(FOUR_CHAR_CODE("use ")), enable);
+    EnableControl(FindSubView(FOUR_CHAR_CODE("use ")), enable);
     EnableGroups(enable);
 }

@@ -52,8 +52,6 @@ protected:
 
     // A view of the window the panel lies in, or null.
     TView* FindWindowView(IDType identifier) const;
-    // Enabled (without redraw) and undimmed (with redraw), or the opposite.
-    static void EnableView(TView* view, bool enable);
 };
 
 MA_DECLARE_CLASS(TPreferencesView)

@@ -1,11 +1,12 @@
-#include "prefs/TPreferencesView.h"
+#include "prefs/panels/TPreferencesView.h"
 
 #include "platform/cocoa/PlistValue.h"
 #include "platform/macapp/TPicture.h"
 #include "platform/macapp/TWindow.h"
-#include "prefs/PreferenceAreas.h"
 #include "prefs/SettingsFiles.h"
-#include "prefs/TPreferencesWindow.h"
+#include "prefs/panels/PreferenceAreas.h"
+#include "prefs/panels/TPreferencesWindow.h"
+#include "widgets/ControlHelpers.h"
 
 #include <filesystem>
 
@@ -28,19 +29,9 @@ TView* TPreferencesView::FindWindowView(IDType identifier) const {
     return window != nullptr ? window->FindSubView(identifier) : nullptr;
 }
 
-void TPreferencesView::EnableView(TView* view, bool enable) {
-    if (view == nullptr)
-        return;
-    view->ViewEnable(enable, false);
-    view->DimState(!enable, true);
-}
-
 void TPreferencesView::DoPostCreate(TDocument* itsDocument) {
     TView::DoPostCreate(itsDocument);
-    if (TView* revert = FindWindowView(kRevertButton)) {
-        revert->ViewEnable(false, false);
-        revert->DimState(true, true);
-    }
+    EnableControl(FindWindowView(kRevertButton), false);
     if (TView* type = FindSubView(kTypeView))
         type->ViewEnable(false, false);
     if (auto* lock = dynamic_cast<TPicture*>(FindWindowView(kLockPicture)))
@@ -48,12 +39,12 @@ void TPreferencesView::DoPostCreate(TDocument* itsDocument) {
 }
 
 void TPreferencesView::CheckIfChanged() {
-    EnableView(FindWindowView(kRevertButton), IsChanged());
+    EnableControl(FindWindowView(kRevertButton), IsChanged());
 }
 
 void TPreferencesView::ViewsEnable(bool enable) {
-    EnableView(FindWindowView(kRevertButton), enable && IsChanged());
-    EnableView(FindWindowView(kFactoryButton), enable);
+    EnableControl(FindWindowView(kRevertButton), enable && IsChanged());
+    EnableControl(FindWindowView(kFactoryButton), enable);
 }
 
 bool TPreferencesView::CopyFromDefaultPrefFile(const PrefReader& reader) {
