@@ -74,6 +74,12 @@ void MessageLog::CloseLog() {
     gLogState = LogState::Closed;
 }
 
+void MessageLog::ResetLog() {
+    std::lock_guard lock(gLogThreadLock);
+    gLogFile.reset();
+    gLogState = LogState::NotCreated;
+}
+
 long SetErrorMessage(MessageOwner* owner, const std::string& text) {
     if (MessageOwner* receiver = Receiver(owner)) {
         receiver->outputError(text + "\r");

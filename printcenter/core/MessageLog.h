@@ -34,6 +34,9 @@ public:
     // The first 1,000 bytes as "%02x " each, one line.
     static void LogMessage(const unsigned char* data, unsigned long length);
     static void CloseLog();
+    // Back to the state before InitLog (no file; lines to the console only), for a process that begins its log
+    // again: each test of the print center starts as a fresh launch does.
+    static void ResetLog();
 
     // Where InitLog opens the file.
     static std::string LogFilePath();

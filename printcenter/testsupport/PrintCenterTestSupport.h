@@ -176,6 +176,7 @@ protected:
         cocoa::SetUserTrashFolder(fRoot / "Trash");
         input::ResetBeepCount();
         gApplicationDelegate = nullptr;
+        MessageLog::ResetLog();
     }
 
     void TearDown() override {
