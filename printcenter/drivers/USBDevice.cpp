@@ -16,14 +16,14 @@
 namespace {
 
 std::shared_ptr<IOUSBBus> gUSBBus; // the bus that discovery watches
+bool gScanning = false;            // written on the main thread only
+USBDevice::Listener gListener;     // the printer list's entries
+std::mutex gLiveLock;              // devices die on printing threads, removals come on the main thread
+std::vector<std::pair<UInt64, USBDevice*>> gLiveDevices;
 [[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("USBDevice.bus", [] { return gUSBBus != nullptr; });
     return true;
 }();
-bool gScanning = false;        // written on the main thread only
-USBDevice::Listener gListener; // the printer list's entries
-std::mutex gLiveLock;          // devices die on printing threads, removals come on the main thread
-std::vector<std::pair<UInt64, USBDevice*>> gLiveDevices;
 
 std::string DescriptorText(const UInt8* buffer, UInt32 received) {
     std::string text;
