@@ -16,7 +16,7 @@ endfunction()
 function(nelv_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} nelv_test_home GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} nelv_test_home nelv_test_hook_slots GTest::gtest GTest::gtest_main)
   # The tests' own code is checks, not hot loops (those are in the libraries, built at the build's level): -O1
   # compiles their large test bodies in two thirds of the time.
   target_compile_options(${name} PRIVATE -O1)
@@ -121,4 +121,14 @@ function(nelv_test_support name)
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# nelv_link_whole(<target> <library> ...)
+# Links every object of the libraries into the target, whether or not the target uses it, so that a start-up test
+# sees every hook slot those libraries hold (each registers itself as its file's statics are built).
+function(nelv_link_whole target)
+  foreach(library IN LISTS ARGN)
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${library}>" "LINKER:--no-whole-archive")
+    add_dependencies(${target} ${library})
+  endforeach()
 endfunction()

@@ -19,9 +19,13 @@
 namespace {
 
 ColorSyncReaders gReaders;
+using R = ColorSyncReaders;
+[[maybe_unused]] const bool kRegistered =
+    RegisterHookTable("ColorSyncReaders", gReaders, HookMemberOf("colorSyncPrefs", &R::colorSyncPrefs),
+                      HookMemberOf("printerType", &R::printerType), HookMemberOf("status", &R::status));
 
 const UInt8* Prefs() {
-    return gReaders.colorSyncPrefs ? gReaders.colorSyncPrefs() : nullptr;
+    return ReadOr("ColorSyncReaders.colorSyncPrefs", gReaders.colorSyncPrefs, static_cast<const UInt8*>(nullptr));
 }
 
 SInt16 PrefsWord(size_t offset) {
@@ -41,11 +45,9 @@ FSSpec PrefsSpec(size_t offset) {
 }
 
 void ShowStatus() {
-    if (!gReaders.status)
-        return;
     static const unsigned char kText[] = "\x13"
                                          "Applying ColorSync\xC9"; // \xC9 is the ellipsis in Mac OS Roman
-    gReaders.status(kText);
+    CallIfInstalled("ColorSyncReaders.status", gReaders.status, kText);
 }
 
 void ShowResult(const char* format, CMError result) {
@@ -118,7 +120,7 @@ CMError MyMatchBitmap(PixMapHandle pixMap, FSSpec source, FSSpec destination) {
 Boolean matchInputAndOutput(GWorldPtr offscreen) {
     if (!CS2_available() || Prefs() == nullptr || offscreen == nullptr)
         return false;
-    const SInt16 kind = gReaders.printerType ? gReaders.printerType() : 0;
+    const SInt16 kind = ReadOr("ColorSyncReaders.printerType", gReaders.printerType, SInt16(0));
     if (kind < 0 || ColorSyncKindProfileOffset(kind) + sizeof(FSSpec) > kColorSyncPrefsSize)
         return false;
     if (PrefsWord(kColorSyncMasterSwitchOffset) == 0 || PrefsWord(ColorSyncKindFlagOffset(kind)) == 0)

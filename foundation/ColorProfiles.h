@@ -39,7 +39,7 @@ struct ColorSyncReaders {
 };
 // Installs each reader given; an empty one leaves the reader installed before.
 void InstallColorSyncReaders(const ColorSyncReaders& readers);
-// Takes every reader away (tests).
+// Takes every reader away (tests); a read then answers nothing and is reported as a read of an empty slot.
 void ResetColorSyncReaders();
 
 // True when ColorSync 2.0 or later is present.

@@ -8,6 +8,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
+#include "foundation/ReaderSlots.h"
 #include "foundation/Resampler.h"
 #include "platform/carbon/Dialogs.h"
 
@@ -24,6 +25,11 @@ constexpr SInt32 kIdleEveryRows = 50;
 constexpr SInt16 kLargerThan = 10; // sides of at most this many pixels are copied by QuickDraw
 
 tResizeProgressHooks gProgress;
+using H = tResizeProgressHooks;
+[[maybe_unused]] const bool kRegistered =
+    RegisterHookTable("tResizeProgressHooks", gProgress, HookMemberOf("stopIdling", &H::stopIdling),
+                      HookMemberOf("startIdling", &H::startIdling), HookMemberOf("idleProgress", &H::idleProgress),
+                      HookMemberOf("statusActionString", &H::statusActionString));
 
 constexpr RGBColor kBlack = {0, 0, 0};
 constexpr RGBColor kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
@@ -55,15 +61,14 @@ bool HoldWithin(Rect& r, const Rect& port) {
 bool OperatorStops() {
     if (!checkForCmdDot(false))
         return false;
-    if (gProgress.stopIdling)
-        gProgress.stopIdling();
-    const CStr255_AC action = gProgress.statusActionString ? gProgress.statusActionString() : CStr255_AC();
+    CallIfInstalled("tResizeProgressHooks.stopIdling", gProgress.stopIdling);
+    const CStr255_AC action =
+        ReadOr("tResizeProgressHooks.statusActionString", gProgress.statusActionString, CStr255_AC());
     const unsigned char empty[1] = {0};
     ParamText(action, empty, empty, empty);
     if (MacAppAlert(kStopOperationAlertID) == 1)
         return true;
-    if (gProgress.startIdling)
-        gProgress.startIdling();
+    CallIfInstalled("tResizeProgressHooks.startIdling", gProgress.startIdling);
     return false;
 }
 
@@ -108,8 +113,8 @@ bool ResizeHere(const tResampleImage& source, const tResampleImage& destination,
         [&](SInt32 row) {
             if (cancellable && OperatorStops())
                 return false;
-            if (row % kIdleEveryRows == 0 && gProgress.idleProgress)
-                gProgress.idleProgress();
+            if (row % kIdleEveryRows == 0)
+                CallIfInstalled("tResizeProgressHooks.idleProgress", gProgress.idleProgress);
             return true;
         },
         nullptr);

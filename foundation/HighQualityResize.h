@@ -13,8 +13,8 @@
 constexpr SInt16 kStopOperationAlertID = 1035;
 
 // What the resize asks of the one progress indicator: stop and resume the bar's animation, give it one animation
-// step, and the text of its status action. The widgets install them with the indicator; until then each does
-// nothing (and the status action is empty).
+// step, and the text of its status action. The start-up installs the widgets' (InstallResizeProgressHooks); a hook
+// missing does nothing (the status action is empty) and is reported as a read of an empty slot.
 struct tResizeProgressHooks {
     std::function<void()> stopIdling;
     std::function<void()> startIdling;

@@ -27,6 +27,11 @@
 namespace {
 
 ImageFileReaders gReaders;
+// applyProfile is no slot of the start-up: without it the colour matching here applies the picture's profile.
+using R = ImageFileReaders;
+[[maybe_unused]] const bool kRegistered = RegisterHookTable(
+    "ImageFileReaders", gReaders, HookMemberOf("jpegQuality", &R::jpegQuality),
+    HookMemberOf("applyEmbeddedProfile", &R::applyEmbeddedProfile), HookMemberOf("thumbnailSize", &R::thumbnailSize));
 
 constexpr long kImageServicesVersion = 0x07600000; // reported as the last QuickTime did
 constexpr OSType kCreator = FOUR_CHAR_CODE("8BIM");
@@ -34,11 +39,11 @@ constexpr SInt16 kThumbnailFactor = 8;
 constexpr SInt16 kPreviewSide = 128;
 
 SInt16 JPEGQualityPercent() {
-    return ReadOr(gReaders.jpegQuality, SInt16(75));
+    return ReadOr("ImageFileReaders.jpegQuality", gReaders.jpegQuality, SInt16(75));
 }
 
 bool ApplyEmbeddedProfileSwitch() {
-    return ReadOr(gReaders.applyEmbeddedProfile, SInt16(0)) != 0;
+    return ReadOr("ImageFileReaders.applyEmbeddedProfile", gReaders.applyEmbeddedProfile, SInt16(0)) != 0;
 }
 
 // What the importer says of the file; nothing when there is no reader for it or it cannot be read.
@@ -62,7 +67,7 @@ SInt16 WholeDPI(double dpi) {
 // The factor for a thumbnail-sized import: trunc(min(width / thumbnail width, height / thumbnail height) − 1),
 // the quotients in single precision, at least 1.
 SInt16 ThumbnailFactor(int width, int height) {
-    const Point thumbnail = ReadOr(gReaders.thumbnailSize, Point{0, 0});
+    const Point thumbnail = ReadOr("ImageFileReaders.thumbnailSize", gReaders.thumbnailSize, Point{0, 0});
     if (thumbnail.h <= 0 || thumbnail.v <= 0)
         return 1;
     const float across = float(width) / float(thumbnail.h);

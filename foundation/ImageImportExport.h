@@ -29,8 +29,8 @@ enum : SInt16 {
 // from its embedded profile. Their owners (the preference store, the preview window, the colour matching)
 // install them at start-up; until then the quality is 75, the switch off, the thumbnail size 0 by 0 (so a
 // thumbnail-sized import is full size) and the embedded profile goes to applyProfile of the colour matching.
-// FIXME: nothing installs them yet: the output and colour settings records and the preview window's thumbnail size
-// are not built here.
+// The preference store answers the quality and the switch; the preview window answers the thumbnail size; without
+// applyProfile the colour matching here applies the profile.
 struct ImageFileReaders {
     std::function<SInt16()> jpegQuality;
     std::function<SInt16()> applyEmbeddedProfile;

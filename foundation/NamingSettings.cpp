@@ -1,4 +1,4 @@
-// The installed naming readers, and the answers before start-up.
+// The installed naming readers, and the answers when a reader is missing.
 
 #include "foundation/NamingSettings.h"
 
@@ -6,10 +6,15 @@
 
 namespace {
 NamingSettingsReaders gReaders;
-}
+using R = NamingSettingsReaders;
+[[maybe_unused]] const bool kRegistered =
+    RegisterHookTable("NamingSettingsReaders", gReaders, HookMemberOf("baseName", &R::baseName),
+                      HookMemberOf("locationNumber", &R::locationNumber),
+                      HookMemberOf("currentSittingFolderName", &R::currentSittingFolderName),
+                      HookMemberOf("isPictureFile", &R::isPictureFile));
+} // namespace
 
 void InstallNamingSettingsReaders(const NamingSettingsReaders& readers) {
-    using R = NamingSettingsReaders;
     InstallEachGiven(gReaders, readers, &R::baseName, &R::locationNumber, &R::currentSittingFolderName,
                      &R::isPictureFile);
 }
@@ -20,18 +25,19 @@ void ResetNamingSettingsReaders() {
 
 const tBaseNameStruct& NamingBaseName() {
     static const tBaseNameStruct kNone{};
-    const tBaseNameStruct* record = ReadOr(gReaders.baseName, static_cast<const tBaseNameStruct*>(nullptr));
+    const tBaseNameStruct* record =
+        ReadOr("NamingSettingsReaders.baseName", gReaders.baseName, static_cast<const tBaseNameStruct*>(nullptr));
     return record != nullptr ? *record : kNone;
 }
 
 SInt16 NamingLocationNumber() {
-    return ReadOr(gReaders.locationNumber, SInt16(0));
+    return ReadOr("NamingSettingsReaders.locationNumber", gReaders.locationNumber, SInt16(0));
 }
 
 CStr255_AC NamingSittingFolderName() {
-    return ReadOr(gReaders.currentSittingFolderName, CStr255_AC());
+    return ReadOr("NamingSettingsReaders.currentSittingFolderName", gReaders.currentSittingFolderName, CStr255_AC());
 }
 
 bool NamingIsPictureFile(const CStr255_AC& fileName) {
-    return ReadOr(gReaders.isPictureFile, false, fileName);
+    return ReadOr("NamingSettingsReaders.isPictureFile", gReaders.isPictureFile, false, fileName);
 }

@@ -47,7 +47,7 @@ struct NamingSettingsReaders {
 
 // Installs each reader given; an empty one leaves the reader installed before.
 void InstallNamingSettingsReaders(const NamingSettingsReaders& readers);
-// Takes every reader away, back to the answers before start-up (tests).
+// Takes every reader away (tests); a read then answers as below and is reported as a read of an empty slot.
 void ResetNamingSettingsReaders();
 
 const tBaseNameStruct& NamingBaseName();

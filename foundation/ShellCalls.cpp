@@ -17,6 +17,13 @@ template <class F> std::function<F> installed(std::function<F> ShellCalls::*call
     return gCalls.*call;
 }
 
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("ShellCalls.serveEventsOnce", [] { return bool(installed(&ShellCalls::serveEventsOnce)); });
+    RegisterHookSlot("ShellCalls.redrawAllWindows", [] { return bool(installed(&ShellCalls::redrawAllWindows)); });
+    RegisterHookSlot("ShellCalls.splashStatus", [] { return bool(installed(&ShellCalls::splashStatus)); });
+    return true;
+}();
+
 } // namespace
 
 void InstallShellCalls(const ShellCalls& calls) {
@@ -31,16 +38,13 @@ void ResetShellCalls() {
 }
 
 void ShellServeEventsOnce() {
-    if (auto call = installed(&ShellCalls::serveEventsOnce))
-        call();
+    CallIfInstalled("ShellCalls.serveEventsOnce", installed(&ShellCalls::serveEventsOnce));
 }
 
 void ShellRedrawAllWindows() {
-    if (auto call = installed(&ShellCalls::redrawAllWindows))
-        call();
+    CallIfInstalled("ShellCalls.redrawAllWindows", installed(&ShellCalls::redrawAllWindows));
 }
 
 void ShellSplashStatus(TView* splash, ConstStr255Param text) {
-    if (auto call = installed(&ShellCalls::splashStatus))
-        call(splash, text);
+    CallIfInstalled("ShellCalls.splashStatus", installed(&ShellCalls::splashStatus), splash, text);
 }

@@ -17,7 +17,7 @@ struct ShellCalls {
 
 // Installs each call given; an empty one leaves the call installed before.
 void InstallShellCalls(const ShellCalls& calls);
-// Takes every call away (tests).
+// Takes every call away (tests); a call then does nothing and is reported as a read of an empty slot.
 void ResetShellCalls();
 
 void ShellServeEventsOnce();

@@ -17,6 +17,13 @@ template <class F> std::function<F> installed(std::function<F> ShellDialogs::*di
     return gDialogs.*dialog;
 }
 
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("ShellDialogs.chooseFile", [] { return bool(installed(&ShellDialogs::chooseFile)); });
+    RegisterHookSlot("ShellDialogs.saveFile", [] { return bool(installed(&ShellDialogs::saveFile)); });
+    RegisterHookSlot("ShellDialogs.chooseImageFile", [] { return bool(installed(&ShellDialogs::chooseImageFile)); });
+    return true;
+}();
+
 } // namespace
 
 void InstallShellDialogs(const ShellDialogs& dialogs) {
@@ -32,15 +39,15 @@ void ResetShellDialogs() {
 
 OSErr ShellChooseFile(FSSpec* file, OSType type, SInt16 prompt) {
     auto dialog = installed(&ShellDialogs::chooseFile);
-    return dialog ? dialog(file, type, prompt) : OSErr(userCanceledErr);
+    return ReadOr("ShellDialogs.chooseFile", dialog, OSErr(userCanceledErr), file, type, prompt);
 }
 
 OSErr ShellSaveFile(FSSpec* file, ConstStr255Param name, OSType type, ConstStr255Param title) {
     auto dialog = installed(&ShellDialogs::saveFile);
-    return dialog ? dialog(file, name, type, title) : OSErr(userCanceledErr);
+    return ReadOr("ShellDialogs.saveFile", dialog, OSErr(userCanceledErr), file, name, type, title);
 }
 
 OSErr ShellChooseImageFile(FSSpec* file) {
     auto dialog = installed(&ShellDialogs::chooseImageFile);
-    return dialog ? dialog(file) : OSErr(userCanceledErr);
+    return ReadOr("ShellDialogs.chooseImageFile", dialog, OSErr(userCanceledErr), file);
 }

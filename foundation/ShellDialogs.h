@@ -22,7 +22,8 @@ struct ShellDialogs {
 
 // Installs each dialog given; an empty one leaves the dialog installed before.
 void InstallShellDialogs(const ShellDialogs& dialogs);
-// Takes every dialog away (tests).
+// Takes every dialog away (tests); a dialog then answers userCanceledErr and is reported as a read of an empty
+// slot.
 void ResetShellDialogs();
 
 OSErr ShellChooseFile(FSSpec* file, OSType type, SInt16 prompt);

@@ -1,4 +1,4 @@
-// The installed folder readers, and the answers before start-up.
+// The installed folder readers, and the answers when a reader is missing.
 
 #include "foundation/StationFolders.h"
 
@@ -6,10 +6,17 @@
 
 namespace {
 StationFolderReaders gReaders;
-}
+using R = StationFolderReaders;
+[[maybe_unused]] const bool kRegistered = RegisterHookTable(
+    "StationFolderReaders", gReaders, HookMemberOf("applicationFolder", &R::applicationFolder),
+    HookMemberOf("templatesFolder", &R::templatesFolder),
+    HookMemberOf("oneUpTemplatesFolder", &R::oneUpTemplatesFolder), HookMemberOf("nodesFolder", &R::nodesFolder),
+    HookMemberOf("oneUpTemplateFolderName", &R::oneUpTemplateFolderName),
+    HookMemberOf("sittingDirectoryVolume", &R::sittingDirectoryVolume),
+    HookMemberOf("folderVolumes", &R::folderVolumes));
+} // namespace
 
 void InstallStationFolderReaders(const StationFolderReaders& readers) {
-    using R = StationFolderReaders;
     InstallEachGiven(gReaders, readers, &R::applicationFolder, &R::templatesFolder, &R::oneUpTemplatesFolder,
                      &R::nodesFolder, &R::oneUpTemplateFolderName, &R::sittingDirectoryVolume, &R::folderVolumes);
 }
@@ -19,29 +26,29 @@ void ResetStationFolderReaders() {
 }
 
 FSSpec StationApplicationFolder() {
-    return ReadOr(gReaders.applicationFolder, FSSpec{});
+    return ReadOr("StationFolderReaders.applicationFolder", gReaders.applicationFolder, FSSpec{});
 }
 
 FSSpec StationTemplatesFolder() {
-    return ReadOr(gReaders.templatesFolder, FSSpec{});
+    return ReadOr("StationFolderReaders.templatesFolder", gReaders.templatesFolder, FSSpec{});
 }
 
 FSSpec StationOneUpTemplatesFolder() {
-    return ReadOr(gReaders.oneUpTemplatesFolder, FSSpec{});
+    return ReadOr("StationFolderReaders.oneUpTemplatesFolder", gReaders.oneUpTemplatesFolder, FSSpec{});
 }
 
 FSSpec StationNodesFolder() {
-    return ReadOr(gReaders.nodesFolder, FSSpec{});
+    return ReadOr("StationFolderReaders.nodesFolder", gReaders.nodesFolder, FSSpec{});
 }
 
 CStr255_AC StationOneUpTemplateFolderName() {
-    return ReadOr(gReaders.oneUpTemplateFolderName, CStr255_AC());
+    return ReadOr("StationFolderReaders.oneUpTemplateFolderName", gReaders.oneUpTemplateFolderName, CStr255_AC());
 }
 
 SInt16 StationSittingDirectoryVolume() {
-    return ReadOr(gReaders.sittingDirectoryVolume, SInt16(0));
+    return ReadOr("StationFolderReaders.sittingDirectoryVolume", gReaders.sittingDirectoryVolume, SInt16(0));
 }
 
 std::vector<CStr255_AC> StationFolderVolumes() {
-    return ReadOr(gReaders.folderVolumes, std::vector<CStr255_AC>());
+    return ReadOr("StationFolderReaders.folderVolumes", gReaders.folderVolumes, std::vector<CStr255_AC>());
 }

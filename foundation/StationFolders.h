@@ -32,7 +32,7 @@ struct StationFolderReaders {
 
 // Installs each reader given; an empty one leaves the reader installed before.
 void InstallStationFolderReaders(const StationFolderReaders& readers);
-// Takes every reader away, back to the answers before start-up (tests).
+// Takes every reader away (tests); a read then answers as below and is reported as a read of an empty slot.
 void ResetStationFolderReaders();
 
 FSSpec StationApplicationFolder();

@@ -2,6 +2,7 @@
 
 #include "foundation/ByteOrder.h"
 #include "foundation/DebugLog.h"
+#include "foundation/ReaderSlots.h"
 #include "prefs/FactoryCanvases.h"
 
 #include <cstring>
@@ -9,6 +10,10 @@
 namespace {
 
 std::function<bool()> gPreviewWindowOpen;
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("PreviewWindowOpenQuery", [] { return bool(gPreviewWindowOpen); });
+    return true;
+}();
 
 // The fields the legacy image keeps big-endian, turned through locals (the record is packed) by the byte-order
 // helpers of the side asked for.
@@ -182,7 +187,7 @@ void SetPreviewWindowOpenQuery(std::function<bool()> query) {
     gPreviewWindowOpen = std::move(query);
 }
 bool IsPreviewWindowOpen() {
-    return gPreviewWindowOpen && gPreviewWindowOpen();
+    return ReadOr("PreviewWindowOpenQuery", gPreviewWindowOpen, false);
 }
 
 void myWriteGeneralDefaultsPref(bool synchronize) {
@@ -196,7 +201,7 @@ void myWriteGeneralDefaultsPref(bool synchronize) {
 }
 
 PrefReadResult myReadGeneralDefaultsPref() {
-    if (gPreviewWindowOpen && gPreviewWindowOpen())
+    if (IsPreviewWindowOpen())
         return PrefReadResult::kAbsent;
     tPrinterType kind = getMyPrinterType();
     SInt16 canvas = getMyCanvasSize();

@@ -43,9 +43,9 @@ constexpr tPrinterType kFactoryPrinterType = 1;
 constexpr SInt16 kFactoryCanvasSize = 1;
 void myWriteGeneralDefaultsPref(bool synchronize);
 PrefReadResult myReadGeneralDefaultsPref();
-// Whether the preview window is open; installed by the shell, which looks for a window 'prev' (none: closed).
-// FIXME: the shell's start-up does not install it yet (its settings command's hooks do, in tests), and no preview
-// window is built to be found.
+// Whether the preview window is open; installed by the shell's preferences-window hooks at start-up, which look for
+// a window 'prev' (none installed: closed, reported as a read of an empty slot).
+// FIXME: no preview window is built to be found.
 void SetPreviewWindowOpenQuery(std::function<bool()> query);
 bool IsPreviewWindowOpen();
 

@@ -2,6 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/Messages.h"
+#include "foundation/ReaderSlots.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/MacMemory.h"
 #include "platform/carbon/Resources.h"
@@ -20,6 +21,11 @@ namespace {
 
 std::function<std::optional<FSSpec>(SInt16)> gHelperFolders;
 std::function<void(const char*, size_t)> gEmailBufferLoader;
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("HelperFolderReader", [] { return bool(gHelperFolders); });
+    RegisterHookSlot("EmailBufferLoader", [] { return bool(gEmailBufferLoader); });
+    return true;
+}();
 
 constexpr OSType kUnknownCreator = FOUR_CHAR_CODE("????");
 constexpr ResType kPrefResourceType = FOUR_CHAR_CODE("Pref");
@@ -230,7 +236,7 @@ bool WriteFinderAliasFile(const FSSpec& target, const FSSpec& aliasFile, OSType 
 }
 
 bool writeAliasFile(const FSSpec& target, SInt16 folderKind) {
-    std::optional<FSSpec> folder = gHelperFolders ? gHelperFolders(folderKind) : std::nullopt;
+    std::optional<FSSpec> folder = ReadOr("HelperFolderReader", gHelperFolders, std::optional<FSSpec>(), folderKind);
     if (!folder)
         return false;
     std::string name = nameText(target.name) + " alias";
@@ -315,7 +321,6 @@ bool checkIfFileIsAlreadSaved(const FSSpec& picture) {
     FSClose(fork);
     if (err != noErr && err != eofErr)
         return false;
-    if (gEmailBufferLoader)
-        gEmailBufferLoader(buffer, kEmailBufferSize);
+    CallIfInstalled("EmailBufferLoader", gEmailBufferLoader, buffer, kEmailBufferSize);
     return true;
 }

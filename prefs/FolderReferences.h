@@ -68,8 +68,8 @@ OSType getCreatorTypeFromFSSpec(const FSSpec& file);
 
 // Finder alias files
 enum : SInt16 { kImageEditorFolder = 1, kBackupApplicationFolder = 2, kCameraApplicationFolder = 3 };
-// The helper folders of the station's folder tree, installed by the application shell (none: no folder).
-// FIXME: the application shell installs it once its folder tree is built.
+// The helper folders of the station's folder tree, installed by the station's start-up (none installed: no folder,
+// reported as a read of an empty slot).
 void SetHelperFolderReader(std::function<std::optional<FSSpec>(SInt16 folderKind)> reader);
 // Writes "<target name> alias" into the helper folder; false when a file of that name exists (it is left alone) or
 // any step fails (nothing half-made is left).
@@ -82,8 +82,8 @@ bool WriteFinderAliasFile(const FSSpec& target, const FSSpec& aliasFile, OSType 
 // E-mail addresses linked to a picture
 constexpr SInt16 kPictureEmailAliasID = 1000; // 'Pref' 1000 of the picture's resource fork
 constexpr size_t kEmailBufferSize = 1000;
-// Hands the customer e-mail loader (Buffer2EmailStruct) the buffer read; installed by the order subsystem.
-// FIXME: the order subsystem installs Buffer2EmailStruct here once it is built.
+// Hands the customer e-mail loader (Buffer2EmailStruct) the buffer read; installed by the station's start-up.
+// FIXME: the order subsystem answers with Buffer2EmailStruct once it is built; until then the buffer is dropped.
 void SetEmailBufferLoader(std::function<void(const char* buffer, size_t size)> loader);
 // Reads the picture's alias 'Pref' 1000, resolves it without mounting, and hands the first 1000 bytes of the file
 // it names (the rest of the buffer zero) to the loader; only a regular file inside the station's folder tree is

@@ -1,11 +1,14 @@
 #include "prefs/FoundationReaders.h"
 
 #include "foundation/ColorProfiles.h"
+#include "foundation/ImageImportExport.h"
 #include "foundation/NamingSettings.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
+#include "prefs/ColorSyncPrefs.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OutputPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -39,4 +42,9 @@ void InstallPrefsFoundationReaders() {
     colorSync.colorSyncPrefs = [] { return reinterpret_cast<const UInt8*>(getMyColorSyncPrefs()); };
     colorSync.printerType = [] { return getMyPrinterType(); };
     InstallColorSyncReaders(colorSync);
+
+    ImageFileReaders imageFiles;
+    imageFiles.jpegQuality = [] { return getMyOutputPrefs()->jpegQuality; };
+    imageFiles.applyEmbeddedProfile = [] { return getMyColorSyncPrefs()->applyEmbeddedProfiles; };
+    InstallImageFileReaders(imageFiles);
 }

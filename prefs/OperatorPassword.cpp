@@ -1,5 +1,6 @@
 #include "prefs/OperatorPassword.h"
 
+#include "foundation/ReaderSlots.h"
 #include "foundation/StringUtils.h"
 #include "platform/cocoa/PlistValue.h"
 #include "platform/secrets/PasswordHash.h"
@@ -31,6 +32,11 @@ SettingsReplaceGate& installedGate() {
     static SettingsReplaceGate gate;
     return gate;
 }
+
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("SettingsReplaceGate", [] { return bool(installedGate()); });
+    return true;
+}();
 
 } // namespace
 
@@ -92,6 +98,6 @@ void SetSettingsReplaceGate(SettingsReplaceGate gate) {
 }
 
 bool MaySettingsBeReplacedWholesale() {
-    const SettingsReplaceGate& gate = installedGate();
-    return !gate || gate();
+    // Without a gate nobody has asked for the password: the settings stay as they are.
+    return ReadOr("SettingsReplaceGate", installedGate(), false);
 }

@@ -32,8 +32,9 @@ void SetOperatorPasswordFromStoredField(ConstStr255Param field, bool synchronize
 void GetOperatorPasswordField(Str255 field);
 
 // Wholesale replacement of the settings (loading another preference file, copying a legacy file in) asks this gate
-// first. The application installs one that asks for the operator password when it is in use; none installed means
-// no password is in use and the change may go ahead.
+// first. The application installs one that asks for the operator password when it is in use. None installed is a
+// fault of the start-up, never a sign that no password is in use: the change is refused (and the empty slot
+// reported).
 using SettingsReplaceGate = std::function<bool()>;
 void SetSettingsReplaceGate(SettingsReplaceGate gate);
 bool MaySettingsBeReplacedWholesale();

@@ -4,6 +4,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
+#include "foundation/ReaderSlots.h"
 #include "prefs/PrefValueStore.h"
 
 #include <cstring>
@@ -13,6 +14,10 @@ MenuHandle gPackageMenuHandle = nullptr;
 namespace {
 
 std::function<SInt16()> gMarkedPictureCount;
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("MarkedPictureCountQuery", [] { return bool(gMarkedPictureCount); });
+    return true;
+}();
 
 constexpr const char* kDirectoryKey = "packageIDInfo";
 constexpr long kPackageInitialBuffer = 224;
@@ -310,7 +315,7 @@ SInt16 validatePackage(SInt16 number, SInt16 selectedPicture) {
             showMessage("This package contains an item that points to an invalid template file\xC9");
             return kPackageInvalid;
         }
-        SInt16 marked = gMarkedPictureCount ? gMarkedPictureCount() : 0;
+        SInt16 marked = ReadOr("MarkedPictureCountQuery", gMarkedPictureCount, SInt16(0));
         if (canvas.printMode == kPrintMarked && marked < canvas.minimumMarked) {
             showMessage("This package contains an item that requires at least " + std::to_string(canvas.minimumMarked) +
                         " image to be marked\xC9");

@@ -115,7 +115,8 @@ void DeletePackage(SInt16 number);
 // message naming the fault (an unknown number, an item whose kind has no canvases or whose slot lies outside
 // 1..40, a missing template, too few marked pictures, no selected picture).
 SInt16 validatePackage(SInt16 number, SInt16 selectedPicture);
-// How many pictures the current input list has marked; installed by the input handlers (none: 0).
+// How many pictures the current input list has marked; installed by the station's start-up for the input handlers
+// (none installed: 0, reported as a read of an empty slot).
 void SetMarkedPictureCountQuery(std::function<SInt16()> query);
 
 // The package pop-up menu 2019, one item per package named after it.

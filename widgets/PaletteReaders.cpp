@@ -1,14 +1,18 @@
 #include "widgets/PaletteReaders.h"
 
+#include "foundation/ReaderSlots.h"
 #include "platform/macapp/TWindow.h"
 
 #include <utility>
 
 namespace {
 PaletteReaders gReaders;
-
-constexpr SInt16 kFactoryThumbnailWindowHeight = 162;
-constexpr SInt16 kFactoryPrintToolbarWindowHeight = 225;
+// previewMainView is no slot of the start-up: without it the views are found by their identifiers here.
+using R = PaletteReaders;
+[[maybe_unused]] const bool kRegistered = RegisterHookTable(
+    "PaletteReaders", gReaders, HookMemberOf("thumbNailWindowHeight", &R::thumbNailWindowHeight),
+    HookMemberOf("printToolbarWindowHeight", &R::printToolbarWindowHeight),
+    HookMemberOf("previewWindowFlag", &R::previewWindowFlag), HookMemberOf("showFloatWindows", &R::showFloatWindows));
 } // namespace
 
 PaletteReaders SetPaletteReaders(PaletteReaders readers) {
@@ -16,15 +20,17 @@ PaletteReaders SetPaletteReaders(PaletteReaders readers) {
 }
 
 SInt16 getThumbNailWindowHeight() {
-    return gReaders.thumbNailWindowHeight ? gReaders.thumbNailWindowHeight() : kFactoryThumbnailWindowHeight;
+    return ReadOr("PaletteReaders.thumbNailWindowHeight", gReaders.thumbNailWindowHeight,
+                  kFactoryThumbnailWindowHeight);
 }
 
 SInt16 getPrintToolbarWindowHeight() {
-    return gReaders.printToolbarWindowHeight ? gReaders.printToolbarWindowHeight() : kFactoryPrintToolbarWindowHeight;
+    return ReadOr("PaletteReaders.printToolbarWindowHeight", gReaders.printToolbarWindowHeight,
+                  kFactoryPrintToolbarWindowHeight);
 }
 
 bool PreviewWindowFlagIsOn() {
-    return gReaders.previewWindowFlag ? gReaders.previewWindowFlag() : false;
+    return ReadOr("PaletteReaders.previewWindowFlag", gReaders.previewWindowFlag, false);
 }
 
 TView* GetPreviewMainView(TWindow* preview, SInt16 n) {
@@ -49,6 +55,5 @@ TView* GetPreviewMainView(TWindow* preview, SInt16 n) {
 }
 
 void ShowPreviewFloatWindows(TWindow* preview, bool show, bool keepThumbnails) {
-    if (gReaders.showFloatWindows)
-        gReaders.showFloatWindows(preview, show, keepThumbnails);
+    CallIfInstalled("PaletteReaders.showFloatWindows", gReaders.showFloatWindows, preview, show, keepThumbnails);
 }

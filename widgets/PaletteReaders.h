@@ -1,8 +1,9 @@
 // What the palettes and top bars read of the preview window and its settings, which are built after the widgets:
 // the heights of the thumbnail and print-toolbar windows, the preview-window flag of check box 'pwwi', the preview
-// window's main preview views and its hiding of the other floating windows. The preview window installs these at
-// start-up; until then the heights are those of the factory settings (thumbnail size 2: 162, print toolbar 3: 225),
-// the flag is off, main view n is found by its identifier and nothing is hidden.
+// window's main preview views and its hiding of the other floating windows. The station's start-up installs these
+// for the preview window; a reader missing answers the heights of the factory settings (thumbnail size 2: 162,
+// print toolbar 3: 225), the flag off and nothing hidden, and is reported as a read of an empty slot. Without
+// previewMainView, main view n is found by its identifier (not a fault: the preview window need not install it).
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -12,9 +13,10 @@
 class TView;
 class TWindow;
 
-// FIXME: the preview window and its settings do not install their readers yet; the preview window does at start-up
-// once it is built (getThumbNailWindowHeight, getPrintToolbarWindowHeight, the 'pwwi' flag of getMyPreviewPrefs,
-// TPreviewImageWindow::GetPreviewMainView and ShowFloatWindows, which also keeps the list of the windows it hid).
+// FIXME: the preview window and its settings are not built yet; the station's start-up answers as the factory
+// settings would until they are (getThumbNailWindowHeight, getPrintToolbarWindowHeight, the 'pwwi' flag of
+// getMyPreviewPrefs, TPreviewImageWindow::GetPreviewMainView and ShowFloatWindows, which also keeps the list of the
+// windows it hid).
 struct PaletteReaders {
     std::function<SInt16()> thumbNailWindowHeight;
     std::function<SInt16()> printToolbarWindowHeight;
@@ -23,7 +25,11 @@ struct PaletteReaders {
     std::function<void(TWindow* preview, bool show, bool keepThumbnails)> showFloatWindows;
 };
 
-// Installs the readers (an empty function keeps the default answer); answers the ones replaced.
+// The heights of the factory settings (thumbnail size 2, print toolbar 3).
+inline constexpr SInt16 kFactoryThumbnailWindowHeight = 162;
+inline constexpr SInt16 kFactoryPrintToolbarWindowHeight = 225;
+
+// Installs the readers; answers the ones replaced.
 PaletteReaders SetPaletteReaders(PaletteReaders readers);
 
 SInt16 getThumbNailWindowHeight();

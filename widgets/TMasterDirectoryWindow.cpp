@@ -1,11 +1,16 @@
 #include "widgets/TMasterDirectoryWindow.h"
 
+#include "foundation/ReaderSlots.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TEditText.h"
 #include "prefs/PanelHelpers.h"
 
 namespace {
 FolderChooser gFolderChooser;
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("FolderChooser", [] { return bool(gFolderChooser); });
+    return true;
+}();
 constexpr SInt16 kChooseDestinationPrompt = 13;
 } // namespace
 
@@ -16,11 +21,11 @@ void InstallFolderChooser(FolderChooser chooser) {
 void TMasterDirectoryWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     if (GetIdentifier() == ID("dstw")) {
         // The system's folder dialog is always available on the systems the station runs on.
-        if (source != nullptr && source->GetIdentifier() == ID("chng") && gFolderChooser) {
+        if (source != nullptr && source->GetIdentifier() == ID("chng")) {
             // FSSpec is packed: its fields go through locals.
             SInt16 volume = fFolder.vRefNum;
             SInt32 directoryID = fFolder.parID;
-            if (gFolderChooser(volume, directoryID, true, kChooseDestinationPrompt)) {
+            if (ReadOr("FolderChooser", gFolderChooser, false, volume, directoryID, true, kChooseDestinationPrompt)) {
                 // The stored name is left as it was: the backup command reads only the volume and the ID.
                 fFolder.vRefNum = volume;
                 fFolder.parID = directoryID;

@@ -8,8 +8,8 @@
 #include <functional>
 
 // The application shell's folder chooser (myChooseFolder): starts in the folder, writes the chosen one back and
-// answers true, or answers false and leaves both as they were. The shell installs it at start-up; until then no
-// folder is chosen.
+// answers true, or answers false and leaves both as they were. The station's start-up installs the shell's; without
+// it no folder is chosen and the empty slot is reported.
 using FolderChooser = std::function<bool(SInt16& volume, SInt32& directoryID, bool flag, SInt16 prompt)>;
 void InstallFolderChooser(FolderChooser chooser);
 

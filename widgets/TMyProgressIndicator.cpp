@@ -53,10 +53,14 @@ tResizeProgressHooks ResizeHooks() {
 TMyProgressIndicator* getTMyProgressIndicator() {
     if (gProgressIndicator == nullptr) {
         gProgressIndicator = new TMyProgressIndicator;
-        SetResizeProgressHooks(ResizeHooks());
+        InstallResizeProgressHooks();
     }
     gProgressIndicator->IProgressIndicator(kStandardProgressWindow);
     return gProgressIndicator;
+}
+
+void InstallResizeProgressHooks() {
+    SetResizeProgressHooks(ResizeHooks());
 }
 
 TMyProgressIndicator::TMyProgressIndicator() = default;

@@ -97,6 +97,9 @@ private:
 extern TMyProgressIndicator* gProgressIndicator;
 // Makes the single instance the first time, and on every call builds its window from description 9001.
 TMyProgressIndicator* getTMyProgressIndicator();
+// Lets the high-quality resize drive the single instance's bar (nothing while there is none). The start-up installs
+// it; making the instance does too.
+void InstallResizeProgressHooks();
 
 // The progress descriptions whose windows Continue redraws, with all windows, on every call.
 bool ProgressWindowRedrawsAll(SInt16 windowID);

@@ -3,6 +3,7 @@
 #include "foundation/HighQualityResize.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
+#include "foundation/ReaderSlots.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
@@ -12,6 +13,10 @@
 namespace {
 
 ChromaKeyTemplateEditor gChromaKeyTemplateEditor;
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("ChromaKeyTemplateEditor", [] { return bool(gChromaKeyTemplateEditor); });
+    return true;
+}();
 
 constexpr IDType kChromaKeyTemplateViewID = ID("ckvw");
 // The resampler's quality for enlargements on screen.
@@ -97,8 +102,8 @@ void TOffscreenPicture::DoMouseCommand(CLongPoint_AC&, TToolboxEvent* event, CPo
     if (event == nullptr || event->GetClickCount() < 2)
         return;
     TView* superView = GetSuperView();
-    if (superView != nullptr && superView->GetIdentifier() == kChromaKeyTemplateViewID && gChromaKeyTemplateEditor)
-        gChromaKeyTemplateEditor(superView);
+    if (superView != nullptr && superView->GetIdentifier() == kChromaKeyTemplateViewID)
+        CallIfInstalled("ChromaKeyTemplateEditor", gChromaKeyTemplateEditor, superView);
 }
 
 void TFramedOffscreenPicture::Draw(const CLongRect_AC&) {

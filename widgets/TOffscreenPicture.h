@@ -56,6 +56,7 @@ public:
 // The chroma-key template view's TCKView::EditCurrentTemplate, which the chroma-key subsystem installs (it is built
 // after the widgets): opens the large preview of the view's current template and, on OK, saves its changes and
 // rebuilds the view. Answers the editor replaced.
-// FIXME: the chroma-key template view is not built yet; until it installs its editor a double click does nothing.
+// FIXME: the chroma-key template view is not built yet; until it is, the station's start-up installs an editor that
+// does nothing, so a double click does nothing.
 using ChromaKeyTemplateEditor = std::function<void(TView* chromaKeyView)>;
 ChromaKeyTemplateEditor SetChromaKeyTemplateEditor(ChromaKeyTemplateEditor editor);

@@ -80,6 +80,12 @@ protected:
         folders.sittingDirectoryVolume = [this] { return neighbours.sittingDirectoryVolume; };
         folders.folderVolumes = [this] { return neighbours.folderVolumes; };
         InstallStationFolderReaders(folders);
+        // The shell: no events to serve, no windows to redraw, no splash window; a test installs its own over these.
+        ShellCalls shell;
+        shell.serveEventsOnce = [] {};
+        shell.redrawAllWindows = [] {};
+        shell.splashStatus = [](TView*, ConstStr255Param) {};
+        InstallShellCalls(shell);
     }
 
     // A folder reference: the volume and the folder's own ID, with its name.

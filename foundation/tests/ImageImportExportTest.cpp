@@ -403,6 +403,7 @@ protected:
         fPrefs.assign(kColorSyncPrefsSize, 0);
         ColorSyncReaders colour;
         colour.colorSyncPrefs = [this] { return fPrefs.data(); };
+        colour.status = [](ConstStr255Param) {};
         InstallColorSyncReaders(colour);
         ImageFileReaders readers;
         readers.applyEmbeddedProfile = [this] {

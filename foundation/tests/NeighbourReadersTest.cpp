@@ -1,14 +1,16 @@
-// The seams through which the foundation reads its neighbours: each owner installs only what it holds, and before
-// start-up every reader gives the answer its header names.
+// The seams through which the foundation reads its neighbours: each owner installs only what it holds, and a
+// reader that nobody installed gives the answer its header names and is reported under its slot's name.
 #include "foundation/NamingSettings.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StationFolders.h"
+#include "foundation/testsupport/RecordedEmptyHookReads.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(NeighbourReaders, BeforeStartUpEachReaderAnswersNothing) {
+    const RecordedEmptyHookReads reads;
     EXPECT_EQ(NamingBaseName().namingMode, 0);
     EXPECT_EQ(NamingBaseName().digitCount, 0);
     EXPECT_EQ(NamingLocationNumber(), 0);
@@ -17,6 +19,12 @@ TEST(NeighbourReaders, BeforeStartUpEachReaderAnswersNothing) {
     EXPECT_EQ(+StationTemplatesFolder().parID, 0);
     EXPECT_TRUE(StationOneUpTemplateFolderName().IsEmpty());
     EXPECT_TRUE(StationFolderVolumes().empty());
+    EXPECT_EQ(reads.slots(),
+              (std::vector<std::string>{
+                  "NamingSettingsReaders.baseName", "NamingSettingsReaders.baseName",
+                  "NamingSettingsReaders.locationNumber", "NamingSettingsReaders.currentSittingFolderName",
+                  "NamingSettingsReaders.isPictureFile", "StationFolderReaders.templatesFolder",
+                  "StationFolderReaders.oneUpTemplateFolderName", "StationFolderReaders.folderVolumes"}));
 }
 
 TEST(NeighbourReaders, AnOwnerInstallingItsReadersLeavesTheOthersOwn) {
@@ -29,7 +37,11 @@ TEST(NeighbourReaders, AnOwnerInstallingItsReadersLeavesTheOthersOwn) {
     EXPECT_EQ(NamingLocationNumber(), 7);
     EXPECT_EQ(NamingSittingFolderName().ToString(), "Sitting 1");
     ResetNamingSettingsReaders();
-    EXPECT_EQ(NamingLocationNumber(), 0);
+    {
+        const RecordedEmptyHookReads reads;
+        EXPECT_EQ(NamingLocationNumber(), 0);
+        EXPECT_EQ(reads.slots(), std::vector<std::string>{"NamingSettingsReaders.locationNumber"});
+    }
 
     StationFolderReaders shell;
     shell.templatesFolder = [] {

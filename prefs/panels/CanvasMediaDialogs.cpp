@@ -1,5 +1,6 @@
 #include "prefs/panels/CanvasMediaDialogs.h"
 
+#include "foundation/ReaderSlots.h"
 #include "prefs/SettingsRecords.h"
 
 #include <iterator>
@@ -48,6 +49,10 @@ static_assert(kMediaTableEntries * kSaveFilePrefSize <= sizeof(tFloppyWritePrefs
 static_assert(kCDWriteEntriesOffset + kMediaTableEntries * kSaveFilePrefSize <= sizeof(tCDWritePrefs));
 
 CanvasMediaDialogOpener gOpener;
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("CanvasMediaDialogOpener", [] { return bool(gOpener); });
+    return true;
+}();
 
 } // namespace
 
@@ -89,8 +94,10 @@ bool OpenCanvasMediaDialog(tPrinterType kind, SInt16 slot) {
     const CanvasMediaEntry entry = GetCanvasMediaEntry(kind, slot);
     if (entry.data == nullptr)
         return false;
-    if (!gOpener)
+    if (!gOpener) {
+        ReportEmptyHookSlot("CanvasMediaDialogOpener");
         return false;
+    }
     gOpener(*row, slot, entry);
     return true;
 }

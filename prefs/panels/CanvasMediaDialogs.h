@@ -48,7 +48,8 @@ bool OpenCanvasMediaDialog(tPrinterType kind, SInt16 slot);
 
 // FIXME: the dialogs themselves (goToUPDR150PrefSettingsWindow and the others of the table, with their windows and
 // fields) are not built yet. Until they are, OpenCanvasMediaDialog hands the row and the entry to the opener
-// installed here; without one nothing is shown and the call answers false.
+// installed here (by the station's start-up); without one nothing is shown, the call answers false and the empty
+// slot is reported.
 using CanvasMediaDialogOpener =
     std::function<void(const CanvasMediaDialog& dialog, SInt16 slot, const CanvasMediaEntry& entry)>;
 void InstallCanvasMediaDialogOpener(CanvasMediaDialogOpener opener);

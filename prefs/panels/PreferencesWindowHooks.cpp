@@ -1,5 +1,7 @@
 #include "prefs/panels/PreferencesWindowHooks.h"
 
+#include "foundation/ReaderSlots.h"
+
 #include <utility>
 
 namespace {
@@ -9,9 +11,10 @@ PreferencesWindowHooks& installed() {
     return hooks;
 }
 
-bool ask(const std::function<bool()>& hook, bool otherwise) {
-    return hook ? hook() : otherwise;
-}
+using H = PreferencesWindowHooks;
+[[maybe_unused]] const bool kRegistered =
+    RegisterHookTable("PreferencesWindowHooks", installed(), HookMemberOf("startWindowShown", &H::startWindowShown),
+                      HookMemberOf("askOperatorPassword", &H::askOperatorPassword));
 
 } // namespace
 
@@ -20,9 +23,9 @@ PreferencesWindowHooks SetPreferencesWindowHooks(PreferencesWindowHooks hooks) {
 }
 
 bool StartWindowShownForPreferences() {
-    return ask(installed().startWindowShown, false);
+    return ReadOr("PreferencesWindowHooks.startWindowShown", installed().startWindowShown, false);
 }
 
 bool AskOperatorPasswordForPreferences() {
-    return ask(installed().askOperatorPassword, false);
+    return ReadOr("PreferencesWindowHooks.askOperatorPassword", installed().askOperatorPassword, false);
 }

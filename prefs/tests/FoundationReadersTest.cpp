@@ -4,6 +4,7 @@
 #include "foundation/NamingSettings.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
+#include "foundation/testsupport/RecordedEmptyHookReads.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintServerPrefs.h"
@@ -50,8 +51,11 @@ TEST_F(PrefsFoundationReaders, TheNamingRulesReadTheStartSittingAndUploadSetting
     EXPECT_EQ(getLocationIDString(true).ToString(), "L0042");
     EXPECT_EQ(getLocationIDString(false).ToString(), "0042");
     // What the input handlers hold stays theirs.
+    const RecordedEmptyHookReads reads;
     EXPECT_EQ(NamingSittingFolderName().ToString(), "");
     EXPECT_FALSE(NamingIsPictureFile(CStr255_AC("a.jpg")));
+    EXPECT_EQ(reads.slots(), (std::vector<std::string>{"NamingSettingsReaders.currentSittingFolderName",
+                                                       "NamingSettingsReaders.isPictureFile"}));
 }
 
 TEST_F(PrefsFoundationReaders, TheFolderHelpersReadTheStoredFoldersSettings) {
@@ -72,7 +76,9 @@ TEST_F(PrefsFoundationReaders, TheFolderHelpersReadTheStoredFoldersSettings) {
     ctopStrcpy(getMyPrintToFilePrefs()->volumeName, "Files");
     EXPECT_EQ(texts(StationFolderVolumes()), (std::vector<std::string>{"Spool", "Files", "Cards", "Images"}));
     // What the shell holds stays its own.
+    const RecordedEmptyHookReads reads;
     EXPECT_EQ(StationTemplatesFolder().vRefNum, 0);
+    EXPECT_EQ(reads.slots(), std::vector<std::string>{"StationFolderReaders.templatesFolder"});
 }
 
 } // namespace

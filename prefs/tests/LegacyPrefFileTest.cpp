@@ -4,6 +4,7 @@
 // another preference file behind the settings gate.
 #include "prefs/LegacyPrefFile.h"
 #include "cmake/TestPaths.h"
+#include "foundation/testsupport/RecordedEmptyHookReads.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PreferenceDocument.h"
@@ -383,6 +384,17 @@ TEST_F(LoadOtherFile, TheGateSaysNoAndNothingIsCopied) {
     EXPECT_FALSE(myLoadNewPrefFileWithNewCopyAllResource(FOUR_CHAR_CODE("HVKz")));
     EXPECT_EQ(fAsked, 0);
     EXPECT_FALSE(currentFileHoldsTheResize());
+}
+
+// A gate nobody installed is a fault of the start-up, not a sign that no password is in use: nothing is copied.
+TEST_F(LoadOtherFile, NoGateInstalledIsReportedAndNothingIsCopied) {
+    SetSettingsReplaceGate({});
+    const RecordedEmptyHookReads reads;
+    EXPECT_FALSE(MaySettingsBeReplacedWholesale());
+    EXPECT_FALSE(myLoadNewPrefFileWithNewCopyAllResource(FOUR_CHAR_CODE("HVKz")));
+    EXPECT_EQ(fAsked, 0);
+    EXPECT_FALSE(currentFileHoldsTheResize());
+    EXPECT_EQ(reads.slots(), (std::vector<std::string>{"SettingsReplaceGate", "SettingsReplaceGate"}));
 }
 
 TEST_F(LoadOtherFile, TheGateSaysYesAndEveryResourceIsCopied) {

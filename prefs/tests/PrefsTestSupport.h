@@ -1,6 +1,6 @@
 // What the preference store's tests share: a user-defaults domain of their own in a temporary folder, a temporary
 // folder tree with a templates folder, the test resources (printer names) before the common ones, and recorded
-// alerts.
+// alerts; the station's answers to the store's questions (no preview window open, no operator password in use).
 #pragma once
 
 #include "cmake/TestPaths.h"
@@ -9,6 +9,8 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFileTree.h"
+#include "prefs/CanvasCodec.h"
+#include "prefs/OperatorPassword.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,13 @@ protected:
         readers.applicationFolder = [this] { return folderSpec(tree()); };
         readers.templatesFolder = [this] { return folderSpec(tree() / "Templates"); };
         InstallStationFolderReaders(readers);
+        // The station around the store: no preview window open, no operator password in use.
+        SetPreviewWindowOpenQuery([] { return false; });
+        SetSettingsReplaceGate([] { return true; });
     }
     void TearDown() override {
+        SetSettingsReplaceGate({});
+        SetPreviewWindowOpenQuery(nullptr);
         ResetStationFolderReaders();
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         cocoa::SetUserDefaultsFolder({});

@@ -66,7 +66,7 @@ protected:
         fHome = home != nullptr ? std::optional<std::string>(home) : std::nullopt;
         fs::create_directories(tree() / "home");
         setenv("HOME", (tree() / "home").c_str(), 1);
-        SetSettingsReplaceGate({});
+        SetSettingsReplaceGate([] { return true; }); // no operator password in use
     }
     void TearDown() override {
         cocoa::SetSavePanelPresenter(nullptr);

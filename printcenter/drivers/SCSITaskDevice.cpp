@@ -2,6 +2,7 @@
 // thread of the queue that owns the driver, and on the main thread for the printer list's checks at arrival.
 #include "printcenter/drivers/SCSITaskDevice.h"
 
+#include "foundation/ReaderSlots.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
@@ -13,6 +14,10 @@
 namespace {
 
 std::shared_ptr<SCSIBus> gSCSIBus;
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("SCSIDeviceList.bus", [] { return gSCSIBus != nullptr; });
+    return true;
+}();
 SCSIDeviceList::Listener gListener;
 std::mutex gListGuard; // gDeviceList against devices deleted on printing threads
 SCSIDeviceList* gDeviceList = nullptr;
@@ -207,6 +212,7 @@ void SCSIDeviceList::DisposeDeviceList() {
 
 void SCSIDeviceList::RegisterDeviceCallbackHandler() {
     if (!gSCSIBus) {
+        ReportEmptyHookSlot("SCSIDeviceList.bus");
         SetErrorMessage(nullptr, "SCSIDeviceList::RegisterDeviceCallbackHandler => no SCSI bus on this machine");
         return;
     }

@@ -1,6 +1,7 @@
 // The USB device: discovery and removal on the main thread, transfers on the owning queue's printing thread.
 #include "printcenter/drivers/USBDevice.h"
 
+#include "foundation/ReaderSlots.h"
 #include "platform/appkit/NSLog.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
@@ -19,6 +20,10 @@ bool gScanning = false;            // written on the main thread only
 USBDevice::Listener gListener;     // the printer list's entries
 std::mutex gLiveLock;              // devices die on printing threads, removals come on the main thread
 std::vector<std::pair<UInt64, USBDevice*>> gLiveDevices;
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("USBDevice.bus", [] { return gUSBBus != nullptr; });
+    return true;
+}();
 
 std::string DescriptorText(const UInt8* buffer, UInt32 received) {
     std::string text;
@@ -243,8 +248,12 @@ void USBDevice::SetListener(Listener listener) {
 }
 
 void USBDevice::ScanForDevices() {
-    if (gScanning || !gUSBBus)
+    if (gScanning)
         return;
+    if (!gUSBBus) {
+        ReportEmptyHookSlot("USBDevice.bus");
+        return;
+    }
     gScanning = gUSBBus->Start([](std::unique_ptr<IOUSBDeviceInterface> device) { USBDeviceAdded(std::move(device)); },
                                [](UInt64 id, UInt32 message) { USBDeviceNotification(id, message); });
 }

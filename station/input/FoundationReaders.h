@@ -2,5 +2,5 @@
 #pragma once
 
 // Installs the naming readers of the current sitting folder's name and of the test of picture file names.
-// FIXME: the input handlers install them at start-up once they are built; today only tests do.
+// The station's start-up calls it (station/program/StationHooks.h).
 void InstallInputFoundationReaders();

@@ -1,6 +1,6 @@
-// Nelv-FTPUploader: the console log redirect and the factory settings first, then the application object runs
-// the controller until it is asked to quit. With a display the maintenance windows show while the clean-up and the
-// order check run (the display layer's choice, see platform/qt/DisplaySession.h); without one it runs headless.
+// Nelv-FTPUploader: the hook tables, the console log redirect and the factory settings first, then the application
+// object runs the controller until it is asked to quit. With a display the maintenance windows show while the clean-up
+// and the order check run (the display layer's choice, see platform/qt/DisplaySession.h); without one it runs headless.
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSWindow.h"
@@ -8,8 +8,10 @@
 #include "uploader/AppController.h"
 #include "uploader/MessageLog.h"
 #include "uploader/Preferences.h"
+#include "uploader/program/UploaderHooks.h"
 
 int main(int argc, char** argv) {
+    InstallUploaderHooks();
     RedirectConsoleToLogFile();
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
     if (display)

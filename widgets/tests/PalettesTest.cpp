@@ -256,6 +256,9 @@ TEST_F(PalettesTest, TheWriteOfAllSettingsCanStoreTheKeepersTable) {
 // Palettes
 
 TEST_F(PalettesTest, EachChoiceAndOffsetGivesItsPlace) {
+    // The preview window's heights as the factory settings give them.
+    SetPaletteReaders({[] { return kFactoryThumbnailWindowHeight; }, [] { return kFactoryPrintToolbarWindowHeight; },
+                       nullptr, nullptr, nullptr});
     struct Case {
         const char* className;
         long choice;

@@ -120,7 +120,7 @@ TEST_F(PopupTest, ControlClickingAPopupButtonOpensItsPopUpAtOnce) {
 
 TEST_F(PopupTest, ThePressedControlPicksThePopUpAndTheEventIdentifier) {
     bool sitting = false;
-    SetPopupCommandReaders({nullptr, [&] { return sitting; }, nullptr});
+    SetPopupCommandReaders({[] { return SInt16(0); }, [&] { return sitting; }, [] { return false; }});
     struct Case {
         const char* pressed;
         const char* popup;

@@ -6,6 +6,7 @@
 
 #include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
+#include "foundation/testsupport/RecordedEmptyHookReads.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/testing/ScopedProcessSettings.h"
@@ -205,11 +206,15 @@ TEST_F(PredefinedStringFilesTest, CancelledDialogsAndUnreadableFilesChangeNothin
     FillFields(window, "kept ");
     const std::string before = Fields(window);
 
-    // No dialogs installed: both answer as cancelled.
-    Press(window, "save");
-    Press(window, "load");
-    EXPECT_TRUE(fs::is_empty(fPreferences));
-    EXPECT_EQ(Fields(window), before);
+    // No dialogs installed: both answer as cancelled (and the empty slots are reported).
+    {
+        const RecordedEmptyHookReads reads;
+        Press(window, "save");
+        Press(window, "load");
+        EXPECT_TRUE(fs::is_empty(fPreferences));
+        EXPECT_EQ(Fields(window), before);
+        EXPECT_EQ(reads.slots(), (std::vector<std::string>{"ShellDialogs.saveFile", "ShellDialogs.chooseFile"}));
+    }
 
     // Cancelled by the operator.
     InstallDialogs(std::nullopt);

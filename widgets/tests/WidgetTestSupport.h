@@ -4,11 +4,13 @@
 #pragma once
 
 #include "cmake/TestPaths.h"
+#include "foundation/HighQualityResize.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/Presenter.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "widgets/FieldFormatting.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/WidgetClasses.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +35,9 @@ protected:
         UsePresenter(fPresenter);
         RegisterWidgetClasses();
         InitUFields();
+        InstallResizeProgressHooks(); // the widgets' own answer to the resize, as the start-up installs it
     }
+    ~WidgetTest() override { SetResizeProgressHooks({}); }
 
     std::shared_ptr<DisplaysPresenter> fPresenter = std::make_shared<DisplaysPresenter>();
 };

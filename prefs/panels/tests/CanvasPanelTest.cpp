@@ -3,6 +3,7 @@
 // panel, the tone check boxes, the pop-up following the typed name, linking a template, Factory Settings from the
 // bundle's file or the built-in lists, the controls it switches, and the per-canvas media dialog of each kind.
 #include "cmake/TestPaths.h"
+#include "foundation/testsupport/RecordedEmptyHookReads.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/PreferenceKeys.h"
@@ -69,6 +70,7 @@ protected:
         StationFolderReaders readers;
         readers.templatesFolder = [this] { return folder(tree() / "Templates"); };
         InstallStationFolderReaders(readers);
+        SetPreviewWindowOpenQuery([] { return false; });
         RegisterPrefsClasses();
         for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
             initializePrinterCanvases(kind);
@@ -630,7 +632,11 @@ TEST(CanvasMediaDialogs, EveryKindWithPerCanvasSettingsReachesItsRecordAndDialog
             EXPECT_FALSE(OpenCanvasMediaDialog(kind, 1)) << kind;
         }
     // Nothing opens without a dialog, nor for slot 0 or 41.
-    EXPECT_FALSE(OpenCanvasMediaDialog(9, 1));
+    {
+        const RecordedEmptyHookReads reads;
+        EXPECT_FALSE(OpenCanvasMediaDialog(9, 1));
+        EXPECT_EQ(reads.slots(), std::vector<std::string>{"CanvasMediaDialogOpener"});
+    }
     InstallCanvasMediaDialogOpener([](const CanvasMediaDialog&, SInt16, const CanvasMediaEntry&) {});
     EXPECT_TRUE(OpenCanvasMediaDialog(9, 1));
     EXPECT_FALSE(OpenCanvasMediaDialog(9, 0));

@@ -4,6 +4,8 @@
 // repeat, the name field's forbidden characters, the printer pop-up that waits for a good name, the picture to
 // confirm).
 #include "cmake/TestPaths.h"
+#include "foundation/StationFolders.h"
+#include "foundation/testsupport/RecordedEmptyHookReads.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OutputPrefs.h"
@@ -26,6 +28,7 @@
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
 #include "platform/testing/TempFolder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -274,11 +277,15 @@ TEST_F(PreferencesWindow, ALockTakesThePasswordDisablesThePanelAndHoldsAtTheNext
 
 TEST_F(PreferencesWindow, WithoutTheStationsPasswordPromptNoLockChanges) {
     SetPreferencesWindowHooks({});
+    const RecordedEmptyHookReads reads;
     gLastSelectedPreference = kOutputFilesRow;
     openWindow();
     clickView(windowView("lock"));
     EXPECT_FALSE(IsPreferenceLocked(kOutputFilesRow));
     EXPECT_EQ(lockPicture(), kUnlockedPicture);
+    const std::vector<std::string> reported = reads.slots();
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "PreferencesWindowHooks.askOperatorPassword"),
+              reported.end());
 }
 
 TEST_F(PreferencesWindow, PositionsBeyondThePasswordRecordsFlagsLockWithoutWritingPastThem) {
@@ -419,7 +426,13 @@ TEST_F(PreferencesWindow, TheBundlesFactoryValueIsTakenUnderTheKeyOfTheShownArea
 
 class ShippedPreferencesWindow : public PreferencesWindow {
 protected:
-    ShippedPreferencesWindow() : PreferencesWindow(false) {}
+    ShippedPreferencesWindow() : PreferencesWindow(false) {
+        // The shell found no templates folder in this test (the canvas panel asks for it).
+        StationFolderReaders folders;
+        folders.templatesFolder = [] { return FSSpec{}; };
+        InstallStationFolderReaders(folders);
+    }
+    ~ShippedPreferencesWindow() override { ResetStationFolderReaders(); }
 };
 
 TEST_F(ShippedPreferencesWindow, TheListNamesItsAreasAndOneWithoutItsPanelShowsArea0WithNothingToReset) {

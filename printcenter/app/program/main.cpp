@@ -3,24 +3,15 @@
 // from the environment; a run with simulated printers is the separate demonstration program (printcenter/demo/). Its
 // printers are the USB and SCSI units of this machine, found at launch and as they come.
 #include "platform/qt/DisplaySession.h"
-#include "platform/scsi/SGBus.h"
-#include "platform/usb/LibusbBus.h"
-#include "printcenter/app/GenericTCPIP_Device.h"
-#include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/app/PrintCenterHooks.h"
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/RunPrintCenter.h"
-#include "printcenter/drivers/SCSITaskDevice.h"
-#include "printcenter/drivers/USBDevice.h"
 
 int main(int argc, char** argv) {
-    USBDevice::SetBus(MakeLibusbBus());
-    SCSIDeviceList::SetBus(MakeSGBus());
+    InstallPrintCenterHooks();
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
-    const auto prepare = [](MyApplicationDelegate& delegate) {
-        delegate.setPrinterDiscovery([] { PrinterList::GetPrinterList(); });
-        delegate.setNetworkPrinterScan([] { GenericTCPIP_Device::ScanForDevices(); });
-    };
-    const int status = display ? RunPrintCenterOnDisplay(prepare) : RunHeadlessPrintCenter(prepare);
+    const int status = display ? RunPrintCenterOnDisplay(InstallPrintCenterDelegateHooks)
+                               : RunHeadlessPrintCenter(InstallPrintCenterDelegateHooks);
     PrinterList::DisposePrinterList();
     return status;
 }

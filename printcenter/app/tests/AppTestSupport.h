@@ -8,12 +8,14 @@
 #include "platform/appkit/NSThread.h"
 #include "platform/appkit/QtPanels.h"
 #include "platform/testing/SimulatedPrinterDevice.h"
+#include "platform/testing/SimulatedSCSITarget.h"
 #include "platform/testing/SimulatedUSBPrinter.h"
 #include "platform/testing/SteppedClock.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrintCenterMainWindow.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/PrinterList.h"
+#include "printcenter/drivers/SCSITaskDevice.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/simulated/SimulatedPrinter.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
@@ -52,10 +54,13 @@ protected:
         makeJobFolders();
         cocoa::NSRunLoop::mainRunLoop().reset();
         cocoa::NSApplication::sharedApplication().reset();
+        // This machine's SCSI bus, as the start-up installs it: here one with no unit on it (a test plugs its own).
+        SCSIDeviceList::SetBus(std::make_shared<SimulatedSCSIBus>());
     }
     void TearDown() override {
         EXPECT_TRUE(WaitFor([] { return cocoa::DetachedThreadCount() == 0; }, 30))
             << "a thread of the test did not end";
+        SCSIDeviceList::SetBus(nullptr);
         cocoa::NSRunLoop::mainRunLoop().reset();
         cocoa::NSApplication::sharedApplication().reset();
         PrintCenterWorld::TearDown();

@@ -2,7 +2,9 @@
 // speed; the device id parsing; removal; and a unit whose device id request fails.
 #include "printcenter/app/PrinterList.h"
 
+#include "platform/testing/SimulatedSCSITarget.h"
 #include "platform/testing/SimulatedUSBPrinter.h"
+#include "printcenter/drivers/SCSITaskDevice.h"
 #include "printcenter/drivers/USBDevice.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
@@ -21,6 +23,16 @@ struct Announced {
 
 class PrinterListTest : public pctest::PrintCenterWorld {
 protected:
+    // This machine's SCSI bus, as the start-up installs it: here one with no unit on it.
+    void SetUp() override {
+        PrintCenterWorld::SetUp();
+        SCSIDeviceList::SetBus(std::make_shared<SimulatedSCSIBus>());
+    }
+    void TearDown() override {
+        SCSIDeviceList::SetBus(nullptr);
+        PrintCenterWorld::TearDown();
+    }
+
     PrinterList::Announcer announcer() {
         return {[this](std::unique_ptr<AbstractPrinter> p) {
                     fAnnounced.added.push_back(std::move(p));

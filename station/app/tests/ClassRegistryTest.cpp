@@ -6,6 +6,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/CanvasCodec.h"
 
 #include <cstdio>
 #include <memory>
@@ -345,7 +346,10 @@ const char* const kStationClassNames[] = {
 
 class StationClasses : public FrameworkFixture {
 protected:
-    StationClasses() : FrameworkFixture(std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
+    StationClasses() : FrameworkFixture(std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {
+        SetPreviewWindowOpenQuery([] { return false; }); // the canvas panel asks; no preview window here
+    }
+    ~StationClasses() override { SetPreviewWindowOpenQuery(nullptr); }
 };
 
 TEST_F(StationClasses, ListsTheRegisteredNamesAndEachCreatesItsOwnClass) {

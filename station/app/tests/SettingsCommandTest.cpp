@@ -5,6 +5,7 @@
 #include "station/app/SettingsCommand.h"
 #include "cmake/TestPaths.h"
 
+#include "foundation/StationFolders.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/PlistValue.h"
 #include "platform/macapp/TButton.h"
@@ -48,12 +49,18 @@ protected:
         cocoa::SetApplicationDomain(kDomain);
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         ClearPreferenceLocks();
-        ReadPreferences();
-        SavePreferences();
         fHooksBefore = SetPreferencesWindowHooks({});
         InstallPreferencesWindowHooks();
+        // The shell found no templates folder in this test.
+        StationFolderReaders folders;
+        folders.templatesFolder = [] { return FSSpec{}; };
+        InstallStationFolderReaders(folders);
+        ReadPreferences();
+        SavePreferences();
     }
     ~SettingsCommand() override {
+        ResetStationFolderReaders();
+        SetPreviewWindowOpenQuery(nullptr);
         SetPreferencesWindowHooks(fHooksBefore);
         SetSettingsReplaceGate({});
         SetStartWindow(nullptr);

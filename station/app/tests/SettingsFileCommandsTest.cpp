@@ -4,6 +4,7 @@
 #include "station/app/SettingsFileCommands.h"
 #include "cmake/TestPaths.h"
 
+#include "foundation/StationFolders.h"
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -47,8 +48,15 @@ protected:
         cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
         cocoa::SetApplicationDomain("com.nelv.tests.settingsfiles");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
+        // No operator password in use (a test installs the shell's gate itself); the shell found no application
+        // folder in this test.
+        SetSettingsReplaceGate([] { return true; });
+        StationFolderReaders folders;
+        folders.applicationFolder = [] { return FSSpec{}; };
+        InstallStationFolderReaders(folders);
     }
     ~SettingsFileCommands() override {
+        ResetStationFolderReaders();
         cocoa::SetOpenPanelPresenter(nullptr);
         SetSettingsReplaceGate({});
         gPasswordStruct = tPasswordStruct{};

@@ -4,10 +4,13 @@
 
 #include "foundation/ShellCalls.h"
 #include "foundation/StationFolders.h"
+#include "foundation/testsupport/RecordedEmptyHookReads.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "station/app/ShellGlobals.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,7 +56,9 @@ TEST_F(ShellFoundationReaders, TheFileHelpersReadTheFoldersTheShellFound) {
         EXPECT_EQ(+folder.parID, c.dirID);
     }
     // What the settings hold stays theirs.
+    const RecordedEmptyHookReads reads;
     EXPECT_EQ(StationSittingDirectoryVolume(), 0);
+    EXPECT_EQ(reads.slots(), std::vector<std::string>{"StationFolderReaders.sittingDirectoryVolume"});
 }
 
 TEST_F(ShellFoundationReaders, LongFileOperationsServeEventsAndRedrawThroughTheApplication) {

@@ -3,6 +3,7 @@
 // folder is the one that holds the bundle.
 #include "station/app/StationFolderTree.h"
 
+#include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/testing/TempFolder.h"
 #include "station/app/ShellGlobals.h"
@@ -34,6 +35,8 @@ protected:
         cocoa::SetExecutablePath(fApplication / "Nelv-X.app/Contents/MacOS/Nelv-X");
     }
     ~StationFolderTree() override { cocoa::SetExecutablePath({}); }
+
+    const ImageFileTestReaders fImageFiles; // the group-photo placeholders are JPEG files
 
     // The folder a global names: its own ID in the parent field, its name the Mac name of the folder.
     static fs::path folderOf(const FSSpec& ref) {

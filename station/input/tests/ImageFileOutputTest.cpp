@@ -3,7 +3,9 @@
 // that answer false when nothing could be written.
 #include "station/input/ImageFileOutput.h"
 
+#include "foundation/NamingSettings.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "prefs/PrinterKinds.h"
@@ -60,6 +62,13 @@ class ImageFileOutput : public inputtest::InputFileTree {
 protected:
     void SetUp() override {
         InputFileTree::SetUp();
+        // The start-sitting settings
+        NamingSettingsReaders naming;
+        naming.baseName = [] {
+            static const tBaseNameStruct kFactory{};
+            return &kFactory;
+        };
+        InstallNamingSettingsReaders(naming);
         fSavedResolution = getCurrentCanvas()->resolution;
         getCurrentCanvas()->resolution = 300;
         fOffscreen = patternOffscreen(3, 2);
@@ -67,10 +76,12 @@ protected:
     void TearDown() override {
         myDisposeGWorld(fOffscreen, false);
         getCurrentCanvas()->resolution = fSavedResolution;
+        ResetNamingSettingsReaders();
         InputFileTree::TearDown();
     }
     GWorldPtr fOffscreen = nullptr;
     SInt16 fSavedResolution = 0;
+    const ImageFileTestReaders fImageFiles;
 };
 
 TEST_F(ImageFileOutput, TheOwnTIFFHeaderIsByteForByteTheFixedTemplate) {

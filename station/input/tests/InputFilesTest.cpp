@@ -4,6 +4,7 @@
 #include "station/input/ValidInputFiles.h"
 
 #include "foundation/NamingSettings.h"
+#include "foundation/testsupport/RecordedEmptyHookReads.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,9 @@ TEST(InputFoundationReaders, TheNamingRulesReadTheCurrentSittingAndThePictureTes
     EXPECT_TRUE(NamingIsPictureFile(CStr255_AC("IMG_1.NEF")));
     EXPECT_FALSE(NamingIsPictureFile(CStr255_AC("notes.txt")));
     // What the settings hold stays theirs.
+    const RecordedEmptyHookReads reads;
     EXPECT_EQ(NamingLocationNumber(), 0);
+    EXPECT_EQ(reads.slots(), std::vector<std::string>{"NamingSettingsReaders.locationNumber"});
     ResetNamingSettingsReaders();
     setCurrentSittingFolderName(CStr255_AC());
 }

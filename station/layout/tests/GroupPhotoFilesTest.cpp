@@ -4,6 +4,7 @@
 
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/testing/TempFolder.h"
 
@@ -29,6 +30,7 @@ protected:
     TempFolder fTemp;
     files::ScopedFolderRegistry fRegistry;
     FSSpec fFolder{};
+    const ImageFileTestReaders fImageFiles;
 };
 
 TEST_F(GroupPhotoFiles, APlaceholderIsMadeOnceAndNeverOverwritten) {

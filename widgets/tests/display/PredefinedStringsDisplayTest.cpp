@@ -4,6 +4,7 @@
 // go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
 #include "foundation/ShellDialogs.h"
+#include "foundation/StationFolders.h"
 #include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/Displays.h"
@@ -57,10 +58,15 @@ protected:
         fApp = std::make_unique<TApplication>();
         RegisterWidgetClasses();
         RefreshDisplays();
+        // The shell found no application folder in this test.
+        StationFolderReaders folders;
+        folders.applicationFolder = [] { return FSSpec{}; };
+        InstallStationFolderReaders(folders);
     }
     void TearDown() override {
         if (!gSkipReason.empty())
             return;
+        ResetStationFolderReaders();
         ResetShellDialogs();
         fApp.reset();
         SetAlertPresenter(nullptr);

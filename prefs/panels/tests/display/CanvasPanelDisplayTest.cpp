@@ -19,6 +19,7 @@
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TCanvasPrefs.h"
@@ -81,6 +82,7 @@ protected:
             return spec;
         };
         InstallStationFolderReaders(readers);
+        SetPreviewWindowOpenQuery([] { return false; }); // no preview window here
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
         SetAlertPresenter(std::make_shared<QtAlertPresenter>());
@@ -100,6 +102,7 @@ protected:
         SetAlertPresenter(nullptr);
         SetWindowPresenter(nullptr);
         fPresenter.reset();
+        SetPreviewWindowOpenQuery(nullptr);
         ResetStationFolderReaders();
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         cocoa::SetUserDefaultsFolder({});

@@ -3,6 +3,7 @@
 // is edited by typing, OK stores the edit in the user-defaults file on disk, and Cancel leaves that file as it was.
 // Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
+#include "foundation/StationFolders.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/PlistValue.h"
@@ -15,6 +16,7 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/AllPreferences.h"
+#include "prefs/CanvasCodec.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/panels/PreferenceAreas.h"
@@ -177,12 +179,16 @@ protected:
         cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
         cocoa::SetApplicationDomain(kDomain);
         cocoa::NSUserDefaults::resetStandardUserDefaults();
+        fHooksBefore = SetPreferencesWindowHooks({});
+        InstallPreferencesWindowHooks();
+        // The shell found no templates folder in this test.
+        StationFolderReaders folders;
+        folders.templatesFolder = [] { return FSSpec{}; };
+        InstallStationFolderReaders(folders);
         ReadPreferences();
         setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
         getMyOutputPrefs()->cropWidth = 640;
         SavePreferences();
-        fHooksBefore = SetPreferencesWindowHooks({});
-        InstallPreferencesWindowHooks();
         gLastSelectedPreference = 1;
         ClearPreferenceLocks();
         LSetPassword(reinterpret_cast<ConstStr255Param>("\x08operator"));
@@ -190,6 +196,8 @@ protected:
     void TearDown() override {
         if (!gSkipReason.empty())
             return;
+        ResetStationFolderReaders();
+        SetPreviewWindowOpenQuery(nullptr);
         SetPreferencesWindowHooks(fHooksBefore);
         gLastSelectedPreference = 1;
         ClearPreferenceLocks();

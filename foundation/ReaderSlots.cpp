@@ -1,0 +1,70 @@
+// The registry of hook slots and the report of a read while empty.
+
+#include "foundation/ReaderSlots.h"
+
+#include "platform/appkit/NSLog.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// Slots register while the program's statics are built, so the registry is built on first use.
+struct Registry {
+    std::mutex lock;
+    std::map<std::string, std::function<bool()>> slots;
+    std::set<std::string> reported;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+} // namespace
+
+void RegisterHookSlot(std::string slot, std::function<bool()> filled) {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    r.slots[std::move(slot)] = std::move(filled);
+}
+
+std::vector<std::string> RegisteredHookSlots() {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    std::vector<std::string> names;
+    for (const auto& [name, filled] : r.slots)
+        names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> EmptyHookSlots() {
+    // Copied out first: a slot's own check may take its table's lock.
+    std::map<std::string, std::function<bool()>> slots;
+    {
+        Registry& r = registry();
+        std::lock_guard guard(r.lock);
+        slots = r.slots;
+    }
+    std::vector<std::string> empty;
+    for (const auto& [name, filled] : slots)
+        if (!filled())
+            empty.push_back(name);
+    return empty;
+}
+
+void ReportEmptyHookSlot(const char* slot) {
+    bool first = false;
+    {
+        Registry& r = registry();
+        std::lock_guard guard(r.lock);
+        first = r.reported.insert(slot).second;
+    }
+    if (first)
+        cocoa::NSLog(std::string("hook slot ") + slot +
+                     " was read while empty: the program's start-up installs nothing there");
+    if (const EmptyHookSlotListener listener = EmptyHookSlotListenerSlot().load())
+        listener(slot);
+}

@@ -1,0 +1,19 @@
+#include "printcenter/app/PrintCenterHooks.h"
+
+#include "platform/scsi/SGBus.h"
+#include "platform/usb/LibusbBus.h"
+#include "printcenter/app/GenericTCPIP_Device.h"
+#include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/app/PrinterList.h"
+#include "printcenter/drivers/SCSITaskDevice.h"
+#include "printcenter/drivers/USBDevice.h"
+
+void InstallPrintCenterHooks() {
+    USBDevice::SetBus(MakeLibusbBus());
+    SCSIDeviceList::SetBus(MakeSGBus());
+}
+
+void InstallPrintCenterDelegateHooks(MyApplicationDelegate& delegate) {
+    delegate.setPrinterDiscovery([] { PrinterList::GetPrinterList(); });
+    delegate.setNetworkPrinterScan([] { GenericTCPIP_Device::ScanForDevices(); });
+}

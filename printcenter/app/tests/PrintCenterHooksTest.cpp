@@ -1,0 +1,28 @@
+// The print center's start-up: after it no hook slot of the folders below is empty. The application's library is
+// linked whole into this test (printcenter/app/CMakeLists.txt), so every slot it reaches is registered and checked.
+#include "printcenter/app/PrintCenterHooks.h"
+
+#include "foundation/ReaderSlots.h"
+#include "printcenter/drivers/SCSITaskDevice.h"
+#include "printcenter/drivers/USBDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(PrintCenterHooks, AfterStartUpNoHookSlotIsEmpty) {
+    InstallPrintCenterHooks();
+    EXPECT_EQ(EmptyHookSlots(), std::vector<std::string>{});
+
+    const std::vector<std::string> registered = RegisteredHookSlots();
+    for (const char* slot : {"USBDevice.bus", "SCSIDeviceList.bus"})
+        EXPECT_NE(std::find(registered.begin(), registered.end(), slot), registered.end()) << slot;
+    USBDevice::SetBus(nullptr);
+    SCSIDeviceList::SetBus(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "station/program/StationHooks.h"
+
+#include "foundation/ImageImportExport.h"
+#include "prefs/CanvasMediaDialogs.h"
+#include "prefs/FolderReferences.h"
+#include "prefs/FoundationReaders.h"
+#include "prefs/PrintPackages.h"
+#include "station/app/FileDialogs.h"
+#include "station/app/FoundationReaders.h"
+#include "station/app/OperatorPasswordDialogs.h"
+#include "station/app/SettingsCommand.h"
+#include "station/app/StationFolderTree.h"
+#include "station/input/FoundationReaders.h"
+#include "widgets/PaletteReaders.h"
+#include "widgets/PopupCommandReaders.h"
+#include "widgets/TMasterDirectoryWindow.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/TOffscreenPicture.h"
+
+#include <optional>
+
+namespace {
+
+// The helper folders of the folder tree; a folder the tree step could not make is none.
+std::optional<FSSpec> HelperFolder(SInt16 folderKind) {
+    const FSSpec* folder = nullptr;
+    switch (folderKind) {
+    case kImageEditorFolder:
+        folder = &gImageEditorFolder;
+        break;
+    case kBackupApplicationFolder:
+        folder = &gBackupAppFolder;
+        break;
+    case kCameraApplicationFolder:
+        folder = &gCameraAppFSSpec;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (folder->vRefNum == 0 && folder->parID == 0)
+        return std::nullopt;
+    return *folder;
+}
+
+// The answers of folders that are not built yet: each answers what the station did before it existed, until its
+// folder installs the real one here.
+void InstallAnswersOfFoldersNotBuilt() {
+    // FIXME: the preview window installs getThumbnailSize once it is built; until then a thumbnail-sized import is
+    // full size.
+    ImageFileReaders imageFiles;
+    imageFiles.thumbnailSize = [] { return Point{0, 0}; };
+    InstallImageFileReaders(imageFiles);
+
+    // FIXME: the preview window installs its heights, its 'pwwi' flag and ShowFloatWindows once it is built.
+    PaletteReaders palettes;
+    palettes.thumbNailWindowHeight = [] { return kFactoryThumbnailWindowHeight; };
+    palettes.printToolbarWindowHeight = [] { return kFactoryPrintToolbarWindowHeight; };
+    palettes.previewWindowFlag = [] { return false; };
+    palettes.showFloatWindows = [](TWindow*, bool, bool) {};
+    SetPaletteReaders(std::move(palettes));
+
+    // FIXME: the input settings record, the input handlers and the print-server settings' poll flag answer these
+    // once they are built.
+    PopupCommandReaders popups;
+    popups.inputType = [] { return SInt16(0); };
+    popups.isStartSitting = [] { return false; };
+    popups.printsThroughSpooler = [] { return false; };
+    SetPopupCommandReaders(std::move(popups));
+    // FIXME: the input handlers count the marked pictures once they are built.
+    SetMarkedPictureCountQuery([] { return SInt16(0); });
+
+    // FIXME: the chroma-key template view installs TCKView::EditCurrentTemplate once it is built.
+    SetChromaKeyTemplateEditor([](TView*) {});
+    // FIXME: the canvas media dialogs (goToUPDR150PrefSettingsWindow and the others) open here once they are built.
+    InstallCanvasMediaDialogOpener([](const CanvasMediaDialog&, SInt16, const CanvasMediaEntry&) {});
+    // FIXME: the order subsystem installs Buffer2EmailStruct once it is built.
+    SetEmailBufferLoader([](const char*, size_t) {});
+}
+
+} // namespace
+
+void InstallStationHooks() {
+    // The preference store's records: naming, folder names and volumes, colour settings, JPEG quality.
+    InstallPrefsFoundationReaders();
+    // The input handlers: the current sitting folder's name and the test of picture file names.
+    InstallInputFoundationReaders();
+    // The application shell: its folders, event and redraw calls, splash status, file dialogs.
+    InstallShellFoundationReaders();
+    // Wholesale settings imports ask the operator password.
+    InstallSettingsReplacePasswordGate();
+    // The preferences window's questions: the start window, the password, the preview window.
+    InstallPreferencesWindowHooks();
+    InstallFolderChooser([](SInt16& volume, SInt32& directoryID, bool flag, SInt16 prompt) {
+        return myChooseFolder(volume, directoryID, flag, prompt);
+    });
+    SetHelperFolderReader(HelperFolder);
+    InstallResizeProgressHooks();
+    InstallAnswersOfFoldersNotBuilt();
+}

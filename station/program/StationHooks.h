@@ -1,0 +1,9 @@
+// The station's start-up installs every hook table of the folders below it here, in one place, before anything
+// reads one: the foundation's readers of the settings, folders, shell calls and dialogs, the preference store's
+// questions to the shell, the widgets' readers of the preview window and the input, the resize's progress bar.
+// docs/architecture.md lists the tables, who answers them and where they are installed.
+#pragma once
+
+// Installs every table. After it no hook slot of the station's folders is empty.
+// FIXME: the station's program (its main in this folder) is not built yet; its start-up calls this first.
+void InstallStationHooks();

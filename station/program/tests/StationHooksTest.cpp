@@ -1,0 +1,32 @@
+// The station's start-up: after it no hook slot of the folders below is empty. The folders' libraries are linked
+// whole into this test (station/program/CMakeLists.txt), so every slot they hold is registered and checked, not only
+// the ones the start-up happens to name.
+#include "station/program/StationHooks.h"
+
+#include "foundation/ReaderSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(StationHooks, AfterStartUpNoHookSlotIsEmpty) {
+    InstallStationHooks();
+    EXPECT_EQ(EmptyHookSlots(), std::vector<std::string>{});
+
+    // One slot of each table, so that the check above cannot pass on a registry that holds nothing.
+    const std::vector<std::string> registered = RegisteredHookSlots();
+    for (const char* slot :
+         {"NamingSettingsReaders.baseName", "StationFolderReaders.nodesFolder", "ShellCalls.serveEventsOnce",
+          "ShellDialogs.chooseFile", "ColorSyncReaders.status", "ImageFileReaders.jpegQuality",
+          "tResizeProgressHooks.idleProgress", "SettingsReplaceGate", "PreferencesWindowHooks.startWindowShown",
+          "PreviewWindowOpenQuery", "CanvasMediaDialogOpener", "HelperFolderReader", "EmailBufferLoader",
+          "MarkedPictureCountQuery", "PaletteReaders.previewWindowFlag", "PopupCommandReaders.inputType",
+          "FolderChooser", "ChromaKeyTemplateEditor"})
+        EXPECT_NE(std::find(registered.begin(), registered.end(), slot), registered.end()) << slot;
+}
+
+} // namespace
