@@ -2,12 +2,14 @@
 // the scan that picks the first uploadable picture and fills its upload item, and the handlers of the chain of
 // notifications that carries the picture from being found to being filed away and then starts the next round.
 // The state of the work is a handful of flags; each test of a flag and its set are one step under the lock, so
-// two triggers at once start one round.
+// two triggers at once start one round. Its roles are in AppController<Role>.cpp; its rules are plain functions in
+// AppControllerDecisions.h.
 #pragma once
 
 #include "platform/appkit/NSApplication.h"
 #include "platform/cocoa/NSNotificationCenter.h"
 #include "platform/cocoa/PlistValue.h"
+#include "uploader/OwnedThreads.h"
 
 #include <atomic>
 #include <memory>
@@ -127,6 +129,11 @@ public:
 
     // The scan (the body of one scan thread)
     void scanFolderOnMainThread(const cocoa::NSNotification& note);
+    // The threads of the rounds (the follow-up opens, the scans with the uploads they carry, the watcher's
+    // installation) are the controller's own: the quit joins them. How many run, and waiting until none does.
+    int roundThreadCount() const { return fRoundThreads.runningCount(); }
+    bool isQuitting() const { return fRoundThreads.stopRequested(); }
+    bool waitForRoundThreads(double seconds) const { return fRoundThreads.waitUntilNoneRuns(seconds); }
 
     // Flags (the setters take the lock); readers read without it.
     void setIsInsideOpenFile(bool value);
@@ -244,6 +251,8 @@ private:
     std::unique_ptr<MainWindow> fMainWindow;
     std::unique_ptr<HttpController> fHttpController;
     std::vector<cocoa::NSNotificationCenter::ObserverToken> fObservers;
+    // Declared last, so that it is destroyed first: no thread of a round outlives what it uses.
+    OwnedThreads fRoundThreads;
 };
 
 // The command interface's settings helpers: "yes" or "no" in any letter case; storing a value under its key (the

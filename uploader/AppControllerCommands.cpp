@@ -8,6 +8,7 @@
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/ipc/CommandInterface.h"
+#include "uploader/AppControllerDecisions.h"
 #include "uploader/MessageLog.h"
 #include "uploader/Preferences.h"
 
@@ -25,15 +26,6 @@ constexpr const char* kCommandSuccess = "COMMAND SUCCESS";
 constexpr const char* kCommandFailed = "COMMAND FAILED";
 // The program's name in the runtime folder's socket name.
 constexpr const char* kCommandProgramName = "Nelv-FTPUploader";
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return lower(a) == lower(b);
-}
 
 enum class ValueKind { Text, YesNo, PositiveSeconds, PositiveDays };
 
@@ -85,6 +77,89 @@ std::optional<std::string> stringForKey(const std::string& key) {
 }
 
 } // namespace
+
+// The command interface's decisions
+
+UploaderCommand uploaderCommandFor(const std::string& eventClass, const std::string& eventID) {
+    if (eventClass == "aevt" && eventID == "quit")
+        return UploaderCommand::kQuit;
+    if (eventClass != "nelv")
+        return UploaderCommand::kUnsupported;
+    if (eventID == "upnw")
+        return UploaderCommand::kSynchronize;
+    if (eventID == "paus")
+        return UploaderCommand::kPause;
+    if (eventID == "1234")
+        return UploaderCommand::kSettings;
+    return UploaderCommand::kUnsupported;
+}
+
+SettingToStore settingToStoreFor(const std::string& key, const std::string& value) {
+    SettingToStore decision;
+    // Keys are matched exactly: one in another letter case would be stored where no reader looks.
+    const SettableKey* found = nullptr;
+    for (const SettableKey& settable : kSettableKeys)
+        if (key == settable.key)
+            found = &settable;
+    if (!found)
+        return decision;
+    decision.outcome = SettingToStore::Outcome::kInvalidValue;
+    switch (found->kind) {
+    case ValueKind::Text:
+        decision.outcome = SettingToStore::Outcome::kStore;
+        decision.value = value;
+        break;
+    case ValueKind::YesNo:
+        if (isValidYesNoString(value)) {
+            decision.outcome = SettingToStore::Outcome::kStore;
+            decision.value = value;
+        }
+        break;
+    case ValueKind::PositiveSeconds:
+    case ValueKind::PositiveDays: {
+        decision.numeric = true;
+        const float number = static_cast<float>(std::strtod(value.c_str(), nullptr));
+        if (found->kind == ValueKind::PositiveSeconds) {
+            if (!(number > 0.0f))
+                break;
+            decision.value = static_cast<double>(number);
+        } else {
+            // Truncated toward zero; the whole days must be above 0.
+            const double whole = number >= 2147483647.0f ? 2147483647.0 : double(number);
+            const std::int32_t days = whole > 0 ? static_cast<std::int32_t>(whole) : 0;
+            if (days <= 0)
+                break;
+            decision.value = static_cast<std::int64_t>(days);
+        }
+        decision.outcome = SettingToStore::Outcome::kStore;
+        break;
+    }
+    }
+    return decision;
+}
+
+bool isReadableSetting(const std::string& key) {
+    return std::any_of(std::begin(kReadableKeys), std::end(kReadableKeys),
+                       [&](const char* readable) { return key == readable; });
+}
+
+std::optional<std::string> settingReplyTextFor(const std::string& key, const std::optional<std::string>& stored,
+                                               const std::optional<std::string>& commandValue) {
+    std::optional<std::string> result = stored;
+    if (key == kPrefSecondsBetweenScans) {
+        if (result) {
+            char formatted[64];
+            std::snprintf(formatted, sizeof formatted, "%3.2f", double(std::strtof(result->c_str(), nullptr)));
+            result = formatted;
+        } else {
+            result = commandValue;
+        }
+    }
+    // An empty text (the factory value of the login and the event name) counts as no value.
+    if (!result || result->empty())
+        return std::nullopt;
+    return result;
+}
 
 bool isValidYesNoString(const std::optional<std::string>& value) {
     return value && (equalsIgnoringCase(*value, "yes") || equalsIgnoringCase(*value, "no"));
@@ -152,7 +227,8 @@ void AppController::setupForAppleEventsForThisApp() {
 }
 
 std::optional<AEDescriptor> AppController::handleTestAEHandler(const ipc::AppleEvent& event) {
-    if (event.eventClass == "aevt" && event.eventID == "quit") {
+    switch (uploaderCommandFor(event.eventClass, event.eventID)) {
+    case UploaderCommand::kQuit: {
         cocoa::NSLog("\n\nReceived kAEQuitApplication...\n\n");
         // On a later pass of the main run loop: the quit ends the command interface, which must first have
         // answered this command.
@@ -165,21 +241,17 @@ std::optional<AEDescriptor> AppController::handleTestAEHandler(const ipc::AppleE
             false);
         return std::nullopt;
     }
-    if (event.eventClass != "nelv") {
-        cocoa::NSLog("Unsupported event [" + event.eventClass + "/" + event.eventID + "]");
-        return text(kCommandFailed);
-    }
-    if (event.eventID == "upnw") {
+    case UploaderCommand::kSynchronize:
         ibClickedOnSynchronizeAgain();
         return text(kAccepted);
-    }
-    if (event.eventID == "paus") {
+    case UploaderCommand::kPause:
         forceProcessToPause();
         return text(kAccepted);
-    }
-    if (event.eventID != "1234") {
+    case UploaderCommand::kUnsupported:
         cocoa::NSLog("Unsupported event [" + event.eventClass + "/" + event.eventID + "]");
         return text(kCommandFailed);
+    case UploaderCommand::kSettings:
+        break;
     }
 
     // The settings command: a list of texts, the command word, the key name and the value.
@@ -201,66 +273,28 @@ std::optional<AEDescriptor> AppController::handleTestAEHandler(const ipc::AppleE
     if (equalsIgnoringCase(*word, "setValue")) {
         if (!value)
             return text(kCommandFailed);
-        // Keys are matched exactly: one in another letter case would be stored where no reader looks.
-        const SettableKey* found = nullptr;
-        for (const SettableKey& settable : kSettableKeys)
-            if (*key == settable.key)
-                found = &settable;
-        if (!found)
-            return refuse(true);
-        switch (found->kind) {
-        case ValueKind::Text:
-            saveSettingToUserDefaults(*value, *key);
-            return text(kCommandSuccess);
-        case ValueKind::YesNo:
-            if (!isValidYesNoString(value))
-                return refuse(false);
-            saveSettingToUserDefaults(*value, *key);
-            return text(kCommandSuccess);
-        case ValueKind::PositiveSeconds:
-        case ValueKind::PositiveDays: {
+        const SettingToStore decision = settingToStoreFor(*key, *value);
+        if (decision.numeric)
             cocoa::NSLog("the UTF8String is: " + *value + "\n\n");
-            const float number = static_cast<float>(std::strtod(value->c_str(), nullptr));
-            cocoa::PlistValue stored;
-            if (found->kind == ValueKind::PositiveSeconds) {
-                if (!(number > 0.0f))
-                    return refuse(false);
-                stored = static_cast<double>(number);
-            } else {
-                // Truncated toward zero; the whole days must be above 0.
-                const double whole = number >= 2147483647.0f ? 2147483647.0 : double(number);
-                const std::int32_t days = whole > 0 ? static_cast<std::int32_t>(whole) : 0;
-                if (days <= 0)
-                    return refuse(false);
-                stored = static_cast<std::int64_t>(days);
-            }
+        switch (decision.outcome) {
+        case SettingToStore::Outcome::kUnknownKey:
+            return refuse(true);
+        case SettingToStore::Outcome::kInvalidValue:
+            return refuse(false);
+        case SettingToStore::Outcome::kStore:
+            break;
+        }
+        if (decision.numeric)
             cocoa::NSLog("theConverted NSNumber is: [" + *value + "]\n\n");
-            saveSettingToUserDefaults(stored, *key);
-            return text(kCommandSuccess);
-        }
-        }
-        return refuse(true);
+        saveSettingToUserDefaults(decision.value, *key);
+        return text(kCommandSuccess);
     }
 
     if (equalsIgnoringCase(*word, "getValue")) {
-        const char* found = nullptr;
-        for (const char* readable : kReadableKeys)
-            if (*key == readable)
-                found = readable;
-        if (!found)
+        if (!isReadableSetting(*key))
             return refuse(true);
-        std::optional<std::string> result = stringForKey(found);
-        if (std::string(found) == kPrefSecondsBetweenScans) {
-            if (result) {
-                char formatted[64];
-                std::snprintf(formatted, sizeof formatted, "%3.2f", double(std::strtof(result->c_str(), nullptr)));
-                result = formatted;
-            } else {
-                result = value;
-            }
-        }
-        // An empty text (the factory value of the login and the event name) counts as no value.
-        if (!result || result->empty())
+        const std::optional<std::string> result = settingReplyTextFor(*key, stringForKey(*key), value);
+        if (!result)
             return text(kCommandSuccess);
         cocoa::NSLog("Get Parameter value for keyName [" + *key + "] => [" + *result + "]");
         return AEDescriptor::listDescriptor(

@@ -8,6 +8,7 @@
 #include "platform/appkit/NSThread.h"
 #include "platform/appkit/NSView.h"
 #include "uploader/AppController.h"
+#include "uploader/AppControllerDecisions.h"
 #include "uploader/Preferences.h"
 
 #include <algorithm>
@@ -20,11 +21,6 @@ constexpr const char* kObservedColouredKeyPaths[] = {
     "values.prefLocalSourceUploadFolder", "values.prefIsValidLocalSourceUploadFolder",
     "values.prefIsValidLocalMasterMirrorSiteFolder", "values.prefIsValidQelHiResAlternatePath1"};
 constexpr const char* kDoCheckOrdersKeyPath = "values.prefDoCheckOrders";
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 cocoa::NSUserDefaultsController& sharedController() {
     return cocoa::NSUserDefaultsController::sharedUserDefaultsController();
@@ -48,7 +44,7 @@ std::optional<cocoa::NSView> findSubView(const cocoa::NSView* view, const std::s
     if (view == nullptr)
         return std::nullopt;
     for (const cocoa::NSView& subview : view->subviews())
-        if (lower(subview.title()) == lower(title))
+        if (lowercased(subview.title()) == lowercased(title))
             return subview;
     return std::nullopt;
 }
@@ -61,7 +57,7 @@ void viewSetEnabled(const cocoa::NSView* view, bool enabled) {
             viewSetEnabled(&subview, enabled);
             continue;
         }
-        if (subview.tag() == -99 || lower(subview.imageName()) == "downloadreveal")
+        if (subview.tag() == -99 || lowercased(subview.imageName()) == "downloadreveal")
             continue;
         subview.setEnabled(enabled);
         if (subview.tag() == -100) {
@@ -97,9 +93,9 @@ void AppController::observeValueForKeyPath(const std::string& keyPath, cocoa::NS
                  (viewContext ? " (a view)" : ""));
     if (keyPath.empty() || (fieldContext == nullptr && viewContext == nullptr))
         return;
-    const std::string path = lower(keyPath);
+    const std::string path = lowercased(keyPath);
     for (const char* coloured : kObservedColouredKeyPaths) {
-        if (path != lower(coloured))
+        if (path != lowercased(coloured))
             continue;
         if (fieldContext == nullptr) {
             cocoa::NSLog("observeValueForKeyPath: the context of [" + keyPath + "] is not a text field");
@@ -114,7 +110,7 @@ void AppController::observeValueForKeyPath(const std::string& keyPath, cocoa::NS
         });
         return;
     }
-    if (path == lower(kDoCheckOrdersKeyPath)) {
+    if (path == lowercased(kDoCheckOrdersKeyPath)) {
         if (viewContext == nullptr) {
             cocoa::NSLog("observeValueForKeyPath: the context of [" + keyPath + "] is not a view");
             return;

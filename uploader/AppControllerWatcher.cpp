@@ -8,6 +8,7 @@
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/fsevents/FSEventStream.h"
+#include "uploader/AppControllerDecisions.h"
 #include "uploader/MessageLog.h"
 #include "uploader/PictureMetadata.h"
 #include "uploader/Preferences.h"
@@ -24,17 +25,17 @@ cocoa::NSNotificationCenter& center() {
 // The stored path was converted into a buffer of 500 bytes in the Mac OS Roman encoding.
 constexpr std::size_t kWatchedPathBuffer = 500;
 
-bool fitsTheWatcher(const std::string& path) {
-    if (path.size() >= kWatchedPathBuffer)
-        return false;
-    return MacRomanToUTF8(UTF8ToMacRoman(path)) == path;
-}
-
 void logEcho(const std::string& line) {
     MessageLog::LogMessage(line.c_str(), true);
 }
 
 } // namespace
+
+bool fitsTheFolderWatcher(const std::string& path) {
+    if (path.size() >= kWatchedPathBuffer)
+        return false;
+    return MacRomanToUTF8(UTF8ToMacRoman(path)) == path;
+}
 
 // The timers
 
@@ -135,7 +136,7 @@ void AppController::doWatchFolderInThread(const std::string& folder) {
         cocoa::NSLog("Passed NO Info to AppController => doWatchFolderInThread...");
         return;
     }
-    if (!fitsTheWatcher(folder)) {
+    if (!fitsTheFolderWatcher(folder)) {
         MessageLog::LogMessage(
             ("The folder watcher refused a path longer than 499 bytes or not in Mac OS Roman: [" + folder + "]")
                 .c_str(),
@@ -183,7 +184,7 @@ void AppController::sourceFolderSettingChanged() {
     }
     if (!stream || !source || source->empty() || stream->path() == *source)
         return;
-    if (!fitsTheWatcher(*source)) {
+    if (!fitsTheFolderWatcher(*source)) {
         MessageLog::LogMessage(
             ("The folder watcher refused a path longer than 499 bytes or not in Mac OS Roman: [" + *source + "]")
                 .c_str(),

@@ -1,5 +1,6 @@
 // The print center's application delegate: its folders, the two timers, the job intake and dispatch of every
-// half second, the printer queues, the general log, and the orderly start and end of a run.
+// half second, the printer queues, the general log, and the orderly start and end of a run. Its roles are in
+// MyApplicationDelegate<Role>.cpp; its rules are plain functions in MyApplicationDelegateDecisions.h.
 #pragma once
 
 #include "platform/appkit/NSApplication.h"
@@ -124,7 +125,7 @@ public:
     static constexpr std::size_t kMaxLogLength = 51200;
 
 private:
-    bool readyToDispatch(short type, PrinterQueue& queue, PrintJob& job);
+    static bool isFolder(const std::string& path);
     // The queue of the selected printer row, or null.
     std::shared_ptr<PrinterQueue> selectedQueue() const;
     void dispatch();

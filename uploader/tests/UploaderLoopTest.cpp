@@ -93,16 +93,22 @@ protected:
         return file;
     }
 
+    // Waits until no thread of a round (the controller's own) and no detached thread runs.
+    bool waitForThreads(double seconds) {
+        return controller->waitForRoundThreads(seconds) && cocoa::WaitForDetachedThreads(seconds);
+    }
+
     // Runs rounds until the loop is idle: nothing uploading, no thread left.
     void runUntilIdle(const std::function<void()>& trigger) {
         trigger();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < until) {
-            if (cocoa::DetachedThreadCount() == 0 && !controller->startedUploadProcess() && !controller->isScanning())
+            if (controller->roundThreadCount() == 0 && cocoa::DetachedThreadCount() == 0 &&
+                !controller->startedUploadProcess() && !controller->isScanning())
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_TRUE(cocoa::WaitForDetachedThreads(10));
+        ASSERT_TRUE(waitForThreads(10));
     }
 
     std::vector<testing_support::MultipartField> fieldsOf(const testing_support::RecordedRequest& request) {
@@ -330,6 +336,55 @@ std::size_t filesBelow(const fs::path& folder) {
     return n;
 }
 
+TEST_F(UploaderLoopTest, QuittingWhileAPictureUploadsWaitsForItAndStartsNoOtherRound) {
+    // A slow service: the quit comes while the first picture uploads.
+    server.addReply({200, kOK, 1.0});
+    addPicture("Sitting/1.jpg");
+    addPicture("Sitting/2.jpg");
+    controller->ibUserClickedOnSynchronize();
+    ASSERT_TRUE(waitUntil([&] { return controller->startedUploadProcess(); })) << consoleText();
+    controller->applicationWillTerminate();
+    // The round's thread has been joined: the picture it uploaded is filed, and the next round never began.
+    EXPECT_EQ(controller->roundThreadCount(), 0);
+    EXPECT_FALSE(controller->isScanning());
+    EXPECT_FALSE(controller->startedUploadProcess());
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(filesBelow(mirror), 1u);
+    EXPECT_EQ(filesBelow(source), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(server.requests().size(), 1u) << "no round after the quit";
+}
+
+TEST_F(UploaderLoopTest, QuittingDuringTheWalkStopsItAtTheNextEntryAndJoinsIt) {
+    // Files without upload metadata: the walk tells each one, and the first one told holds the scan until the quit
+    // has begun, so the quit always meets a walk under way.
+    testing_support::WriteBytes(source / "Sitting/a.jpg", testing_support::EncodeGrayJPEG(8, 8));
+    testing_support::WriteBytes(source / "Sitting/b.jpg", testing_support::EncodeGrayJPEG(8, 8));
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    AppController* quitting = controller.get();
+    cocoa::SetConsoleSink([this, held, quitting](const std::string& line) {
+        {
+            std::lock_guard lock(consoleLock);
+            console += line + "\n";
+        }
+        if (line.rfind("Skipping [", 0) == 0 && !held->exchange(true)) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!quitting->isQuitting() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    controller->ibUserClickedOnSynchronize();
+    ASSERT_TRUE(waitUntil([&] { return held->load(); })) << consoleText();
+    controller->applicationWillTerminate();
+    EXPECT_EQ(controller->roundThreadCount(), 0);
+    EXPECT_FALSE(controller->isScanning());
+    EXPECT_NE(consoleText().find("The scan stops: the uploader quits"), std::string::npos) << consoleText();
+    // The stopped walk ends no round: nothing found is not told, and no watcher is installed.
+    EXPECT_EQ(controller->completedLoops(), 0);
+    EXPECT_EQ(controller->watchedFolder(), "");
+    EXPECT_EQ(server.requests().size(), 0u);
+}
+
 TEST_F(UploaderLoopTest, TheWatcherStartsARoundForPicturesCopiedIntoTheTreeAndIntoANewFolder) {
     server.addReply({200, kOK});
     fs::create_directories(source / "Sitting 1");
@@ -360,7 +415,7 @@ TEST_F(UploaderLoopTest, ABurstOfTwoHundredFilesStartsAFewRoundsNotTwoHundred) {
                                     testing_support::EncodeGrayJPEG(16, 8));
     ASSERT_TRUE(waitUntil([&] { return controller->watcherItemChangedCount() > 0; }));
     std::this_thread::sleep_for(std::chrono::seconds(3)); // the latency and then some
-    ASSERT_TRUE(cocoa::WaitForDetachedThreads(20));
+    ASSERT_TRUE(waitForThreads(20));
     EXPECT_GE(controller->watcherItemChangedCount(), 1);
     EXPECT_LE(controller->watcherItemChangedCount(), 10) << "one round per batch of the watcher, not one per file";
     EXPECT_EQ(server.requests().size(), 0u);
@@ -446,7 +501,7 @@ TEST_F(UploaderCommandsTest, AClientOfTheSameUserSetsTheLoginAndPausesTheUploade
     ASSERT_TRUE(waitUntil([&] { return controller->startedUploadProcess(); })) << consoleText();
     EXPECT_EQ(send("paus"), "ACCEPTED\n");
     ASSERT_TRUE(waitUntil([&] { return controller->didHaltProcess(); }));
-    ASSERT_TRUE(cocoa::WaitForDetachedThreads(20));
+    ASSERT_TRUE(waitForThreads(20));
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(filesBelow(source), 1u);
     EXPECT_EQ(fieldsOf(server.requests()[0]).front().data, "bob") << "the login set by the command was used";

@@ -1,0 +1,147 @@
+// The application delegate's pass of every half second: the intake, then at most one waiting job handed to a ready
+// printer (ChooseDispatch decides which), the 2-second pause after a pass, and the window's refresh.
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSThread.h"
+#include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/app/MyApplicationDelegateDecisions.h"
+#include "printcenter/app/PrintCenterWindow.h"
+#include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/PrintJob.h"
+#include "printcenter/core/TLargeMemoryManager.h"
+#include "printcenter/drivers/AbstractPrinter.h"
+#include "printcenter/drivers/PrinterTypes.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kBullets = "\xA5\xA5 "; // the two bullets and a blank of the dispatch lines
+
+} // namespace
+
+// Dispatch
+
+void MyApplicationDelegate::dispatch() {
+    const int n = int(printerQueueList.size());
+    std::vector<short> jobTypes;
+    for (const std::unique_ptr<PrintJob>& job : waitingJobQueue)
+        jobTypes.push_back(GetPrinterTypeFromPrinterIndex(job->fHeader.printerIndex));
+    std::vector<DispatchQueue> queues;
+    for (const std::shared_ptr<PrinterQueue>& queue : printerQueueList)
+        queues.push_back({queue->getPrinterID(), queue->getMyPrinter() != nullptr});
+    DispatchSteps steps;
+    steps.ready = [this](std::size_t queue, std::size_t job) {
+        return printerQueueList[queue]->checkIfPrinterFreeAndReady(&waitingJobQueue[job]->fHeader, false);
+    };
+    steps.tryingJob = [this, n](std::size_t job) {
+        MessageLog::LogMessage(kBullets + FormatMessage("doIdle - Going to Loop Thru %i Printers", n));
+        MessageLog::LogMessage(kBullets + std::string("doIdle - Trying to Find Printer for JOB: \"") +
+                               EscapedForLog(waitingJobQueue[job]->GetJobPath()));
+    };
+    steps.checkingQueue = [](int checked, int queueCount) {
+        MessageLog::LogMessage(kBullets +
+                               FormatMessage("doIdle - Checking Printer [%i] out of [%i]", checked, queueCount));
+    };
+    steps.notReady = [this](std::size_t queue) {
+        SetStatusMessage(this, "Printer Not Ready OR HALTED...");
+        printerQueueList[queue]->getMyPrinter()->SetIgnorePrinter(true);
+    };
+    steps.checkingEarlierJob = [](std::size_t) {
+        MessageLog::LogMessage(
+            kBullets + std::string("doIdle - checkIfPrinterFreeAndReady:printInfo2 withCheckIgnoreFlag:false]"));
+    };
+    steps.earlierJobNotReady = [this](std::size_t job) {
+        MessageLog::LogMessage(kBullets + std::string("doIdle - Earlier Job Does NOT Match Current Printer: \"") +
+                               EscapedForLog(waitingJobQueue[job]->GetJobPath()));
+    };
+    if (const std::optional<DispatchChoice> choice = ChooseDispatch(jobTypes, queues, startOffset, steps)) {
+        std::shared_ptr<PrinterQueue> queue = printerQueueList[choice->queue];
+        const bool oneAtATime = Preferences::getSpoolJobMode() == kOneAtATime;
+        if (choice->job == 0)
+            MessageLog::LogMessage("Sending front job to printer");
+        else
+            MessageLog::LogMessage(std::string("skipped jobs - sending other than first job to printer") +
+                                   (oneAtATime ? " - one at a time printing." : " - not one at a time printing."));
+        SetStatusMessage(this, "FOUND a Printer");
+        startOffset = int(choice->queue) + 1;
+        std::unique_ptr<PrintJob> handed = std::move(waitingJobQueue[choice->job]);
+        waitingJobQueue.erase(waitingJobQueue.begin() + std::ptrdiff_t(choice->job));
+        if (myWindow)
+            myWindow->reloadWaitingJobList();
+        queue->queueJob(std::move(handed));
+        if (oneAtATime)
+            activePrinter = queue;
+        MessageLog::LogMessage(kBullets + std::string("doIdle - Found A Ready Printer = ") + queue->getPrinterName());
+    }
+    if (!fRunningWaitThread && n > 0) {
+        MessageLog::LogMessage("doIdle - Went thru all the Jobs in Queue...\n\n");
+        startPause();
+    }
+}
+
+void MyApplicationDelegate::startPause() {
+    // Set here rather than in the pause thread, so that the next pass, half a second later, cannot find the gate
+    // open before that thread has run.
+    fRunningWaitThread = true;
+    startThread([this] { setEndOfIdleInThread(); });
+}
+
+void MyApplicationDelegate::setEndOfIdleInThread() {
+    fRunningWaitThread = true;
+    waitForTimeOut();
+    fRunningWaitThread = false;
+}
+
+void MyApplicationDelegate::waitForTimeOut() {
+    cocoa::SleepForTimeInterval(2.0);
+}
+
+void MyApplicationDelegate::doIdle() {
+    try {
+        cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
+        if (!waitingJobQueue.empty()) {
+            application.setApplicationIconImage("printerHasJob.icns");
+        } else {
+            application.setApplicationIconImage("printer.icns");
+            redrawTableView();
+        }
+        queueWaitingJobs();
+        const std::shared_ptr<PrinterQueue> pinned = activePrinter.lock();
+        const bool listed =
+            pinned && std::find(printerQueueList.begin(), printerQueueList.end(), pinned) != printerQueueList.end();
+        const bool gateOpen = DispatchGateOpen(pinned != nullptr, listed, listed && pinned->hasJobsRunning(),
+                                               listed && Preferences::getSpoolJobMode() == kOneAtATime);
+        if (gateOpen)
+            activePrinter.reset();
+        if (gateOpen && !fRunningWaitThread)
+            dispatch();
+        TLargeMemoryManager::ReleaseIdleBlocks(TLargeMemoryManager::kIdleTicks);
+        refreshWindow();
+    } catch (...) {
+        MessageLog::LogMessage("doIdle - Inside Catch");
+    }
+}
+
+void MyApplicationDelegate::refreshWindow() {
+    bool changed = false;
+    for (const auto& queue : printerQueueList)
+        changed = queue->getAndClearStatusChangedFlag() || changed;
+    if (!myWindow)
+        return;
+    if (changed)
+        myWindow->reloadPrinterTable();
+    const int row = myWindow->selectedPrinterRow();
+    const bool printerShown = row >= 0 && std::size_t(row) < printerQueueList.size();
+    const std::string log = printerShown ? printerQueueList[std::size_t(row)]->getErrorLog() : getErrorLog();
+    myWindow->showLogTitle(LogTitle(
+        printerShown ? std::optional(printerQueueList[std::size_t(row)]->getPrinterDisplayName()) : std::nullopt));
+    if (log != displayedErrorLog) {
+        displayedErrorLog = log;
+        myWindow->showLog(log);
+    }
+    const std::string text = getStatus();
+    if (text != displayedStatus) {
+        displayedStatus = text;
+        myWindow->showStatus(text);
+    }
+}

@@ -1,0 +1,93 @@
+// The application delegate's intake: complete and valid jobs of the inbox move to "Jobs In Spool" and join the
+// waiting list in their order. Only regular files are jobs: anything else in the inbox (a folder, a link, a FIFO, a
+// socket, a device) is left alone with one log line; a FIFO or a device would otherwise block the main thread in its
+// open for ever.
+#include "platform/appkit/NSFileManager.h"
+#include "platform/appkit/NSLog.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Events.h"
+#include "printcenter/app/MyApplicationDelegate.h"
+#include "printcenter/app/MyApplicationDelegateDecisions.h"
+#include "printcenter/app/PrintCenterWindow.h"
+#include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/PrintJob.h"
+#include "printcenter/core/SpoolFolders.h"
+
+#include <algorithm>
+#include <set>
+
+// Intake
+
+void MyApplicationDelegate::queueWaitingJobs() {
+    if (fDoLogMessage1) {
+        cocoa::NSLog("queueWaitingJobs...");
+        fDoLogMessage1 = false;
+    }
+    const std::string spool = Preferences::getSpoolFolder();
+    if (!isFolder(spool) || spool == fSpoolHeldElsewhere)
+        return;
+    const std::string inbox = spool + "/" + sSpoolerJobsToBePrintedFolder;
+    const std::string inSpool = spool + "/" + sSpoolerJobsInSpoolFolder;
+    std::set<std::string> seen;
+    for (const std::string& name : cocoa::NSFileManager::defaultManager().subpathsAtPath(inbox)) {
+        if (!IsInboxJobCandidate(name))
+            continue;
+        const std::string path = inbox + "/" + name;
+        seen.insert(path);
+        const std::optional<cocoa::NSFileAttributes> attributes =
+            cocoa::NSFileManager::defaultManager().attributesOfItemAtPath(path, false);
+        if (!attributes)
+            continue; // gone since the listing
+        if (!attributes->isRegularFile) {
+            reportOnce(path, *attributes,
+                       "Skipped in the inbox: \"" + EscapedForLog(name) + "\" is " + KindOfEntry(*attributes) +
+                           ", not a job");
+            continue;
+        }
+        if (PrintJob::IsKnownUnopenable(path))
+            continue;
+        bool complete = false;
+        {
+            PrintJob probe(path, this);
+            complete = probe.IsCompleteFile();
+        }
+        if (!complete) {
+            if (!isFolder(spool)) {
+                SysBeep(1);
+                SysBeep(1);
+                const std::string text = "Job Incompatible or Incomplete:  \"" + EscapedForLog(name);
+                MessageLog::LogMessage(text);
+                SetErrorMessage(nullptr, text);
+            }
+            continue;
+        }
+        std::string target;
+        std::string reason;
+        if (!MoveToFreeName(path, inSpool, name, &target, &reason)) {
+            reportOnce(path, *attributes,
+                       "Could not move job \"" + EscapedForLog(name) + "\" to \"" + sSpoolerJobsInSpoolFolder +
+                           "\": " + EscapedForLog(reason));
+            continue;
+        }
+        auto job = std::make_unique<PrintJob>(inSpool + "/" + target, this);
+        if (!job->IsValidJob()) {
+            cocoa::NSLog("queueWaitingJobs=> Found an INVALID JOB...");
+            job->BadJobFile();
+            continue;
+        }
+        cocoa::NSLog("queueWaitingJobs=> Found a complete and valid job...");
+        // After every waiting job that does not come after it: jobs of one date and name keep their order.
+        auto place =
+            std::find_if(waitingJobQueue.begin(), waitingJobQueue.end(),
+                         [&](const std::unique_ptr<PrintJob>& waiting) { return waiting->Compare(job.get()) > 0; });
+        const bool appended = place == waitingJobQueue.end();
+        waitingJobQueue.insert(place, std::move(job));
+        MessageLog::LogMessage("Queuing new file \"" + EscapedForLog(name) + "\" - " +
+                               (appended ? "file appended to list" : "file inserted in list"));
+        if (myWindow)
+            myWindow->reloadWaitingJobList();
+    }
+    // Items gone from the inbox are forgotten, so the list stays as small as the inbox.
+    for (auto it = fReported.begin(); it != fReported.end();)
+        it = it->first.rfind(inbox + "/", 0) == 0 && seen.count(it->first) == 0 ? fReported.erase(it) : std::next(it);
+}

@@ -1,0 +1,289 @@
+// The application controller's rules from tables: what the scan takes and how it names the item, how a failed
+// upload's reply is handled, which command a client sent, what a settings command stores or answers, and which
+// folders the watcher can watch.
+#include "uploader/AppControllerDecisions.h"
+
+#include "uploader/UploadItem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(AppControllerDecisions, TextsAndPaths) {
+    EXPECT_EQ(lowercased("AbC-\xC9"), "abc-\xC9");
+    EXPECT_TRUE(equalsIgnoringCase("Warning", "wARNING"));
+    EXPECT_FALSE(equalsIgnoringCase("OK", "OK "));
+
+    const struct {
+        const char* text;
+        const char* trimmed;
+    } trims[] = {{"  Spring Day\n", "Spring Day"}, {"\t\r\n ", ""}, {"", ""}, {"a b", "a b"}};
+    for (const auto& c : trims)
+        EXPECT_EQ(trimBlanks(c.text, " \t\r\n"), c.trimmed) << c.text;
+
+    const struct {
+        const char* root;
+        const char* item;
+        const char* joined;
+    } joins[] = {{"/a", "b", "/a/b"}, {"/a/", "b", "/a/b"}, {"", "b", "b"}, {"/", "b/c", "/b/c"}};
+    for (const auto& c : joins)
+        EXPECT_EQ(joinPath(c.root, c.item), c.joined) << c.root << " + " << c.item;
+}
+
+TEST(AppControllerDecisions, EventNamesThatLetARoundStart) {
+    const std::pair<const char*, bool> cases[] = {{"Spring Day", true},
+                                                  {"", false},
+                                                  {"turnOnCheckBoxIfUsingThisOption", false},
+                                                  {"TURNONCHECKBOXIFUSINGTHISOPTION", false},
+                                                  {"turnOnCheckBoxIfUsingThisOption ", true}};
+    for (const auto& [name, usable] : cases)
+        EXPECT_EQ(isUsableEventName(name), usable) << name;
+}
+
+TEST(AppControllerDecisions, WhatTheScanTakes) {
+    const std::pair<const char*, bool> names[] = {{"pic.jpg", true}, {".pic.jpg", false}, {"", false}, {"a.", true}};
+    for (const auto& [name, looked] : names)
+        EXPECT_EQ(isScanCandidateName(name), looked) << name;
+
+    const struct {
+        const char* relative;
+        bool baseIdFromName;
+        bool validImage;
+        bool uploaded;
+    } cases[] = {
+        {"Client/pic.jpg", false, false, true}, // a file below the root, whatever it holds
+        {"pic.jpg", false, true, false},        // a file directly in the root is not
+        {"pic.jpg", true, true, true},          // with the base id from the name, a valid picture anywhere
+        {"Client/pic.jpg", true, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mayBeUploaded(c.relative, c.baseIdFromName, c.validImage), c.uploaded)
+            << c.relative << " " << c.baseIdFromName << c.validImage;
+
+    // The customer tables are empty here: no fuse action or login is a customer edition's.
+    for (const char* text : {"", "upload.upload", "UPLOAD.UPLOAD"}) {
+        EXPECT_FALSE(isEditionFuseAction(text)) << text;
+        EXPECT_FALSE(isCustomerLogin(text)) << text;
+    }
+}
+
+TEST(AppControllerDecisions, TheClientNameOfAnItem) {
+    const struct {
+        const char* relative;
+        bool baseIdFromName;
+        bool fromStem;
+        const char* client;
+    } cases[] = {
+        {"School A/Day 1/0123_ab.jpg", false, false, "Day 1"},
+        {"School A/Day 1/0123_ab.jpg", false, true, "0123_ab"},
+        {"School A/Day 1/0123_ab.jpg", true, false, "0123"},
+        {"Day/0123 ab_c.jpg", true, false, "0123 ab"}, // the "_" wins over the blank
+        {"Day/0123 ab.jpg", true, false, "0123"},
+        {"Day/0123.jpg", true, true, "0123"},
+        {"pic.jpg", false, false, ""}, // directly in the root: no folder to name it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clientNameFor(c.relative, c.baseIdFromName, c.fromStem), c.client)
+            << c.relative << " " << c.baseIdFromName << c.fromStem;
+}
+
+TEST(AppControllerDecisions, TheDescriptionAndTheEmailsSent) {
+    EXPECT_EQ(uploadDescriptionFor(std::string("Spring"), "upload.upload"), "Spring");
+    EXPECT_EQ(uploadDescriptionFor(std::string(), "upload.upload"), "");
+    EXPECT_EQ(uploadDescriptionFor(std::nullopt, "upload.upload"), "");
+
+    using cocoa::PlistArray;
+    using cocoa::PlistValue;
+    const struct {
+        PlistValue addresses;
+        std::optional<std::string> sent;
+    } cases[] = {
+        {PlistValue(PlistArray{PlistValue("a@x"), PlistValue("b@x")}), "a@x,b@x"},
+        {PlistValue(PlistArray{PlistValue("1"), PlistValue("2"), PlistValue("3"), PlistValue("4"), PlistValue("5")}),
+         "1,2,3,4"},
+        {PlistValue(PlistArray{PlistValue(std::int64_t(7)), PlistValue("a@x")}), "a@x"}, // only texts count
+        {PlistValue(PlistArray{}), std::nullopt},
+        {PlistValue(PlistArray{PlistValue(true)}), std::nullopt},
+        {PlistValue("a@x"), std::nullopt}, // no list
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uploadEmailsFrom(c.addresses), c.sent);
+}
+
+TEST(AppControllerDecisions, AFailedUploadsReplyDecidesWhereThePictureGoesAndWhetherTheRoundGoesOn) {
+    using Status = UploadReplyStatus;
+    const struct {
+        const char* what;
+        cocoa::PlistDictionary result;
+        Status status;
+        std::optional<std::int64_t> refused;
+        bool wait, move, stop;
+    } cases[] = {
+        {"nothing in the reply", {}, Status::kNone, std::nullopt, false, false, false},
+        {"an error ends the round",
+         {{kHttpOurCustomStatus, "ERROR"}, {kHttpOurCustomMessage, "Bad login"}},
+         Status::kError,
+         std::nullopt,
+         false,
+         false,
+         true},
+        {"a warning files the picture with the problems",
+         {{kHttpOurCustomStatus, "warning"}, {kHttpOurCustomMessage, "Odd"}},
+         Status::kWarning,
+         std::nullopt,
+         false,
+         true,
+         false},
+        {"an accepted status with a message",
+         {{kHttpOurCustomStatus, "ok"}, {kHttpOurCustomMessage, "Saved"}, {kHttpStatusCode, std::int64_t(200)}},
+         Status::kOK,
+         std::nullopt,
+         false,
+         false,
+         false},
+        {"an accepted status without a message waits and files with the problems",
+         {{kHttpOurCustomStatus, "OK"}, {kHttpStatusCode, std::int64_t(200)}},
+         Status::kOK,
+         std::nullopt,
+         true,
+         true,
+         false},
+        {"no email addresses sent",
+         {{kHttpOurCustomStatus, "OK"},
+          {kHttpOurCustomMessage, "no email addresses sent"},
+          {kHttpStatusCode, std::int64_t(200)}},
+         Status::kOK,
+         std::nullopt,
+         true,
+         true,
+         false},
+        {"a refused HTTP status",
+         {{kHttpStatusCode, std::int64_t(500)}},
+         Status::kNone,
+         std::int64_t(500),
+         true,
+         true,
+         false},
+        {"an error with a refused status still ends the round",
+         {{kHttpOurCustomStatus, "Error"}, {kHttpOurCustomMessage, "Down"}, {kHttpStatusCode, std::int64_t(503)}},
+         Status::kError,
+         std::int64_t(503),
+         true,
+         true,
+         true},
+        {"another status word",
+         {{kHttpOurCustomStatus, "Pending"}, {kHttpOurCustomMessage, "Later"}},
+         Status::kOther,
+         std::nullopt,
+         false,
+         false,
+         false},
+        {"a status code that is no number is ignored",
+         {{kHttpOurCustomStatus, "OK"}, {kHttpStatusCode, "200"}},
+         Status::kOK,
+         std::nullopt,
+         false,
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        const UploadFailureHandling handling = uploadFailureHandlingFor(c.result);
+        EXPECT_EQ(handling.status, c.status) << c.what;
+        EXPECT_EQ(handling.refusedStatusCode, c.refused) << c.what;
+        EXPECT_EQ(handling.waitAfterReply, c.wait) << c.what;
+        EXPECT_EQ(handling.moveToProblems, c.move) << c.what;
+        EXPECT_EQ(handling.stopRound, c.stop) << c.what;
+    }
+}
+
+TEST(AppControllerDecisions, TheCommandAClientSent) {
+    const struct {
+        const char* eventClass;
+        const char* eventID;
+        UploaderCommand command;
+    } cases[] = {
+        {"aevt", "quit", UploaderCommand::kQuit},        {"nelv", "upnw", UploaderCommand::kSynchronize},
+        {"nelv", "paus", UploaderCommand::kPause},       {"nelv", "1234", UploaderCommand::kSettings},
+        {"nelv", "quit", UploaderCommand::kUnsupported}, {"aevt", "upnw", UploaderCommand::kUnsupported},
+        {"NELV", "upnw", UploaderCommand::kUnsupported}, {"", "", UploaderCommand::kUnsupported},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uploaderCommandFor(c.eventClass, c.eventID), c.command) << c.eventClass << "/" << c.eventID;
+}
+
+TEST(AppControllerDecisions, WhatASetValueCommandStores) {
+    using Outcome = SettingToStore::Outcome;
+    const struct {
+        const char* key;
+        const char* value;
+        Outcome outcome;
+        std::optional<cocoa::PlistValue> stored;
+    } cases[] = {
+        {"userLoginName", "bob", Outcome::kStore, cocoa::PlistValue("bob")},
+        {"userLoginName", "", Outcome::kStore, cocoa::PlistValue("")},
+        {"UserLoginName", "bob", Outcome::kUnknownKey, std::nullopt}, // keys are matched exactly
+        {"prefLocalSourceUploadFolder", "/tmp", Outcome::kUnknownKey, std::nullopt},
+        {"prefAutoSynchronize", "YES", Outcome::kStore, cocoa::PlistValue("YES")},
+        {"prefAutoSynchronize", "no", Outcome::kStore, cocoa::PlistValue("no")},
+        {"prefAutoSynchronize", "true", Outcome::kInvalidValue, std::nullopt},
+        {"prefSecondsBetweenScans", "2.5", Outcome::kStore, cocoa::PlistValue(2.5)},
+        {"prefSecondsBetweenScans", "0", Outcome::kInvalidValue, std::nullopt},
+        {"prefSecondsBetweenScans", "-3", Outcome::kInvalidValue, std::nullopt},
+        {"prefSecondsBetweenScans", "abc", Outcome::kInvalidValue, std::nullopt},
+        {"prefDaysOldBeforeDeleting", "7.9", Outcome::kStore, cocoa::PlistValue(std::int64_t(7))},
+        {"prefDaysOldBeforeDeleting", "0.5", Outcome::kInvalidValue, std::nullopt},
+        {"prefDaysOldBeforeDeleting", "1e12", Outcome::kStore, cocoa::PlistValue(std::int64_t(2147483647))},
+    };
+    for (const auto& c : cases) {
+        const SettingToStore decision = settingToStoreFor(c.key, c.value);
+        EXPECT_EQ(decision.outcome, c.outcome) << c.key << "=" << c.value;
+        if (c.stored) {
+            EXPECT_EQ(decision.value, *c.stored) << c.key << "=" << c.value;
+        }
+    }
+    EXPECT_TRUE(settingToStoreFor("prefSecondsBetweenScans", "1").numeric);
+    EXPECT_TRUE(settingToStoreFor("prefDaysOldBeforeDeleting", "x").numeric);
+    EXPECT_FALSE(settingToStoreFor("prefAutoSynchronize", "yes").numeric);
+}
+
+TEST(AppControllerDecisions, WhatAGetValueCommandAnswers) {
+    for (const char* key : {"userEnteredEventName", "userLoginName", "prefSecondsBetweenScans"})
+        EXPECT_TRUE(isReadableSetting(key)) << key;
+    for (const char* key : {"userLoginPassword", "UserLoginName", "prefAutoSynchronize", ""})
+        EXPECT_FALSE(isReadableSetting(key)) << key;
+
+    const struct {
+        const char* key;
+        std::optional<std::string> stored;
+        std::optional<std::string> commandValue;
+        std::optional<std::string> answer;
+    } cases[] = {
+        {"userLoginName", "anna", std::nullopt, "anna"},
+        {"userLoginName", "", std::nullopt, std::nullopt}, // an empty text counts as no value
+        {"userLoginName", std::nullopt, "x", std::nullopt},
+        {"prefSecondsBetweenScans", "120", std::nullopt, "120.00"},
+        {"prefSecondsBetweenScans", "2.345", std::nullopt, "2.35"},
+        {"prefSecondsBetweenScans", std::nullopt, "9", "9"}, // the command's own value when none is stored
+        {"prefSecondsBetweenScans", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(settingReplyTextFor(c.key, c.stored, c.commandValue), c.answer) << c.key;
+}
+
+TEST(AppControllerDecisions, FoldersTheWatcherCanWatch) {
+    const struct {
+        std::string path;
+        bool fits;
+    } cases[] = {
+        {"/home/anna/Source", true},          {"/home/anna/Caf\xC3\xA9", true}, // in Mac OS Roman
+        {"/home/anna/\xE4\xB8\xAD", false},                                     // not in Mac OS Roman
+        {"/" + std::string(498, 'a'), true},                                    // 499 bytes
+        {"/" + std::string(499, 'a'), false},                                   // 500 bytes fill the buffer
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitsTheFolderWatcher(c.path), c.fits) << c.path.size() << " " << c.path.substr(0, 20);
+}
+
+} // namespace
