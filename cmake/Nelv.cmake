@@ -19,7 +19,11 @@ function(nelv_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} nelv_test_home nelv_test_hook_slots GTest::gtest GTest::gtest_main)
   # The tests' own code is checks, not hot loops (those are in the libraries, built at the build's level): -O1
   # compiles their large test bodies in two thirds of the time.
-  target_compile_options(${name} PRIVATE -O1)
+  target_compile_options(${name} PRIVATE -O1 ${NELV_O1_WARNING_OPTIONS})
+  # GoogleTest's headers take longer to compile than most test files' own code: once per binary.
+  if(NELV_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)
+  endif()
   nelv_test_paths_file(${name})
   nelv_test_path(${name} NELV_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
   nelv_test_path(${name} NELV_TEST_DATA_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

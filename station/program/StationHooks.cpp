@@ -1,10 +1,10 @@
 #include "station/program/StationHooks.h"
 
 #include "foundation/ImageImportExport.h"
-#include "prefs/CanvasMediaDialogs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/panels/CanvasMediaDialogs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
 #include "station/app/OperatorPasswordDialogs.h"
