@@ -29,11 +29,11 @@
 #include "printcenter/core/PrintJob.h"
 #include "printcenter/core/SpoolFolders.h"
 #include "printcenter/core/TLargeMemoryManager.h"
-#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/core/devices/AbstractDevice.h"
+#include "printcenter/core/devices/Exception.h"
 #include "printcenter/drivers/AbstractPrinter.h"
-#include "printcenter/drivers/Exception.h"
-#include "printcenter/drivers/Kodak8800Printer.h"
 #include "printcenter/drivers/PrinterTypes.h"
+#include "printcenter/drivers/kodak/Kodak8800Printer.h"
 
 #include "platform/carbon/DateTime.h"
 

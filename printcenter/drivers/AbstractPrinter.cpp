@@ -4,7 +4,7 @@
 #include "platform/carbon/DateTime.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
-#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/core/devices/AbstractDevice.h"
 
 #include <algorithm>
 #include <cmath>

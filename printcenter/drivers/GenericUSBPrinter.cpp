@@ -10,10 +10,10 @@
 #include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/devices/Exception.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/core/myTimer.h"
 #include "printcenter/drivers/DumpFiles.h"
-#include "printcenter/drivers/Exception.h"
-#include "printcenter/drivers/USBDevice.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "printcenter/drivers/SCSIPrinter.h"
 
 #include "platform/carbon/DateTime.h"
-#include "printcenter/drivers/SCSIDevice.h"
+#include "printcenter/core/devices/SCSIDevice.h"
 
 SCSIPrinter::SCSIPrinter(std::string name, SCSIDevice* device) : AbstractPrinter(std::move(name), device) {}
 

@@ -9,8 +9,8 @@
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/RunPrintCenter.h"
-#include "printcenter/drivers/SCSITaskDevice.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/SCSITaskDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 
 int main(int argc, char** argv) {
     USBDevice::SetBus(MakeLibusbBus());

@@ -3,7 +3,7 @@
 #include "printcenter/app/PrinterList.h"
 
 #include "platform/testing/SimulatedUSBPrinter.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "platform/posix/XdgFolders.h"
 #include "printcenter/core/ColorAdjustmentManager.h"
 #include "printcenter/core/MessageLog.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/drivers/DumpFiles.h"
-#include "printcenter/drivers/USBDevice.h"
 
 #include <algorithm>
 #include <cstdio>

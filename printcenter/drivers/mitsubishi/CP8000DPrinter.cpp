@@ -5,9 +5,9 @@
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/devices/Exception.h"
+#include "printcenter/core/devices/SCSIDevice.h"
 #include "printcenter/drivers/DriverBytes.h"
-#include "printcenter/drivers/Exception.h"
-#include "printcenter/drivers/SCSIDevice.h"
 #include "printcenter/drivers/mitsubishi/MitsubishiHelpers.h"
 
 #include <algorithm>

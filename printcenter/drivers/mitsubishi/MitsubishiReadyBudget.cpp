@@ -2,7 +2,7 @@
 
 #include "platform/appkit/NSThread.h"
 #include "platform/carbon/DateTime.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 
 #include <algorithm>
 

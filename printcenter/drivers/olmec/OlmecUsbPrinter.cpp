@@ -7,9 +7,9 @@
 #include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/core/myTimer.h"
 #include "printcenter/drivers/DriverBytes.h"
-#include "printcenter/drivers/USBDevice.h"
 
 #include <algorithm>
 #include <cstring>
