@@ -67,6 +67,30 @@ double AbstractPrinter::DeviceTimeOut() {
     return Preferences::getDeviceTimeOut();
 }
 
+bool AbstractPrinter::PauseTicks(long ticks) {
+    const auto stopped = [this] { return StopRequested(); };
+    if (stopped())
+        return false;
+    if (ticks <= 0)
+        return true;
+    return !CurrentClock().sleepTicksUntil(UInt32(std::min<long>(ticks, 4000000000L)), stopped);
+}
+
+bool AbstractPrinter::PageFitsPaper(int width, int height, int paperWidth, int paperHeight) {
+    return (paperWidth >= width && paperHeight >= height) || (paperWidth >= height && paperHeight >= width);
+}
+
+bool AbstractPrinter::CheckPageFitsPaper(int width, int height, int paperWidth, int paperHeight, bool showStatus) {
+    if (PageFitsPaper(width, height, paperWidth, paperHeight))
+        return true;
+    SetErrorMessage(fOwner, "Image is Too Large To Print");
+    SetErrorMessage(fOwner, FormatMessage("Image Width = %i\rImageHeight = %i\rPaperWidth = %i\rPaperHeight = %i",
+                                          width, height, paperWidth, paperHeight));
+    if (showStatus)
+        fStatusText = "Image is Too Large To Print";
+    return false;
+}
+
 AbstractPrinter::WaitResult AbstractPrinter::PollUntil(const std::function<bool()>& ready, double timeoutSeconds,
                                                        double pollSeconds) {
     const UInt64 start = CurrentClock().ticks();

@@ -67,6 +67,16 @@ public:
     // Asks `ready` every `pollSeconds` (on the process clock) until it answers true, the seconds have passed or
     // the stop request is raised. A time-out or a stop ends a job as not printed, never as printed.
     WaitResult PollUntil(const std::function<bool()>& ready, double timeoutSeconds, double pollSeconds);
+    // Sleeps for `ticks` sixtieths of a second on the process clock, ending at once on the stop request; false when
+    // stopped. Every pause of a driver goes through here.
+    bool PauseTicks(long ticks);
+
+    // Page size
+    // Whether a page of width × height fits paper of paperWidth × paperHeight, as it lies or turned a quarter.
+    static bool PageFitsPaper(int width, int height, int paperWidth, int paperHeight);
+    // The same, and a page that does not fit logs "Image is Too Large To Print" with both sizes; `showStatus` gives
+    // the queue that text too.
+    bool CheckPageFitsPaper(int width, int height, int paperWidth, int paperHeight, bool showStatus = true);
 
     // The lock that the queue (and a sheet) holds around every use of the driver, so that a readiness question on
     // the main thread never meets a job on the printing thread.

@@ -2,7 +2,6 @@
 #include "printcenter/drivers/GenericUSBPrinter.h"
 
 #include "platform/appkit/NSAlert.h"
-#include "platform/appkit/NSThread.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/imaging/JPEGFiles.h"
@@ -189,10 +188,6 @@ short GenericUSBPrinter::SetMatchedType(short code, bool firmwareOption) {
     if (code != 0 && firmwareOption)
         SetSupportsFirmwareOption(true);
     return code;
-}
-
-bool GenericUSBPrinter::PauseTicks(long ticks) {
-    return !cocoa::SleepForTimeIntervalUnless(double(std::max(0L, ticks)) / 60.0, [this] { return StopRequested(); });
 }
 
 // Test picture

@@ -73,10 +73,6 @@ public:
     // Stores the code as model and printer type; `firmwareOption` turns the firmware option on for a match.
     short SetMatchedType(short code, bool firmwareOption);
 
-    // Pauses
-    // Sleeps, ending at once on the queue's stop request; false when stopped.
-    bool PauseTicks(long ticks);
-
     // Test picture
     void SetTestImageFileName(std::string name) { fTestImageFileName = std::move(name); }
     // The grey ramp: one level a row, 127 down, the row after level 64 back at 255. Mode 8: three planes;

@@ -13,7 +13,7 @@ SCSIDevice* SCSIPrinter::GetSCSIDevice() const {
 short SCSIPrinter::DoPollEventWithTimeout(long ticks) {
     if (ticks <= 0)
         ticks = 60;
-    CurrentClock().sleepTicksUntil(UInt32(ticks), [this] { return StopRequested(); });
+    PauseTicks(ticks);
     return 0;
 }
 

@@ -362,13 +362,8 @@ bool MitsubishiPrinter::CheckIfPrinterFreeAndReady() {
     short roll = 0;
     mitsu_CheckRollPaperType(UInt16(fPaperWidth), UInt16(fPaperHeight), &roll);
     const int w = fPrintInfo->width, h = fPrintInfo->height;
-    if ((w > fPaperWidth || h > fPaperHeight) && (h > fPaperWidth || w > fPaperHeight)) {
-        SetErrorMessage(fOwner, "Image is Too Large To Print");
-        SetErrorMessage(fOwner, FormatMessage("Image Width = %i\rImageHeight = %i\rPaperWidth = %i\rPaperHeight = %i",
-                                              w, h, int(fPaperWidth), int(fPaperHeight)));
-        fStatusText = "Image is Too Large To Print";
+    if (!CheckPageFitsPaper(w, h, fPaperWidth, fPaperHeight))
         return false;
-    }
     fPaperCode = 0;
     for (const PaperSize& size : kPaperCodes)
         if (size.width == w && size.height == h)

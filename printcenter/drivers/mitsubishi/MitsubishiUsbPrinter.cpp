@@ -303,14 +303,8 @@ bool MitsubishiUsbPrinter::CheckMediaAndFit(bool printerTrouble) {
     if (!mitsu_CheckRollPaperType(rollWidth, rollHeight, &rollType))
         SetErrorMessage(fOwner, "mitsu_CheckRollPaperType => returned false! Unknown Paper Size");
     const int w = fPrintInfo->width, h = fPrintInfo->height, W = rollWidth, H = rollHeight;
-    const bool fits = (W >= w && H >= h) || (W >= h && H >= w);
-    if (!fits) {
-        SetErrorMessage(fOwner, "Image is Too Large To Print");
-        SetErrorMessage(
-            fOwner, FormatMessage("Image Width = %i\rImageHeight = %i\rPaperWidth = %i\rPaperHeight = %i", w, h, W, H));
-        fStatusText = "Image is Too Large To Print";
+    if (!CheckPageFitsPaper(w, h, W, H))
         return false;
-    }
     // The page's own size names its roll type; the two are not swapped, so a page must come in the roll's
     // orientation.
     short pageType = 0;

@@ -1,7 +1,6 @@
 // The Noritsu QSS driver: the requests and replies of the QSS service and the job built from them.
 #include "printcenter/drivers/noritsu/NoritsuQSS_Printer.h"
 
-#include "platform/appkit/NSThread.h"
 #include "platform/carbon/Events.h"
 #include "platform/tcp/HardwareAddress.h"
 #include "printcenter/core/MessageLog.h"
@@ -43,10 +42,6 @@ void CopyText(char* field, std::size_t size, const std::string& text) {
 } // namespace
 
 NoritsuQSS_Printer::NoritsuQSS_Printer(const std::string& address, long port) : GenericTCPIP_Printer(address, port) {}
-
-bool NoritsuQSS_Printer::Pause(double seconds) {
-    return !cocoa::SleepForTimeIntervalUnless(seconds, [this] { return StopRequested(); });
-}
 
 unsigned long NoritsuQSS_Printer::ReplyUInt32(std::size_t offset) const {
     return GetUInt32(const_cast<unsigned char*>(fAppData.data + offset));
@@ -209,7 +204,7 @@ short NoritsuQSS_Printer::GetPaperInfo(unsigned char which, _WSQSS_PAPER_INFO* t
     const short sent = GetPaperInfo(static_cast<unsigned short>(which));
     if (sent != 0)
         return sent;
-    if (!Pause(1.0))
+    if (!PauseTicks(60))
         return -1;
     unsigned long limit = 1;
     for (unsigned long reads = 0;;) {
@@ -251,7 +246,7 @@ short NoritsuQSS_Printer::GetErrorActionMessage(unsigned char, _WSQSS_ERROR_INFO
     const unsigned long capacity = count;
     SetErrorMessage(fOwner, "Inside NoritsuQSS_Printer::GetErrorActionMessage(whichInfo,info,infoCount)");
     GetErrorActionMessage(static_cast<unsigned short>(2));
-    if (!Pause(0.5))
+    if (!PauseTicks(30))
         return -1;
     unsigned long limit = 1;
     for (unsigned long reads = 0;;) {
@@ -302,7 +297,7 @@ short NoritsuQSS_Printer::GetQSSStatus(unsigned char flag, WSQSS_PRINTER_STATE* 
     const short sent = GetQSSStatus(static_cast<unsigned short>(flag));
     if (sent != 0)
         return sent;
-    if (!Pause(0.5))
+    if (!PauseTicks(30))
         return -1;
     short result = 0;
     if (GetAppData() != 0) {
@@ -319,7 +314,7 @@ short NoritsuQSS_Printer::GetQSSStatus(unsigned char flag, WSQSS_PRINTER_STATE* 
 
 short NoritsuQSS_Printer::GetRealModelName() {
     GetQSSModel();
-    if (!Pause(0.5))
+    if (!PauseTicks(30))
         return -1;
     if (GetAppData() != 0) {
         SetErrorMessage(fOwner, "NoritsuQSS_Printer::GetRealModelName => no bytes");
@@ -361,7 +356,7 @@ short NoritsuQSS_Printer::ResetNetworkPort() {
     if (device->IsOpen()) {
         try {
             device->Close();
-            Pause(1.5);
+            PauseTicks(90);
         } catch (...) {
             SetErrorMessage(fOwner, "NoritsuQSS_Printer::ResetNetworkPort => failed to aDevice->Close()");
             result = -1001;
@@ -391,7 +386,7 @@ bool NoritsuQSS_Printer::CheckIfPrinterFreeAndReady() {
     WSQSS_PRINTER_STATE state{};
     const short status = GetQSSStatus(1, &state);
     if (status != 0) {
-        Pause(0.5);
+        PauseTicks(30);
         SetErrorMessage(fOwner,
                         FormatMessage("NoritsuQSS_Printer::CheckIfPrinterFreeAndReady => status code = %i", status));
         SetErrorMessage(fOwner, "NoritsuQSS_Printer::CheckIfPrinterFreeAndReady => Done");
@@ -420,7 +415,7 @@ bool NoritsuQSS_Printer::CheckIfPrinterFreeAndReady() {
     default:
         break;
     }
-    if (!Pause(0.5))
+    if (!PauseTicks(30))
         return false;
     SetErrorMessage(fOwner, "NoritsuQSS_Printer::CheckIfPrinterFreeAndReady => Done");
     return true;
@@ -433,7 +428,7 @@ short NoritsuQSS_Printer::InitializePrinter(tPrintInfoStruct* header) {
     if (NetworkDevice* device = GetNetworkDevice()) {
         if (device->IsOpen()) {
             device->Close();
-            if (!Pause(1.5))
+            if (!PauseTicks(90))
                 return -1;
         }
         device->Open(); // a minilab that does not answer fails the job here
@@ -503,7 +498,7 @@ unsigned short NoritsuQSS_Printer::GetNextOrderNumber() {
             return fRunningOrderNumber;
         fRunningOrderNumber = static_cast<unsigned short>(fRunningOrderNumber + 1);
         GetOrderStatus(&fClientInfo, 0, fRunningOrderNumber);
-        if (!Pause(0.3))
+        if (!PauseTicks(18))
             return fRunningOrderNumber;
         if (GetAppData() != 0)
             continue;
@@ -687,7 +682,7 @@ short NoritsuQSS_Printer::SpoolOrder() {
     const short result = SpoolOrder(&fClientInfo, &fCurOrderInfo);
     if (result != 0)
         SetErrorMessage(fOwner, "printer->SpoolOrder RETURNED AN ERROR");
-    if (!Pause(0.5))
+    if (!PauseTicks(30))
         return -1; // stopped before the spool order was surely taken: not counted as printed
     return result;
 }
@@ -702,16 +697,16 @@ short NoritsuQSS_Printer::SendJobToPrinter(unsigned char* image, tPrintInfoStruc
     // A series that broke off may leave replies on the connection: connect again before the next request.
     if (read != 0 && ResetNetworkPort() != 0)
         return -1;
-    Pause(0.1);
+    PauseTicks(6);
     if (read == 0) {
         WSQSS_PRINTER_STATE state{};
         GetQSSStatus(1, &state);
     }
-    Pause(0.1);
+    PauseTicks(6);
     short result = FormSingleJobOneFrame(header);
     if (result == 0)
         result = SendSingleJobOneFrame(image, header);
-    if (!Pause(0.2))
+    if (!PauseTicks(12))
         result = -1;
     if (result == 0)
         result = SpoolOrder();

@@ -89,7 +89,5 @@ public:
 private:
     // One request: the header, the client record when given, and the data.
     short SendRequest(unsigned short command, const _WSQSS_CLIENT_INFO* client, const void* data, unsigned long length);
-    // Sleeps the calling thread, waking at once on the stop request; false when stopped.
-    bool Pause(double seconds);
     unsigned long ReplyUInt32(std::size_t offset) const;
 };

@@ -401,8 +401,9 @@ bool OlmecUsbPrinter::CheckReadiness() {
     if (GetCurrentCanvasSize() != 0)
         return false;
     const int w = fPrintInfo->width, h = fPrintInfo->height;
-    if ((w <= fCanvasWidth && h <= fCanvasHeight) || (w <= fCanvasHeight && h <= fCanvasWidth))
+    if (PageFitsPaper(w, h, fCanvasWidth, fCanvasHeight))
         return true;
+    // The OP800's log names the canvas in a message of its own.
     SetErrorMessage(fOwner, "Image is Too Large To Print");
     SetErrorMessage(fOwner, FormatMessage("Image is Too Large To Print\r  Image Width = %i\r  ImageHeight = %i\r  "
                                           "PaperWidth = %i\r  PaperHeight = %i",
@@ -503,7 +504,7 @@ short OlmecUsbPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct* 
     // The page is checked against the size its header states before anything reads it.
     const UInt64 needed = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0)) * 3;
     const int w = header->width, h = header->height;
-    const bool fits = (w <= fCanvasWidth && h <= fCanvasHeight) || (w <= fCanvasHeight && h <= fCanvasWidth);
+    const bool fits = PageFitsPaper(w, h, fCanvasWidth, fCanvasHeight);
     if (w <= 0 || h <= 0 || header->dataType != kDataTypeRGBInterleaved || needed > header->dataSize || !fits) {
         SetErrorMessage(fOwner, FormatMessage("OlmecUsbPrinter::SendJobToPrinter => the page does not match its "
                                               "header or the canvas: %i x %i x 3 = %llu bytes, data type %u, the "

@@ -256,14 +256,8 @@ bool Shinko2145Printer::CheckMediaForJob() {
         SetErrorMessage(fOwner, prefix + "CANNOT FIND APPROPRIATE MEDIA SIZE!!");
         return false;
     }
-    const int width = fPrintInfo->width, height = fPrintInfo->height;
-    if (!((fHPix >= width && fVPix >= height) || (fHPix >= height && fVPix >= width))) {
-        SetErrorMessage(fOwner, "Image is Too Large To Print");
-        SetErrorMessage(fOwner, FormatMessage("Image Width = %i\rImageHeight = %i\rPaperWidth = %i\rPaperHeight = %i",
-                                              width, height, int(fHPix), int(fVPix)));
-        return false;
-    }
-    return true;
+    // The Shinko drivers log a page that is too large but leave the queue's status text as it was.
+    return CheckPageFitsPaper(fPrintInfo->width, fPrintInfo->height, fHPix, fVPix, false);
 }
 
 bool Shinko2145Printer::CheckIfPrinterFreeAndReady() {

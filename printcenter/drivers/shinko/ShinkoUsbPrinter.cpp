@@ -196,15 +196,8 @@ bool ShinkoUsbPrinter::CheckMediaForJob(const ShinkoStatus& status) {
     }
     fMediaSize = found;
     fOrientation = fHPix > fVPix ? 1 : 2;
-    const int width = fPrintInfo->width, height = fPrintInfo->height;
-    const bool fits = (fHPix >= width && fVPix >= height) || (fHPix >= height && fVPix >= width);
-    if (!fits) {
-        SetErrorMessage(fOwner, "Image is Too Large To Print");
-        SetErrorMessage(fOwner, FormatMessage("Image Width = %i\rImageHeight = %i\rPaperWidth = %i\rPaperHeight = %i",
-                                              width, height, int(fHPix), int(fVPix)));
-        return false;
-    }
-    return true;
+    // The Shinko drivers log a page that is too large but leave the queue's status text as it was.
+    return CheckPageFitsPaper(fPrintInfo->width, fPrintInfo->height, fHPix, fVPix, false);
 }
 
 bool ShinkoUsbPrinter::CheckIfPrinterFreeAndReady() {

@@ -10,7 +10,6 @@
 #include "printcenter/core/devices/Exception.h"
 #include "printcenter/drivers/DriverBytes.h"
 #include "printcenter/drivers/sony/SonyStatus.h"
-#include "printcenter/drivers/sony/SonyUSBPrinter.h"
 
 #include <algorithm>
 #include <array>
@@ -70,12 +69,6 @@ bool ReportsNoResult(int position) {
 // Positions inside the band loop, after which the open transfer is closed.
 bool InsideBands(int position) {
     return position == 2 || position == 3 || position == 21 || position == 22 || position == 23;
-}
-
-std::string ColorLine(const char* title, const SonyColorAdjustInfo& v) {
-    return FormatMessage("%s\rred = %i\rgreen = %i\rblue = %i\rdark = %i\rlight = %i\rsharpness = %i\rgamma = %i",
-                         title, int(v.red), int(v.green), int(v.blue), int(v.dark), int(v.light), int(v.sharpness),
-                         int(v.gamma));
 }
 
 } // namespace
@@ -374,11 +367,11 @@ int SonyScsiPrinter::ApplyColorSettings(const tPrintInfoStruct& header, int& pos
         position = 3;
         return result;
     }
-    SetErrorMessage(fOwner, ColorLine("CURRENT Color Adjust Values:", current));
+    SetErrorMessage(fOwner, sonyjob::ColorLine("CURRENT Color Adjust Values:", current));
     SonyColorAdjustInfo wanted = sonyjob::WantedColors(header);
     if (type == kUPD5500Type)
         wanted.gamma = 0;
-    SetErrorMessage(fOwner, ColorLine("DESIRED Color Adjust Values:", wanted));
+    SetErrorMessage(fOwner, sonyjob::ColorLine("DESIRED Color Adjust Values:", wanted));
     if (current == wanted) {
         SetErrorMessage(fOwner, "NO NEED To Send Color Adjust Data - Printer Has Desired Setting");
         return 0;
@@ -392,7 +385,7 @@ int SonyScsiPrinter::ApplyColorSettings(const tPrintInfoStruct& header, int& pos
         position = 20;
         return result;
     }
-    SetErrorMessage(fOwner, ColorLine("RETURNED Color Adjust Values:", returned));
+    SetErrorMessage(fOwner, sonyjob::ColorLine("RETURNED Color Adjust Values:", returned));
     return 0;
 }
 
@@ -514,49 +507,14 @@ SonyScsiPrinter::JobStep SonyScsiPrinter::RunJobStep(JobStep step, JobState& job
         return JobStep::Failed;
     };
     switch (step) {
-    case JobStep::CheckHeader: {
-        // The page is read only as far as the header's own size says the file holds it.
-        const long width = header.width, height = header.height;
-        if (!sonyjob::PageFitsHeader(header)) {
-            SetErrorMessage(fOwner, FormatMessage("SonyScsiPrinter::SendJobToPrinter => the page of %li x %li pixels "
-                                                  "(data type %u) does not fit the %u bytes the job holds",
-                                                  width, height, unsigned(header.dataType), unsigned(header.dataSize)));
-            return failAt(kPageMismatch, 34);
-        }
-        if (header.printQuantity > 255) {
-            // The printer takes the count as one byte: a larger one would print fewer copies than asked.
-            SetErrorMessage(fOwner, FormatMessage("SonyScsiPrinter::SendJobToPrinter => a quantity of %i is more than "
-                                                  "the printer takes (255)",
-                                                  int(header.printQuantity)));
-            return failAt(kPageMismatch, 35);
-        }
-        job.width = unsigned(width);
-        job.height = unsigned(height);
-        job.page = job.image;
+    case JobStep::CheckHeader:
+        if (const int position = sonyjob::CheckHeader(*this, "SonyScsiPrinter", job); position != 0)
+            return failAt(kPageMismatch, position);
         return JobStep::Turn;
-    }
-    case JobStep::Turn: {
-        if ((job.height < job.width ? 1 : 2) != fOrientation) {
-            SetErrorMessage(fOwner, "\rIMAGE NEEDS TO BE ROTATED\xC9\r");
-            try {
-                job.turned.assign(std::size_t(job.width) * job.height * 3, 0);
-            } catch (const std::bad_alloc&) {
-                return failAt(0, 31);
-            }
-            printcenter::bufferInfo info{short(job.width), short(job.height), 3};
-            if (!printcenter::rotateBuffer90Degrees(1, info, reinterpret_cast<char*>(job.image),
-                                                    reinterpret_cast<char*>(job.turned.data())))
-                return failAt(0, 32);
-            job.page = job.turned.data();
-            std::swap(job.width, job.height);
-        }
-        job.startTicks = TickCount();
-        if ((job.height < job.width ? 1 : 2) != fOrientation) {
-            SetErrorMessage(fOwner, "Printer Will Rotate DATA\xC9");
-            job.printerTurns = true;
-        }
+    case JobStep::Turn:
+        if (const int position = sonyjob::TurnOntoMedium(*this, fOrientation, job); position != 0)
+            return failAt(0, position);
         return JobStep::Bands;
-    }
     case JobStep::Bands:
         for (unsigned first = 0; first < job.height; first += kBandLines) {
             if (StopRequested() || printcenter::checkForCmdDot(0)) {
@@ -567,22 +525,17 @@ SonyScsiPrinter::JobStep SonyScsiPrinter::RunJobStep(JobStep step, JobState& job
             if (const int position = SendBand(job, first, lines); position != 0)
                 return failAt(job.error, position);
         }
-        SetErrorMessage(fOwner, FormatMessage("TotalSeconds: %f", double(UInt32(TickCount() - job.startTicks)) / 60.0));
+        sonyjob::LogPageSent(*this, job);
         return JobStep::PrintMode;
     case JobStep::PrintMode: {
         // The printer's own lamination stands unless the job chooses one; no masking-through bit on SCSI.
         const bool sensed = PrintModeSense(sony::kPrintModeLength) == 0;
-        const sonyPrintModeSelectData mode = sonyjob::PrintModeFor(
-            header, sensed ? GetSCSIDevice()->fDataBuffer : nullptr, UInt16(job.printerTurns ? job.height : job.width),
-            UInt16(job.printerTurns ? job.width : job.height));
+        const sonyPrintModeSelectData mode = sonyjob::PrintModeOf(job, sensed ? GetSCSIDevice()->fDataBuffer : nullptr);
         const short result = PrintModeSelect(mode);
         return result == 0 ? JobStep::Quantity : failAt(result, 5);
     }
     case JobStep::Quantity: {
-        SetErrorMessage(fOwner, FormatMessage("Print Quantity is: %i", int(header.printQuantity)));
-        if (header.printQuantity < 1)
-            header.printQuantity = 1;
-        const short result = SetPrintQuantity(UInt8(header.printQuantity & 0xFF));
+        const short result = SetPrintQuantity(sonyjob::QuantityToSend(*this, header));
         return result == 0 ? JobStep::PrintCommand : failAt(result, 6);
     }
     case JobStep::PrintCommand: {
@@ -590,12 +543,7 @@ SonyScsiPrinter::JobStep SonyScsiPrinter::RunJobStep(JobStep step, JobState& job
         return result == 0 ? JobStep::WaitForPrint : failAt(result, 7);
     }
     case JobStep::WaitForPrint:
-        SetErrorMessage(fOwner, "Waiting for 3 seconds");
-        // Everything went out: a stop during the pause no longer unprints the job.
-        DoPollEventWithTimeout(180);
-        SetErrorMessage(fOwner, FormatMessage("TotalSeconds with print command: %f",
-                                              double(UInt32(TickCount() - job.startTicks)) / 60.0));
-        SetErrorMessage(fOwner, "\r======  DONE SENDING IMAGE DATA TO PRINTER  ======\r\r");
+        sonyjob::WaitAfterPrint(*this, job);
         return JobStep::Done;
     case JobStep::Done:
     case JobStep::Failed:
@@ -708,7 +656,7 @@ bool SonyScsiPrinter::CheckIfPrinterFreeAndReady() {
         if (RemainingSense(sony::RemainingSenseLength(Transport::SCSI), remaining) == 0 && remaining >= 0) {
             SetErrorMessage(fOwner, FormatMessage("Paper Remains is: %i", remaining));
             // Never fewer prints than the job asks for: a job the media cannot finish waits for a media change.
-            if (remaining < job.printQuantity) {
+            if (!sonyjob::EnoughMediaLeft(remaining, job.printQuantity)) {
                 fStatusText = FormatMessage("not enough media: %i left", remaining);
                 SetErrorMessage(fOwner, fStatusText);
                 return false;
@@ -718,18 +666,8 @@ bool SonyScsiPrinter::CheckIfPrinterFreeAndReady() {
     ClearUnitAttention();
     if (StatusSense(StatusLength()) != 0)
         return statusFailed();
-    SetErrorMessage(fOwner, "Check printer sizes");
-    short paperWidth = 0, paperHeight = 0;
-    upd_CheckMaxPrinterSize(fStatus, &paperWidth, &paperHeight, job.resolution, type);
-    const int width = job.width, height = job.height;
-    const bool fits = (paperWidth >= width && paperHeight >= height) || (paperWidth >= height && paperHeight >= width);
-    if (!fits) {
-        SetErrorMessage(fOwner, "Image is Too Large To Print");
-        SetErrorMessage(fOwner, FormatMessage("Image Width = %i\rImageHeight = %i\rPaperWidth = %i\rPaperHeight = %i",
-                                              width, height, int(paperWidth), int(paperHeight)));
-        fStatusText = "Image is Too Large To Print";
+    if (!sonyjob::CheckPaperSize(*this, fStatus, job, type))
         return false;
-    }
     if (type == kUPDR100Type && job.media.rotate != 0 && !CheckRollMedia(job))
         return false;
     const bool printing = upd_CheckIfUpdIsPrinting(fStatus, 1, fOwner);

@@ -15,6 +15,7 @@
 #include "printcenter/drivers/SCSIPrinter.h"
 #include "printcenter/drivers/sony/SonyCommandSet.h"
 #include "printcenter/drivers/sony/SonyFirmware.h"
+#include "printcenter/drivers/sony/SonyJobSteps.h"
 
 #include <string>
 #include <vector>
@@ -106,16 +107,9 @@ private:
 
     // The job send, one step at a time.
     enum class JobStep { CheckHeader, Turn, Bands, PrintMode, Quantity, PrintCommand, WaitForPrint, Done, Failed };
-    struct JobState {
-        unsigned char* image = nullptr;
-        tPrintInfoStruct* header = nullptr;
-        std::vector<unsigned char> turned;
-        const unsigned char* page = nullptr;
-        unsigned width = 0, height = 0;
-        bool printerTurns = false;
+    struct JobState : sonyjob::JobPage {
         short error = 0;
         int position = 0;
-        UInt32 startTicks = 0;
     };
     JobStep RunJobStep(JobStep step, JobState& job);
     // One band of `lines` lines from `first`: placed, read back, sent; 0 or the failing position.

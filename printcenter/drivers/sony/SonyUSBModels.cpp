@@ -176,7 +176,7 @@ int SonyUSB_UPDR200Printer::SetCutModeIfAllowed(short cut) {
     cut = AllowedCut(cut, "Inside SonyUSB_UPDR200Printer::SetCutModeIfAllowed => mode FORCED to ZERO!!!");
     if (const int waited = WaitUntilPrinterTakesCommands(); waited != 0)
         return waited;
-    if (!Pause(6))
+    if (!PauseTicks(6))
         return kStopped;
     return SetCutMode(cut);
 }

@@ -12,40 +12,41 @@
 
 #include "printcenter/drivers/GenericUSBPrinter.h"
 #include "printcenter/drivers/sony/SonyCommandSet.h"
+#include "printcenter/drivers/sony/SonyJobSteps.h"
 
 #include <string>
 #include <vector>
 
-// The job header as the Sony drivers read it: the writer's fields under the drivers' names.
-namespace sonyjob {
-// Non-zero wants ribbon type 1 (colour), zero type 2 (a grey canvas).
-inline short RibbonChoice(const tPrintInfoStruct& h) {
-    return short(h.colorFlag);
-}
-inline short CheckRibbon(const tPrintInfoStruct& h) {
-    return h.printingOption;
-}
-inline bool UseColorSettings(const tPrintInfoStruct& h) {
-    return h.useColorSettings != 0;
-}
-inline short WantedMediaType(const tPrintInfoStruct& h) {
-    return h.media.mediaType;
-}
-inline short CutInHalf(const tPrintInfoStruct& h) {
-    return h.media.cutMode;
-}
-inline UInt8 LaminationType(const tPrintInfoStruct& h) {
-    return UInt8(h.colorAdjustInfo.laminationType & 0xFF);
-}
-// Red, green, blue, dark, light, sharpness and gamma of the printer colour-adjust record.
-SonyColorAdjustInfo WantedColors(const tPrintInfoStruct& h);
-// True when the header's page is interleaved RGB of width x height x 3 bytes within the size the header states.
-bool PageFitsHeader(const tPrintInfoStruct& h);
-// The print mode of a job: lamination and pattern as the printer reported them (`sensed`, the print mode block read
-// back, or null: lamination on, pattern 0) unless the job's colour settings choose them; the low-resolution bit at
-// 150 dpi or less; the page's size as the printer receives it.
-sonyPrintModeSelectData PrintModeFor(const tPrintInfoStruct& h, const UInt8* sensed, UInt16 width, UInt16 height);
-} // namespace sonyjob
+// The driver's decisions, apart from the commands that gather what they decide on.
+namespace sonyusb {
+// The cutter setting that SetCutMode sends for the job's cut: 0 none, 1 half and half, 2 three quarters; any other
+// cut sends none (`forced` tells the log so).
+eSonyCutMode CutModeFor(short cut, bool* forced = nullptr);
+// The cut the readiness check asks for: the UP-DR150 (6) and UP-DR200 (82) cut in half when the job wants it.
+short CutterFor(short printerType, bool cutWanted);
+// Whether the memory queue, rather than a print in progress, says if the printer takes a job.
+bool ChecksMemoryQueue(bool dualBuffersSetting, bool supportsMultiBuffer);
+// What the readiness check with a job read from the status.
+struct JobStatus {
+    bool printing = false;
+    bool queueFull = false;
+    bool mechaTrouble = false;
+    bool ready = false;
+    bool checkRibbon = false;
+    short ribbon = 0;       // 1 colour, 2 grey, 0 unknown
+    short ribbonChoice = 0; // the job's: non-zero colour
+    bool checkMemoryQueue = false;
+};
+struct JobVerdict {
+    bool mediaValid = false;
+    bool free = false;
+    bool ready = false; // the printer takes the job
+};
+JobVerdict JudgeJobStatus(const JobStatus& status);
+// What the readiness check without a job answers from the status, in the order it looks.
+enum class IdleVerdict { NotReady, MechaTrouble, Ready, BusyPrinting, MemoryFull, ResetCutter };
+IdleVerdict JudgeIdleStatus(bool ready, bool mechaTrouble, bool queueFull, bool printing, bool supportsMultiBuffer);
+} // namespace sonyusb
 
 class SonyUSBPrinter : public GenericUSBPrinter {
 public:
@@ -170,8 +171,6 @@ protected:
     void KeepInquiry();
     // The cutter wait of the UP-DR200: until the status sense succeeds with a memory queue that is not full.
     int WaitUntilPrinterTakesCommands();
-    // A pause of the printer's timing; false when the queue's stop request ended it.
-    bool Pause(long ticks) { return PauseTicks(ticks); }
 
 private:
     // The job send, one step at a time.
@@ -188,16 +187,9 @@ private:
         Done,
         Failed
     };
-    struct JobState {
-        unsigned char* image = nullptr;
-        tPrintInfoStruct* header = nullptr;
-        std::vector<unsigned char> turned; // the copy turned a quarter turn, when one was needed
-        const unsigned char* page = nullptr;
-        unsigned width = 0, height = 0;
-        bool printerTurns = false;
+    struct JobState : sonyjob::JobPage {
         int error = 0;
         int position = 0;
-        UInt32 startTicks = 0;
     };
     JobStep RunJobStep(JobStep step, JobState& job);
     // The colour-settings step of InitializePrinter: 0, or the failing command's result and its position.
