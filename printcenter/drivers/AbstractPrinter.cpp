@@ -71,6 +71,7 @@ bool AbstractPrinter::PauseTicks(long ticks) {
     const auto stopped = [this] { return StopRequested(); };
     if (stopped())
         return false;
+    ticks = fMainThreadBudget.FitPause(ticks);
     if (ticks <= 0)
         return true;
     return !CurrentClock().sleepTicksUntil(UInt32(std::min<long>(ticks, 4000000000L)), stopped);

@@ -4,6 +4,7 @@
 // codes: 0 success, negative failure (-1 no device, no job header or an argument missing).
 #pragma once
 
+#include "printcenter/drivers/MainThreadBudget.h"
 #include "processor/PrintInfo.h"
 
 #include <atomic>
@@ -68,8 +69,11 @@ public:
     // the stop request is raised. A time-out or a stop ends a job as not printed, never as printed.
     WaitResult PollUntil(const std::function<bool()>& ready, double timeoutSeconds, double pollSeconds);
     // Sleeps for `ticks` sixtieths of a second on the process clock, ending at once on the stop request; false when
-    // stopped. Every pause of a driver goes through here.
+    // stopped. Within the main thread's budget the pause is cut to what is left. Every pause of a driver goes
+    // through here.
     bool PauseTicks(long ticks);
+    // The main thread's half second for a readiness question; the drivers that keep one start and end it.
+    MainThreadBudget fMainThreadBudget;
 
     // Page size
     // Whether a page of width × height fits paper of paperWidth × paperHeight, as it lies or turned a quarter.

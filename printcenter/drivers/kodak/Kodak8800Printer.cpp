@@ -17,7 +17,6 @@ using namespace kodak8800;
 namespace {
 
 constexpr const char* kReadyPrefix = "Kodak8800Printer::CheckIfPrinterFreeAndReady => ";
-constexpr UInt32 kMainThreadTicks = 30; // half a second
 constexpr int kMaxFailedBufferQueries = 3;
 
 std::string Blanks(std::string_view text) {
@@ -82,15 +81,15 @@ void Kodak8800Printer::LogHeaderStates(const sResponseHeader& header) {
 
 bool Kodak8800Printer::CheckIfPrinterFreeAndReady() {
     // On the main thread the whole check keeps within half a second: no pacing, transfers bounded by what is left.
-    fReadyDeadline = cocoa::IsMainThread() ? std::max<UInt32>(1, TickCount() + kMainThreadTicks) : 0;
+    fMainThreadBudget.Start();
     bool ready = false;
     try {
         ready = ReadyVerdict();
     } catch (...) {
-        fReadyDeadline = 0;
+        fMainThreadBudget.End();
         throw;
     }
-    fReadyDeadline = 0;
+    fMainThreadBudget.End();
     return ready;
 }
 

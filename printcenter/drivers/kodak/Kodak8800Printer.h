@@ -171,5 +171,4 @@ private:
     sResponseHeader fLastResponseHeader{};
     s8800ProductIDStruct fProductID{};
     // While a readiness check runs on the main thread: the tick by which it must be done; 0 otherwise.
-    UInt32 fReadyDeadline = 0;
 };

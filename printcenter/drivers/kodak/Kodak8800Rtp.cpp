@@ -48,24 +48,18 @@ void CopyText(char* to, std::size_t toWidth, const std::string& text) {
 // Pacing and the main thread's half second
 
 bool Kodak8800Printer::Pace(long ticks) {
-    if (fReadyDeadline != 0)
+    // The 8800 keeps no pacing at all within the main thread's half second, only the look at the stop request.
+    if (fMainThreadBudget.Active())
         return !StopRequested();
     return PauseTicks(ticks);
 }
 
 int Kodak8800Printer::WithinDeadline(const std::function<int()>& transfer) {
-    USBDevice* device = GetUSBDevice();
-    if (fReadyDeadline == 0 || device == nullptr)
-        return transfer();
-    const SInt32 left = SInt32(fReadyDeadline - TickCount());
-    if (left <= 0) {
+    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent()) {
         SetErrorMessage(fOwner, "Kodak8800Printer => no time left for the printer's answer on the main thread");
         return kNoTimeLeft;
     }
-    device->SetTimeOutLimit(double(left) / 60.0 + 0.001);
-    const int result = transfer();
-    device->SetTimeOutLimit(0);
-    return result;
+    return transfer();
 }
 
 int Kodak8800Printer::Send(unsigned char* data, unsigned long length) {

@@ -102,12 +102,12 @@ MitsuCWD70DPrinter::MitsuCWD70DPrinter(std::string name, USBDevice* device)
 
 int MitsuCWD70DPrinter::ProcessCommandAndGetData(unsigned char* request, unsigned long requestLength,
                                                  unsigned char* answer, unsigned long& answerLength) {
-    if (GetUSBDevice() != nullptr && !fBudget.LimitNextTransfer())
+    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
         return kNoTimeLeft;
     const short sent = SendOutputData(request, requestLength);
     if (sent != 0 || answer == nullptr || answerLength == 0)
         return sent;
-    if (!fBudget.LimitNextTransfer())
+    if (fMainThreadBudget.Spent())
         return kNoTimeLeft;
     const unsigned long wanted = answerLength;
     unsigned long received = wanted;
@@ -263,15 +263,14 @@ bool MitsuCWD70DPrinter::CheckIfPrinterFreeAndReady() {
         fStatusText = "... Printer is NOT Ready...";
         return false;
     }
-    fBudget.Start(GetUSBDevice());
+    fMainThreadBudget.Start();
     // Without a job the printer is free once its status is: the queue asks so after every job, and a printer that
     // never answered "ready" then would hold its queue for good.
-    const bool ready =
-        WakeUp() == 0 &&
-        PauseTicks(fBudget.FitPause(cocoa::IsMainThread() ? kTicksAfterWakeUpMainThread : kTicksAfterWakeUp)) &&
-        CheckPrinterStatus(true) == 0 &&
-        (fPrintInfo == nullptr || CheckMemoryStatus(fPrintInfo->width, fPrintInfo->height, true) == 0);
-    fBudget.End();
+    const bool ready = WakeUp() == 0 &&
+                       PauseTicks(cocoa::IsMainThread() ? kTicksAfterWakeUpMainThread : kTicksAfterWakeUp) &&
+                       CheckPrinterStatus(true) == 0 &&
+                       (fPrintInfo == nullptr || CheckMemoryStatus(fPrintInfo->width, fPrintInfo->height, true) == 0);
+    fMainThreadBudget.End();
     if (ready)
         fStatusText.clear();
     return ready;

@@ -30,30 +30,26 @@ Mitsubishi8x10BaseUSBPrinter::Mitsubishi8x10BaseUSBPrinter(std::string name, USB
     // The printer's state at discovery, for the log. The printer list makes drivers on the main thread, so the
     // question gets the half second of a readiness question there.
     if (GetUSBDevice() != nullptr) {
-        fBudget.Start(GetUSBDevice());
+        fMainThreadBudget.Start();
         MitsuPrinterStatus status{};
         if (GetPrinterStatus(status) == 0)
             Mitsubishi8x10BaseUSBPrinter::CheckPrinterStatusForErrors(status);
-        fBudget.End();
+        fMainThreadBudget.End();
     }
 }
 
 // The exchange
 
-bool Mitsubishi8x10BaseUSBPrinter::Pause(long ticks) {
-    return PauseTicks(fBudget.FitPause(ticks)) || !StopRequested();
-}
-
 short Mitsubishi8x10BaseUSBPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned long length,
                                                              unsigned char* reply, unsigned long& replyLength) {
-    if (GetUSBDevice() != nullptr && !fBudget.LimitNextTransfer())
+    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
         return kNoTimeLeft;
     const short sent = SendOutputData(command, length);
     if (sent != 0 || replyLength == 0)
         return sent;
-    if (!Pause(kTicksBeforeReply))
+    if (!PauseTicks(kTicksBeforeReply))
         return kStopped;
-    if (!fBudget.LimitNextTransfer())
+    if (fMainThreadBudget.Spent())
         return kNoTimeLeft;
     UInt8 buffer[512] = {};
     const unsigned long wanted = std::min<unsigned long>(replyLength, sizeof buffer);
@@ -180,7 +176,7 @@ bool Mitsubishi8x10BaseUSBPrinter::CheckIfPrinterFreeAndReady() {
         fStatusText = "... Printer is NOT Ready...";
         return false;
     }
-    fBudget.Start(GetUSBDevice());
+    fMainThreadBudget.Start();
     MitsuPrinterStatus status{};
     const bool asked = GetPrinterStatus(status) == 0;
     const bool trouble = !asked || CheckPrinterStatusForErrors(status);
@@ -188,9 +184,9 @@ bool Mitsubishi8x10BaseUSBPrinter::CheckIfPrinterFreeAndReady() {
         SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::CheckIfPrinterFreeAndReady => NOT READY");
         if (!asked)
             fStatusText = "... Printer is NOT Ready...";
-        Pause(kTicksAfterNotReady);
+        PauseTicks(kTicksAfterNotReady);
     }
-    fBudget.End();
+    fMainThreadBudget.End();
     if (!trouble)
         fStatusText.clear();
     return !trouble;

@@ -40,19 +40,15 @@ MitsubishiUsbPrinter::MitsubishiUsbPrinter(std::string name, USBDevice* device, 
 // Transfers
 
 short MitsubishiUsbPrinter::Send(unsigned char* data, unsigned long length) {
-    if (GetUSBDevice() != nullptr && !fBudget.LimitNextTransfer())
+    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
         return kNoTimeLeft;
     return SendOutputData(data, length);
 }
 
 short MitsubishiUsbPrinter::Receive(unsigned char* buffer, unsigned long& length) {
-    if (GetUSBDevice() != nullptr && !fBudget.LimitNextTransfer())
+    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
         return kNoTimeLeft;
     return GetInputData(buffer, length);
-}
-
-bool MitsubishiUsbPrinter::Pause(long ticks) {
-    return PauseTicks(fBudget.FitPause(ticks)) || !StopRequested();
 }
 
 // The command set
@@ -328,7 +324,7 @@ bool MitsubishiUsbPrinter::CheckIfPrinterFreeAndReady() {
         fStatusText = "... Printer is NOT Ready...";
         return false;
     }
-    fBudget.Start(GetUSBDevice());
+    fMainThreadBudget.Start();
     const short code = CheckForPrinterErrors();
     if (code != 0) {
         cocoa::NSLog("MitsubishiUsbPrinter::CheckIfPrinterFreeAndReady => Printer is NOT READY????");
@@ -338,7 +334,7 @@ bool MitsubishiUsbPrinter::CheckIfPrinterFreeAndReady() {
         fStatusText = FormatMessage("Printer is NOT READY: error [%i]", int(code));
     }
     const bool ready = CheckMediaAndFit(code != 0);
-    fBudget.End();
+    fMainThreadBudget.End();
     if (ready)
         fStatusText.clear();
     return ready;
@@ -485,7 +481,7 @@ void MitsubishiUsbPrinter::ReportAfterPrint() {
 
 short MitsubishiUsbPrinter::IssuePrintCommand() {
     SetErrorMessage(fOwner, "MitsubishiUsbPrinter::IssuePrintCommand");
-    if (!Pause(kTicksAroundPrint))
+    if (!PauseTicks(kTicksAroundPrint))
         return kStopped;
     // A print command the printer did not take means nothing was printed.
     if (const int sent = PrintCommand(); sent != 0) {
@@ -496,7 +492,7 @@ short MitsubishiUsbPrinter::IssuePrintCommand() {
     }
     // The print command went out: the page is printed whatever the state read after it says (a printer in trouble
     // is found by the next readiness check).
-    Pause(kTicksAroundPrint);
+    PauseTicks(kTicksAroundPrint);
     ReportAfterPrint();
     return 0;
 }
@@ -571,9 +567,9 @@ void MitsubishiUsbPrinter::SendTestImage() {
     timer.fOwner = fOwner;
     const int sent = SendImageData(image.get(), size);
     timer.showTotalElapsedTime(">>>> Total Time to Send Test Image is");
-    if (sent != 0 || !Pause(kTicksAroundPrint) || PrintCommand() != 0)
+    if (sent != 0 || !PauseTicks(kTicksAroundPrint) || PrintCommand() != 0)
         return;
-    Pause(kTicksAroundPrint);
+    PauseTicks(kTicksAroundPrint);
     ReportAfterPrint();
 }
 

@@ -19,9 +19,8 @@ namespace {
 
 using namespace olmec;
 
-constexpr long kPollTicks = 6;          // 0.1 s between reads of an answer
-constexpr int kAnswerPolls = 51;        // 5 s of polls: an answer still short after these is incomplete
-constexpr UInt64 kMainThreadTicks = 30; // the main thread's readiness question ends within this (0.5 s)
+constexpr long kPollTicks = 6;   // 0.1 s between reads of an answer
+constexpr int kAnswerPolls = 51; // 5 s of polls: an answer still short after these is incomplete
 constexpr long kLinesPerBlockUSB1 = 1000;
 
 const char* kSendAlertTitle = "OlmecUsbPrinter: Unable to Send Image Data";
@@ -49,42 +48,16 @@ void OlmecUsbPrinter::Init() {
 
 // Transfers and pauses
 
-void OlmecUsbPrinter::BeginMainThreadBudget() {
-    fDeadlineTicks = cocoa::IsMainThread() ? std::max<UInt64>(1, CurrentClock().ticks() + kMainThreadTicks) : 0;
-}
-
-bool OlmecUsbPrinter::Pause(long ticks) {
-    if (fDeadlineTicks != 0) {
-        const UInt64 now = CurrentClock().ticks();
-        ticks = std::min<long>(ticks, fDeadlineTicks > now ? long(fDeadlineTicks - now) : 0);
-    }
-    return PauseTicks(ticks) || !StopRequested();
-}
-
 short OlmecUsbPrinter::WriteOut(unsigned char* data, unsigned long length) {
-    USBDevice* device = GetUSBDevice();
-    if (fDeadlineTicks == 0 || device == nullptr)
-        return SendOutputData(data, length);
-    const UInt64 now = CurrentClock().ticks();
-    if (now >= fDeadlineTicks)
+    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
         return kNoTimeLeft;
-    device->SetTimeOutLimit(double(fDeadlineTicks - now) / 60.0 + 0.001);
-    const short result = SendOutputData(data, length);
-    device->SetTimeOutLimit(0);
-    return result;
+    return SendOutputData(data, length);
 }
 
 short OlmecUsbPrinter::ReadIn(unsigned char* buffer, unsigned long& length) {
-    USBDevice* device = GetUSBDevice();
-    if (fDeadlineTicks == 0 || device == nullptr)
-        return GetInputData(buffer, length);
-    const UInt64 now = CurrentClock().ticks();
-    if (now >= fDeadlineTicks)
+    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
         return kNoTimeLeft;
-    device->SetTimeOutLimit(double(fDeadlineTicks - now) / 60.0 + 0.001);
-    const short result = GetInputData(buffer, length);
-    device->SetTimeOutLimit(0);
-    return result;
+    return GetInputData(buffer, length);
 }
 
 // Commands
@@ -98,7 +71,7 @@ int OlmecUsbPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned l
     const unsigned long expected = answerLength;
     unsigned long total = 0;
     for (int poll = 1;; ++poll) {
-        if (!Pause(kPollTicks))
+        if (!PauseTicks(kPollTicks))
             return kStopped;
         unsigned long count = expected - total;
         if (const short read = ReadIn(answer + total, count); read != 0) {
@@ -384,9 +357,9 @@ bool OlmecUsbPrinter::CheckIfPrinterFreeAndReady() {
     if (GetUSBDevice() == nullptr)
         return true;
     fStatusText.clear();
-    BeginMainThreadBudget();
+    fMainThreadBudget.Start();
     const bool ready = CheckReadiness();
-    EndMainThreadBudget();
+    fMainThreadBudget.End();
     if (ready)
         fStatusText.clear();
     else if (fStatusText.empty())
@@ -681,15 +654,15 @@ short OlmecUsbPrinter::TransferOnePlaneOfData(onePlaneStruct* plane) {
 
 short OlmecUsbPrinter::IssuePrintCommand() {
     SetErrorMessage(fOwner, "OlmecUsbPrinter::IssuePrintCommand");
-    if (!Pause(60))
+    if (!PauseTicks(60))
         return kStopped;
     // The page is printed only when the printer took the print command.
     const int printed = PrintCommand();
-    if (!Pause(60))
+    if (!PauseTicks(60))
         return kStopped;
     if (GetPrinterType() == kGR700Type) {
         SetErrorMessage(fOwner, "OlmecUsbPrinter::IssuePrintCommand -> Need to Wait some more...");
-        if (!Pause(180))
+        if (!PauseTicks(180))
             return kStopped;
     }
     // Status problems after the print command are reported only: the page is already with the printer.

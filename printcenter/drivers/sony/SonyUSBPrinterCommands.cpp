@@ -34,6 +34,8 @@ int SonyUSBPrinter::RunCommand(const char* trace, Command command, UInt32 length
     std::memcpy(fCommand, packet.data(), packet.size());
     const unsigned long wanted = std::min<unsigned long>(answerLength, sizeof fAnswer);
     unsigned long got = wanted;
+    // The Sony printers keep a rule of their own on the main thread: not half a second for the whole question, but
+    // a second for each command, which is enough for the slowest answer they give.
     USBDevice* device = GetUSBDevice();
     if (device != nullptr)
         device->SetTimeOutLimit(cocoa::IsMainThread() ? kMainThreadTransferSeconds : 0);
