@@ -180,22 +180,60 @@ short GenericUSBPrinter::GetInputData(unsigned char* buffer, unsigned long& leng
 }
 
 int GenericUSBPrinter::ExchangeCommand(unsigned char* command, unsigned long length, unsigned char* answer,
-                                       unsigned long& answerLength) {
-    const short sent = SendOutputData(command, length);
-    if (sent != 0 || answer == nullptr || answerLength == 0)
-        return sent;
-    const unsigned long wanted = answerLength;
-    unsigned long received = wanted;
-    const short read = GetInputData(answer, received);
-    if (read != 0)
-        return read;
-    if (received < wanted) {
-        SetErrorMessage(nullptr, "ProcessCommandAndGetData failed for " + fPrinterName);
-        SetErrorMessage(fOwner,
-                        FormatMessage("Wanted respLen = %i\rInstead gotDataSize = %i", int(wanted), int(received)));
+                                       unsigned long& answerLength, const ExchangeRules& rules,
+                                       ExchangeFailure* failure) {
+    const auto fail = [failure](ExchangeFailure what, int result) {
+        if (failure != nullptr)
+            *failure = what;
+        return result;
+    };
+    fail(ExchangeFailure::None, 0);
+    const bool budgeted = rules.noTimeLeftResult != 0;
+    if (budgeted && GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
+        return fail(ExchangeFailure::NoTimeLeft, rules.noTimeLeftResult);
+    if (const short sent = SendOutputData(command, length); sent != 0)
+        return fail(ExchangeFailure::Write, sent);
+    if (answer == nullptr || answerLength == 0)
+        return 0;
+    const unsigned long wanted = rules.bufferLimit != 0 ? std::min(answerLength, rules.bufferLimit) : answerLength;
+    unsigned long total = 0;
+    for (int read = 1;; ++read) {
+        if (rules.ticksBeforeAnswer > 0 && !PauseTicks(rules.ticksBeforeAnswer))
+            return fail(ExchangeFailure::Stopped, rules.stoppedResult);
+        if (budgeted && fMainThreadBudget.Spent())
+            return fail(ExchangeFailure::NoTimeLeft, rules.noTimeLeftResult);
+        unsigned long count = wanted - total;
+        if (const short got = GetInputData(answer + total, count); got != 0)
+            return fail(ExchangeFailure::Read, got);
+        total += std::min(count, wanted - total);
+        if (total == wanted || rules.shortAnswer != ShortAnswer::ReadOn || read >= rules.reads)
+            break;
     }
-    answerLength = received;
-    return 0;
+    answerLength = total;
+    if (total == wanted)
+        return 0;
+    switch (rules.shortAnswer) {
+    case ShortAnswer::Logged:
+        LogShortAnswer(wanted, total);
+        return 0;
+    case ShortAnswer::Accepted:
+        fail(ExchangeFailure::ShortAnswer, 0);
+        return 0;
+    case ShortAnswer::Fails:
+    case ShortAnswer::ReadOn:
+        break;
+    }
+    return fail(ExchangeFailure::ShortAnswer, rules.shortResult);
+}
+
+int GenericUSBPrinter::ExchangeCommand(unsigned char* command, unsigned long length, unsigned char* answer,
+                                       unsigned long& answerLength) {
+    return ExchangeCommand(command, length, answer, answerLength, ExchangeRules{});
+}
+
+void GenericUSBPrinter::LogShortAnswer(unsigned long wanted, unsigned long received) {
+    SetErrorMessage(nullptr, "ProcessCommandAndGetData failed for " + fPrinterName);
+    SetErrorMessage(fOwner, FormatMessage("Wanted respLen = %i\rInstead gotDataSize = %i", int(wanted), int(received)));
 }
 
 void GenericUSBPrinter::AlertUnableToSendImageData(const std::string& title) {

@@ -45,16 +45,16 @@ Kodak8500Printer::Packet(std::initializer_list<unsigned char> bytes) const {
 
 short Kodak8500Printer::ProcessCommandAndGetData(unsigned char* command, unsigned long length, unsigned char* reply,
                                                  unsigned long& replyLength) {
-    const short sent = SendOutputData(command, length);
-    if (sent != 0)
-        return sent;
-    if (!PauseTicks(5))
-        return -1;
+    // The 8500 always answers a whole status packet, whatever the command asked: the driver reads one and judges
+    // its length itself.
+    ExchangeRules rules;
+    rules.shortAnswer = ShortAnswer::Accepted;
+    rules.ticksBeforeAnswer = 5;
+    rules.stoppedResult = -1;
     unsigned char buffer[kodak8500::kReadLength] = {};
     unsigned long received = sizeof buffer;
-    const short read = GetInputData(buffer, received);
-    if (read != 0)
-        return read;
+    if (const int result = ExchangeCommand(command, length, buffer, received, rules); result != 0)
+        return short(result);
     if (received != replyLength) {
         if (received == sizeof(KodakPrinterStatus) && HasSignature(buffer))
             SysBeep(1);

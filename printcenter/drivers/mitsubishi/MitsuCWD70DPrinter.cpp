@@ -102,26 +102,20 @@ MitsuCWD70DPrinter::MitsuCWD70DPrinter(std::string name, USBDevice* device)
 
 int MitsuCWD70DPrinter::ProcessCommandAndGetData(unsigned char* request, unsigned long requestLength,
                                                  unsigned char* answer, unsigned long& answerLength) {
-    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
-        return kNoTimeLeft;
-    const short sent = SendOutputData(request, requestLength);
-    if (sent != 0 || answer == nullptr || answerLength == 0)
-        return sent;
-    if (fMainThreadBudget.Spent())
-        return kNoTimeLeft;
+    ExchangeRules rules;
+    // The CW-D70D's short answer is only noted in the general log; its callers check the fields they read.
+    rules.shortAnswer = ShortAnswer::Accepted;
+    rules.noTimeLeftResult = kNoTimeLeft;
     const unsigned long wanted = answerLength;
-    unsigned long received = wanted;
-    const short read = GetInputData(answer, received);
-    if (read != 0)
-        return read;
-    if (received != wanted) {
-        const std::string line =
-            FormatMessage("ProcessCommandAndGetData => Expected:[%i] But GotBack[%i]\n", int(wanted), int(received));
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int result = ExchangeCommand(request, requestLength, answer, answerLength, rules, &failure);
+    if (failure == ExchangeFailure::ShortAnswer) {
+        const std::string line = FormatMessage("ProcessCommandAndGetData => Expected:[%i] But GotBack[%i]\n",
+                                               int(wanted), int(answerLength));
         cocoa::NSLog(line);
         MessageLog::LogMessage(line);
     }
-    answerLength = received;
-    return 0;
+    return result;
 }
 
 int MitsuCWD70DPrinter::Request(const std::array<UInt8, 4>& bytes, std::size_t answerLength) {

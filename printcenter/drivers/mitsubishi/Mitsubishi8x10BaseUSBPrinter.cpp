@@ -42,32 +42,23 @@ Mitsubishi8x10BaseUSBPrinter::Mitsubishi8x10BaseUSBPrinter(std::string name, USB
 
 short Mitsubishi8x10BaseUSBPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned long length,
                                                              unsigned char* reply, unsigned long& replyLength) {
-    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
-        return kNoTimeLeft;
-    const short sent = SendOutputData(command, length);
-    if (sent != 0 || replyLength == 0)
-        return sent;
-    if (!PauseTicks(kTicksBeforeReply))
-        return kStopped;
-    if (fMainThreadBudget.Spent())
-        return kNoTimeLeft;
-    UInt8 buffer[512] = {};
-    const unsigned long wanted = std::min<unsigned long>(replyLength, sizeof buffer);
-    unsigned long received = wanted;
-    const short read = GetInputData(buffer, received);
-    if (read != 0)
-        return read;
-    if (reply != nullptr)
-        std::copy_n(buffer, std::min(received, wanted), reply);
-    replyLength = received;
-    if (received != wanted) {
-        // A reply cut short, or one of another command, says nothing about this one.
+    ExchangeRules rules;
+    // A reply cut short, or one of another command, says nothing about this one.
+    rules.shortAnswer = ShortAnswer::Fails;
+    rules.shortResult = kWrongReply;
+    rules.ticksBeforeAnswer = kTicksBeforeReply;
+    rules.stoppedResult = kStopped;
+    rules.noTimeLeftResult = kNoTimeLeft;
+    rules.bufferLimit = 512;
+    const unsigned long wanted = std::min<unsigned long>(replyLength, rules.bufferLimit);
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int result = ExchangeCommand(command, length, reply, replyLength, rules, &failure);
+    if (failure == ExchangeFailure::ShortAnswer) {
         SetErrorMessage(fOwner, "ProcessCommandAndGetData failed for " + fPrinterName);
         SetErrorMessage(fOwner, FormatMessage("ProcessCommandAndGetData => the printer answered %lu of %lu bytes",
-                                              received, wanted));
-        return kWrongReply;
+                                              replyLength, wanted));
     }
-    return 0;
+    return short(result);
 }
 
 short Mitsubishi8x10BaseUSBPrinter::Command(const std::vector<UInt8>& bytes, bool block, MitsuPrinterStatus* status) {

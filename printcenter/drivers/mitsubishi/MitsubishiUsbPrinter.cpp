@@ -37,41 +37,21 @@ MitsubishiUsbPrinter::MitsubishiUsbPrinter(std::string name, USBDevice* device, 
     SetErrorMessage(fOwner, fClassName);
 }
 
-// Transfers
-
-short MitsubishiUsbPrinter::Send(unsigned char* data, unsigned long length) {
-    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
-        return kNoTimeLeft;
-    return SendOutputData(data, length);
-}
-
-short MitsubishiUsbPrinter::Receive(unsigned char* buffer, unsigned long& length) {
-    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
-        return kNoTimeLeft;
-    return GetInputData(buffer, length);
-}
-
 // The command set
 
 int MitsubishiUsbPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned long length, unsigned char* answer,
                                                    unsigned long& answerLength) {
-    const short sent = Send(command, length);
-    if (sent != 0 || answer == nullptr || answerLength == 0)
-        return sent;
+    // A page that came short is no page: its missing bytes would read as a ready printer.
+    ExchangeRules rules;
+    rules.shortAnswer = ShortAnswer::Fails;
+    rules.shortResult = kShortAnswer;
+    rules.noTimeLeftResult = kNoTimeLeft;
     const unsigned long wanted = answerLength;
-    unsigned long received = wanted;
-    const short read = Receive(answer, received);
-    if (read != 0)
-        return read;
-    answerLength = received;
-    if (received < wanted) {
-        // A page that came short is no page: its missing bytes would read as a ready printer.
-        SetErrorMessage(nullptr, "ProcessCommandAndGetData failed for " + fPrinterName);
-        SetErrorMessage(fOwner,
-                        FormatMessage("Wanted respLen = %i\rInstead gotDataSize = %i", int(wanted), int(received)));
-        return kShortAnswer;
-    }
-    return 0;
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int result = ExchangeCommand(command, length, answer, answerLength, rules, &failure);
+    if (failure == ExchangeFailure::ShortAnswer)
+        LogShortAnswer(wanted, answerLength);
+    return result;
 }
 
 int MitsubishiUsbPrinter::GetControlPage(UInt8 page) {

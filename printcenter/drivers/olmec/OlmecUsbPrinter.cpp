@@ -48,48 +48,30 @@ void OlmecUsbPrinter::Init() {
 
 // Transfers and pauses
 
-short OlmecUsbPrinter::WriteOut(unsigned char* data, unsigned long length) {
-    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
-        return kNoTimeLeft;
-    return SendOutputData(data, length);
-}
-
-short OlmecUsbPrinter::ReadIn(unsigned char* buffer, unsigned long& length) {
-    if (GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
-        return kNoTimeLeft;
-    return GetInputData(buffer, length);
-}
-
 // Commands
 
 int OlmecUsbPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned long length, unsigned char* answer,
                                               unsigned long& answerLength) {
-    if (const short written = WriteOut(command, length); written != 0)
-        return written;
-    if (answer == nullptr || answerLength == 0)
-        return 0;
+    ExchangeRules rules;
+    // The OP800 hands its answer over in pieces: the driver reads on, a tenth of a second apart, for five seconds.
+    rules.shortAnswer = ShortAnswer::ReadOn;
+    rules.shortResult = kIncompleteAnswer;
+    rules.ticksBeforeAnswer = kPollTicks;
+    rules.reads = kAnswerPolls;
+    rules.stoppedResult = kStopped;
+    rules.noTimeLeftResult = kNoTimeLeft;
     const unsigned long expected = answerLength;
-    unsigned long total = 0;
-    for (int poll = 1;; ++poll) {
-        if (!PauseTicks(kPollTicks))
-            return kStopped;
-        unsigned long count = expected - total;
-        if (const short read = ReadIn(answer + total, count); read != 0) {
-            SetErrorMessage(fOwner, FormatMessage("OlmecUsbPrinter::ProcessCommandAndGetData=> GetInputData Failed "
-                                                  "with error code[0x%04x]",
-                                                  unsigned(UInt16(read))));
-            return read;
-        }
-        total += std::min(count, expected - total);
-        if (total == expected)
-            return 0;
-        if (poll >= kAnswerPolls) {
-            SetErrorMessage(fOwner, FormatMessage("\r\rOlmecUsbPrinter::ProcessCommandAndGetData => GetInputData:\r"
-                                                  "Expected [%i] bytes\rRead Back [%i] bytes\r\r",
-                                                  int(expected), int(total)));
-            return kIncompleteAnswer;
-        }
-    }
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int result = ExchangeCommand(command, length, answer, answerLength, rules, &failure);
+    if (failure == ExchangeFailure::Read)
+        SetErrorMessage(fOwner, FormatMessage("OlmecUsbPrinter::ProcessCommandAndGetData=> GetInputData Failed "
+                                              "with error code[0x%04x]",
+                                              unsigned(UInt16(result))));
+    if (failure == ExchangeFailure::ShortAnswer)
+        SetErrorMessage(fOwner, FormatMessage("\r\rOlmecUsbPrinter::ProcessCommandAndGetData => GetInputData:\r"
+                                              "Expected [%i] bytes\rRead Back [%i] bytes\r\r",
+                                              int(expected), int(answerLength)));
+    return result;
 }
 
 int OlmecUsbPrinter::SimpleCommand(UInt8 operation, UInt8 parameter1, UInt8 length, const unsigned char* data,

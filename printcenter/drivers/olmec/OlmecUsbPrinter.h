@@ -136,10 +136,6 @@ protected:
     int fLastSenseResult = 0; // the result of the last status command
 
 private:
-    // Writes and reads within what is left of the main thread's half second, if it runs: kNoTimeLeft once it is
-    // spent.
-    short WriteOut(unsigned char* data, unsigned long length);
-    short ReadIn(unsigned char* buffer, unsigned long& length);
     int SimpleCommand(UInt8 operation, UInt8 parameter1, UInt8 length, const unsigned char* data,
                       std::size_t dataLength, unsigned char* answer, unsigned long answerLength);
 };

@@ -39,18 +39,24 @@ int SonyUSBPrinter::RunCommand(const char* trace, Command command, UInt32 length
     USBDevice* device = GetUSBDevice();
     if (device != nullptr)
         device->SetTimeOutLimit(cocoa::IsMainThread() ? kMainThreadTransferSeconds : 0);
-    const int result = ProcessCommandAndGetData(fCommand, packet.size(), wanted != 0 ? fAnswer : nullptr, got);
+    // The exchange itself takes fewer bytes; a command whose answer is read needs all of it.
+    ExchangeRules rules;
+    rules.shortAnswer = wholeAnswer ? ShortAnswer::Fails : ShortAnswer::Logged;
+    rules.shortResult = kWrongAnswer;
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int result = ExchangeCommand(fCommand, packet.size(), wanted != 0 ? fAnswer : nullptr, got, rules, &failure);
     if (device != nullptr)
         device->SetTimeOutLimit(0);
+    if (failure == ExchangeFailure::ShortAnswer) {
+        LogShortAnswer(wanted, got);
+        fAnswerLength = got;
+        SetErrorMessage(fOwner,
+                        FormatMessage("%s => the printer answered %lu of %lu bytes", trace, fAnswerLength, wanted));
+        return result;
+    }
     if (result != 0)
         return result;
     fAnswerLength = wanted != 0 ? got : 0;
-    // The exchange itself succeeds with fewer bytes; a command whose answer is read needs all of it.
-    if (wholeAnswer && fAnswerLength < wanted) {
-        SetErrorMessage(fOwner,
-                        FormatMessage("%s => the printer answered %lu of %lu bytes", trace, fAnswerLength, wanted));
-        return kWrongAnswer;
-    }
     return 0;
 }
 
