@@ -161,24 +161,29 @@ int Vendor1343UsbPrinter::ProcessCommandAndGetData(unsigned char* request, unsig
         std::find(request, request + std::min<unsigned long>(requestLength, 64), 0) - request, 64);
     SetErrorMessage(fOwner, FormatMessage("Sending %i Request = [%s]", int(requestLength),
                                           EscapedForLog(std::string(reinterpret_cast<char*>(request), shown)).c_str()));
-    const short written = SendOutputData(request, requestLength);
-    if (written != 0) {
+    // The exchange reads the answer's header; the header announces the data that follows, which is read after it.
+    const bool answered = answer != nullptr && answerLength != 0;
+    ExchangeRules rules;
+    rules.shortAnswer = ShortAnswer::Accepted;
+    rules.ticksBeforeAnswer = kTicksBeforeHeader;
+    rules.stoppedResult = kStopped;
+    unsigned long headerBytes = answered ? kAnswerHeaderLength : 0;
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int exchanged =
+        ExchangeCommand(request, requestLength, answered ? answer : nullptr, headerBytes, rules, &failure);
+    if (failure == ExchangeFailure::Write) {
         SetErrorMessage(fOwner, "ProcessCommandAndGetData FAILED while sending the command?????? for " + fPrinterName);
-        return written;
+        return exchanged;
     }
-    if (answer == nullptr || answerLength == 0) {
+    if (!answered) {
         SetErrorMessage(fOwner, "ProcessCommandAndGetData NO RESPONSE NEEDED... ");
         return PauseTicks(kTicksAfterRequest) ? 0 : kStopped;
     }
-    const unsigned long expected = answerLength;
-    if (!PauseTicks(kTicksBeforeHeader))
-        return kStopped;
-    unsigned long headerBytes = kAnswerHeaderLength;
-    const short headerRead = GetInputData(answer, headerBytes);
-    if (headerRead != 0) {
+    if (failure == ExchangeFailure::Read)
         SetErrorMessage(fOwner, "ProcessCommandAndGetData FAILED?????? for " + fPrinterName);
-        return headerRead;
-    }
+    if (exchanged != 0)
+        return exchanged;
+    const unsigned long expected = answerLength;
     fLastAnswerBytes = headerBytes;
     if (headerBytes < kAnswerHeaderLength)
         cocoa::NSLog(FormatMessage("Got the HeaderByteSize to be: [%i]...\n", int(headerBytes)));

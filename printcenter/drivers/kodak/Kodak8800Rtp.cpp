@@ -113,6 +113,8 @@ int Kodak8800Printer::CheckSErrorStruct(sError error) {
     return -1;
 }
 
+// The 8800's exchange stays its own: the answer's header must echo the block before any answer data is read, and
+// within the main thread's half second the driver does not pace at all (Pace), where the frame's exchange pauses.
 int Kodak8800Printer::ProcessCommandAndGetData(unsigned char* block, unsigned long blockLength, unsigned char* answer,
                                                unsigned long& answerLength) {
     if (const int sent = Send(block, blockLength); sent != 0)
