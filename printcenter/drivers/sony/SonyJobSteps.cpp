@@ -145,6 +145,14 @@ void WaitAfterPrint(AbstractPrinter& printer, const JobPage& job) {
     SetErrorMessage(printer.fOwner, "\r======  DONE SENDING IMAGE DATA TO PRINTER  ======\r\r");
 }
 
+void TakePrintableArea(AbstractPrinter& printer, const tPrintInfoStruct& header, short width, short height) {
+    SetErrorMessage(printer.fOwner, FormatMessage("Current Printable Area:\rprintPixelsH = %i\rprintPixelsV = %i",
+                                                  int(width), int(height)));
+    SetErrorMessage(printer.fOwner,
+                    FormatMessage("Job Width = %i\rJob Height = %i", int(header.width), int(header.height)));
+    printer.fOrientation = height < width ? 1 : 2;
+}
+
 bool CheckPaperSize(AbstractPrinter& printer, const UInt8* status, const tPrintInfoStruct& job, short printerType) {
     SetErrorMessage(printer.fOwner, "Check printer sizes");
     short paperWidth = 0, paperHeight = 0;

@@ -84,6 +84,9 @@ void LogPageSent(AbstractPrinter& printer, const JobPage& job);
 // The printer's three seconds after the print command, then the log lines of a job sent. Everything went out: a
 // stop during the pause no longer unprints the job.
 void WaitAfterPrint(AbstractPrinter& printer, const JobPage& job);
+// After the printable area was read at initialisation: logs it beside the job's size, and takes the medium's
+// orientation from it (1 wider than long, else 2).
+void TakePrintableArea(AbstractPrinter& printer, const tPrintInfoStruct& header, short width, short height);
 // The job's page against the largest page the printer's status allows for its resolution.
 bool CheckPaperSize(AbstractPrinter& printer, const UInt8* status, const tPrintInfoStruct& job, short printerType);
 

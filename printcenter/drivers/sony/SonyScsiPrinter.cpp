@@ -454,10 +454,7 @@ short SonyScsiPrinter::InitializePrinter(tPrintInfoStruct* header) {
         position = 6;
         return fail();
     }
-    SetErrorMessage(fOwner, FormatMessage("Current Printable Area:\rprintPixelsH = %i\rprintPixelsV = %i", int(width),
-                                          int(height)));
-    SetErrorMessage(fOwner, FormatMessage("Job Width = %i\rJob Height = %i", int(header->width), int(header->height)));
-    fOrientation = height < width ? 1 : 2;
+    sonyjob::TakePrintableArea(*this, *header, width, height);
     SetErrorMessage(fOwner, "\r  DONE WITH SonyScsiPrinter::InitializePrinter\r");
     return 0;
 }
