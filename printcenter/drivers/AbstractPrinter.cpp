@@ -92,6 +92,29 @@ bool AbstractPrinter::CheckPageFitsPaper(int width, int height, int paperWidth, 
     return false;
 }
 
+namespace {
+
+UInt64 PageBytes(const tPrintInfoStruct& header) {
+    return UInt64(std::max<int>(header.width, 0)) * UInt64(std::max<int>(header.height, 0)) * 3;
+}
+
+} // namespace
+
+bool AbstractPrinter::PageFitsHeader(const tPrintInfoStruct& header, UInt32 dataType) {
+    return header.width > 0 && header.height > 0 && header.dataType == dataType && PageBytes(header) <= header.dataSize;
+}
+
+bool AbstractPrinter::CheckPageFitsHeader(const tPrintInfoStruct& header, UInt32 dataType, const std::string& where) {
+    if (PageFitsHeader(header, dataType))
+        return true;
+    SetErrorMessage(fOwner, FormatMessage("%s => the page does not match its header: %i x %i x 3 = %llu bytes, data "
+                                          "type %u, the header states %u bytes",
+                                          where.c_str(), int(header.width), int(header.height),
+                                          static_cast<unsigned long long>(PageBytes(header)), unsigned(header.dataType),
+                                          unsigned(header.dataSize)));
+    return false;
+}
+
 AbstractPrinter::WaitResult AbstractPrinter::PollUntil(const std::function<bool()>& ready, double timeoutSeconds,
                                                        double pollSeconds) {
     const UInt64 start = CurrentClock().ticks();

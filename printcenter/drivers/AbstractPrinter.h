@@ -81,6 +81,11 @@ public:
     // The same, and a page that does not fit logs "Image is Too Large To Print" with both sizes; `showStatus` gives
     // the queue that text too.
     bool CheckPageFitsPaper(int width, int height, int paperWidth, int paperHeight, bool showStatus = true);
+    // Whether the header's page is width × height × 3 bytes laid out as `dataType` (interleaved RGB or three planes)
+    // within the size the header states. No driver reads a page before this answered true.
+    static bool PageFitsHeader(const tPrintInfoStruct& header, UInt32 dataType);
+    // The same, and a page that does not fit logs "<where> => the page does not match its header: …".
+    bool CheckPageFitsHeader(const tPrintInfoStruct& header, UInt32 dataType, const std::string& where);
 
     // The lock that the queue (and a sheet) holds around every use of the driver, so that a readiness question on
     // the main thread never meets a job on the printing thread.

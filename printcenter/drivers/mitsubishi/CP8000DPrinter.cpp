@@ -483,16 +483,10 @@ short MitsubishiPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct
     if (GetSCSIDevice() == nullptr || header == nullptr || image == nullptr)
         return -1;
     // The page is checked against the size its header states before anything reads it.
-    const int w = header->width, h = header->height;
-    const UInt64 needed = UInt64(std::max(w, 0)) * UInt64(std::max(h, 0)) * 3;
-    if (w <= 0 || h <= 0 || header->dataType != kDataTypeRGBPlanes || needed > header->dataSize) {
-        SetErrorMessage(fOwner, FormatMessage("MitsubishiPrinter::SendJobToPrinter => the page does not match its "
-                                              "header: %i x %i x 3 = %llu bytes, data type %u, the header states %u "
-                                              "bytes",
-                                              w, h, static_cast<unsigned long long>(needed), unsigned(header->dataType),
-                                              unsigned(header->dataSize)));
+    if (!CheckPageFitsHeader(*header, kDataTypeRGBPlanes, "MitsubishiPrinter::SendJobToPrinter"))
         return kPageMismatch;
-    }
+    const int w = header->width, h = header->height;
+    const UInt64 needed = UInt64(w) * UInt64(h) * 3;
     unsigned char* page = image;
     int width = w, height = h;
     std::vector<unsigned char> turned;

@@ -316,17 +316,9 @@ short MitsuCWD70DPrinter::SendJobToPrinterPlanar(unsigned char* page, tPrintInfo
         return -1;
     // The page is read as three planes of width × height bytes: a header that claims more, or another layout,
     // fails the job before anything reads the page.
-    const UInt64 n = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0));
-    if (header->width <= 0 || header->height <= 0 || header->dataType != kDataTypeRGBPlanes ||
-        n * 3 > header->dataSize) {
-        SetErrorMessage(fOwner,
-                        FormatMessage("MitsuCWD70DPrinter::SendJobToPrinter => the page does not match its "
-                                      "header: %i x %i x 3 = %llu bytes, data type %u, the header states %u "
-                                      "bytes",
-                                      int(header->width), int(header->height), static_cast<unsigned long long>(n * 3),
-                                      unsigned(header->dataType), unsigned(header->dataSize)));
+    if (!CheckPageFitsHeader(*header, kDataTypeRGBPlanes, "MitsuCWD70DPrinter::SendJobToPrinter"))
         return kPageMismatch;
-    }
+    const UInt64 n = UInt64(header->width) * UInt64(header->height);
     ColorProcessImage(page, header);
     const unsigned long pad = cwd70d::GetPadBytes(header->width, header->height);
     const std::size_t planeBytes = std::size_t(2 * n + pad);

@@ -206,15 +206,7 @@ short Mitsubishi8x10BaseUSBPrinter::CheckIfValidImageOrientation(short& orientat
 }
 
 bool Mitsubishi8x10BaseUSBPrinter::PlanarPageFitsHeader(const tPrintInfoStruct* header, const char* caller) {
-    const UInt64 needed = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0)) * 3;
-    if (header->width > 0 && header->height > 0 && header->dataType == kDataTypeRGBPlanes && needed <= header->dataSize)
-        return true;
-    SetErrorMessage(fOwner, FormatMessage("%s => the page does not match its header: %i x %i x 3 = %llu bytes, data "
-                                          "type %u, the header states %u bytes",
-                                          caller, int(header->width), int(header->height),
-                                          static_cast<unsigned long long>(needed), unsigned(header->dataType),
-                                          unsigned(header->dataSize)));
-    return false;
+    return CheckPageFitsHeader(*header, kDataTypeRGBPlanes, caller);
 }
 
 void Mitsubishi8x10BaseUSBPrinter::ColorChangePlanarPage(unsigned char* image, const tPrintInfoStruct* header,

@@ -343,16 +343,7 @@ short MitsubishiUsbPrinter::InitializePrinter(tPrintInfoStruct*) {
 }
 
 bool MitsubishiUsbPrinter::PageMatchesHeader(const tPrintInfoStruct* header) {
-    const UInt64 needed = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0)) * 3;
-    if (header->width > 0 && header->height > 0 && header->dataType == kDataTypeRGBInterleaved &&
-        needed <= header->dataSize)
-        return true;
-    SetErrorMessage(fOwner, FormatMessage("%s::SendJobToPrinter => the page does not match its header: %i x %i x 3 "
-                                          "= %llu bytes, data type %u, the header states %u bytes",
-                                          ClassName().c_str(), int(header->width), int(header->height),
-                                          static_cast<unsigned long long>(needed), unsigned(header->dataType),
-                                          unsigned(header->dataSize)));
-    return false;
+    return CheckPageFitsHeader(*header, kDataTypeRGBInterleaved, ClassName() + "::SendJobToPrinter");
 }
 
 short MitsubishiUsbPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct* header) {

@@ -460,7 +460,7 @@ short OlmecUsbPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct* 
     const UInt64 needed = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0)) * 3;
     const int w = header->width, h = header->height;
     const bool fits = PageFitsPaper(w, h, fCanvasWidth, fCanvasHeight);
-    if (w <= 0 || h <= 0 || header->dataType != kDataTypeRGBInterleaved || needed > header->dataSize || !fits) {
+    if (!PageFitsHeader(*header, kDataTypeRGBInterleaved) || !fits) {
         SetErrorMessage(fOwner, FormatMessage("OlmecUsbPrinter::SendJobToPrinter => the page does not match its "
                                               "header or the canvas: %i x %i x 3 = %llu bytes, data type %u, the "
                                               "header states %u bytes, canvas %i x %i",

@@ -42,9 +42,7 @@ std::string ColorLine(const char* title, const SonyColorAdjustInfo& v) {
 }
 
 bool PageFitsHeader(const tPrintInfoStruct& h) {
-    const long width = h.width, height = h.height;
-    const UInt64 needed = UInt64(std::max(0L, width)) * UInt64(std::max(0L, height)) * 3;
-    return width > 0 && height > 0 && h.dataType == kDataTypeRGBInterleaved && h.dataSize >= needed;
+    return AbstractPrinter::PageFitsHeader(h, kDataTypeRGBInterleaved);
 }
 
 sonyPrintModeSelectData PrintModeFor(const tPrintInfoStruct& h, const UInt8* sensed, UInt16 width, UInt16 height) {
