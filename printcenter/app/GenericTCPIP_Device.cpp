@@ -6,9 +6,9 @@
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
+#include "printcenter/core/devices/AbstractDevice.h"
 #include "printcenter/core/myTimer.h"
-#include "printcenter/drivers/AbstractDevice.h"
-#include "printcenter/drivers/NoritsuQSS_Printer.h"
+#include "printcenter/drivers/noritsu/NoritsuQSS_Printer.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "printcenter/app/SonyUtilityController.h"
 #include "printcenter/core/Preferences.h"
 #include "printcenter/drivers/AbstractPrinter.h"
-#include "printcenter/drivers/SonyFirmware.h"
+#include "printcenter/drivers/sony/SonyFirmware.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "platform/appkit/NSAlert.h"
 #include "printcenter/app/PrintCenterToolbar.h"
 #include "printcenter/core/Preferences.h"
-#include "printcenter/drivers/Kodak8800Printer.h"
+#include "printcenter/drivers/kodak/Kodak8800Printer.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/devices/Exception.h"
 #include "printcenter/drivers/AbstractPrinter.h"
-#include "printcenter/drivers/Exception.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "platform/carbon/Events.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/core/PrintCenterUtils.h"
-#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/core/devices/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "printcenter/app/GenericTCPIP_Device.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrinterList.h"
-#include "printcenter/drivers/SCSITaskDevice.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/SCSITaskDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 
 void InstallPrintCenterHooks() {
     USBDevice::SetBus(MakeLibusbBus());

@@ -9,7 +9,7 @@
 #include "platform/appkit/NSThread.h"
 #include "printcenter/core/PrintCenterUtils.h"
 #include "printcenter/core/PrintJob.h"
-#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/core/devices/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 
 namespace {

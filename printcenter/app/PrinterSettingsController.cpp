@@ -14,7 +14,7 @@
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/core/Preferences.h"
 #include "printcenter/core/TLargeMemoryManager.h"
-#include "printcenter/drivers/Kodak8800Printer.h"
+#include "printcenter/drivers/kodak/Kodak8800Printer.h"
 #include "printcenter/drivers/onePlaneStruct.h"
 
 #include <QWidget>

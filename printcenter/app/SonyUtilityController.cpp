@@ -10,7 +10,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/core/Preferences.h"
-#include "printcenter/drivers/SonyUSBPrinter.h"
+#include "printcenter/drivers/sony/SonyUSBPrinter.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "platform/carbon/DateTime.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
-#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/core/devices/AbstractDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +65,54 @@ short AbstractPrinter::SetPrinterType(short type) {
 
 double AbstractPrinter::DeviceTimeOut() {
     return Preferences::getDeviceTimeOut();
+}
+
+bool AbstractPrinter::PauseTicks(long ticks) {
+    const auto stopped = [this] { return StopRequested(); };
+    if (stopped())
+        return false;
+    ticks = fMainThreadBudget.FitPause(ticks);
+    if (ticks <= 0)
+        return true;
+    return !CurrentClock().sleepTicksUntil(UInt32(std::min<long>(ticks, 4000000000L)), stopped);
+}
+
+bool AbstractPrinter::PageFitsPaper(int width, int height, int paperWidth, int paperHeight) {
+    return (paperWidth >= width && paperHeight >= height) || (paperWidth >= height && paperHeight >= width);
+}
+
+bool AbstractPrinter::CheckPageFitsPaper(int width, int height, int paperWidth, int paperHeight, bool showStatus) {
+    if (PageFitsPaper(width, height, paperWidth, paperHeight))
+        return true;
+    SetErrorMessage(fOwner, "Image is Too Large To Print");
+    SetErrorMessage(fOwner, FormatMessage("Image Width = %i\rImageHeight = %i\rPaperWidth = %i\rPaperHeight = %i",
+                                          width, height, paperWidth, paperHeight));
+    if (showStatus)
+        fStatusText = "Image is Too Large To Print";
+    return false;
+}
+
+namespace {
+
+UInt64 PageBytes(const tPrintInfoStruct& header) {
+    return UInt64(std::max<int>(header.width, 0)) * UInt64(std::max<int>(header.height, 0)) * 3;
+}
+
+} // namespace
+
+bool AbstractPrinter::PageFitsHeader(const tPrintInfoStruct& header, UInt32 dataType) {
+    return header.width > 0 && header.height > 0 && header.dataType == dataType && PageBytes(header) <= header.dataSize;
+}
+
+bool AbstractPrinter::CheckPageFitsHeader(const tPrintInfoStruct& header, UInt32 dataType, const std::string& where) {
+    if (PageFitsHeader(header, dataType))
+        return true;
+    SetErrorMessage(fOwner, FormatMessage("%s => the page does not match its header: %i x %i x 3 = %llu bytes, data "
+                                          "type %u, the header states %u bytes",
+                                          where.c_str(), int(header.width), int(header.height),
+                                          static_cast<unsigned long long>(PageBytes(header)), unsigned(header.dataType),
+                                          unsigned(header.dataSize)));
+    return false;
 }
 
 AbstractPrinter::WaitResult AbstractPrinter::PollUntil(const std::function<bool()>& ready, double timeoutSeconds,

@@ -4,6 +4,7 @@
 // codes: 0 success, negative failure (-1 no device, no job header or an argument missing).
 #pragma once
 
+#include "printcenter/drivers/MainThreadBudget.h"
 #include "processor/PrintInfo.h"
 
 #include <atomic>
@@ -67,6 +68,24 @@ public:
     // Asks `ready` every `pollSeconds` (on the process clock) until it answers true, the seconds have passed or
     // the stop request is raised. A time-out or a stop ends a job as not printed, never as printed.
     WaitResult PollUntil(const std::function<bool()>& ready, double timeoutSeconds, double pollSeconds);
+    // Sleeps for `ticks` sixtieths of a second on the process clock, ending at once on the stop request; false when
+    // stopped. Within the main thread's budget the pause is cut to what is left. Every pause of a driver goes
+    // through here.
+    bool PauseTicks(long ticks);
+    // The main thread's half second for a readiness question; the drivers that keep one start and end it.
+    MainThreadBudget fMainThreadBudget;
+
+    // Page size
+    // Whether a page of width × height fits paper of paperWidth × paperHeight, as it lies or turned a quarter.
+    static bool PageFitsPaper(int width, int height, int paperWidth, int paperHeight);
+    // The same, and a page that does not fit logs "Image is Too Large To Print" with both sizes; `showStatus` gives
+    // the queue that text too.
+    bool CheckPageFitsPaper(int width, int height, int paperWidth, int paperHeight, bool showStatus = true);
+    // Whether the header's page is width × height × 3 bytes laid out as `dataType` (interleaved RGB or three planes)
+    // within the size the header states. No driver reads a page before this answered true.
+    static bool PageFitsHeader(const tPrintInfoStruct& header, UInt32 dataType);
+    // The same, and a page that does not fit logs "<where> => the page does not match its header: …".
+    bool CheckPageFitsHeader(const tPrintInfoStruct& header, UInt32 dataType, const std::string& where);
 
     // The lock that the queue (and a sheet) holds around every use of the driver, so that a readiness question on
     // the main thread never meets a job on the printing thread.

@@ -1,7 +1,7 @@
 // The network driver bases.
 #include "printcenter/drivers/GenericTCPIP_Printer.h"
 
-#include "printcenter/drivers/NetworkDevice.h"
+#include "printcenter/core/devices/NetworkDevice.h"
 
 NetworkPrinter::NetworkPrinter(const std::string& address, long port)
     : AbstractPrinter(address, new NetworkDevice(address, port)) {}

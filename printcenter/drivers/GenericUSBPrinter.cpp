@@ -2,7 +2,6 @@
 #include "printcenter/drivers/GenericUSBPrinter.h"
 
 #include "platform/appkit/NSAlert.h"
-#include "platform/appkit/NSThread.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/imaging/JPEGFiles.h"
@@ -10,16 +9,40 @@
 #include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/devices/Exception.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/core/myTimer.h"
 #include "printcenter/drivers/DumpFiles.h"
-#include "printcenter/drivers/Exception.h"
-#include "printcenter/drivers/USBDevice.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
+
+namespace {
+
+// Within the main thread's budget a transfer is bounded by what is left of it; afterwards the device keeps its own
+// time-out again.
+class BudgetedTransfer {
+public:
+    BudgetedTransfer(USBDevice& device, const MainThreadBudget& budget) : fDevice(device), fActive(budget.Active()) {
+        if (fActive)
+            fDevice.SetTimeOutLimit(budget.TransferLimit());
+    }
+    ~BudgetedTransfer() {
+        if (fActive)
+            fDevice.SetTimeOutLimit(0);
+    }
+    BudgetedTransfer(const BudgetedTransfer&) = delete;
+    BudgetedTransfer& operator=(const BudgetedTransfer&) = delete;
+
+private:
+    USBDevice& fDevice;
+    bool fActive;
+};
+
+} // namespace
 
 USBPrinter::USBPrinter(std::string name, USBDevice* device) : AbstractPrinter(std::move(name), device) {}
 
@@ -125,6 +148,7 @@ short GenericUSBPrinter::SendOutputData(unsigned char* data, unsigned long lengt
     if (device == nullptr)
         return -1;
     try {
+        const BudgetedTransfer bounded(*device, fMainThreadBudget);
         device->WriteBulkOut(data, length);
         return 0;
     } catch (const Exception& e) {
@@ -141,6 +165,7 @@ short GenericUSBPrinter::GetInputData(unsigned char* buffer, unsigned long& leng
     if (device == nullptr)
         return -1;
     try {
+        const BudgetedTransfer bounded(*device, fMainThreadBudget);
         length = device->ReadBulkIn(buffer, length);
         return 0;
     } catch (const Exception& e) {
@@ -155,22 +180,60 @@ short GenericUSBPrinter::GetInputData(unsigned char* buffer, unsigned long& leng
 }
 
 int GenericUSBPrinter::ExchangeCommand(unsigned char* command, unsigned long length, unsigned char* answer,
-                                       unsigned long& answerLength) {
-    const short sent = SendOutputData(command, length);
-    if (sent != 0 || answer == nullptr || answerLength == 0)
-        return sent;
-    const unsigned long wanted = answerLength;
-    unsigned long received = wanted;
-    const short read = GetInputData(answer, received);
-    if (read != 0)
-        return read;
-    if (received < wanted) {
-        SetErrorMessage(nullptr, "ProcessCommandAndGetData failed for " + fPrinterName);
-        SetErrorMessage(fOwner,
-                        FormatMessage("Wanted respLen = %i\rInstead gotDataSize = %i", int(wanted), int(received)));
+                                       unsigned long& answerLength, const ExchangeRules& rules,
+                                       ExchangeFailure* failure) {
+    const auto fail = [failure](ExchangeFailure what, int result) {
+        if (failure != nullptr)
+            *failure = what;
+        return result;
+    };
+    fail(ExchangeFailure::None, 0);
+    const bool budgeted = rules.noTimeLeftResult != 0;
+    if (budgeted && GetUSBDevice() != nullptr && fMainThreadBudget.Spent())
+        return fail(ExchangeFailure::NoTimeLeft, rules.noTimeLeftResult);
+    if (const short sent = SendOutputData(command, length); sent != 0)
+        return fail(ExchangeFailure::Write, sent);
+    if (answer == nullptr || answerLength == 0)
+        return 0;
+    const unsigned long wanted = rules.bufferLimit != 0 ? std::min(answerLength, rules.bufferLimit) : answerLength;
+    unsigned long total = 0;
+    for (int read = 1;; ++read) {
+        if (rules.ticksBeforeAnswer > 0 && !PauseTicks(rules.ticksBeforeAnswer))
+            return fail(ExchangeFailure::Stopped, rules.stoppedResult);
+        if (budgeted && fMainThreadBudget.Spent())
+            return fail(ExchangeFailure::NoTimeLeft, rules.noTimeLeftResult);
+        unsigned long count = wanted - total;
+        if (const short got = GetInputData(answer + total, count); got != 0)
+            return fail(ExchangeFailure::Read, got);
+        total += std::min(count, wanted - total);
+        if (total == wanted || rules.shortAnswer != ShortAnswer::ReadOn || read >= rules.reads)
+            break;
     }
-    answerLength = received;
-    return 0;
+    answerLength = total;
+    if (total == wanted)
+        return 0;
+    switch (rules.shortAnswer) {
+    case ShortAnswer::Logged:
+        LogShortAnswer(wanted, total);
+        return 0;
+    case ShortAnswer::Accepted:
+        fail(ExchangeFailure::ShortAnswer, 0);
+        return 0;
+    case ShortAnswer::Fails:
+    case ShortAnswer::ReadOn:
+        break;
+    }
+    return fail(ExchangeFailure::ShortAnswer, rules.shortResult);
+}
+
+int GenericUSBPrinter::ExchangeCommand(unsigned char* command, unsigned long length, unsigned char* answer,
+                                       unsigned long& answerLength) {
+    return ExchangeCommand(command, length, answer, answerLength, ExchangeRules{});
+}
+
+void GenericUSBPrinter::LogShortAnswer(unsigned long wanted, unsigned long received) {
+    SetErrorMessage(nullptr, "ProcessCommandAndGetData failed for " + fPrinterName);
+    SetErrorMessage(fOwner, FormatMessage("Wanted respLen = %i\rInstead gotDataSize = %i", int(wanted), int(received)));
 }
 
 void GenericUSBPrinter::AlertUnableToSendImageData(const std::string& title) {
@@ -189,10 +252,6 @@ short GenericUSBPrinter::SetMatchedType(short code, bool firmwareOption) {
     if (code != 0 && firmwareOption)
         SetSupportsFirmwareOption(true);
     return code;
-}
-
-bool GenericUSBPrinter::PauseTicks(long ticks) {
-    return !cocoa::SleepForTimeIntervalUnless(double(std::max(0L, ticks)) / 60.0, [this] { return StopRequested(); });
 }
 
 // Test picture

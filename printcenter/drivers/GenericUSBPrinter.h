@@ -60,10 +60,34 @@ public:
     // Reads at most `length` bytes and sets `length` to the count read; on failure `length` is unchanged.
     short GetInputData(unsigned char* buffer, unsigned long& length);
 
+    // The exchange: how a family takes an answer shorter than the one asked for.
+    enum class ShortAnswer {
+        Logged,   // logged, and the exchange succeeds: the caller decides what it needs
+        Accepted, // the exchange succeeds without a line: the caller logs what it needs
+        Fails,    // the exchange answers the rules' shortResult
+        ReadOn,   // read on (after the pause) up to the rules' reads, then as Fails
+    };
+    struct ExchangeRules {
+        ShortAnswer shortAnswer = ShortAnswer::Logged;
+        int shortResult = 0;           // the result of an answer that stays short (Fails, ReadOn)
+        long ticksBeforeAnswer = 0;    // the printer's time before each read of the answer
+        int reads = 1;                 // ReadOn: the reads at the most
+        int stoppedResult = -1;        // the stop request ended the pause
+        int noTimeLeftResult = 0;      // non-zero: the result when the main thread's half second is spent
+        unsigned long bufferLimit = 0; // non-zero: the most bytes the caller's buffer takes
+    };
+    // Which part of an exchange failed, for a caller that logs it in its own words.
+    enum class ExchangeFailure { None, Write, Read, ShortAnswer, Stopped, NoTimeLeft };
     // Sends the command and reads up to answerLength bytes (none when answer is null or the length 0); the count
-    // read goes to answerLength. A short answer is logged and is not an error: the caller decides what it needs.
+    // read goes to answerLength. Every transfer is bounded by the device time-out, the main thread's half second
+    // and the queue's stop request. 0, the transfer's result, or the rules' result for the failure.
+    int ExchangeCommand(unsigned char* command, unsigned long length, unsigned char* answer,
+                        unsigned long& answerLength, const ExchangeRules& rules, ExchangeFailure* failure = nullptr);
+    // The exchange with the default rules: a short answer is logged and the caller decides what it needs.
     int ExchangeCommand(unsigned char* command, unsigned long length, unsigned char* answer,
                         unsigned long& answerLength);
+    // The log lines of an answer shorter than asked for, as the frame writes them.
+    void LogShortAnswer(unsigned long wanted, unsigned long received);
     // The operator's alert after a page could not be sent, titled after the driver.
     static void AlertUnableToSendImageData(const std::string& title);
 
@@ -72,10 +96,6 @@ public:
     static bool NameBegins(const std::string& name, const char* pattern);
     // Stores the code as model and printer type; `firmwareOption` turns the firmware option on for a match.
     short SetMatchedType(short code, bool firmwareOption);
-
-    // Pauses
-    // Sleeps, ending at once on the queue's stop request; false when stopped.
-    bool PauseTicks(long ticks);
 
     // Test picture
     void SetTestImageFileName(std::string name) { fTestImageFileName = std::move(name); }

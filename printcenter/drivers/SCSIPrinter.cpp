@@ -2,7 +2,7 @@
 #include "printcenter/drivers/SCSIPrinter.h"
 
 #include "platform/carbon/DateTime.h"
-#include "printcenter/drivers/SCSIDevice.h"
+#include "printcenter/core/devices/SCSIDevice.h"
 
 SCSIPrinter::SCSIPrinter(std::string name, SCSIDevice* device) : AbstractPrinter(std::move(name), device) {}
 
@@ -13,7 +13,7 @@ SCSIDevice* SCSIPrinter::GetSCSIDevice() const {
 short SCSIPrinter::DoPollEventWithTimeout(long ticks) {
     if (ticks <= 0)
         ticks = 60;
-    CurrentClock().sleepTicksUntil(UInt32(ticks), [this] { return StopRequested(); });
+    PauseTicks(ticks);
     return 0;
 }
 

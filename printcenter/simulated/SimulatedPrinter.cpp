@@ -2,7 +2,7 @@
 #include "printcenter/simulated/SimulatedPrinter.h"
 
 #include "printcenter/core/MessageLog.h"
-#include "printcenter/drivers/Exception.h"
+#include "printcenter/core/devices/Exception.h"
 
 #include <algorithm>
 #include <cstring>

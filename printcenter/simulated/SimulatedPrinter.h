@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/testing/SimulatedPrinterDevice.h"
-#include "printcenter/drivers/AbstractDevice.h"
+#include "printcenter/core/devices/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 
 #include <memory>

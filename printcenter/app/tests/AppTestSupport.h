@@ -15,8 +15,8 @@
 #include "printcenter/app/PrintCenterMainWindow.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/PrinterList.h"
-#include "printcenter/drivers/SCSITaskDevice.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/SCSITaskDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/simulated/SimulatedPrinter.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "platform/appkit/NSAlert.h"
 #include "printcenter/app/PrintCenterToolbar.h"
 #include "printcenter/core/Preferences.h"
-#include "printcenter/drivers/Kodak8800Printer.h"
+#include "printcenter/drivers/kodak/Kodak8800Printer.h"
 
 #include <gtest/gtest.h>
 

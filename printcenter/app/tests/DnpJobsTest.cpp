@@ -6,7 +6,7 @@
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/tests/AppTestSupport.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/drivers/dnp/tests/Vendor1343TestPrinter.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/core/PrintJob.h"
-#include "printcenter/drivers/Exception.h"
+#include "printcenter/core/devices/Exception.h"
 
 #include <gtest/gtest.h>
 

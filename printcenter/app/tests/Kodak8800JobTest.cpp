@@ -5,8 +5,8 @@
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/tests/AppTestSupport.h"
-#include "printcenter/drivers/USBDevice.h"
-#include "printcenter/drivers/tests/Kodak8800PrinterModel.h"
+#include "printcenter/core/devices/USBDevice.h"
+#include "printcenter/drivers/kodak/tests/Kodak8800PrinterModel.h"
 
 #include "platform/testing/SimulatedUSBPrinter.h"
 

@@ -5,7 +5,7 @@
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/tests/AppTestSupport.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/drivers/olmec/tests/OP800TestPrinter.h"
 
 #include <gtest/gtest.h>

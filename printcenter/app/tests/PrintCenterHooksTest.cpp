@@ -3,8 +3,8 @@
 #include "printcenter/app/PrintCenterHooks.h"
 
 #include "foundation/ReaderSlots.h"
-#include "printcenter/drivers/SCSITaskDevice.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/SCSITaskDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 
 #include <gtest/gtest.h>
 

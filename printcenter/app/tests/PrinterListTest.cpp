@@ -4,8 +4,8 @@
 
 #include "platform/testing/SimulatedSCSITarget.h"
 #include "platform/testing/SimulatedUSBPrinter.h"
-#include "printcenter/drivers/SCSITaskDevice.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/SCSITaskDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // Kodak 9810 gets the sheet without a driver.
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/core/PrintJob.h"
-#include "printcenter/drivers/USBDevice.h"
-#include "printcenter/drivers/tests/Kodak8800PrinterModel.h"
+#include "printcenter/core/devices/USBDevice.h"
+#include "printcenter/drivers/kodak/tests/Kodak8800PrinterModel.h"
 
 #include "platform/carbon/Events.h"
 #include "platform/testing/ScriptedAlerts.h"

@@ -6,10 +6,10 @@
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/app/tests/AppTestSupport.h"
+#include "printcenter/core/devices/SCSITaskDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
-#include "printcenter/drivers/KodakScsiPrinter.h"
-#include "printcenter/drivers/SCSITaskDevice.h"
-#include "printcenter/drivers/tests/KodakPrinterModel.h"
+#include "printcenter/drivers/kodak/KodakScsiPrinter.h"
+#include "printcenter/drivers/kodak/tests/KodakPrinterModel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // stopped meanwhile.
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/tests/AppTestSupport.h"
-#include "printcenter/drivers/SCSITaskDevice.h"
-#include "printcenter/drivers/SonyScsiPrinter.h"
+#include "printcenter/core/devices/SCSITaskDevice.h"
+#include "printcenter/drivers/sony/SonyScsiPrinter.h"
 
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/SimulatedSCSITarget.h"

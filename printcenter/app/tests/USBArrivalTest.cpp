@@ -4,8 +4,8 @@
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/tests/AppTestSupport.h"
-#include "printcenter/drivers/Exception.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/Exception.h"
+#include "printcenter/core/devices/USBDevice.h"
 
 #include "platform/testing/SimulatedUSBPrinter.h"
 

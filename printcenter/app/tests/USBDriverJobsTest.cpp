@@ -6,7 +6,7 @@
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/core/PrintJob.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 
 #include "platform/testing/SimulatedUSBPrinter.h"
 

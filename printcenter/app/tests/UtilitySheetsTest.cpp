@@ -4,7 +4,7 @@
 // controls disabled on a driver without those operations; a firmware file that fails its checks refused before
 // anything is sent; and the generic layout with the Sony behaviour when the Sony description is missing.
 #include "printcenter/app/tests/AppTestSupport.h"
-#include "printcenter/drivers/tests/SonyPrinterModel.h"
+#include "printcenter/drivers/sony/tests/SonyPrinterModel.h"
 
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"

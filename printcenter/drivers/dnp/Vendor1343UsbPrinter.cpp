@@ -10,8 +10,8 @@
 #include "platform/posix/XdgFolders.h"
 #include "printcenter/core/ColorAdjustmentManager.h"
 #include "printcenter/core/MessageLog.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/drivers/DumpFiles.h"
-#include "printcenter/drivers/USBDevice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +26,7 @@ using namespace vendor1343;
 constexpr long kTicksBeforeHeader = 6; // 0.1 s
 constexpr long kTicksBeforeData = 15;  // 0.25 s
 constexpr long kTicksAfterRequest = 6; // 0.1 s
-// The main thread's readiness question ends within this.
-constexpr UInt64 kMainThreadBudgetTicks = 30; // 0.5 s
+constexpr double kLastLookSeconds = 0.010;
 
 void CopyPadded(char* field, std::size_t size, const char* text) {
     std::memset(field, ' ', size);
@@ -153,64 +152,6 @@ CommandBlock Vendor1343UsbPrinter::MakeCommandBlock(const char* command, const c
     return block;
 }
 
-// Transfers
-
-UInt32 Vendor1343UsbPrinter::RemainingMs() const {
-    const UInt64 now = CurrentClock().ticks();
-    const UInt64 left = fDeadlineTicks > now ? fDeadlineTicks - now : 0;
-    return std::max<UInt32>(10, UInt32(left * 1000 / 60));
-}
-
-short Vendor1343UsbPrinter::WriteOut(unsigned char* data, unsigned long length) {
-    if (fDeadlineTicks == 0)
-        return SendOutputData(data, length);
-    USBDevice* device = GetUSBDevice();
-    if (device == nullptr)
-        return -1;
-    IOUSBInterfaceInterface* pipes = device->GetInterfaceInterface();
-    const IOReturn result = !device->IsOpen() || pipes == nullptr
-                                ? kIOReturnNotOpen
-                                : pipes->WritePipeTO(device->GetBulkOutEndpoint(), data,
-                                                     UInt32(std::min<unsigned long>(length, 0x40000000ul)),
-                                                     RemainingMs(), [this] { return StopRequested(); });
-    if (result == kIOReturnSuccess)
-        return 0;
-    LogTransferError("SendOutputData", result, FormatMessage("the write ended with [0x%08x]", unsigned(result)));
-    if (pipes != nullptr)
-        device->ClearPipeStalls();
-    return -102;
-}
-
-short Vendor1343UsbPrinter::ReadIn(unsigned char* buffer, unsigned long& length) {
-    if (fDeadlineTicks == 0)
-        return GetInputData(buffer, length);
-    USBDevice* device = GetUSBDevice();
-    if (device == nullptr)
-        return -1;
-    IOUSBInterfaceInterface* pipes = device->GetInterfaceInterface();
-    UInt32 size = UInt32(std::min<unsigned long>(length, 0x40000000ul));
-    const IOReturn result = !device->IsOpen() || pipes == nullptr
-                                ? kIOReturnNotOpen
-                                : pipes->ReadPipeTO(device->GetBulkInEndpoint(), buffer, size, RemainingMs(),
-                                                    [this] { return StopRequested(); });
-    if (result == kIOReturnSuccess) {
-        length = size;
-        return 0;
-    }
-    LogTransferError("GetInputData", result, FormatMessage("the read ended with [0x%08x]", unsigned(result)));
-    if (pipes != nullptr)
-        device->ClearPipeStalls();
-    return -102;
-}
-
-bool Vendor1343UsbPrinter::Pause(long ticks) {
-    if (fDeadlineTicks != 0) {
-        const UInt64 now = CurrentClock().ticks();
-        ticks = std::min<long>(ticks, fDeadlineTicks > now ? long(fDeadlineTicks - now) : 0);
-    }
-    return PauseTicks(ticks) || !StopRequested();
-}
-
 // The exchange
 
 int Vendor1343UsbPrinter::ProcessCommandAndGetData(unsigned char* request, unsigned long requestLength,
@@ -220,24 +161,29 @@ int Vendor1343UsbPrinter::ProcessCommandAndGetData(unsigned char* request, unsig
         std::find(request, request + std::min<unsigned long>(requestLength, 64), 0) - request, 64);
     SetErrorMessage(fOwner, FormatMessage("Sending %i Request = [%s]", int(requestLength),
                                           EscapedForLog(std::string(reinterpret_cast<char*>(request), shown)).c_str()));
-    const short written = WriteOut(request, requestLength);
-    if (written != 0) {
+    // The exchange reads the answer's header; the header announces the data that follows, which is read after it.
+    const bool answered = answer != nullptr && answerLength != 0;
+    ExchangeRules rules;
+    rules.shortAnswer = ShortAnswer::Accepted;
+    rules.ticksBeforeAnswer = kTicksBeforeHeader;
+    rules.stoppedResult = kStopped;
+    unsigned long headerBytes = answered ? kAnswerHeaderLength : 0;
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int exchanged =
+        ExchangeCommand(request, requestLength, answered ? answer : nullptr, headerBytes, rules, &failure);
+    if (failure == ExchangeFailure::Write) {
         SetErrorMessage(fOwner, "ProcessCommandAndGetData FAILED while sending the command?????? for " + fPrinterName);
-        return written;
+        return exchanged;
     }
-    if (answer == nullptr || answerLength == 0) {
+    if (!answered) {
         SetErrorMessage(fOwner, "ProcessCommandAndGetData NO RESPONSE NEEDED... ");
-        return Pause(kTicksAfterRequest) ? 0 : kStopped;
+        return PauseTicks(kTicksAfterRequest) ? 0 : kStopped;
     }
-    const unsigned long expected = answerLength;
-    if (!Pause(kTicksBeforeHeader))
-        return kStopped;
-    unsigned long headerBytes = kAnswerHeaderLength;
-    const short headerRead = ReadIn(answer, headerBytes);
-    if (headerRead != 0) {
+    if (failure == ExchangeFailure::Read)
         SetErrorMessage(fOwner, "ProcessCommandAndGetData FAILED?????? for " + fPrinterName);
-        return headerRead;
-    }
+    if (exchanged != 0)
+        return exchanged;
+    const unsigned long expected = answerLength;
     fLastAnswerBytes = headerBytes;
     if (headerBytes < kAnswerHeaderLength)
         cocoa::NSLog(FormatMessage("Got the HeaderByteSize to be: [%i]...\n", int(headerBytes)));
@@ -253,10 +199,10 @@ int Vendor1343UsbPrinter::ProcessCommandAndGetData(unsigned char* request, unsig
         const unsigned long room = kAnswerBufferSize - kAnswerHeaderLength - 1;
         unsigned long dataBytes = std::min(announced, room);
         if (dataBytes > 0) {
-            if (!Pause(kTicksBeforeData))
+            if (!PauseTicks(kTicksBeforeData))
                 return kStopped;
             const unsigned long asked = dataBytes;
-            const short dataRead = ReadIn(answer + kAnswerHeaderLength, dataBytes);
+            const short dataRead = GetInputData(answer + kAnswerHeaderLength, dataBytes);
             if (dataRead != 0) {
                 SetErrorMessage(fOwner, FormatMessage("still got status code to be [0x%02x] ", unsigned(dataRead)));
                 SetErrorMessage(fOwner, "ProcessCommandAndGetData FAILED?????? for " + fPrinterName);
@@ -475,8 +421,9 @@ bool Vendor1343UsbPrinter::CheckIfPrinterFreeAndReady() {
     // Dispatch asks on the main thread: there only the status is asked, within half a second; the media, the
     // prints left and the free buffers are asked by the printing thread before the job's data goes out.
     const bool mainThread = cocoa::IsMainThread();
-    if (mainThread)
-        fDeadlineTicks = CurrentClock().ticks() + kMainThreadBudgetTicks;
+    // Even with the half second spent, a transfer of these printers still gets 10 ms, so that an answer already on
+    // its way is read rather than left in the pipe.
+    fMainThreadBudget.Start(kLastLookSeconds);
     ReadySnapshot snapshot;
     ReadyStep step = ReadyStep::Status;
     while (step != ReadyStep::Done) {
@@ -501,7 +448,7 @@ bool Vendor1343UsbPrinter::CheckIfPrinterFreeAndReady() {
             break;
         }
     }
-    fDeadlineTicks = 0;
+    fMainThreadBudget.End();
     if (snapshot.needsAttention)
         return false;
     const bool ready = snapshot.askable && snapshot.hasFreeBuffers && snapshot.hasEnoughMedia && snapshot.mediaMatches;

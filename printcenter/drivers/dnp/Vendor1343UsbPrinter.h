@@ -127,17 +127,9 @@ private:
     ReadyStep CheckFreeBuffers(ReadySnapshot& snapshot);
     // Sends a query of the INFO or STATUS command into the zeroed buffer.
     int Query(const char* command, const char* argument, unsigned char* answer, unsigned long expected);
-    // The transfers of this driver: the base's checked transfers, or, while a deadline is set (the main thread's
-    // readiness question), transfers bounded by what is left of it.
-    short WriteOut(unsigned char* data, unsigned long length);
-    short ReadIn(unsigned char* buffer, unsigned long& length);
-    // A pause that ends early on the stop request and never outlasts the deadline; false when stopped.
-    bool Pause(long ticks);
-    UInt32 RemainingMs() const;
 
     std::string fClassName = "Vendor1343UsbPrinter";
     std::string fModelName = "CP3800DW"; // what a unit's name must begin with
     short fModelType = kCP3800DWType;
-    UInt64 fDeadlineTicks = 0;          // 0: no deadline
     unsigned long fLastAnswerBytes = 0; // the bytes actually received by the last exchange, header included
 };

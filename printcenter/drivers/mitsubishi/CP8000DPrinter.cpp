@@ -5,9 +5,9 @@
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/devices/Exception.h"
+#include "printcenter/core/devices/SCSIDevice.h"
 #include "printcenter/drivers/DriverBytes.h"
-#include "printcenter/drivers/Exception.h"
-#include "printcenter/drivers/SCSIDevice.h"
 #include "printcenter/drivers/mitsubishi/MitsubishiHelpers.h"
 
 #include <algorithm>
@@ -362,13 +362,8 @@ bool MitsubishiPrinter::CheckIfPrinterFreeAndReady() {
     short roll = 0;
     mitsu_CheckRollPaperType(UInt16(fPaperWidth), UInt16(fPaperHeight), &roll);
     const int w = fPrintInfo->width, h = fPrintInfo->height;
-    if ((w > fPaperWidth || h > fPaperHeight) && (h > fPaperWidth || w > fPaperHeight)) {
-        SetErrorMessage(fOwner, "Image is Too Large To Print");
-        SetErrorMessage(fOwner, FormatMessage("Image Width = %i\rImageHeight = %i\rPaperWidth = %i\rPaperHeight = %i",
-                                              w, h, int(fPaperWidth), int(fPaperHeight)));
-        fStatusText = "Image is Too Large To Print";
+    if (!CheckPageFitsPaper(w, h, fPaperWidth, fPaperHeight))
         return false;
-    }
     fPaperCode = 0;
     for (const PaperSize& size : kPaperCodes)
         if (size.width == w && size.height == h)
@@ -488,16 +483,10 @@ short MitsubishiPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct
     if (GetSCSIDevice() == nullptr || header == nullptr || image == nullptr)
         return -1;
     // The page is checked against the size its header states before anything reads it.
-    const int w = header->width, h = header->height;
-    const UInt64 needed = UInt64(std::max(w, 0)) * UInt64(std::max(h, 0)) * 3;
-    if (w <= 0 || h <= 0 || header->dataType != kDataTypeRGBPlanes || needed > header->dataSize) {
-        SetErrorMessage(fOwner, FormatMessage("MitsubishiPrinter::SendJobToPrinter => the page does not match its "
-                                              "header: %i x %i x 3 = %llu bytes, data type %u, the header states %u "
-                                              "bytes",
-                                              w, h, static_cast<unsigned long long>(needed), unsigned(header->dataType),
-                                              unsigned(header->dataSize)));
+    if (!CheckPageFitsHeader(*header, kDataTypeRGBPlanes, "MitsubishiPrinter::SendJobToPrinter"))
         return kPageMismatch;
-    }
+    const int w = header->width, h = header->height;
+    const UInt64 needed = UInt64(w) * UInt64(h) * 3;
     unsigned char* page = image;
     int width = w, height = h;
     std::vector<unsigned char> turned;

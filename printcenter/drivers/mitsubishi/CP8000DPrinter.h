@@ -6,7 +6,7 @@
 // the job end on the queue's stop request and after a time limit, and then end the job as not printed.
 #pragma once
 
-#include "printcenter/drivers/SCSIDevice.h"
+#include "printcenter/core/devices/SCSIDevice.h"
 #include "printcenter/drivers/SCSIPrinter.h"
 #include "printcenter/drivers/mitsubishi/CP8000DModePages.h"
 #include "printcenter/drivers/onePlaneStruct.h"

@@ -7,8 +7,8 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/core/myTimer.h"
-#include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/mitsubishi/MitsubishiHelpers.h"
 #include "processor/PrintInfo.h"
 
@@ -102,26 +102,20 @@ MitsuCWD70DPrinter::MitsuCWD70DPrinter(std::string name, USBDevice* device)
 
 int MitsuCWD70DPrinter::ProcessCommandAndGetData(unsigned char* request, unsigned long requestLength,
                                                  unsigned char* answer, unsigned long& answerLength) {
-    if (GetUSBDevice() != nullptr && !fBudget.LimitNextTransfer())
-        return kNoTimeLeft;
-    const short sent = SendOutputData(request, requestLength);
-    if (sent != 0 || answer == nullptr || answerLength == 0)
-        return sent;
-    if (!fBudget.LimitNextTransfer())
-        return kNoTimeLeft;
+    ExchangeRules rules;
+    // The CW-D70D's short answer is only noted in the general log; its callers check the fields they read.
+    rules.shortAnswer = ShortAnswer::Accepted;
+    rules.noTimeLeftResult = kNoTimeLeft;
     const unsigned long wanted = answerLength;
-    unsigned long received = wanted;
-    const short read = GetInputData(answer, received);
-    if (read != 0)
-        return read;
-    if (received != wanted) {
-        const std::string line =
-            FormatMessage("ProcessCommandAndGetData => Expected:[%i] But GotBack[%i]\n", int(wanted), int(received));
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int result = ExchangeCommand(request, requestLength, answer, answerLength, rules, &failure);
+    if (failure == ExchangeFailure::ShortAnswer) {
+        const std::string line = FormatMessage("ProcessCommandAndGetData => Expected:[%i] But GotBack[%i]\n",
+                                               int(wanted), int(answerLength));
         cocoa::NSLog(line);
         MessageLog::LogMessage(line);
     }
-    answerLength = received;
-    return 0;
+    return result;
 }
 
 int MitsuCWD70DPrinter::Request(const std::array<UInt8, 4>& bytes, std::size_t answerLength) {
@@ -263,15 +257,14 @@ bool MitsuCWD70DPrinter::CheckIfPrinterFreeAndReady() {
         fStatusText = "... Printer is NOT Ready...";
         return false;
     }
-    fBudget.Start(GetUSBDevice());
+    fMainThreadBudget.Start();
     // Without a job the printer is free once its status is: the queue asks so after every job, and a printer that
     // never answered "ready" then would hold its queue for good.
-    const bool ready =
-        WakeUp() == 0 &&
-        PauseTicks(fBudget.FitPause(cocoa::IsMainThread() ? kTicksAfterWakeUpMainThread : kTicksAfterWakeUp)) &&
-        CheckPrinterStatus(true) == 0 &&
-        (fPrintInfo == nullptr || CheckMemoryStatus(fPrintInfo->width, fPrintInfo->height, true) == 0);
-    fBudget.End();
+    const bool ready = WakeUp() == 0 &&
+                       PauseTicks(cocoa::IsMainThread() ? kTicksAfterWakeUpMainThread : kTicksAfterWakeUp) &&
+                       CheckPrinterStatus(true) == 0 &&
+                       (fPrintInfo == nullptr || CheckMemoryStatus(fPrintInfo->width, fPrintInfo->height, true) == 0);
+    fMainThreadBudget.End();
     if (ready)
         fStatusText.clear();
     return ready;
@@ -323,17 +316,9 @@ short MitsuCWD70DPrinter::SendJobToPrinterPlanar(unsigned char* page, tPrintInfo
         return -1;
     // The page is read as three planes of width × height bytes: a header that claims more, or another layout,
     // fails the job before anything reads the page.
-    const UInt64 n = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0));
-    if (header->width <= 0 || header->height <= 0 || header->dataType != kDataTypeRGBPlanes ||
-        n * 3 > header->dataSize) {
-        SetErrorMessage(fOwner,
-                        FormatMessage("MitsuCWD70DPrinter::SendJobToPrinter => the page does not match its "
-                                      "header: %i x %i x 3 = %llu bytes, data type %u, the header states %u "
-                                      "bytes",
-                                      int(header->width), int(header->height), static_cast<unsigned long long>(n * 3),
-                                      unsigned(header->dataType), unsigned(header->dataSize)));
+    if (!CheckPageFitsHeader(*header, kDataTypeRGBPlanes, "MitsuCWD70DPrinter::SendJobToPrinter"))
         return kPageMismatch;
-    }
+    const UInt64 n = UInt64(header->width) * UInt64(header->height);
     ColorProcessImage(page, header);
     const unsigned long pad = cwd70d::GetPadBytes(header->width, header->height);
     const std::size_t planeBytes = std::size_t(2 * n + pad);

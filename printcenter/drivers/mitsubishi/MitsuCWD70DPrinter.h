@@ -8,7 +8,6 @@
 #pragma once
 
 #include "printcenter/drivers/GenericUSBPrinter.h"
-#include "printcenter/drivers/mitsubishi/MitsubishiReadyBudget.h"
 
 #include <array>
 #include <string>
@@ -86,5 +85,4 @@ public:
 
 private:
     int Request(const std::array<UInt8, 4>& bytes, std::size_t answerLength);
-    mitsubishi::ReadyBudget fBudget;
 };

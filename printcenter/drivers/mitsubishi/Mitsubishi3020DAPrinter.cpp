@@ -244,7 +244,7 @@ short Mitsubishi3020DAPrinter::SendOnePlanarData(const MitsuTransferDataStruct& 
             return written;
         }
         sent += chunk;
-        Pause(kTicksAfterChunk);
+        PauseTicks(kTicksAfterChunk);
     }
     SetErrorMessage(fOwner, "Mitsubishi3020DAPrinter::SendOnePlanarData => Done Sending Data");
     SetErrorMessage(fOwner, FormatMessage("TotalSeconds: %f", double(UInt32(TickCount() - start)) / 60.0));
@@ -273,7 +273,7 @@ short Mitsubishi3020DAPrinter::TransferDataInOneShot(onePlaneStruct* plane) {
     paper.height[1] = UInt8(paperHeight);
     if (const short set = SetupDataTransferControlPage(paper); set != 0)
         return set;
-    if (!Pause(kTicksBeforePlanes))
+    if (!PauseTicks(kTicksBeforePlanes))
         return kStopped;
     if (GetUSBDevice() == nullptr || plane->buffer == nullptr)
         return -1;
@@ -299,7 +299,7 @@ short Mitsubishi3020DAPrinter::TransferDataInOneShot(onePlaneStruct* plane) {
     if (const short printed = SendPrintCommand(); printed != 0)
         return printed;
     // The state read after the print command is only reported; the request itself must succeed.
-    Pause(kTicksAfterPrint);
+    PauseTicks(kTicksAfterPrint);
     const short asked = GetPrinterStatus(status);
     if (asked == 0 && CheckPrinterStatusForErrors(status))
         SetErrorMessage(fOwner, "Mitsubishi3020DAPrinter::TransferDataInOneShot => ERROR Occurred after sending print "

@@ -102,7 +102,7 @@ short Mitsubishi3020Printer::SendOutputDataInChunks(unsigned char* data, unsigne
         if (const short written = SendOutputData(data + sent, chunk); written != 0)
             return written;
         sent += chunk;
-        Pause(kTicksAfterChunk);
+        PauseTicks(kTicksAfterChunk);
     }
     return 0;
 }
@@ -114,7 +114,7 @@ short Mitsubishi3020Printer::TransferDataInOneShot(onePlaneStruct* plane) {
     MitsuPrinterStatus status{};
     if (const short sized = SetPrintSize(status, fJobInfo.paperSize); sized != 0)
         return sized;
-    if (!Pause(kTicksBeforeHeader))
+    if (!PauseTicks(kTicksBeforeHeader))
         return kStopped;
     MitsuTransferDataStruct data{};
     const UInt16 width = UInt16(std::max<int>(plane->pixelsPerLine, 0));
@@ -183,7 +183,7 @@ short Mitsubishi3020Printer::TransferDataInOneShot(onePlaneStruct* plane) {
     if (const short printed = SendPrintCommand(); printed != 0)
         return printed;
     // The state read after the print command is only reported; the request itself must succeed.
-    Pause(kTicksAfterPrint);
+    PauseTicks(kTicksAfterPrint);
     const short asked = GetPrinterStatus(status);
     if (asked == 0)
         CheckPrinterStatusForErrors(status);

@@ -3,8 +3,8 @@
 #include "platform/appkit/NSLog.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/core/myTimer.h"
-#include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/mitsubishi/MitsubishiHelpers.h"
 #include "processor/PrintInfo.h"
 
@@ -30,48 +30,35 @@ Mitsubishi8x10BaseUSBPrinter::Mitsubishi8x10BaseUSBPrinter(std::string name, USB
     // The printer's state at discovery, for the log. The printer list makes drivers on the main thread, so the
     // question gets the half second of a readiness question there.
     if (GetUSBDevice() != nullptr) {
-        fBudget.Start(GetUSBDevice());
+        fMainThreadBudget.Start();
         MitsuPrinterStatus status{};
         if (GetPrinterStatus(status) == 0)
             Mitsubishi8x10BaseUSBPrinter::CheckPrinterStatusForErrors(status);
-        fBudget.End();
+        fMainThreadBudget.End();
     }
 }
 
 // The exchange
 
-bool Mitsubishi8x10BaseUSBPrinter::Pause(long ticks) {
-    return PauseTicks(fBudget.FitPause(ticks)) || !StopRequested();
-}
-
 short Mitsubishi8x10BaseUSBPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned long length,
                                                              unsigned char* reply, unsigned long& replyLength) {
-    if (GetUSBDevice() != nullptr && !fBudget.LimitNextTransfer())
-        return kNoTimeLeft;
-    const short sent = SendOutputData(command, length);
-    if (sent != 0 || replyLength == 0)
-        return sent;
-    if (!Pause(kTicksBeforeReply))
-        return kStopped;
-    if (!fBudget.LimitNextTransfer())
-        return kNoTimeLeft;
-    UInt8 buffer[512] = {};
-    const unsigned long wanted = std::min<unsigned long>(replyLength, sizeof buffer);
-    unsigned long received = wanted;
-    const short read = GetInputData(buffer, received);
-    if (read != 0)
-        return read;
-    if (reply != nullptr)
-        std::copy_n(buffer, std::min(received, wanted), reply);
-    replyLength = received;
-    if (received != wanted) {
-        // A reply cut short, or one of another command, says nothing about this one.
+    ExchangeRules rules;
+    // A reply cut short, or one of another command, says nothing about this one.
+    rules.shortAnswer = ShortAnswer::Fails;
+    rules.shortResult = kWrongReply;
+    rules.ticksBeforeAnswer = kTicksBeforeReply;
+    rules.stoppedResult = kStopped;
+    rules.noTimeLeftResult = kNoTimeLeft;
+    rules.bufferLimit = 512;
+    const unsigned long wanted = std::min<unsigned long>(replyLength, rules.bufferLimit);
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int result = ExchangeCommand(command, length, reply, replyLength, rules, &failure);
+    if (failure == ExchangeFailure::ShortAnswer) {
         SetErrorMessage(fOwner, "ProcessCommandAndGetData failed for " + fPrinterName);
         SetErrorMessage(fOwner, FormatMessage("ProcessCommandAndGetData => the printer answered %lu of %lu bytes",
-                                              received, wanted));
-        return kWrongReply;
+                                              replyLength, wanted));
     }
-    return 0;
+    return short(result);
 }
 
 short Mitsubishi8x10BaseUSBPrinter::Command(const std::vector<UInt8>& bytes, bool block, MitsuPrinterStatus* status) {
@@ -180,7 +167,7 @@ bool Mitsubishi8x10BaseUSBPrinter::CheckIfPrinterFreeAndReady() {
         fStatusText = "... Printer is NOT Ready...";
         return false;
     }
-    fBudget.Start(GetUSBDevice());
+    fMainThreadBudget.Start();
     MitsuPrinterStatus status{};
     const bool asked = GetPrinterStatus(status) == 0;
     const bool trouble = !asked || CheckPrinterStatusForErrors(status);
@@ -188,9 +175,9 @@ bool Mitsubishi8x10BaseUSBPrinter::CheckIfPrinterFreeAndReady() {
         SetErrorMessage(fOwner, "Mitsubishi8x10BaseUSBPrinter::CheckIfPrinterFreeAndReady => NOT READY");
         if (!asked)
             fStatusText = "... Printer is NOT Ready...";
-        Pause(kTicksAfterNotReady);
+        PauseTicks(kTicksAfterNotReady);
     }
-    fBudget.End();
+    fMainThreadBudget.End();
     if (!trouble)
         fStatusText.clear();
     return !trouble;
@@ -219,15 +206,7 @@ short Mitsubishi8x10BaseUSBPrinter::CheckIfValidImageOrientation(short& orientat
 }
 
 bool Mitsubishi8x10BaseUSBPrinter::PlanarPageFitsHeader(const tPrintInfoStruct* header, const char* caller) {
-    const UInt64 needed = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0)) * 3;
-    if (header->width > 0 && header->height > 0 && header->dataType == kDataTypeRGBPlanes && needed <= header->dataSize)
-        return true;
-    SetErrorMessage(fOwner, FormatMessage("%s => the page does not match its header: %i x %i x 3 = %llu bytes, data "
-                                          "type %u, the header states %u bytes",
-                                          caller, int(header->width), int(header->height),
-                                          static_cast<unsigned long long>(needed), unsigned(header->dataType),
-                                          unsigned(header->dataSize)));
-    return false;
+    return CheckPageFitsHeader(*header, kDataTypeRGBPlanes, caller);
 }
 
 void Mitsubishi8x10BaseUSBPrinter::ColorChangePlanarPage(unsigned char* image, const tPrintInfoStruct* header,

@@ -11,7 +11,6 @@
 #include "printcenter/drivers/GenericUSBPrinter.h"
 #include "printcenter/drivers/mitsubishi/Mitsu8x10JobSettings.h"
 #include "printcenter/drivers/mitsubishi/Mitsu8x10Wire.h"
-#include "printcenter/drivers/mitsubishi/MitsubishiReadyBudget.h"
 
 #include <string>
 #include <vector>
@@ -72,7 +71,4 @@ protected:
     void ColorChangePlanarPage(unsigned char* image, const tPrintInfoStruct* header, short mode, const char* caller);
     // Sends the command as a block (65 bytes) or exact packet, reading the 8-byte reply when `status` is given.
     short Command(const std::vector<UInt8>& bytes, bool block, MitsuPrinterStatus* status);
-    // A pause on the printing thread that ends on the stop request; false when stopped.
-    bool Pause(long ticks);
-    mitsubishi::ReadyBudget fBudget;
 };

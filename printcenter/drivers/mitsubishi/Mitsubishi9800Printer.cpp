@@ -194,7 +194,7 @@ short Mitsubishi9800Printer::SendJobToPrinter2(unsigned char* data, tPrintInfoSt
             result = -5;
         }
     }
-    Pause(15);
+    PauseTicks(15);
     SetErrorMessage(fOwner, FormatMessage("Total Time is %5.2f", double(UInt32(TickCount() - start)) / 60.0));
     return result;
 }
@@ -227,7 +227,7 @@ short Mitsubishi9800Printer::TransferDataInOneShot(onePlaneStruct* plane) {
             return kTransferFailed;
         }
         at += planeBytes;
-        Pause(kTicksAfterPlane);
+        PauseTicks(kTicksAfterPlane);
     }
     return 0;
 }

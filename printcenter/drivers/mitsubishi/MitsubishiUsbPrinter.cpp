@@ -6,8 +6,8 @@
 #include "platform/appkit/NSLog.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/core/myTimer.h"
-#include "printcenter/drivers/USBDevice.h"
 #include "printcenter/drivers/mitsubishi/MitsubishiHelpers.h"
 #include "processor/PrintInfo.h"
 
@@ -37,45 +37,21 @@ MitsubishiUsbPrinter::MitsubishiUsbPrinter(std::string name, USBDevice* device, 
     SetErrorMessage(fOwner, fClassName);
 }
 
-// Transfers
-
-short MitsubishiUsbPrinter::Send(unsigned char* data, unsigned long length) {
-    if (GetUSBDevice() != nullptr && !fBudget.LimitNextTransfer())
-        return kNoTimeLeft;
-    return SendOutputData(data, length);
-}
-
-short MitsubishiUsbPrinter::Receive(unsigned char* buffer, unsigned long& length) {
-    if (GetUSBDevice() != nullptr && !fBudget.LimitNextTransfer())
-        return kNoTimeLeft;
-    return GetInputData(buffer, length);
-}
-
-bool MitsubishiUsbPrinter::Pause(long ticks) {
-    return PauseTicks(fBudget.FitPause(ticks)) || !StopRequested();
-}
-
 // The command set
 
 int MitsubishiUsbPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned long length, unsigned char* answer,
                                                    unsigned long& answerLength) {
-    const short sent = Send(command, length);
-    if (sent != 0 || answer == nullptr || answerLength == 0)
-        return sent;
+    // A page that came short is no page: its missing bytes would read as a ready printer.
+    ExchangeRules rules;
+    rules.shortAnswer = ShortAnswer::Fails;
+    rules.shortResult = kShortAnswer;
+    rules.noTimeLeftResult = kNoTimeLeft;
     const unsigned long wanted = answerLength;
-    unsigned long received = wanted;
-    const short read = Receive(answer, received);
-    if (read != 0)
-        return read;
-    answerLength = received;
-    if (received < wanted) {
-        // A page that came short is no page: its missing bytes would read as a ready printer.
-        SetErrorMessage(nullptr, "ProcessCommandAndGetData failed for " + fPrinterName);
-        SetErrorMessage(fOwner,
-                        FormatMessage("Wanted respLen = %i\rInstead gotDataSize = %i", int(wanted), int(received)));
-        return kShortAnswer;
-    }
-    return 0;
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int result = ExchangeCommand(command, length, answer, answerLength, rules, &failure);
+    if (failure == ExchangeFailure::ShortAnswer)
+        LogShortAnswer(wanted, answerLength);
+    return result;
 }
 
 int MitsubishiUsbPrinter::GetControlPage(UInt8 page) {
@@ -303,14 +279,8 @@ bool MitsubishiUsbPrinter::CheckMediaAndFit(bool printerTrouble) {
     if (!mitsu_CheckRollPaperType(rollWidth, rollHeight, &rollType))
         SetErrorMessage(fOwner, "mitsu_CheckRollPaperType => returned false! Unknown Paper Size");
     const int w = fPrintInfo->width, h = fPrintInfo->height, W = rollWidth, H = rollHeight;
-    const bool fits = (W >= w && H >= h) || (W >= h && H >= w);
-    if (!fits) {
-        SetErrorMessage(fOwner, "Image is Too Large To Print");
-        SetErrorMessage(
-            fOwner, FormatMessage("Image Width = %i\rImageHeight = %i\rPaperWidth = %i\rPaperHeight = %i", w, h, W, H));
-        fStatusText = "Image is Too Large To Print";
+    if (!CheckPageFitsPaper(w, h, W, H))
         return false;
-    }
     // The page's own size names its roll type; the two are not swapped, so a page must come in the roll's
     // orientation.
     short pageType = 0;
@@ -334,7 +304,7 @@ bool MitsubishiUsbPrinter::CheckIfPrinterFreeAndReady() {
         fStatusText = "... Printer is NOT Ready...";
         return false;
     }
-    fBudget.Start(GetUSBDevice());
+    fMainThreadBudget.Start();
     const short code = CheckForPrinterErrors();
     if (code != 0) {
         cocoa::NSLog("MitsubishiUsbPrinter::CheckIfPrinterFreeAndReady => Printer is NOT READY????");
@@ -344,7 +314,7 @@ bool MitsubishiUsbPrinter::CheckIfPrinterFreeAndReady() {
         fStatusText = FormatMessage("Printer is NOT READY: error [%i]", int(code));
     }
     const bool ready = CheckMediaAndFit(code != 0);
-    fBudget.End();
+    fMainThreadBudget.End();
     if (ready)
         fStatusText.clear();
     return ready;
@@ -373,16 +343,7 @@ short MitsubishiUsbPrinter::InitializePrinter(tPrintInfoStruct*) {
 }
 
 bool MitsubishiUsbPrinter::PageMatchesHeader(const tPrintInfoStruct* header) {
-    const UInt64 needed = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0)) * 3;
-    if (header->width > 0 && header->height > 0 && header->dataType == kDataTypeRGBInterleaved &&
-        needed <= header->dataSize)
-        return true;
-    SetErrorMessage(fOwner, FormatMessage("%s::SendJobToPrinter => the page does not match its header: %i x %i x 3 "
-                                          "= %llu bytes, data type %u, the header states %u bytes",
-                                          ClassName().c_str(), int(header->width), int(header->height),
-                                          static_cast<unsigned long long>(needed), unsigned(header->dataType),
-                                          unsigned(header->dataSize)));
-    return false;
+    return CheckPageFitsHeader(*header, kDataTypeRGBInterleaved, ClassName() + "::SendJobToPrinter");
 }
 
 short MitsubishiUsbPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct* header) {
@@ -491,7 +452,7 @@ void MitsubishiUsbPrinter::ReportAfterPrint() {
 
 short MitsubishiUsbPrinter::IssuePrintCommand() {
     SetErrorMessage(fOwner, "MitsubishiUsbPrinter::IssuePrintCommand");
-    if (!Pause(kTicksAroundPrint))
+    if (!PauseTicks(kTicksAroundPrint))
         return kStopped;
     // A print command the printer did not take means nothing was printed.
     if (const int sent = PrintCommand(); sent != 0) {
@@ -502,7 +463,7 @@ short MitsubishiUsbPrinter::IssuePrintCommand() {
     }
     // The print command went out: the page is printed whatever the state read after it says (a printer in trouble
     // is found by the next readiness check).
-    Pause(kTicksAroundPrint);
+    PauseTicks(kTicksAroundPrint);
     ReportAfterPrint();
     return 0;
 }
@@ -577,9 +538,9 @@ void MitsubishiUsbPrinter::SendTestImage() {
     timer.fOwner = fOwner;
     const int sent = SendImageData(image.get(), size);
     timer.showTotalElapsedTime(">>>> Total Time to Send Test Image is");
-    if (sent != 0 || !Pause(kTicksAroundPrint) || PrintCommand() != 0)
+    if (sent != 0 || !PauseTicks(kTicksAroundPrint) || PrintCommand() != 0)
         return;
-    Pause(kTicksAroundPrint);
+    PauseTicks(kTicksAroundPrint);
     ReportAfterPrint();
 }
 

@@ -11,7 +11,6 @@
 #include "printcenter/drivers/GenericUSBPrinter.h"
 #include "printcenter/drivers/mitsubishi/CP9000JobSettings.h"
 #include "printcenter/drivers/mitsubishi/CP9000Wire.h"
-#include "printcenter/drivers/mitsubishi/MitsubishiReadyBudget.h"
 
 #include <string>
 
@@ -109,8 +108,6 @@ protected:
     // Whether the header describes a page this driver can send from a buffer of its stated size: interleaved 8-bit
     // RGB of width × height × 3 bytes at most the header's data size. Logs the mismatch.
     bool PageMatchesHeader(const tPrintInfoStruct* header);
-    // A pause on the printing thread that ends on the stop request; false when stopped.
-    bool Pause(long ticks);
     // The readiness question's steps after the status: the media page, the roll's size and the page's fit.
     bool CheckMediaAndFit(bool printerTrouble);
     // Prepares and writes the pages of a job for a page of width × lines (as the job and the test print do).
@@ -120,8 +117,6 @@ protected:
     // The transfers, bounded by the main thread's budget while one runs.
     short Send(unsigned char* data, unsigned long length);
     short Receive(unsigned char* buffer, unsigned long& length);
-
-    mitsubishi::ReadyBudget fBudget;
 
 private:
     // The job's page writes, in the order the printer takes them.

@@ -7,9 +7,9 @@
 #include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/PrintCenterUtils.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/core/myTimer.h"
 #include "printcenter/drivers/DriverBytes.h"
-#include "printcenter/drivers/USBDevice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,9 +19,8 @@ namespace {
 
 using namespace olmec;
 
-constexpr long kPollTicks = 6;          // 0.1 s between reads of an answer
-constexpr int kAnswerPolls = 51;        // 5 s of polls: an answer still short after these is incomplete
-constexpr UInt64 kMainThreadTicks = 30; // the main thread's readiness question ends within this (0.5 s)
+constexpr long kPollTicks = 6;   // 0.1 s between reads of an answer
+constexpr int kAnswerPolls = 51; // 5 s of polls: an answer still short after these is incomplete
 constexpr long kLinesPerBlockUSB1 = 1000;
 
 const char* kSendAlertTitle = "OlmecUsbPrinter: Unable to Send Image Data";
@@ -49,74 +48,30 @@ void OlmecUsbPrinter::Init() {
 
 // Transfers and pauses
 
-void OlmecUsbPrinter::BeginMainThreadBudget() {
-    fDeadlineTicks = cocoa::IsMainThread() ? std::max<UInt64>(1, CurrentClock().ticks() + kMainThreadTicks) : 0;
-}
-
-bool OlmecUsbPrinter::Pause(long ticks) {
-    if (fDeadlineTicks != 0) {
-        const UInt64 now = CurrentClock().ticks();
-        ticks = std::min<long>(ticks, fDeadlineTicks > now ? long(fDeadlineTicks - now) : 0);
-    }
-    return PauseTicks(ticks) || !StopRequested();
-}
-
-short OlmecUsbPrinter::WriteOut(unsigned char* data, unsigned long length) {
-    USBDevice* device = GetUSBDevice();
-    if (fDeadlineTicks == 0 || device == nullptr)
-        return SendOutputData(data, length);
-    const UInt64 now = CurrentClock().ticks();
-    if (now >= fDeadlineTicks)
-        return kNoTimeLeft;
-    device->SetTimeOutLimit(double(fDeadlineTicks - now) / 60.0 + 0.001);
-    const short result = SendOutputData(data, length);
-    device->SetTimeOutLimit(0);
-    return result;
-}
-
-short OlmecUsbPrinter::ReadIn(unsigned char* buffer, unsigned long& length) {
-    USBDevice* device = GetUSBDevice();
-    if (fDeadlineTicks == 0 || device == nullptr)
-        return GetInputData(buffer, length);
-    const UInt64 now = CurrentClock().ticks();
-    if (now >= fDeadlineTicks)
-        return kNoTimeLeft;
-    device->SetTimeOutLimit(double(fDeadlineTicks - now) / 60.0 + 0.001);
-    const short result = GetInputData(buffer, length);
-    device->SetTimeOutLimit(0);
-    return result;
-}
-
 // Commands
 
 int OlmecUsbPrinter::ProcessCommandAndGetData(unsigned char* command, unsigned long length, unsigned char* answer,
                                               unsigned long& answerLength) {
-    if (const short written = WriteOut(command, length); written != 0)
-        return written;
-    if (answer == nullptr || answerLength == 0)
-        return 0;
+    ExchangeRules rules;
+    // The OP800 hands its answer over in pieces: the driver reads on, a tenth of a second apart, for five seconds.
+    rules.shortAnswer = ShortAnswer::ReadOn;
+    rules.shortResult = kIncompleteAnswer;
+    rules.ticksBeforeAnswer = kPollTicks;
+    rules.reads = kAnswerPolls;
+    rules.stoppedResult = kStopped;
+    rules.noTimeLeftResult = kNoTimeLeft;
     const unsigned long expected = answerLength;
-    unsigned long total = 0;
-    for (int poll = 1;; ++poll) {
-        if (!Pause(kPollTicks))
-            return kStopped;
-        unsigned long count = expected - total;
-        if (const short read = ReadIn(answer + total, count); read != 0) {
-            SetErrorMessage(fOwner, FormatMessage("OlmecUsbPrinter::ProcessCommandAndGetData=> GetInputData Failed "
-                                                  "with error code[0x%04x]",
-                                                  unsigned(UInt16(read))));
-            return read;
-        }
-        total += std::min(count, expected - total);
-        if (total == expected)
-            return 0;
-        if (poll >= kAnswerPolls) {
-            SetErrorMessage(fOwner, FormatMessage("\r\rOlmecUsbPrinter::ProcessCommandAndGetData => GetInputData:\r"
-                                                  "Expected [%i] bytes\rRead Back [%i] bytes\r\r",
-                                                  int(expected), int(total)));
-            return kIncompleteAnswer;
-        }
-    }
+    ExchangeFailure failure = ExchangeFailure::None;
+    const int result = ExchangeCommand(command, length, answer, answerLength, rules, &failure);
+    if (failure == ExchangeFailure::Read)
+        SetErrorMessage(fOwner, FormatMessage("OlmecUsbPrinter::ProcessCommandAndGetData=> GetInputData Failed "
+                                              "with error code[0x%04x]",
+                                              unsigned(UInt16(result))));
+    if (failure == ExchangeFailure::ShortAnswer)
+        SetErrorMessage(fOwner, FormatMessage("\r\rOlmecUsbPrinter::ProcessCommandAndGetData => GetInputData:\r"
+                                              "Expected [%i] bytes\rRead Back [%i] bytes\r\r",
+                                              int(expected), int(answerLength)));
+    return result;
 }
 
 int OlmecUsbPrinter::SimpleCommand(UInt8 operation, UInt8 parameter1, UInt8 length, const unsigned char* data,
@@ -384,9 +339,9 @@ bool OlmecUsbPrinter::CheckIfPrinterFreeAndReady() {
     if (GetUSBDevice() == nullptr)
         return true;
     fStatusText.clear();
-    BeginMainThreadBudget();
+    fMainThreadBudget.Start();
     const bool ready = CheckReadiness();
-    EndMainThreadBudget();
+    fMainThreadBudget.End();
     if (ready)
         fStatusText.clear();
     else if (fStatusText.empty())
@@ -401,8 +356,9 @@ bool OlmecUsbPrinter::CheckReadiness() {
     if (GetCurrentCanvasSize() != 0)
         return false;
     const int w = fPrintInfo->width, h = fPrintInfo->height;
-    if ((w <= fCanvasWidth && h <= fCanvasHeight) || (w <= fCanvasHeight && h <= fCanvasWidth))
+    if (PageFitsPaper(w, h, fCanvasWidth, fCanvasHeight))
         return true;
+    // The OP800's log names the canvas in a message of its own.
     SetErrorMessage(fOwner, "Image is Too Large To Print");
     SetErrorMessage(fOwner, FormatMessage("Image is Too Large To Print\r  Image Width = %i\r  ImageHeight = %i\r  "
                                           "PaperWidth = %i\r  PaperHeight = %i",
@@ -503,8 +459,8 @@ short OlmecUsbPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct* 
     // The page is checked against the size its header states before anything reads it.
     const UInt64 needed = UInt64(std::max<int>(header->width, 0)) * UInt64(std::max<int>(header->height, 0)) * 3;
     const int w = header->width, h = header->height;
-    const bool fits = (w <= fCanvasWidth && h <= fCanvasHeight) || (w <= fCanvasHeight && h <= fCanvasWidth);
-    if (w <= 0 || h <= 0 || header->dataType != kDataTypeRGBInterleaved || needed > header->dataSize || !fits) {
+    const bool fits = PageFitsPaper(w, h, fCanvasWidth, fCanvasHeight);
+    if (!PageFitsHeader(*header, kDataTypeRGBInterleaved) || !fits) {
         SetErrorMessage(fOwner, FormatMessage("OlmecUsbPrinter::SendJobToPrinter => the page does not match its "
                                               "header or the canvas: %i x %i x 3 = %llu bytes, data type %u, the "
                                               "header states %u bytes, canvas %i x %i",
@@ -680,15 +636,15 @@ short OlmecUsbPrinter::TransferOnePlaneOfData(onePlaneStruct* plane) {
 
 short OlmecUsbPrinter::IssuePrintCommand() {
     SetErrorMessage(fOwner, "OlmecUsbPrinter::IssuePrintCommand");
-    if (!Pause(60))
+    if (!PauseTicks(60))
         return kStopped;
     // The page is printed only when the printer took the print command.
     const int printed = PrintCommand();
-    if (!Pause(60))
+    if (!PauseTicks(60))
         return kStopped;
     if (GetPrinterType() == kGR700Type) {
         SetErrorMessage(fOwner, "OlmecUsbPrinter::IssuePrintCommand -> Need to Wait some more...");
-        if (!Pause(180))
+        if (!PauseTicks(180))
             return kStopped;
     }
     // Status problems after the print command are reported only: the page is already with the printer.

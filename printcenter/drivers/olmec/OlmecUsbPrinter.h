@@ -126,12 +126,6 @@ protected:
     std::vector<unsigned char> PageOnCanvas(const unsigned char* image, const tPrintInfoStruct& header) const;
     // Sends `count` bytes from `data` in blocks of `blockBytes`; 0 or kSendFailed (with the operator's alert).
     short SendBlocks(const unsigned char* data, std::size_t count, std::size_t blockBytes, const char* where);
-    // A pause that ends early on the stop request and never outlasts the main thread's half second; false when
-    // stopped.
-    bool Pause(long ticks);
-    // Starts and ends the main thread's half second (no effect on the printing thread).
-    void BeginMainThreadBudget();
-    void EndMainThreadBudget() { fDeadlineTicks = 0; }
 
     // The planes the job sends, made by the colour step: 3 × canvas width × canvas height bytes; empty when no page
     // is ready.
@@ -142,11 +136,6 @@ protected:
     int fLastSenseResult = 0; // the result of the last status command
 
 private:
-    // Writes and reads within what is left of the main thread's half second, if it runs.
-    short WriteOut(unsigned char* data, unsigned long length);
-    short ReadIn(unsigned char* buffer, unsigned long& length);
     int SimpleCommand(UInt8 operation, UInt8 parameter1, UInt8 length, const unsigned char* data,
                       std::size_t dataLength, unsigned char* answer, unsigned long answerLength);
-
-    UInt64 fDeadlineTicks = 0; // 0: no deadline
 };

@@ -109,7 +109,7 @@ int SonyGR700UsbPrinter::DoComputeRibbonRemains(short& remaining, long& diameter
         PutText(text, "[Unable to GetTakeUpDiameter1]");
         return sent;
     }
-    if (!Pause(6))
+    if (!PauseTicks(6))
         return kStopped;
     unsigned char answer[20] = {};
     if (const int read = GetTakeUpDiameter2(answer, sizeof answer); read != 0)

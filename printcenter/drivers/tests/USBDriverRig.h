@@ -5,7 +5,7 @@
 
 #include "platform/testing/SimulatedUSBPrinter.h"
 #include "platform/testing/VirtualClock.h"
-#include "printcenter/drivers/USBDevice.h"
+#include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "cmake/TestPaths.h"
 #include "printcenter/app/PrintCenterToolbar.h"
 #include "printcenter/app/tests/AppTestSupport.h"
-#include "printcenter/drivers/tests/Kodak8800PrinterModel.h"
+#include "printcenter/drivers/kodak/tests/Kodak8800PrinterModel.h"
 
 #include "platform/appkit/NSWindow.h"
 #include "platform/cocoa/NSBundle.h"

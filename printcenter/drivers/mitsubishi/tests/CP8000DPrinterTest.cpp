@@ -5,7 +5,7 @@
 
 #include "platform/testing/SimulatedSCSITarget.h"
 #include "platform/testing/VirtualClock.h"
-#include "printcenter/drivers/SCSITaskDevice.h"
+#include "printcenter/core/devices/SCSITaskDevice.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
