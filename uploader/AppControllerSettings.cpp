@@ -4,9 +4,9 @@
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
-#include "platform/appkit/NSTextField.h"
 #include "platform/appkit/NSThread.h"
-#include "platform/appkit/NSView.h"
+#include "platform/appkit/windows/NSTextField.h"
+#include "platform/appkit/windows/NSView.h"
 #include "uploader/AppController.h"
 #include "uploader/Preferences.h"
 
