@@ -1,17 +1,21 @@
 # The check that Qt stays behind the window libraries (ctest: qt_boundary). It reads the link interfaces the
-# configure step wrote (one line a library: name, then what it links) and the headers of the source tree, and fails
-#  - when a library that is no window library names Qt, or reaches Qt through its links without linking a window
-#    library itself (a library that opens windows says so by linking one);
+# configure step wrote (one line a library: name, then what it links) and the headers and sources of the tree, and
+# fails
+#  - when a library other than the window libraries names Qt among its links;
+#  - when a library that opens no window reaches Qt through its links (the libraries that open windows through the
+#    window libraries are listed below: a new one is added on purpose);
 #  - when a file outside the window libraries' folders includes a Qt header, or includes one of their headers that
 #    brings Qt in (their private headers).
 # Test code (the tests/ folders) drives the real widgets and may use Qt.
 #   cmake -DLINKS=<build>/nelv-link-interfaces.txt -DSOURCE_DIR=<source> -P cmake/QtBoundary.cmake
+cmake_minimum_required(VERSION 3.25)
 
-# The libraries that draw windows on Qt, and their folders. Each links Qt privately; test support that drives
-# their widgets (the *_testsupport ones) hands Qt on to the tests.
 set(window_libraries platform_appkit_windows platform_appkit_windows_testsupport platform_navigation_qt platform_qt
     platform_qt_display_testsupport)
 set(window_folders platform/appkit/windows/ platform/navigation/qt/ platform/qt/)
+# The libraries that open windows through them: the print center's application (and its demonstration's world,
+# which runs it), the uploader, and the station's application (its file dialogs).
+set(window_users printcenter_app printcenter_demo station_app uploader)
 
 set(failures "")
 
@@ -64,20 +68,26 @@ foreach(name IN LISTS libraries)
     continue()
   endif()
   set(direct_qt "")
-  set(opens_windows FALSE)
   foreach(link IN LISTS links_${name})
     if(link MATCHES "^Qt[0-9]*::")
       list(APPEND direct_qt "${link}")
-    elseif(link IN_LIST window_libraries)
-      set(opens_windows TRUE)
     endif()
   endforeach()
   if(direct_qt)
-    list(APPEND failures "library ${name} links ${direct_qt} itself; only a window library may")
-  elseif(NOT opens_windows)
-    reaches_qt("${name}" qt)
-    if(qt)
-      list(APPEND failures "library ${name} opens no window (it links no window library) but links Qt through: ${links_${name}}")
+    list(APPEND failures "library ${name} links ${direct_qt} itself (only a window library may)")
+  elseif(NOT name IN_LIST window_users)
+    set(through "")
+    foreach(link IN LISTS links_${name})
+      if(DEFINED links_${link})
+        reaches_qt("${link}" qt)
+        if(qt)
+          list(APPEND through "${link}")
+        endif()
+      endif()
+    endforeach()
+    if(through)
+      list(JOIN through ", " through)
+      list(APPEND failures "library ${name} opens no window but links Qt through ${through}")
     endif()
   endif()
 endforeach()
@@ -144,13 +154,13 @@ foreach(file IN LISTS sources)
     continue()
   endif()
   if(qt_direct_${file})
-    list(APPEND failures "${file} includes Qt; only the window libraries' own files may")
+    list(APPEND failures "${file} includes Qt (only the window libraries' own files may)")
   elseif(file IN_LIST qt_headers)
-    list(APPEND failures "header ${file} brings in Qt; only the window libraries' own headers may")
+    list(APPEND failures "header ${file} brings in Qt (only the window libraries' own headers may)")
   else()
     foreach(include IN LISTS includes_${file})
       if(include IN_LIST qt_headers)
-        list(APPEND failures "${file} includes ${include}, a header of the windows that brings in Qt")
+        list(APPEND failures "${file} includes ${include}, which brings in Qt")
       endif()
     endforeach()
   endif()
