@@ -1,5 +1,5 @@
 // Window controllers built from window descriptions: Qt Designer .ui files in the bundle's resources, loaded at
-// run time, in the place of the Mac's nib files. The code names the objects it connects (its outlets, with the Qt
+// run time, in the place of the Mac's nib files. The code names the objects it connects (its outlets, with the
 // class it takes each as, and the senders of its actions); loading checks the description against that list both
 // ways, as a nib's connections were checked: an object the code needs that the description lacks or holds as another
 // class, and an object the description marks as connected (the dynamic property "outlet" set true) that the code
