@@ -8,7 +8,7 @@
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
-#include "platform/appkit/NSWindow.h"
+#include "platform/appkit/windows/NSWindow.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/ipc/CommandInterface.h"
 #include "uploader/AppControllerDecisions.h"

@@ -5,10 +5,10 @@
 #include "uploader/AppController.h"
 
 #include "platform/appkit/NSFileManager.h"
-#include "platform/appkit/NSImageView.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
+#include "platform/appkit/windows/NSImageView.h"
 #include "uploader/AppControllerDecisions.h"
 #include "uploader/HVK_FileManager.h"
 #include "uploader/MainWindow.h"

@@ -6,18 +6,18 @@
 
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/NSButton.h"
 #include "platform/appkit/NSFileManager.h"
-#include "platform/appkit/NSImageView.h"
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSOpenPanel.h"
-#include "platform/appkit/NSProgressIndicator.h"
 #include "platform/appkit/NSRunLoop.h"
-#include "platform/appkit/NSTextField.h"
 #include "platform/appkit/NSThread.h"
-#include "platform/appkit/NSView.h"
-#include "platform/appkit/NSWindowController.h"
+#include "platform/appkit/windows/NSButton.h"
+#include "platform/appkit/windows/NSImageView.h"
+#include "platform/appkit/windows/NSProgressIndicator.h"
+#include "platform/appkit/windows/NSTextField.h"
+#include "platform/appkit/windows/NSView.h"
+#include "platform/appkit/windows/NSWindowController.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSTask.h"
@@ -32,9 +32,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-
-#include <QLineEdit>
-#include <QWidget>
 
 namespace {
 
@@ -230,18 +227,16 @@ void AppController::awakeFromNib() {
     w.macOSVersionField().setStringValue("Mac OS: " + fMacVersionString);
     w.copyrightField().setStringValue(fAppCopyrightString);
     w.versionField().setStringValue("Version: " + fAppVersionString);
-    if (auto* panelVersion = qobject_cast<QLineEdit*>(w.settingsPanel().findObject("ibPanelVersion")))
-        panelVersion->setText(QString::fromStdString("Version: " + fAppVersionString));
+    cocoa::NSTextField(w.settingsPanel().findObject("ibPanelVersion", cocoa::NSTextField::Kind()))
+        .setStringValue("Version: " + fAppVersionString);
     std::vector<cocoa::NSView*> views = w.changeableViews();
     observeSettings({&w.sourcePathField(), &w.mirrorPathField(), &w.alternatePathField(), views[2]});
     w.mainWindow().window().makeKeyAndOrderFront();
     // The lock as the description has it, then the panel as a free panel.
     ibClickedOnLockIcon(w.lockButton().state());
     ibClickedOnOpenPref(false);
-    w.sourceFolderPathField().widget()->setToolTip(
-        QString::fromStdString(Preferences::getLocalSourceUploadFolder().value_or("")));
-    w.uploadMainPathField().widget()->setToolTip(
-        QString::fromStdString(Preferences::getLocalMasterMirrorSiteFolder().value_or("")));
+    w.sourceFolderPathField().setToolTipPath(Preferences::getLocalSourceUploadFolder().value_or(""));
+    w.uploadMainPathField().setToolTipPath(Preferences::getLocalMasterMirrorSiteFolder().value_or(""));
 }
 
 // Status lines
@@ -280,7 +275,7 @@ void AppController::ibUpdateSourceFolderPath(const std::string& text) {
     // The tool tip follows even while the window is hidden.
     onMainThread([this, alive, text] {
         if (alive.lock() && fMainWindow)
-            fMainWindow->sourceFolderPathField().widget()->setToolTip(QString::fromStdString(text));
+            fMainWindow->sourceFolderPathField().setToolTipPath(text);
     });
 }
 
@@ -586,11 +581,11 @@ void AppController::openPanelDidEnd(const std::optional<std::string>& chosen, co
         if (settingKey == key)
             values.setValueForKey(true, std::string("values.") + flag);
     if (fMainWindow) {
-        QWidget* panel = fMainWindow->settingsPanel().window().widget();
+        cocoa::NSWindowController& panel = fMainWindow->settingsPanel();
         const char* fieldName = settingKey == kPrefQelHiResAlternatePath1        ? "ibQelHiResAlternatePath1"
                                 : settingKey == kPrefLocalMasterMirrorSiteFolder ? "ibMainWindowLocalMirrorSitePath"
                                                                                  : "ibMainWindowLocalSourcePath";
-        if (auto* field = panel->findChild<QWidget*>(fieldName))
-            field->setToolTip(QString::fromStdString(*chosen));
+        if (panel.hasObject(fieldName))
+            cocoa::NSControl(panel.findObject(fieldName)).setToolTipPath(*chosen);
     }
 }

@@ -1,21 +1,17 @@
 #include "uploader/MainWindow.h"
 
-#include "platform/appkit/NSBinding.h"
-#include "platform/appkit/NSButton.h"
-#include "platform/appkit/NSImageView.h"
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
-#include "platform/appkit/NSProgressIndicator.h"
-#include "platform/appkit/NSTextField.h"
-#include "platform/appkit/NSView.h"
-#include "platform/appkit/NSWindowController.h"
+#include "platform/appkit/windows/NSBinding.h"
+#include "platform/appkit/windows/NSButton.h"
+#include "platform/appkit/windows/NSImageView.h"
+#include "platform/appkit/windows/NSProgressIndicator.h"
+#include "platform/appkit/windows/NSTextField.h"
+#include "platform/appkit/windows/NSView.h"
+#include "platform/appkit/windows/NSWindowController.h"
 #include "platform/cocoa/NSBundle.h"
 #include "uploader/AppController.h"
 #include "uploader/Preferences.h"
-
-#include <QLabel>
-#include <QProgressBar>
-#include <QTabWidget>
 
 namespace {
 
@@ -58,11 +54,11 @@ std::vector<cocoa::NSConnection> SettingsPanelConnections() {
 }
 
 std::unique_ptr<cocoa::NSTextField> field(const cocoa::NSWindowController& window, const char* name) {
-    return std::make_unique<cocoa::NSTextField>(window.outlet<cocoa::NSTextField>(name).lineEdit());
+    return std::make_unique<cocoa::NSTextField>(window.findObject(name, cocoa::NSTextField::Kind(), true));
 }
 
 std::unique_ptr<cocoa::NSButton> button(const cocoa::NSWindowController& window, const char* name) {
-    return std::make_unique<cocoa::NSButton>(window.outlet<cocoa::NSButton>(name).button());
+    return std::make_unique<cocoa::NSButton>(window.findObject(name, cocoa::NSButton::Kind(), true));
 }
 
 std::optional<std::string> textOf(const std::optional<cocoa::PlistValue>& value) {
@@ -114,9 +110,8 @@ MainWindow::MainWindow(AppController& controller) : fController(controller) {
     fVersion = field(m, "ibVersion");
     fCopyright = field(m, "ibCopyright");
     fMacOSVersion = field(m, "ibMacOSVersion");
-    fImageView = std::make_unique<NSImageView>(qobject_cast<QLabel*>(m.findObject("ibImageView")));
-    auto* bar = qobject_cast<QProgressBar*>(m.findObject("ibProgressBar"));
-    fProgressBar = std::make_unique<NSProgressIndicator>(bar);
+    fImageView = std::make_unique<NSImageView>(m.findObject("ibImageView", NSImageView::Kind()));
+    fProgressBar = std::make_unique<NSProgressIndicator>(m.findObject("ibProgressBar", NSProgressIndicator::Kind()));
     fProgressBar->setIndeterminate(true);
     fProgressBar->setDisplayedWhenStopped(false);
     fProgressBar->stopAnimation();
@@ -130,19 +125,19 @@ MainWindow::MainWindow(AppController& controller) : fController(controller) {
     fSourcePath = field(p, "ibMainWindowLocalSourcePath");
     fMirrorPath = field(p, "ibMainWindowLocalMirrorSitePath");
     fAlternatePath = field(p, "ibQelHiResAlternatePath1");
-    fEventName = std::make_unique<NSTextField>(qobject_cast<QLineEdit*>(p.findObject("ibEventNameField")));
-    fLoginSite = std::make_unique<NSTextField>(qobject_cast<QLineEdit*>(p.findObject("ibLoginSite")));
-    fSeconds = std::make_unique<NSTextField>(qobject_cast<QLineEdit*>(p.findObject("ibSecondsBetweenScansField")));
-    fMinutes = std::make_unique<NSTextField>(qobject_cast<QLineEdit*>(p.findObject("ibMinutesForCheckOrdersField")));
+    fEventName = std::make_unique<NSTextField>(p.findObject("ibEventNameField", NSTextField::Kind()));
+    fLoginSite = std::make_unique<NSTextField>(p.findObject("ibLoginSite", NSTextField::Kind()));
+    fSeconds = std::make_unique<NSTextField>(p.findObject("ibSecondsBetweenScansField", NSTextField::Kind()));
+    fMinutes = std::make_unique<NSTextField>(p.findObject("ibMinutesForCheckOrdersField", NSTextField::Kind()));
     fLock = button(p, "ibLockButton");
-    fAutoSynchronize = std::make_unique<NSButton>(qobject_cast<QAbstractButton*>(p.findObject("ibAutoSynchronizeBox")));
-    fDeleteEmpty = std::make_unique<NSButton>(qobject_cast<QAbstractButton*>(p.findObject("ibDeleteEmptyFoldersBox")));
-    fDoCheckOrders = std::make_unique<NSButton>(qobject_cast<QAbstractButton*>(p.findObject("ibDoCheckOrdersBox")));
-    fTabView = std::make_unique<NSTabView>(qobject_cast<QTabWidget*>(p.findObject("ibTabView")));
+    fAutoSynchronize = std::make_unique<NSButton>(p.findObject("ibAutoSynchronizeBox", NSButton::Kind()));
+    fDeleteEmpty = std::make_unique<NSButton>(p.findObject("ibDeleteEmptyFoldersBox", NSButton::Kind()));
+    fDoCheckOrders = std::make_unique<NSButton>(p.findObject("ibDoCheckOrdersBox", NSButton::Kind()));
+    fTabView = std::make_unique<NSTabView>(p.findObject("ibTabView", NSTabView::Kind()));
     for (const char* name : {"ibChangeablePrefView", "ibChangeablePref2View", "ibChangeablePref3View"})
-        fChangeable.push_back(std::make_unique<NSView>(qobject_cast<QWidget*>(p.findObject(name))));
+        fChangeable.push_back(std::make_unique<NSView>(p.findObject(name, NSView::Kind())));
     // The password lives in the secret store: the field starts empty and is read only when the panel closes.
-    fPassword->lineEdit()->setPlaceholderText("(stored in the secret store)");
+    fPassword->setPlaceholderString("(stored in the secret store)");
 
     // Bindings to the settings
     NSUserDefaultsController& values = NSUserDefaultsController::sharedUserDefaultsController();

@@ -4,7 +4,7 @@
 // method runs on the main thread.
 #pragma once
 
-#include "platform/appkit/NSTabView.h"
+#include "platform/appkit/windows/NSTabView.h"
 
 #include <memory>
 #include <optional>

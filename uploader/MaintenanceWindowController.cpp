@@ -1,11 +1,11 @@
 #include "uploader/MaintenanceWindowController.h"
 
 #include "platform/appkit/NSLog.h"
-#include "platform/appkit/NSProgressIndicator.h"
 #include "platform/appkit/NSRunLoop.h"
-#include "platform/appkit/NSTextField.h"
 #include "platform/appkit/NSThread.h"
-#include "platform/appkit/NSWindowController.h"
+#include "platform/appkit/windows/NSProgressIndicator.h"
+#include "platform/appkit/windows/NSTextField.h"
+#include "platform/appkit/windows/NSWindowController.h"
 #include "uploader/MessageLog.h"
 
 #include <algorithm>
@@ -43,11 +43,11 @@ myProgressWindowController::myProgressWindowController(const std::string& descri
             auto controller = std::make_shared<cocoa::NSWindowController>(
                 cocoa::NSWindowController::DescriptionPath(descriptionName), ProgressWindowConnections());
             fFunctionName = std::make_shared<cocoa::NSTextField>(
-                controller->outlet<cocoa::NSTextField>("ibUtilFunctionName").lineEdit());
-            fStatus =
-                std::make_shared<cocoa::NSTextField>(controller->outlet<cocoa::NSTextField>("ibUtilStatus").lineEdit());
-            auto* bar = qobject_cast<QProgressBar*>(controller->findObject("ibUtilProgressBar"));
-            fProgressBar = std::make_shared<cocoa::NSProgressIndicator>(bar);
+                controller->findObject("ibUtilFunctionName", cocoa::NSTextField::Kind(), true));
+            fStatus = std::make_shared<cocoa::NSTextField>(
+                controller->findObject("ibUtilStatus", cocoa::NSTextField::Kind(), true));
+            fProgressBar = std::make_shared<cocoa::NSProgressIndicator>(
+                controller->findObject("ibUtilProgressBar", cocoa::NSProgressIndicator::Kind()));
             fProgressBar->setIndeterminate(true);
             fProgressBar->setDisplayedWhenStopped(false);
             fController = std::move(controller);

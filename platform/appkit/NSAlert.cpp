@@ -52,7 +52,8 @@ public:
         return NSAlertFirstButtonReturn + answered - 1;
     }
 
-    void beginSheet(const NSAlertRequest& request, QWidget*, std::function<void(NSModalResponse)> done) override {
+    void beginSheet(const NSAlertRequest& request, const NSWindow*,
+                    std::function<void(NSModalResponse)> done) override {
         const NSModalResponse answer = runModal(request);
         NSRunLoop::mainRunLoop().performOnMainThread([done = std::move(done), answer] { done(answer); }, false);
     }
@@ -83,7 +84,8 @@ NSModalResponse NSAlert::runModal() const {
     return CurrentAlertPanelPresenter()->runModal(fRequest);
 }
 
-void NSAlert::beginSheetModalForWindow(QWidget* window, std::function<void(NSModalResponse)> completionHandler) const {
+void NSAlert::beginSheetModalForWindow(const NSWindow* window,
+                                       std::function<void(NSModalResponse)> completionHandler) const {
     CurrentAlertPanelPresenter()->beginSheet(fRequest, window, std::move(completionHandler));
 }
 

@@ -5,7 +5,8 @@
 // An alert presenter shows them. The headless one, installed until a program chooses the display, hands each
 // alert to the alert presenter of Dialogs.h as alert kNSAlertPanelID (headless: written to standard error and the
 // alert log, answered with the first button; tests: the scripted answers of platform/testing), and delivers a
-// sheet's answer on a later pass of the main run loop. QtPanels.h has the presenter for a display.
+// sheet's answer on a later pass of the main run loop. The windows library's presenter (InstallQtPanelPresenters) shows
+// them on a display.
 //
 // NSRunAlertPanel(title, message) keeps its own road through the Carbon alert: "ALRT/<kNSAlertPanelID>.plist",
 // whose message holds ^0 (the title) and ^1 (the message) and whose buttons are the panel's.
@@ -18,9 +19,9 @@
 #include <string>
 #include <vector>
 
-class QWidget;
-
 namespace cocoa {
+
+class NSWindow; // the windows library's
 
 constexpr SInt16 kNSAlertPanelID = 2000;
 
@@ -51,7 +52,7 @@ public:
     virtual NSModalResponse runModal(const NSAlertRequest& request) = 0;
     // Shows the alert as a sheet of `window` (null: a free modal panel) and returns at once; `done` receives the
     // answer on the main thread.
-    virtual void beginSheet(const NSAlertRequest& request, QWidget* window,
+    virtual void beginSheet(const NSAlertRequest& request, const NSWindow* window,
                             std::function<void(NSModalResponse)> done) = 0;
 };
 
@@ -71,7 +72,7 @@ public:
     NSModalResponse runModal() const;
     // The sheet of Cocoa's beginSheetModalForWindow:modalDelegate:didEndSelector:contextInfo: (the delegate,
     // selector and context are the handler's captures).
-    void beginSheetModalForWindow(QWidget* window, std::function<void(NSModalResponse)> completionHandler) const;
+    void beginSheetModalForWindow(const NSWindow* window, std::function<void(NSModalResponse)> completionHandler) const;
 
 private:
     NSAlertRequest fRequest;

@@ -5,20 +5,16 @@
 
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
-#include "platform/appkit/QtText.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/posix/FileLock.h"
 #include "platform/posix/XdgFolders.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QWidget>
-
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 namespace cocoa {
 
@@ -34,21 +30,28 @@ bool TerminationSignalled() {
     return gTerminationSignal != 0;
 }
 
-// Qt's windows belong to the QApplication's thread: work for them asked for elsewhere is handed there.
-void OnQtThreadLater(std::function<void()> work) {
-    if (!HaveQtWidgets())
-        return;
-    if (OnQtThread())
-        work();
-    else
-        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-}
+std::mutex gPresenterLock;
+std::shared_ptr<NSApplicationPresenter> gPresenter;
 
 } // namespace
 
+std::shared_ptr<NSApplicationPresenter> SetApplicationPresenter(std::shared_ptr<NSApplicationPresenter> presenter) {
+    std::lock_guard lock(gPresenterLock);
+    std::shared_ptr<NSApplicationPresenter> previous = std::move(gPresenter);
+    gPresenter = std::move(presenter);
+    return previous;
+}
+
+std::shared_ptr<NSApplicationPresenter> CurrentApplicationPresenter() {
+    std::lock_guard lock(gPresenterLock);
+    if (!gPresenter)
+        gPresenter = std::make_shared<NSApplicationPresenter>();
+    return gPresenter;
+}
+
 void NSBeep() {
     SysBeep(1);
-    OnQtThreadLater([] { QApplication::beep(); });
+    CurrentApplicationPresenter()->beep();
 }
 
 NSApplication& NSApplication::sharedApplication() {
@@ -122,42 +125,23 @@ bool NSApplication::setApplicationIconImage(const std::string& imageName) {
         std::lock_guard lock(fIconLock);
         fIconName = imageName;
     }
-    const QString path = PathToQt((BundleResourcesFolder() / imageName).string());
-    OnQtThreadLater([path] {
-        const QIcon icon(path);
-        if (!icon.availableSizes().isEmpty() || !icon.pixmap(32, 32).isNull())
-            QApplication::setWindowIcon(icon);
-    });
+    CurrentApplicationPresenter()->setApplicationIconImage(BundleResourcesFolder() / imageName);
     return true;
 }
 
 int NSApplication::requestUserAttention(NSRequestUserAttentionType type) {
     const int request = ++fAttentionRequests;
-    OnQtThreadLater([type] {
-        // Qt marks a window until it is activated (0) or for that many milliseconds.
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible())
-                QApplication::alert(window, type == NSCriticalRequest ? 0 : 1000);
-    });
+    CurrentApplicationPresenter()->requestUserAttention(type);
     return request;
 }
 
 void NSApplication::cancelUserAttentionRequest(int) {
-    // Qt's mark ends by itself when the program becomes active or its time is up.
+    // The display's mark ends by itself when the program becomes active or its time is up.
 }
 
 void NSApplication::activateIgnoringOtherApps(bool) {
     ++fActivations;
-    OnQtThreadLater([] {
-        QWidget* front = QApplication::activeWindow();
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->isWindow() && front == nullptr)
-                front = window;
-        if (front != nullptr) {
-            front->raise();
-            front->activateWindow();
-        }
-    });
+    CurrentApplicationPresenter()->activateIgnoringOtherApps();
 }
 
 std::string NSApplication::applicationIconImageName() const {

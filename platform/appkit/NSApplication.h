@@ -23,8 +23,25 @@ namespace cocoa {
 enum NSApplicationTerminateReply { NSTerminateCancel = 0, NSTerminateNow = 1, NSTerminateLater = 2 };
 enum NSRequestUserAttentionType { NSCriticalRequest = 0, NSInformationalRequest = 10 };
 
-// The system beep: counted for tests (BeepCount of Events.h) and, on a display, Qt's beep.
+// The system beep: counted for tests (BeepCount of Events.h) and, on a display, the display's beep.
 void NSBeep();
+
+// What the application shows on a display: the beep, the icon of its windows, the attention mark and the raise of
+// its windows. The windows library installs its presenter with the display (ConnectRunLoopToDisplay,
+// InstallQtPanelPresenters); the headless one, there until then, shows nothing. Asked from any thread.
+class NSApplicationPresenter {
+public:
+    virtual ~NSApplicationPresenter() = default;
+    virtual void beep() {}
+    // An image file of the bundle; an image the display cannot read leaves the icon as it was.
+    virtual void setApplicationIconImage(const std::filesystem::path&) {}
+    virtual void requestUserAttention(NSRequestUserAttentionType) {}
+    virtual void activateIgnoringOtherApps() {}
+};
+
+// Installs the presenter (null restores the headless one); returns the one it replaced.
+std::shared_ptr<NSApplicationPresenter> SetApplicationPresenter(std::shared_ptr<NSApplicationPresenter> presenter);
+std::shared_ptr<NSApplicationPresenter> CurrentApplicationPresenter();
 
 class NSApplicationDelegate {
 public:
@@ -79,13 +96,13 @@ public:
     static std::filesystem::path SingleCopyLockPath();
 
     // The application icon: an image of the bundle's Resources; a name the bundle has no image of leaves the
-    // icon as it is and answers false. On a display it becomes the icon of the program's windows when Qt can read
-    // the image (the name is kept either way).
+    // icon as it is and answers false. On a display it becomes the icon of the program's windows when the display
+    // can read the image (the name is kept either way).
     bool setApplicationIconImage(const std::string& imageName);
     std::string applicationIconImageName() const;
 
-    // Attention: on a display the window system is asked to mark the program's windows (Qt's alert: a critical
-    // request until the program is active, an informational one for a moment); answers the request's number,
+    // Attention: on a display the window system is asked to mark the program's windows (a critical request until
+    // the program is active, an informational one for a moment); answers the request's number,
     // which cancelUserAttentionRequest withdraws. activateIgnoringOtherApps raises and activates the program's
     // windows. Headless, the requests are only counted.
     int requestUserAttention(NSRequestUserAttentionType type);

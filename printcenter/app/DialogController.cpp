@@ -9,10 +9,6 @@
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 
-#include <QAbstractButton>
-#include <QTabBar>
-#include <QWidget>
-
 #include <algorithm>
 #include <utility>
 
@@ -34,13 +30,14 @@ DialogController::DialogController(const std::string& nibName, std::vector<cocoa
 
 DialogController::~DialogController() = default;
 
-bool DialogController::beginSheetModalForWindow(QWidget* window, std::function<void(long)> didEnd, void* contextInfo) {
+bool DialogController::beginSheetModalForWindow(const cocoa::NSWindow* window, std::function<void(long)> didEnd,
+                                                void* contextInfo) {
     setContextData(contextInfo);
     if (window == nullptr)
         return false;
-    fHost = window;
+    fHost = *window;
     fHold = shared_from_this();
-    const bool begun = cocoa::NSWindow(window).beginSheet(this->window(), [didEnd = std::move(didEnd)](long code) {
+    const bool begun = fHost->beginSheet(this->window(), [didEnd = std::move(didEnd)](long code) {
         if (didEnd)
             didEnd(code);
     });
@@ -53,7 +50,7 @@ void DialogController::dismisserHit(int tag) {
     if (tag == 1)
         doOKHit();
     if (fHost)
-        cocoa::NSWindow(fHost).endSheet(window(), tag);
+        fHost->endSheet(window(), tag);
     window().close();
     // The button that asked is inside the window this controller owns: let go of the hold once its click is over.
     if (std::shared_ptr<DialogController> hold = std::move(fHold))
@@ -87,8 +84,7 @@ void DialogController::setWindowTitleName(const std::string& name) {
 
 void DialogController::setStatusMessage(const std::string& text) {
     setText("StatusMessage", ibStatusMessage, text);
-    if (QWidget* widget = window().widget())
-        widget->repaint();
+    window().display();
 }
 
 void DialogController::setUpdateFirmwarePath(const std::string& path) {
@@ -155,27 +151,20 @@ DialogController::DriverUse::~DriverUse() {
 }
 
 void DialogController::setControlsEnabled(bool enabled) {
-    QWidget* top = window().widget();
-    if (top == nullptr)
+    if (!window().object())
         return;
     if (!enabled) {
         fDisabledControls.clear();
-        std::vector<QWidget*> controls;
-        for (QAbstractButton* button : top->findChildren<QAbstractButton*>())
-            controls.push_back(button);
-        for (QTabBar* bar : top->findChildren<QTabBar*>())
-            controls.push_back(bar);
-        for (QWidget* control : controls)
-            if (control->isEnabled()) {
-                control->setEnabled(false);
-                fDisabledControls.emplace_back(control);
+        for (cocoa::NSView& control : window().buttonsAndTabs())
+            if (control.isEnabled()) {
+                control.setEnabled(false);
+                fDisabledControls.push_back(control);
             }
         return;
     }
     // Only what this operation disabled: a control the sheet keeps disabled stays so.
-    for (const QPointer<QWidget>& control : fDisabledControls)
-        if (control)
-            control->setEnabled(true);
+    for (cocoa::NSView& control : fDisabledControls)
+        control.setEnabled(true);
     fDisabledControls.clear();
 }
 

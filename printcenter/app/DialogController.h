@@ -6,21 +6,19 @@
 #pragma once
 
 #include "platform/appkit/NSKeyValueObserving.h"
-#include "platform/appkit/NSProgressIndicator.h"
-#include "platform/appkit/NSWindowController.h"
-
-#include <QPointer>
+#include "platform/appkit/windows/NSProgressIndicator.h"
+#include "platform/appkit/windows/NSView.h"
+#include "platform/appkit/windows/NSWindowController.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 class PrinterQueue;
-class QAbstractButton;
-class QWidget;
 
 class DialogController : public cocoa::NSKeyValueObserving, public std::enable_shared_from_this<DialogController> {
 public:
@@ -33,7 +31,8 @@ public:
 
     // Sets the context, holds the controller until the sheet ends and begins its window as a sheet on `window`;
     // `didEnd` hears the return code. False when the window already has a sheet.
-    bool beginSheetModalForWindow(QWidget* window, std::function<void(long returnCode)> didEnd, void* contextInfo);
+    bool beginSheetModalForWindow(const cocoa::NSWindow* window, std::function<void(long returnCode)> didEnd,
+                                  void* contextInfo);
     // The OK (tag 1) and Cancel buttons: OK runs doOKHit first; the sheet ends with the tag as its code.
     void dismisserHit(int tag);
     virtual void doOKHit() {}
@@ -63,7 +62,7 @@ public:
 protected:
     // A control of the loaded description; the load has checked that it is there and of its class.
     template <class Control> std::unique_ptr<Control> control(const char* name) {
-        return std::make_unique<Control>(qobject_cast<typename Control::Widget*>(fWindowController.findObject(name)));
+        return std::make_unique<Control>(fWindowController.findObject(name, Control::Kind()));
     }
     void setText(const char* key, std::string& member, const std::string& text);
     void setNumber(const char* key, int& member, int value);
@@ -110,9 +109,9 @@ private:
 
     cocoa::NSWindowController fWindowController;
     std::unique_ptr<cocoa::NSProgressIndicator> fStatusIndicator;
-    QPointer<QWidget> fHost;
+    std::optional<cocoa::NSWindow> fHost;
     std::shared_ptr<DialogController> fHold;
     bool fOperationRunning = false;
     std::atomic<bool> fOperationStop{false}; // the driver's stop request while an operation runs
-    std::vector<QPointer<QWidget>> fDisabledControls;
+    std::vector<cocoa::NSView> fDisabledControls;
 };

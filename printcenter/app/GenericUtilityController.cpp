@@ -13,8 +13,6 @@
 #include "printcenter/drivers/AbstractPrinter.h"
 #include "printcenter/drivers/sony/SonyFirmware.h"
 
-#include <QWidget>
-
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -156,8 +154,7 @@ void GenericUtilityController::setContextData(void* data) {
 }
 
 void GenericUtilityController::display() {
-    if (QWidget* widget = window().widget())
-        widget->repaint();
+    window().display();
 }
 
 // Tabs

@@ -4,10 +4,10 @@
 // its own class's behaviour.
 #pragma once
 
-#include "platform/appkit/NSBinding.h"
-#include "platform/appkit/NSTabView.h"
-#include "platform/appkit/NSTextField.h"
-#include "platform/appkit/NSTextView.h"
+#include "platform/appkit/windows/NSBinding.h"
+#include "platform/appkit/windows/NSTabView.h"
+#include "platform/appkit/windows/NSTextField.h"
+#include "platform/appkit/windows/NSTextView.h"
 #include "printcenter/app/DialogController.h"
 
 #include <functional>

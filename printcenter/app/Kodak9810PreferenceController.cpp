@@ -2,14 +2,12 @@
 
 #include "platform/appkit/NSLog.h"
 
-#include <QWidget>
-
 #include <cstdio>
 
 namespace {
 
 template <class Control> std::unique_ptr<Control> Make(cocoa::NSWindowController& wc, const char* name) {
-    return std::make_unique<Control>(qobject_cast<typename Control::Widget*>(wc.findObject(name)));
+    return std::make_unique<Control>(wc.findObject(name, Control::Kind()));
 }
 
 } // namespace
@@ -38,8 +36,8 @@ Kodak9810PreferenceController::Kodak9810PreferenceController(std::unique_ptr<coc
 }
 
 Kodak9810PreferenceController::~Kodak9810PreferenceController() {
-    if (fWindow && fSuperView)
-        cocoa::NSWindow(fSuperView->window()).endSheet(*fWindow, 0);
+    if (fWindow && fSuperView && fSuperView->exists())
+        fSuperView->window().endSheet(*fWindow, 0);
 }
 
 void Kodak9810PreferenceController::setMainWindow() {
@@ -48,9 +46,9 @@ void Kodak9810PreferenceController::setMainWindow() {
 
 void Kodak9810PreferenceController::windowDidLoad() {
     cocoa::NSLog("Nib File is loaded");
-    if (!fWindow || !fSuperView)
+    if (!fWindow || !fSuperView || !fSuperView->exists())
         return;
-    cocoa::NSWindow(fSuperView->window()).beginSheet(*fWindow, [this](long code) { sheetDidEnd(code); });
+    fSuperView->window().beginSheet(*fWindow, [this](long code) { sheetDidEnd(code); });
     fWindow->makeKeyAndOrderFront();
 }
 

@@ -3,16 +3,13 @@
 // (the printer's own settings travel in each job's header).
 #pragma once
 
-#include "platform/appkit/NSButton.h"
-#include "platform/appkit/NSColorWell.h"
-#include "platform/appkit/NSWindowController.h"
-
-#include <QPointer>
+#include "platform/appkit/windows/NSButton.h"
+#include "platform/appkit/windows/NSColorWell.h"
+#include "platform/appkit/windows/NSView.h"
+#include "platform/appkit/windows/NSWindowController.h"
 
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 class Kodak9810PreferenceController {
 public:
@@ -20,7 +17,7 @@ public:
     static std::unique_ptr<Kodak9810PreferenceController> init();
     ~Kodak9810PreferenceController();
 
-    void setSuperView(QWidget* view) { fSuperView = view; }
+    void setSuperView(cocoa::NSView view) { fSuperView = std::move(view); }
     void setMainWindow();
     // The description is loaded: shows the sheet on the host view's window once setMainWindow has been called.
     void windowDidLoad();
@@ -40,5 +37,5 @@ private:
     std::unique_ptr<cocoa::NSColorWell> fColorWell;
     std::unique_ptr<cocoa::NSButton> fCheckBox;
     std::optional<cocoa::NSWindow> fWindow;
-    QPointer<QWidget> fSuperView;
+    std::optional<cocoa::NSView> fSuperView;
 };

@@ -1,6 +1,6 @@
 #include "printcenter/app/PrintCenterMainWindow.h"
 
-#include "platform/appkit/NSAboutPanel.h"
+#include "platform/appkit/windows/NSAboutPanel.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrintCenterToolbar.h"
 
@@ -32,7 +32,8 @@ std::vector<cocoa::NSConnection> MainWindowConnections() {
 } // namespace
 
 PrintCenterMainWindow::PrintCenterMainWindow()
-    : fController(cocoa::NSWindowController::DescriptionPath("PrintCenterWindow"), MainWindowConnections()) {
+    : fController(cocoa::NSWindowController::DescriptionPath("PrintCenterWindow"), MainWindowConnections()),
+      fWindow(fController.window()) {
     for (cocoa::NSTableView table : {printerTable(), waitingJobTable()})
         table.setDataSource(this);
     fController.connectAction("ibDisclosureButton1", [this] {

@@ -5,10 +5,10 @@
 // so a queue that went away is never reached through the window. Every call is on the main thread.
 #pragma once
 
-#include "platform/appkit/NSStatusBar.h"
-#include "platform/appkit/NSTableView.h"
-#include "platform/appkit/NSToolbar.h"
-#include "platform/appkit/NSWindowController.h"
+#include "platform/appkit/windows/NSStatusBar.h"
+#include "platform/appkit/windows/NSTableView.h"
+#include "platform/appkit/windows/NSToolbar.h"
+#include "platform/appkit/windows/NSWindowController.h"
 #include "printcenter/app/PrintCenterWindow.h"
 
 #include <memory>
@@ -48,7 +48,7 @@ public:
     void hideToolbarButton() override;
     void setupStatusMenu() override;
     void bringToFront() override;
-    QWidget* sheetWindow() const override { return window().widget(); }
+    const cocoa::NSWindow* sheetWindow() const override { return &fWindow; }
 
     // NSTableViewDataSource
     cocoa::NSInteger numberOfRowsInTableView(cocoa::NSTableView& tableView) override;
@@ -73,6 +73,7 @@ public:
 
 private:
     cocoa::NSWindowController fController;
+    cocoa::NSWindow fWindow; // the controller's window
     std::shared_ptr<cocoa::NSToolbar> fToolbar;
     std::shared_ptr<cocoa::NSStatusItem> fStatusItem;
     MyApplicationDelegate* fDelegate = nullptr;

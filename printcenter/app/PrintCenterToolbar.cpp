@@ -1,7 +1,7 @@
 #include "printcenter/app/PrintCenterToolbar.h"
 
 #include "platform/appkit/NSLocalizedString.h"
-#include "platform/appkit/NSToolbar.h"
+#include "platform/appkit/windows/NSToolbar.h"
 
 const std::vector<PrintCenterToolbarItem>& PrintCenterToolbarItems() {
     static const std::vector<PrintCenterToolbarItem> items = {

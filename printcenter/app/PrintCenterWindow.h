@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-class QWidget;
+namespace cocoa {
+class NSWindow;
+}
 
 // The printer table's columns, by identifier; the waiting-job table shows the job's name in every column.
 inline constexpr const char* PrinterNameColumnIdentifier = "Printer Name";
@@ -43,7 +45,7 @@ public:
     // The application and its window to the front, ahead of other programs.
     virtual void bringToFront() = 0;
     // The window the delegate's alert sheets (NSAlert) hang from; null without one, and then they are free panels.
-    virtual QWidget* sheetWindow() const = 0;
+    virtual const cocoa::NSWindow* sheetWindow() const = 0;
 };
 
 class HeadlessPrintCenterWindow final : public PrintCenterWindow {
@@ -67,7 +69,7 @@ public:
     void bringToFront() override { inFront = true; }
     // Headless, a sheet is the headless alert: the alert presenter answers it, and the answer comes on a later pass
     // of the main run loop.
-    QWidget* sheetWindow() const override { return nullptr; }
+    const cocoa::NSWindow* sheetWindow() const override { return nullptr; }
 
     std::string title, status, log, logTitle, disclosureToolTip, version, copyright;
     bool inFront = false, toolbarMade = false, toolbarButtonHidden = false, statusMenuMade = false;

@@ -5,10 +5,10 @@
 #include "platform/appkit/NSFileHandle.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSOpenPanel.h"
-#include "platform/appkit/NSProgressIndicator.h"
-#include "platform/appkit/NSTextField.h"
-#include "platform/appkit/NSTextView.h"
 #include "platform/appkit/NSThread.h"
+#include "platform/appkit/windows/NSProgressIndicator.h"
+#include "platform/appkit/windows/NSTextField.h"
+#include "platform/appkit/windows/NSTextView.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "printcenter/app/PrinterQueue.h"
@@ -16,8 +16,6 @@
 #include "printcenter/core/TLargeMemoryManager.h"
 #include "printcenter/drivers/kodak/Kodak8800Printer.h"
 #include "printcenter/drivers/onePlaneStruct.h"
-
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -478,7 +476,7 @@ void PrinterSettingsController::selectResetPrinterButtonHit() {
         },
         [this](short) {
             stopIndicatorWithMessage("===>  Please Close This Window  <===");
-            dismisserHit(windowController().findObject("resetPrinterButton")->property("tag").toInt());
+            dismisserHit(int(windowController().tag("resetPrinterButton")));
         });
 }
 

@@ -5,7 +5,7 @@
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
-#include "platform/appkit/QtPanels.h"
+#include "platform/appkit/windows/NSWindow.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrintCenterMainWindow.h"
 #include "printcenter/app/PrintCenterWindow.h"

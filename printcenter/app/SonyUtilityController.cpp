@@ -2,18 +2,16 @@
 
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/NSButton.h"
 #include "platform/appkit/NSFileHandle.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/NSThread.h"
+#include "platform/appkit/windows/NSButton.h"
+#include "platform/appkit/windows/NSView.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/core/Preferences.h"
 #include "printcenter/drivers/sony/SonyUSBPrinter.h"
-
-#include <QAbstractButton>
-#include <QLabel>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,7 +80,7 @@ std::shared_ptr<SonyUtilityController> SonyUtilityController::controller() {
 
 SonyUtilityController::SonyUtilityController(const std::string& nibName) : GenericUtilityController(nibName) {
     cocoa::NSWindowController& wc = windowController();
-    if (window().widget()->findChild<QObject*>("sonyUtilButtonA") == nullptr)
+    if (!wc.hasObject("sonyUtilButtonA"))
         return; // the generic layout: no expert tab
     wc.connectAction("sonyUtilButtonA", [this] { sonyUtilButtonAHit(); });
     wc.connectAction("sonyUtilButtonB", [this] { sonyUtilButtonBHit(); });
@@ -105,10 +103,10 @@ void SonyUtilityController::setContextData(void* data) {
     // The expert controls only where the driver has their operations.
     const bool expert = hasExpertOperations();
     for (const char* name : kExpertButtons)
-        if (auto* button = window().widget()->findChild<QAbstractButton*>(name))
-            button->setEnabled(expert);
-    if (auto* note = window().widget()->findChild<QLabel*>("expertNote"))
-        note->setText(expert || fPrinterHandler == nullptr ? QString() : QString(kNotAvailableHere));
+        if (windowController().hasObject(name))
+            cocoa::NSView(windowController().findObject(name, cocoa::NSButton::Kind())).setEnabled(expert);
+    if (windowController().hasObject("expertNote"))
+        windowController().setStringValue("expertNote", expert || fPrinterHandler == nullptr ? "" : kNotAvailableHere);
 }
 
 SonyUSBPrinter* SonyUtilityController::expertDriver() const {

@@ -8,7 +8,7 @@
 #include "platform/carbon/MacMemory.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
-#include "platform/navigation/QtNavigation.h"
+#include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/OutputPrefs.h"
 
 #include <algorithm>

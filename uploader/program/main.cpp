@@ -3,7 +3,7 @@
 // and the order check run (the display layer's choice, see platform/qt/DisplaySession.h); without one it runs headless.
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSRunLoop.h"
-#include "platform/appkit/NSWindow.h"
+#include "platform/appkit/windows/NSWindow.h"
 #include "platform/qt/DisplaySession.h"
 #include "uploader/AppController.h"
 #include "uploader/MessageLog.h"

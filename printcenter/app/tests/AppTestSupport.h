@@ -6,7 +6,8 @@
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
-#include "platform/appkit/QtPanels.h"
+#include "platform/appkit/windows/QtObjects.h"
+#include "platform/appkit/windows/QtPanels.h"
 #include "platform/testing/SimulatedPrinterDevice.h"
 #include "platform/testing/SimulatedSCSITarget.h"
 #include "platform/testing/SimulatedUSBPrinter.h"
@@ -177,7 +178,8 @@ protected:
     QWidget* shownSheet() const {
         if (!fMainWindow)
             return nullptr;
-        for (QWidget* child : fMainWindow->sheetWindow()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (QWidget* child :
+             cocoa::QtWidget(fMainWindow->sheetWindow()->object())->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isWindow() && child->isVisible() && child->findChild<QPushButton*>("cancelButton"))
                 return child;
         return nullptr;

@@ -3,6 +3,8 @@
 #include "printcenter/app/Kodak9810PreferenceController.h"
 
 #include "platform/appkit/NSLog.h"
+#include "platform/appkit/windows/NSView.h"
+#include "platform/appkit/windows/QtObjects.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
@@ -40,21 +42,21 @@ TEST_F(Kodak9810Preference, TheSheetOnlyTalksToTheConsole) {
     host.show();
     std::unique_ptr<Kodak9810PreferenceController> sheet = Kodak9810PreferenceController::init();
     ASSERT_NE(sheet, nullptr);
-    sheet->setSuperView(&host);
+    sheet->setSuperView(cocoa::NSView(cocoa::ObjectRef(&host)));
     sheet->endSheetWindow(); // no window yet
     EXPECT_EQ(fLines, std::vector<std::string>{"Inside endSheetWindow is NULL"});
-    EXPECT_FALSE(cocoa::NSWindow(&host).attachedSheet().has_value());
+    EXPECT_FALSE(cocoa::NSWindow(cocoa::ObjectRef(&host)).attachedSheet().has_value());
 
     fLines.clear();
     sheet->setMainWindow();
     sheet->windowDidLoad();
-    EXPECT_TRUE(cocoa::NSWindow(&host).attachedSheet().has_value());
+    EXPECT_TRUE(cocoa::NSWindow(cocoa::ObjectRef(&host)).attachedSheet().has_value());
     const auto before = cocoa::NSUserDefaults::standardUserDefaults().dictionaryRepresentation();
     sheet->colorWell().chooseColor(cocoa::NSColor::redColor());
     sheet->checkBox().performClick();
     EXPECT_EQ(cocoa::NSUserDefaults::standardUserDefaults().dictionaryRepresentation(), before);
     sheet->endSheetWindow();
-    EXPECT_FALSE(cocoa::NSWindow(&host).attachedSheet().has_value());
+    EXPECT_FALSE(cocoa::NSWindow(cocoa::ObjectRef(&host)).attachedSheet().has_value());
     EXPECT_EQ(fLines, (std::vector<std::string>{"Nib File is loaded", "Color changed: NSDeviceRGBColorSpace 1 0 0 1",
                                                 "CheckBox Changed:", "sheetDidEnd: Return Code = 1",
                                                 "Inside endSheetWindow okay"}));

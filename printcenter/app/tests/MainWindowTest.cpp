@@ -7,7 +7,9 @@
 #include "platform/appkit/NSLocalizedString.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSWorkspace.h"
-#include "platform/appkit/QtPanels.h"
+#include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/windows/QtObjects.h"
+#include "platform/appkit/windows/QtPanels.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "printcenter/app/PrintCenterMainWindow.h"
@@ -307,7 +309,7 @@ TEST_F(MainWindowTest, TheWindowShowsThePrintersTheJobsAndTheToolbar) {
     cocoa::NSToolbarItem* stop = toolbar->itemWithIdentifier(StopToolbarItemIdentifier);
     EXPECT_TRUE(stop->isEnabled());
     EXPECT_FALSE(toolbar->itemWithIdentifier(RunToolbarItemIdentifier)->isEnabled());
-    qobject_cast<QToolButton*>(toolbar->widgetForItem(StopToolbarItemIdentifier))->click();
+    qobject_cast<QToolButton*>(cocoa::QtObject(toolbar->widgetForItem(StopToolbarItemIdentifier)))->click();
     EXPECT_TRUE(queue(1).isThreadHalting());
     ASSERT_TRUE(WaitFor([&] { return threadEnded(1); }));
     toolbar->validateVisibleItems();
@@ -316,7 +318,7 @@ TEST_F(MainWindowTest, TheWindowShowsThePrintersTheJobsAndTheToolbar) {
     // The utility alert as a sheet of the window, ended by its button.
     cocoa::InstallQtPanelPresenters();
     toolbar->itemWithIdentifier(PrinterInfoToolbarItemIdentifier)->performClick();
-    auto* sheet = window->sheetWindow()->findChild<cocoa::QtAlertPanel*>("NSAlert");
+    auto* sheet = cocoa::QtWidget(window->sheetWindow()->object())->findChild<cocoa::QtAlertPanel*>("NSAlert");
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal) << "a sheet of the main window";

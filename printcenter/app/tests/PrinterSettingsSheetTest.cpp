@@ -13,6 +13,7 @@
 #include "platform/testing/SimulatedUSBPrinter.h"
 
 #include <QPlainTextEdit>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,13 @@
 // click from xdotool, on a virtual X display; screenshots go to the test's output folder for a person to look at.
 // Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
-#include "platform/appkit/NSButton.h"
 #include "platform/appkit/NSRunLoop.h"
-#include "platform/appkit/NSTextField.h"
 #include "platform/appkit/NSThread.h"
-#include "platform/appkit/NSWindow.h"
-#include "platform/appkit/NSWindowController.h"
+#include "platform/appkit/windows/NSButton.h"
+#include "platform/appkit/windows/NSTextField.h"
+#include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/windows/NSWindowController.h"
+#include "platform/appkit/windows/QtObjects.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -103,8 +104,8 @@ protected:
 
 TEST_F(UploaderDisplayTest, TheMainWindowWithItsStatusLinesAndTheSettingsPanelLockedAndUnlocked) {
     MainWindow& w = *controller->mainWindow();
-    QWidget* main = w.mainWindow().window().widget();
-    QWidget* panel = w.settingsPanel().window().widget();
+    QWidget* main = cocoa::QtWidget(w.mainWindow().window().object());
+    QWidget* panel = cocoa::QtWidget(w.settingsPanel().window().object());
     main->move(20, 20);
     panel->move(20, 360);
     ASSERT_TRUE(waitFor([&] { return main->isVisible() && panel->isVisible(); }));
@@ -121,14 +122,14 @@ TEST_F(UploaderDisplayTest, TheMainWindowWithItsStatusLinesAndTheSettingsPanelLo
     EXPECT_TRUE(screenshot(main, "uploader-main-window.png"));
 
     EXPECT_EQ(w.lockButton().state(), 0);
-    EXPECT_FALSE(w.settingsPanel().findObject("ibFtpUploadNameField")->property("enabled").toBool());
+    EXPECT_FALSE(cocoa::QtObject(w.settingsPanel().findObject("ibFtpUploadNameField"))->property("enabled").toBool());
     EXPECT_TRUE(screenshot(panel, "uploader-settings-locked.png"));
 
-    QWidget* lock = w.lockButton().widget();
+    QWidget* lock = cocoa::QtWidget(w.lockButton().object());
     panel->activateWindow();
     ASSERT_TRUE(clickAt(lock->mapToGlobal(lock->rect().center())));
     ASSERT_TRUE(waitFor([&] { return w.lockButton().state() == 1; }));
-    EXPECT_TRUE(w.settingsPanel().findObject("ibFtpUploadNameField")->property("enabled").toBool());
+    EXPECT_TRUE(cocoa::QtObject(w.settingsPanel().findObject("ibFtpUploadNameField"))->property("enabled").toBool());
     EXPECT_TRUE(screenshot(panel, "uploader-settings-unlocked.png"));
     for (const char* name :
          {"uploader-main-window.png", "uploader-settings-locked.png", "uploader-settings-unlocked.png"})

@@ -3,14 +3,15 @@
 #include "uploader/MainWindow.h"
 #include "cmake/TestPaths.h"
 #include "platform/appkit/NSAlert.h"
-#include "platform/appkit/NSButton.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/NSRunLoop.h"
-#include "platform/appkit/NSTextField.h"
 #include "platform/appkit/NSThread.h"
-#include "platform/appkit/NSView.h"
-#include "platform/appkit/NSWindowController.h"
+#include "platform/appkit/windows/NSButton.h"
+#include "platform/appkit/windows/NSTextField.h"
+#include "platform/appkit/windows/NSView.h"
+#include "platform/appkit/windows/NSWindowController.h"
+#include "platform/appkit/windows/QtObjects.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -38,7 +39,7 @@ public:
         shown.push_back(request);
         return cocoa::NSAlertFirstButtonReturn + answer;
     }
-    void beginSheet(const cocoa::NSAlertRequest& request, QWidget*,
+    void beginSheet(const cocoa::NSAlertRequest& request, const cocoa::NSWindow*,
                     std::function<void(cocoa::NSModalResponse)> done) override {
         {
             std::lock_guard lock(fLock);
@@ -167,7 +168,7 @@ TEST_F(MainWindowTest, StatusLinesTakeTheirTextAndColourFromAnyThread) {
     EXPECT_EQ(window().uploadStatusField().stringValue(), "Uploading...");
     EXPECT_EQ(window().fileNameField().stringValue(), "Sitting 1/0001.jpg");
     EXPECT_EQ(window().sourceFolderPathField().stringValue(), source.string());
-    EXPECT_EQ(window().sourceFolderPathField().widget()->toolTip().toStdString(), source.string());
+    EXPECT_EQ(cocoa::QtWidget(window().sourceFolderPathField().object())->toolTip().toStdString(), source.string());
     EXPECT_EQ(window().serverStatusField().textColor(), cocoa::NSColor::blackColor());
 }
 
@@ -182,7 +183,8 @@ TEST_F(MainWindowTest, TheLockEnablesTheSettingsExceptTheOrderBoxWhileChecksAreO
             EXPECT_FALSE(control.isEnabled());
         }
     }
-    EXPECT_TRUE(window().settingsPanel().findObject("ibFtpUploadNameField")->property("enabled").toBool());
+    EXPECT_TRUE(
+        cocoa::QtObject(window().settingsPanel().findObject("ibFtpUploadNameField"))->property("enabled").toBool());
     controller->forceLockedIcon(0);
     EXPECT_EQ(window().lockButton().state(), 0);
     EXPECT_TRUE(viewsEnabled(false));

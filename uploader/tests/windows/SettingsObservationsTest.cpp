@@ -6,9 +6,10 @@
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
-#include "platform/appkit/NSTextField.h"
 #include "platform/appkit/NSThread.h"
-#include "platform/appkit/NSView.h"
+#include "platform/appkit/windows/NSTextField.h"
+#include "platform/appkit/windows/NSView.h"
+#include "platform/appkit/windows/QtObjects.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/testing/SamplePictures.h"
@@ -65,10 +66,10 @@ struct Views {
         boxLayout->addWidget(nested);
         (new QVBoxLayout(nested))->addWidget(combo = new QComboBox);
         (new QVBoxLayout(other))->addWidget(otherCheck = new QCheckBox("Elsewhere"));
-        source = std::make_unique<cocoa::NSTextField>(sourceEdit);
-        mirror = std::make_unique<cocoa::NSTextField>(mirrorEdit);
-        alternate = std::make_unique<cocoa::NSTextField>(alternateEdit);
-        pref3View = std::make_unique<cocoa::NSView>(pref3);
+        source = std::make_unique<cocoa::NSTextField>(cocoa::ObjectRef(sourceEdit));
+        mirror = std::make_unique<cocoa::NSTextField>(cocoa::ObjectRef(mirrorEdit));
+        alternate = std::make_unique<cocoa::NSTextField>(cocoa::ObjectRef(alternateEdit));
+        pref3View = std::make_unique<cocoa::NSView>(cocoa::ObjectRef(pref3));
     }
     SettingsObservationViews observed() const { return {source.get(), mirror.get(), alternate.get(), pref3View.get()}; }
 
@@ -143,7 +144,7 @@ TEST_F(SettingsObservationsTest, PathFieldsFollowTheirValidityFlags) {
     for (const Case& c : cases) {
         set(c.key, c.value);
         EXPECT_EQ(c.field->textColor(), c.colour) << c.key;
-        EXPECT_EQ(c.field->lineEdit()->palette().color(QPalette::Text),
+        EXPECT_EQ(cocoa::QtObjectAs<QLineEdit>(c.field->object())->palette().color(QPalette::Text),
                   QColor::fromRgbF(float(c.colour.red), float(c.colour.green), float(c.colour.blue)))
             << c.key;
     }

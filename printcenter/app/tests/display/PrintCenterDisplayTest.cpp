@@ -99,16 +99,16 @@ TEST_F(PrintCenterDisplayTest, TheWindowShowsThePrintersAndTheToolbarStopsAQueue
         },
         60))
         << printers.textAt(printing, StatusColumnIdentifier);
-    ASSERT_TRUE(WaitFor([&] { return fWindow->window().widget()->isVisible(); }, 60));
+    ASSERT_TRUE(WaitFor([&] { return cocoa::QtWidget(fWindow->window().object())->isVisible(); }, 60));
     WaitFor([] { return false; }, 1.0); // let the window be drawn
     EXPECT_TRUE(Screenshot("print-center-window.png"));
 
     // The operator clicks the spare printer's row, then Stop.
-    QTableView* table = printers.widget();
+    QTableView* table = cocoa::QtObjectAs<QTableView>(printers.object());
     const QRect row = table->visualRect(table->model()->index(spare, 0));
     ASSERT_TRUE(ClickAt(table->viewport()->mapToGlobal(row.center())));
     ASSERT_TRUE(WaitFor([&] { return printers.selectedRow() == spare; }, 60));
-    QWidget* stop = fWindow->toolbar()->widgetForItem(StopToolbarItemIdentifier);
+    QWidget* stop = cocoa::QtWidget(fWindow->toolbar()->widgetForItem(StopToolbarItemIdentifier));
     ASSERT_NE(stop, nullptr);
     ASSERT_TRUE(WaitFor([&] { return stop->isEnabled(); }, 60)) << "validation enables Stop for a running queue";
     ASSERT_TRUE(ClickAt(stop->mapToGlobal(stop->rect().center())));
@@ -116,7 +116,7 @@ TEST_F(PrintCenterDisplayTest, TheWindowShowsThePrintersAndTheToolbarStopsAQueue
     ASSERT_TRUE(WaitFor([&] { return printers.textAt(spare, StatusColumnIdentifier) == "Halted"; }, 60))
         << printers.textAt(spare, StatusColumnIdentifier);
     EXPECT_TRUE(queue(printing).isThreadRunning() && !queue(printing).isThreadHalting()) << "the other goes on";
-    QWidget* run = fWindow->toolbar()->widgetForItem(RunToolbarItemIdentifier);
+    QWidget* run = cocoa::QtWidget(fWindow->toolbar()->widgetForItem(RunToolbarItemIdentifier));
     EXPECT_TRUE(WaitFor([&] { return run->isEnabled() && !stop->isEnabled(); }, 60));
     EXPECT_TRUE(Screenshot("print-center-stopped.png"));
 }

@@ -7,7 +7,8 @@
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/drivers/kodak/tests/Kodak8800PrinterModel.h"
 
-#include "platform/appkit/NSWindow.h"
+#include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/windows/QtObjects.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 
@@ -95,23 +96,23 @@ TEST_P(PrinterSheetsDisplayTest, TheSheetOfThePrinterTypeOpensFromTheUtilityItem
         fDelegate->printerAdded(std::make_unique<SimulatedPrinter>(makeUnit("Unit"), c.type));
     fMainWindow->setupToolbar();
     fMainWindow->makeKeyAndOrderFront();
-    QWidget* main = fMainWindow->window().widget();
+    QWidget* main = cocoa::QtWidget(fMainWindow->window().object());
     ASSERT_TRUE(WaitFor([&] { return main->isVisible(); }, 60));
     WaitFor([] { return false; }, 1.0); // let the window be drawn
 
     // The operator clicks the printer's row, then Utility.
-    QTableView* table = fMainWindow->printerTable().widget();
+    QTableView* table = cocoa::QtObjectAs<QTableView>(fMainWindow->printerTable().object());
     ASSERT_TRUE(WaitFor([&] { return table->model()->rowCount() == 1; }, 60));
     const QRect row = table->visualRect(table->model()->index(0, 0));
     ASSERT_TRUE(ClickOn(table->viewport(), row.center()));
     ASSERT_TRUE(WaitFor([&] { return fMainWindow->printerTable().selectedRow() == 0; }, 60));
     // Utility is offered for a stopped queue: the operator stops it first.
-    QWidget* stop = fMainWindow->toolbar()->widgetForItem(StopToolbarItemIdentifier);
+    QWidget* stop = cocoa::QtWidget(fMainWindow->toolbar()->widgetForItem(StopToolbarItemIdentifier));
     ASSERT_NE(stop, nullptr);
     ASSERT_TRUE(WaitFor([&] { return stop->isEnabled(); }, 60));
     ASSERT_TRUE(ClickOn(stop, stop->rect().center()));
     ASSERT_TRUE(WaitFor([&] { return !queue().isThreadRunning(); }, 60));
-    QWidget* utility = fMainWindow->toolbar()->widgetForItem(PrinterInfoToolbarItemIdentifier);
+    QWidget* utility = cocoa::QtWidget(fMainWindow->toolbar()->widgetForItem(PrinterInfoToolbarItemIdentifier));
     ASSERT_NE(utility, nullptr);
     ASSERT_TRUE(WaitFor([&] { return utility->isEnabled(); }, 60));
     ASSERT_TRUE(ClickOn(utility, utility->rect().center()));

@@ -7,7 +7,7 @@
 #include "foundation/FileLookup.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
-#include "platform/navigation/QtNavigation.h"
+#include "platform/navigation/qt/QtNavigation.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FolderReferences.h"
