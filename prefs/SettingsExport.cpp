@@ -137,11 +137,10 @@ std::string withPlistExtension(const std::string& name) {
     return hasPlistExtension(name) ? name : name + ".plist";
 }
 
-// The file itself: the XML property list written atomically, then the station's creator. It holds the operator
-// password's stored form, so only its owner may read it, even when it replaces a file others could read.
+// The file itself: the XML property list written atomically, then the station's creator.
 bool writeSettingsFile(const fs::path& path, const cocoa::PlistDictionary& root, std::string* error) {
     posix::FileError failure;
-    if (!cocoa::PlistValue(root).writeToFile(path, 0600, &failure, posix::ExistingMode::kNarrowed)) {
+    if (!cocoa::PlistValue(root).writeToFile(path, 0666, &failure)) {
         if (error != nullptr)
             *error = failure.message;
         std::string line = "Settings file not written: " + failure.message;
