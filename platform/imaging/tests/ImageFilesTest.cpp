@@ -263,7 +263,8 @@ TEST(ImageFiles, MissingAndUnknownFiles) {
 
 namespace {
 
-// The fuzz targets' seeds were written by ImageMagick: pictures of other programs, each read whole.
+// The fuzz targets' seeds were written by ImageMagick: pictures of other programs, each read whole. Seeds named
+// "refused-…" are hostile files a reader must turn down.
 TEST(ImageFiles, FilesOfOtherProgramsAreRead) {
     const fs::path seeds = fs::path(NELV_SOURCE_DIR) / "platform/imaging/tests/fuzz/seeds";
     int count = 0;
@@ -272,6 +273,10 @@ TEST(ImageFiles, FilesOfOtherProgramsAreRead) {
             continue;
         SCOPED_TRACE(entry.path().string());
         imaging::ImageFileInfo info;
+        if (entry.path().filename().string().rfind("refused-", 0) == 0) {
+            EXPECT_NE(imaging::ReadImageFileInfo(entry.path(), &info), noErr);
+            continue;
+        }
         ASSERT_EQ(imaging::ReadImageFileInfo(entry.path(), &info), noErr);
         World world(info.width, info.height);
         EXPECT_EQ(imaging::DrawImageFile(entry.path(), world), noErr);
