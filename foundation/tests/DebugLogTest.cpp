@@ -160,7 +160,7 @@ TEST_F(DebugLog, WriterProcess) {
     cocoa::SetExecutablePath(executable);
     const std::string filler(900, *tag);
     for (int i = 0; i < kLinesPerWriter; ++i) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%04d", i);
         writeToDebugLogFile((std::string(tag) + " " + number + " " + filler).c_str());
     }
