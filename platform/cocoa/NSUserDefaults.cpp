@@ -122,8 +122,9 @@ NSUserDefaults& NSUserDefaults::standardUserDefaults() {
 void NSUserDefaults::resetStandardUserDefaults() {
     std::lock_guard lock(gStandardLock);
     if (gStandard) {
-        // What it holds is saved now, to the file it was read from, rather than by a deferred save later.
-        gStandard->saveWhenDue();
+        // What it holds is saved now, to the file it was read from; after that only an explicit synchronize writes
+        // for it, so it never puts older values over what its successor saves.
+        gStandard->retire();
         gRetired.push_back(std::move(gStandard));
     }
 }
@@ -131,6 +132,13 @@ void NSUserDefaults::resetStandardUserDefaults() {
 NSUserDefaults::NSUserDefaults(std::string domain) : fDomain(std::move(domain)) {}
 
 NSUserDefaults::~NSUserDefaults() {
+    stopSaver();
+    std::lock_guard lock(fLock);
+    if (!fRetired && fDirty && fLoaded && file() == fReadFrom)
+        writeLocked(nullptr);
+}
+
+void NSUserDefaults::stopSaver() {
     {
         std::lock_guard lock(fLock);
         fStopping = true;
@@ -138,9 +146,6 @@ NSUserDefaults::~NSUserDefaults() {
     fWake.notify_all();
     if (fSaver.joinable())
         fSaver.join();
-    std::lock_guard lock(fLock);
-    if (fDirty && fLoaded && file() == fReadFrom)
-        writeLocked(nullptr);
 }
 
 void NSUserDefaults::markChangedLocked() {
@@ -172,10 +177,12 @@ void NSUserDefaults::markChangedLocked() {
     fWake.notify_all();
 }
 
-void NSUserDefaults::saveWhenDue() {
+void NSUserDefaults::retire() {
+    stopSaver();
     std::lock_guard lock(fLock);
     if (fDirty && fLoaded && file() == fReadFrom)
         writeLocked(nullptr);
+    fRetired = true;
 }
 
 std::filesystem::path NSUserDefaults::file() const {

@@ -58,7 +58,8 @@ public:
 private:
     void loadLocked() const;
     bool writeLocked(std::string* error);
-    void saveWhenDue();
+    void stopSaver();
+    void retire();
 
     std::string fDomain;
     mutable std::mutex fLock;
@@ -78,6 +79,7 @@ private:
     std::thread fSaver;
     std::condition_variable fWake;
     bool fStopping = false;
+    bool fRetired = false; // replaced as the standard defaults: no deferred save any more
     std::uint64_t fChanges = 0;
     std::uint64_t fChangesTried = 0;
     std::chrono::steady_clock::time_point fDirtySince;

@@ -294,8 +294,18 @@ TEST(NSUserDefaultsChild, ChangesASetting) {
     const char* mode = std::getenv(kChildMode);
     if (folder == nullptr || mode == nullptr)
         GTEST_SKIP() << "only runs as the program of another test";
-    SetUserDefaultsFolder(folder);
     SetApplicationDomain("com.example.child");
+    if (std::string(mode) == "retired") {
+        // Replaced while its save fails (its folder is a file): it never writes again, even once the way is free.
+        const std::filesystem::path blocked = std::filesystem::path(folder) / "blocked";
+        std::ofstream(blocked) << "x";
+        SetUserDefaultsFolder(blocked);
+        NSUserDefaults::standardUserDefaults().setObject(PlistValue(1), "changed");
+        NSUserDefaults::resetStandardUserDefaults();
+        std::filesystem::remove(blocked);
+        std::exit(0);
+    }
+    SetUserDefaultsFolder(folder);
     // No synchronize: quitting, or the time since the change, is what saves it.
     NSUserDefaults::standardUserDefaults().setObject(PlistValue(std::string(mode)), "changed");
     if (std::string(mode) == "quit")
@@ -329,4 +339,17 @@ TEST_F(NSUserDefaultsTest, ChangeSurvivesQuittingAndAKillASecondLater) {
         // Started again, the program finds its change.
         EXPECT_EQ(NSUserDefaults("com.example.child").objectForKey("changed"), PlistValue(mode));
     }
+}
+
+TEST_F(NSUserDefaultsTest, ReplacedDefaultsNeverSaveAtExit) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = SpawnChild(fFolder.path(), "retired", pipeFds[1]);
+    ::close(pipeFds[1]);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(pipeFds[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fFolder.names().empty()) << ::testing::PrintToString(fFolder.names());
 }
