@@ -6,12 +6,31 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/posix/AppendFile.h"
+#include "platform/posix/XdgFolders.h"
 
 #include <cstdio>
 #include <string>
 
+namespace {
+
+constexpr const char* kDebugLogName = "NelvProcessorLog.txt";
+
+// A program runs from a bundle when its executable lies in <name>.app/Contents/MacOS.
+bool runsFromABundle() {
+    const std::filesystem::path executable = cocoa::ExecutablePath();
+    const std::filesystem::path contents = cocoa::BundleContentsFolder();
+    return executable.parent_path().filename() == "MacOS" && contents.filename() == "Contents" &&
+           contents.parent_path().extension() == ".app";
+}
+
+} // namespace
+
 std::filesystem::path debugLogFilePath() {
-    return cocoa::ApplicationFolder() / "NelvProcessorLog.txt";
+    if (runsFromABundle())
+        return cocoa::ApplicationFolder() / kDebugLogName;
+    // Outside a bundle "three levels up" can be any folder, even the root: the user's state folder instead.
+    const std::filesystem::path state = posix::StateHome();
+    return state.empty() ? state : state / kDebugLogName;
 }
 
 void writeToDebugLogFile(const char* message) {
@@ -27,5 +46,10 @@ void writeToDebugLogFile(const char* message) {
         return;
     std::size_t used = std::size_t(length) < sizeof entry - 1 ? std::size_t(length) : sizeof entry - 1;
     entry[used++] = '\n';
-    AppendRecordToFile(debugLogFilePath(), entry, used);
+    const std::filesystem::path file = debugLogFilePath();
+    if (file.empty())
+        return;
+    if (!runsFromABundle() && !posix::MakePrivateFolders(file.parent_path()))
+        return;
+    AppendRecordToFile(file, entry, used);
 }

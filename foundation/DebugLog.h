@@ -9,7 +9,8 @@
 // Longest entry with its line feed; a longer message is cut at the end to fit.
 constexpr std::size_t kDebugLogEntryBytes = 1000;
 
-// The log file: in the folder that holds the application bundle.
+// The log file: in the folder that holds the application bundle; for a program that does not run from a bundle,
+// in the user's state folder ($XDG_STATE_HOME, else ~/.local/state); empty when there is none. Written 0600.
 std::filesystem::path debugLogFilePath();
 
 // Appends "[<bundle name> <local time as asctime gives it>] ==> <message>" and a line feed, in one write so that

@@ -8,6 +8,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ReaderSlots.h"
+#include "foundation/Resampler.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSSavePanel.h"
 #include "platform/carbon/Events.h"
@@ -124,6 +125,31 @@ GWorldPtr ImportThroughImporter(const FSSpec& file, SInt16 factor, CPoint_AC* si
     return offscreen;
 }
 
+// A reduced import: the picture drawn at its full size, then each pixel of the offscreen the area average of the
+// pixels it covers. Drawing the picture straight into the small offscreen would keep every n-th pixel only, and
+// thumbnails and previews would alias.
+bool DrawReduced(GWorldPtr offscreen, PicHandle picture, const Rect& full) {
+    GWorldPtr whole = myNewGWorld(&full);
+    if (whole == nullptr)
+        return false;
+    myDrawPicture(whole, picture, &full);
+    PixMapHandle from = GetGWorldPixMap(whole), to = GetGWorldPixMap(offscreen);
+    const GWorldFlags state = GetPixelsState(to);
+    const bool locked = LockPixels(from) && LockPixels(to);
+    Rect fromBounds, toBounds;
+    GetPixBounds(from, &fromBounds);
+    GetPixBounds(to, &toBounds);
+    const tResampleImage source{reinterpret_cast<UInt8*>(GetPixBaseAddr(from)), SInt32(GetPixRowBytes(from)),
+                                fromBounds.right - fromBounds.left, fromBounds.bottom - fromBounds.top};
+    const tResampleImage destination{reinterpret_cast<UInt8*>(GetPixBaseAddr(to)), SInt32(GetPixRowBytes(to)),
+                                     toBounds.right - toBounds.left, toBounds.bottom - toBounds.top};
+    const bool made = locked && source.pixels != nullptr && destination.pixels != nullptr &&
+                      resampleInBands(source, destination, kScaleLinear, 1);
+    SetPixelsState(to, state);
+    myDisposeGWorld(whole, false);
+    return made;
+}
+
 // The picture route.
 GWorldPtr ImportThroughPicture(const FSSpec& file, SInt16 factor, CPoint_AC* size) {
     PicHandle picture = getPicHandleFromFileSpec(file);
@@ -139,11 +165,16 @@ GWorldPtr ImportThroughPicture(const FSSpec& file, SInt16 factor, CPoint_AC* siz
     }
     if (factor < 1)
         factor = 1; // a factor of 0 or less would divide by zero
+    const Rect full = rect;
     rect.bottom = SInt16(rect.bottom / factor);
     rect.right = SInt16(rect.right / factor);
     GWorldPtr offscreen = myNewGWorld(&rect);
-    if (offscreen != nullptr)
-        myDrawPicture(offscreen, picture, &rect);
+    if (offscreen != nullptr) {
+        if (factor == 1)
+            myDrawPicture(offscreen, picture, &rect);
+        else if (!DrawReduced(offscreen, picture, full))
+            offscreen = myDisposeGWorld(offscreen, false);
+    }
     KillPicture(picture);
     return offscreen;
 }

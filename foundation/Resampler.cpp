@@ -152,10 +152,28 @@ void lanczosVerticalTaps(SInt32 from, SInt32 to, int lobes, Taps& taps) {
     }
 }
 
-// Folds each output's taps into the axis: indices held within the source, weights of one index summed, zero weights
-// dropped; then one window of `taps` samples per output whose start never moves backwards from output to output.
+// The rounded Lanczos weights of one output rarely sum to 4096, which shifts every tone (a flat white came out 252 to
+// 255): the rounding remainder goes onto the largest weight (the one of the lowest index among equals), so the
+// weights sum to exactly 4096 and a constant picture stays constant. Where the taps sit is left as it is.
+void makeWeightsWhole(std::vector<Tap>& merged) {
+    if (merged.empty())
+        return;
+    SInt64 sum = 0;
+    Tap* largest = &merged.front();
+    for (Tap& t : merged) {
+        sum += t.weight;
+        if (t.weight > largest->weight || (t.weight == largest->weight && t.index < largest->index))
+            largest = &t;
+    }
+    largest->weight += (SInt64(1) << kWeightShift) - sum;
+}
+
+// Folds each output's taps into the axis: indices held within the source, weights of one index summed (Lanczos
+// weights then made whole), zero weights dropped; then one window of `taps` samples per output whose start never
+// moves backwards from output to output.
 bool foldTaps(Taps& taps, tResampleAxis& axis, std::string* error) {
     const SInt32 count = axis.to, from = axis.from;
+    const bool lanczos = axis.kind == kScaleLanczos2 || axis.kind == kScaleLanczos3;
     std::vector<SInt32> low(count), high(count);
     for (SInt32 o = 0; o < count; ++o) {
         std::vector<Tap> merged;
@@ -167,6 +185,8 @@ bool foldTaps(Taps& taps, tResampleAxis& axis, std::string* error) {
             else
                 merged.push_back(t);
         }
+        if (lanczos)
+            makeWeightsWhole(merged);
         std::erase_if(merged, [](const Tap& t) { return t.weight == 0; });
         low[o] = INT_MAX;
         high[o] = INT_MIN;

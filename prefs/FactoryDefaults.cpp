@@ -4,8 +4,10 @@
 #include "platform/carbon/Resources.h"
 #include "platform/files/ResourceHandles.h"
 #include "prefs/CanvasCodec.h"
+#include "prefs/ColorSyncPrefs.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/LegacyPrefFile.h"
+#include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/ResourceRecords.h"
 #include "prefs/SettingsFiles.h"
@@ -59,7 +61,10 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
         gCanvasChanged[kind] = 1;
     for (int i = 0; i <= kMaxPrinterType; ++i)
         gUsePrinter[i] = 1;
-    // FIXME: the records' own factory values (resize, start sitting, sitting directory, printing, output, the
+    // The records whose factory values are built: a fresh store reads them, not zeros (a JPEG quality of 0).
+    setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
+    setMyColorSyncPrefToFactoryDefaults(getMyColorSyncPrefs());
+    // FIXME: the other records' own factory values (resize, start sitting, sitting directory, printing, the
     // printer settings and media tables, the cameras, print to file, backups and the others the reset names) come
     // with the settings panels that own them; until then a reset leaves those records as they are, and only the
     // stored values and the factory file change them. The Mitsubishi settings of model index 2 are never reset.

@@ -13,7 +13,7 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/files/Files.h"
-#include "platform/posix/XdgFolders.h"
+#include "platform/files/MountedVolumes.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/ColorSyncPrefs.h"
@@ -420,7 +420,9 @@ std::string aliasRejection(const cocoa::PlistValue& value) {
     fs::path folder(reinterpret_cast<const char*>(path));
     if (!fs::is_directory(folder, ec))
         return "names no folder on this station";
-    if (!IsInsideStationFolders(folder))
+    // A file from elsewhere may point only at this station's folders or at a card, a stick or a share, never at
+    // other folders of the user (~/.ssh) or of the system.
+    if (!IsInsideStationFolders(folder) && !IsOnRemovableOrNetworkVolume(folder))
         return "names a folder outside the station's folders";
     return {};
 }
@@ -745,13 +747,23 @@ bool IsInsideStationFolders(const fs::path& folder) {
     fs::path resolved = fs::canonical(folder, ec);
     if (ec)
         return false;
-    for (const fs::path& root : {applicationFolderPath(), posix::HomeFolder()}) {
-        // A home folder that is the file system's root would let every folder in.
-        if (root.empty() || root == root.root_path())
-            continue;
-        fs::path canonicalRoot = fs::canonical(root, ec);
-        if (!ec && isRootOf(canonicalRoot, resolved))
-            return true;
-    }
-    return false;
+    const fs::path root = applicationFolderPath();
+    // An application folder that is the file system's root would let every folder in.
+    if (root.empty() || root == root.root_path())
+        return false;
+    fs::path canonicalRoot = fs::canonical(root, ec);
+    return !ec && isRootOf(canonicalRoot, resolved);
+}
+
+bool IsOnRemovableOrNetworkVolume(const fs::path& folder) {
+    std::error_code ec;
+    fs::path resolved = fs::canonical(folder, ec);
+    SInt16 vRefNum = 0;
+    files::MountedVolume volume;
+    if (ec || !files::VolumeOfPath(resolved, &vRefNum, &volume))
+        return false;
+    // The system's own volume never counts, even where it lives on a stick.
+    if (!volume.listed || volume.mountPoint == volume.mountPoint.root_path())
+        return false;
+    return volume.removable || volume.usb || volume.optical || volume.network;
 }

@@ -4,8 +4,9 @@
 //
 // A file to load comes from outside the station: only the keys this station's own export writes are taken from it,
 // each value only when the reader of its record takes it whole, and a folder reference only when it names a folder
-// of this station (see IsInsideStationFolders). What is left out is shown to the operator and kept for the caller in
-// LastSettingsImportReport. Both loads replace settings wholesale and ask the operator password first.
+// of this station or lies on a removable or network volume (see IsInsideStationFolders). What is left out is shown to
+// the operator and kept for the caller in LastSettingsImportReport. Both loads replace settings wholesale and ask the
+// operator password first.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -86,6 +87,8 @@ std::string DefaultSettingsFileName(std::time_t now);
 std::string DefaultPackagesFileName(std::time_t now);
 
 // The station's folders, for the folder references a file brings: the application folder and everything below
-// it, and the user's home folder and everything below it (links followed). A folder elsewhere (another volume,
-// a system folder) is the other station's and is not taken.
+// it (links followed). The rest of the user's home is not among them: a file could otherwise point a station
+// folder at ~/.ssh. A folder elsewhere is taken only on a mounted removable or network volume (a card, a stick, a
+// share; never the system's own volume); anything else is the other station's and is not taken.
 bool IsInsideStationFolders(const std::filesystem::path& folder);
+bool IsOnRemovableOrNetworkVolume(const std::filesystem::path& folder);

@@ -33,6 +33,11 @@ void MessageLog::InitLogAt(const std::filesystem::path& file) {
         gLogFile.close();
     gLogFile.clear();
     gLogFile.open(file, std::ios::out | std::ios::trunc);
+    // The log names customers' orders and folders: for its owner only, even when an earlier run left it readable.
+    std::error_code ec;
+    if (gLogFile.is_open())
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     ec);
     // A file that cannot be opened leaves the stream failed: lines are then lost, but writers never block.
     gLogOpen = true;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/tests/FoundationTestSupport.h"
 #include "platform/cocoa/NSBundle.h"
+#include "platform/testing/ScopedProcessSettings.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -124,6 +125,32 @@ TEST_F(DebugLog, AnUnwritableFolderLosesTheEntryQuietly) {
     EXPECT_TRUE(alerts->requests().empty());
 }
 
+TEST_F(DebugLog, OnlyItsOwnerReadsTheLog) {
+    writeToDebugLogFile("first");
+    EXPECT_EQ(fs::status(logFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // A log that others were given rights to is made private again.
+    fs::permissions(logFile(), fs::perms(0644));
+    writeToDebugLogFile("second");
+    EXPECT_EQ(fs::status(logFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Lines(logFile()).size(), 2u);
+}
+
+TEST_F(DebugLog, AProgramOutsideABundleLogsToTheStateFolder) {
+    const fs::path state = fRoot / "state" / "nelv";
+    ScopedEnv stateHome("XDG_STATE_HOME", state.c_str());
+    for (const fs::path& executable : {fs::path("/nelv-processor"), fs::path("/usr/local/bin/nelv-processor"),
+                                       fRoot / "Contents" / "MacOS" / "Nelv-X"}) {
+        SCOPED_TRACE(executable);
+        cocoa::SetExecutablePath(executable);
+        EXPECT_EQ(debugLogFilePath(), state / "NelvProcessorLog.txt");
+    }
+    writeToDebugLogFile("outside");
+    const std::vector<std::string> lines = Lines(state / "NelvProcessorLog.txt");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with("21:15:41 2026] ==> outside")) << lines[0];
+    EXPECT_EQ(fs::status(state).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
 // Run by TwoProgramsNeverMixTheirLines in a process of its own.
 TEST_F(DebugLog, WriterProcess) {
     const char* executable = std::getenv(kWriterVariable);
@@ -133,7 +160,7 @@ TEST_F(DebugLog, WriterProcess) {
     cocoa::SetExecutablePath(executable);
     const std::string filler(900, *tag);
     for (int i = 0; i < kLinesPerWriter; ++i) {
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%04d", i);
         writeToDebugLogFile((std::string(tag) + " " + number + " " + filler).c_str());
     }

@@ -16,7 +16,9 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +166,60 @@ TEST_F(ImageImportExportTest, ReducedImportsReportTheFullSizeAndUseTheThumbnailF
         EXPECT_EQ(bounds(w).right, c.width);
         EXPECT_EQ(bounds(w).bottom, c.height);
         myDisposeGWorld(w, false);
+    }
+}
+
+TEST_F(ImageImportExportTest, ReducedImportsAverageThePixelsTheyCover) {
+    // Fine detail (noise) that keeping every n-th pixel turns into aliasing; each route's reduction is compared with
+    // a box filter over the same n × n pixels.
+    constexpr int kWidth = 240, kHeight = 180; // both divisible by 2, 3 and 4
+    World source(kWidth, kHeight);
+    unsigned state = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            UInt8* p = source.Pixel(x, y);
+            p[0] = 255;
+            for (int c = 1; c < 4; ++c) {
+                state = state * 1103515245u + 12345u;
+                p[c] = UInt8(state >> 24);
+            }
+        }
+    imaging::ImageWriteOptions options;
+    const std::vector<UInt8> data = imaging::EncodeImage(source, imaging::ImageFileFormat::png, options);
+    filetest::writeFile(tree() / "noise.png", std::string(data.begin(), data.end()));
+    const FSSpec file = specIn(tree(), "noise.png");
+    for (SInt16 route : {SInt16(0), SInt16(1)}) {
+        applySwitch = route;
+        for (SInt16 factor : {SInt16(2), SInt16(3), SInt16(4)}) {
+            SCOPED_TRACE(testing::Message() << "switch " << route << " factor " << factor);
+            CPoint_AC size;
+            GWorldPtr w = getGWorldFromFileSpec(file, factor, size);
+            ASSERT_NE(w, nullptr);
+            ASSERT_EQ(bounds(w).right, kWidth / factor);
+            ASSERT_EQ(bounds(w).bottom, kHeight / factor);
+            PixMapHandle pm = GetGWorldPixMap(w);
+            ASSERT_TRUE(LockPixels(pm));
+            const UInt8* base = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm));
+            double squares = 0;
+            long samples = 0;
+            for (int y = 0; y < kHeight / factor; ++y)
+                for (int x = 0; x < kWidth / factor; ++x)
+                    for (int c = 1; c < 4; ++c) {
+                        int sum = 0;
+                        for (int j = 0; j < factor; ++j)
+                            for (int i = 0; i < factor; ++i)
+                                sum += source.Pixel(x * factor + i, y * factor + j)[c];
+                        const double box = double(sum) / double(factor * factor);
+                        const double got = base[std::ptrdiff_t(y) * GetPixRowBytes(pm) + x * 4 + c];
+                        squares += (got - box) * (got - box);
+                        ++samples;
+                    }
+            UnlockPixels(pm);
+            const double psnr = 10.0 * std::log10(255.0 * 255.0 / std::max(squares / double(samples), 1e-9));
+            // Rounding alone stays far above 40 dB; every n-th pixel of noise scores about 10 dB.
+            EXPECT_GT(psnr, 40.0);
+            myDisposeGWorld(w, false);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +59,22 @@ UInt8 Held(SInt64 sum) {
     return UInt8(std::clamp<SInt64>(sum >> 12, 0, 255));
 }
 
+// The Lanczos weights of one output by source index (those read beyond an edge on the edge's sample), the rounding
+// remainder put on the largest weight (the lowest index among equals) so that they sum to exactly 4096, applied.
+template <class In> UInt8 WholeWeights(const std::map<SInt32, SInt64>& weights, In in) {
+    SInt64 total = 0;
+    auto largest = weights.begin();
+    for (auto it = weights.begin(); it != weights.end(); ++it) {
+        total += it->second;
+        if (it->second > largest->second)
+            largest = it;
+    }
+    SInt64 sum = 2048;
+    for (const auto& [index, weight] : weights)
+        sum += in(index) * (weight + (index == largest->first ? 4096 - total : 0));
+    return Held(sum);
+}
+
 int Lobes(SInt32 kind) {
     return kind == kScaleLanczos2 ? 2 : 3;
 }
@@ -95,12 +112,12 @@ template <class In> UInt8 ReferenceHorizontal(SInt32 kind, SInt32 from, SInt32 t
         const SInt64 d = to - 1;
         const SInt64 position = (512 * SInt64(o) * (from - 1) + d / 2) / d; // in 1/512 of a source pixel
         const SInt64 x = position / 512, p = position % 512;
-        SInt64 sum = 2048;
+        std::map<SInt32, SInt64> weights;
         for (SInt64 k = 0; k < n; ++k) {
-            sum += in(Clamp(x - k, from)) * SInt64(SInt16(entry(p + 512 * k)));
-            sum += in(Clamp(x + 1 + k, from)) * SInt64(SInt16(entry(512 - p + 512 * k)));
+            weights[Clamp(x - k, from)] += SInt64(SInt16(entry(p + 512 * k)));
+            weights[Clamp(x + 1 + k, from)] += SInt64(SInt16(entry(512 - p + 512 * k)));
         }
-        return Held(sum);
+        return WholeWeights(weights, in);
     }
     }
 }
@@ -117,13 +134,13 @@ template <class In> UInt8 ReferenceVertical(SInt32 kind, SInt32 from, SInt32 to,
     const SInt64 half = n / 2;
     const double scale = reducing ? 4096.0 * (double(to) / double(from)) : 4096.0;
     const SInt64 d = to - 1, base = SInt64(o) * (from - 1) / d, f = SInt64(o) * (from - 1) % d;
-    SInt64 sum = 2048;
+    std::map<SInt32, SInt64> weights;
     for (SInt64 j = 0; j < n; ++j) {
         const double t = double(j - half) - double(f) / double(d);
         const double at = reducing ? t * double(to) / double(from) : t;
-        sum += SInt64(std::floor(0.5 + scale * Kernel(at, a))) * in(Clamp(base - half + j, from));
+        weights[Clamp(base - half + j, from)] += SInt64(std::floor(0.5 + scale * Kernel(at, a)));
     }
-    return Held(sum);
+    return WholeWeights(weights, in);
 }
 
 Picture Reference(const Picture& src, SInt32 dw, SInt32 dh, SInt32 kind) {
@@ -228,18 +245,45 @@ TEST_F(Resampler, VectorisedRowsEqualTheScalarRows) {
 }
 
 TEST_F(Resampler, ConstantPicturesStayConstant) {
-    for (const Size& s : kSizes) {
-        for (UInt8 level : {UInt8(0), UInt8(77), UInt8(255)}) {
-            Picture src = ConstantPicture(s.sw, s.sh, level);
-            for (SInt32 kind = kScaleNone; kind <= kScaleLanczos3; ++kind) {
-                const Picture out = Resample(src, s.dw, s.dh, kind);
-                // Lanczos weights are not rescaled to sum to exactly 4096, so a uniform picture may come out a few
-                // levels off (about 2 % at most), always held within 0 to 255; black stays black exactly.
-                const int tolerance = kind >= kScaleLanczos2 && level != 0 ? 2 + level / 40 : 0;
-                const auto [low, high] = std::minmax_element(out.bytes.begin(), out.bytes.end());
-                EXPECT_LE(std::abs(int(*low) - level), tolerance) << "kind " << kind << " level " << int(level);
-                EXPECT_LE(std::abs(int(*high) - level), tolerance) << "kind " << kind << " level " << int(level);
+    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+    sizes.insert(sizes.end(), {{300, 7, 97, 5}, {97, 5, 300, 7}, {1001, 3, 250, 2}, {640, 4, 427, 3}});
+    for (bool vector : {false, true}) {
+        setResamplerVectorPath(vector);
+        for (const Size& s : sizes) {
+            for (UInt8 level : {UInt8(0), UInt8(1), UInt8(77), UInt8(254), UInt8(255)}) {
+                Picture src = ConstantPicture(s.sw, s.sh, level);
+                for (SInt32 kind = kScaleNone; kind <= kScaleLanczos3; ++kind) {
+                    const Picture out = Resample(src, s.dw, s.dh, kind);
+                    // Every kind's weights sum to exactly one, the Lanczos kinds' too: not one level off anywhere.
+                    const auto [low, high] = std::minmax_element(out.bytes.begin(), out.bytes.end());
+                    EXPECT_EQ(int(*low), level) << "kind " << kind << " level " << int(level) << " " << s.sw << "x"
+                                                << s.sh << " to " << s.dw << "x" << s.dh;
+                    EXPECT_EQ(int(*high), level) << "kind " << kind << " level " << int(level) << " " << s.sw << "x"
+                                                 << s.sh << " to " << s.dw << "x" << s.dh;
+                }
             }
+        }
+    }
+}
+
+TEST_F(Resampler, TheLanczosKindsKeepTheMean) {
+    // A random picture's mean moves by rounding only (a few hundredths of a level), never by a lost fraction of
+    // the weights.
+    const auto mean = [](const Picture& p) {
+        double sum = 0;
+        for (UInt8 b : p.bytes)
+            sum += b;
+        return sum / double(p.bytes.size());
+    };
+    for (SInt32 kind : {kScaleLanczos2, kScaleLanczos3}) {
+        for (const Size& s : {Size{200, 150, 133, 101}, Size{120, 90, 240, 180}, Size{200, 150, 67, 51}}) {
+            Picture src = RandomPicture(s.sw, s.sh, unsigned(kind + s.dw));
+            // Smooth the noise a little so the reduction does not clip it at 0 and 255.
+            for (UInt8& b : src.bytes)
+                b = UInt8(64 + b / 2);
+            const Picture out = Resample(src, s.dw, s.dh, kind);
+            EXPECT_NEAR(mean(out), mean(src), 0.2)
+                << "kind " << kind << " " << s.sw << "x" << s.sh << " to " << s.dw << "x" << s.dh;
         }
     }
 }

@@ -16,7 +16,7 @@ std::unique_ptr<NSFileHandle> NSFileHandle::fileHandleForReadingAtPath(const std
 }
 
 std::unique_ptr<NSFileHandle> NSFileHandle::fileHandleForWritingAtPath(const std::string& path, bool truncate) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0600);
     if (fd < 0)
         return nullptr;
     return std::unique_ptr<NSFileHandle>(new NSFileHandle(fd));

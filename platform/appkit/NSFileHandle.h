@@ -13,7 +13,8 @@ class NSFileHandle {
 public:
     // Nothing when the file cannot be opened.
     static std::unique_ptr<NSFileHandle> fileHandleForReadingAtPath(const std::string& path);
-    // Creates the file when missing; `truncate` empties it. Nothing when it cannot be opened.
+    // Creates the file (mode 0600, for its owner only) when missing; `truncate` empties it. Nothing when it cannot
+    // be opened.
     static std::unique_ptr<NSFileHandle> fileHandleForWritingAtPath(const std::string& path, bool truncate);
 
     ~NSFileHandle();

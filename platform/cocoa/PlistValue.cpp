@@ -656,11 +656,12 @@ std::optional<std::vector<std::uint8_t>> PlistValue::toBinary() const {
     return result;
 }
 
-bool PlistValue::writeToFile(const std::filesystem::path& file, unsigned newFileMode, posix::FileError* error) const {
+bool PlistValue::writeToFile(const std::filesystem::path& file, unsigned newFileMode, posix::FileError* error,
+                             posix::ExistingMode existing) const {
     const std::string xml = toXML();
     if (xml.empty())
         return posix::Fail(error, file, EINVAL, "could not be put as a property list");
-    return posix::WriteFileAtomically(file, xml.data(), xml.size(), newFileMode, error);
+    return posix::WriteFileAtomically(file, xml.data(), xml.size(), newFileMode, error, existing);
 }
 
 } // namespace cocoa

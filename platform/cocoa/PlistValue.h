@@ -4,6 +4,7 @@
 // keys up to their first NUL character: the limits of libplist, which reads and writes them.
 #pragma once
 
+#include "platform/posix/AtomicFile.h"
 #include "platform/posix/FileError.h"
 
 #include <cstdint>
@@ -77,10 +78,10 @@ public:
     // The binary form; nothing when a text (a string or a key) is not valid UTF-8 or holds a NUL, which the binary
     // form cannot carry faithfully.
     std::optional<std::vector<std::uint8_t>> toBinary() const;
-    // Writes the XML form to `file` through the atomic writer (a new file gets `newFileMode`, less the umask);
-    // false with the reason on failure, the old file then as it was.
-    bool writeToFile(const std::filesystem::path& file, unsigned newFileMode = 0666,
-                     posix::FileError* error = nullptr) const;
+    // Writes the XML form to `file` through the atomic writer (a new file gets `newFileMode`, less the umask; see
+    // WriteFileAtomically for `existing`); false with the reason on failure, the old file then as it was.
+    bool writeToFile(const std::filesystem::path& file, unsigned newFileMode = 0666, posix::FileError* error = nullptr,
+                     posix::ExistingMode existing = posix::ExistingMode::kKept) const;
 
 private:
     std::variant<PlistDictionary, PlistArray, std::string, PlistData, std::int64_t, double, bool, PlistDate> fValue;

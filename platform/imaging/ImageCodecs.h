@@ -50,6 +50,12 @@ bool WithinLimits(const ImageLimits& limits, long long width, long long height);
 OSErr DecodeJPEG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster);
 OSErr DecodeTIFF(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster);
 OSErr DecodePNG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster);
+// The largest single block libpng was given in this thread's last PNG decode (never more than PNGAllocationBound
+// of the data's size), for tests and fuzz targets.
+std::size_t LargestPNGAllocation();
+// The most libpng may take in one block for data of `size` bytes: a few times the data, at least what rows and
+// the inflater need. The picture's own rows are the raster's and are bounded by the limits instead.
+std::size_t PNGAllocationBound(std::size_t size);
 OSErr DecodePhotoshop(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info,
                       Raster* raster);
 OSErr DecodeTarga(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster);

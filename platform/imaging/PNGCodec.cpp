@@ -1,8 +1,16 @@
 // PNG files on libpng. libpng reports a fatal error through longjmp to the function that set it up; those hold
 // only plain C objects between setjmp and the end, and everything they fill lives with their caller.
+//
+// libpng's chunk-size limit only warns while its benign errors are on (a 73-byte file declaring a text chunk of
+// 1.8 GB had it allocate that much), and turning benign errors off would refuse real photographs for a slightly
+// wrong colour profile. So libpng allocates through a function that refuses any block larger than a few times the
+// data: no chunk can hold more than the file does.
 #include "platform/imaging/ImageCodecs.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -36,6 +44,24 @@ void WriteToMemory(png_structp png, png_bytep in, png_size_t length) {
 }
 
 void Flush(png_structp) {}
+
+thread_local std::size_t tLargestAllocation = 0;
+
+struct AllocationBound {
+    std::size_t bound;
+};
+
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+    const auto* limit = static_cast<const AllocationBound*>(png_get_mem_ptr(png));
+    if (limit != nullptr && size > limit->bound)
+        return nullptr; // libpng then skips the chunk or stops the read
+    tLargestAllocation = std::max<std::size_t>(tLargestAllocation, size);
+    return std::malloc(size);
+}
+
+void Release(png_structp, png_voidp block) {
+    std::free(block);
+}
 
 [[noreturn]] void ErrorExit(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
@@ -97,8 +123,15 @@ OSErr Read(png_structp png, png_infop pngInfo, const ImageLimits& limits, ImageF
     return noErr;
 }
 
+// At most this many text, palette-suggestion and unknown chunks are kept; a file of many small chunks cannot grow
+// the description without end.
+constexpr png_uint_32 kMaxAncillaryChunks = 1000;
+
 OSErr DecodeWith(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, Warning);
+    tLargestAllocation = 0;
+    AllocationBound bound{PNGAllocationBound(size)};
+    png_structp png =
+        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, Warning, &bound, Allocate, Release);
     if (png == nullptr)
         return memFullErr;
     png_infop pngInfo = png_create_info_struct(png);
@@ -113,7 +146,8 @@ OSErr DecodeWith(const UInt8* data, std::size_t size, const ImageLimits& limits,
     }
     png_set_read_fn(png, &input, ReadFromMemory);
     png_set_user_limits(png, png_uint_32(limits.maxSide), png_uint_32(limits.maxSide));
-    png_set_chunk_malloc_max(png, limits.maxProfileBytes);
+    png_set_chunk_malloc_max(png, std::min(limits.maxProfileBytes, bound.bound));
+    png_set_chunk_cache_max(png, kMaxAncillaryChunks);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     const OSErr result = Read(png, pngInfo, limits, info, raster);
     png_destroy_read_struct(&png, &pngInfo, nullptr);
@@ -148,6 +182,15 @@ bool EncodeWith(const RGBRows& rows, double dpi, std::vector<UInt8>& out) {
 }
 
 } // namespace
+
+std::size_t LargestPNGAllocation() {
+    return tLargestAllocation;
+}
+
+std::size_t PNGAllocationBound(std::size_t size) {
+    constexpr std::size_t kFloor = std::size_t(1) << 20; // rows of the widest picture, the inflater's window
+    return size > (SIZE_MAX - kFloor) / 8 ? SIZE_MAX : std::max(kFloor, 8 * size + kFloor);
+}
 
 OSErr DecodePNG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster) {
     if (data == nullptr || size < 8)

@@ -5,5 +5,6 @@
 #include <cstddef>
 #include <filesystem>
 
-// Creates the file (mode 0644) when missing. False when it cannot be opened or the record was not written whole.
+// Creates the file (mode 0600: logs can name customers and folders) when missing, and makes a file of ours that
+// others could read private again. False when it cannot be opened or the record was not written whole.
 bool AppendRecordToFile(const std::filesystem::path& file, const void* bytes, std::size_t count);

@@ -35,7 +35,7 @@ int WriteAll(int fd, const void* bytes, std::size_t length) {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t length, unsigned newFileMode,
-                         FileError* error) {
+                         FileError* error, ExistingMode existing) {
     if (file.filename().empty() || (!bytes && length > 0))
         return Fail(error, file, EINVAL, "not a file name to write");
     std::filesystem::path folder = file.parent_path();
@@ -58,10 +58,15 @@ bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, s
         return Fail(error, file, EEXIST, "no unused temporary name in its folder");
 
     int err = 0;
-    // A file that is replaced keeps its permissions.
+    // A file that is replaced keeps its permissions (or those of them its new mode allows).
     struct stat old {};
-    if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
-        err = errno;
+    if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode_t mode = old.st_mode & 07777;
+        if (existing == ExistingMode::kNarrowed)
+            mode &= mode_t(newFileMode & 07777);
+        if (::fchmod(fd, mode) != 0)
+            err = errno;
+    }
     if (err == 0)
         err = WriteAll(fd, bytes, length);
     // EINVAL: a file system that cannot flush this file; the rename still replaces it whole.

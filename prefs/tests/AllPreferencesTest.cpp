@@ -4,9 +4,11 @@
 #include "prefs/AllPreferences.h"
 #include "cmake/TestPaths.h"
 #include "prefs/CanvasCodec.h"
+#include "prefs/ColorSyncPrefs.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OperatorPassword.h"
+#include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/SettingsFiles.h"
 #include "prefs/tests/PrefsTestSupport.h"
@@ -17,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -113,6 +116,35 @@ TEST_F(AllPreferences, StartUpTakesFactoryValuesThenTheStartFolderThenTheFactory
     // The barcode switch never survives.
     EXPECT_EQ(getMyBarcodeAppPrefs()->bytes[kBarcodeSwitchOffset], 0);
     EXPECT_TRUE(KeysRejectedByLastRead().empty());
+}
+
+TEST_F(AllPreferences, TheResetGivesEveryAreaWithFactoryValuesThoseValues) {
+    // Each area whose record has a factory procedure: the record, its size, and the procedure.
+    struct Area {
+        const char* name;
+        void* record;
+        std::size_t size;
+        std::function<bool(void*)> factory;
+    };
+    const Area areas[] = {
+        {"output", getMyOutputPrefs(), sizeof(tOutputPrefStruct),
+         [](void* r) { return setMyOutputPrefToFactoryDefaults(static_cast<tOutputPrefStruct*>(r)); }},
+        {"ColorSync", getMyColorSyncPrefs(), sizeof(tColorSyncPrefs),
+         [](void* r) { return setMyColorSyncPrefToFactoryDefaults(static_cast<tColorSyncPrefs*>(r)); }},
+    };
+    for (const Area& area : areas)
+        std::memset(area.record, 0xA5, area.size);
+    setAllMyDefaults();
+    for (const Area& area : areas) {
+        std::vector<UInt8> expected(area.size, 0xA5);
+        ASSERT_TRUE(area.factory(expected.data()));
+        EXPECT_EQ(std::memcmp(area.record, expected.data(), area.size), 0) << area.name;
+    }
+    // A fresh store reads the output settings' factory values, not zeros.
+    myNewReadPrefs();
+    EXPECT_EQ(getMyOutputPrefs()->jpegQuality, 75);
+    EXPECT_EQ(getMyOutputPrefs()->saveAllFileType, 1);
+    EXPECT_EQ(getMyOutputPrefs()->printToFileType, 3);
 }
 
 TEST_F(AllPreferences, ABundleFactoryFileThatIsASettingsFile) {

@@ -3,6 +3,8 @@
 // the operator password before a load, write failures, the panels' texts and the customer files.
 #include "prefs/SettingsExport.h"
 
+#include "platform/files/MountedVolumes.h"
+
 #include "foundation/StationFolders.h"
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/NSSavePanel.h"
@@ -693,6 +695,55 @@ TEST_F(SettingsExport, TheStationsFolders) {
     EXPECT_FALSE(IsInsideStationFolders(tree() / "missing"));
     setenv("HOME", "/", 1);
     EXPECT_FALSE(IsInsideStationFolders(outsideFolder()));
+}
+
+TEST_F(SettingsExport, AFolderElsewhereOnlyOnARemovableOrNetworkVolume) {
+    // The home folder lies outside the station's folders here, as on a station whose programs live elsewhere.
+    const fs::path outside = fs::canonical(outsideFolder());
+    setenv("HOME", outside.c_str(), 1);
+    for (const char* name : {".ssh", "card/DCIM", "share", "disk", "stick", "disc"})
+        fs::create_directories(outside / name);
+    const auto volume = [](fs::path mountPoint, std::string fileSystem) {
+        files::MountedVolume v;
+        v.mountPoint = std::move(mountPoint);
+        v.name = v.mountPoint.filename().string();
+        v.device = "/dev/sdz1";
+        v.fileSystem = std::move(fileSystem);
+        return v;
+    };
+    std::vector<files::MountedVolume> mounts = {volume("/", "ext4"),
+                                                volume(outside / "card", "vfat"),
+                                                volume(outside / "share", "nfs"),
+                                                volume(outside / "disk", "ext4"),
+                                                volume(outside / "stick", "exfat"),
+                                                volume(outside / "disc", "iso9660")};
+    mounts[0].removable = true; // the system itself on a stick still lets nothing in
+    mounts[1].removable = true;
+    mounts[2].network = true;
+    mounts[2].device = "server:/export";
+    mounts[4].usb = true;
+    mounts[5].optical = true;
+    const std::shared_ptr<files::VolumeSource> previous =
+        files::SetVolumeSource(std::make_shared<files::StaticVolumeSource>(mounts));
+    const struct {
+        fs::path folder;
+        bool taken;
+    } cases[] = {
+        {outside / ".ssh", false},     {outside, false},          {outside / "card", true},
+        {outside / "card/DCIM", true}, {outside / "share", true}, {outside / "disk", false},
+        {outside / "stick", true},     {outside / "disc", true},  {tree(), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsInsideStationFolders(c.folder) || IsOnRemovableOrNetworkVolume(c.folder), c.taken) << c.folder;
+
+    // Through a loaded file: the reference to ~/.ssh is refused with the reason, the card's is taken.
+    const fs::path file = settingsFile(prefsFolder() / "ssh.plist", kSettingsDictionaryKey,
+                                       {{AliasHandleKey(kPrintServerFolderAliasID), aliasOf(outside / ".ssh")},
+                                        {AliasHandleKey(kMainImagesFolderAliasID), aliasOf(outside / "card/DCIM")}});
+    EXPECT_TRUE(loadSettings(file));
+    EXPECT_EQ(reasonFor(AliasHandleKey(kPrintServerFolderAliasID)), "names a folder outside the station's folders");
+    EXPECT_EQ(LastSettingsImportReport().loaded, std::vector<std::string>{AliasHandleKey(kMainImagesFolderAliasID)});
+    files::SetVolumeSource(previous);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +35,11 @@ std::string MessageLog::LogFilePath() {
 
 void MessageLog::InitLog() {
     std::unique_ptr<cocoa::NSFileHandle> file = cocoa::NSFileHandle::fileHandleForWritingAtPath(LogFilePath(), true);
+    // The log names customers' jobs and folders: a log left readable to others by an earlier version is narrowed.
+    std::error_code ec;
+    if (file)
+        std::filesystem::permissions(LogFilePath(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     std::lock_guard lock(gLogThreadLock);
     gLogFile = std::move(file); // a file that cannot be opened leaves writes failing silently
     gLogState = LogState::Open;

@@ -182,6 +182,19 @@ TEST_F(UploaderSettingsTest, MessageLogLinesAreCutAndTheLogStaysUsableAfterClosi
     EXPECT_NE(consoleLines.find("Logfile may be closed already????\nNSLog = after"), std::string::npos);
 }
 
+TEST_F(UploaderSettingsTest, OnlyItsOwnerReadsTheMessageLog) {
+    const fs::path log = root / "Log.txt";
+    for (const bool earlier : {false, true}) {
+        if (earlier)
+            fs::permissions(log, fs::perms(0644));
+        MessageLog::InitLogAt(log);
+        MessageLog::LogMessage("line");
+        MessageLog::CloseLog();
+        EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << (earlier ? "an earlier run's log" : "a new log");
+    }
+}
+
 TEST_F(UploaderSettingsTest, ConsoleLogNamesUseTheWeekBasedYear) {
     ScopedEnv zone("TZ", "UTC");
     tzset();

@@ -1,5 +1,6 @@
-// The user-defaults database in a temporary folder: values persist across objects only through synchronize,
-// registered defaults sit beneath stored values, and damaged or failed files lose nothing.
+// The user-defaults database in a temporary folder: values persist across objects through synchronize, soon
+// after a change and at exit, registered defaults sit beneath stored values, and damaged or failed files lose
+// nothing.
 #include "platform/cocoa/NSUserDefaults.h"
 
 #include "platform/cocoa/NSBundle.h"
@@ -8,9 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+
+extern char** environ;
 
 using namespace cocoa;
 
@@ -74,21 +84,67 @@ TEST_F(NSUserDefaultsTest, RegisteredDefaultsSitBeneathStoredValues) {
     EXPECT_EQ(defaults.objectForKey("a"), PlistValue(9));
 }
 
-TEST_F(NSUserDefaultsTest, DamagedFileReadsAsEmptyAndStaysUntilSomethingIsSet) {
-    NSUserDefaults probe("com.example.damaged");
-    std::ofstream(probe.file()) << "<plist><dict><key>half";
-    NSUserDefaults defaults("com.example.damaged");
+TEST_F(NSUserDefaultsTest, DamagedFileIsMovedAsideAndNeverWrittenOver) {
+    TakeUserDefaultsNotices();
+    // A file cut short, and a property list whose root is no dictionary: both count as damaged.
+    for (const std::string damaged : {"<plist><dict><key>half", "<plist><array/></plist>"}) {
+        SCOPED_TRACE(damaged);
+        for (const std::string& name : fFolder.names())
+            std::filesystem::remove(fFolder.path() / name);
+        NSUserDefaults probe("com.example.damaged");
+        std::ofstream(probe.file()) << damaged;
+        {
+            NSUserDefaults defaults("com.example.damaged");
+            EXPECT_TRUE(defaults.persistentDomain().empty());
+            defaults.setObject(PlistValue("fresh"), "key");
+            ASSERT_TRUE(defaults.synchronize());
+        }
+        EXPECT_EQ(NSUserDefaults("com.example.damaged").objectForKey("key"), PlistValue("fresh"));
+        // The damaged bytes are kept whole beside the new file, under a dated name.
+        const std::vector<std::string> names = fFolder.names();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].rfind("com.example.damaged (unreadable 20", 0), 0u) << names[0];
+        EXPECT_EQ(names[1], "com.example.damaged.plist");
+        EXPECT_EQ(ReadText(fFolder.path() / names[0]), damaged);
+        // The operator is told once, with both files.
+        const std::vector<std::string> notices = TakeUserDefaultsNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(probe.file().string()), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find((fFolder.path() / names[0]).string()), std::string::npos) << notices[0];
+        EXPECT_TRUE(TakeUserDefaultsNotices().empty());
+    }
+}
+
+TEST_F(NSUserDefaultsTest, FileThatCannotBeOpenedIsNeverReplaced) {
+    TakeUserDefaultsNotices();
+    // Something that cannot be opened as a file (here a folder in its place, which stops a superuser too).
+    NSUserDefaults probe("com.example.unopenable");
+    std::filesystem::create_directory(probe.file());
+    std::ofstream(probe.file() / "inside") << "kept";
+    NSUserDefaults defaults("com.example.unopenable");
     EXPECT_TRUE(defaults.persistentDomain().empty());
-    EXPECT_TRUE(defaults.synchronize());
-    EXPECT_EQ(ReadText(defaults.file()), "<plist><dict><key>half");
+    defaults.setObject(PlistValue(1), "key");
+    std::string error;
+    EXPECT_FALSE(defaults.synchronize(&error));
+    EXPECT_EQ(error.rfind(probe.file().string() + ": could not be read", 0), 0u) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(probe.file()));
+    EXPECT_EQ(ReadText(probe.file() / "inside"), "kept");
+    EXPECT_EQ(TakeUserDefaultsNotices().size(), 1u);
+}
 
-    defaults.setObject(PlistValue("fresh"), "key");
+TEST_F(NSUserDefaultsTest, FileIsWrittenForItsOwnerOnly) {
+    NSUserDefaults defaults("com.example.private");
+    defaults.setObject(PlistValue(1), "key");
     ASSERT_TRUE(defaults.synchronize());
-    EXPECT_EQ(NSUserDefaults("com.example.damaged").objectForKey("key"), PlistValue("fresh"));
-
-    // A property list whose root is no dictionary counts as damaged too.
-    std::ofstream(probe.file(), std::ios::trunc) << "<plist><array/></plist>";
-    EXPECT_TRUE(NSUserDefaults("com.example.damaged").persistentDomain().empty());
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(defaults.file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    // A file that others were given rights to is narrowed at the next save.
+    fs::permissions(defaults.file(), fs::perms(0644));
+    defaults.setObject(PlistValue(2), "key");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(fs::status(defaults.file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(NSUserDefaultsTest, FailedWriteReportsFalseAndKeepsTheChange) {
@@ -200,4 +256,100 @@ TEST_F(NSUserDefaultsTest, ThreadsReadAndWriteTogether) {
     for (int t = 0; t < 4; ++t)
         EXPECT_EQ(reader.objectForKey("thread " + std::to_string(t)), PlistValue(199));
     EXPECT_EQ(fFolder.names(), std::vector<std::string>{"com.example.threads.plist"});
+}
+
+namespace {
+
+// A program of its own that changes a setting and then quits, or waits to be killed: the test binary run again
+// with only the child test selected.
+constexpr const char* kChildFolder = "NELV_DEFAULTS_CHILD_FOLDER";
+constexpr const char* kChildMode = "NELV_DEFAULTS_CHILD_MODE";
+
+pid_t SpawnChild(const std::filesystem::path& folder, const std::string& mode, int stdoutFd) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        environment.emplace_back(*e);
+    environment.push_back(std::string(kChildFolder) + "=" + folder.string());
+    environment.push_back(std::string(kChildMode) + "=" + mode);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=NSUserDefaultsChild.ChangesASetting";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+} // namespace
+
+TEST(NSUserDefaultsChild, ChangesASetting) {
+    const char* folder = std::getenv(kChildFolder);
+    const char* mode = std::getenv(kChildMode);
+    if (folder == nullptr || mode == nullptr)
+        GTEST_SKIP() << "only runs as the program of another test";
+    SetApplicationDomain("com.example.child");
+    if (std::string(mode) == "retired") {
+        // Replaced while its save fails (its folder is a file): it never writes again, even once the way is free.
+        const std::filesystem::path blocked = std::filesystem::path(folder) / "blocked";
+        std::ofstream(blocked) << "x";
+        SetUserDefaultsFolder(blocked);
+        NSUserDefaults::standardUserDefaults().setObject(PlistValue(1), "changed");
+        NSUserDefaults::resetStandardUserDefaults();
+        std::filesystem::remove(blocked);
+        std::exit(0);
+    }
+    SetUserDefaultsFolder(folder);
+    // No synchronize: quitting, or the time since the change, is what saves it.
+    NSUserDefaults::standardUserDefaults().setObject(PlistValue(std::string(mode)), "changed");
+    if (std::string(mode) == "quit")
+        std::exit(0);
+    std::printf("changed\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+TEST_F(NSUserDefaultsTest, ChangeSurvivesQuittingAndAKillASecondLater) {
+    for (const std::string mode : {"quit", "kill"}) {
+        SCOPED_TRACE(mode);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = SpawnChild(fFolder.path(), mode, pipeFds[1]);
+        ::close(pipeFds[1]);
+        ASSERT_GT(child, 0);
+        if (mode == "kill") {
+            char line[16] = {};
+            ASSERT_GT(::read(pipeFds[0], line, sizeof line), 0);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(pipeFds[0]);
+        if (mode == "quit") {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        // Started again, the program finds its change.
+        EXPECT_EQ(NSUserDefaults("com.example.child").objectForKey("changed"), PlistValue(mode));
+    }
+}
+
+TEST_F(NSUserDefaultsTest, ReplacedDefaultsNeverSaveAtExit) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = SpawnChild(fFolder.path(), "retired", pipeFds[1]);
+    ::close(pipeFds[1]);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(pipeFds[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fFolder.names().empty()) << ::testing::PrintToString(fFolder.names());
 }

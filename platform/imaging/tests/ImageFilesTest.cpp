@@ -5,6 +5,7 @@
 #include "cmake/TestPaths.h"
 
 #include "platform/carbon/Endian.h"
+#include "platform/imaging/ImageCodecs.h"
 #include "platform/imaging/tests/ImageFileSamples.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,68 @@ TEST(ImageFiles, AWorldWithoutAlphaIsWrittenOpaque) {
     EXPECT_EQ(info.depth, 24);
 }
 
+// A PNG of one pixel followed by one chunk whose length field says `declared` while only `data` follows.
+std::vector<UInt8> OnePixelPNGWith(const char* type, const std::vector<UInt8>& data, UInt32 declared) {
+    const auto crc = [](const UInt8* bytes, std::size_t length) {
+        UInt32 c = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < length; ++i) {
+            c ^= bytes[i];
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    std::vector<UInt8> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* name, const std::vector<UInt8>& body, UInt32 length) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(UInt8(length >> shift));
+        const std::size_t start = file.size();
+        file.insert(file.end(), name, name + 4);
+        file.insert(file.end(), body.begin(), body.end());
+        const UInt32 sum = crc(file.data() + start, file.size() - start);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(UInt8(sum >> shift));
+    };
+    chunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0}, 13);
+    chunk(type, data, declared);
+    return file;
+}
+
+TEST(ImageFiles, ATinyPNGCannotAskForGigabytes) {
+    // A text chunk declaring 1.8 GB in 73 bytes, a suggested-palette chunk declaring 1.3 GB in 131 bytes.
+    std::vector<UInt8> text = {'T', 'i', 't', 'l', 'e', 0};
+    text.resize(28, 'x');
+    std::vector<UInt8> palette = {'p', 'a', 'l', 0, 8};
+    for (UInt8 i = 0; palette.size() < 86; ++i)
+        palette.push_back(i);
+    struct Case {
+        const char* type;
+        std::vector<UInt8> data;
+        UInt32 declared;
+        std::size_t fileSize;
+    };
+    for (const Case& c : {Case{"tEXt", text, 0x6F000000u, 73}, Case{"sPLT", palette, 0x51000000u, 131}}) {
+        SCOPED_TRACE(c.type);
+        const std::vector<UInt8> file = OnePixelPNGWith(c.type, c.data, c.declared);
+        ASSERT_EQ(file.size(), c.fileSize);
+        for (bool pixels : {false, true}) {
+            imaging::ImageFileInfo info;
+            imaging::codecs::Raster raster({}, nullptr, 0, 0, 0);
+            EXPECT_NE(imaging::codecs::DecodePNG(file.data(), file.size(), {}, info, pixels ? &raster : nullptr),
+                      noErr);
+            EXPECT_LE(imaging::codecs::LargestPNGAllocation(), imaging::codecs::PNGAllocationBound(file.size()));
+            EXPECT_LT(imaging::codecs::LargestPNGAllocation(), std::size_t(4) << 20);
+        }
+    }
+    // A real picture still reads, pixels and all.
+    World source(300, 200);
+    FillGradient(source, false);
+    const std::vector<UInt8> real = imaging::EncodeImage(source, ImageFileFormat::png, {});
+    World drawn(300, 200);
+    ASSERT_EQ(imaging::DrawImageData(real.data(), real.size(), drawn, nullptr, {}, "real.png"), noErr);
+    EXPECT_EQ(MaxDifference(source, drawn, true), 0);
+}
+
 TEST(ImageFiles, ReducedDrawingAveragesAndKeepsAConstantPictureConstant) {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.extension);
@@ -200,7 +263,8 @@ TEST(ImageFiles, MissingAndUnknownFiles) {
 
 namespace {
 
-// The fuzz targets' seeds were written by ImageMagick: pictures of other programs, each read whole.
+// The fuzz targets' seeds were written by ImageMagick: pictures of other programs, each read whole. Seeds named
+// "refused-…" are hostile files a reader must turn down.
 TEST(ImageFiles, FilesOfOtherProgramsAreRead) {
     const fs::path seeds = fs::path(NELV_SOURCE_DIR) / "platform/imaging/tests/fuzz/seeds";
     int count = 0;
@@ -209,6 +273,10 @@ TEST(ImageFiles, FilesOfOtherProgramsAreRead) {
             continue;
         SCOPED_TRACE(entry.path().string());
         imaging::ImageFileInfo info;
+        if (entry.path().filename().string().rfind("refused-", 0) == 0) {
+            EXPECT_NE(imaging::ReadImageFileInfo(entry.path(), &info), noErr);
+            continue;
+        }
         ASSERT_EQ(imaging::ReadImageFileInfo(entry.path(), &info), noErr);
         World world(info.width, info.height);
         EXPECT_EQ(imaging::DrawImageFile(entry.path(), world), noErr);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using pctest::CaughtConsole;
@@ -34,6 +36,18 @@ TEST_F(MessageLogTest, FileLinesAfterInitOnlyAndNothingAfterClose) {
     MessageLog::CloseLog();
     MessageLog::LogMessage("after the end");
     EXPECT_EQ(logFile(), "first\nsecond\r\n");
+}
+
+TEST_F(MessageLogTest, OnlyItsOwnerReadsTheLog) {
+    namespace fs = std::filesystem;
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    MessageLog::InitLog(); // a new file
+    EXPECT_EQ(fs::status(MessageLog::LogFilePath()).permissions() & fs::perms::all, ownerOnly);
+    MessageLog::CloseLog();
+    fs::permissions(MessageLog::LogFilePath(), fs::perms(0644));
+    MessageLog::InitLog(); // the file of an earlier run that others could read
+    EXPECT_EQ(fs::status(MessageLog::LogFilePath()).permissions() & fs::perms::all, ownerOnly);
+    MessageLog::CloseLog();
 }
 
 TEST_F(MessageLogTest, HexDumpShowsTheFirstThousandBytes) {
