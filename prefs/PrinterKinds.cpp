@@ -6,7 +6,6 @@
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStr255_AC.h"
-#include "prefs/PreferenceAreas.h"
 
 #include <cstring>
 #include <string>
@@ -207,20 +206,6 @@ void initializePrinterPopupSettings() {
         if (FindStringInResourceMenu(name, kPrinterMenuID) == 0)
             gUsePrinter[kind] = 0;
     }
-}
-
-SInt16 getItemNumberFromConstant(SInt16 panel) {
-    constexpr SInt16 kListedPanels = 50;
-    // An index outside the table, or a panel without a name, would match the empty items past the list's end.
-    if (panel < 0 || panel >= kPreferenceAreaCount || gPreferenceStringList[panel].Length() == 0)
-        return 0;
-    for (SInt16 item = 1; item <= kListedPanels; ++item) {
-        Str255 text;
-        GetIndString(text, kPreferencePanelStrings, item);
-        if (CStr255_AC(text) == gPreferenceStringList[panel])
-            return item;
-    }
-    return 0;
 }
 
 void MessageAlert(SInt16 listID, SInt16 index) {

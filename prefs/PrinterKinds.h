@@ -134,10 +134,5 @@ void GetStringFromInputType(SInt16 inputType, StringPtr text);
 SInt16 FindStringInResourceMenu(ConstStr255Param text, SInt16 menuID);
 // Keeps gUsePrinter set only for the kinds whose name is an item of the printer menu 1008.
 void initializePrinterPopupSettings();
-// The position (1 to 50) of the panel's name (its entry of gPreferenceStringList) among items 1 to 50 of string
-// list 4000, the list the preferences window shows; 0 when it is not there or the index names no panel. Opens the
-// preferences window at a given panel.
-SInt16 getItemNumberFromConstant(SInt16 panel);
-
 // The message alert with the string as its first parameter.
 void MessageAlert(SInt16 listID, SInt16 index);

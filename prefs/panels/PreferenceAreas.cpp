@@ -1,6 +1,8 @@
 #include "prefs/panels/PreferenceAreas.h"
 
+#include "platform/carbon/Resources.h"
 #include "prefs/LegacyPrefFile.h"
+#include "prefs/PrinterKinds.h"
 
 #include <algorithm>
 #include <iterator>
@@ -164,4 +166,18 @@ bool AnyPreferenceLocked() {
 void ClearPreferenceLocks() {
     std::fill(std::begin(gPasswordStruct.locks), std::end(gPasswordStruct.locks), 0);
     std::fill(std::begin(gMoreLocks), std::end(gMoreLocks), 0);
+}
+
+SInt16 getItemNumberFromConstant(SInt16 panel) {
+    constexpr SInt16 kListedPanels = 50;
+    // An index outside the table, or a panel without a name, would match the empty items past the list's end.
+    if (panel < 0 || panel >= kPreferenceAreaCount || gPreferenceStringList[panel].Length() == 0)
+        return 0;
+    for (SInt16 item = 1; item <= kListedPanels; ++item) {
+        Str255 text;
+        GetIndString(text, kPreferencePanelStrings, item);
+        if (CStr255_AC(text) == gPreferenceStringList[panel])
+            return item;
+    }
+    return 0;
 }

@@ -31,3 +31,8 @@ void SetPreferenceLocked(SInt16 position, bool locked);
 bool AnyPreferenceLocked();
 // Unlocks every position, the password record's flags included (tests, a fresh start).
 void ClearPreferenceLocks();
+
+// The position (1 to 50) of the panel's name (its entry of gPreferenceStringList) among items 1 to 50 of string
+// list 4000, the list the preferences window shows; 0 when it is not there or the index names no panel. Opens the
+// preferences window at a given panel.
+SInt16 getItemNumberFromConstant(SInt16 panel);
