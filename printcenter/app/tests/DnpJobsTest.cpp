@@ -71,15 +71,16 @@ TEST_F(DnpJobs, ADS40JobIsPrintedFromTheJobFolder) {
     ASSERT_TRUE(passUntil([&] { return has("Jobs Printed", "ds40-job") || has("Jobs Not Printed", "ds40-job"); }));
     EXPECT_TRUE(has("Jobs Printed", "ds40-job"));
     // The planes went out in order, red as C, green as M, blue as Y, each behind its bitmap header, after the
-    // cut mode (4 × 6: 2) and the quantity.
+    // cut mode (4 × 6: 2) and the quantity, and the print start after them.
     const std::vector<Request> requests = Requests(unit->written());
     const std::vector<std::string> names = Names(requests);
     const auto multiCut = std::find(names.begin(), names.end(), "IMAGE MULTICUT");
     ASSERT_NE(multiCut, names.end());
     const std::size_t at = std::size_t(multiCut - names.begin());
-    ASSERT_GE(names.size(), at + 10);
     const std::vector<std::string> road = JobRoad();
-    EXPECT_EQ(std::vector<std::string>(names.begin() + long(at), names.begin() + long(at) + 10),
+    const std::size_t steps = road.size() - 4; // from the cut mode to the print start
+    ASSERT_GE(names.size(), at + steps);
+    EXPECT_EQ(std::vector<std::string>(names.begin() + long(at), names.begin() + long(at + steps)),
               std::vector<std::string>(road.begin() + 4, road.end()));
     EXPECT_EQ(requests[at].data, Text("00000002"));
     EXPECT_EQ(requests[at + 2].data, Text("0000001\r"));

@@ -250,11 +250,11 @@ int Vendor1343UsbPrinter::GetPrinterStatus(unsigned char* answer) {
     return Query("STATUS", "", answer, kStatusAnswerLength);
 }
 
-int Vendor1343UsbPrinter::SetCounterPValue(long quantity) {
-    cocoa::NSLog("Vendor1343UsbPrinter::SetCounterPValue");
-    // One write of the block and 8 data bytes; the length field has always said 9, and the printer takes it so.
+int Vendor1343UsbPrinter::SetPrintQuantity(long quantity) {
+    SetErrorMessage(fOwner, "Vendor1343UsbPrinter::SetPrintQuantity");
+    // One write of the block and its 8 data bytes: the quantity in 7 digits and a carriage return.
     unsigned char request[sizeof(CommandBlock) + 8];
-    const CommandBlock block = MakeCommandBlock("MNT_WT", "COUNTERP_SET", 9);
+    const CommandBlock block = MakeCommandBlock("CNTRL", "QTY", 8);
     std::memcpy(request, &block, sizeof block);
     char digits[16];
     std::snprintf(digits, sizeof digits, "%07li%c", std::clamp(quantity, 0L, 9999999L), '\r');
@@ -371,7 +371,7 @@ Vendor1343UsbPrinter::ReadyStep Vendor1343UsbPrinter::CheckMedia(ReadySnapshot& 
     SetErrorMessage(fOwner, FormatMessage("====> FOUND Media Type Code: [0x%05x]", unsigned(loaded)));
     if (const MediaEntry* entry = LookUpMedia(loaded)) {
         SetErrorMessage(fOwner, std::string(entry->foundText));
-        snapshot.mediaMatches = loaded == expected;
+        snapshot.mediaMatches = SameMedia(loaded, expected);
         if (!snapshot.mediaMatches) {
             SetErrorMessage(fOwner, "====> Media Type Does NOT MATCH....");
             fStatusText = "====> Media Type Does NOT MATCH....";
@@ -505,7 +505,7 @@ short Vendor1343UsbPrinter::InitializePrinter(tPrintInfoStruct* header) {
     CheckForPrinterErrors();
     SetErrorMessage(fOwner,
                     FormatMessage("Should be sending the Print Quantity Command = [%02i]...", int(info.printQuantity)));
-    if (const int sent = SetCounterPValue(info.printQuantity); sent != 0)
+    if (const int sent = SetPrintQuantity(info.printQuantity); sent != 0)
         return short(sent);
     return CheckForPrinterErrors() ? kNeedsAttention : 0;
 }
@@ -596,8 +596,15 @@ short Vendor1343UsbPrinter::TransferDataInOneShot(onePlaneStruct* plane) {
 }
 
 short Vendor1343UsbPrinter::IssuePrintCommand() {
-    SetErrorMessage(fOwner, "Vendor1343UsbPrinter::IssuePrintCommand => NOT ISSUING Command!!!!\n\n");
-    return 0;
+    SetErrorMessage(fOwner, "Vendor1343UsbPrinter::IssuePrintCommand => sending the print start [CNTRL START]");
+    CommandBlock block = MakeCommandBlock("CNTRL", "START", -1);
+    unsigned long none = 0;
+    const int sent = ProcessCommandAndGetData(reinterpret_cast<unsigned char*>(&block), sizeof block, nullptr, none);
+    if (sent != 0)
+        SetErrorMessage(fOwner, FormatMessage("Vendor1343UsbPrinter::IssuePrintCommand => the print start was not "
+                                              "sent [%i]",
+                                              sent));
+    return short(sent);
 }
 
 // Matching and information

@@ -1,7 +1,7 @@
 // The driver of the printers of USB vendor 0x1343 that speak its ASCII command language: the Mitsubishi CP3800DW
 // here, and the base of the DNP DS40 and DS80 drivers. It decides whether the printer is free and holds the job's
-// media, tells the printer the cut layout and the number of prints, and sends the page as three planes of one
-// byte a pixel, each wrapped in a bitmap header.
+// media, tells the printer the cut layout and the number of copies, sends the page as three planes of one byte a
+// pixel, each wrapped in a bitmap header, and then starts the print.
 //
 // A job counts as printed only when every command and every plane went out and no status check after a plane found
 // the printer in trouble. Every transfer is bounded by the device time-out and ends on the queue's stop request;
@@ -59,6 +59,7 @@ public:
     short TransferDataInOneShot(onePlaneStruct* plane) override;
     // No colour step: a page that came interleaved is made planar here.
     short ApplyCoreImageAlgorithms(MessageOwner* owner, unsigned char* image, tPrintInfoStruct* info) override;
+    // The print start ("CNTRL" "START", no data) after the last plane: without it the printer holds the job.
     short IssuePrintCommand() override;
 
     // Media and cut modes
@@ -81,7 +82,8 @@ public:
     int GetPrinterMediaInfo(unsigned char* answer);
     int GetPrinterVersion(unsigned char* answer);
     int GetPrinterStatus(unsigned char* answer);
-    int SetCounterPValue(long quantity);
+    // The number of copies of the job ("CNTRL" "QTY"), sent before the planes.
+    int SetPrintQuantity(long quantity);
     int SetMultiCut(unsigned long mode);
     int SendDataBlock(unsigned char* block, unsigned long length, char plane);
     int SendCyanDataBlock(unsigned char* block, unsigned long length) { return SendDataBlock(block, length, 'C'); }

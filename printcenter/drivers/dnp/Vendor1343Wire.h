@@ -19,8 +19,8 @@ namespace vendor1343 {
 struct CommandBlock {
     UInt8 escape;       // 0x1B
     UInt8 letterP;      // 'P'
-    char command[6];    // "STATUS", "INFO  ", "IMAGE ", "MNT_WT"
-    char argument[16];  // "MQTY", "MULTICUT", "CPLANE", ...
+    char command[6];    // "STATUS", "INFO  ", "IMAGE ", "CNTRL "
+    char argument[16];  // "MQTY", "MULTICUT", "CPLANE", "QTY", "START", ...
     char dataLength[8]; // "%08i", or spaces
 };
 static_assert(sizeof(CommandBlock) == 32);
@@ -79,11 +79,12 @@ struct StatusEntry {
     StatusKind kind;
 };
 
-// The STATUS codes (five hexadecimal characters after the answer header). Every code but idling and printing
-// needs attention; a code outside the table needs attention too.
-constexpr std::array<StatusEntry, 23> kStatusCodes{{
+// The STATUS codes (five hexadecimal characters after the answer header). Every code but idling, printing and
+// standby needs attention; a code outside the table needs attention too. A printer in standby is woken by the job.
+constexpr std::array<StatusEntry, 24> kStatusCodes{{
     {0x0000, "Idling...", StatusKind::Ready},
     {0x0001, "Printing...", StatusKind::Ready},
+    {0x0900, "Standby Mode", StatusKind::Ready},
     {0x0500, "Head Cooling Down...", StatusKind::Busy},
     {0x0510, "Cooling the Paper Winding Motor...", StatusKind::Busy},
     {0x1000, "COVER is OPEN...", StatusKind::Error},
@@ -141,9 +142,15 @@ constexpr std::array<MediaEntry, 7> kMediaSizes{{
     {kMitsu_W_8x12, "kMitsu_W_8x12", "Found 8x12-Size Media"},
 }};
 
+// The printer may report a media code with bit 0 set as a marker: codes are compared with bit 0 cleared (no two
+// sizes of the table differ in bit 0 alone).
+constexpr bool SameMedia(UInt32 a, UInt32 b) {
+    return (a & ~1u) == (b & ~1u);
+}
+
 constexpr const MediaEntry* LookUpMedia(UInt32 code) {
     for (const MediaEntry& entry : kMediaSizes)
-        if (entry.code == code)
+        if (SameMedia(entry.code, code))
             return &entry;
     return nullptr;
 }

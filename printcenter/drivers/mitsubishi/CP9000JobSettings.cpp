@@ -127,8 +127,10 @@ bool GetAllJobInfo(tPrintInfoStruct* header, mitsuJobInfo* info, MessageOwner* o
 }
 
 bool CheckRollPaperDim(short mediaCode, UInt16& width, UInt16& height) {
+    // The high nibble of the media byte carries flags (0x40); the code is the low nibble.
+    const short code = short(mediaCode & 0x0F);
     for (const RollDim& row : kRollDims)
-        if (row.code == mediaCode) {
+        if (row.code == code) {
             width = row.width;
             height = row.height;
             return true;

@@ -49,8 +49,8 @@ bool GetAllJobInfoFactoryDefault(mitsuJobInfo* info, MessageOwner* owner);
 bool GetAllJobInfo(tPrintInfoStruct* header, mitsuJobInfo* info, MessageOwner* owner,
                    GammaTranslation translateGamma = TranslateGammaValue);
 
-// The roll size of a media code of page 0x24 for the CP-9000D, CP-9500D and CP-9550D: true and the size, or false
-// and 0 by 0 (which no page fits).
+// The roll size of a media byte of page 0x24 for the CP-9000D, CP-9500D and CP-9550D (its low nibble is the code,
+// the high nibble flags): true and the size, or false and 0 by 0 (which no page fits).
 bool CheckRollPaperDim(short mediaCode, UInt16& width, UInt16& height);
 // This family's own roll type of a page size (1 to 5); the print road uses the shared look-up instead.
 bool CheckRollPaperType(UInt16 horizontal, UInt16 vertical, short* type);

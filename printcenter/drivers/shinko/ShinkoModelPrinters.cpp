@@ -13,6 +13,7 @@
 Shinko1245Printer::Shinko1245Printer(std::string name, USBDevice* device) : ShinkoUsbPrinter(std::move(name), device) {
     SetErrorMessage(fOwner, "Shinko1245Printer::Shinko1245Printer");
     fDisplayName = "Shinko 1245";
+    fCopiesInPackedBcd = true;
 }
 
 short Shinko1245Printer::MatchPrinterDevice() {
@@ -168,6 +169,7 @@ Kodak6800PrinterNew::Kodak6800PrinterNew(std::string name, USBDevice* device)
     : ShinkoUsbPrinter(std::move(name), device) {
     SetErrorMessage(fOwner, "Kodak6800PrinterNew::Kodak6800PrinterNew");
     fDisplayName = "Kodak 6800";
+    fCopiesInPackedBcd = true;
     fPadWithHeaderByte = false;
 }
 

@@ -71,7 +71,7 @@ int ShinkoUsbPrinter::PrintHeader(ShinkoStatus& answer, unsigned char jobNumber,
     std::memcpy(header.escape, shinko::kEscapeCHC, sizeof header.escape);
     header.command = shinko::kCommandPrintHeader;
     header.jobNumber = jobNumber;
-    SetUInt16(copies, header.copies);
+    SetUInt16(fCopiesInPackedBcd ? shinko::PackedBcd(copies) : copies, header.copies);
     SetUInt16(width, header.width);
     SetUInt16(height, header.height);
     header.mediaSize = mediaSize;

@@ -48,7 +48,8 @@ public:
     int GetShinkoStatus(ShinkoStatus& status);
     int GetShinkoMediaInfo(ShinkoMedia& media);
     int FlashReadyLED(ShinkoStatus& status);
-    // Sends the 17-byte header; 0 only when the printer accepted it (its answer code 1).
+    // Sends the 17-byte header, the copies coded as the model reads them; 0 only when the printer accepted it (its
+    // answer code 1).
     int PrintHeader(ShinkoStatus& answer, unsigned char jobNumber, unsigned short copies, unsigned short width,
                     unsigned short height, unsigned char mediaSize, unsigned char overCoat, unsigned char combo);
     int SetMatteLevel(short level, ShinkoMatteInfo& answer);
@@ -67,6 +68,8 @@ public:
     unsigned char fOverCoat = 1;
     unsigned char fMediaSize = 6;
     unsigned long fMediaInfoRespLen = 58;
+    // The model reads the header's copies as packed BCD (the CHC-S1245, the Kodak 6800/6850); else as a binary count.
+    bool fCopiesInPackedBcd = false;
 
 private:
     enum class StatusVerdict { Ready, NotReady };

@@ -81,6 +81,16 @@ enum : UInt8 {
     kCommandMatte = 0x21
 };
 
+// A count as packed BCD in 16 bits, one decimal digit a nibble (12 → 0x0012), as the CHC-S1245 and the Kodak
+// 6800/6850 read the copies of the print header; the four lowest decimal digits are kept.
+constexpr UInt16 PackedBcd(unsigned value) {
+    UInt16 packed = 0;
+    for (int digit = 0; digit < 4; ++digit, value /= 10)
+        packed = UInt16(packed | ((value % 10) << (4 * digit)));
+    return packed;
+}
+static_assert(PackedBcd(12) == 0x0012 && PackedBcd(255) == 0x0255 && PackedBcd(9) == 0x0009);
+
 // The error flags of stateDetail, in the order their lines are written, with the detail table each one uses.
 enum class DetailTable { None, JamLocation, Temperature, Sensor };
 struct ErrorFlag {

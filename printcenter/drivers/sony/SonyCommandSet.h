@@ -66,6 +66,9 @@ UInt8 StatusSenseLength(Transport transport, bool upD7000 = false);
 UInt8 InquiryLength(Transport transport);          // 36 / 96
 UInt8 RemainingSenseLength(Transport transport);   // 6 / 10
 UInt8 ColorAdjustSenseLength(Transport transport); // 9 / 8
+// The colour-adjust sense answer: 8 bytes on both transports (byte 0, then the seven values), whatever the
+// command's length byte says.
+constexpr UInt8 kColorAdjustAnswerLength = 8;
 // Colour adjust set: USB 9; SCSI 8, or 7 for the UP-D50 (type 8), which takes no gamma byte.
 UInt8 ColorAdjustSetLength(Transport transport, short printerType);
 // Product-unique mode sense: 5 for pages 0, 3 and 4, else 7.

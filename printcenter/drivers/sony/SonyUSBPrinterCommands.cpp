@@ -159,9 +159,10 @@ int SonyUSBPrinter::ColorAdjustSense() {
 }
 
 int SonyUSBPrinter::ColorAdjustSense(SonyColorAdjustInfo* values) {
+    // The command asks for 9 bytes; the printer answers 8, and all 8 are needed.
     const UInt8 length = sony::ColorAdjustSenseLength(Transport::USB);
     const int result = RunCommand("SonyUSBPrinter::ColorAdjustSense", Command::ColorAdjustSense, length, 0, 0, nullptr,
-                                  0, length, true);
+                                  0, sony::kColorAdjustAnswerLength, true);
     if (result == 0 && values != nullptr)
         *values = sony::ColorValuesOf(fAnswer);
     return result;

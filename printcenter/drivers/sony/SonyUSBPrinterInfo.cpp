@@ -55,7 +55,9 @@ int SonyUSBPrinter::GetGrayAdjustValues(unsigned char& a, unsigned char& b, unsi
                                               result));
         return result;
     }
-    if (!std::equal(sony::kGrayAdjustPrefix, sony::kGrayAdjustPrefix + 4, fAnswer)) {
+    // The grey page is checked against its own length: the prefix and the three values.
+    if (fAnswerLength < sizeof(sony::GrayAdjustPage) ||
+        !std::equal(sony::kGrayAdjustPrefix, sony::kGrayAdjustPrefix + 4, fAnswer)) {
         SetErrorMessage(fOwner, "Inside SonyUSBPrinter::GetGrayAdjustValues => Got Back BAD or UNRecognized param...");
         return kWrongAnswer;
     }

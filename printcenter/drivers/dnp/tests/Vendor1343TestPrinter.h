@@ -85,7 +85,8 @@ inline Bytes BitmapHeader(UInt32 width, UInt32 height, bool sixHundred) {
 }
 
 // A printer of the command language: it answers STATUS and the INFO queries from its script and takes the rest
-// without an answer. The STATUS codes are given in turn; the last one repeats.
+// without an answer. The STATUS codes are given in turn; the last one repeats. It prints a job only on the print
+// start that follows its planes.
 struct Script {
     std::vector<std::string> statuses{"00000"};
     Bytes media = MediaAnswer("00301");
@@ -95,6 +96,7 @@ struct Script {
     std::string statusAfterPlanes; // when not empty: the status once a plane has come
     std::size_t statusAsked = 0;
     std::size_t planesReceived = 0;
+    std::size_t printsStarted = 0; // print starts that came after a job's planes
 };
 
 inline std::function<Bytes(const Bytes&)> Responder(std::shared_ptr<Script> script) {
@@ -105,6 +107,8 @@ inline std::function<Bytes(const Bytes&)> Responder(std::shared_ptr<Script> scri
         const std::string argument(written.begin() + 8, written.begin() + 24);
         if (command == "IMAGE " && argument.compare(1, 5, "PLANE") == 0)
             ++script->planesReceived;
+        if (command == "CNTRL " && argument == Pad("START", 16) && script->planesReceived >= 3)
+            ++script->printsStarted;
         if (command == "STATUS" && script->planesReceived > 0 && !script->statusAfterPlanes.empty())
             return StatusAnswer(script->statusAfterPlanes);
         if (command == "STATUS") {
@@ -126,7 +130,7 @@ inline std::function<Bytes(const Bytes&)> Responder(std::shared_ptr<Script> scri
 }
 
 // What the printer received, cut into requests: each begins with a command block, and its data is as long as the
-// block's length field says (COUNTERP_SET carries 8 bytes although its field says 9).
+// block's length field says.
 struct Request {
     std::string command, argument;
     Bytes data;
@@ -144,8 +148,6 @@ inline std::vector<Request> Requests(const Bytes& written) {
             r.argument.pop_back();
         const std::string field(written.begin() + long(at) + 24, written.begin() + long(at) + 32);
         std::size_t length = field == std::string(8, ' ') ? 0 : std::size_t(std::stoul(field));
-        if (r.argument == "COUNTERP_SET")
-            length = 8;
         at += 32;
         length = std::min(length, written.size() - at);
         r.data.assign(written.begin() + long(at), written.begin() + long(at + length));
@@ -162,12 +164,12 @@ inline std::vector<std::string> Names(const std::vector<Request>& requests) {
     return names;
 }
 
-// The ready check, job set-up and plane sends of one job, by name.
+// The ready check, job set-up, plane sends and print start of one job, by name.
 inline std::vector<std::string> JobRoad() {
-    return {"STATUS",         "INFO MEDIA", "INFO MQTY",           "INFO FREE_PBUFFER",
-            "IMAGE MULTICUT", "STATUS",     "MNT_WT COUNTERP_SET", "STATUS",
-            "IMAGE CPLANE",   "STATUS",     "IMAGE MPLANE",        "STATUS",
-            "IMAGE YPLANE",   "STATUS"};
+    return {"STATUS",         "INFO MEDIA", "INFO MQTY",    "INFO FREE_PBUFFER",
+            "IMAGE MULTICUT", "STATUS",     "CNTRL QTY",    "STATUS",
+            "IMAGE CPLANE",   "STATUS",     "IMAGE MPLANE", "STATUS",
+            "IMAGE YPLANE",   "STATUS",     "CNTRL START"};
 }
 
 } // namespace dnptest

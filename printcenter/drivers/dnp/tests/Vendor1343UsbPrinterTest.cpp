@@ -84,7 +84,7 @@ protected:
     ScopedVirtualClock fClock; // the pauses pass at once
 };
 
-enum class Trouble { None, StallPlane, HangPlane, UnplugInPlane, StopWhileWaiting, StopBetweenPlanes };
+enum class Trouble { None, StallPlane, HangPlane, UnplugInPlane, StopWhileWaiting, StopBetweenPlanes, RefuseStart };
 
 struct Result {
     Outcome outcome = Outcome::NotReady;
@@ -115,6 +115,11 @@ template <class D> Result RunJob(Rig<D>& rig, tPrintInfoStruct& header, Bytes& p
                     break;
                 case Trouble::StopBetweenPlanes:
                     rig.stop = true;
+                    break;
+                case Trouble::RefuseStart:
+                    rig.unit->stallWritesWhere([](const Bytes& w) {
+                        return w.size() == 32 && std::string(w.begin() + 2, w.begin() + 13) == "CNTRL START";
+                    });
                     break;
                 case Trouble::None:
                     break;
@@ -156,8 +161,8 @@ TEST_F(Vendor1343Test, EachModelsJobAndEachFailureOnTheWire) {
     const Bytes plenty = RemainingAnswer(100);
     const Bytes free3 = FreeBufferAnswer(3);
     const std::vector<JobCase> cases = {
-        {"DS40 printed", Model::DS40, 2, 0, {"00000"}, m4x6, plenty, free3, Trouble::None, 14, Outcome::Printed, ""},
-        {"DS80 printed", Model::DS80, 6, 0, {"00000"}, m4x6, plenty, free3, Trouble::None, 14, Outcome::Printed, ""},
+        {"DS40 printed", Model::DS40, 2, 0, {"00000"}, m4x6, plenty, free3, Trouble::None, 15, Outcome::Printed, ""},
+        {"DS80 printed", Model::DS80, 6, 0, {"00000"}, m4x6, plenty, free3, Trouble::None, 15, Outcome::Printed, ""},
         {"CP3800DW printed",
          Model::CP3800DW,
          6,
@@ -167,7 +172,7 @@ TEST_F(Vendor1343Test, EachModelsJobAndEachFailureOnTheWire) {
          plenty,
          free3,
          Trouble::None,
-         14,
+         15,
          Outcome::Printed,
          "Printing..."},
         // an answer without its recognition text does not hold the job back
@@ -180,7 +185,7 @@ TEST_F(Vendor1343Test, EachModelsJobAndEachFailureOnTheWire) {
          plenty,
          free3,
          Trouble::None,
-         14,
+         15,
          Outcome::Printed,
          ""},
         {"head cooling after a plane",
@@ -192,9 +197,71 @@ TEST_F(Vendor1343Test, EachModelsJobAndEachFailureOnTheWire) {
          plenty,
          free3,
          Trouble::None,
-         14,
+         15,
          Outcome::Printed,
          "Head Cooling Down..."},
+        // standby: the job wakes the printer
+        {"standby",
+         Model::DS80,
+         6,
+         0,
+         {"00900"},
+         m4x6,
+         plenty,
+         free3,
+         Trouble::None,
+         15,
+         Outcome::Printed,
+         "Standby Mode"},
+        // media codes with the marker bit 0: 4 x 6 reported as 0x300, 5 x 7 as 0x211, 6 x 9 as 0x401
+        {"4 x 6 without bit 0",
+         Model::DS40,
+         2,
+         0,
+         {"00000"},
+         MediaAnswer("00300"),
+         plenty,
+         free3,
+         Trouble::None,
+         15,
+         Outcome::Printed,
+         "Found PC-Size Media = 6x4"},
+        {"5 x 7 with bit 0",
+         Model::DS40,
+         3,
+         0,
+         {"00000"},
+         MediaAnswer("00211"),
+         plenty,
+         free3,
+         Trouble::None,
+         15,
+         Outcome::Printed,
+         "Found 2L-Size Media = 5x7"},
+        {"6 x 9 with bit 0",
+         Model::DS80,
+         3,
+         0,
+         {"00000"},
+         MediaAnswer("00401"),
+         plenty,
+         free3,
+         Trouble::None,
+         15,
+         Outcome::Printed,
+         "Found A5W-Size Media = 6x9"},
+        {"8 x 10 with bit 0 for a 6 x 9 job",
+         Model::DS80,
+         3,
+         0,
+         {"00000"},
+         MediaAnswer("00501"),
+         plenty,
+         free3,
+         Trouble::None,
+         4,
+         Outcome::NotReady,
+         "====> Media Type Does NOT MATCH...."},
         {"cover open",
          Model::DS40,
          2,
@@ -329,6 +396,19 @@ TEST_F(Vendor1343Test, EachModelsJobAndEachFailureOnTheWire) {
          8,
          Outcome::NotPrinted,
          ""},
+        // the planes went out but the printer refused the print start: nothing prints
+        {"print start refused",
+         Model::DS40,
+         2,
+         0,
+         {"00000"},
+         m4x6,
+         plenty,
+         free3,
+         Trouble::RefuseStart,
+         14,
+         Outcome::NotPrinted,
+         "Vendor1343UsbPrinter::IssuePrintCommand => sending the print start [CNTRL START]"},
         {"stopped between planes",
          Model::DS40,
          2,
@@ -376,14 +456,22 @@ TEST_F(Vendor1343Test, EachModelsJobAndEachFailureOnTheWire) {
         if (!c.line.empty()) {
             EXPECT_NE(std::find(result.log.begin(), result.log.end(), c.line + "\r"), result.log.end()) << c.line;
         }
-        // The settings went out as the tables say: 4 × 6 media, no cut option: mode 2; one print.
+        // The settings went out as the tables say, no cut option: 4 × 6 media mode 2, 5 × 7 mode 6, 6 × 9 mode 5.
+        // The copies go as "CNTRL" "QTY" with 8 bytes of data, the quantity in 7 digits and a carriage return.
         if (c.road >= 7) {
-            EXPECT_EQ(requests[4].data, Text("00000002"));
+            const bool fourBySix = c.model == Model::DS40 ? c.media == 2 : c.media == 6;
+            EXPECT_EQ(requests[4].data, Text(fourBySix                ? "00000002"
+                                             : c.model == Model::DS40 ? "00000006"
+                                                                      : "00000005"));
             EXPECT_EQ(Bytes(result.written.begin() + 200, result.written.begin() + 240),
-                      Block("MNT_WT", "COUNTERP_SET", 9) + Text("0000001\r"));
+                      Text("\x1bPCNTRL QTY             000000080000001\r"));
         }
+        EXPECT_EQ(script->printsStarted, c.outcome == Outcome::Printed ? 1u : 0u);
         if (c.outcome != Outcome::Printed)
             continue;
+        // The job ends with the print start: ESC P, "CNTRL", "START", the length field blank.
+        ASSERT_GE(result.written.size(), 32u);
+        EXPECT_EQ(Bytes(result.written.end() - 32, result.written.end()), Text("\x1bPCNTRL START                   "));
         // Each plane behind its bitmap header: red as C, green as M, blue as Y.
         const Bytes planes = planar ? original : SplitIntoPlanes(original);
         const std::size_t n = std::size_t(width) * height;
@@ -409,6 +497,7 @@ TEST_F(Vendor1343Test, StatusCodesFromTheTable) {
     const std::vector<Row> rows = {
         {"00000", "Idling...", false},
         {"00001", "Printing...", false},
+        {"00900", "Standby Mode", false},
         {"00500", "Head Cooling Down...", true},
         {"00510", "Cooling the Paper Winding Motor...", true},
         {"01000", "COVER is OPEN...", true},
@@ -657,6 +746,16 @@ TEST_F(Vendor1343Test, JobSettingsQuantityAndTheSixHundredMode) {
     const std::vector<Request> requests = Requests(result.written);
     ASSERT_EQ(Names(requests), JobRoad());
     EXPECT_EQ(requests[6].data, Text("0000001\r"));
+    // Twelve copies: "CNTRL" "QTY", data length 8, "0000012" and a carriage return, before the planes.
+    Rig<DNP_DS80_UsbPrinter> twelve("DNP DS80");
+    twelve.unit->setResponder(Responder(std::make_shared<Script>()));
+    tPrintInfoStruct copies = JobHeader(46, 8, 4, 2, 6, 0, 1, 12);
+    Bytes copiesPage = VariedPage(8, 4);
+    ASSERT_EQ(RunJob(twelve, copies, copiesPage, Trouble::None).outcome, Outcome::Printed);
+    const Bytes sent = twelve.unit->written();
+    ASSERT_GE(sent.size(), 240u);
+    EXPECT_EQ(Bytes(sent.begin() + 200, sent.begin() + 240), Text("\x1bPCNTRL QTY             000000080000012\r"));
+    EXPECT_EQ(Names(Requests(sent)), JobRoad());
     EXPECT_EQ(Bytes(requests[8].data.begin(), requests[8].data.begin() + 1088), BitmapHeader(8, 8, true));
     // A page 1918 pixels wide: the size field counts rows of 1920 bytes; the plane follows unpadded.
     const std::vector<unsigned char> wide = setBMPHeaderForRasterWidthAndHeight(1918, 2, 300);

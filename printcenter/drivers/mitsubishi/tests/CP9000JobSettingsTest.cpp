@@ -78,8 +78,11 @@ TEST(CP9000Rolls, MediaCodesGiveRollSizesAndSizesGiveTypes) {
         short code;
         UInt16 width, height;
     };
-    for (const Case c : {Case{1, 1812, 1240}, Case{2, 2152, 1416}, Case{3, 2152, 1416}, Case{4, 1812, 2452},
-                         Case{5, 2152, 3146}, Case{0, 0, 0}, Case{17, 0, 0}}) {
+    // The media byte's high nibble carries flags: 0x41 is code 1, 0x11 (17) too.
+    for (const Case c :
+         {Case{1, 1812, 1240}, Case{2, 2152, 1416}, Case{3, 2152, 1416}, Case{4, 1812, 2452}, Case{5, 2152, 3146},
+          Case{0, 0, 0}, Case{17, 1812, 1240}, Case{0x41, 1812, 1240}, Case{0x44, 1812, 2452}, Case{0x45, 2152, 3146},
+          Case{0x40, 0, 0}, Case{0x46, 0, 0}, Case{0x49, 0, 0}}) {
         UInt16 width = 9, height = 9;
         EXPECT_EQ(CheckRollPaperDim(c.code, width, height), c.width != 0) << c.code;
         EXPECT_EQ(width, c.width) << c.code;

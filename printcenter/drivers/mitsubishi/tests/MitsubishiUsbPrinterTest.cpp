@@ -240,6 +240,13 @@ TEST_F(MitsubishiUsbTest, EachFailureEndsInTheRightPlaceWithItsLogLine) {
          "Image is Too Large To Print"},
         {"unknown media code", [](CP9000Script& s) { s.pages[0x24][14] = 9; }, Trouble::None, kWidth, kHeight,
          Outcome::NotReady, "Image is Too Large To Print"},
+        // the media byte's flags (high nibble) do not change its code
+        {"media code 1 without flags", [](CP9000Script& s) { s.pages[0x24][14] = 0x01; }, Trouble::None, kWidth,
+         kHeight, Outcome::Printed, ""},
+        {"flagged roll of another type", [](CP9000Script& s) { s.pages[0x24][14] = 0x44; }, Trouble::None, kWidth,
+         kHeight, Outcome::NotReady, "Image Size and Paper Size MUST MATCH EXACTLY!!!"},
+        {"flagged unknown media code", [](CP9000Script& s) { s.pages[0x24][14] = 0x49; }, Trouble::None, kWidth,
+         kHeight, Outcome::NotReady, "Image is Too Large To Print"},
         {"page 0x21 never answered (time-out)", [](CP9000Script& s) { s.pages.erase(0x21); }, Trouble::None, kWidth,
          kHeight, Outcome::NotPrinted, "the printer's pages could not be read"},
         {"page 0x21 write refused", [](CP9000Script&) {}, Trouble::RefusePrintPage, kWidth, kHeight,

@@ -364,6 +364,51 @@ TEST_F(ShinkoJobs, MatchingMediaTablesAndClamps) {
     }
 }
 
+// The copies of the print header (bytes 8 and 9): packed BCD on the CHC-S1245 and the Kodak 6800/6850, a binary
+// count on the CHC-S9045. A count above 255 is sent as 255, below 1 as 1.
+TEST_F(ShinkoJobs, TheCopiesOfThePrintHeaderAsEachModelReadsThem) {
+    struct Row {
+        Model model;
+        int copies;
+        Bytes field;
+    };
+    const std::vector<Row> rows = {
+        {Model::S1245, 1, {0x00, 0x01}},   {Model::S1245, 9, {0x00, 0x09}},   {Model::S1245, 10, {0x00, 0x10}},
+        {Model::S1245, 12, {0x00, 0x12}},  {Model::S1245, 99, {0x00, 0x99}},  {Model::S1245, 100, {0x01, 0x00}},
+        {Model::S1245, 255, {0x02, 0x55}}, {Model::S1245, 300, {0x02, 0x55}}, {Model::S1245, 0, {0x00, 0x01}},
+        {Model::K6800, 1, {0x00, 0x01}},   {Model::K6800, 9, {0x00, 0x09}},   {Model::K6800, 10, {0x00, 0x10}},
+        {Model::K6800, 12, {0x00, 0x12}},  {Model::K6800, 99, {0x00, 0x99}},  {Model::K6850, 12, {0x00, 0x12}},
+        {Model::K6850, 300, {0x02, 0x55}}, {Model::S9045, 12, {0x00, 0x0C}},  {Model::S9045, 99, {0x00, 0x63}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << int(row.model) << " " << row.copies);
+        tPrintInfoStruct header = Header(4, 3, 6, row.copies);
+        Bytes page = ConstantPage(4, 3);
+        onePlaneStruct plane{page.data(), 4, 3, 12, 0, 12};
+        Bytes written;
+        auto send = [&](auto& rig) {
+            rig.unit->queueReply(Status());
+            rig.driver->fPrintInfo = &header;
+            EXPECT_TRUE(rig.driver->SetupDataTransfer(&plane));
+            rig.driver->fPrintInfo = nullptr;
+            written = rig.unit->written();
+        };
+        if (row.model == Model::S1245) {
+            Rig<Shinko1245Printer> rig("CHC-S1245");
+            send(rig);
+        } else if (row.model == Model::S9045) {
+            Rig<Shinko9045Printer> rig("CHC-S9045");
+            send(rig);
+        } else {
+            Rig<Kodak6800PrinterNew> rig(row.model == Model::K6800 ? "Photo Printer 6800" : "Photo Printer 6850");
+            send(rig);
+        }
+        ASSERT_EQ(written.size(), 17u);
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + 8), B({0x03, 0x1B, 0x43, 0x48, 0x43, 0x0A, 0x00, 0x00}));
+        EXPECT_EQ(Bytes(written.begin() + 8, written.begin() + 10), row.field);
+    }
+}
+
 TEST_F(ShinkoJobs, TheImageMustFitThePaperOneWayOrTheOther) {
     struct Fit {
         int width, height;

@@ -67,7 +67,8 @@ inline Bytes Answer(SonyState& s, const Bytes& w) {
             s.colors = Bytes(w.begin() + 7, w.end());
         break;
     case 0xE6:
-        reply = s.colors;
+        // The colour-adjust sense answers 8 bytes: byte 0 and the seven values (the set command carries 9).
+        reply = Bytes(s.colors.begin(), s.colors.begin() + long(std::min<std::size_t>(s.colors.size(), 8)));
         break;
     case 0xEF:
         reply = B({s.remainingMarker, 0, 0, 0}) + BE16(unsigned(s.remaining));

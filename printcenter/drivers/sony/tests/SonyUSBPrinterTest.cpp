@@ -628,6 +628,46 @@ TEST_F(SonyJobs, ColourSettingsAtInitialisation) {
     }
 }
 
+// The colour-adjust sense answers 8 bytes (byte 0, then red, green, blue, dark, light, sharpness, gamma) to a
+// command that asks for 9; the grey page answers its 7 bytes. Each answer is checked against its own length.
+TEST_F(SonyJobs, TheColourAndGreySensesTakeAnswersOfTheirOwnLength) {
+    struct Row {
+        const char* what;
+        std::size_t colourBytes, greyBytes; // what the printer answers
+        int colourResult, greyResult;
+    };
+    for (const Row& row : {Row{"whole answers", 8, 7, 0, 0}, Row{"one byte short", 7, 6, -104, -104},
+                           Row{"a byte over is not read", 9, 8, 0, 0}}) {
+        SCOPED_TRACE(row.what);
+        SonyRig rig(kModels[int(M::DR150)]);
+        const Bytes colours = {0x00, 0x03, 0xFE, 0x01, 0x00, 0x00, 0x02, 0xFF, 0x55};
+        rig.unit->setResponder([&row, &colours](const Bytes& w) -> Bytes {
+            if (w.size() >= 2 && w[1] == 0xE6)
+                return Bytes(colours.begin(), colours.begin() + long(row.colourBytes));
+            return {};
+        });
+        SonyColorAdjustInfo values;
+        EXPECT_EQ(rig.driver->ColorAdjustSense(&values), row.colourResult);
+        EXPECT_EQ(rig.written(), B({0x1B, 0xE6, 0, 0, 0, 9, 0}));
+        if (row.colourResult == 0) {
+            EXPECT_EQ(values, (SonyColorAdjustInfo{3, -2, 1, 0, 0, 2, -1}));
+        }
+        SonyRig grey(kModels[int(M::DR150)]);
+        const Bytes page = {0x02, 0x02, 0x00, 0x03, 11, 22, 33, 44};
+        grey.unit->setResponder([&row, &page](const Bytes& w) -> Bytes {
+            if (w.size() >= 2 && w[1] == 0xC1)
+                return Bytes(page.begin(), page.begin() + long(row.greyBytes));
+            return {};
+        });
+        unsigned char a = 1, b = 2, c = 3;
+        EXPECT_EQ(grey.driver->GetGrayAdjustValues(a, b, c), row.greyResult);
+        EXPECT_EQ(grey.written(), B({0x1B, 0xC1, 0, 2, 0, 7, 0}));
+        if (row.greyResult == 0) {
+            EXPECT_EQ(std::vector<int>({a, b, c}), std::vector<int>({11, 22, 33}));
+        }
+    }
+}
+
 TEST_F(SonyJobs, ModelsMatchingMediaAndCutters) {
     struct Name {
         M model;
