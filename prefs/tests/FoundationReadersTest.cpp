@@ -26,12 +26,19 @@ std::vector<std::string> texts(const std::vector<CStr255_AC>& names) {
     return out;
 }
 
+// The records these readers read start empty, whatever tests of other fixtures left in them, and are left empty.
 class PrefsFoundationReaders : public testing::Test {
 protected:
-    PrefsFoundationReaders() { InstallPrefsFoundationReaders(); }
+    PrefsFoundationReaders() {
+        clearRecords();
+        InstallPrefsFoundationReaders();
+    }
     ~PrefsFoundationReaders() override {
         ResetNamingSettingsReaders();
         ResetStationFolderReaders();
+        clearRecords();
+    }
+    static void clearRecords() {
         *getMyStartSittingPrefs() = {};
         *getMySittingDirectoryPrefs() = {};
         *getMyNewOneUpPrefs() = {};
