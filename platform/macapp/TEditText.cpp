@@ -71,7 +71,7 @@ void TEditText::Draw(const CLongRect_AC& area) {
 }
 
 void TEditText::DoMouseCommand(CLongPoint_AC&, TToolboxEvent*, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed())
+    if (!IsEnabledInTree())
         return;
     if (!IsTarget())
         SetTarget();
@@ -106,7 +106,7 @@ void TEditText::ReplaceSelection(const CStr255_AC& text) {
 }
 
 void TEditText::DoKeyEvent(TToolboxEvent* event) {
-    if (!IsTarget() || event->IsCommandKeyPressed()) {
+    if (!IsTarget() || !IsEnabledInTree() || event->IsCommandKeyPressed()) {
         TStaticText::DoKeyEvent(event);
         return;
     }

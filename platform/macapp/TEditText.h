@@ -60,7 +60,7 @@ public:
 
     // Validation: 0 when the text is acceptable, otherwise the code the validation alert shows.
     virtual long GetValidationError();
-    bool WantsToBeTarget() override { return IsViewEnabled() && !IsDimmed(); }
+    bool WantsToBeTarget() override { return IsEnabledInTree(); }
     bool WillingToResignTarget() override;
     void BecameTarget() override;
     void ResignedTarget() override;
