@@ -38,7 +38,7 @@ void TPredefStringsList::GetText(const GridCell& cell, CStr255_AC& text) {
 }
 
 void TPredefStringsList::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed())
+    if (!IsEnabledInTree())
         return;
     GridCell cell;
     if (!IdentifyPoint(theMouse, cell) || !CanSelectCell(cell))

@@ -36,6 +36,22 @@ bool WindowPresenter::OpenFolder(const std::filesystem::path&) {
     return false;
 }
 
+UInt32 WindowPresenter::GetCaretBlinkTicks() {
+    return kCaretBlinkTicks;
+}
+
+namespace {
+std::string gOwnClipboard;
+}
+
+std::string WindowPresenter::GetClipboardText() {
+    return gOwnClipboard;
+}
+
+void WindowPresenter::SetClipboardText(const std::string& macRoman) {
+    gOwnClipboard = macRoman;
+}
+
 void WindowPresenter::WaitForEvent(UInt32 ticks) {
     CurrentClock().sleepTicksUntil(ticks, [] { return EventAvail(everyEvent, nullptr) != 0; });
 }

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TWindow;
@@ -50,6 +51,14 @@ public:
     // Opens the folder in the desktop's file manager (a folder chosen from a window's path menu); false when it
     // could not. Headless there is no file manager: the base opens nothing and answers false.
     virtual bool OpenFolder(const std::filesystem::path& folder);
+
+    // Text editing: how long the caret of a text field stays shown and then hidden, in ticks (0: it does not blink),
+    // and the clipboard's text (Mac OS Roman, "\r" a line break). Headless the caret blinks every
+    // kCaretBlinkTicks and the clipboard is the program's own.
+    virtual UInt32 GetCaretBlinkTicks();
+    virtual std::string GetClipboardText();
+    virtual void SetClipboardText(const std::string& macRoman);
+    static constexpr UInt32 kCaretBlinkTicks = 32;
 
     static constexpr SInt16 kPopUpItemHeight = 16;
     static constexpr SInt16 kPopUpMinWidth = 120;

@@ -18,7 +18,7 @@ void TControl::ReadFields(CViewFields_AC& fields) {
 }
 
 void TControl::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed())
+    if (!IsEnabledInTree())
         return;
     CHandlerRef_AC<TControl> self(this);
     if (TrackControl(theMouse, event) && self)
@@ -82,7 +82,7 @@ void TControl::DoChoice(EventNumber itsChoice, TToolboxEvent* event) {
 }
 
 void TControl::ApplyDimmedColor() const {
-    if (IsDimmed()) {
+    if (!IsEnabledInTree()) {
         RGBColor grey{0x8000, 0x8000, 0x8000};
         RGBForeColor(&grey);
     }

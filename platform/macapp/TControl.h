@@ -39,7 +39,8 @@ public:
     void SetDismisser(bool dismisser) { fDismisser = dismisser; }
 
 protected:
-    // Grey text and frames for a dimmed control.
+    // Grey text and frames for a control that is not enabled in its tree (itself or a view holding it disabled or
+    // dimmed).
     void ApplyDimmedColor() const;
 
 private:

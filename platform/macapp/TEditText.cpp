@@ -8,7 +8,10 @@
 #include "platform/quickdraw/Fonts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
+#include <string>
 
 // TStaticText
 
@@ -68,15 +71,59 @@ void TEditText::Draw(const CLongRect_AC& area) {
     CRect_AC r = ViewToQD(extent);
     FrameRect(&r);
     TStaticText::Draw(area);
+    if (!IsTarget() || !IsEnabledInTree())
+        return;
+    FontInfo info;
+    GetFontInfo(&info);
+    const SInt16 top = SInt16(r.top + 1);
+    const SInt16 bottom = SInt16(std::min<long>(r.bottom - 1, r.top + info.ascent + info.descent + 1));
+    if (fSelStart != fSelEnd) {
+        Rect selection{top, LeftOf(fSelStart, r), bottom, LeftOf(fSelEnd, r)};
+        InvertRect(&selection);
+    } else if (fCaretShown) {
+        const SInt16 h = LeftOf(fSelStart, r);
+        ForeColor(blackColor);
+        MoveTo(h, top);
+        LineTo(h, SInt16(bottom - 1));
+    }
 }
 
-void TEditText::DoMouseCommand(CLongPoint_AC&, TToolboxEvent*, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed())
+SInt16 TEditText::LeftOf(SInt16 position, const CRect_AC& frame) const {
+    const SInt16 width = StringWidth(fText.Ptr());
+    SInt16 h = SInt16(frame.left + 1);
+    if (fJustification == teCenter)
+        h = SInt16(frame.left + (frame.GetWidth() - width) / 2);
+    else if (fJustification == teFlushRight)
+        h = SInt16(frame.right - 1 - width);
+    return SInt16(h + TextWidth(fText.Ptr() + 1, 0, position));
+}
+
+SInt16 TEditText::PositionAt(const CLongPoint_AC& point) const {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    const CRect_AC r = ViewToQD(extent);
+    const SInt16 h = ViewToQDPt(point).h;
+    SInt16 best = 0;
+    int bestDistance = 1 << 30;
+    for (SInt16 position = 0; position <= fText.Length(); ++position) {
+        const int distance = std::abs(LeftOf(position, r) - h);
+        if (distance < bestDistance) {
+            best = position;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void TEditText::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
+    if (!IsEnabledInTree())
         return;
-    if (!IsTarget())
+    if (!IsTarget()) {
         SetTarget();
-    else
-        SetSelection(fText.Length(), fText.Length(), true);
+    } else {
+        SetPortTextStyle();
+        MoveSelectionTo(PositionAt(theMouse), event != nullptr && event->IsShiftKeyPressed());
+    }
     // The press ends here: the release is taken out of the queue.
     while (WaitMouseUp())
         TrackingPause();
@@ -84,15 +131,47 @@ void TEditText::DoMouseCommand(CLongPoint_AC&, TToolboxEvent*, CPoint_AC) {
 
 void TEditText::SetText(const CStr255_AC& text, bool redraw) {
     TStaticText::SetText(text, redraw);
-    fSelStart = fSelEnd = fText.Length();
+    fSelStart = fSelEnd = fAnchor = fText.Length();
 }
 
 void TEditText::SetSelection(SInt16 start, SInt16 end, bool redraw) {
     const SInt16 length = fText.Length();
     fSelStart = std::clamp<SInt16>(std::min(start, end), 0, length);
     fSelEnd = std::clamp<SInt16>(std::max(start, end), 0, length);
+    fAnchor = fSelStart;
+    RestartCaret();
     if (redraw)
         ForceRedraw();
+}
+
+void TEditText::MoveSelectionTo(SInt16 position, bool extend) {
+    position = std::clamp<SInt16>(position, 0, fText.Length());
+    const SInt16 anchor = extend ? fAnchor : position;
+    fSelStart = std::min(anchor, position);
+    fSelEnd = std::max(anchor, position);
+    fAnchor = anchor;
+    RestartCaret();
+    ForceRedraw();
+}
+
+void TEditText::RestartCaret() {
+    fCaretShown = IsTarget();
+    SetIdleFreq(IsTarget() ? long(std::max<UInt32>(1, CurrentWindowPresenter()->GetCaretBlinkTicks())) : kMaxIdleTime);
+}
+
+bool TEditText::DoIdle(IdlePhase phase) {
+    TStaticText::DoIdle(phase);
+    if (!IsTarget() || CurrentWindowPresenter()->GetCaretBlinkTicks() == 0) {
+        if (fCaretShown != IsTarget()) {
+            fCaretShown = IsTarget();
+            ForceRedraw();
+        }
+        return false;
+    }
+    fCaretShown = !fCaretShown;
+    if (fSelStart == fSelEnd)
+        ForceRedraw();
+    return true;
 }
 
 void TEditText::ReplaceSelection(const CStr255_AC& text) {
@@ -101,16 +180,66 @@ void TEditText::ReplaceSelection(const CStr255_AC& text) {
     result += fText.Copy(size_t(fSelEnd) + 1, 255);
     const SInt16 caret = SInt16(std::min<size_t>(size_t(fSelStart) + text.Length(), result.Length()));
     fText = result;
-    fSelStart = fSelEnd = caret;
+    fSelStart = fSelEnd = fAnchor = caret;
+    RestartCaret();
     ForceRedraw();
 }
 
+bool TEditText::DoEditingCommandKey(unsigned char ch, TToolboxEvent* event) {
+    ch = static_cast<unsigned char>(std::tolower(ch));
+    if (ch == 'a') {
+        fAnchor = 0;
+        MoveSelectionTo(fText.Length(), true);
+        return true;
+    }
+    if (ch == 'c' || ch == 'x') {
+        if (fSelStart != fSelEnd)
+            CurrentWindowPresenter()->SetClipboardText(
+                std::string(fText.Copy(size_t(fSelStart) + 1, size_t(fSelEnd - fSelStart)).View()));
+        if (ch == 'x' && fSelStart != fSelEnd) {
+            ReplaceSelection(CStr255_AC());
+            DoChoice(GetDefChoice(), event);
+        }
+        return true;
+    }
+    if (ch == 'v') {
+        // One line of printable characters, as far as the field holds them; the rest is left out with a beep.
+        std::string pasted = CurrentWindowPresenter()->GetClipboardText();
+        if (const size_t lineEnd = pasted.find_first_of("\r\n"); lineEnd != std::string::npos)
+            pasted.resize(lineEnd);
+        std::erase_if(pasted, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == char(chDelete); });
+        const size_t room = size_t(std::max(0, fMaxChars - (fText.Length() - (fSelEnd - fSelStart))));
+        if (pasted.size() > room) {
+            pasted.resize(room);
+            SysBeep(1);
+        }
+        if (pasted.empty() && fSelStart == fSelEnd)
+            return true;
+        ReplaceSelection(CStr255_AC(pasted));
+        DoChoice(GetDefChoice(), event);
+        return true;
+    }
+    return false;
+}
+
+void TEditText::DoCommandKeyEvent(TToolboxEvent* event) {
+    // The editing keys are the field's before they are menu keys.
+    if (IsTarget() && IsEnabledInTree() && DoEditingCommandKey(event->GetCharacter(), event))
+        return;
+    TStaticText::DoCommandKeyEvent(event);
+}
+
 void TEditText::DoKeyEvent(TToolboxEvent* event) {
-    if (!IsTarget() || event->IsCommandKeyPressed()) {
+    if (!IsTarget() || !IsEnabledInTree()) {
+        TStaticText::DoKeyEvent(event);
+        return;
+    }
+    if (event->IsCommandKeyPressed()) {
         TStaticText::DoKeyEvent(event);
         return;
     }
     const unsigned char ch = event->GetCharacter();
+    const bool extend = event->IsShiftKeyPressed();
     bool changed = false;
     if (ch == chBackspace || ch == chDelete) {
         if (fSelStart == fSelEnd) {
@@ -123,10 +252,14 @@ void TEditText::DoKeyEvent(TToolboxEvent* event) {
             ReplaceSelection(CStr255_AC());
             changed = true;
         }
+    } else if ((ch == chLeft || ch == chRight) && extend) {
+        MoveSelectionTo(SInt16(MovingEnd() + (ch == chLeft ? -1 : 1)), true);
     } else if (ch == chLeft || ch == chRight) {
         SInt16 caret = ch == chLeft ? SInt16(fSelStart == fSelEnd ? fSelStart - 1 : fSelStart)
                                     : SInt16(fSelStart == fSelEnd ? fSelEnd + 1 : fSelEnd);
-        SetSelection(caret, caret, true);
+        MoveSelectionTo(caret, false);
+    } else if (ch == chHome || ch == chEnd) {
+        MoveSelectionTo(ch == chHome ? 0 : fText.Length(), extend);
     } else if (ch >= 0x20 && ch != chDelete) {
         if (fText.Length() - (fSelEnd - fSelStart) < fMaxChars) {
             ReplaceSelection(CStr255_AC(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
@@ -162,6 +295,8 @@ void TEditText::BecameTarget() {
 
 void TEditText::ResignedTarget() {
     SetSelection(fText.Length(), fText.Length(), true);
+    fCaretShown = false;
+    SetIdleFreq(kMaxIdleTime);
     TStaticText::ResignedTarget();
 }
 

@@ -45,9 +45,13 @@ public:
 
     // Typing
     void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
-    // While the field is the target: printable characters replace the selection, Backspace and Delete remove,
-    // the arrows move the insertion point; every change reports mEditTextHit. Other keys pass on.
+    // A click on the target puts the insertion point at the character nearest the mouse, with Shift it extends the
+    // selection there. While the field is the target: printable characters replace the selection, Backspace and
+    // Delete remove, the left and right arrows, Home and End move the insertion point (with Shift they extend the
+    // selection), Command-A selects all, Command-C copies, Command-X cuts and Command-V pastes (one line, as far as
+    // the field holds) through the presenter's clipboard; every change reports mEditTextHit. Other keys pass on.
     void DoKeyEvent(TToolboxEvent* event) override;
+    void DoCommandKeyEvent(TToolboxEvent* event) override;
     void SetText(const CStr255_AC& text, bool redraw) override;
     SInt16 GetMaxChars() const { return fMaxChars; }
     void SetMaxChars(SInt16 maxChars) { fMaxChars = maxChars; }
@@ -57,20 +61,38 @@ public:
         end = fSelEnd;
     }
     void SetSelection(SInt16 start, SInt16 end, bool redraw);
+    // Whether the caret is drawn now (it blinks while the field is the target and nothing is selected).
+    bool IsCaretShown() const { return fCaretShown; }
+    // The caret's blink.
+    bool DoIdle(IdlePhase phase) override;
 
     // Validation: 0 when the text is acceptable, otherwise the code the validation alert shows.
     virtual long GetValidationError();
-    bool WantsToBeTarget() override { return IsViewEnabled() && !IsDimmed(); }
+    bool WantsToBeTarget() override { return IsEnabledInTree(); }
     bool WillingToResignTarget() override;
     void BecameTarget() override;
     void ResignedTarget() override;
 
 private:
     void ReplaceSelection(const CStr255_AC& text);
+    // Moves the moving end of the selection to the position; without `extend` the selection becomes an insertion
+    // point there. The caret shows again at once.
+    void MoveSelectionTo(SInt16 position, bool extend);
+    // The end of the selection that moves (the other is the anchor).
+    SInt16 MovingEnd() const { return fSelStart == fAnchor ? fSelEnd : fSelStart; }
+    // The character position nearest to the point (view coordinates), and the left of a position in port
+    // coordinates; the port's text style must be the field's.
+    SInt16 PositionAt(const CLongPoint_AC& point) const;
+    SInt16 LeftOf(SInt16 position, const CRect_AC& frame) const;
+    // The command keys of editing; false for the others.
+    bool DoEditingCommandKey(unsigned char ch, TToolboxEvent* event);
+    void RestartCaret();
 
     SInt16 fMaxChars = 255;
     SInt16 fSelStart = 0;
     SInt16 fSelEnd = 0;
+    SInt16 fAnchor = 0;
+    bool fCaretShown = false;
 };
 
 class TNumberText : public TEditText {

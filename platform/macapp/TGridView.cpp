@@ -335,7 +335,7 @@ void TGridView::ScrollSelectionIntoView(bool redraw) {
 }
 
 void TGridView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed())
+    if (!IsEnabledInTree())
         return;
     GridCell cell;
     if (!IdentifyPoint(theMouse, cell) || !CanSelectCell(cell))
@@ -412,7 +412,7 @@ SInt16 TTextListView::FindItem(const CStr255_AC& text) {
 }
 
 void TTextListView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed())
+    if (!IsEnabledInTree())
         return;
     GridCell cell;
     if (!IdentifyPoint(CLongPoint_AC(0, theMouse.v), cell) || !CanSelectCell(cell))

@@ -105,7 +105,7 @@ void DrawIconInView(const TView& view, SInt16 iconID, const CLongRect_AC& rect, 
         return;
     CRect_AC r = view.ViewToQD(rect);
     IconTransformType transform = selected ? ttSelected : ttNone;
-    if (view.IsDimmed() || !view.IsViewEnabled())
+    if (!view.IsEnabledInTree())
         transform = IconTransformType(transform | ttDisabled);
     PlotIconID(&r, kAlignAbsoluteCenter, transform, iconID);
 }

@@ -142,7 +142,7 @@ void TPopup::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoin
 
 SInt16 TPopup::TrackPopup(TToolboxEvent* event) {
     MenuHandle menu = GetMenu();
-    if (menu == nullptr || !IsViewEnabled() || IsDimmed())
+    if (menu == nullptr || !IsEnabledInTree())
         return 0;
     const CPoint_AC topLeft = LocalToGlobal(CLongPoint_AC()).ToPoint();
     CHandlerRef_AC<TPopup> self(this);

@@ -143,7 +143,7 @@ void TScrollBar::Step(SInt16 part) {
 }
 
 void TScrollBar::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed() || GetMaximum() <= GetMinimum())
+    if (!IsEnabledInTree() || GetMaximum() <= GetMinimum())
         return;
     const SInt16 part = FindPart(theMouse);
     if (part == kControlNoPart)
@@ -215,7 +215,7 @@ void TScrollBar::Draw(const CLongRect_AC&) {
         DrawTriangle(ar, vertical, end == 0);
     }
     const CLongRect_AC thumb = GetThumbRect();
-    if (!thumb.IsEmpty() && IsViewEnabled() && !IsDimmed()) {
+    if (!thumb.IsEmpty() && IsEnabledInTree()) {
         CRect_AC t = ViewToQD(thumb);
         RGBForeColor(&kThumbGrey);
         PaintRect(&t);
@@ -252,7 +252,7 @@ long TSlider::ValueAtPoint(const CLongPoint_AC& point) const {
 }
 
 void TSlider::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed() || GetMaximum() <= GetMinimum())
+    if (!IsEnabledInTree() || GetMaximum() <= GetMinimum())
         return;
     CHandlerRef_AC<TSlider> self(this);
     const long before = GetValue();
@@ -288,7 +288,7 @@ void TSlider::Draw(const CLongRect_AC&) {
     CRect_AC tr = ViewToQD(track);
     FrameRect(&tr);
     CRect_AC thumb = ViewToQD(GetThumbRect());
-    if (IsViewEnabled() && !IsDimmed()) {
+    if (IsEnabledInTree()) {
         RGBForeColor(&kThumbGrey);
         PaintRect(&thumb);
         ForeColor(blackColor);

@@ -175,7 +175,7 @@ void TSmallTabbedView::RemoveSubView(TView* subView) {
 }
 
 void TSmallTabbedView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed())
+    if (!IsEnabledInTree())
         return;
     const SInt16 tab = FindTab(theMouse);
     if (tab == 0 || !IsTabEnabled(tab) || tab == GetCurrentTab())

@@ -40,6 +40,8 @@ private:
 
 // Character codes the framework gives meaning to.
 enum : unsigned char {
+    chHome = 1,
+    chEnd = 4,
     chBackspace = 8,
     chTab = 9,
     chEnter = 3,

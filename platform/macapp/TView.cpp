@@ -403,6 +403,13 @@ void TView::Show(bool state, bool redraw) {
         ForceRedraw();
 }
 
+bool TView::IsEnabledInTree() const {
+    for (const TView* v = this; v != nullptr; v = v->fSuperView)
+        if (!v->fViewEnabled || v->fDimmed)
+            return false;
+    return true;
+}
+
 bool TView::IsVisible() const {
     for (const TView* v = this; v != nullptr; v = v->fSuperView)
         if (!v->fShown)
@@ -582,6 +589,9 @@ void TView::FreeAdorner(const AdornerEntry& entry) {
 bool TView::HandleMouseDown(const CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
     if (!fShown || !ContainsMouse(theMouse))
         return false;
+    // What a disabled or dimmed view holds is disabled with it: the press goes to none of it.
+    if (!fViewEnabled || fDimmed)
+        return false;
     CHandlerRef_AC<TView> self(this);
     std::vector<CHandlerRef_AC<TView>> subViews(fSubViews.rbegin(), fSubViews.rend());
     for (auto& ref : subViews) {
@@ -591,8 +601,6 @@ bool TView::HandleMouseDown(const CLongPoint_AC& theMouse, TToolboxEvent* event,
         if (!self)
             return true;
     }
-    if (!fViewEnabled)
-        return false;
     CLongPoint_AC where = theMouse;
     DoMouseCommand(where, event, hysteresis);
     return true;

@@ -97,6 +97,9 @@ public:
     bool IsViewEnabled() const { return fViewEnabled; }
     virtual void DimState(bool state, bool redraw);
     bool IsDimmed() const { return fDimmed; }
+    // Enabled and not dimmed, and so is every view that holds it: only then does the view take the mouse and keys
+    // and draw live. A disabled or dimmed container disables and dims its whole subtree.
+    bool IsEnabledInTree() const;
     virtual void HiliteState(bool state, bool redraw);
     bool IsHilited() const { return fHilite; }
     // Visible in a shown window that has its offscreen image.

@@ -25,9 +25,10 @@ bool IsInWindow(TEventHandler* handler, const TWindow* window) {
 }
 
 void CollectTargets(TView* view, std::vector<TView*>& out) {
-    if (!view->IsShown())
+    // Nothing inside a disabled or dimmed view is tabbed to.
+    if (!view->IsShown() || !view->IsViewEnabled() || view->IsDimmed())
         return;
-    if (view->IsViewEnabled() && view->WantsToBeTarget())
+    if (view->WantsToBeTarget())
         out.push_back(view);
     for (TView* sub : view->GetSubViews())
         CollectTargets(sub, out);
@@ -365,7 +366,7 @@ bool TWindow::PressItem(IDType item, TToolboxEvent* event) {
     if (item == kNoIdentifier)
         return false;
     auto* control = dynamic_cast<TControl*>(FindSubView(item));
-    if (control == nullptr || !control->IsVisible() || !control->IsViewEnabled() || control->IsDimmed())
+    if (control == nullptr || !control->IsVisible() || !control->IsEnabledInTree())
         return false;
     control->DoChoice(control->GetDefChoice(), event);
     return true;

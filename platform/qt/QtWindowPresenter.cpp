@@ -16,6 +16,7 @@
 #include "platform/qt/QtMenus.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -389,4 +390,23 @@ SInt16 QtWindowPresenter::TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 
         return 0;
     auto it = std::find(actions.begin(), actions.end(), chosen);
     return it == actions.end() ? 0 : SInt16(it - actions.begin() + 1);
+}
+
+UInt32 QtWindowPresenter::GetCaretBlinkTicks() {
+    // Qt gives the whole cycle, shown and hidden, in milliseconds; 0 or less is a caret that does not blink.
+    const int cycle = QApplication::cursorFlashTime();
+    return cycle <= 0 ? 0 : std::max<UInt32>(1, UInt32(cycle) * 60 / 2000);
+}
+
+std::string QtWindowPresenter::GetClipboardText() {
+    QString text = QGuiApplication::clipboard()->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return UTF8ToMacRoman(text.toStdString());
+}
+
+void QtWindowPresenter::SetClipboardText(const std::string& macRoman) {
+    QString text = QString::fromStdString(MacRomanToUTF8(macRoman));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QGuiApplication::clipboard()->setText(text);
 }

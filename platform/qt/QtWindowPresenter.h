@@ -43,6 +43,10 @@ public:
     SInt16 TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) override;
     // `xdg-open` with the folder (posix::OpenWithDesktop).
     bool OpenFolder(const std::filesystem::path& folder) override;
+    // The desktop's cursor flash time and its clipboard.
+    UInt32 GetCaretBlinkTicks() override;
+    std::string GetClipboardText() override;
+    void SetClipboardText(const std::string& macRoman) override;
 
     // The Qt window that shows the framework window, or null while it is not shown.
     QWidget* GetWidget(const TWindow& window) const;

@@ -18,7 +18,7 @@ EventNumber TArrowsControl::ArrowAt(const CLongPoint_AC& point) const {
 }
 
 void TArrowsControl::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
-    if (!IsViewEnabled() || IsDimmed())
+    if (!IsEnabledInTree())
         return;
     CHandlerRef_AC<TArrowsControl> self(this);
     DoChoice(ArrowAt(theMouse), event);

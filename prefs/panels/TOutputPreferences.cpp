@@ -138,8 +138,8 @@ void TOutputPreferences::SetFactorySettings() {
 
 void TOutputPreferences::ViewsEnable(bool enable) {
     TPreferencesView::ViewsEnable(enable);
-    for (IDType id : {kQualitySlider, kSecondBox, kPanelType, kCropBox, kCropWidth, kCropHeight, kAskBox, kSaveAllType,
-                      kSaveAsType, kPrintToFileType})
+    for (IDType id : {kQualitySlider, kQualityShown, kSecondBox, kPanelType, kCropBox, kCropWidth, kCropHeight, kAskBox,
+                      kSaveAllType, kSaveAsType, kPrintToFileType})
         if (TView* view = FindSubView(id))
             EnableControl(view, enable);
 }

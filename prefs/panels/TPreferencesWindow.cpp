@@ -114,7 +114,7 @@ void TPreferencesListView::DoPostCreate(TDocument* itsDocument) {
 void TPreferencesListView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
     GridCell cell;
     CHandlerRef_AC<TPreferencesListView> self(this);
-    if (IsViewEnabled() && !IsDimmed() && IdentifyPoint(CLongPoint_AC(0, theMouse.v), cell) &&
+    if (IsEnabledInTree() && IdentifyPoint(CLongPoint_AC(0, theMouse.v), cell) &&
         !(IsItemSelected(cell.v) && CountSelectedCells() == 1)) {
         SelectItem(cell.v, false, true, true);
         gLastSelectedPreference = cell.v;

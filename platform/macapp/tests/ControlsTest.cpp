@@ -480,6 +480,49 @@ TEST_F(ControlsTest, AClickedControlLooksAsItsStateAfterwardsDrawsItAndNotHighli
     }
 }
 
+TEST_F(ControlsTest, ADisabledOrDimmedContainerDisablesAndDimsWhatItHolds) {
+    enum Switch { kDisable, kDim };
+    for (Switch how : {kDisable, kDim}) {
+        SCOPED_TRACE(how == kDisable ? "disabled" : "dimmed");
+        TRecordingWindow* window = OpenWindow(112);
+        ASSERT_NE(window, nullptr);
+        auto* box = Find<TCheckBox>(window, "chek");
+        ASSERT_NE(box, nullptr);
+        // The check box moves into a container of its own frame.
+        CLongRect_AC frame;
+        box->GetFrame(frame);
+        auto* container = new TView;
+        window->AddSubView(container);
+        container->SetFrame(frame, true);
+        window->RemoveSubView(box);
+        container->AddSubView(box);
+        box->Locate(CLongPoint_AC(), true);
+        Serve(1);
+        const std::vector<UInt32> live = PixelsOf(box);
+
+        if (how == kDisable)
+            container->ViewEnable(false, true);
+        else
+            container->DimState(true, true);
+        Serve(1);
+        EXPECT_FALSE(box->IsEnabledInTree());
+        EXPECT_TRUE(box->IsViewEnabled()) << "its own state is left as it was";
+        EXPECT_GT(Differing(PixelsOf(box), live), 0) << "drawn as live";
+        fInput.click(CenterOf(box));
+        Serve(2);
+        EXPECT_FALSE(box->IsOn()) << "the click went through";
+
+        container->ViewEnable(true, true);
+        container->DimState(false, true);
+        Serve(1);
+        EXPECT_EQ(Differing(PixelsOf(box), live), 0);
+        fInput.click(CenterOf(box));
+        Serve(2);
+        EXPECT_TRUE(box->IsOn());
+        window->Close();
+    }
+}
+
 TEST_F(ControlsTest, APictureViewDrawsItsPictResource) {
     // A red square recorded as a picture, stored as the resource the view names.
     GWorldPtr world = nullptr;

@@ -252,6 +252,73 @@ TEST_F(EventLoopTest, EscapeCancelsAModalWindowAndReturnWaitsForValidFields) {
     dialog->Close();
 }
 
+TEST_F(EventLoopTest, ATextFieldMovesAndExtendsItsSelectionAndCopiesAndPastesThroughTheClipboard) {
+    TWindow* dialog = gViewServer->NewTemplateWindow(104, nullptr);
+    auto* field = Find<TEditText>(dialog, "numb");
+    dialog->Open();
+    field->SetTarget();
+    field->SetText(CStr255_AC("M\x9Fller"), false); // "Müller" in Mac OS Roman
+    CurrentWindowPresenter()->SetClipboardText("");
+    struct Step {
+        unsigned char key;
+        UInt16 modifiers;
+        SInt16 start, end;
+        const char* text;
+        const char* clipboard;
+    };
+    const Step steps[] = {
+        {chHome, 0, 0, 0, "M\x9Fller", ""},
+        {chEnd, shiftKey, 0, 6, "M\x9Fller", ""},
+        {chLeft, 0, 0, 0, "M\x9Fller", ""},
+        {chRight, 0, 1, 1, "M\x9Fller", ""},
+        {chRight, shiftKey, 1, 2, "M\x9Fller", ""},
+        {'c', cmdKey, 1, 2, "M\x9Fller", "\x9F"},
+        {chEnd, 0, 6, 6, "M\x9Fller", "\x9F"},
+        {chLeft, shiftKey, 5, 6, "M\x9Fller", "\x9F"},
+        {chLeft, shiftKey, 4, 6, "M\x9Fller", "\x9F"},
+        {chRight, shiftKey, 5, 6, "M\x9Fller", "\x9F"},
+        {'v', cmdKey, 6, 6, "M\x9Flle\x9F", "\x9F"},
+        {chHome, shiftKey, 0, 6, "M\x9Flle\x9F", "\x9F"},
+        {'x', cmdKey, 0, 0, "", "M\x9Flle\x9F"},
+        {'v', cmdKey, 6, 6, "M\x9Flle\x9F", "M\x9Flle\x9F"},
+        {'a', cmdKey, 0, 6, "M\x9Flle\x9F", "M\x9Flle\x9F"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << int(step.key) << " with " << step.modifiers);
+        fInput.pressKey(step.key, step.modifiers);
+        Serve(1);
+        SInt16 start = -1, end = -1;
+        field->GetSelection(start, end);
+        EXPECT_EQ(start, step.start);
+        EXPECT_EQ(end, step.end);
+        EXPECT_EQ(field->GetText().ToString(), step.text);
+        EXPECT_EQ(CurrentWindowPresenter()->GetClipboardText(), step.clipboard);
+    }
+    // A pasted line break ends what is pasted.
+    CurrentWindowPresenter()->SetClipboardText("ab\rcd");
+    fInput.pressKey('v', cmdKey);
+    Serve(1);
+    EXPECT_EQ(field->GetText().ToString(), "ab");
+
+    // The caret blinks at the presenter's rate while nothing is selected, and shows again at once after a move.
+    fInput.pressKey(chEnd, 0);
+    Serve(1);
+    ASSERT_TRUE(field->IsCaretShown());
+    fClock->advance(WindowPresenter::kCaretBlinkTicks);
+    Serve(1);
+    EXPECT_FALSE(field->IsCaretShown());
+    fClock->advance(WindowPresenter::kCaretBlinkTicks);
+    Serve(1);
+    EXPECT_TRUE(field->IsCaretShown());
+    fClock->advance(WindowPresenter::kCaretBlinkTicks);
+    Serve(1);
+    ASSERT_FALSE(field->IsCaretShown());
+    fInput.pressKey(chLeft, 0);
+    Serve(1);
+    EXPECT_TRUE(field->IsCaretShown());
+    dialog->Close();
+}
+
 TEST_F(EventLoopTest, IdleCallsComeAtTheirFrequency) {
     class TIdler : public TView {
     public:

@@ -23,6 +23,7 @@
 #include "platform/testing/TempFolder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QMenu>
 #include <QScreen>
@@ -238,6 +239,62 @@ TEST_F(DisplayTest, SampleWindowWorkedWithRealInput) {
     ReapXdotool();
     EXPECT_EQ(window->GetMenuCommands(),
               (std::vector<CommandNumber>{TSampleWindow::cSayHello, TSampleWindow::cShowAlert}));
+}
+
+TEST_F(DisplayTest, ATextFieldShowsItsCaretAndSelectionAndTakesTheEditingKeysAndTheDesktopsClipboard) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    auto* name = dynamic_cast<TEditText*>(window->FindSubView(ID("name")));
+    ASSERT_NE(name, nullptr);
+    auto selection = [name] {
+        SInt16 start = -1, end = -1;
+        name->GetSelection(start, end);
+        return std::pair<int, int>(start, end);
+    };
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(name))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return name->IsTarget(); }));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::TypeArgs("Hello World", 40)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return name->GetText().ToString() == "Hello World"; }));
+
+    // The caret blinks as the desktop sets it: shown, hidden, shown again.
+    ASSERT_GT(QApplication::cursorFlashTime(), 0);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return name->IsCaretShown(); }));
+    kDriver.ServeUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(Screenshot("text-field-caret.png"));
+    const QImage withCaret = fPresenter->GetWidget(*window) != nullptr
+                                 ? static_cast<QtFrameworkWindow*>(fPresenter->GetWidget(*window))->GetImage()
+                                 : QImage();
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !name->IsCaretShown(); })) << "the caret does not blink";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return name->IsCaretShown(); })) << "the caret does not come back";
+
+    // Home, then Shift+End selects the whole text, which shows.
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return selection() == std::pair(0, 0); }));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("shift+End")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return selection() == std::pair(0, 11); }));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(Screenshot("text-field-selection.png"));
+    EXPECT_NE(static_cast<QtFrameworkWindow*>(fPresenter->GetWidget(*window))->GetImage(), withCaret)
+        << "the selection does not show";
+
+    // Copied to the desktop's clipboard; pasted from it at the end, after a right arrow gave the insertion point.
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+c")));
+    EXPECT_TRUE(kDriver.ServeUntil([] { return QGuiApplication::clipboard()->text() == "Hello World"; }))
+        << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Right")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return selection() == std::pair(11, 11); }));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(" M\u00fcller"));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+v")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return name->GetText().ToString() == "Hello World M\x9Fller"; }))
+        << "the field holds \"" << name->GetText().ToString() << "\"";
+    // Shift+Left three times selects the last three characters.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("shift+Left")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return selection() == std::pair(15, 18); }));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(Screenshot("text-field-pasted-and-selected.png"));
+    window->Close();
 }
 
 TEST_F(DisplayTest, HelpBalloonsAndThePathMenuOfTheProxyFile) {

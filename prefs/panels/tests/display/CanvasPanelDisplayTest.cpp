@@ -1,10 +1,12 @@
 // The canvas panel on a real X display (Xvfb) through the display presenter, in a small window that holds it as the
 // preferences window does, worked with real input from xdotool: a printer chosen from the printer pop-up's menu, a
 // canvas name typed (the canvas pop-up follows it), a check box clicked, and another canvas chosen, which puts the
-// edits into the printer's canvas list. Screenshots go to the test's output folder for a person to look at. Skips
-// where Xvfb or xdotool is missing.
+// edits into the printer's canvas list; and the preferences window, whose locked panels take no click of any of
+// their controls. Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool
+// is missing.
 #include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
+#include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
@@ -20,9 +22,14 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/CanvasCodec.h"
+#include "prefs/ColorSyncPrefs.h"
 #include "prefs/FactoryCanvases.h"
+#include "prefs/OutputPrefs.h"
+#include "prefs/panels/PreferenceAreas.h"
+#include "prefs/panels/PreferencesWindowHooks.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TCanvasPrefs.h"
+#include "prefs/panels/TPreferencesWindow.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -33,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +58,17 @@ using namespace std::chrono_literals;
 
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 using displaytest::ClickAt;
+
+// Answers every alert at once and counts them: a locked panel must not bring one up (the profile chooser says
+// there is no profile through one, its profile folder being empty here).
+class CountingAlerts : public AlertPresenter {
+public:
+    SInt16 present(const AlertRequest&) override {
+        ++fShown;
+        return 1;
+    }
+    int fShown = 0;
+};
 
 std::string NameOf(const tNewCanvasSizesVersion14& canvas) {
     return std::string(reinterpret_cast<const char*>(canvas.name + 1), canvas.name[0]);
@@ -85,7 +104,15 @@ protected:
         SetPreviewWindowOpenQuery([] { return false; }); // no preview window here
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(fAlerts);
+        files::SetSpecialFolderPath(kColorSyncProfilesFolderType, fHome.path() / "profiles");
+        PreferencesWindowHooks hooks;
+        hooks.startWindowShown = [] { return true; };
+        hooks.askOperatorPassword = [] { return true; };
+        fHooksBefore = SetPreferencesWindowHooks(hooks);
+        ClearPreferenceLocks();
+        setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
+        setMyColorSyncPrefToFactoryDefaults(getMyColorSyncPrefs());
         fApp = std::make_unique<TApplication>();
         RegisterPrefsClasses();
         RefreshDisplays();
@@ -99,6 +126,10 @@ protected:
         if (!gSkipReason.empty())
             return;
         fApp.reset();
+        ClearPreferenceLocks();
+        gLastSelectedPreference = 1;
+        SetPreferencesWindowHooks(fHooksBefore);
+        files::SetSpecialFolderPath(kColorSyncProfilesFolderType, {});
         SetAlertPresenter(nullptr);
         SetWindowPresenter(nullptr);
         fPresenter.reset();
@@ -177,11 +208,40 @@ protected:
         return text.ToString();
     }
 
+    // The preferences window open on the row and exposed; null when it was not shown.
+    TPreferencesWindow* ShownPreferencesWindow(SInt16 row) {
+        gLastSelectedPreference = row;
+        auto* window =
+            dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kPreferencesWindowView, nullptr));
+        if (window == nullptr)
+            return nullptr;
+        window->Open();
+        const bool shown =
+            kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); });
+        return shown ? window : nullptr;
+    }
+    // Closes a menu that a click opened (a pop-up tracks in Qt's own loop) and counts it.
+    void CloseMenusWhileClicking(const std::function<void()>& clicks, int& menusOpened) {
+        QTimer closer;
+        closer.setInterval(100);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* open = QApplication::activePopupWidget()) {
+                ++menusOpened;
+                open->close();
+            }
+        });
+        closer.start();
+        clicks();
+        closer.stop();
+    }
+
     static inline std::string gSkipReason;
     static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     TempFolder fHome;
     std::shared_ptr<QtWindowPresenter> fPresenter;
     std::unique_ptr<TApplication> fApp;
+    std::shared_ptr<CountingAlerts> fAlerts = std::make_shared<CountingAlerts>();
+    PreferencesWindowHooks fHooksBefore;
     TCanvasPrefs* fPanel = nullptr;
 };
 
@@ -232,6 +292,93 @@ TEST_F(CanvasPanelDisplayTest, APrinterChosenANameTypedABoxClickedGoIntoTheCanva
     EXPECT_TRUE(Screenshot("canvas-panel-second-canvas.png"));
 
     window->Close();
+}
+
+// What a person can see change of a control: its text, value or check mark.
+std::string StateOf(const TView* view) {
+    if (auto* box = dynamic_cast<const TCheckBox*>(view))
+        return box->IsOn() ? "on" : "off";
+    if (auto* control = dynamic_cast<const TCtlMgr*>(view))
+        return std::to_string(control->GetValue());
+    if (auto* text = dynamic_cast<const TStaticText*>(view))
+        return text->GetText().ToString();
+    return {};
+}
+
+std::string IdText(const TView* view) {
+    const UInt32 id = view->GetIdentifier();
+    return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
+}
+
+void CollectControls(TView* view, std::vector<TView*>& out) {
+    for (TView* sub : view->GetSubViews()) {
+        if (!sub->IsShown())
+            continue;
+        if (dynamic_cast<TControl*>(sub) != nullptr)
+            out.push_back(sub);
+        CollectControls(sub, out);
+    }
+}
+
+TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
+    // The rows of the station's list; the canvas panel leaves its printer and canvas pop-ups to browse with and its
+    // old-time box live, as its ViewsEnable does.
+    struct Case {
+        SInt16 row;
+        const char* name;
+        std::vector<IDType> browsing;
+    };
+    const std::vector<Case> cases = {
+        {1, "canvases", {ID("prtr"), ID("size"), ID("otph")}},
+        {2, "output-files", {}},
+        {3, "colorsync", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPreferencesWindow* window = ShownPreferencesWindow(c.row);
+        ASSERT_NE(window, nullptr) << "the window was not shown";
+        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(window->FindSubView(ID("lock"))))));
+        ASSERT_TRUE(kDriver.ServeUntil([&] { return IsPreferenceLocked(c.row); })) << "the lock did not close";
+        TView* panel = window->GetList()->GetShownPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(Screenshot((std::string("locked-") + c.name + ".png").c_str()));
+
+        std::vector<TView*> controls;
+        CollectControls(panel, controls);
+        std::vector<std::string> before;
+        for (TView* control : controls)
+            before.push_back(StateOf(control));
+        const tOutputPrefStruct output = *getMyOutputPrefs();
+        const tColorSyncPrefs colorSync = *getMyColorSyncPrefs();
+        const int alertsBefore = fAlerts->fShown;
+        int menusOpened = 0;
+        CloseMenusWhileClicking(
+            [&] {
+                for (TView* control : controls) {
+                    if (std::find(c.browsing.begin(), c.browsing.end(), control->GetIdentifier()) != c.browsing.end())
+                        continue;
+                    CLongRect_AC visible;
+                    control->GetVisibleExtent(visible);
+                    if (visible.IsEmpty())
+                        continue;
+                    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(control))));
+                    // Typing too: a field must not take it either.
+                    ASSERT_TRUE(kDriver.RunXdotool(displaytest::TypeArgs("7", 20)));
+                    kDriver.ServeUntil([] { return false; }, 50ms);
+                }
+            },
+            menusOpened);
+        ASSERT_EQ(window->GetList()->GetShownPanel(), panel) << "the panel was built again";
+        for (size_t i = 0; i < controls.size(); ++i)
+            EXPECT_EQ(StateOf(controls[i]), before[i]) << "control '" << IdText(controls[i]) << "' changed";
+        EXPECT_EQ(fAlerts->fShown, alertsBefore) << "a click brought up an alert or a chooser";
+        EXPECT_EQ(menusOpened, 0) << "a click opened a menu";
+        EXPECT_EQ(std::memcmp(&output, getMyOutputPrefs(), sizeof output), 0);
+        EXPECT_EQ(std::memcmp(&colorSync, getMyColorSyncPrefs(), sizeof colorSync), 0);
+        EXPECT_TRUE(Screenshot((std::string("locked-") + c.name + "-clicked.png").c_str()));
+        window->GetList()->DestroyShownPanel();
+        window->Close();
+    }
 }
 
 } // namespace
