@@ -7,6 +7,7 @@
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
+#include "printcenter/app/MyApplicationDelegateDecisions.h"
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
@@ -132,10 +133,16 @@ private:
     void refreshWindow();
     void startPause();
     void moveEntriesBackToInbox(const std::string& folder);
-    // Takes the lock of the spool folder (kept while it is the one in use); false when it cannot, with
-    // `heldElsewhere` set when another copy holds it.
-    bool lockSpoolFolder(const std::string& spool, bool* heldElsewhere);
-    [[noreturn]] void refuseToStart(const std::string& text);
+    // Takes the lock of the spool folder (kept while it is the one in use). kWorkUnguarded when this copy may work
+    // on the folder (locked, or on a file system that cannot lock); otherwise the folder is left alone, and
+    // `reason` says why the lock could not be taken.
+    SpoolLockOutcome lockSpoolFolder(const std::string& spool, std::string* reason);
+    // Whether the lock taken is still the lock file at the spool folder's path; once it is not, this copy takes
+    // no more jobs (told once).
+    bool spoolLockStillHeld();
+    [[noreturn]] void
+    refuseToStart(const std::string& text,
+                  const std::string& information = "This copy ends; the one already running goes on.");
     // Logs the text unless it was logged for this item, as it is now, already: an odd entry or a failed move is
     // told once, not at every pass.
     void reportOnce(const std::string& path, const cocoa::NSFileAttributes& attributes, const std::string& text);
@@ -169,8 +176,10 @@ private:
     std::atomic<int> fThreadsRunning{0};
 
     std::shared_ptr<posix::FileLock> fSpoolLock;
-    std::string fSpoolLockFolder;                             // the folder fSpoolLock is for
-    std::string fSpoolHeldElsewhere;                          // a folder another copy holds: its jobs are left alone
+    std::string fSpoolLockFolder; // the folder fSpoolLock is for
+    std::string
+        fSpoolHeldElsewhere;     // a folder another copy holds, or that could not be locked: its jobs are left alone
+    bool fSpoolLockLost = false; // the lock file held is no longer the one at the spool folder's path
     std::map<std::string, cocoa::NSFileAttributes> fReported; // items told about, as they were then
 };
 

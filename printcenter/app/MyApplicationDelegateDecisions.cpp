@@ -7,6 +7,7 @@
 #include "printcenter/drivers/kodak/Kodak8800Printer.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -55,6 +56,14 @@ const char* KindOfEntry(const cocoa::NSFileAttributes& attributes) {
     if (attributes.isSymbolicLink)
         return "a symbolic link";
     return "not a regular file";
+}
+
+SpoolLockOutcome SpoolLockFailureFor(int errorCode, bool heldElsewhere) {
+    if (heldElsewhere)
+        return SpoolLockOutcome::kHeldElsewhere;
+    if (errorCode == ENOLCK || errorCode == EOPNOTSUPP || errorCode == EROFS)
+        return SpoolLockOutcome::kWorkUnguarded;
+    return SpoolLockOutcome::kLeaveAlone;
 }
 
 // Launch

@@ -26,6 +26,16 @@ bool IsRecoveredJobCandidate(const std::string& relativePath);
 // What a non-job entry is, for its log line.
 const char* KindOfEntry(const cocoa::NSFileAttributes& attributes);
 
+// What a spool folder whose lock could not be taken is to this copy, by the error of the lock (`heldElsewhere`:
+// another holder has it). It is worked on without the guard only where the file system cannot lock at all (no
+// locks, locks not supported, read-only); any other error could hide a second copy, so the folder is left alone.
+enum class SpoolLockOutcome { kLocked, kWorkUnguarded, kHeldElsewhere, kLeaveAlone };
+SpoolLockOutcome SpoolLockFailureFor(int errorCode, bool heldElsewhere);
+// Whether this copy works on the folder after that outcome.
+inline bool MayWorkOnSpool(SpoolLockOutcome outcome) {
+    return outcome == SpoolLockOutcome::kLocked || outcome == SpoolLockOutcome::kWorkUnguarded;
+}
+
 // Launch
 
 // The name of the delete-job mode as the preferences log line gives it ("Unknown???" for another value).

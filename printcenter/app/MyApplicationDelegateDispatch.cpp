@@ -113,7 +113,7 @@ void MyApplicationDelegate::doIdle() {
                                                listed && Preferences::getSpoolJobMode() == kOneAtATime);
         if (gateOpen)
             activePrinter.reset();
-        if (gateOpen && !fRunningWaitThread)
+        if (gateOpen && !fRunningWaitThread && spoolLockStillHeld())
             dispatch();
         TLargeMemoryManager::ReleaseIdleBlocks(TLargeMemoryManager::kIdleTicks);
         refreshWindow();

@@ -24,7 +24,7 @@ void MyApplicationDelegate::queueWaitingJobs() {
         fDoLogMessage1 = false;
     }
     const std::string spool = Preferences::getSpoolFolder();
-    if (!isFolder(spool) || spool == fSpoolHeldElsewhere)
+    if (!isFolder(spool) || spool == fSpoolHeldElsewhere || !spoolLockStillHeld())
         return;
     const std::string inbox = spool + "/" + sSpoolerJobsToBePrintedFolder;
     const std::string inSpool = spool + "/" + sSpoolerJobsInSpoolFolder;
@@ -46,12 +46,10 @@ void MyApplicationDelegate::queueWaitingJobs() {
         }
         if (PrintJob::IsKnownUnopenable(path))
             continue;
-        bool complete = false;
-        {
-            PrintJob probe(path, this);
-            complete = probe.IsCompleteFile();
-        }
-        if (!complete) {
+        // The job is read once, from the file opened here (only a regular one opens); the move below renames that
+        // same file, and the printing thread reads its page only from it.
+        auto job = std::make_unique<PrintJob>(path, this);
+        if (!job->IsCompleteFile()) {
             if (!isFolder(spool)) {
                 SysBeep(1);
                 SysBeep(1);
@@ -69,7 +67,7 @@ void MyApplicationDelegate::queueWaitingJobs() {
                            "\": " + EscapedForLog(reason));
             continue;
         }
-        auto job = std::make_unique<PrintJob>(inSpool + "/" + target, this);
+        job->MovedTo(inSpool + "/" + target);
         if (!job->IsValidJob()) {
             cocoa::NSLog("queueWaitingJobs=> Found an INVALID JOB...");
             job->BadJobFile();

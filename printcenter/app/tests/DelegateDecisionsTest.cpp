@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <tuple>
+
 #include <set>
 #include <utility>
 
@@ -55,6 +58,22 @@ TEST(DelegateDecisions, NamesOfEntriesAndModes) {
                                                    {-1, "Unknown???"}};
     for (const auto& [mode, name] : modes)
         EXPECT_STREQ(DeleteJobModeName(mode), name) << mode;
+}
+
+// A spool folder whose lock could not be taken is worked on without it only where the file system cannot lock.
+TEST(DelegateDecisions, ASpoolLockFailsOpenOnlyWhereNothingCanLock) {
+    const std::tuple<int, bool, SpoolLockOutcome> cases[] = {
+        {EWOULDBLOCK, true, SpoolLockOutcome::kHeldElsewhere}, {ENOLCK, false, SpoolLockOutcome::kWorkUnguarded},
+        {EOPNOTSUPP, false, SpoolLockOutcome::kWorkUnguarded}, {EROFS, false, SpoolLockOutcome::kWorkUnguarded},
+        {EISDIR, false, SpoolLockOutcome::kLeaveAlone},        {EACCES, false, SpoolLockOutcome::kLeaveAlone},
+        {ELOOP, false, SpoolLockOutcome::kLeaveAlone},         {ENOENT, false, SpoolLockOutcome::kLeaveAlone},
+        {EIO, false, SpoolLockOutcome::kLeaveAlone},
+    };
+    for (const auto& [code, held, outcome] : cases) {
+        EXPECT_EQ(SpoolLockFailureFor(code, held), outcome) << code;
+        EXPECT_EQ(MayWorkOnSpool(outcome), outcome == SpoolLockOutcome::kWorkUnguarded) << code;
+    }
+    EXPECT_TRUE(MayWorkOnSpool(SpoolLockOutcome::kLocked));
 }
 
 // A dispatch case: the waiting jobs' printer types, the queues, where the round starts, which (queue, job) pairs

@@ -268,6 +268,50 @@ TEST_F(IntakeDispatchTest, OddEntriesInTheInboxAreSkippedAndToldOnce) {
         EXPECT_EQ(count(log, line), 1) << line;
 }
 
+// A waiting job is printed only from the file intake took in. When "Jobs In Spool" holds something else under its
+// name by the time it prints (a link to another file, a FIFO, which would block the printing thread in its open
+// for ever, or another file), nothing is printed and what is there goes to "Jobs Not Valid", with the reason.
+TEST_F(IntakeDispatchTest, AJobSwappedWhileItWaitsIsNotPrinted) {
+    MessageLog::InitLog();
+    pctest::WriteJob(fRoot / "private.raw", JobSpec{.jobName = "private"});
+    const fs::path inSpool = jobFolder("Jobs In Spool");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> swap;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"linked", [&](const fs::path& p) { fs::create_symlink(fRoot / "private.raw", p); }, "it is a symbolic link"},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"replaced", [](const fs::path& p) { pctest::WriteJob(p, JobSpec{.jobName = "replaced"}); },
+         "it is not the file taken in"},
+    };
+    for (const Case& c : cases)
+        drop(c.name);
+    pass();
+    ASSERT_EQ(waitingNames().size(), cases.size());
+    for (const Case& c : cases) {
+        fs::rename(inSpool / c.name, fRoot / c.name); // the job's own file lives on elsewhere
+        c.swap(inSpool / c.name);
+    }
+    auto unit = addPrinter("Unit", 1);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!delegate().isRunningWaitThread())
+                delegate().doIdle();
+            return Names(jobFolder("Jobs Not Valid")).size() == cases.size() && allIdle();
+        },
+        60));
+    EXPECT_TRUE(unit->printedPages().empty()) << "nothing printed under a job's name";
+    EXPECT_EQ(Names(inSpool), std::vector<std::string>{});
+    const std::string log = logFile();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(fs::is_symlink(jobFolder("Jobs Not Valid") / c.name) == (std::string(c.name) == "linked"));
+        EXPECT_EQ(count(log, std::string("Job \"") + c.name + "\" is not valid: " + c.reason + "\n"), 1) << c.name;
+    }
+    EXPECT_TRUE(fs::exists(fRoot / "private.raw")) << "the link's target is left alone";
+}
+
 // A name at the length limit still gets a free numbered name (its base shortened, never inside a character), and
 // a name holding a line break is escaped in the log rather than splitting its line.
 TEST_F(IntakeDispatchTest, LongAndOddNamesAreTakenIn) {
