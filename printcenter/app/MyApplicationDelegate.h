@@ -146,6 +146,9 @@ private:
     // Logs the text unless it was logged for this item, as it is now, already: an odd entry or a failed move is
     // told once, not at every pass.
     void reportOnce(const std::string& path, const cocoa::NSFileAttributes& attributes, const std::string& text);
+    // Whether the incomplete inbox file at the path, unchanged for the setting's time and never to be complete, was
+    // moved to "Jobs Not Valid" now (told once).
+    bool gaveUpOnIncompleteFile(const std::string& path, const cocoa::NSFileAttributes& attributes, PrintJob& job);
     // Asks every printing thread to stop and waits for them together, at most `limitSeconds` in all.
     void stopQueuesAndWait(double limitSeconds);
     void startThread(std::function<void()> body);
@@ -181,6 +184,8 @@ private:
         fSpoolHeldElsewhere;     // a folder another copy holds, or that could not be locked: its jobs are left alone
     bool fSpoolLockLost = false; // the lock file held is no longer the one at the spool folder's path
     std::map<std::string, cocoa::NSFileAttributes> fReported; // items told about, as they were then
+    // Incomplete inbox files, as they were when last seen to change and the tick count then.
+    std::map<std::string, std::pair<cocoa::NSFileAttributes, UInt64>> fIncompleteSeen;
 };
 
 // The printer list's announcements to the application delegate. PrinterAdded answers false, and the driver is

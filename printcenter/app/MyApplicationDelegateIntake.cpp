@@ -4,6 +4,7 @@
 // open for ever.
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
+#include "platform/carbon/DateTime.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/app/MyApplicationDelegate.h"
@@ -50,6 +51,8 @@ void MyApplicationDelegate::queueWaitingJobs() {
         // same file, and the printing thread reads its page only from it.
         auto job = std::make_unique<PrintJob>(path, this);
         if (!job->IsCompleteFile()) {
+            if (gaveUpOnIncompleteFile(path, *attributes, *job))
+                continue;
             if (!isFolder(spool)) {
                 SysBeep(1);
                 SysBeep(1);
@@ -85,7 +88,31 @@ void MyApplicationDelegate::queueWaitingJobs() {
         if (myWindow)
             myWindow->reloadWaitingJobList();
     }
-    // Items gone from the inbox are forgotten, so the list stays as small as the inbox.
+    // Items gone from the inbox are forgotten, so the lists stay as small as the inbox.
     for (auto it = fReported.begin(); it != fReported.end();)
         it = it->first.rfind(inbox + "/", 0) == 0 && seen.count(it->first) == 0 ? fReported.erase(it) : std::next(it);
+    for (auto it = fIncompleteSeen.begin(); it != fIncompleteSeen.end();)
+        it = seen.count(it->first) == 0 ? fIncompleteSeen.erase(it) : std::next(it);
+}
+
+// A file that can never be complete would otherwise stay in the inbox for ever, beeping at every pass. One that has
+// not changed for the setting's time goes to "Jobs Not Valid", with one log line; one that still changes (it is
+// being written) only starts its time again.
+bool MyApplicationDelegate::gaveUpOnIncompleteFile(const std::string& path, const cocoa::NSFileAttributes& attributes,
+                                                   PrintJob& job) {
+    const UInt64 now = CurrentClock().ticks();
+    auto [it, added] = fIncompleteSeen.try_emplace(path, attributes, now);
+    if (!added && !(it->second.first == attributes))
+        it->second = {attributes, now};
+    const double unchangedSeconds = double(now - it->second.second) / 60.0;
+    if (job.IncompleteReason().empty() || unchangedSeconds < Preferences::getIncompleteJobTimeOut())
+        return false;
+    fIncompleteSeen.erase(it);
+    const std::string text = "Job \"" + EscapedForLog(LastPathComponent(path)) + "\" can never be complete (" +
+                             job.IncompleteReason() + ") and has not changed for " +
+                             FormatMessage("%.0f", Preferences::getIncompleteJobTimeOut()) + " seconds";
+    MessageLog::LogMessage(text);
+    SetErrorMessage(this, text);
+    job.BadJobFile();
+    return true;
 }

@@ -130,6 +130,8 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
     fValidJob = 1;
     if (headerLength != kPrintInfoHeaderSize) {
         fValidJob = 0;
+        fIncompleteReason =
+            FormatMessage("its header length is %u, not %u", unsigned(headerLength), unsigned(kPrintInfoHeaderSize));
         SetErrorMessage(nullptr, "JOB May Be INVALID...");
         SysBeep(1);
         SetErrorMessage(nullptr,
@@ -152,6 +154,9 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
         SysBeep(1);
     }
     fCompleteFile = fileLength >= UInt64(kPrinterDataImageOffset) + UInt64(fHeader.dataSize);
+    if (!fCompleteFile)
+        fIncompleteReason = FormatMessage("it states %" PRIu32 " bytes of image but holds %" PRIu64, fHeader.dataSize,
+                                          fileLength - std::min<UInt64>(fileLength, kPrinterDataImageOffset));
     fHeader.useDualBuffers = Preferences::supportDualBuffers() ? 1 : 0;
     if (fHeader.version != kPrintInfoVersion) {
         fValidJob = 0;

@@ -20,6 +20,10 @@ public:
 
     bool IsValidJob() const { return fValidJob == 1; }
     bool IsCompleteFile() const { return fCompleteFile; }
+    // Why the file, as it is now, can never count as complete (its header length is not the header's, or it states
+    // more image than it holds); empty when it is complete or too short to tell. A file still being written gives
+    // the second reason too, until it is whole.
+    const std::string& IncompleteReason() const { return fIncompleteReason; }
     const std::string& GetJobPath() const { return fJobPath; }
     double GetModificationDate() const { return fModDate; }
 
@@ -65,6 +69,7 @@ private:
     UInt64 fDevice = 0;
     UInt64 fInode = 0;
     std::string fNotValidReason;
+    std::string fIncompleteReason;
 };
 
 // Moves the file into the user's Trash, with the local date and time appended to its name when the Trash holds

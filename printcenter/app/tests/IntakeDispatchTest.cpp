@@ -116,6 +116,40 @@ TEST_F(IntakeDispatchTest, InvalidFilesGoToJobsNotValidOrStayInTheInbox) {
     EXPECT_EQ(count(delegate().getErrorLog(), "JOB May Be INVALID...\r"), 3) << "reported at every pass";
 }
 
+// A file that can never be complete (a wrong header length, more image stated than held) goes to "Jobs Not Valid"
+// once it has not changed for the setting's time, with its reason told once; a file still growing stays, however
+// long it takes. The time is the process clock's.
+TEST_F(IntakeDispatchTest, AFileThatCanNeverBeCompleteGoesToJobsNotValidOnceItStopsChanging) {
+    MessageLog::InitLog();
+    setDefault("incompleteJobTimeOut", 30);
+    drop("wrong header", JobSpec{.headerLength = 12939});
+    drop("huge", JobSpec{.dataSize = 0xFFFFFFF0u, .fileLength = kPrinterDataImageOffset + 24});
+    std::size_t growth = kPrinterDataImageOffset;
+    const auto grow = [&] { drop("growing", JobSpec{.fileLength = ++growth}); };
+    grow();
+    pass();
+    for (int step = 0; step < 4; ++step) { // 40 seconds in all
+        cocoa::SleepForTimeInterval(10);
+        grow();
+        pass();
+    }
+    EXPECT_EQ(Names(jobFolder("Jobs Not Valid")), (std::vector<std::string>{"huge", "wrong header"}));
+    EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")), std::vector<std::string>{"growing"}) << "still being written";
+    cocoa::SleepForTimeInterval(40);
+    pass();
+    pass();
+    const std::string log = logFile();
+    EXPECT_EQ(count(log, "Job \"wrong header\" can never be complete (its header length is 12939, not 12940) and has "
+                         "not changed for 30 seconds\n"),
+              1);
+    EXPECT_EQ(count(log, "Job \"huge\" can never be complete (it states 4294967280 bytes of image but holds 24) and "
+                         "has not changed for 30 seconds\n"),
+              1);
+    EXPECT_EQ(Names(jobFolder("Jobs Not Valid")), (std::vector<std::string>{"growing", "huge", "wrong header"}))
+        << "once it stopped growing";
+    EXPECT_TRUE(delegate().getWaitingJobQueue().empty());
+}
+
 TEST_F(IntakeDispatchTest, WaitingJobsAreOrderedByDateThenName) {
     drop("b-job");
     drop("A-job");
