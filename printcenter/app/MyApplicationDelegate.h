@@ -130,6 +130,12 @@ private:
     // The queue of the selected printer row, or null.
     std::shared_ptr<PrinterQueue> selectedQueue() const;
     void dispatch();
+    // Logs once which printer each waiting job without an attached printer of its type waits for, and keeps it for
+    // the job's row; `reload` reloads the job list when a row changed (the intake reloads it itself). The first
+    // form looks at the waiting jobs and the queues as they are.
+    void tellJobsWithoutAPrinter();
+    void tellJobsWithoutAPrinter(const std::vector<short>& jobTypes, const std::vector<DispatchQueue>& queues,
+                                 bool reload);
     void refreshWindow();
     void startPause();
     void moveEntriesBackToInbox(const std::string& folder);
@@ -184,6 +190,8 @@ private:
         fSpoolHeldElsewhere;     // a folder another copy holds, or that could not be locked: its jobs are left alone
     bool fSpoolLockLost = false; // the lock file held is no longer the one at the spool folder's path
     std::map<std::string, cocoa::NSFileAttributes> fReported; // items told about, as they were then
+    // Waiting jobs (by path) for a printer type not attached, with the printer they wait for, as last told.
+    std::map<std::string, std::string> fWaitsFor;
     // Incomplete inbox files, as they were when last seen to change and the tick count then.
     std::map<std::string, std::pair<cocoa::NSFileAttributes, UInt64>> fIncompleteSeen;
 };

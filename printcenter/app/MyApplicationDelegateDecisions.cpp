@@ -116,6 +116,18 @@ std::optional<DispatchChoice> ChooseDispatch(const std::vector<short>& jobTypes,
     return std::nullopt;
 }
 
+std::vector<short> TypesWithoutAPrinter(const std::vector<short>& jobTypes, const std::vector<DispatchQueue>& queues) {
+    std::vector<short> missing;
+    for (const short type : jobTypes) {
+        const bool printed = std::any_of(queues.begin(), queues.end(), [type](const DispatchQueue& queue) {
+            return queue.type == type && queue.hasPrinter;
+        });
+        if (!printed && std::find(missing.begin(), missing.end(), type) == missing.end())
+            missing.push_back(type);
+    }
+    return missing;
+}
+
 bool DispatchGateOpen(bool pinned, bool pinnedListed, bool pinnedPrinting, bool oneAtATime) {
     return !(pinned && pinnedListed && pinnedPrinting && oneAtATime);
 }
@@ -131,6 +143,10 @@ std::optional<std::string> IdleQueueStatus(bool printing, const std::string& dri
     if (shownStatus != "Idle")
         return std::string("Idle");
     return std::nullopt;
+}
+
+std::string WaitingJobRowText(const std::string& name, const std::optional<std::string>& waitsFor) {
+    return waitsFor ? name + " (waiting for: " + *waitsFor + ")" : name;
 }
 
 std::string LogTitle(const std::optional<std::string>& selectedPrinterName) {

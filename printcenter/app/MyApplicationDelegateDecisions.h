@@ -80,8 +80,14 @@ std::optional<DispatchChoice> ChooseDispatch(const std::vector<short>& jobTypes,
 // while the dispatch waits for it.
 bool DispatchGateOpen(bool pinned, bool pinnedListed, bool pinnedPrinting, bool oneAtATime);
 
+// The printer types among `jobTypes` that no queue with a printer prints (each once, in the order met): their jobs
+// wait until such a printer is attached.
+std::vector<short> TypesWithoutAPrinter(const std::vector<short>& jobTypes, const std::vector<DispatchQueue>& queues);
+
 // The window
 
+// A waiting job's row: its name, and the printer it waits for when none of its type is attached.
+std::string WaitingJobRowText(const std::string& name, const std::optional<std::string>& waitsFor);
 // The status an idle queue shows: its driver's status text when there is one, else "Idle"; nothing when the queue
 // is printing or already shows what it should.
 std::optional<std::string> IdleQueueStatus(bool printing, const std::string& driverStatus,

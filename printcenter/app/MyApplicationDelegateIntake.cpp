@@ -85,6 +85,7 @@ void MyApplicationDelegate::queueWaitingJobs() {
         waitingJobQueue.insert(place, std::move(job));
         MessageLog::LogMessage("Queuing new file \"" + EscapedForLog(name) + "\" - " +
                                (appended ? "file appended to list" : "file inserted in list"));
+        tellJobsWithoutAPrinter();
         if (myWindow)
             myWindow->reloadWaitingJobList();
     }

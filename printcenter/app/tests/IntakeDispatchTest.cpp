@@ -240,6 +240,28 @@ TEST_F(IntakeDispatchTest, AJobWithoutAPrinterWaitsAndBlocksNoOther) {
     EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{"nobody"});
 }
 
+// A job for a printer type that is not attached says once which printer it waits for, and its row shows it until
+// such a printer is there.
+TEST_F(IntakeDispatchTest, AJobWithoutAPrinterSaysOnceWhichPrinterItWaitsFor) {
+    MessageLog::InitLog();
+    addPrinter("Unit", 1);
+    drop("for the GR700", JobSpec{.printerIndex = 41});
+    for (int i = 0; i < 4; ++i)
+        pass();
+    const std::string line = "Job \"for the GR700\" waits for printer type 81, Sony GR700: none is attached\n";
+    EXPECT_EQ(count(logFile(), line), 1);
+    using Table = MyApplicationDelegate::Table;
+    EXPECT_EQ(delegate().tableObjectValue(Table::kWaitingJobs, "anything", 0),
+              "for the GR700 (waiting for: Sony GR700)");
+    auto unit = addPrinter("GR700", 81);
+    EXPECT_TRUE(WaitFor([&] {
+        if (!delegate().isRunningWaitThread())
+            delegate().doIdle();
+        return unit->printedPages().size() == 1u;
+    }));
+    EXPECT_EQ(count(logFile(), line), 1);
+}
+
 // Printer kinds 7, 12 and 19 of the station reach the Kodak DS 8657 and Fuji printers (types 12, 20, 22).
 TEST_F(IntakeDispatchTest, PrinterKindsReachTheirDrivers) {
     auto kodak = addPrinter("DS 8657", 12);
