@@ -2,9 +2,11 @@
 #include "platform/appkit/NSFileHandle.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace cocoa {
 
@@ -13,6 +15,35 @@ std::unique_ptr<NSFileHandle> NSFileHandle::fileHandleForReadingAtPath(const std
     if (fd < 0)
         return nullptr;
     return std::unique_ptr<NSFileHandle>(new NSFileHandle(fd));
+}
+
+std::unique_ptr<NSFileHandle> NSFileHandle::fileHandleForReadingRegularFileAtPath(const std::string& path,
+                                                                                  std::string* reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        const int code = errno;
+        if (reason)
+            *reason = code == ELOOP ? "it is a symbolic link" : std::strerror(code);
+        return nullptr;
+    }
+    std::unique_ptr<NSFileHandle> file(new NSFileHandle(fd));
+    const std::optional<NSFileAttributes> attributes = file->attributes();
+    if (!attributes || !attributes->isRegularFile) {
+        if (reason)
+            *reason = attributes ? (attributes->isDirectory ? "it is a folder" : "it is not a regular file")
+                                 : std::strerror(errno);
+        return nullptr;
+    }
+    // Reads of a regular file never wait anyway; the flag is cleared so the handle behaves as any other.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+std::optional<NSFileAttributes> NSFileHandle::attributes() const {
+    struct stat st {};
+    if (fFD < 0 || ::fstat(fFD, &st) != 0)
+        return std::nullopt;
+    return FileAttributesFromStat(st);
 }
 
 std::unique_ptr<NSFileHandle> NSFileHandle::fileHandleForWritingAtPath(const std::string& path, bool truncate) {

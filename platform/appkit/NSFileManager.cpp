@@ -85,11 +85,7 @@ std::string NSFileManager::resolvedPathOfItemAtPath(const std::string& path) con
     return result;
 }
 
-std::optional<NSFileAttributes> NSFileManager::attributesOfItemAtPath(const std::string& path,
-                                                                      bool traverseLink) const {
-    struct stat st {};
-    if ((traverseLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
-        return std::nullopt;
+NSFileAttributes FileAttributesFromStat(const struct ::stat& st) {
     NSFileAttributes attributes;
     attributes.isDirectory = S_ISDIR(st.st_mode);
     attributes.isRegularFile = S_ISREG(st.st_mode);
@@ -98,6 +94,17 @@ std::optional<NSFileAttributes> NSFileManager::attributesOfItemAtPath(const std:
     attributes.modificationDate = Seconds(st.st_mtim);
     attributes.statusChangeDate = Seconds(st.st_ctim);
     attributes.posixPermissions = unsigned(st.st_mode & 07777);
+    attributes.device = UInt64(st.st_dev);
+    attributes.inode = UInt64(st.st_ino);
+    return attributes;
+}
+
+std::optional<NSFileAttributes> NSFileManager::attributesOfItemAtPath(const std::string& path,
+                                                                      bool traverseLink) const {
+    struct stat st {};
+    if ((traverseLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+        return std::nullopt;
+    NSFileAttributes attributes = FileAttributesFromStat(st);
     struct statx birth {};
     if (::statx(AT_FDCWD, path.c_str(), traverseLink ? 0 : AT_SYMLINK_NOFOLLOW, STATX_BTIME, &birth) == 0 &&
         (birth.stx_mask & STATX_BTIME))

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace cocoa {
 
 struct NSFileAttributes {
@@ -25,9 +27,15 @@ struct NSFileAttributes {
     // When the item was made (its birth time), same count; 0 when the file system does not keep it.
     double creationDate = 0;
     unsigned posixPermissions = 0;
+    // Which file this is: the same device and inode number is the same file, whatever its name is now.
+    UInt64 device = 0;
+    UInt64 inode = 0;
 
     bool operator==(const NSFileAttributes&) const = default;
 };
+
+// The attributes of a stat or fstat answer (the birth time is left 0: only a path lookup gives it).
+NSFileAttributes FileAttributesFromStat(const struct ::stat& st);
 
 class NSFileManager {
 public:

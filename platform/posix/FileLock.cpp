@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,13 @@ std::unique_ptr<FileLock> FileLock::TryLock(const std::filesystem::path& file, F
         return nullptr;
     }
     return std::unique_ptr<FileLock>(new FileLock(file, fd));
+}
+
+bool FileLock::IsStillAtPath() const {
+    struct stat held {};
+    struct stat there {};
+    return ::fstat(fFd, &held) == 0 && ::lstat(fPath.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+           held.st_ino == there.st_ino;
 }
 
 FileLock::~FileLock() {

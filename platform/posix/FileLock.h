@@ -22,6 +22,9 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     const std::filesystem::path& path() const { return fPath; }
+    // Whether the file at the path is still the locked one (same device and inode): not when the file or a folder
+    // above it was moved aside, removed or replaced, and a new one there could be locked by someone else.
+    bool IsStillAtPath() const;
 
 private:
     FileLock(std::filesystem::path path, int fd) : fPath(std::move(path)), fFd(fd) {}

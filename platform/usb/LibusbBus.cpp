@@ -54,8 +54,21 @@ UInt64 RegistryID(libusb_device* device) {
     return (UInt64(libusb_get_bus_number(device)) << 8) | libusb_get_device_address(device);
 }
 
+// The libusb context, ended with the last of its users: the bus, a unit that a driver still holds, a notice on its
+// way to the main run loop. A unit can outlive the bus's Stop (at quit, a printing thread may still hold its
+// device), and closing it after the context had ended would use freed memory.
+struct Context {
+    libusb_context* context = nullptr;
+
+    ~Context() {
+        if (context != nullptr)
+            libusb_exit(context);
+    }
+};
+
 // What the unit's device and interface interfaces share: the open handle, closed with the last of them.
 struct Unit {
+    std::shared_ptr<Context> context; // ends after the handle and the device below are given back
     libusb_device* device = nullptr;
     libusb_device_handle* handle = nullptr;
     libusb_device_descriptor descriptor{};
@@ -346,18 +359,20 @@ public:
     bool Start(DeviceAdded added, DeviceTerminated terminated) override {
         if (fContext != nullptr)
             return true;
-        const int init = libusb_init(&fContext);
+        auto context = std::make_shared<Context>();
+        const int init = libusb_init(&context->context);
         if (init != 0) {
             cocoa::NSLog(std::string("USB: libusb cannot start (") + libusb_error_name(init) + ")");
-            fContext = nullptr;
+            context->context = nullptr;
             return false;
         }
+        fContext = std::move(context);
         fAdded = std::move(added);
         fTerminated = std::move(terminated);
         fAlive = std::make_shared<std::atomic<bool>>(true);
         if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0) {
             const int registered = libusb_hotplug_register_callback(
-                fContext, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT,
+                fContext->context, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT,
                 LIBUSB_HOTPLUG_ENUMERATE, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
                 &LibusbBus::Hotplug, this, &fHotplug);
             if (registered != 0)
@@ -368,17 +383,17 @@ public:
         if (!fHasHotplug) {
             // Without hotplug only the units attached now are found.
             libusb_device** list = nullptr;
-            const ssize_t count = libusb_get_device_list(fContext, &list);
+            const ssize_t count = libusb_get_device_list(fContext->context, &list);
             for (ssize_t i = 0; i < count; ++i)
                 Post(libusb_ref_device(list[i]), true);
             if (count >= 0)
                 libusb_free_device_list(list, 1);
         }
         fStop = false;
-        fEvents = std::thread([this] {
+        fEvents = std::thread([this, context = fContext] {
             while (!fStop) {
                 timeval wait{0, 200 * 1000};
-                libusb_handle_events_timeout_completed(fContext, &wait, nullptr);
+                libusb_handle_events_timeout_completed(context->context, &wait, nullptr);
             }
         });
         return true;
@@ -389,13 +404,13 @@ public:
             return;
         fAlive->store(false);
         if (fHasHotplug)
-            libusb_hotplug_deregister_callback(fContext, fHotplug);
+            libusb_hotplug_deregister_callback(fContext->context, fHotplug);
         fHasHotplug = false;
         fStop = true;
         if (fEvents.joinable())
             fEvents.join();
-        libusb_exit(fContext);
-        fContext = nullptr;
+        // libusb ends here unless a driver still holds a unit; then it ends when the last unit is let go.
+        fContext.reset();
     }
 
 private:
@@ -408,10 +423,10 @@ private:
     void Post(libusb_device* device, bool arrived) {
         std::shared_ptr<std::atomic<bool>> alive = fAlive;
         const bool posted = cocoa::NSRunLoop::mainRunLoop().performOnMainThread(
-            [this, alive, device, arrived] {
+            [this, alive, context = fContext, device, arrived] {
                 if (alive->load()) {
                     if (arrived)
-                        Arrived(device);
+                        Arrived(context, device);
                     else
                         fTerminated(RegistryID(device), kIOMessageServiceIsTerminated);
                 }
@@ -422,8 +437,9 @@ private:
             libusb_unref_device(device);
     }
 
-    void Arrived(libusb_device* device) {
+    void Arrived(const std::shared_ptr<Context>& context, libusb_device* device) {
         auto unit = std::make_shared<Unit>();
+        unit->context = context;
         unit->device = libusb_ref_device(device);
         if (libusb_get_device_descriptor(device, &unit->descriptor) != 0)
             return;
@@ -443,7 +459,7 @@ private:
         fAdded(std::make_unique<LibusbDevice>(std::move(unit)));
     }
 
-    libusb_context* fContext = nullptr;
+    std::shared_ptr<Context> fContext;
     libusb_hotplug_callback_handle fHotplug = 0;
     bool fHasHotplug = false;
     std::atomic<bool> fStop{false};

@@ -7,6 +7,7 @@
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
+#include "printcenter/app/MyApplicationDelegateDecisions.h"
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
@@ -129,16 +130,31 @@ private:
     // The queue of the selected printer row, or null.
     std::shared_ptr<PrinterQueue> selectedQueue() const;
     void dispatch();
+    // Logs once which printer each waiting job without an attached printer of its type waits for, and keeps it for
+    // the job's row; `reload` reloads the job list when a row changed (the intake reloads it itself). The first
+    // form looks at the waiting jobs and the queues as they are.
+    void tellJobsWithoutAPrinter();
+    void tellJobsWithoutAPrinter(const std::vector<short>& jobTypes, const std::vector<DispatchQueue>& queues,
+                                 bool reload);
     void refreshWindow();
     void startPause();
     void moveEntriesBackToInbox(const std::string& folder);
-    // Takes the lock of the spool folder (kept while it is the one in use); false when it cannot, with
-    // `heldElsewhere` set when another copy holds it.
-    bool lockSpoolFolder(const std::string& spool, bool* heldElsewhere);
-    [[noreturn]] void refuseToStart(const std::string& text);
+    // Takes the lock of the spool folder (kept while it is the one in use). kWorkUnguarded when this copy may work
+    // on the folder (locked, or on a file system that cannot lock); otherwise the folder is left alone, and
+    // `reason` says why the lock could not be taken.
+    SpoolLockOutcome lockSpoolFolder(const std::string& spool, std::string* reason);
+    // Whether the lock taken is still the lock file at the spool folder's path; once it is not, this copy takes
+    // no more jobs (told once).
+    bool spoolLockStillHeld();
+    [[noreturn]] void
+    refuseToStart(const std::string& text,
+                  const std::string& information = "This copy ends; the one already running goes on.");
     // Logs the text unless it was logged for this item, as it is now, already: an odd entry or a failed move is
     // told once, not at every pass.
     void reportOnce(const std::string& path, const cocoa::NSFileAttributes& attributes, const std::string& text);
+    // Whether the incomplete inbox file at the path, unchanged for the setting's time and never to be complete, was
+    // moved to "Jobs Not Valid" now (told once).
+    bool gaveUpOnIncompleteFile(const std::string& path, const cocoa::NSFileAttributes& attributes, PrintJob& job);
     // Asks every printing thread to stop and waits for them together, at most `limitSeconds` in all.
     void stopQueuesAndWait(double limitSeconds);
     void startThread(std::function<void()> body);
@@ -169,9 +185,15 @@ private:
     std::atomic<int> fThreadsRunning{0};
 
     std::shared_ptr<posix::FileLock> fSpoolLock;
-    std::string fSpoolLockFolder;                             // the folder fSpoolLock is for
-    std::string fSpoolHeldElsewhere;                          // a folder another copy holds: its jobs are left alone
+    std::string fSpoolLockFolder; // the folder fSpoolLock is for
+    std::string
+        fSpoolHeldElsewhere;     // a folder another copy holds, or that could not be locked: its jobs are left alone
+    bool fSpoolLockLost = false; // the lock file held is no longer the one at the spool folder's path
     std::map<std::string, cocoa::NSFileAttributes> fReported; // items told about, as they were then
+    // Waiting jobs (by path) for a printer type not attached, with the printer they wait for, as last told.
+    std::map<std::string, std::string> fWaitsFor;
+    // Incomplete inbox files, as they were when last seen to change and the tick count then.
+    std::map<std::string, std::pair<cocoa::NSFileAttributes, UInt64>> fIncompleteSeen;
 };
 
 // The printer list's announcements to the application delegate. PrinterAdded answers false, and the driver is

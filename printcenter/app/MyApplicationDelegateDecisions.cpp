@@ -7,6 +7,7 @@
 #include "printcenter/drivers/kodak/Kodak8800Printer.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -55,6 +56,14 @@ const char* KindOfEntry(const cocoa::NSFileAttributes& attributes) {
     if (attributes.isSymbolicLink)
         return "a symbolic link";
     return "not a regular file";
+}
+
+SpoolLockOutcome SpoolLockFailureFor(int errorCode, bool heldElsewhere) {
+    if (heldElsewhere)
+        return SpoolLockOutcome::kHeldElsewhere;
+    if (errorCode == ENOLCK || errorCode == EOPNOTSUPP || errorCode == EROFS)
+        return SpoolLockOutcome::kWorkUnguarded;
+    return SpoolLockOutcome::kLeaveAlone;
 }
 
 // Launch
@@ -107,6 +116,18 @@ std::optional<DispatchChoice> ChooseDispatch(const std::vector<short>& jobTypes,
     return std::nullopt;
 }
 
+std::vector<short> TypesWithoutAPrinter(const std::vector<short>& jobTypes, const std::vector<DispatchQueue>& queues) {
+    std::vector<short> missing;
+    for (const short type : jobTypes) {
+        const bool printed = std::any_of(queues.begin(), queues.end(), [type](const DispatchQueue& queue) {
+            return queue.type == type && queue.hasPrinter;
+        });
+        if (!printed && std::find(missing.begin(), missing.end(), type) == missing.end())
+            missing.push_back(type);
+    }
+    return missing;
+}
+
 bool DispatchGateOpen(bool pinned, bool pinnedListed, bool pinnedPrinting, bool oneAtATime) {
     return !(pinned && pinnedListed && pinnedPrinting && oneAtATime);
 }
@@ -122,6 +143,10 @@ std::optional<std::string> IdleQueueStatus(bool printing, const std::string& dri
     if (shownStatus != "Idle")
         return std::string("Idle");
     return std::nullopt;
+}
+
+std::string WaitingJobRowText(const std::string& name, const std::optional<std::string>& waitsFor) {
+    return waitsFor ? name + " (waiting for: " + *waitsFor + ")" : name;
 }
 
 std::string LogTitle(const std::optional<std::string>& selectedPrinterName) {

@@ -26,6 +26,16 @@ bool IsRecoveredJobCandidate(const std::string& relativePath);
 // What a non-job entry is, for its log line.
 const char* KindOfEntry(const cocoa::NSFileAttributes& attributes);
 
+// What a spool folder whose lock could not be taken is to this copy, by the error of the lock (`heldElsewhere`:
+// another holder has it). It is worked on without the guard only where the file system cannot lock at all (no
+// locks, locks not supported, read-only); any other error could hide a second copy, so the folder is left alone.
+enum class SpoolLockOutcome { kLocked, kWorkUnguarded, kHeldElsewhere, kLeaveAlone };
+SpoolLockOutcome SpoolLockFailureFor(int errorCode, bool heldElsewhere);
+// Whether this copy works on the folder after that outcome.
+inline bool MayWorkOnSpool(SpoolLockOutcome outcome) {
+    return outcome == SpoolLockOutcome::kLocked || outcome == SpoolLockOutcome::kWorkUnguarded;
+}
+
 // Launch
 
 // The name of the delete-job mode as the preferences log line gives it ("Unknown???" for another value).
@@ -70,8 +80,14 @@ std::optional<DispatchChoice> ChooseDispatch(const std::vector<short>& jobTypes,
 // while the dispatch waits for it.
 bool DispatchGateOpen(bool pinned, bool pinnedListed, bool pinnedPrinting, bool oneAtATime);
 
+// The printer types among `jobTypes` that no queue with a printer prints (each once, in the order met): their jobs
+// wait until such a printer is attached.
+std::vector<short> TypesWithoutAPrinter(const std::vector<short>& jobTypes, const std::vector<DispatchQueue>& queues);
+
 // The window
 
+// A waiting job's row: its name, and the printer it waits for when none of its type is attached.
+std::string WaitingJobRowText(const std::string& name, const std::optional<std::string>& waitsFor);
 // The status an idle queue shows: its driver's status text when there is one, else "Idle"; nothing when the queue
 // is printing or already shows what it should.
 std::optional<std::string> IdleQueueStatus(bool printing, const std::string& driverStatus,

@@ -12,6 +12,7 @@
 #include "printcenter/drivers/PrinterTypes.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -29,6 +30,7 @@ void MyApplicationDelegate::dispatch() {
     std::vector<DispatchQueue> queues;
     for (const std::shared_ptr<PrinterQueue>& queue : printerQueueList)
         queues.push_back({queue->getPrinterID(), queue->getMyPrinter() != nullptr});
+    tellJobsWithoutAPrinter(jobTypes, queues, true);
     DispatchSteps steps;
     steps.ready = [this](std::size_t queue, std::size_t job) {
         return printerQueueList[queue]->checkIfPrinterFreeAndReady(&waitingJobQueue[job]->fHeader, false);
@@ -79,6 +81,42 @@ void MyApplicationDelegate::dispatch() {
     }
 }
 
+// A job for a printer type that is not attached would wait without a word: its log line names the printer it waits
+// for, once, and its row in the window says so until such a printer is there.
+void MyApplicationDelegate::tellJobsWithoutAPrinter() {
+    std::vector<short> jobTypes;
+    for (const std::unique_ptr<PrintJob>& job : waitingJobQueue)
+        jobTypes.push_back(GetPrinterTypeFromPrinterIndex(job->fHeader.printerIndex));
+    std::vector<DispatchQueue> queues;
+    for (const std::shared_ptr<PrinterQueue>& queue : printerQueueList)
+        queues.push_back({queue->getPrinterID(), queue->getMyPrinter() != nullptr});
+    tellJobsWithoutAPrinter(jobTypes, queues, false);
+}
+
+void MyApplicationDelegate::tellJobsWithoutAPrinter(const std::vector<short>& jobTypes,
+                                                    const std::vector<DispatchQueue>& queues, bool reload) {
+    const std::vector<short> missing = TypesWithoutAPrinter(jobTypes, queues);
+    std::map<std::string, std::string> waiting;
+    bool changed = false;
+    for (std::size_t j = 0; j < jobTypes.size(); ++j) {
+        if (std::find(missing.begin(), missing.end(), jobTypes[j]) == missing.end())
+            continue;
+        const std::string& path = waitingJobQueue[j]->GetJobPath();
+        const std::string name = PrinterTypeName(jobTypes[j]);
+        auto told = fWaitsFor.find(path);
+        if (told == fWaitsFor.end() || told->second != name) {
+            MessageLog::LogMessage("Job \"" + EscapedForLog(LastPathComponent(path)) + "\" waits for printer type " +
+                                   std::to_string(jobTypes[j]) + ", " + name + ": none is attached");
+            changed = true;
+        }
+        waiting[path] = name;
+    }
+    changed = changed || waiting.size() != fWaitsFor.size();
+    fWaitsFor = std::move(waiting);
+    if (changed && reload && myWindow)
+        myWindow->reloadWaitingJobList();
+}
+
 void MyApplicationDelegate::startPause() {
     // Set here rather than in the pause thread, so that the next pass, half a second later, cannot find the gate
     // open before that thread has run.
@@ -113,7 +151,7 @@ void MyApplicationDelegate::doIdle() {
                                                listed && Preferences::getSpoolJobMode() == kOneAtATime);
         if (gateOpen)
             activePrinter.reset();
-        if (gateOpen && !fRunningWaitThread)
+        if (gateOpen && !fRunningWaitThread && spoolLockStillHeld())
             dispatch();
         TLargeMemoryManager::ReleaseIdleBlocks(TLargeMemoryManager::kIdleTicks);
         refreshWindow();

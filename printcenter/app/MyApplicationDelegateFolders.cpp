@@ -31,31 +31,54 @@ bool MyApplicationDelegate::isFolder(const std::string& path) {
 
 // Folders
 
-bool MyApplicationDelegate::lockSpoolFolder(const std::string& spool, bool* heldElsewhere) {
-    *heldElsewhere = false;
+SpoolLockOutcome MyApplicationDelegate::lockSpoolFolder(const std::string& spool, std::string* reason) {
     if (fSpoolLock && fSpoolLockFolder == spool)
-        return true;
+        return SpoolLockOutcome::kLocked;
     if (!isFolder(spool))
         Files().createDirectoryAtPath(spool, true);
     posix::FileError error;
+    bool heldElsewhere = false;
     std::shared_ptr<posix::FileLock> lock =
-        posix::FileLock::TryLock(spool + "/" + sSpoolFolderLockFile, &error, heldElsewhere);
+        posix::FileLock::TryLock(spool + "/" + sSpoolFolderLockFile, &error, &heldElsewhere);
     if (!lock) {
-        if (*heldElsewhere) {
-            if (fSpoolHeldElsewhere != spool)
-                MessageLog::LogMessage("The spool folder \"" + EscapedForLog(spool) +
-                                       "\" is in use by another copy of the program: its jobs are left alone");
-            fSpoolHeldElsewhere = spool;
-        } else {
-            // A folder whose file system cannot lock: worked on as before, without the guard.
+        const SpoolLockOutcome failure = SpoolLockFailureFor(error.code, heldElsewhere);
+        *reason = error.message;
+        if (failure == SpoolLockOutcome::kWorkUnguarded) {
+            // A file system that cannot lock at all: worked on as before, without the guard.
             MessageLog::LogMessage("Could not lock the spool folder (" + EscapedForLog(error.message) + ")");
+            fSpoolHeldElsewhere.clear();
+            return failure;
         }
-        return false;
+        if (fSpoolHeldElsewhere != spool)
+            MessageLog::LogMessage(failure == SpoolLockOutcome::kHeldElsewhere
+                                       ? "The spool folder \"" + EscapedForLog(spool) +
+                                             "\" is in use by another copy of the program: its jobs are left alone"
+                                       : "Could not lock the spool folder \"" + EscapedForLog(spool) + "\" (" +
+                                             EscapedForLog(error.message) + "): its jobs are left alone");
+        fSpoolHeldElsewhere = spool;
+        return failure;
     }
     fSpoolLock = std::move(lock); // the lock of the folder used before goes now
     fSpoolLockFolder = spool;
     fSpoolHeldElsewhere.clear();
-    return true;
+    fSpoolLockLost = false;
+    return SpoolLockOutcome::kLocked;
+}
+
+bool MyApplicationDelegate::spoolLockStillHeld() {
+    if (fSpoolLockLost)
+        return false;
+    if (!fSpoolLock || fSpoolLockFolder != Preferences::getSpoolFolder() || fSpoolLock->IsStillAtPath())
+        return true;
+    // The folder (or its lock file) was moved aside or replaced: another copy may be working on what is at the
+    // path now, so this one takes no more jobs from it.
+    fSpoolLockLost = true;
+    const std::string text = "The spool folder's lock file \"" + EscapedForLog(fSpoolLock->path().string()) +
+                             "\" is no longer the one this copy holds (the folder was moved or replaced): no more "
+                             "jobs are taken";
+    MessageLog::LogMessage(text);
+    SetErrorMessage(this, text);
+    return false;
 }
 
 bool MyApplicationDelegate::holdsSpoolFolderLock() const {
@@ -79,9 +102,9 @@ void MyApplicationDelegate::spoolFolderChanged() {
     for (const char* folder : {sSpoolerJobsToBePrintedFolder, sSpoolerJobsPrintedFolder, sSpoolerJobsNotPrintedFolder,
                                sSpoolerJobsInSpoolFolder, sSpoolerJobsNotValidFolder, sSpoolerJobsCanceledFolder})
         Files().createDirectoryAtPath(spool + "/" + folder, false); // one that exists fails harmlessly
-    bool heldElsewhere = false;
-    if (!lockSpoolFolder(spool, &heldElsewhere) && heldElsewhere)
-        return; // its "Jobs In Spool" holds the other copy's jobs, which must stay where they are
+    std::string reason;
+    if (!MayWorkOnSpool(lockSpoolFolder(spool, &reason)))
+        return; // its "Jobs In Spool" may hold another copy's jobs, which must stay where they are
     queueWaitingFiles();
 }
 

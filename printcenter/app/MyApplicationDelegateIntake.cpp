@@ -4,6 +4,7 @@
 // open for ever.
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
+#include "platform/carbon/DateTime.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/app/MyApplicationDelegate.h"
@@ -24,7 +25,7 @@ void MyApplicationDelegate::queueWaitingJobs() {
         fDoLogMessage1 = false;
     }
     const std::string spool = Preferences::getSpoolFolder();
-    if (!isFolder(spool) || spool == fSpoolHeldElsewhere)
+    if (!isFolder(spool) || spool == fSpoolHeldElsewhere || !spoolLockStillHeld())
         return;
     const std::string inbox = spool + "/" + sSpoolerJobsToBePrintedFolder;
     const std::string inSpool = spool + "/" + sSpoolerJobsInSpoolFolder;
@@ -46,12 +47,12 @@ void MyApplicationDelegate::queueWaitingJobs() {
         }
         if (PrintJob::IsKnownUnopenable(path))
             continue;
-        bool complete = false;
-        {
-            PrintJob probe(path, this);
-            complete = probe.IsCompleteFile();
-        }
-        if (!complete) {
+        // The job is read once, from the file opened here (only a regular one opens); the move below renames that
+        // same file, and the printing thread reads its page only from it.
+        auto job = std::make_unique<PrintJob>(path, this);
+        if (!job->IsCompleteFile()) {
+            if (gaveUpOnIncompleteFile(path, *attributes, *job))
+                continue;
             if (!isFolder(spool)) {
                 SysBeep(1);
                 SysBeep(1);
@@ -69,7 +70,7 @@ void MyApplicationDelegate::queueWaitingJobs() {
                            "\": " + EscapedForLog(reason));
             continue;
         }
-        auto job = std::make_unique<PrintJob>(inSpool + "/" + target, this);
+        job->MovedTo(inSpool + "/" + target);
         if (!job->IsValidJob()) {
             cocoa::NSLog("queueWaitingJobs=> Found an INVALID JOB...");
             job->BadJobFile();
@@ -84,10 +85,35 @@ void MyApplicationDelegate::queueWaitingJobs() {
         waitingJobQueue.insert(place, std::move(job));
         MessageLog::LogMessage("Queuing new file \"" + EscapedForLog(name) + "\" - " +
                                (appended ? "file appended to list" : "file inserted in list"));
+        tellJobsWithoutAPrinter();
         if (myWindow)
             myWindow->reloadWaitingJobList();
     }
-    // Items gone from the inbox are forgotten, so the list stays as small as the inbox.
+    // Items gone from the inbox are forgotten, so the lists stay as small as the inbox.
     for (auto it = fReported.begin(); it != fReported.end();)
         it = it->first.rfind(inbox + "/", 0) == 0 && seen.count(it->first) == 0 ? fReported.erase(it) : std::next(it);
+    for (auto it = fIncompleteSeen.begin(); it != fIncompleteSeen.end();)
+        it = seen.count(it->first) == 0 ? fIncompleteSeen.erase(it) : std::next(it);
+}
+
+// A file that can never be complete would otherwise stay in the inbox for ever, beeping at every pass. One that has
+// not changed for the setting's time goes to "Jobs Not Valid", with one log line; one that still changes (it is
+// being written) only starts its time again.
+bool MyApplicationDelegate::gaveUpOnIncompleteFile(const std::string& path, const cocoa::NSFileAttributes& attributes,
+                                                   PrintJob& job) {
+    const UInt64 now = CurrentClock().ticks();
+    auto [it, added] = fIncompleteSeen.try_emplace(path, attributes, now);
+    if (!added && !(it->second.first == attributes))
+        it->second = {attributes, now};
+    const double unchangedSeconds = double(now - it->second.second) / 60.0;
+    if (job.IncompleteReason().empty() || unchangedSeconds < Preferences::getIncompleteJobTimeOut())
+        return false;
+    fIncompleteSeen.erase(it);
+    const std::string text = "Job \"" + EscapedForLog(LastPathComponent(path)) + "\" can never be complete (" +
+                             job.IncompleteReason() + ") and has not changed for " +
+                             FormatMessage("%.0f", Preferences::getIncompleteJobTimeOut()) + " seconds";
+    MessageLog::LogMessage(text);
+    SetErrorMessage(this, text);
+    job.BadJobFile();
+    return true;
 }

@@ -60,9 +60,14 @@ void MyApplicationDelegate::applicationDidFinishLaunching() {
             refuseToStart("Another version of Nelv-PrintCenter is already running\xC9");
         MessageLog::LogMessage("Could not check for another running copy (" + EscapedForLog(reason) + ")");
     }
-    if (!lockSpoolFolder(Preferences::getSpoolFolder(), &heldElsewhere) && heldElsewhere)
+    const SpoolLockOutcome lock = lockSpoolFolder(Preferences::getSpoolFolder(), &reason);
+    if (lock == SpoolLockOutcome::kHeldElsewhere)
         refuseToStart("Another copy of Nelv-PrintCenter is using the spool folder \"" +
                       EscapedForLog(Preferences::getSpoolFolder()) + "\"");
+    if (lock == SpoolLockOutcome::kLeaveAlone)
+        refuseToStart("Could not lock the spool folder \"" + EscapedForLog(Preferences::getSpoolFolder()) + "\" (" +
+                          EscapedForLog(reason) + ")",
+                      "Another copy could be using it; this copy ends.");
     MessageLog::LogMessage("initializing");
     printerQueueList.clear();
     if (fPrinterDiscovery)
@@ -82,9 +87,9 @@ void MyApplicationDelegate::applicationDidFinishLaunching() {
     MessageLog::LogMessage("applicationDidFinishLaunching - Done\n");
 }
 
-void MyApplicationDelegate::refuseToStart(const std::string& text) {
+void MyApplicationDelegate::refuseToStart(const std::string& text, const std::string& information) {
     MessageLog::LogMessage(text);
-    cocoa::NSRunAlertPanel(text, "This copy ends; the one already running goes on.");
+    cocoa::NSRunAlertPanel(text, information);
     cocoa::NSApplication::sharedApplication().exitProcess(1);
 }
 

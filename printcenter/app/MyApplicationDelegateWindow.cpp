@@ -49,10 +49,15 @@ int MyApplicationDelegate::numberOfRowsInTableView(Table table) {
 std::string MyApplicationDelegate::tableObjectValue(Table table, const std::string& columnIdentifier, int row) {
     if (row < 0)
         return {};
-    if (table == Table::kWaitingJobs)
-        return std::size_t(row) < waitingJobQueue.size()
-                   ? LastPathComponent(waitingJobQueue[std::size_t(row)]->GetJobPath())
-                   : std::string();
+    if (table == Table::kWaitingJobs) {
+        if (std::size_t(row) >= waitingJobQueue.size())
+            return {};
+        const std::string& path = waitingJobQueue[std::size_t(row)]->GetJobPath();
+        const auto waitsFor = fWaitsFor.find(path);
+        return WaitingJobRowText(LastPathComponent(path), waitsFor == fWaitsFor.end()
+                                                              ? std::nullopt
+                                                              : std::optional<std::string>(waitsFor->second));
+    }
     if (std::size_t(row) >= printerQueueList.size())
         return {};
     PrinterQueue& queue = *printerQueueList[std::size_t(row)];

@@ -126,16 +126,18 @@ void Log(const std::string& text) {
 
 std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, std::string name,
                                                    AbstractDevice* device) {
-    if (driver == PrinterDriverClass::KodakScsiPrinter)
-        return std::make_unique<KodakScsiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
-    if (driver == PrinterDriverClass::FujiScsiPrinter2)
-        return std::make_unique<FujiScsiPrinter2>(std::move(name), dynamic_cast<SCSIDevice*>(device));
-    if (driver == PrinterDriverClass::MitsubishiPrinter)
-        return std::make_unique<MitsubishiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
-    if (driver == PrinterDriverClass::SonyScsiPrinter)
-        return std::make_unique<SonyScsiPrinter>(std::move(name), dynamic_cast<SCSIDevice*>(device));
     auto* usb = dynamic_cast<USBDevice*>(device);
+    auto* scsi = dynamic_cast<SCSIDevice*>(device);
+    // Every class has its case (no default): a class added without its driver does not build.
     switch (driver) {
+    case PrinterDriverClass::KodakScsiPrinter:
+        return std::make_unique<KodakScsiPrinter>(std::move(name), scsi);
+    case PrinterDriverClass::FujiScsiPrinter2:
+        return std::make_unique<FujiScsiPrinter2>(std::move(name), scsi);
+    case PrinterDriverClass::MitsubishiPrinter:
+        return std::make_unique<MitsubishiPrinter>(std::move(name), scsi);
+    case PrinterDriverClass::SonyScsiPrinter:
+        return std::make_unique<SonyScsiPrinter>(std::move(name), scsi);
     case PrinterDriverClass::Shinko1245Printer:
         return std::make_unique<Shinko1245Printer>(std::move(name), usb);
     case PrinterDriverClass::Shinko9045Printer:
@@ -184,10 +186,8 @@ std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, st
         return std::make_unique<OlmecUsbPrinter>(std::move(name), usb);
     case PrinterDriverClass::SonyGR700UsbPrinter:
         return std::make_unique<SonyGR700UsbPrinter>(std::move(name), usb);
-    default:
-        break;
     }
-    return std::make_unique<DriverNotBuiltPrinter>(driver, std::move(name), device);
+    throw LogicError("MakePrinterDriver => no driver class " + std::to_string(int(driver)));
 }
 
 // The one list

@@ -74,5 +74,5 @@ private:
     DriverFactory fFactory;
 };
 
-// The driver for a class: until each family's driver is built, the stand-in that takes no job.
+// The driver of a class, made for the device (a USB or SCSI device as the class needs).
 std::unique_ptr<AbstractPrinter> MakePrinterDriver(PrinterDriverClass driver, std::string name, AbstractDevice* device);

@@ -323,6 +323,8 @@ void PrinterQueue::printJob(PrintJob* job) {
     }
     if (result == 0)
         job->PrintingSucceeded();
+    else if (!job->NotValidReason().empty())
+        job->BadJobFile(); // what is at the job's path now is not the job: it is not retried as one
     else
         job->PrintingFailed();
     SetStatusMessage(this, "Idle");

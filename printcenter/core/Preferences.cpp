@@ -102,6 +102,11 @@ double Preferences::getDeviceTimeOut() {
     return double(seconds);
 }
 
+double Preferences::getIncompleteJobTimeOut() {
+    const long seconds = integerForKey("incompleteJobTimeOut");
+    return seconds > 0 ? double(seconds) : 60.0;
+}
+
 UInt64 Preferences::getMaxCompressedImageSize() {
     const long bytes = integerForKey("maxCompressedImageSize");
     return bytes > 0 ? UInt64(bytes) : kDefaultMaxCompressedImageSize;

@@ -41,6 +41,10 @@ public:
     // The raw page of the largest print of the largest printer (12 x 18 inches at 300 dpi, 58 MB) with room to
     // spare: no JPEG of a page that prints is larger.
     static constexpr UInt64 kDefaultMaxCompressedImageSize = 64ull * 1048576;
+    // How long a job file that can never be complete (its header length is wrong, or it states more image than it
+    // holds) may stay unchanged in the inbox before it goes to "Jobs Not Valid", in seconds
+    // ("incompleteJobTimeOut", 60 by default; a file still being written changes, and is never moved).
+    static double getIncompleteJobTimeOut();
     // Keys read by their own readers, through the same store.
     static bool boolForKey(const std::string& key);
     static long integerForKey(const std::string& key);

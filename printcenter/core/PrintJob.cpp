@@ -89,9 +89,15 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
     fModDate = attributes ? attributes->modificationDate : 0;
     const std::string name = JobFileNameForMessages(path);
 
-    // Only a regular file is opened: opening a FIFO or a device would wait for a writer for ever.
+    // Only a regular file is opened, the check made on the open file itself: a link is not followed, and a FIFO or
+    // a device, which would wait for a writer for ever, is never waited on.
     std::unique_ptr<cocoa::NSFileHandle> file =
-        attributes && attributes->isRegularFile ? cocoa::NSFileHandle::fileHandleForReadingAtPath(path) : nullptr;
+        attributes ? cocoa::NSFileHandle::fileHandleForReadingRegularFileAtPath(path) : nullptr;
+    if (const std::optional<cocoa::NSFileAttributes> opened = file ? file->attributes() : std::nullopt) {
+        fDevice = opened->device;
+        fInode = opened->inode;
+        fModDate = opened->modificationDate;
+    }
     if (!file) {
         fValidJob = 0;
         // A folder, or a file that went away since the folder was listed, is nothing to report.
@@ -124,6 +130,8 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
     fValidJob = 1;
     if (headerLength != kPrintInfoHeaderSize) {
         fValidJob = 0;
+        fIncompleteReason =
+            FormatMessage("its header length is %u, not %u", unsigned(headerLength), unsigned(kPrintInfoHeaderSize));
         SetErrorMessage(nullptr, "JOB May Be INVALID...");
         SysBeep(1);
         SetErrorMessage(nullptr,
@@ -146,6 +154,9 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
         SysBeep(1);
     }
     fCompleteFile = fileLength >= UInt64(kPrinterDataImageOffset) + UInt64(fHeader.dataSize);
+    if (!fCompleteFile)
+        fIncompleteReason = FormatMessage("it states %" PRIu32 " bytes of image but holds %" PRIu64, fHeader.dataSize,
+                                          fileLength - std::min<UInt64>(fileLength, kPrinterDataImageOffset));
     fHeader.useDualBuffers = Preferences::supportDualBuffers() ? 1 : 0;
     if (fHeader.version != kPrintInfoVersion) {
         fValidJob = 0;
@@ -201,8 +212,24 @@ void PrintJob::releaseImage() {
 }
 
 unsigned char* PrintJob::GetmageBuffer() {
-    if (imageBuffer == nullptr) {
-        if (std::unique_ptr<cocoa::NSFileHandle> file = cocoa::NSFileHandle::fileHandleForReadingAtPath(fJobPath)) {
+    if (imageBuffer == nullptr && fNotValidReason.empty()) {
+        std::string reason;
+        std::unique_ptr<cocoa::NSFileHandle> file =
+            cocoa::NSFileHandle::fileHandleForReadingRegularFileAtPath(fJobPath, &reason);
+        const std::optional<cocoa::NSFileAttributes> opened = file ? file->attributes() : std::nullopt;
+        if (file && (!opened || opened->device != fDevice || opened->inode != fInode)) {
+            file.reset();
+            reason = "it is not the file taken in";
+        }
+        if (!file && Files().attributesOfItemAtPath(fJobPath, false)) {
+            // Something else is at the job's path: it is not printed under the job's name.
+            fNotValidReason = reason;
+            const std::string text = "Job \"" + EscapedForLog(LastComponent(fJobPath)) + "\" is not valid: " + reason;
+            MessageLog::LogMessage(text);
+            SetErrorMessage(fOwner, text);
+            return nullptr;
+        }
+        if (file) {
             fImageBufferSize = TLargeMemoryManager::AdaptSize(fHeader.dataSize);
             try {
                 imageBuffer = static_cast<unsigned char*>(TLargeMemoryManager::Allocate(fImageBufferSize));

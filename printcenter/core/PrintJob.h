@@ -20,11 +20,21 @@ public:
 
     bool IsValidJob() const { return fValidJob == 1; }
     bool IsCompleteFile() const { return fCompleteFile; }
+    // Why the file, as it is now, can never count as complete (its header length is not the header's, or it states
+    // more image than it holds); empty when it is complete or too short to tell. A file still being written gives
+    // the second reason too, until it is whole.
+    const std::string& IncompleteReason() const { return fIncompleteReason; }
     const std::string& GetJobPath() const { return fJobPath; }
     double GetModificationDate() const { return fModDate; }
 
-    // The page image, loaded on first use; null when it cannot be loaded (the operator is told).
+    // The page image, loaded on first use; null when it cannot be loaded (the operator is told). It is read only
+    // from the file taken in: when the path holds anything else now (a link, a FIFO, another file), there is no
+    // image and NotValidReason says why.
     unsigned char* GetmageBuffer();
+    // Why the file at the job's path is no longer the job taken in; empty while it is.
+    const std::string& NotValidReason() const { return fNotValidReason; }
+    // The file was moved (renamed, so it is still the same file) to `path`.
+    void MovedTo(const std::string& path) { fJobPath = path; }
     unsigned long GetImageBufferSize() const { return fImageBufferSize; }
 
     // -1, 0 or 1: older modification date first, equal dates by the paths without regard to case.
@@ -55,6 +65,11 @@ private:
     short fValidJob = 0;
     double fModDate = 0;
     bool fCompleteFile = false;
+    // The file opened when the job was read (its device and inode): the one its page is read from.
+    UInt64 fDevice = 0;
+    UInt64 fInode = 0;
+    std::string fNotValidReason;
+    std::string fIncompleteReason;
 };
 
 // Moves the file into the user's Trash, with the local date and time appended to its name when the Trash holds

@@ -1,7 +1,5 @@
-// The driver class names and the stand-in of a driver not built yet.
+// The driver class names.
 #include "printcenter/drivers/PrinterDriverClasses.h"
-
-#include "printcenter/core/MessageLog.h"
 
 std::string_view PrinterDriverClassName(PrinterDriverClass driver) {
     switch (driver) {
@@ -63,23 +61,4 @@ std::string_view PrinterDriverClassName(PrinterDriverClass driver) {
         return "MitsubishiPrinter";
     }
     return "?";
-}
-
-DriverNotBuiltPrinter::DriverNotBuiltPrinter(PrinterDriverClass driver, std::string name, AbstractDevice* device)
-    : AbstractPrinter(std::move(name), device), fDriverClass(driver) {
-    fStatusText = kStatusText;
-}
-
-short DriverNotBuiltPrinter::InitializePrinter(tPrintInfoStruct*) {
-    SetErrorMessage(fOwner, std::string(PrinterDriverClassName(fDriverClass)) + " => " + kStatusText);
-    return -1;
-}
-
-short DriverNotBuiltPrinter::SendJobToPrinter(unsigned char*, tPrintInfoStruct*) {
-    SetErrorMessage(fOwner, std::string(PrinterDriverClassName(fDriverClass)) + " => " + kStatusText);
-    return -1;
-}
-
-std::string DriverNotBuiltPrinter::GetPrinterInfo() {
-    return fPrinterName + "\r" + kStatusText;
 }

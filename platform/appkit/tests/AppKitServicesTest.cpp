@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -338,6 +339,41 @@ TEST(FileHandle, ReadsSeeksAndWrites) {
     in->seekToFileOffset(6);
     EXPECT_EQ(in->readData(buffer, 16), 5u) << "fewer at the end";
     EXPECT_EQ(std::string(buffer, 5), "world");
+}
+
+// Only a regular file opens, without following a link and without waiting for a FIFO's writer; the open file tells
+// which file it is (device and inode), whatever is at its path afterwards.
+TEST(FileHandle, OnlyARegularFileOpensForReadingAsOne) {
+    TempFolder folder;
+    const std::string file = (folder.path() / "file").string();
+    NSFileHandle::fileHandleForWritingAtPath(file, true)->writeData("job", 3);
+    fs::create_symlink(file, folder.path() / "link");
+    ASSERT_EQ(::mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
+    fs::create_directory(folder.path() / "folder");
+    struct Case {
+        const char* name;
+        const char* reason; // empty: it opens
+    };
+    for (const Case& c :
+         {Case{"file", ""}, Case{"link", "it is a symbolic link"}, Case{"fifo", "it is not a regular file"},
+          Case{"folder", "it is a folder"}, Case{"missing", "No such file or directory"}}) {
+        std::string reason;
+        auto in = NSFileHandle::fileHandleForReadingRegularFileAtPath((folder.path() / c.name).string(), &reason);
+        EXPECT_EQ(in != nullptr, std::string(c.reason).empty()) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+    }
+    auto in = NSFileHandle::fileHandleForReadingRegularFileAtPath(file);
+    ASSERT_TRUE(in);
+    const std::optional<NSFileAttributes> before = NSFileManager::defaultManager().attributesOfItemAtPath(file, false);
+    ASSERT_TRUE(before && in->attributes());
+    EXPECT_EQ(in->attributes()->device, before->device);
+    EXPECT_EQ(in->attributes()->inode, before->inode);
+    char buffer[3] = {};
+    EXPECT_EQ(in->readData(buffer, 3), 3u);
+    fs::remove(file);
+    NSFileHandle::fileHandleForWritingAtPath(file, true)->writeData("new", 3);
+    EXPECT_NE(NSFileManager::defaultManager().attributesOfItemAtPath(file, false)->inode, in->attributes()->inode)
+        << "the handle is still the first file";
 }
 
 TEST(Console, LinesReachTheSink) {

@@ -61,3 +61,45 @@ TEST_F(FileLockTest, AFileThatCannotBeOpenedIsNotHeldElsewhere) {
 }
 
 } // namespace
+
+// The lock knows whether it is still the file at its path: not once the file, or its folder, was moved aside or
+// replaced, whatever is at the path now.
+TEST_F(FileLockTest, TellsWhetherItIsStillTheFileAtItsPath) {
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path& folder);
+        bool still;
+    };
+    const Case cases[] = {
+        {"untouched", [](const fs::path&) {}, true},
+        {"file removed", [](const fs::path& f) { fs::remove(f / "spool" / "lock"); }, false},
+        {"file replaced",
+         [](const fs::path& f) {
+             fs::remove(f / "spool" / "lock");
+             (void)posix::FileLock::TryLock(f / "spool" / "lock");
+         },
+         false},
+        {"folder moved aside and made again",
+         [](const fs::path& f) {
+             fs::rename(f / "spool", f / "aside");
+             fs::create_directories(f / "spool");
+             (void)posix::FileLock::TryLock(f / "spool" / "lock");
+         },
+         false},
+        {"a folder in its place",
+         [](const fs::path& f) {
+             fs::remove(f / "spool" / "lock");
+             fs::create_directories(f / "spool" / "lock");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(fFolder / "spool");
+        fs::remove_all(fFolder / "aside");
+        fs::create_directories(fFolder / "spool");
+        std::unique_ptr<posix::FileLock> lock = posix::FileLock::TryLock(fFolder / "spool" / "lock");
+        ASSERT_NE(lock, nullptr) << c.what;
+        c.change(fFolder);
+        EXPECT_EQ(lock->IsStillAtPath(), c.still) << c.what;
+    }
+}

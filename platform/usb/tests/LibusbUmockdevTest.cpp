@@ -251,6 +251,32 @@ TEST_F(LibusbUmockdevInner, APrinterAttachedAtStartIsFoundWithItsInterfaceAndPip
     bus->Stop();
 }
 
+// At quit the bus stops while a driver still holds its unit (a printing thread that has not ended yet): the unit
+// must stay usable until the driver lets go of it, and letting go afterwards must not touch a libusb that has
+// ended (the sanitizer build catches a use after free here).
+TEST_F(LibusbUmockdevInner, AUnitHeldWhenTheBusStopsIsLetGoSafelyLater) {
+    AddPrinter(fBed, "1-2", "3");
+    std::vector<std::unique_ptr<IOUSBDeviceInterface>> found;
+    std::shared_ptr<IOUSBBus> bus = MakeLibusbBus();
+    ASSERT_TRUE(bus->Start([&found](std::unique_ptr<IOUSBDeviceInterface> d) { found.push_back(std::move(d)); },
+                           [](UInt64, UInt32) {}));
+    ASSERT_TRUE(RunLoopUntil([&] { return !found.empty(); }, 10)) << "libusb did not report the emulated printer";
+    std::vector<std::unique_ptr<IOUSBDeviceInterface>> held = std::move(found);
+    std::vector<std::unique_ptr<IOUSBInterfaceInterface>> interfaces = held[0]->CreateInterfaceInterfaces();
+    ASSERT_EQ(interfaces.size(), 1u);
+    bus->Stop();
+    bus.reset();
+    // The driver goes on with what it holds, then lets go.
+    UInt16 vendor = 0;
+    EXPECT_EQ(held[0]->GetDeviceVendor(&vendor), kIOReturnSuccess);
+    EXPECT_EQ(vendor, 0x040A);
+    UInt8 speed = 9;
+    EXPECT_EQ(held[0]->GetDeviceSpeed(&speed), kIOReturnSuccess);
+    interfaces.clear();
+    held.clear();
+    cocoa::NSRunLoop::mainRunLoop().runOnePass(0);
+}
+
 TEST_F(LibusbUmockdevInner, APrinterGivesItsStringsAndDeviceIdAndExchangesBulkData) {
     const std::string sysfs = AddPrinter(fBed, "1-3", "4");
     const std::string deviceID = "MFG:Nelv;MDL:Photo 8500;CMD:RAW;CLS:PRINTER;";

@@ -1,6 +1,7 @@
 // The application delegate's rules from tables: which inbox entries are jobs, which waiting job goes to which
 // printer, when the dispatch waits for a pinned printer, and what the window shows and allows.
 #include "printcenter/app/MyApplicationDelegateDecisions.h"
+#include "printcenter/drivers/PrinterTypes.h"
 
 #include "platform/appkit/NSAlert.h"
 #include "printcenter/app/PrintCenterToolbar.h"
@@ -8,6 +9,9 @@
 #include "printcenter/drivers/kodak/Kodak8800Printer.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <tuple>
 
 #include <set>
 #include <utility>
@@ -55,6 +59,22 @@ TEST(DelegateDecisions, NamesOfEntriesAndModes) {
                                                    {-1, "Unknown???"}};
     for (const auto& [mode, name] : modes)
         EXPECT_STREQ(DeleteJobModeName(mode), name) << mode;
+}
+
+// A spool folder whose lock could not be taken is worked on without it only where the file system cannot lock.
+TEST(DelegateDecisions, ASpoolLockFailsOpenOnlyWhereNothingCanLock) {
+    const std::tuple<int, bool, SpoolLockOutcome> cases[] = {
+        {EWOULDBLOCK, true, SpoolLockOutcome::kHeldElsewhere}, {ENOLCK, false, SpoolLockOutcome::kWorkUnguarded},
+        {EOPNOTSUPP, false, SpoolLockOutcome::kWorkUnguarded}, {EROFS, false, SpoolLockOutcome::kWorkUnguarded},
+        {EISDIR, false, SpoolLockOutcome::kLeaveAlone},        {EACCES, false, SpoolLockOutcome::kLeaveAlone},
+        {ELOOP, false, SpoolLockOutcome::kLeaveAlone},         {ENOENT, false, SpoolLockOutcome::kLeaveAlone},
+        {EIO, false, SpoolLockOutcome::kLeaveAlone},
+    };
+    for (const auto& [code, held, outcome] : cases) {
+        EXPECT_EQ(SpoolLockFailureFor(code, held), outcome) << code;
+        EXPECT_EQ(MayWorkOnSpool(outcome), outcome == SpoolLockOutcome::kWorkUnguarded) << code;
+    }
+    EXPECT_TRUE(MayWorkOnSpool(SpoolLockOutcome::kLocked));
 }
 
 // A dispatch case: the waiting jobs' printer types, the queues, where the round starts, which (queue, job) pairs
@@ -155,6 +175,25 @@ TEST(DelegateDecisions, TheDispatchAsksAndTellsInTheOrderItLooks) {
         "ready 1/1", "earlier 0",    "ready 1/0",    "not for 0", "earlier 1",    "ready 1/1",
     };
     EXPECT_EQ(told, expected);
+}
+
+// The printer types waiting jobs have no printer for, and how a waiting job's row says which it waits for.
+TEST(DelegateDecisions, JobsWithoutAPrinterAndTheirRows) {
+    const std::vector<DispatchQueue> queues = {{1, true}, {2, false}, {3, true}};
+    const std::pair<std::vector<short>, std::vector<short>> cases[] = {
+        {{}, {}},
+        {{1, 3}, {}},
+        {{2}, {2}},
+        {{4, 1, 2, 4}, {4, 2}},
+    };
+    for (const auto& [jobs, missing] : cases)
+        EXPECT_EQ(TypesWithoutAPrinter(jobs, queues), missing);
+    EXPECT_EQ(TypesWithoutAPrinter({5}, {}), std::vector<short>{5});
+    EXPECT_EQ(WaitingJobRowText("job", std::nullopt), "job");
+    EXPECT_EQ(WaitingJobRowText("job", std::string("DNP DS40")), "job (waiting for: DNP DS40)");
+    EXPECT_EQ(PrinterTypeName(81), "Sony GR700");
+    EXPECT_EQ(PrinterTypeName(61), "Shinko CHC-S9045");
+    EXPECT_EQ(PrinterTypeName(99), "unknown printer");
 }
 
 TEST(DelegateDecisions, TheDispatchWaitsOnlyForAPinnedPrinterThatStillPrintsOneJobAtATime) {

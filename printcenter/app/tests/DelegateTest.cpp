@@ -170,6 +170,51 @@ TEST_F(DelegateTest, ASecondCopyRefusesToStart) {
     }
 }
 
+// A spool folder whose lock file cannot be opened (here a folder of its name) may hide another copy: the program
+// refuses to start, with the reason, and the folder's jobs stay where they are.
+TEST_F(DelegateTest, ASpoolFolderThatCannotBeLockedIsRefused) {
+    cocoa::NSApplication::sharedApplication().setExitHandler([](int status) { throw ExitCalled{status}; });
+    pctest::WriteFile(jobFolder("Jobs In Spool") / "printing elsewhere", "a");
+    fs::create_directories(spoolFolder() / ".Nelv-PrintCenter.lock");
+    delegate().applicationWillFinishLaunching();
+    try {
+        delegate().applicationDidFinishLaunching();
+        ADD_FAILURE() << "the copy went on";
+    } catch (const ExitCalled& exit) {
+        EXPECT_EQ(exit.status, 1);
+    }
+    const std::string log = logFile();
+    EXPECT_NE(log.find("Could not lock the spool folder \"" + spoolFolder().string() + "\" ("), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Is a directory)\n"), std::string::npos) << "with the reason";
+    EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{"printing elsewhere"});
+    EXPECT_FALSE(delegate().holdsSpoolFolderLock());
+}
+
+// The spool folder moved aside and made again while the program runs: the lock held is no longer the one at the
+// folder's path, and another copy may lock the new one, so this copy takes no more jobs and says so once.
+TEST_F(DelegateTest, ASpoolFolderMovedAsideStopsTheIntake) {
+    MessageLog::InitLog();
+    launch();
+    pctest::WriteJob(jobFolder("Jobs To Be Printed") / "before", pctest::JobSpec{});
+    delegate().queueWaitingJobs();
+    ASSERT_EQ(delegate().getWaitingJobQueue().size(), 1u);
+    fs::rename(spoolFolder(), fRoot / "aside");
+    makeJobFolders();
+    std::unique_ptr<posix::FileLock> other = posix::FileLock::TryLock(spoolFolder() / ".Nelv-PrintCenter.lock");
+    ASSERT_NE(other, nullptr) << "a second copy could lock the new folder";
+    pctest::WriteJob(jobFolder("Jobs To Be Printed") / "after", pctest::JobSpec{});
+    for (int i = 0; i < 3; ++i)
+        delegate().doIdle();
+    EXPECT_EQ(delegate().getWaitingJobQueue().size(), 1u) << "nothing more taken in";
+    EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")), std::vector<std::string>{"after"});
+    const std::string line = "no longer the one this copy holds";
+    const std::string log = logFile();
+    EXPECT_NE(log.find(line), std::string::npos);
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "told once";
+    quit();
+}
+
 // The running copy holds both locks for its whole run; a change of spool folder moves the folder's lock along,
 // and a folder another copy holds is left alone.
 TEST_F(DelegateTest, TheRunningCopyHoldsItsLocks) {

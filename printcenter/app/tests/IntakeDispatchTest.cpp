@@ -116,6 +116,40 @@ TEST_F(IntakeDispatchTest, InvalidFilesGoToJobsNotValidOrStayInTheInbox) {
     EXPECT_EQ(count(delegate().getErrorLog(), "JOB May Be INVALID...\r"), 3) << "reported at every pass";
 }
 
+// A file that can never be complete (a wrong header length, more image stated than held) goes to "Jobs Not Valid"
+// once it has not changed for the setting's time, with its reason told once; a file still growing stays, however
+// long it takes. The time is the process clock's.
+TEST_F(IntakeDispatchTest, AFileThatCanNeverBeCompleteGoesToJobsNotValidOnceItStopsChanging) {
+    MessageLog::InitLog();
+    setDefault("incompleteJobTimeOut", 30);
+    drop("wrong header", JobSpec{.headerLength = 12939});
+    drop("huge", JobSpec{.dataSize = 0xFFFFFFF0u, .fileLength = kPrinterDataImageOffset + 24});
+    std::size_t growth = kPrinterDataImageOffset;
+    const auto grow = [&] { drop("growing", JobSpec{.fileLength = ++growth}); };
+    grow();
+    pass();
+    for (int step = 0; step < 4; ++step) { // 40 seconds in all
+        cocoa::SleepForTimeInterval(10);
+        grow();
+        pass();
+    }
+    EXPECT_EQ(Names(jobFolder("Jobs Not Valid")), (std::vector<std::string>{"huge", "wrong header"}));
+    EXPECT_EQ(Names(jobFolder("Jobs To Be Printed")), std::vector<std::string>{"growing"}) << "still being written";
+    cocoa::SleepForTimeInterval(40);
+    pass();
+    pass();
+    const std::string log = logFile();
+    EXPECT_EQ(count(log, "Job \"wrong header\" can never be complete (its header length is 12939, not 12940) and has "
+                         "not changed for 30 seconds\n"),
+              1);
+    EXPECT_EQ(count(log, "Job \"huge\" can never be complete (it states 4294967280 bytes of image but holds 24) and "
+                         "has not changed for 30 seconds\n"),
+              1);
+    EXPECT_EQ(Names(jobFolder("Jobs Not Valid")), (std::vector<std::string>{"growing", "huge", "wrong header"}))
+        << "once it stopped growing";
+    EXPECT_TRUE(delegate().getWaitingJobQueue().empty());
+}
+
 TEST_F(IntakeDispatchTest, WaitingJobsAreOrderedByDateThenName) {
     drop("b-job");
     drop("A-job");
@@ -206,6 +240,28 @@ TEST_F(IntakeDispatchTest, AJobWithoutAPrinterWaitsAndBlocksNoOther) {
     EXPECT_EQ(Names(jobFolder("Jobs In Spool")), std::vector<std::string>{"nobody"});
 }
 
+// A job for a printer type that is not attached says once which printer it waits for, and its row shows it until
+// such a printer is there.
+TEST_F(IntakeDispatchTest, AJobWithoutAPrinterSaysOnceWhichPrinterItWaitsFor) {
+    MessageLog::InitLog();
+    addPrinter("Unit", 1);
+    drop("for the GR700", JobSpec{.printerIndex = 41});
+    for (int i = 0; i < 4; ++i)
+        pass();
+    const std::string line = "Job \"for the GR700\" waits for printer type 81, Sony GR700: none is attached\n";
+    EXPECT_EQ(count(logFile(), line), 1);
+    using Table = MyApplicationDelegate::Table;
+    EXPECT_EQ(delegate().tableObjectValue(Table::kWaitingJobs, "anything", 0),
+              "for the GR700 (waiting for: Sony GR700)");
+    auto unit = addPrinter("GR700", 81);
+    EXPECT_TRUE(WaitFor([&] {
+        if (!delegate().isRunningWaitThread())
+            delegate().doIdle();
+        return unit->printedPages().size() == 1u;
+    }));
+    EXPECT_EQ(count(logFile(), line), 1);
+}
+
 // Printer kinds 7, 12 and 19 of the station reach the Kodak DS 8657 and Fuji printers (types 12, 20, 22).
 TEST_F(IntakeDispatchTest, PrinterKindsReachTheirDrivers) {
     auto kodak = addPrinter("DS 8657", 12);
@@ -266,6 +322,50 @@ TEST_F(IntakeDispatchTest, OddEntriesInTheInboxAreSkippedAndToldOnce) {
                              "Skipped in the inbox: \"link\" is a symbolic link, not a job\n",
                              "Skipped in the inbox: \"sub\" is a folder, not a job\n"})
         EXPECT_EQ(count(log, line), 1) << line;
+}
+
+// A waiting job is printed only from the file intake took in. When "Jobs In Spool" holds something else under its
+// name by the time it prints (a link to another file, a FIFO, which would block the printing thread in its open
+// for ever, or another file), nothing is printed and what is there goes to "Jobs Not Valid", with the reason.
+TEST_F(IntakeDispatchTest, AJobSwappedWhileItWaitsIsNotPrinted) {
+    MessageLog::InitLog();
+    pctest::WriteJob(fRoot / "private.raw", JobSpec{.jobName = "private"});
+    const fs::path inSpool = jobFolder("Jobs In Spool");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> swap;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"linked", [&](const fs::path& p) { fs::create_symlink(fRoot / "private.raw", p); }, "it is a symbolic link"},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"replaced", [](const fs::path& p) { pctest::WriteJob(p, JobSpec{.jobName = "replaced"}); },
+         "it is not the file taken in"},
+    };
+    for (const Case& c : cases)
+        drop(c.name);
+    pass();
+    ASSERT_EQ(waitingNames().size(), cases.size());
+    for (const Case& c : cases) {
+        fs::rename(inSpool / c.name, fRoot / c.name); // the job's own file lives on elsewhere
+        c.swap(inSpool / c.name);
+    }
+    auto unit = addPrinter("Unit", 1);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!delegate().isRunningWaitThread())
+                delegate().doIdle();
+            return Names(jobFolder("Jobs Not Valid")).size() == cases.size() && allIdle();
+        },
+        60));
+    EXPECT_TRUE(unit->printedPages().empty()) << "nothing printed under a job's name";
+    EXPECT_EQ(Names(inSpool), std::vector<std::string>{});
+    const std::string log = logFile();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(fs::is_symlink(jobFolder("Jobs Not Valid") / c.name) == (std::string(c.name) == "linked"));
+        EXPECT_EQ(count(log, std::string("Job \"") + c.name + "\" is not valid: " + c.reason + "\n"), 1) << c.name;
+    }
+    EXPECT_TRUE(fs::exists(fRoot / "private.raw")) << "the link's target is left alone";
 }
 
 // A name at the length limit still gets a free numbered name (its base shortened, never inside a character), and

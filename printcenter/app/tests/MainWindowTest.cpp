@@ -78,10 +78,12 @@ protected:
         spec.jobName = name;
         pctest::WriteJob(jobFolder("Jobs To Be Printed") / name, spec);
     }
+    // A waiting job's name from its row (the jobs here have no printer: the row says which they wait for after it).
+    static std::string FirstWord(const std::string& row) { return row.substr(0, row.find(' ')); }
     std::vector<std::string> waitingNames() {
         std::vector<std::string> names;
         for (int row = 0; row < delegate().numberOfRowsInTableView(Table::kWaitingJobs); ++row)
-            names.push_back(delegate().tableObjectValue(Table::kWaitingJobs, "anything", row));
+            names.push_back(FirstWord(delegate().tableObjectValue(Table::kWaitingJobs, "anything", row)));
         return names;
     }
     PrinterQueue& queue(int row) { return *delegate().getPrinterQueueList()[std::size_t(row)]; }

@@ -6,6 +6,7 @@
 #include "platform/testing/SimulatedUSBPrinter.h"
 #include "printcenter/core/devices/SCSITaskDevice.h"
 #include "printcenter/core/devices/USBDevice.h"
+#include "printcenter/drivers/AbstractPrinter.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,27 @@
 namespace {
 
 using Driver = PrinterDriverClass;
+
+// The driver the list's choice is seen through: it keeps the class it was made for and does nothing else.
+class ChosenDriver : public AbstractPrinter {
+public:
+    ChosenDriver(PrinterDriverClass driver, std::string name, AbstractDevice* device)
+        : AbstractPrinter(std::move(name), device), fDriverClass(driver) {}
+    PrinterDriverClass GetDriverClass() const { return fDriverClass; }
+    short InitializePrinter(tPrintInfoStruct*) override { return -1; }
+    short SendJobToPrinter(unsigned char*, tPrintInfoStruct*) override { return -1; }
+    short ClearUnitAttention() override { return 0; }
+    void ReleaseUnit() override {}
+    short TestUnitReady() override { return -1; }
+    bool CheckIfPrinterFreeAndReady() override { return false; }
+    short MatchPrinterDevice() override { return SetPrinterType(0); }
+    std::string GetPrinterInfo() override { return {}; }
+    short UploadFirmware() override { return -1; }
+    void DoDebugTest() override {}
+
+private:
+    PrinterDriverClass fDriverClass;
+};
 
 struct Announced {
     std::vector<std::unique_ptr<AbstractPrinter>> added;
@@ -111,10 +133,9 @@ TEST_F(PrinterListTest, EachUSBUnitGetsItsDriverNameAndDisplayName) {
     for (const Row& row : rows) {
         SCOPED_TRACE("row " + std::to_string(index++) + ": \"" + row.name + "\"");
         fAnnounced = {};
-        // The stand-in for every class, so that the choice of the list shows whatever drivers are built.
+        // One driver for every class, so that the list's choice shows.
         PrinterList list(announcer(), [](PrinterDriverClass driver, std::string name, AbstractDevice* device) {
-            return std::unique_ptr<AbstractPrinter>(
-                std::make_unique<DriverNotBuiltPrinter>(driver, std::move(name), device));
+            return std::unique_ptr<AbstractPrinter>(std::make_unique<ChosenDriver>(driver, std::move(name), device));
         });
         SimulatedUSBPrinter::Identity identity;
         identity.product = row.name;
@@ -130,7 +151,7 @@ TEST_F(PrinterListTest, EachUSBUnitGetsItsDriverNameAndDisplayName) {
             continue;
         }
         ASSERT_EQ(fAnnounced.added.size(), 1u);
-        auto* printer = dynamic_cast<DriverNotBuiltPrinter*>(fAnnounced.added[0].get());
+        auto* printer = dynamic_cast<ChosenDriver*>(fAnnounced.added[0].get());
         ASSERT_NE(printer, nullptr);
         EXPECT_EQ(PrinterDriverClassName(printer->GetDriverClass()), PrinterDriverClassName(*row.driver));
         EXPECT_EQ(printer->fPrinterName, row.nameUsed);
@@ -139,10 +160,6 @@ TEST_F(PrinterListTest, EachUSBUnitGetsItsDriverNameAndDisplayName) {
         EXPECT_TRUE(printer->fDevice->IsOpen());
         ASSERT_EQ(list.Printers().size(), 1u);
         EXPECT_EQ(list.Printers()[0], printer);
-        // Until its driver lands, the printer shows why it takes no jobs and is never ready.
-        EXPECT_EQ(printer->MatchPrinterDevice(), 0);
-        EXPECT_FALSE(printer->CheckIfPrinterFreeAndReady());
-        EXPECT_EQ(printer->fStatusText, "This Printer Model is NOT Supported!");
     }
 }
 

@@ -121,6 +121,9 @@ protected:
         cocoa::PlistDictionary settings;
         settings["spool folder"] = cocoa::PlistValue(fSpool.string());
         settings["deleteJobMode"] = cocoa::PlistValue(1);
+        // The run lasts hours on its fast clock: the broken jobs that never become complete stay in the inbox
+        // for all of it rather than going to "Jobs Not Valid" once stale, so that where each ends is known.
+        settings["incompleteJobTimeOut"] = cocoa::PlistValue(1000000000);
         ASSERT_TRUE(cocoa::PlistValue(settings).writeToFile(fRoot / "config" / "com.nelv.printcenter.demo.plist"));
         fArguments = {"--clock-scale",   "40",
                       "--printers",      "2",

@@ -336,8 +336,11 @@ short OlmecUsbPrinter::GetCurrentCanvasSize(unsigned char ribbonType, unsigned s
 
 bool OlmecUsbPrinter::CheckIfPrinterFreeAndReady() {
     SetErrorMessage(fOwner, "OlmecUsbPrinter::CheckIfPrinterFreeAndReady");
-    if (GetUSBDevice() == nullptr)
-        return true;
+    // Without a device nothing can print: the job stays queued until the printer is there again.
+    if (GetUSBDevice() == nullptr) {
+        fStatusText = "... Printer is NOT Ready...";
+        return false;
+    }
     fStatusText.clear();
     fMainThreadBudget.Start();
     const bool ready = CheckReadiness();

@@ -4,6 +4,7 @@
 #include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/drivers/DriverBytes.h"
+#include "printcenter/drivers/shinko/ShinkoTestImage.h"
 
 #include <cstring>
 #include <new>
@@ -105,6 +106,7 @@ void Shinko9045Printer::SendTestImage() {
         SetErrorMessage(fOwner, "ShinkoUsbPrinter::ShinkoUsbPrinter => Unable to create data");
         return;
     }
+    FillShinkoGreyRamp(buffer, fHPix, fVPix);
     ShinkoStatus cleared{};
     CheckShinkoStatus(cleared);
     delete[] buffer;

@@ -7,6 +7,7 @@
 #include "printcenter/core/devices/Exception.h"
 #include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/drivers/DriverBytes.h"
+#include "printcenter/drivers/shinko/ShinkoTestImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -366,11 +367,7 @@ void ShinkoUsbPrinter::SendTestImage() {
         SetErrorMessage(nullptr, "ShinkoUsbPrinter::ShinkoUsbPrinter => Unable to create data");
         return;
     }
-    int level = 255;
-    for (std::size_t row = 0; row < fVPix; ++row) {
-        std::fill_n(buffer + row * rowBytes, rowBytes, UInt8(level));
-        level = level - 1 <= 63 ? 255 : level - 1;
-    }
+    FillShinkoGreyRamp(buffer, fHPix, fVPix);
     ShinkoStatus answer{};
     if (PrintHeader(answer, 1, 1, fHPix, fVPix, media.sizeCode, 1, 3) == 0)
         SendOutputData(buffer, rowBytes * fVPix);

@@ -388,12 +388,13 @@ TEST_F(OP800, InformationAndMatching) {
     usbrig::Rig<OlmecUsbPrinter> other("ICI USB Printe");
     EXPECT_EQ(other.driver->GetPrinterType(), 0);
 
-    // Without a device: ready, and the send fails.
+    // Without a device: not ready (the job stays queued), and the send fails.
     OlmecUsbPrinter orphan("ICI USB Printer", nullptr);
     tPrintInfoStruct header = Header(4, 2);
     Bytes page = ConstantPage(4, 2);
     orphan.fPrintInfo = &header;
-    EXPECT_TRUE(orphan.CheckIfPrinterFreeAndReady());
+    EXPECT_FALSE(orphan.CheckIfPrinterFreeAndReady());
+    EXPECT_EQ(orphan.fStatusText, "... Printer is NOT Ready...");
     EXPECT_EQ(orphan.SendJobToPrinter(page.data(), &header), -1);
     orphan.fPrintInfo = nullptr;
 }

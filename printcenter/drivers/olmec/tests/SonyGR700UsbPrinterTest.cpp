@@ -219,6 +219,13 @@ TEST_F(GR700, InformationAndTheMainThread) {
     rig.driver->fPrintInfo = nullptr;
     usbrig::Rig<SonyGR700UsbPrinter> other("ICI USB Printer");
     EXPECT_EQ(other.driver->GetPrinterType(), 0);
+
+    // Without a device: not ready, so the job stays queued.
+    SonyGR700UsbPrinter orphan("SONY USB Printer", nullptr);
+    orphan.fPrintInfo = &header;
+    EXPECT_FALSE(orphan.CheckIfPrinterFreeAndReady());
+    EXPECT_EQ(orphan.fStatusText, "... Printer is NOT Ready...");
+    orphan.fPrintInfo = nullptr;
 }
 
 } // namespace

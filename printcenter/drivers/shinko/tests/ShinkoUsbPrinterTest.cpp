@@ -2,6 +2,7 @@
 // command, header and row block written is compared with bytes written out here from the command tables, and each
 // job ends printed, not printed, or not ready (left queued).
 #include "printcenter/drivers/shinko/ShinkoModelPrinters.h"
+#include "printcenter/drivers/shinko/ShinkoTestImage.h"
 
 #include "printcenter/drivers/tests/USBDriverRig.h"
 
@@ -239,6 +240,19 @@ TEST_F(ShinkoJobs, EveryModelsJobOnTheWire) {
         }
         EXPECT_EQ(written, expected) << "written:  " << Hex(written) << "\nexpected: " << Hex(expected);
     }
+}
+
+// The test picture's grey ramp: one level a row, 255 down to 64, then 255 again; every byte of a row the same.
+TEST(ShinkoTestImage, TheGreyRampCyclesFrom255DownTo64) {
+    constexpr std::size_t kH = 3, kV = 200;
+    std::vector<unsigned char> buffer(kH * kV * 3, 0x11);
+    FillShinkoGreyRamp(buffer.data(), kH, kV);
+    const std::pair<std::size_t, int> rows[] = {{0, 255}, {1, 254}, {190, 65}, {191, 64}, {192, 255}, {199, 248}};
+    for (const auto& [row, level] : rows)
+        for (std::size_t i = 0; i < kH * 3; ++i)
+            EXPECT_EQ(buffer[row * kH * 3 + i], level) << "row " << row << " byte " << i;
+    for (const unsigned char value : buffer)
+        EXPECT_GE(value, 64) << "every byte is filled";
 }
 
 TEST_F(ShinkoJobs, StatusLinesAndRowSlices) {
