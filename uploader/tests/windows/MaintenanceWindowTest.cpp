@@ -36,7 +36,7 @@
 #include <thread>
 
 // Qt's fonts come through fontconfig, which loses a few hundred bytes parsing its configuration, once per process.
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 

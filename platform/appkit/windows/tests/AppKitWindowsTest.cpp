@@ -33,7 +33,7 @@
 
 // Qt's fonts come through fontconfig, which loses a few hundred bytes parsing its configuration, once per process
 // (platform/quickdraw says the same for its own use; this binary does not link it).
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
 
