@@ -86,6 +86,8 @@ SettingToStore settingToStoreFor(const std::string& key, const std::string& valu
 // Whether "getValue" may read the key (matched exactly), and the text it answers for it from the stored text: the
 // seconds between scans with two decimals (the command's own value when none is stored); nothing for an empty text.
 bool isReadableSetting(const std::string& key);
+// Whether a key names a password ("password" or "passwd" in any letter case): its value is never shown in a log.
+bool namesAPassword(const std::string& key);
 std::optional<std::string> settingReplyTextFor(const std::string& key, const std::optional<std::string>& stored,
                                                const std::optional<std::string>& commandValue);
 

@@ -33,6 +33,8 @@ void MessageLog::InitLogAt(const std::filesystem::path& file) {
     if (gLogFile.is_open())
         gLogFile.close();
     gLogFile.clear();
+    // Owner-only before anything is written into it: the log names the login and the folders.
+    posix::MakePrivateFile(file);
     gLogFile.open(file, std::ios::out | std::ios::trunc);
     // A file that cannot be opened leaves the stream failed: lines are then lost, but writers never block.
     gLogOpen = true;

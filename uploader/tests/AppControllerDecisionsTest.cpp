@@ -272,6 +272,17 @@ TEST(AppControllerDecisions, WhatAGetValueCommandAnswers) {
         EXPECT_EQ(settingReplyTextFor(c.key, c.stored, c.commandValue), c.answer) << c.key;
 }
 
+TEST(AppControllerDecisions, KeysWhoseValuesNoLogShows) {
+    const struct {
+        const char* key;
+        bool secret;
+    } cases[] = {{"userLoginPassword", true},  {"USERLOGINPASSWORD", true}, {"userloginpassword", true},
+                 {"UserLoginPassWord ", true}, {"edPasswd", true},          {"PASSWD", true},
+                 {"userLoginName", false},     {"prefPass", false},         {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(namesAPassword(c.key), c.secret) << c.key;
+}
+
 TEST(AppControllerDecisions, FoldersTheWatcherCanWatch) {
     const struct {
         std::string path;

@@ -27,6 +27,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -574,6 +576,29 @@ TEST_F(UploaderCommandsTest, SettingsCommandsAcceptOnlyKnownWordsKeysAndValues) 
     ipc::AppleEvent pause{"nelv", "paus", std::nullopt};
     EXPECT_EQ(ipc::DescribeDescriptor(*controller->handleTestAEHandler(pause)), "ACCEPTED\n");
     EXPECT_FALSE(controller->wantsToHaltProcess());
+}
+
+TEST_F(UploaderCommandsTest, APasswordSentUnderAKeyInAnyLetterCaseIsNeverLoggedAndTheLogIsPrivate) {
+    const struct {
+        const char* key;
+        const char* reply;
+    } cases[] = {
+        {"USERLOGINPASSWORD", "COMMAND FAILED\n"},  {"userloginpassword", "COMMAND FAILED\n"},
+        {"UserLoginPassword", "COMMAND FAILED\n"},  {"prefPasswd", "COMMAND FAILED\n"},
+        {"userLoginPassword", "COMMAND SUCCESS\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string secret = "Leak-" + std::to_string(++n) + "-Me";
+        EXPECT_EQ(send("1234", {"setValue", c.key, secret}), c.reply) << c.key;
+        EXPECT_EQ(handle({"getValue", c.key, secret}), "COMMAND FAILED\n") << c.key;
+        EXPECT_EQ(consoleText().find(secret), std::string::npos) << c.key;
+        EXPECT_EQ(readFile(root / "Log.txt").find(secret), std::string::npos) << c.key;
+    }
+    EXPECT_NE(consoleText().find("[USERLOGINPASSWORD] and keyValue=[********]"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat((root / "Log.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 } // namespace
