@@ -65,14 +65,15 @@ public:
     static void startOpenFileThread(AppController* controller);
 
     // The folder watcher and the timers
-    // Arms the one-shot re-scan timer on the main run loop when the auto-synchronize setting is on (from any
-    // thread, in the order asked); cancelling forgets an armed one.
-    void doSetupRetriggerTimerOnMainThread();
-    void doSetupRetriggerTimer();
+    // Arms the one-shot re-scan timer on the main run loop when the auto-synchronize setting is on, or whatever it
+    // says for a round the service ended with an error (from any thread, in the order asked); cancelling forgets an
+    // armed one.
+    void doSetupRetriggerTimerOnMainThread(bool evenWithoutAutoSynchronize = false);
+    void doSetupRetriggerTimer(bool evenWithoutAutoSynchronize = false);
     void cancelRetriggerTimerOnMainThread();
     void cancelRetriggerTimer();
     std::shared_ptr<cocoa::NSTimer> getRepeatTimer() const;
-    void doAutoResynchronize();
+    void doAutoResynchronize(bool evenWithoutAutoSynchronize = false);
     // The body of a watcher thread: installs the folder watcher over `folder` once per launch; its events post
     // "WatcherItemChanged", each starting a follow-up open. The watcher follows the source folder setting.
     void doWatchFolderInThread(const std::string& folder);

@@ -151,12 +151,15 @@ UploadFailureHandling uploadFailureHandlingFor(const cocoa::PlistDictionary& res
             handling.status = UploadReplyStatus::kOther;
         }
     }
+    // A transport failure, a reply cut short or a reply that is not the service's says nothing about the picture:
+    // it stays where it is and the round goes on, so it is sent again.
+    const bool transportFailed = result.count(kHttpError) != 0;
     if (auto code = result.find(kHttpStatusCode); code != result.end() && code->second.isInteger()) {
         if (code->second.integer() != 200) {
             handling.refusedStatusCode = code->second.integer();
             handling.waitAfterReply = true;
             handling.moveToProblems = true;
-        } else if (!message || equalsIgnoringCase(*message, "No Email Addresses Sent")) {
+        } else if (!transportFailed && (!message || equalsIgnoringCase(*message, "No Email Addresses Sent"))) {
             handling.waitAfterReply = true;
             handling.moveToProblems = true;
         }

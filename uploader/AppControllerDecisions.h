@@ -62,9 +62,12 @@ struct UploadFailureHandling {
     // The pause after a refused status, or after an accepted one without a message or with "No Email Addresses
     // Sent".
     bool waitAfterReply = false;
-    // The picture goes to the problem uploads folder (a warning, or one of the pauses above).
+    // The picture goes to the problem uploads folder (a warning, or one of the pauses above). A transport error
+    // (also one after an accepted status line: a reply cut short, or one that is not the service's) never moves it:
+    // it is tried again.
     bool moveToProblems = false;
-    // An error status ends the round: no clean-up, no next round.
+    // An error status ends the round: no clean-up and no next round at once; the round is tried again on the
+    // re-scan timer, and the watcher starts one for a new picture.
     bool stopRound = false;
 };
 // What the failure handling does with the HTTP controller's result (its status word, message and HTTP status).

@@ -150,6 +150,11 @@ void AppController::handleNotification_UploadFail(const cocoa::NSNotification& n
     }
     if (handling.stopRound) {
         setStartedUploadProcess(false);
+        // The service refused the round (a login refused, the service down): it is tried again on the re-scan
+        // timer, and a picture that arrives meanwhile starts it sooner.
+        if (auto root = ItemText(result, kLocalRootFolder))
+            fRoundThreads.start([this, folder = *root] { doWatchFolderInThread(folder); });
+        doSetupRetriggerTimerOnMainThread(true);
         return;
     }
     center().postNotificationName(kCleanUpAfterUploadNotification, this, result);

@@ -194,18 +194,24 @@ TEST_F(UploaderLoopTest, EachPictureIsPostedFieldByFieldAndMovedToTheMirror) {
 }
 
 TEST_F(UploaderLoopTest, TheReplyDecidesWhereThePictureEnds) {
+    using testing_support::ScriptedReply;
     struct Case {
         const char* what;
-        testing_support::ScriptedReply reply;
+        std::vector<ScriptedReply> replies; // the last one repeats
+        std::size_t requests;
         bool inMirror, inProblems, inSource;
     } cases[] = {
-        {"OK", {200, kOK}, true, false, false},
-        {"Warning", {200, "<r><s>warning</s><m>Bad client</m></r>"}, false, true, false},
-        {"HTTP 500", {500, kOK}, false, true, false},
-        {"OK without a message", {200, "<r><s>OK</s></r>"}, true, false, false},
-        {"No Email Addresses Sent", {200, "<r><s>OK</s><m>No Email Addresses Sent</m></r>"}, true, false, false},
-        {"ERROR", {200, "<r><s>ERROR</s><m>Login refused</m></r>"}, false, false, true},
-        {"not XML", {200, "garbage <<"}, true, false, false},
+        {"OK", {{200, kOK}}, 1, true, false, false},
+        {"Warning", {{200, "<r><s>warning</s><m>Bad client</m></r>"}}, 1, false, true, false},
+        {"HTTP 500", {{500, kOK}}, 1, false, true, false},
+        {"No Email Addresses Sent", {{200, "<r><s>OK</s><m>No Email Addresses Sent</m></r>"}}, 1, true, false, false},
+        {"ERROR", {{200, "<r><s>ERROR</s><m>Login refused</m></r>"}}, 1, false, false, true},
+        // Replies that are not the service's, or are cut short, are failures: the picture is sent again.
+        {"not XML, then OK", {{200, "garbage <<"}, {200, kOK}}, 2, true, false, false},
+        {"an empty reply, then OK", {{200, ""}, {200, kOK}}, 2, true, false, false},
+        {"a single child, then OK", {{200, "<r><s>OK</s></r>"}, {200, kOK}}, 2, true, false, false},
+        {"a 200 cut short, then OK", {{200, kOK, 0, false, true}, {200, kOK}}, 2, true, false, false},
+        {"a dropped connection, then OK", {{200, kOK, 0, true}, {200, kOK}}, 2, true, false, false},
     };
     fs::path problems = root / "Problem Folder";
     for (const Case& c : cases) {
@@ -214,14 +220,32 @@ TEST_F(UploaderLoopTest, TheReplyDecidesWhereThePictureEnds) {
         fs::remove_all(mirror / "Client");
         fs::remove_all(source / "Client");
         std::size_t before = server.requests().size();
-        server.addReply(c.reply);
+        for (const ScriptedReply& reply : c.replies)
+            server.addReply(reply);
         addPicture("Client/Event/pic.jpg");
         runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
-        EXPECT_GE(server.requests().size(), before + 1);
+        EXPECT_EQ(server.requests().size(), before + c.requests);
         EXPECT_EQ(fs::exists(mirror / "Client/Event/pic.jpg"), c.inMirror);
         EXPECT_EQ(fs::exists(problems / "Client/Event/pic.jpg"), c.inProblems);
         EXPECT_EQ(fs::exists(source / "Client/Event/pic.jpg"), c.inSource);
     }
+}
+
+TEST_F(UploaderLoopTest, AfterAnErrorReplyTheRoundIsTriedAgainOnTheRescanTimerAndTheWatcherRuns) {
+    // The timer lives on the main run loop, which this thread runs; the auto-synchronize setting is off.
+    cocoa::SetMainThreadToCurrent();
+    cocoa::NSRunLoop::mainRunLoop().reset();
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(false, "prefAutoSynchronize");
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(1.0, kPrefSecondsBetweenScans);
+    server.addReply({200, "<r><s>ERROR</s><m>Service busy</m></r>"});
+    server.addReply({200, kOK});
+    addPicture("Client/Event/pic.jpg");
+    controller->ibUserClickedOnSynchronize();
+    EXPECT_TRUE(cocoa::NSRunLoop::mainRunLoop().runUntil(
+        [&] { return fs::exists(mirror / "Client/Event/pic.jpg") && controller->completedLoops() > 0; }, 60))
+        << consoleText();
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(controller->watchedFolder(), source.string());
 }
 
 TEST_F(UploaderLoopTest, AFolderOpenedFromOutsideIsFiledRelativeToItself) {
