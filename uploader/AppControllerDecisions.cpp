@@ -132,6 +132,40 @@ std::optional<std::string> uploadEmailsFrom(const cocoa::PlistValue& addresses) 
     return joined;
 }
 
+// A picture still being written
+
+bool hasPictureEndMarker(const std::string& fileName, const std::string& lastBytes) {
+    const std::string extension = lowercased(fs::path(fileName).extension().string());
+    if (extension == ".jpg" || extension == ".jpeg") {
+        std::size_t end = lastBytes.size();
+        while (end > 0 && lastBytes[end - 1] == '\0')
+            --end;
+        return end >= 2 && lastBytes.compare(end - 2, 2, "\xFF\xD9") == 0;
+    }
+    if (extension == ".png") {
+        static const std::string kIEND("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+        return lastBytes.size() >= kIEND.size() &&
+               lastBytes.compare(lastBytes.size() - kIEND.size(), kIEND.size(), kIEND) == 0;
+    }
+    return true;
+}
+
+WrittenFileCheck writtenFileCheckFor(std::optional<WaitedFile>& remembered, const FileLook& now, double nowSeconds,
+                                     double unchangedSeconds, double giveUpSeconds,
+                                     const std::function<bool()>& endMarkerPresent) {
+    if (!remembered) {
+        remembered = WaitedFile{now, nowSeconds, nowSeconds};
+        return WrittenFileCheck::kWait;
+    }
+    if (remembered->look != now) {
+        remembered->look = now;
+        remembered->unchangedSince = nowSeconds;
+    } else if (nowSeconds - remembered->unchangedSince >= unchangedSeconds && endMarkerPresent()) {
+        return WrittenFileCheck::kTake;
+    }
+    return nowSeconds - remembered->waitedSince >= giveUpSeconds ? WrittenFileCheck::kGiveUp : WrittenFileCheck::kWait;
+}
+
 // A failed upload
 
 UploadFailureHandling uploadFailureHandlingFor(const cocoa::PlistDictionary& result) {

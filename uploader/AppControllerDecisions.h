@@ -5,8 +5,10 @@
 #pragma once
 
 #include "platform/cocoa/PlistValue.h"
+#include "uploader/PictureWriteCheck.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,6 +52,20 @@ std::string uploadDescriptionFor(const std::optional<std::string>& setting, cons
 // The picture's email addresses as sent: the first four texts of the metadata's list joined by ","; nothing when the
 // value is no list or holds no text.
 std::optional<std::string> uploadEmailsFrom(const cocoa::PlistValue& addresses);
+
+// A picture still being written
+
+// Whether the last bytes of a picture close it: a JPEG's end marker (FF D9, zero padding after it allowed), a PNG's
+// IEND chunk. A file of another kind (by its extension) passes.
+bool hasPictureEndMarker(const std::string& fileName, const std::string& lastBytes);
+// What the scan does with a file that may be uploaded: take it when it looked the same (size and modification
+// time) at least `unchangedSeconds` ago and its end marker is there; give up on it (to the problem uploads folder)
+// once it has been waited for `giveUpSeconds`; else wait for a later round. `endMarkerPresent` is asked only when
+// the looks agree. `remembered` becomes what to remember for the next round (kept for a file taken, so that a failed
+// upload is taken again at once).
+WrittenFileCheck writtenFileCheckFor(std::optional<WaitedFile>& remembered, const FileLook& now, double nowSeconds,
+                                     double unchangedSeconds, double giveUpSeconds,
+                                     const std::function<bool()>& endMarkerPresent);
 
 // A failed upload
 

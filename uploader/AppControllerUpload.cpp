@@ -133,12 +133,8 @@ void AppController::handleNotification_UploadFail(const cocoa::NSNotification& n
     if (handling.moveToProblems) {
         auto local = ItemText(result, kLocalItem);
         auto root = ItemText(result, kLocalRootFolder);
-        auto problems = Preferences::getLocalProblemUploadFolder();
-        if (local && root && problems) {
-            cocoa::NSFileManager::defaultManager().createDirectoryAtPath(
-                joinPath(*problems, fs::path(*local).parent_path().string()), true);
-            MessageLog::LogMessage("Preparing to Move [" + *root + "]/[" + *local + "]...");
-            HVK_FileManager::moveFileToPath(*local, *root, *problems, false, false);
+        if (local && root) {
+            moveToProblemFolder(*local, *root);
         } else {
             if (!root)
                 MessageLog::LogMessage("Inside AppController => handleNotification_UploadFail... PASSED BAD "
@@ -158,6 +154,18 @@ void AppController::handleNotification_UploadFail(const cocoa::NSNotification& n
         return;
     }
     center().postNotificationName(kCleanUpAfterUploadNotification, this, result);
+}
+
+void AppController::moveToProblemFolder(const std::string& relative, const std::string& root) {
+    auto problems = Preferences::getLocalProblemUploadFolder();
+    if (!problems) {
+        MessageLog::LogMessage("No problem uploads folder (no mirror folder setting): [" + relative + "] stays");
+        return;
+    }
+    cocoa::NSFileManager::defaultManager().createDirectoryAtPath(
+        joinPath(*problems, fs::path(relative).parent_path().string()), true);
+    MessageLog::LogMessage("Preparing to Move [" + root + "]/[" + relative + "]...");
+    HVK_FileManager::moveFileToPath(relative, root, *problems, false, false);
 }
 
 void AppController::handleNotification_CleanUpAfterUpload(const cocoa::NSNotification&) {

@@ -181,6 +181,11 @@ std::optional<double> Preferences::getPrefSecondsBetweenScans() {
     return value;
 }
 
+double Preferences::getPrefSecondsUnchangedBeforeUpload() {
+    auto value = number(kPrefSecondsUnchangedBeforeUpload);
+    return value && *value > 0 && *value <= 3600 ? *value : 1.0;
+}
+
 std::optional<double> Preferences::getPrefDaysOldBeforeDeleting() {
     auto value = number(kPrefDaysOldBeforeDeleting);
     char line[80];

@@ -62,6 +62,8 @@ protected:
         Preferences::setText(kUserEnteredEventName, "  Spring Day\n");
         Preferences::setText(kPrefQelURL, server.url());
         cocoa::NSUserDefaults::standardUserDefaults().setObject(true, kPrefAllowPlainHttpLogin);
+        // Pictures are written whole before a round starts: their two looks need not be a second apart.
+        cocoa::NSUserDefaults::standardUserDefaults().setObject(0.2, kPrefSecondsUnchangedBeforeUpload);
         ASSERT_TRUE(Preferences::setCurUserLoginPassword(kPassword));
         cocoa::SetConsoleSink([this](const std::string& line) {
             std::lock_guard lock(consoleLock);
@@ -198,7 +200,7 @@ TEST_F(UploaderLoopTest, TheReplyDecidesWhereThePictureEnds) {
     struct Case {
         const char* what;
         std::vector<ScriptedReply> replies; // the last one repeats
-        std::size_t requests;
+        std::size_t requests;               // at least, for an error: a picture that arrives starts the round again
         bool inMirror, inProblems, inSource;
     } cases[] = {
         {"OK", {{200, kOK}}, 1, true, false, false},
@@ -224,7 +226,10 @@ TEST_F(UploaderLoopTest, TheReplyDecidesWhereThePictureEnds) {
             server.addReply(reply);
         addPicture("Client/Event/pic.jpg");
         runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
-        EXPECT_EQ(server.requests().size(), before + c.requests);
+        if (c.inSource)
+            EXPECT_GE(server.requests().size(), before + c.requests);
+        else
+            EXPECT_EQ(server.requests().size(), before + c.requests);
         EXPECT_EQ(fs::exists(mirror / "Client/Event/pic.jpg"), c.inMirror);
         EXPECT_EQ(fs::exists(problems / "Client/Event/pic.jpg"), c.inProblems);
         EXPECT_EQ(fs::exists(source / "Client/Event/pic.jpg"), c.inSource);
@@ -360,6 +365,54 @@ std::size_t filesBelow(const fs::path& folder) {
          it.increment(ec))
         n += it->is_regular_file();
     return n;
+}
+
+TEST_F(UploaderLoopTest, APictureWrittenSlowlyIsUploadedOnceWholeAndOneLeftIncompleteGoesToTheProblems) {
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(1.0, kPrefSecondsUnchangedBeforeUpload);
+    server.addReply({200, kOK});
+    // The picture as the processor would leave it, written into the watched tree in slices over about four seconds,
+    // with a pause longer than the two looks need half way: only its missing end marker holds it back then.
+    const fs::path whole = root / "whole.jpg";
+    testing_support::WriteBytes(whole, testing_support::EncodeGrayJPEG(2400, 2400));
+    ASSERT_TRUE(processor::WriteUploadMetadataToJpeg(
+        whole, processor::MakeUploadImageMetadata(processor::kUploadMetadataVersion, "/Output/Set_0001.JPG")));
+    const std::string bytes = readFile(whole);
+    runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); }); // an empty round installs the watcher
+    const fs::path target = source / "Client/Event/slow.jpg";
+    fs::create_directories(target.parent_path());
+    std::thread writer([&] {
+        std::ofstream out(target, std::ios::binary);
+        const std::size_t slices = 6;
+        for (std::size_t i = 0; i < slices; ++i) {
+            const std::size_t from = bytes.size() * i / slices, to = bytes.size() * (i + 1) / slices;
+            out.write(bytes.data() + from, std::streamsize(to - from));
+            out.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(i == 2 ? 1600 : 400));
+            controller->ibUserClickedOnSynchronize();
+        }
+    });
+    writer.join();
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(mirror / "Client/Event/slow.jpg"); }, 60)) << consoleText();
+    runUntilIdle([] {});
+    std::vector<std::size_t> sent;
+    for (const auto& request : server.requests())
+        sent.push_back(fieldsOf(request).back().data.size());
+    EXPECT_EQ(sent, std::vector<std::size_t>{bytes.size()}) << "the sizes the service received";
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(fieldsOf(server.requests()[0]).back().data == bytes);
+
+    // A picture that never gets its end: waited for, never sent, and filed with the problems after the limit.
+    controller->setIncompletePictureLimit(3);
+    testing_support::WriteBytes(source / "Client/Event/cut.jpg",
+                                std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 2));
+    runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(root / "Problem Folder/Client/Event/cut.jpg"); }, 60))
+        << consoleText();
+    runUntilIdle([] {});
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(fs::exists(source / "Client/Event/cut.jpg"));
+    EXPECT_NE(readFile(root / "Log.txt").find("cut.jpg] stayed incomplete"), std::string::npos);
+    EXPECT_NE(readFile(root / "Log.txt").find("its end marker is missing"), std::string::npos);
 }
 
 TEST_F(UploaderLoopTest, QuittingWhileAPictureUploadsWaitsForItAndStartsNoOtherRound) {
