@@ -109,6 +109,13 @@ public:
     void ibClickedOnOpenPref(bool fromButton);
     void doHandleOpenPrefPanel(bool fromButton);
     void saveLoginInfo();
+    // The settings panel's buttons that save the settings (those of the settings key list, the password never) to a
+    // property-list file the operator names in a save panel, and load them from one chosen in an open panel; and
+    // what happens with the file chosen (nothing for a cancelled panel).
+    void ibSavePrefToFile();
+    void ibLoadPrefFromFile();
+    void savePrefToFilePanelDidEnd(const std::optional<std::string>& chosen);
+    void openPanelForLoadPrefDidEnd(const std::optional<std::string>& chosen);
     // The settings lock (state 1 open, 0 closed); forceLockedIcon switches the lock button to the wanted state.
     void ibClickedOnLockIcon(int state);
     void forceLockedIcon(int wantedState);

@@ -4,6 +4,7 @@
 // halted.
 #include "uploader/AppController.h"
 
+#include "platform/appkit/NSButton.h"
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSImageView.h"
 #include "platform/appkit/NSLog.h"
@@ -66,6 +67,18 @@ void AppController::handleNotification_UploadDone(const cocoa::NSNotification&) 
     if (fWantsToHaltProcess) {
         setDidHaltProcess(true);
         cocoa::NSLog("Pause/Resume: Resume");
+        // The Pause pressed during the upload disabled the button; the halt makes it the Resume button.
+        if (fMainWindow) {
+            std::weak_ptr<int> alive = fAlive;
+            cocoa::NSRunLoop::mainRunLoop().performOnMainThread(
+                [this, alive] {
+                    if (!alive.lock() || !fMainWindow)
+                        return;
+                    fMainWindow->pauseResumeButton().setTitle("Resume");
+                    fMainWindow->pauseResumeButton().setEnabled(true);
+                },
+                false);
+        }
     } else {
         MessageLog::LogMessage("Inside AppController => handleNotification_UploadDone    gDidHaltProcess already set "
                                "to [" +

@@ -2,6 +2,7 @@
 // "no" (as the command interface stores them) reads as a boolean, as the defaults' boolean accessor does.
 #include "uploader/Preferences.h"
 
+#include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -273,6 +274,8 @@ void storeListValue(const std::string& key, const cocoa::PlistValue& value) {
         return;
     }
     defaults().setObject(value, key);
+    // The panel's controls are bound to the settings: a loaded or copied value shows at once.
+    cocoa::NSUserDefaultsController::sharedUserDefaultsController().noteValueChanged(key);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSWindow.h"
+#include "platform/appkit/QtPanels.h"
 #include "platform/qt/DisplaySession.h"
 #include "uploader/AppController.h"
 #include "uploader/MessageLog.h"
@@ -14,8 +15,11 @@ int main(int argc, char** argv) {
     InstallUploaderHooks();
     RedirectConsoleToLogFile();
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
-    if (display)
+    if (display) {
         cocoa::ConnectRunLoopToDisplay();
+        // The alerts and the file panels (the folder choosers, the settings files) show on the display too.
+        cocoa::InstallQtPanelPresenters();
+    }
     setupFactoryDefaults();
     copyOldPreferencesOnce(oldPreferencesFile());
     int status = 0;
