@@ -90,7 +90,9 @@ void AppController::doSetupRetriggerTimer(bool evenWithoutAutoSynchronize) {
     const std::string text =
         "Next Auto-Synchronize Trigger Date = " + FormatLocalDate(double(std::time(nullptr)) + interval) + "...";
     cocoa::NSLog("Setting up Timer => " + text);
-    ibUpdateFTPCallbackStatusTextField(text, false);
+    // After an error reply the status line keeps the service's message for the operator to read.
+    if (!evenWithoutAutoSynchronize)
+        ibUpdateFTPCallbackStatusTextField(text, false);
 }
 
 void AppController::doAutoResynchronize(bool evenWithoutAutoSynchronize) {
