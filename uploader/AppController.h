@@ -7,11 +7,14 @@
 #pragma once
 
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSFileManager.h"
 #include "platform/cocoa/NSNotificationCenter.h"
 #include "platform/cocoa/PlistValue.h"
 #include "uploader/OwnedThreads.h"
+#include "uploader/PictureWriteCheck.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,19 +63,21 @@ public:
     bool applicationOpenFile(const std::string& path);
     bool validateUserInfoBeforeUploading(const std::optional<std::string>& path);
     void ibUserClickedOnSynchronize();
-    // Waits while an open runs, then opens the source upload folder (the follow-up of each round).
-    void openFileOnMainThread();
+    // Waits while an open runs, then opens the folder (the source upload folder when none is given: the follow-up
+    // of each round).
+    void openFileOnMainThread(const std::string& folder = {});
     static void startOpenFileThread(AppController* controller);
 
     // The folder watcher and the timers
-    // Arms the one-shot re-scan timer on the main run loop when the auto-synchronize setting is on (from any
-    // thread, in the order asked); cancelling forgets an armed one.
-    void doSetupRetriggerTimerOnMainThread();
-    void doSetupRetriggerTimer();
+    // Arms the one-shot re-scan timer on the main run loop when the auto-synchronize setting is on, or whatever it
+    // says for a round the service ended with an error (from any thread, in the order asked); cancelling forgets an
+    // armed one.
+    void doSetupRetriggerTimerOnMainThread(bool evenWithoutAutoSynchronize = false);
+    void doSetupRetriggerTimer(bool evenWithoutAutoSynchronize = false);
     void cancelRetriggerTimerOnMainThread();
     void cancelRetriggerTimer();
     std::shared_ptr<cocoa::NSTimer> getRepeatTimer() const;
-    void doAutoResynchronize();
+    void doAutoResynchronize(bool evenWithoutAutoSynchronize = false);
     // The body of a watcher thread: installs the folder watcher over `folder` once per launch; its events post
     // "WatcherItemChanged", each starting a follow-up open. The watcher follows the source folder setting.
     void doWatchFolderInThread(const std::string& folder);
@@ -104,6 +109,13 @@ public:
     void ibClickedOnOpenPref(bool fromButton);
     void doHandleOpenPrefPanel(bool fromButton);
     void saveLoginInfo();
+    // The settings panel's buttons that save the settings (those of the settings key list, the password never) to a
+    // property-list file the operator names in a save panel, and load them from one chosen in an open panel; and
+    // what happens with the file chosen (nothing for a cancelled panel).
+    void ibSavePrefToFile();
+    void ibLoadPrefFromFile();
+    void savePrefToFilePanelDidEnd(const std::optional<std::string>& chosen);
+    void openPanelForLoadPrefDidEnd(const std::optional<std::string>& chosen);
     // The settings lock (state 1 open, 0 closed); forceLockedIcon switches the lock button to the wanted state.
     void ibClickedOnLockIcon(int state);
     void forceLockedIcon(int wantedState);
@@ -164,6 +176,9 @@ public:
 
     // The seconds of the failure handling's waits (1 s after a transport error, 2 s after a refused status).
     void setFailureWaits(double transportError, double refusedStatus);
+    // How long a picture that is still being written is waited for before it goes to the problem uploads folder
+    // (10 minutes).
+    void setIncompletePictureLimit(double seconds) { fIncompletePictureLimit = seconds; }
 
     // The high-resolution order check: one check per thread, the next one scheduled on the main run loop when a
     // check ends, while the setting stays on.
@@ -206,6 +221,14 @@ private:
     bool testAndSet(std::atomic<bool>& flag);
     void nothingLeft(const cocoa::PlistDictionary& request, const std::string& scannedFolder);
     void endScan();
+    // Whether the scan takes a file that may be uploaded now, or waits for it to be written whole (or gives up on
+    // it: it goes to the problem uploads folder with the reason logged).
+    WrittenFileCheck checkWrittenWhole(const std::string& root, const std::string& relative,
+                                       const cocoa::NSFileAttributes& attributes, double unchangedSeconds);
+    // Moves the item (relative to the root) to the same place in the problem uploads folder.
+    void moveToProblemFolder(const std::string& relative, const std::string& root);
+    // Opens the folder again after the seconds, on a thread of the rounds.
+    void startDelayedOpen(double seconds, const std::string& folder);
 
     mutable std::recursive_mutex fThreadLock;
     std::atomic<bool> fInsideOpenFile{false};
@@ -217,10 +240,13 @@ private:
     std::atomic<bool> fDoClientFromBaseFileName{true};
     std::atomic<int> fCompletedLoops{0};
 
-    mutable std::mutex fStateLock; // the login, the event name, the root folder and the status lines
+    mutable std::mutex fStateLock; // the login, the event name, the root folder, the status lines, the waited files
     std::string fCurUserName, fCurPassword, fCurEventName, fRootFolder;
     std::string fServerStatus, fUploadStatus;
     double fTransportErrorWait = 1, fRefusedStatusWait = 2;
+    // The files the scan waits for while they are written, by full path, and how long it waits at most.
+    std::map<std::string, WaitedFile> fWaitedFiles;
+    std::atomic<double> fIncompletePictureLimit{600};
 
     std::atomic<bool> fRunningQueryAndUploadHiResThread{false};
     std::atomic<int> fCompletedHiResChecks{0};

@@ -50,9 +50,10 @@ constexpr SettableKey kSettableKeys[] = {
 
 constexpr const char* kReadableKeys[] = {"userEnteredEventName", "userLoginName", "prefSecondsBetweenScans"};
 
-// What a line may show of a value: nothing of the password.
+// What a line may show of a value: nothing under a key that names a password, whatever its letter case (a key
+// that is refused is logged too).
 std::string shown(const std::string& key, const std::string& value) {
-    return key == kUserLoginPassword ? std::string("********") : value;
+    return namesAPassword(key) ? std::string("********") : value;
 }
 
 AEDescriptor text(const std::string& s) {
@@ -165,13 +166,19 @@ bool isValidYesNoString(const std::optional<std::string>& value) {
     return value && (equalsIgnoringCase(*value, "yes") || equalsIgnoringCase(*value, "no"));
 }
 
+bool namesAPassword(const std::string& key) {
+    const std::string lower = lowercased(key);
+    return lower.find("password") != std::string::npos || lower.find("passwd") != std::string::npos;
+}
+
 bool saveSettingToUserDefaults(const cocoa::PlistValue& value, const std::string& key) {
     if (key == kUserLoginPassword) {
         cocoa::NSLog("SETTING parameterValue for parameterName=[" + key + "]");
         Preferences::setCurUserLoginPassword(value.isString() ? value.string() : std::string());
     } else {
-        cocoa::NSLog("SETTING parameterValue=[" + (value.isString() ? value.string() : std::string("(number)")) +
-                     "] for parameterName=[" + key + "]");
+        cocoa::NSLog("SETTING parameterValue=[" +
+                     shown(key, value.isString() ? value.string() : std::string("(number)")) + "] for parameterName=[" +
+                     key + "]");
         cocoa::NSUserDefaults::standardUserDefaults().setObject(value, key);
         cocoa::NSUserDefaults::standardUserDefaults().synchronize();
     }

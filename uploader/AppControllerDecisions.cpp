@@ -132,6 +132,40 @@ std::optional<std::string> uploadEmailsFrom(const cocoa::PlistValue& addresses) 
     return joined;
 }
 
+// A picture still being written
+
+bool hasPictureEndMarker(const std::string& fileName, const std::string& lastBytes) {
+    const std::string extension = lowercased(fs::path(fileName).extension().string());
+    if (extension == ".jpg" || extension == ".jpeg") {
+        std::size_t end = lastBytes.size();
+        while (end > 0 && lastBytes[end - 1] == '\0')
+            --end;
+        return end >= 2 && lastBytes.compare(end - 2, 2, "\xFF\xD9") == 0;
+    }
+    if (extension == ".png") {
+        static const std::string kIEND("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+        return lastBytes.size() >= kIEND.size() &&
+               lastBytes.compare(lastBytes.size() - kIEND.size(), kIEND.size(), kIEND) == 0;
+    }
+    return true;
+}
+
+WrittenFileCheck writtenFileCheckFor(std::optional<WaitedFile>& remembered, const FileLook& now, double nowSeconds,
+                                     double unchangedSeconds, double giveUpSeconds,
+                                     const std::function<bool()>& endMarkerPresent) {
+    if (!remembered) {
+        remembered = WaitedFile{now, nowSeconds, nowSeconds};
+        return WrittenFileCheck::kWait;
+    }
+    if (remembered->look != now) {
+        remembered->look = now;
+        remembered->unchangedSince = nowSeconds;
+    } else if (nowSeconds - remembered->unchangedSince >= unchangedSeconds && endMarkerPresent()) {
+        return WrittenFileCheck::kTake;
+    }
+    return nowSeconds - remembered->waitedSince >= giveUpSeconds ? WrittenFileCheck::kGiveUp : WrittenFileCheck::kWait;
+}
+
 // A failed upload
 
 UploadFailureHandling uploadFailureHandlingFor(const cocoa::PlistDictionary& result) {
@@ -151,12 +185,15 @@ UploadFailureHandling uploadFailureHandlingFor(const cocoa::PlistDictionary& res
             handling.status = UploadReplyStatus::kOther;
         }
     }
+    // A transport failure, a reply cut short or a reply that is not the service's says nothing about the picture:
+    // it stays where it is and the round goes on, so it is sent again.
+    const bool transportFailed = result.count(kHttpError) != 0;
     if (auto code = result.find(kHttpStatusCode); code != result.end() && code->second.isInteger()) {
         if (code->second.integer() != 200) {
             handling.refusedStatusCode = code->second.integer();
             handling.waitAfterReply = true;
             handling.moveToProblems = true;
-        } else if (!message || equalsIgnoringCase(*message, "No Email Addresses Sent")) {
+        } else if (!transportFailed && (!message || equalsIgnoringCase(*message, "No Email Addresses Sent"))) {
             handling.waitAfterReply = true;
             handling.moveToProblems = true;
         }

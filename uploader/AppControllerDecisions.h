@@ -5,8 +5,10 @@
 #pragma once
 
 #include "platform/cocoa/PlistValue.h"
+#include "uploader/PictureWriteCheck.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -51,6 +53,20 @@ std::string uploadDescriptionFor(const std::optional<std::string>& setting, cons
 // value is no list or holds no text.
 std::optional<std::string> uploadEmailsFrom(const cocoa::PlistValue& addresses);
 
+// A picture still being written
+
+// Whether the last bytes of a picture close it: a JPEG's end marker (FF D9, zero padding after it allowed), a PNG's
+// IEND chunk. A file of another kind (by its extension) passes.
+bool hasPictureEndMarker(const std::string& fileName, const std::string& lastBytes);
+// What the scan does with a file that may be uploaded: take it when it looked the same (size and modification
+// time) at least `unchangedSeconds` ago and its end marker is there; give up on it (to the problem uploads folder)
+// once it has been waited for `giveUpSeconds`; else wait for a later round. `endMarkerPresent` is asked only when
+// the looks agree. `remembered` becomes what to remember for the next round (kept for a file taken, so that a failed
+// upload is taken again at once).
+WrittenFileCheck writtenFileCheckFor(std::optional<WaitedFile>& remembered, const FileLook& now, double nowSeconds,
+                                     double unchangedSeconds, double giveUpSeconds,
+                                     const std::function<bool()>& endMarkerPresent);
+
 // A failed upload
 
 // The reply's status word, as the failure handling tells it.
@@ -62,9 +78,12 @@ struct UploadFailureHandling {
     // The pause after a refused status, or after an accepted one without a message or with "No Email Addresses
     // Sent".
     bool waitAfterReply = false;
-    // The picture goes to the problem uploads folder (a warning, or one of the pauses above).
+    // The picture goes to the problem uploads folder (a warning, or one of the pauses above). A transport error
+    // (also one after an accepted status line: a reply cut short, or one that is not the service's) never moves it:
+    // it is tried again.
     bool moveToProblems = false;
-    // An error status ends the round: no clean-up, no next round.
+    // An error status ends the round: no clean-up and no next round at once; the round is tried again on the
+    // re-scan timer, and the watcher starts one for a new picture.
     bool stopRound = false;
 };
 // What the failure handling does with the HTTP controller's result (its status word, message and HTTP status).
@@ -86,6 +105,8 @@ SettingToStore settingToStoreFor(const std::string& key, const std::string& valu
 // Whether "getValue" may read the key (matched exactly), and the text it answers for it from the stored text: the
 // seconds between scans with two decimals (the command's own value when none is stored); nothing for an empty text.
 bool isReadableSetting(const std::string& key);
+// Whether a key names a password ("password" or "passwd" in any letter case): its value is never shown in a log.
+bool namesAPassword(const std::string& key);
 std::optional<std::string> settingReplyTextFor(const std::string& key, const std::optional<std::string>& stored,
                                                const std::optional<std::string>& commandValue);
 

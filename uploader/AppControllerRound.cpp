@@ -130,12 +130,12 @@ bool AppController::applicationOpenFile(const std::string& path) {
     return true;
 }
 
-void AppController::openFileOnMainThread() {
+void AppController::openFileOnMainThread(const std::string& folder) {
     while (fInsideOpenFile && !fRoundThreads.stopRequested())
         cocoa::SleepForTimeInterval(0.5);
     if (fRoundThreads.stopRequested())
         return;
-    applicationOpenFile(Preferences::getLocalSourceUploadFolder().value_or(""));
+    applicationOpenFile(folder.empty() ? Preferences::getLocalSourceUploadFolder().value_or("") : folder);
 }
 
 void AppController::startOpenFileThread(AppController* controller) {

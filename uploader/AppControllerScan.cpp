@@ -5,9 +5,11 @@
 // threads are the controller's own (OwnedThreads): the quit stops the walk at its next entry and joins them.
 #include "uploader/AppController.h"
 
+#include "platform/appkit/NSFileHandle.h"
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSThread.h"
+#include "platform/carbon/DateTime.h"
 #include "uploader/AppControllerDecisions.h"
 #include "uploader/HVK_FileManager.h"
 #include "uploader/MessageLog.h"
@@ -55,6 +57,68 @@ void AppController::nothingLeft(const cocoa::PlistDictionary& request, const std
     ++fCompletedLoops;
 }
 
+// A picture still being written
+
+WrittenFileCheck AppController::checkWrittenWhole(const std::string& root, const std::string& relative,
+                                                  const cocoa::NSFileAttributes& attributes, double unchangedSeconds) {
+    const std::string full = joinPath(root, relative);
+    const FileLook now{attributes.size, attributes.modificationDate};
+    const double nowSeconds = double(CurrentClock().ticks()) / 60.0;
+    std::optional<WaitedFile> remembered;
+    {
+        std::lock_guard lock(fStateLock);
+        if (auto found = fWaitedFiles.find(full); found != fWaitedFiles.end())
+            remembered = found->second;
+    }
+    bool endMissing = false;
+    const WrittenFileCheck check =
+        writtenFileCheckFor(remembered, now, nowSeconds, unchangedSeconds, fIncompletePictureLimit, [&] {
+            std::string tail;
+            if (auto handle = cocoa::NSFileHandle::fileHandleForReadingAtPath(full)) {
+                const UInt64 length = handle->seekToEndOfFile();
+                const UInt64 start = length > kPictureEndBytes ? length - kPictureEndBytes : 0;
+                handle->seekToFileOffset(start);
+                tail.resize(std::size_t(length - start));
+                tail.resize(handle->readData(tail.data(), tail.size()));
+            }
+            endMissing = !hasPictureEndMarker(full, tail);
+            return !endMissing;
+        });
+    {
+        std::lock_guard lock(fStateLock);
+        // A picture taken is remembered too: when its upload fails, the next round takes it again at once.
+        if (check == WrittenFileCheck::kGiveUp)
+            fWaitedFiles.erase(full);
+        else
+            fWaitedFiles[full] = *remembered;
+    }
+    if (check == WrittenFileCheck::kWait) {
+        cocoa::NSLog("Waiting for [" + relative + "]: it may still be being written");
+    } else if (check == WrittenFileCheck::kGiveUp) {
+        const std::string reason = endMissing ? "its end marker is missing" : "it is still changing";
+        const double limit = fIncompletePictureLimit;
+        const std::string waited =
+            limit >= 60 ? std::to_string(int(limit / 60)) + " minutes" : std::to_string(int(limit)) + " seconds";
+        const std::string line = "[" + relative + "] stayed incomplete for " + waited + " (" + reason +
+                                 "): moved to the Problem Folder, not uploaded";
+        MessageLog::LogMessage(line.c_str(), true);
+        ibUpdateFTPCallbackStatusTextField(line, true);
+        moveToProblemFolder(relative, root);
+    }
+    return check;
+}
+
+void AppController::startDelayedOpen(double seconds, const std::string& folder) {
+    const bool started = fRoundThreads.start([this, seconds, folder] {
+        if (!cocoa::SleepForTimeIntervalUnless(seconds, [this] { return fRoundThreads.stopRequested(); }))
+            openFileOnMainThread(folder);
+    });
+    if (!started)
+        MessageLog::LogMessage("No new round: the uploader quits");
+}
+
+// The scan
+
 void AppController::scanFolderOnMainThread(const cocoa::NSNotification& note) {
     {
         std::lock_guard lock(fThreadLock);
@@ -101,7 +165,9 @@ void AppController::scanFolderOnMainThread(const cocoa::NSNotification& note) {
 
     // The walk: mirror each folder, stop at the first file that may be uploaded and carries metadata.
     bool baseIdFromName = Preferences::getPrefFormBaseIdFromFileName();
+    const double unchangedSeconds = Preferences::getPrefSecondsUnchangedBeforeUpload();
     std::optional<std::string> chosen;
+    bool waiting = false; // a picture is still being written
     for (const std::string& relative : files().subpathsAtPath(*root)) {
         if (fRoundThreads.stopRequested()) {
             // The quit waits for this thread: the walk ends here, and no upload or watcher follows.
@@ -129,13 +195,30 @@ void AppController::scanFolderOnMainThread(const cocoa::NSNotification& note) {
             cocoa::NSLog("Skipping [" + relative + "]: no upload metadata");
             continue;
         }
-        if (candidate) {
+        if (!candidate)
+            continue;
+        const WrittenFileCheck written = checkWrittenWhole(*root, relative, *attributes, unchangedSeconds);
+        if (written == WrittenFileCheck::kTake) {
             chosen = relative;
             break;
         }
+        waiting = waiting || written == WrittenFileCheck::kWait;
     }
     ibUpdateFTPCallbackStatusTextField("", false);
+    if (!chosen && waiting) {
+        // Nothing to take yet: the next round looks again once the pictures could have settled.
+        ibUpdateFTPCallbackStatusTextField("Waiting For Pictures Still Being Written...", false);
+        fRoundThreads.start([this, scannedFolder = *root] { doWatchFolderInThread(scannedFolder); });
+        startDelayedOpen(unchangedSeconds, *root);
+        endScan();
+        return;
+    }
     if (!chosen) {
+        // The whole tree was walked: what is remembered of files gone from it is forgotten.
+        {
+            std::lock_guard lock(fStateLock);
+            std::erase_if(fWaitedFiles, [](const auto& entry) { return !files().fileExistsAtPath(entry.first); });
+        }
         nothingLeft(*note.userInfo, *root);
         endScan();
         return;

@@ -1,12 +1,16 @@
 // The settings observations of the application controller: what the path fields and the order-check box show
-// follows the settings as the panel, the folder choosers or the tab refresh change them.
+// follows the settings as the panel, the folder choosers or the tab refresh change them. Also the panel's saving of
+// the settings to a file and loading from one.
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
+#include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/NSRunLoop.h"
+#include "platform/appkit/NSSavePanel.h"
 #include "platform/appkit/NSThread.h"
 #include "platform/appkit/windows/NSTextField.h"
 #include "platform/appkit/windows/NSView.h"
+#include "platform/posix/XdgFolders.h"
 #include "uploader/AppController.h"
 #include "uploader/AppControllerDecisions.h"
 #include "uploader/Preferences.h"
@@ -143,4 +147,61 @@ void AppController::tabViewWillSelectTabViewItem(long identifier) {
         if (fObservedViews.alternatePath1)
             setFlag("prefIsValidQelHiResAlternatePath1", existsAt(Preferences::getPrefQelHiResAlternatePath1()));
     }
+}
+
+// Saving and loading the settings
+
+namespace {
+
+// Where the settings panels start: the operator's Desktop.
+std::string settingsFilesFolder() {
+    const std::filesystem::path desktop = posix::DesktopFolder();
+    return desktop.empty() ? std::string() : desktop.string() + "/";
+}
+
+} // namespace
+
+void AppController::ibSavePrefToFile() {
+    cocoa::NSSavePanelRequest request;
+    request.title = "SavePanel";
+    request.message = "Saving the Current Preferences to File...";
+    request.directory = settingsFilesFolder();
+    request.userEnteredFilename = [](const std::string& name) { return name.empty() ? name : settingsFileName(name); };
+    request.isValidFilename = [](const std::string& path) {
+        if (settingsFileName(path) == path)
+            return true;
+        cocoa::NSLog("isValidFilename is missing .plist extension???");
+        cocoa::NSLog("isValidFilename NOT Valid to = [" + path + "]");
+        return false;
+    };
+    savePrefToFilePanelDidEnd(cocoa::RunSavePanel(request));
+}
+
+void AppController::savePrefToFilePanelDidEnd(const std::optional<std::string>& chosen) {
+    if (!chosen) {
+        cocoa::NSLog("savePanelDidEnd:returnCode:contextInfo returned NSCancelButton");
+        return;
+    }
+    if (!savePreferencesToFile(*chosen))
+        cocoa::NSLog("The settings could not be written to [" + *chosen + "]");
+}
+
+void AppController::ibLoadPrefFromFile() {
+    cocoa::NSOpenPanelRequest request;
+    request.canChooseFiles = true;
+    request.canChooseDirectories = false;
+    request.allowsMultipleSelection = false;
+    request.message = "Please Choose A Preference File...";
+    request.prompt = "Select";
+    request.directory = settingsFilesFolder();
+    openPanelForLoadPrefDidEnd(cocoa::RunOpenPanel(request));
+}
+
+void AppController::openPanelForLoadPrefDidEnd(const std::optional<std::string>& chosen) {
+    if (!chosen) {
+        cocoa::NSLog("openPanelForLoadPrefDidEnd:returnCode:contextInfo returned NSCancelButton");
+        return;
+    }
+    if (!loadPreferencesFromFile(*chosen))
+        cocoa::NSLog("No settings were loaded: [" + *chosen + "] is no settings file");
 }

@@ -8,6 +8,7 @@
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
+#include "platform/appkit/windows/NSButton.h"
 #include "platform/appkit/windows/NSImageView.h"
 #include "uploader/AppControllerDecisions.h"
 #include "uploader/HVK_FileManager.h"
@@ -66,6 +67,18 @@ void AppController::handleNotification_UploadDone(const cocoa::NSNotification&) 
     if (fWantsToHaltProcess) {
         setDidHaltProcess(true);
         cocoa::NSLog("Pause/Resume: Resume");
+        // The Pause pressed during the upload disabled the button; the halt makes it the Resume button.
+        if (fMainWindow) {
+            std::weak_ptr<int> alive = fAlive;
+            cocoa::NSRunLoop::mainRunLoop().performOnMainThread(
+                [this, alive] {
+                    if (!alive.lock() || !fMainWindow)
+                        return;
+                    fMainWindow->pauseResumeButton().setTitle("Resume");
+                    fMainWindow->pauseResumeButton().setEnabled(true);
+                },
+                false);
+        }
     } else {
         MessageLog::LogMessage("Inside AppController => handleNotification_UploadDone    gDidHaltProcess already set "
                                "to [" +
@@ -133,12 +146,8 @@ void AppController::handleNotification_UploadFail(const cocoa::NSNotification& n
     if (handling.moveToProblems) {
         auto local = ItemText(result, kLocalItem);
         auto root = ItemText(result, kLocalRootFolder);
-        auto problems = Preferences::getLocalProblemUploadFolder();
-        if (local && root && problems) {
-            cocoa::NSFileManager::defaultManager().createDirectoryAtPath(
-                joinPath(*problems, fs::path(*local).parent_path().string()), true);
-            MessageLog::LogMessage("Preparing to Move [" + *root + "]/[" + *local + "]...");
-            HVK_FileManager::moveFileToPath(*local, *root, *problems, false, false);
+        if (local && root) {
+            moveToProblemFolder(*local, *root);
         } else {
             if (!root)
                 MessageLog::LogMessage("Inside AppController => handleNotification_UploadFail... PASSED BAD "
@@ -150,9 +159,26 @@ void AppController::handleNotification_UploadFail(const cocoa::NSNotification& n
     }
     if (handling.stopRound) {
         setStartedUploadProcess(false);
+        // The service refused the round (a login refused, the service down): it is tried again on the re-scan
+        // timer, and a picture that arrives meanwhile starts it sooner.
+        if (auto root = ItemText(result, kLocalRootFolder))
+            fRoundThreads.start([this, folder = *root] { doWatchFolderInThread(folder); });
+        doSetupRetriggerTimerOnMainThread(true);
         return;
     }
     center().postNotificationName(kCleanUpAfterUploadNotification, this, result);
+}
+
+void AppController::moveToProblemFolder(const std::string& relative, const std::string& root) {
+    auto problems = Preferences::getLocalProblemUploadFolder();
+    if (!problems) {
+        MessageLog::LogMessage("No problem uploads folder (no mirror folder setting): [" + relative + "] stays");
+        return;
+    }
+    cocoa::NSFileManager::defaultManager().createDirectoryAtPath(
+        joinPath(*problems, fs::path(relative).parent_path().string()), true);
+    MessageLog::LogMessage("Preparing to Move [" + root + "]/[" + relative + "]...");
+    HVK_FileManager::moveFileToPath(relative, root, *problems, false, false);
 }
 
 void AppController::handleNotification_CleanUpAfterUpload(const cocoa::NSNotification&) {

@@ -39,12 +39,12 @@ bool fitsTheFolderWatcher(const std::string& path) {
 
 // The timers
 
-void AppController::doSetupRetriggerTimerOnMainThread() {
+void AppController::doSetupRetriggerTimerOnMainThread(bool evenWithoutAutoSynchronize) {
     std::weak_ptr<int> alive = fAlive;
     cocoa::NSRunLoop::mainRunLoop().performOnMainThread(
-        [this, alive] {
+        [this, alive, evenWithoutAutoSynchronize] {
             if (alive.lock())
-                doSetupRetriggerTimer();
+                doSetupRetriggerTimer(evenWithoutAutoSynchronize);
         },
         false);
 }
@@ -69,8 +69,8 @@ std::shared_ptr<cocoa::NSTimer> AppController::getRepeatTimer() const {
     return fRepeatTimer;
 }
 
-void AppController::doSetupRetriggerTimer() {
-    if (!Preferences::getDoAutoSynchronize()) {
+void AppController::doSetupRetriggerTimer(bool evenWithoutAutoSynchronize) {
+    if (!evenWithoutAutoSynchronize && !Preferences::getDoAutoSynchronize()) {
         cocoa::NSLog("Done AppController => doSetupRetriggerTimer... [self getDoAutoSynchronize] = NO...");
         return;
     }
@@ -81,23 +81,26 @@ void AppController::doSetupRetriggerTimer() {
     else
         cocoa::NSLog("Failed to get NSNumber for intervalInSecs");
     std::weak_ptr<int> alive = fAlive;
-    fRepeatTimer = cocoa::NSRunLoop::mainRunLoop().scheduledTimer(interval, false, [this, alive](cocoa::NSTimer&) {
-        if (alive.lock())
-            doAutoResynchronize();
-    });
+    fRepeatTimer = cocoa::NSRunLoop::mainRunLoop().scheduledTimer(
+        interval, false, [this, alive, evenWithoutAutoSynchronize](cocoa::NSTimer&) {
+            if (alive.lock())
+                doAutoResynchronize(evenWithoutAutoSynchronize);
+        });
     // The layer's watcher is always there, so the note for systems without one never follows.
     const std::string text =
         "Next Auto-Synchronize Trigger Date = " + FormatLocalDate(double(std::time(nullptr)) + interval) + "...";
     cocoa::NSLog("Setting up Timer => " + text);
-    ibUpdateFTPCallbackStatusTextField(text, false);
+    // After an error reply the status line keeps the service's message for the operator to read.
+    if (!evenWithoutAutoSynchronize)
+        ibUpdateFTPCallbackStatusTextField(text, false);
 }
 
-void AppController::doAutoResynchronize() {
+void AppController::doAutoResynchronize(bool evenWithoutAutoSynchronize) {
     if (fStartedUploadProcess) {
         cocoa::NSLog("Inside doAutoResynchronize - a process already in session???");
         return;
     }
-    if (!Preferences::getDoAutoSynchronize()) {
+    if (!evenWithoutAutoSynchronize && !Preferences::getDoAutoSynchronize()) {
         cocoa::NSLog("Inside AppController => doAutoResynchronize...  NO Need to autoResynchronize");
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/appkit/NSThread.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/imagemetadata/ImageMetadata.h"
+#include "platform/posix/NoFollowFile.h"
 #include "uploader/MaintenanceWindowController.h"
 #include "uploader/MessageLog.h"
 #include "uploader/PictureMetadata.h"
@@ -55,22 +56,29 @@ bool isBelow(const std::string& path, const std::string& root) {
     return path.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Whether a path from outside may be used: a regular file whose real path lies below one of the roots.
-bool isConfined(const std::string& path, const std::vector<std::string>& roots) {
+// The real path of a path from outside when it may be used: a regular file whose real path lies below the real path
+// of one of the roots; empty otherwise. The identity is that of the file checked.
+std::string confinedRealPath(const std::string& path, const std::vector<std::string>& roots,
+                             std::optional<posix::FileIdentity>* identity) {
     std::string real = realPath(path);
     if (real.empty())
-        return false;
+        return {};
     auto attributes = files().attributesOfItemAtPath(real, false);
     if (!attributes || !attributes->isRegularFile)
-        return false;
+        return {};
     for (const std::string& root : roots) {
-        std::string realRoot = realPath(root);
-        if (isBelow(real, realRoot))
-            return true;
+        if (!isBelow(real, realPath(root)))
+            continue;
+        if (identity)
+            *identity = posix::IdentityOfRegularFile(real);
+        return real;
     }
-    return false;
+    return {};
 }
 
+// The folders a path from outside must resolve below: the source, mirror and alternate original folders, and the
+// search folder the caller names. A folder found inside one of them (a first-level sub-folder of the alternate
+// originals folder) is never one: a link there would admit everything below its target.
 std::vector<std::string> confinementRoots(const std::optional<std::string>& searchFolder) {
     std::vector<std::string> roots;
     for (auto folder : {Preferences::getLocalSourceUploadFolder(), Preferences::getLocalMasterMirrorSiteFolder(),
@@ -294,8 +302,12 @@ void HVK_FileManager::deleteOLDFolderIfEmpty(const std::string& root, bool keepI
     deleteFolderIfEmpty(root, keepImmediateChildren, double(std::time(nullptr)) - double(daysOld) * 86400.0);
 }
 
-std::optional<std::string> HVK_FileManager::doResolveOriginalPath(const std::string& recordedPath,
-                                                                  const std::optional<std::string>& searchFolder) {
+namespace {
+
+std::optional<std::string> resolveOriginalBelow(const std::string& recordedPath,
+                                                const std::optional<std::string>& searchFolder,
+                                                const std::vector<std::string>& roots,
+                                                std::optional<posix::FileIdentity>* identity) {
     if (!Preferences::getPrefAlwaysSearchOriginalPath() || recordedPath.empty()) {
         myNSLog("Inside HVK_FileManager->[doResolveOriginalPath]... origItemPathString is NIL????");
         return std::nullopt;
@@ -305,11 +317,10 @@ std::optional<std::string> HVK_FileManager::doResolveOriginalPath(const std::str
         myNSLog("doResolveOriginalPath refused a malformed path: [" + recordedPath + "]");
         return std::nullopt;
     }
-    const std::vector<std::string> roots = confinementRoots(searchFolder);
     if (files().attributesOfItemAtPath(*decoded, true)) {
-        if (isConfined(*decoded, roots)) {
+        if (std::string real = confinedRealPath(*decoded, roots, identity); !real.empty()) {
             myNSLog("Inside HVK_FileManager->[doResolveOriginalPath]... origItemPathString Exists AS IS...");
-            return *decoded;
+            return real;
         }
         myNSLog("doResolveOriginalPath refused a path outside the picture folders: [" + *decoded + "]");
     }
@@ -328,10 +339,13 @@ std::optional<std::string> HVK_FileManager::doResolveOriginalPath(const std::str
     while (components.size() > 1) {
         myNSLog("Searching: [" + candidate + "]");
         bool directory = false;
-        if (files().fileExistsAtPath(candidate, &directory) && !directory && isConfined(candidate, roots)) {
-            myNSLog("FOUND ITEM at: [" + candidate + "]");
-            myNSLog("doResolveOriginalPath FOUND the item at Path: [" + candidate + "]");
-            return candidate;
+        if (files().fileExistsAtPath(candidate, &directory) && !directory) {
+            if (std::string real = confinedRealPath(candidate, roots, identity); !real.empty()) {
+                myNSLog("FOUND ITEM at: [" + candidate + "]");
+                myNSLog("doResolveOriginalPath FOUND the item at Path: [" + real + "]");
+                return real;
+            }
+            myNSLog("doResolveOriginalPath refused a path outside the picture folders: [" + candidate + "]");
         }
         components.erase(components.begin());
         fs::path next = *searchFolder;
@@ -343,15 +357,27 @@ std::optional<std::string> HVK_FileManager::doResolveOriginalPath(const std::str
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<std::string> HVK_FileManager::doResolveOriginalPath(const std::string& recordedPath,
+                                                                  const std::optional<std::string>& searchFolder,
+                                                                  std::optional<posix::FileIdentity>* identity) {
+    return resolveOriginalBelow(recordedPath, searchFolder, confinementRoots(searchFolder), identity);
+}
+
 std::optional<std::string>
 HVK_FileManager::doResolveOriginalPath(const std::string& recordedPath,
-                                       const std::optional<std::vector<std::string>>& folders) {
+                                       const std::optional<std::vector<std::string>>& folders,
+                                       std::optional<posix::FileIdentity>* identity) {
     if (!folders)
-        return doResolveOriginalPath(recordedPath, std::optional<std::string>());
+        return doResolveOriginalPath(recordedPath, std::optional<std::string>(), identity);
     if (folders->empty()) {
         myNSLog("Inside HVK_FileManager->[doResolveOriginalPath] ...  inArrayOfPaths is NOT nil - but NO contents...");
         return std::nullopt;
     }
+    // The folders given are roots; the sub-folders found inside the first one are searched, never roots.
+    std::vector<std::string> roots = confinementRoots(std::nullopt);
+    roots.insert(roots.end(), folders->begin(), folders->end());
     std::vector<std::string> searchList = *folders;
     std::error_code ec;
     std::vector<std::string> subfolders;
@@ -367,7 +393,7 @@ HVK_FileManager::doResolveOriginalPath(const std::string& recordedPath,
         searchList.resize(32767);
     myNSLog("The SubArrays we Need to Search Thru has [" + std::to_string(searchList.size()) + "] items");
     for (const std::string& folder : searchList) {
-        if (auto found = doResolveOriginalPath(recordedPath, std::optional<std::string>(folder))) {
+        if (auto found = resolveOriginalBelow(recordedPath, std::optional<std::string>(folder), roots, identity)) {
             myNSLog("FOUND an ITEM... [" + *found + "]");
             myNSLog("Done with Loop...........");
             return found;

@@ -4,6 +4,8 @@
 // to its caller: what fails is logged and passed over, and the next scan meets the item again.
 #pragma once
 
+#include "platform/posix/NoFollowFile.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,14 +33,18 @@ public:
                                     MaintenanceProgress* progress = nullptr);
     static void deleteOLDFolderIfEmpty(const std::string& root, bool keepImmediateChildren, short daysOld);
 
-    // The path of an original picture from the path recorded at the station (percent escapes decoded as Mac OS
-    // Roman): the path itself, or the shortest tails of it below each search folder. A path from outside is taken
-    // only when it resolves (links followed) to a regular file below the source, mirror or alternate original
-    // folder or a search folder; anything else is refused and logged.
+    // The real path (links resolved) of an original picture from the path recorded at the station (percent escapes
+    // decoded as Mac OS Roman): the path itself, or the shortest tails of it below each search folder. A path from
+    // outside is taken only when its real path is a regular file below the real path of the source, mirror or
+    // alternate original folder or of a search folder given here (the first-level sub-folders of the first folder
+    // of a list are searched but are no such folder); anything else is refused and logged. `identity`, when
+    // given, receives the identity of the file checked, for an open that must find the same file.
     static std::optional<std::string> doResolveOriginalPath(const std::string& recordedPath,
-                                                            const std::optional<std::string>& searchFolder);
+                                                            const std::optional<std::string>& searchFolder,
+                                                            std::optional<posix::FileIdentity>* identity = nullptr);
     static std::optional<std::string> doResolveOriginalPath(const std::string& recordedPath,
-                                                            const std::optional<std::vector<std::string>>& folders);
+                                                            const std::optional<std::vector<std::string>>& folders,
+                                                            std::optional<posix::FileIdentity>* identity = nullptr);
 };
 
 std::optional<std::string> getBaseName1(const std::string& path);

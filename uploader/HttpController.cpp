@@ -103,8 +103,18 @@ void HttpController::UploadImageResponse(const cocoa::NSHTTPURLResponse& reply, 
         result[kHttpStatusCode] = static_cast<std::int64_t>(*reply.statusCode);
     if (!reply.error.empty())
         result[kHttpError] = reply.error;
-    if (reply.body.empty())
+    // A reply that is not the service's (no XML of at least two children) is not an answer about the picture: a
+    // proxy's or a server's page under status 200 is a failure, tried again, never an upload.
+    auto notTheService = [&](const std::string& why) {
+        cocoa::NSLog("The reply is not the service's: " + why);
+        if (!result.count(kHttpError))
+            result[kHttpError] = "The reply is not the service's: " + why;
+    };
+    if (reply.body.empty()) {
+        if (reply.statusCode)
+            notTheService("the reply is empty");
         return;
+    }
     result[kHttpReturnData] = cocoa::PlistData(reply.body);
     // The service's replies are read as Mac OS Roman, whatever they declare.
     std::string text =
@@ -112,13 +122,14 @@ void HttpController::UploadImageResponse(const cocoa::NSHTTPURLResponse& reply, 
     std::string parseError;
     auto children = cocoa::RootElementChildren(text, &parseError);
     if (!children) {
-        cocoa::NSLog("The reply is not XML: " + parseError);
+        notTheService("it is not XML: " + parseError);
         return;
     }
     for (const auto& child : *children)
         cocoa::NSLog("Child [" + child.name + "] = [" + child.stringValue + "]");
     if (children->size() < 2) {
         cocoa::NSLog("NOT GETTING Enough data back from Response??????");
+        notTheService("its root element has " + std::to_string(children->size()) + " of the 2 children it needs");
         return;
     }
     result[kHttpOurCustomStatus] = (*children)[0].stringValue;

@@ -25,9 +25,11 @@ public:
     // The form of an item, in the order the service reads it; nothing when the picture cannot be read.
     static std::optional<std::vector<cocoa::NSFormPart>> UploadImageRequest(const cocoa::PlistDictionary& item,
                                                                             std::string* error);
-    // The result keys of a reply, added to `result`.
+    // The result keys of a reply, added to `result`; a reply that is not the service's XML (empty, not XML, a root
+    // element of fewer than two children) adds an error.
     static void UploadImageResponse(const cocoa::NSHTTPURLResponse& reply, cocoa::PlistDictionary& result);
-    // Whether the result is a failure (transport error, "ERROR" or "Warning", a status other than 200).
+    // Whether the result is a failure (transport error or a reply not the service's, "ERROR" or "Warning", a status
+    // other than 200).
     static bool IsFailure(const cocoa::PlistDictionary& result);
 
 private:

@@ -5,6 +5,7 @@
 
 #include "platform/appkit/NSLog.h"
 #include "platform/carbon/TextEncoding.h"
+#include "platform/posix/NoFollowFile.h"
 #include "uploader/HVK_FileManager.h"
 #include "uploader/Preferences.h"
 #include "uploader/UploadItem.h"
@@ -85,13 +86,19 @@ std::vector<cocoa::NSFormPart> HttpHiResController::HiResOrderQuery(const cocoa:
 std::optional<std::vector<cocoa::NSFormPart>>
 HttpHiResController::HiResUploadRequest(const cocoa::PlistDictionary& item, std::string* error) {
     std::string fileName = text(item, kEdFileName);
-    std::ifstream in(fileName, std::ios::binary);
+    // The file the search checked, opened without following a link: a link put in its place or on its way since
+    // then is refused, and so is another file.
+    std::optional<posix::FileIdentity> checked;
+    auto device = item.find(kEdFileDevice);
+    auto inode = item.find(kEdFileInode);
+    if (device != item.end() && inode != item.end() && device->second.isInteger() && inode->second.isInteger())
+        checked = posix::FileIdentity{std::uint64_t(device->second.integer()), std::uint64_t(inode->second.integer())};
     std::vector<std::uint8_t> original;
-    if (in)
-        original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (fileName.empty() || !in || in.bad()) {
+    posix::FileError readError;
+    if (fileName.empty() || !posix::ReadRegularFileWithoutLinks(fileName, checked, original, &readError)) {
         if (error)
-            *error = "The original cannot be read: " + fileName;
+            *error = "The original cannot be read: " + fileName +
+                     (readError.message.empty() ? "" : " (" + readError.message + ")");
         return std::nullopt;
     }
     std::vector<cocoa::NSFormPart> parts;
@@ -220,7 +227,8 @@ void HttpHiResController::handleOrderEntry(const cocoa::NSXMLNode& entry, bool v
     std::optional<std::vector<std::string>> searchList;
     if (Preferences::getPrefDoUseQelHiResAlternatePath1())
         searchList = std::vector<std::string>{Preferences::getPrefQelHiResAlternatePath1().value_or("")};
-    auto found = HVK_FileManager::doResolveOriginalPath(recorded, searchList);
+    std::optional<posix::FileIdentity> identity;
+    auto found = HVK_FileManager::doResolveOriginalPath(recorded, searchList, &identity);
     if (!found) {
         cocoa::NSLog("WARNING => Unable to find item = [" + *decoded + "]");
         return;
@@ -230,6 +238,10 @@ void HttpHiResController::handleOrderEntry(const cocoa::NSXMLNode& entry, bool v
                                 {kEdPasswd, text(queryResult, kEdPasswd)},
                                 {kEdFileName, *found},
                                 {kEdImageId, imageId->stringValue}};
+    if (identity) {
+        item[kEdFileDevice] = std::int64_t(identity->device);
+        item[kEdFileInode] = std::int64_t(identity->inode);
+    }
     if (orderId)
         item[kEdOrderId] = orderId->stringValue;
     if (pictureId)

@@ -170,6 +170,8 @@ MainWindow::MainWindow(AppController& controller) : fController(controller) {
     fMain->connectAction("ibQuitButton", [&controller] { controller.ibClickedOnQuit(); });
     fLock->setAction([&controller](NSButton& sender) { controller.ibClickedOnLockIcon(sender.state()); });
     fPanel->connectAction("ibSaveAndCloseButton", [&controller] { controller.saveLoginInfo(); });
+    fPanel->connectAction("ibSavePrefToFileButton", [&controller] { controller.ibSavePrefToFile(); });
+    fPanel->connectAction("ibLoadPrefFromFileButton", [&controller] { controller.ibLoadPrefFromFile(); });
     fPanel->connectAction("ibChooseSourceButton", [&controller] { controller.ibClickedOnChangeLocalSourceFolder(); });
     fPanel->connectAction("ibChooseMirrorButton",
                           [&controller] { controller.ibClickedOnChangeLocalMirrorSiteFolder(); });

@@ -4,6 +4,7 @@
 
 #include "platform/appkit/NSLog.h"
 #include "platform/cocoa/NSBundle.h"
+#include "platform/posix/StandardStreams.h"
 #include "platform/posix/XdgFolders.h"
 
 #include <cstdio>
@@ -32,6 +33,8 @@ void MessageLog::InitLogAt(const std::filesystem::path& file) {
     if (gLogFile.is_open())
         gLogFile.close();
     gLogFile.clear();
+    // Owner-only before anything is written into it: the log names the login and the folders.
+    posix::MakePrivateFile(file);
     gLogFile.open(file, std::ios::out | std::ios::trunc);
     // The log names customers' orders and folders: for its owner only, even when an earlier run left it readable.
     std::error_code ec;
@@ -95,11 +98,24 @@ std::filesystem::path ConsoleLogFileFor(const std::filesystem::path& documentsFo
     return documentsFolder / (std::string("myConsole_") + date + ".log");
 }
 
-void RedirectConsoleToLogFile() {
-    auto documents = posix::DocumentsFolder();
-    if (documents.empty())
-        return;
-    std::freopen(ConsoleLogFileFor(documents, double(std::time(nullptr))).c_str(), "a+", stderr);
+std::filesystem::path RedirectConsoleToLogFile() {
+    // Whatever happens below, the console's descriptor is never left closed for another file to take.
+    posix::KeepStandardDescriptorsOpen();
+    const double now = double(std::time(nullptr));
+    std::string reasons;
+    for (const std::filesystem::path& folder : {posix::DocumentsFolder(), posix::StateHome() / "Nelv-FTPUploader"}) {
+        if (folder.empty() || folder.is_relative())
+            continue;
+        const std::filesystem::path file = ConsoleLogFileFor(folder, now);
+        posix::FileError error;
+        std::fflush(stderr);
+        if (posix::RedirectStandardErrorToFile(file, &error))
+            return file;
+        reasons += " " + error.message + ";";
+    }
+    std::fputs(("The console log could not be opened; the console stays on standard error:" + reasons + "\n").c_str(),
+               stderr);
+    return {};
 }
 
 void myNSLog(const std::string& text) {

@@ -35,9 +35,11 @@ struct testfunctor {
     }
 };
 
-// Reopens standard error, appending, on "myConsole_YYYY-MM-dd.log" in the Documents folder (the week-based year,
-// as the file names of earlier versions have it). Nothing when there is no Documents folder.
-void RedirectConsoleToLogFile();
+// Sends standard error, appending, to "myConsole_YYYY-MM-dd.log" in the Documents folder (the week-based year, as
+// the file names of earlier versions have it), made when missing; where that fails, to the same name in the
+// uploader's state folder. The file is readable by its owner only. Answers the file used; empty when neither could
+// be opened, and standard error then stays where it was (never closed).
+std::filesystem::path RedirectConsoleToLogFile();
 // The file RedirectConsoleToLogFile uses for that moment (seconds since 1970).
 std::filesystem::path ConsoleLogFileFor(const std::filesystem::path& documentsFolder, double seconds);
 

@@ -2,6 +2,7 @@
 // "no" (as the command interface stores them) reads as a boolean, as the defaults' boolean accessor does.
 #include "uploader/Preferences.h"
 
+#include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -181,6 +182,11 @@ std::optional<double> Preferences::getPrefSecondsBetweenScans() {
     return value;
 }
 
+double Preferences::getPrefSecondsUnchangedBeforeUpload() {
+    auto value = number(kPrefSecondsUnchangedBeforeUpload);
+    return value && *value > 0 && *value <= 3600 ? *value : 1.0;
+}
+
 std::optional<double> Preferences::getPrefDaysOldBeforeDeleting() {
     auto value = number(kPrefDaysOldBeforeDeleting);
     char line[80];
@@ -268,6 +274,8 @@ void storeListValue(const std::string& key, const cocoa::PlistValue& value) {
         return;
     }
     defaults().setObject(value, key);
+    // The panel's controls are bound to the settings: a loaded or copied value shows at once.
+    cocoa::NSUserDefaultsController::sharedUserDefaultsController().noteValueChanged(key);
 }
 
 } // namespace

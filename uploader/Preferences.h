@@ -29,6 +29,7 @@ inline constexpr const char* kPrefShowPreviewWhenUploading = "prefShowPreviewWhe
 inline constexpr const char* kPrefDoUseDeleteOldPhotos = "prefDoUseDeleteOldPhotos";
 inline constexpr const char* kPrefAllowPlainHttpLogin = "prefAllowPlainHttpLogin";
 inline constexpr const char* kPrefTrustedCertificateFile = "prefTrustedCertificateFile";
+inline constexpr const char* kPrefSecondsUnchangedBeforeUpload = "prefSecondsUnchangedBeforeUpload";
 inline constexpr const char* kPrefDoCheckOrders = "prefDoCheckOrders";
 inline constexpr const char* kPrefMinutesForCheckOrders = "prefMinutesForCheckOrders";
 inline constexpr const char* kPrefCheckHiResOrderFuseAction = "prefCheckHiResOrderFuseAction";
@@ -78,6 +79,9 @@ public:
     static std::optional<double> getPrefSecondsBetweenScans();
     static std::optional<double> getPrefDaysOldBeforeDeleting();
     static std::optional<double> getPrefMinutesForCheckOrders();
+    // How long a picture must look the same (size and modification time) before it is uploaded: 1 second when
+    // missing, not a number above 0, or above an hour.
+    static double getPrefSecondsUnchangedBeforeUpload();
     static short getPrefSearchPathMethodTag();
     static bool getPrefAlwaysSearchOriginalPath();
     static bool getPrefDoUseQelHiResAlternatePath1();

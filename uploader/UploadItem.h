@@ -15,6 +15,9 @@ inline constexpr const char* kLocalItem = "localItem";
 inline constexpr const char* kEdUser = "edUser";
 inline constexpr const char* kEdPasswd = "edPasswd";
 inline constexpr const char* kEdFileName = "edFileName";
+// The device and inode of the original the order check found (whole numbers): the upload opens only that file.
+inline constexpr const char* kEdFileDevice = "edFileDevice";
+inline constexpr const char* kEdFileInode = "edFileInode";
 inline constexpr const char* kEdClientName = "edClientName";
 inline constexpr const char* kEdEventName = "edEventName";
 inline constexpr const char* kEdMetaData = "edMetaData";

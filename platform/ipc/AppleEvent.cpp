@@ -35,27 +35,48 @@ void encode(std::string& out, const AEDescriptor& d) {
     }
 }
 
-bool decode(std::string_view& in, AEDescriptor& d, int depth) {
-    if (in.empty() || depth > kMaxDescriptorDepth)
-        return false;
+std::string hexByte(char c) {
+    static const char digits[] = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c);
+    return std::string("0x") + digits[b >> 4] + digits[b & 15];
+}
+
+bool refuse(std::string* why, std::string reason) {
+    if (why)
+        *why = std::move(reason);
+    return false;
+}
+
+bool decode(std::string_view& in, AEDescriptor& d, int depth, std::string* why) {
+    if (in.empty())
+        return refuse(why, "a descriptor is missing at the end of the payload");
+    if (depth > kMaxDescriptorDepth)
+        return refuse(why, "lists are nested deeper than " + std::to_string(kMaxDescriptorDepth) + " levels");
     const char kind = in.front();
     in.remove_prefix(1);
     std::uint32_t n = 0;
     if (!getUInt32(in, n))
-        return false;
+        return refuse(why, "a descriptor's length is cut short");
     if (kind == 'T') {
         if (n > in.size())
-            return false;
+            return refuse(why, "a text of " + std::to_string(n) + " bytes runs past the end of the payload (" +
+                                   std::to_string(in.size()) + " bytes left)");
         d = AEDescriptor::descriptorWithString(std::string(in.substr(0, n)));
         in.remove_prefix(n);
         return true;
     }
-    if (kind != 'L' || n > kMaxListItems || n > in.size())
-        return false;
+    if (kind != 'L')
+        return refuse(why, "unknown descriptor kind " + hexByte(kind) + " (a text is 'T', a list 'L')");
+    if (n > kMaxListItems)
+        return refuse(why, "a list of " + std::to_string(n) + " items is above the limit of " +
+                               std::to_string(kMaxListItems));
+    if (n > in.size())
+        return refuse(why, "a list of " + std::to_string(n) + " items cannot fit in the " + std::to_string(in.size()) +
+                               " bytes left");
     d = AEDescriptor::listDescriptor();
     d.items.resize(n);
     for (AEDescriptor& item : d.items)
-        if (!decode(in, item, depth + 1))
+        if (!decode(in, item, depth + 1, why))
             return false;
     return true;
 }
@@ -108,9 +129,17 @@ std::string EncodeEvent(const AppleEvent& event) {
     return out;
 }
 
-std::optional<AppleEvent> DecodeEvent(std::string_view in) {
-    if (in.size() < 9 || in.size() > kMaxMessageBytes)
+std::optional<AppleEvent> DecodeEvent(std::string_view in, std::string* why) {
+    if (in.size() < 9) {
+        refuse(why, "the command is " + std::to_string(in.size()) +
+                        " bytes, shorter than the 9 of its class, id and direct-object flag");
         return std::nullopt;
+    }
+    if (in.size() > kMaxMessageBytes) {
+        refuse(why, "the command is " + std::to_string(in.size()) + " bytes, above the limit of " +
+                        std::to_string(kMaxMessageBytes));
+        return std::nullopt;
+    }
     AppleEvent event;
     event.eventClass = std::string(in.substr(0, 4));
     event.eventID = std::string(in.substr(4, 4));
@@ -118,14 +147,17 @@ std::optional<AppleEvent> DecodeEvent(std::string_view in) {
     in.remove_prefix(9);
     if (present == '\1') {
         AEDescriptor d;
-        if (!decode(in, d, 0))
+        if (!decode(in, d, 0, why))
             return std::nullopt;
         event.directObject = std::move(d);
     } else if (present != '\0') {
+        refuse(why, "the direct-object flag is " + hexByte(present) + ", neither 0 nor 1");
         return std::nullopt;
     }
-    if (!in.empty())
+    if (!in.empty()) {
+        refuse(why, std::to_string(in.size()) + " bytes follow the end of the command");
         return std::nullopt;
+    }
     return event;
 }
 
@@ -144,7 +176,7 @@ std::optional<std::optional<AEDescriptor>> DecodeReply(std::string_view in) {
     std::optional<AEDescriptor> reply;
     if (present == '\1') {
         AEDescriptor d;
-        if (!decode(in, d, 0))
+        if (!decode(in, d, 0, nullptr))
             return std::nullopt;
         reply = std::move(d);
     } else if (present != '\0') {

@@ -37,9 +37,10 @@ constexpr std::size_t kMaxMessageBytes = 1 << 20;
 constexpr int kMaxDescriptorDepth = 8;
 constexpr std::size_t kMaxListItems = 4096;
 
-// The payloads of a request and of a reply; decoding answers nothing for a malformed or oversized payload.
+// The payloads of a request and of a reply; decoding answers nothing for a malformed or oversized payload (for a
+// request, with what was wrong in `why`).
 std::string EncodeEvent(const AppleEvent& event);
-std::optional<AppleEvent> DecodeEvent(std::string_view payload);
+std::optional<AppleEvent> DecodeEvent(std::string_view payload, std::string* why = nullptr);
 std::string EncodeReply(const std::optional<AEDescriptor>& reply);
 std::optional<std::optional<AEDescriptor>> DecodeReply(std::string_view payload);
 

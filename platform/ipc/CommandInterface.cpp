@@ -44,17 +44,18 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-bool readAll(int fd, char* buffer, std::size_t size) {
+// How many of the `size` bytes arrived before the peer ended the connection, an error or the time-out.
+std::size_t readAll(int fd, char* buffer, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         ssize_t n = ::recv(fd, buffer + done, size - done, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            break;
         done += std::size_t(n);
     }
-    return true;
+    return done;
 }
 
 bool sendMessage(int fd, const std::string& payload) {
@@ -64,17 +65,25 @@ bool sendMessage(int fd, const std::string& payload) {
     return writeAll(fd, frame + payload);
 }
 
-std::optional<std::string> receiveMessage(int fd) {
-    unsigned char header[4];
-    if (!readAll(fd, reinterpret_cast<char*>(header), 4))
+// One framed message; nothing, with what was wrong in `why`, when it is oversized or cut short.
+std::optional<std::string> receiveMessage(int fd, std::string* why = nullptr) {
+    auto refuse = [why](std::string reason) -> std::optional<std::string> {
+        if (why)
+            *why = std::move(reason);
         return std::nullopt;
+    };
+    unsigned char header[4];
+    if (std::size_t got = readAll(fd, reinterpret_cast<char*>(header), 4); got < 4)
+        return refuse("the connection ended or timed out after " + std::to_string(got) + " of the 4 length bytes");
     std::size_t size =
         (std::size_t(header[0]) << 24) | (std::size_t(header[1]) << 16) | (std::size_t(header[2]) << 8) | header[3];
     if (size > kMaxMessageBytes)
-        return std::nullopt;
+        return refuse("a message of " + std::to_string(size) + " bytes is above the limit of " +
+                      std::to_string(kMaxMessageBytes));
     std::string payload(size, '\0');
-    if (!readAll(fd, payload.data(), size))
-        return std::nullopt;
+    if (std::size_t got = readAll(fd, payload.data(), size); got < size)
+        return refuse("the connection ended or timed out after " + std::to_string(got) + " of the " +
+                      std::to_string(size) + " bytes announced");
     return payload;
 }
 
@@ -213,10 +222,13 @@ void CommandServer::handleConnection(int fd) {
         return;
     }
     setTimeouts(fd, kPeerTimeout);
-    auto payload = receiveMessage(fd);
-    auto event = payload ? DecodeEvent(*payload) : std::nullopt;
+    std::string why;
+    auto payload = receiveMessage(fd, &why);
+    auto event = payload ? DecodeEvent(*payload, &why) : std::nullopt;
     if (!event) {
-        log("Command interface dropped a malformed command (pid " + std::to_string(peer.pid) + ")");
+        // The peer is told what was wrong, so a client being written finds its mistake; nothing is carried out.
+        log("Command interface refused a malformed command (pid " + std::to_string(peer.pid) + "): " + why);
+        sendMessage(fd, EncodeReply(AEDescriptor::descriptorWithString(kMalformedCommandReply + why)));
         return;
     }
     ++fServed;

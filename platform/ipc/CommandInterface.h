@@ -16,6 +16,10 @@
 
 namespace ipc {
 
+// The reply to a command that cannot be read (a frame oversized or cut short, a payload that does not decode): this
+// text followed by what was wrong, as one line.
+inline constexpr const char* kMalformedCommandReply = "ERROR: malformed command: ";
+
 // The socket of a program in the user's runtime folder; empty when there is no runtime folder.
 std::filesystem::path CommandSocketPath(const std::string& programName);
 

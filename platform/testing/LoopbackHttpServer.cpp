@@ -160,6 +160,8 @@ void LoopbackHttpServer::handle(int connection) {
         "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) +
         "\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " + std::to_string(reply.body.size()) +
         "\r\n\r\n" + reply.body;
+    if (reply.cutShort)
+        answer.resize(answer.size() - reply.body.size() + reply.body.size() / 2);
     ::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
 }
 

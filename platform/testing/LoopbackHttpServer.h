@@ -1,7 +1,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests of the programs' requests: it records every request it receives
 // (method, target, headers, body) and answers each with the next scripted reply (status, body, a delay before
-// answering, or a dropped connection); the last reply repeats. One connection at a time, one request per
-// connection. Also a multipart/form-data reader, written from the form's rules independently of any sender, so a
+// answering, a dropped connection, or a reply cut short); the last reply repeats. One connection at a time, one request
+// per connection. Also a multipart/form-data reader, written from the form's rules independently of any sender, so a
 // test can check a posted body field by field.
 #pragma once
 
@@ -30,6 +30,7 @@ struct ScriptedReply {
     std::string body;
     double delaySeconds = 0;     // wait before answering (a slow server)
     bool dropConnection = false; // close without answering
+    bool cutShort = false;       // the status line and headers announcing the whole body, half of it, then close
 };
 
 class LoopbackHttpServer {

@@ -17,8 +17,11 @@ int main(int argc, char** argv) {
     InstallUploaderHooks();
     RedirectConsoleToLogFile();
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
-    if (display)
+    if (display) {
         cocoa::ConnectRunLoopToDisplay();
+        // The alerts and the file panels (the folder choosers, the settings files) show on the display too.
+        cocoa::InstallQtPanelPresenters();
+    }
     setupFactoryDefaults();
     copyOldPreferencesOnce(oldPreferencesFile());
     // A settings file that could not be read was moved aside or left alone: the operator hears of it once.

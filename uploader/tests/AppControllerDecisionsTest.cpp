@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,54 @@ TEST(AppControllerDecisions, TheDescriptionAndTheEmailsSent) {
         EXPECT_EQ(uploadEmailsFrom(c.addresses), c.sent);
 }
 
+TEST(AppControllerDecisions, APictureIsTakenOnlyWhenItIsWrittenWhole) {
+    const std::string png = std::string("\x89PNG...") + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    const struct {
+        const char* name;
+        std::string tail;
+        bool ends;
+    } ends[] = {{"a.jpg", "\xFF\xD8...\xFF\xD9", true},
+                {"a.JPEG", std::string("\xFF\xD9\0\0", 4), true},
+                {"a.jpg", "\xFF\xD8...\xFF", false},
+                {"a.jpg", "", false},
+                {"a.png", png, true},
+                {"a.png", png.substr(0, png.size() - 1), false},
+                {"a.tif", "", true}};
+    for (const auto& c : ends)
+        EXPECT_EQ(hasPictureEndMarker(c.name, c.tail), c.ends) << c.name << " " << c.tail.size();
+
+    // Looks one after another (seconds, size, modification time, end marker) with a second between two looks and a
+    // limit of 10 s.
+    const struct {
+        const char* what;
+        std::vector<std::tuple<double, std::uint64_t, double, bool>> looks;
+        WrittenFileCheck last;
+    } rounds[] = {
+        {"a first look waits", {{0, 10, 5, true}}, WrittenFileCheck::kWait},
+        {"unchanged for a second and ended", {{0, 10, 5, true}, {1, 10, 5, true}}, WrittenFileCheck::kTake},
+        {"looks too close together", {{0, 10, 5, true}, {0.5, 10, 5, true}}, WrittenFileCheck::kWait},
+        {"grown", {{0, 10, 5, true}, {1, 20, 5, true}}, WrittenFileCheck::kWait},
+        {"rewritten at the same size", {{0, 10, 5, true}, {1, 10, 6, true}}, WrittenFileCheck::kWait},
+        {"the second counts from the last change",
+         {{0, 10, 5, true}, {1, 20, 6, true}, {1.5, 20, 6, true}},
+         WrittenFileCheck::kWait},
+        {"settled after growing", {{0, 10, 5, true}, {1, 20, 6, true}, {2, 20, 6, true}}, WrittenFileCheck::kTake},
+        {"unchanged but without its end", {{0, 10, 5, false}, {5, 10, 5, false}}, WrittenFileCheck::kWait},
+        {"never ended in the limit", {{0, 10, 5, false}, {10, 10, 5, false}}, WrittenFileCheck::kGiveUp},
+        {"still changing at the limit", {{0, 10, 5, true}, {10, 11, 5, true}}, WrittenFileCheck::kGiveUp},
+        {"ended just at the limit", {{0, 10, 5, true}, {10, 10, 5, true}}, WrittenFileCheck::kTake},
+    };
+    for (const auto& round : rounds) {
+        std::optional<WaitedFile> remembered;
+        WrittenFileCheck check = WrittenFileCheck::kWait;
+        for (const auto& [seconds, size, modified, ended] : round.looks)
+            check =
+                writtenFileCheckFor(remembered, FileLook{size, modified}, seconds, 1, 10, [e = ended] { return e; });
+        EXPECT_EQ(check, round.last) << round.what;
+        ASSERT_TRUE(remembered) << round.what;
+    }
+}
+
 TEST(AppControllerDecisions, AFailedUploadsReplyDecidesWhereThePictureGoesAndWhetherTheRoundGoesOn) {
     using Status = UploadReplyStatus;
     const struct {
@@ -179,6 +229,27 @@ TEST(AppControllerDecisions, AFailedUploadsReplyDecidesWhereThePictureGoesAndWhe
          std::nullopt,
          false,
          false,
+         false},
+        {"a transport error is tried again",
+         {{kHttpError, "Connection refused"}},
+         Status::kNone,
+         std::nullopt,
+         false,
+         false,
+         false},
+        {"a reply cut short after an accepted status line is tried again",
+         {{kHttpError, "Transferred a partial file"}, {kHttpStatusCode, std::int64_t(200)}},
+         Status::kNone,
+         std::nullopt,
+         false,
+         false,
+         false},
+        {"a transport error with a refused status files with the problems",
+         {{kHttpError, "Transferred a partial file"}, {kHttpStatusCode, std::int64_t(502)}},
+         Status::kNone,
+         std::int64_t(502),
+         true,
+         true,
          false},
         {"a status code that is no number is ignored",
          {{kHttpOurCustomStatus, "OK"}, {kHttpStatusCode, "200"}},
@@ -270,6 +341,17 @@ TEST(AppControllerDecisions, WhatAGetValueCommandAnswers) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(settingReplyTextFor(c.key, c.stored, c.commandValue), c.answer) << c.key;
+}
+
+TEST(AppControllerDecisions, KeysWhoseValuesNoLogShows) {
+    const struct {
+        const char* key;
+        bool secret;
+    } cases[] = {{"userLoginPassword", true},  {"USERLOGINPASSWORD", true}, {"userloginpassword", true},
+                 {"UserLoginPassWord ", true}, {"edPasswd", true},          {"PASSWD", true},
+                 {"userLoginName", false},     {"prefPass", false},         {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(namesAPassword(c.key), c.secret) << c.key;
 }
 
 TEST(AppControllerDecisions, FoldersTheWatcherCanWatch) {

@@ -6,6 +6,7 @@
 #include "platform/appkit/NSThread.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/posix/NoFollowFile.h"
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
@@ -242,6 +243,70 @@ TEST_F(UploaderHiResTest, OnlyFilesInsideThePictureFoldersAreUploadedAndOnlyAfte
     HttpHiResController().doQueryAndUploadHiResWithInfo(check());
     EXPECT_EQ(server.requests().size(), 3u) << "only the query";
     EXPECT_NE(consoleText().find("answered with HTTP status 500; no originals are uploaded"), std::string::npos);
+}
+
+TEST_F(UploaderHiResTest, ALinkedSubFolderOfTheOriginalsDoesNotWidenTheConfinement) {
+    Preferences::setText(kPrefCheckHiResOrderFuseAction, "orders.v4check");
+    testing_support::WriteBytes(root / "Outside/secret.jpg", {1, 2, 3});
+    fs::create_directory_symlink(root, originals / "Linked");                   // a sub-folder that leads outside
+    fs::create_directory_symlink(originals / "Sitting 7", originals / "Alias"); // one that stays inside
+    auto entry = [](const std::string& id, const std::string& location) {
+        return "<image><imageid>" + id + "</imageid><localfilelocation>" + location + "</localfilelocation></image>";
+    };
+    server.addReply({200, "<orders><status>OK</status><message>orders</message>" +
+                              entry("I1", "%2E%2E/%2E%2E/Outside/secret.jpg") +
+                              entry("I2", "/Volumes/Station/Outside/secret.jpg") +
+                              entry("I3", "/Volumes/Station/Alias/12345_001.jpg") + "</orders>"});
+    server.addReply({200, "<r><status>OK</status><message>Saved</message></r>"});
+    HttpHiResController().doQueryAndUploadHiResWithInfo(check());
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u) << "the query and the original reached through the link inside";
+    EXPECT_EQ(field(fieldsOf(requests[1]), "imageid").data, "I3");
+    EXPECT_EQ(field(fieldsOf(requests[1]), "imgfile").fileName, "12345_001.jpg");
+    EXPECT_NE(consoleText().find("refused a path outside the picture folders: [" + (originals / "Linked").string()),
+              std::string::npos);
+}
+
+TEST_F(UploaderHiResTest, TheOriginalIsOpenedWithoutLinksAndMustBeTheFileChecked) {
+    const fs::path checked = originals / "Sitting 7/12345_001.jpg";
+    const posix::FileIdentity identity = *posix::IdentityOfRegularFile(checked);
+    testing_support::WriteBytes(originals / "Sitting 7/other.jpg", {7});
+    fs::create_directory_symlink(originals / "Sitting 7", originals / "Alias");
+    fs::create_symlink(checked, originals / "Sitting 7/link.jpg");
+    const posix::FileIdentity other = *posix::IdentityOfRegularFile(originals / "Sitting 7/other.jpg");
+    auto item = [&](const fs::path& file, const std::optional<posix::FileIdentity>& id) {
+        cocoa::PlistDictionary d{{kEdFileName, file.string()}, {kEdImageId, "I1"}};
+        if (id) {
+            d[kEdFileDevice] = std::int64_t(id->device);
+            d[kEdFileInode] = std::int64_t(id->inode);
+        }
+        return d;
+    };
+    const struct {
+        const char* what;
+        cocoa::PlistDictionary item;
+        const char* refusal; // nothing: the form is built
+    } cases[] = {
+        {"the file checked", item(checked, identity), nullptr},
+        {"no identity recorded", item(checked, std::nullopt), nullptr},
+        {"a link on the way", item(originals / "Alias/12345_001.jpg", identity), "is a link or not a folder"},
+        {"a link at the end", item(originals / "Sitting 7/link.jpg", identity), "the file is a link"},
+        {"another file at the path", item(checked, other), "not the file that was checked"},
+        {"a relative path", item("Sitting 7/12345_001.jpg", std::nullopt), "not an absolute path"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto parts = HttpHiResController::HiResUploadRequest(c.item, &error);
+        EXPECT_EQ(parts.has_value(), c.refusal == nullptr) << c.what << ": " << error;
+        if (c.refusal) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.what << ": " << error;
+        }
+    }
+    // Replaced after the check (another file renamed over it): refused.
+    fs::rename(originals / "Sitting 7/other.jpg", checked);
+    std::string error;
+    EXPECT_FALSE(HttpHiResController::HiResUploadRequest(item(checked, identity), &error));
+    EXPECT_NE(error.find("not the file that was checked"), std::string::npos) << error;
 }
 
 TEST_F(UploaderHiResTest, TheFuseActionChoosesTheReplyVersion) {

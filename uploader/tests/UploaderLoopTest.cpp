@@ -27,6 +27,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,6 +62,8 @@ protected:
         Preferences::setText(kUserEnteredEventName, "  Spring Day\n");
         Preferences::setText(kPrefQelURL, server.url());
         cocoa::NSUserDefaults::standardUserDefaults().setObject(true, kPrefAllowPlainHttpLogin);
+        // Pictures are written whole before a round starts: their two looks need not be a second apart.
+        cocoa::NSUserDefaults::standardUserDefaults().setObject(0.2, kPrefSecondsUnchangedBeforeUpload);
         ASSERT_TRUE(Preferences::setCurUserLoginPassword(kPassword));
         cocoa::SetConsoleSink([this](const std::string& line) {
             std::lock_guard lock(consoleLock);
@@ -192,18 +196,24 @@ TEST_F(UploaderLoopTest, EachPictureIsPostedFieldByFieldAndMovedToTheMirror) {
 }
 
 TEST_F(UploaderLoopTest, TheReplyDecidesWhereThePictureEnds) {
+    using testing_support::ScriptedReply;
     struct Case {
         const char* what;
-        testing_support::ScriptedReply reply;
+        std::vector<ScriptedReply> replies; // the last one repeats
+        std::size_t requests;               // at least, for an error: a picture that arrives starts the round again
         bool inMirror, inProblems, inSource;
     } cases[] = {
-        {"OK", {200, kOK}, true, false, false},
-        {"Warning", {200, "<r><s>warning</s><m>Bad client</m></r>"}, false, true, false},
-        {"HTTP 500", {500, kOK}, false, true, false},
-        {"OK without a message", {200, "<r><s>OK</s></r>"}, true, false, false},
-        {"No Email Addresses Sent", {200, "<r><s>OK</s><m>No Email Addresses Sent</m></r>"}, true, false, false},
-        {"ERROR", {200, "<r><s>ERROR</s><m>Login refused</m></r>"}, false, false, true},
-        {"not XML", {200, "garbage <<"}, true, false, false},
+        {"OK", {{200, kOK}}, 1, true, false, false},
+        {"Warning", {{200, "<r><s>warning</s><m>Bad client</m></r>"}}, 1, false, true, false},
+        {"HTTP 500", {{500, kOK}}, 1, false, true, false},
+        {"No Email Addresses Sent", {{200, "<r><s>OK</s><m>No Email Addresses Sent</m></r>"}}, 1, true, false, false},
+        {"ERROR", {{200, "<r><s>ERROR</s><m>Login refused</m></r>"}}, 1, false, false, true},
+        // Replies that are not the service's, or are cut short, are failures: the picture is sent again.
+        {"not XML, then OK", {{200, "garbage <<"}, {200, kOK}}, 2, true, false, false},
+        {"an empty reply, then OK", {{200, ""}, {200, kOK}}, 2, true, false, false},
+        {"a single child, then OK", {{200, "<r><s>OK</s></r>"}, {200, kOK}}, 2, true, false, false},
+        {"a 200 cut short, then OK", {{200, kOK, 0, false, true}, {200, kOK}}, 2, true, false, false},
+        {"a dropped connection, then OK", {{200, kOK, 0, true}, {200, kOK}}, 2, true, false, false},
     };
     fs::path problems = root / "Problem Folder";
     for (const Case& c : cases) {
@@ -212,14 +222,35 @@ TEST_F(UploaderLoopTest, TheReplyDecidesWhereThePictureEnds) {
         fs::remove_all(mirror / "Client");
         fs::remove_all(source / "Client");
         std::size_t before = server.requests().size();
-        server.addReply(c.reply);
+        for (const ScriptedReply& reply : c.replies)
+            server.addReply(reply);
         addPicture("Client/Event/pic.jpg");
         runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
-        EXPECT_GE(server.requests().size(), before + 1);
+        if (c.inSource)
+            EXPECT_GE(server.requests().size(), before + c.requests);
+        else
+            EXPECT_EQ(server.requests().size(), before + c.requests);
         EXPECT_EQ(fs::exists(mirror / "Client/Event/pic.jpg"), c.inMirror);
         EXPECT_EQ(fs::exists(problems / "Client/Event/pic.jpg"), c.inProblems);
         EXPECT_EQ(fs::exists(source / "Client/Event/pic.jpg"), c.inSource);
     }
+}
+
+TEST_F(UploaderLoopTest, AfterAnErrorReplyTheRoundIsTriedAgainOnTheRescanTimerAndTheWatcherRuns) {
+    // The timer lives on the main run loop, which this thread runs; the auto-synchronize setting is off.
+    cocoa::SetMainThreadToCurrent();
+    cocoa::NSRunLoop::mainRunLoop().reset();
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(false, "prefAutoSynchronize");
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(1.0, kPrefSecondsBetweenScans);
+    server.addReply({200, "<r><s>ERROR</s><m>Service busy</m></r>"});
+    server.addReply({200, kOK});
+    addPicture("Client/Event/pic.jpg");
+    controller->ibUserClickedOnSynchronize();
+    EXPECT_TRUE(cocoa::NSRunLoop::mainRunLoop().runUntil(
+        [&] { return fs::exists(mirror / "Client/Event/pic.jpg") && controller->completedLoops() > 0; }, 60))
+        << consoleText();
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(controller->watchedFolder(), source.string());
 }
 
 TEST_F(UploaderLoopTest, AFolderOpenedFromOutsideIsFiledRelativeToItself) {
@@ -334,6 +365,54 @@ std::size_t filesBelow(const fs::path& folder) {
          it.increment(ec))
         n += it->is_regular_file();
     return n;
+}
+
+TEST_F(UploaderLoopTest, APictureWrittenSlowlyIsUploadedOnceWholeAndOneLeftIncompleteGoesToTheProblems) {
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(1.0, kPrefSecondsUnchangedBeforeUpload);
+    server.addReply({200, kOK});
+    // The picture as the processor would leave it, written into the watched tree in slices over about four seconds,
+    // with a pause longer than the two looks need half way: only its missing end marker holds it back then.
+    const fs::path whole = root / "whole.jpg";
+    testing_support::WriteBytes(whole, testing_support::EncodeGrayJPEG(2400, 2400));
+    ASSERT_TRUE(processor::WriteUploadMetadataToJpeg(
+        whole, processor::MakeUploadImageMetadata(processor::kUploadMetadataVersion, "/Output/Set_0001.JPG")));
+    const std::string bytes = readFile(whole);
+    runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); }); // an empty round installs the watcher
+    const fs::path target = source / "Client/Event/slow.jpg";
+    fs::create_directories(target.parent_path());
+    std::thread writer([&] {
+        std::ofstream out(target, std::ios::binary);
+        const std::size_t slices = 6;
+        for (std::size_t i = 0; i < slices; ++i) {
+            const std::size_t from = bytes.size() * i / slices, to = bytes.size() * (i + 1) / slices;
+            out.write(bytes.data() + from, std::streamsize(to - from));
+            out.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(i == 2 ? 1600 : 400));
+            controller->ibUserClickedOnSynchronize();
+        }
+    });
+    writer.join();
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(mirror / "Client/Event/slow.jpg"); }, 60)) << consoleText();
+    runUntilIdle([] {});
+    std::vector<std::size_t> sent;
+    for (const auto& request : server.requests())
+        sent.push_back(fieldsOf(request).back().data.size());
+    EXPECT_EQ(sent, std::vector<std::size_t>{bytes.size()}) << "the sizes the service received";
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(fieldsOf(server.requests()[0]).back().data == bytes);
+
+    // A picture that never gets its end: waited for, never sent, and filed with the problems after the limit.
+    controller->setIncompletePictureLimit(3);
+    testing_support::WriteBytes(source / "Client/Event/cut.jpg",
+                                std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 2));
+    runUntilIdle([&] { controller->ibUserClickedOnSynchronize(); });
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(root / "Problem Folder/Client/Event/cut.jpg"); }, 60))
+        << consoleText();
+    runUntilIdle([] {});
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(fs::exists(source / "Client/Event/cut.jpg"));
+    EXPECT_NE(readFile(root / "Log.txt").find("cut.jpg] stayed incomplete"), std::string::npos);
+    EXPECT_NE(readFile(root / "Log.txt").find("its end marker is missing"), std::string::npos);
 }
 
 TEST_F(UploaderLoopTest, QuittingWhileAPictureUploadsWaitsForItAndStartsNoOtherRound) {
@@ -574,6 +653,29 @@ TEST_F(UploaderCommandsTest, SettingsCommandsAcceptOnlyKnownWordsKeysAndValues) 
     ipc::AppleEvent pause{"nelv", "paus", std::nullopt};
     EXPECT_EQ(ipc::DescribeDescriptor(*controller->handleTestAEHandler(pause)), "ACCEPTED\n");
     EXPECT_FALSE(controller->wantsToHaltProcess());
+}
+
+TEST_F(UploaderCommandsTest, APasswordSentUnderAKeyInAnyLetterCaseIsNeverLoggedAndTheLogIsPrivate) {
+    const struct {
+        const char* key;
+        const char* reply;
+    } cases[] = {
+        {"USERLOGINPASSWORD", "COMMAND FAILED\n"},  {"userloginpassword", "COMMAND FAILED\n"},
+        {"UserLoginPassword", "COMMAND FAILED\n"},  {"prefPasswd", "COMMAND FAILED\n"},
+        {"userLoginPassword", "COMMAND SUCCESS\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string secret = "Leak-" + std::to_string(++n) + "-Me";
+        EXPECT_EQ(send("1234", {"setValue", c.key, secret}), c.reply) << c.key;
+        EXPECT_EQ(handle({"getValue", c.key, secret}), "COMMAND FAILED\n") << c.key;
+        EXPECT_EQ(consoleText().find(secret), std::string::npos) << c.key;
+        EXPECT_EQ(readFile(root / "Log.txt").find(secret), std::string::npos) << c.key;
+    }
+    EXPECT_NE(consoleText().find("[USERLOGINPASSWORD] and keyValue=[********]"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat((root / "Log.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 } // namespace

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <fstream>
@@ -202,6 +205,60 @@ TEST_F(UploaderSettingsTest, ConsoleLogNamesUseTheWeekBasedYear) {
     EXPECT_EQ(ConsoleLogFileFor("/D", 1735516800).filename(), "myConsole_2025-12-30.log");
     EXPECT_EQ(ConsoleLogFileFor("/D", 1609459200).filename(), "myConsole_2020-01-01.log");
     EXPECT_EQ(ConsoleLogFileFor("/D", 1781481600).filename(), "myConsole_2026-06-15.log");
+}
+
+// In a child process, so the test's own standard error stays as it is.
+TEST_F(UploaderSettingsTest, TheConsoleLogIsMadeWhereverItCanBeAndStandardErrorIsNeverLeftClosed) {
+    struct Case {
+        const char* what;
+        bool documentsIsAFile;  // something other than a folder stands at ~/Documents
+        bool stateIsAFile;      // ... and at the state folder
+        bool stderrClosed;      // the program was started with standard error closed
+        const char* expectedIn; // the folder of the console log below the home, or "" for none
+    } cases[] = {
+        {"a fresh home", false, false, false, "Documents"},
+        {"started with standard error closed", false, false, true, "Documents"},
+        {"Documents cannot be made", true, false, false, ".local/state/Nelv-FTPUploader"},
+        {"no place for the log", true, true, false, ""},
+        {"no place, standard error closed", true, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path home = root / "home" / c.what;
+        fs::create_directories(home);
+        if (c.documentsIsAFile)
+            testing_support::WriteBytes(home / "Documents", {1});
+        if (c.stateIsAFile)
+            testing_support::WriteBytes(home / ".local", {1});
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("HOME", home.c_str(), 1);
+            ::unsetenv("XDG_DOCUMENTS_DIR");
+            ::unsetenv("XDG_STATE_HOME");
+            if (c.stderrClosed)
+                ::close(2);
+            const fs::path used = RedirectConsoleToLogFile();
+            std::fputs("a console line\n", stderr);
+            std::fflush(stderr);
+            // The next descriptor opened must not be standard error's (a display connection took it).
+            const int next = ::open("/dev/null", O_RDONLY);
+            if (next == 2)
+                ::_exit(3);
+            ::_exit(used.empty() == (c.expectedIn[0] == '\0') ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (c.expectedIn[0] == '\0')
+            continue;
+        const fs::path log = ConsoleLogFileFor(home / c.expectedIn, double(std::time(nullptr)));
+        EXPECT_EQ(readFile(log), "a console line\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(log.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 }
 
 TEST_F(UploaderSettingsTest, ExifCaptureDateIsReadWithTheOffsetOfItsOwnDate) {

@@ -142,6 +142,86 @@ TEST_F(CommandServerTest, TheSameUserIsServedThroughAPrivateSocket) {
     EXPECT_FALSE(ipc::SendCommand(socket, {"nelv", "paus", std::nullopt}).delivered);
 }
 
+// A raw client: the bytes as given, the end of its sending side, and the reply frame as the server wrote it.
+std::optional<std::string> rawExchange(const fs::path& socketPath, const std::string& bytes) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    timeval tv{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        received.append(buffer, std::size_t(n));
+    ::close(fd);
+    if (received.size() < 4)
+        return std::nullopt;
+    const std::size_t size = (std::size_t(std::uint8_t(received[0])) << 24) |
+                             (std::size_t(std::uint8_t(received[1])) << 16) |
+                             (std::size_t(std::uint8_t(received[2])) << 8) | std::uint8_t(received[3]);
+    if (received.size() != 4 + size)
+        return std::nullopt;
+    auto reply = ipc::DecodeReply(std::string_view(received).substr(4));
+    if (!reply || !*reply || (*reply)->isList)
+        return std::nullopt;
+    return (*reply)->text;
+}
+
+std::string framed(const std::string& payload) {
+    std::string frame;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        frame += char((payload.size() >> shift) & 0xFF);
+    return frame + payload;
+}
+
+TEST_F(CommandServerTest, AMalformedCommandIsAnsweredWithAnErrorLineNamingWhatWasWrong) {
+    auto server = makeServer();
+    ASSERT_TRUE(server->start());
+    const std::string good = ipc::EncodeEvent({"nelv", "1234", list({text("getValue"), text("userLoginName")})});
+    AEDescriptor deep = text("x");
+    for (int i = 0; i <= ipc::kMaxDescriptorDepth + 1; ++i)
+        deep = list({deep});
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string named; // the words of the reply that name the fault
+    } cases[] = {
+        {"a cut length", std::string("\0\0", 2), "after 2 of the 4 length bytes"},
+        {"nothing at all", "", "after 0 of the 4 length bytes"},
+        {"an oversized frame", std::string("\x7F\xFF\xFF\xFF", 4), "a message of 2147483647 bytes is above the limit"},
+        {"a cut payload", framed(good).substr(0, 12), "after 8 of the " + std::to_string(good.size()) + " bytes"},
+        {"a short head", framed("nelv"), "is 4 bytes, shorter than the 9"},
+        {"a bad flag", framed("nelvpaus\x02"), "the direct-object flag is 0x02"},
+        {"trailing bytes", framed(good + "xy"), "2 bytes follow the end of the command"},
+        {"an unknown kind", framed(std::string("nelvpaus\1X\0\0\0\0", 14)), "unknown descriptor kind 0x58"},
+        {"a text past the end", framed(std::string("nelvpaus\1T\0\0\x10\0", 14) + "short"),
+         "a text of 4096 bytes runs past the end"},
+        {"too deep", framed(ipc::EncodeEvent({"nelv", "1234", deep})), "nested deeper than 8 levels"},
+        {"too many items", framed(std::string("nelvpaus\1L\xFF\xFF\xFF\xFF", 14)), "above the limit of 4096"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::string> reply = rawExchange(socket, c.bytes);
+        ASSERT_TRUE(reply) << "no reply";
+        EXPECT_EQ(reply->rfind(ipc::kMalformedCommandReply, 0), 0u) << *reply;
+        EXPECT_NE(reply->find(c.named), std::string::npos) << *reply;
+        EXPECT_EQ(reply->find('\n'), std::string::npos) << "one line";
+        EXPECT_NE(log().find(c.named), std::string::npos) << log();
+    }
+    // Nothing malformed was carried out, and a command sent right is served as before.
+    EXPECT_TRUE(handledEvents().empty());
+    EXPECT_EQ(rawExchange(socket, framed(good)), "COMMAND SUCCESS");
+    EXPECT_EQ(handledEvents(), (std::vector<std::string>{"nelv/1234"}));
+}
+
 TEST_F(CommandServerTest, UnsafePlacesAreNotServed) {
     std::string error;
     EXPECT_FALSE(ipc::CommandServer("", {}).start(&error));

@@ -1,7 +1,9 @@
 // The uploader's main window with its status lines and the settings panel, locked and then unlocked with a real
-// click from xdotool, on a virtual X display; screenshots go to the test's output folder for a person to look at.
-// Skips where Xvfb or xdotool is missing.
+// click from xdotool, a pause during an upload, and the settings saved to a file and loaded back through the file
+// panels, on a virtual X display; screenshots go to the test's output folder for a person to look at. Skips where
+// Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
+#include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
 #include "platform/appkit/windows/NSButton.h"
@@ -9,23 +11,32 @@
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/NSWindowController.h"
 #include "platform/appkit/windows/QtObjects.h"
+#include "platform/appkit/windows/QtPanels.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/testing/LoopbackHttpServer.h"
+#include "platform/testing/SamplePictures.h"
+#include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
+#include "processor/UploadImageMetadata.h"
 #include "uploader/AppController.h"
 #include "uploader/MainWindow.h"
 #include "uploader/Preferences.h"
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -134,6 +145,139 @@ TEST_F(UploaderDisplayTest, TheMainWindowWithItsStatusLinesAndTheSettingsPanelLo
     for (const char* name :
          {"uploader-main-window.png", "uploader-settings-locked.png", "uploader-settings-unlocked.png"})
         EXPECT_GT(fs::file_size(kOutput / name), 1000u) << name;
+}
+
+TEST_F(UploaderDisplayTest, APauseDuringAnUploadEndsAsAnEnabledResumeThatResumes) {
+    testing_support::LoopbackHttpServer server;
+    server.addReply({200, "<reply><status>OK</status><message>Saved</message></reply>", 4.0}); // a slow service
+    Preferences::setText(kPrefQelURL, server.url());
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(true, kPrefAllowPlainHttpLogin);
+    cocoa::NSUserDefaults::standardUserDefaults().setObject(0.2, kPrefSecondsUnchangedBeforeUpload);
+    ASSERT_TRUE(Preferences::setCurUserLoginPassword("s3cret"));
+    for (const char* name : {"1.jpg", "2.jpg"}) {
+        const fs::path file = root / "Source/Sitting" / name;
+        testing_support::WriteBytes(file, testing_support::EncodeGrayJPEG(16, 8));
+        ASSERT_TRUE(processor::WriteUploadMetadataToJpeg(
+            file, processor::MakeUploadImageMetadata(processor::kUploadMetadataVersion, "/Output/x.jpg")));
+    }
+    MainWindow& w = *controller->mainWindow();
+    QWidget* main = w.mainWindow().window().widget();
+    w.closePanel();
+    main->move(20, 20);
+    ASSERT_TRUE(waitFor([&] { return displaytest::ShownOnDisplay(main) && !w.isPanelOnScreen(); }));
+    waitFor([] { return false; }, 0.5); // the window settles where it was moved
+    controller->ibUserClickedOnSynchronize();
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 1; })) << "the first picture is being sent";
+
+    // Pause while it is sent: the button waits, disabled, for the picture to finish.
+    QWidget* pause = w.pauseResumeButton().widget();
+    main->activateWindow();
+    // A click the display drops (the window just moved) is clicked again; more clicks while the picture is still
+    // being sent only ask for the pause again.
+    for (int attempt = 0; attempt < 5 && !controller->wantsToHaltProcess(); ++attempt) {
+        ASSERT_TRUE(clickAt(pause->mapToGlobal(pause->rect().center())));
+        waitFor([&] { return controller->wantsToHaltProcess(); }, 0.5);
+    }
+    ASSERT_TRUE(controller->wantsToHaltProcess());
+    ASSERT_EQ(server.requests().size(), 1u) << "the pause came while the first picture was being sent";
+    EXPECT_FALSE(w.pauseResumeButton().isEnabled());
+    EXPECT_TRUE(screenshot(main, "uploader-pausing-during-upload.png"));
+
+    // The upload's end halts the round and makes the button an enabled Resume.
+    ASSERT_TRUE(waitFor([&] {
+        return controller->didHaltProcess() && w.pauseResumeButton().isEnabled() &&
+               w.pauseResumeButton().title() == "Resume";
+    })) << "title ["
+        << w.pauseResumeButton().title() << "], enabled " << w.pauseResumeButton().isEnabled();
+    EXPECT_TRUE(screenshot(main, "uploader-paused-resume.png"));
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    // A second click resumes: the other picture is sent.
+    ASSERT_TRUE(clickAt(pause->mapToGlobal(pause->rect().center())));
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 2; })) << "resumed";
+    EXPECT_EQ(w.pauseResumeButton().title(), "Pause");
+    EXPECT_TRUE(screenshot(main, "uploader-resumed.png"));
+    ASSERT_TRUE(waitFor([&] { return controller->completedLoops() > 0 && controller->roundThreadCount() == 0; }));
+}
+
+TEST_F(UploaderDisplayTest, TheSettingsAreSavedToAFileAndLoadedBackThroughTheFilePanels) {
+    const fs::path desktop = root / "Desktop";
+    fs::create_directories(desktop);
+    ScopedEnv desktopDir("XDG_DESKTOP_DIR", desktop.c_str());
+    cocoa::InstallQtPanelPresenters();
+    MainWindow& w = *controller->mainWindow();
+    QWidget* panel = w.settingsPanel().window().widget();
+    panel->move(20, 20);
+    ASSERT_TRUE(waitFor([&] { return panel->isVisible(); }));
+    EXPECT_TRUE(screenshot(panel, "uploader-settings-file-buttons.png"));
+
+    // Clicks a button of the panel; once the file panel it opens shows, a screenshot and the keys typed into it.
+    auto throughPanel = [&](const char* button, const char* panelName, const std::string& typed, const char* shot) {
+        pid_t typist = -1, confirmer = -1;
+        auto* timer = new QTimer(panel);
+        timer->setInterval(50);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown || shown->objectName() != panelName || !displaytest::ShownOnDisplay(shown))
+                return;
+            timer->stop();
+            shown->grab().save(QString::fromStdString((kOutput / shot).string()), "PNG");
+            shown->activateWindow();
+            // Keys go to the window under the pointer: the pointer moves onto the panel first. A panel that never
+            // gets its keys is cancelled, so the test fails instead of waiting for ever.
+            const QPoint centre = shown->mapToGlobal(shown->rect().center());
+            std::vector<std::string> keys = {"mousemove", "--sync", std::to_string(centre.x()),
+                                             std::to_string(centre.y())};
+            for (const std::string& key : displaytest::TypeArgs(typed, 20))
+                keys.push_back(key);
+            // "type" takes the rest of its line as text: the Return that confirms is its own run, once typed.
+            QTimer::singleShot(2000, shown,
+                               [&confirmer] { confirmer = displaytest::SpawnXdotool(displaytest::KeyArgs("Return")); });
+            QTimer::singleShot(30000, shown, [shown, shot] {
+                shown->grab().save(QString::fromStdString((kOutput / ("unanswered-" + std::string(shot))).string()),
+                                   "PNG");
+                shown->close();
+            });
+            typist = displaytest::SpawnXdotool(keys);
+        });
+        timer->start();
+        auto* widget = qobject_cast<QWidget*>(w.settingsPanel().findObject(button));
+        EXPECT_TRUE(widget) << button;
+        if (!widget)
+            return;
+        panel->activateWindow();
+        EXPECT_TRUE(clickAt(widget->mapToGlobal(widget->rect().center())));
+        EXPECT_GT(typist, 0) << panelName << " never showed";
+        for (pid_t child : {typist, confirmer}) {
+            int status = 0;
+            if (child > 0)
+                waitpid(child, &status, 0);
+        }
+        timer->deleteLater();
+    };
+
+    // Saved under a name typed without its ending: ".plist" is added, the login is there and no other key.
+    throughPanel("ibSavePrefToFileButton", "NSSavePanel", "station-settings", "uploader-save-settings-panel.png");
+    const fs::path saved = desktop / "station-settings.plist";
+    ASSERT_TRUE(waitFor([&] { return fs::exists(saved); }, 10));
+    std::ifstream in(saved);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<key>userLoginName</key>"), std::string::npos);
+    EXPECT_NE(text.find("<string>anna</string>"), std::string::npos);
+    EXPECT_EQ(text.find("prefQelURL"), std::string::npos);
+    EXPECT_EQ(text.find("userLoginPassword"), std::string::npos);
+
+    // Changed, then loaded back from the file chosen in the open panel: the panel's field shows it at once.
+    cocoa::NSUserDefaultsController::sharedUserDefaultsController().setValueForKey(std::string("bob"),
+                                                                                   "values.userLoginName");
+    ASSERT_TRUE(
+        waitFor([&] { return w.settingsPanel().findObject("ibFtpUploadNameField")->property("text") == "bob"; }));
+    throughPanel("ibLoadPrefFromFileButton", "NSOpenPanel", saved.string(), "uploader-load-settings-panel.png");
+    EXPECT_TRUE(waitFor([&] { return Preferences::getCurUserLoginName() == "anna"; }, 10));
+    EXPECT_TRUE(waitFor(
+        [&] { return w.settingsPanel().findObject("ibFtpUploadNameField")->property("text").toString() == "anna"; }));
+    EXPECT_TRUE(screenshot(panel, "uploader-settings-loaded.png"));
+    cocoa::RestoreHeadlessPanelPresenters();
 }
 
 } // namespace
