@@ -161,7 +161,7 @@ TEST_F(UploaderDisplayTest, APauseDuringAnUploadEndsAsAnEnabledResumeThatResumes
             file, processor::MakeUploadImageMetadata(processor::kUploadMetadataVersion, "/Output/x.jpg")));
     }
     MainWindow& w = *controller->mainWindow();
-    QWidget* main = w.mainWindow().window().widget();
+    QWidget* main = cocoa::QtWidget(w.mainWindow().window().object());
     w.closePanel();
     main->move(20, 20);
     ASSERT_TRUE(waitFor([&] { return displaytest::ShownOnDisplay(main) && !w.isPanelOnScreen(); }));
@@ -170,7 +170,7 @@ TEST_F(UploaderDisplayTest, APauseDuringAnUploadEndsAsAnEnabledResumeThatResumes
     ASSERT_TRUE(waitFor([&] { return server.requests().size() == 1; })) << "the first picture is being sent";
 
     // Pause while it is sent: the button waits, disabled, for the picture to finish.
-    QWidget* pause = w.pauseResumeButton().widget();
+    QWidget* pause = cocoa::QtWidget(w.pauseResumeButton().object());
     main->activateWindow();
     // A click the display drops (the window just moved) is clicked again; more clicks while the picture is still
     // being sent only ask for the pause again.
@@ -206,7 +206,7 @@ TEST_F(UploaderDisplayTest, TheSettingsAreSavedToAFileAndLoadedBackThroughTheFil
     ScopedEnv desktopDir("XDG_DESKTOP_DIR", desktop.c_str());
     cocoa::InstallQtPanelPresenters();
     MainWindow& w = *controller->mainWindow();
-    QWidget* panel = w.settingsPanel().window().widget();
+    QWidget* panel = cocoa::QtWidget(w.settingsPanel().window().object());
     panel->move(20, 20);
     ASSERT_TRUE(waitFor([&] { return panel->isVisible(); }));
     EXPECT_TRUE(screenshot(panel, "uploader-settings-file-buttons.png"));
@@ -241,7 +241,7 @@ TEST_F(UploaderDisplayTest, TheSettingsAreSavedToAFileAndLoadedBackThroughTheFil
             typist = displaytest::SpawnXdotool(keys);
         });
         timer->start();
-        auto* widget = qobject_cast<QWidget*>(w.settingsPanel().findObject(button));
+        auto* widget = cocoa::QtWidget(w.settingsPanel().findObject(button));
         EXPECT_TRUE(widget) << button;
         if (!widget)
             return;
@@ -270,12 +270,15 @@ TEST_F(UploaderDisplayTest, TheSettingsAreSavedToAFileAndLoadedBackThroughTheFil
     // Changed, then loaded back from the file chosen in the open panel: the panel's field shows it at once.
     cocoa::NSUserDefaultsController::sharedUserDefaultsController().setValueForKey(std::string("bob"),
                                                                                    "values.userLoginName");
-    ASSERT_TRUE(
-        waitFor([&] { return w.settingsPanel().findObject("ibFtpUploadNameField")->property("text") == "bob"; }));
+    ASSERT_TRUE(waitFor([&] {
+        return cocoa::QtObject(w.settingsPanel().findObject("ibFtpUploadNameField"))->property("text") == "bob";
+    }));
     throughPanel("ibLoadPrefFromFileButton", "NSOpenPanel", saved.string(), "uploader-load-settings-panel.png");
     EXPECT_TRUE(waitFor([&] { return Preferences::getCurUserLoginName() == "anna"; }, 10));
-    EXPECT_TRUE(waitFor(
-        [&] { return w.settingsPanel().findObject("ibFtpUploadNameField")->property("text").toString() == "anna"; }));
+    EXPECT_TRUE(waitFor([&] {
+        return cocoa::QtObject(w.settingsPanel().findObject("ibFtpUploadNameField"))->property("text").toString() ==
+               "anna";
+    }));
     EXPECT_TRUE(screenshot(panel, "uploader-settings-loaded.png"));
     cocoa::RestoreHeadlessPanelPresenters();
 }
