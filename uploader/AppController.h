@@ -8,9 +8,9 @@
 
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSFileManager.h"
+#include "platform/appkit/OwnedThreads.h"
 #include "platform/cocoa/NSNotificationCenter.h"
 #include "platform/cocoa/PlistValue.h"
-#include "uploader/OwnedThreads.h"
 #include "uploader/PictureWriteCheck.h"
 
 #include <atomic>

@@ -1,6 +1,5 @@
-// Threads their owner waits for: the uploader's rounds (a follow-up open, the scan and the upload it carries, the
-// watcher's installation) run on threads the application controller owns, so that its quit asks them to stop and
-// joins them before anything they use goes away. Once stopping, no thread starts.
+// Threads their owner waits for, in place of detached ones: an owner's quit asks them to stop and joins them before
+// anything they use goes away (the uploader's controller runs its rounds on them). Once stopping, no thread starts.
 #pragma once
 
 #include <atomic>

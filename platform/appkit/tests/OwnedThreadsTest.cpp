@@ -1,6 +1,6 @@
-// The threads the application controller owns: the stop joins every one, also those started by a thread while it
+// Owned threads: the stop joins every one, also those started by a thread while it
 // ran, and no thread starts once stopping.
-#include "uploader/OwnedThreads.h"
+#include "platform/appkit/OwnedThreads.h"
 
 #include <gtest/gtest.h>
 

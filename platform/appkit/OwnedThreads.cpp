@@ -1,5 +1,5 @@
 // Threads their owner joins (OwnedThreads.h).
-#include "uploader/OwnedThreads.h"
+#include "platform/appkit/OwnedThreads.h"
 
 #include "platform/appkit/NSLog.h"
 
@@ -22,9 +22,9 @@ bool OwnedThreads::start(std::function<void()> body) {
         try {
             body();
         } catch (const std::exception& e) {
-            cocoa::NSLog(std::string("Exception in a thread of the uploader: ") + e.what());
+            cocoa::NSLog(std::string("Exception in an owned thread: ") + e.what());
         } catch (...) {
-            cocoa::NSLog("Exception in a thread of the uploader");
+            cocoa::NSLog("Exception in an owned thread");
         }
         std::lock_guard end(fLock);
         entry.ended = true;
