@@ -1,6 +1,71 @@
 # Helpers shared by every folder: one static library per folder, one GoogleTest binary per tests/ folder,
 # and the bundle layout of the programs.
 
+# Files compiled on their own, never in a batch (cmake/UnityAlone.txt, one path from the repository root a line).
+file(STRINGS "${CMAKE_SOURCE_DIR}/cmake/UnityAlone.txt" NELV_UNITY_ALONE REGEX "^[^#]")
+set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             "${CMAKE_SOURCE_DIR}/cmake/UnityAlone.txt")
+
+# nelv_batches(<output variable> <target> <source> ...)
+# With NELV_UNITY, a test binary's .cpp files are compiled NELV_UNITY_BATCH at a time: one compile includes several
+# files, so the headers they share (the standard library, GoogleTest, Qt) are read once per batch instead of once per
+# file, at less than half the cost. The batch files name their sources from the repository root (found through the
+# include root every target has), never with an absolute path, so the same batch in a fresh clone in another folder
+# is the same compile and hits the compiler cache. A file whose file-local names clash with another's in its batch
+# goes in cmake/UnityAlone.txt. Libraries are not batched: a program links only the files of a library it uses, and
+# a batch would bring in its neighbours (their start-up registrations included).
+function(nelv_batches out target)
+  if(NOT NELV_UNITY)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(alone "")
+  set(batched "")
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE absolute)
+    cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    if(source MATCHES "\\.cpp$" AND NOT relative MATCHES "^\\.\\." AND NOT relative IN_LIST NELV_UNITY_ALONE)
+      list(APPEND batched "${relative}")
+    else()
+      list(APPEND alone "${source}")
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(batch_files "")
+  set(index 0)
+  while(count GREATER 0)
+    if(count GREATER NELV_UNITY_BATCH)
+      set(take ${NELV_UNITY_BATCH})
+    else()
+      set(take ${count})
+    endif()
+    list(SUBLIST batched 0 ${take} members)
+    math(EXPR count "${count} - ${take}")
+    if(count GREATER 0)
+      list(SUBLIST batched ${take} -1 batched)
+    endif()
+    set(content "// Compiled as one: the files of ${target}, batch ${index} (cmake/Nelv.cmake, nelv_batches).\n")
+    foreach(member IN LISTS members)
+      string(APPEND content "#include \"${member}\"\n")
+    endforeach()
+    set(batch_file "${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${index}.cpp")
+    # Written only when it changes, so a new configure recompiles nothing.
+    file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${content}" @ONLY)
+    list(APPEND batch_files "${batch_file}")
+    math(EXPR index "${index} + 1")
+  endwhile()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Types of a file's anonymous namespace are fine in that file; GCC warns only because, in a batch, the file is
+    # an include.
+    set_source_files_properties(${batch_files} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
+  set(${out} ${alone} ${batch_files} PARENT_SCOPE)
+endfunction()
+
 # nelv_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(nelv_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -15,7 +80,8 @@ endfunction()
 # compiler sees, so a fresh clone in another folder hits the compiler cache.
 function(nelv_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  nelv_batches(sources ${name} ${ARG_SOURCES})
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} nelv_test_home nelv_test_hook_slots GTest::gtest GTest::gtest_main)
   # The tests' own code is checks, not hot loops (those are in the libraries, built at the build's level): -O1
   # compiles their large test bodies in two thirds of the time.
