@@ -17,11 +17,15 @@ using cocoa::PlistValue;
 
 constexpr double kMaxMaskCoordinate = 1e7;
 
-// The object a UID names in "$objects"; null when the reference is not a UID inside the table.
+// The object a UID names in "$objects"; null when the reference is not a UID inside the table. A UID of the XML
+// form of property lists is a dictionary holding only "CF$UID".
 const PlistValue* object(const PlistArray& objects, const PlistValue& reference) {
-    if (!reference.isInteger() || reference.integer() <= 0 || std::uint64_t(reference.integer()) >= objects.size())
+    const PlistValue* uid = &reference;
+    if (reference.isDictionary() && reference.dictionary().size() == 1)
+        uid = reference.find("CF$UID");
+    if (uid == nullptr || !uid->isInteger() || uid->integer() <= 0 || std::uint64_t(uid->integer()) >= objects.size())
         return nullptr;
-    return &objects[std::size_t(reference.integer())];
+    return &objects[std::size_t(uid->integer())];
 }
 
 // The UIDs of an archived array's elements; null when the object is no archived array.
