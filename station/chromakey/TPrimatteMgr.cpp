@@ -351,9 +351,13 @@ void TPrimatteMgr2::Reshape(SInt16 h, SInt16 v, bool fromMap) {
     fReshaped = 1;
 }
 
-void TPrimatteMgr2::Reshape(const Rect& rect) {
+int TPrimatteMgr2::RectangleSampleStep(const Rect& rect) {
     const long count = long(rect.right - rect.left) * long(rect.bottom - rect.top);
-    const int step = count <= kMaxRectangleSamples ? 1 : int(count / kMaxRectangleSamples) + 1;
+    return count <= kMaxRectangleSamples ? 1 : int(count / kMaxRectangleSamples) + 1;
+}
+
+void TPrimatteMgr2::Reshape(const Rect& rect) {
+    const int step = RectangleSampleStep(rect);
     TMyProgressIndicator* progress = gProgressIndicator;
     if (progress != nullptr) {
         progress->SetTitle(CStr255_AC("Chroma Keying\xC9"));

@@ -146,6 +146,8 @@ public:
     void Reshape(SInt16 h, SInt16 v, bool fromMap);
     // Every position of the rectangle at a step that keeps the samples at about 32768.
     void Reshape(const Rect& rect);
+    // The step in both directions over a dragged rectangle: 1 up to 32768 pixels, else trunc(count / 32768) + 1.
+    static int RectangleSampleStep(const Rect& rect);
     void SetSamplePixel(const pixeli& pixel) { fSample = pixel; }
     pixeli GetSamplePixel() const { return fSample; }
     void SpillPlus();

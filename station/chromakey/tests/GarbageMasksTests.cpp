@@ -9,6 +9,7 @@
 #include "prefs/ResourceRecords.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/chromakey/MaskArchive.h"
+#include "station/chromakey/tests/KeyerTestWorlds.h"
 
 #include <gtest/gtest.h>
 
@@ -19,52 +20,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace keyertest;
 
-constexpr UInt32 kWhitePixel = ARGBPixel(0xFF, 0xFF, 0xFF, 0xFF);
 constexpr UInt32 kGreyPixel = ARGBPixel(0xFF, 0x80, 0x80, 0x80);
 
 std::vector<UInt8> fixture(const std::string& name) {
     const std::string text = filetest::readFile(fs::path(NELV_TEST_DATA_DIR) / "masks" / name);
     return std::vector<UInt8>(text.begin(), text.end());
-}
-
-// A 32-bit offscreen of the size, every pixel the value.
-GWorldPtr filledWorld(int width, int height, UInt32 value) {
-    const Rect bounds{0, 0, SInt16(height), SInt16(width)};
-    GWorldPtr world = nullptr;
-    if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr)
-        return nullptr;
-    PixMapHandle pm = GetGWorldPixMap(world);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + std::ptrdiff_t(y) * GetPixRowBytes(pm));
-        for (int x = 0; x < width; ++x)
-            row[x] = value;
-    }
-    return world;
-}
-
-UInt32 pixelAt(GWorldPtr world, int x, int y) {
-    PixMapHandle pm = GetGWorldPixMap(world);
-    return reinterpret_cast<const UInt32*>(GetPixBaseAddr(pm) + std::ptrdiff_t(y) * GetPixRowBytes(pm))[x];
-}
-
-bool isBlack(UInt32 p) {
-    return PixelRed(p) == 0 && PixelGreen(p) == 0 && PixelBlue(p) == 0;
-}
-
-bool isWhite(UInt32 p) {
-    return PixelRed(p) == 0xFF && PixelGreen(p) == 0xFF && PixelBlue(p) == 0xFF;
-}
-
-// Every pixel of the world is the value.
-bool allPixels(GWorldPtr world, UInt32 value) {
-    Rect b{};
-    GetPortBounds(world, &b);
-    for (int y = 0; y < b.bottom; ++y)
-        for (int x = 0; x < b.right; ++x)
-            if ((pixelAt(world, x, y) & kPixelRGBMask) != (value & kPixelRGBMask))
-                return false;
-    return true;
 }
 
 class GarbageMasks : public ::testing::Test, protected filetest::TempFileTree {
