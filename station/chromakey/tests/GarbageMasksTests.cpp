@@ -203,6 +203,12 @@ TEST_F(GarbageMasks, ArchivesTheWriterMakesReadBackAndKeepTheFoundationsForm) {
         hundreds += object.isString() && object.string() == "{{100, 0}, {0, 0}}";
     EXPECT_EQ(hundreds, 1u) << "equal strings are archived once";
 
+    // A binary archive made by another writer (with its own object order and a string shared by two vertices).
+    const std::vector<UInt8> other = fixture("oval-and-freeform.bplist");
+    const std::vector<MaskShapeStrings> expected = {
+        {"oval", "{{4, 6}, {24, 16}}"}, {"freeForm", "{{2, 0}, {0, 0}}", "{{30, 9}, {0, 0}}", "{{2, 0}, {0, 0}}"}};
+    EXPECT_EQ(UnarchiveMaskShapes(other.data(), other.size()), expected);
+
     EXPECT_FALSE(ArchiveMaskShapes({{"rectangle", "caf\xC3\xA9"}})) << "only plain ASCII";
     ASSERT_TRUE(writeMaskShapes(&fPicture, kExclusionMaskResourceID, shapes,
                                 reinterpret_cast<ConstStr255Param>("\x09Junk mask")));
