@@ -460,7 +460,7 @@ void TPrimatteMgr2::SetDoExclusionMask(const FSSpec* file, GWorldPtr source, Des
     GWorldPtr drawn = newScratch(boundsOf(source));
     if (drawn == nullptr)
         return;
-    eraseWhite(drawn);
+    // Erased to white and the shapes painted black.
     copyExclusionMaskToOffscreen(drawn, file, scale);
 
     GWorldPtr placed = newScratch(boundsOf(fOutputWorld));
@@ -468,11 +468,15 @@ void TPrimatteMgr2::SetDoExclusionMask(const FSSpec* file, GWorldPtr source, Des
         DisposeGWorld(drawn);
         return;
     }
-    // Outside the placed picture nothing is inside a shape.
-    eraseWhite(placed);
     Rect target = destination.rect;
     if (!keepPosition)
         OffsetRect(&target, SInt16(-target.left), SInt16(-target.top));
+    // Outside the placed picture nothing is inside a shape.
+    const Rect placedBounds = boundsOf(placed);
+    const bool covered = angle == 0 && target.left <= placedBounds.left && target.top <= placedBounds.top &&
+                         target.right >= placedBounds.right && target.bottom >= placedBounds.bottom;
+    if (!covered)
+        eraseWhite(placed);
     if (angle != 0) {
         const Rect turnedBounds{0, 0, SInt16(target.bottom - target.top), SInt16(target.right - target.left)};
         if (GWorldPtr turned = newScratch(turnedBounds)) {
