@@ -1,6 +1,11 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 
+#include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/ShellDialogs.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
 #include "prefs/PrinterKinds.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 
@@ -52,4 +57,30 @@ bool doNewChromaKeying2(GWorldPtr& foreground, GWorldPtr& background, GWorldPtr 
     manager.SetDefocusValues(gDefocusValue, gInwardFlag, gShrinkValue);
     manager.DisplayImage();
     return true;
+}
+
+void TestChromaKey() {
+    if (gViewServer == nullptr)
+        return;
+    if (TWindow* window = gViewServer->NewTemplateWindow(kKeyingTestViewID, nullptr))
+        window->Open();
+}
+
+OSErr PromptAndLoadImage(GWorldPtr& offscreen, FSSpec* file) {
+    FSSpec chosen{};
+    const OSErr err = ShellChooseImageFile(&chosen);
+    if (err != noErr)
+        return err;
+    // FIXME: the input handlers' picture reader (ReadFileNew, with its progress window) lies above this library;
+    // the same import is called here directly.
+    GWorldPtr picture = getGWorldFromFileSpec(chosen);
+    if (picture == nullptr)
+        return ioErr;
+    protectTheGworld(picture);
+    if (offscreen != nullptr)
+        DisposeGWorld(offscreen);
+    offscreen = picture;
+    if (file != nullptr)
+        *file = chosen;
+    return noErr;
 }

@@ -22,6 +22,16 @@ bool doNewChromaKeying2(GWorldPtr& foreground, GWorldPtr& background, GWorldPtr 
                         const Rect& junkRect, const FSSpec* imageFile, DestRect destination, SourceRect source,
                         SInt16 angle, GWorldPtr exclusionSource, bool hasJunkMask);
 
+// The stand-alone keying test window (view resource 2120), opened by menu command 1253.
+// FIXME: the station's resources hold no view 2120 yet; until they do the view server reports it missing.
+void TestChromaKey();
+constexpr SInt16 kKeyingTestViewID = 2120;
+
+// Lets the operator pick a picture file for the keying window: the offscreen passed in is disposed and replaced by
+// the picture read from the file chosen, whose reference is returned. 0, or the dialog's error (the offscreen then
+// as it was); ioErr when the picture cannot be read, the offscreen passed in then kept.
+OSErr PromptAndLoadImage(GWorldPtr& offscreen, FSSpec* file);
+
 // The scaling factor of the matte softening: the templates' resolution over the current canvas's, or over 72 in
 // print preview (at least 0.5 once the manager takes it).
 float printKeyingScale();

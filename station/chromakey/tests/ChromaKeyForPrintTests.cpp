@@ -3,6 +3,8 @@
 // 300 dpi with an exclusion mask, saved as PNG in the test output folder for a person to look at.
 #include "cmake/TestPaths.h"
 #include "foundation/MPJobs.h"
+#include "foundation/ShellDialogs.h"
+#include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/carbon/Resources.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/testing/ScriptedAlerts.h"
@@ -214,6 +216,47 @@ TEST_F(ChromaKeyForPrint, AKeyedSixByEightPageAt300Dpi) {
     std::printf("keyed page written to %s\n", file.c_str());
     DisposeGWorld(output);
     DisposeGWorld(placed);
+}
+
+// The operator picks a picture for the keying window: it replaces the offscreen passed in; a cancelled dialog or a
+// file that is no picture leaves that offscreen as it was.
+TEST_F(ChromaKeyForPrint, APickedPictureReplacesTheOffscreenAndACancelKeepsIt) {
+    ImageFileTestReaders readers;
+    GWorldPtr made = filledWorld(12, 9, ARGBPixel(0xFF, 10, 120, 240));
+    ASSERT_EQ(imaging::WriteImageFile(tree() / "pick.png", made, imaging::ImageFileFormat::png, {}), noErr);
+    DisposeGWorld(made);
+    filetest::writeFile(tree() / "notes.png", "not a picture");
+    FSSpec answer{};
+    OSErr answerErr = userCanceledErr;
+    ShellDialogs dialogs;
+    dialogs.chooseImageFile = [&](FSSpec* file) {
+        *file = answer;
+        return answerErr;
+    };
+    InstallShellDialogs(dialogs);
+
+    GWorldPtr offscreen = filledWorld(4, 4, 0);
+    const GWorldPtr original = offscreen;
+    FSSpec picked{};
+    EXPECT_EQ(PromptAndLoadImage(offscreen, &picked), userCanceledErr);
+    EXPECT_EQ(offscreen, original);
+
+    answer = specIn(tree(), "notes.png");
+    answerErr = noErr;
+    EXPECT_EQ(PromptAndLoadImage(offscreen, &picked), ioErr);
+    EXPECT_EQ(offscreen, original);
+
+    answer = specIn(tree(), "pick.png");
+    EXPECT_EQ(PromptAndLoadImage(offscreen, &picked), noErr);
+    ASSERT_NE(offscreen, nullptr);
+    Rect bounds{};
+    GetPortBounds(offscreen, &bounds);
+    EXPECT_EQ(bounds.right, 12);
+    EXPECT_EQ(bounds.bottom, 9);
+    EXPECT_EQ(PixelBlue(pixelAt(offscreen, 3, 3)), 240);
+    EXPECT_EQ(filetest::nameOf(picked), "pick.png");
+    DisposeGWorld(offscreen);
+    ResetShellDialogs();
 }
 
 } // namespace
