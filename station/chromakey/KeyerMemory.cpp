@@ -35,7 +35,8 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) <= kHeaderBytes);
 
 std::mutex gKeptLock;
-std::vector<void*> gKept; // raw blocks (headers first)
+// Raw blocks (headers first). Never destroyed, so that blocks kept at exit stay reachable rather than leaked.
+std::vector<void*>& gKept = *new std::vector<void*>;
 
 std::size_t blockBytes(void* raw) {
     return static_cast<BlockHeader*>(raw)->bytes;
