@@ -455,7 +455,8 @@ void TPrimatteMgr2::SetDoExclusionMask(const FSSpec* file, GWorldPtr source, Des
             std::memset(fMaskMap, 0, std::size_t(fPixelCount) * sizeof(pixeli));
         return;
     }
-    if (source == nullptr || fOutputWorld == nullptr)
+    // Without a mask map (before Initialize) there is nothing to place the mask in.
+    if (source == nullptr || fOutputWorld == nullptr || fMaskMap == nullptr)
         return;
     GWorldPtr drawn = newScratch(boundsOf(source));
     if (drawn == nullptr)

@@ -382,6 +382,10 @@ TEST_F(KeyerManagerExclusionMask, TheMaskIsPlacedLikeThePictureInATurnedZoomedFr
     manager.SetFGGWorldPtr(foreground);
     manager.SetBGGWorldPtr(background);
     manager.SetOutGWorldPtr(output);
+    // Before Initialize there is no mask map to place the mask in: nothing happens, nothing is reported.
+    manager.SetDoExclusionMask(&fFile, source, DestRect{Rect{0, 0, 40, 40}}, SourceRect{Rect{0, 0, 40, 40}}, 0, false,
+                               1.0f);
+    EXPECT_EQ(fAlerts->count(), 0u);
     ASSERT_EQ(manager.Initialize(), 0);
     manager.SetDoExclusionMask(&fFile, source, DestRect{Rect{10, 10, 50, 50}}, SourceRect{Rect{0, 0, 40, 20}}, 90,
                                false, 2.0f);

@@ -1,5 +1,6 @@
 // The scalable view: its sizes after creation, the zoom levels and their limits, the way back to the base scale,
 // the cursors and clicks of a view too small to zoom, and the conversions between real and view coordinates.
+#include "platform/macapp/TScroller.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/FixMath.h"
 #include "station/editor/TScalableView.h"
@@ -102,6 +103,20 @@ TEST(TScalableView, OneZoomOutAndOneZoomInReturnExactlyToTheBaseScale) {
     view->DoZoom(false, CLongPoint_AC(50, 50));
     view->DoZoom(true, CLongPoint_AC(50, 50));
     EXPECT_EQ(view->GetScale(), base);
+}
+
+// In a scroller the clicked point ends up in the middle of what the scroller shows.
+TEST(TScalableView, AZoomKeepsTheClickedPointInTheMiddleOfTheVisibleArea) {
+    TScroller scroller;
+    scroller.SetFrame(CLongRect_AC(0, 0, 200, 150), false);
+    scroller.SetScrollLimit(CLongPoint_AC(10000, 10000));
+    auto view = makeView(400, 300);
+    CountingView* zoomed = view.release();
+    scroller.AddSubView(zoomed);
+    zoomed->DoZoom(false, CLongPoint_AC(300, 200));
+    // The point (300, 200) is at (375, 250) at 125 %: the scroller shows (275, 175) to (475, 325).
+    EXPECT_EQ(zoomed->GetSize(), CLongPoint_AC(500, 375));
+    EXPECT_EQ(scroller.GetTranslation(), CLongPoint_AC(275, 175));
 }
 
 TEST(TScalableView, AViewTooSmallToZoomOutShowsTheNoZoomCursorAndIgnoresOptionClicks) {
