@@ -262,6 +262,42 @@ TEST_F(KeyerManager, ClicksAndRectanglesSampleByOperationMode) {
     EXPECT_EQ(manager.GetReshaped(), 1);
 }
 
+// A tune-axis click registers the colour's triangle; each slider then sets its radii of those three axes from the
+// radii they had then, never below 1, and hands the copy to the parameter block.
+TEST_F(KeyerManager, TheTuningSlidersMoveTheRadiiOfTheTunedAxes) {
+    TPrimatteMgr2 manager;
+    manager.SetParameters(fBlock);
+    manager.SetOperationMode(kModeTuneAxis);
+    manager.SetSamplePixel(fPicture.subjectSamples.at(0));
+    manager.Reshape(0, 0, false);
+    const fixcoef before = manager.GetParameterCopy();
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(tune_core_out[k], before.l_out[tune_axis[k]]);
+        EXPECT_EQ(tune_core_in[k], before.l_in[tune_axis[k]]);
+    }
+    for (int which = 0; which < 3; ++which) { // 0 inner, 1 middle, 2 outer
+        manager.SetParameters(before);
+        const float x = 5000.0f;
+        if (which == 0)
+            manager.Reshape_for_detail_slider(x);
+        else if (which == 1)
+            manager.Reshape_for_trans_slider(x);
+        else
+            manager.Reshape_for_spill_slider(x);
+        const fixcoef& after = manager.GetParameterBlock().coefficients();
+        const float* radii = which == 0 ? after.l_in : which == 1 ? after.l_mid : after.l_out;
+        const float* core = which == 0 ? tune_core_in : which == 1 ? tune_core_mid : tune_core_out;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(radii[tune_axis[k]], std::max(1.0f, core[k] + tune_contrib[k] * x)) << which;
+        EXPECT_EQ(std::memcmp(&after, &manager.GetParameterCopy(), sizeof after), 0) << "the block has the copy";
+    }
+    // A slider far below zero raises the radii to 1.
+    manager.SetParameters(before);
+    manager.Reshape_for_detail_slider(-1e9f);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(manager.GetParameterCopy().l_in[tune_axis[k]], 1.0f);
+}
+
 TEST_F(KeyerManager, TheMatteRadiusIsTheDefocusValueOverTheScalingFactor) {
     auto worlds = makeWorlds();
     struct Case {
