@@ -6,9 +6,12 @@
 
 #include <cstddef>
 
-// A block of the given size, or null when it cannot be had. Free it with keyerFree.
+// A block of the given size, or null when it cannot be had. Free it with keyerFree, which keeps the last few large
+// blocks for allocations of the same size.
 void* keyerAllocate(std::size_t bytes, bool zeroFill = false);
 void keyerFree(void* block);
+// Frees the large blocks kept for reuse (an allocation that cannot be had frees them before it fails).
+void releaseKeptKeyerBlocks();
 
 // A map of width × height pixels, or null when the size is negative, overflows or cannot be allocated. Zero-filled
 // when asked.

@@ -198,8 +198,15 @@ int doFinalComposite(const pixeli* foreground, const pixeli* composite, pixeli* 
         return -1;
     initUInt8ToFloatTable();
     runKeyerBands(long(width) * height, [&](long begin, long end, int) {
-        for (long i = begin; i < end; ++i)
-            out[i] = computePixelWithJunkMask(&foreground[i], &composite[i], UInt8(foreground[i].a >> 8));
+        for (long i = begin; i < end; ++i) {
+            // Outside the junk mask's shapes (weight 0) the mix is the composite's bytes, inside (255) the camera
+            // picture's, exactly as the arithmetic below gives them; most pixels are one or the other.
+            const UInt8 weight = UInt8(foreground[i].a >> 8);
+            const pixeli* whole = weight == 0 ? &composite[i] : weight == 255 ? &foreground[i] : nullptr;
+            out[i] = whole != nullptr
+                         ? pixeli{UInt16(whole->r & 0xFF00), UInt16(whole->g & 0xFF00), UInt16(whole->b & 0xFF00), 0}
+                         : computePixelWithJunkMask(&foreground[i], &composite[i], weight);
+        }
     });
     return 0;
 }

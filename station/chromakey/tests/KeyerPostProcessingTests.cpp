@@ -407,6 +407,19 @@ TEST_F(KeyerPostProcessing, FinalMixWithEmptyJunkMaskIsTheCompositeInEightBits) 
     EXPECT_EQ(5, untouched[0].r);
 }
 
+// Every weight, the shortcut of the whole-mask weights included, mixes as the pixel arithmetic does.
+TEST_F(KeyerPostProcessing, FinalMixOfEveryWeightIsThePixelMix) {
+    std::vector<pixeli> foreground = randomMap(256 * 16, 23);
+    for (std::size_t i = 0; i < foreground.size(); ++i)
+        foreground[i].a = UInt16((i / 16) << 8 | (i % 7));
+    const std::vector<pixeli> composite = randomMap(256 * 16, 24);
+    std::vector<pixeli> out(foreground.size());
+    ASSERT_EQ(0, doFinalComposite(foreground.data(), composite.data(), out.data(), 16, 256));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        ASSERT_TRUE(samePixel(computePixelWithJunkMask(&foreground[i], &composite[i], UInt8(i / 16)), out[i]))
+            << "weight " << i / 16 << ": " << describe(out[i]);
+}
+
 TEST_F(KeyerPostProcessing, ByteToFloatTable) {
     const float* table = getUInt8ToFloatTablePtr();
     EXPECT_EQ(0.0f, table[0]);
