@@ -7,16 +7,23 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TFile.h"
+#include "platform/posix/FreedesktopTrash.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
 
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace {
 
 const unsigned char kEmpty[1] = {0};
+
+std::string_view filetext(ConstStr255Param name) {
+    return std::string_view(reinterpret_cast<const char*>(name + 1), name[0]);
+}
 
 FSSpec SpecOf(const TImageFileObject* image) {
     FSSpec spec{};
@@ -55,11 +62,12 @@ std::optional<FSSpec> TrashedSpec(const FSSpec& original) {
     return trashed;
 }
 
-// Puts a file that was just trashed back where it was.
+// Puts a file that was just trashed back where it was, with no restore record left behind in the Trash.
 void UntrashFile(const FSSpec& original) {
     if (auto trashed = TrashedSpec(original)) {
         TFile file(*trashed);
-        myTFileMoveFile(&file, original.vRefNum, original.parID);
+        if (myTFileMoveFile(&file, original.vRefNum, original.parID) == noErr)
+            posix::RemoveTrashInfo(files::MacNameToDiskName(filetext(trashed->name)));
     }
 }
 
