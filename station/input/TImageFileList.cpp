@@ -6,6 +6,7 @@
 #include "station/input/TImageFileObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -16,15 +17,6 @@ FSSpec SpecOf(const TImageFileObject* image) {
     if (image != nullptr && image->GetFile() != nullptr)
         image->GetFile()->GetFileSpec(spec);
     return spec;
-}
-
-// The creation date of the picture's file as the catalog keeps it (0 when it cannot be read).
-UInt32 CreationDate(const TImageFileObject* image) {
-    FSSpec spec = SpecOf(image);
-    CInfoPBRec pb{};
-    if (spec.name[0] == 0 || myPBGetCatInfoSyncName(spec.vRefNum, spec.parID, spec.name, &pb) != noErr)
-        return 0;
-    return pb.hFileInfo.ioFlCrDat;
 }
 
 CompareResult_AC Order(int difference) {
@@ -68,7 +60,7 @@ CompareResult_AC TImageFileList::Compare(const void* item1, const void* item2) c
     const auto* a = static_cast<const TImageFileObject*>(item1);
     const auto* b = static_cast<const TImageFileObject*>(item2);
     if (fPrimarySortField == kSortByCreationDate && fSecondarySortField == kSortByCreationDate) {
-        const UInt32 dateA = CreationDate(a), dateB = CreationDate(b);
+        const UInt32 dateA = a->GetCreationDate(), dateB = b->GetCreationDate();
         return dateA < dateB ? kLessThan_AC : dateA > dateB ? kGreaterThan_AC : kEqual_AC;
     }
     if (fPrimarySortField == kSortDefault && fSecondarySortField == kSortDefault) {
@@ -107,12 +99,11 @@ bool TImageFileList::CheckIfFileExistsInList(const TFile* file) const {
         return false;
     FSSpec wanted{};
     file->GetFileSpec(wanted);
-    const CStr255_AC wantedName(ConstStr255Param(wanted.name));
     for (void* entry : *this) {
         const FSSpec listed = SpecOf(static_cast<const TImageFileObject*>(entry));
         // The volume counts too: the same folder id on two volumes is two folders.
-        if (listed.vRefNum == wanted.vRefNum && listed.parID == wanted.parID &&
-            CStr255_AC(ConstStr255Param(listed.name)) == wantedName)
+        if (listed.vRefNum == wanted.vRefNum && listed.parID == wanted.parID && listed.name[0] == wanted.name[0] &&
+            std::memcmp(listed.name + 1, wanted.name + 1, wanted.name[0]) == 0)
             return true;
     }
     return false;

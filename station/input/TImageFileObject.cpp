@@ -239,11 +239,28 @@ CStr255_AC TImageFileObject::GetFileName() const {
         return CStr255_AC();
     if (fLongName.IsEmpty()) {
         const FSSpec spec = SpecOf(fFile);
+        // A specification's name is the item's whole name unless the file layer had to shorten it, which puts a
+        // '#' and the file's number in it; only then is the long name looked up.
+        const CStr255_AC shortName(ConstStr255Param(spec.name));
+        if (shortName.Pos(CStr255_AC("#")) == 0 && !shortName.IsEmpty())
+            return fLongName = shortName;
         fLongName = GetFullFileName(spec);
         if (fLongName.IsEmpty())
             fLongName = CStr255_AC(ConstStr255Param(spec.name));
     }
     return fLongName;
+}
+
+UInt32 TImageFileObject::GetCreationDate() const {
+    if (!fCreationDateKnown) {
+        const FSSpec spec = SpecOf(fFile);
+        CInfoPBRec pb{};
+        fCreationDate = spec.name[0] != 0 && myPBGetCatInfoSyncName(spec.vRefNum, spec.parID, spec.name, &pb) == noErr
+                            ? pb.hFileInfo.ioFlCrDat
+                            : 0;
+        fCreationDateKnown = true;
+    }
+    return fCreationDate;
 }
 
 CStr255_AC TImageFileObject::GetFolderName() const {

@@ -50,6 +50,13 @@ public:
     // 1 landscape, 2 portrait, from the thumbnail's frame (asked of the handler when none is held).
     SInt16 GetOrientation();
     bool HasNoThumbnail() const { return fNoThumbnail; }
+    // The creation date of the file as the catalog keeps it, read once (a folder scan hands it over): the
+    // creation-date order of a sitting's start compares it often.
+    UInt32 GetCreationDate() const;
+    void SetCreationDate(UInt32 date) {
+        fCreationDate = date;
+        fCreationDateKnown = true;
+    }
 
     // Rotation
     float GetRotation() const { return fRotation; }
@@ -98,6 +105,8 @@ private:
     SInt16 fScalingFactor = 0;
     // The long name, read once from the catalog: the default order compares it often.
     mutable CStr255_AC fLongName;
+    mutable UInt32 fCreationDate = 0;
+    mutable bool fCreationDateKnown = false;
 };
 
 // The group number a file name carries: "GROUP PHOTO " in any case, then one or two digits (the second only when

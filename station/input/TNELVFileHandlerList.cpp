@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -19,7 +20,7 @@ constexpr OSType kSelectCurrent = FOUR_CHAR_CODE("curi");
 
 // Entry n of the folder, as a file object, when it is a file to take: not a folder, not invisible and, unless
 // `takeTemporary`, not a temporary file.
-TFile* FileOfEntry(SInt16 vRefNum, SInt32 dirID, SInt16 n, bool takeTemporary) {
+TFile* FileOfEntry(SInt16 vRefNum, SInt32 dirID, SInt16 n, bool takeTemporary, UInt32* created = nullptr) {
     Str255 name;
     CInfoPBRec pb{};
     if (myPBGetCatInfoSyncIndex(vRefNum, dirID, n, name, &pb) != noErr)
@@ -30,10 +31,18 @@ TFile* FileOfEntry(SInt16 vRefNum, SInt32 dirID, SInt16 n, bool takeTemporary) {
         return nullptr;
     if (!takeTemporary && myFSSpecIsTempFSSpec(pb.hFileInfo.ioFlFndrInfo))
         return nullptr;
-    auto* file = new TFile();
-    file->SpecifyWithTrio(vRefNum, dirID, name);
+    // The catalog gave the item's own name, so the specification is made without another lookup.
+    FSSpec spec{};
+    spec.vRefNum = vRefNum;
+    spec.parID = dirID;
+    std::memcpy(spec.name, name, std::min<size_t>(name[0], 63) + 1);
+    spec.name[0] = std::min<UInt8>(name[0], 63);
+    auto* file = new TFile(spec);
+    // The file's type is refreshed here, from the catalog record just read.
     file->SetFileType(pb.hFileInfo.ioFlFndrInfo.fdType);
     file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
+    if (created != nullptr)
+        *created = pb.hFileInfo.ioFlCrDat;
     return file;
 }
 
@@ -57,8 +66,9 @@ bool TNELVFileHandler::AddToList(TFile* file) {
     }
     FSSpec spec;
     file->GetFileSpec(spec);
+    // A file object that does not know its type yet reads it from the file (a folder scan filled it in already).
     FInfo info{};
-    if (FSpGetFInfo(&spec, &info) == noErr)
+    if (file->GetFileType() == FOUR_CHAR_CODE("????") && FSpGetFInfo(&spec, &info) == noErr)
         file->SetFileType(info.fdType);
     auto* image = new TImageFileObject();
     SetRotation(InputHandlerSettings().rotationCode);
@@ -114,9 +124,11 @@ SInt16 TNELVFileHandler::PutFilesInList(SInt16 vRefNum, SInt32 dirID, bool onlyI
         return 0;
     // Every entry is read: the list may hold pictures of other folders, so its size says nothing of how many of
     // this folder's entries are still to come.
-    for (SInt16 n = 1; n <= count; ++n)
-        if (TFile* file = FileOfEntry(vRefNum, dirID, n, false))
-            AddFileToList(file);
+    for (SInt16 n = 1; n <= count; ++n) {
+        UInt32 created = 0;
+        if (TFile* file = FileOfEntry(vRefNum, dirID, n, false, &created); file != nullptr && AddFileToList(file))
+            fFileList->ImageAt(fFileList->GetSize())->SetCreationDate(created);
+    }
     return GetNumberOfFiles();
 }
 
@@ -130,9 +142,13 @@ SInt16 TNELVFileHandler::PutFilesInList4Check(SInt16 vRefNum, SInt32 dirID, bool
         return 0;
     fFolderModDate = folder.dirInfo.ioDrMdDat;
     bool added = false;
-    for (SInt16 n = SInt16(folder.dirInfo.ioDrNmFls); n >= 1; --n)
-        if (TFile* file = FileOfEntry(vRefNum, dirID, n, false))
-            added = AddFileToList(file) || added;
+    for (SInt16 n = SInt16(folder.dirInfo.ioDrNmFls); n >= 1; --n) {
+        UInt32 created = 0;
+        if (TFile* file = FileOfEntry(vRefNum, dirID, n, false, &created); file != nullptr && AddFileToList(file)) {
+            fFileList->ImageAt(fFileList->GetSize())->SetCreationDate(created);
+            added = true;
+        }
+    }
     if (added) {
         fFileList->Changed(kAcquiringImage, nullptr);
         fFileList->Changed(kImageAdded, fFileList->Last());
