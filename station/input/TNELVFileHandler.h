@@ -50,6 +50,7 @@ enum : SInt16 {
     kApplyCKWindow = 1813,
     kApplyNewColorWindow = 1825,
     kCustomRotationWindow = 1247,
+    kSortByDbFieldWindow = 1820,
 };
 
 class TNELVFileHandler {
@@ -159,6 +160,10 @@ public:
 
     // Ordering
     void RetileImages();
+    // Sorts once by two customer-database fields chosen in window 1820 ('fld1', 'fld2'), then restores the
+    // default fields; SortByDbFields does it for fields already chosen (0 to 40).
+    void SortByDbField();
+    void SortByDbFields(SInt16 primary, SInt16 secondary);
     void MoveToTop(SInt16 index);
     void MoveToBottom(SInt16 index);
 

@@ -210,6 +210,28 @@ void TNELVFileHandler::RetileImages() {
     fFileList->Changed(kListResorted, fFileList.get());
 }
 
+void TNELVFileHandler::SortByDbField() {
+    // FIXME: menu 1064 is to be filled with the 20 customer-database labels of the predefined strings before the
+    // window opens; the predefined-string handler is not built.
+    const InputHandlerCalls& calls = GetInputHandlerCalls();
+    if (!calls.poseWindow)
+        return;
+    tChoiceAnswer preset;
+    preset.number1 = 3; // 'fld1' at item 3
+    preset.cluster = 2; // 'fld2' at item 2
+    const tChoiceAnswer answer = calls.poseWindow(kSortByDbFieldWindow, preset, CStr255_AC());
+    if (answer.dismisser == FOUR_CHAR_CODE("ok  "))
+        SortByDbFields(SInt16(answer.number1 - 1), SInt16(answer.cluster - 1));
+}
+
+void TNELVFileHandler::SortByDbFields(SInt16 primary, SInt16 secondary) {
+    fFileList->SetSortFields(primary, secondary);
+    fFileList->Sort();
+    // The database order is one-shot: later re-sorts take the default order again.
+    fFileList->SetSortFields(kSortDefault, kSortDefault);
+    fFileList->Changed(kListResorted, fFileList.get());
+}
+
 void TNELVFileHandler::MoveToTop(SInt16 index) {
     void* entry = fFileList->At(index);
     if (entry == nullptr)

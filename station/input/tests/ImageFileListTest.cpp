@@ -231,8 +231,16 @@ TEST_F(ImageList, MarksAreKeptAcrossAReSortAndMarkedPicturesComeFirst) {
     EXPECT_EQ(marks, (std::vector<bool>{true, true, false, false, false}));
     EXPECT_EQ(listener.heard, (std::vector<HeardChange>{{kListResorted, list()}}));
     // A database order is one-shot: the default fields come back and a later re-sort restores the default order.
-    list()->SetSortFields(3, 2);
-    list()->SetSortFields(kSortDefault, kSortDefault);
+    gCustomers = {{"a.jpg", {{3, "Zed"}}}, {"e.jpg", {{3, "Abe"}}}};
+    SetCustomerFieldLookup(lookUpCustomer);
+    listener.heard.clear();
+    handler.SortByDbFields(3, 2);
+    SetCustomerFieldLookup(nullptr);
+    EXPECT_EQ(listNames().at(3), "e.jpg");
+    EXPECT_EQ(listNames().at(4), "a.jpg");
+    EXPECT_EQ(list()->GetPrimarySortField(), kSortDefault);
+    EXPECT_EQ(list()->GetSecondarySortField(), kSortDefault);
+    EXPECT_EQ(listener.heard, (std::vector<HeardChange>{{kListResorted, list()}}));
     handler.ImageAt(1)->MarkImage(false);
     handler.RetileImages();
     EXPECT_EQ(listNames(), (std::vector<std::string>{"d.jpg", "a.jpg", "b.jpg", "c.jpg", "e.jpg"}));

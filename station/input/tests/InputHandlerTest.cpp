@@ -3,11 +3,13 @@
 // scan's messages, finding and marking, and the page of marked pictures.
 #include "station/input/TNELVFileHandler.h"
 
+#include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -315,6 +317,102 @@ TEST_F(InputHandlerList, TheCurrentSittingFolderNameIsTheHandlersSittingFolder) 
     Str63 volume = {0};
     handler.GetStartSittingFolderInfo(name, volume);
     EXPECT_EQ(name.ToString(), "Sitting 7");
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NewImageRecords : public InputHandlerTree {};
+
+TEST_F(NewImageRecords, APictureWithoutRecordsGetsThemFromTheSettingsAndOneWithRecordsKeepsItsRotation) {
+    setInputKeepImageProperties(1);
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
+    InputHandlerSettings().rotationCode = 2;
+    InputHandlerSettings().defaultZoom = 4;
+    InputHandlerSettings().defaultCropKind = 3;
+    InputHandlerSettings().defaultHScale = 1.25;
+    const fs::path sitting = folder("sitting");
+
+    TImageFileObject* fresh = add(picture(sitting, "fresh.jpg"));
+    tImageProperties made{};
+    ASSERT_TRUE(loadPropertiesFromFile(fresh->GetFile(), &made));
+    EXPECT_EQ(made.zoom, 4);
+    EXPECT_EQ(made.cropKind, 3);
+    EXPECT_EQ(made.hScale, 1.25f);
+    EXPECT_EQ(made.rotation, 90);
+    auto ck = std::make_unique<tCKImageProperties>();
+    ASSERT_TRUE(loadCKPropertiesFromFile(fresh->GetFile(), ck.get()));
+    auto factory = std::make_unique<tCKImageProperties>();
+    FactoryCKImageProperties(factory.get());
+    factory->head.rotation = 90;
+    EXPECT_EQ(std::memcmp(ck.get(), factory.get(), sizeof *ck), 0);
+
+    const FSSpec kept = picture(sitting, "kept.jpg");
+    tImageProperties own{};
+    own.rotation = 180;
+    own.zoom = 9;
+    own.cropKind = 1;
+    own.hScale = own.vScale = 1;
+    own.mode = 1;
+    ASSERT_TRUE(savePropertiesToFile(kept, &own));
+    auto ownCK = std::make_unique<tCKImageProperties>();
+    FactoryCKImageProperties(ownCK.get());
+    ASSERT_TRUE(saveCKPropertiesToFile(kept, ownCK.get()));
+    TImageFileObject* image = add(kept);
+    EXPECT_EQ(image->GetRotation(), 180);
+    tImageProperties after{};
+    ASSERT_TRUE(loadPropertiesFromFile(kept, &after));
+    EXPECT_EQ(after.zoom, 9);
+    ASSERT_TRUE(loadCKPropertiesFromFile(kept, ck.get()));
+    EXPECT_EQ(ck->head.rotation, 180) << "an existing chroma-key record takes the picture's rotation";
+
+    // A group photo keeps no records.
+    TImageFileObject* group = add(picture(sitting, "GROUP PHOTO 2 1.jpg"));
+    EXPECT_FALSE(loadPropertiesFromFile(group->GetFile(), &after));
+}
+
+TEST_F(NewImageRecords, TheChromaKeyRecordIsLeftAsItIsWhenItIsReadOnly) {
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
+    InputHandlerSettings().ckReadOnly = true;
+    InputHandlerSettings().rotationCode = 1;
+    const fs::path sitting = folder("sitting");
+    const FSSpec spec = picture(sitting, "a.jpg");
+    auto ck = std::make_unique<tCKImageProperties>();
+    FactoryCKImageProperties(ck.get());
+    ck->head.rotation = 0;
+    ASSERT_TRUE(saveCKPropertiesToFile(spec, ck.get()));
+    add(spec);
+    ASSERT_TRUE(loadCKPropertiesFromFile(spec, ck.get()));
+    EXPECT_EQ(ck->head.rotation, 0);
+}
+
+TEST_F(NewImageRecords, TheCurrentPathIsEscapedAndTheColourSettingsComeFromTheCurrentFile) {
+    const fs::path sitting = folder("My Sitting");
+    const FSSpec spec = picture(sitting, "a b.jpg");
+    ASSERT_TRUE(handler.SetCurrentPathForFile(spec));
+    char path[1024];
+    handler.GetCurrentPath(path);
+    const std::string text(path, strnlen(path, sizeof path));
+    EXPECT_NE(text.find("/My%20Sitting/a%20b.jpg"), std::string::npos) << text;
+    FSSpec missing = spec;
+    missing.parID = 999999;
+    EXPECT_FALSE(handler.SetCurrentPathForFile(missing));
+    handler.GetCurrentPath(path);
+    EXPECT_EQ(path[0], 0);
+
+    myCocoaImageColorAdjustInfo color{};
+    for (int i = 0; i < 10; ++i)
+        color.values[i] = float(i) / 4 + 1;
+    color.values[9] = 0.5f; // the hue lies between -1 and 1
+    ASSERT_TRUE(saveColorAdjustToFile(spec, &color));
+    handler.SetCurrentFile(spec);
+    handler.LoadColorSettings();
+    EXPECT_EQ(mySaturation, 1.0);
+    EXPECT_EQ(myContrast, 1.5);
+    EXPECT_EQ(myHue, double(color.values[9]));
 }
 
 } // namespace
