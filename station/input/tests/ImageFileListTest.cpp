@@ -3,6 +3,7 @@
 // group-photo names of the image objects.
 #include "station/input/TImageFileList.h"
 
+#include "foundation/ImageImportExport.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,80 @@ TEST_F(ImageList, DeletingTheSavedPhotosOfGroupOneKeepsThoseOfGroupTwelve) {
     EXPECT_EQ(DeleteGroupPhotoFiles(v, id, 1), noErr);
     EXPECT_EQ(namesIn(where),
               (std::vector<std::string>{"Group Photo 12 200", "Group Photo 12.jpg", "Group Photo 2 300", "IMG_1.jpg"}));
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A handler whose pictures are all one small grey image.
+class PictureHandler : public TAllFilesHandler {
+public:
+    GWorldPtr GetFullSizeImage() override {
+        return inputtest::makeOffscreen(8, 6, [](int, int, UInt8* p) { p[0] = 0xFF, p[1] = p[2] = p[3] = 0x80; });
+    }
+};
+
+class GroupPhotoCommand : public InputHandlerTree {
+protected:
+    void SetUp() override {
+        InputHandlerTree::SetUp();
+        setCurrentInputHandler(&pictures);
+        ImageFileReaders readers;
+        readers.jpegQuality = [] { return SInt16(75); };
+        readers.applyEmbeddedProfile = [] { return SInt16(0); };
+        readers.thumbnailSize = [] { return Point{0, 0}; };
+        InstallImageFileReaders(readers);
+    }
+    void TearDown() override {
+        ResetImageFileReaders();
+        pictures.ClearFileList();
+        setCurrentInputHandler(&handler);
+        InputHandlerTree::TearDown();
+    }
+    TImageFileObject* addTo(const FSSpec& spec) {
+        EXPECT_TRUE(pictures.AddFileToList(new TFile(spec)));
+        return pictures.GetFileList()->ImageAt(pictures.GetFileList()->GetSize());
+    }
+    PictureHandler pictures;
+};
+
+TEST_F(GroupPhotoCommand, TheChosenGroupsOldPhotoGivesWayAndOnlyItsSavedFilesAreReplaced) {
+    const fs::path where = folder("sitting");
+    TImageFileObject* old = addTo(picture(where, "GROUP PHOTO 1 100.jpg"));
+    TImageFileObject* other = addTo(picture(where, "IMG_2.jpg"));
+    picture(where, "Group Photo 12.jpg");
+    picture(where, "Group Photo 1.jpg");
+    ASSERT_TRUE(old->IsStaticImage());
+    inputtest::ScriptedWindows windows;
+    windows.install();
+    tChoiceAnswer chosen = inputtest::okAnswer(FOUR_CHAR_CODE("alli"));
+    chosen.number1 = 1;
+    windows.answers = {chosen};
+    other->MarkAsStaticImage(0);
+    EXPECT_TRUE(other->IsStaticImage());
+    EXPECT_EQ(other->GetGroupPhotoNumber(), 1);
+    // The saved photo of group 1 left the list (and its file went with the others of group 1).
+    ASSERT_EQ(pictures.GetNumberOfFiles(), 1);
+    EXPECT_EQ(pictures.ImageAt(1), other);
+    std::vector<std::string> names = namesIn(where);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Group Photo 12.jpg"), names.end()) << "group 12 is kept";
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Group Photo 1.jpg"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "GROUP PHOTO 1 100.jpg"), names.end());
+    const auto saved = std::find_if(names.begin(), names.end(),
+                                    [](const std::string& n) { return n.rfind("Group Photo 1 ", 0) == 0; });
+    ASSERT_NE(saved, names.end()) << "the new photo of group 1 is written";
+    EXPECT_EQ(GroupPhotoNumberFromName(CStr255_AC(*saved)), 1);
+    EXPECT_TRUE(fs::exists(tree() / "app" / "NELV GRAPHICS FOLDER \xC6\x92" / "GROUP PHOTO FILES"));
+
+    // Asked again, the command takes the mark off; cancelled, it changes nothing.
+    other->MarkAsStaticImage(0);
+    EXPECT_FALSE(other->IsStaticImage());
+    windows.answers = {tChoiceAnswer{}};
+    other->MarkAsStaticImage(0);
+    EXPECT_FALSE(other->IsStaticImage());
 }
 
 } // namespace
