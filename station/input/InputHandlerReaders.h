@@ -54,12 +54,16 @@ struct tChoiceAnswer {
     CStr255_AC text;    // 'bsnm'
 };
 
-// What the input handlers ask of the parts above them.
+// What the input handlers ask of the parts above them. An empty call answers as the station did before that part
+// existed: no sitting folder is made (so no sitting starts), no idle frequency is set, there is no camera side,
+// no backup runs, every window answers 'canc' (nothing is changed) and the preview window's mode is 0.
+// FIXME: the application shell, the camera handlers, the backup command and the preview window install these
+// once they are built.
 struct InputHandlerCalls {
     // The application shell: creates the sitting folder (CreateCustomFolder) and its sub-folders.
     std::function<bool()> createCustomFolder;
     std::function<void(const FSSpec& sittingFolder)> createAllInFolders;
-    // The application's idle frequency for the input handler's calls, and its input-polling flag.
+    // The application's idle frequency for the input handler's calls.
     std::function<void(SInt32 ticks)> setIdleFrequency;
     // The camera side: whether one exists, its base name, its extension and its start value.
     std::function<bool()> hasCameraSide;
@@ -68,8 +72,9 @@ struct InputHandlerCalls {
     std::function<void(SInt32)> setCameraStartValue;
     // A backup entry (1 to 5) run at once over the current image list.
     std::function<void(SInt16 entry, bool flag)> runBackup;
-    // The modal windows: the window's view id, the preset selection, the 'defo' title ("" unless changed), the
-    // fields' presets; the answer. A window that cannot be made answers 'canc'.
+    // A modal window by its view id, with the presets of its clusters and fields ('sele', 'num1' or 'stno' in
+    // number1, 'bsnm' or the ID window's prompt in text) and a title ('defo' of window 1810, 'txt2' of window
+    // 1281; empty to leave it); the answer it was left with.
     std::function<tChoiceAnswer(SInt16 view, const tChoiceAnswer& preset, const CStr255_AC& title)> poseWindow;
     // The preview window's mode (getAppMode): 3 takes the image's own scaling factor.
     std::function<SInt16()> previewMode;

@@ -179,6 +179,9 @@ void TNELVFileHandler::SetStartSittingFSSpec(const FSSpec& spec) {
 bool TNELVFileHandler::SetStartSittingHandler(TStartSittingHandler* handler) {
     if (handler == nullptr)
         return false;
+    // A handler installed before is the handler's to free: replacing it must not lose it.
+    if (fStartSittingHandler != nullptr && fStartSittingHandler != handler)
+        deleteStartSittingHandler(fStartSittingHandler);
     fStartSittingHandler = handler;
     return handler->ProcessFunction1() != 0;
 }

@@ -97,6 +97,8 @@ OSType TCustomServerCopyHandler::GetBaseName() {
     if (settings.useStoredBaseName && !formed.IsEmpty()) {
         fBaseName = formed;
     } else if (namingMode == 6 || namingMode == 7) {
+        // Two sittings started in the same second get the same base name, as they always did; the camera side
+        // makes the pictures' names unique.
         char stamp[64] = {};
         getStdCDateTime(stamp, "%Y%m%d%H%M%S");
         fBaseName = CStr255_AC(stamp);

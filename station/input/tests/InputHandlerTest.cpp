@@ -50,7 +50,7 @@ TEST(InputHandlerModel, BaseAnswersAndTheValuesCarriedForOthers) {
     handler.SetCurrentFile(spec);
     FSSpec out{};
     EXPECT_EQ(handler.GetCurrentFile(&out), 0);
-    EXPECT_EQ(out.parID, 77);
+    EXPECT_EQ(SInt32(out.parID), 77);
     EXPECT_EQ(handler.GetIdleFreq(), 30);
     EXPECT_EQ(handler.GetScalingFactor(), 1);
     CStr255_AC text("x");
@@ -93,7 +93,7 @@ TEST(InputHandlerModel, TheCurrentFolderIsTheSittingOnlyDuringASittingThatSavesP
         InputHandlerSettings().savePrintedIntoSitting = c.savePrinted;
         FSSpec folder{};
         handler.GetCurrentFolderFSSpec(folder);
-        EXPECT_EQ(folder.parID, c.expected) << c.sittingActive << " " << c.savePrinted;
+        EXPECT_EQ(SInt32(folder.parID), c.expected) << c.sittingActive << " " << c.savePrinted;
     }
     InputHandlerSettings() = tInputHandlerSettings{};
 }
