@@ -417,3 +417,23 @@ TEST_F(GroupPhotoCommand, TheChosenGroupsOldPhotoGivesWayAndOnlyItsSavedFilesAre
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageFileObjectNames, OrientationTagsGiveTheDefaultRotationCodes) {
+    struct Case {
+        long tag;
+        SInt16 code;
+    };
+    const Case cases[] = {{1, 3}, {6, 2}, {8, 1}, {3, -1}, {0, -1}, {9, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RotationCodeFromOrientation(c.tag), c.code) << c.tag;
+    EXPECT_EQ(getRotationFromMetaData(nullptr), -1);
+    FSSpec nowhere{};
+    nowhere.vRefNum = -1;
+    nowhere.parID = 999999;
+    filetest::setName(nowhere, "missing.jpg");
+    EXPECT_EQ(getRotationFromMetaData(&nowhere), -1);
+}
+
+} // namespace
