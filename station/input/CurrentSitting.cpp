@@ -1,13 +1,11 @@
 #include "station/input/CurrentSitting.h"
 
-namespace {
-CStr255_AC gCurrentSittingFolderName;
-}
+#include "station/input/TNELVFileHandler.h"
 
 CStr255_AC getCurrentSittingFolderName() {
-    return gCurrentSittingFolderName;
-}
-
-void setCurrentSittingFolderName(const CStr255_AC& name) {
-    gCurrentSittingFolderName = name;
+    const TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return CStr255_AC();
+    // The sitting folder is held as a folder reference, whose name is the folder's own.
+    return CStr255_AC(ConstStr255Param(handler->GetStartSittingFSSpec().name));
 }

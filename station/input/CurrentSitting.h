@@ -3,7 +3,5 @@
 
 #include "platform/macapp/CStr255_AC.h"
 
-// FIXME: the input handlers are not built; the current input handler sets the name when a sitting starts, and the
-// name is read from it (getCurrentInputHandler).
+// The name of the current input handler's sitting folder; empty without a handler or a sitting folder.
 CStr255_AC getCurrentSittingFolderName();
-void setCurrentSittingFolderName(const CStr255_AC& name);

@@ -1,12 +1,15 @@
 // Which files the input handlers take in, and what the foundation's naming helpers read of them.
 #include "station/input/CurrentSitting.h"
 #include "station/input/FoundationReaders.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/input/ValidInputFiles.h"
 
 #include "foundation/NamingSettings.h"
 #include "foundation/testsupport/RecordedEmptyHookReads.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -26,7 +29,12 @@ TEST(ValidInputFiles, PicturesAreKnownByTheirExtensionInAnyCase) {
 
 TEST(InputFoundationReaders, TheNamingRulesReadTheCurrentSittingAndThePictureTest) {
     InstallInputFoundationReaders();
-    setCurrentSittingFolderName(CStr255_AC("Sitting 12"));
+    TAllFilesHandler handler;
+    setCurrentInputHandler(&handler);
+    FSSpec sitting{};
+    sitting.name[0] = 10;
+    std::memcpy(sitting.name + 1, "Sitting 12", 10);
+    handler.SetStartSittingFSSpec(sitting);
     EXPECT_EQ(NamingSittingFolderName().ToString(), "Sitting 12");
     EXPECT_TRUE(NamingIsPictureFile(CStr255_AC("IMG_1.NEF")));
     EXPECT_FALSE(NamingIsPictureFile(CStr255_AC("notes.txt")));
@@ -35,7 +43,7 @@ TEST(InputFoundationReaders, TheNamingRulesReadTheCurrentSittingAndThePictureTes
     EXPECT_EQ(NamingLocationNumber(), 0);
     EXPECT_EQ(reads.slots(), std::vector<std::string>{"NamingSettingsReaders.locationNumber"});
     ResetNamingSettingsReaders();
-    setCurrentSittingFolderName(CStr255_AC());
+    setCurrentInputHandler(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+// What the input handlers read of the settings and ask of the parts of the station above them: the settings'
+// flags that steer adding, rotating, printing follow-up and sitting start-up, and the application shell's and the
+// camera side's calls. The parts above are built after this folder, so they install their answers at start-up;
+// until one does, a reader answers what the station did before that part existed.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
+
+#include <functional>
+
+// FIXME: the input, printing, preview and start-sitting records are byte images in the preference store; these are
+// their fields that the input handlers read, held here until the records' fields are built and read from there.
+struct tInputHandlerSettings {
+    // Input record
+    SInt16 rotationCode = 3;       // default rotation: 1 is 270 degrees, 2 is 90, 3 none
+    bool markNewImages = false;    // 'auma'
+    bool rotateByMetadata = false; // 'meta'
+    // One-up record
+    bool ckReadOnly = false; // 'rdon'
+    // Printing record
+    bool savePrintedIntoSitting = false; // 'ausa'
+    // Start-sitting record
+    bool deleteEmptySittingFolder = false; // 'dfol'
+    bool copyIntoSittingFolder = false;    // 'copy'
+    bool makeSubFolders = false;
+    bool askPhotographerID = false;
+    bool askCardID = false;
+    bool useStoredBaseName = false;
+    SInt16 numberingMode = 0; // 2: from the photographer and card IDs; 1: after the pictures of the sitting folder
+    SInt16 backupEntries[5] = {0, 0, 0, 0, 0}; // enabled when 5500 + its number
+    bool backupEnto = false;                   // 'ento'
+    // Preview record
+    bool eraseWithoutDoubleCheck = false; // 'wabd'
+    // The defaults a new image-properties record is built from.
+    Point defaultShift{0, 0};
+    SInt16 defaultZoom = 0;
+    SInt16 defaultCropKind = 1;
+    double defaultHScale = 1;
+    double defaultVScale = 1;
+    SInt16 defaultMode = 1;
+};
+
+tInputHandlerSettings& InputHandlerSettings();
+
+// A modal window's answer and the clusters it was left with.
+struct tChoiceAnswer {
+    OSType dismisser = FOUR_CHAR_CODE("canc");
+    OSType selection = FOUR_CHAR_CODE("alli"); // 'sele': 'alli', 'mari' or 'curi'
+    bool box1 = false, box2 = false, box3 = false;
+    OSType cluster = 0; // 'rota'
+    SInt32 number1 = 0; // 'num1', 'stno'
+    CStr255_AC text;    // 'bsnm'
+};
+
+// What the input handlers ask of the parts above them. An empty call answers as the station did before that part
+// existed: no sitting folder is made (so no sitting starts), no idle frequency is set, there is no camera side,
+// no backup runs, every window answers 'canc' (nothing is changed) and the preview window's mode is 0.
+// FIXME: the application shell, the camera handlers, the backup command and the preview window install these
+// once they are built.
+struct InputHandlerCalls {
+    // The application shell: creates the sitting folder (CreateCustomFolder) and its sub-folders.
+    std::function<bool()> createCustomFolder;
+    std::function<void(const FSSpec& sittingFolder)> createAllInFolders;
+    // The application's idle frequency for the input handler's calls.
+    std::function<void(SInt32 ticks)> setIdleFrequency;
+    // The camera side: whether one exists, its base name, its extension and its start value.
+    std::function<bool()> hasCameraSide;
+    std::function<CStr255_AC()> cameraBaseName;
+    std::function<CStr255_AC()> cameraExtension;
+    std::function<void(SInt32)> setCameraStartValue;
+    // A backup entry (1 to 5) run at once over the current image list.
+    std::function<void(SInt16 entry, bool flag)> runBackup;
+    // A modal window by its view id, with the presets of its clusters and fields ('sele', 'num1' or 'stno' in
+    // number1, 'bsnm' or the ID window's prompt in text) and a title ('defo' of window 1810, 'txt2' of window
+    // 1281; empty to leave it); the answer it was left with.
+    std::function<tChoiceAnswer(SInt16 view, const tChoiceAnswer& preset, const CStr255_AC& title)> poseWindow;
+    // The preview window's mode (getAppMode): 3 takes the image's own scaling factor.
+    std::function<SInt16()> previewMode;
+};
+
+// Installs the calls; answers the ones replaced. An empty call answers as below.
+InputHandlerCalls SetInputHandlerCalls(InputHandlerCalls calls);
+const InputHandlerCalls& GetInputHandlerCalls();
+
+// The application's input-polling flag: the idle routine calls the handler only while it is set.
+bool InputPollingFlag();
+void SetInputPollingFlag(bool on);

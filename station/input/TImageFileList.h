@@ -1,0 +1,51 @@
+// The list of pictures the current input handler shows and works on, and the broadcaster through which every
+// change of that set reaches the views that show it (the codes of ImageListChanges.h). Entries are
+// TImageFileObject pointers, 1-based; the list owns none of them: the input handler makes each one when it adds a
+// file and frees it when the entry leaves.
+#pragma once
+
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/MDependable_AC.h"
+
+class TFile;
+class TImageFileObject;
+
+// Sort fields: both 77 orders by creation date, both 99 is the default order, anything else compares the fields
+// (0 to 40) of the pictures' customer-database records.
+enum : SInt16 { kSortByCreationDate = 77, kSortDefault = 99 };
+
+class TImageFileList : public CList_AC, public MDependable_AC {
+public:
+    TImageFileList() = default;
+    ~TImageFileList() override = default;
+
+    // Order
+    void SetSortFields(SInt16 primary, SInt16 secondary);
+    SInt16 GetPrimarySortField() const { return fPrimarySortField; }
+    SInt16 GetSecondarySortField() const { return fSecondarySortField; }
+    CompareResult_AC Compare(const void* item1, const void* item2) const override;
+    CompareResult_AC CompareDB(const TImageFileObject* a, const TImageFileObject* b) const;
+
+    // Entries
+    // Appends the image (no ordering) and announces it (1320).
+    void Insert(TImageFileObject* image);
+    TImageFileObject* ImageAt(ArrayIndex_AC index) const;
+    // True when an entry's file has the same name, folder id and volume as `file`.
+    bool CheckIfFileExistsInList(const TFile* file) const;
+
+private:
+    SInt16 fPrimarySortField = kSortDefault;
+    SInt16 fSecondarySortField = kSortDefault;
+};
+
+// The text comparison of names: letters compared without regard to case first, then the exact text, so that two
+// names compare equal only when they are the same text.
+int CompareNameText(const CStr255_AC& a, const CStr255_AC& b);
+
+// The customer-database lookup the database order compares by: the field (0 to 40) of the record of the customer
+// that the picture's file name carries, or false when there is no such record.
+// FIXME: the customer-database import window ('ipwd') and the customer-name rule are not built; until the orders
+// part installs its lookup, no picture has a record and the database order leaves the list as it is.
+using CustomerFieldLookup = bool (*)(const CStr255_AC& fileName, SInt16 field, CStr255_AC& value);
+void SetCustomerFieldLookup(CustomerFieldLookup lookup);

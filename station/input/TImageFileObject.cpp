@@ -1,0 +1,446 @@
+#include "station/input/TImageFileObject.h"
+
+#include "foundation/FileLookup.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/StationFolders.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/imagemetadata/ImageMetadata.h"
+#include "platform/macapp/TFile.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/SettingsRecords.h"
+#include "station/input/ImageListChanges.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/PerImageRecords.h"
+#include "station/input/TNELVFileHandler.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr SInt16 kGroupPhotoChoiceWindow = 1184;
+
+FSSpec SpecOf(const TFile* file) {
+    FSSpec spec{};
+    if (file != nullptr)
+        file->GetFileSpec(spec);
+    return spec;
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// Tells the list that this picture's flags changed, when it is in the list.
+void AnnounceFlags(TImageFileObject* image) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return;
+    TImageFileList* list = handler->GetFileList();
+    if (list->GetEqualItemNo(image) != kEmptyIndex_AC)
+        list->Changed(kImageMarkChanged, image);
+}
+
+// Makes the picture the handler's current file and hands over its rotation.
+TNELVFileHandler* MakeCurrent(TImageFileObject* image, float rotation) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return nullptr;
+    handler->SetCurrentFile(SInt16(handler->GetFileList()->GetEqualItemNo(image)));
+    handler->SetRotationFloat(rotation);
+    return handler;
+}
+
+float DegreesOfCode(SInt16 code, float unchanged) {
+    switch (code) {
+    case 1:
+        return 270;
+    case 2:
+        return 90;
+    case 3:
+        return 0;
+    default:
+        return unchanged;
+    }
+}
+
+} // namespace
+
+SInt32 GroupPhotoNumberFromName(const CStr255_AC& name) {
+    const std::string upper = Upper(name.View());
+    if (upper.size() < 13 || upper.compare(0, 11, "GROUP PHOTO") != 0)
+        return 0;
+    // Character 13 alone when character 14 is a blank, else characters 13 and 14.
+    std::string digits = upper.substr(12, 1);
+    if (upper.size() >= 14 && upper[13] != ' ')
+        digits += upper[13];
+    SInt32 number = 0;
+    for (char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            break;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+bool IsGroupPhotoFileOf(const CStr255_AC& name, SInt32 number) {
+    const std::string prefix = "GROUP PHOTO " + std::to_string(number);
+    const std::string upper = Upper(name.View());
+    if (upper.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return upper.size() == prefix.size() || !std::isdigit(static_cast<unsigned char>(upper[prefix.size()]));
+}
+
+OSErr DeleteGroupPhotoFiles(SInt16 vRefNum, SInt32 dirID, SInt32 number) {
+    OSErr result = noErr;
+    // From the last item to the first, so that a deletion does not move the items still to be read.
+    for (SInt16 i = GetNumberOfFilesInDirectory(vRefNum, dirID); i >= 1; --i) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(vRefNum, dirID, i, name, &pb) != noErr || IsFolder(pb))
+            continue;
+        if (!IsGroupPhotoFileOf(CStr255_AC(ConstStr255Param(name)), number))
+            continue;
+        FSSpec spec{};
+        if (FSMakeFSSpec(vRefNum, dirID, name, &spec) != noErr)
+            continue;
+        FSpRstFLock(&spec);
+        if (OSErr err = FSpDelete(&spec); err != noErr)
+            result = err;
+    }
+    return result;
+}
+
+void FactoryCKImageProperties(tCKImageProperties* record) {
+    *record = tCKImageProperties{};
+    record->head.zoom = 0;
+    record->head.cropKind = 1;
+    record->head.hScale = 1;
+    record->head.vScale = 1;
+    record->head.mode = 1;
+    initialize_data(&record->coefficients);
+    record->garbageMask1Shape = FOUR_CHAR_CODE("oval");
+    record->garbageMask2Shape = FOUR_CHAR_CODE("oval");
+}
+
+SInt16 RotationCodeFromOrientation(long orientation) {
+    switch (orientation) {
+    case 1:
+        return 3;
+    case 6:
+        return 2;
+    case 8:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+SInt16 getRotationFromMetaData(const FSSpec* spec) {
+    if (spec == nullptr)
+        return -1;
+    const auto path = files::SpecPath(*spec);
+    if (!path)
+        return -1;
+    const auto text = imagemetadata::CopyImagePropertyText(*path, imagemetadata::kTIFFDictionary, "Orientation");
+    if (!text)
+        return -1;
+    try {
+        return RotationCodeFromOrientation(std::stol(*text));
+    } catch (...) {
+        return -1;
+    }
+}
+
+TImageFileObject::~TImageFileObject() {
+    DeleteOffscreen();
+    if (fFile != nullptr) {
+        fFile->CloseFile();
+        delete fFile;
+    }
+}
+
+void TImageFileObject::IImageFileObject(TFile* file, float rotation) {
+    fRotation = rotation;
+    fFile = file;
+    if (TNELVFileHandler* handler = getCurrentInputHandler()) {
+        Point size;
+        handler->GetFileSize(size);
+        fPixelSize = CPoint_AC(size.v, size.h);
+    }
+    if (const SInt32 number = GroupPhotoNumberFromName(GetFileName()); number > 0)
+        MarkAsStaticImage(number);
+
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    if (getInputKeepImageProperties() != 0 && !fStatic) {
+        tImageProperties record{};
+        if (loadPropertiesFromFile(fFile, &record)) {
+            fRotation = record.rotation;
+        } else {
+            record = tImageProperties{};
+            record.shift = settings.defaultShift;
+            record.zoom = settings.defaultZoom;
+            record.cropKind = settings.defaultCropKind;
+            record.hScale = Float32(settings.defaultHScale);
+            record.vScale = Float32(settings.defaultVScale);
+            record.mode = settings.defaultMode;
+            record.rotation = rotation;
+            savePropertiesToFile(fFile, &record);
+        }
+    }
+    if (getMyNewOneUpPrefs()->keepCKPropertiesInFiles != 0 && !fStatic) {
+        tCKImageProperties record{};
+        if (loadCKPropertiesFromFile(fFile, &record)) {
+            record.head.rotation = fRotation;
+            if (!settings.ckReadOnly)
+                saveCKPropertiesToFile(fFile, &record);
+        } else {
+            // FIXME: in the chroma-key template mode of the preview window the record and its colour record come
+            // from the template's ".ck" file, and during a sitting the default exclusion mask is written too; the
+            // preview window and the chroma-key masks are not built.
+            FactoryCKImageProperties(&record);
+            record.head.rotation = rotation;
+            saveCKPropertiesToFile(fFile, &record);
+        }
+    }
+    // FIXME: in school-photography mode the customer's yearbook photo and ordered pictures are marked here; the
+    // customer and order records are not built.
+    if (settings.rotateByMetadata) {
+        FSSpec spec = SpecOf(fFile);
+        const auto path = files::SpecPath(spec);
+        long tag = 0;
+        if (path)
+            if (auto text = imagemetadata::CopyImagePropertyText(*path, imagemetadata::kTIFFDictionary, "Orientation"))
+                tag = std::strtol(text->c_str(), nullptr, 10);
+        if (tag == 1)
+            fRotation = 0;
+        else if (tag == 6)
+            fRotation = 90;
+        else if (tag == 8)
+            fRotation = 270;
+        if (tag > 0 && getMyNewOneUpPrefs()->keepCKPropertiesInFiles != 0) {
+            tCKImageProperties record{};
+            if (loadCKPropertiesFromFile(fFile, &record)) {
+                record.head.rotation = fRotation;
+                if (!settings.ckReadOnly)
+                    saveCKPropertiesToFile(fFile, &record);
+            }
+        }
+    }
+}
+
+CStr255_AC TImageFileObject::GetFileName() const {
+    if (fFile == nullptr)
+        return CStr255_AC();
+    if (fLongName.IsEmpty()) {
+        const FSSpec spec = SpecOf(fFile);
+        // A specification's name is the item's whole name unless the file layer had to shorten it, which puts a
+        // '#' and the file's number in it; only then is the long name looked up.
+        const CStr255_AC shortName(ConstStr255Param(spec.name));
+        if (shortName.Pos(CStr255_AC("#")) == 0 && !shortName.IsEmpty())
+            return fLongName = shortName;
+        fLongName = GetFullFileName(spec);
+        if (fLongName.IsEmpty())
+            fLongName = CStr255_AC(ConstStr255Param(spec.name));
+    }
+    return fLongName;
+}
+
+UInt32 TImageFileObject::GetCreationDate() const {
+    if (!fCreationDateKnown) {
+        const FSSpec spec = SpecOf(fFile);
+        CInfoPBRec pb{};
+        fCreationDate = spec.name[0] != 0 && myPBGetCatInfoSyncName(spec.vRefNum, spec.parID, spec.name, &pb) == noErr
+                            ? pb.hFileInfo.ioFlCrDat
+                            : 0;
+        fCreationDateKnown = true;
+    }
+    return fCreationDate;
+}
+
+CStr255_AC TImageFileObject::GetFolderName() const {
+    if (fFile == nullptr)
+        return CStr255_AC();
+    const FSSpec spec = SpecOf(fFile);
+    Str255 name;
+    CInfoPBRec pb{};
+    if (readFolderItself(spec.vRefNum, spec.parID, name, &pb) != noErr)
+        return CStr255_AC();
+    return CStr255_AC(ConstStr255Param(name));
+}
+
+void TImageFileObject::DeleteOffscreen() {
+    if (fThumbnail != nullptr) {
+        DisposeGWorld(fThumbnail);
+        fThumbnail = nullptr;
+    }
+}
+
+void TImageFileObject::SetOffscreen(GWorldPtr thumbnail) {
+    if (thumbnail != fThumbnail)
+        DeleteOffscreen();
+    fThumbnail = thumbnail;
+}
+
+SInt16 TImageFileObject::GetOrientation() {
+    if (fThumbnail == nullptr && !fNoThumbnail) {
+        if (TNELVFileHandler* handler = MakeCurrent(this, fRotation)) {
+            fThumbnail = handler->GetThumbnailImage();
+            if (fThumbnail == nullptr)
+                fNoThumbnail = true;
+        }
+    }
+    if (fThumbnail == nullptr)
+        return 1;
+    Rect bounds;
+    GetPortBounds(fThumbnail, &bounds);
+    return bounds.right - bounds.left > bounds.bottom - bounds.top ? 1 : 2;
+}
+
+void TImageFileObject::Rotate(long command) {
+    switch (command) {
+    case kRotate90CWCommand:
+        fRotation += 90;
+        break;
+    case kRotate180Command:
+        fRotation += 180;
+        break;
+    case kRotate90CCWCommand:
+        fRotation += 270;
+        break;
+    case kRotateResetCommand:
+        fRotation = DegreesOfCode(InputHandlerSettings().rotationCode, fRotation);
+        break;
+    default:
+        break;
+    }
+    fRotation = float(long(fRotation) % 360);
+    if (fRotation < 0)
+        fRotation += 360;
+    DeleteOffscreen();
+    if (getInputKeepImageProperties() != 0) {
+        tImageProperties record{};
+        if (loadPropertiesFromFile(fFile, &record)) {
+            record.rotation = fRotation;
+            savePropertiesToFile(fFile, &record);
+        }
+    }
+    if (getMyNewOneUpPrefs()->keepCKPropertiesInFiles != 0) {
+        tCKImageProperties record{};
+        if (loadCKPropertiesFromFile(fFile, &record)) {
+            record.head.rotation = fRotation;
+            saveCKPropertiesToFile(fFile, &record);
+        }
+    }
+}
+
+CStr255_AC TImageFileObject::GetEmail(SInt16 n) const {
+    if (n < 0 || n >= 5)
+        return CStr255_AC();
+    return CStr255_AC(fEmails[n].View());
+}
+
+void TImageFileObject::MarkAsSpecialImage(bool record) {
+    // FIXME: the customer records are not built: the yearbook photo name of the picture's customer is recorded
+    // (setYearbookPhotoFileName) and compared here once they are.
+    if (fSpecial) {
+        fSpecial = false;
+    } else {
+        if (record) {
+            if (TNELVFileHandler* handler = getCurrentInputHandler()) {
+                for (void* entry : *handler->GetFileList()) {
+                    auto* other = static_cast<TImageFileObject*>(entry);
+                    if (other != this && other->fSpecial) {
+                        other->fSpecial = false;
+                        AnnounceFlags(other);
+                        break;
+                    }
+                }
+            }
+        }
+        fSpecial = true;
+    }
+    AnnounceFlags(this);
+}
+
+void TImageFileObject::MarkAsSelectedImage(bool on) {
+    if (on) {
+        if (TNELVFileHandler* handler = getCurrentInputHandler()) {
+            for (void* entry : *handler->GetFileList()) {
+                auto* other = static_cast<TImageFileObject*>(entry);
+                if (other != this && other->fSelected) {
+                    other->fSelected = false;
+                    AnnounceFlags(other);
+                    break;
+                }
+            }
+        }
+        fSelected = true;
+    } else {
+        fSelected = false;
+    }
+    AnnounceFlags(this);
+}
+
+void TImageFileObject::MarkAsStaticImage(SInt32 number) {
+    if (fStatic) {
+        fStatic = false;
+        fGroupNumber = 0;
+        return;
+    }
+    const bool operatorCommand = number == 0;
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (operatorCommand) {
+        const InputHandlerCalls& calls = GetInputHandlerCalls();
+        if (!calls.poseWindow)
+            return;
+        const tChoiceAnswer answer = calls.poseWindow(kGroupPhotoChoiceWindow, tChoiceAnswer{}, CStr255_AC());
+        if (answer.dismisser == FOUR_CHAR_CODE("canc"))
+            return;
+        number = answer.number1;
+        if (handler != nullptr) {
+            TImageFileList* list = handler->GetFileList();
+            for (ArrayIndex_AC i = 1; i <= list->GetSize(); ++i) {
+                TImageFileObject* other = list->ImageAt(i);
+                if (other == this || !other->fStatic || other->fGroupNumber != number)
+                    continue;
+                other->fStatic = false;
+                other->fGroupNumber = 0;
+                AnnounceFlags(other);
+                if (Upper(other->GetFileName().View()).compare(0, 11, "GROUP PHOTO") == 0)
+                    handler->RemoveImageFromList(SInt16(i));
+                break;
+            }
+        }
+    }
+    fGroupNumber = number;
+    const FSSpec application = StationApplicationFolder();
+    FSSpec graphics{};
+    if (application.parID != 0 && createNewFolder(reinterpret_cast<ConstStr255Param>("\026NELV GRAPHICS FOLDER \xC4"),
+                                                  application.vRefNum, application.parID, &graphics) == noErr) {
+        FSSpec groupFolder{};
+        createNewFolder(reinterpret_cast<ConstStr255Param>("\021GROUP PHOTO FILES"), graphics.vRefNum, graphics.parID,
+                        &groupFolder);
+    }
+    fStatic = true;
+    if (!operatorCommand || handler == nullptr)
+        return;
+    // FIXME: the progress indicator "Reading and Saving Group Photo File" is not shown here yet.
+    MakeCurrent(this, fRotation);
+    GWorldPtr full = handler->GetFullSizeImage();
+    if (full == nullptr)
+        return;
+    const FSSpec spec = SpecOf(fFile);
+    DeleteGroupPhotoFiles(spec.vRefNum, spec.parID, number);
+    const std::string name = "Group Photo " + std::to_string(number) + " " + std::to_string(TickCount());
+    FSSpec photo{};
+    const CStr255_AC photoName(name);
+    FSMakeFSSpec(spec.vRefNum, spec.parID, photoName, &photo);
+    writeGWorldToImageFile(full, photo, kImageKindJPEG, 300);
+    DisposeGWorld(full);
+}
