@@ -173,16 +173,20 @@ void TCustomCopyPrefWindow::DoEvent(EventNumber eventNumber, TEventHandler* sour
     AdjustViews();
 }
 
-void TCustomCopyPrefWindow::RunSubFolderWindow() {
-    TWindow* window = gViewServer->NewTemplateWindow(kSubFolderWindowID, nullptr);
-    if (window == nullptr)
-        return;
-    tCopyImagesPref& copy = getMyStartSittingPrefs()->copyImages;
+void ShowSubFolders(TWindow* window, const tCopyImagesPref& copy) {
     for (int n = 1; n <= 5; ++n) {
         if (auto* icon = dynamic_cast<TIconButton*>(window->FindSubView(numbered("fol", n))))
             icon->SetIconID(copy.subFolderOn[n - 1] == 1 ? kSubFolderOnIcon : kSubFolderOffIcon, true);
         SetText(window, numbered("nam", n), ConstStr255Param(copy.subFolderName[n - 1]));
     }
+}
+
+void TCustomCopyPrefWindow::RunSubFolderWindow() {
+    TWindow* window = gViewServer->NewTemplateWindow(kSubFolderWindowID, nullptr);
+    if (window == nullptr)
+        return;
+    tCopyImagesPref& copy = getMyStartSittingPrefs()->copyImages;
+    ShowSubFolders(window, copy);
     // The icons' states are taken only when the window is dismissed with OK; Cancel leaves the flags as they were.
     if (window->PoseModally() == ID("ok  "))
         for (int n = 1; n <= 5; ++n)

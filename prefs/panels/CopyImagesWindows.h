@@ -23,6 +23,9 @@ void GotoCopyImagePrefsWindow(tCopyImagesPref* record);
 // Shows the naming mode's description in the window's 'txtb'. A mode above 7 is set to 2 in the record (and keeps
 // the "Undefined Option" text): stored settings of earlier versions rely on that repair.
 void AdjustBaseNameOptionView(TWindow* window, tCopyImagesPref* record);
+// The sub-folder window (1098) showing the record's sub-folders: icon 130 for a folder that is on, 131 for one that
+// is off, and the five names.
+void ShowSubFolders(TWindow* window, const tCopyImagesPref& copy);
 
 class TCustomCopyPrefWindow : public TWindow {
 public:

@@ -17,6 +17,7 @@
 #include "prefs/panels/TInputPreferences.h"
 #include "prefs/panels/TSittingPreferences.h"
 #include "prefs/panels/TStartSittingPrefs.h"
+#include "prefs/tests/PrefsTestSupport.h"
 
 #include "foundation/StationFolders.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -51,8 +52,8 @@ protected:
         cocoa::SetApplicationDomain("com.nelv.tests.sittingpanels");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         StationFolderReaders readers;
-        readers.applicationFolder = [this] { return folder(tree()); };
-        readers.templatesFolder = [this] { return folder(tree() / "Templates"); };
+        readers.applicationFolder = [this] { return prefstest::FolderSpec(tree()); };
+        readers.templatesFolder = [this] { return prefstest::FolderSpec(tree() / "Templates"); };
         InstallStationFolderReaders(readers);
         SetPreviewWindowOpenQuery([] { return false; });
         InstallFolderChooser([this](SInt16& volume, SInt32& directory, bool, SInt16 prompt) {
@@ -86,16 +87,6 @@ protected:
         removeTree();
     }
 
-    // The station's way of naming a folder: its volume and its own ID in the parent field.
-    FSSpec folder(const fs::path& path) {
-        FSSpec spec{};
-        SInt16 v = 0;
-        SInt32 id = 0;
-        files::FolderID(path, &v, &id);
-        spec.vRefNum = v;
-        spec.parID = id;
-        return spec;
-    }
     // The folder the stored alias names now, as its own ID.
     std::optional<SInt32> storedAliasFolder(SInt16 aliasID) {
         FSSpec spec{};
@@ -161,8 +152,8 @@ TEST_F(SittingPanels, WithBothFoldersUnsetNoDirectoryIsShown) {
 
 // Choose, Cancel, restart: the folder in use before is in use again, record and alias alike.
 TEST_F(SittingPanels, AFolderChosenAndCancelledChangesNothingStored) {
-    const FSSpec a = folder(tree() / "Main A");
-    const FSSpec b = folder(tree() / "Main B");
+    const FSSpec a = prefstest::FolderSpec(tree() / "Main A");
+    const FSSpec b = prefstest::FolderSpec(tree() / "Main B");
     // Main A in use: chosen and confirmed.
     auto* panel = openPanel<TSittingPreferences>(1044);
     fNextFolder = a;
@@ -249,7 +240,7 @@ TEST_F(SittingPanels, TheBackupFolderChoiceWaitsForOk) {
     ASSERT_NE(copy, nullptr);
     tBackupFilesStruct* record = getMyBackUpPrefs(2);
     const tBackupFilesStruct before = *record;
-    const FSSpec backup = folder(tree() / "Backup");
+    const FSSpec backup = prefstest::FolderSpec(tree() / "Backup");
     fNextFolder = backup;
     auto chooseFolder = [](TWindow* w) {
         w->DoEvent(mButtonHit, w->FindSubView(ID("chdf")), nullptr);
