@@ -3,9 +3,11 @@
 // value, a legacy file built by hand, a value cut short refused without losing the other settings, and the
 // validations.
 #include "cmake/TestPaths.h"
+#include "foundation/ShellCalls.h"
 #include "foundation/StringUtils.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/BackupFolderPrefs.h"
+#include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/PreferenceDocument.h"
@@ -232,6 +234,8 @@ protected:
         setMyInputPrefToFactoryDefaults(getMyInputPrefs());
         setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
         setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
+        setMyNewBackupPrefsToFactoryDefaults();
+        ResetShellCalls();
         PrefsTest::TearDown();
     }
 };
@@ -571,6 +575,71 @@ TEST_F(SittingRecords, BackupFolderNamesAndAliases) {
     r.backupChoice[3] = 5502;
     EXPECT_TRUE(IsBackupFolderChosen(r, 2));
     EXPECT_FALSE(IsBackupFolderChosen(r, 3));
+}
+
+// A backup folder is found again through its alias, else by its stored volume and folder; a missing one is made in
+// the application folder when the record says so, else the operator is told and the record stays as it was.
+TEST_F(SittingRecords, ABackupFolderIsFoundAgainOrMadeOrReported) {
+    ShellCalls shell; // no splash window here
+    shell.splashStatus = [](TView*, ConstStr255Param) {};
+    InstallShellCalls(shell);
+    fs::create_directories(tree() / "Backup A");
+    fs::create_directories(tree() / "Backup B");
+    tBackupFilesStruct* one = getMyBackUpPrefs(1);
+    setBackupStructToFactoryDefaults(one);
+    const FSSpec a = FolderSpec(tree() / "Backup A");
+    const FSSpec b = FolderSpec(tree() / "Backup B");
+
+    // By its stored volume and folder: kept.
+    one->folderVRefNum = a.vRefNum;
+    one->folderDirID = a.parID;
+    const tBackupFilesStruct before = *one;
+    myNewValidateBackupFolder(one, 1);
+    EXPECT_EQ(std::memcmp(one, &before, sizeof before), 0);
+
+    // Through its alias, whatever the record says.
+    FSRef ref;
+    std::strcpy(ref.path, (tree() / "Backup B").c_str());
+    SaveFSSpecAsAliasHandle(ref, getAliasIDforBackupFolder(1));
+    ctopStrcpy(one->folderName, "Backup A");
+    myNewValidateBackupFolder(one, 1);
+    EXPECT_EQ(one->folderVRefNum, b.vRefNum);
+    EXPECT_EQ(one->folderDirID, b.parID);
+    EXPECT_EQ(one->folderName[0], 0);
+
+    // Missing, no alias: made in the application folder under the default name of folder 2.
+    tBackupFilesStruct* two = getMyBackUpPrefs(2);
+    setBackupStructToFactoryDefaults(two);
+    fs::create_directories(tree() / "Gone");
+    const FSSpec gone = FolderSpec(tree() / "Gone");
+    fs::remove(tree() / "Gone");
+    two->folderVRefNum = gone.vRefNum;
+    two->folderDirID = gone.parID;
+    two->createDefaultFolder = 1;
+    myNewValidateBackupFolder(two, 2);
+    ASSERT_TRUE(fs::is_directory(tree() / "MASTER IMAGES FOLDER 2 \u0192"));
+    EXPECT_EQ(two->folderDirID, FolderSpec(tree() / "MASTER IMAGES FOLDER 2 \u0192").parID);
+    EXPECT_TRUE(messages().empty());
+
+    // Missing and not to be made: the operator is told; the record stays.
+    tBackupFilesStruct* three = getMyBackUpPrefs(3);
+    setBackupStructToFactoryDefaults(three);
+    three->folderVRefNum = gone.vRefNum;
+    three->folderDirID = gone.parID;
+    three->createDefaultFolder = 0;
+    const tBackupFilesStruct kept = *three;
+    myNewValidateBackupFolder(three, 3);
+    EXPECT_EQ(std::memcmp(three, &kept, sizeof kept), 0);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("Unable to Find  [Backup Folder 3]:", 0), 0u) << messages()[0];
+
+    // Only the chosen folders are looked at.
+    getMyStartSittingPrefs()->backupChoice[3] = 0;
+    validateBackupFolders();
+    EXPECT_EQ(messages().size(), 1u);
+    getMyStartSittingPrefs()->backupChoice[3] = kBackupChoiceBase + 3;
+    validateBackupFolders();
+    EXPECT_EQ(messages().size(), 2u);
 }
 
 // A preference file of an earlier version, made by hand: each record big-endian, from the tables above with a few
