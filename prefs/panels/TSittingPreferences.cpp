@@ -25,30 +25,43 @@ constexpr IDType kChooseMain = ID("daim");
 constexpr IDType kLookForMain = ID("crmf");
 constexpr IDType kLookForSpecial = ID("crsf");
 
-// One of the two folders: its volume and directory in the record and its stored folder reference.
+// One of the two folders: its volume and directory in the record and its stored folder reference. The record is
+// packed as stored, so its numbers are read and written by value, never through references.
 struct Folder {
-    SInt16& vRefNum;
-    SInt32& dirID;
-    tmyFSSpec& stored;
+    tSittingDirectoryStruct& r;
+    bool special;
+
+    SInt16 vRefNum() const { return special ? r.specialVRefNum : r.mainVRefNum; }
+    SInt32 dirID() const { return special ? r.specialDirID : r.mainDirID; }
+    void set(SInt16 volume, SInt32 directory) const {
+        if (special) {
+            r.specialVRefNum = volume;
+            r.specialDirID = directory;
+        } else {
+            r.mainVRefNum = volume;
+            r.mainDirID = directory;
+        }
+    }
+    tmyFSSpec& stored() const { return special ? r.specialImagesFolder : r.mainImagesFolder; }
 };
 Folder specialFolder(tSittingDirectoryStruct& r) {
-    return {r.specialVRefNum, r.specialDirID, r.specialImagesFolder};
+    return {r, true};
 }
 Folder mainFolder(tSittingDirectoryStruct& r) {
-    return {r.mainVRefNum, r.mainDirID, r.mainImagesFolder};
+    return {r, false};
 }
 
 void showFolder(TView* panel, Folder folder, IDType folderText, IDType volumeText) {
     Str255 volume;
-    std::memcpy(volume, folder.stored.volumeName, sizeof folder.stored.volumeName);
+    std::memcpy(volume, folder.stored().volumeName, sizeof folder.stored().volumeName);
     Str255 name;
-    CStr255_AC label(folder.dirID != -9999 ? "[Can not find directory]" : "No directory selected");
-    if (IsExistingDirectory(folder.vRefNum, folder.dirID)) {
-        getFolderName(folder.vRefNum, folder.dirID, name, volume);
+    CStr255_AC label(folder.dirID() != -9999 ? "[Can not find directory]" : "No directory selected");
+    if (IsExistingDirectory(folder.vRefNum(), folder.dirID())) {
+        getFolderName(folder.vRefNum(), folder.dirID(), name, volume);
         label = CStr255_AC(ConstStr255Param(name));
         FSSpec spec;
-        if (GetFolderFSSpec(folder.vRefNum, folder.dirID, &spec) == noErr)
-            folder.stored.spec = spec;
+        if (GetFolderFSSpec(folder.vRefNum(), folder.dirID(), &spec) == noErr)
+            folder.stored().spec = spec;
     }
     const CStr255_AC volumeLabel{ConstStr255Param(volume)};
     SetText(panel, folderText, label == volumeLabel ? CStr255_AC("<Root>") : label);
@@ -58,21 +71,20 @@ void showFolder(TView* panel, Folder folder, IDType folderText, IDType volumeTex
 // Runs the folder dialog on the folder's volume and directory; a choice takes the volume's name and holds the
 // folder's alias. False when cancelled (nothing then changes).
 bool chooseFolder(Folder folder, SInt16 prompt) {
-    SInt16 volume = folder.vRefNum;
-    SInt32 directory = folder.dirID;
+    SInt16 volume = folder.vRefNum();
+    SInt32 directory = folder.dirID();
     if (!ChooseFolderWithShell(volume, directory, true, prompt))
         return false;
-    folder.vRefNum = volume;
-    folder.dirID = directory;
+    folder.set(volume, directory);
     return true;
 }
 
 void afterChoice(Folder folder, SInt16 aliasID) {
     Str255 name;
     Str255 volume;
-    getFolderName(folder.vRefNum, folder.dirID, name, volume);
-    CopyToField(CStr255_AC(ConstStr255Param(volume)), folder.stored.volumeName, sizeof folder.stored.volumeName);
-    HoldFolderAlias(folder.stored.spec, aliasID);
+    getFolderName(folder.vRefNum(), folder.dirID(), name, volume);
+    CopyToField(CStr255_AC(ConstStr255Param(volume)), folder.stored().volumeName, sizeof folder.stored().volumeName);
+    HoldFolderAlias(folder.stored().spec, aliasID);
 }
 
 } // namespace

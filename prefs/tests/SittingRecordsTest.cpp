@@ -452,7 +452,7 @@ TEST_F(SittingRecords, InputValidationRepairsWhatItShould) {
         r.inputSetNumber = c.set;
         validateInputPrefs(&r);
         EXPECT_EQ(r.inputType, c.type2);
-        EXPECT_EQ(r.sourceKind, c.kind2);
+        EXPECT_EQ(OSType(r.sourceKind), c.kind2);
         EXPECT_EQ(r.fileSource.source, c.fileSource2);
         EXPECT_EQ(r.fileSource.mode, c.fileMode2);
         EXPECT_EQ(r.cameraSource.mode, c.cameraMode2);
@@ -604,7 +604,7 @@ TEST_F(SittingRecords, ABackupFolderIsFoundAgainOrMadeOrReported) {
     ctopStrcpy(one->folderName, "Backup A");
     myNewValidateBackupFolder(one, 1);
     EXPECT_EQ(one->folderVRefNum, b.vRefNum);
-    EXPECT_EQ(one->folderDirID, b.parID);
+    EXPECT_EQ(+one->folderDirID, +b.parID);
     EXPECT_EQ(one->folderName[0], 0);
 
     // Missing, no alias: made in the application folder under the default name of folder 2.
@@ -618,7 +618,7 @@ TEST_F(SittingRecords, ABackupFolderIsFoundAgainOrMadeOrReported) {
     two->createDefaultFolder = 1;
     myNewValidateBackupFolder(two, 2);
     ASSERT_TRUE(fs::is_directory(tree() / "MASTER IMAGES FOLDER 2 \u0192"));
-    EXPECT_EQ(two->folderDirID, FolderSpec(tree() / "MASTER IMAGES FOLDER 2 \u0192").parID);
+    EXPECT_EQ(+two->folderDirID, +FolderSpec(tree() / "MASTER IMAGES FOLDER 2 \u0192").parID);
     EXPECT_TRUE(messages().empty());
 
     // Missing and not to be made: the operator is told; the record stays.
@@ -688,14 +688,14 @@ TEST_F(SittingRecords, ALegacyFileBuiltByHandIsReadAndValidated) {
 
     const tSittingDirectoryStruct& f = *getMySittingDirectoryPrefs();
     EXPECT_EQ(f.mainVRefNum, -3);
-    EXPECT_EQ(f.mainDirID, 0x01020304);
+    EXPECT_EQ(+f.mainDirID, 0x01020304);
     EXPECT_EQ(f.specialVRefNum, -9999);
     EXPECT_EQ(f.mainImagesFolder.volumeName[0], 6);
     EXPECT_EQ(f.lookForMainFolder, 1);
     EXPECT_EQ(f.lookForSpecialFolder, 0);
     const tInputPrefs& in = *getMyInputPrefs();
     EXPECT_EQ(in.inputType, 2);
-    EXPECT_EQ(in.sourceKind, kFileSourceKind);
+    EXPECT_EQ(+in.sourceKind, kFileSourceKind);
     EXPECT_EQ(in.schoolPhotography, 1);
     EXPECT_FLOAT_EQ(in.hotFolderDelay, 5.0f);
     EXPECT_EQ(in.cameraAppName[0], 10);
@@ -703,7 +703,7 @@ TEST_F(SittingRecords, ALegacyFileBuiltByHandIsReadAndValidated) {
     const tStartSittingPrefStruct& s = *getMyStartSittingPrefs();
     EXPECT_EQ(s.sittingFolderMode, 4);
     EXPECT_EQ(s.sittingScheme, 3);
-    EXPECT_EQ(s.backupChoice[2], 5502);
+    EXPECT_EQ(+s.backupChoice[2], 5502);
     EXPECT_EQ(s.backupSettings1.sizeH, 1024);
     EXPECT_EQ(s.backupSettings1.sizeV, 512);
     EXPECT_EQ(s.copyImages.baseName.namingMode, 2);

@@ -159,14 +159,14 @@ TEST_F(SittingPanels, AFolderChosenAndCancelledChangesNothingStored) {
     fNextFolder = a;
     press("daim");
     EXPECT_EQ(text("dfol"), "Main A");
-    EXPECT_EQ(getMySittingDirectoryPrefs()->mainDirID, a.parID);
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->mainDirID, +a.parID);
     EXPECT_EQ(fPrompts.back(), kMainImagesFolderPrompt);
     // Held, not stored, until the settings are saved; choosing a folder does not enable Revert.
     EXPECT_FALSE(ReadFromMyUserDefaults(AliasHandleKey(4505)).has_value());
     EXPECT_FALSE(panel->IsChanged());
     closePanel();
     SavePreferences();
-    EXPECT_EQ(storedAliasFolder(4505), a.parID);
+    EXPECT_EQ(storedAliasFolder(4505), +a.parID);
 
     // Main B chosen, then the window cancelled: every record is read again.
     openPanel<TSittingPreferences>(1044);
@@ -176,20 +176,20 @@ TEST_F(SittingPanels, AFolderChosenAndCancelledChangesNothingStored) {
     EXPECT_EQ(text("dfol"), "Main B");
     closePanel();
     ReadPreferences();
-    EXPECT_EQ(getMySittingDirectoryPrefs()->mainDirID, a.parID);
-    EXPECT_EQ(storedAliasFolder(4505), a.parID);
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->mainDirID, +a.parID);
+    EXPECT_EQ(storedAliasFolder(4505), +a.parID);
     // A restart reads Main A too, and the save after it keeps it.
     ReadPreferences();
     SavePreferences();
-    EXPECT_EQ(getMySittingDirectoryPrefs()->mainDirID, a.parID);
-    EXPECT_EQ(storedAliasFolder(4505), a.parID);
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->mainDirID, +a.parID);
+    EXPECT_EQ(storedAliasFolder(4505), +a.parID);
 
     // A cancelled dialog changes nothing either.
     openPanel<TSittingPreferences>(1044);
     fNextFolder.reset();
     press("spim");
     EXPECT_EQ(fPrompts.back(), kSpecialImagesFolderPrompt);
-    EXPECT_EQ(getMySittingDirectoryPrefs()->specialDirID, -9999);
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->specialDirID, -9999);
     EXPECT_FALSE(HeldFolderAlias(4509).has_value());
     EXPECT_EQ(text("sfol"), "No directory selected");
 }
@@ -256,12 +256,12 @@ TEST_F(SittingPanels, TheBackupFolderChoiceWaitsForOk) {
 
     whenPosed(chooseFolder, ID("ok  "));
     copy->DoEvent(mButtonHit, copy->FindSubView(ID("cnf2")), nullptr);
-    EXPECT_EQ(record->folderDirID, backup.parID);
+    EXPECT_EQ(+record->folderDirID, +backup.parID);
     EXPECT_EQ(record->folderVRefNum, backup.vRefNum);
     ASSERT_TRUE(HeldFolderAlias(4552).has_value());
     EXPECT_FALSE(ReadFromMyUserDefaults(AliasHandleKey(4552)).has_value());
     SavePreferences();
-    EXPECT_EQ(storedAliasFolder(4552), backup.parID);
+    EXPECT_EQ(storedAliasFolder(4552), +backup.parID);
     copy->SetFreeOnClosing(true);
     copy->Close();
 }
@@ -280,11 +280,11 @@ TEST_F(SittingPanels, TheCopyImagesWindowWritesOnOk) {
     };
     whenPosed(clearBoxes, ID("cncl"));
     GotoCopyImagePrefsWindow(&sitting.copyImages);
-    EXPECT_EQ(sitting.backupChoice[3], 5503);
+    EXPECT_EQ(+sitting.backupChoice[3], 5503);
     whenPosed(clearBoxes, ID("ok  "));
     GotoCopyImagePrefsWindow(&sitting.copyImages);
     for (int n = 0; n <= 10; ++n)
-        EXPECT_EQ(sitting.backupChoice[n], n >= 1 && n <= 5 ? 0 : 77) << n;
+        EXPECT_EQ(+sitting.backupChoice[n], n >= 1 && n <= 5 ? 0 : 77) << n;
 }
 
 TEST_F(SittingPanels, TheNamingDescriptionFollowsTheMode) {
@@ -323,7 +323,7 @@ TEST_F(SittingPanels, TheInputPanelDerivesTheTypeFromItsPopups) {
     // To the camera: the file pop-ups' values stay in the file source.
     kind->SetCurrentChoice(ID("came"), true);
     panel->DoEvent(mRadioHit, kind, nullptr);
-    EXPECT_EQ(getMyInputPrefs()->sourceKind, kCameraSourceKind);
+    EXPECT_EQ(+getMyInputPrefs()->sourceKind, kCameraSourceKind);
     EXPECT_EQ(getMyInputPrefs()->fileSource.source, 3);
     choose("filp", 8);
     closePanel();
@@ -345,7 +345,7 @@ TEST_F(SittingPanels, TheInputPanelDerivesTheTypeFromItsPopups) {
     choose("filp", 2);
     closePanel();
     EXPECT_EQ(getMyInputPrefs()->inputType, 3);
-    EXPECT_EQ(getMyInputPrefs()->sourceKind, kFileSourceKind);
+    EXPECT_EQ(+getMyInputPrefs()->sourceKind, kFileSourceKind);
 }
 
 TEST_F(SittingPanels, TheHotFolderWindowWritesOnOkOnly) {

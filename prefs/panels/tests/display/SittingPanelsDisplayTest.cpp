@@ -171,7 +171,8 @@ TEST_F(SittingPanelsDisplayTest, TheSittingFoldersPanelChoosesAFolderAndTakesASw
     EXPECT_TRUE(HeldFolderAlias(4509).has_value());
     ClosePanel(window);
     EXPECT_EQ(getMySittingDirectoryPrefs()->lookForSpecialFolder, 0);
-    EXPECT_EQ(getMySittingDirectoryPrefs()->specialDirID, prefstest::FolderSpec(fHome.path() / "Special Images").parID);
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->specialDirID,
+              +prefstest::FolderSpec(fHome.path() / "Special Images").parID);
 }
 
 TEST_F(SittingPanelsDisplayTest, TheInputPanelSwitchesToTheCamera) {
