@@ -3,6 +3,7 @@
 #include "foundation/DebugLog.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryDefaults.h"
+#include "prefs/HeldFolderAliases.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrefValueStore.h"
@@ -123,11 +124,15 @@ void myNewWritePrefs() {
     myWriteBackupFolderPref(false);
     myWriteFlashCardPref(false);
     myWriteAdvanced2Pref(false);
+    // The folders chosen in the settings windows are stored with the records that name them.
+    SaveHeldFolderAliases();
     SynchronizeMyUserDefaults();
 }
 
 tBarcodeAppPrefs* myNewReadPrefs() {
     gRejected.clear();
+    // Folders chosen since the last save go with the records that named them.
+    DropHeldFolderAliases();
     setAllMyDefaults();
     // The operator password's hash stands over the configured default.
     myReadOperatorPasswordPref();

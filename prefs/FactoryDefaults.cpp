@@ -62,12 +62,16 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     for (int i = 0; i <= kMaxPrinterType; ++i)
         gUsePrinter[i] = 1;
     // The records whose factory values are built: a fresh store reads them, not zeros (a JPEG quality of 0).
+    setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
+    setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
     setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
+    setMyInputPrefToFactoryDefaults(getMyInputPrefs());
     setMyColorSyncPrefToFactoryDefaults(getMyColorSyncPrefs());
-    // FIXME: the other records' own factory values (resize, start sitting, sitting directory, printing, the
-    // printer settings and media tables, the cameras, print to file, backups and the others the reset names) come
-    // with the settings panels that own them; until then a reset leaves those records as they are, and only the
-    // stored values and the factory file change them. The Mitsubishi settings of model index 2 are never reset.
+    setMyNewBackupPrefsToFactoryDefaults();
+    // FIXME: the other records' own factory values (resize, printing, the printer settings and media tables, the
+    // cameras, print to file and the others the reset names) come with the settings panels that own them; until
+    // then a reset leaves those records as they are, and only the stored values and the factory file change them.
+    // The Mitsubishi settings of model index 2 are never reset.
 }
 
 } // namespace

@@ -194,6 +194,10 @@ void SetHelperFolderReader(std::function<std::optional<FSSpec>(SInt16)> reader) 
     gHelperFolders = std::move(reader);
 }
 
+std::optional<FSSpec> HelperFolder(SInt16 folderKind) {
+    return ReadOr("HelperFolderReader", gHelperFolders, std::optional<FSSpec>(), folderKind);
+}
+
 bool WriteFinderAliasFile(const FSSpec& target, const FSSpec& aliasFile, OSType creator) {
     // An existing file of that name makes this fail and is never touched.
     if (FSpCreate(&aliasFile, creator, kAliasFileType, smSystemScript) != noErr)

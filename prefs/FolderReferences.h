@@ -71,6 +71,8 @@ enum : SInt16 { kImageEditorFolder = 1, kBackupApplicationFolder = 2, kCameraApp
 // The helper folders of the station's folder tree, installed by the station's start-up (none installed: no folder,
 // reported as a read of an empty slot).
 void SetHelperFolderReader(std::function<std::optional<FSSpec>(SInt16 folderKind)> reader);
+// The helper folder of that kind, as the installed reader answers it.
+std::optional<FSSpec> HelperFolder(SInt16 folderKind);
 // Writes "<target name> alias" into the helper folder; false when a file of that name exists (it is left alone) or
 // any step fails (nothing half-made is left).
 bool writeAliasFile(const FSSpec& target, SInt16 folderKind);

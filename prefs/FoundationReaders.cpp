@@ -26,12 +26,12 @@ void InstallPrefsFoundationReaders() {
 
     StationFolderReaders folders;
     folders.oneUpTemplateFolderName = [] { return FieldText(getMyNewOneUpPrefs()->oneUpTemplateFolderName, 31); };
-    folders.sittingDirectoryVolume = [] { return getMySittingDirectoryPrefs()->vRefNum; };
+    folders.sittingDirectoryVolume = [] { return getMySittingDirectoryPrefs()->mainVRefNum; };
     folders.folderVolumes = [] {
         std::vector<CStr255_AC> names;
         for (ConstStr255Param field :
              {getMyPrintServerPrefs()->volumeName, getMyPrintToFilePrefs()->volumeName,
-              getMyStartSittingPrefs()->folderVolumeName, getMySittingDirectoryPrefs()->mainImagesFolder.volumeName})
+              getMyStartSittingPrefs()->cardVolumeName, getMySittingDirectoryPrefs()->mainImagesFolder.volumeName})
             if (field[0] != 0)
                 names.push_back(FieldText(field, 31));
         return names;

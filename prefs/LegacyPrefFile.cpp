@@ -110,7 +110,13 @@ void swapWordsToStored(void* p, size_t count) {
 const Entry kEntries[] = {
     {5000, "Resize Prefs", 4, [] { return live(getMyResizePrefs()); }, sizeof(tResizePrefStruct),
      [](void* p) { swapWordsToHost(p, 2); }, [](void* p) { swapWordsToStored(p, 2); }},
-    CARRIED_ENTRY(5002, "Sitting Dir Prefs", 348),
+    // One conversion serves both directions; validated as it is read.
+    {5002, "Sitting Dir Prefs", 348, [] { return live(getMySittingDirectoryPrefs()); }, sizeof(tSittingDirectoryStruct),
+     [](void* p) {
+         swapFromHost_MySittingDirectoryStruct(*static_cast<tSittingDirectoryStruct*>(p), true);
+         validateSittingDirectoryPrefs(static_cast<tSittingDirectoryStruct*>(p));
+     },
+     [](void* p) { swapFromHost_MySittingDirectoryStruct(*static_cast<tSittingDirectoryStruct*>(p), true); }},
     CONVERTED_IMAGE_ENTRY(5003, "Printing Prefs", getMyPrintingPrefs),
     {5004, "Output Prefs", 150, [] { return live(getMyOutputPrefs()); }, sizeof(tOutputPrefStruct),
      [](void* p) {
@@ -130,7 +136,12 @@ const Entry kEntries[] = {
      [](void* p) { swapFromHost_KodakSettings(*static_cast<KodakSettings*>(p), true); }},
     CONVERTED_IMAGE_ENTRY(5007, "Chooser Prefs", getMyChooserPrefs),
     IMAGE_ENTRY(5008, "General Prefs", getMyGeneralPrefs),
-    CONVERTED_IMAGE_ENTRY(5012, "Input Prefs", getMyInputPrefs),
+    {5012, "Input Prefs", 166, [] { return live(getMyInputPrefs()); }, sizeof(tInputPrefs),
+     [](void* p) {
+         swap_MyInputPrefs(*static_cast<tInputPrefs*>(p), true);
+         validateInputPrefs(static_cast<tInputPrefs*>(p));
+     },
+     [](void* p) { swapFromHost_MyInputPrefs(*static_cast<tInputPrefs*>(p), true); }},
     CARRIED_ENTRY(5014, "Printserver Prefs", 350),
     FUJI_ENTRY(5022, "Pictrography3000 Prefs", 12),
     FUJI_ENTRY(5023, "Pictrography4000 Prefs", 13),
@@ -147,7 +158,12 @@ const Entry kEntries[] = {
     IMAGE_ENTRY(5043, "Overlay Folder Prefs", getMySelectOverlayfolderPrefs),
     CARRIED_ENTRY(5044, "New One-Up Prefs", 166),
     IMAGE_ENTRY(5046, "Kodak 760 Prefs", getMyKodak760Settings),
-    CARRIED_ENTRY(5047, "StartSitting Prefs", 2072),
+    {5047, "StartSitting Prefs", 2072, [] { return live(getMyStartSittingPrefs()); }, sizeof(tStartSittingPrefStruct),
+     [](void* p) {
+         swap_MyStartSittingPrefStruct(*static_cast<tStartSittingPrefStruct*>(p), true);
+         validateStartSittingPrefs(static_cast<tStartSittingPrefStruct*>(p));
+     },
+     [](void* p) { swapFromHost_MyStartSittingPrefStruct(*static_cast<tStartSittingPrefStruct*>(p), true); }},
     // Only the two words are known; the reserved bytes after them stay as stored.
     {5048, "Print Count Prefs", 132, [] { return live(getMyPrintCountPrefs()); }, sizeof(tPrintCountPrefs),
      [](void* p) { swapWordsToHost(p, 2); }, [](void* p) { swapWordsToStored(p, 2); }},

@@ -537,9 +537,13 @@ void myWriteBackupFolderPref(bool synchronize) {
 }
 void myReadBackupFolderPref() {
     for (SInt16 n = 1; n <= 10; ++n) {
+        // A value cut short is refused whole: the folder keeps what it held, the other folders are read on.
         tBackupFilesStruct* record = getMyBackUpPrefs(n);
-        ReadPrefRecord(BackupFolderKey(n),
-                       [&](CStream_AC& s) { TStartSittingPrefObject::ReadMyBackupFilesStruct(*record, s); });
+        const tBackupFilesStruct before = *record;
+        if (ReadPrefRecord(BackupFolderKey(n), [&](CStream_AC& s) {
+                TStartSittingPrefObject::ReadMyBackupFilesStruct(*record, s);
+            }) == PrefReadResult::kShort)
+            *record = before;
     }
 }
 

@@ -26,7 +26,6 @@ template <class Record> void ReadImageQuietly(CStream_AC& stream, Record& record
 tResizePrefStruct gResizePrefs{};
 tNikonCameraSettings gNikonCameraSettings{};
 tCanonCameraSettings gCanonCameraSettings{};
-tInputPrefs gInputPrefs{};
 tPrintingPrefs gPrintingPrefs{};
 tBarcodeAppPrefs gBarcodeAppPrefs{};
 tCDWritePrefs gCDWritePrefs{};
@@ -56,7 +55,6 @@ std::array<tMitsubishiSettings, 8> gMitsubishi{};
 myFujiColorAdjustInfo gFuji3000{}, gFuji4000{}, gFujiNC600{}, gFuji3500{};
 tMitsubishiPref gMitsubishi8000Media{};
 std::array<tPrint2FileSetPref, 4> gPrint2FileSets{};
-std::array<tBackupFilesStruct, 11> gBackups{};
 
 constexpr tPrinterType kMediaKinds[] = {9,  11, 15, 16, 21, 24, 29, 30, 31, 32, 33, 36,
                                         37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47};
@@ -82,9 +80,6 @@ tNikonCameraSettings* getMyNikonCameraSettings() {
 }
 tCanonCameraSettings* getMyCanonCameraSettings() {
     return &gCanonCameraSettings;
-}
-tInputPrefs* getMyInputPrefs() {
-    return &gInputPrefs;
 }
 tPrintingPrefs* getMyPrintingPrefs() {
     return &gPrintingPrefs;
@@ -153,26 +148,6 @@ myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults() {
     return &gCocoaImageColorDefaults;
 }
 
-namespace {
-constexpr std::size_t kInputKeepImagePropertiesOffset = 106;
-}
-
-SInt16 getInputKeepImageProperties() {
-    SInt16 flag;
-    std::memcpy(&flag, gInputPrefs.bytes + kInputKeepImagePropertiesOffset, sizeof flag);
-    return flag;
-}
-
-void setInputKeepImageProperties(SInt16 flag) {
-    std::memcpy(gInputPrefs.bytes + kInputKeepImagePropertiesOffset, &flag, sizeof flag);
-}
-
-bool IsSchoolPhotographyMode() {
-    constexpr std::size_t kInputSchoolPhotographyOffset = 108;
-    SInt16 flag;
-    std::memcpy(&flag, gInputPrefs.bytes + kInputSchoolPhotographyOffset, sizeof flag);
-    return flag != 0;
-}
 tGeneralPrefs* getMyGeneralPrefs() {
     static tGeneralPrefs record{};
     return &record;
@@ -249,9 +224,6 @@ tMitsubishiPref* getMyMitsubishiPrefs() {
 tPrint2FileSetPref* getMyPrint2FileSetPref(tPrinterType kind) {
     return (kind >= 25 && kind <= 28) ? &gPrint2FileSets[size_t(kind - 25)] : nullptr;
 }
-tBackupFilesStruct* getMyBackUpPrefs(SInt16 n) {
-    return (n >= 0 && n <= 10) ? &gBackups[size_t(n)] : nullptr;
-}
 
 void TResizeObject::WriteTo(CStream_AC& stream) const {
     stream.WriteInteger(getMyResizePrefs()->fields[0]);
@@ -273,18 +245,6 @@ void TCanonCameraObject::WriteTo(CStream_AC& stream) const {
 }
 void TCanonCameraObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyCanonCameraSettings());
-}
-void TInputPrefs::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyInputPrefs());
-}
-void TInputPrefs::ReadFrom(CStream_AC& stream) {
-    ReadImageQuietly(stream, *getMyInputPrefs());
-}
-void TStartSittingPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyStartSittingPrefs());
-}
-void TStartSittingPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyStartSittingPrefs());
 }
 void TPrintServerPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyPrintServerPrefs());
@@ -394,12 +354,6 @@ void TPrintToFilePrefObject::WriteTo(CStream_AC& stream) const {
 void TPrintToFilePrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyPrintToFilePrefs());
 }
-void TSittingDirectoryPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMySittingDirectoryPrefs());
-}
-void TSittingDirectoryPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMySittingDirectoryPrefs());
-}
 void TFlashWritePrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyFlashCardWritePrefs());
 }
@@ -504,11 +458,4 @@ void tPrintToFileWriteClass::WriteTo(CStream_AC& stream) const {
 void tPrintToFileWriteClass::ReadFrom(CStream_AC& stream) {
     if (fSet != nullptr)
         ReadImage(stream, *fSet);
-}
-
-void TStartSittingPrefObject::WriteMyBackupFilesStruct(const tBackupFilesStruct& record, CStream_AC& stream) {
-    WriteImage(stream, record);
-}
-void TStartSittingPrefObject::ReadMyBackupFilesStruct(tBackupFilesStruct& record, CStream_AC& stream) {
-    ReadImage(stream, record);
 }

@@ -12,8 +12,10 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TObject.h"
+#include "prefs/BackupFolderPrefs.h"
 #include "prefs/ColorAdjustValues.h"
 #include "prefs/ColorSyncPrefs.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrintServerPrefs.h"
@@ -37,7 +39,6 @@ struct tResizePrefStruct {
 
 struct tNikonCameraSettings : tStoredImage<264> {};
 struct tCanonCameraSettings : tStoredImage<280> {};
-struct tInputPrefs : tStoredImage<166> {};
 struct tPrintingPrefs : tStoredImage<152> {};
 struct tBarcodeAppPrefs : tStoredImage<260> {};
 struct tCDWritePrefs : tStoredImage<13818> {};
@@ -81,20 +82,14 @@ struct myCocoaImageColorAdjustInfo {
     UInt8 rest[1008];
 };
 
-// One backup destination (the printer records, media tables and print-to-file sets are the stored records of
-// foundation/StoredRecords.h).
-struct tBackupFilesStruct : tStoredImage<422> {};
-
 #pragma pack(pop)
 
 static_assert(sizeof(tResizePrefStruct) == 4 && sizeof(tPrintCountPrefs) == 132);
 static_assert(sizeof(tSepiatonePrefs) == 140 && sizeof(tOldTimePhotoPrefs) == 142);
 static_assert(sizeof(tPreviewImagePrefStruct) == 130 && sizeof(myCocoaImageColorAdjustInfo) == 1048);
-static_assert(sizeof(tBackupFilesStruct) == 422);
 
 static_assert(sizeof(tNikonCameraSettings) == 264);
 static_assert(sizeof(tCanonCameraSettings) == 280);
-static_assert(sizeof(tInputPrefs) == 166);
 static_assert(sizeof(tPrintingPrefs) == 152);
 static_assert(sizeof(tBarcodeAppPrefs) == 260);
 static_assert(sizeof(tCDWritePrefs) == 13818);
@@ -115,7 +110,6 @@ static_assert(sizeof(tAdvanced2Prefs) == 876);
 tResizePrefStruct* getMyResizePrefs();
 tNikonCameraSettings* getMyNikonCameraSettings();
 tCanonCameraSettings* getMyCanonCameraSettings();
-tInputPrefs* getMyInputPrefs();
 tPrintingPrefs* getMyPrintingPrefs();
 tBarcodeAppPrefs* getMyBarcodeAppPrefs();
 tCDWritePrefs* getMyCDWritePrefs();
@@ -147,15 +141,6 @@ tCombineSittingPrefs* getMyCombineSittingPrefs();
 extern KodakSettings gKodakSettings;
 extern SInt16 gSonyLamination;
 
-// The input record's flag 'atlo' (`keepImageProperties`, the 16-bit word at offset 106, host order in memory): the
-// per-image property records are kept in the image files; off, they are neither written nor read.
-// FIXME: read and set in the record image by its offset until the input record's fields are built.
-SInt16 getInputKeepImageProperties();
-void setInputKeepImageProperties(SInt16 flag);
-// School-photography mode: the input record's flag 'como' (the 16-bit word at offset 108) is not 0.
-// FIXME: read in the record image by its offset until the input record's fields are built.
-bool IsSchoolPhotographyMode();
-
 // The Sony and Kodak colour records.
 extern myUpdColorAdjustInfo2 gCurUpd8800ColorAdjSettings;
 extern myUpdColorAdjustInfo2 gCurUpd5500ColorAdjSettings;
@@ -186,8 +171,6 @@ tDefaultMediaTypePref* getMyMediaPrefsForKind(tPrinterType kind);
 tMitsubishiPref* getMyMitsubishiPrefs();
 // The print-to-file set of kind 25 to 28, or null.
 tPrint2FileSetPref* getMyPrint2FileSetPref(tPrinterType kind);
-// Entry 0 to 10 of the backup table, or null.
-tBackupFilesStruct* getMyBackUpPrefs(SInt16 n);
 
 // Stream objects. They carry no state; WriteTo writes the record, ReadFrom reads it.
 class TResizeObject : public MStreamable_AC {
@@ -204,20 +187,6 @@ class TCanonCameraObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
-};
-class TInputPrefs : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
-};
-class TStartSittingPrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-    // One backup destination in the form the start-sitting value holds its own two backup records in; the backup
-    // destinations are stored the same way. No state of the object is used.
-    static void WriteMyBackupFilesStruct(const tBackupFilesStruct& record, CStream_AC& stream);
-    static void ReadMyBackupFilesStruct(tBackupFilesStruct& record, CStream_AC& stream);
 };
 class TPrintServerPrefObject : public MStreamable_AC {
 public:
@@ -305,11 +274,6 @@ public:
     virtual void ReadFrom(CStream_AC& stream);
 };
 class TPrintToFilePrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TSittingDirectoryPrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

@@ -85,7 +85,7 @@ void TCustomFileNameWindow::DoEvent(EventNumber eventNumber, TEventHandler* sour
 
 void TCustomFileNameWindow::SetSettings() {
     const tStartSittingPrefStruct& prefs = *getMyStartSittingPrefs();
-    const tBaseNameStruct& name = prefs.baseName;
+    const tBaseNameStruct& name = prefs.copyImages.baseName;
     if (auto* cluster = dynamic_cast<TCluster*>(FindSubView(ID("clus"))))
         cluster->SetCurrentChoice(ID("rad1") + IDType(name.namingMode), true);
     if (auto* radio = dynamic_cast<TRadio*>(FindSubView(ID("rad7"))))
@@ -109,8 +109,8 @@ void TCustomFileNameWindow::SetSettings() {
         digits->SetValue(name.digitCount, true);
     if (auto* cluster = dynamic_cast<TCluster*>(FindSubView(ID("cls3"))))
         cluster->SetCurrentChoice(ID("wri1") + IDType(name.existingNameOption), true);
-    setBox(ID("ask1"), prefs.askOption1);
-    setBox(ID("ask2"), prefs.askOption2);
+    setBox(ID("ask1"), prefs.copyImages.askOption1);
+    setBox(ID("ask2"), prefs.copyImages.askOption2);
     setBox(ID("figa"), prefs.numberFromOne);
 
     SetViews();
@@ -121,7 +121,7 @@ void TCustomFileNameWindow::SetSettings() {
 
 void TCustomFileNameWindow::GetSettings() {
     tStartSittingPrefStruct& prefs = *getMyStartSittingPrefs();
-    tBaseNameStruct& name = prefs.baseName;
+    tBaseNameStruct& name = prefs.copyImages.baseName;
     auto getBox = [this](IDType id, SInt16& flag) {
         if (auto* box = dynamic_cast<TCheckBox*>(FindSubView(id)))
             flag = box->IsOn() ? 1 : 0;
@@ -145,8 +145,8 @@ void TCustomFileNameWindow::GetSettings() {
     if (auto* digits = dynamic_cast<TNumberText*>(FindSubView(ID("digi"))))
         name.digitCount = SInt16(std::clamp<long>(digits->GetValue(), -32768, 32767));
     getChoice(ID("cls3"), ID("wri1"), 3, name.existingNameOption);
-    getBox(ID("ask1"), prefs.askOption1);
-    getBox(ID("ask2"), prefs.askOption2);
+    getBox(ID("ask1"), prefs.copyImages.askOption1);
+    getBox(ID("ask2"), prefs.copyImages.askOption2);
     getBox(ID("figa"), prefs.numberFromOne);
     validateStartSittingPrefs(&prefs);
 }

@@ -18,6 +18,10 @@ void InstallFolderChooser(FolderChooser chooser) {
     gFolderChooser = std::move(chooser);
 }
 
+bool ChooseFolderWithShell(SInt16& volume, SInt32& directoryID, bool flag, SInt16 prompt) {
+    return ReadOr("FolderChooser", gFolderChooser, false, volume, directoryID, flag, prompt);
+}
+
 void TMasterDirectoryWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     if (GetIdentifier() == ID("dstw")) {
         // The system's folder dialog is always available on the systems the station runs on.

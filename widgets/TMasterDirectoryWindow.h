@@ -12,6 +12,8 @@
 // it no folder is chosen and the empty slot is reported.
 using FolderChooser = std::function<bool(SInt16& volume, SInt32& directoryID, bool flag, SInt16 prompt)>;
 void InstallFolderChooser(FolderChooser chooser);
+// Asks the installed chooser (the settings panels' folder buttons do); false without one.
+bool ChooseFolderWithShell(SInt16& volume, SInt32& directoryID, bool flag, SInt16 prompt);
 
 class TMasterDirectoryWindow : public TWindow {
 public:

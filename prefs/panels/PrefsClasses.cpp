@@ -6,6 +6,13 @@ MA_DECLARE_CLASS(TNelv1000Preferences)
 MA_DECLARE_CLASS(TPreferencesView)
 MA_DECLARE_CLASS(TColorSyncPreferences)
 MA_DECLARE_CLASS(TOutputPreferences)
+MA_DECLARE_CLASS(TInputPreferences)
+MA_DECLARE_CLASS(THotFolderOptionsWindow)
+MA_DECLARE_CLASS(TStartSittingPrefs)
+MA_DECLARE_CLASS(TSittingPreferences)
+MA_DECLARE_CLASS(TCustomCopyPrefWindow)
+MA_DECLARE_CLASS(TSelectFolderWindow)
+MA_DECLARE_CLASS(TCustomizeBackupWindow)
 MA_DECLARE_CLASS(TCanvasPrefs)
 MA_DECLARE_CLASS(TPreferencesWindow)
 MA_DECLARE_CLASS(TPreferencesListView)
@@ -19,6 +26,13 @@ void RegisterPrefsClasses() {
     RegisterClass_TPreferencesView();
     RegisterClass_TColorSyncPreferences();
     RegisterClass_TOutputPreferences();
+    RegisterClass_TInputPreferences();
+    RegisterClass_THotFolderOptionsWindow();
+    RegisterClass_TStartSittingPrefs();
+    RegisterClass_TSittingPreferences();
+    RegisterClass_TCustomCopyPrefWindow();
+    RegisterClass_TSelectFolderWindow();
+    RegisterClass_TCustomizeBackupWindow();
     RegisterClass_TCanvasPrefs();
     RegisterClass_TPreferencesWindow();
     RegisterClass_TPreferencesListView();

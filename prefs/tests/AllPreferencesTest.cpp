@@ -235,7 +235,7 @@ TEST_F(AllPreferences, Child) {
         ReadPreferences();
         // Records changed away from the factory state, as an operator would.
         getMyResizePrefs()->fields[0] = 640;
-        getMyInputPrefs()->bytes[17] = 3;
+        getMyInputPrefs()->fileSource.source = SInt16(0x0303);
         getMyColorSyncPrefs()->reserved[472] = 9;
         getMyAdvanced2Prefs()->bytes[875] = 1;
         getThePrinterCanvas(12)[3].tone = kToneSepia;

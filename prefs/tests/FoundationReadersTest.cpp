@@ -50,7 +50,7 @@ protected:
 
 TEST_F(PrefsFoundationReaders, TheNamingRulesReadTheStartSittingAndUploadSettings) {
     EXPECT_EQ(&NamingBaseName(), getBaseNamePrefPtr());
-    EXPECT_EQ(getBaseNamePrefPtr(), &getMyStartSittingPrefs()->baseName);
+    EXPECT_EQ(getBaseNamePrefPtr(), &getMyStartSittingPrefs()->copyImages.baseName);
     getBaseNamePrefPtr()->namingMode = 3;
     EXPECT_EQ(NamingBaseName().namingMode, 3);
     getMyInternetUploadPrefs()->locationNumber = 42;
@@ -72,12 +72,12 @@ TEST_F(PrefsFoundationReaders, TheFolderHelpersReadTheStoredFoldersSettings) {
     getMyNewOneUpPrefs()->oneUpTemplateFolderName[0] = 200;
     EXPECT_EQ(StationOneUpTemplateFolderName().Length(), 31);
 
-    getMySittingDirectoryPrefs()->vRefNum = -5;
+    getMySittingDirectoryPrefs()->mainVRefNum = -5;
     EXPECT_EQ(StationSittingDirectoryVolume(), -5);
 
     EXPECT_TRUE(StationFolderVolumes().empty());
     ctopStrcpy(getMyPrintServerPrefs()->volumeName, "Spool");
-    ctopStrcpy(getMyStartSittingPrefs()->folderVolumeName, "Cards");
+    ctopStrcpy(getMyStartSittingPrefs()->cardVolumeName, "Cards");
     ctopStrcpy(getMySittingDirectoryPrefs()->mainImagesFolder.volumeName, "Images");
     EXPECT_EQ(texts(StationFolderVolumes()), (std::vector<std::string>{"Spool", "Cards", "Images"}));
     ctopStrcpy(getMyPrintToFilePrefs()->volumeName, "Files");

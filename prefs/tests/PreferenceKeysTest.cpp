@@ -75,15 +75,14 @@ OneKeyCase Case(const char* key, long initial, bool quiet, void (*write)(bool), 
             }};
 }
 
+// The input, start-sitting and sitting-folder records stream their fields (strings as their text); their keys,
+// sizes and short-value rules are checked with field-valid contents in SittingRecordsTest.cpp.
 std::vector<OneKeyCase> OneKeyCases() {
     return {
         Case("resizePrefs", 4, false, myWriteResizePref, myReadResizePref, getMyResizePrefs),
         Case("colorsyncPrefs", 47550, false, myWriteColorSyncPref, myReadColorSyncPref, getMyColorSyncPrefs),
         Case("Nikon Camera Prefs", 264, false, myWriteNikonCameraPref, myReadNikonCameraPref, getMyNikonCameraSettings),
         Case("CanonCameraPrefs", 280, false, myWriteCanonCameraPref, myReadCanonCameraPref, getMyCanonCameraSettings),
-        Case("inputPref", 166, true, myWriteInputPref, myReadInputPrefs, getMyInputPrefs),
-        Case("startSittingPref2", 2072, false, myWriteStartSittingPrefs, myReadStartSittingPrefs,
-             getMyStartSittingPrefs),
         Case("printServerPref", 350, false, myWritePrintServerPrefs, myReadPrintServerPrefs, getMyPrintServerPrefs),
         Case("chromaKeyModePref", 166, true, myWriteChromaKeyPrefs, myReadChromaKeyPrefs, getMyNewOneUpPrefs),
         Case("generalPrintingPrefs", 152, false, myWriteGeneralPrintingPref, myReadGeneralPrintingPrefs,
@@ -109,8 +108,6 @@ std::vector<OneKeyCase> OneKeyCases() {
         Case("customerOrderPrefs", 336, false, myWriteCustomerOrderPref, myReadCustomerOrderPref,
              getMyCustomerOrderPrefs),
         Case("OldPrintToFilePrefs", 570, false, myWritePrintToFilePref, myReadPrintToFilePref, getMyPrintToFilePrefs),
-        Case("sittingFoldersPref", 348, false, myWriteSittingDirectoryPref, myReadSittingDirectoryPref,
-             getMySittingDirectoryPrefs),
         Case("flashCardDefaults", 1236, false, myWriteFlashCardPref, myReadFlashCardPref, getMyFlashCardWritePrefs),
         Case("advanced2Prefs", 876, true, myWriteAdvanced2Pref, myReadAdvanced2Pref, getMyAdvanced2Prefs),
     };
@@ -302,14 +299,24 @@ TEST_F(PreferenceKeys, MediaSetsAndBackupsAreStoredUnderNumberedKeys) {
         EXPECT_EQ(Stored("print2FileSetPrefs " + std::to_string(n)).size(), 5586u) << n;
     EXPECT_FALSE(ReadFromMyUserDefaults("print2FileSetPrefs 5"));
 
+    // The stored bytes of a backup record are checked field by field in SittingRecordsTest.cpp; here any
+    // contents whose strings fit their fields.
+    auto fitStrings = [](tBackupFilesStruct& record) {
+        for (StringPtr field : {record.volumeName, record.subFolderTitle}) {
+            std::memset(field + 6, 0, 26);
+            field[0] = 5;
+        }
+    };
     Fill(*getMyBackUpPrefs(3), 14);
+    fitStrings(*getMyBackUpPrefs(3));
     myWriteBackupFolderPref(false);
     EXPECT_EQ(BackupFolderKey(3), "BackupFolder  03");
-    EXPECT_EQ(Stored("BackupFolder  03"), Image(*getMyBackUpPrefs(3)));
+    EXPECT_GE(Stored("BackupFolder  03").size(), 422u);
     EXPECT_TRUE(ReadFromMyUserDefaults("BackupFolder  10"));
     EXPECT_FALSE(ReadFromMyUserDefaults("BackupFolder  00"));
     const Bytes third = Image(*getMyBackUpPrefs(3));
     Fill(*getMyBackUpPrefs(3), 0);
+    fitStrings(*getMyBackUpPrefs(3));
     myReadBackupFolderPref();
     EXPECT_EQ(Image(*getMyBackUpPrefs(3)), third);
 

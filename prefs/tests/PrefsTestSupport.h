@@ -28,6 +28,17 @@ namespace prefstest {
 
 using namespace filetest;
 
+// The station's way of naming a folder: its volume and its own ID in the parent field.
+inline FSSpec FolderSpec(const fs::path& folder) {
+    FSSpec spec{};
+    SInt16 v = 0;
+    SInt32 id = 0;
+    files::FolderID(folder, &v, &id);
+    spec.vRefNum = v;
+    spec.parID = id;
+    return spec;
+}
+
 class PrefsTest : public ::testing::Test, protected TempFileTree {
 protected:
     void SetUp() override {
@@ -57,16 +68,7 @@ protected:
         removeTree();
     }
 
-    // The station's way of naming a folder: its volume and its own ID in the parent field.
-    FSSpec folderSpec(const fs::path& folder) {
-        FSSpec spec{};
-        SInt16 v = 0;
-        SInt32 id = 0;
-        files::FolderID(folder, &v, &id);
-        spec.vRefNum = v;
-        spec.parID = id;
-        return spec;
-    }
+    FSSpec folderSpec(const fs::path& folder) { return FolderSpec(folder); }
 
     std::vector<std::string> messages() {
         std::vector<std::string> texts;

@@ -17,17 +17,17 @@ SInt16 WordAt(const tStartSittingPrefStruct& record, size_t offset) {
 
 void SetSchoolPhotography(bool on) {
     const SInt16 flag = on ? 1 : 0;
-    std::memcpy(getMyInputPrefs()->bytes + 108, &flag, sizeof flag);
+    getMyInputPrefs()->schoolPhotography = flag;
 }
 
 TEST(StartSittingPrefs, TheFieldsLieAtTheirStoredOffsets) {
     tStartSittingPrefStruct record{};
     record.numberFromOne = 11;
-    record.askOption1 = 12;
-    record.askOption2 = 13;
-    record.baseName.namingMode = 14;
-    record.baseName.digitCount = 15;
-    record.folderVolumeName[0] = 5;
+    record.copyImages.askOption1 = 12;
+    record.copyImages.askOption2 = 13;
+    record.copyImages.baseName.namingMode = 14;
+    record.copyImages.baseName.digitCount = 15;
+    record.cardVolumeName[0] = 5;
     EXPECT_EQ(WordAt(record, 408), 11);
     EXPECT_EQ(WordAt(record, 594), 12);
     EXPECT_EQ(WordAt(record, 596), 13);
@@ -35,7 +35,7 @@ TEST(StartSittingPrefs, TheFieldsLieAtTheirStoredOffsets) {
     EXPECT_EQ(WordAt(record, 598 + 78), 15);
     EXPECT_EQ(reinterpret_cast<const UInt8*>(&record)[4], 5);
     EXPECT_EQ(sizeof record, 2072u);
-    EXPECT_EQ(getBaseNamePrefPtr(), &getMyStartSittingPrefs()->baseName);
+    EXPECT_EQ(getBaseNamePrefPtr(), &getMyStartSittingPrefs()->copyImages.baseName);
 }
 
 TEST(StartSittingPrefs, ValidationHoldsTheBaseNameInRange) {
@@ -61,12 +61,13 @@ TEST(StartSittingPrefs, ValidationHoldsTheBaseNameInRange) {
         SCOPED_TRACE(c.name);
         SetSchoolPhotography(c.school);
         tStartSittingPrefStruct record{};
-        record.baseName = c.in;
+        record.copyImages.baseName = c.in;
         validateStartSittingPrefs(&record);
-        EXPECT_EQ(std::memcmp(&record.baseName, &c.out, sizeof c.out), 0)
-            << "mode " << record.baseName.namingMode << " sub " << record.baseName.subMode << " option "
-            << record.baseName.existingNameOption << " pad " << record.baseName.padWithZeros << " digits "
-            << record.baseName.digitCount << " location " << record.baseName.locationOn;
+        EXPECT_EQ(std::memcmp(&record.copyImages.baseName, &c.out, sizeof c.out), 0)
+            << "mode " << record.copyImages.baseName.namingMode << " sub " << record.copyImages.baseName.subMode
+            << " option " << record.copyImages.baseName.existingNameOption << " pad "
+            << record.copyImages.baseName.padWithZeros << " digits " << record.copyImages.baseName.digitCount
+            << " location " << record.copyImages.baseName.locationOn;
     }
     SetSchoolPhotography(false);
     validateStartSittingPrefs(nullptr);

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 void SetSchoolPhotography(bool on) {
     const SInt16 flag = on ? 1 : 0;
-    std::memcpy(getMyInputPrefs()->bytes + 108, &flag, sizeof flag);
+    getMyInputPrefs()->schoolPhotography = flag;
 }
 
 // The identifier of a four-character text.
@@ -64,7 +64,7 @@ protected:
         getMyInternetUploadPrefs()->locationNumber = 0;
     }
 
-    static tBaseNameStruct& Name() { return getMyStartSittingPrefs()->baseName; }
+    static tBaseNameStruct& Name() { return getMyStartSittingPrefs()->copyImages.baseName; }
 
     TCustomFileNameWindow* Open() {
         auto* window = OpenWindow<TCustomFileNameWindow>(TCustomFileNameWindow::kViewID);
@@ -145,7 +145,7 @@ TEST_F(CustomFileNameWindowTest, TheDescriptionHoldsTheWindowAndItsViews) {
 }
 
 TEST_F(CustomFileNameWindowTest, TheControlsShowTheStoredSettings) {
-    getMyStartSittingPrefs()->askOption1 = 1;
+    getMyStartSittingPrefs()->copyImages.askOption1 = 1;
     getMyStartSittingPrefs()->numberFromOne = 1;
     TCustomFileNameWindow* window = Open();
     EXPECT_EQ(Choice(window, "clus"), ID("rad3"));
@@ -374,7 +374,7 @@ TEST_F(CustomFileNameWindowTest, OkStoresTheControlsAndTheLocationDoesNotSurvive
     EXPECT_EQ(name.existingNameOption, 2);
     EXPECT_EQ(name.padWithZeros, 0);
     EXPECT_EQ(name.digitCount, 4);
-    EXPECT_EQ(getMyStartSittingPrefs()->askOption2, 1);
+    EXPECT_EQ(getMyStartSittingPrefs()->copyImages.askOption2, 1);
     EXPECT_EQ(getMyStartSittingPrefs()->numberFromOne, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "prefs/panels/CanvasMediaDialogs.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TCanvasPrefs.h"
+#include "prefs/tests/PrefsTestSupport.h"
 
 #include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
@@ -68,7 +69,7 @@ protected:
         cocoa::SetApplicationDomain("com.nelv.tests.canvaspanel");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         StationFolderReaders readers;
-        readers.templatesFolder = [this] { return folder(tree() / "Templates"); };
+        readers.templatesFolder = [this] { return prefstest::FolderSpec(tree() / "Templates"); };
         InstallStationFolderReaders(readers);
         SetPreviewWindowOpenQuery([] { return false; });
         RegisterPrefsClasses();
@@ -92,16 +93,6 @@ protected:
         cocoa::SetUserDefaultsFolder({});
         cocoa::SetApplicationDomain({});
         removeTree();
-    }
-
-    FSSpec folder(const fs::path& path) {
-        FSSpec spec{};
-        SInt16 v = 0;
-        SInt32 id = 0;
-        files::FolderID(path, &v, &id);
-        spec.vRefNum = v;
-        spec.parID = id;
-        return spec;
     }
 
     TCanvasPrefs* openPanel() {
@@ -224,7 +215,7 @@ TEST_F(CanvasPanel, PostCreateShowsTheCurrentKindAndCanvasOrAPlaceInsideTheList)
 }
 
 TEST_F(CanvasPanel, PostCreateLinksTheShownCanvasToTheTemplatesFolderAndShowsWhetherItsTemplateIsThere) {
-    const FSSpec templates = folder(tree() / "Templates");
+    const FSSpec templates = prefstest::FolderSpec(tree() / "Templates");
     struct Case {
         const char* templateName;
         std::string shown;
@@ -292,7 +283,7 @@ TEST_F(CanvasPanel, ShowingAndClosingLeavesACanvasAsItWas) {
     c.repeat = 1;
     c.tone = kToneSepia;
     // Already linked to the templates folder, which the panel writes into the canvas it shows first.
-    const FSSpec templates = folder(tree() / "Templates");
+    const FSSpec templates = prefstest::FolderSpec(tree() / "Templates");
     c.templateFile.vRefNum = templates.vRefNum;
     c.templateFile.parID = templates.parID;
     const tNewCanvasSizesVersion14 before = c;
@@ -436,7 +427,7 @@ TEST_F(CanvasPanel, LinkingATemplate) {
         return noErr;
     };
     InstallShellDialogs(dialogs);
-    const FSSpec templates = folder(tree() / "Templates");
+    const FSSpec templates = prefstest::FolderSpec(tree() / "Templates");
     setMyPrinterType(24);
     ASSERT_NE(openPanel(), nullptr);
     choose("size", 2);

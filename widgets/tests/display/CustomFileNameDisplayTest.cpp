@@ -234,7 +234,7 @@ std::string Quoted(const std::string& number) {
 
 TEST_F(CustomFileNameDisplayTest, TheWindowWorkedWithRealInputStoresWhatItShows) {
     *getMyStartSittingPrefs() = {};
-    tBaseNameStruct& name = getMyStartSittingPrefs()->baseName;
+    tBaseNameStruct& name = getMyStartSittingPrefs()->copyImages.baseName;
     name.namingMode = 0;
     name.dateOn = 1;
     name.padWithZeros = 1;

@@ -24,12 +24,16 @@
 #include "prefs/CanvasCodec.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/FactoryCanvases.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OutputPrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
+#include "prefs/StartSittingPrefs.h"
 #include "prefs/panels/PreferenceAreas.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TCanvasPrefs.h"
 #include "prefs/panels/TPreferencesWindow.h"
+#include "widgets/TMasterDirectoryWindow.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -110,9 +114,16 @@ protected:
         hooks.startWindowShown = [] { return true; };
         hooks.askOperatorPassword = [] { return true; };
         fHooksBefore = SetPreferencesWindowHooks(hooks);
+        InstallFolderChooser([this](SInt16&, SInt32&, bool, SInt16) {
+            ++fAlerts->fShown;
+            return false;
+        });
         ClearPreferenceLocks();
         setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
         setMyColorSyncPrefToFactoryDefaults(getMyColorSyncPrefs());
+        setMyInputPrefToFactoryDefaults(getMyInputPrefs());
+        setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
+        setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
         fApp = std::make_unique<TApplication>();
         RegisterPrefsClasses();
         RefreshDisplays();
@@ -126,6 +137,7 @@ protected:
         if (!gSkipReason.empty())
             return;
         fApp.reset();
+        InstallFolderChooser({});
         ClearPreferenceLocks();
         gLastSelectedPreference = 1;
         SetPreferencesWindowHooks(fHooksBefore);
@@ -332,6 +344,9 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         {1, "canvases", {ID("prtr"), ID("size"), ID("otph")}},
         {2, "output-files", {}},
         {3, "colorsync", {}},
+        {4, "input", {}},
+        {5, "start-sitting", {}},
+        {6, "sitting-folders", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,6 +365,9 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
             before.push_back(StateOf(control));
         const tOutputPrefStruct output = *getMyOutputPrefs();
         const tColorSyncPrefs colorSync = *getMyColorSyncPrefs();
+        const tInputPrefs input = *getMyInputPrefs();
+        const tStartSittingPrefStruct startSitting = *getMyStartSittingPrefs();
+        const tSittingDirectoryStruct sittingFolders = *getMySittingDirectoryPrefs();
         const int alertsBefore = fAlerts->fShown;
         int menusOpened = 0;
         CloseMenusWhileClicking(
@@ -375,6 +393,9 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         EXPECT_EQ(menusOpened, 0) << "a click opened a menu";
         EXPECT_EQ(std::memcmp(&output, getMyOutputPrefs(), sizeof output), 0);
         EXPECT_EQ(std::memcmp(&colorSync, getMyColorSyncPrefs(), sizeof colorSync), 0);
+        EXPECT_EQ(std::memcmp(&input, getMyInputPrefs(), sizeof input), 0);
+        EXPECT_EQ(std::memcmp(&startSitting, getMyStartSittingPrefs(), sizeof startSitting), 0);
+        EXPECT_EQ(std::memcmp(&sittingFolders, getMySittingDirectoryPrefs(), sizeof sittingFolders), 0);
         EXPECT_TRUE(Screenshot((std::string("locked-") + c.name + "-clicked.png").c_str()));
         window->GetList()->DestroyShownPanel();
         window->Close();

@@ -1,0 +1,17 @@
+// Folders chosen in the settings windows wait here until the settings are saved: the window's OK saves every
+// record and, with them, these aliases; Cancel re-reads every record and drops them. So a folder chosen and then
+// cancelled never reaches the store, and the next start finds the folder that was in use before.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+
+#include <optional>
+
+// Holds the folder for the alias id, replacing one held before for it.
+void HoldFolderAlias(const FSSpec& folder, SInt16 aliasID);
+std::optional<FSSpec> HeldFolderAlias(SInt16 aliasID);
+// Stores every held alias under its key and forgets them (the save of all settings does).
+void SaveHeldFolderAliases();
+// Forgets them unsaved (the read of all settings does).
+void DropHeldFolderAliases();

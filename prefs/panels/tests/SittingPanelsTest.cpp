@@ -1,0 +1,390 @@
+// The sitting-folder, input and start-sitting panels and the copy-images windows from their view descriptions: a
+// folder chosen and then cancelled leaves nothing stored (the folder in use before comes back after a restart), a
+// folder chosen and confirmed is stored with its record, the sub-folder window takes its icons on OK only, the
+// backup-folder window keeps its folder choice to itself until OK, the input panel derives the input type from its
+// pop-ups, and the start-sitting panel's snapshot is the validated record.
+#include "cmake/TestPaths.h"
+#include "prefs/AllPreferences.h"
+#include "prefs/BackupFolderPrefs.h"
+#include "prefs/FolderReferences.h"
+#include "prefs/HeldFolderAliases.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/PrefValueStore.h"
+#include "prefs/SittingDirectoryPrefs.h"
+#include "prefs/StartSittingPrefs.h"
+#include "prefs/panels/CopyImagesWindows.h"
+#include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/TInputPreferences.h"
+#include "prefs/panels/TSittingPreferences.h"
+#include "prefs/panels/TStartSittingPrefs.h"
+#include "prefs/tests/PrefsTestSupport.h"
+
+#include "foundation/StationFolders.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/testing/TempFileTree.h"
+#include "prefs/CanvasCodec.h"
+#include "widgets/FieldFormatting.h"
+#include "widgets/TMasterDirectoryWindow.h"
+#include "widgets/WidgetClasses.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace filetest;
+
+class SittingPanels : public FrameworkFixture, protected TempFileTree {
+protected:
+    SittingPanels() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
+        makeTree("nelv-sitting-panels");
+        for (const char* f : {"defaults", "Templates", "Main A", "Main B", "Backup"})
+            fs::create_directories(tree() / f);
+        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        cocoa::SetUserDefaultsFolder(tree() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.sittingpanels");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        StationFolderReaders readers;
+        readers.applicationFolder = [this] { return prefstest::FolderSpec(tree()); };
+        readers.templatesFolder = [this] { return prefstest::FolderSpec(tree() / "Templates"); };
+        InstallStationFolderReaders(readers);
+        SetPreviewWindowOpenQuery([] { return false; });
+        InstallFolderChooser([this](SInt16& volume, SInt32& directory, bool, SInt16 prompt) {
+            fPrompts.push_back(prompt);
+            if (!fNextFolder)
+                return false;
+            volume = fNextFolder->vRefNum;
+            directory = fNextFolder->parID;
+            return true;
+        });
+        RegisterWidgetClasses();
+        InitUFields();
+        RegisterPrefsClasses();
+        ReadPreferences();
+        fWindow = OpenWindow<TWindow>(9600);
+    }
+    ~SittingPanels() override {
+        closePanel();
+        if (fWindow != nullptr)
+            fWindow->Close();
+        DropHeldFolderAliases();
+        InstallFolderChooser({});
+        SetPreviewWindowOpenQuery(nullptr);
+        ResetStationFolderReaders();
+        setMyInputPrefToFactoryDefaults(getMyInputPrefs());
+        setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
+        setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        removeTree();
+    }
+
+    // The folder the stored alias names now, as its own ID.
+    std::optional<SInt32> storedAliasFolder(SInt16 aliasID) {
+        FSSpec spec{};
+        if (!validateIfAliasHandle(spec, aliasID))
+            return std::nullopt;
+        return GetFolderDirID(spec);
+    }
+
+    template <class T> T* openPanel(SInt16 viewID) {
+        auto* panel = dynamic_cast<T*>(
+            gViewServer->DoCreateViews(nullptr, fWindow->FindSubView(ID("view")), viewID, CLongPoint_AC(1, 18)));
+        EXPECT_NE(panel, nullptr);
+        fPanel = panel;
+        return panel;
+    }
+    // What the preferences window does when the panel goes.
+    void closePanel() {
+        if (fPanel == nullptr)
+            return;
+        fPanel->GetSuperView()->RemoveSubView(fPanel);
+        delete fPanel;
+        fPanel = nullptr;
+    }
+    std::string text(const char (&id)[5]) {
+        auto* t = dynamic_cast<TStaticText*>(fPanel->FindSubView(ID(id)));
+        return t != nullptr ? t->GetText().ToString() : "<missing>";
+    }
+    void press(const char (&id)[5]) {
+        TView* control = fPanel->FindSubView(ID(id));
+        ASSERT_NE(control, nullptr) << id;
+        fPanel->DoEvent(mButtonHit, control, nullptr);
+    }
+    void choose(const char (&id)[5], SInt16 item) {
+        auto* popup = dynamic_cast<TPopup*>(fPanel->FindSubView(ID(id)));
+        ASSERT_NE(popup, nullptr) << id;
+        popup->SetCurrentItem(item, true);
+        fPanel->DoEvent(mPopupHit, popup, nullptr);
+    }
+    // While the next modal window is posed: the action on it, then its dismissal by `dismisser`.
+    void whenPosed(std::function<void(TWindow*)> action, IDType dismisser) {
+        fClock->schedule(TickCount() + 5, [this, action, dismisser] {
+            TWindow* window = fApp->GetFrontWindow();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(window->IsModal());
+            action(window);
+            window->Dismiss(dismisser);
+        });
+    }
+
+    TWindow* fWindow = nullptr;
+    TView* fPanel = nullptr;
+    std::optional<FSSpec> fNextFolder;
+    std::vector<SInt16> fPrompts;
+};
+
+TEST_F(SittingPanels, WithBothFoldersUnsetNoDirectoryIsShown) {
+    openPanel<TSittingPreferences>(1044);
+    EXPECT_EQ(text("dfol"), "No directory selected");
+    EXPECT_EQ(text("sfol"), "No directory selected");
+    EXPECT_EQ(text("dvol"), "");
+    EXPECT_EQ(text("svol"), "");
+}
+
+// Choose, Cancel, restart: the folder in use before is in use again, record and alias alike.
+TEST_F(SittingPanels, AFolderChosenAndCancelledChangesNothingStored) {
+    const FSSpec a = prefstest::FolderSpec(tree() / "Main A");
+    const FSSpec b = prefstest::FolderSpec(tree() / "Main B");
+    // Main A in use: chosen and confirmed.
+    auto* panel = openPanel<TSittingPreferences>(1044);
+    fNextFolder = a;
+    press("daim");
+    EXPECT_EQ(text("dfol"), "Main A");
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->mainDirID, +a.parID);
+    EXPECT_EQ(fPrompts.back(), kMainImagesFolderPrompt);
+    // Held, not stored, until the settings are saved; choosing a folder does not enable Revert.
+    EXPECT_FALSE(ReadFromMyUserDefaults(AliasHandleKey(4505)).has_value());
+    EXPECT_FALSE(panel->IsChanged());
+    closePanel();
+    SavePreferences();
+    EXPECT_EQ(storedAliasFolder(4505), +a.parID);
+
+    // Main B chosen, then the window cancelled: every record is read again.
+    openPanel<TSittingPreferences>(1044);
+    EXPECT_EQ(text("dfol"), "Main A");
+    fNextFolder = b;
+    press("daim");
+    EXPECT_EQ(text("dfol"), "Main B");
+    closePanel();
+    ReadPreferences();
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->mainDirID, +a.parID);
+    EXPECT_EQ(storedAliasFolder(4505), +a.parID);
+    // A restart reads Main A too, and the save after it keeps it.
+    ReadPreferences();
+    SavePreferences();
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->mainDirID, +a.parID);
+    EXPECT_EQ(storedAliasFolder(4505), +a.parID);
+
+    // A cancelled dialog changes nothing either.
+    openPanel<TSittingPreferences>(1044);
+    fNextFolder.reset();
+    press("spim");
+    EXPECT_EQ(fPrompts.back(), kSpecialImagesFolderPrompt);
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->specialDirID, -9999);
+    EXPECT_FALSE(HeldFolderAlias(4509).has_value());
+    EXPECT_EQ(text("sfol"), "No directory selected");
+}
+
+TEST_F(SittingPanels, TheSwitchesAreComparedRevertedAndWrittenBack) {
+    auto* panel = openPanel<TSittingPreferences>(1044);
+    auto* box = dynamic_cast<TCheckBox*>(panel->FindSubView(ID("crsf")));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsOn());
+    box->SetState(false, true);
+    EXPECT_TRUE(panel->IsChanged());
+    panel->Revert();
+    EXPECT_FALSE(panel->IsChanged());
+    box->SetState(false, true);
+    closePanel();
+    EXPECT_EQ(getMySittingDirectoryPrefs()->lookForSpecialFolder, 0);
+    EXPECT_EQ(getMySittingDirectoryPrefs()->lookForMainFolder, 1);
+}
+
+// The sub-folder window takes its icons' states only when it is dismissed with OK.
+TEST_F(SittingPanels, TheSubFolderWindowTakesItsIconsOnOkOnly) {
+    auto* copy = dynamic_cast<TCustomCopyPrefWindow*>(gViewServer->NewTemplateWindow(kCopyImagesWindowID, nullptr));
+    ASSERT_NE(copy, nullptr);
+    tCopyImagesPref& record = getMyStartSittingPrefs()->copyImages;
+    const tCopyImagesPref before = record;
+    auto toggleSecond = [](TWindow* w) {
+        TView* icon = w->FindSubView(ID("fol2"));
+        ASSERT_NE(icon, nullptr);
+        w->DoEvent(mButtonHit, icon, nullptr);
+        EXPECT_EQ(dynamic_cast<TIconButton*>(icon)->GetIconID(), kSubFolderOffIcon);
+    };
+    whenPosed(toggleSecond, ID("cncl"));
+    copy->DoEvent(mButtonHit, copy->FindSubView(ID("chfn")), nullptr);
+    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+
+    whenPosed(toggleSecond, ID("ok  "));
+    copy->DoEvent(mButtonHit, copy->FindSubView(ID("chfn")), nullptr);
+    EXPECT_EQ(record.subFolderOn[1], 0);
+    EXPECT_EQ(record.subFolderOn[0], 1);
+    copy->SetFreeOnClosing(true);
+    copy->Close();
+}
+
+// The backup-folder window holds its folder choice: Cancel leaves the record and the store as they were, OK writes
+// the record and holds the alias until the settings are saved.
+TEST_F(SittingPanels, TheBackupFolderChoiceWaitsForOk) {
+    auto* copy = dynamic_cast<TCustomCopyPrefWindow*>(gViewServer->NewTemplateWindow(kCopyImagesWindowID, nullptr));
+    ASSERT_NE(copy, nullptr);
+    tBackupFilesStruct* record = getMyBackUpPrefs(2);
+    const tBackupFilesStruct before = *record;
+    const FSSpec backup = prefstest::FolderSpec(tree() / "Backup");
+    fNextFolder = backup;
+    auto chooseFolder = [](TWindow* w) {
+        w->DoEvent(mButtonHit, w->FindSubView(ID("chdf")), nullptr);
+        auto* shown = dynamic_cast<TStaticText*>(w->FindSubView(ID("dfol")));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetText().ToString(), "Backup");
+    };
+    whenPosed(chooseFolder, ID("cncl"));
+    copy->DoEvent(mButtonHit, copy->FindSubView(ID("cnf2")), nullptr);
+    EXPECT_EQ(std::memcmp(record, &before, sizeof before), 0);
+    EXPECT_FALSE(HeldFolderAlias(4552).has_value());
+    EXPECT_EQ(fPrompts.back(), kBackupFolderPrompt);
+
+    whenPosed(chooseFolder, ID("ok  "));
+    copy->DoEvent(mButtonHit, copy->FindSubView(ID("cnf2")), nullptr);
+    EXPECT_EQ(+record->folderDirID, +backup.parID);
+    EXPECT_EQ(record->folderVRefNum, backup.vRefNum);
+    ASSERT_TRUE(HeldFolderAlias(4552).has_value());
+    EXPECT_FALSE(ReadFromMyUserDefaults(AliasHandleKey(4552)).has_value());
+    SavePreferences();
+    EXPECT_EQ(storedAliasFolder(4552), +backup.parID);
+    copy->SetFreeOnClosing(true);
+    copy->Close();
+}
+
+// Confirming the copy-images window with no backup box on clears words 1 to 5 of the choice and leaves the others.
+TEST_F(SittingPanels, TheCopyImagesWindowWritesOnOk) {
+    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    for (SInt32& word : sitting.backupChoice)
+        word = 77;
+    sitting.backupChoice[3] = 5503;
+    auto clearBoxes = [](TWindow* w) {
+        auto* third = dynamic_cast<TCheckBox*>(w->FindSubView(ID("bck3")));
+        ASSERT_NE(third, nullptr);
+        EXPECT_TRUE(third->IsOn());
+        third->SetState(false, false);
+    };
+    whenPosed(clearBoxes, ID("cncl"));
+    GotoCopyImagePrefsWindow(&sitting.copyImages);
+    EXPECT_EQ(+sitting.backupChoice[3], 5503);
+    whenPosed(clearBoxes, ID("ok  "));
+    GotoCopyImagePrefsWindow(&sitting.copyImages);
+    for (int n = 0; n <= 10; ++n)
+        EXPECT_EQ(+sitting.backupChoice[n], n >= 1 && n <= 5 ? 0 : 77) << n;
+}
+
+TEST_F(SittingPanels, TheNamingDescriptionFollowsTheMode) {
+    auto* copy = dynamic_cast<TCustomCopyPrefWindow*>(gViewServer->NewTemplateWindow(kCopyImagesWindowID, nullptr));
+    ASSERT_NE(copy, nullptr);
+    tCopyImagesPref record = getMyStartSittingPrefs()->copyImages;
+    struct Case {
+        SInt16 mode;
+        const char* shown;
+        SInt16 after;
+    };
+    const Case cases[] = {
+        {0, "Default Text String: \"(Empty String)\"", 0},
+        {4, "Original Image Name", 4},
+        {9, "Undefined Option - Please Edit Base Name Option =>", 2},
+    };
+    for (const Case& c : cases) {
+        record.baseName.namingMode = c.mode;
+        AdjustBaseNameOptionView(copy, &record);
+        auto* shown = dynamic_cast<TStaticText*>(copy->FindSubView(ID("txtb")));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetText().ToString(), c.shown) << c.mode;
+        EXPECT_EQ(record.baseName.namingMode, c.after) << c.mode;
+    }
+    copy->SetFreeOnClosing(true);
+    copy->Close();
+}
+
+TEST_F(SittingPanels, TheInputPanelDerivesTheTypeFromItsPopups) {
+    auto* panel = openPanel<TInputPreferences>(1041);
+    auto* kind = dynamic_cast<TCluster*>(panel->FindSubView(ID("type")));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->IsViewEnabled());
+    EXPECT_EQ(kind->GetCurrentChoice(), kFileSourceKind);
+    EXPECT_FALSE(panel->IsChanged());
+    // To the camera: the file pop-ups' values stay in the file source.
+    kind->SetCurrentChoice(ID("came"), true);
+    panel->DoEvent(mRadioHit, kind, nullptr);
+    EXPECT_EQ(+getMyInputPrefs()->sourceKind, kCameraSourceKind);
+    EXPECT_EQ(getMyInputPrefs()->fileSource.source, 3);
+    choose("filp", 8);
+    closePanel();
+    EXPECT_EQ(getMyInputPrefs()->inputType, 15);
+    EXPECT_EQ(getMyInputPrefs()->memoryCardInput, 1);
+
+    openPanel<TInputPreferences>(1041);
+    choose("filp", 5);
+    closePanel();
+    EXPECT_EQ(getMyInputPrefs()->inputType, 15);
+    EXPECT_EQ(getMyInputPrefs()->memoryCardInput, 0);
+
+    // Back to files: the camera pop-ups' values stay in the camera source.
+    panel = openPanel<TInputPreferences>(1041);
+    kind = dynamic_cast<TCluster*>(panel->FindSubView(ID("type")));
+    kind->SetCurrentChoice(ID("file"), true);
+    panel->DoEvent(mRadioHit, kind, nullptr);
+    EXPECT_EQ(getMyInputPrefs()->cameraSource.source, 5);
+    choose("filp", 2);
+    closePanel();
+    EXPECT_EQ(getMyInputPrefs()->inputType, 3);
+    EXPECT_EQ(+getMyInputPrefs()->sourceKind, kFileSourceKind);
+}
+
+TEST_F(SittingPanels, TheHotFolderWindowWritesOnOkOnly) {
+    auto* panel = openPanel<TInputPreferences>(1041);
+    tInputPrefs& r = *getMyInputPrefs();
+    auto edit = [](TWindow* w) {
+        auto* box = dynamic_cast<TCheckBox*>(w->FindSubView(ID("drng")));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->IsOn());
+        box->SetState(false, false);
+    };
+    whenPosed(edit, ID("cncl"));
+    dynamic_cast<TInputPreferences*>(panel)->GoToHotFolderSettingsWindow(&r);
+    EXPECT_EQ(r.restartAfter30, 1);
+    whenPosed(edit, ID("ok  "));
+    dynamic_cast<TInputPreferences*>(panel)->GoToHotFolderSettingsWindow(&r);
+    EXPECT_EQ(r.restartAfter30, 0);
+}
+
+// The panel shows the record as it is, then validates it: the snapshot is the validated record.
+TEST_F(SittingPanels, TheStartSittingSnapshotIsTheValidatedRecord) {
+    getMyStartSittingPrefs()->sittingScheme = 2;
+    auto* panel = openPanel<TStartSittingPrefs>(1043);
+    auto* scheme = dynamic_cast<TPopup*>(panel->FindSubView(ID("ssch")));
+    ASSERT_NE(scheme, nullptr);
+    EXPECT_EQ(scheme->GetCurrentItem(), 2);
+    EXPECT_EQ(getMyStartSittingPrefs()->sittingScheme, 3);
+    EXPECT_TRUE(panel->IsChanged());
+    panel->Revert();
+    EXPECT_EQ(scheme->GetCurrentItem(), 3);
+    EXPECT_FALSE(panel->IsChanged());
+    // 'nmop' follows the folder mode.
+    choose("stsi", 1);
+    EXPECT_FALSE(panel->FindSubView(ID("nmop"))->IsViewEnabled());
+    choose("stsi", 3);
+    EXPECT_TRUE(panel->FindSubView(ID("nmop"))->IsViewEnabled());
+    choose("stsi", 4);
+    closePanel();
+    EXPECT_EQ(getMyStartSittingPrefs()->sittingFolderMode, 4);
+}
+
+} // namespace
