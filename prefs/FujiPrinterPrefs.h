@@ -10,6 +10,9 @@
 
 constexpr SInt16 kFujiRecordTag = 4098;
 
+// Kinds 13, 19 and 20 have their own record; any other kind gives the Pictrography 3000's (kind 12).
+myFujiColorAdjustInfo* getMyFujiPrinterPrefs(tPrinterType kind);
+
 // Each clears all 282 bytes, sets the record tag 4098, the slot values of its model, useSettings 1 and its own
 // printer kind (the NC600 also both options 0); false for a null record.
 // Slots 1-3, 4-6, 7, 8, 9, 10, 11 (copies), 12 as (value, minimum, maximum):

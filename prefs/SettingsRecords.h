@@ -179,8 +179,6 @@ tShinkoPrinterSettings* getMyShinko9045PrinterPrefs();
 tShinkoPrinterSettings* getMyShinko2145PrinterPrefs();
 tDNPPrinterSettings* getMyDNPDS40PrinterPrefs();
 tDNPPrinterSettings* getMyDNPDS80PrinterPrefs();
-// Kind 13, 19 and 20 have their own record; any other kind gives the record of kind 12.
-myFujiColorAdjustInfo* getMyFujiPrinterPrefs(tPrinterType kind);
 
 // The media table of a kind that has one, or null; kind 23's own table.
 tDefaultMediaTypePref* getMyMediaPrefsForKind(tPrinterType kind);
