@@ -7,6 +7,12 @@ MA_DECLARE_CLASS(TPreferencesView)
 MA_DECLARE_CLASS(TColorSyncPreferences)
 MA_DECLARE_CLASS(TOutputPreferences)
 MA_DECLARE_CLASS(TCanvasPrefs)
+MA_DECLARE_CLASS(TChooserPreferences)
+MA_DECLARE_CLASS(TSonyPrinterPrefs)
+MA_DECLARE_CLASS(TKodakPrinterPrefs)
+MA_DECLARE_CLASS(TFujiPrinterPrefs)
+MA_DECLARE_CLASS(TShinkoPrinterPrefs)
+MA_DECLARE_CLASS(TMitsubishiPrinterPrefs)
 MA_DECLARE_CLASS(TPreferencesWindow)
 MA_DECLARE_CLASS(TPreferencesListView)
 MA_DECLARE_CLASS(TArrowsControl)
@@ -20,6 +26,12 @@ void RegisterPrefsClasses() {
     RegisterClass_TColorSyncPreferences();
     RegisterClass_TOutputPreferences();
     RegisterClass_TCanvasPrefs();
+    RegisterClass_TChooserPreferences();
+    RegisterClass_TSonyPrinterPrefs();
+    RegisterClass_TKodakPrinterPrefs();
+    RegisterClass_TFujiPrinterPrefs();
+    RegisterClass_TShinkoPrinterPrefs();
+    RegisterClass_TMitsubishiPrinterPrefs();
     RegisterClass_TPreferencesWindow();
     RegisterClass_TPreferencesListView();
     RegisterClass_TArrowsControl();
