@@ -86,4 +86,16 @@ bool HasView(TView* panel, IDType id) {
     return find<TView>(panel, id) != nullptr;
 }
 
+void EnableControls(TView* panel, bool enable, IDType kept) {
+    if (panel == nullptr)
+        return;
+    for (TView* sub : panel->GetSubViews()) {
+        const bool label = dynamic_cast<TStaticText*>(sub) != nullptr && dynamic_cast<TEditText*>(sub) == nullptr;
+        const bool control = dynamic_cast<TControl*>(sub) != nullptr && !label;
+        if (control && sub->GetIdentifier() != kept)
+            EnableControl(sub, enable);
+        EnableControls(sub, enable, kept);
+    }
+}
+
 } // namespace printerpanel

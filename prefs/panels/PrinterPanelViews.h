@@ -34,4 +34,9 @@ void ShowView(TView* panel, IDType id, bool shown);
 void EnableView(TView* panel, IDType id, bool enable);
 bool HasView(TView* panel, IDType id);
 
+// Every control inside the panel (number fields, arrows, check boxes, pop-ups, sliders, buttons) but `kept`
+// enabled or disabled and dimmed: a locked panel takes no input but the choice of the model it shows. Labels and
+// groups are left alone.
+void EnableControls(TView* panel, bool enable, IDType kept);
+
 } // namespace printerpanel

@@ -64,7 +64,8 @@ void TFujiPrinterPrefs::FreeGroup() {
 
 void TFujiPrinterPrefs::BuildGroup(tPrinterType kind) {
     FreeGroup();
-    fGroup = gViewServer->DoCreateViews(nullptr, this, viewOfKind(kind), CLongPoint_AC(0, 0));
+    // Below the printer pop-up.
+    fGroup = gViewServer->DoCreateViews(nullptr, this, viewOfKind(kind), CLongPoint_AC(0, 40));
 }
 
 void TFujiPrinterPrefs::DoPostCreate(TDocument* itsDocument) {
@@ -178,4 +179,6 @@ void TFujiPrinterPrefs::ViewsEnable(bool enable) {
                       FOUR_CHAR_CODE("arr5"), FOUR_CHAR_CODE("arr6"), FOUR_CHAR_CODE("arr7"), FOUR_CHAR_CODE("arr8"),
                       FOUR_CHAR_CODE("arr9"), FOUR_CHAR_CODE("arr0"), kUseSettings, kNoise, kImage})
         EnableView(fGroup, id, enable);
+    // A locked panel takes no edit at all, its number fields included.
+    EnableControls(fGroup, enable, kPrinterPopup);
 }

@@ -169,4 +169,6 @@ void TKodakPrinterPrefs::ViewsEnable(bool enable) {
     TPreferencesView::ViewsEnable(enable);
     for (IDType id : {kSharpness, kRotate, kLaminate, kCopiesArrow})
         EnableView(this, id, enable);
+    // A locked panel takes no edit at all, its number fields included.
+    EnableControls(this, enable, kPrinterPopup);
 }

@@ -248,4 +248,13 @@ void TMitsubishiPrinterPrefs::ViewsEnable(bool enable) {
                       FOUR_CHAR_CODE("prmo"), FOUR_CHAR_CODE("adga")})
         EnableView(group, id, enable);
     EnableView(this, FOUR_CHAR_CODE("arr8"), enable);
+    // A locked panel takes no edit at all; unlocked, the coefficient and offset stay dimmed unless the sharpness
+    // is at item 4, and the gamma table's view unless its box is on.
+    EnableControls(this, enable, kPrinterPopup);
+    if (enable) {
+        const bool sharpFour = GetItem(group, FOUR_CHAR_CODE("shrp"), 0) == 4;
+        EnableView(group, FOUR_CHAR_CODE("coef"), sharpFour);
+        EnableView(group, FOUR_CHAR_CODE("offs"), sharpFour);
+        EnableView(group, FOUR_CHAR_CODE("clu2"), GetBox(group, FOUR_CHAR_CODE("adga"), 0) != 0);
+    }
 }

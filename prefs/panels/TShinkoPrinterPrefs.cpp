@@ -95,6 +95,11 @@ void TShinkoPrinterPrefs::DoEvent(EventNumber eventNumber, TEventHandler* source
     }
 }
 
+void TShinkoPrinterPrefs::ViewsEnable(bool enable) {
+    TPreferencesView::ViewsEnable(enable);
+    EnableControls(this, enable, kPrinterPopup);
+}
+
 void TShinkoPrinterPrefs::SetFactorySettings() {
     setMyShinkoPrinterPrefToFactoryDefaults(getMyShinkoPrinterPrefsOfModel(fModel));
     SetSettings();

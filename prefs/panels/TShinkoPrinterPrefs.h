@@ -22,6 +22,8 @@ public:
     void SetFactorySettings() override;
     void Revert() override {}
     bool IsChanged() override { return false; }
+    // The base behaviour, and every control but the printer pop-up: a locked panel takes no edit.
+    void ViewsEnable(bool enable) override;
 
     void GetSettings();
     void SetSettings();

@@ -5,6 +5,7 @@
 #include "prefs/PreferenceKeys.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "prefs/panels/PreferenceAreas.h"
 #include "prefs/panels/PrinterPanelViews.h"
 #include "prefs/panels/ValueRecEditing.h"
 #include "widgets/ControlHelpers.h"
@@ -217,6 +218,9 @@ void TSonyPrinterPrefs::DoEvent(EventNumber eventNumber, TEventHandler* source, 
     SetupForKind(kind);
     SetSettings();
     EnableControl(FindWindowView(FOUR_CHAR_CODE("rvrt")), false);
+    // The model's layout enables its fields; a locked panel keeps them dimmed.
+    if (IsPreferenceLocked(gLastSelectedPreference))
+        EnableControls(this, false, kPrinterPopup);
 }
 
 bool TSonyPrinterPrefs::IsChanged() {
@@ -256,4 +260,12 @@ void TSonyPrinterPrefs::ViewsEnable(bool enable) {
                       FOUR_CHAR_CODE("arr5"), FOUR_CHAR_CODE("arr6"), FOUR_CHAR_CODE("arr7"), FOUR_CHAR_CODE("arr8"),
                       kUseSettings, kLamination})
         EnableView(this, id, enable);
+    // A locked panel takes no edit at all, its number fields included; unlocked, the model's layout dims again what
+    // it dims.
+    EnableControls(this, enable, kPrinterPopup);
+    if (enable) {
+        const SInt16 uses = GetBox(this, kUseSettings, 0);
+        SetupForKind(fKind);
+        SetBox(this, kUseSettings, uses);
+    }
 }
