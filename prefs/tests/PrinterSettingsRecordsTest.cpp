@@ -1,7 +1,9 @@
 // The printer settings records of the system print path and of the Sony, Fuji, Mitsubishi, Shinko and Kodak
 // printers: their job-file and legacy forms and their user-defaults values cell by cell against the shared tables,
 // their factory values, their validations and the odd stored forms earlier versions and the print center rely on.
+#include "cmake/TestPaths.h"
 #include "foundation/ByteOrder.h"
+#include "prefs/AllPreferences.h"
 #include "prefs/ChooserPrefs.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
@@ -10,6 +12,7 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/ShinkoPrinterPrefs.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "prefs/tests/PrefsTestSupport.h"
 #include "prefs/tests/PrinterRecordTables.h"
 
 #include <gtest/gtest.h>
@@ -569,6 +572,40 @@ TEST(PrinterSettingsRecords, KodakSharpnessItemsMapOneWayOnly) {
     for (SInt32 stored : {-1, 0, 1, 5, 70000})
         EXPECT_EQ(KodakSharpnessItemOf(stored), 0) << stored;
     EXPECT_EQ(KodakSharpnessItemOf(kKodakFactorySharpness), 2);
+}
+
+// The records without code factory values take their first values from the bundle's factory file: the stream
+// forms of its keys read whole, with one copy a print, the first lamination item of the Sony models and the
+// Kodak 8500, and the Kodak 9810 at the medium sharpness (item 2).
+class PrinterSettingsFactoryFile : public prefstest::PrefsTest {};
+
+TEST_F(PrinterSettingsFactoryFile, GivesTheRecordsWithoutCodeFactoryValuesTheirFirstValues) {
+    namespace fs = std::filesystem;
+    SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_TEST_DATA_DIR),
+                         fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    for (myUpdColorAdjustInfo2* record : {&gCurUpdR200ColorAdjSettings, &gCurUPCX1ColorAdjSettings,
+                                          &gCurUPCR10LColorAdjSettings, &gCurUPGR700ColorAdjSettings})
+        *record = {};
+    for (SInt16 model = 2; model <= 4; ++model)
+        *getMyKodakPrinterPrefsOfModel(model) = {};
+
+    ReadPreferences();
+
+    EXPECT_TRUE(KeysRejectedByLastRead().empty());
+    for (const myUpdColorAdjustInfo2* record : {&gCurUpdR200ColorAdjSettings, &gCurUPCX1ColorAdjSettings,
+                                                &gCurUPCR10LColorAdjSettings, &gCurUPGR700ColorAdjSettings}) {
+        EXPECT_EQ(record->slots[9].value, 1);
+        EXPECT_EQ(record->slots[9].maximum, 9);
+        EXPECT_EQ(record->slots[0].minimum, -32);
+        EXPECT_EQ(record->slots[5].maximum, 3);
+        EXPECT_EQ(record->laminationType, 1);
+        EXPECT_EQ(record->useSettings, 0);
+    }
+    for (SInt16 model = 2; model <= 4; ++model)
+        EXPECT_EQ(getMyKodakPrinterPrefsOfModel(model)->slots[9].value, 1) << model;
+    EXPECT_EQ(getMyKodakPrinterPrefsOfModel(3)->slots[7].value, 1);
+    EXPECT_EQ(getMyKodakPrinterPrefsOfModel(4)->slots[5].value, kKodakFactorySharpness);
+    EXPECT_EQ(KodakSharpnessItemOf(getMyKodakPrinterPrefsOfModel(4)->slots[5].value), 2);
 }
 
 } // namespace

@@ -227,6 +227,16 @@ TEST_F(PrinterPanel, KodakCopiesFactorySettingsAndTheKeptSlots) {
     EXPECT_EQ(getMyKodak8500PrinterPrefs()->slots[8].value, 3);
     EXPECT_FALSE(view<TView>("shla")->IsShown());
     EXPECT_FALSE(view<TView>("shl2")->IsShown());
+
+    // Factory Settings with the 9810 shown: the value of the bundle's factory file, one copy at the medium level.
+    choose("prtr", 4);
+    view<TPopup>("shrp")->SetCurrentItem(3, false);
+    setNumber("num8", 7);
+    panel->SetFactorySettings();
+    EXPECT_EQ(getMyKodak9810PrinterPrefs()->slots[5].value, 3);
+    EXPECT_EQ(getMyKodak9810PrinterPrefs()->slots[9].value, 1);
+    EXPECT_EQ(item("shrp"), 2);
+    EXPECT_EQ(number("num8"), 1);
 }
 
 // Sony
