@@ -344,6 +344,10 @@ std::string SonyPrinterPrefKey(tPrinterType kind) {
     const SonyEntry* entry = SonyEntryOf(kind);
     return entry != nullptr ? entry->key : std::string();
 }
+myUpdColorAdjustInfo2* SonyPrinterPrefRecord(tPrinterType kind) {
+    const SonyEntry* entry = SonyEntryOf(kind);
+    return entry != nullptr ? entry->record() : nullptr;
+}
 std::string ShinkoPrinterPrefKey(tPrinterType kind) {
     return KeyOf(kShinkoKeys, kind);
 }

@@ -25,22 +25,11 @@ constexpr IDType kCopies = FOUR_CHAR_CODE("num8");
 constexpr IDType kColours[] = {FOUR_CHAR_CODE("num1"), FOUR_CHAR_CODE("num2"), FOUR_CHAR_CODE("num3"),
                                FOUR_CHAR_CODE("num4"), FOUR_CHAR_CODE("num5")};
 
-// The record of every kind the panel shows (the UP-DR150 to UP-GR700 have no entry of getMyUpdColorAdjustInfoPtr).
+// The record of every kind the panel shows: the store's record of the kind, else (the UP-D1500 and the UP-D8800 at
+// 300 dpi, which have no key of their own) the record of getMyUpdColorAdjustInfoPtr.
 myUpdColorAdjustInfo2* recordOfKind(tPrinterType kind) {
-    switch (kind) {
-    case 9:
-        return &gCurUpdR150ColorAdjSettings;
-    case 42:
-        return &gCurUpdR200ColorAdjSettings;
-    case 37:
-        return &gCurUPCX1ColorAdjSettings;
-    case 39:
-        return &gCurUPCR10LColorAdjSettings;
-    case 41:
-        return &gCurUPGR700ColorAdjSettings;
-    default:
-        return getMyUpdColorAdjustInfoPtr(kind);
-    }
+    myUpdColorAdjustInfo2* record = SonyPrinterPrefRecord(kind);
+    return record != nullptr ? record : getMyUpdColorAdjustInfoPtr(kind);
 }
 
 // The 5500 and 1500 keep the lamination at item 1 (their pop-up is dimmed); the CX1, CR10L and GR700 keep their
