@@ -291,6 +291,11 @@ TEST_F(PrinterPanel, SonyModelsKeepTheirOwnRecordsAndLayouts) {
 
 // Fuji
 
+// A slot value of a Fuji record (0-based), read by value: the record's fields lie unaligned.
+SInt32 fujiSlot(tPrinterType kind, int slot) {
+    return getMyFujiPrinterPrefs(kind)->slots[slot].value;
+}
+
 TEST_F(PrinterPanel, FujiGroupsFollowTheModelAndKeepTheEdits) {
     initializeFujiSettingsToFactory();
     auto* panel = openPanel<TFujiPrinterPrefs>(1053);
@@ -306,8 +311,8 @@ TEST_F(PrinterPanel, FujiGroupsFollowTheModelAndKeepTheEdits) {
     view<TCheckBox>("nois")->SetState(true, false);
     EXPECT_TRUE(panel->IsChanged());
     choose("prtr", 1);
-    EXPECT_EQ(getMyFujiPrinterPrefs(19)->slots[11].value, 5);
-    EXPECT_EQ(getMyFujiPrinterPrefs(19)->noiseOption, 1);
+    EXPECT_EQ(fujiSlot(19, 11), 5);
+    EXPECT_EQ(SInt16(getMyFujiPrinterPrefs(19)->noiseOption), 1);
     EXPECT_EQ(number("num1"), 100);
 
     // The Pictrography 3500 and 4000 show no 'num4'-'num6'; their slots 4-6 stay zero.
@@ -316,10 +321,10 @@ TEST_F(PrinterPanel, FujiGroupsFollowTheModelAndKeepTheEdits) {
     EXPECT_EQ(view<TNumberText>("num4"), nullptr);
     setNumber("num1", 3);
     choose("prtr", 2);
-    EXPECT_EQ(getMyFujiPrinterPrefs(20)->slots[0].value, 3);
+    EXPECT_EQ(fujiSlot(20, 0), 3);
     for (int slot = 3; slot < 6; ++slot) {
-        EXPECT_EQ(getMyFujiPrinterPrefs(20)->slots[slot].value, 0);
-        EXPECT_EQ(getMyFujiPrinterPrefs(13)->slots[slot].value, 0);
+        EXPECT_EQ(fujiSlot(20, slot), 0);
+        EXPECT_EQ(fujiSlot(13, slot), 0);
     }
     setNumber("num1", 4);
     panel->SetFactorySettings();
