@@ -1,8 +1,10 @@
 #include "prefs/KodakPrinterPrefs.h"
 
 #include "foundation/ByteOrder.h"
+#include "prefs/LittleEndianWords.h"
 #include "prefs/SettingsRecords.h"
 
+#include <cstddef>
 #include <cstring>
 
 SInt16 KodakStoreKindOfModel(SInt16 model) {
@@ -58,9 +60,21 @@ SInt16 KodakSharpnessItemOf(SInt32 sharpness) {
     return (sharpness >= 2 && sharpness <= 4) ? SInt16(sharpness - 1) : 0;
 }
 
+void KodakSettingsToStored(KodakSettings& record) {
+    const SInt16 word18 = record.word18;
+    swapFromHost_KodakSettings(record, true); // leaves the word at 18 and the memory reference as they are
+    StoreLittleEndian16(&record, offsetof(KodakSettings, word18), word18);
+}
+
+void KodakSettingsFromStored(KodakSettings& record) {
+    const SInt16 word18 = LoadLittleEndian16(&record, offsetof(KodakSettings, word18));
+    swapMyKodakSettings(record, true);
+    record.word18 = word18;
+}
+
 KodakSettings KodakSettingsForJob(const KodakSettings& record) {
     KodakSettings job = record;
     std::memset(job.memoryReference, 0, sizeof job.memoryReference);
-    swapFromHost_KodakSettings(job, true);
+    KodakSettingsToStored(job);
     return job;
 }

@@ -27,6 +27,10 @@ SInt16 KodakSharpnessOfItem(SInt16 item);
 // The item of a stored level 2 to 4; 0 for any other value (no item).
 SInt16 KodakSharpnessItemOf(SInt32 sharpness);
 
-// The job-file form of KodakSettings: the record big-endian as its legacy form, with the memory reference at 24
-// written as 0 (it was the writer's address, meaningless to any reader).
+// The legacy form of KodakSettings, in place: big-endian (the swap of ByteOrder.h) but for the word at 18, written
+// low byte first, and the memory reference at 24, carried as it is; and back.
+void KodakSettingsToStored(KodakSettings& record);
+void KodakSettingsFromStored(KodakSettings& record);
+// The job-file form: the legacy form with the memory reference written as 0 (it was the writer's address,
+// meaningless to any reader).
 KodakSettings KodakSettingsForJob(const KodakSettings& record);

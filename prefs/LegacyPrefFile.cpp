@@ -129,8 +129,8 @@ const Entry kEntries[] = {
      },
      [](void* p) { swapFromHost_MyColorSyncPrefs(*static_cast<tColorSyncPrefs*>(p), true); }},
     {5006, "KodakPrinter Pr.", 32, [] { return live(&gKodakSettings); }, sizeof(KodakSettings),
-     [](void* p) { swapMyKodakSettings(*static_cast<KodakSettings*>(p), true); },
-     [](void* p) { swapFromHost_KodakSettings(*static_cast<KodakSettings*>(p), true); }},
+     [](void* p) { KodakSettingsFromStored(*static_cast<KodakSettings*>(p)); },
+     [](void* p) { KodakSettingsToStored(*static_cast<KodakSettings*>(p)); }},
     {5007, "Chooser Prefs", 142, [] { return live(getMyChooserPrefs()); }, sizeof(tChooserPreferences),
      [](void* p) {
          swap_MyChooserPref(*static_cast<tChooserPreferences*>(p), true);
@@ -186,17 +186,17 @@ const Entry kEntries[] = {
     {5073, "Shinko S1245 Printer Prefs", 380, [] { return live(getMyShinko1245PrinterPrefs()); },
      sizeof(tShinkoPrinterSettings),
      [](void* p) {
-         swapMyShinkoPrinterSettings(*static_cast<tShinkoPrinterSettings*>(p), true);
+         ShinkoSettingsFromStored(*static_cast<tShinkoPrinterSettings*>(p));
          validateMyShinkoPrinterPrefs(static_cast<tShinkoPrinterSettings*>(p));
      },
-     [](void* p) { swapFromHost_tShinkoPrinterSettings(*static_cast<tShinkoPrinterSettings*>(p), true); }},
+     [](void* p) { ShinkoSettingsToStored(*static_cast<tShinkoPrinterSettings*>(p)); }},
     {5074, "Shinko S9045 Printer Prefs", 380, [] { return live(getMyShinko9045PrinterPrefs()); },
      sizeof(tShinkoPrinterSettings),
      [](void* p) {
-         swapMyShinkoPrinterSettings(*static_cast<tShinkoPrinterSettings*>(p), true);
+         ShinkoSettingsFromStored(*static_cast<tShinkoPrinterSettings*>(p));
          validateMyShinkoPrinterPrefs(static_cast<tShinkoPrinterSettings*>(p));
      },
-     [](void* p) { swapFromHost_tShinkoPrinterSettings(*static_cast<tShinkoPrinterSettings*>(p), true); }},
+     [](void* p) { ShinkoSettingsToStored(*static_cast<tShinkoPrinterSettings*>(p)); }},
     MEDIA_ENTRY(5076, "Mitsubishi 3020 Prefs", 32),
     MEDIA_ENTRY(5077, "Mitsubishi 9550 Prefs", 31),
     MITSUBISHI_ENTRY(5078, "Mitsubishi 3020 Prefs", 3),

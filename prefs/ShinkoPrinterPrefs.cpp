@@ -1,7 +1,10 @@
 #include "prefs/ShinkoPrinterPrefs.h"
 
+#include "foundation/ByteOrder.h"
+#include "prefs/LittleEndianWords.h"
 #include "prefs/SettingsRecords.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -67,4 +70,16 @@ void TShinkoPrinterPrefObj::ReadDataFrom(CStream_AC& stream, tPrinterType kind) 
     for (int slot : kStreamedSlots)
         record->colorAdjust.slots[slot - 1].value = stream.ReadInteger(); // sign-extended
     record->matteLevel = stream.ReadInteger();
+}
+
+void ShinkoSettingsToStored(tShinkoPrinterSettings& record) {
+    const SInt16 matte = record.matteLevel;
+    swapFromHost_tShinkoPrinterSettings(record, true); // leaves the matte level as it is
+    StoreLittleEndian16(&record, offsetof(tShinkoPrinterSettings, matteLevel), matte);
+}
+
+void ShinkoSettingsFromStored(tShinkoPrinterSettings& record) {
+    const SInt16 matte = LoadLittleEndian16(&record, offsetof(tShinkoPrinterSettings, matteLevel));
+    swapMyShinkoPrinterSettings(record, true);
+    record.matteLevel = matte;
 }

@@ -1,7 +1,6 @@
 // The Shinko printers' settings records (CHC-S1245, CHC-S9045, CHC-S2145): their factory values, validation, the
-// model indexes of the panel and the stream object of their compact user-defaults values. The records and their
-// accessors are in SettingsRecords.h; the legacy and job form is the swap of ByteOrder.h, which keeps the matte
-// level in the order its writer left it (low byte first: the print center reads it so).
+// model indexes of the panel, their legacy and job form and the stream object of their compact user-defaults
+// values. The records and their accessors are in SettingsRecords.h.
 #pragma once
 
 #include "foundation/StoredRecords.h"
@@ -23,6 +22,11 @@ bool setMyShinkoPrinterPrefToFactoryDefaults(tShinkoPrinterSettings* record);
 void initializeShinkoSettingsToFactory();
 // After a legacy file is read: a printMode other than 1 or 2 becomes 1.
 void validateMyShinkoPrinterPrefs(tShinkoPrinterSettings* record);
+
+// The legacy and job form, in place: the record big-endian (the swap of ByteOrder.h) but for the matte level at
+// 124, which is written low byte first (the print center's Shinko driver reads it so), and back.
+void ShinkoSettingsToStored(tShinkoPrinterSettings& record);
+void ShinkoSettingsFromStored(tShinkoPrinterSettings& record);
 
 // The stored size of a user-defaults value: nine 16-bit integers.
 constexpr long kShinkoStreamSize = 18;

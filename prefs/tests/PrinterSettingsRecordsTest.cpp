@@ -88,10 +88,10 @@ std::vector<StoredFormCase> storedFormCases() {
          ColorAdjustInfo2JobTable(colour)},
         {"Kodak options, legacy", bytesOf(kodak),
          [](std::vector<UInt8> b) {
-             swapFromHost_KodakSettings(as<KodakSettings>(b), true);
+             KodakSettingsToStored(as<KodakSettings>(b));
              return b;
          },
-         [](std::vector<UInt8>& b) { swapMyKodakSettings(as<KodakSettings>(b), true); },
+         [](std::vector<UInt8>& b) { KodakSettingsFromStored(as<KodakSettings>(b)); },
          KodakSettingsTable(kodak, false)},
         {"Kodak options, job", bytesOf(kodak),
          [](std::vector<UInt8> b) { return bytesOf(KodakSettingsForJob(as<KodakSettings>(b))); }, nullptr,
@@ -112,10 +112,10 @@ std::vector<StoredFormCase> storedFormCases() {
          MitsubishiJobTable(mitsubishi)},
         {"Shinko", bytesOf(shinko),
          [](std::vector<UInt8> b) {
-             swapFromHost_tShinkoPrinterSettings(as<tShinkoPrinterSettings>(b), true);
+             ShinkoSettingsToStored(as<tShinkoPrinterSettings>(b));
              return b;
          },
-         [](std::vector<UInt8>& b) { swapMyShinkoPrinterSettings(as<tShinkoPrinterSettings>(b), true); },
+         [](std::vector<UInt8>& b) { ShinkoSettingsFromStored(as<tShinkoPrinterSettings>(b)); },
          ShinkoJobTable(shinko)},
     };
 }

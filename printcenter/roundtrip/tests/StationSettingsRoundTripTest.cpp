@@ -152,8 +152,9 @@ TEST_F(StationSettingsRoundTrip, ShinkoMatteLevelTravelsLowByteFirst) {
     record->printMode = 2;
     record->matteLevel = -25;
     record->colorAdjust.slots[0].value = -4;
-    const tShinkoPrinterSettings job = throughJobForm(*record, swapFromHost_tShinkoPrinterSettings,
-                                                      swapMyShinkoPrinterSettings, ShinkoJobTable(*record));
+    const tShinkoPrinterSettings job = throughJobForm(
+        *record, +[](tShinkoPrinterSettings& r, bool) { ShinkoSettingsToStored(r); },
+        +[](tShinkoPrinterSettings& r, bool) { ShinkoSettingsFromStored(r); }, ShinkoJobTable(*record));
     tPrintInfoStruct header{};
     header.shinkoPrinterSettings = job;
     const tPrintInfoStruct read = throughPrinterDataFile(header, 11128, ShinkoJobTable(*record));
@@ -218,7 +219,7 @@ TEST_F(StationSettingsRoundTrip, Kodak86xxOptionsReachTheHeaderWithoutTheMemoryR
     const std::vector<UInt8> jobBytes = bytesOf(job);
     EXPECT_EQ(CheckCells(jobBytes.data(), jobBytes.size(), KodakSettingsTable(*options, true)), "");
     KodakSettings host = job;
-    swapMyKodakSettings(host, true);
+    KodakSettingsFromStored(host);
     tPrintInfoStruct header{};
     header.kodakSettings = host;
     const tPrintInfoStruct read = throughPrinterDataFile(header, 384, KodakSettingsTable(*options, true));
