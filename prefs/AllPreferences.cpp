@@ -27,12 +27,8 @@ constexpr tPrinterType kShinkoKinds[] = {15, 40, 16};
 constexpr tPrinterType kDNPKinds[] = {45, 46};
 constexpr tPrinterType kMitsubishiKinds[] = {11, 23, 31, 43, 44, 32, 36, 47};
 constexpr tPrinterType kFujiKinds[] = {12, 20, 13, 19};
-// The kinds of the Mitsubishi printer records, model index 1 first.
-constexpr tPrinterType kMitsubishiModelKinds[] = {11, 23, 31, 32, 36, 43, 44, 47};
-
 tMitsubishiSettings* mitsubishiRecord(tPrinterType kind) {
-    const tPrinterType* at = std::find(std::begin(kMitsubishiModelKinds), std::end(kMitsubishiModelKinds), kind);
-    return getMyMitsubishiPrinterPrefs(SInt16(at - std::begin(kMitsubishiModelKinds) + 1));
+    return getMyMitsubishiPrinterPrefs(MitsubishiModelOfKind(kind));
 }
 
 tShinkoPrinterSettings* shinkoRecord(tPrinterType kind) {

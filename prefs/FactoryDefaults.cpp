@@ -53,8 +53,7 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     doSony2500FactorySettings();
     doSony2550FactorySettings();
     doSonyM55FactorySettings();
-    // FIXME: the Sony colour records' factory values (UP-D5500, UP-D8800, UP-D50, UP-DR100 and UP-DR150) come with
-    // the Sony printer settings, which are not built yet.
+    initializeSonySettingsToFactory();
     if (tNewCanvasSizesVersion14* chooser = getThePrinterCanvas(8))
         chooser[0].inUse = 1;
     for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
@@ -68,10 +67,16 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyInputPrefToFactoryDefaults(getMyInputPrefs());
     setMyColorSyncPrefToFactoryDefaults(getMyColorSyncPrefs());
     setMyNewBackupPrefsToFactoryDefaults();
-    // FIXME: the other records' own factory values (resize, printing, the printer settings and media tables, the
-    // cameras, print to file and the others the reset names) come with the settings panels that own them; until
-    // then a reset leaves those records as they are, and only the stored values and the factory file change them.
-    // The Mitsubishi settings of model index 2 are never reset.
+    setMyChooserPrefToFactoryDefaults(getMyChooserPrefs());
+    initializeFujiSettingsToFactory();
+    initializeMitsubishiSettingsToFactory();
+    initializeShinkoSettingsToFactory();
+    setMyKodakPrinterPrefToFactoryDefaults(getMyKodakPrinterPrefs());
+    // FIXME: the other records' own factory values (resize, printing, the DNP, Noritsu and Olmec printer settings
+    // and the media tables, the cameras, print to file and the others the reset names) come with the settings
+    // panels that own them; until then a reset leaves those records as they are, and only the stored values and the
+    // factory file change them. The Mitsubishi settings of model index 2 and the Shinko CHC-S2145 settings are never
+    // reset.
 }
 
 } // namespace

@@ -86,7 +86,10 @@ void swapWordsToStored(void* p, size_t count) {
 #define MITSUBISHI_ENTRY(id, name, model)                                                                              \
     {                                                                                                                  \
         id, name, 10296, [] { return live(getMyMitsubishiPrinterPrefs(model)); }, sizeof(tMitsubishiSettings),         \
-            [](void* p) { swapMyMitsubishiSettings(*static_cast<tMitsubishiSettings*>(p), true); },                    \
+            [](void* p) {                                                                                              \
+                swapMyMitsubishiSettings(*static_cast<tMitsubishiSettings*>(p), true);                                 \
+                validateMyMitsubishiPrinterPrefs(static_cast<tMitsubishiSettings*>(p));                                \
+            },                                                                                                         \
             [](void* p) { swapFromHost_tMitsubishiSettings(*static_cast<tMitsubishiSettings*>(p), true); }             \
     }
 #define SET_ENTRY(id, name, kind)                                                                                      \
@@ -132,9 +135,14 @@ const Entry kEntries[] = {
      },
      [](void* p) { swapFromHost_MyColorSyncPrefs(*static_cast<tColorSyncPrefs*>(p), true); }},
     {5006, "KodakPrinter Pr.", 32, [] { return live(&gKodakSettings); }, sizeof(KodakSettings),
-     [](void* p) { swapMyKodakSettings(*static_cast<KodakSettings*>(p), true); },
-     [](void* p) { swapFromHost_KodakSettings(*static_cast<KodakSettings*>(p), true); }},
-    CONVERTED_IMAGE_ENTRY(5007, "Chooser Prefs", getMyChooserPrefs),
+     [](void* p) { KodakSettingsFromStored(*static_cast<KodakSettings*>(p)); },
+     [](void* p) { KodakSettingsToStored(*static_cast<KodakSettings*>(p)); }},
+    {5007, "Chooser Prefs", 142, [] { return live(getMyChooserPrefs()); }, sizeof(tChooserPreferences),
+     [](void* p) {
+         swap_MyChooserPref(*static_cast<tChooserPreferences*>(p), true);
+         validateChooserPrefs(static_cast<tChooserPreferences*>(p));
+     },
+     [](void* p) { swapFromHost_MyChooserPref(*static_cast<tChooserPreferences*>(p), true); }},
     IMAGE_ENTRY(5008, "General Prefs", getMyGeneralPrefs),
     {5012, "Input Prefs", 166, [] { return live(getMyInputPrefs()); }, sizeof(tInputPrefs),
      [](void* p) {
@@ -193,12 +201,18 @@ const Entry kEntries[] = {
     MITSUBISHI_ENTRY(5072, "Mitsubishi Printer Prefs", 4),
     {5073, "Shinko S1245 Printer Prefs", 380, [] { return live(getMyShinko1245PrinterPrefs()); },
      sizeof(tShinkoPrinterSettings),
-     [](void* p) { swapMyShinkoPrinterSettings(*static_cast<tShinkoPrinterSettings*>(p), true); },
-     [](void* p) { swapFromHost_tShinkoPrinterSettings(*static_cast<tShinkoPrinterSettings*>(p), true); }},
+     [](void* p) {
+         ShinkoSettingsFromStored(*static_cast<tShinkoPrinterSettings*>(p));
+         validateMyShinkoPrinterPrefs(static_cast<tShinkoPrinterSettings*>(p));
+     },
+     [](void* p) { ShinkoSettingsToStored(*static_cast<tShinkoPrinterSettings*>(p)); }},
     {5074, "Shinko S9045 Printer Prefs", 380, [] { return live(getMyShinko9045PrinterPrefs()); },
      sizeof(tShinkoPrinterSettings),
-     [](void* p) { swapMyShinkoPrinterSettings(*static_cast<tShinkoPrinterSettings*>(p), true); },
-     [](void* p) { swapFromHost_tShinkoPrinterSettings(*static_cast<tShinkoPrinterSettings*>(p), true); }},
+     [](void* p) {
+         ShinkoSettingsFromStored(*static_cast<tShinkoPrinterSettings*>(p));
+         validateMyShinkoPrinterPrefs(static_cast<tShinkoPrinterSettings*>(p));
+     },
+     [](void* p) { ShinkoSettingsToStored(*static_cast<tShinkoPrinterSettings*>(p)); }},
     MEDIA_ENTRY(5076, "Mitsubishi 3020 Prefs", 32),
     MEDIA_ENTRY(5077, "Mitsubishi 9550 Prefs", 31),
     MITSUBISHI_ENTRY(5078, "Mitsubishi 3020 Prefs", 3),

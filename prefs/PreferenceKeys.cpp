@@ -344,6 +344,10 @@ std::string SonyPrinterPrefKey(tPrinterType kind) {
     const SonyEntry* entry = SonyEntryOf(kind);
     return entry != nullptr ? entry->key : std::string();
 }
+myUpdColorAdjustInfo2* SonyPrinterPrefRecord(tPrinterType kind) {
+    const SonyEntry* entry = SonyEntryOf(kind);
+    return entry != nullptr ? entry->record() : nullptr;
+}
 std::string ShinkoPrinterPrefKey(tPrinterType kind) {
     return KeyOf(kShinkoKeys, kind);
 }
@@ -386,7 +390,7 @@ void myWriteShinkoPrinterPref(tPrinterType kind, bool synchronize) {
     std::string key = ShinkoPrinterPrefKey(kind);
     if (!key.empty())
         WritePrefRecord(
-            key, 380, [&](CStream_AC& s) { TShinkoPrinterPrefObj().WriteDataTo(s, kind); }, synchronize);
+            key, kShinkoStreamSize, [&](CStream_AC& s) { TShinkoPrinterPrefObj().WriteDataTo(s, kind); }, synchronize);
 }
 PrefReadResult myReadShinkoPrinterPref(tPrinterType kind) {
     std::string key = ShinkoPrinterPrefKey(kind);
@@ -412,7 +416,8 @@ void myWriteMitsubishiPrinterPref(tPrinterType kind, bool synchronize) {
     std::string key = MitsubishiPrinterPrefKey(kind);
     if (!key.empty())
         WritePrefRecord(
-            key, 10296, [&](CStream_AC& s) { TMitsubishiPrinterPrefObj().WriteDataTo(s, kind); }, synchronize);
+            key, kMitsubishiStreamSize, [&](CStream_AC& s) { TMitsubishiPrinterPrefObj().WriteDataTo(s, kind); },
+            synchronize);
 }
 PrefReadResult myReadMitsubishiPrinterPref(tPrinterType kind) {
     std::string key = MitsubishiPrinterPrefKey(kind);

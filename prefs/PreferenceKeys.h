@@ -13,6 +13,8 @@
 
 #include <string>
 
+struct myUpdColorAdjustInfo2;
+
 // One key each
 void myWriteResizePref(bool synchronize);
 PrefReadResult myReadResizePref();
@@ -87,6 +89,8 @@ PrefReadResult myReadCocoaImageColorAdjustDefaults(bool flag);
 // Records kept per printer kind; a kind outside the family writes and reads nothing. The family's key of a kind, or
 // an empty string.
 std::string SonyPrinterPrefKey(tPrinterType kind);
+// The record the Sony and Kodak store keeps under a kind's key, or null for a kind without one.
+myUpdColorAdjustInfo2* SonyPrinterPrefRecord(tPrinterType kind);
 std::string ShinkoPrinterPrefKey(tPrinterType kind);
 std::string DNPPrinterPrefKey(tPrinterType kind);
 std::string MitsubishiPrinterPrefKey(tPrinterType kind);

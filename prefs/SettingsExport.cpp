@@ -265,40 +265,6 @@ const RecordReader kRecordReaders[] = {
     {"advanced2Prefs", myReadAdvanced2Pref, [] { return span(getMyAdvanced2Prefs()); }},
 };
 
-// The record of a Sony or Kodak kind, as the store's reader picks it.
-myUpdColorAdjustInfo2* sonyRecord(tPrinterType kind) {
-    switch (kind) {
-    case 1:
-        return &gCurUpd8800ColorAdjSettings;
-    case 2:
-        return &gCurUpd5500ColorAdjSettings;
-    case 7:
-        return getMyKodak86xxPrinterPrefs();
-    case 9:
-        return &gCurUpdR150ColorAdjSettings;
-    case 18:
-        return &gCurUpd50ColorAdjSettings;
-    case 21:
-        return &gCurUpdR100ColorAdjSettings;
-    case 24:
-        return getMyKodak6800PrinterPrefs();
-    case 29:
-        return getMyKodak8500PrinterPrefs();
-    case 33:
-        return getMyKodak9810PrinterPrefs();
-    case 37:
-        return &gCurUPCX1ColorAdjSettings;
-    case 39:
-        return &gCurUPCR10LColorAdjSettings;
-    case 41:
-        return &gCurUPGR700ColorAdjSettings;
-    case 42:
-        return &gCurUpdR200ColorAdjSettings;
-    default:
-        return nullptr;
-    }
-}
-
 tShinkoPrinterSettings* shinkoRecord(tPrinterType kind) {
     return kind == 15   ? getMyShinko1245PrinterPrefs()
            : kind == 16 ? getMyShinko9045PrinterPrefs()
@@ -334,7 +300,8 @@ std::optional<TrialRead> trialReadFor(const std::string& key) {
                          {}};
     for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind) {
         if (key == SonyPrinterPrefKey(kind))
-            return TrialRead{[kind] { return myReadSonyPrinterPref(kind, false); }, {span(sonyRecord(kind))}};
+            return TrialRead{[kind] { return myReadSonyPrinterPref(kind, false); },
+                             {span(SonyPrinterPrefRecord(kind))}};
         if (key == ShinkoPrinterPrefKey(kind))
             return TrialRead{[kind] { return myReadShinkoPrinterPref(kind); }, {span(shinkoRecord(kind))}};
         if (key == MitsubishiPrinterPrefKey(kind))

@@ -34,7 +34,6 @@ tPreviewPrefStruct gPreviewPrefs{};
 tDatabasePrefs gDatabasePrefs{};
 tNoritsuPrinterSettings gNoritsuPrinterPrefs{};
 tOlmecOP800PrinterSettings gOlmecOP800PrinterPrefs{};
-tChooserPreferences gChooserPrefs{};
 tExternalVideoPrefStruct gExternalVideoPref{};
 tSlideShowPrefStruct gSlideShowPrefs{};
 tSelectImagePrefStruct gSelectImagePrefs{};
@@ -51,7 +50,6 @@ myCocoaImageColorAdjustInfo gCocoaImageColorDefaults{};
 myUpdColorAdjustInfo2 gKodak86xx{}, gKodak6800{}, gKodak8500{}, gKodak9810{};
 tShinkoPrinterSettings gShinko1245{}, gShinko9045{}, gShinko2145{};
 tDNPPrinterSettings gDNPDS40{}, gDNPDS80{};
-std::array<tMitsubishiSettings, 8> gMitsubishi{};
 myFujiColorAdjustInfo gFuji3000{}, gFuji4000{}, gFujiNC600{}, gFuji3500{};
 tMitsubishiPref gMitsubishi8000Media{};
 std::array<tPrint2FileSetPref, 4> gPrint2FileSets{};
@@ -104,9 +102,6 @@ tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs() {
 }
 tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs() {
     return &gOlmecOP800PrinterPrefs;
-}
-tChooserPreferences* getMyChooserPrefs() {
-    return &gChooserPrefs;
 }
 tExternalVideoPrefStruct* getMyExternalVideoPref() {
     return &gExternalVideoPref;
@@ -169,7 +164,8 @@ tCombineSittingPrefs* getMyCombineSittingPrefs() {
     return &record;
 }
 KodakSettings gKodakSettings{};
-SInt16 gSonyLamination = 0;
+// The lamination choice of the Sony panel: 1 until a panel or a legacy file sets it.
+SInt16 gSonyLamination = 1;
 myUpdColorAdjustInfo2* getMyKodak86xxPrinterPrefs() {
     return &gKodak86xx;
 }
@@ -196,9 +192,6 @@ tDNPPrinterSettings* getMyDNPDS40PrinterPrefs() {
 }
 tDNPPrinterSettings* getMyDNPDS80PrinterPrefs() {
     return &gDNPDS80;
-}
-tMitsubishiSettings* getMyMitsubishiPrinterPrefs(SInt16 model) {
-    return &gMitsubishi[(model >= 1 && model <= 8) ? size_t(model - 1) : 0];
 }
 myFujiColorAdjustInfo* getMyFujiPrinterPrefs(tPrinterType kind) {
     switch (kind) {
@@ -306,12 +299,6 @@ void TOlmecOP800PrinterPrefObject::WriteTo(CStream_AC& stream) const {
 void TOlmecOP800PrinterPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyOlmecOP800PrinterPrefs());
 }
-void TChooserPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyChooserPrefs());
-}
-void TChooserPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyChooserPrefs());
-}
 void TExternalVideoPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyExternalVideoPref());
 }
@@ -368,38 +355,11 @@ void TAdvancedPrefObject::ReadFrom(CStream_AC& stream) {
 }
 
 namespace {
-tShinkoPrinterSettings* ShinkoRecord(tPrinterType kind) {
-    switch (kind) {
-    case 15:
-        return getMyShinko1245PrinterPrefs();
-    case 16:
-        return getMyShinko9045PrinterPrefs();
-    case 40:
-        return getMyShinko2145PrinterPrefs();
-    default:
-        return nullptr;
-    }
-}
 tDNPPrinterSettings* DNPRecord(tPrinterType kind) {
     return kind == 45 ? getMyDNPDS40PrinterPrefs() : kind == 46 ? getMyDNPDS80PrinterPrefs() : nullptr;
 }
-tMitsubishiSettings* MitsubishiRecord(tPrinterType kind) {
-    constexpr tPrinterType kinds[] = {11, 23, 31, 32, 36, 43, 44, 47};
-    for (size_t i = 0; i < std::size(kinds); ++i)
-        if (kinds[i] == kind)
-            return getMyMitsubishiPrinterPrefs(SInt16(i + 1));
-    return nullptr;
-}
 } // namespace
 
-void TShinkoPrinterPrefObj::WriteDataTo(CStream_AC& stream, tPrinterType kind) const {
-    if (const tShinkoPrinterSettings* record = ShinkoRecord(kind))
-        WriteImage(stream, *record);
-}
-void TShinkoPrinterPrefObj::ReadDataFrom(CStream_AC& stream, tPrinterType kind) {
-    if (tShinkoPrinterSettings* record = ShinkoRecord(kind))
-        ReadImage(stream, *record);
-}
 void TDNPPrinterPrefObj::WriteDataTo(CStream_AC& stream, tPrinterType kind) const {
     if (const tDNPPrinterSettings* record = DNPRecord(kind))
         WriteImage(stream, *record);
@@ -408,21 +368,6 @@ void TDNPPrinterPrefObj::ReadDataFrom(CStream_AC& stream, tPrinterType kind) {
     if (tDNPPrinterSettings* record = DNPRecord(kind))
         ReadImage(stream, *record);
 }
-void TMitsubishiPrinterPrefObj::WriteDataTo(CStream_AC& stream, tPrinterType kind) const {
-    if (const tMitsubishiSettings* record = MitsubishiRecord(kind))
-        WriteImage(stream, *record);
-}
-void TMitsubishiPrinterPrefObj::ReadDataFrom(CStream_AC& stream, tPrinterType kind) {
-    if (tMitsubishiSettings* record = MitsubishiRecord(kind))
-        ReadImageQuietly(stream, *record);
-}
-void TFujiPrinterPrefObject::WriteTo(CStream_AC& stream, tPrinterType kind) const {
-    WriteImage(stream, *getMyFujiPrinterPrefs(kind));
-}
-void TFujiPrinterPrefObject::ReadFrom(CStream_AC& stream, tPrinterType kind) {
-    ReadImage(stream, *getMyFujiPrinterPrefs(kind));
-}
-
 bool tMyMediaWriteClass::SetPrinter(tPrinterType kind) {
     fTable = getMyMediaPrefsForKind(kind);
     return fTable != nullptr;

@@ -13,15 +13,21 @@
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TObject.h"
 #include "prefs/BackupFolderPrefs.h"
+#include "prefs/ChooserPrefs.h"
 #include "prefs/ColorAdjustValues.h"
 #include "prefs/ColorSyncPrefs.h"
+#include "prefs/FujiPrinterPrefs.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/KodakPrinterPrefs.h"
+#include "prefs/MitsubishiPrinterPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
+#include "prefs/ShinkoPrinterPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
+#include "prefs/SonyPrinterPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 
 #include <cstddef>
@@ -45,7 +51,6 @@ struct tCDWritePrefs : tStoredImage<13818> {};
 struct tFloppyWritePrefs : tStoredImage<13786> {};
 struct tPreviewPrefStruct : tStoredImage<170> {};
 struct tDatabasePrefs : tStoredImage<260> {};
-struct tChooserPreferences : tStoredImage<142> {};
 struct tExternalVideoPrefStruct : tStoredImage<2442> {};
 struct tSlideShowPrefStruct : tStoredImage<1050> {};
 struct tSelectImagePrefStruct : tStoredImage<136> {};
@@ -96,7 +101,6 @@ static_assert(sizeof(tCDWritePrefs) == 13818);
 static_assert(sizeof(tFloppyWritePrefs) == 13786);
 static_assert(sizeof(tPreviewPrefStruct) == 170);
 static_assert(sizeof(tDatabasePrefs) == 260);
-static_assert(sizeof(tChooserPreferences) == 142);
 static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
 static_assert(sizeof(tSlideShowPrefStruct) == 1050);
 static_assert(sizeof(tSelectImagePrefStruct) == 136);
@@ -118,7 +122,6 @@ tPreviewPrefStruct* getMyPreviewPrefs();
 tDatabasePrefs* getMyDatabasePrefs();
 tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs();
 tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs();
-tChooserPreferences* getMyChooserPrefs();
 tExternalVideoPrefStruct* getMyExternalVideoPref();
 tSlideShowPrefStruct* getMySlideShowPrefs();
 tSelectImagePrefStruct* getMySelectImagePrefs();
@@ -161,10 +164,6 @@ tShinkoPrinterSettings* getMyShinko9045PrinterPrefs();
 tShinkoPrinterSettings* getMyShinko2145PrinterPrefs();
 tDNPPrinterSettings* getMyDNPDS40PrinterPrefs();
 tDNPPrinterSettings* getMyDNPDS80PrinterPrefs();
-// Model 1 to 8 (kinds 11, 23, 31, 32, 36, 43, 44, 47 in this order); another model gives the first.
-tMitsubishiSettings* getMyMitsubishiPrinterPrefs(SInt16 model);
-// Kind 13, 19 and 20 have their own record; any other kind gives the record of kind 12.
-myFujiColorAdjustInfo* getMyFujiPrinterPrefs(tPrinterType kind);
 
 // The media table of a kind that has one, or null; kind 23's own table.
 tDefaultMediaTypePref* getMyMediaPrefsForKind(tPrinterType kind);
@@ -238,11 +237,6 @@ public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
 };
-class TChooserPrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
 class TExternalVideoPrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
@@ -289,26 +283,10 @@ public:
     virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
 };
 
-class TShinkoPrinterPrefObj {
-public:
-    // The record of kind 15, 16 or 40; nothing for another kind.
-    void WriteDataTo(CStream_AC& stream, tPrinterType kind) const;
-    void ReadDataFrom(CStream_AC& stream, tPrinterType kind);
-};
 class TDNPPrinterPrefObj {
 public:
     void WriteDataTo(CStream_AC& stream, tPrinterType kind) const;
     void ReadDataFrom(CStream_AC& stream, tPrinterType kind);
-};
-class TMitsubishiPrinterPrefObj : public TUpdColorAdjustInfoObject {
-public:
-    void WriteDataTo(CStream_AC& stream, tPrinterType kind) const;
-    void ReadDataFrom(CStream_AC& stream, tPrinterType kind); // stops quietly on a short value
-};
-class TFujiPrinterPrefObject : public TUpdColorAdjustInfoObject {
-public:
-    void WriteTo(CStream_AC& stream, tPrinterType kind) const;
-    void ReadFrom(CStream_AC& stream, tPrinterType kind);
 };
 // Selects a kind's media table first: true for the kinds that have one.
 class tMyMediaWriteClass : public MStreamable_AC {

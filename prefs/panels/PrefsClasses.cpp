@@ -14,6 +14,12 @@ MA_DECLARE_CLASS(TCustomCopyPrefWindow)
 MA_DECLARE_CLASS(TSelectFolderWindow)
 MA_DECLARE_CLASS(TCustomizeBackupWindow)
 MA_DECLARE_CLASS(TCanvasPrefs)
+MA_DECLARE_CLASS(TChooserPreferences)
+MA_DECLARE_CLASS(TSonyPrinterPrefs)
+MA_DECLARE_CLASS(TKodakPrinterPrefs)
+MA_DECLARE_CLASS(TFujiPrinterPrefs)
+MA_DECLARE_CLASS(TShinkoPrinterPrefs)
+MA_DECLARE_CLASS(TMitsubishiPrinterPrefs)
 MA_DECLARE_CLASS(TPreferencesWindow)
 MA_DECLARE_CLASS(TPreferencesListView)
 MA_DECLARE_CLASS(TArrowsControl)
@@ -34,6 +40,12 @@ void RegisterPrefsClasses() {
     RegisterClass_TSelectFolderWindow();
     RegisterClass_TCustomizeBackupWindow();
     RegisterClass_TCanvasPrefs();
+    RegisterClass_TChooserPreferences();
+    RegisterClass_TSonyPrinterPrefs();
+    RegisterClass_TKodakPrinterPrefs();
+    RegisterClass_TFujiPrinterPrefs();
+    RegisterClass_TShinkoPrinterPrefs();
+    RegisterClass_TMitsubishiPrinterPrefs();
     RegisterClass_TPreferencesWindow();
     RegisterClass_TPreferencesListView();
     RegisterClass_TArrowsControl();

@@ -174,12 +174,14 @@ TEST_F(AllPreferences, AValueCutShortKeepsItsRecordsFactoryValuesAndEveryOtherRe
     EXPECT_EQ(getMyAdvanced2Prefs()->bytes[0], 0x5A);
     EXPECT_EQ(KeysRejectedByLastRead(), std::vector<std::string>{"resizePrefs"});
 
-    // A printer record cut short keeps its values too.
+    // A printer record cut short keeps its factory values too.
     cocoa::PlistData fuji(10, 0x11);
     WriteToMyUserDefaults(cocoa::PlistValue(fuji), FujiPrinterPrefKey(13), false);
     reinterpret_cast<UInt8*>(getMyFujiPrinterPrefs(13))[0] = 0x22;
     ReadPreferences();
-    EXPECT_EQ(reinterpret_cast<UInt8*>(getMyFujiPrinterPrefs(13))[0], 0x22);
+    myFujiColorAdjustInfo factory{};
+    initializePictrography4000SettingToFactory(&factory);
+    EXPECT_EQ(std::memcmp(getMyFujiPrinterPrefs(13), &factory, sizeof factory), 0);
     EXPECT_EQ(KeysRejectedByLastRead(), (std::vector<std::string>{"resizePrefs", "Fuji printer"}));
 }
 

@@ -254,13 +254,19 @@ TEST_F(PreferenceKeys, FamiliesPickTheirKeyAndRecordByKind) {
     EXPECT_EQ(Stored("Sony UPDR150 Prefs"), Bytes(sonyImage.begin(), sonyImage.begin() + 126));
     Fill(*getMyShinko2145PrinterPrefs(), 10);
     myWriteShinkoPrinterPref(40, false);
-    EXPECT_EQ(Stored("Shinko 2145 Prefs").size(), 380u);
+    EXPECT_EQ(Stored("Shinko 2145 Prefs").size(), 18u); // nine 16-bit numbers
     Fill(*getMyDNPDS80PrinterPrefs(), 11);
     myWriteDNPPrinterPref(46, false);
     EXPECT_EQ(Stored("DNP DS-80 Prefs"), Image(*getMyDNPDS80PrinterPrefs()));
-    Fill(*getMyMitsubishiPrinterPrefs(5), 12);
+    Fill(*getMyMitsubishiPrinterPrefs(2), 12); // model 2 is the 3020DAU, kind 36
     myWriteMitsubishiPrinterPref(36, false);
-    EXPECT_EQ(Stored("Mitsu3020DAUPrefs"), Image(*getMyMitsubishiPrinterPrefs(5)));
+    const Bytes mitsubishiImage = Image(*getMyMitsubishiPrinterPrefs(2));
+    const Bytes mitsubishiStored = Stored("Mitsu3020DAUPrefs");
+    ASSERT_EQ(mitsubishiStored.size(), 10274u);
+    EXPECT_EQ(Bytes(mitsubishiStored.begin(), mitsubishiStored.begin() + 14),
+              Bytes(mitsubishiImage.begin(), mitsubishiImage.begin() + 14));
+    EXPECT_EQ(Bytes(mitsubishiStored.end() - 10108, mitsubishiStored.end()),
+              Bytes(mitsubishiImage.begin() + 186, mitsubishiImage.begin() + 10294));
     Fill(*getMyFujiPrinterPrefs(19), 13);
     myWriteFujiPrinterPref(19, false);
     EXPECT_EQ(Stored("FujiNC600Prefs"), Image(*getMyFujiPrinterPrefs(19)));

@@ -206,7 +206,7 @@ void store(const std::string& key, const Bytes& bytes) {
     WriteToMyUserDefaults(cocoa::PlistValue(bytes), key, false);
 }
 
-struct RecordCase {
+struct SittingRecordCase {
     const char* key;
     size_t size;
     long initial;
@@ -217,7 +217,7 @@ struct RecordCase {
     bool quiet;
 };
 
-std::vector<RecordCase> recordCases() {
+std::vector<SittingRecordCase> recordCases() {
     return {
         {"sittingFoldersPref", 348, 348, [] { return reinterpret_cast<UInt8*>(getMySittingDirectoryPrefs()); },
          sittingDirectoryStream, myWriteSittingDirectoryPref, myReadSittingDirectoryPref, false},
@@ -312,7 +312,7 @@ TEST_F(SittingRecords, EachLayoutCoversItsRecord) {
 }
 
 TEST_F(SittingRecords, TheStoredValueFollowsTheStreamOrderAndReadsBack) {
-    for (const RecordCase& c : recordCases()) {
+    for (const SittingRecordCase& c : recordCases()) {
         SCOPED_TRACE(c.key);
         UInt8* record = c.record();
         fillPattern(record, c.size, c.order(), 3);

@@ -22,7 +22,7 @@
 namespace {
 
 // The helper folders of the folder tree; a folder the tree step could not make is none.
-std::optional<FSSpec> HelperFolder(SInt16 folderKind) {
+std::optional<FSSpec> TreeHelperFolder(SInt16 folderKind) {
     const FSSpec* folder = nullptr;
     switch (folderKind) {
     case kImageEditorFolder:
@@ -93,7 +93,7 @@ void InstallStationHooks() {
     InstallFolderChooser([](SInt16& volume, SInt32& directoryID, bool flag, SInt16 prompt) {
         return myChooseFolder(volume, directoryID, flag, prompt);
     });
-    SetHelperFolderReader(HelperFolder);
+    SetHelperFolderReader(TreeHelperFolder);
     InstallResizeProgressHooks();
     InstallAnswersOfFoldersNotBuilt();
 }

@@ -224,17 +224,21 @@ Kodak8800Printer::JobSettings Kodak8800Printer::SettingsFromHeader() {
     settings.lamination = laminate == 0 ? "Off     " : "On      ";
     SetErrorMessage(fOwner,
                     FormatMessage("laminateIndex = [%i] => lamination [%s]", int(laminate), settings.lamination));
+    // The station stores the sharpness pop-up's item n as n + 1: 2 none, 3 medium, 4 high. Any other index was not
+    // written by its panel; it is reported and printed at the medium level, as a job without a header is.
     switch (sharpen) {
-    case 0:
-    case 1:
     case 2:
         settings.sharpLevel = 0;
+        break;
+    case 3:
+        settings.sharpLevel = 18;
         break;
     case 4:
         settings.sharpLevel = 25;
         break;
     default:
         settings.sharpLevel = 18;
+        SetErrorMessage(fOwner, FormatMessage("sharpenIndex = [%i] is unexpected", int(sharpen)));
         break;
     }
     SetErrorMessage(fOwner,

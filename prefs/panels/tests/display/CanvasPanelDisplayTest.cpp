@@ -1,158 +1,21 @@
 // The canvas panel on a real X display (Xvfb) through the display presenter, in a small window that holds it as the
 // preferences window does, worked with real input from xdotool: a printer chosen from the printer pop-up's menu, a
 // canvas name typed (the canvas pop-up follows it), a check box clicked, and another canvas chosen, which puts the
-// edits into the printer's canvas list; and the preferences window, whose locked panels take no click of any of
-// their controls. Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool
-// is missing.
-#include "cmake/TestPaths.h"
-#include "foundation/StationFolders.h"
-#include "platform/carbon/Dialogs.h"
-#include "platform/carbon/Resources.h"
-#include "platform/cocoa/NSUserDefaults.h"
-#include "platform/files/Files.h"
-#include "platform/macapp/Displays.h"
-#include "platform/macapp/TApplication.h"
-#include "platform/macapp/TButton.h"
-#include "platform/macapp/TEditText.h"
-#include "platform/macapp/TPopup.h"
-#include "platform/macapp/TViewServer.h"
-#include "platform/macapp/TWindow.h"
-#include "platform/qt/QtAlertPresenter.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/testing/TempFolder.h"
-#include "prefs/CanvasCodec.h"
-#include "prefs/ColorSyncPrefs.h"
-#include "prefs/FactoryCanvases.h"
-#include "prefs/InputPrefs.h"
-#include "prefs/OutputPrefs.h"
-#include "prefs/SittingDirectoryPrefs.h"
-#include "prefs/StartSittingPrefs.h"
-#include "prefs/panels/PreferenceAreas.h"
-#include "prefs/panels/PreferencesWindowHooks.h"
-#include "prefs/panels/PrefsClasses.h"
-#include "prefs/panels/TCanvasPrefs.h"
-#include "prefs/panels/TPreferencesWindow.h"
-#include "widgets/TMasterDirectoryWindow.h"
-
-#include <QApplication>
-#include <QMenu>
-#include <QScreen>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <sys/wait.h>
-#include <vector>
+// edits into the printer's canvas list; and the preferences window, whose locked panels (the printer settings
+// panels among them) take no click of any of their controls. Screenshots go to the test's output folder for a
+// person to look at. Skips where Xvfb or xdotool is missing.
+#include "prefs/panels/tests/display/PanelDisplayFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
-using displaytest::ClickAt;
-
-// Answers every alert at once and counts them: a locked panel must not bring one up (the profile chooser says
-// there is no profile through one, its profile folder being empty here).
-class CountingAlerts : public AlertPresenter {
-public:
-    SInt16 present(const AlertRequest&) override {
-        ++fShown;
-        return 1;
-    }
-    int fShown = 0;
-};
+using namespace paneldisplay;
 
 std::string NameOf(const tNewCanvasSizesVersion14& canvas) {
     return std::string(reinterpret_cast<const char*>(canvas.name + 1), canvas.name[0]);
 }
 
-class CanvasPanelDisplayTest : public testing::Test {
+class CanvasPanelDisplayTest : public PanelDisplayFixture {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("prefs_panels_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        fs::create_directories(fHome.path() / "Templates");
-        fs::create_directories(fHome.path() / "defaults");
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fHome.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.canvaspanel.display");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        StationFolderReaders readers;
-        readers.templatesFolder = [this] {
-            FSSpec spec{};
-            SInt16 v = 0;
-            SInt32 id = 0;
-            files::FolderID(fHome.path() / "Templates", &v, &id);
-            spec.vRefNum = v;
-            spec.parID = id;
-            return spec;
-        };
-        InstallStationFolderReaders(readers);
-        SetPreviewWindowOpenQuery([] { return false; }); // no preview window here
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(fAlerts);
-        files::SetSpecialFolderPath(kColorSyncProfilesFolderType, fHome.path() / "profiles");
-        PreferencesWindowHooks hooks;
-        hooks.startWindowShown = [] { return true; };
-        hooks.askOperatorPassword = [] { return true; };
-        fHooksBefore = SetPreferencesWindowHooks(hooks);
-        InstallFolderChooser([this](SInt16&, SInt32&, bool, SInt16) {
-            ++fAlerts->fShown;
-            return false;
-        });
-        ClearPreferenceLocks();
-        setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
-        setMyColorSyncPrefToFactoryDefaults(getMyColorSyncPrefs());
-        setMyInputPrefToFactoryDefaults(getMyInputPrefs());
-        setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
-        setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
-        fApp = std::make_unique<TApplication>();
-        RegisterPrefsClasses();
-        RefreshDisplays();
-        for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
-            initializePrinterCanvases(kind);
-        std::memset(gUsePrinter, 1, sizeof gUsePrinter);
-        setMyPrinterType(1);
-        SetCurrentCanvas(getThePrinterCanvas(1));
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        fApp.reset();
-        InstallFolderChooser({});
-        ClearPreferenceLocks();
-        gLastSelectedPreference = 1;
-        SetPreferencesWindowHooks(fHooksBefore);
-        files::SetSpecialFolderPath(kColorSyncProfilesFolderType, {});
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetPreviewWindowOpenQuery(nullptr);
-        ResetStationFolderReaders();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        SetResourcesFolders({});
-    }
-
     // The test window with the panel in its container, open and exposed; null when it was not shown.
     TWindow* ShownPanelWindow() {
         auto* window = dynamic_cast<TWindow*>(gViewServer->NewTemplateWindow(9600, nullptr));
@@ -169,91 +32,6 @@ protected:
         });
         return shown ? window : nullptr;
     }
-    QPoint CenterOnScreen(const TView* view) const {
-        CLongRect_AC extent;
-        view->GetExtent(extent);
-        const Point p = view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint();
-        return fPresenter->ToQt(p);
-    }
-    // After a moment for the presenter to show the last drawing; `settle` false from inside Qt's menu loop.
-    bool Screenshot(const char* name, bool settle = true) {
-        if (settle)
-            kDriver.ServeUntil([] { return false; }, 300ms);
-        return displaytest::SaveScreenshot(kOutput / name);
-    }
-    // Opens the pop-up with a real click and clicks the item of that text in the menu Qt shows.
-    bool ChooseFromPopup(TPopup* popup, const std::string& itemText, const char* screenshot) {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(50);
-        pid_t clicker = -1;
-        const auto start = std::chrono::steady_clock::now();
-        QObject::connect(timer, &QTimer::timeout, [&, timer, start] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (clicker < 0 && menu != nullptr && menu->isVisible()) {
-                for (QAction* action : menu->actions())
-                    if (action->text().toStdString() == itemText) {
-                        Screenshot(screenshot, false);
-                        clicker = displaytest::SpawnXdotool(
-                            ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
-                        break;
-                    }
-            }
-            if (std::chrono::steady_clock::now() - start > displaytest::kWait) {
-                if (QWidget* open = QApplication::activePopupWidget())
-                    open->close();
-                timer->stop();
-            }
-            if (clicker >= 0 && QApplication::activePopupWidget() == nullptr)
-                timer->stop();
-        });
-        timer->start();
-        const bool clicked = kDriver.RunXdotool(ClickAt(CenterOnScreen(popup)));
-        kDriver.ServeUntil([&] { return !timer->isActive(); });
-        delete timer;
-        if (clicker > 0)
-            waitpid(clicker, nullptr, 0);
-        return clicked && clicker > 0;
-    }
-    std::string ItemText(TPopup* popup, SInt16 item) {
-        CStr255_AC text;
-        popup->GetItemText(item, text);
-        return text.ToString();
-    }
-
-    // The preferences window open on the row and exposed; null when it was not shown.
-    TPreferencesWindow* ShownPreferencesWindow(SInt16 row) {
-        gLastSelectedPreference = row;
-        auto* window =
-            dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kPreferencesWindowView, nullptr));
-        if (window == nullptr)
-            return nullptr;
-        window->Open();
-        const bool shown =
-            kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); });
-        return shown ? window : nullptr;
-    }
-    // Closes a menu that a click opened (a pop-up tracks in Qt's own loop) and counts it.
-    void CloseMenusWhileClicking(const std::function<void()>& clicks, int& menusOpened) {
-        QTimer closer;
-        closer.setInterval(100);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QWidget* open = QApplication::activePopupWidget()) {
-                ++menusOpened;
-                open->close();
-            }
-        });
-        closer.start();
-        clicks();
-        closer.stop();
-    }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    TempFolder fHome;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
-    std::shared_ptr<CountingAlerts> fAlerts = std::make_shared<CountingAlerts>();
-    PreferencesWindowHooks fHooksBefore;
     TCanvasPrefs* fPanel = nullptr;
 };
 
@@ -332,9 +110,24 @@ void CollectControls(TView* view, std::vector<TView*>& out) {
     }
 }
 
+// The bytes of the records the printer settings panels show first (and of the 86xx options), to see that none
+// changed.
+std::string PrinterRecordBytes() {
+    std::string bytes;
+    auto add = [&bytes](const void* record, size_t size) { bytes.append(static_cast<const char*>(record), size); };
+    add(getMyChooserPrefs(), sizeof(tChooserPreferences));
+    add(&gCurUpd8800ColorAdjSettings, sizeof gCurUpd8800ColorAdjSettings);
+    add(getMyKodakPrinterPrefs(), sizeof(KodakSettings));
+    add(getMyKodak86xxPrinterPrefs(), sizeof(myUpdColorAdjustInfo2));
+    add(getMyFujiPrinterPrefs(12), sizeof(myFujiColorAdjustInfo));
+    add(getMyShinko1245PrinterPrefs(), sizeof(tShinkoPrinterSettings));
+    add(getMyMitsubishiPrinterPrefs(1), sizeof(tMitsubishiSettings));
+    return bytes;
+}
+
 TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
     // The rows of the station's list; the canvas panel leaves its printer and canvas pop-ups to browse with and its
-    // old-time box live, as its ViewsEnable does.
+    // old-time box live, as its ViewsEnable does; the printer settings panels their printer pop-up.
     struct Case {
         SInt16 row;
         const char* name;
@@ -347,6 +140,12 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         {4, "input", {}},
         {5, "start-sitting", {}},
         {6, "sitting-folders", {}},
+        {7, "sony", {ID("prtr")}},
+        {8, "kodak", {ID("prtr")}},
+        {9, "fuji", {ID("prtr")}},
+        {10, "system-print", {}},
+        {11, "shinko", {ID("prtr")}},
+        {12, "mitsubishi", {ID("prtr")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,6 +167,7 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         const tInputPrefs input = *getMyInputPrefs();
         const tStartSittingPrefStruct startSitting = *getMyStartSittingPrefs();
         const tSittingDirectoryStruct sittingFolders = *getMySittingDirectoryPrefs();
+        const std::string printers = PrinterRecordBytes();
         const int alertsBefore = fAlerts->fShown;
         int menusOpened = 0;
         CloseMenusWhileClicking(
@@ -397,7 +197,8 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         EXPECT_EQ(std::memcmp(&startSitting, getMyStartSittingPrefs(), sizeof startSitting), 0);
         EXPECT_EQ(std::memcmp(&sittingFolders, getMySittingDirectoryPrefs(), sizeof sittingFolders), 0);
         EXPECT_TRUE(Screenshot((std::string("locked-") + c.name + "-clicked.png").c_str()));
-        window->GetList()->DestroyShownPanel();
+        window->GetList()->DestroyShownPanel(); // the panel's views go into its records
+        EXPECT_TRUE(PrinterRecordBytes() == printers) << "a printer settings record changed";
         window->Close();
     }
 }

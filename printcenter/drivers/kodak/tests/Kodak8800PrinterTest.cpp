@@ -122,10 +122,13 @@ TEST_F(Kodak8800Test, AJobOfEachDataTypeGoesOutAsTheTablesSay) {
     };
     const std::vector<Case> cases = {
         {"interleaved, cut in half", 2, 4, 2, 2, 4, 2, true, {4, 2, 2, "On      ", 25, true}},
-        {"RGB planes, no lamination", 4, 3, 2, 1, 1, 0, false, {3, 2, 1, "Off     ", 0, false}},
+        {"RGB planes, no lamination", 4, 3, 2, 1, 2, 0, false, {3, 2, 1, "Off     ", 0, false}},
         {"CMY planes, medium", 8, 2, 3, 3, 3, 1, true, {2, 3, 3, "On      ", 18, true}},
         {"YMC planes, unknown sharpen", 16, 5, 1, 1, 7, 5, false, {5, 1, 1, "On      ", 18, false}},
-        {"BGR planes, 2464 wide", 32, 2464, 1, 1, 0, 1, false, {2464, 1, 1, "On      ", 0, false}},
+        // 0 and 1 are no item of the station's pop-up (item n is stored as n + 1): reported, medium.
+        {"YMC planes, sharpen 1", 16, 5, 1, 1, 1, 5, false, {5, 1, 1, "On      ", 18, false}},
+        {"RGB planes, sharpen 0", 4, 3, 2, 1, 0, 0, false, {3, 2, 1, "Off     ", 18, false}},
+        {"BGR planes, 2464 wide", 32, 2464, 1, 1, 2, 1, false, {2464, 1, 1, "On      ", 0, false}},
         {"2500 wide", 32, 2500, 1, 1, 2, 1, true, {2500, 1, 1, "On      ", 0, true}},
     };
     for (const Case& c : cases) {
@@ -142,6 +145,8 @@ TEST_F(Kodak8800Test, AJobOfEachDataTypeGoesOutAsTheTablesSay) {
         EXPECT_TRUE(written == expected) << "wrote " << written.size() << " of " << expected.size() << ": "
                                          << Hex(written, 200);
         EXPECT_TRUE(rig.logged("   ===========  PRINTER IS READY  =========="));
+        const bool expected2to4 = c.sharpen >= 2 && c.sharpen <= 4;
+        EXPECT_EQ(rig.logged("sharpenIndex = [" + std::to_string(c.sharpen) + "] is unexpected"), !expected2to4);
     }
 }
 
