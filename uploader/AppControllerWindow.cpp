@@ -370,6 +370,12 @@ void AppController::ibClickedOnHalt() {
     }
 }
 
+void AppController::bringMainWindowToFront() {
+    cocoa::NSApplication::sharedApplication().activateIgnoringOtherApps(true);
+    if (fMainWindow)
+        fMainWindow->mainWindow().window().makeKeyAndOrderFront();
+}
+
 void AppController::ibClickedOnQuit() {
     MessageLog::LogMessage("ibClickedOnQuit\n", true);
     if (fMainWindow && fMainWindow->displayAsSheet())
