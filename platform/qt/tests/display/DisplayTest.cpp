@@ -391,6 +391,34 @@ TEST_F(DisplayTest, QuitStaysEnabledAfterTheLastWindowCloses) {
         menu->close();
 }
 
+// Pop-ups of one menu id share their menu, and each marks its own current item there; the one the mouse opens
+// shows only its own item checked.
+TEST_F(DisplayTest, APopUpOfASharedMenuShowsOneCheckMark) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    auto* popUp = dynamic_cast<TPopup*>(window->FindSubView(ID("pop1")));
+    ASSERT_NE(popUp, nullptr);
+    popUp->SetCurrentItem(1, true);
+    SetItemMark(popUp->GetMenu(), 3, checkMark); // another pop-up of the same menu has its third item
+    int checked = -1;
+    WhenShown([] { return QApplication::activePopupWidget(); },
+              [&](QWidget* shown) {
+                  auto* menu = qobject_cast<QMenu*>(shown);
+                  if (menu == nullptr)
+                      return;
+                  checked = 0;
+                  for (QAction* action : menu->actions())
+                      checked += action->isChecked() ? 1 : 0;
+                  Screenshot("pop-up-one-check-mark.png");
+                  SpawnXdotool(displaytest::KeyArgs("Escape"));
+              });
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(popUp))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return checked >= 0 && QApplication::activePopupWidget() == nullptr; }));
+    ReapXdotool();
+    EXPECT_EQ(checked, 1) << "check marks in the open menu";
+    EXPECT_EQ(popUp->GetCurrentItem(), 1);
+}
+
 TEST_F(DisplayTest, DisplaysAreTheServersScreen) {
     const Rect main = GetDisplayBounds(GetMainScreenDevice());
     EXPECT_EQ(main.left, 0);
