@@ -93,6 +93,11 @@ public:
     void setupForAppleEventsForThisApp();
     // One command and its reply; on the main thread. Nothing for the quit event.
     std::optional<ipc::AEDescriptor> handleTestAEHandler(const ipc::AppleEvent& event);
+    // A launch while a copy runs asks that copy to bring its window forward over the command interface; true
+    // when it answered (this launch then ends: one uploader works on the folders).
+    static bool askRunningCopyToReopen();
+    // The main window shown in front of the others, the program activated (the reopen event).
+    void bringMainWindowToFront();
     // The settings key list, built once.
     static const std::vector<std::string>& initPrefKeyNameArray();
 

@@ -84,6 +84,8 @@ std::optional<std::string> stringForKey(const std::string& key) {
 UploaderCommand uploaderCommandFor(const std::string& eventClass, const std::string& eventID) {
     if (eventClass == "aevt" && eventID == "quit")
         return UploaderCommand::kQuit;
+    if (eventClass == "aevt" && eventID == "rapp")
+        return UploaderCommand::kReopen;
     if (eventClass != "nelv")
         return UploaderCommand::kUnsupported;
     if (eventID == "upnw")
@@ -233,6 +235,15 @@ void AppController::setupForAppleEventsForThisApp() {
     fCommandServer = std::move(server);
 }
 
+bool AppController::askRunningCopyToReopen() {
+    const ipc::CommandResult result = ipc::SendCommand(ipc::CommandSocketPath(kCommandProgramName),
+                                                       ipc::AppleEvent{"aevt", "rapp", std::nullopt}, 10.0);
+    if (!result.delivered)
+        return false;
+    cocoa::NSLog("Nelv-FTPUploader runs already: its window was brought to the front; this copy ends");
+    return true;
+}
+
 std::optional<AEDescriptor> AppController::handleTestAEHandler(const ipc::AppleEvent& event) {
     switch (uploaderCommandFor(event.eventClass, event.eventID)) {
     case UploaderCommand::kQuit: {
@@ -248,6 +259,10 @@ std::optional<AEDescriptor> AppController::handleTestAEHandler(const ipc::AppleE
             false);
         return std::nullopt;
     }
+    case UploaderCommand::kReopen:
+        MessageLog::LogMessage("Another launch asked for the window: it comes to the front", true);
+        bringMainWindowToFront();
+        return text(kAccepted);
     case UploaderCommand::kSynchronize:
         ibClickedOnSynchronizeAgain();
         return text(kAccepted);

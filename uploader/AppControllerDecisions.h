@@ -91,7 +91,8 @@ UploadFailureHandling uploadFailureHandlingFor(const cocoa::PlistDictionary& res
 
 // The command interface
 
-enum class UploaderCommand { kQuit, kSynchronize, kPause, kSettings, kUnsupported };
+// The reopen event ('aevt'/'rapp') is what a second launch sends the copy that runs: its window comes forward.
+enum class UploaderCommand { kQuit, kReopen, kSynchronize, kPause, kSettings, kUnsupported };
 UploaderCommand uploaderCommandFor(const std::string& eventClass, const std::string& eventID);
 // What a "setValue" command stores: the key must be one of the settable ones, matched exactly; a yes-no setting
 // takes "yes" or "no" in any letter case, the seconds between scans a number above 0 (stored as a real), the days

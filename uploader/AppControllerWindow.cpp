@@ -19,6 +19,7 @@
 #include "platform/appkit/windows/NSView.h"
 #include "platform/appkit/windows/NSWindowController.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSTask.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -212,11 +213,10 @@ int myNSRunAlertPanelOnWindow(const std::string& table, const std::string& key, 
 void AppController::awakeFromNib() {
     cocoa::NSLog("Inside AppController => awakeFromNib...");
     fUserRequired = false;
-    // The layer reads the running system's version; its folder watcher stands in for the one the oldest
-    // systems lacked, so every system it runs on counts as a supported one.
-    const cocoa::SystemVersionNumbers version = cocoa::RunningSystemVersion();
-    fMacVersionString =
-        "v" + std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
+    // The system as it names itself (its distribution and version, else its kernel), never the kernel's numbers
+    // as a Mac OS version; the folder watcher of the layer stands in for the one the oldest systems lacked, so
+    // every system it runs on counts as a supported one.
+    fMacVersionString = UTF8ToMacRoman(cocoa::RunningSystemName());
     cocoa::NSLog("Got the system version: [" + fMacVersionString + "]");
     fAppCopyrightString = cocoa::InfoString("NSHumanReadableCopyright").value_or("Copyright Nelv.");
     fAppVersionString = cocoa::InfoString("CFBundleShortVersionString").value_or("Unknown CFBundleShortVersionString");
@@ -224,7 +224,7 @@ void AppController::awakeFromNib() {
         return;
     MainWindow& w = *fMainWindow;
     w.macOSVersionField().setHidden(false);
-    w.macOSVersionField().setStringValue("Mac OS: " + fMacVersionString);
+    w.macOSVersionField().setStringValue(fMacVersionString);
     w.copyrightField().setStringValue(fAppCopyrightString);
     w.versionField().setStringValue("Version: " + fAppVersionString);
     cocoa::NSTextField(w.settingsPanel().findObject("ibPanelVersion", cocoa::NSTextField::Kind()))
@@ -368,6 +368,12 @@ void AppController::ibClickedOnHalt() {
         titleButton("Resume", std::nullopt);
         ibUpdateFTPCallbackStatusTextField("Process Paused...", false);
     }
+}
+
+void AppController::bringMainWindowToFront() {
+    cocoa::NSApplication::sharedApplication().activateIgnoringOtherApps(true);
+    if (fMainWindow)
+        fMainWindow->mainWindow().window().makeKeyAndOrderFront();
 }
 
 void AppController::ibClickedOnQuit() {

@@ -2,9 +2,11 @@
 
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSLog.h"
+#include "platform/appkit/windows/NSAboutPanel.h"
 #include "platform/appkit/windows/NSBinding.h"
 #include "platform/appkit/windows/NSButton.h"
 #include "platform/appkit/windows/NSImageView.h"
+#include "platform/appkit/windows/NSMenu.h"
 #include "platform/appkit/windows/NSProgressIndicator.h"
 #include "platform/appkit/windows/NSTextField.h"
 #include "platform/appkit/windows/NSView.h"
@@ -186,6 +188,19 @@ MainWindow::MainWindow(AppController& controller) : fController(controller) {
         AppController::revealItemInFinder(Preferences::getPrefQelHiResAlternatePath1().value_or(""));
     });
     fTabView->setDelegate(this);
+
+    // The program's menu as a Linux desktop has it: About, Preferences as the Preferences button opens them, and
+    // Quit as the Quit button ends the uploader.
+    cocoa::SetMainMenu(fMain->window(),
+                       {{"Nelv-FTPUploader",
+                         {{"About Nelv-FTPUploader", 0,
+                           [this] {
+                               cocoa::NSWindow shown = fMain->window();
+                               cocoa::OrderFrontStandardAboutPanel(&shown);
+                           }},
+                          {"Preferences\xC9", ',', [&controller] { controller.ibClickedOnOpenPref(true); }},
+                          {},
+                          {"Quit Nelv-FTPUploader", 'Q', [&controller] { controller.ibClickedOnQuit(); }}}}});
 }
 
 MainWindow::~MainWindow() {

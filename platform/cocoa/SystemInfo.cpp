@@ -1,4 +1,4 @@
-// System queries from uname.
+// System queries from uname and os-release.
 #include "platform/cocoa/SystemInfo.h"
 
 #include <sys/utsname.h>
@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace cocoa {
 
@@ -14,7 +17,68 @@ namespace {
 std::atomic<long> gVersionOverride{-1};
 std::atomic<long> gArchitectureOverride{-1};
 
+constexpr std::size_t kMaxOsReleaseBytes = 64 * 1024;
+constexpr std::size_t kMaxValueBytes = 100;
+
+// A value of an os-release line (KEY=value, KEY="value" or KEY='value') as plain text.
+std::string PlainValue(const std::string& raw) {
+    std::string text = raw;
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && out.size() < kMaxValueBytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\' && i + 1 < text.size())
+            continue; // the escaped character follows
+        if (c < 0x20 || c == 0x7F)
+            continue;
+        out.push_back(char(c));
+    }
+    return out;
+}
+
+std::string ReadOsRelease() {
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            continue;
+        std::string text(kMaxOsReleaseBytes, '\0');
+        in.read(text.data(), std::streamsize(text.size()));
+        text.resize(std::size_t(in.gcount()));
+        return text;
+    }
+    return {};
+}
+
 } // namespace
+
+std::string SystemNameFrom(const std::string& osRelease, const std::string& kernel) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(osRelease);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t equals = line.find('=');
+        if (line.empty() || line.front() == '#' || equals == std::string::npos)
+            continue;
+        values[line.substr(0, equals)] = PlainValue(line.substr(equals + 1));
+    }
+    // The short form first: a window's line has room for "Debian GNU/Linux 12", not always for its pretty name.
+    if (!values["NAME"].empty() && !values["VERSION_ID"].empty())
+        return values["NAME"] + " " + values["VERSION_ID"];
+    if (!values["PRETTY_NAME"].empty())
+        return values["PRETTY_NAME"];
+    if (!values["NAME"].empty())
+        return values["NAME"];
+    return kernel;
+}
+
+std::string RunningSystemName() {
+    std::string kernel;
+    struct utsname name {};
+    if (::uname(&name) == 0)
+        kernel = std::string(name.sysname) + " " + name.release;
+    return SystemNameFrom(ReadOsRelease(), kernel);
+}
 
 SystemVersionNumbers RunningSystemVersion() {
     SystemVersionNumbers numbers;

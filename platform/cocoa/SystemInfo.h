@@ -5,6 +5,8 @@
 // Gestalt code for the processor's family, and nothing here runs translated.
 #pragma once
 
+#include <string>
+
 namespace cocoa {
 
 struct SystemVersionNumbers {
@@ -15,6 +17,14 @@ struct SystemVersionNumbers {
 
 // The running kernel's release numbers (uname), 0.0.0 when they cannot be read.
 SystemVersionNumbers RunningSystemVersion();
+
+// How the running system names itself, for a person to read (UTF-8): the distribution's NAME and VERSION_ID from
+// os-release (/etc/os-release, else /usr/lib/os-release; "Debian GNU/Linux 12"), else its PRETTY_NAME or NAME, else
+// the kernel's name and release ("Linux 6.18.44").
+std::string RunningSystemName();
+// The same from the text of an os-release file and the kernel's name and release. A value is at most 100 bytes
+// and loses its quotes, backslash escapes and control characters.
+std::string SystemNameFrom(const std::string& osRelease, const std::string& kernel);
 
 // The Gestalt system version code ("four hexadecimal digits for major, minor and patch", 0x1049 for 10.4.9) of
 // the Mac system whose services the layer provides: 10.4.11.

@@ -392,6 +392,11 @@ void TApplication::Quit() {
     fDone = true;
 }
 
+void TApplication::DoSetupMenus() {
+    TDispatcher::DoSetupMenus();
+    Enable(cQuit, true);
+}
+
 void TApplication::DoMenuCommand(CommandNumber commandNumber) {
     if (commandNumber == cQuit) {
         Quit();

@@ -96,6 +96,8 @@ public:
     // Ends Run after the present pass.
     virtual void Quit();
     bool IsDone() const { return fDone; }
+    // Quit is always enabled, whatever window is in front or none: the application handles it itself.
+    void DoSetupMenus() override;
     void DoMenuCommand(CommandNumber commandNumber) override;
 
     // Windows, front to back

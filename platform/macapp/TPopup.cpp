@@ -144,11 +144,22 @@ SInt16 TPopup::TrackPopup(TToolboxEvent* event) {
     MenuHandle menu = GetMenu();
     if (menu == nullptr || !IsEnabledInTree())
         return 0;
+    // Pop-ups of one menu id share the menu and each marks its own current item in it: while this one is open only
+    // its own item is checked.
+    const SInt16 current = GetCurrentItem();
+    for (SInt16 i = 1; i <= CountMenuItems(menu); ++i) {
+        SInt16 mark = noMark;
+        GetItemMark(menu, i, &mark);
+        if (i == current)
+            SetItemMark(menu, i, checkMark);
+        else if (mark == checkMark)
+            SetItemMark(menu, i, noMark);
+    }
     const CPoint_AC topLeft = LocalToGlobal(CLongPoint_AC()).ToPoint();
     CHandlerRef_AC<TPopup> self(this);
     HiliteState(true, true);
     const SInt16 item =
-        CurrentWindowPresenter()->TrackPopUpMenu(menu, topLeft, GetCurrentItem(), CLongPoint_AC::Pin16(GetSize().h));
+        CurrentWindowPresenter()->TrackPopUpMenu(menu, topLeft, current, CLongPoint_AC::Pin16(GetSize().h));
     if (!self)
         return 0;
     HiliteState(false, true);

@@ -29,6 +29,7 @@ std::vector<cocoa::NSConnection> Connections(const std::string& nibName) {
                                           cocoa::Outlet<cocoa::NSTextField>("ibUpdateFirmwarePath"),
                                           cocoa::Outlet<cocoa::NSTextField>("ibNewFirmwareVersion"),
                                           cocoa::TextViewOutlet("ibProductInfo"),
+                                          cocoa::TextViewOutlet("ibFirmwareInstructions"),
                                           cocoa::ActionSender("updateFirmwareButton"),
                                           cocoa::ActionSender("selectFirmwareFolderButton"),
                                           cocoa::ActionSender("okButton"),
@@ -42,6 +43,18 @@ std::vector<cocoa::NSConnection> Connections(const std::string& nibName) {
 }
 
 } // namespace
+
+std::string FirmwarePathShown(const std::string& path) {
+    return path.substr(0, path.find('\r'));
+}
+
+std::string FirmwareInstructionsShown(const std::string& path) {
+    const std::size_t lineBreak = path.find('\r');
+    if (lineBreak == std::string::npos)
+        return {};
+    const std::size_t first = path.find_first_not_of('\r', lineBreak);
+    return first == std::string::npos ? std::string() : path.substr(first);
+}
 
 // Making the sheets
 
@@ -114,12 +127,32 @@ GenericUtilityController::GenericUtilityController(const std::string& nibName)
     exposeText("ProductInfo", ibProductInfo);
     exposeText("ProductVersions", ibProductVersions);
     exposeText("NewFirmwareVersion", ibNewFirmwareVersion);
-    for (const char* field : {"ibPrinterName", "ibStatusMessage", "ibUpdateFirmwarePath", "ibNewFirmwareVersion"}) {
+    for (const char* field : {"ibPrinterName", "ibStatusMessage", "ibNewFirmwareVersion"}) {
         fFields.push_back(control<cocoa::NSTextField>(field));
         fBindings.push_back(cocoa::Bind(*fFields.back(), *this, field + 2));
     }
+    // The firmware path's default ends in the instructions for naming the file, lines of their own: the path's
+    // one-line field shows the folder, the lines below it the instructions.
+    cocoa::NSBindingOptions pathLine;
+    pathLine.valueTransformer = [](const std::optional<cocoa::PlistValue>& value) {
+        return FirmwarePathShown(value && value->isString() ? value->string() : std::string());
+    };
+    fFields.push_back(control<cocoa::NSTextField>("ibUpdateFirmwarePath"));
+    fBindings.push_back(cocoa::Bind(*fFields.back(), *this, "UpdateFirmwarePath", pathLine));
+    // Shown through a transformer, the field is written back by hand: a path typed in takes the place of the value.
+    fFields.back()->setAction([this](cocoa::NSTextField& field) {
+        const std::string typed = field.stringValue();
+        if (typed != FirmwarePathShown(ibUpdateFirmwarePath))
+            setUpdateFirmwarePath(typed);
+    });
     fTextViews.push_back(control<cocoa::NSTextView>("ibProductInfo"));
     fBindings.push_back(cocoa::Bind(*fTextViews.back(), *this, "ProductInfo"));
+    cocoa::NSBindingOptions instructionLines;
+    instructionLines.valueTransformer = [](const std::optional<cocoa::PlistValue>& value) {
+        return FirmwareInstructionsShown(value && value->isString() ? value->string() : std::string());
+    };
+    fTextViews.push_back(control<cocoa::NSTextView>("ibFirmwareInstructions"));
+    fBindings.push_back(cocoa::Bind(*fTextViews.back(), *this, "UpdateFirmwarePath", instructionLines));
     cocoa::NSWindowController& wc = windowController();
     wc.connectAction("updateFirmwareButton", [this] { updateFirmwareButtonHit(); });
     wc.connectAction("selectFirmwareFolderButton", [this] { selectFirmwareFolderButtonHit(); });

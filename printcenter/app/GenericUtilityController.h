@@ -88,3 +88,8 @@ protected:
     std::string ibProductInfo, ibProductVersions, ibNewFirmwareVersion;
     bool fSupportsFirmwareTab = false;
 };
+
+// The firmware path as its sheet shows it: the one-line field holds the text up to the first line break, the lines
+// below it the rest (the default path ends in the instructions for naming the file), without the breaks before it.
+std::string FirmwarePathShown(const std::string& path);
+std::string FirmwareInstructionsShown(const std::string& path);

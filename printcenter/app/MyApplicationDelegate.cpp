@@ -3,13 +3,14 @@
 // and the network-printer scan thread; the printing threads belong to the queues. The delegate's other roles have
 // their own files: the launch (MyApplicationDelegateLaunch.cpp), the spool folders (...Folders), the intake of new
 // jobs (...Intake), the dispatch pass of every half second (...Dispatch), the printers coming and going (...Printers),
-// the window (...Window), the window's actions (...Actions) and the quit (...Quit); their rules are plain functions in
-// MyApplicationDelegateDecisions.h.
+// the window (...Window), the window's actions (...Actions), the reopen channel (...Reopen) and the quit (...Quit);
+// their rules are plain functions in MyApplicationDelegateDecisions.h.
 #include "printcenter/app/MyApplicationDelegate.h"
 
 #include "platform/appkit/NSThread.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
+#include "platform/ipc/CommandInterface.h"
 #include "platform/posix/FileLock.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/core/PrintCenterUtils.h"
@@ -20,6 +21,8 @@ MyApplicationDelegate::MyApplicationDelegate(std::shared_ptr<PrintCenterWindow> 
     : myWindow(std::move(window)), ibCurPreferences(this) {}
 
 MyApplicationDelegate::~MyApplicationDelegate() {
+    // No launch is answered from here on: the server's thread ends before anything it could reach.
+    fReopenServer.reset();
     // The pause and scan threads use this object; wait for them (the pause lasts 2 seconds, the scan is bounded
     // by the device time-out).
     const UInt32 start = TickCount();

@@ -13,12 +13,16 @@
 #include "printcenter/core/Preferences.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace ipc {
+class CommandServer;
+}
 namespace posix {
 class FileLock;
 }
@@ -42,6 +46,16 @@ public:
     // announce simulated printers.
     void setPrinterDiscovery(std::function<void()> discovery) { fPrinterDiscovery = std::move(discovery); }
     void setNetworkPrinterScan(std::function<void()> scan) { fNetworkPrinterScan = std::move(scan); }
+    // Whether this copy serves the reopen channel once it holds the single-copy lock (the program does; tests and
+    // the demonstration need not): it brings its window forward when another launch asks.
+    void setServesReopen(bool serves) { fServesReopen = serves; }
+    // The channel's socket in the user's runtime folder, one per settings domain like the single-copy lock; empty
+    // without a runtime folder.
+    static std::filesystem::path ReopenSocketPath();
+    // A launch asks the copy that runs, if any, to bring its window forward: true when it answered (this launch
+    // then ends before it shows anything); false when no copy answers, and the launch goes on (and refuses to start
+    // as before should a copy hold the lock after all).
+    static bool AskRunningCopyToReopen();
 
     // Application notifications
     void applicationWillFinishLaunching() override;
@@ -158,6 +172,8 @@ private:
     // Asks every printing thread to stop and waits for them together, at most `limitSeconds` in all.
     void stopQueuesAndWait(double limitSeconds);
     void startThread(std::function<void()> body);
+    // Serves the reopen channel.
+    void serveReopen();
 
     std::shared_ptr<PrintCenterWindow> myWindow;
     // The Kodak 9810 preference sheet's outlet; nothing in the print center makes or shows that sheet.
@@ -183,6 +199,9 @@ private:
     std::function<void()> fPrinterDiscovery;
     std::function<void()> fNetworkPrinterScan;
     std::atomic<int> fThreadsRunning{0};
+    bool fServesReopen = false;
+    std::unique_ptr<ipc::CommandServer> fReopenServer;
+    std::shared_ptr<int> fAlive = std::make_shared<int>(0); // the reopen server's commands check it is still there
 
     std::shared_ptr<posix::FileLock> fSpoolLock;
     std::string fSpoolLockFolder; // the folder fSpoolLock is for

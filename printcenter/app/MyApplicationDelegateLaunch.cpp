@@ -59,6 +59,8 @@ void MyApplicationDelegate::applicationDidFinishLaunching() {
         if (heldElsewhere)
             refuseToStart("Another version of Nelv-PrintCenter is already running\xC9");
         MessageLog::LogMessage("Could not check for another running copy (" + EscapedForLog(reason) + ")");
+    } else {
+        serveReopen();
     }
     const SpoolLockOutcome lock = lockSpoolFolder(Preferences::getSpoolFolder(), &reason);
     if (lock == SpoolLockOutcome::kHeldElsewhere)

@@ -64,7 +64,7 @@ void MyApplicationDelegate::printerRemoved(AbstractPrinter* printer) {
         std::shared_ptr<PrinterQueue> queue = *found;
         if (queue->hasJobsRunning())
             SetErrorMessage(nullptr, "Printer disconnected while printing.");
-        queue->stopPrinterThread();
+        queue->abortPrinterThread();
         printerQueueList.erase(found);
         if (activePrinter.lock() == queue)
             activePrinter.reset();

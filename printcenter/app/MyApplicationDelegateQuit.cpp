@@ -62,7 +62,7 @@ void MyApplicationDelegate::applicationWillTerminate() {
 
 void MyApplicationDelegate::stopQueuesAndWait(double limitSeconds) {
     for (const auto& queue : printerQueueList)
-        queue->stopPrinterThread();
+        queue->abortPrinterThread();
     const UInt32 start = TickCount();
     const auto anyRunning = [this] {
         return std::any_of(printerQueueList.begin(), printerQueueList.end(),

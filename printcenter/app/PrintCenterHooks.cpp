@@ -16,4 +16,5 @@ void InstallPrintCenterHooks() {
 void InstallPrintCenterDelegateHooks(MyApplicationDelegate& delegate) {
     delegate.setPrinterDiscovery([] { PrinterList::GetPrinterList(); });
     delegate.setNetworkPrinterScan([] { GenericTCPIP_Device::ScanForDevices(); });
+    delegate.setServesReopen(true);
 }

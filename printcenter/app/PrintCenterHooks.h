@@ -7,5 +7,6 @@ class MyApplicationDelegate;
 
 // Installs the drivers' buses. After it no hook slot of the print center's folders is empty.
 void InstallPrintCenterHooks();
-// The delegate's discovery: the printer list's USB and SCSI units, and the network printers' scan.
+// The delegate's discovery: the printer list's USB and SCSI units, and the network printers' scan; and the reopen
+// channel a second launch brings the window back through.
 void InstallPrintCenterDelegateHooks(MyApplicationDelegate& delegate);

@@ -1,6 +1,8 @@
 #include "printcenter/app/PrintCenterMainWindow.h"
 
+#include "platform/appkit/NSApplication.h"
 #include "platform/appkit/windows/NSAboutPanel.h"
+#include "platform/appkit/windows/NSMenu.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrintCenterToolbar.h"
 
@@ -40,6 +42,26 @@ PrintCenterMainWindow::PrintCenterMainWindow()
         if (fDelegate != nullptr)
             fDelegate->ibToggleDisclosureButton1(fController.buttonState("ibDisclosureButton1"));
     });
+    setupMainMenu();
+}
+
+void PrintCenterMainWindow::setupMainMenu() {
+    // The program's menu as a Linux desktop has it: About and Preferences as the toolbar's items do them, and Quit,
+    // which ends the print center in order (the printing threads are stopped and waited for).
+    cocoa::SetMainMenu(
+        window(), {{"Nelv-PrintCenter",
+                    {{"About Nelv-PrintCenter", 0,
+                      [this] {
+                          cocoa::NSWindow shown = window();
+                          cocoa::OrderFrontStandardAboutPanel(&shown);
+                      }},
+                     {"Preferences\xC9", ',',
+                      [this] {
+                          if (fDelegate != nullptr)
+                              fDelegate->doOpenPreferencesPanel();
+                      }},
+                     {},
+                     {"Quit Nelv-PrintCenter", 'Q', [] { cocoa::NSApplication::sharedApplication().terminate(); }}}}});
 }
 
 PrintCenterMainWindow::~PrintCenterMainWindow() {

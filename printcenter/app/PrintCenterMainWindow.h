@@ -1,6 +1,7 @@
 // The main window on a display: loaded from the bundle's window description "PrintCenterWindow" (the printer
 // table, the waiting-job table, the status line, the log pane with its title, the disclosure button, the version
-// and copyright lines), with the toolbar of seven items and the status item; the delegate's alerts are sheets of it.
+// and copyright lines), with the program's menu (About, Preferences, Quit), the toolbar of seven items and the
+// status item; the delegate's alerts are sheets of it.
 // The tables ask the application delegate for their rows at each reload and keep nothing of a queue or job themselves,
 // so a queue that went away is never reached through the window. Every call is on the main thread.
 #pragma once
@@ -72,6 +73,8 @@ public:
     const cocoa::NSWindowController& controller() const { return fController; }
 
 private:
+    void setupMainMenu();
+
     cocoa::NSWindowController fController;
     cocoa::NSWindow fWindow; // the controller's window
     std::shared_ptr<cocoa::NSToolbar> fToolbar;

@@ -57,7 +57,7 @@ PrinterQueue::PrinterQueue(std::unique_ptr<AbstractPrinter> printer) : myPrinter
             printerID = myPrinter->MatchPrinterDevice();
         }
         myPrinter->SetOwner(this);
-        myPrinter->SetStopRequest(&threadHalting);
+        myPrinter->SetStopRequest(&driverStop);
     }
 }
 
@@ -97,7 +97,13 @@ void PrinterQueue::doUtility() {
 }
 
 void PrinterQueue::startPrinterThread() {
-    threadHalting = false;
+    {
+        std::lock_guard lock(fStopLock);
+        threadHalting = false;
+        fAborted = false;
+        fFinishingJob = false;
+        driverStop = false;
+    }
     // Marked running before the thread starts, so that a stop and a look at the flag right after this call see a
     // thread that is about to run.
     threadRunning = true;
@@ -106,12 +112,29 @@ void PrinterQueue::startPrinterThread() {
 }
 
 void PrinterQueue::stopPrinterThread() {
+    std::lock_guard lock(fStopLock);
     threadHalting = true;
+    // The driver's waits end at once, except those of the job being initialised or sent: it is finished first.
+    if (!fFinishingJob)
+        driverStop = true;
+}
+
+void PrinterQueue::abortPrinterThread() {
+    std::lock_guard lock(fStopLock);
+    threadHalting = true;
+    fAborted = true;
+    driverStop = true;
+}
+
+void PrinterQueue::setFinishingJob(bool finishing) {
+    std::lock_guard lock(fStopLock);
+    fFinishingJob = finishing;
+    driverStop = fAborted || (!finishing && threadHalting);
 }
 
 void PrinterQueue::lendDriverStopRequest(const std::atomic<bool>* request) {
     if (myPrinter)
-        myPrinter->SetStopRequest(request != nullptr ? request : &threadHalting);
+        myPrinter->SetStopRequest(request != nullptr ? request : &driverStop);
 }
 
 void PrinterQueue::queueJob(std::unique_ptr<PrintJob> job) {
@@ -253,7 +276,7 @@ void PrinterQueue::pause(double seconds) {
 
 void PrinterQueue::printingThread() {
     threadRunning = true;
-    printcenter::SetThreadStopRequest(&threadHalting);
+    printcenter::SetThreadStopRequest(&driverStop);
     SetStatusMessage(this, "Idle");
     redrawSuperView();
     while (!threadHalting) {
@@ -271,7 +294,9 @@ void PrinterQueue::printingThread() {
                 ready = false; // as if not ready: the job stays at the front
             }
             if (ready) {
+                setFinishingJob(true);
                 printJob(job);
+                setFinishingJob(false);
                 waitForPrinterAfterJob();
                 std::unique_ptr<PrintJob> done = jobDone(job);
                 done.reset();

@@ -47,12 +47,16 @@ public:
     // The printing thread
     // Starts the thread; call it only while no thread of this queue runs.
     void startPrinterThread();
-    // Asks the thread to stop; it ends at its next check (a driver's wait ends at once). Returns at once.
+    // Asks the thread to stop (the toolbar's Stop): a job being initialised or sent is finished first, and the
+    // thread ends at its next check. Returns at once.
     void stopPrinterThread();
+    // Asks the thread to stop now (the program quits, the printer went away): a driver's transfer or wait ends at
+    // once too, and the job it was printing ends as not printed. Returns at once.
+    void abortPrinterThread();
     bool isThreadRunning() const { return threadRunning; }
     bool isThreadHalting() const { return threadHalting; }
     // While the printing thread is stopped, a sheet's operation lends the driver a stop request of its own (the
-    // queue's stays raised meanwhile); null gives the driver the queue's again.
+    // queue's halt stays raised meanwhile); null gives the driver the queue's again.
     void lendDriverStopRequest(const std::atomic<bool>* request);
 
     // Jobs
@@ -99,6 +103,8 @@ private:
     void waitForPrinterAfterJob();
     // Sleeps, waking at once when a stop is asked for.
     void pause(double seconds);
+    // The print step (initialise and send) begins or has ended: while it runs only an abort stops the driver.
+    void setFinishingJob(bool finishing);
 
     std::mutex threadLock; // printJobs, status, statusChanged, errorLog
     std::unique_ptr<AbstractPrinter> myPrinter;
@@ -107,6 +113,12 @@ private:
     std::string errorLog;
     std::atomic<bool> threadRunning{false};
     std::atomic<bool> threadHalting{false};
+    // The driver's stop request: raised by a stop, except while a job is being initialised or sent (then when that
+    // is done), and at once by an abort.
+    std::mutex fStopLock; // fAborted, fFinishingJob, and the changes of driverStop and threadHalting
+    bool fAborted = false;
+    bool fFinishingJob = false;
+    std::atomic<bool> driverStop{false};
     short printerID = 0;
     bool statusChanged = false;
     std::weak_ptr<PrinterTableView> tableView;

@@ -89,7 +89,8 @@ bool SimulatedPrinter::CheckIfPrinterFreeAndReady() {
 
 short SimulatedPrinter::MatchPrinterDevice() {
     fModelCode = fTypeForJobs;
-    fDisplayName = "Simulated " + fPrinterName;
+    // A unit already named as simulated ("Simulated Printer 1", the demonstration's) is not named so twice.
+    fDisplayName = fPrinterName.rfind("Simulated", 0) == 0 ? fPrinterName : "Simulated " + fPrinterName;
     return SetPrinterType(fTypeForJobs);
 }
 

@@ -1,6 +1,7 @@
 #include "station/program/StationHooks.h"
 
 #include "foundation/ImageImportExport.h"
+#include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/PrintPackages.h"
@@ -96,4 +97,8 @@ void InstallStationHooks() {
     SetHelperFolderReader(TreeHelperFolder);
     InstallResizeProgressHooks();
     InstallAnswersOfFoldersNotBuilt();
+}
+
+void InstallStationDisplayPanels() {
+    nav::InstallQtNavigationPresenterIfDisplay();
 }

@@ -7,3 +7,8 @@
 // Installs every table. After it no hook slot of the station's folders is empty.
 // FIXME: the station's program (its main in this folder) is not built yet; its start-up calls this first.
 void InstallStationHooks();
+// Once the display session has begun (its QApplication exists), the open, save and folder dialogs show as Qt's
+// file dialog; the hooks are installed before the session, when no dialog can be shown yet, so without this every
+// chooser answers Cancel unseen. Harmless without a display (the dialogs stay headless). The program's start-up
+// calls it right after the display session.
+void InstallStationDisplayPanels();

@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
         // The alerts and the file panels (the folder choosers, the settings files) show on the display too.
         cocoa::InstallQtPanelPresenters();
     }
+    // One uploader works on the folders: a launch while one runs brings that one's window forward and ends.
+    if (AppController::askRunningCopyToReopen())
+        return 0;
     setupFactoryDefaults();
     copyOldPreferencesOnce(oldPreferencesFile());
     // A settings file that could not be read was moved aside or left alone: the operator hears of it once.

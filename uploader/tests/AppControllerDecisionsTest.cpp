@@ -275,7 +275,8 @@ TEST(AppControllerDecisions, TheCommandAClientSent) {
         const char* eventID;
         UploaderCommand command;
     } cases[] = {
-        {"aevt", "quit", UploaderCommand::kQuit},        {"nelv", "upnw", UploaderCommand::kSynchronize},
+        {"aevt", "quit", UploaderCommand::kQuit},        {"aevt", "rapp", UploaderCommand::kReopen},
+        {"nelv", "rapp", UploaderCommand::kUnsupported}, {"nelv", "upnw", UploaderCommand::kSynchronize},
         {"nelv", "paus", UploaderCommand::kPause},       {"nelv", "1234", UploaderCommand::kSettings},
         {"nelv", "quit", UploaderCommand::kUnsupported}, {"aevt", "upnw", UploaderCommand::kUnsupported},
         {"NELV", "upnw", UploaderCommand::kUnsupported}, {"", "", UploaderCommand::kUnsupported},

@@ -98,8 +98,13 @@ std::string NSTextField::stringValue() const {
 }
 
 void NSTextField::setStringValue(const std::string& text) {
-    if (LineEdit(*this) != nullptr)
-        LineEdit(*this)->setText(ToQt(text));
+    QLineEdit* edit = LineEdit(*this);
+    if (edit == nullptr)
+        return;
+    edit->setText(ToQt(text));
+    // A text shown, not typed, shows its beginning when it is longer than the field (Qt puts the caret at the end).
+    if (edit->isReadOnly())
+        edit->setCursorPosition(0);
 }
 
 int NSTextField::intValue() const {

@@ -6,6 +6,7 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/qt/DisplaySession.h"
+#include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrintCenterHooks.h"
 #include "printcenter/app/PrinterList.h"
 #include "printcenter/app/RunPrintCenter.h"
@@ -13,6 +14,9 @@
 int main(int argc, char** argv) {
     InstallPrintCenterHooks();
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
+    // A launch while a copy runs is how a person gets its closed window back: that copy brings it forward.
+    if (MyApplicationDelegate::AskRunningCopyToReopen())
+        return 0;
     // A settings file that could not be read was moved aside or left alone: the operator hears of it once.
     (void)cocoa::NSUserDefaults::standardUserDefaults().persistentDomain();
     for (const std::string& notice : cocoa::TakeUserDefaultsNotices())

@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         TLargeMemoryManager::SetFailAllocationsForTesting(false);
-        fQueue->stopPrinterThread();
+        fQueue->abortPrinterThread();
         EXPECT_TRUE(WaitFor([&] { return !fQueue->isThreadRunning(); }));
         fQueue.reset();
         AppWorld::TearDown();
@@ -209,7 +209,8 @@ TEST_F(PrinterQueueTest, AStopEndsTheWaitAfterAJob) {
     EXPECT_TRUE(fQueue->isThreadHalting());
 }
 
-// A unit that never answers: the job ends as not printed within the device time-out; a stop ends the thread at once.
+// A unit that never answers: the job ends as not printed within the device time-out; an abort (the quit, the
+// printer gone) ends the thread at once.
 TEST_F(PrinterQueueTest, AHungUnitNeverHoldsTheThread) {
     setDefault("deviceTimeOut", 2);
     fUnit->hangNextPages(1);
@@ -223,9 +224,23 @@ TEST_F(PrinterQueueTest, AHungUnitNeverHoldsTheThread) {
     fUnit->hangNextPages(1);
     fQueue->queueJob(job("stopped"));
     EXPECT_TRUE(WaitFor([&] { return fQueue->getStatus() == "Sending Image to Printer\xC9"; }));
+    fQueue->abortPrinterThread();
+    EXPECT_TRUE(WaitFor([&] { return !fQueue->isThreadRunning(); }, 10)) << "ended at once on the abort";
+    EXPECT_TRUE(failed("stopped")) << "a page cut off by the abort is not printed";
+}
+
+// The operator's Stop while a page is being sent: the page is finished and printed first, then the thread ends.
+TEST_F(PrinterQueueTest, AStopDuringTheSendFinishesThePageFirst) {
+    fUnit->setPrintSeconds(3);
+    fQueue->queueJob(job("finishing"));
+    fQueue->startPrinterThread();
+    EXPECT_TRUE(WaitFor([&] { return fQueue->getStatus() == "Sending Image to Printer\xC9"; }));
     fQueue->stopPrinterThread();
-    EXPECT_TRUE(WaitFor([&] { return !fQueue->isThreadRunning(); }, 10)) << "ended at once on the stop";
-    EXPECT_TRUE(failed("stopped")) << "a page cut off by the stop is not printed";
+    EXPECT_TRUE(WaitFor([&] { return !fQueue->isThreadRunning(); }));
+    EXPECT_TRUE(printed("finishing")) << "the page being sent when Stop came is printed";
+    EXPECT_FALSE(failed("finishing"));
+    EXPECT_EQ(fUnit->printedPages().size(), 1u);
+    EXPECT_EQ(fQueue->getStatus(), "Halted");
 }
 
 // The readiness question of dispatch and the printing thread meet at the driver's lock; they never use the driver

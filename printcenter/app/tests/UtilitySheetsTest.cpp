@@ -76,6 +76,9 @@ protected:
     }
     QTabWidget* tabs() const { return fSheet->findChild<QTabWidget*>("ibTabView"); }
     std::string text(const char* field) const { return SheetWorld::text(fSheet, field); }
+    std::string instructions() const {
+        return fSheet->findChild<QPlainTextEdit*>("ibFirmwareInstructions")->toPlainText().toStdString();
+    }
     bool enabled(const char* button) const { return fSheet->findChild<QPushButton*>(button)->isEnabled(); }
     void setPath(const fs::path& file) {
         auto* path = fSheet->findChild<QLineEdit*>("ibUpdateFirmwarePath");
@@ -127,7 +130,9 @@ TEST_F(UtilitySheets, TheSonySheetOnADriverWithoutUSBOperationsDisablesTheExpert
     ScopedScriptedAlerts alerts;
     tabs()->setCurrentIndex(1);
     EXPECT_EQ(tabs()->currentIndex(), 1);
-    EXPECT_EQ(text("ibUpdateFirmwarePath"), (spoolFolder() / "Firmware Folder").string() + "/" + kSonyInstructions);
+    // The folder in the path's field, the instructions for naming the file on lines of their own below it.
+    EXPECT_EQ(text("ibUpdateFirmwarePath"), (spoolFolder() / "Firmware Folder").string() + "/");
+    EXPECT_EQ(instructions(), kSonyInstructions.substr(1));
     EXPECT_EQ(text("ibNewFirmwareVersion"), "<Unknown or Invalid Firmware File For This Printer>");
     EXPECT_EQ(alerts->count(), 0u);
     for (const char* button : {"sonyUtilButtonA", "sonyUtilButtonB", "sonyUtilButtonC", "sonyUtilButtonD",
@@ -218,7 +223,9 @@ TEST_F(UtilitySheets, WithoutTheSonyDescriptionASonyGetsTheGenericLayoutWithTheS
     alerts->clear();
     tabs()->setCurrentIndex(1);
     EXPECT_EQ(tabs()->currentIndex(), 1) << "the Sony sheet allows its firmware tab";
-    EXPECT_EQ(text("ibUpdateFirmwarePath"), (spoolFolder() / "Firmware Folder").string() + "/" + kSonyInstructions);
+    // The folder in the path's field, the instructions for naming the file on lines of their own below it.
+    EXPECT_EQ(text("ibUpdateFirmwarePath"), (spoolFolder() / "Firmware Folder").string() + "/");
+    EXPECT_EQ(instructions(), kSonyInstructions.substr(1));
     EXPECT_EQ(alerts->count(), 0u);
 }
 

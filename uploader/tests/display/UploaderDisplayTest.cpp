@@ -7,13 +7,16 @@
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
 #include "platform/appkit/windows/NSButton.h"
+#include "platform/appkit/windows/NSProgressIndicator.h"
 #include "platform/appkit/windows/NSTextField.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/NSWindowController.h"
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/appkit/windows/QtPanels.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/cocoa/SystemInfo.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
@@ -25,7 +28,13 @@
 #include "uploader/Preferences.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -281,6 +290,57 @@ TEST_F(UploaderDisplayTest, TheSettingsAreSavedToAFileAndLoadedBackThroughTheFil
     }));
     EXPECT_TRUE(screenshot(panel, "uploader-settings-loaded.png"));
     cocoa::RestoreHeadlessPanelPresenters();
+}
+
+// What a person sees of the main window and the order settings: the window keeps its height when the progress bar
+// shows, the copyright line shows its beginning, the system is named as it names itself, and the Orders tab's box
+// shows no name of its own (its title "nsbox1" is what the settings code finds it by, never drawn).
+TEST_F(UploaderDisplayTest, TheWindowKeepsItsHeightAndShowsItsTextsWhole) {
+    MainWindow& w = *controller->mainWindow();
+    QWidget* main = cocoa::QtWidget(w.mainWindow().window().object());
+    QWidget* panel = cocoa::QtWidget(w.settingsPanel().window().object());
+    main->move(20, 20);
+    panel->move(20, 360);
+    ASSERT_TRUE(waitFor([&] { return displaytest::ShownOnDisplay(main) && displaytest::ShownOnDisplay(panel); }));
+    waitFor([] { return false; }, 0.5);
+    const int height = main->height();
+    controller->ibUpdateProgressBar("YES");
+    ASSERT_TRUE(waitFor([&] { return cocoa::QtWidget(w.progressBar().object())->isVisible(); }));
+    waitFor([] { return false; }, 0.5);
+    EXPECT_EQ(main->height(), height) << "the window changed its height when the progress bar showed";
+    auto* copyright = cocoa::QtObjectAs<QLineEdit>(w.copyrightField().object());
+    ASSERT_NE(copyright, nullptr);
+    w.copyrightField().setStringValue("Copyright Nelv 2006-2026. All rights reserved, in every country of the world.");
+    EXPECT_EQ(copyright->cursorPosition(), 0) << "a long text shows its beginning";
+    EXPECT_EQ(w.macOSVersionField().stringValue().find("Mac OS"), std::string::npos);
+    EXPECT_EQ(w.macOSVersionField().stringValue(), UTF8ToMacRoman(cocoa::RunningSystemName()));
+    EXPECT_TRUE(screenshot(main, "uploader-main-window-uploading.png"));
+    controller->ibUpdateProgressBar("NO");
+
+    // The Orders tab, chosen with the mouse.
+    auto* tabs = panel->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    panel->activateWindow();
+    QTabBar* bar = tabs->tabBar();
+    ASSERT_TRUE(clickAt(bar->mapToGlobal(bar->tabRect(2).center())));
+    ASSERT_TRUE(waitFor([&] { return tabs->currentIndex() == 2; }));
+    auto* box = panel->findChild<QGroupBox*>("nsbox1");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title(), QStringLiteral("nsbox1")) << "the settings code finds the box by its title";
+    waitFor([] { return false; }, 0.3);
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    const QImage drawn = box->grab().toImage();
+    int dark = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x)
+            if (drawn.valid(x, y) && qGray(drawn.pixel(x, y)) < 120)
+                ++dark;
+    EXPECT_EQ(dark, 0) << "the box's title is drawn";
+    EXPECT_TRUE(screenshot(panel, "uploader-orders-tab.png"));
 }
 
 } // namespace

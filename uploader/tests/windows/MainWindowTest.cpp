@@ -13,8 +13,10 @@
 #include "platform/appkit/windows/NSWindowController.h"
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/cocoa/SystemInfo.h"
 #include "platform/testing/TempFolder.h"
 #include "uploader/AppController.h"
 #include "uploader/Preferences.h"
@@ -142,7 +144,9 @@ TEST_F(MainWindowTest, LaunchShowsTheWindowTheVersionsAndTheLockedPanel) {
     EXPECT_TRUE(window().isMainWindowOnScreen());
     EXPECT_TRUE(window().isPanelOnScreen()) << "the panel opens as a free panel at start-up";
     EXPECT_FALSE(window().displayAsSheet());
-    EXPECT_EQ(window().macOSVersionField().stringValue(), "Mac OS: " + controller->getMacOsVersionString());
+    EXPECT_EQ(window().macOSVersionField().stringValue(), controller->getMacOsVersionString());
+    EXPECT_EQ(controller->getMacOsVersionString(), UTF8ToMacRoman(cocoa::RunningSystemName()))
+        << "the system's own name, not the kernel's numbers as a Mac OS version";
     EXPECT_EQ(window().versionField().stringValue(), "Version: " + controller->getAppVersionString());
     EXPECT_EQ(window().lockButton().state(), 0);
     EXPECT_TRUE(viewsEnabled(false)) << "the lock is closed";

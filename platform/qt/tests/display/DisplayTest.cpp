@@ -363,6 +363,62 @@ TEST_F(DisplayTest, HelpBalloonsAndThePathMenuOfTheProxyFile) {
     ReapXdotool();
 }
 
+// With its last window closed the program can still be ended: Quit, chosen from the menu bar with the mouse, is
+// enabled by the application itself and ends the loop.
+TEST_F(DisplayTest, QuitStaysEnabledAfterTheLastWindowCloses) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    window->CloseByUser();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return fApp->GetWindows().empty(); }));
+    QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return bar->isVisible() && !bar->actions().isEmpty(); }));
+    QAction* title = bar->actions().front();
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(bar->mapToGlobal(bar->actionGeometry(title).center()))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return title->menu() != nullptr && title->menu()->isVisible(); }))
+        << "the menu did not open";
+    QMenu* menu = title->menu();
+    QAction* quit = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("Quit")))
+            quit = action;
+    ASSERT_NE(quit, nullptr);
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(Screenshot("quit-without-a-window.png"));
+    EXPECT_TRUE(quit->isEnabled()) << "Quit is disabled with no window open";
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(quit).center()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fApp->IsDone(); })) << "Quit did not end the loop";
+    if (menu->isVisible())
+        menu->close();
+}
+
+// Pop-ups of one menu id share their menu, and each marks its own current item there; the one the mouse opens
+// shows only its own item checked.
+TEST_F(DisplayTest, APopUpOfASharedMenuShowsOneCheckMark) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    auto* popUp = dynamic_cast<TPopup*>(window->FindSubView(ID("pop1")));
+    ASSERT_NE(popUp, nullptr);
+    popUp->SetCurrentItem(1, true);
+    SetItemMark(popUp->GetMenu(), 3, checkMark); // another pop-up of the same menu has its third item
+    int checked = -1;
+    WhenShown([] { return QApplication::activePopupWidget(); },
+              [&](QWidget* shown) {
+                  auto* menu = qobject_cast<QMenu*>(shown);
+                  if (menu == nullptr)
+                      return;
+                  checked = 0;
+                  for (QAction* action : menu->actions())
+                      checked += action->isChecked() ? 1 : 0;
+                  Screenshot("pop-up-one-check-mark.png");
+                  SpawnXdotool(displaytest::KeyArgs("Escape"));
+              });
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(popUp))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return checked >= 0 && QApplication::activePopupWidget() == nullptr; }));
+    ReapXdotool();
+    EXPECT_EQ(checked, 1) << "check marks in the open menu";
+    EXPECT_EQ(popUp->GetCurrentItem(), 1);
+}
+
 TEST_F(DisplayTest, DisplaysAreTheServersScreen) {
     const Rect main = GetDisplayBounds(GetMainScreenDevice());
     EXPECT_EQ(main.left, 0);

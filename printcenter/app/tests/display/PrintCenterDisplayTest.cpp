@@ -121,4 +121,45 @@ TEST_F(PrintCenterDisplayTest, TheWindowShowsThePrintersAndTheToolbarStopsAQueue
     EXPECT_TRUE(Screenshot("print-center-stopped.png"));
 }
 
+// A printer named as simulated (the demonstration's "Simulated Printer 1") shows its name once; the operator's Stop
+// while it prints lets the page finish: the job goes to "Jobs Printed", not to "Jobs Not Printed".
+TEST_F(PrintCenterDisplayTest, StopWhilePrintingFinishesTheJobFirst) {
+    setDefault("deleteJobMode", 1);
+    fWindow = std::make_shared<PrintCenterMainWindow>();
+    fDelegate = std::make_unique<MyApplicationDelegate>(fWindow);
+    fWindow->setDelegate(fDelegate.get());
+    fDelegate->applicationWillFinishLaunching();
+    fDelegate->applicationDidFinishLaunching();
+    fDelegate->applicationWillBecomeActive();
+    auto unit = makeUnit("Simulated Printer 1");
+    unit->setPrintSeconds(120); // on the stepped clock: long enough for the clicks to come first
+    fDelegate->printerAdded(std::make_unique<SimulatedPrinter>(unit, 1));
+    pctest::WriteJob(jobFolder("Jobs To Be Printed") / "Sitting 0420 - 8x10", JobSpec{.jobName = "Sitting 0420"});
+    cocoa::NSTableView printers = fWindow->printerTable();
+    ASSERT_TRUE(
+        WaitFor([&] { return printers.textAt(0, StatusColumnIdentifier) == "Sending Image to Printer\xC9"; }, 60))
+        << printers.textAt(0, StatusColumnIdentifier);
+    EXPECT_EQ(printers.textAt(0, PrinterNameColumnIdentifier), "Simulated Printer 1");
+    ASSERT_TRUE(WaitFor([&] { return cocoa::QtWidget(fWindow->window().object())->isVisible(); }, 60));
+    WaitFor([] { return false; }, 0.5);
+    EXPECT_TRUE(Screenshot("print-center-printing.png"));
+
+    QTableView* table = cocoa::QtObjectAs<QTableView>(printers.object());
+    ASSERT_TRUE(ClickAt(table->viewport()->mapToGlobal(table->visualRect(table->model()->index(0, 0)).center())));
+    ASSERT_TRUE(WaitFor([&] { return printers.selectedRow() == 0; }, 60));
+    QWidget* stop = cocoa::QtWidget(fWindow->toolbar()->widgetForItem(StopToolbarItemIdentifier));
+    ASSERT_NE(stop, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return stop->isEnabled(); }, 60));
+    ASSERT_TRUE(ClickAt(stop->mapToGlobal(stop->rect().center())));
+    ASSERT_TRUE(WaitFor([&] { return queue(0).isThreadHalting(); }, 60));
+    EXPECT_TRUE(unit->printedPages().empty()) << "Stop came while the page was still being sent";
+    fClock->step(120 * 60); // the page's time
+    ASSERT_TRUE(WaitFor([&] { return !queue(0).isThreadRunning(); }, 60)) << "the thread did not end";
+    EXPECT_TRUE(fs::exists(jobFolder("Jobs Printed") / "Sitting 0420 - 8x10")) << "the page being sent is finished";
+    EXPECT_FALSE(fs::exists(jobFolder("Jobs Not Printed") / "Sitting 0420 - 8x10"));
+    EXPECT_EQ(unit->printedPages().size(), 1u);
+    WaitFor([] { return false; }, 0.5);
+    EXPECT_TRUE(Screenshot("print-center-stopped-after-the-job.png"));
+}
+
 } // namespace

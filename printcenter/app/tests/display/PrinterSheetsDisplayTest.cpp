@@ -12,6 +12,10 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -44,6 +48,7 @@ struct SheetCase {
     const char* sheet;     // the description the sheet shows
     const char* firstText; // a field of the sheet and what it shows, or null
     const char* expected;
+    bool firmwareTab = false; // the firmware tab is offered: its path and its naming instructions are looked at
 };
 
 void PrintTo(const SheetCase& c, std::ostream* out) {
@@ -125,6 +130,26 @@ TEST_P(PrinterSheetsDisplayTest, TheSheetOfThePrinterTypeOpensFromTheUtilityItem
     WaitFor([] { return false; }, 1.0); // let the sheet be drawn
     EXPECT_TRUE(Screenshot(std::string(c.name) + "-sheet.png"));
 
+    if (c.firmwareTab) {
+        // The firmware tab, chosen with the mouse: the path's one-line field shows the folder, the instructions
+        // for naming the file have lines of their own below it.
+        auto* tabs = sheet->findChild<QTabWidget*>("ibTabView");
+        ASSERT_NE(tabs, nullptr);
+        QTabBar* bar = tabs->tabBar();
+        ASSERT_TRUE(ClickOn(bar, bar->tabRect(1).center()));
+        ASSERT_TRUE(WaitFor([&] { return tabs->currentIndex() == 1; }, 60));
+        auto* path = sheet->findChild<QLineEdit*>("ibUpdateFirmwarePath");
+        auto* instructions = sheet->findChild<QPlainTextEdit*>("ibFirmwareInstructions");
+        ASSERT_TRUE(path != nullptr && instructions != nullptr);
+        ASSERT_TRUE(WaitFor([&] { return !path->text().isEmpty(); }, 60));
+        EXPECT_FALSE(path->text().contains(QLatin1Char('\n'))) << path->text().toStdString();
+        EXPECT_TRUE(path->text().endsWith(QStringLiteral("Firmware Folder/"))) << path->text().toStdString();
+        EXPECT_EQ(instructions->toPlainText().count(QLatin1Char('\n')), 2) << instructions->toPlainText().toStdString();
+        EXPECT_TRUE(instructions->isVisible());
+        WaitFor([] { return false; }, 0.5);
+        EXPECT_TRUE(Screenshot(std::string(c.name) + "-firmware-tab.png"));
+    }
+
     QPointer<QWidget> shown = sheet;
     QWidget* cancel = sheet->findChild<QPushButton*>("cancelButton");
     ASSERT_TRUE(ClickOn(cancel, cancel->rect().center()));
@@ -134,7 +159,7 @@ TEST_P(PrinterSheetsDisplayTest, TheSheetOfThePrinterTypeOpensFromTheUtilityItem
 INSTANTIATE_TEST_SUITE_P(
     Sheets, PrinterSheetsDisplayTest,
     testing::Values(SheetCase{"kodak9810-settings", 33, nullptr, "PrinterSettingsDialog", "ibSerialNumber", "PRN-42"},
-                    SheetCase{"sony-utility", 6, nullptr, "SonyUtilityDialog", "ibPrinterName", "Simulated Unit"},
+                    SheetCase{"sony-utility", 6, nullptr, "SonyUtilityDialog", "ibPrinterName", "Simulated Unit", true},
                     SheetCase{"olmec-utility", 80, nullptr, "OlmecUtilityDialog", "ibPrinterName", "Simulated Unit"},
                     SheetCase{"shinko2145-utility", 63, nullptr, "Shinko2145UtilityDialog", "ibPrinterName",
                               "Simulated Unit"},
