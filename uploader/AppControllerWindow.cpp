@@ -19,6 +19,7 @@
 #include "platform/appkit/windows/NSView.h"
 #include "platform/appkit/windows/NSWindowController.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSTask.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -107,6 +108,10 @@ std::optional<AlertEntry> alertEntry(const std::string& table, const std::string
     alert.defaultButton = text("defaultButton").value_or("OK");
     alert.alternateButton = text("alternateButton").value_or("");
     alert.otherButton = text("otherAltButton").value_or("");
+    // The table and the names filled in are UTF-8; the alert takes Mac OS Roman.
+    for (std::string* field :
+         {&alert.title, &alert.message, &alert.defaultButton, &alert.alternateButton, &alert.otherButton})
+        *field = UTF8ToMacRoman(*field);
     return alert;
 }
 

@@ -8,8 +8,10 @@
 #include <QEvent>
 #include <QInputEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QValidator>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,18 +40,24 @@ private:
     NSTextField::PartialStringCheck fCheck;
 };
 
+// Watches the field's keys, and the clicks of its window: a press reaches the window before the widget, and the
+// widget under it takes the focus before any filter of the widget sees the press, so a click on the field with the
+// control key held is stopped at the window.
 class ControlKeyFilter final : public QObject {
 public:
-    using QObject::QObject;
+    explicit ControlKeyFilter(QLineEdit* field) : QObject(field), fField(field) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease:
+            if ((static_cast<QInputEvent*>(event)->modifiers() & Qt::MetaModifier) && Over(watched, event))
+                return true;
+            break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (static_cast<QInputEvent*>(event)->modifiers() & Qt::MetaModifier)
+            if (watched == fField && (static_cast<QInputEvent*>(event)->modifiers() & Qt::MetaModifier))
                 return true;
             break;
         default:
@@ -57,6 +65,19 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    // Whether the click is on the field: the field's own events, or a click of its window at the field.
+    bool Over(QObject* watched, QEvent* event) const {
+        if (watched == fField)
+            return true;
+        QWidget* top = fField->window();
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QWidget* hit = top->childAt(at);
+        return hit != nullptr && (hit == fField || fField->isAncestorOf(hit));
+    }
+
+    QLineEdit* fField;
 };
 
 } // namespace
@@ -154,6 +175,11 @@ void NSTextField::setIgnoresControlKeyEvents(bool ignores) {
     auto* filter = new ControlKeyFilter(LineEdit(*this));
     fFilter = ObjectRef(filter);
     LineEdit(*this)->installEventFilter(filter);
+    // The window's own Qt window (made now when the window has not been shown yet) sees clicks first.
+    QWidget* top = LineEdit(*this)->window();
+    top->winId();
+    if (QWindow* window = top->windowHandle())
+        window->installEventFilter(filter);
 }
 
 } // namespace cocoa

@@ -1,5 +1,5 @@
 // A text field of a window description (a Qt line edit; a field that only shows text is a read-only one without a
-// frame). Texts are Mac OS Roman. The action runs when the operator ends an edit with Return or by leaving the
+// frame). Texts are UTF-8. The action runs when the operator ends an edit with Return or by leaving the
 // field; the text-change handler (the delegate's controlTextDidChange:) runs on every edit by the operator.
 #pragma once
 
@@ -28,7 +28,7 @@ public:
 
     bool isEditable() const;
     void setEditable(bool editable);
-    // The grey text an empty field shows (placeholderString; Mac OS Roman).
+    // The grey text an empty field shows (placeholderString; UTF-8).
     void setPlaceholderString(const std::string& text);
     NSColor textColor() const { return fTextColor; }
     void setTextColor(const NSColor& color);

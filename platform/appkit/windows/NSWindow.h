@@ -34,7 +34,7 @@ public:
     const NSObjectRef& object() const { return fObject; }
     bool operator==(const NSWindow& other) const { return fObject == other.fObject; }
 
-    // Title (Mac OS Roman)
+    // Title (UTF-8)
     void setTitle(const std::string& title);
     std::string title() const;
 

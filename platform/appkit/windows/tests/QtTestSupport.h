@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 class OffscreenQtEnvironment : public testing::Environment {
@@ -66,4 +68,18 @@ template <class F> bool ProcessEventsUntil(F&& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return done();
+}
+
+// The short-code formatter's partial-string check of the about window's sheets: at most four characters, letters
+// shown in upper case.
+inline bool ShortCodeCheck(const std::string& partial, std::string& replacement) {
+    if (partial.size() > 4)
+        return false;
+    std::string upper = partial;
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == partial)
+        return true;
+    replacement = upper;
+    return false;
 }
