@@ -533,7 +533,8 @@ static void chooseFolder(AppController& controller, bool uploadRunning, const Ch
         request.directory = stored->string();
     request.promptForPath = [](const std::string& path) {
         const std::string name = fs::path(path).filename().string();
-        return name.empty() ? std::string("Select") : "Choose \"" + name + "\"";
+        // The folder's name as it is on disk (UTF-8); the panel's prompt is Mac OS Roman.
+        return name.empty() ? std::string("Select") : UTF8ToMacRoman("Choose \"" + name + "\"");
     };
     std::optional<std::string> chosen = cocoa::RunOpenPanel(request);
     if (!chosen)

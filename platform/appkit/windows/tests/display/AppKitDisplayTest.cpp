@@ -20,6 +20,7 @@
 #include "platform/appkit/windows/tests/QtTestSupport.h"
 #include "platform/cocoa/PlistValue.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
 
 #include <QApplication>
@@ -276,8 +277,8 @@ TEST_F(AppKitDisplayTest, ShortCodesTheControlKeyAndAWebAddressOpenedThroughTheD
     fs::create_directories(bin);
     std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.seen\"\n";
     ::chmod((bin / "xdg-open").c_str(), 0755);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    ::setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    const std::string search = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    ScopedEnv path("PATH", search.c_str());
 
     QWidget window;
     window.setWindowTitle("Nelv About");
@@ -329,7 +330,6 @@ TEST_F(AppKitDisplayTest, ShortCodesTheControlKeyAndAWebAddressOpenedThroughTheD
     EXPECT_EQ(given.str(), "https://support.example.com/nelv?serial=Undetermined\n");
     EXPECT_FALSE(NSWorkspace::sharedWorkspace().openURL("--help", &openError)) << "an option is no address";
     EXPECT_FALSE(NSWorkspace::sharedWorkspace().openURL("https://a b", &openError)) << "a blank splits nothing";
-    ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 } // namespace
