@@ -5,13 +5,9 @@
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/appkit/windows/QtText.h"
 
-#include <QEvent>
-#include <QInputEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QValidator>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,46 +34,6 @@ public:
 
 private:
     NSTextField::PartialStringCheck fCheck;
-};
-
-// Watches the field's keys, and the clicks of its window: a press reaches the window before the widget, and the
-// widget under it takes the focus before any filter of the widget sees the press, so a click on the field with the
-// control key held is stopped at the window.
-class ControlKeyFilter final : public QObject {
-public:
-    explicit ControlKeyFilter(QLineEdit* field) : QObject(field), fField(field) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-            if ((static_cast<QInputEvent*>(event)->modifiers() & Qt::MetaModifier) && Over(watched, event))
-                return true;
-            break;
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            if (watched == fField && (static_cast<QInputEvent*>(event)->modifiers() & Qt::MetaModifier))
-                return true;
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // Whether the click is on the field: the field's own events, or a click of its window at the field.
-    bool Over(QObject* watched, QEvent* event) const {
-        if (watched == fField)
-            return true;
-        QWidget* top = fField->window();
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        const QWidget* hit = top->childAt(at);
-        return hit != nullptr && (hit == fField || fField->isAncestorOf(hit));
-    }
-
-    QLineEdit* fField;
 };
 
 } // namespace
@@ -168,18 +124,22 @@ void NSTextField::setPartialStringCheck(PartialStringCheck check) {
     LineEdit(*this)->setValidator(validator);
 }
 
+void NSTextField::setFormatter(std::shared_ptr<NSFormatter> formatter) {
+    fFormatter = std::move(formatter);
+    if (!fFormatter) {
+        setPartialStringCheck(nullptr);
+        return;
+    }
+    setPartialStringCheck([formatter = fFormatter](const std::string& partial, std::string& replacement) {
+        return formatter->isPartialStringValid(partial, replacement, nullptr);
+    });
+}
+
 void NSTextField::setIgnoresControlKeyEvents(bool ignores) {
     delete QtObject(fFilter);
     if (LineEdit(*this) == nullptr || !ignores)
         return;
-    auto* filter = new ControlKeyFilter(LineEdit(*this));
-    fFilter = ObjectRef(filter);
-    LineEdit(*this)->installEventFilter(filter);
-    // The window's own Qt window (made now when the window has not been shown yet) sees clicks first.
-    QWidget* top = LineEdit(*this)->window();
-    top->winId();
-    if (QWindow* window = top->windowHandle())
-        window->installEventFilter(filter);
+    fFilter = ObjectRef(IgnoreControlKeyEvents(LineEdit(*this)));
 }
 
 } // namespace cocoa

@@ -5,8 +5,10 @@
 
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/windows/NSControl.h"
+#include "platform/appkit/windows/NSFormatter.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace cocoa {
@@ -37,6 +39,9 @@ public:
     // may put the text to show instead into `replacement` (left empty: none). Null removes it.
     using PartialStringCheck = std::function<bool(const std::string& partial, std::string& replacement)>;
     void setPartialStringCheck(PartialStringCheck check);
+    // The formatter (null: none), as a partial-string check of its isPartialStringValid; the field shares it.
+    void setFormatter(std::shared_ptr<NSFormatter> formatter);
+    const std::shared_ptr<NSFormatter>& formatter() const { return fFormatter; }
 
     // A click or key with the Mac's control key held (Meta here) leaves the field untouched.
     void setIgnoresControlKeyEvents(bool ignores);
@@ -52,6 +57,7 @@ private:
     NSObjectConnection fChanged;
     NSObjectRef fValidator;
     NSObjectRef fFilter;
+    std::shared_ptr<NSFormatter> fFormatter;
 };
 
 } // namespace cocoa

@@ -63,6 +63,17 @@ const NSObjectKind& NSWindow::Kind() {
 
 NSWindow::NSWindow(NSObjectRef object) : fObject(OfKind<QWidget>(std::move(object))) {}
 
+void NSWindow::setIgnoresControlKeyEvents(bool ignores) {
+    QWidget* window = QtWidget(fObject);
+    if (window == nullptr)
+        return;
+    // One rule per window, found by its name, so that a copy of the wrapper can end it.
+    static const QString kName = QStringLiteral("NSWindowControlKeyRule");
+    delete window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+    if (ignores)
+        IgnoreControlKeyEvents(window)->setObjectName(kName);
+}
+
 void NSWindow::setTitle(const std::string& title) {
     if (QtWidget(fObject))
         QtWidget(fObject)->setWindowTitle(ToQt(title));

@@ -36,6 +36,9 @@ public:
 
     // Title (UTF-8)
     void setTitle(const std::string& title);
+    // A key or click with the Mac's control key held (Meta here) anywhere in the window goes nowhere, as a
+    // controller's keyDown: and mouseDown: that drop such events.
+    void setIgnoresControlKeyEvents(bool ignores);
     std::string title() const;
 
     // Order

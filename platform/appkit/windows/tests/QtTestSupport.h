@@ -2,6 +2,7 @@
 // display needed), and acting on a modal dialog once it shows, from inside the loop that shows it.
 #pragma once
 
+#include "platform/appkit/windows/NSFormatter.h"
 #include "platform/appkit/windows/QtObjects.h"
 
 #include <QApplication>
@@ -83,3 +84,11 @@ inline bool ShortCodeCheck(const std::string& partial, std::string& replacement)
     replacement = upper;
     return false;
 }
+
+// The same as a formatter of the field.
+class ShortCodeFormatter final : public cocoa::NSFormatter {
+public:
+    bool isPartialStringValid(const std::string& partial, std::string& newEditingString, std::string*) const override {
+        return ShortCodeCheck(partial, newEditingString);
+    }
+};

@@ -3,9 +3,9 @@
 // field, Return answers the sheet's default button, a click answers the worker thread's alert with its second
 // button; names in several scripts read from file names and a property list show as they were read, and a name
 // typed in a field reads back as typed; a short-code field upper-cases what is typed and refuses a fifth character,
-// a click with the control key held leaves a field alone, and a button opens a web address through the desktop.
-// Screenshots go to the test's output folder for a person to look at. Skips
-// where Xvfb or xdotool is missing.
+// a click with the control key held leaves a field (or a whole window) alone, and a button opens a web address
+// through the desktop. Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or
+// xdotool is missing.
 #include "cmake/TestPaths.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSWorkspace.h"
@@ -293,7 +293,7 @@ TEST_F(AppKitDisplayTest, ShortCodesTheControlKeyAndAWebAddressOpenedThroughTheD
     ASSERT_TRUE(kDriver.ServeUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
 
     NSTextField code(ObjectRef(codeEdit));
-    code.setPartialStringCheck(ShortCodeCheck);
+    code.setFormatter(std::make_shared<ShortCodeFormatter>());
     NSTextField kept(ObjectRef(keptEdit));
     kept.setStringValue("KEEP");
     kept.setIgnoresControlKeyEvents(true);
@@ -320,6 +320,17 @@ TEST_F(AppKitDisplayTest, ShortCodesTheControlKeyAndAWebAddressOpenedThroughTheD
     EXPECT_EQ(kept.stringValue(), "KEEP");
     EXPECT_EQ(code.stringValue(), "AB12") << "a fifth character is refused";
     EXPECT_TRUE(Screenshot("appkit-short-code.png"));
+
+    // The about window's controller drops control-clicks and control-keys anywhere in its window.
+    NSWindow about(ObjectRef(&window));
+    about.setIgnoresControlKeyEvents(true);
+    // Beside the centre, where the plain click goes next (xdotool's synchronous move waits for a move).
+    const QPoint button = support->mapToGlobal(support->rect().center() + QPoint(40, 0));
+    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(button.x()), std::to_string(button.y()), "keydown",
+                         "super", "click", "1", "keyup", "super"}));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_FALSE(opened) << "the control-click pressed the button";
+    about.setIgnoresControlKeyEvents(false);
 
     ASSERT_TRUE(Xdotool(ClickOn(support)));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return fs::exists(bin / "xdg-open.seen"); })) << openError;
