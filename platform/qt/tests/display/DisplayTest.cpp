@@ -9,6 +9,7 @@
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
@@ -40,6 +41,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -524,6 +526,52 @@ TEST_F(DisplayTest, AButtonHeldDownLooksPressedOnTheScreen) {
     ReapXdotool();
     EXPECT_TRUE(checked) << "the button never looked held";
     EXPECT_TRUE(pressedShown) << "the screen did not show the pressed button while the mouse was held";
+}
+
+// The framework's texts are Mac OS Roman Pascal strings: a file name from disk (converted once, by the File
+// Manager), a text of the program's own and the window's title reach the screen converted once more, by the
+// presenter and the text drawing; what Mac OS Roman cannot hold shows as '^' (the File Manager then adds a mark that
+// keeps the name unique).
+TEST_F(DisplayTest, NamesFromDiskAndPascalStringsShowInAFrameworkWindow) {
+    TempFolder folder;
+    const struct {
+        const char* onDisk;  // UTF-8
+        const char* macName; // what the File Manager names it (the start of it, for a name it must mark)
+    } names[] = {
+        {"M\xC3\xBCller \xC2\xA9 2024.jpg", "M\x9Fller \xA9 2024.jpg"},
+        {"H\xC3\xA9l\xC3\xA8ne.jpg", "H\x8El\x8Fne.jpg"},
+        {"\xC5\x81\xC3\xB3\x64\xC5\xBA.jpg", "^\x97\x64^#"},
+    };
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr);
+    auto* status = dynamic_cast<TStaticText*>(window->FindSubView(ID("stat")));
+    ASSERT_NE(status, nullptr);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.onDisk);
+        const fs::path file = folder.path() / name.onDisk;
+        std::ofstream(file) << "x";
+        FSRef ref;
+        FSSpec spec{};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr), noErr);
+        ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+        const CStr255_AC macName(ConstStr255Param(spec.name));
+        EXPECT_EQ(macName.ToString().substr(0, std::strlen(name.macName)), name.macName);
+        window->SetTitle(macName);
+        status->SetText(macName, true);
+        const QString shown = QString::fromStdString(MacRomanToUTF8(macName.ToString()));
+        QWidget* widget = fPresenter->GetWidget(*window);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return widget->windowTitle() == shown; }))
+            << widget->windowTitle().toStdString();
+    }
+    kDriver.ServeUntil([&] { return !window->HasInvalidArea() && ShowsTheOffscreen(*window); });
+    // The title bar is the window manager's (none under Xvfb): the title goes into the window as well, for the
+    // screenshot.
+    status->SetText(CStr255_AC("M\x9Fller \xA9 2024 \xD0 H\x8El\x8Fne \xD0 ^\x97\x64^"), true);
+    kDriver.ServeUntil([&] { return !window->HasInvalidArea() && ShowsTheOffscreen(*window); });
+    EXPECT_TRUE(ShowsTheOffscreen(*window));
+    kDriver.ServeUntil([] { return false; }, 300ms); // Qt paints the copy
+    EXPECT_TRUE(Screenshot("framework-names.png"));
 }
 
 } // namespace
