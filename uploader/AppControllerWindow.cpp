@@ -108,6 +108,10 @@ std::optional<AlertEntry> alertEntry(const std::string& table, const std::string
     alert.defaultButton = text("defaultButton").value_or("OK");
     alert.alternateButton = text("alternateButton").value_or("");
     alert.otherButton = text("otherAltButton").value_or("");
+    // The table and the names filled in are UTF-8; the alert takes Mac OS Roman.
+    for (std::string* field :
+         {&alert.title, &alert.message, &alert.defaultButton, &alert.alternateButton, &alert.otherButton})
+        *field = UTF8ToMacRoman(*field);
     return alert;
 }
 
@@ -534,7 +538,8 @@ static void chooseFolder(AppController& controller, bool uploadRunning, const Ch
         request.directory = stored->string();
     request.promptForPath = [](const std::string& path) {
         const std::string name = fs::path(path).filename().string();
-        return name.empty() ? std::string("Select") : "Choose \"" + name + "\"";
+        // The folder's name as it is on disk (UTF-8); the panel's prompt is Mac OS Roman.
+        return name.empty() ? std::string("Select") : UTF8ToMacRoman("Choose \"" + name + "\"");
     };
     std::optional<std::string> chosen = cocoa::RunOpenPanel(request);
     if (!chosen)

@@ -8,6 +8,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/posix/DesktopOpen.h"
 #include "platform/posix/FileLock.h"
 #include "platform/posix/XdgFolders.h"
 
@@ -34,6 +35,10 @@ std::mutex gPresenterLock;
 std::shared_ptr<NSApplicationPresenter> gPresenter;
 
 } // namespace
+
+bool NSApplicationPresenter::openURL(const std::string& url, std::string* error) {
+    return posix::OpenURLWithDesktop(url, error);
+}
 
 std::shared_ptr<NSApplicationPresenter> SetApplicationPresenter(std::shared_ptr<NSApplicationPresenter> presenter) {
     std::lock_guard lock(gPresenterLock);

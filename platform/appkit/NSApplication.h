@@ -37,6 +37,9 @@ public:
     virtual void setApplicationIconImage(const std::filesystem::path&) {}
     virtual void requestUserAttention(NSRequestUserAttentionType) {}
     virtual void activateIgnoringOtherApps() {}
+    // Opens the address (checked by NSWorkspace::openURL) in the desktop's program for it: headless the desktop's
+    // opener (xdg-open) with the address as its one argument. False, with the reason, when it could not.
+    virtual bool openURL(const std::string& url, std::string* error);
 };
 
 // Installs the presenter (null restores the headless one); returns the one it replaced.

@@ -1,5 +1,6 @@
 #include "platform/appkit/NSWorkspace.h"
 
+#include "platform/appkit/NSApplication.h"
 #include "platform/posix/DesktopOpen.h"
 
 #include <filesystem>
@@ -9,6 +10,15 @@ namespace cocoa {
 NSWorkspace& NSWorkspace::sharedWorkspace() {
     static NSWorkspace workspace;
     return workspace;
+}
+
+bool NSWorkspace::openURL(const std::string& url, std::string* error) {
+    if (!posix::IsOpenableURL(url)) {
+        if (error != nullptr)
+            *error = "\"" + url + "\" is not an address with a scheme";
+        return false;
+    }
+    return CurrentApplicationPresenter()->openURL(url, error);
 }
 
 bool NSWorkspace::openFile(const std::string& path, std::string* error) {

@@ -22,8 +22,14 @@ enum TrackPhase { trackBegin = 0, trackContinue = 1, trackEnd = 2 };
 // Command numbers of the framework.
 enum : CommandNumber {
     cNoCommand = 0,
-    cQuit = 36,
+    cNew = 10,
+    cOpen = 20,
+    cSave = 30,
     cClose = 31,
+    cSaveAs = 32,
+    cSaveCopy = 33,
+    cRevert = 34,
+    cQuit = 36,
     // The Edit menu's Undo and Redo of the last undoable command.
     cUndo = 101,
     cRedo = 102,

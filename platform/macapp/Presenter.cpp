@@ -3,6 +3,8 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/Displays.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
 
 #include <algorithm>
 #include <mutex>
@@ -109,6 +111,10 @@ std::shared_ptr<WindowPresenter> CurrentWindowPresenter() {
 }
 
 void TrackingPause() {
+    // What tracking drew (a pressed button, a dragged outline) reaches the screen now, not at the next update.
+    if (gApplication != nullptr)
+        for (TWindow* window : gApplication->GetWindows())
+            window->PresentDrawnArea();
     CurrentWindowPresenter()->PumpInput();
     Delay(1, nullptr);
 }

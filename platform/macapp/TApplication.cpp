@@ -1,5 +1,9 @@
 #include "platform/macapp/TApplication.h"
 
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/TDocument.h"
+#include "platform/macapp/TFile.h"
+
 #include "platform/carbon/Cursors.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Dialogs.h"
@@ -340,6 +344,8 @@ TApplication::TApplication() {
 }
 
 TApplication::~TApplication() {
+    while (!fDocuments.empty())
+        delete fDocuments.back();
     CloseAllWindows();
     TPopup::DisposeLoadedMenus();
     if (gApplication == this)
@@ -390,6 +396,54 @@ void TApplication::PollEvent(bool allowSleep) {
 
 void TApplication::Quit() {
     fDone = true;
+}
+
+// Documents
+
+TDocument* TApplication::DoMakeDocument(CommandNumber, TFile*) {
+    return nullptr;
+}
+
+TDocument* TApplication::OpenNew(CommandNumber itsCommandNumber) {
+    TDocument* document = DoMakeDocument(itsCommandNumber, nullptr);
+    if (document == nullptr)
+        return nullptr;
+    try {
+        document->DoInitialState();
+        document->DoMakeViews(false);
+        document->ShowWindows();
+    } catch (const CException_AC& failure) {
+        delete document;
+        ShowError(failure);
+        return nullptr;
+    }
+    return document;
+}
+
+void TApplication::OpenOld(CommandNumber itsCommandNumber, CList_AC* files) {
+    if (files == nullptr)
+        return;
+    for (ArrayIndex_AC i = 1; i <= files->GetSize(); ++i) {
+        const auto* spec = static_cast<const FSSpec*>(files->At(i));
+        if (spec == nullptr)
+            continue;
+        auto file = std::make_unique<TFile>(*spec);
+        TDocument* document = DoMakeDocument(itsCommandNumber, file.get());
+        if (document == nullptr)
+            continue;
+        if (document->GetFile() == nullptr)
+            document->SetFile(file.release());
+        else if (document->GetFile() == file.get())
+            file.release();
+        try {
+            document->ReadDocument(false);
+            document->DoMakeViews(false);
+            document->ShowWindows();
+        } catch (const CException_AC& failure) {
+            delete document;
+            ShowError(failure);
+        }
+    }
 }
 
 void TApplication::DoSetupMenus() {

@@ -11,6 +11,10 @@
 #include "platform/macapp/TEventHandler.h"
 #include "platform/macapp/TView.h"
 
+class CList_AC;
+class TDocument;
+class TFile;
+
 #include <deque>
 #include <vector>
 
@@ -126,6 +130,18 @@ public:
     // Closes every window (front first).
     void CloseAllWindows();
 
+    // Documents: the New and Open commands and the files handed to the program make them with DoMakeDocument
+    // (the base makes none: an application without documents). The application keeps every document until it
+    // closes; the ones still open close with it.
+    virtual TDocument* DoMakeDocument(CommandNumber itsCommandNumber, TFile* itsFile);
+    // A new document: made, given its initial state, its windows made and shown. Null when none was made.
+    virtual TDocument* OpenNew(CommandNumber itsCommandNumber);
+    // Each file of the list (FSSpec pointers, the caller's) in a document of its own: made with a file object of
+    // its specification, read, its windows made and shown. A file no document is made for is left alone; one that
+    // fails to read shows the failure and its document closes.
+    virtual void OpenOld(CommandNumber itsCommandNumber, CList_AC* files);
+    const std::vector<TDocument*>& GetDocuments() const { return fDocuments; }
+
     // The failure alert: alert kErrorAlertID with ^0 the message (or the failure's description) and ^1 the error.
     void ShowError(const CException_AC& failure) override;
     static constexpr SInt16 kErrorAlertID = 301;
@@ -140,6 +156,7 @@ protected:
 
 private:
     friend class TWindow;
+    friend class TDocument;
     void AddWindow(TWindow* window);
     void RemoveWindow(TWindow* window);
     void BringToFront(TWindow* window);
@@ -152,6 +169,7 @@ private:
     UInt32 TicksUntilIdle() const;
 
     std::vector<TWindow*> fWindows;
+    std::vector<TDocument*> fDocuments;
     std::vector<TWindow*> fModalStack;
     bool fDone = false;
     bool fInBackground = false;

@@ -43,7 +43,8 @@ TWindow::TWindow() {
 
 TWindow::TWindow(const TWindow& other)
     : TView(other), fTitle(other.fTitle), fFreeOnClosing(other.fFreeOnClosing), fFloating(other.fFloating),
-      fHasTitleBar(other.fHasTitleBar), fDefaultItem(other.fDefaultItem), fCancelItem(other.fCancelItem) {
+      fHasTitleBar(other.fHasTitleBar), fResizable(other.fResizable), fDefaultItem(other.fDefaultItem),
+      fCancelItem(other.fCancelItem) {
     fDragBounds = other.fDragBounds;
     fRecord.owner = this;
     TView::Show(false, false);
@@ -66,6 +67,7 @@ void TWindow::ReadFields(CViewFields_AC& fields) {
     fTitle = fields.GetString("title", fTitle);
     fFloating = fields.GetBoolean("floating", fFloating);
     fHasTitleBar = fields.GetBoolean("titleBar", fHasTitleBar);
+    fResizable = fields.GetBoolean("resizable", fResizable);
     fFreeOnClosing = fields.GetBoolean("freeOnClosing", fFreeOnClosing);
     fDefaultItem = fields.GetIdentifier("defaultItem", fDefaultItem);
     fCancelItem = fields.GetIdentifier("cancelItem", fCancelItem);
@@ -439,6 +441,14 @@ void TWindow::InvalidateWindowArea(const CLongRect_AC& areaInWindow) {
 
 void TWindow::NoteDrawnArea(const CLongRect_AC& areaInWindow) {
     fDrawnPending = fDrawnPending | areaInWindow;
+}
+
+void TWindow::PresentDrawnArea() {
+    if (!IsShown() || fOffscreen == nullptr || fDrawnPending.IsEmpty())
+        return;
+    const CLongRect_AC presented = fDrawnPending;
+    fDrawnPending = CLongRect_AC();
+    CurrentWindowPresenter()->PresentWindow(*this, presented.ToRect());
 }
 
 void TWindow::UpdateWindow() {

@@ -49,6 +49,10 @@ public:
     bool IsFloating() const { return fFloating; }
     void SetFloating(bool floating) { fFloating = floating; }
     bool HasTitleBar() const { return fHasTitleBar; }
+    // A window with a grow box: the operator may resize it; the new size comes as Resize, so that the views hear
+    // it (SuperViewChangedFrame). Others keep the size the program gives them.
+    bool IsResizable() const { return fResizable; }
+    void SetResizable(bool resizable) { fResizable = resizable; }
 
     // Title
     void GetTitle(CStr255_AC& title) const { title = fTitle; }
@@ -131,6 +135,8 @@ public:
     CLongRect_AC GetInvalidArea() const { return fInvalid; }
     // Drawing done outside an update (DrawContents, feedback) that the presenter has not been given yet.
     void NoteDrawnArea(const CLongRect_AC& areaInWindow);
+    // Hands that drawing to the presenter now (while the mouse is tracked, between updates).
+    void PresentDrawnArea();
 
 protected:
     void InvalidateWindowArea(const CLongRect_AC& areaInWindow) override;
@@ -156,6 +162,7 @@ private:
     bool fHasProxyKind = false;
     OSType fProxyCreator = 0, fProxyType = 0;
     bool fHasTitleBar = true;
+    bool fResizable = false;
     bool fOpen = false;
     bool fModal = false;
     bool fDismissed = false;

@@ -14,5 +14,10 @@ namespace posix {
 // path (tests set their own).
 bool OpenWithDesktop(const std::filesystem::path& path, std::string* error = nullptr,
                      const std::string& opener = "xdg-open");
+// The same with an address ("https://…", "mailto:…"): it must start with a scheme (a letter, then letters, digits,
+// '+', '-' or '.', then ':'), so it is never taken for an option, and hold no blank or control character.
+bool OpenURLWithDesktop(const std::string& url, std::string* error = nullptr, const std::string& opener = "xdg-open");
+// Whether the text is such an address.
+bool IsOpenableURL(const std::string& url);
 
 } // namespace posix

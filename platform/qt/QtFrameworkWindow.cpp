@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolTip>
 
 #include <algorithm>
@@ -127,6 +128,12 @@ bool QtFrameworkWindow::event(QEvent* event) {
         event->ignore();
     }
     return true;
+}
+
+void QtFrameworkWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->spontaneous() && fWindow.IsResizable() && size() != fPlaced.size())
+        fPresenter.ResizedByUser(fWindow, size() - QSize(0, fOffset));
 }
 
 void QtFrameworkWindow::moveEvent(QMoveEvent* event) {

@@ -1,6 +1,6 @@
-// The Qt window that shows one framework window: a fixed-size top-level widget holding a copy of the window's
-// offscreen image, painted from it, which hands the display's input to the presenter. While it carries the menu
-// bar across its top, the content lies below the bar.
+// The Qt window that shows one framework window: a top-level widget (fixed in size unless the window is resizable)
+// holding a copy of the window's offscreen image, painted from it, which hands the display's input to the presenter.
+// While it carries the menu bar across its top, the content lies below the bar.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -46,6 +46,8 @@ protected:
     // Tool tips are the views' help balloons.
     bool event(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    // The operator resized a resizable window (its frame's grow handle, the window manager's keys).
+    void resizeEvent(QResizeEvent* event) override;
     // Tab is the framework's key (it moves between its fields), not Qt's.
     bool focusNextPrevChild(bool) override { return false; }
 

@@ -34,7 +34,42 @@ std::vector<MenuHandle> BarMenus() {
 
 } // namespace
 
+namespace {
+
+// Submenus inside submenus go this deep at most: a menu that names itself (or an ancestor) as its submenu shows
+// the rest of the chain empty instead of recursing for ever.
+constexpr int kMaxSubmenuDepth = 5;
+
+std::vector<QAction*> FillQtMenuAt(QMenu& menu, const MenuInfo& model, int depth);
+
+// An item with the hierarchical key opens the menu whose id is its mark, filled now from the menu list; its items
+// carry their command numbers in the actions' data.
+QAction* AddSubmenu(QMenu& menu, const MenuItemInfo& item, const QString& text, int depth) {
+    QMenu* submenu = menu.addMenu(text);
+    const MenuHandle model = depth < kMaxSubmenuDepth ? GetMenuHandle(SInt16(item.mark)) : nullptr;
+    if (model != nullptr) {
+        const std::vector<QAction*> actions = FillQtMenuAt(*submenu, *model, depth + 1);
+        submenu->setTitle(text);
+        for (size_t i = 0; i < actions.size(); ++i)
+            if (actions[i] != nullptr && actions[i]->menu() == nullptr)
+                actions[i]->setData(QVariant::fromValue(uint(model->items[i].commandID)));
+    }
+    return submenu->menuAction();
+}
+
+} // namespace
+
 std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model) {
+    return FillQtMenuAt(menu, model, 0);
+}
+
+namespace {
+
+std::vector<QAction*> FillQtMenuAt(QMenu& menu, const MenuInfo& model, int depth) {
+    // The submenus of the last filling go with their items (clear() keeps the menus it did not make).
+    for (QAction* action : menu.actions())
+        if (QMenu* submenu = action->menu(); submenu != nullptr && submenu->parent() == &menu)
+            submenu->deleteLater();
     menu.clear();
     menu.setTitle(ToQString(model.title));
     std::vector<QAction*> actions;
@@ -45,6 +80,12 @@ std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model) {
             continue;
         }
         QString text = ToQString(item.text);
+        if (item.cmdKey == 0x1B) {
+            QAction* opens = AddSubmenu(menu, item, text, depth);
+            opens->setEnabled(item.enabled && model.enabled);
+            actions.push_back(opens);
+            continue;
+        }
         // Marks other than the check mark (a bullet, a dash) are shown in front of the text.
         if (item.mark != noMark && item.mark != checkMark)
             text = ToQString(std::string(1, char(item.mark))) + QStringLiteral(" ") + text;
@@ -68,6 +109,8 @@ std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model) {
     }
     return actions;
 }
+
+} // namespace
 
 bool MenuBarOnFrontWindow(const char* setting, const QString& platformName) {
     if (setting != nullptr && std::string_view(setting) == "window")
@@ -141,6 +184,15 @@ void QtMenuBar::Rebuild() {
             for (size_t i = 0; i < actions.size(); ++i) {
                 if (actions[i] == nullptr)
                     continue;
+                // A submenu's choices (at any depth) reach its menu's triggered signal with their command.
+                if (QMenu* submenu = actions[i]->menu()) {
+                    QObject::connect(submenu, &QMenu::triggered, menu, [this](QAction* chosen) {
+                        const UInt32 command = chosen->data().toUInt();
+                        if (command != 0 && fChoose)
+                            fChoose(command);
+                    });
+                    continue;
+                }
                 const UInt32 command = current->items[i].commandID;
                 QObject::connect(actions[i], &QAction::triggered, menu, [this, command] {
                     if (command != 0 && fChoose)

@@ -18,7 +18,8 @@
 
 // Fills `menu` with the items of `model` and answers the action of each item, item 1 first (null for a divider).
 // The command key is shown as Ctrl plus the key, but is not bound in Qt: the key reaches the framework, which
-// finds the command itself.
+// finds the command itself. An item with the hierarchical key (0x1B) opens the menu whose id is its mark as a
+// submenu (its action is the submenu's); the submenu's actions carry their items' command numbers as data.
 std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model);
 
 // Whether the bar goes on the front window instead of along the top of the main display: where the desktop

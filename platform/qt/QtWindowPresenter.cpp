@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyleHints>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -159,10 +160,27 @@ void QtWindowPresenter::Place(TWindow& window) {
     widget->SetContentOffset(offset);
     if (widget->GetImage().size() != contentSize)
         widget->CopyFromOffscreen(QRect(QPoint(0, 0), contentSize));
+    QScreen* fullScreen = FullScreenOf(window);
+    const bool resizable = window.IsResizable() && fullScreen == nullptr;
+    if (resizable) {
+        widget->setMinimumSize(QSize(1, 1 + offset));
+        widget->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    }
     if (widget->geometry() != geometry || !widget->isVisible()) {
         widget->SetPlacedGeometry(geometry);
-        widget->setFixedSize(geometry.size());
+        if (!resizable)
+            widget->setFixedSize(geometry.size());
         widget->setGeometry(geometry);
+    } else if (!resizable && widget->minimumSize() != widget->maximumSize()) {
+        widget->setFixedSize(geometry.size());
+    }
+    if (fullScreen != nullptr && widget->windowHandle() != nullptr && widget->windowHandle()->screen() != fullScreen)
+        widget->windowHandle()->setScreen(fullScreen);
+    if (widget->isVisible() && widget->isFullScreen() != (fullScreen != nullptr)) {
+        if (fullScreen != nullptr)
+            widget->showFullScreen();
+        else
+            widget->showNormal();
     }
     const Qt::WindowModality modality = window.IsModal() ? Qt::ApplicationModal : Qt::NonModal;
     if (widget->windowModality() != modality) {
@@ -173,7 +191,10 @@ void QtWindowPresenter::Place(TWindow& window) {
     }
     if (!widget->isVisible()) {
         widget->CopyFromOffscreen(QRect(QPoint(0, 0), contentSize));
-        widget->show();
+        if (fullScreen != nullptr)
+            widget->showFullScreen();
+        else
+            widget->show();
         fStackOrder.clear();
     }
 }
@@ -195,7 +216,7 @@ void QtWindowPresenter::FollowFrontWindow() {
     if (fBarOnFrontWindow && gApplication != nullptr && fMenuBar->IsWanted())
         for (TWindow* window : gApplication->GetWindows())
             if (window->IsShown() && window->IsActivatable() && !window->IsFloating() && !window->IsModal() &&
-                GetWidget(*window) != nullptr) {
+                FullScreenOf(*window) == nullptr && GetWidget(*window) != nullptr) {
                 host = window;
                 break;
             }
@@ -313,6 +334,22 @@ void QtWindowPresenter::CloseRequested(TWindow& window) {
 void QtWindowPresenter::MovedByUser(TWindow& window, QPoint qtContentTopLeft) {
     const Point where = FromQt(qtContentTopLeft);
     window.Locate(CLongPoint_AC(where.h, where.v), false);
+}
+
+void QtWindowPresenter::ResizedByUser(TWindow& window, QSize contentSize) {
+    window.Resize(CLongPoint_AC(std::max(contentSize.width(), 1), std::max(contentSize.height(), 1)), true);
+}
+
+QScreen* QtWindowPresenter::FullScreenOf(const TWindow& window) const {
+    if (window.HasTitleBar())
+        return nullptr;
+    const CLongRect_AC content = window.GetContentBounds();
+    const QRect bounds(ToQt(Point{SInt16(content.top), SInt16(content.left)}),
+                       QSize(int(content.GetWidth()), int(content.GetHeight())));
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry() == bounds)
+            return screen;
+    return nullptr;
 }
 
 void QtWindowPresenter::PathMenuRequested(TWindow& window) {

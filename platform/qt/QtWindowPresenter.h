@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QScreen;
 class QWidget;
 class QtFrameworkWindow;
 class QtMenuBar;
@@ -62,12 +63,17 @@ public:
     void KeyInput(int key, const QString& text, Qt::KeyboardModifiers modifiers, bool pressed, bool autoRepeat);
     void CloseRequested(TWindow& window);
     void MovedByUser(TWindow& window, QPoint qtContentTopLeft);
+    void ResizedByUser(TWindow& window, QSize contentSize);
     // The operator asked for the window's path menu: the framework gets the Mac's path-select click, a press with
     // the command key in the window's title bar, so the window's own HandlePathSelect runs on its next pass.
     void PathMenuRequested(TWindow& window);
 
 private:
     QtFrameworkWindow* Ensure(TWindow& window);
+    // The screen a window without a title bar covers exactly (the framework fits a window to a display by giving
+    // it the display's bounds, GetMaxIntersectedDevice and SetFrame): it is shown full screen there. Null for any
+    // other window.
+    QScreen* FullScreenOf(const TWindow& window) const;
     // Shows the window's widget at the window's place and size (below the menu bar when it carries it).
     void Place(TWindow& window);
     // Where the menu bar goes on the front window, moves it to the window now in front.

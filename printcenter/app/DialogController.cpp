@@ -73,13 +73,13 @@ void DialogController::setNumber(const char* key, int& member, int value) {
 
 void DialogController::exposeText(const char* key, std::string& member) {
     exposeProperty(
-        key, [&member] { return std::optional<cocoa::PlistValue>(cocoa::PlistValue(member)); },
-        [this, key, &member](const cocoa::PlistValue& v) { setText(key, member, v.string()); });
+        key, [&member] { return std::optional<cocoa::PlistValue>(cocoa::PlistValue(MacRomanToUTF8(member))); },
+        [this, key, &member](const cocoa::PlistValue& v) { setText(key, member, UTF8ToMacRoman(v.string())); });
 }
 
 void DialogController::setWindowTitleName(const std::string& name) {
     setText("WindowTitleName", ibWindowTitleName, name + " Utility Window");
-    window().setTitle(ibWindowTitleName);
+    window().setTitle(MacRomanToUTF8(ibWindowTitleName));
 }
 
 void DialogController::setStatusMessage(const std::string& text) {

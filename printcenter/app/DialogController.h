@@ -66,7 +66,8 @@ protected:
     }
     void setText(const char* key, std::string& member, const std::string& text);
     void setNumber(const char* key, int& member, int value);
-    // The key as an observable text property whose setter is setText.
+    // The key as an observable text property whose setter is setText; the member is Mac OS Roman, the property
+    // UTF-8 as every property-list text (the bound controls show it).
     void exposeText(const char* key, std::string& member);
     // The indicator the status text belongs to (the description's outlet).
     void setStatusIndicator(std::unique_ptr<cocoa::NSProgressIndicator> indicator);

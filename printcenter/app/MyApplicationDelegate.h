@@ -130,7 +130,8 @@ public:
     // Whether the toolbar item that sends `action` is enabled now.
     bool validateToolbarItem(const std::string& action);
 
-    // The data source of both tables
+    // The data source of both tables; the texts are UTF-8 (job names as their files are named on disk, the
+    // statuses and printer names converted from Mac OS Roman).
     enum class Table { kPrinters, kWaitingJobs };
     int numberOfRowsInTableView(Table table);
     std::string tableObjectValue(Table table, const std::string& columnIdentifier, int row);

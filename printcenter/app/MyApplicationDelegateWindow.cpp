@@ -1,5 +1,6 @@
 // The application delegate's window: the toolbar and status menu set-up, the printer table's idle statuses, the
 // log, and the data source of both tables.
+#include "platform/carbon/TextEncoding.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/MyApplicationDelegateDecisions.h"
 #include "printcenter/app/PrintCenterWindow.h"
@@ -54,17 +55,17 @@ std::string MyApplicationDelegate::tableObjectValue(Table table, const std::stri
             return {};
         const std::string& path = waitingJobQueue[std::size_t(row)]->GetJobPath();
         const auto waitsFor = fWaitsFor.find(path);
-        return WaitingJobRowText(LastPathComponent(path), waitsFor == fWaitsFor.end()
-                                                              ? std::nullopt
-                                                              : std::optional<std::string>(waitsFor->second));
+        return WaitingJobRowText(
+            LastPathComponent(path),
+            waitsFor == fWaitsFor.end() ? std::nullopt : std::optional<std::string>(MacRomanToUTF8(waitsFor->second)));
     }
     if (std::size_t(row) >= printerQueueList.size())
         return {};
     PrinterQueue& queue = *printerQueueList[std::size_t(row)];
     if (columnIdentifier == PrinterNameColumnIdentifier)
-        return queue.getPrinterDisplayName();
+        return MacRomanToUTF8(queue.getPrinterDisplayName());
     if (columnIdentifier == StatusColumnIdentifier)
-        return queue.getStatus();
+        return MacRomanToUTF8(queue.getStatus());
     if (columnIdentifier == JobNameColumnIdentifier) {
         const std::optional<std::string> job = queue.getPrintJobName();
         return job ? LastPathComponent(*job) : std::string();

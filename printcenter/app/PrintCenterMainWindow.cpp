@@ -3,6 +3,7 @@
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/windows/NSAboutPanel.h"
 #include "platform/appkit/windows/NSMenu.h"
+#include "platform/carbon/TextEncoding.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/PrintCenterToolbar.h"
 
@@ -93,7 +94,7 @@ void PrintCenterMainWindow::redraw() {
 }
 
 void PrintCenterMainWindow::setTitle(const std::string& title) {
-    window().setTitle(title);
+    window().setTitle(MacRomanToUTF8(title));
 }
 
 void PrintCenterMainWindow::makeKeyAndOrderFront() {
@@ -124,27 +125,27 @@ std::vector<int> PrintCenterMainWindow::selectedWaitingJobRows() const {
 }
 
 void PrintCenterMainWindow::showStatus(const std::string& text) {
-    fController.setStringValue("statusView", Lines(text));
+    fController.setStringValue("statusView", MacRomanToUTF8(Lines(text)));
 }
 
 void PrintCenterMainWindow::showLog(const std::string& text) {
-    fController.setStringValue("errorView", Lines(text));
+    fController.setStringValue("errorView", MacRomanToUTF8(Lines(text)));
 }
 
 void PrintCenterMainWindow::showLogTitle(const std::string& text) {
-    fController.setStringValue("ibOwnerOfLogTitleView", text);
+    fController.setStringValue("ibOwnerOfLogTitleView", MacRomanToUTF8(text));
 }
 
 void PrintCenterMainWindow::setDisclosureToolTip(const std::string& text) {
-    fController.setToolTip("ibDisclosureButton1", text);
+    fController.setToolTip("ibDisclosureButton1", MacRomanToUTF8(text));
 }
 
 void PrintCenterMainWindow::setVersionText(const std::string& text) {
-    fController.setStringValue("ibVersion", text);
+    fController.setStringValue("ibVersion", MacRomanToUTF8(text));
 }
 
 void PrintCenterMainWindow::setCopyrightText(const std::string& text) {
-    fController.setStringValue("ibCopyright", text);
+    fController.setStringValue("ibCopyright", MacRomanToUTF8(text));
 }
 
 // The toolbar
@@ -168,9 +169,9 @@ PrintCenterMainWindow::itemForItemIdentifier(cocoa::NSToolbar&, const std::strin
     if (spec == nullptr)
         return nullptr;
     auto item = std::make_shared<cocoa::NSToolbarItem>(identifier);
-    item->setLabel(LocalizedToolbarText(spec->labelKey, spec->label));
+    item->setLabel(MacRomanToUTF8(LocalizedToolbarText(spec->labelKey, spec->label)));
     item->setPaletteLabel(spec->paletteLabel);
-    item->setToolTip(LocalizedToolbarText(spec->toolTipKey, spec->toolTip));
+    item->setToolTip(MacRomanToUTF8(LocalizedToolbarText(spec->toolTipKey, spec->toolTip)));
     item->setImage(spec->image); // a missing image leaves the item without one
     item->setTarget(this);
     const std::string action = spec->action;

@@ -162,7 +162,8 @@ std::string Preferences::promptForPath(const std::string& path) {
     std::filesystem::path p(path);
     if (!p.has_filename())
         p = p.parent_path();
-    return "Choose \"" + p.filename().string() + "\"";
+    // The folder's name as it is on disk (UTF-8); the panel's prompt is Mac OS Roman.
+    return UTF8ToMacRoman("Choose \"" + p.filename().string() + "\"");
 }
 
 void Preferences::setHit() {

@@ -21,7 +21,7 @@ public:
     explicit NSButton(NSObjectRef object);
     ~NSButton() override;
 
-    // Mac OS Roman.
+    // UTF-8.
     std::string title() const;
     void setTitle(const std::string& title);
 

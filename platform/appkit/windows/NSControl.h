@@ -25,7 +25,7 @@ public:
     void setEnabled(bool enabled);
     bool isHidden() const;
     void setHidden(bool hidden);
-    // Mac OS Roman, "\r" a line break; the text given is kept as given.
+    // UTF-8, "\r" a line break; the text given is kept as given.
     std::string toolTip() const;
     void setToolTip(const std::string& text);
     // Redraws the control now (displayIfNeeded).

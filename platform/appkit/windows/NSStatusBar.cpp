@@ -3,7 +3,7 @@
 #include "platform/appkit/windows/BundleImages.h"
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/QtObjects.h"
-#include "platform/carbon/TextEncoding.h"
+#include "platform/appkit/windows/QtText.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -13,12 +13,6 @@
 namespace cocoa {
 
 namespace {
-
-QString ToQt(const std::string& text) {
-    QString converted = QString::fromStdString(MacRomanToUTF8(text));
-    converted.replace('\r', '\n');
-    return converted;
-}
 
 // The title drawn as the icon, for an item without an image.
 QIcon TitleIcon(const std::string& title) {

@@ -23,7 +23,7 @@ public:
 
     double length() const { return fLength; }
 
-    // Texts (Mac OS Roman; "\r" a line break)
+    // Texts (UTF-8; "\r" a line break)
     void setTitle(const std::string& title);
     const std::string& title() const { return fTitle; }
     void setToolTip(const std::string& toolTip);

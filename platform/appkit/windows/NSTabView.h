@@ -12,8 +12,8 @@ namespace cocoa {
 
 struct NSTabViewItem {
     int index = -1;
-    std::string identifier; // Mac OS Roman
-    std::string label;      // Mac OS Roman
+    std::string identifier; // UTF-8
+    std::string label;      // UTF-8
 };
 
 class NSTabView;

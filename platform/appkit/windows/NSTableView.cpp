@@ -3,7 +3,7 @@
 #include "platform/appkit/windows/NSTableView.h"
 
 #include "platform/appkit/windows/QtObjects.h"
-#include "platform/carbon/TextEncoding.h"
+#include "platform/appkit/windows/QtText.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -29,7 +29,7 @@ public:
         const QStringList identifiers = view->property("columnIdentifiers").toStringList();
         QStringList titles = view->property("columnTitles").toStringList();
         for (qsizetype i = 0; i < identifiers.size(); ++i) {
-            fIdentifiers.push_back(UTF8ToMacRoman(identifiers[i].toStdString()));
+            fIdentifiers.push_back(identifiers[i].toStdString());
             fTitles.push_back(i < titles.size() ? titles[i] : identifiers[i]);
         }
     }
@@ -41,7 +41,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid() || std::size_t(index.row()) >= fRows.size())
             return {};
-        return QString::fromStdString(MacRomanToUTF8(fRows[std::size_t(index.row())][std::size_t(index.column())]));
+        return ToQt(fRows[std::size_t(index.row())][std::size_t(index.column())]);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
@@ -68,7 +68,7 @@ public:
     void addColumn(const std::string& identifier, const std::string& title) {
         beginResetModel();
         fIdentifiers.push_back(identifier);
-        fTitles.push_back(QString::fromStdString(MacRomanToUTF8(title)));
+        fTitles.push_back(ToQt(title));
         for (auto& row : fRows)
             row.emplace_back();
         endResetModel();

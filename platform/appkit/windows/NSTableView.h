@@ -22,7 +22,7 @@ class NSTableViewDataSource {
 public:
     virtual ~NSTableViewDataSource() = default;
     virtual NSInteger numberOfRowsInTableView(NSTableView& tableView) = 0;
-    // Mac OS Roman.
+    // UTF-8.
     virtual std::string objectValueForTableColumn(NSTableView& tableView, const std::string& columnIdentifier,
                                                   NSInteger row) = 0;
 };

@@ -5,8 +5,6 @@
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/appkit/windows/QtText.h"
 
-#include <QEvent>
-#include <QInputEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QValidator>
@@ -36,27 +34,6 @@ public:
 
 private:
     NSTextField::PartialStringCheck fCheck;
-};
-
-class ControlKeyFilter final : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            if (static_cast<QInputEvent*>(event)->modifiers() & Qt::MetaModifier)
-                return true;
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 } // namespace
@@ -152,13 +129,22 @@ void NSTextField::setPartialStringCheck(PartialStringCheck check) {
     LineEdit(*this)->setValidator(validator);
 }
 
+void NSTextField::setFormatter(std::shared_ptr<NSFormatter> formatter) {
+    fFormatter = std::move(formatter);
+    if (!fFormatter) {
+        setPartialStringCheck(nullptr);
+        return;
+    }
+    setPartialStringCheck([formatter = fFormatter](const std::string& partial, std::string& replacement) {
+        return formatter->isPartialStringValid(partial, replacement, nullptr);
+    });
+}
+
 void NSTextField::setIgnoresControlKeyEvents(bool ignores) {
     delete QtObject(fFilter);
     if (LineEdit(*this) == nullptr || !ignores)
         return;
-    auto* filter = new ControlKeyFilter(LineEdit(*this));
-    fFilter = ObjectRef(filter);
-    LineEdit(*this)->installEventFilter(filter);
+    fFilter = ObjectRef(IgnoreControlKeyEvents(LineEdit(*this)));
 }
 
 } // namespace cocoa

@@ -1,5 +1,5 @@
 // A text view of a window description (a Qt plain-text edit): the log pane and other multi-line texts. Texts are
-// Mac OS Roman with "\r" as the line break.
+// UTF-8 with "\r" as the line break.
 #pragma once
 
 #include "platform/appkit/windows/NSControl.h"

@@ -5,7 +5,7 @@
 
 #include "platform/appkit/windows/BundleImages.h"
 #include "platform/appkit/windows/QtObjects.h"
-#include "platform/carbon/TextEncoding.h"
+#include "platform/appkit/windows/QtText.h"
 #include "platform/cocoa/NSUserDefaults.h"
 
 #include <QAction>
@@ -28,10 +28,6 @@ namespace {
 
 QToolBar* ToolBar(const NSObjectRef& bar) {
     return QtObjectAs<QToolBar>(bar);
-}
-
-QString ToQt(const std::string& text) {
-    return QString::fromStdString(MacRomanToUTF8(text));
 }
 
 std::string ConfigurationKey(const std::string& identifier) {

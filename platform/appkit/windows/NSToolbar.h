@@ -45,7 +45,7 @@ public:
 
     const std::string& itemIdentifier() const { return fIdentifier; }
 
-    // Texts (Mac OS Roman)
+    // Texts (UTF-8)
     void setLabel(const std::string& label);
     const std::string& label() const { return fLabel; }
     void setPaletteLabel(const std::string& label) { fPaletteLabel = label; }

@@ -6,7 +6,7 @@
 #include "platform/appkit/windows/NSToolbar.h"
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/appkit/windows/QtPanels.h"
-#include "platform/carbon/TextEncoding.h"
+#include "platform/appkit/windows/QtText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -63,13 +63,24 @@ const NSObjectKind& NSWindow::Kind() {
 
 NSWindow::NSWindow(NSObjectRef object) : fObject(OfKind<QWidget>(std::move(object))) {}
 
+void NSWindow::setIgnoresControlKeyEvents(bool ignores) {
+    QWidget* window = QtWidget(fObject);
+    if (window == nullptr)
+        return;
+    // One rule per window, found by its name, so that a copy of the wrapper can end it.
+    static const QString kName = QStringLiteral("NSWindowControlKeyRule");
+    delete window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+    if (ignores)
+        IgnoreControlKeyEvents(window)->setObjectName(kName);
+}
+
 void NSWindow::setTitle(const std::string& title) {
     if (QtWidget(fObject))
-        QtWidget(fObject)->setWindowTitle(QString::fromStdString(MacRomanToUTF8(title)));
+        QtWidget(fObject)->setWindowTitle(ToQt(title));
 }
 
 std::string NSWindow::title() const {
-    return QtWidget(fObject) ? UTF8ToMacRoman(QtWidget(fObject)->windowTitle().toStdString()) : std::string();
+    return QtWidget(fObject) ? FromQt(QtWidget(fObject)->windowTitle()) : std::string();
 }
 
 void NSWindow::makeKeyAndOrderFront() {

@@ -34,8 +34,11 @@ public:
     const NSObjectRef& object() const { return fObject; }
     bool operator==(const NSWindow& other) const { return fObject == other.fObject; }
 
-    // Title (Mac OS Roman)
+    // Title (UTF-8)
     void setTitle(const std::string& title);
+    // A key or click with the Mac's control key held (Meta here) anywhere in the window goes nowhere, as a
+    // controller's keyDown: and mouseDown: that drop such events.
+    void setIgnoresControlKeyEvents(bool ignores);
     std::string title() const;
 
     // Order

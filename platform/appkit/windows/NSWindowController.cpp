@@ -3,7 +3,6 @@
 
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/appkit/windows/QtText.h"
-#include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 
 #include <QAbstractButton>
@@ -23,13 +22,13 @@ namespace cocoa {
 
 namespace {
 
-// The texts as they are: a line break stays the character it is.
+// The texts as they are (UTF-8): a line break stays the character it is.
 QString TextToQt(std::string_view text) {
-    return QString::fromStdString(MacRomanToUTF8(text));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 std::string TextFromQt(const QString& text) {
-    return UTF8ToMacRoman(text.toStdString());
+    return text.toStdString();
 }
 
 std::string Quoted(std::string_view text) {

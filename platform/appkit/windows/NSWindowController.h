@@ -74,7 +74,7 @@ public:
     // object or it sends no action.
     void connectAction(std::string_view objectName, std::function<void()> action);
 
-    // The texts of labels, fields, text views and buttons, by object name (Mac OS Roman)
+    // The texts of labels, fields, text views and buttons, by object name (UTF-8)
     void setStringValue(std::string_view objectName, const std::string& text);
     std::string stringValue(std::string_view objectName) const;
     void setToolTip(std::string_view objectName, const std::string& text);

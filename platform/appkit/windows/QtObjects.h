@@ -37,4 +37,9 @@ template <class T> NSObjectRef OfKind(NSObjectRef ref) {
 // Cuts the Qt connection when the last copy of what it answers ends.
 NSObjectConnection KeepConnection(QMetaObject::Connection connection);
 
+// The Mac's control key (Meta here) held: the widget's keys and its window's clicks on it go nowhere (for a
+// top-level widget: every key and click of its window). Answers the filter, a child of the widget: freeing it ends
+// the rule.
+QObject* IgnoreControlKeyEvents(QWidget* widget);
+
 } // namespace cocoa

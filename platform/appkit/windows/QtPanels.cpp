@@ -8,6 +8,7 @@
 #include "platform/appkit/windows/QtText.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <condition_variable>
@@ -112,7 +114,7 @@ QtAlertPanel::QtAlertPanel(const NSAlertRequest& request, QWidget* parent) : QDi
     icon->setAlignment(Qt::AlignTop);
     top->addWidget(icon);
     auto* texts = new QVBoxLayout;
-    auto* message = new QLabel(ToQt(request.messageText), this);
+    auto* message = new QLabel(MacRomanToQt(request.messageText), this);
     message->setObjectName(QStringLiteral("messageText"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
@@ -122,7 +124,7 @@ QtAlertPanel::QtAlertPanel(const NSAlertRequest& request, QWidget* parent) : QDi
     message->setFont(bold);
     texts->addWidget(message);
     if (!request.informativeText.empty()) {
-        auto* informative = new QLabel(ToQt(request.informativeText), this);
+        auto* informative = new QLabel(MacRomanToQt(request.informativeText), this);
         informative->setObjectName(QStringLiteral("informativeText"));
         informative->setTextFormat(Qt::PlainText);
         informative->setWordWrap(true);
@@ -135,7 +137,7 @@ QtAlertPanel::QtAlertPanel(const NSAlertRequest& request, QWidget* parent) : QDi
     const std::vector<std::string> titles = request.buttons.empty() ? std::vector<std::string>{"OK"} : request.buttons;
     fButtons.resize(titles.size());
     for (std::size_t i = titles.size(); i-- > 0;) {
-        auto* button = new QPushButton(ToQt(titles[i]), this);
+        auto* button = new QPushButton(MacRomanToQt(titles[i]), this);
         button->setAutoDefault(false);
         if (i == 0)
             button->setDefault(true);
@@ -192,7 +194,7 @@ void QtAlertPanelPresenter::beginSheet(const NSAlertRequest& request, const NSWi
 std::optional<std::string> QtOpenPanelPresenter::runModal(const NSOpenPanelRequest& request) {
     std::optional<std::string> chosen;
     RunOnQtThreadAndWait([&] {
-        QFileDialog dialog(nullptr, ToQt(request.message), PathToQt(request.directory));
+        QFileDialog dialog(nullptr, MacRomanToQt(request.message), PathToQt(request.directory));
         dialog.setObjectName(QStringLiteral("NSOpenPanel"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -204,14 +206,14 @@ std::optional<std::string> QtOpenPanelPresenter::runModal(const NSOpenPanelReque
                                                                : QFileDialog::ExistingFile);
         }
         if (!request.prompt.empty())
-            dialog.setLabelText(QFileDialog::Accept, ToQt(request.prompt));
+            dialog.setLabelText(QFileDialog::Accept, MacRomanToQt(request.prompt));
         if (!request.nameFieldLabel.empty())
-            dialog.setLabelText(QFileDialog::FileName, ToQt(request.nameFieldLabel));
+            dialog.setLabelText(QFileDialog::FileName, MacRomanToQt(request.nameFieldLabel));
         if (request.promptForPath) {
             auto follow = [&dialog, &request](const QString& path) {
                 const std::string prompt = request.promptForPath(PathFromQt(path));
                 if (!prompt.empty())
-                    dialog.setLabelText(QFileDialog::Accept, ToQt(prompt));
+                    dialog.setLabelText(QFileDialog::Accept, MacRomanToQt(prompt));
             };
             QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, follow);
             QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, follow);
@@ -228,7 +230,7 @@ namespace {
 class SavePanelDialog final : public QFileDialog {
 public:
     explicit SavePanelDialog(const NSSavePanelRequest& request)
-        : QFileDialog(nullptr, ToQt(request.message), PathToQt(request.directory)), fRequest(request) {}
+        : QFileDialog(nullptr, MacRomanToQt(request.message), PathToQt(request.directory)), fRequest(request) {}
 
     std::optional<std::string> chosen;
 
@@ -276,7 +278,7 @@ std::optional<std::string> QtSavePanelPresenter::runModal(const NSSavePanelReque
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         if (!request.prompt.empty())
-            dialog.setLabelText(QFileDialog::Accept, ToQt(request.prompt));
+            dialog.setLabelText(QFileDialog::Accept, MacRomanToQt(request.prompt));
         if (!request.nameFieldStringValue.empty())
             dialog.selectFile(PathToQt(request.nameFieldStringValue));
         dialog.setWindowModality(Qt::ApplicationModal);
@@ -284,6 +286,24 @@ std::optional<std::string> QtSavePanelPresenter::runModal(const NSSavePanelReque
             chosen = dialog.chosen;
     });
     return chosen;
+}
+
+bool QtApplicationPresenter::openURL(const std::string& url, std::string* error) {
+    const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    if (!address.isValid()) {
+        if (error != nullptr)
+            *error = "\"" + url + "\" is not a valid address";
+        return false;
+    }
+    if (!OnQtThread()) {
+        OnQtThreadLater([address] { QDesktopServices::openUrl(address); });
+        return true;
+    }
+    if (QDesktopServices::openUrl(address))
+        return true;
+    if (error != nullptr)
+        *error = "the desktop could not open \"" + url + "\"";
+    return false;
 }
 
 void QtApplicationPresenter::beep() {

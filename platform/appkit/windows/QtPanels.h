@@ -67,6 +67,8 @@ public:
     void setApplicationIconImage(const std::filesystem::path& image) override;
     void requestUserAttention(NSRequestUserAttentionType type) override;
     void activateIgnoringOtherApps() override;
+    // QDesktopServices::openUrl, on the Qt thread (from another thread it is handed there and answers true).
+    bool openURL(const std::string& url, std::string* error) override;
 };
 
 } // namespace cocoa

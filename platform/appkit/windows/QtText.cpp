@@ -8,8 +8,8 @@
 
 namespace cocoa {
 
-QString ToQt(std::string_view macRoman) {
-    QString text = QString::fromStdString(MacRomanToUTF8(macRoman));
+QString ToQt(std::string_view utf8) {
+    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
@@ -18,7 +18,15 @@ QString ToQt(std::string_view macRoman) {
 std::string FromQt(const QString& text) {
     QString copy = text;
     copy.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    return UTF8ToMacRoman(copy.toStdString());
+    return copy.toStdString();
+}
+
+QString MacRomanToQt(std::string_view macRoman) {
+    return ToQt(MacRomanToUTF8(macRoman));
+}
+
+std::string MacRomanFromQt(const QString& text) {
+    return UTF8ToMacRoman(FromQt(text));
 }
 
 QString PathToQt(const std::string& path) {

@@ -1,5 +1,7 @@
-// Between the programs' texts and Qt's: the programs hold Mac OS Roman bytes with "\r" as the line break, Qt holds
-// Unicode with "\n". Shared by the controls, alerts and panels that wrap Qt widgets.
+// Between the programs' texts and Qt's. The Cocoa-side windows hold texts as UTF-8, the form of file names on disk
+// and of property lists, so a name read from either is shown as it was read; "\r" is the programs' line break and
+// Qt's is "\n". Mac OS Roman texts (the Carbon services' dialogs, the framework's Pascal strings) are converted
+// here, once, with the functions that say so. Shared by the controls, alerts and panels that wrap Qt widgets.
 #pragma once
 
 #include <QObject>
@@ -10,10 +12,13 @@
 
 namespace cocoa {
 
-// Mac OS Roman to Qt; "\r\n" and "\r" become "\n".
-QString ToQt(std::string_view macRoman);
-// Qt to Mac OS Roman; "\n" becomes "\r". Characters Mac OS Roman cannot hold become '^'.
+// UTF-8 to Qt; "\r\n" and "\r" become "\n". Malformed UTF-8 shows as U+FFFD.
+QString ToQt(std::string_view utf8);
+// Qt to UTF-8; "\n" becomes "\r".
 std::string FromQt(const QString& text);
+// The same for Mac OS Roman texts. Characters Mac OS Roman cannot hold become '^'.
+QString MacRomanToQt(std::string_view macRoman);
+std::string MacRomanFromQt(const QString& text);
 // A path on disk (UTF-8 bytes, no line-break rewriting) and back.
 QString PathToQt(const std::string& path);
 std::string PathFromQt(const QString& path);

@@ -21,10 +21,17 @@ namespace nav {
 namespace {
 
 namespace fs = std::filesystem;
-using cocoa::FromQt;
 using cocoa::PathFromQt;
 using cocoa::PathToQt;
-using cocoa::ToQt;
+
+// Navigation Services' texts and names are Mac OS Roman; paths are UTF-8.
+QString ToQt(std::string_view macRoman) {
+    return cocoa::MacRomanToQt(macRoman);
+}
+
+std::string FromQt(const QString& text) {
+    return cocoa::MacRomanFromQt(text);
+}
 
 // Shows what the dialog's type list and filter procedure let through.
 class SessionFilter final : public QSortFilterProxyModel {

@@ -1,5 +1,6 @@
 // The controls of the Cocoa-side windows on Qt widgets (offscreen): button states, tool tips and actions; text
-// fields and views with Mac OS Roman texts, the formatter and the control-key rule; radio groups by tag; the tab
+// fields and views with UTF-8 texts (names read from disk, from property lists and from Mac OS Roman strings
+// arriving as they were written), the formatter and the control-key rule; radio groups by tag; the tab
 // view's delegate; the progress indicator, colour well and image view; wrappers that outlive their widgets.
 #include "platform/appkit/windows/NSButton.h"
 #include "platform/appkit/windows/NSColorWell.h"
@@ -9,8 +10,12 @@
 #include "platform/appkit/windows/NSTabView.h"
 #include "platform/appkit/windows/NSTextField.h"
 #include "platform/appkit/windows/NSTextView.h"
+#include "platform/appkit/windows/NSWindow.h"
+#include "platform/appkit/windows/QtText.h"
 #include "platform/appkit/windows/tests/QtTestSupport.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/PlistValue.h"
 #include "platform/testing/TempFolder.h"
 
 #include <QCheckBox>
@@ -28,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -86,17 +93,17 @@ TEST_F(ControlsTest, ButtonStatesToolTipsAndActions) {
     disclosure.setToolTip("Click to OPEN...\rsecond line");
     EXPECT_EQ(QtWidget(disclosure.object())->toolTip(), QStringLiteral("Click to OPEN...\nsecond line"));
     EXPECT_EQ(disclosure.toolTip(), "Click to OPEN...\rsecond line");
-    disclosure.setTitle("Caf\x8E"); // é in Mac OS Roman
+    disclosure.setTitle("Caf\xC3\xA9");
     EXPECT_EQ(QtObjectAs<QAbstractButton>(disclosure.object())->text(), QString::fromUtf8("Caf\xC3\xA9"));
-    EXPECT_EQ(disclosure.title(), "Caf\x8E");
+    EXPECT_EQ(disclosure.title(), "Caf\xC3\xA9");
 }
 
 TEST_F(ControlsTest, TextFieldsEditTheirTextsAndKeepTheFormatter) {
     auto* edit = Add(new QLineEdit);
     NSTextField field(ObjectRef(edit));
-    field.setStringValue("12 Caf\x8E");
+    field.setStringValue("12 Caf\xC3\xA9");
     EXPECT_EQ(edit->text(), QString::fromUtf8("12 Caf\xC3\xA9"));
-    EXPECT_EQ(field.stringValue(), "12 Caf\x8E");
+    EXPECT_EQ(field.stringValue(), "12 Caf\xC3\xA9");
     EXPECT_EQ(field.intValue(), 12);
     field.setIntValue(-14);
     EXPECT_EQ(field.stringValue(), "-14");
@@ -108,17 +115,7 @@ TEST_F(ControlsTest, TextFieldsEditTheirTextsAndKeepTheFormatter) {
 
     // The short-code formatter: at most four characters, letters shown in upper case.
     field.setStringValue("");
-    field.setPartialStringCheck([](const std::string& partial, std::string& replacement) {
-        if (partial.size() > 4)
-            return false;
-        std::string upper = partial;
-        for (char& c : upper)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (upper == partial)
-            return true;
-        replacement = upper;
-        return false;
-    });
+    field.setPartialStringCheck(ShortCodeCheck);
     int edits = 0;
     int ended = 0;
     field.setTextDidChange([&](NSTextField&) { ++edits; });
@@ -141,6 +138,64 @@ TEST_F(ControlsTest, TextFieldsEditTheirTextsAndKeepTheFormatter) {
     EXPECT_EQ(field.stringValue(), "AB12");
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(field.stringValue(), "AB1");
+}
+
+// Names in several scripts, as UTF-8, and what Mac OS Roman can hold of each ('^' for what it cannot).
+struct NamedText {
+    const char* utf8;
+    const char* macRoman;
+};
+constexpr NamedText kNames[] = {
+    {"M\xC3\xBCller", "M\x9Fller"},                  // Müller
+    {"H\xC3\xA9l\xC3\xA8ne", "H\x8El\x8Fne"},        // Hélène
+    {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "^\x97\x64^"},  // Łódź
+    {"\xC5\xBB\xC3\xB3\xC5\x82\xC4\x87", "^\x97^^"}, // Żółć
+    {"\xE5\x86\x99\xE7\x9C\x9F", "^^"},              // 写真
+    {"\xC2\xA9 Nelv", "\xA9 Nelv"},                  // © Nelv
+};
+
+TEST_F(ControlsTest, NamesKeepTheirEncodingFromWhereTheyAreReadToTheScreen) {
+    TempFolder folder;
+    cocoa::PlistDictionary info;
+    for (const NamedText& name : kNames) {
+        std::ofstream(folder.path() / name.utf8) << "job";
+        info[name.utf8] = cocoa::PlistValue(std::string(name.utf8));
+    }
+    ASSERT_TRUE(cocoa::PlistValue(info).writeToFile(folder.path() / "Info.plist"));
+    const std::optional<cocoa::PlistValue> plist = cocoa::PlistValue::fromFile(folder.path() / "Info.plist");
+    ASSERT_TRUE(plist && plist->isDictionary());
+
+    auto* edit = Add(new QLineEdit);
+    auto* button = Add(new QPushButton);
+    NSTextField field(ObjectRef(edit));
+    NSButton title(ObjectRef(button));
+    NSWindow window(ObjectRef(fWindow.get()));
+    for (const NamedText& name : kNames) {
+        SCOPED_TRACE(name.utf8);
+        const QString shown = QString::fromUtf8(name.utf8);
+        const std::string fromDisk = std::filesystem::path(folder.path() / name.utf8).filename().string();
+        ASSERT_TRUE(std::filesystem::exists(folder.path() / fromDisk));
+        const cocoa::PlistValue* fromPlist = plist->find(name.utf8);
+        ASSERT_NE(fromPlist, nullptr);
+        for (const std::string& text : {fromDisk, fromPlist->string()}) {
+            field.setStringValue(text);
+            EXPECT_EQ(edit->text(), shown);
+            EXPECT_EQ(field.stringValue(), name.utf8) << "read back as it was given";
+            title.setTitle(text);
+            EXPECT_EQ(button->text(), shown);
+            title.setToolTip(text);
+            EXPECT_EQ(button->toolTip(), shown);
+            window.setTitle(text);
+            EXPECT_EQ(fWindow->windowTitle(), shown);
+            EXPECT_EQ(window.title(), name.utf8);
+        }
+        // A Pascal string of the framework or a Carbon dialog's text: Mac OS Roman, converted once on the way in.
+        EXPECT_EQ(UTF8ToMacRoman(name.utf8), name.macRoman);
+        EXPECT_EQ(MacRomanToQt(name.macRoman), QString::fromStdString(MacRomanToUTF8(name.macRoman)));
+        EXPECT_EQ(MacRomanFromQt(MacRomanToQt(name.macRoman)), name.macRoman);
+    }
+    EXPECT_EQ(MacRomanToQt("M\x9Fller"), QString::fromUtf8("M\xC3\xBCller"));
+    EXPECT_EQ(ToQt("\xC3"), QString(QChar::ReplacementCharacter)) << "malformed UTF-8 is shown as such";
 }
 
 TEST_F(ControlsTest, TextViewShowsMacLineBreaks) {

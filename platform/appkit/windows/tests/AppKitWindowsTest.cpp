@@ -114,10 +114,10 @@ TEST_F(AppKitWindowsTest, OutletsAndActionsAreConnectedByObjectName) {
     controller.outlet<TestButton>("goButton").button->click();
     EXPECT_EQ(clicks, 1);
 
-    controller.setStringValue("statusView", "Printer \xA5 ready\xC9"); // Mac OS Roman bullet and ellipsis
+    controller.setStringValue("statusView", "Printer \xE2\x80\xA2 ready\xE2\x80\xA6"); // bullet and ellipsis
     EXPECT_EQ(controller.outlet<TestLabel>("statusView").label->text().toStdString(),
               "Printer \xE2\x80\xA2 ready\xE2\x80\xA6");
-    EXPECT_EQ(controller.stringValue("statusView"), "Printer \xA5 ready\xC9");
+    EXPECT_EQ(controller.stringValue("statusView"), "Printer \xE2\x80\xA2 ready\xE2\x80\xA6");
     controller.setToolTip("disclosure", "Click to OPEN...");
     EXPECT_EQ(controller.toolTip("disclosure"), "Click to OPEN...");
     EXPECT_EQ(controller.buttonState("disclosure"), 0);

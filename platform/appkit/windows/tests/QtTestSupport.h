@@ -2,6 +2,7 @@
 // display needed), and acting on a modal dialog once it shows, from inside the loop that shows it.
 #pragma once
 
+#include "platform/appkit/windows/NSFormatter.h"
 #include "platform/appkit/windows/QtObjects.h"
 
 #include <QApplication>
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 class OffscreenQtEnvironment : public testing::Environment {
@@ -67,3 +70,25 @@ template <class F> bool ProcessEventsUntil(F&& done) {
     }
     return done();
 }
+
+// The short-code formatter's partial-string check of the about window's sheets: at most four characters, letters
+// shown in upper case.
+inline bool ShortCodeCheck(const std::string& partial, std::string& replacement) {
+    if (partial.size() > 4)
+        return false;
+    std::string upper = partial;
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == partial)
+        return true;
+    replacement = upper;
+    return false;
+}
+
+// The same as a formatter of the field.
+class ShortCodeFormatter final : public cocoa::NSFormatter {
+public:
+    bool isPartialStringValid(const std::string& partial, std::string& newEditingString, std::string*) const override {
+        return ShortCodeCheck(partial, newEditingString);
+    }
+};

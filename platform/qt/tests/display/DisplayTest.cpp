@@ -2,17 +2,21 @@
 // the button runs its command, the check box turns over, the pop-up chooses its item, typed text arrives, the menu
 // bar and the command keys reach the framework, an alert is answered with Return; a view's help balloon shows as a
 // tool tip and the right button opens the path menu of a window with a proxy file, whose folder item goes to the
-// desktop's opener. Screenshots of the screen go to the test's output folder for a person to look at. Skips where
+// desktop's opener; a window fitted to the display shows full screen, a resizable window takes the size the operator
+// gives it, a submenu of the menu bar chooses its command, and a button held down looks pressed on the screen while
+// the mouse is held. Screenshots of the screen go to the test's output folder for a person to look at. Skips where
 // Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtMenus.h"
@@ -26,6 +30,8 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -35,6 +41,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -425,6 +432,202 @@ TEST_F(DisplayTest, DisplaysAreTheServersScreen) {
     EXPECT_EQ(main.top, 0);
     EXPECT_EQ(main.right, 1024);
     EXPECT_EQ(main.bottom, 768);
+}
+
+// A window without a title bar fitted to the display it lies on, as the slide show and the print preview fit
+// theirs: full screen on that display, without the menu bar.
+TEST_F(DisplayTest, AWindowFittedToItsDisplayShowsFullScreen) {
+    TempFolder resources;
+    fs::create_directories(resources.path() / "View");
+    std::ofstream(resources.path() / "View/300.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>class</key><string>TWindow</string><key>id</key><string>slid</string>"
+           "<key>titleBar</key><false/>"
+           "<key>frame</key><array><integer>100</integer><integer>120</integer><integer>300</integer>"
+           "<integer>200</integer></array></dict></plist>\n";
+    SetResourcesFolders({resources.path(), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-FrameworkSample",
+                         fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    ASSERT_NE(ShownSampleWindow(), nullptr);
+    TWindow* slides = gViewServer->NewTemplateWindow(300, nullptr);
+    ASSERT_NE(slides, nullptr);
+    slides->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*slides)); }));
+    EXPECT_FALSE(fPresenter->GetWidget(*slides)->isFullScreen()) << "a window smaller than the display";
+
+    Rect display;
+    ASSERT_NE(slides->GetMaxIntersectedDevice(display), nullptr);
+    slides->SetFrame(CLongRect_AC(display), true);
+    QWidget* widget = fPresenter->GetWidget(*slides);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        return widget->isFullScreen() && widget->windowHandle()->isExposed() &&
+               widget->geometry() == QGuiApplication::primaryScreen()->geometry();
+    })) << "shown at "
+        << widget->geometry().x() << "," << widget->geometry().y() << " " << widget->geometry().width() << "x"
+        << widget->geometry().height();
+    gApplication->PollEvent(false);
+    slides->Select();
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(ShowsTheOffscreen(*slides));
+    EXPECT_TRUE(Screenshot("full-screen-window.png"));
+
+    // Back to a window's size: an ordinary window again.
+    slides->SetFrame(CLongRect_AC(100, 120, 400, 320), true);
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !widget->isFullScreen() && widget->width() == 300; }));
+    slides->Close();
+}
+
+// The operator resizes a window that has a grow box; the framework window (and so its views) gets the new size
+// and draws it.
+TEST_F(DisplayTest, AResizableWindowTakesTheSizeTheOperatorGivesIt) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr);
+    window->SetResizable(true);
+    window->Resize(CLongPoint_AC(420, 220), true); // places it again, as a resizable window
+    QWidget* widget = fPresenter->GetWidget(*window);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool({"windowsize", "--sync", std::to_string(widget->winId()), "560", "300"}));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return window->GetSize() == CLongPoint_AC(560, 300); }))
+        << "the window is " << window->GetSize().h << " x " << window->GetSize().v;
+    EXPECT_TRUE(kDriver.ServeUntil(
+        [&] { return !window->HasInvalidArea() && ShowsTheOffscreen(*window) && widget->width() == 560; }));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(widget->geometry().topLeft(), fPresenter->ToQt(Point{80, 80}));
+    EXPECT_TRUE(Screenshot("resized-window.png"));
+
+    // A window without a grow box keeps its size.
+    window->SetResizable(false);
+    window->Resize(CLongPoint_AC(420, 220), true);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return widget->width() == 420; }));
+    ASSERT_TRUE(kDriver.RunXdotool({"windowsize", "--sync", std::to_string(widget->winId()), "600", "320"}));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_EQ(window->GetSize(), CLongPoint_AC(420, 220));
+}
+
+// An item with the hierarchical key opens its submenu from the menu bar; a choice there runs its command.
+TEST_F(DisplayTest, ASubmenuOfTheMenuBarChoosesItsCommand) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr);
+    MenuHandle sample = GetMenuHandle(TSampleWindow::kMenuID);
+    ASSERT_NE(sample, nullptr);
+    // A submenu's id is its item's mark, one byte, as on the Mac.
+    MenuHandle more = NewMenu(201, CStr255_AC("More"));
+    AppendMenu(more, CStr255_AC("Say Hello Again"));
+    SetMenuItemCommandID(more, 1, TSampleWindow::cSayHello);
+    InsertMenu(more, hierMenu);
+    AppendMenu(sample, CStr255_AC("More"));
+    const SInt16 opener = CountMenuItems(sample);
+    SetItemCmd(sample, opener, 0x1B);
+    SetItemMark(sample, opener, 201);
+
+    QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return bar->isVisible() && !bar->actions().isEmpty(); }));
+    EXPECT_EQ(bar->actions().size(), 1) << "the submenu is not a menu of the bar";
+    QAction* title = bar->actions().front();
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(bar->mapToGlobal(bar->actionGeometry(title).center()))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return title->menu() != nullptr && title->menu()->isVisible(); }));
+    QMenu* menu = title->menu();
+    QAction* opens = menu->actions().at(opener - 1);
+    ASSERT_NE(opens->menu(), nullptr) << "the item opens no submenu";
+    const QPoint at = menu->mapToGlobal(menu->actionGeometry(opens).center());
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())}));
+    QPointer<QMenu> submenu = opens->menu();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return submenu && submenu->isVisible(); })) << "the submenu did not open";
+    kDriver.ServeUntil([] { return false; }, 400ms);
+    EXPECT_TRUE(Screenshot("submenu.png"));
+    ASSERT_TRUE(submenu) << "the submenu went away while open";
+    ASSERT_EQ(submenu->actions().size(), 1);
+    QAction* again = submenu->actions().front();
+    EXPECT_EQ(again->text(), QStringLiteral("Say Hello Again"));
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(submenu->mapToGlobal(submenu->actionGeometry(again).center()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !window->GetMenuCommands().empty(); })) << "no command ran";
+    EXPECT_EQ(window->GetMenuCommands(), std::vector<CommandNumber>{TSampleWindow::cSayHello});
+    DeleteMenu(201);
+    DisposeMenu(more);
+}
+
+// While the mouse is held on a button the screen shows it pressed, not only the window's image.
+TEST_F(DisplayTest, AButtonHeldDownLooksPressedOnTheScreen) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr);
+    auto* button = dynamic_cast<TButton*>(window->FindSubView(ID("okay")));
+    ASSERT_NE(button, nullptr);
+    bool pressedShown = false, checked = false;
+    int heldTicks = 0;
+    pid_t release = -1;
+    // The tracking loop serves Qt's events: a timer there looks at the screen while the button is held.
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(30);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        if (checked || !button->IsHilited())
+            return;
+        // Past the tick that draws the pressed look and a paint of the screen.
+        if (++heldTicks < 4)
+            return;
+        checked = true;
+        pressedShown = ShowsTheOffscreen(*window);
+        Screenshot("button-held-down.png");
+        release = displaytest::SpawnXdotool({"mouseup", "1"});
+    });
+    timer->start();
+    const QPoint at = CenterOnScreen(button);
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())}));
+    fPending.push_back(displaytest::SpawnXdotool({"mousedown", "1"}));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return window->CountCommandRuns() == 1; })) << "the button was not pressed";
+    timer->stop();
+    delete timer;
+    if (release > 0)
+        waitpid(release, nullptr, 0);
+    ReapXdotool();
+    EXPECT_TRUE(checked) << "the button never looked held";
+    EXPECT_TRUE(pressedShown) << "the screen did not show the pressed button while the mouse was held";
+}
+
+// The framework's texts are Mac OS Roman Pascal strings: a file name from disk (converted once, by the File
+// Manager), a text of the program's own and the window's title reach the screen converted once more, by the
+// presenter and the text drawing; what Mac OS Roman cannot hold shows as '^' (the File Manager then adds a mark that
+// keeps the name unique).
+TEST_F(DisplayTest, NamesFromDiskAndPascalStringsShowInAFrameworkWindow) {
+    TempFolder folder;
+    const struct {
+        const char* onDisk;  // UTF-8
+        const char* macName; // what the File Manager names it (the start of it, for a name it must mark)
+    } names[] = {
+        {"M\xC3\xBCller \xC2\xA9 2024.jpg", "M\x9Fller \xA9 2024.jpg"},
+        {"H\xC3\xA9l\xC3\xA8ne.jpg", "H\x8El\x8Fne.jpg"},
+        {"\xC5\x81\xC3\xB3\x64\xC5\xBA.jpg", "^\x97\x64^#"},
+    };
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr);
+    auto* status = dynamic_cast<TStaticText*>(window->FindSubView(ID("stat")));
+    ASSERT_NE(status, nullptr);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.onDisk);
+        const fs::path file = folder.path() / name.onDisk;
+        std::ofstream(file) << "x";
+        FSRef ref;
+        FSSpec spec{};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr), noErr);
+        ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+        const CStr255_AC macName(ConstStr255Param(spec.name));
+        EXPECT_EQ(macName.ToString().substr(0, std::strlen(name.macName)), name.macName);
+        window->SetTitle(macName);
+        status->SetText(macName, true);
+        const QString shown = QString::fromStdString(MacRomanToUTF8(macName.ToString()));
+        QWidget* widget = fPresenter->GetWidget(*window);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return widget->windowTitle() == shown; }))
+            << widget->windowTitle().toStdString();
+    }
+    kDriver.ServeUntil([&] { return !window->HasInvalidArea() && ShowsTheOffscreen(*window); });
+    // The title bar is the window manager's (none under Xvfb): the title goes into the window as well, for the
+    // screenshot.
+    status->SetText(CStr255_AC("M\x9Fller \xA9 2024 \xD0 H\x8El\x8Fne \xD0 ^\x97\x64^"), true);
+    kDriver.ServeUntil([&] { return !window->HasInvalidArea() && ShowsTheOffscreen(*window); });
+    EXPECT_TRUE(ShowsTheOffscreen(*window));
+    kDriver.ServeUntil([] { return false; }, 300ms); // Qt paints the copy
+    EXPECT_TRUE(Screenshot("framework-names.png"));
 }
 
 } // namespace

@@ -86,8 +86,12 @@ TEST_F(PrintCenterDisplayTest, TheWindowShowsThePrintersAndTheToolbarStopsAQueue
     fDelegate->printerAdded(std::make_unique<SimulatedPrinter>(makeUnit("DS40 Spare"), 1));
     pctest::WriteJob(jobFolder("Jobs To Be Printed") / "Sitting 0412 - 8x10", JobSpec{.jobName = "Sitting 0412"});
     ASSERT_TRUE(WaitFor([&] { return queue(0).hasJobsRunning() || queue(1).hasJobsRunning(); }, 60));
-    for (const char* name : {"Sitting 0413 - 5x7", "Sitting 0414 - 4x6", "Sitting 0415 - Wallets"})
-        pctest::WriteJob(jobFolder("Jobs To Be Printed") / name, JobSpec{.printerIndex = 99, .jobName = name});
+    // Job files named for their customers, shown as their names are on disk.
+    const char* waiting[] = {"Sitting 0413 - M\xC3\xBCller 5x7", "Sitting 0414 - H\xC3\xA9l\xC3\xA8ne 4x6",
+                             "Sitting 0415 - \xC5\x81\xC3\xB3\x64\xC5\xBA Wallets"};
+    for (const char* name : waiting)
+        pctest::WriteJob(jobFolder("Jobs To Be Printed") / name,
+                         JobSpec{.printerIndex = 99, .jobName = std::string(name, 12)});
     cocoa::NSTableView printers = fWindow->printerTable();
     const int printing = queue(0).hasJobsRunning() ? 0 : 1;
     const int spare = 1 - printing;
@@ -102,6 +106,10 @@ TEST_F(PrintCenterDisplayTest, TheWindowShowsThePrintersAndTheToolbarStopsAQueue
     ASSERT_TRUE(WaitFor([&] { return cocoa::QtWidget(fWindow->window().object())->isVisible(); }, 60));
     WaitFor([] { return false; }, 1.0); // let the window be drawn
     EXPECT_TRUE(Screenshot("print-center-window.png"));
+    const QAbstractItemModel* jobs = cocoa::QtObjectAs<QTableView>(fWindow->waitingJobTable().object())->model();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(jobs->data(jobs->index(row, 0)).toString().startsWith(QString::fromUtf8(waiting[row])))
+            << jobs->data(jobs->index(row, 0)).toString().toStdString();
 
     // The operator clicks the spare printer's row, then Stop.
     QTableView* table = cocoa::QtObjectAs<QTableView>(printers.object());
@@ -136,8 +144,8 @@ TEST_F(PrintCenterDisplayTest, StopWhilePrintingFinishesTheJobFirst) {
     fDelegate->printerAdded(std::make_unique<SimulatedPrinter>(unit, 1));
     pctest::WriteJob(jobFolder("Jobs To Be Printed") / "Sitting 0420 - 8x10", JobSpec{.jobName = "Sitting 0420"});
     cocoa::NSTableView printers = fWindow->printerTable();
-    ASSERT_TRUE(
-        WaitFor([&] { return printers.textAt(0, StatusColumnIdentifier) == "Sending Image to Printer\xC9"; }, 60))
+    ASSERT_TRUE(WaitFor(
+        [&] { return printers.textAt(0, StatusColumnIdentifier) == "Sending Image to Printer\xE2\x80\xA6"; }, 60))
         << printers.textAt(0, StatusColumnIdentifier);
     EXPECT_EQ(printers.textAt(0, PrinterNameColumnIdentifier), "Simulated Printer 1");
     ASSERT_TRUE(WaitFor([&] { return cocoa::QtWidget(fWindow->window().object())->isVisible(); }, 60));
