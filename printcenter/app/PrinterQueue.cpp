@@ -12,6 +12,8 @@
 #include "printcenter/core/devices/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr const char* kCheckingReady = "Checking If Printer Ready\xC9";
@@ -35,6 +37,13 @@ private:
 };
 
 } // namespace
+
+struct PrinterQueue::ReadinessQuestion {
+    tPrintInfoStruct header;
+    bool answered = false;
+    bool ready = false;
+    std::string statusText; // the driver's reason when not ready
+};
 
 void AppendToCappedLog(std::string& log, const std::string& text, std::size_t limit) {
     if (text.size() >= limit) {
@@ -229,12 +238,16 @@ bool PrinterQueue::readinessCheck(tPrintInfoStruct* header, bool checkIgnore, bo
     std::unique_lock driver(myPrinter->GetOperationLock(), std::try_to_lock);
     if (!driver.owns_lock())
         return false;
+    if (checkIgnore && myPrinter->IgnorePrinter())
+        return false;
+    if (!myPrinter->ReadinessFitsTheMainThread()) {
+        driver.unlock();
+        return header != nullptr && takeReadinessAnswer(*header, oneArgumentForm);
+    }
     bool ready = false;
     std::string notReadyStatus;
     {
         PrintInfoScope scope(*myPrinter, header);
-        if (checkIgnore && myPrinter->IgnorePrinter())
-            return false;
         ready = myPrinter->CheckIfPrinterFreeAndReady(); // an exception goes on to dispatch
         if (!ready)
             notReadyStatus = oneArgumentForm ? std::string("... Printer is NOT Ready...") : myPrinter->fStatusText;
@@ -245,6 +258,63 @@ bool PrinterQueue::readinessCheck(tPrintInfoStruct* header, bool checkIgnore, bo
         redrawSuperView();
     }
     return ready;
+}
+
+bool PrinterQueue::takeReadinessAnswer(const tPrintInfoStruct& header, bool oneArgumentForm) {
+    std::optional<bool> answer;
+    std::string notReadyStatus;
+    {
+        std::lock_guard lock(threadLock);
+        const bool sameJob = readinessQuestion && std::memcmp(&readinessQuestion->header, &header, sizeof header) == 0;
+        if (sameJob && readinessQuestion->answered) {
+            answer = readinessQuestion->ready;
+            notReadyStatus =
+                oneArgumentForm ? std::string("... Printer is NOT Ready...") : readinessQuestion->statusText;
+            readinessQuestion.reset();
+        } else if (!readinessQuestion || (!sameJob && readinessQuestion->answered)) {
+            // One question at a time: a pass that asks about several jobs leaves the first one open, and the
+            // answer for another job, not taken, gives way to the new question.
+            readinessQuestion = std::make_unique<ReadinessQuestion>();
+            std::memcpy(&readinessQuestion->header, &header, sizeof header);
+        }
+    }
+    if (!answer)
+        return false; // asked, not answered yet
+    if (!*answer) {
+        SetStatusMessage(this, notReadyStatus);
+        redrawSuperView();
+    }
+    return *answer;
+}
+
+void PrinterQueue::answerReadinessQuestion() {
+    auto header = std::make_unique<tPrintInfoStruct>();
+    {
+        std::lock_guard lock(threadLock);
+        if (!readinessQuestion || readinessQuestion->answered)
+            return;
+        std::memcpy(header.get(), &readinessQuestion->header, sizeof *header);
+    }
+    bool ready = false;
+    std::string statusText;
+    try {
+        std::lock_guard driver(myPrinter->GetOperationLock());
+        PrintInfoScope scope(*myPrinter, header.get());
+        ready = myPrinter->CheckIfPrinterFreeAndReady();
+        if (!ready)
+            statusText = myPrinter->fStatusText;
+    } catch (...) {
+        ready = false; // a failed question counts as not ready
+    }
+    std::lock_guard lock(threadLock);
+    // Dispatch may have asked about another job meanwhile; this answer is not for it.
+    if (readinessQuestion && !readinessQuestion->answered &&
+        std::memcmp(&readinessQuestion->header, header.get(), sizeof *header) == 0) {
+        readinessQuestion->answered = true;
+
+        readinessQuestion->ready = ready;
+        readinessQuestion->statusText = statusText;
+    }
 }
 
 void PrinterQueue::pause(double seconds) {
@@ -277,6 +347,8 @@ void PrinterQueue::printingThread() {
                 done.reset();
                 SetStatusMessage(this, "Idle");
             }
+        } else if (myPrinter) {
+            answerReadinessQuestion();
         }
         if (!threadHalting)
             pause(0.5);
