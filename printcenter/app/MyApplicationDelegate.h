@@ -8,6 +8,7 @@
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
 #include "printcenter/app/MyApplicationDelegateDecisions.h"
+#include "printcenter/app/PreferencesSheet.h"
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
@@ -122,6 +123,8 @@ public:
     std::string tableObjectValue(Table table, const std::string& columnIdentifier, int row);
 
     Preferences& preferences() { return ibCurPreferences; }
+    // The settings sheet, once the preferences command has made it; null before and without a window.
+    PreferencesSheet* preferencesSheet() const { return fPreferencesSheet.get(); }
 
     static constexpr std::size_t kMaxLogLength = 51200;
 
@@ -163,6 +166,8 @@ private:
     // The Kodak 9810 preference sheet's outlet; nothing in the print center makes or shows that sheet.
     std::shared_ptr<Kodak9810PreferenceController> fKodak9810PreferenceController;
     Preferences ibCurPreferences;
+    // The settings sheet over the main window, made the first time it is opened (never without a window).
+    std::unique_ptr<PreferencesSheet> fPreferencesSheet;
     std::atomic<bool> fRunningWaitThread{false};
     std::shared_ptr<cocoa::NSTimer> fDoIdleTimer;
     std::shared_ptr<cocoa::NSTimer> fDoLogMessageTimer;
