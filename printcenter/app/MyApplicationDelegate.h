@@ -140,6 +140,7 @@ private:
     void tellJobsWithoutAPrinter(const std::vector<short>& jobTypes, const std::vector<DispatchQueue>& queues,
                                  bool reload);
     void refreshWindow();
+    void tellWhenNoPrinterCame();
     void startPause();
     void moveEntriesBackToInbox(const std::string& folder);
     // Takes the lock of the spool folder (kept while it is the one in use). kWorkUnguarded when this copy may work
@@ -199,6 +200,8 @@ private:
     std::map<std::string, std::string> fWaitsFor;
     // Incomplete inbox files, as they were when last seen to change and the tick count then.
     std::map<std::string, std::pair<cocoa::NSFileAttributes, UInt64>> fIncompleteSeen;
+    // The first pass after launch has looked whether any printer came (and said so when none did).
+    bool fLookedForPrinters = false;
 };
 
 // The printer list's announcements to the application delegate. PrinterAdded answers false, and the driver is
