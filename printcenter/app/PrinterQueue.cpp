@@ -12,6 +12,7 @@
 #include "printcenter/core/devices/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -21,6 +22,9 @@ constexpr const char* kInitializing = "Initializing Printer\xC9";
 constexpr const char* kSending = "Sending Image to Printer\xC9";
 constexpr const char* kBadImageBuffer = "BAD IMAGE BUFFER\xC9";
 constexpr const char* kWaitingForPrinter = "Waiting for the Printer\xC9";
+// A readiness answer from the printing thread older than this is asked again rather than taken: the printer may
+// have changed since.
+constexpr std::chrono::seconds kReadinessAnswerLife{5};
 
 // Clears the driver's job header however the call that set it ends.
 class PrintInfoScope {
@@ -43,6 +47,7 @@ struct PrinterQueue::ReadinessQuestion {
     bool answered = false;
     bool ready = false;
     std::string statusText; // the driver's reason when not ready
+    std::chrono::steady_clock::time_point answeredAt;
 };
 
 void AppendToCappedLog(std::string& log, const std::string& text, std::size_t limit) {
@@ -265,6 +270,9 @@ bool PrinterQueue::takeReadinessAnswer(const tPrintInfoStruct& header, bool oneA
     std::string notReadyStatus;
     {
         std::lock_guard lock(threadLock);
+        if (readinessQuestion && readinessQuestion->answered &&
+            std::chrono::steady_clock::now() - readinessQuestion->answeredAt > kReadinessAnswerLife)
+            readinessQuestion.reset();
         const bool sameJob = readinessQuestion && std::memcmp(&readinessQuestion->header, &header, sizeof header) == 0;
         if (sameJob && readinessQuestion->answered) {
             answer = readinessQuestion->ready;
@@ -311,7 +319,7 @@ void PrinterQueue::answerReadinessQuestion() {
     if (readinessQuestion && !readinessQuestion->answered &&
         std::memcmp(&readinessQuestion->header, header.get(), sizeof *header) == 0) {
         readinessQuestion->answered = true;
-
+        readinessQuestion->answeredAt = std::chrono::steady_clock::now();
         readinessQuestion->ready = ready;
         readinessQuestion->statusText = statusText;
     }
