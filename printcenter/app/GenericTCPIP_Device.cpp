@@ -7,6 +7,7 @@
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
 #include "printcenter/core/devices/AbstractDevice.h"
+#include "printcenter/core/devices/Exception.h"
 #include "printcenter/core/myTimer.h"
 #include "printcenter/drivers/noritsu/NoritsuQSS_Printer.h"
 
@@ -46,6 +47,13 @@ void ScanForDevices() {
     // The identity is set before anyone else sees the driver; its queue (made on the main thread) then asks the
     // minilab for its model.
     printer->Init();
+    // The model is asked here, where the minilab may take its time; the queue's own question on the main thread
+    // keeps to the half second and keeps this name when the minilab answers later than that.
+    try {
+        printer->GetRealModelName();
+    } catch (const Exception&) {
+        // A minilab that does not answer keeps an empty model name; its queue asks again.
+    }
     const std::string deviceName = printer->GetDevice()->GetDeviceName();
     auto* handed = printer.release();
     const bool ran = cocoa::NSRunLoop::mainRunLoop().performOnMainThread(

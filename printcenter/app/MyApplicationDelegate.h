@@ -8,6 +8,7 @@
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
 #include "printcenter/app/MyApplicationDelegateDecisions.h"
+#include "printcenter/app/PreferencesSheet.h"
 #include "printcenter/app/PrinterQueue.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/Preferences.h"
@@ -137,6 +138,8 @@ public:
     std::string tableObjectValue(Table table, const std::string& columnIdentifier, int row);
 
     Preferences& preferences() { return ibCurPreferences; }
+    // The settings sheet, once the preferences command has made it; null before and without a window.
+    PreferencesSheet* preferencesSheet() const { return fPreferencesSheet.get(); }
 
     static constexpr std::size_t kMaxLogLength = 51200;
 
@@ -152,6 +155,7 @@ private:
     void tellJobsWithoutAPrinter(const std::vector<short>& jobTypes, const std::vector<DispatchQueue>& queues,
                                  bool reload);
     void refreshWindow();
+    void tellWhenNoPrinterCame();
     void startPause();
     void moveEntriesBackToInbox(const std::string& folder);
     // Takes the lock of the spool folder (kept while it is the one in use). kWorkUnguarded when this copy may work
@@ -180,6 +184,8 @@ private:
     // The Kodak 9810 preference sheet's outlet; nothing in the print center makes or shows that sheet.
     std::shared_ptr<Kodak9810PreferenceController> fKodak9810PreferenceController;
     Preferences ibCurPreferences;
+    // The settings sheet over the main window, made the first time it is opened (never without a window).
+    std::unique_ptr<PreferencesSheet> fPreferencesSheet;
     std::atomic<bool> fRunningWaitThread{false};
     std::shared_ptr<cocoa::NSTimer> fDoIdleTimer;
     std::shared_ptr<cocoa::NSTimer> fDoLogMessageTimer;
@@ -214,6 +220,8 @@ private:
     std::map<std::string, std::string> fWaitsFor;
     // Incomplete inbox files, as they were when last seen to change and the tick count then.
     std::map<std::string, std::pair<cocoa::NSFileAttributes, UInt64>> fIncompleteSeen;
+    // The first pass after launch has looked whether any printer came (and said so when none did).
+    bool fLookedForPrinters = false;
 };
 
 // The printer list's announcements to the application delegate. PrinterAdded answers false, and the driver is

@@ -113,8 +113,26 @@ void MyApplicationDelegate::printInfoAlertDidEnd(long returnCode, const std::wea
     }
 }
 
+// The preferences command (the toolbar's Preferences item, and any menu item of the same command): the settings
+// sheet over the main window. Without a window only the controller's values are filled.
 void MyApplicationDelegate::doOpenPreferencesPanel() {
-    ibCurPreferences.openPreferences();
+    const cocoa::NSWindow* host = myWindow ? myWindow->sheetWindow() : nullptr;
+    if (host == nullptr) {
+        ibCurPreferences.openPreferences();
+        return;
+    }
+    if (!fPreferencesSheet) {
+        try {
+            fPreferencesSheet = std::make_unique<PreferencesSheet>(ibCurPreferences);
+        } catch (const cocoa::WindowDescriptionError& error) {
+            cocoa::NSLog(error.what());
+            cocoa::NSRunAlertPanel("Problem With Loading the Default Nib File:", PreferencesSheet::kDescription, "OK",
+                                   "", "");
+            return;
+        }
+    }
+    if (!fPreferencesSheet->open(*host))
+        cocoa::NSBeep(); // another sheet is up over the main window
 }
 
 void MyApplicationDelegate::doShowNelvPrintCenterFolderInFinder() {

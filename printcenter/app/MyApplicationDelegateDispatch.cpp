@@ -136,6 +136,7 @@ void MyApplicationDelegate::waitForTimeOut() {
 
 void MyApplicationDelegate::doIdle() {
     try {
+        tellWhenNoPrinterCame();
         cocoa::NSApplication& application = cocoa::NSApplication::sharedApplication();
         if (!waitingJobQueue.empty()) {
             application.setApplicationIconImage("printerHasJob.icns");
@@ -158,6 +159,20 @@ void MyApplicationDelegate::doIdle() {
     } catch (...) {
         MessageLog::LogMessage("doIdle - Inside Catch");
     }
+}
+
+// The printers attached at launch are announced by the time the first pass runs (their arrivals reach the main run
+// loop first); when none is there the operator is told once, in the general log (the window's log pane) and the
+// log file. A printer that comes later is announced as it comes.
+void MyApplicationDelegate::tellWhenNoPrinterCame() {
+    if (fLookedForPrinters)
+        return;
+    fLookedForPrinters = true;
+    if (!printerQueueList.empty())
+        return;
+    constexpr const char* kNoPrinter = "No printer found";
+    if (SetErrorMessage(this, kNoPrinter) == 0) // the log file has it already when every message goes there
+        MessageLog::LogMessage(kNoPrinter);
 }
 
 void MyApplicationDelegate::refreshWindow() {

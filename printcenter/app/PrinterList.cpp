@@ -5,6 +5,7 @@
 #include "printcenter/app/PrinterList.h"
 
 #include "platform/appkit/NSAlert.h"
+#include "platform/appkit/NSFileManager.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/core/MessageLog.h"
@@ -340,6 +341,10 @@ bool PrinterList::DeviceAdded(std::unique_ptr<USBDevice> device, unsigned char s
         return DeviceAddedUSBPrnt(device, name, speed);
     if (name == "Photo Printer    ")
         return DeviceAddedPhotoPrinter(device, speed);
+    if (name.empty()) {
+        Log(NamelessUnitText(*device->GetDeviceInterface()));
+        return false;
+    }
     Log("Device Name: " + name + " is NOT Recognized!");
     Log("PrinterList::DeviceAdded => This Printer Model is NOT Supported!");
     return false;
@@ -370,6 +375,37 @@ bool PrinterList::DeviceAddedUSBPrnt(std::unique_ptr<USBDevice>& device, const s
     else
         Log("PrinterList::DeviceAdded => USB PRNT ===> Unknown Printer Found...");
     return true;
+}
+
+std::string PrinterList::NamelessUnitText(IOUSBDeviceInterface& unit, const std::string& nodeFolder) {
+    UInt16 vendor = 0, product = 0;
+    unit.GetDeviceVendor(&vendor);
+    unit.GetDeviceProduct(&product);
+    // The USB bus layer numbers a unit by its bus and address (bus × 256 + address), as lsusb and the device nodes
+    // under /dev/bus/usb name them.
+    const UInt64 id = unit.GetRegistryEntryID();
+    const unsigned bus = unsigned((id >> 8) & 0xFF), address = unsigned(id & 0xFF);
+    const std::string node = nodeFolder + FormatMessage("/%03u/%03u", bus, address);
+    const IOReturn opened = unit.USBDeviceOpen();
+    std::string reason;
+    const cocoa::NSFileManager& files = cocoa::NSFileManager::defaultManager();
+    if (opened == kIOReturnSuccess) {
+        unit.USBDeviceClose();
+        reason = "it gives no product name";
+    } else if (opened == kIOReturnNotPrivileged ||
+               (files.fileExistsAtPath(node) && !files.isWritableFileAtPath(node))) {
+        reason = "permission denied";
+    } else if (opened == kIOReturnExclusiveAccess) {
+        reason = "it is busy (another program has it)";
+    } else {
+        reason = FormatMessage("it cannot be opened (0x%08x)", unsigned(opened));
+    }
+    std::string text = FormatMessage("USB printer %04x:%04x at bus %u, address %u (", unsigned(vendor),
+                                     unsigned(product), bus, address) +
+                       node + ") cannot be used: " + reason;
+    if (reason == "permission denied")
+        text += ". Install the print center's udev rules (see README) and plug the printer in again.";
+    return text;
 }
 
 void PrinterList::ParseDeviceID(const std::string& deviceID, std::string& manufacturer, std::string& model) {

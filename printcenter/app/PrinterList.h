@@ -15,6 +15,7 @@
 
 class AbstractDevice;
 class AbstractPrinter;
+class IOUSBDeviceInterface;
 class SCSIDevice;
 class USBDevice;
 
@@ -53,6 +54,10 @@ public:
     static std::optional<PrinterDriverClass> ScsiDriverForName(const std::string& name);
     // The manufacturer and model of an IEEE-1284 device id; empty where the id names none.
     static void ParseDeviceID(const std::string& deviceID, std::string& manufacturer, std::string& model);
+    // What the log says of a USB unit without a name (its product string could not be read, which almost always
+    // means the user may not open it): its vendor and product ids, its bus and address and the device node there
+    // (under `nodeFolder`), and why it cannot be used, "permission denied" when the user may not open it.
+    static std::string NamelessUnitText(IOUSBDeviceInterface& unit, const std::string& nodeFolder = "/dev/bus/usb");
 
 private:
     // What becomes of a new driver, in the order of the printer list's tables.

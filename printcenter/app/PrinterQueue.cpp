@@ -12,6 +12,9 @@
 #include "printcenter/core/devices/AbstractDevice.h"
 #include "printcenter/drivers/AbstractPrinter.h"
 
+#include <chrono>
+#include <cstring>
+
 namespace {
 
 constexpr const char* kCheckingReady = "Checking If Printer Ready\xC9";
@@ -19,6 +22,9 @@ constexpr const char* kInitializing = "Initializing Printer\xC9";
 constexpr const char* kSending = "Sending Image to Printer\xC9";
 constexpr const char* kBadImageBuffer = "BAD IMAGE BUFFER\xC9";
 constexpr const char* kWaitingForPrinter = "Waiting for the Printer\xC9";
+// A readiness answer from the printing thread older than this is asked again rather than taken: the printer may
+// have changed since.
+constexpr std::chrono::seconds kReadinessAnswerLife{5};
 
 // Clears the driver's job header however the call that set it ends.
 class PrintInfoScope {
@@ -35,6 +41,14 @@ private:
 };
 
 } // namespace
+
+struct PrinterQueue::ReadinessQuestion {
+    tPrintInfoStruct header;
+    bool answered = false;
+    bool ready = false;
+    std::string statusText; // the driver's reason when not ready
+    std::chrono::steady_clock::time_point answeredAt;
+};
 
 void AppendToCappedLog(std::string& log, const std::string& text, std::size_t limit) {
     if (text.size() >= limit) {
@@ -252,12 +266,16 @@ bool PrinterQueue::readinessCheck(tPrintInfoStruct* header, bool checkIgnore, bo
     std::unique_lock driver(myPrinter->GetOperationLock(), std::try_to_lock);
     if (!driver.owns_lock())
         return false;
+    if (checkIgnore && myPrinter->IgnorePrinter())
+        return false;
+    if (!myPrinter->ReadinessFitsTheMainThread()) {
+        driver.unlock();
+        return header != nullptr && takeReadinessAnswer(*header, oneArgumentForm);
+    }
     bool ready = false;
     std::string notReadyStatus;
     {
         PrintInfoScope scope(*myPrinter, header);
-        if (checkIgnore && myPrinter->IgnorePrinter())
-            return false;
         ready = myPrinter->CheckIfPrinterFreeAndReady(); // an exception goes on to dispatch
         if (!ready)
             notReadyStatus = oneArgumentForm ? std::string("... Printer is NOT Ready...") : myPrinter->fStatusText;
@@ -268,6 +286,66 @@ bool PrinterQueue::readinessCheck(tPrintInfoStruct* header, bool checkIgnore, bo
         redrawSuperView();
     }
     return ready;
+}
+
+bool PrinterQueue::takeReadinessAnswer(const tPrintInfoStruct& header, bool oneArgumentForm) {
+    std::optional<bool> answer;
+    std::string notReadyStatus;
+    {
+        std::lock_guard lock(threadLock);
+        if (readinessQuestion && readinessQuestion->answered &&
+            std::chrono::steady_clock::now() - readinessQuestion->answeredAt > kReadinessAnswerLife)
+            readinessQuestion.reset();
+        const bool sameJob = readinessQuestion && std::memcmp(&readinessQuestion->header, &header, sizeof header) == 0;
+        if (sameJob && readinessQuestion->answered) {
+            answer = readinessQuestion->ready;
+            notReadyStatus =
+                oneArgumentForm ? std::string("... Printer is NOT Ready...") : readinessQuestion->statusText;
+            readinessQuestion.reset();
+        } else if (!readinessQuestion || (!sameJob && readinessQuestion->answered)) {
+            // One question at a time: a pass that asks about several jobs leaves the first one open, and the
+            // answer for another job, not taken, gives way to the new question.
+            readinessQuestion = std::make_unique<ReadinessQuestion>();
+            std::memcpy(&readinessQuestion->header, &header, sizeof header);
+        }
+    }
+    if (!answer)
+        return false; // asked, not answered yet
+    if (!*answer) {
+        SetStatusMessage(this, notReadyStatus);
+        redrawSuperView();
+    }
+    return *answer;
+}
+
+void PrinterQueue::answerReadinessQuestion() {
+    auto header = std::make_unique<tPrintInfoStruct>();
+    {
+        std::lock_guard lock(threadLock);
+        if (!readinessQuestion || readinessQuestion->answered)
+            return;
+        std::memcpy(header.get(), &readinessQuestion->header, sizeof *header);
+    }
+    bool ready = false;
+    std::string statusText;
+    try {
+        std::lock_guard driver(myPrinter->GetOperationLock());
+        PrintInfoScope scope(*myPrinter, header.get());
+        ready = myPrinter->CheckIfPrinterFreeAndReady();
+        if (!ready)
+            statusText = myPrinter->fStatusText;
+    } catch (...) {
+        ready = false; // a failed question counts as not ready
+    }
+    std::lock_guard lock(threadLock);
+    // Dispatch may have asked about another job meanwhile; this answer is not for it.
+    if (readinessQuestion && !readinessQuestion->answered &&
+        std::memcmp(&readinessQuestion->header, header.get(), sizeof *header) == 0) {
+        readinessQuestion->answered = true;
+        readinessQuestion->answeredAt = std::chrono::steady_clock::now();
+        readinessQuestion->ready = ready;
+        readinessQuestion->statusText = statusText;
+    }
 }
 
 void PrinterQueue::pause(double seconds) {
@@ -302,6 +380,8 @@ void PrinterQueue::printingThread() {
                 done.reset();
                 SetStatusMessage(this, "Idle");
             }
+        } else if (myPrinter) {
+            answerReadinessQuestion();
         }
         if (!threadHalting)
             pause(0.5);

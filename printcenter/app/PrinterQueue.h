@@ -87,7 +87,9 @@ public:
     void setEndOfIdleInThread();
 
     // Readiness, asked by dispatch on the main thread before it queues a job. False at once while the printing
-    // thread uses the driver.
+    // thread uses the driver. A driver whose question does not fit the main thread's half second is asked on the
+    // printing thread instead: the first call leaves the question there and answers false, and a later call for
+    // the same job header takes the answer (once).
     bool checkIfPrinterFreeAndReady(tPrintInfoStruct* header, bool checkIgnore);
     bool checkIfPrinterFreeAndReady(tPrintInfoStruct* header);
 
@@ -99,6 +101,9 @@ public:
 private:
     explicit PrinterQueue(std::unique_ptr<AbstractPrinter> printer);
     bool readinessCheck(tPrintInfoStruct* header, bool checkIgnore, bool oneArgumentForm);
+    bool takeReadinessAnswer(const tPrintInfoStruct& header, bool oneArgumentForm);
+    // On the printing thread: answers the question dispatch left, if one waits.
+    void answerReadinessQuestion();
     void printJob(PrintJob* job);
     void waitForPrinterAfterJob();
     // Sleeps, waking at once when a stop is asked for.
@@ -123,6 +128,10 @@ private:
     bool statusChanged = false;
     std::weak_ptr<PrinterTableView> tableView;
     std::atomic<bool> fRunningWaitThread{false};
+    // Dispatch's question for the printing thread (under threadLock): the job header asked about and, once the
+    // printing thread has asked the driver, its answer.
+    struct ReadinessQuestion;
+    std::unique_ptr<ReadinessQuestion> readinessQuestion;
 };
 
 // Appends text to a log kept at `limit` characters: the oldest characters go first; a text longer than the limit

@@ -41,6 +41,10 @@ public:
     virtual short TestUnitReady() = 0;
     // True when the printer is free and ready.
     virtual bool CheckIfPrinterFreeAndReady() = 0;
+    // Whether dispatch may ask CheckIfPrinterFreeAndReady on the main thread, because the question keeps within
+    // the main thread's half second. A driver whose question takes longer by its nature (its own pauses) answers
+    // false, and its queue asks the question on its printing thread instead.
+    virtual bool ReadinessFitsTheMainThread() const { return true; }
     // The type code for the unit's name (0 when it is not one of this driver's models); stores it.
     virtual short MatchPrinterDevice() = 0;
     virtual std::string GetPrinterInfo() = 0;

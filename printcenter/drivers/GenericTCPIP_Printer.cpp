@@ -14,6 +14,7 @@ short GenericTCPIP_Printer::SendOutputData(const unsigned char* data, unsigned l
     NetworkDevice* device = GetNetworkDevice();
     if (device == nullptr)
         return -1;
+    const BudgetedTransfer<NetworkDevice> bounded(*device, fMainThreadBudget);
     device->Write(data, length);
     return 0;
 }

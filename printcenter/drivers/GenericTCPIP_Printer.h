@@ -14,6 +14,8 @@ public:
     NetworkPrinter(const std::string& address, long port);
 
     NetworkDevice* GetNetworkDevice() const;
+    // A network printer's question reconnects and paces its requests, seconds in all.
+    bool ReadinessFitsTheMainThread() const override { return false; }
 };
 
 class GenericTCPIP_Printer : public NetworkPrinter {

@@ -20,30 +20,6 @@
 #include <memory>
 #include <new>
 
-namespace {
-
-// Within the main thread's budget a transfer is bounded by what is left of it; afterwards the device keeps its own
-// time-out again.
-class BudgetedTransfer {
-public:
-    BudgetedTransfer(USBDevice& device, const MainThreadBudget& budget) : fDevice(device), fActive(budget.Active()) {
-        if (fActive)
-            fDevice.SetTimeOutLimit(budget.TransferLimit());
-    }
-    ~BudgetedTransfer() {
-        if (fActive)
-            fDevice.SetTimeOutLimit(0);
-    }
-    BudgetedTransfer(const BudgetedTransfer&) = delete;
-    BudgetedTransfer& operator=(const BudgetedTransfer&) = delete;
-
-private:
-    USBDevice& fDevice;
-    bool fActive;
-};
-
-} // namespace
-
 USBPrinter::USBPrinter(std::string name, USBDevice* device) : AbstractPrinter(std::move(name), device) {}
 
 USBDevice* USBPrinter::GetUSBDevice() const {
@@ -148,7 +124,7 @@ short GenericUSBPrinter::SendOutputData(unsigned char* data, unsigned long lengt
     if (device == nullptr)
         return -1;
     try {
-        const BudgetedTransfer bounded(*device, fMainThreadBudget);
+        const BudgetedTransfer<USBDevice> bounded(*device, fMainThreadBudget);
         device->WriteBulkOut(data, length);
         return 0;
     } catch (const Exception& e) {
@@ -165,7 +141,7 @@ short GenericUSBPrinter::GetInputData(unsigned char* buffer, unsigned long& leng
     if (device == nullptr)
         return -1;
     try {
-        const BudgetedTransfer bounded(*device, fMainThreadBudget);
+        const BudgetedTransfer<USBDevice> bounded(*device, fMainThreadBudget);
         length = device->ReadBulkIn(buffer, length);
         return 0;
     } catch (const Exception& e) {

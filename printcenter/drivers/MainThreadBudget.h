@@ -23,7 +23,41 @@ public:
     // without a budget.
     double TransferLimit() const;
 
+    // Starts the budget for one readiness question and ends it however the question ends.
+    class Scope {
+    public:
+        explicit Scope(MainThreadBudget& budget, double minimumTransferSeconds = 0) : fBudget(budget) {
+            fBudget.Start(minimumTransferSeconds);
+        }
+        ~Scope() { fBudget.End(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        MainThreadBudget& fBudget;
+    };
+
 private:
     UInt64 fDeadline = 0; // process clock ticks; 0: no budget
     double fMinimumTransferSeconds = 0;
+};
+
+// Within the main thread's budget one transfer of the device is bounded by what is left of it; afterwards the
+// device keeps its own time-out again. `Device` has SetTimeOutLimit(seconds), 0 meaning none (USB and network).
+template <class Device> class BudgetedTransfer {
+public:
+    BudgetedTransfer(Device& device, const MainThreadBudget& budget) : fDevice(device), fActive(budget.Active()) {
+        if (fActive)
+            fDevice.SetTimeOutLimit(budget.TransferLimit());
+    }
+    ~BudgetedTransfer() {
+        if (fActive)
+            fDevice.SetTimeOutLimit(0);
+    }
+    BudgetedTransfer(const BudgetedTransfer&) = delete;
+    BudgetedTransfer& operator=(const BudgetedTransfer&) = delete;
+
+private:
+    Device& fDevice;
+    bool fActive;
 };

@@ -100,6 +100,42 @@ TEST_F(DelegateTest, LaunchOpensTheLogAndSetsUpTheFolders) {
     quit();
 }
 
+// Started with no printer, the print center says so once, in the log file and in the window's log pane, however
+// many passes follow and whether or not every message is logged; with a printer it says nothing of the kind.
+TEST_F(DelegateTest, NoPrinterIsToldOnce) {
+    const auto count = [](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find("No printer found"); at != std::string::npos;
+             at = text.find("No printer found", at + 1))
+            ++n;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        bool printer;
+        int enableNSLog;
+        std::size_t told;
+    };
+    const Case cases[] = {
+        {"no printer", false, 0, 1}, {"every message logged", false, 1, 1}, {"a printer", true, 0, 0}};
+    for (const Case& c : cases) {
+        setDefault("enableNSLog", c.enableNSLog);
+        fWindow = std::make_shared<HeadlessPrintCenterWindow>();
+        fDelegate.reset();
+        auto unit = makeUnit("Unit");
+        if (c.printer)
+            delegate().setPrinterDiscovery(
+                [&] { delegate().printerAdded(std::make_unique<SimulatedPrinter>(unit, 1)); });
+        launch();
+        for (int pass = 0; pass < 4; ++pass)
+            delegate().doIdle();
+        EXPECT_EQ(count(delegate().getErrorLog()), c.told) << c.what;
+        EXPECT_EQ(count(fWindow->log), c.told) << c.what << ": the window's log pane";
+        EXPECT_EQ(count(logFile()), c.told) << c.what << ": the log file";
+        quit();
+    }
+}
+
 TEST_F(DelegateTest, WithoutAWindowTheConsoleSaysSo) {
     fWindow.reset();
     pctest::CaughtConsole console;

@@ -7,10 +7,12 @@
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/drivers/AbstractPrinter.h"
+#include "printcenter/drivers/noritsu/NoritsuQSS_Printer.h"
 #include "printcenter/testsupport/FakeMinilab.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -206,6 +208,41 @@ TEST_F(NetworkPrinterTest, TheSettingsDecideWhetherAndWhereToSearch) {
         }
         EXPECT_EQ(delegate().getPrinterQueueList().size(), queues + (c.found ? 1 : 0)) << c.name;
     }
+}
+
+// A minilab that takes the connection and never answers holds no part of the main thread beyond half a second: not
+// when its queue is made (the model query), not on any dispatch pass while a job waits for it; and quitting does
+// not wait for it. The device time-out is long, so any wait for the device shows.
+TEST_F(NetworkPrinterTest, ASilentMinilabNeverHoldsTheMainThread) {
+    setDefault("deviceTimeOut", 15);
+    fLab.setFault(FakeMinilab::Fault::Silent);
+    auto printer = std::make_unique<NoritsuQSS_Printer>("127.0.0.1", fLab.port());
+    ASSERT_TRUE(printer->GetDevice() != nullptr && printer->GetDevice()->IsOpen());
+    printer->Init();
+    const auto held = [](const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const double attach = held([&] { delegate().printerAdded(std::move(printer)); });
+    drop("waiting", std::string(1000, 'w'));
+    double longestPass = 0;
+    int passes = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (passes < 3 || std::chrono::steady_clock::now() < end) {
+        ASSERT_TRUE(WaitFor([&] { return !delegate().isRunningWaitThread(); }, 60));
+        cocoa::SleepForTimeInterval(0.5);
+        longestPass = std::max(longestPass, held([&] { delegate().doIdle(); }));
+        ++passes;
+    }
+    const std::vector<std::string> spooled = Names(jobFolder("Jobs In Spool"));
+    EXPECT_NE(std::find(spooled.begin(), spooled.end(), "waiting"), spooled.end()) << "the job waits for its printer";
+    const double quit = held([&] { delegate().applicationWillTerminate(); });
+    std::printf("[ figures  ] silent minilab, 15 s time-out: attach %.3f s, longest of %d passes %.3f s, quit %.3f s\n",
+                attach, passes, longestPass, quit);
+    EXPECT_LE(attach, 0.6) << "the model query's half second, and the queue's start";
+    EXPECT_LE(longestPass, 0.5);
+    EXPECT_LE(quit, 2.0);
 }
 
 } // namespace

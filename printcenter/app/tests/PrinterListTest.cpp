@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -258,6 +259,85 @@ TEST_F(PrinterListTest, AFailingDeviceIDRequestDropsOnlyThatUnit) {
     ASSERT_EQ(fAnnounced.added.size(), 1u);
     EXPECT_EQ(fAnnounced.added[0]->fPrinterName, "DNP DS40");
     USBDevice::SetListener({});
+}
+
+// A unit as the libusb bus layer gives one the user may not open: no product name, and an open that fails with the
+// answer the test picks; bus 3, address 7. The rest is the simulated printer's.
+class RefusingUnit : public IOUSBDeviceInterface {
+public:
+    RefusingUnit(std::unique_ptr<IOUSBDeviceInterface> unit, IOReturn open) : fUnit(std::move(unit)), fOpen(open) {}
+    IOReturn USBDeviceOpen() override { return fOpen; }
+    IOReturn USBDeviceClose() override { return kIOReturnSuccess; }
+    std::string GetRegistryName() override { return {}; }
+    UInt64 GetRegistryEntryID() override { return 0x0307; }
+    IOReturn GetDeviceVendor(UInt16* vendor) override { return fUnit->GetDeviceVendor(vendor); }
+    IOReturn GetDeviceProduct(UInt16* product) override { return fUnit->GetDeviceProduct(product); }
+    IOReturn GetDeviceSpeed(UInt8* speed) override { return fUnit->GetDeviceSpeed(speed); }
+    IOReturn USBGetManufacturerStringIndex(UInt8* index) override {
+        return fUnit->USBGetManufacturerStringIndex(index);
+    }
+    IOReturn USBGetProductStringIndex(UInt8* index) override { return fUnit->USBGetProductStringIndex(index); }
+    IOReturn USBGetSerialNumberStringIndex(UInt8* index) override {
+        return fUnit->USBGetSerialNumberStringIndex(index);
+    }
+    IOReturn DeviceRequest(IOUSBDevRequest& request) override { return fUnit->DeviceRequest(request); }
+    std::vector<std::unique_ptr<IOUSBInterfaceInterface>> CreateInterfaceInterfaces() override {
+        return fUnit->CreateInterfaceInterfaces();
+    }
+
+private:
+    std::unique_ptr<IOUSBDeviceInterface> fUnit;
+    IOReturn fOpen;
+};
+
+// A unit without a name is named in the log by its ids, its bus and address with the device node there, and why it
+// cannot be used ("permission denied" with what to do about it), never as an empty name; no driver is made for it.
+TEST_F(PrinterListTest, ANamelessUnitIsNamedByItsIdsBusAndReason) {
+    const std::string nodes = (fRoot / "dev-bus-usb").string(); // no device node there
+    char notOpen[32];
+    std::snprintf(notOpen, sizeof notOpen, "0x%08x", unsigned(kIOReturnNotOpen));
+    struct Case {
+        const char* what;
+        IOReturn open;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the user may not open it", kIOReturnNotPrivileged,
+         "permission denied. Install the print center's udev rules (see README) and plug the printer in again."},
+        {"another program has it", kIOReturnExclusiveAccess, "it is busy (another program has it)"},
+        {"it does not open", kIOReturnNotOpen, "it cannot be opened (" + std::string(notOpen) + ")"},
+        {"it opens but has no name", kIOReturnSuccess, "it gives no product name"},
+    };
+    pctest::RecordingOwner log;
+    MessageOwner* before = gApplicationDelegate.exchange(&log);
+    for (const Case& c : cases) {
+        SimulatedUSBPrinter::Identity identity;
+        identity.vendor = 0x10CE;
+        identity.productID = 0x000E;
+        auto printer = std::make_shared<SimulatedUSBPrinter>(identity);
+        const std::string expected =
+            "USB printer 10ce:000e at bus 3, address 7 (" + nodes + "/003/007) cannot be used: " + c.reason;
+        RefusingUnit unit(printer->makeDeviceInterface(), c.open);
+        EXPECT_EQ(PrinterList::NamelessUnitText(unit, nodes), expected) << c.what;
+    }
+    // Through the arrival: the line for the unit at /dev/bus/usb, and nothing made.
+    PrinterList list(announcer());
+    SimulatedUSBPrinter::Identity identity;
+    identity.vendor = 0x10CE;
+    identity.productID = 0x000E;
+    auto printer = std::make_shared<SimulatedUSBPrinter>(identity);
+    std::unique_ptr<USBDevice> device = USBDevice::USBFindInterfaces(
+        std::make_unique<RefusingUnit>(printer->makeDeviceInterface(), kIOReturnNotPrivileged));
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(list.DeviceAdded(std::move(device), 2));
+    gApplicationDelegate = before;
+    EXPECT_TRUE(fAnnounced.added.empty());
+    EXPECT_TRUE(log.hasError("USB printer 10ce:000e at bus 3, address 7 (/dev/bus/usb/003/007) cannot be used: "
+                             "permission denied. Install the print center's udev rules (see README) and plug the "
+                             "printer in again.\r"))
+        << (log.errors().empty() ? std::string() : log.errors().back());
+    for (const std::string& line : log.errors())
+        EXPECT_EQ(line.find("is NOT Recognized"), std::string::npos) << line;
 }
 
 } // namespace

@@ -130,6 +130,56 @@ TEST_F(PrinterQueueTest, ReadinessAnswers) {
     EXPECT_FALSE(fQueue->checkIfPrinterFreeAndReady(&probe->fHeader, false)) << "halted";
 }
 
+// A driver whose readiness question does not fit the main thread (as a network printer's): it notes the thread
+// that asks.
+class SlowQuestionPrinter : public SimulatedPrinter {
+public:
+    using SimulatedPrinter::SimulatedPrinter;
+    bool ReadinessFitsTheMainThread() const override { return false; }
+    bool CheckIfPrinterFreeAndReady() override {
+        askedOnMainThread = askedOnMainThread || cocoa::IsMainThread();
+        ++questions;
+        return SimulatedPrinter::CheckIfPrinterFreeAndReady();
+    }
+    std::atomic<bool> askedOnMainThread{false};
+    std::atomic<int> questions{0};
+};
+
+// Its queue asks the printing thread: the first question answers false at once, a later one for the same job takes
+// the answer (once); of several jobs asked in one pass the first is answered; the main thread never asks the driver.
+TEST_F(PrinterQueueTest, AQuestionThatDoesNotFitTheMainThreadIsAskedOnThePrintingThread) {
+    ASSERT_TRUE(cocoa::IsMainThread());
+    auto unit = makeUnit("Slow");
+    auto owned = std::make_unique<SlowQuestionPrinter>(unit, 1);
+    SlowQuestionPrinter* printer = owned.get();
+    std::shared_ptr<PrinterQueue> queue = PrinterQueue::queueWithPrinter(std::move(owned));
+    auto first = job("first");
+    auto second = job("second");
+    const auto answered = [&](PrintJob& asked) {
+        return WaitFor([&] { return queue->checkIfPrinterFreeAndReady(&asked.fHeader, false); }, 20);
+    };
+    EXPECT_FALSE(queue->checkIfPrinterFreeAndReady(&first->fHeader, false)) << "asked, not answered yet";
+    EXPECT_FALSE(queue->checkIfPrinterFreeAndReady(&second->fHeader, false)) << "the first job's question stays";
+    queue->startPrinterThread();
+    EXPECT_TRUE(answered(*first));
+    EXPECT_FALSE(queue->checkIfPrinterFreeAndReady(&first->fHeader, false)) << "an answer is taken once";
+    EXPECT_TRUE(answered(*second)) << "the next question is the next job's";
+
+    unit->setReady(false);
+    EXPECT_FALSE(queue->checkIfPrinterFreeAndReady(&first->fHeader, false));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            EXPECT_FALSE(queue->checkIfPrinterFreeAndReady(&first->fHeader, false));
+            return queue->getStatus() == "Printer is NOT Ready...";
+        },
+        20))
+        << "a not-ready answer shows the driver's reason";
+    EXPECT_FALSE(printer->askedOnMainThread);
+    EXPECT_GE(printer->questions, 3);
+    queue->stopPrinterThread();
+    EXPECT_TRUE(WaitFor([&] { return !queue->isThreadRunning(); }));
+}
+
 TEST_F(PrinterQueueTest, PrintsAJobThroughItsSteps) {
     std::vector<std::string> statuses;
     fQueue->queueJob(job("page"));

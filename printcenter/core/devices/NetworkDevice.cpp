@@ -26,6 +26,11 @@ void NetworkDevice::Fail(const tcp::TcpResult& result, const char* operation) {
     throw Exception(error, fAddress + ": server not responding (" + operation + " failed).");
 }
 
+double NetworkDevice::TimeOut() const {
+    const double seconds = Preferences::getDeviceTimeOut();
+    return fTimeOutLimit > 0 ? std::min(seconds, fTimeOutLimit) : seconds;
+}
+
 void NetworkDevice::Open() {
     if (fIsOpen)
         throw LogicError("device already open");
@@ -33,7 +38,7 @@ void NetworkDevice::Open() {
     result.status = tcp::TcpStatus::Failed;
     result.error = fLookupError != 0 ? fLookupError : EHOSTUNREACH;
     for (const tcp::SocketAddress& address : fSocketAddresses) {
-        result = fSocket.Connect(address, Preferences::getDeviceTimeOut(), fStopRequest);
+        result = fSocket.Connect(address, TimeOut(), fStopRequest);
         if (result.ok() || result.status == tcp::TcpStatus::Stopped)
             break;
     }
@@ -50,7 +55,7 @@ void NetworkDevice::Close() {
 unsigned long NetworkDevice::Read(void* buffer, unsigned long length) {
     if (length == 0)
         return 0;
-    const tcp::TcpResult result = fSocket.ReadExact(buffer, length, Preferences::getDeviceTimeOut(), fStopRequest);
+    const tcp::TcpResult result = fSocket.ReadExact(buffer, length, TimeOut(), fStopRequest);
     if (!result.ok()) {
         Close();
         Fail(result, "read");
@@ -61,7 +66,7 @@ unsigned long NetworkDevice::Read(void* buffer, unsigned long length) {
 void NetworkDevice::Write(const void* data, unsigned long length) {
     if (length == 0)
         return;
-    const tcp::TcpResult result = fSocket.SendAll(data, length, Preferences::getDeviceTimeOut(), fStopRequest);
+    const tcp::TcpResult result = fSocket.SendAll(data, length, TimeOut(), fStopRequest);
     if (!result.ok()) {
         Close();
         Fail(result, "write");

@@ -37,15 +37,21 @@ public:
     // as Read does.
     void Skip(unsigned long length);
 
+    // Bounds every following connect, send and receive to `seconds` when that is shorter than the device
+    // time-out; 0 lifts the bound. The main thread's readiness questions use it to keep within their budget.
+    void SetTimeOutLimit(double seconds) { fTimeOutLimit = seconds; }
+
     long GetPort() const { return fPort; }
     const std::vector<tcp::SocketAddress>& GetSocketAddresses() const { return fSocketAddresses; }
 
 private:
     [[noreturn]] void Fail(const tcp::TcpResult& result, const char* operation);
+    double TimeOut() const;
 
     std::string fAddress;
     long fPort;
     std::vector<tcp::SocketAddress> fSocketAddresses; // looked up at construction
     int fLookupError = 0;
     tcp::TcpSocket fSocket;
+    double fTimeOutLimit = 0;
 };

@@ -206,6 +206,8 @@ bool Kodak8500Printer::CheckPrinterStatusForErrors(const KodakPrinterStatus* sta
 }
 
 bool Kodak8500Printer::CheckIfPrinterFreeAndReady() {
+    // On the main thread the whole question keeps within half a second (pauses and transfers cut to what is left).
+    const MainThreadBudget::Scope budget(fMainThreadBudget);
     KodakPrinterStatus status{};
     // A status that cannot be read (a silent printer within the time-out) or is invalid stays cleared: not ready.
     GetPrinterStatus(status);

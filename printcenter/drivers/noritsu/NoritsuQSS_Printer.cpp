@@ -171,7 +171,11 @@ int NoritsuQSS_Printer::GetAppData() {
     NetworkDevice* device = GetNetworkDevice();
     if (device == nullptr)
         return -1;
-    device->Read(&fAppData.header, sizeof fAppData.header);
+    const auto read = [this, device](void* buffer, unsigned long length) {
+        const BudgetedTransfer<NetworkDevice> bounded(*device, fMainThreadBudget);
+        device->Read(buffer, length);
+    };
+    read(&fAppData.header, sizeof fAppData.header);
     const unsigned long length = GetUInt32(fAppData.header.dataLength);
     fAppData.dataLength = length;
     if (length == 0)
@@ -185,14 +189,16 @@ int NoritsuQSS_Printer::GetAppData() {
         SetErrorMessage(fOwner, "ERROR in NoritsuQSS_Printer::GetAppData");
         // The reply's bytes must not be met by the next read as a reply of their own: read and drop them, or,
         // when there are too many to wait for, drop the connection (the next exchange connects again).
-        if (length <= kMaxSkippedBytes)
+        if (length <= kMaxSkippedBytes) {
+            const BudgetedTransfer<NetworkDevice> bounded(*device, fMainThreadBudget);
             device->Skip(length);
-        else
+        } else {
             device->Close();
+        }
         fAppData.dataLength = 0;
         return -1;
     }
-    device->Read(fAppData.data, length);
+    read(fAppData.data, length);
     return 0;
 }
 
@@ -314,7 +320,8 @@ short NoritsuQSS_Printer::GetQSSStatus(unsigned char flag, WSQSS_PRINTER_STATE* 
 
 short NoritsuQSS_Printer::GetRealModelName() {
     GetQSSModel();
-    if (!PauseTicks(30))
+    // Within the main thread's half second the read itself waits for the answer; the pause would spend it all.
+    if (fMainThreadBudget.Active() ? StopRequested() : !PauseTicks(30))
         return -1;
     if (GetAppData() != 0) {
         SetErrorMessage(fOwner, "NoritsuQSS_Printer::GetRealModelName => no bytes");
@@ -333,6 +340,9 @@ short NoritsuQSS_Printer::GetRealModelName() {
 short NoritsuQSS_Printer::MatchPrinterDevice() {
     SetErrorMessage(fOwner, "Inside NoritsuQSS_Printer::MatchPrinterDevice");
     try {
+        // The queue is made on the main thread: there the query keeps to the half second, and a minilab that
+        // answers later keeps the name the search asked for on its own thread.
+        const MainThreadBudget::Scope budget(fMainThreadBudget);
         GetRealModelName();
     } catch (const Exception& e) {
         // A minilab that does not answer the model query keeps its previous model name.

@@ -261,6 +261,8 @@ bool Shinko2145Printer::CheckMediaForJob() {
 }
 
 bool Shinko2145Printer::CheckIfPrinterFreeAndReady() {
+    // On the main thread the whole question keeps within half a second (pauses and transfers cut to what is left).
+    const MainThreadBudget::Scope budget(fMainThreadBudget);
     SetErrorMessage(fOwner, "Inside Shinko2145Printer::CheckIfPrinterFreeAndReady");
     ShinkoStatus status{};
     GetShinkoStatus(status);

@@ -202,6 +202,9 @@ bool ShinkoUsbPrinter::CheckMediaForJob(const ShinkoStatus& status) {
 }
 
 bool ShinkoUsbPrinter::CheckIfPrinterFreeAndReady() {
+    // On the main thread the whole question keeps within half a second: pauses and transfers are cut to what is
+    // left, so a silent printer answers "not ready" in time.
+    const MainThreadBudget::Scope budget(fMainThreadBudget);
     const std::string prefix = kReadyPrefix;
     ShinkoStatus status{};
     // A status that cannot be read stays cleared: answer code 0, not ready.

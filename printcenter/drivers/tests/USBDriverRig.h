@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -121,6 +122,16 @@ inline std::string Hex(const Bytes& bytes, std::size_t limit = 96) {
     if (bytes.size() > limit)
         text += "... (" + std::to_string(bytes.size()) + " bytes)";
     return text;
+}
+
+// The real seconds a readiness question takes on the calling thread when the printer takes nothing and answers
+// nothing (on the real clock: a virtual one would not count the transfers' waits); it must answer not ready.
+template <class Driver> double SilentReadinessSeconds(const std::string& name) {
+    Rig<Driver> rig(name);
+    rig.unit->hangTransfers(1000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(rig.driver->CheckIfPrinterFreeAndReady()) << name;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace usbrig

@@ -1,6 +1,7 @@
 // The Kodak 8500 driver against the simulated USB printer: its 65-byte command packets, each answered by a status
 // record, the page reordered to green, red, blue in one transfer, and each job's outcome.
 #include "printcenter/drivers/kodak/Kodak8500Printer.h"
+#include "platform/appkit/NSThread.h"
 
 #include "printcenter/drivers/tests/USBDriverRig.h"
 
@@ -132,6 +133,16 @@ TEST_F(Kodak8500Jobs, StatusRecordsAndNames) {
     // The printer list gives this driver both names by the product id; both print.
     EXPECT_EQ(Rig<Kodak8500Printer>("USB PRINTER").driver->GetPrinterType(), 32);
     EXPECT_EQ(Rig<Kodak8500Printer>("USB PRN").driver->GetPrinterType(), 0);
+}
+
+// A printer that takes nothing and answers nothing: asked on the main thread (as dispatch asks), the question keeps to
+// the half second however long the device time-out.
+class Kodak8500Silent : public pctest::PrintCenterWorld {}; // on the real clock
+
+TEST_F(Kodak8500Silent, TheMainThreadsQuestionKeepsToHalfASecond) {
+    setDefault("deviceTimeOut", 30);
+    cocoa::SetMainThreadToCurrent();
+    EXPECT_LE(SilentReadinessSeconds<Kodak8500Printer>("USB PRNT"), 0.6) << "half a second and the log lines";
 }
 
 } // namespace

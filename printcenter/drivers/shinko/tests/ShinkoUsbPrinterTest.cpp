@@ -1,12 +1,16 @@
 // The Shinko-protocol drivers (CHC-S1245, CHC-S9045, Kodak 6800/6850) against the simulated USB printer: every
 // command, header and row block written is compared with bytes written out here from the command tables, and each
 // job ends printed, not printed, or not ready (left queued).
+#include "platform/appkit/NSThread.h"
+#include "printcenter/drivers/shinko/Shinko2145Printer.h"
 #include "printcenter/drivers/shinko/ShinkoModelPrinters.h"
 #include "printcenter/drivers/shinko/ShinkoTestImage.h"
 
 #include "printcenter/drivers/tests/USBDriverRig.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -454,6 +458,28 @@ TEST_F(ShinkoJobs, IdentifyBlinksTheReadyLampOfAReadyPrinter) {
     EXPECT_EQ(rig.driver->UploadFirmware(), -1);
     EXPECT_EQ(fAlerts.presenter().count(), 3u);
     EXPECT_EQ(rig.driver->GetPrinterInfo(), "Vendor : [Shinko???]\rModel  : [Photo Printer 6800???]\rVersion: [???]");
+}
+
+// A printer that takes nothing and answers nothing: asked on the main thread (as dispatch asks), every Shinko-protocol
+// question keeps to the half second however long the device time-out; on another thread it waits the time-out.
+class ShinkoSilent : public pctest::PrintCenterWorld {}; // on the real clock
+
+TEST_F(ShinkoSilent, TheMainThreadsQuestionKeepsToHalfASecond) {
+    setDefault("deviceTimeOut", 30);
+    cocoa::SetMainThreadToCurrent();
+    const std::pair<const char*, double> asked[] = {
+        {"CHC-S1245", SilentReadinessSeconds<Shinko1245Printer>("CHC-S1245")},
+        {"CHC-S9045", SilentReadinessSeconds<Shinko9045Printer>("CHC-S9045")},
+        {"Photo Printer 6800", SilentReadinessSeconds<Kodak6800PrinterNew>("Photo Printer 6800")},
+        {"CHC-S2145", SilentReadinessSeconds<Shinko2145Printer>("CHC-S2145    ")},
+    };
+    for (const auto& [name, seconds] : asked)
+        EXPECT_LE(seconds, 0.6) << name << ": half a second and the log lines";
+    setDefault("deviceTimeOut", 1);
+    double elsewhere = 0;
+    std::thread other([&] { elsewhere = SilentReadinessSeconds<Shinko1245Printer>("CHC-S1245"); });
+    other.join();
+    EXPECT_GE(elsewhere, 0.9) << "the printing thread keeps the device time-out";
 }
 
 } // namespace
