@@ -12,4 +12,5 @@ const char* nelvTestPath(const char* name);
 #define NELV_TEST_HOME (nelvTestPath("NELV_TEST_HOME"))
 #define NELV_TEST_OUTPUT_DIR (nelvTestPath("NELV_TEST_OUTPUT_DIR"))
 #define NELV_SEND (nelvTestPath("NELV_SEND"))
+#define NELV_FUZZ_SEEDS_DIR (nelvTestPath("NELV_FUZZ_SEEDS_DIR"))
 #define NELV_PRINTCENTER_DEMO_EXECUTABLE (nelvTestPath("NELV_PRINTCENTER_DEMO_EXECUTABLE"))
