@@ -107,13 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reply || !*reply)
         std::abort();
     const bool readWhole = event && length == payload.size();
-    const bool refused =
-        !(*reply)->isList && (*reply)->text.rfind(ipc::kMalformedCommandReply, 0) == 0 && !readWhole;
+    const bool refused = !(*reply)->isList && (*reply)->text.rfind(ipc::kMalformedCommandReply, 0) == 0 && !readWhole;
     if (readWhole) {
-        const ipc::AEDescriptor expected = event->directObject
-                                               ? *event->directObject
-                                               : ipc::AEDescriptor::descriptorWithString(event->eventClass +
-                                                                                         event->eventID);
+        const ipc::AEDescriptor expected =
+            event->directObject ? *event->directObject
+                                : ipc::AEDescriptor::descriptorWithString(event->eventClass + event->eventID);
         if (**reply != expected)
             std::abort();
     } else if (!refused && !(length < payload.size() && ipc::DecodeEvent(payload.substr(0, length)))) {
