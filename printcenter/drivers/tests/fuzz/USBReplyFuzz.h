@@ -5,7 +5,8 @@
 // run out, the queue's stop request is raised at the next write, as when the operator stops the queue, and a read
 // that finds no answer gets a single zero byte (a reply cut short); a job still running after a quarter of a second
 // of real time is stopped too. The drivers' own pauses pass at
-// once on a virtual clock. The job must end (printed, not printed, or left queued) without a crash or a hang.
+// once on a virtual clock. The job runs as the printer queue runs one, and must end (printed, not printed, or left
+// queued, a failure thrown being caught as the queue catches it) without a crash or a hang.
 #pragma once
 
 #include "platform/appkit/NSLog.h"
@@ -99,6 +100,33 @@ private:
     std::thread fThread;
 };
 
+// One job as the printer queue runs it: the readiness check, then the job, each failure thrown by the driver
+// caught as the queue catches it.
+template <class Driver> void RunAsTheQueue(Driver& driver, tPrintInfoStruct& header, unsigned char* page) {
+    driver.fPrintInfo = &header;
+    bool ready = false;
+    try {
+        ready = driver.CheckIfPrinterFreeAndReady();
+    } catch (...) {
+        ready = false;
+    }
+    if (ready) {
+        try {
+            if (driver.InitializePrinter(&header) == 0)
+                driver.SendJobToPrinter(page, &header);
+            driver.ClearUnitAttention();
+            driver.ReleaseUnit();
+        } catch (...) {
+            try {
+                driver.ClearUnitAttention();
+                driver.ReleaseUnit();
+            } catch (...) {
+            }
+        }
+    }
+    driver.fPrintInfo = nullptr;
+}
+
 template <class Driver> void RunJob(const char* product, int mediaType, const std::uint8_t* data, std::size_t size) {
     World();
     ScopedVirtualClock clock;
@@ -125,10 +153,7 @@ template <class Driver> void RunJob(const char* product, int mediaType, const st
     usbrig::Bytes page = usbrig::ConstantPage(4, 3);
     {
         Watchdog watchdog(stop, std::chrono::milliseconds(250));
-        driver->fPrintInfo = &header;
-        if (driver->CheckIfPrinterFreeAndReady() && driver->InitializePrinter(&header) == 0)
-            driver->SendJobToPrinter(page.data(), &header);
-        driver->fPrintInfo = nullptr;
+        RunAsTheQueue(*driver, header, page.data());
     }
     driver.reset();
     cocoa::NSRunLoop::mainRunLoop().reset();
