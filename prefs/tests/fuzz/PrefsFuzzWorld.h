@@ -69,8 +69,11 @@ inline const fs::path& Root() {
                              fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
                              fs::path(NELV_SOURCE_DIR) / "resources/common"});
         StationFolderReaders readers;
-        readers.applicationFolder = [tree] { return FolderSpec(tree); };
-        readers.templatesFolder = [tree] { return FolderSpec(tree / "Templates"); };
+        // Looked up once: the store asks for the templates folder once per canvas.
+        const FSSpec application = FolderSpec(tree);
+        const FSSpec templates = FolderSpec(tree / "Templates");
+        readers.applicationFolder = [application] { return application; };
+        readers.templatesFolder = [templates] { return templates; };
         InstallStationFolderReaders(readers);
         SetPreviewWindowOpenQuery([] { return false; });
         SetSettingsReplaceGate([] { return true; });

@@ -68,6 +68,13 @@ public:
         fAt += take;
         return true;
     }
+    // One byte, when one is left.
+    bool nextByte(std::vector<UInt8>& byte) {
+        if (fAt >= fSize)
+            return false;
+        byte.assign(1, fData[fAt++]);
+        return true;
+    }
 
 private:
     const std::uint8_t* fData;
@@ -127,7 +134,8 @@ template <class Driver> void RunAsTheQueue(Driver& driver, tPrintInfoStruct& hea
     driver.fPrintInfo = nullptr;
 }
 
-template <class Driver> void RunJob(const char* product, int mediaType, const std::uint8_t* data, std::size_t size) {
+template <class Driver>
+void RunJob(const char*, const char* product, int mediaType, const std::uint8_t* data, std::size_t size) {
     World();
     ScopedVirtualClock clock;
     pctest::RecordingOwner owner; // outlives the driver, which writes to it to the end
@@ -159,17 +167,19 @@ template <class Driver> void RunJob(const char* product, int mediaType, const st
     cocoa::NSRunLoop::mainRunLoop().reset();
 }
 
-// One entry of a family's table: the driver made over the simulated printer that names this product.
+// One entry of a family's table: the driver made over the simulated printer that names this product (and, on
+// SCSI, this vendor).
 struct Model {
+    const char* vendor;
     const char* product;
-    void (*run)(const char* product, int mediaType, const std::uint8_t* data, std::size_t size);
+    void (*run)(const char* vendor, const char* product, int mediaType, const std::uint8_t* data, std::size_t size);
 };
 
 template <std::size_t N> int RunModel(const Model (&models)[N], const std::uint8_t* data, std::size_t size) {
     if (size < 2)
         return 0;
     const Model& model = models[data[0] % N];
-    model.run(model.product, data[1] % 16, data + 2, size - 2);
+    model.run(model.vendor, model.product, data[1] % 16, data + 2, size - 2);
     return 0;
 }
 

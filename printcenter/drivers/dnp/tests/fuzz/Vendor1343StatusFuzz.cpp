@@ -10,9 +10,9 @@ namespace {
 using usbfuzz::RunJob;
 
 const usbfuzz::Model kModels[] = {
-    {"CP3800DW", RunJob<Vendor1343UsbPrinter>},
-    {"DNP DS40", RunJob<DNP_DS40_UsbPrinter>},
-    {"DNP DS80", RunJob<DNP_DS80_UsbPrinter>},
+    {nullptr, "CP3800DW", RunJob<Vendor1343UsbPrinter>},
+    {nullptr, "DNP DS40", RunJob<DNP_DS40_UsbPrinter>},
+    {nullptr, "DNP DS80", RunJob<DNP_DS80_UsbPrinter>},
 };
 
 } // namespace

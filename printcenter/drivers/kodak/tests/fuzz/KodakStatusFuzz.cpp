@@ -1,19 +1,21 @@
-// Fuzz target: the Kodak USB printers' answers (the 8500, and the 8800 and 9810 of the page-command family), each
-// driver against a simulated printer that answers with the fuzzer's bytes (see USBReplyFuzz.h for the input's
-// layout).
+// Fuzz target: the Kodak printers' answers (on USB the 8500, and the 8800 and 9810 of the page-command family; the
+// SCSI printers), each driver against a simulated printer that answers with the fuzzer's bytes (see USBReplyFuzz.h
+// and SCSIReplyFuzz.h for the input's layout).
 #include "printcenter/drivers/kodak/Kodak8500Printer.h"
 #include "printcenter/drivers/kodak/Kodak8800Printer.h"
+#include "printcenter/drivers/kodak/KodakScsiPrinter.h"
 
-#include "printcenter/drivers/tests/fuzz/USBReplyFuzz.h"
+#include "printcenter/drivers/tests/fuzz/SCSIReplyFuzz.h"
 
 namespace {
 
 using usbfuzz::RunJob;
+using usbfuzz::RunScsiJob;
 
 const usbfuzz::Model kModels[] = {
-    {"USB PRNT", RunJob<Kodak8500Printer>},
-    {"Kodak 9810", RunJob<Kodak8800Printer>},
-    {"Kodak 8800", RunJob<Kodak8800Printer>},
+    {nullptr, "USB PRNT", RunJob<Kodak8500Printer>},   {nullptr, "Kodak 9810", RunJob<Kodak8800Printer>},
+    {nullptr, "Kodak 8800", RunJob<Kodak8800Printer>}, {"KODAK", "DS 8650", RunScsiJob<KodakScsiPrinter>},
+    {"KODAK", "8660", RunScsiJob<KodakScsiPrinter>},
 };
 
 } // namespace

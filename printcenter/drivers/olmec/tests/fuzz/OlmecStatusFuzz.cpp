@@ -10,8 +10,8 @@ namespace {
 using usbfuzz::RunJob;
 
 const usbfuzz::Model kModels[] = {
-    {"SONY USB Printer", RunJob<OlmecUsbPrinter>},
-    {"ICI USB Printer", RunJob<SonyGR700UsbPrinter>},
+    {nullptr, "SONY USB Printer", RunJob<OlmecUsbPrinter>},
+    {nullptr, "ICI USB Printer", RunJob<SonyGR700UsbPrinter>},
 };
 
 } // namespace

@@ -10,10 +10,10 @@ namespace {
 using usbfuzz::RunJob;
 
 const usbfuzz::Model kModels[] = {
-    {"CHC-S1245", RunJob<Shinko1245Printer>},
-    {"CHC-S9045", RunJob<Shinko9045Printer>},
-    {"Photo Printer 6800", RunJob<Kodak6800PrinterNew>},
-    {"CHC-S2145    ", RunJob<Shinko2145Printer>},
+    {nullptr, "CHC-S1245", RunJob<Shinko1245Printer>},
+    {nullptr, "CHC-S9045", RunJob<Shinko9045Printer>},
+    {nullptr, "Photo Printer 6800", RunJob<Kodak6800PrinterNew>},
+    {nullptr, "CHC-S2145    ", RunJob<Shinko2145Printer>},
 };
 
 } // namespace
