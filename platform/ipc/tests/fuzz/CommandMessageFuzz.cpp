@@ -101,8 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string answer = Exchange(Frame(length, payload));
+    // A frame above the limit is refused before the rest of it is read, and closing a connection with bytes unread
+    // resets it: the refusal sent may be lost then. Every other frame gets a reply.
+    if (answer.empty() && length > ipc::kMaxMessageBytes && !payload.empty())
+        return 0;
     if (answer.size() < 4)
-        std::abort(); // every command read or refused gets a reply
+        std::abort();
     const std::optional<std::optional<ipc::AEDescriptor>> reply = ipc::DecodeReply(std::string_view(answer).substr(4));
     if (!reply || !*reply)
         std::abort();

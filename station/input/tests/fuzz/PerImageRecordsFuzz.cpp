@@ -1,7 +1,7 @@
 // Fuzz target: the settings a picture from outside carries in its resource fork. Byte 0 of the input picks the
 // record (image properties, chroma-key image properties, colour adjustment); the rest is the stored resource. A
-// resource no larger than its record reads (a larger one is refused); what reads, written back to the picture and
-// read again over other bytes, is the same record bit for bit.
+// resource no larger than its record reads (an empty or a larger one is refused); what reads, written back to the
+// picture and read again over other bytes, is the same record bit for bit.
 #include "station/input/PerImageRecords.h"
 
 #include "platform/carbon/MacMemory.h"
@@ -51,7 +51,7 @@ void Check(SInt16 id, const std::uint8_t* body, std::size_t size, Load load, Sav
     auto first = std::make_unique<Record>();
     std::memset(first.get(), 0, sizeof(Record));
     const bool read = load(spec, first.get());
-    if (read != (size <= sizeof(Record)))
+    if (read != (size > 0 && size <= sizeof(Record)))
         std::abort();
     if (!read)
         return;
