@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,10 +46,16 @@ std::string Exchange(const std::string& frame) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, Server().socketPath().c_str(), sizeof address.sun_path - 1);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    int connected = -1;
+    while (fd >= 0 && (connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address)) != 0 &&
+           errno == EINTR) {
+    }
+    if (fd < 0 || connected != 0)
         std::abort();
     for (std::size_t sent = 0; sent < frame.size();) {
         ssize_t n = ::send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue; // the fuzzer's own timer signals interrupt calls
         if (n <= 0)
             break; // the server may stop reading an oversized frame and answer at once
         sent += std::size_t(n);
@@ -56,8 +63,14 @@ std::string Exchange(const std::string& frame) {
     ::shutdown(fd, SHUT_WR);
     std::string reply;
     char buffer[4096];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         reply.append(buffer, std::size_t(n));
+    }
     ::close(fd);
     return reply;
 }
