@@ -51,7 +51,9 @@ std::recursive_mutex gLock;
 std::map<SInt16, ResFile> gFiles;
 std::vector<SInt16> gOpenOrder;
 SInt16 gCurrent = -1;
-SInt16 gNextRefNum = 20000;
+constexpr SInt16 kFirstRefNum = 20000;
+constexpr SInt16 kLastRefNum = 32767;
+SInt16 gNextRefNum = kFirstRefNum;
 
 // True when two of the byte ranges [first, second) overlap.
 bool anyOverlap(std::vector<std::pair<UInt64, UInt64>>& ranges) {
@@ -443,7 +445,20 @@ SInt16 openParsed(ResFile&& file, OSErr err) {
     }
     if (file.mapAttributes & kMapReadOnly)
         file.writable = false;
-    SInt16 n = gNextRefNum++;
+    // Numbers are handed out in turn and used again once their file is closed: a program that opens a file's fork
+    // for each picture would otherwise count past the largest number, to -1 (the failure answer) and to the
+    // numbers of files still open, whose maps the new file would take over.
+    SInt16 n = -1;
+    for (int tries = 0; tries <= kLastRefNum - kFirstRefNum && n == -1; ++tries) {
+        const SInt16 candidate = gNextRefNum;
+        gNextRefNum = SInt16(gNextRefNum >= kLastRefNum ? kFirstRefNum : gNextRefNum + 1);
+        if (!gFiles.count(candidate))
+            n = candidate;
+    }
+    if (n == -1) {
+        SetResError(tmfoErr);
+        return -1;
+    }
     gFiles[n] = std::move(file);
     gOpenOrder.push_back(n);
     gCurrent = n;

@@ -171,3 +171,29 @@ TEST_F(ResourceFilesTest, AForkSavedAsAFileOfItsOwnOpensReadOnlyWithItsTypes) {
 }
 
 } // namespace
+
+namespace {
+
+// A program that opens a fork for each picture opens tens of thousands of files in a day: the numbers never reach
+// -1 (the failure answer) nor a number still open, whose map the new file would take over.
+TEST_F(ResourceFilesTest, FileNumbersAreUsedAgainAndNeverTakeAnOpenFilesNumber) {
+    SInt16 kept = makeFile("kept");
+    AddResource(text("kept"), FOUR_CHAR_CODE("PREF"), 128, nullptr);
+    ASSERT_EQ(ResError(), noErr);
+    SInt16 other = makeFile("other");
+    CloseResFile(other);
+    FSSpec spec = specIn(tree(), "other");
+    for (int i = 0; i < 13000; ++i) {
+        SInt16 n = FSpOpenResFile(&spec, fsRdPerm);
+        ASSERT_GT(n, 0) << "open " << i;
+        ASSERT_NE(n, kept) << "open " << i;
+        CloseResFile(n);
+    }
+    UseResFile(kept);
+    Handle h = Get1Resource(FOUR_CHAR_CODE("PREF"), 128);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(contents(h), "kept");
+    CloseResFile(kept);
+}
+
+} // namespace
