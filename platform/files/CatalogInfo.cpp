@@ -222,6 +222,7 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
                        FSSpec* fsSpec, FSRef* parentRef) {
     if (ref == nullptr)
         return paramErr;
+    files::detail::CallScope scope;
     fs::path p(ref->path);
     if (!files::detail::ItemExists(p))
         return fnfErr;
@@ -313,6 +314,7 @@ OSErr FSRefMakeFSSpec(const FSRef* ref, FSSpec* spec) {
 OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
     if (pb == nullptr)
         return paramErr;
+    files::detail::CallScope scope;
     HFileInfo& h = pb->hFileInfo;
     auto finish = [&](OSErr err) {
         h.ioResult = err;

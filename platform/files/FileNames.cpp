@@ -294,6 +294,7 @@ using files::detail::Resolved;
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSpec* spec) {
     if (spec == nullptr)
         return paramErr;
+    files::detail::CallScope scope;
     const std::string name = files::detail::MacName(fileName);
     if (dirID == fsRtParID) {
         std::optional<fs::path> root = files::VolumeRoot(vRefNum);

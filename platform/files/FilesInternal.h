@@ -23,6 +23,19 @@ namespace files::detail {
 
 namespace fs = std::filesystem;
 
+// One catalog call's view of the mount table and the folder registry: inside it (on this thread) the mount table
+// is polled once and the registry read once, as if the whole call happened at the instant it began.
+class CallScope {
+public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+};
+bool InCallScope();
+// The registry read in this scope already (FolderIDs.cpp notes it).
+bool& RegistryReadInScope();
+
 // The fault seam's answer for an operation on `path` (noErr when no hook is set).
 OSErr CheckFault(Operation operation, const fs::path& path);
 

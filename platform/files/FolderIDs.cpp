@@ -300,14 +300,14 @@ public:
 
     // A new number whenever a line was read or the registry started anew, after reading what others added.
     UInt64 syncedGeneration() {
-        sync();
+        readSync();
         return fGeneration;
     }
 
     SInt16 vRefNumForKey(const std::string& key) {
         if (key == "/")
             return kRootVolume;
-        sync();
+        readSync();
         if (auto it = fVRefByMount.find(key); it != fVRefByMount.end())
             return it->second;
         SInt16 assigned = 0;
@@ -328,7 +328,7 @@ public:
     std::optional<std::string> keyForVRefNum(SInt16 vRefNum) {
         if (vRefNum == kRootVolume)
             return std::string("/");
-        sync();
+        readSync();
         auto it = fMountByVRef.find(vRefNum);
         if (it == fMountByVRef.end())
             return std::nullopt;
@@ -342,7 +342,7 @@ public:
             return fsRtDirID;
         if (!isCleanRelative(rel))
             return 0;
-        sync();
+        readSync();
         // A folder known at this path, with the token and inode recorded, has nothing to record: no lock needed.
         if (auto vit = fVolumes.find(vRefNum); vit != fVolumes.end() && !identity.token.empty()) {
             if (auto it = vit->second.byPath.find(rel); it != vit->second.byPath.end()) {
@@ -397,7 +397,7 @@ public:
     std::optional<fs::path> folderPath(SInt16 vRefNum, const fs::path& mount, SInt32 dirID) {
         if (dirID == fsRtDirID)
             return mount;
-        sync();
+        readSync();
         auto vit = fVolumes.find(vRefNum);
         if (vit == fVolumes.end())
             return std::nullopt;
@@ -527,6 +527,16 @@ private:
             apply(text.substr(start, nl - start));
             start = nl + 1;
         }
+    }
+
+    // sync() for a lookup: once in a catalog call.
+    void readSync() {
+        if (detail::InCallScope()) {
+            if (detail::RegistryReadInScope())
+                return;
+            detail::RegistryReadInScope() = true;
+        }
+        sync();
     }
 
     // Reads the lines other processes added since the last read (everything, after the file was rewritten).

@@ -318,7 +318,21 @@ std::mutex gTableLock;
 std::shared_ptr<const MountTable> gTable;
 UInt64 gTableGeneration = 0;
 
+thread_local int tScopeDepth = 0;
+thread_local std::shared_ptr<const MountTable> tScopeTable;
+thread_local bool tRegistryRead = false;
+
+std::shared_ptr<const MountTable> buildMountTable();
+
 std::shared_ptr<const MountTable> mountTable() {
+    if (tScopeDepth == 0)
+        return buildMountTable();
+    if (!tScopeTable)
+        tScopeTable = buildMountTable();
+    return tScopeTable;
+}
+
+std::shared_ptr<const MountTable> buildMountTable() {
     std::shared_ptr<const std::vector<MountedVolume>> all = source()->snapshot();
     {
         std::lock_guard guard(gTableLock);
@@ -382,6 +396,25 @@ std::mutex gSeenLock;
 std::optional<std::set<std::string>> gSeen;
 
 } // namespace
+
+detail::CallScope::CallScope() {
+    ++tScopeDepth;
+}
+
+detail::CallScope::~CallScope() {
+    if (--tScopeDepth == 0) {
+        tScopeTable.reset();
+        tRegistryRead = false;
+    }
+}
+
+bool detail::InCallScope() {
+    return tScopeDepth > 0;
+}
+
+bool& detail::RegistryReadInScope() {
+    return tRegistryRead;
+}
 
 UInt64 detail::MountTableGeneration() {
     return mountTable()->generation;
@@ -581,6 +614,7 @@ OSErr unmountVolume(SInt16 vRefNum, bool eject, int* dissenter) {
     if (volume->mountPoint == "/")
         return fBsyErr;
     int rc = files::CurrentVolumeSource().unmount(*volume, eject);
+    files::tScopeTable.reset();
     return rc == 0 ? OSErr(noErr) : files::ErrnoToOSErr(rc);
 }
 
