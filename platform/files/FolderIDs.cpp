@@ -347,8 +347,8 @@ public:
         if (auto vit = fVolumes.find(vRefNum); vit != fVolumes.end() && !identity.token.empty()) {
             if (auto it = vit->second.byPath.find(rel); it != vit->second.byPath.end()) {
                 auto e = vit->second.byID.find(it->second);
-                if (e != vit->second.byID.end() && sameFolder(identity, e->second) && identity.token == e->second.token &&
-                    identity.inode == e->second.inode)
+                if (e != vit->second.byID.end() && sameFolder(identity, e->second) &&
+                    identity.token == e->second.token && identity.inode == e->second.inode)
                     return it->second;
             }
         }

@@ -281,7 +281,8 @@ bool isPlainAbsolute(std::string_view p) {
     size_t start = 1;
     while (start < p.size()) {
         size_t slash = p.find('/', start);
-        std::string_view part = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part == "." || part == ".." || (part.empty() && slash != std::string_view::npos))
             return false;
         if (slash == std::string_view::npos)
