@@ -381,7 +381,8 @@ OSErr FSMakeFSRefUnicode(const FSRef* parentRef, UniCharCount nameLength, const 
         auto items = files::detail::ListFolder(folder);
         bool found = false;
         std::string wanted = files::detail::LowerASCII(disk);
-        for (auto& item : items ? *items : std::vector<files::detail::ListedItem>{}) {
+        static const std::vector<files::detail::ListedItem> kNone;
+        for (auto& item : items ? *items : kNone) {
             if (files::detail::LowerASCII(item.diskName) == wanted) {
                 candidate = folder / item.diskName;
                 found = true;

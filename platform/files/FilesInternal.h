@@ -35,6 +35,9 @@ public:
 bool InCallScope();
 // The registry read in this scope already (FolderIDs.cpp notes it).
 bool& RegistryReadInScope();
+// The status of the item at `path` itself (a link is not followed): basic fields and the birth time, taken once per
+// path in a scope (the last path asked for is kept). False with errno set when there is none.
+bool ItemStatus(const fs::path& path, struct statx* status);
 
 // The fault seam's answer for an operation on `path` (noErr when no hook is set).
 OSErr CheckFault(Operation operation, const fs::path& path);

@@ -113,7 +113,7 @@ void forgetTokens() {
 
 std::optional<Identity> identityOf(const fs::path& path) {
     struct statx stx {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &stx) != 0)
+    if (!detail::ItemStatus(path, &stx))
         return std::nullopt;
     if (!S_ISDIR(stx.stx_mode))
         return std::nullopt;
@@ -725,8 +725,11 @@ constexpr size_t kMaxRecalledFolders = 64;
 // The folder a path leads to (links followed): device, inode and birth time; false without a birth time.
 bool folderStamp(const fs::path& folder, dev_t* device, UInt64* inode, SInt64* birth) {
     struct statx stx {};
-    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &stx) != 0 ||
-        !S_ISDIR(stx.stx_mode) || !(stx.stx_mask & STATX_BTIME))
+    if (!detail::ItemStatus(folder, &stx))
+        return false;
+    if (S_ISLNK(stx.stx_mode) && ::statx(AT_FDCWD, folder.c_str(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &stx) != 0)
+        return false;
+    if (!S_ISDIR(stx.stx_mode) || !(stx.stx_mask & STATX_BTIME))
         return false;
     *device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
     *inode = stx.stx_ino;

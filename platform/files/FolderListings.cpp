@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <ctime>
@@ -36,7 +37,17 @@ namespace detail {
 
 Listing ListFolder(const fs::path& folder) {
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    struct statx stx {};
+    if (ItemStatus(folder, &stx) && S_ISDIR(stx.stx_mode) && (stx.stx_mask & STATX_MTIME)) {
+        st.st_mode = stx.stx_mode;
+        st.st_dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+        st.st_ino = stx.stx_ino;
+        st.st_mtim.tv_sec = stx.stx_mtime.tv_sec;
+        st.st_mtim.tv_nsec = stx.stx_mtime.tv_nsec;
+    } else if (::stat(folder.c_str(), &st) != 0) { // a link stands for the folder it points to
+        return nullptr;
+    }
+    if (!S_ISDIR(st.st_mode))
         return nullptr;
     std::string key = folder.string();
     {

@@ -322,6 +322,8 @@ UInt64 gTableGeneration = 0;
 thread_local int tScopeDepth = 0;
 thread_local std::shared_ptr<const MountTable> tScopeTable;
 thread_local bool tRegistryRead = false;
+thread_local std::string tStatusPath;
+thread_local struct statx tStatus {};
 
 std::shared_ptr<const MountTable> buildMountTable();
 
@@ -406,7 +408,22 @@ detail::CallScope::~CallScope() {
     if (--tScopeDepth == 0) {
         tScopeTable.reset();
         tRegistryRead = false;
+        tStatusPath.clear();
     }
+}
+
+bool detail::ItemStatus(const fs::path& path, struct statx* status) {
+    if (tScopeDepth > 0 && !tStatusPath.empty() && tStatusPath == path.native()) {
+        *status = tStatus;
+        return true;
+    }
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, status) != 0)
+        return false;
+    if (tScopeDepth > 0) {
+        tStatusPath = path.native();
+        tStatus = *status;
+    }
+    return true;
 }
 
 bool detail::InCallScope() {
