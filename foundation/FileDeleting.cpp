@@ -10,7 +10,10 @@
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Dialogs.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/TDocument.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -172,7 +175,8 @@ bool isFileOfPicture(const std::string& itemName, const std::string& pictureName
 }
 
 // The move of myTFileMoveFile, answering where the file went.
-OSErr moveFile(TFile* file, SInt16 vRefNum, SInt32 dirID, bool withResourceFork, FSSpec* moved) {
+OSErr moveFile(TFile* file, SInt16 vRefNum, SInt32 dirID, bool withResourceFork, FSSpec* moved,
+               const std::string* nameThere = nullptr) {
     if (file == nullptr)
         return paramErr;
     FSSpec source;
@@ -180,6 +184,10 @@ OSErr moveFile(TFile* file, SInt16 vRefNum, SInt32 dirID, bool withResourceFork,
     FSSpec destination = source;
     destination.vRefNum = vRefNum;
     destination.parID = dirID;
+    if (nameThere != nullptr) {
+        destination.name[0] = UInt8(std::min<size_t>(nameThere->size(), 63));
+        std::memcpy(destination.name + 1, nameThere->data(), destination.name[0]);
+    }
     flushOneVolume(source.vRefNum);
     ShellServeEventsOnce();
     flushOneVolume(source.vRefNum);
@@ -356,12 +364,19 @@ OSErr myTFileMoveFile(TFile* file, SInt16 vRefNum, SInt32 dirID) {
 OSErr moveFileToTrash(const FSSpec& spec) {
     SInt16 trashVRefNum = 0;
     SInt32 trashDirID = 0;
-    if (FindFolder(kOnSystemDisk, kTrashFolderType, kDontCreateFolder, &trashVRefNum, &trashDirID) != noErr)
-        return noErr;
+    // Without a Trash the file stays where it is, and the caller hears so.
+    if (OSErr err = FindFolder(kOnSystemDisk, kTrashFolderType, kDontCreateFolder, &trashVRefNum, &trashDirID);
+        err != noErr)
+        return err;
     auto original = files::SpecPath(spec);
+    // A second file of the same name goes in beside the first under a free name.
+    const std::string nameThere =
+        files::FreeNameInTrash(std::string_view(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]));
+    if (nameThere.empty())
+        return dupFNErr;
     TFile file(spec);
     FSSpec moved{};
-    OSErr err = moveFile(&file, trashVRefNum, trashDirID, true, &moved);
+    OSErr err = moveFile(&file, trashVRefNum, trashDirID, true, &moved, &nameThere);
     if (err == noErr && original)
         files::RecordTrashedItem(moved, *original);
     return err;

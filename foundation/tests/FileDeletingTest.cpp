@@ -219,6 +219,39 @@ TEST_F(FileDeletingTest, MovingIntoTheTrashAndBetweenFolders) {
     EXPECT_EQ(namesIn(tree() / "B"), (std::vector<std::string>{"1.jpg", "2.jpg", "3.jpg"}));
 }
 
+TEST_F(FileDeletingTest, TheTrashTakesFilesOfTheSameNameAndIsNeededForAMove) {
+    // Names the Trash holds already, as files or as restore records, are passed over.
+    struct Case {
+        std::string name;
+        std::string nameInTrash;
+    };
+    const Case cases[] = {
+        {"old.jpg", "old.jpg"}, {"old.jpg", "old 2.jpg"}, {"old.jpg", "old 3.jpg"},
+        {"notes", "notes"},     {"notes", "notes 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameInTrash);
+        writeFile(tree() / c.name, c.nameInTrash);
+        ASSERT_EQ(moveFileToTrash(specIn(tree(), c.name)), noErr);
+        EXPECT_FALSE(fs::exists(tree() / c.name));
+        EXPECT_EQ(readFile(fRoot / "Trash" / "files" / c.nameInTrash), c.nameInTrash);
+        const std::string info = readFile(fRoot / "Trash" / "info" / (c.nameInTrash + ".trashinfo"));
+        EXPECT_NE(info.find("Path=" + (tree() / c.name).string()), std::string::npos);
+    }
+    // A record without its file keeps its name too.
+    writeFile(fRoot / "Trash" / "info" / "left.jpg.trashinfo", "[Trash Info]\n");
+    writeFile(tree() / "left.jpg", "left");
+    ASSERT_EQ(moveFileToTrash(specIn(tree(), "left.jpg")), noErr);
+    EXPECT_EQ(readFile(fRoot / "Trash" / "files" / "left 2.jpg"), "left");
+
+    // Where no Trash can be made the file stays, and the move is a failure.
+    writeFile(fRoot / "not a folder", "x");
+    files::SetSpecialFolderPath(kTrashFolderType, fRoot / "not a folder" / "Trash");
+    writeFile(tree() / "kept.jpg", "kept");
+    EXPECT_NE(moveFileToTrash(specIn(tree(), "kept.jpg")), noErr);
+    EXPECT_EQ(readFile(tree() / "kept.jpg"), "kept");
+}
+
 TEST_F(FileDeletingTest, EmptyFolders) {
     fs::create_directories(tree() / "A" / "B" / "C");
     fs::create_directories(tree() / "A" / "Full");

@@ -78,13 +78,21 @@ struct ItemFacts {
     UInt16 valence = 0;
 };
 
-OSErr factsOf(const fs::path& path, ItemFacts* facts) {
-    if (!detail::StatItem(path, &facts->st))
+// `listed` is the item's entry in its folder's listing, when the call found it there: an item without a sidecar in
+// the listing has none to read.
+OSErr factsOf(const fs::path& path, ItemFacts* facts, const detail::ListedItem* listed = nullptr) {
+    // The link's own status serves the name lookup; an item that is no link has it as its status too.
+    struct stat linkStatus {};
+    const bool found = ::lstat(path.c_str(), &linkStatus) == 0;
+    if (found && !S_ISLNK(linkStatus.st_mode))
+        facts->st = linkStatus;
+    else if (!detail::StatItem(path, &facts->st))
         return ErrnoToOSErr(errno);
     facts->isFolder = S_ISDIR(facts->st.st_mode);
-    facts->sidecar = ReadSidecar(path);
+    if (listed == nullptr || listed->hasSidecar)
+        facts->sidecar = ReadSidecar(path);
     FSSpec spec;
-    if (OSErr err = detail::SpecForPath(path, &spec); err != noErr)
+    if (OSErr err = detail::SpecForPath(path, &spec, found ? &linkStatus : nullptr); err != noErr)
         return err;
     facts->macName = detail::MacName(spec.name);
     facts->parentID = spec.parID;
@@ -214,6 +222,7 @@ OSErr FSGetCatalogInfo(const FSRef* ref, FSCatalogInfoBitmap whichInfo, FSCatalo
                        FSSpec* fsSpec, FSRef* parentRef) {
     if (ref == nullptr)
         return paramErr;
+    files::detail::CallScope scope;
     fs::path p(ref->path);
     if (!files::detail::ItemExists(p))
         return fnfErr;
@@ -305,6 +314,7 @@ OSErr FSRefMakeFSSpec(const FSRef* ref, FSSpec* spec) {
 OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
     if (pb == nullptr)
         return paramErr;
+    files::detail::CallScope scope;
     HFileInfo& h = pb->hFileInfo;
     auto finish = [&](OSErr err) {
         h.ioResult = err;
@@ -316,13 +326,16 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
         return finish(files::VolumeRoot(h.ioVRefNum) ? OSErr(dirNFErr) : OSErr(nsvErr));
     fs::path item;
     bool writeName = false;
+    files::detail::Listing items;
+    const files::detail::ListedItem* listed = nullptr;
     if (h.ioFDirIndex > 0) {
-        auto items = files::detail::ListFolder(*folder);
+        items = files::detail::ListFolder(*folder);
         if (!items)
             return finish(dirNFErr);
         if (size_t(h.ioFDirIndex) > items->size())
             return finish(fnfErr);
-        item = *folder / (*items)[size_t(h.ioFDirIndex) - 1].diskName;
+        listed = &(*items)[size_t(h.ioFDirIndex) - 1];
+        item = *folder / listed->diskName;
         writeName = true;
     } else if (h.ioFDirIndex < 0 || h.ioNamePtr == nullptr || h.ioNamePtr[0] == 0) {
         item = *folder;
@@ -337,7 +350,7 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
         item = r.path;
     }
     files::ItemFacts facts;
-    if (OSErr err = files::factsOf(item, &facts); err != noErr)
+    if (OSErr err = files::factsOf(item, &facts, listed); err != noErr)
         return finish(err == dirNFErr ? OSErr(fnfErr) : err);
     files::fillCatalogRecord(facts, item, pb);
     if (writeName && h.ioNamePtr != nullptr)

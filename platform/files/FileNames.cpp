@@ -61,12 +61,11 @@ void SetName(StringPtr dst, std::string_view name, size_t capacity) {
 }
 
 bool IsMountRoot(const fs::path& path, SInt16* vRefNum, MountedVolume* volume) {
-    SInt16 v = 0;
     MountedVolume mv;
-    if (!VolumeOfPath(path, &v, &mv) || mv.mountPoint != path)
+    if (!VolumeOfPath(path, nullptr, &mv) || mv.mountPoint != path)
         return false;
     if (vRefNum)
-        *vRefNum = v;
+        *vRefNum = VRefNumForVolume(mv);
     if (volume)
         *volume = mv;
     return true;
@@ -78,31 +77,70 @@ std::optional<fs::path> FolderOf(SInt16 vRefNum, SInt32 dirID) {
 }
 
 // The file specification of an existing item (or of one that would be at `path`, whose folder exists).
-OSErr SpecForPath(const fs::path& path, FSSpec* spec) {
+OSErr SpecForPath(const fs::path& path, FSSpec* spec, const struct stat* linkStatus) {
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec).lexically_normal();
     if (ec)
         return paramErr;
     if (absolute.filename().empty() && absolute != absolute.root_path())
         absolute = absolute.parent_path();
-    fs::path canonical = fs::weakly_canonical(absolute, ec);
-    if (ec)
-        canonical = absolute;
+    struct stat lst {};
+    bool exists = false;
+    if (linkStatus != nullptr && absolute.native() == path.native()) {
+        lst = *linkStatus;
+        exists = true;
+    } else {
+        exists = ::lstat(absolute.c_str(), &lst) == 0;
+    }
+    const fs::path parent = absolute.parent_path();
+    // An item that is no link is its canonical folder's item of the same name: the folder is resolved once, for
+    // both the mount test and its ID.
+    std::optional<fs::path> canonicalParent;
+    SInt16 parentVRefNum = 0;
+    SInt32 parentID = 0;
+    bool recalled = false;
+    if (absolute != absolute.root_path() && (!exists || !S_ISLNK(lst.st_mode))) {
+        fs::path recalledCanonical;
+        recalled = RecalledFolderID(parent, &recalledCanonical, &parentVRefNum, &parentID);
+        if (recalled) {
+            canonicalParent = std::move(recalledCanonical);
+        } else {
+            canonicalParent = fs::canonical(parent, ec);
+            if (ec)
+                canonicalParent.reset();
+        }
+    }
+    fs::path canonical;
+    if (canonicalParent) {
+        canonical = *canonicalParent / absolute.filename();
+    } else {
+        canonical = fs::weakly_canonical(absolute, ec);
+        if (ec)
+            canonical = absolute;
+    }
     SInt16 vRefNum = 0;
     MountedVolume volume;
-    if (ItemExists(absolute) && IsMountRoot(canonical, &vRefNum, &volume)) {
+    if (exists && IsMountRoot(canonical, &vRefNum, &volume)) {
         spec->vRefNum = vRefNum;
         spec->parID = fsRtParID;
         SetName(spec->name, volumeMacName(volume), 63);
         return noErr;
     }
     SInt32 dirID = 0;
-    if (!FolderID(absolute.parent_path(), &vRefNum, &dirID))
+    if (recalled) {
+        vRefNum = parentVRefNum;
+        dirID = parentID;
+    } else if (canonicalParent) {
+        if (!FolderIDOfCanonical(*canonicalParent, &vRefNum, &dirID))
+            return dirNFErr;
+        RememberFolderID(parent, *canonicalParent, vRefNum, dirID);
+    } else if (!FolderID(parent, &vRefNum, &dirID)) {
         return dirNFErr;
+    }
     spec->vRefNum = vRefNum;
     spec->parID = dirID;
     std::string diskName = absolute.filename().string();
-    std::string name = ItemExists(absolute) ? MacNameOf(absolute.parent_path(), diskName) : DiskNameToMacName(diskName);
+    std::string name = exists ? MacNameOf(parent, diskName) : DiskNameToMacName(diskName);
     if (name.size() > 63)
         return bdNamErr;
     SetName(spec->name, name, 63);
@@ -256,6 +294,7 @@ using files::detail::Resolved;
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, FSSpec* spec) {
     if (spec == nullptr)
         return paramErr;
+    files::detail::CallScope scope;
     const std::string name = files::detail::MacName(fileName);
     if (dirID == fsRtParID) {
         std::optional<fs::path> root = files::VolumeRoot(vRefNum);
@@ -342,7 +381,8 @@ OSErr FSMakeFSRefUnicode(const FSRef* parentRef, UniCharCount nameLength, const 
         auto items = files::detail::ListFolder(folder);
         bool found = false;
         std::string wanted = files::detail::LowerASCII(disk);
-        for (auto& item : items.value_or(std::vector<files::detail::ListedItem>{})) {
+        static const std::vector<files::detail::ListedItem> kNone;
+        for (auto& item : items ? *items : kNone) {
             if (files::detail::LowerASCII(item.diskName) == wanted) {
                 candidate = folder / item.diskName;
                 found = true;

@@ -371,6 +371,10 @@ OSErr SetItemComment(const std::filesystem::path& path, std::string_view macRoma
 // .trashinfo record with the place it came from and the time, as the freedesktop Trash keeps them. paramErr for an
 // item outside the Trash, dupFNErr when the Trash holds a record of that name, else the write's result code.
 OSErr RecordTrashedItem(const FSSpec& trashed, const std::filesystem::path& originalPath);
+// A name (Mac OS Roman, at most 63 characters) under which an item called `macName` can go into the Trash: the name
+// itself when neither the Trash's "files" folder nor its records hold it, else "name 2.ext", "name 3.ext" … as
+// desktops name a second item of the same name; empty when no Trash can be found or no free name was found.
+std::string FreeNameInTrash(std::string_view macName);
 
 // Replaces `target` (which may not exist) by `replacement`, a file of the same folder, in one rename: the data
 // fork and the sidecar of the replacement take the place of the target's, so a reader sees the old file or the

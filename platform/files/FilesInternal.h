@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,22 @@
 namespace files::detail {
 
 namespace fs = std::filesystem;
+
+// One catalog call's view of the mount table and the folder registry: inside it (on this thread) the mount table
+// is polled once and the registry read once, as if the whole call happened at the instant it began.
+class CallScope {
+public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+};
+bool InCallScope();
+// The registry read in this scope already (FolderIDs.cpp notes it).
+bool& RegistryReadInScope();
+// The status of the item at `path` itself (a link is not followed): basic fields and the birth time, taken once per
+// path in a scope (the last path asked for is kept). False with errno set when there is none.
+bool ItemStatus(const fs::path& path, struct statx* status);
 
 // The fault seam's answer for an operation on `path` (noErr when no hook is set).
 OSErr CheckFault(Operation operation, const fs::path& path);
@@ -39,7 +56,8 @@ bool IsMountRoot(const fs::path& path, SInt16* vRefNum, MountedVolume* volume);
 // The folder a catalog call means by (vRefNum, dirID): 0 stands for the root, as the volume's default folder.
 std::optional<fs::path> FolderOf(SInt16 vRefNum, SInt32 dirID);
 // The file specification of an existing item (or of one that would be at `path`, whose folder exists).
-OSErr SpecForPath(const fs::path& path, FSSpec* spec);
+// `linkStatus`, when given, is what lstat answered for `path` just before.
+OSErr SpecForPath(const fs::path& path, FSSpec* spec, const struct stat* linkStatus = nullptr);
 // The item a catalog Unicode name names in the folder of `parentRef` (which need not exist): bdNamErr for a name
 // that cannot be one on-disk component, dirNFErr when the parent is no folder.
 OSErr UnicodeItemPath(const FSRef* parentRef, UniCharCount length, const UniChar* name, fs::path* item);
@@ -52,10 +70,13 @@ fs::path SidecarPathFor(const fs::path& item);
 struct ListedItem {
     std::string diskName;
     bool isFolder = false;
+    bool hasSidecar = false; // "._diskName" was in the folder too
 };
+using Listing = std::shared_ptr<const std::vector<ListedItem>>;
 // The items of a folder in catalog order (names compared without regard to case), leaving out the sidecars of
-// items that exist; nothing when the folder cannot be read.
-std::optional<std::vector<ListedItem>> ListFolder(const fs::path& folder);
+// items that exist; null when the folder cannot be read. The listing is shared with the cache: calls by index
+// look at it without copying it.
+Listing ListFolder(const fs::path& folder);
 // Drops what is known of a folder's items; every change made through this layer calls it.
 void ForgetListing(const fs::path& folder);
 // The same for the folder an item lies in.
@@ -111,5 +132,14 @@ OSErr FlushWrittenFiles(const fs::path& root);
 std::string VolumeKey(const MountedVolume& volume);
 SInt16 VRefNumForVolume(const MountedVolume& volume);
 std::optional<std::string> VolumeKeyForVRefNum(SInt16 vRefNum);
+// FolderID of a path that is canonical already.
+bool FolderIDOfCanonical(const fs::path& canonical, SInt16* vRefNum, SInt32* dirID);
+// What FolderID last found for a folder path (its canonical form and ID), when the same folder is still there and
+// neither the registry nor the mount table changed since; RememberFolderID notes it. Only folders with a token and
+// a birth time are noted: for them nothing else can tell the answer apart.
+bool RecalledFolderID(const fs::path& folder, fs::path* canonical, SInt16* vRefNum, SInt32* dirID);
+void RememberFolderID(const fs::path& folder, const fs::path& canonical, SInt16 vRefNum, SInt32 dirID);
+// A new number whenever the mount table changed (MountedVolumes.cpp).
+UInt64 MountTableGeneration();
 
 } // namespace files::detail

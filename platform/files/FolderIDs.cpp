@@ -41,6 +41,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <type_traits>
 
 namespace files {
@@ -82,9 +83,37 @@ std::string readToken(const fs::path& path) {
     return isToken(token) ? token : std::string();
 }
 
+// The tokens read, by folder (device, inode and birth time to the nanosecond: one folder, never a later one that
+// took its inode). A folder's token stays while the folder lives; what another process changes comes with a line
+// in the registry, and every line read empties the table.
+using TokenKey = std::tuple<dev_t, UInt64, SInt64>;
+std::mutex gTokenLock;
+std::map<TokenKey, std::string> gTokens;
+constexpr size_t kMaxRememberedTokens = 1024;
+
+void rememberToken(const TokenKey& key, const std::string& token) {
+    std::lock_guard guard(gTokenLock);
+    if (gTokens.size() >= kMaxRememberedTokens)
+        gTokens.clear();
+    gTokens[key] = token;
+}
+
+std::optional<std::string> rememberedToken(const TokenKey& key) {
+    std::lock_guard guard(gTokenLock);
+    auto it = gTokens.find(key);
+    if (it == gTokens.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void forgetTokens() {
+    std::lock_guard guard(gTokenLock);
+    gTokens.clear();
+}
+
 std::optional<Identity> identityOf(const fs::path& path) {
     struct statx stx {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &stx) != 0)
+    if (!detail::ItemStatus(path, &stx))
         return std::nullopt;
     if (!S_ISDIR(stx.stx_mode))
         return std::nullopt;
@@ -93,7 +122,17 @@ std::optional<Identity> identityOf(const fs::path& path) {
     if (stx.stx_mask & STATX_BTIME)
         id.birth = SInt64(stx.stx_btime.tv_sec) * 1000000000 + SInt64(stx.stx_btime.tv_nsec);
     id.device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
-    id.token = readToken(path);
+    if (id.birth == 0) {
+        id.token = readToken(path);
+        return id;
+    }
+    const TokenKey key{id.device, id.inode, id.birth};
+    if (auto token = rememberedToken(key)) {
+        id.token = *token;
+    } else {
+        id.token = readToken(path);
+        rememberToken(key, id.token);
+    }
     return id;
 }
 
@@ -112,6 +151,8 @@ bool giveToken(const fs::path& path, Identity* identity) {
     if (::lsetxattr(path.c_str(), kFolderTokenAttribute, token.data(), token.size(), 0) != 0)
         return false;
     identity->token = token;
+    if (identity->birth != 0)
+        rememberToken({identity->device, identity->inode, identity->birth}, token);
     return true;
 }
 
@@ -257,10 +298,16 @@ public:
         return fFile;
     }
 
+    // A new number whenever a line was read or the registry started anew, after reading what others added.
+    UInt64 syncedGeneration() {
+        readSync();
+        return fGeneration;
+    }
+
     SInt16 vRefNumForKey(const std::string& key) {
         if (key == "/")
             return kRootVolume;
-        sync();
+        readSync();
         if (auto it = fVRefByMount.find(key); it != fVRefByMount.end())
             return it->second;
         SInt16 assigned = 0;
@@ -281,7 +328,7 @@ public:
     std::optional<std::string> keyForVRefNum(SInt16 vRefNum) {
         if (vRefNum == kRootVolume)
             return std::string("/");
-        sync();
+        readSync();
         auto it = fMountByVRef.find(vRefNum);
         if (it == fMountByVRef.end())
             return std::nullopt;
@@ -295,7 +342,16 @@ public:
             return fsRtDirID;
         if (!isCleanRelative(rel))
             return 0;
-        sync();
+        readSync();
+        // A folder known at this path, with the token and inode recorded, has nothing to record: no lock needed.
+        if (auto vit = fVolumes.find(vRefNum); vit != fVolumes.end() && !identity.token.empty()) {
+            if (auto it = vit->second.byPath.find(rel); it != vit->second.byPath.end()) {
+                auto e = vit->second.byID.find(it->second);
+                if (e != vit->second.byID.end() && sameFolder(identity, e->second) &&
+                    identity.token == e->second.token && identity.inode == e->second.inode)
+                    return it->second;
+            }
+        }
         SInt32 id = 0;
         update([&]() -> std::string {
             Identity current = identity;
@@ -341,7 +397,7 @@ public:
     std::optional<fs::path> folderPath(SInt16 vRefNum, const fs::path& mount, SInt32 dirID) {
         if (dirID == fsRtDirID)
             return mount;
-        sync();
+        readSync();
         auto vit = fVolumes.find(vRefNum);
         if (vit == fVolumes.end())
             return std::nullopt;
@@ -384,6 +440,8 @@ private:
     }
 
     void clearState() {
+        ++fGeneration;
+        forgetTokens();
         fVRefByMount.clear();
         fMountByVRef.clear();
         fVolumes.clear();
@@ -415,6 +473,8 @@ private:
 
     void apply(std::string_view line) {
         ++fLines;
+        ++fGeneration;
+        forgetTokens();
         auto parts = splitTabs(line);
         if (parts.size() == 3 && parts[0] == "v") {
             SInt16 v = 0;
@@ -469,10 +529,26 @@ private:
         }
     }
 
+    // sync() for a lookup: once in a catalog call.
+    void readSync() {
+        if (detail::InCallScope()) {
+            if (detail::RegistryReadInScope())
+                return;
+            detail::RegistryReadInScope() = true;
+        }
+        sync();
+    }
+
     // Reads the lines other processes added since the last read (everything, after the file was rewritten).
     void sync() {
         choose();
         if (fFile.empty())
+            return;
+        // The same file, no longer than what was read: nothing to read (one status call instead of an open).
+        struct stat seen {};
+        if (::stat(fFile.c_str(), &seen) != 0)
+            return;
+        if (seen.st_ino == fFileIno && seen.st_dev == fFileDev && seen.st_size == fReadOffset)
             return;
         int fd = ::open(fFile.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -623,6 +699,7 @@ private:
     dev_t fFileDev = 0;
     size_t fLines = 0;
     std::string fPending;
+    UInt64 fGeneration = 0;
 };
 
 Registry& registry() {
@@ -630,9 +707,86 @@ Registry& registry() {
     return r;
 }
 
+// What FolderID found for a folder path, with what it depended on.
+struct RecalledFolder {
+    dev_t device = 0;
+    UInt64 inode = 0;
+    SInt64 birth = 0;
+    UInt64 registryGeneration = 0;
+    UInt64 mountGeneration = 0;
+    fs::path canonical;
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+};
+std::mutex gRecalledLock;
+std::map<std::string, RecalledFolder> gRecalled;
+constexpr size_t kMaxRecalledFolders = 64;
+
+// The folder a path leads to (links followed): device, inode and birth time; false without a birth time.
+bool folderStamp(const fs::path& folder, dev_t* device, UInt64* inode, SInt64* birth) {
+    struct statx stx {};
+    if (!detail::ItemStatus(folder, &stx))
+        return false;
+    if (S_ISLNK(stx.stx_mode) && ::statx(AT_FDCWD, folder.c_str(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &stx) != 0)
+        return false;
+    if (!S_ISDIR(stx.stx_mode) || !(stx.stx_mask & STATX_BTIME))
+        return false;
+    *device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    *inode = stx.stx_ino;
+    *birth = SInt64(stx.stx_btime.tv_sec) * 1000000000 + SInt64(stx.stx_btime.tv_nsec);
+    return *birth != 0;
+}
+
+UInt64 registryGeneration() {
+    Registry& r = registry();
+    std::lock_guard guard(r.fLock);
+    return r.syncedGeneration();
+}
+
 } // namespace
 
 namespace detail {
+
+bool RecalledFolderID(const fs::path& folder, fs::path* canonical, SInt16* vRefNum, SInt32* dirID) {
+    RecalledFolder recalled;
+    {
+        std::lock_guard guard(gRecalledLock);
+        auto it = gRecalled.find(folder.native());
+        if (it == gRecalled.end())
+            return false;
+        recalled = it->second;
+    }
+    dev_t device = 0;
+    UInt64 inode = 0;
+    SInt64 birth = 0;
+    if (!folderStamp(folder, &device, &inode, &birth) || device != recalled.device || inode != recalled.inode ||
+        birth != recalled.birth || MountTableGeneration() != recalled.mountGeneration ||
+        registryGeneration() != recalled.registryGeneration)
+        return false;
+    *canonical = recalled.canonical;
+    *vRefNum = recalled.vRefNum;
+    *dirID = recalled.dirID;
+    return true;
+}
+
+void RememberFolderID(const fs::path& folder, const fs::path& canonical, SInt16 vRefNum, SInt32 dirID) {
+    RecalledFolder recalled;
+    if (!folderStamp(folder, &recalled.device, &recalled.inode, &recalled.birth))
+        return;
+    // Only a folder known by its token: one without is given a token, or looked at anew, at every call.
+    auto token = rememberedToken({recalled.device, recalled.inode, recalled.birth});
+    if (!token || token->empty())
+        return;
+    recalled.mountGeneration = MountTableGeneration();
+    recalled.registryGeneration = registryGeneration();
+    recalled.canonical = canonical;
+    recalled.vRefNum = vRefNum;
+    recalled.dirID = dirID;
+    std::lock_guard guard(gRecalledLock);
+    if (gRecalled.size() >= kMaxRecalledFolders)
+        gRecalled.clear();
+    gRecalled[folder.native()] = recalled;
+}
 
 std::string VolumeKey(const MountedVolume& volume) {
     if (volume.mountPoint == "/")
@@ -701,6 +855,10 @@ bool FolderID(const fs::path& folder, SInt16* vRefNum, SInt32* dirID) {
     fs::path canonical = fs::canonical(folder, ec);
     if (ec)
         return false;
+    return detail::FolderIDOfCanonical(canonical, vRefNum, dirID);
+}
+
+bool detail::FolderIDOfCanonical(const fs::path& canonical, SInt16* vRefNum, SInt32* dirID) {
     auto identity = identityOf(canonical);
     if (!identity)
         return false;

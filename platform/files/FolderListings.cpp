@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <ctime>
@@ -20,7 +21,7 @@ struct CachedListing {
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified {};
-    std::vector<detail::ListedItem> items;
+    detail::Listing items;
 };
 
 std::mutex gListingLock;
@@ -34,10 +35,20 @@ constexpr long kRacyListingSeconds = 2;
 
 namespace detail {
 
-std::optional<std::vector<ListedItem>> ListFolder(const fs::path& folder) {
+Listing ListFolder(const fs::path& folder) {
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return std::nullopt;
+    struct statx stx {};
+    if (ItemStatus(folder, &stx) && S_ISDIR(stx.stx_mode) && (stx.stx_mask & STATX_MTIME)) {
+        st.st_mode = stx.stx_mode;
+        st.st_dev = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+        st.st_ino = stx.stx_ino;
+        st.st_mtim.tv_sec = stx.stx_mtime.tv_sec;
+        st.st_mtim.tv_nsec = stx.stx_mtime.tv_nsec;
+    } else if (::stat(folder.c_str(), &st) != 0) { // a link stands for the folder it points to
+        return nullptr;
+    }
+    if (!S_ISDIR(st.st_mode))
+        return nullptr;
     std::string key = folder.string();
     {
         std::lock_guard guard(gListingLock);
@@ -48,7 +59,7 @@ std::optional<std::vector<ListedItem>> ListFolder(const fs::path& folder) {
     }
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
-        return std::nullopt;
+        return nullptr;
     std::vector<std::pair<std::string, unsigned char>> entries;
     while (dirent* d = ::readdir(dir)) {
         std::string_view name = d->d_name;
@@ -61,12 +72,13 @@ std::optional<std::vector<ListedItem>> ListFolder(const fs::path& folder) {
         auto it = std::lower_bound(entries.begin(), entries.end(), std::make_pair(name, (unsigned char)0));
         return it != entries.end() && it->first == name;
     };
-    std::vector<ListedItem> items;
+    auto items = std::make_shared<std::vector<ListedItem>>();
     for (auto& [name, type] : entries) {
         if (IsSidecarName(name) && exists(name.substr(kSidecarPrefix.size())))
             continue;
         ListedItem item;
         item.diskName = name;
+        item.hasSidecar = exists(std::string(kSidecarPrefix) + name);
         if (type == DT_DIR || type == DT_REG) {
             item.isFolder = type == DT_DIR;
         } else {
@@ -74,9 +86,9 @@ std::optional<std::vector<ListedItem>> ListFolder(const fs::path& folder) {
             struct stat ist {};
             item.isFolder = ::stat((folder / name).c_str(), &ist) == 0 && S_ISDIR(ist.st_mode);
         }
-        items.push_back(std::move(item));
+        items->push_back(std::move(item));
     }
-    std::sort(items.begin(), items.end(), [](const ListedItem& a, const ListedItem& b) {
+    std::sort(items->begin(), items->end(), [](const ListedItem& a, const ListedItem& b) {
         std::string la = LowerASCII(a.diskName), lb = LowerASCII(b.diskName);
         return la != lb ? la < lb : a.diskName < b.diskName;
     });

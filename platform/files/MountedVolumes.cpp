@@ -217,12 +217,14 @@ int runProgram(const fs::path& program, const std::vector<std::string>& args) {
 
 class SystemVolumeSource : public VolumeSource {
 public:
-    std::vector<MountedVolume> mounts() override {
+    std::vector<MountedVolume> mounts() override { return *snapshot(); }
+
+    std::shared_ptr<const std::vector<MountedVolume>> snapshot() override {
         std::lock_guard guard(fLock);
         if (fFd < 0)
             fFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-        bool changed = !fRead;
-        if (fFd >= 0 && fRead) {
+        bool changed = !fCached;
+        if (fFd >= 0 && fCached) {
             pollfd p{fFd, POLLPRI, 0};
             changed = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR));
         }
@@ -233,9 +235,10 @@ public:
             ssize_t n;
             while ((n = ::read(fFd, buffer, sizeof buffer)) > 0)
                 text.append(buffer, size_t(n));
-            fCached = ParseMountInfo(text);
-            fRead = true;
+            fCached = std::make_shared<const std::vector<MountedVolume>>(ParseMountInfo(text));
         }
+        if (!fCached)
+            return std::make_shared<const std::vector<MountedVolume>>();
         return fCached;
     }
 
@@ -258,8 +261,7 @@ public:
 private:
     std::mutex fLock;
     int fFd = -1;
-    bool fRead = false;
-    std::vector<MountedVolume> fCached;
+    std::shared_ptr<const std::vector<MountedVolume>> fCached;
 };
 
 std::mutex gSourceLock;
@@ -272,29 +274,25 @@ std::shared_ptr<VolumeSource> source() {
     return gSource;
 }
 
-// The mounts with duplicates removed (the later mount of a mount point hides the earlier one), "/" first.
-std::vector<MountedVolume> currentMounts() {
-    std::vector<MountedVolume> all = source()->mounts();
-    std::vector<MountedVolume> result;
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        bool hidden = std::any_of(result.begin(), result.end(),
-                                  [&](const MountedVolume& v) { return v.mountPoint == it->mountPoint; });
-        if (!hidden)
-            result.push_back(*it);
+// A path with nothing to normalise: absolute, no empty, "." or ".." component (a trailing separator allowed).
+bool isPlainAbsolute(std::string_view p) {
+    if (p.empty() || p.front() != '/')
+        return false;
+    size_t start = 1;
+    while (start < p.size()) {
+        size_t slash = p.find('/', start);
+        std::string_view part =
+            p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part == "." || part == ".." || (part.empty() && slash != std::string_view::npos))
+            return false;
+        if (slash == std::string_view::npos)
+            break;
+        start = slash + 1;
     }
-    std::reverse(result.begin(), result.end());
-    std::stable_partition(result.begin(), result.end(), [](const MountedVolume& v) { return v.mountPoint == "/"; });
-    return result;
+    return true;
 }
 
-std::vector<MountedVolume> listedVolumes() {
-    std::vector<MountedVolume> all = currentMounts();
-    std::vector<MountedVolume> listed;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(listed), [](const MountedVolume& v) { return v.listed; });
-    return listed;
-}
-
-bool isBelow(const fs::path& path, const fs::path& mount) {
+bool isBelowByComponents(const fs::path& path, const fs::path& mount) {
     auto p = path.begin();
     for (auto m = mount.begin(); m != mount.end(); ++m, ++p) {
         if (m->empty())
@@ -303,6 +301,88 @@ bool isBelow(const fs::path& path, const fs::path& mount) {
             return false;
     }
     return true;
+}
+
+// The mounts as the volume calls see them, worked out once per table of the source.
+struct MountTable {
+    std::shared_ptr<const std::vector<MountedVolume>> source;
+    UInt64 generation = 0; // a new number for every table worked out
+    // Duplicates removed (the later mount of a mount point hides the earlier one), "/" first.
+    std::vector<MountedVolume> mounts;
+    std::vector<std::string> keys;       // VolumeKey of each mount
+    std::vector<std::string> plainPoint; // the mount point without a trailing separator, empty when not plain
+    std::vector<size_t> depth;           // the mount point's number of components
+    std::vector<MountedVolume> listed;
+};
+
+std::mutex gTableLock;
+std::shared_ptr<const MountTable> gTable;
+UInt64 gTableGeneration = 0;
+
+thread_local int tScopeDepth = 0;
+thread_local std::shared_ptr<const MountTable> tScopeTable;
+thread_local bool tRegistryRead = false;
+thread_local std::string tStatusPath;
+thread_local struct statx tStatus {};
+
+std::shared_ptr<const MountTable> buildMountTable();
+
+std::shared_ptr<const MountTable> mountTable() {
+    if (tScopeDepth == 0)
+        return buildMountTable();
+    if (!tScopeTable)
+        tScopeTable = buildMountTable();
+    return tScopeTable;
+}
+
+std::shared_ptr<const MountTable> buildMountTable() {
+    std::shared_ptr<const std::vector<MountedVolume>> all = source()->snapshot();
+    {
+        std::lock_guard guard(gTableLock);
+        if (gTable && gTable->source == all)
+            return gTable;
+    }
+    auto table = std::make_shared<MountTable>();
+    table->source = all;
+    for (auto it = all->rbegin(); it != all->rend(); ++it) {
+        bool hidden = std::any_of(table->mounts.begin(), table->mounts.end(),
+                                  [&](const MountedVolume& v) { return v.mountPoint == it->mountPoint; });
+        if (!hidden)
+            table->mounts.push_back(*it);
+    }
+    std::reverse(table->mounts.begin(), table->mounts.end());
+    std::stable_partition(table->mounts.begin(), table->mounts.end(),
+                          [](const MountedVolume& v) { return v.mountPoint == "/"; });
+    for (auto& v : table->mounts) {
+        table->keys.push_back(detail::VolumeKey(v));
+        table->depth.push_back(size_t(std::distance(v.mountPoint.begin(), v.mountPoint.end())));
+        std::string point = v.mountPoint.string();
+        if (!isPlainAbsolute(point))
+            point.clear();
+        else if (point.size() > 1 && point.back() == '/')
+            point.pop_back();
+        table->plainPoint.push_back(point);
+        if (v.listed)
+            table->listed.push_back(v);
+    }
+    std::lock_guard guard(gTableLock);
+    table->generation = ++gTableGeneration;
+    gTable = table;
+    return table;
+}
+
+std::vector<MountedVolume> listedVolumes() {
+    return mountTable()->listed;
+}
+
+// Whether the path lies on the table's mount `i`: by the texts where both are plain, else component by component.
+bool isBelow(const std::string& path, bool plainPath, const fs::path& pathItself, const MountTable& table, size_t i) {
+    const std::string& mount = table.plainPoint[i];
+    if (!plainPath || mount.empty())
+        return isBelowByComponents(pathItself, table.mounts[i].mountPoint);
+    if (mount == "/")
+        return true;
+    return path.compare(0, mount.size(), mount) == 0 && (path.size() == mount.size() || path[mount.size()] == '/');
 }
 
 SInt16 driveNumber(const MountedVolume& v, SInt16 vRefNum) {
@@ -320,6 +400,54 @@ std::optional<std::set<std::string>> gSeen;
 
 } // namespace
 
+detail::CallScope::CallScope() {
+    ++tScopeDepth;
+}
+
+detail::CallScope::~CallScope() {
+    if (--tScopeDepth == 0) {
+        tScopeTable.reset();
+        tRegistryRead = false;
+        tStatusPath.clear();
+    }
+}
+
+bool detail::ItemStatus(const fs::path& path, struct statx* status) {
+    if (tScopeDepth > 0 && !tStatusPath.empty() && tStatusPath == path.native()) {
+        *status = tStatus;
+        return true;
+    }
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, status) != 0)
+        return false;
+    if (tScopeDepth > 0) {
+        tStatusPath = path.native();
+        tStatus = *status;
+    }
+    return true;
+}
+
+bool detail::InCallScope() {
+    return tScopeDepth > 0;
+}
+
+bool& detail::RegistryReadInScope() {
+    return tRegistryRead;
+}
+
+UInt64 detail::MountTableGeneration() {
+    return mountTable()->generation;
+}
+
+std::shared_ptr<const std::vector<MountedVolume>> VolumeSource::snapshot() {
+    return std::make_shared<const std::vector<MountedVolume>>(mounts());
+}
+
+std::shared_ptr<const std::vector<MountedVolume>> StaticVolumeSource::snapshot() {
+    if (!fSnapshot)
+        fSnapshot = std::make_shared<const std::vector<MountedVolume>>(fVolumes);
+    return fSnapshot;
+}
+
 std::vector<MountedVolume> ParseMountInfo(std::string_view text) {
     std::istringstream in{std::string(text)};
     return parseMountInfo(in);
@@ -332,6 +460,7 @@ int StaticVolumeSource::unmount(const MountedVolume& volume, bool) {
     fVolumes.erase(std::remove_if(fVolumes.begin(), fVolumes.end(),
                                   [&](const MountedVolume& v) { return v.mountPoint == volume.mountPoint; }),
                    fVolumes.end());
+    fSnapshot.reset();
     return 0;
 }
 
@@ -354,21 +483,25 @@ std::unique_ptr<MountedVolume> VolumeByRefNum(SInt16 vRefNum) {
     auto key = detail::VolumeKeyForVRefNum(vRefNum);
     if (!key)
         return nullptr;
-    for (auto& v : currentMounts()) {
-        if (detail::VolumeKey(v) == *key)
-            return std::make_unique<MountedVolume>(v);
+    std::shared_ptr<const MountTable> table = mountTable();
+    for (size_t i = 0; i < table->mounts.size(); ++i) {
+        if (table->keys[i] == *key)
+            return std::make_unique<MountedVolume>(table->mounts[i]);
     }
     return nullptr;
 }
 
 bool VolumeOfPath(const fs::path& canonicalPath, SInt16* vRefNum, MountedVolume* volume) {
+    std::shared_ptr<const MountTable> table = mountTable();
+    const std::string& path = canonicalPath.native();
+    const bool plainPath = isPlainAbsolute(path);
     const MountedVolume* best = nullptr;
     size_t bestDepth = 0;
-    std::vector<MountedVolume> mounts = currentMounts();
-    for (auto& v : mounts) {
-        if (!isBelow(canonicalPath, v.mountPoint))
+    for (size_t i = 0; i < table->mounts.size(); ++i) {
+        const MountedVolume& v = table->mounts[i];
+        if (!isBelow(path, plainPath, canonicalPath, *table, i))
             continue;
-        size_t depth = size_t(std::distance(v.mountPoint.begin(), v.mountPoint.end()));
+        const size_t depth = table->depth[i];
         if (!best || depth > bestDepth) {
             best = &v;
             bestDepth = depth;
@@ -499,6 +632,7 @@ OSErr unmountVolume(SInt16 vRefNum, bool eject, int* dissenter) {
     if (volume->mountPoint == "/")
         return fBsyErr;
     int rc = files::CurrentVolumeSource().unmount(*volume, eject);
+    files::tScopeTable.reset();
     return rc == 0 ? OSErr(noErr) : files::ErrnoToOSErr(rc);
 }
 

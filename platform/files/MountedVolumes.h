@@ -40,6 +40,9 @@ public:
     virtual std::vector<MountedVolume> mounts() = 0;
     // Unmounts the volume (and powers its disk off when eject is set); 0 or an errno value.
     virtual int unmount(const MountedVolume& volume, bool eject) = 0;
+    // The mounts as one shared table: the same table for as long as nothing changed, so that what was worked out
+    // from it can be kept. The default builds a new table from mounts() at every call.
+    virtual std::shared_ptr<const std::vector<MountedVolume>> snapshot();
 };
 
 // Installs the source for the whole process (null restores the system's); returns the one it replaced.
@@ -52,8 +55,12 @@ public:
     explicit StaticVolumeSource(std::vector<MountedVolume> volumes) : fVolumes(std::move(volumes)) {}
     std::vector<MountedVolume> mounts() override { return fVolumes; }
     int unmount(const MountedVolume& volume, bool eject) override;
+    std::shared_ptr<const std::vector<MountedVolume>> snapshot() override;
 
-    void setVolumes(std::vector<MountedVolume> volumes) { fVolumes = std::move(volumes); }
+    void setVolumes(std::vector<MountedVolume> volumes) {
+        fVolumes = std::move(volumes);
+        fSnapshot.reset();
+    }
     // Mount points asked to unmount, in order; an unmounted volume leaves the table.
     const std::vector<std::filesystem::path>& unmounted() const { return fUnmounted; }
     void setUnmountResult(int error) { fUnmountResult = error; }
@@ -62,6 +69,7 @@ private:
     std::vector<MountedVolume> fVolumes;
     std::vector<std::filesystem::path> fUnmounted;
     int fUnmountResult = 0;
+    std::shared_ptr<const std::vector<MountedVolume>> fSnapshot;
 };
 
 // The mounts described by the text of /proc/self/mountinfo (what the system's source reads), with the block

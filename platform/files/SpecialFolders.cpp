@@ -80,6 +80,34 @@ OSErr RecordTrashedItem(const FSSpec& trashed, const fs::path& originalPath) {
     return noErr;
 }
 
+std::string FreeNameInTrash(std::string_view macName) {
+    std::optional<fs::path> files = posix::TrashFilesFolder();
+    if (!files || macName.empty())
+        return {};
+    const fs::path info = files->parent_path() / "info";
+    const std::string name(macName);
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string base = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    constexpr int kMaxTries = 10000;
+    for (int n = 1; n <= kMaxTries; ++n) {
+        std::string candidate = name;
+        if (n > 1) {
+            const std::string suffix = " " + std::to_string(n);
+            if (suffix.size() + extension.size() >= 63)
+                return {};
+            candidate = base.substr(0, 63 - suffix.size() - extension.size()) + suffix + extension;
+        }
+        if (candidate.size() > 63)
+            continue;
+        const std::string disk = MacNameToDiskName(candidate);
+        if (!detail::ItemExists(*files / disk) && !detail::ItemExists(info / (disk + ".trashinfo")))
+            return candidate;
+    }
+    return {};
+}
+
 } // namespace files
 
 // Special folders

@@ -314,6 +314,53 @@ TEST_F(FilesTest, ACopiedFolderIsAFolderOfItsOwn) {
     EXPECT_EQ(files::FolderPath(v, copyID), tree() / "Copy");
 }
 
+// What the catalog remembers of a folder between calls goes when the folder at that path is another one, or the
+// registry is another one.
+TEST_F(FilesTest, TheCatalogSeesAFolderReplacedAndARegistryReplaced) {
+    auto parentOf = [](const fs::path& file) {
+        FSRef ref{};
+        std::string path = file.string();
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+        FSCatalogInfo info{};
+        EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoGettableInfo, &info, nullptr, nullptr, nullptr), noErr);
+        return SInt32(info.parentDirID);
+    };
+    const fs::path folder = tree() / "Sitting";
+    fs::create_directories(folder);
+    writeFile(folder / "a.jpg", "a");
+    SInt16 v = 0;
+    SInt32 first = 0;
+    folderID(folder, &v, &first);
+    EXPECT_EQ(parentOf(folder / "a.jpg"), first);
+    EXPECT_EQ(parentOf(folder / "a.jpg"), first);
+
+    // Another program replaces the folder by a new one of the same name.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    writeFile(folder / "a.jpg", "a");
+    const SInt32 second = parentOf(folder / "a.jpg");
+    EXPECT_NE(second, first);
+    SInt32 now = 0;
+    folderID(folder, &v, &now);
+    EXPECT_EQ(second, now);
+    EXPECT_FALSE(files::FolderPath(v, first).has_value());
+
+    // A registry that starts anew numbers the folders anew.
+    const fs::path previous = files::FolderRegistryFile();
+    files::SetFolderRegistryFile(tree() / "other-registry");
+    SInt32 earlier = 0;
+    for (const char* name : {"Earlier 1", "Earlier 2", "Earlier 3"}) {
+        fs::create_directories(tree() / name);
+        folderID(tree() / name, &v, &earlier);
+    }
+    const SInt32 third = parentOf(folder / "a.jpg");
+    EXPECT_NE(third, second);
+    folderID(folder, &v, &now);
+    EXPECT_EQ(third, now);
+    EXPECT_GT(third, earlier);
+    files::SetFolderRegistryFile(previous);
+}
+
 TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
     fs::path folder = tree() / "Counted";
     fs::create_directories(folder / "Sub A");
