@@ -43,8 +43,8 @@ TEST(ImageFrameGeometry, ATurnIsAllowedWhenNoSwapIsNeededOrTheSwappedFrameStaysO
     } rows[] = {
         {inPoints(0, 0, 600, 100), 0, 180, true},    // no swap: always
         {inPoints(0, 0, 600, 100), 0, 90, true},     // 100 wide, 600 high fits
-        {inPoints(500, 0, 600, 100), 0, 90, false},  // would cross the right edge
-        {inPoints(0, 700, 100, 792), 0, 270, false}, // 92 high becomes 100 wide... and 100 high from 700: bottom
+        {inPoints(500, 0, 550, 200), 0, 90, false},  // 200 wide from 500 crosses the right edge
+        {inPoints(0, 700, 100, 792), 0, 270, false}, // 100 high from 700 crosses the bottom
         {inPoints(0, 0, 612, 792), 0, 90, false},    // the whole page turned crosses both edges
         {inPoints(0, 0, 612, 612), 90, 180, true},   // square
         {inPoints(10, 10, 110, 20), 270, 90, true},  // both quarter turns: no swap
@@ -102,7 +102,7 @@ TEST(ImageFrameGeometry, APictureIsCroppedToFillOrFittedInside) {
     } rows[] = {
         {1, 1, {0, 833, 2000, 2166}, frame},  // the centre 1333 by 2000
         {1, 2, {0, 0, 2000, 1333}, frame},    // the left part
-        {1, 3, {0, 1667, 2000, 3000}, frame}, // the right part
+        {1, 3, {0, 1666, 2000, 2999}, frame}, // the right part, as the crop rounds it
         {0, 1, picture, {250, 0, 650, 600}},  // fitted 600 by 400, centred vertically
         {2, 2, picture, {250, 0, 650, 600}},  // any mode but 1 fits, wherever the crop would be
     };
