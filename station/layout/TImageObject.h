@@ -64,6 +64,37 @@ public:
     };
     Placement PlacePicture(const Rect& picture, const Rect& frame, SInt16 cropPosition) const;
 
+    // Drawing. The border: when on, the rectangle framed in the border colour with a pen of border size ×
+    // resolution / 72 pixels (truncated); the current port is kept.
+    void DrawBorder(GWorldPtr destination, const Rect& rect, SInt16 resolution) const;
+    // The graphic named by overlay folder and graphic name, over the picture through its mask; nothing for the
+    // cut-out category or a graphic that cannot be read.
+    void DrawGraphics(GWorldPtr destination, const Rect& rect) const;
+    // The source part scaled to the destination's size, made opaque, and drawn turned by the effective angle
+    // about the destination's centre.
+    void DrawImageWithAngle(GWorldPtr source, GWorldPtr destination, const Rect& sourceRect,
+                            const Rect& destinationRect) const;
+
+    // How a print places a picture: the print format's crop (mode and the two proportions), where the crop sits
+    // in the picture and where the frame's crop sits in the crop, the operator's offset and zoom in picture
+    // pixels, and the resize quality (1 a plain scaled copy, any other the high-quality resize).
+    struct PrintPlacement {
+        SInt16 cropMode = 1;
+        Float32 proportion1 = 0;
+        Float32 proportion2 = 0;
+        SInt16 cropPosition = 1;
+        SInt16 frameCropPosition = 1;
+        Point offset{0, 0};
+        SInt16 zoom = 0;
+        SInt16 quality = 1;
+    };
+    // The picture (already read and turned by its quarter turns) rendered into its frame of the page at the
+    // resolution: cropped to the print format, zoomed and shifted, placed by the resize mode, turned by a free
+    // angle, covered by the graphic and framed by the border. The work offscreens are freed on every path. False
+    // when nothing could be drawn (no page or picture, a work offscreen that cannot be made, a failing resize).
+    // FIXME: a keyed (composite) frame needs the keyer, which sits above this library; it is drawn unkeyed here.
+    bool RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr picture, const PrintPlacement& placement);
+
     SInt16 fResizeMode = 1;
     FSSpec fImageFile{-100, 0, {0}};
     myImageColorAdjustInfo fColorAdjust{};
