@@ -1,5 +1,6 @@
 #include "station/layout/TOverlayObject.h"
 
+#include "foundation/FileCopying.h"
 #include "foundation/FileLookup.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/Masks.h"
@@ -16,6 +17,7 @@
 namespace {
 
 FSSpec gGraphicsFolder{};
+constexpr char kGraphicsFolderName[] = "NELV GRAPHICS FOLDER \xC4"; // Mac OS Roman
 FSSpec gGroupPhotoFolder{};
 
 template <size_t N> void copyName(UInt8 (&to)[N], const UInt8* from) {
@@ -31,13 +33,23 @@ bool namesEqual(ConstStr255Param name, const char* text) {
     return name[0] == length && std::memcmp(name + 1, text, length) == 0;
 }
 
-// A name that the file layer takes as one folder entry.
+// A name that the file layer takes as one folder entry ("a/b" is the entry "a:b" there), and that read as a path
+// would not step out of its folder either: "", ".", "..", a NUL, or a "." or ".." between slashes are refused.
 bool isOneName(ConstStr255Param name) {
     if (name == nullptr || name[0] == 0)
         return false;
     if (std::memchr(name + 1, 0, name[0]) != nullptr)
         return false;
-    return !(name[0] == 1 && name[1] == '.') && !(name[0] == 2 && name[1] == '.' && name[2] == '.');
+    int start = 1;
+    for (int i = 1; i <= name[0] + 1; ++i) {
+        if (i <= name[0] && name[i] != '/')
+            continue;
+        const int length = i - start;
+        if ((length == 1 && name[start] == '.') || (length == 2 && name[start] == '.' && name[start + 1] == '.'))
+            return false;
+        start = i + 1;
+    }
+    return true;
 }
 
 CLongRect_AC boundsOf(const tLayoutInfo& info) {
@@ -131,6 +143,95 @@ bool IsExistingGroupPhotoFile(FSSpec* file) {
         return false;
     *file = found;
     return true;
+}
+
+bool getCreationAndModDate(const FSSpec& file, UInt32& creation, UInt32& modification, SInt32& length) {
+    FSRef ref;
+    if (FSpMakeFSRef(&file, &ref) != noErr)
+        return false;
+    FSCatalogInfo info{};
+    if (FSGetCatalogInfo(&ref, kFSCatInfoCreateDate | kFSCatInfoContentMod | kFSCatInfoDataSizes, &info, nullptr,
+                         nullptr, nullptr) != noErr)
+        return false;
+    creation = info.createDate.lowSeconds;
+    modification = info.contentModDate.lowSeconds;
+    length = SInt32(info.dataLogicalSize);
+    return true;
+}
+
+bool setCreationAndModDateForFile(const FSSpec& file, UInt32 creation, UInt32 modification) {
+    FSRef ref;
+    if (FSpMakeFSRef(&file, &ref) != noErr)
+        return false;
+    FSCatalogInfo info{};
+    info.createDate.lowSeconds = creation;
+    info.contentModDate.lowSeconds = modification;
+    return FSSetCatalogInfo(&ref, kFSCatInfoCreateDate | kFSCatInfoContentMod, &info) == noErr;
+}
+
+namespace {
+
+// The category's folder inside the print server's graphics folder, made when missing. The category must be one
+// folder name, so that no name a layout carries reaches outside that folder.
+OSErr spoolCategoryFolder(ConstStr255Param category, const FSSpec& printServerFolder, FSSpec& folder) {
+    if (!isOneName(category))
+        return bdNamErr;
+    Str255 graphicsName;
+    graphicsName[0] = UInt8(std::strlen(kGraphicsFolderName));
+    std::memcpy(graphicsName + 1, kGraphicsFolderName, graphicsName[0]);
+    FSSpec graphics{};
+    OSErr err = createNewFolder(graphicsName, printServerFolder.vRefNum, printServerFolder.parID, &graphics);
+    if (err != noErr && err != dupFNErr)
+        return err;
+    err = createNewFolder(category, graphics.vRefNum, graphics.parID, &folder);
+    return err == dupFNErr ? OSErr(noErr) : err;
+}
+
+} // namespace
+
+OSErr copyOverlayFileToSpoolerFolder(const FSSpec& graphic, ConstStr255Param category, SInt16 kind,
+                                     const FSSpec& printServerFolder) {
+    FSSpec source = graphic;
+    if (!IsExistingOverlayFile(&source, category, kind))
+        return fnfErr;
+    FSSpec folder{};
+    OSErr err = spoolCategoryFolder(category, printServerFolder, folder);
+    if (err != noErr)
+        return err;
+    FSSpec destination{};
+    const bool there = FSMakeFSSpec(folder.vRefNum, folder.parID, source.name, &destination) == noErr;
+    UInt32 created = 0, modified = 0, copiedCreated = 0, copiedModified = 0;
+    SInt32 length = 0, copiedLength = 0;
+    if (!getCreationAndModDate(source, created, modified, length))
+        return ioErr;
+    if (there) {
+        const bool same = getCreationAndModDate(destination, copiedCreated, copiedModified, copiedLength) &&
+                          copiedCreated == created && copiedModified == modified && copiedLength == length;
+        if (same)
+            return noErr;
+        FSpRstFLock(&destination);
+        if ((err = FSpDelete(&destination)) != noErr)
+            return err;
+    }
+    if ((err = doCopyTheFile(source, destination, false)) != noErr)
+        return err;
+    setCreationAndModDateForFile(destination, created, modified);
+    return noErr;
+}
+
+OSErr copyGroupPhotoFileToSpoolerFolder(const FSSpec& photo, ConstStr255Param category,
+                                        const FSSpec& printServerFolder) {
+    FSSpec folder{};
+    OSErr err = spoolCategoryFolder(category, printServerFolder, folder);
+    if (err != noErr)
+        return err;
+    FSSpec destination{};
+    if (FSMakeFSSpec(folder.vRefNum, folder.parID, photo.name, &destination) == noErr) {
+        FSpRstFLock(&destination);
+        if ((err = FSpDelete(&destination)) != noErr)
+            return err;
+    }
+    return doCopyTheFile(photo, destination, false);
 }
 
 // The file overlay

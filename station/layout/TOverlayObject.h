@@ -132,9 +132,22 @@ FSSpec GetGroupPhotoFolder();
 
 // Whether the graphic exists: in the category folder of the graphics folder named by the category given (kind 1,
 // or while a layout editor is open) or by the current category (other kinds). A category is one folder name of
-// the graphics folder, found without regard to case; a name that is no single folder name ("", ".", "..", or with
-// a NUL) finds nothing. When found, `file` becomes the graphic's reference.
+// the graphics folder, found without regard to case; a name that is no single folder name ("", ".", "..", a NUL,
+// or "." or ".." between slashes, as in "../x") finds nothing. When found, `file` becomes the graphic's reference.
 bool IsExistingOverlayFile(FSSpec* file, ConstStr255Param category, SInt16 kind, bool layoutEditorOpen = false);
+// The dates (seconds since 1904) and data length of a file; false when it cannot be read.
+bool getCreationAndModDate(const FSSpec& file, UInt32& creation, UInt32& modification, SInt32& length);
+bool setCreationAndModDateForFile(const FSSpec& file, UInt32 creation, UInt32 modification);
+
+// The copies a background job needs in the print server's folder (a folder reference): "NELV GRAPHICS FOLDER ƒ"
+// there and in it the folder named by the category, made when missing. A category that is no single folder name
+// is refused (bdNamErr) before anything is made. A graphic is copied once and kept while its dates and length stay
+// the same; a group photo is copied afresh for every job. noErr when the copy is in place.
+OSErr copyOverlayFileToSpoolerFolder(const FSSpec& graphic, ConstStr255Param category, SInt16 kind,
+                                     const FSSpec& printServerFolder);
+OSErr copyGroupPhotoFileToSpoolerFolder(const FSSpec& photo, ConstStr255Param category,
+                                        const FSSpec& printServerFolder);
+
 // The group photo of a stored reference in the group-photo folder, without regard to case; a name longer than 13
 // characters whose 14th is a blank is looked up by its first 13 ("Group Photo 1 …" finds "Group Photo 1").
 bool IsExistingGroupPhotoFile(FSSpec* file);

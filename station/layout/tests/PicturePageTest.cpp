@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace picturepagetest {
 
@@ -173,6 +175,73 @@ TEST_F(PicturePageDrawing, TheWholePageRendersTwiceToTheSamePixelsAndIsSavedAt30
     std::printf("page written to %s\n", file.c_str());
     myDisposeGWorld(first, false);
     myDisposeGWorld(second, false);
+}
+
+TEST_F(PicturePageDrawing, JobCopiesLandInTheCategoryFolderOfThePrintServerAndNowhereElse) {
+    PicturePage page;
+    namespace fs = std::filesystem;
+    const fs::path server = page.folder() / "Server";
+    fs::create_directories(server / "Spool");
+    FSSpec serverFolder{};
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(server / "Spool", &serverFolder.vRefNum, &dirID));
+    serverFolder.parID = dirID;
+    const fs::path spoolGraphics = server / "Spool" / "NELV GRAPHICS FOLDER \xC6\x92";
+
+    FSSpec graphic{0, 0, {0}};
+    picturepage::fillPascal(graphic.name, "Border.png");
+    Str31 category;
+    picturepage::fillPascal(category, "Spring");
+    ASSERT_EQ(copyOverlayFileToSpoolerFolder(graphic, category, 1, serverFolder), noErr);
+    const fs::path copy = spoolGraphics / "Spring" / "Border.png";
+    ASSERT_TRUE(fs::is_regular_file(copy));
+    EXPECT_EQ(fs::file_size(copy),
+              fs::file_size(page.folder() / "NELV GRAPHICS FOLDER \xC6\x92" / "Spring" / "Border.png"));
+    // An unchanged graphic is kept for the next job: a mark on the copy survives.
+    { std::ofstream(copy, std::ios::app | std::ios::binary); }
+    const auto firstTime = fs::last_write_time(copy);
+    ASSERT_EQ(copyOverlayFileToSpoolerFolder(graphic, category, 1, serverFolder), noErr);
+    EXPECT_EQ(fs::last_write_time(copy), firstTime);
+
+    // Names that are no single folder name are refused before anything is made, inside the server's folder or
+    // outside it.
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::recursive_directory_iterator(page.folder()))
+        before.push_back(entry.path());
+    for (const char* bad : {"../x", "..", ".", ""}) {
+        Str31 badCategory;
+        picturepage::fillPascal(badCategory, bad);
+        EXPECT_NE(copyOverlayFileToSpoolerFolder(graphic, badCategory, 1, serverFolder), noErr) << bad;
+        FSSpec photo{0, 0, {0}};
+        picturepage::fillPascal(photo.name, "Group Photo 1");
+        ASSERT_TRUE(IsExistingGroupPhotoFile(&photo));
+        EXPECT_EQ(copyGroupPhotoFileToSpoolerFolder(photo, badCategory, serverFolder), bdNamErr) << bad;
+    }
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::recursive_directory_iterator(page.folder()))
+        after.push_back(entry.path());
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(fs::exists(server / "Spool" / "x"));
+    EXPECT_FALSE(fs::exists(server / "x"));
+
+    // A group photo is copied afresh for every job.
+    FSSpec photo{0, 0, {0}};
+    picturepage::fillPascal(photo.name, "Group Photo 1");
+    ASSERT_TRUE(IsExistingGroupPhotoFile(&photo));
+    Str31 groups;
+    picturepage::fillPascal(groups, "GROUP PHOTO FILES");
+    ASSERT_EQ(copyGroupPhotoFileToSpoolerFolder(photo, groups, serverFolder), noErr);
+    const fs::path photoCopy = spoolGraphics / "GROUP PHOTO FILES" / "Group Photo 1";
+    ASSERT_TRUE(fs::is_regular_file(photoCopy));
+    { std::ofstream(photoCopy, std::ios::trunc | std::ios::binary) << "old"; }
+    ASSERT_EQ(copyGroupPhotoFileToSpoolerFolder(photo, groups, serverFolder), noErr);
+    EXPECT_GT(fs::file_size(photoCopy), 3u);
+    // A slash in a name is part of the one name: the folder "a/b" is the entry "a:b" inside.
+    Str31 slashed;
+    picturepage::fillPascal(slashed, "a/b");
+    ASSERT_EQ(copyGroupPhotoFileToSpoolerFolder(photo, slashed, serverFolder), noErr);
+    EXPECT_TRUE(fs::is_regular_file(spoolGraphics / "a:b" / "Group Photo 1"));
+    EXPECT_FALSE(fs::exists(spoolGraphics / "a"));
 }
 
 } // namespace picturepagetest
