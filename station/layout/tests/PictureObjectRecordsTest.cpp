@@ -145,7 +145,7 @@ TEST(PictureObjectRecords, AFileOverlayRecordIsStoredByteForByteAndItsKindComesF
     std::unique_ptr<TFileOverlayObject> overlay(TFileOverlayObject::New(kFrameBounds));
     EXPECT_EQ(overlay->fOverlayKind, 1);
     EXPECT_EQ(overlay->fOverlayFile.vRefNum, -999);
-    EXPECT_EQ(overlay->fOverlayFile.parID, -999);
+    EXPECT_EQ(SInt32(overlay->fOverlayFile.parID), -999);
     EXPECT_TRUE(overlay->IsProportional());
     overlay->fOverlayFile.vRefNum = -2;
     overlay->fOverlayFile.parID = 77;
@@ -200,7 +200,7 @@ TEST(PictureObjectRecords, AGroupPhotoRecordIsStoredByteForByteAndOldStaticOverl
     auto* converted = dynamic_cast<TGroupPhotoObject*>(read.at(1));
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(converted->fGroupPhotoNumber, 0);
-    EXPECT_EQ(converted->fOverlayFile.parID, 5);
+    EXPECT_EQ(SInt32(converted->fOverlayFile.parID), 5);
     EXPECT_EQ(CStr255_AC(converted->fCategory), CStr255_AC("Team"));
     auto* kept = dynamic_cast<TFileOverlayObject*>(read.at(2));
     ASSERT_NE(kept, nullptr);
