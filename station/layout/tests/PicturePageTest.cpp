@@ -64,6 +64,39 @@ TEST_F(PicturePageDrawing, TheBorderPenFollowsTheResolution) {
     }
 }
 
+TEST_F(PicturePageDrawing, AFreeAngleTurnsThePictureClockwiseAboutTheFrameCentre) {
+    // A 40 by 40 picture, its top rows red, the rest blue, into a 40 by 40 frame: at 0 degrees the red is on top,
+    // at 90 on the right, at 180 at the bottom, at 270 on the left.
+    const Rect square{0, 0, 40, 40};
+    GWorldPtr picture = myNewGWorld(&square);
+    {
+        LockedGWorldInfo pixels(picture);
+        for (int v = 0; v < 40; ++v)
+            for (int h = 0; h < 40; ++h)
+                GWorldInfoRow(pixels.info, v)[h] = v < 8 ? ARGBPixel(255, 255, 0, 0) : ARGBPixel(255, 0, 0, 255);
+    }
+    struct Row {
+        SInt16 angle;
+        int h, v; // a point that must be red
+    } rows[] = {{0, 20, 3}, {90, 36, 20}, {180, 20, 36}, {270, 3, 20}};
+    for (const Row& row : rows) {
+        GWorldPtr page = myNewGWorld(&square);
+        TImageObject frame;
+        frame.fFreeAngle = 1;
+        frame.fAngle = row.angle;
+        frame.fAngleDirection = 2;
+        frame.DrawImageWithAngle(picture, page, square, square);
+        {
+            const PagePixels pixels(page);
+            EXPECT_EQ(PixelRed(pixels.at(row.h, row.v)), 255) << row.angle;
+            EXPECT_EQ(PixelBlue(pixels.at(row.h, row.v)), 0) << row.angle;
+            EXPECT_EQ(PixelBlue(pixels.at(20, 20)), 255) << row.angle; // the middle stays blue
+        }
+        myDisposeGWorld(page, false);
+    }
+    myDisposeGWorld(picture, false);
+}
+
 TEST_F(PicturePageDrawing, ACategoryThatIsNoSingleFolderNameFindsNothingAndMakesNothing) {
     PicturePage page;
     namespace fs = std::filesystem;
