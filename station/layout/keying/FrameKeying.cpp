@@ -2,7 +2,12 @@
 
 #include "foundation/HighQualityResize.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "platform/macapp/TFile.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
+#include "station/input/TImageFileObject.h"
+
+#include <cstring>
 
 namespace {
 
@@ -10,6 +15,7 @@ namespace {
 class KeyingWorld {
 public:
     explicit KeyingWorld(const Rect& bounds) : fWorld(myNewGWorld(&bounds)) {}
+    explicit KeyingWorld(GWorldPtr adopted) : fWorld(adopted) {}
     ~KeyingWorld() { myDisposeGWorld(fWorld, false); }
     KeyingWorld(const KeyingWorld&) = delete;
     KeyingWorld& operator=(const KeyingWorld&) = delete;
@@ -50,4 +56,46 @@ bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destina
         copyGWorldToGWorld(unkeyed.get(), destination, &work, &destinationRect);
     DisposeCurrentImageGWorldPtr();
     return true;
+}
+
+SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
+                      TNELVFileHandler* handler) {
+    if (pictureIndex == -1)
+        return kNoPictureIndex;
+    if (handler == nullptr || destination == nullptr || pictureIndex < 1 || pictureIndex > handler->GetNumberOfFiles())
+        return kPictureUnreadable;
+    const Rect frameRect = frame.GetFrameRect(resolution);
+    handler->SetCurrentFile(pictureIndex);
+    if (TImageFileObject* image = handler->ImageAt(pictureIndex); image != nullptr && image->GetFile() != nullptr)
+        image->GetFile()->GetFileSpec(frame.fImageFile);
+    handler->SetRotationFloat(frame.fRotation);
+    KeyingWorld picture(handler->GetFullSizeImage());
+    if (picture.get() == nullptr)
+        return kPictureUnreadable;
+    const Rect pictureRect = myGetPortRect(reinterpret_cast<GrafPtr>(picture.get()));
+    Rect source = CropAndResize(pictureRect, frameRect, 1);
+    Rect placed = frameRect;
+    const bool reduction = source.right - source.left >= placed.right - placed.left &&
+                           source.bottom - source.top >= placed.bottom - placed.top;
+    const SInt16 quality = reduction ? 2 : 1;
+    if (frame.fZoom != 0)
+        InsetRects(source, placed, pictureRect, frameRect, frame.fZoom, 1);
+    if (frame.fOffset.v != 0 || frame.fOffset.h != 0)
+        OffsetRects(source, placed, pictureRect, frameRect, frame.fOffset);
+    frame.fSource = source;
+    frame.fDestination = placed;
+    if (frame.fComposite && frame.fCoefficients) {
+        fixcoef block;
+        std::memcpy(&block, frame.fCoefficients->data(), sizeof block);
+        if (!DoChromaKeying(frame, picture.get(), destination, source, placed, quality, block))
+            return kFrameNotDrawn;
+    } else if (frame.fFreeAngle == 1) {
+        frame.DrawImageWithAngle(picture.get(), destination, source, placed);
+    } else if (quality == 1) {
+        copyGWorldToGWorld(picture.get(), destination, &source, &placed);
+    } else if (!betterResizeGworldToGworld(picture.get(), &source, destination, &placed, quality, false)) {
+        return kResizeFailed;
+    }
+    frame.DrawBorder(destination, placed, 72);
+    return kFrameDrawn;
 }
