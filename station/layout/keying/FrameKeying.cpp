@@ -99,3 +99,24 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
     frame.DrawBorder(destination, placed, 72);
     return kFrameDrawn;
 }
+
+SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 resolution,
+                                   const TImageObject::PrintPlacement& placement, TNELVFileHandler* handler) {
+    if (handler == nullptr || page == nullptr)
+        return kFrameNotDrawn;
+    const SInt16 index = handler->GetCurrentFile();
+    TImageFileObject* image = index >= 1 && index <= handler->GetNumberOfFiles() ? handler->ImageAt(index) : nullptr;
+    if (image == nullptr)
+        return kFrameNotDrawn;
+    const Float32 rotation = frame.fRotation + image->GetRotation();
+    GWorldPtr picture = GetCurrentImageGWorldPtr(index, rotation, frame.fImageSize);
+    if (picture == nullptr) {
+        handler->SetRotationFloat(rotation);
+        picture = handler->GetFullSizeImage();
+        if (picture == nullptr)
+            return kFrameNotDrawn;
+        SetCurrentImageGWorldPtr(picture, index, rotation, frame.fImageSize);
+    }
+    const bool drawn = frame.RenderPicture(page, resolution, picture, placement);
+    return drawn ? kFrameDrawn : kFrameNotDrawn;
+}

@@ -1,5 +1,6 @@
-// Keying an image frame's picture onto what the print page already shows behind the frame: the picture is resized
-// to the frame's place, the page behind it is taken as the background and the keyer puts the two together.
+// The image frames' renderings that need the input handler's pictures and the keyer, which sit above the layout
+// model: keying a frame's picture onto what the print page already shows behind the frame, the chroma-key preview
+// of one picture of the list, and the print view's rendering of the current picture.
 #pragma once
 
 #include "platform/quickdraw/QDOffscreen.h"
@@ -40,3 +41,14 @@ enum : SInt16 {
 // with the frame's own coefficients and draws unkeyed without them (the default keying settings are not built).
 SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
                       TNELVFileHandler* handler = getCurrentInputHandler());
+
+// The print view's rendering of the input handler's current picture in the frame: the picture at the frame's
+// rotation plus its own, taken from the image cache when the cache holds it for that index, rotation and image
+// size (else read and put there; the cache owns it), rendered with the print placement given (the frame's
+// RenderPicture). 1 when drawn; 0 without a current picture in the list, when it cannot be read or when nothing
+// could be drawn (the frame then stays empty). The frame refers to the picture only while it renders.
+// FIXME: the picture's colour adjustment, the preview window's offset and zoom, the one-up overlay mode's stored
+// properties and the turn to match the frame's orientation need the preview window and its settings, not built.
+SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 resolution,
+                                   const TImageObject::PrintPlacement& placement,
+                                   TNELVFileHandler* handler = getCurrentInputHandler());

@@ -104,4 +104,40 @@ TEST_F(CKPreview, APictureOfTheListFillsTheFrameAndAnIndexOutsideTheListLeavesIt
     myDisposeGWorld(page, false);
 }
 
+TEST_F(CKPreview, ThePrintViewRendersTheCurrentPictureAndReadsItOnceForTheSameTurn) {
+    DisposeCurrentImageGWorldPtr();
+    TImageObject frame;
+    frame.fLeft = 0.5f;
+    frame.fTop = 0.5f;
+    frame.fWidth = 1;
+    frame.fHeight = 1;
+    const Rect bounds{0, 0, 200, 200};
+    GWorldPtr page = myNewGWorld(&bounds);
+    // No current picture: nothing drawn, nothing read.
+    pictures.SetCurrentFile(0);
+    EXPECT_EQ(Draw4PrintingCurrentPicture(frame, page, 100, TImageObject::PrintPlacement{}), 0);
+    EXPECT_EQ(pictures.reads, 0);
+    pictures.SetCurrentFile(3);
+    EXPECT_EQ(Draw4PrintingCurrentPicture(frame, page, 100, TImageObject::PrintPlacement{}), 0);
+    EXPECT_EQ(pictures.reads, 0);
+    struct Row {
+        SInt16 index;
+        Float32 rotation;
+        int reads; // in all, afterwards
+    } rows[] = {{1, 0, 1}, {1, 0, 1}, {1, 90, 2}, {2, 90, 3}, {2, 90, 3}};
+    for (const Row& row : rows) {
+        pictures.SetCurrentFile(row.index);
+        frame.fRotation = row.rotation;
+        EXPECT_EQ(Draw4PrintingCurrentPicture(frame, page, 100, TImageObject::PrintPlacement{}), 1);
+        EXPECT_EQ(pictures.reads, row.reads) << row.index << " at " << row.rotation;
+    }
+    {
+        LockedGWorldInfo pixels(page);
+        EXPECT_EQ(PixelGreen(GWorldInfoRow(pixels.info, 100)[60]), 200);
+        EXPECT_EQ(PixelRed(GWorldInfoRow(pixels.info, 100)[140]), 200);
+    }
+    myDisposeGWorld(page, false);
+    DisposeCurrentImageGWorldPtr();
+}
+
 } // namespace ckpreview
