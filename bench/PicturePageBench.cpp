@@ -33,6 +33,7 @@ void CopyYardstick(benchmark::State& state) {
 
 void PicturePageAt300Dpi(benchmark::State& state) {
     picturepage::PicturePage page;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         GWorldPtr rendered = page.Render();
         if (rendered == nullptr) {
@@ -42,6 +43,9 @@ void PicturePageAt300Dpi(benchmark::State& state) {
         benchmark::DoNotOptimize(rendered);
         myDisposeGWorld(rendered, false);
     }
+    const double perPage =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    state.counters["copies_per_page"] = perPage / gCopySeconds;
 }
 
 // Each object alone on a fresh page, to see where the page's time goes.
@@ -86,13 +90,7 @@ int main(int argc, char** argv) {
         gCopySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
     }
     benchmark::RegisterBenchmark("PlainCopyOfThePage", CopyYardstick)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PicturePageAt300Dpi",
-                                 [](benchmark::State& state) {
-                                     PicturePageAt300Dpi(state);
-                                     state.counters["copies_per_page"] =
-                                         benchmark::Counter(gCopySeconds * double(state.iterations()),
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-                                 })
+    benchmark::RegisterBenchmark("PicturePageAt300Dpi", PicturePageAt300Dpi)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     // 0 the white page alone, 1 the framed picture, 2 the overlay, 3 the group photo.
