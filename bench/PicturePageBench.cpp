@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     {
         const size_t bytes = size_t(picturepage::kPageWidth) * picturepage::kPageHeight * 4;
         std::vector<UInt8> from(bytes, 0x5A), to(bytes);
+        std::memcpy(to.data(), from.data(), bytes); // the first touch of the pages is not the copy's
         const int rounds = 50;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < rounds; ++i) {
