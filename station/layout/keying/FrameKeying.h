@@ -52,3 +52,13 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
 SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 resolution,
                                    const TImageObject::PrintPlacement& placement,
                                    TNELVFileHandler* handler = getCurrentInputHandler());
+
+// Binds a picture file to a frame that lies on no composed page: the scaling factor from the input handler (unless
+// it composes a print preview), the file, zoom 0 and offset (0, 0), an overlay folder "CUT-OUT FILES" cleared, the
+// rotation from the input settings' default rotation (270 for code 1, 90 for code 2, else 0) while the handler has
+// no current picture, else the frame's rotation plus the picture's own, then whole degrees modulo 360, and the
+// colour adjustment all zero.
+// FIXME: the preview window's placement of the current picture (offset, zoom, overlay folder and graphic), the drop
+// image's settings of a composed page and the graphic's copy into the print server's spool folder need the preview
+// window, the page-composition view and the print-server settings, not built yet.
+void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler = getCurrentInputHandler());

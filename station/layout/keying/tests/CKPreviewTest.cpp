@@ -6,6 +6,8 @@
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/keying/FrameKeying.h"
 
+#include <cstring>
+
 namespace ckpreview {
 
 using inputtest::InputHandlerTree;
@@ -138,6 +140,51 @@ TEST_F(CKPreview, ThePrintViewRendersTheCurrentPictureAndReadsItOnceForTheSameTu
     }
     myDisposeGWorld(page, false);
     DisposeCurrentImageGWorldPtr();
+}
+
+TEST_F(CKPreview, BindingAPictureTakesItsTurnAndClearsTheCutOutFolder) {
+    struct Row {
+        SInt16 current;          // the handler's current picture
+        Float32 pictureRotation; // of that picture
+        SInt16 defaultCode;      // the input settings' default rotation
+        Float32 frameRotation, rotation;
+    } rows[] = {{0, 0, 1, 0, 270},  {0, 0, 2, 180, 90},   {0, 0, 3, 90, 0},    {1, 90, 1, 0, 90},
+                {1, 90, 3, 270, 0}, {2, 180, 3, 270, 90}, {1, 0, 3, 45.7f, 45}};
+    for (const Row& row : rows) {
+        InputHandlerSettings().rotationCode = row.defaultCode;
+        pictures.SetCurrentFile(row.current);
+        if (row.current >= 1)
+            pictures.ImageAt(row.current)->SetRotation(row.pictureRotation);
+        TImageObject frame;
+        frame.fRotation = row.frameRotation;
+        frame.fZoom = 5;
+        frame.fOffset = Point{3, 4};
+        frame.fColorAdjust = myImageColorAdjustInfo{1, 2, 3, 4, 5, 6};
+        std::memcpy(frame.fOverlayFolder,
+                    "\x0D"
+                    "CUT-OUT FILES",
+                    14);
+        FSSpec file{-1, 42, {0}};
+        std::memcpy(file.name,
+                    "\x05"
+                    "a.jpg",
+                    6);
+        SetImageFSSpec(frame, file, &pictures);
+        EXPECT_EQ(frame.fRotation, row.rotation) << row.current << " " << row.defaultCode << " " << row.frameRotation;
+        EXPECT_EQ(SInt32(frame.fImageFile.parID), 42);
+        EXPECT_EQ(frame.fZoom, 0);
+        EXPECT_EQ(frame.fOffset.h, 0);
+        EXPECT_EQ(frame.fColorAdjust.gamma, 0);
+        EXPECT_EQ(frame.fOverlayFolder[0], 0);
+    }
+    // Another folder stays.
+    TImageObject frame;
+    std::memcpy(frame.fOverlayFolder,
+                "\x07"
+                "Borders",
+                8);
+    SetImageFSSpec(frame, FSSpec{}, &pictures);
+    EXPECT_EQ(frame.fOverlayFolder[0], 7);
 }
 
 } // namespace ckpreview
