@@ -6,10 +6,18 @@ MA_DECLARE_CLASS(TLayoutObject)
 MA_DECLARE_CLASS(TAttributeObject)
 MA_DECLARE_CLASS(TBackColorObject)
 MA_DECLARE_CLASS(TTextObject)
+MA_DECLARE_CLASS(TImageObject)
+MA_DECLARE_CLASS(TOverlayObject)
+MA_DECLARE_CLASS(TFileOverlayObject)
+MA_DECLARE_CLASS(TGroupPhotoObject)
 
 void RegisterLayoutClasses() {
     RegisterClass_TLayoutObject();
     RegisterClass_TAttributeObject();
     RegisterClass_TBackColorObject();
     RegisterClass_TTextObject();
+    RegisterClass_TImageObject();
+    RegisterClass_TOverlayObject();
+    RegisterClass_TFileOverlayObject();
+    RegisterClass_TGroupPhotoObject();
 }

@@ -12,6 +12,8 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/layout/TTextObject.h"
 #include "widgets/TMyProgressIndicator.h"
 
@@ -55,8 +57,24 @@ TLayoutObject* makeText(UInt8* bytes) {
     return TTextObject::New(record);
 }
 
-// The kinds whose classes are built. FIXME: image frames, nodes, editable texts, database fields, stamps, file
-// overlays and group photos are not built yet; their records are skipped as unknown objects.
+TLayoutObject* makeImage(UInt8* bytes) {
+    auto* record = asRecord<CImageDesc>(bytes);
+    swapImageDesc(record, true);
+    return TImageObject::New(record);
+}
+TLayoutObject* makeFileOverlay(UInt8* bytes) {
+    auto* record = asRecord<COverlayDesc>(bytes);
+    swapOverlayDesc(record, true);
+    return TFileOverlayObject::New(record);
+}
+TLayoutObject* makeGroupPhoto(UInt8* bytes) {
+    auto* record = asRecord<CGroupPhotoDesc>(bytes);
+    swapGroupPhotoDesc(record, true);
+    return TGroupPhotoObject::New(record);
+}
+
+// The kinds whose classes are built. FIXME: nodes, editable texts, database fields and stamps are not built yet;
+// their records are skipped as unknown objects.
 ObjectMaker makerFor(OSType type) {
     switch (type) {
     case kAttributeObjectType:
@@ -65,6 +83,12 @@ ObjectMaker makerFor(OSType type) {
         return makeBackColor;
     case kTextObjectType:
         return makeText;
+    case kImageObjectType:
+        return makeImage;
+    case kFileOverlayObjectType:
+        return makeFileOverlay;
+    case kGroupPhotoObjectType:
+        return makeGroupPhoto;
     default:
         return nullptr;
     }

@@ -51,6 +51,59 @@ template <class Side> void turnText(CTextDesc* record, bool flag) {
         Side::word(bytes + at, flag);
 }
 
+// The border colour's stored order is least significant byte first on every processor.
+void littleEndianWord(void* at, bool flag) {
+    if (!flag)
+        return;
+    UInt8 bytes[2];
+    std::memcpy(bytes, at, 2);
+    UInt16 value;
+    std::memcpy(&value, at, 2);
+    StoreUInt16LE(bytes, value);
+    std::memcpy(at, bytes, 2);
+}
+void littleEndianWordToHost(void* at, bool flag) {
+    if (!flag)
+        return;
+    const UInt16 value = LoadUInt16LE(at);
+    std::memcpy(at, &value, 2);
+}
+
+template <class Side> void turnImage(CImageDesc* record, bool flag) {
+    turnHead<Side>(&record->info, flag);
+    auto* bytes = reinterpret_cast<UInt8*>(record);
+    Side::word(bytes + offsetof(CImageDesc, resizeMode), flag);
+    Side::word(bytes + offsetof(CImageDesc, fileVRefNum), flag);
+    Side::longWord(bytes + offsetof(CImageDesc, fileParID), flag);
+    Side::float32(bytes + offsetof(CImageDesc, rotation), flag);
+    for (size_t at = offsetof(CImageDesc, offsetV); at < offsetof(CImageDesc, overlayFolder); at += 2)
+        Side::word(bytes + at, flag); // offset, zoom and the colour adjustment
+    Side::word(bytes + offsetof(CImageDesc, border), flag);
+    Side::word(bytes + offsetof(CImageDesc, borderSize), flag);
+    Side::word(bytes + offsetof(CImageDesc, imageSize), flag);
+    for (size_t at = offsetof(CImageDesc, foroChoice); at < offsetof(CImageDesc, reserved); at += 2)
+        Side::word(bytes + at, flag); // 'foro', free angle, angle, direction
+}
+
+template <class Side, class Record> void turnFileReference(Record* record, bool flag) {
+    turnHead<Side>(&record->info, flag);
+    auto* bytes = reinterpret_cast<UInt8*>(record);
+    Side::word(bytes + offsetof(Record, fileVRefNum), flag);
+    Side::longWord(bytes + offsetof(Record, fileParID), flag);
+}
+
+template <class Side> void turnOverlay(COverlayDesc* record, bool flag) {
+    turnFileReference<Side>(record, flag);
+    auto* bytes = reinterpret_cast<UInt8*>(record);
+    Side::word(bytes + offsetof(COverlayDesc, useCurrentCategory), flag);
+    Side::word(bytes + offsetof(COverlayDesc, overlayKind), flag);
+}
+
+template <class Side> void turnGroupPhoto(CGroupPhotoDesc* record, bool flag) {
+    turnFileReference<Side>(record, flag);
+    Side::word(reinterpret_cast<UInt8*>(record) + offsetof(CGroupPhotoDesc, groupPhotoNumber), flag);
+}
+
 } // namespace
 
 const tLayoutObjectKind* FindLayoutObjectKind(OSType type) {
@@ -83,6 +136,29 @@ void swapTextDesc(CTextDesc* record, bool flag) {
 }
 void swapFromHost_CTextDesc(CTextDesc* record, bool flag) {
     turnText<ToStored>(record, flag);
+}
+
+void swapImageDesc(CImageDesc* record, bool flag) {
+    turnImage<ToHost>(record, flag);
+    for (int i = 0; i < 3; ++i)
+        littleEndianWordToHost(&record->borderColor[i], flag);
+}
+void swapFromHost_CImageDesc(CImageDesc* record, bool flag) {
+    turnImage<ToStored>(record, flag);
+    for (int i = 0; i < 3; ++i)
+        littleEndianWord(&record->borderColor[i], flag);
+}
+void swapOverlayDesc(COverlayDesc* record, bool flag) {
+    turnOverlay<ToHost>(record, flag);
+}
+void swapFromHost_COverlayDesc(COverlayDesc* record, bool flag) {
+    turnOverlay<ToStored>(record, flag);
+}
+void swapGroupPhotoDesc(CGroupPhotoDesc* record, bool flag) {
+    turnGroupPhoto<ToHost>(record, flag);
+}
+void swapFromHost_CGroupPhotoDesc(CGroupPhotoDesc* record, bool flag) {
+    turnGroupPhoto<ToStored>(record, flag);
 }
 
 void WriteFramedRecord(CStream_AC* stream, OSType type, SInt32 version, const void* storedRecord, SInt32 size) {

@@ -54,7 +54,71 @@ struct CTextDesc {
     UInt8 reserved[256];
 };
 
+// The image frame. The border colour is the one field stored least significant byte first.
+struct CImageDesc {
+    tLayoutInfo info;
+    SInt16 resizeMode;
+    SInt16 fileVRefNum; // the picture file
+    SInt32 fileParID;
+    Str63 fileName;
+    Float32 rotation; // degrees
+    SInt16 offsetV;
+    SInt16 offsetH;
+    SInt16 zoom;
+    SInt16 colorAdjust[6]; // red, green, blue, dark, light, gamma
+    Str31 overlayFolder;
+    Str31 graphicName;
+    UInt8 composite;
+    UInt8 pad1;
+    SInt16 border;
+    SInt16 borderSize;
+    UInt16 borderColor[3]; // red, green, blue
+    SInt16 imageSize;
+    UInt8 foorFlag;
+    UInt8 pad2;
+    SInt16 foroChoice;
+    SInt16 freeAngle;
+    SInt16 angle;
+    SInt16 angleDirection;
+    UInt8 reserved[250];
+};
+
+// The file overlay ('fovl').
+struct COverlayDesc {
+    tLayoutInfo info;
+    SInt16 fileVRefNum; // the graphic; only its name is used
+    SInt32 fileParID;
+    Str63 fileName;
+    Str31 category;
+    SInt16 useCurrentCategory;
+    UInt8 staticGraphic;
+    UInt8 pad;
+    SInt16 overlayKind; // 0 in records older than the kind
+    UInt8 reserved[256];
+};
+
+// The group photo ('grou').
+struct CGroupPhotoDesc {
+    tLayoutInfo info;
+    SInt16 fileVRefNum;
+    SInt32 fileParID;
+    Str63 fileName;
+    Str31 category;
+    SInt16 groupPhotoNumber;
+    UInt8 reserved[256];
+};
+
 #pragma pack(pop)
+
+static_assert(sizeof(CImageDesc) == 592 && offsetof(CImageDesc, fileParID) == 164 &&
+              offsetof(CImageDesc, rotation) == 232);
+static_assert(offsetof(CImageDesc, colorAdjust) == 242 && offsetof(CImageDesc, overlayFolder) == 254);
+static_assert(offsetof(CImageDesc, composite) == 318 && offsetof(CImageDesc, borderColor) == 324);
+static_assert(offsetof(CImageDesc, foorFlag) == 332 && offsetof(CImageDesc, angleDirection) == 340);
+static_assert(offsetof(CImageDesc, reserved) == 342);
+static_assert(sizeof(COverlayDesc) == 524 && offsetof(COverlayDesc, fileParID) == 162);
+static_assert(offsetof(COverlayDesc, category) == 230 && offsetof(COverlayDesc, overlayKind) == 266);
+static_assert(sizeof(CGroupPhotoDesc) == 520 && offsetof(CGroupPhotoDesc, groupPhotoNumber) == 262);
 
 static_assert(sizeof(tLayoutInfo) == 160 && offsetof(tLayoutInfo, leftInches) == 16);
 static_assert(offsetof(tLayoutInfo, heightInches) == 28 && offsetof(tLayoutInfo, reserved) == 32);
@@ -111,6 +175,17 @@ void swapFromHost_CBackColorDesc(CBackColorDesc* record, bool flag);
 // The head, the seven values of the text style and the rotation.
 void swapTextDesc(CTextDesc* record, bool flag);
 void swapFromHost_CTextDesc(CTextDesc* record, bool flag);
+
+// Every field of the image record but the single bytes; the border colour between host order and its stored
+// least-significant-byte-first order (which leaves it as it is on a little-endian processor).
+void swapImageDesc(CImageDesc* record, bool flag);
+void swapFromHost_CImageDesc(CImageDesc* record, bool flag);
+// The overlay file's volume and directory, the current-category flag and the kind.
+void swapOverlayDesc(COverlayDesc* record, bool flag);
+void swapFromHost_COverlayDesc(COverlayDesc* record, bool flag);
+// The group photo file's volume and directory and the number.
+void swapGroupPhotoDesc(CGroupPhotoDesc* record, bool flag);
+void swapFromHost_CGroupPhotoDesc(CGroupPhotoDesc* record, bool flag);
 
 // Writes the class identifier (version, type, 32 zero bytes), the size and the record, all in stored order. The
 // record is given in stored order already.

@@ -8,7 +8,7 @@
 // Draws the whole source, scaled to the rectangle's size, into the destination centred on the rectangle and
 // turned clockwise by the angle in degrees (the turn uses 3.14 for pi). The source's alpha is honoured: transparent
 // source pixels leave the destination as it was. Nothing without a source or a destination.
-// FIXME: the least form, for the keyer's exclusion mask: nearest-pixel sampling over the offscreens' pixels. The
-// layout model's drawing of turned pictures (and DrawImageWithAngle beside it) is not built yet; it draws through
-// a Quartz context with the platform's interpolation.
+// FIXME: the least form: nearest-pixel sampling over the offscreens' pixels, used by the keyer's exclusion mask and
+// by the image frames' turned pictures; the drawing through a Quartz context with the platform's interpolation is
+// not built yet.
 void DrawRotatedGWorld(SInt16 angle, GWorldPtr destination, GWorldPtr source, CRect_AC rect);

@@ -8,11 +8,14 @@
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/layout/TTextObject.h"
 #include "station/layout/tests/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -63,9 +66,25 @@ void fillOneOfEach(ObjectList& objects) {
     text->fText = "Class of 2026";
     text->fTextInfo = tTextInfo{0, 0, 0xFFFF, 36, 21, 1, 1};
     text->fRotation = 180;
+    auto* frame = TImageObject::New(CLongRect_AC(36 * kPoint, 400 * kPoint, 252 * kPoint, 544 * kPoint));
+    frame->fRotation = 270;
+    frame->fBorder = 1;
+    frame->fBorderColor = RGBColor{0x0102, 0x0304, 0x0506};
+    frame->fComposite = true;
+    frame->fFreeAngle = 1;
+    frame->fAngle = 15;
+    auto* overlay = TFileOverlayObject::New(CLongRect_AC(0, 0, 612 * kPoint, 792 * kPoint));
+    overlay->fOverlayKind = 2;
+    overlay->fOverlayFile.name[0] = 6;
+    std::memcpy(overlay->fOverlayFile.name + 1, "Border", 6);
+    auto* photo = TGroupPhotoObject::New(CLongRect_AC(300 * kPoint, 400 * kPoint, 576 * kPoint, 600 * kPoint));
+    photo->fGroupPhotoNumber = 2;
     objects.list.InsertLast(attribute);
     objects.list.InsertLast(colour);
     objects.list.InsertLast(text);
+    objects.list.InsertLast(frame);
+    objects.list.InsertLast(overlay);
+    objects.list.InsertLast(photo);
 }
 
 std::vector<UInt8> writeLayout(const tLayoutPage& page, const CList_AC& objects) {
@@ -140,21 +159,27 @@ TEST_F(LayoutFile, OneObjectOfEachKindWrittenReadAndWrittenAgainIsTheSameFile) {
     ObjectList objects;
     fillOneOfEach(objects);
     const std::vector<UInt8> first = writeLayout(letterPage(), objects.list);
-    EXPECT_EQ(first.size(), 31u + 3 * 44 + 676 + 424 + 688);
+    EXPECT_EQ(first.size(), 31u + 6 * 44 + 676 + 424 + 688 + 592 + 524 + 520);
 
     ObjectList read;
     ASSERT_EQ(readEditor(first, read), kLayoutFileRead);
-    ASSERT_EQ(read.list.GetSize(), 3);
+    ASSERT_EQ(read.list.GetSize(), 6);
     EXPECT_EQ(read.at(1)->fType, FOUR_CHAR_CODE("attr"));
     EXPECT_EQ(read.at(2)->fType, FOUR_CHAR_CODE("bkco"));
     EXPECT_EQ(read.at(3)->fType, FOUR_CHAR_CODE("text"));
+    EXPECT_EQ(read.at(4)->fType, FOUR_CHAR_CODE("imag"));
+    EXPECT_EQ(read.at(5)->fType, FOUR_CHAR_CODE("fovl"));
+    EXPECT_EQ(read.at(6)->fType, FOUR_CHAR_CODE("grou"));
+    EXPECT_EQ(static_cast<TImageObject*>(read.at(4))->fBorderColor.blue, 0x0506);
+    EXPECT_EQ(static_cast<TFileOverlayObject*>(read.at(5))->fOverlayKind, 2);
+    EXPECT_EQ(static_cast<TGroupPhotoObject*>(read.at(6))->fGroupPhotoNumber, 2);
     EXPECT_EQ(static_cast<TTextObject*>(read.at(3))->fText, CStr255_AC("Class of 2026"));
     EXPECT_EQ(static_cast<TBackColorObject*>(read.at(2))->fColor.green, 0x8000);
     EXPECT_EQ(writeLayout(page, read.list), first);
 
     ObjectList listed;
     EXPECT_EQ(readList(first, listed), kLayoutFileRead);
-    EXPECT_EQ(listed.list.GetSize(), 3);
+    EXPECT_EQ(listed.list.GetSize(), 6);
     EXPECT_EQ(getCurrentLayoutVersion(), 1103);
 }
 
@@ -261,8 +286,8 @@ TEST_F(LayoutFile, ARecordSizeThatCannotBeRightMakesTheFileInvalid) {
 
 TEST_F(LayoutFile, UnknownKindsAreSkippedWithAMessageAndTheOthersRead) {
     const std::vector<UInt8> unknown = framed(1101, "zzzz", std::vector<UInt8>(100, 0xAB));
-    // Kinds whose classes are not built yet are skipped the same way (an image frame here).
-    const std::vector<UInt8> image = framed(1101, "imag", std::vector<UInt8>(592, 0));
+    // Kinds whose classes are not built yet are skipped the same way (a node here).
+    const std::vector<UInt8> image = framed(1101, "node", std::vector<UInt8>(496, 0));
     const std::vector<UInt8> text = framed(1101, "text", textRecord("kept", 0));
     ObjectList read;
     EXPECT_EQ(readEditor(concat(headerOf(1103, 3).bytes, concat(unknown, concat(image, text))), read), kLayoutFileRead);

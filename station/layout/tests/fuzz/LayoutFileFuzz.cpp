@@ -1,5 +1,7 @@
 // Fuzz target: layout files from outside, the input following "hvkMM". The reader either refuses the file, raises the
-// framework's failure, or reads objects that write back into a file it reads again to as many objects.
+// framework's failure, or reads objects that write back into a file it reads again to as many objects. Its seeds
+// (seeds/LayoutFileFuzz/, the input after "hvkMM") hold image frames, file overlays of each kind, an old static
+// overlay that reads as a group photo, group photos and a short image record before a text.
 #include "station/layout/LayoutFile.h"
 
 #include "platform/macapp/CException_AC.h"

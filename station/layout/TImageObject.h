@@ -1,0 +1,134 @@
+// The image frame ('imag'): a place on a layout into which a customer's picture goes when the layout is printed or
+// composed. It keeps how the picture is placed (cropped to fill or fitted, turned by quarter turns or a free angle,
+// zoomed and shifted, colour-adjusted), its border, whether it is keyed onto the page behind it, and an optional
+// graphic drawn over it.
+#pragma once
+
+#include "foundation/StoredRecords.h"
+#include "platform/files/Files.h"
+#include "station/layout/ChromaKeySettingsRecord.h"
+#include "station/layout/LayoutRecords.h"
+#include "station/layout/TLayoutObject.h"
+
+#include <array>
+#include <memory>
+
+// FIXME: what ties a frame to the rest of the station is not built here: binding a picture (SetImageFSSpec, which
+// asks the preview window, the page-composition image view and the input handler), the keying settings a job gets
+// (WriteChromaKeySettings, which reads the drop image's keyer), the editor's, preview's and page canvas's drawing
+// and the composed-page renderings; the page-composition view, the preview window and the editor are not built
+// yet. The virtual Draw4Printing keeps the base's (draws nothing): the input handler and the keyer sit above this
+// library, so the keying, the chroma-key preview and the current picture's print rendering are free functions of
+// station/layout/keying.
+class TImageObject : public TLayoutObject {
+public:
+    TImageObject();
+    // Every field; the picture and the angle picture are duplicated, so that each object frees its own.
+    TImageObject(const TImageObject& other);
+    TImageObject& operator=(const TImageObject&) = delete;
+    ~TImageObject() override;
+    TImageObject* Clone() const override { return new TImageObject(*this); }
+
+    static constexpr SInt32 kRecordVersion = 1101;
+
+    static TImageObject* New(const CImageDesc* record);
+    static TImageObject* New(const CLongRect_AC& bounds);
+    // Type 'imag', resize mode 1, no overlay folder or graphic, border off with size 1 in black, 'foor' 0, 'foro' 2.
+    void IImageObject(const CLongRect_AC& bounds);
+
+    void Set(const CImageDesc* record);
+    void Get(CImageDesc* record) const;
+    void WriteToNew(CStream_AC* stream) override;
+
+    // Quarter turns: a change between {0, 180} and {90, 270} swaps the frame's width and height about its
+    // top-left corner.
+    Float32 GetImageRotation() const { return fRotation; }
+    void SetImageRotation(Float32 angle);
+    // True when the turn needs no swap, or the swapped frame lies on the page (0, 0 to the page's size in points,
+    // h the width and v the height).
+    bool CanRotate(Float32 angle, CLongPoint_AC pageSize) const;
+    SInt16 GetImageSize() const { return fImageSize; }
+    void SetImageSize(SInt16 size) { fImageSize = size; }
+
+    // Takes the picture (the current one is freed) and a copy of it as the angle picture.
+    void SetImage(GWorldPtr picture);
+
+    // The degrees a free-angle frame turns its picture clockwise: 360 − angle for direction 1, angle for
+    // direction 2, else 0.
+    SInt16 GetEffectiveAngle() const;
+    // The frame at a resolution: each edge of the position in inches times the resolution, truncated.
+    Rect GetFrameRect(SInt16 resolution) const;
+    // Where a picture goes in a frame: resize mode 1 crops the picture to the frame's shape (the crop position
+    // choosing which part) and fills the frame; any other mode fits the whole picture, centred.
+    struct Placement {
+        Rect source;
+        Rect destination;
+    };
+    Placement PlacePicture(const Rect& picture, const Rect& frame, SInt16 cropPosition) const;
+
+    // Drawing. The border: when on, the rectangle framed in the border colour with a pen of border size ×
+    // resolution / 72 pixels (truncated); the current port is kept.
+    void DrawBorder(GWorldPtr destination, const Rect& rect, SInt16 resolution) const;
+    // The graphic named by overlay folder and graphic name, over the picture through its mask; nothing for the
+    // cut-out category or a graphic that cannot be read.
+    void DrawGraphics(GWorldPtr destination, const Rect& rect) const;
+    // The source part scaled to the destination's size, made opaque, and drawn turned by the effective angle
+    // about the destination's centre.
+    void DrawImageWithAngle(GWorldPtr source, GWorldPtr destination, const Rect& sourceRect,
+                            const Rect& destinationRect) const;
+
+    // How a print places a picture: the print format's crop (mode and the two proportions), where the crop sits
+    // in the picture and where the frame's crop sits in the crop, the operator's offset and zoom in picture
+    // pixels, and the resize quality (1 a plain scaled copy, any other the high-quality resize).
+    struct PrintPlacement {
+        SInt16 cropMode = 1;
+        Float32 proportion1 = 0;
+        Float32 proportion2 = 0;
+        SInt16 cropPosition = 1;
+        SInt16 frameCropPosition = 1;
+        Point offset{0, 0};
+        SInt16 zoom = 0;
+        SInt16 quality = 1;
+    };
+    // The picture (already read and turned by its quarter turns) rendered into its frame of the page at the
+    // resolution: cropped to the print format, zoomed and shifted, placed by the resize mode, turned by a free
+    // angle, covered by the graphic and framed by the border. The work offscreens are freed on every path. False
+    // when nothing could be drawn (no page or picture, a work offscreen that cannot be made, a failing resize).
+    // FIXME: a keyed (composite) frame needs the keyer, which sits above this library; it is drawn unkeyed here.
+    bool RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr picture, const PrintPlacement& placement);
+
+    SInt16 fResizeMode = 1;
+    FSSpec fImageFile{-100, 0, {0}};
+    myImageColorAdjustInfo fColorAdjust{};
+    bool fComposite = false;
+    UInt8 fFoorFlag = 0;
+    SInt16 fForoChoice = 2;
+    SInt16 fFreeAngle = 0;
+    SInt16 fAngle = 0;
+    SInt16 fAngleDirection = 1;
+    GWorldPtr fAnglePicture = nullptr; // owned
+    Rect fSource{};                    // of the last print rendering
+    Rect fDestination{};
+    SInt16 fBorder = 0;
+    SInt16 fBorderSize = 1;
+    RGBColor fBorderColor{0, 0, 0};
+    std::array<Point, 25> fExclusionPoints{};
+    std::array<Point, 25> fGarbagePoints{};
+    GWorldPtr fPicture = nullptr; // owned while the object holds a test picture
+    Float32 fNodeRotation = 0;
+    Float32 fRotation = 0;
+    Point fOffset{0, 0};
+    SInt16 fZoom = 0;
+    SInt16 fImageSize = 0;
+    Str31 fOverlayFolder{0};
+    Str31 fGraphicName{0};
+    std::array<tChromaKeyMask, 4> fMaskRecords{};
+    Str31 fNodeFileName{0};
+    bool fOwnKeying = false;
+    SInt16 fDefocus = 0;
+    SInt16 fInward = 0;
+    Float32 fShrink = 0;
+    std::unique_ptr<std::array<UInt8, kCoefficientBlockSize>> fCoefficients; // host order
+    tChromaKeyMask fExclusionMask{};
+    Float32 fScalingFactor = 1;
+};

@@ -1,0 +1,154 @@
+// The image frame's drawing into offscreens: the border, the graphic over the picture, a picture turned by a free
+// angle, and the print rendering of a picture that has been read.
+#include "foundation/HighQualityResize.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/Masks.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "station/layout/RotatedDrawing.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TOverlayObject.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr RGBColor kBlackPen{0, 0, 0};
+
+// An offscreen freed when the scope ends, whichever way it ends.
+class WorkOffscreen {
+public:
+    explicit WorkOffscreen(GWorldPtr offscreen) : fOffscreen(offscreen) {}
+    ~WorkOffscreen() { myDisposeGWorld(fOffscreen, false); }
+    WorkOffscreen(const WorkOffscreen&) = delete;
+    WorkOffscreen& operator=(const WorkOffscreen&) = delete;
+    GWorldPtr get() const { return fOffscreen; }
+
+private:
+    GWorldPtr fOffscreen;
+};
+
+class KeptPort {
+public:
+    KeptPort() { GetGWorld(&fPort, &fDevice); }
+    ~KeptPort() { SetGWorld(fPort, fDevice); }
+    KeptPort(const KeptPort&) = delete;
+    KeptPort& operator=(const KeptPort&) = delete;
+
+private:
+    CGrafPtr fPort = nullptr;
+    GDHandle fDevice = nullptr;
+};
+
+Rect atOrigin(const Rect& rect) {
+    return Rect{0, 0, SInt16(rect.bottom - rect.top), SInt16(rect.right - rect.left)};
+}
+
+bool isEmptyRect(const Rect& rect) {
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+bool sameName(ConstStr255Param name, const char* text) {
+    const size_t length = std::strlen(text);
+    return name[0] == length && std::memcmp(name + 1, text, length) == 0;
+}
+
+// A plain scaled copy for quality 1, the high-quality resize for the others.
+bool scaledCopy(GWorldPtr source, const Rect& sourceRect, GWorldPtr destination, const Rect& destinationRect,
+                SInt16 quality) {
+    if (quality == 1)
+        return copyGWorldToGWorld(source, destination, &sourceRect, &destinationRect);
+    return betterResizeGworldToGworld(source, &sourceRect, destination, &destinationRect, quality, false);
+}
+
+} // namespace
+
+void TImageObject::DrawBorder(GWorldPtr destination, const Rect& rect, SInt16 resolution) const {
+    if (fBorder == 0 || destination == nullptr)
+        return;
+    KeptPort kept;
+    SetGWorld(destination, nullptr);
+    const SInt16 pen = SInt16(fBorderSize * resolution / 72);
+    PenSize(pen, pen);
+    RGBForeColor(&fBorderColor);
+    FrameRect(&rect);
+    RGBForeColor(&kBlackPen);
+    PenNormal();
+}
+
+void TImageObject::DrawGraphics(GWorldPtr destination, const Rect& rect) const {
+    if (destination == nullptr || sameName(fOverlayFolder, kCutOutCategory))
+        return;
+    FSSpec graphic{0, 0, {0}};
+    std::memcpy(graphic.name, fGraphicName, sizeof fGraphicName);
+    if (!IsExistingOverlayFile(&graphic, fOverlayFolder, TFileOverlayObject::kOwnCategory))
+        return;
+    WorkOffscreen picture(getGWorldFromFileSpec(graphic));
+    if (picture.get() == nullptr)
+        return;
+    const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(picture.get()));
+    myCopyOverlayWithMask(1, picture.get(), destination, &whole, &rect);
+}
+
+void TImageObject::DrawImageWithAngle(GWorldPtr source, GWorldPtr destination, const Rect& sourceRect,
+                                      const Rect& destinationRect) const {
+    if (source == nullptr || destination == nullptr || isEmptyRect(destinationRect))
+        return;
+    const Rect size = atOrigin(destinationRect);
+    WorkOffscreen scaled(myNewGWorld(&size));
+    if (scaled.get() == nullptr)
+        return;
+    copyGWorldToGWorld(source, scaled.get(), &sourceRect, &size);
+    myFillOffscreen(scaled.get());
+    DrawRotatedGWorld(GetEffectiveAngle(), destination, scaled.get(), CRect_AC(destinationRect));
+    // FIXME: a picture file's external mask (the keyer's) is not drawn into the alpha channel here; the input
+    // handler that reads it sits above this library.
+}
+
+bool TImageObject::RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr picture,
+                                 const PrintPlacement& placement) {
+    if (page == nullptr || picture == nullptr)
+        return false;
+    const Rect frame = GetFrameRect(resolution);
+    const Rect pictureRect = myGetPortRect(reinterpret_cast<GrafPtr>(picture));
+    // The print format's crop of the picture, zoomed and shifted as the operator placed it.
+    const Rect crop =
+        getCropRect(pictureRect, placement.cropMode, placement.proportion1, placement.proportion2, resolution);
+    if (isEmptyRect(crop) || isEmptyRect(frame))
+        return false;
+    WorkOffscreen cropped(myNewGWorld(&crop));
+    if (cropped.get() == nullptr)
+        return false;
+    Rect source = CropAndResize(pictureRect, crop, placement.cropPosition);
+    Rect destination = crop;
+    if (placement.zoom != 0)
+        InsetRects(source, destination, pictureRect, crop, placement.zoom, placement.cropPosition);
+    if (placement.offset.v != 0 || placement.offset.h != 0)
+        OffsetRects(source, destination, pictureRect, crop, placement.offset);
+    if (!copyGWorldToGWorld(picture, cropped.get(), &source, &destination))
+        return false;
+
+    // The crop in the frame.
+    if (fResizeMode == 1) {
+        source = CropAndResize(crop, frame, placement.frameCropPosition);
+        destination = frame;
+    } else {
+        source = crop;
+        destination = ResizeToFit(frame, crop);
+    }
+    fSource = source;
+    fDestination = destination;
+    if (fFreeAngle == 1)
+        DrawImageWithAngle(cropped.get(), page, source, destination);
+    else if (!scaledCopy(cropped.get(), source, page, destination, placement.quality))
+        return false;
+
+    if (fOverlayFolder[0] != 0 && fGraphicName[0] != 0) {
+        DrawGraphics(page, frame);
+        DrawBorder(page, frame, resolution);
+    } else {
+        DrawBorder(page, destination, resolution);
+    }
+    return true;
+}

@@ -1,0 +1,417 @@
+#include "station/layout/TOverlayObject.h"
+
+#include "foundation/FileCopying.h"
+#include "foundation/FileLookup.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/Masks.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CStream_AC.h"
+#include "station/layout/OverlayCategory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+FSSpec gGraphicsFolder{};
+constexpr char kGraphicsFolderName[] = "NELV GRAPHICS FOLDER \xC4"; // Mac OS Roman
+FSSpec gGroupPhotoFolder{};
+
+template <size_t N> void copyName(UInt8 (&to)[N], const UInt8* from) {
+    const size_t length = from != nullptr ? std::min<size_t>(from[0], N - 1) : 0;
+    std::memset(to, 0, N);
+    to[0] = UInt8(length);
+    if (length > 0)
+        std::memcpy(to + 1, from + 1, length);
+}
+
+bool namesEqual(ConstStr255Param name, const char* text) {
+    const size_t length = std::strlen(text);
+    return name[0] == length && std::memcmp(name + 1, text, length) == 0;
+}
+
+// A name that the file layer takes as one folder entry ("a/b" is the entry "a:b" there), and that read as a path
+// would not step out of its folder either: "", ".", "..", a NUL, or a "." or ".." between slashes are refused.
+bool isOneName(ConstStr255Param name) {
+    if (name == nullptr || name[0] == 0)
+        return false;
+    if (std::memchr(name + 1, 0, name[0]) != nullptr)
+        return false;
+    int start = 1;
+    for (int i = 1; i <= name[0] + 1; ++i) {
+        if (i <= name[0] && name[i] != '/')
+            continue;
+        const int length = i - start;
+        if ((length == 1 && name[start] == '.') || (length == 2 && name[start] == '.' && name[start + 1] == '.'))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+CLongRect_AC boundsOf(const tLayoutInfo& info) {
+    return CLongRect_AC(info.left, info.top, info.right, info.bottom);
+}
+
+} // namespace
+
+// The overlay base
+
+TOverlayObject::TOverlayObject(const TOverlayObject& other)
+    : TLayoutObject(other), fOverlaySettings(other.fOverlaySettings), fOriginalSize(other.fOriginalSize),
+      fOverlayRotation(other.fOverlayRotation), fOverlayMirror(other.fOverlayMirror),
+      fOverlayColour(other.fOverlayColour), fOverlayTone(other.fOverlayTone) {}
+
+TOverlayObject::~TOverlayObject() {
+    DisposeOverlayOffscreen();
+}
+
+void TOverlayObject::DisposeOverlayOffscreen() {
+    fOverlayOffscreen = myDisposeGWorld(fOverlayOffscreen, false);
+}
+
+void TOverlayObject::IOverlayObject(const CLongRect_AC& bounds) {
+    ILayoutObject();
+    fBounds = bounds;
+    fType = kOverlayObjectType;
+    fOverlaySettings.value1 = 0;
+    fProportional = true;
+}
+
+Rect TOverlayObject::GetPositionRect(SInt16 resolution) const {
+    const double r = resolution;
+    Rect rect;
+    rect.left = SInt16(std::trunc(double(fLeft) * r));
+    rect.top = SInt16(std::trunc(double(fTop) * r));
+    rect.right = SInt16(std::trunc((double(fLeft) + double(fWidth)) * r));
+    rect.bottom = SInt16(std::trunc((double(fTop) + double(fHeight)) * r));
+    return rect;
+}
+
+// Folders
+
+void SetOverlayGraphicsFolder(const FSSpec& folder) {
+    gGraphicsFolder = folder;
+}
+FSSpec GetOverlayGraphicsFolder() {
+    return gGraphicsFolder;
+}
+void SetGroupPhotoFolder(const FSSpec& folder) {
+    gGroupPhotoFolder = folder;
+}
+FSSpec GetGroupPhotoFolder() {
+    return gGroupPhotoFolder;
+}
+
+bool IsExistingOverlayFile(FSSpec* file, ConstStr255Param category, SInt16 kind, bool layoutEditorOpen) {
+    if (file == nullptr || gGraphicsFolder.vRefNum == 0)
+        return false;
+    Str255 folderName;
+    if (layoutEditorOpen || kind == TFileOverlayObject::kOwnCategory) {
+        copyName(folderName, category);
+    } else {
+        Str31 current;
+        getCurrentCategory(current);
+        copyName(folderName, current);
+    }
+    if (!isOneName(folderName) || !isOneName(file->name))
+        return false;
+    const SInt32 folderID = findFolder(gGraphicsFolder, folderName);
+    if (folderID <= 0)
+        return false;
+    FSSpec found{};
+    if (FSMakeFSSpec(gGraphicsFolder.vRefNum, folderID, file->name, &found) != noErr)
+        return false;
+    *file = found;
+    return true;
+}
+
+bool IsExistingGroupPhotoFile(FSSpec* file) {
+    if (file == nullptr || gGroupPhotoFolder.vRefNum == 0)
+        return false;
+    Str63 name;
+    copyName(name, file->name);
+    if (name[0] > 13 && name[14] == ' ')
+        name[0] = 13;
+    if (!isOneName(name))
+        return false;
+    FSSpec found{};
+    if (FSMakeFSSpec(gGroupPhotoFolder.vRefNum, gGroupPhotoFolder.parID, name, &found) != noErr)
+        return false;
+    *file = found;
+    return true;
+}
+
+bool getCreationAndModDate(const FSSpec& file, UInt32& creation, UInt32& modification, SInt32& length) {
+    FSRef ref;
+    if (FSpMakeFSRef(&file, &ref) != noErr)
+        return false;
+    FSCatalogInfo info{};
+    if (FSGetCatalogInfo(&ref, kFSCatInfoCreateDate | kFSCatInfoContentMod | kFSCatInfoDataSizes, &info, nullptr,
+                         nullptr, nullptr) != noErr)
+        return false;
+    creation = info.createDate.lowSeconds;
+    modification = info.contentModDate.lowSeconds;
+    length = SInt32(info.dataLogicalSize);
+    return true;
+}
+
+bool setCreationAndModDateForFile(const FSSpec& file, UInt32 creation, UInt32 modification) {
+    FSRef ref;
+    if (FSpMakeFSRef(&file, &ref) != noErr)
+        return false;
+    FSCatalogInfo info{};
+    info.createDate.lowSeconds = creation;
+    info.contentModDate.lowSeconds = modification;
+    return FSSetCatalogInfo(&ref, kFSCatInfoCreateDate | kFSCatInfoContentMod, &info) == noErr;
+}
+
+namespace {
+
+// The category's folder inside the print server's graphics folder, made when missing. The category must be one
+// folder name, so that no name a layout carries reaches outside that folder.
+OSErr spoolCategoryFolder(ConstStr255Param category, const FSSpec& printServerFolder, FSSpec& folder) {
+    if (!isOneName(category))
+        return bdNamErr;
+    Str255 graphicsName;
+    graphicsName[0] = UInt8(std::strlen(kGraphicsFolderName));
+    std::memcpy(graphicsName + 1, kGraphicsFolderName, graphicsName[0]);
+    FSSpec graphics{};
+    OSErr err = createNewFolder(graphicsName, printServerFolder.vRefNum, printServerFolder.parID, &graphics);
+    if (err != noErr && err != dupFNErr)
+        return err;
+    err = createNewFolder(category, graphics.vRefNum, graphics.parID, &folder);
+    return err == dupFNErr ? OSErr(noErr) : err;
+}
+
+} // namespace
+
+OSErr copyOverlayFileToSpoolerFolder(const FSSpec& graphic, ConstStr255Param category, SInt16 kind,
+                                     const FSSpec& printServerFolder) {
+    FSSpec source = graphic;
+    if (!IsExistingOverlayFile(&source, category, kind))
+        return fnfErr;
+    FSSpec folder{};
+    OSErr err = spoolCategoryFolder(category, printServerFolder, folder);
+    if (err != noErr)
+        return err;
+    FSSpec destination{};
+    const bool there = FSMakeFSSpec(folder.vRefNum, folder.parID, source.name, &destination) == noErr;
+    UInt32 created = 0, modified = 0, copiedCreated = 0, copiedModified = 0;
+    SInt32 length = 0, copiedLength = 0;
+    if (!getCreationAndModDate(source, created, modified, length))
+        return ioErr;
+    if (there) {
+        const bool same = getCreationAndModDate(destination, copiedCreated, copiedModified, copiedLength) &&
+                          copiedCreated == created && copiedModified == modified && copiedLength == length;
+        if (same)
+            return noErr;
+        FSpRstFLock(&destination);
+        if ((err = FSpDelete(&destination)) != noErr)
+            return err;
+    }
+    if ((err = doCopyTheFile(source, destination, false)) != noErr)
+        return err;
+    setCreationAndModDateForFile(destination, created, modified);
+    return noErr;
+}
+
+OSErr copyGroupPhotoFileToSpoolerFolder(const FSSpec& photo, ConstStr255Param category,
+                                        const FSSpec& printServerFolder) {
+    FSSpec folder{};
+    OSErr err = spoolCategoryFolder(category, printServerFolder, folder);
+    if (err != noErr)
+        return err;
+    FSSpec destination{};
+    if (FSMakeFSSpec(folder.vRefNum, folder.parID, photo.name, &destination) == noErr) {
+        FSpRstFLock(&destination);
+        if ((err = FSpDelete(&destination)) != noErr)
+            return err;
+    }
+    return doCopyTheFile(photo, destination, false);
+}
+
+// The file overlay
+
+TFileOverlayObject* TFileOverlayObject::New(const COverlayDesc* record) {
+    auto* object = new TFileOverlayObject;
+    object->IFileOverlayObject(boundsOf(record->info));
+    object->Set(record);
+    return object;
+}
+
+TFileOverlayObject* TFileOverlayObject::New(const CLongRect_AC& bounds) {
+    auto* object = new TFileOverlayObject;
+    object->IFileOverlayObject(bounds);
+    return object;
+}
+
+void TFileOverlayObject::IFileOverlayObject(const CLongRect_AC& bounds) {
+    IOverlayObject(bounds);
+    fType = kFileOverlayObjectType;
+    fOverlayFile = FSSpec{-999, -999, {0}};
+    fOverlayKind = kOwnCategory;
+    fCategory[0] = 0;
+}
+
+void TFileOverlayObject::Set(const COverlayDesc* record) {
+    SetPositionFromLayoutInfo(record->info);
+    fOverlayFile.vRefNum = record->fileVRefNum;
+    fOverlayFile.parID = record->fileParID;
+    copyName(fOverlayFile.name, record->fileName);
+    copyName(fCategory, record->category);
+    fUseCurrentCategory = record->useCurrentCategory != 0;
+    fStaticGraphic = record->staticGraphic != 0;
+    fOverlayKind = record->overlayKind;
+    if (fOverlayKind == 0)
+        fOverlayKind = fStaticGraphic ? kStaticGraphic : fUseCurrentCategory ? kCurrentCategory : kOwnCategory;
+}
+
+void TFileOverlayObject::Get(COverlayDesc* record) const {
+    std::memset(record, 0, sizeof *record);
+    GetLayoutInfo(record->info);
+    record->fileVRefNum = fOverlayFile.vRefNum;
+    record->fileParID = fOverlayFile.parID;
+    copyName(record->fileName, fOverlayFile.name);
+    copyName(record->category, fCategory);
+    record->useCurrentCategory = fUseCurrentCategory ? 1 : 0;
+    record->staticGraphic = fStaticGraphic ? 1 : 0;
+    record->overlayKind = fOverlayKind;
+}
+
+void TFileOverlayObject::WriteToNew(CStream_AC* stream) {
+    COverlayDesc record;
+    Get(&record);
+    swapFromHost_COverlayDesc(&record, true);
+    WriteFramedRecord(stream, kFileOverlayObjectType, kRecordVersion, &record, SInt32(sizeof record));
+}
+
+void TFileOverlayObject::SetNewFile(const FSSpec& file, ConstStr255Param category) {
+    fOverlayFile = file;
+    copyName(fCategory, category);
+}
+
+bool TFileOverlayObject::IsCutOut() const {
+    return namesEqual(fCategory, kCutOutCategory);
+}
+
+GWorldPtr TFileOverlayObject::GetFullSizeOverlayOffscreen() {
+    DisposeOverlayOffscreen();
+    FSSpec file = fOverlayFile;
+    if (!IsExistingOverlayFile(&file, fCategory, fOverlayKind))
+        return nullptr;
+    SInt16 resolution = 72;
+    fOverlayOffscreen = getGWorldFromFileSpec(file, &resolution);
+    if (fOverlayOffscreen == nullptr)
+        return nullptr;
+    fFileResolution = resolution;
+    fOriginalSize = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+    return fOverlayOffscreen;
+}
+
+Boolean TFileOverlayObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView*) {
+    const Rect rect = GetPositionRect(resolution);
+    DisposeOverlayOffscreen();
+    if (IsCutOut())
+        return true;
+    GWorldPtr graphic = GetFullSizeOverlayOffscreen();
+    if (graphic == nullptr)
+        return true;
+    const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(graphic));
+    const Boolean drawn = myCopyOverlayWithMask(1, graphic, page, &whole, &rect);
+    DisposeOverlayOffscreen();
+    return drawn;
+}
+
+// The group photo
+
+TGroupPhotoObject* TGroupPhotoObject::New(const CGroupPhotoDesc* record) {
+    auto* object = new TGroupPhotoObject;
+    object->IGroupPhotoObject(boundsOf(record->info));
+    object->Set(record);
+    return object;
+}
+
+TGroupPhotoObject* TGroupPhotoObject::New(const CLongRect_AC& bounds) {
+    auto* object = new TGroupPhotoObject;
+    object->IGroupPhotoObject(bounds);
+    return object;
+}
+
+void TGroupPhotoObject::IGroupPhotoObject(const CLongRect_AC& bounds) {
+    IOverlayObject(bounds);
+    fType = kGroupPhotoObjectType;
+    Str31 category;
+    category[0] = UInt8(std::strlen(kGroupPhotoCategory));
+    std::memcpy(category + 1, kGroupPhotoCategory, category[0]);
+    copyName(fCategory, category);
+    fOverlayFile = FSSpec{-999, -999, {0}};
+    fGroupPhotoNumber = 1;
+}
+
+void TGroupPhotoObject::Set(const CGroupPhotoDesc* record) {
+    SetPositionFromLayoutInfo(record->info);
+    fOverlayFile.vRefNum = record->fileVRefNum;
+    fOverlayFile.parID = record->fileParID;
+    copyName(fOverlayFile.name, record->fileName);
+    copyName(fCategory, record->category);
+    fGroupPhotoNumber = record->groupPhotoNumber;
+}
+
+void TGroupPhotoObject::Get(CGroupPhotoDesc* record) const {
+    std::memset(record, 0, sizeof *record);
+    GetLayoutInfo(record->info);
+    record->fileVRefNum = fOverlayFile.vRefNum;
+    record->fileParID = fOverlayFile.parID;
+    copyName(record->fileName, fOverlayFile.name);
+    copyName(record->category, fCategory);
+    record->groupPhotoNumber = fGroupPhotoNumber;
+}
+
+void TGroupPhotoObject::WriteToNew(CStream_AC* stream) {
+    CGroupPhotoDesc record;
+    Get(&record);
+    FSSpec found = fOverlayFile;
+    if (IsExistingGroupPhotoFile(&found)) {
+        record.fileVRefNum = found.vRefNum;
+        record.fileParID = found.parID;
+        copyName(record.fileName, found.name);
+    }
+    swapFromHost_CGroupPhotoDesc(&record, true);
+    WriteFramedRecord(stream, kGroupPhotoObjectType, kRecordVersion, &record, SInt32(sizeof record));
+}
+
+GWorldPtr TGroupPhotoObject::GetFullSizeOverlayOffscreen() {
+    FSSpec file = fOverlayFile;
+    if (!IsExistingGroupPhotoFile(&file))
+        return fOverlayOffscreen;
+    DisposeOverlayOffscreen();
+    SInt16 resolution = 72;
+    fOverlayOffscreen = getGWorldFromFileSpec(file, &resolution);
+    if (fOverlayOffscreen != nullptr) {
+        fFileResolution = resolution;
+        fOriginalSize = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+    }
+    return fOverlayOffscreen;
+}
+
+Boolean TGroupPhotoObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView*) {
+    const Rect rect = GetPositionRect(resolution);
+    DisposeOverlayOffscreen();
+    GWorldPtr photo = GetFullSizeOverlayOffscreen();
+    if (photo != nullptr) {
+        const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(photo));
+        Rect placed = CalculateMaximumRect(rect, whole, true);
+        OffsetRect(&placed, rect.left, rect.top);
+        copyGWorldToGWorld(photo, page, &whole, &placed);
+        DisposeOverlayOffscreen();
+    }
+    return true;
+}
+
+MA_DEFINE_CLASS(TOverlayObject)
+MA_DEFINE_CLASS(TFileOverlayObject)
+MA_DEFINE_CLASS(TGroupPhotoObject)

@@ -1,0 +1,153 @@
+// Graphics placed on a layout: the overlay base (never stored) with its display offscreen and its rotation,
+// mirror, grey and tone settings, the file overlay ('fovl') that names a graphic of a category folder of the
+// graphics folder, and the group photo ('grou') that names a "Group Photo n" file beside the sitting's pictures.
+#pragma once
+
+#include "platform/files/Files.h"
+#include "station/layout/LayoutRecords.h"
+#include "station/layout/TLayoutObject.h"
+
+// The overlay settings the overlay browsers fill (150 bytes); carried, not read here.
+struct tNewOverlaySettings {
+    SInt32 id = 0;
+    FSSpec file{};
+    Str31 name1{0};
+    Str31 name2{0};
+    SInt16 value1 = 0;
+    SInt16 value2 = 0;
+    Rect rect{};
+};
+
+// FIXME: the editor's drawing, the settings windows, the page canvas's drawing (Draw4DragAndDrop), the display
+// offscreen with its cache file and the copies into the print-server folder for background jobs need the layout
+// editor, the page-composition view and the print-server settings, not built yet.
+class TOverlayObject : public TLayoutObject {
+public:
+    TOverlayObject() = default;
+    // Every setting; a copy starts without a display offscreen, so that no offscreen belongs to two objects.
+    TOverlayObject(const TOverlayObject& other);
+    TOverlayObject& operator=(const TOverlayObject&) = delete;
+    ~TOverlayObject() override;
+    TOverlayObject* Clone() const override { return new TOverlayObject(*this); }
+
+    // Bounds, resolution 72, type 'ovly', proportional.
+    void IOverlayObject(const CLongRect_AC& bounds);
+    // The overlay base is not printed.
+    Boolean Draw4Printing(GWorldPtr, SInt16, TPrintView*) override { return false; }
+    void Draw4Preview(GWorldPtr) override {}
+
+    GWorldPtr GetOverlayOffscreen() const { return fOverlayOffscreen; }
+
+    // The position at a resolution, each edge truncated.
+    Rect GetPositionRect(SInt16 resolution) const;
+
+    tNewOverlaySettings fOverlaySettings;
+    Rect fOriginalSize{};        // the graphic's size in points, at the origin
+    SInt16 fOverlayRotation = 3; // 1: 270 degrees, 2: 90, 3: none, 4: 180
+    bool fOverlayMirror = false;
+    bool fOverlayColour = true;            // false turns the graphic grey
+    SInt16 fOverlayTone = 0;               // 98 old-time colour, 99 sepia
+    GWorldPtr fOverlayOffscreen = nullptr; // owned
+
+protected:
+    void DisposeOverlayOffscreen();
+};
+
+// The category whose graphics image frames draw over their pictures; never printed by the print view.
+inline constexpr char kCutOutCategory[] = "CUT-OUT FILES";
+inline constexpr char kGroupPhotoCategory[] = "GROUP PHOTO FILES";
+
+class TFileOverlayObject : public TOverlayObject {
+public:
+    TFileOverlayObject() = default;
+    TFileOverlayObject(const TFileOverlayObject&) = default;
+    TFileOverlayObject* Clone() const override { return new TFileOverlayObject(*this); }
+
+    static constexpr SInt32 kRecordVersion = 1102;
+    enum : SInt16 { kOwnCategory = 1, kCurrentCategory = 2, kStaticGraphic = 3 };
+
+    static TFileOverlayObject* New(const COverlayDesc* record);
+    static TFileOverlayObject* New(const CLongRect_AC& bounds);
+    // Type 'fovl', graphic -999/-999 without a name, kind 1, no category.
+    void IFileOverlayObject(const CLongRect_AC& bounds);
+    // A stored kind 0 (records older than the kind) comes from the flags: 3 static, else 2 current category, else 1.
+    void Set(const COverlayDesc* record);
+    void Get(COverlayDesc* record) const;
+    void WriteToNew(CStream_AC* stream) override;
+
+    void SetNewFile(const FSSpec& file, ConstStr255Param category);
+    bool IsCutOut() const;
+
+    // The graphic at full size (its resolution kept, originalSize its pixel rectangle); null when it is missing or
+    // cannot be read.
+    GWorldPtr GetFullSizeOverlayOffscreen();
+    // The full-size graphic through its mask into the page at the position; the cut-out category is not printed.
+    // True also when the graphic cannot be read (the print goes on without it).
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
+
+    FSSpec fOverlayFile{-999, -999, {0}};
+    Str31 fCategory{0};
+    bool fUseCurrentCategory = false;
+    bool fStaticGraphic = false;
+    SInt16 fOverlayKind = kOwnCategory;
+    SInt16 fFileResolution = 72;
+};
+
+class TGroupPhotoObject : public TOverlayObject {
+public:
+    TGroupPhotoObject() = default;
+    TGroupPhotoObject(const TGroupPhotoObject&) = default;
+    TGroupPhotoObject* Clone() const override { return new TGroupPhotoObject(*this); }
+
+    static constexpr SInt32 kRecordVersion = 1101;
+
+    static TGroupPhotoObject* New(const CGroupPhotoDesc* record);
+    static TGroupPhotoObject* New(const CLongRect_AC& bounds);
+    // Type 'grou', category "GROUP PHOTO FILES", file -999/-999 without a name, number 1.
+    void IGroupPhotoObject(const CLongRect_AC& bounds);
+    void Set(const CGroupPhotoDesc* record);
+    void Get(CGroupPhotoDesc* record) const;
+    // The record's file reference is the group photo found in the pictures' folder, or the stored one.
+    void WriteToNew(CStream_AC* stream) override;
+
+    // The photo at full size, or null when it is not found.
+    GWorldPtr GetFullSizeOverlayOffscreen();
+    // The photo fitted and centred in the position (enlarged when smaller); true also when none is found (the
+    // frame stays empty).
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
+
+    FSSpec fOverlayFile{-999, -999, {0}};
+    Str31 fCategory{0};
+    SInt16 fFileResolution = 72;
+    SInt16 fGroupPhotoNumber = 1;
+};
+
+// The folders the overlays look in. The graphics folder ("NELV GRAPHICS FOLDER ƒ", a folder reference: its own
+// directory ID in the parent field) holds the category folders; group photos lie in the folder of the sitting's
+// pictures. Both are empty (volume 0) until the station's start-up and the input handler name them.
+void SetOverlayGraphicsFolder(const FSSpec& folder);
+FSSpec GetOverlayGraphicsFolder();
+void SetGroupPhotoFolder(const FSSpec& folder);
+FSSpec GetGroupPhotoFolder();
+
+// Whether the graphic exists: in the category folder of the graphics folder named by the category given (kind 1,
+// or while a layout editor is open) or by the current category (other kinds). A category is one folder name of
+// the graphics folder, found without regard to case; a name that is no single folder name ("", ".", "..", a NUL,
+// or "." or ".." between slashes, as in "../x") finds nothing. When found, `file` becomes the graphic's reference.
+bool IsExistingOverlayFile(FSSpec* file, ConstStr255Param category, SInt16 kind, bool layoutEditorOpen = false);
+// The dates (seconds since 1904) and data length of a file; false when it cannot be read.
+bool getCreationAndModDate(const FSSpec& file, UInt32& creation, UInt32& modification, SInt32& length);
+bool setCreationAndModDateForFile(const FSSpec& file, UInt32 creation, UInt32 modification);
+
+// The copies a background job needs in the print server's folder (a folder reference): "NELV GRAPHICS FOLDER ƒ"
+// there and in it the folder named by the category, made when missing. A category that is no single folder name
+// is refused (bdNamErr) before anything is made. A graphic is copied once and kept while its dates and length stay
+// the same; a group photo is copied afresh for every job. noErr when the copy is in place.
+OSErr copyOverlayFileToSpoolerFolder(const FSSpec& graphic, ConstStr255Param category, SInt16 kind,
+                                     const FSSpec& printServerFolder);
+OSErr copyGroupPhotoFileToSpoolerFolder(const FSSpec& photo, ConstStr255Param category,
+                                        const FSSpec& printServerFolder);
+
+// The group photo of a stored reference in the group-photo folder, without regard to case; a name longer than 13
+// characters whose 14th is a blank is looked up by its first 13 ("Group Photo 1 …" finds "Group Photo 1").
+bool IsExistingGroupPhotoFile(FSSpec* file);

@@ -1,0 +1,145 @@
+#include "station/layout/keying/FrameKeying.h"
+
+#include "foundation/HighQualityResize.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "platform/macapp/TFile.h"
+#include "station/chromakey/ChromaKeyForPrint.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/TImageFileObject.h"
+#include "station/layout/TOverlayObject.h"
+
+#include <cstring>
+
+namespace {
+
+// An offscreen freed when the scope ends, unless the keyer took it (it clears the pointer then).
+class KeyingWorld {
+public:
+    explicit KeyingWorld(const Rect& bounds) : fWorld(myNewGWorld(&bounds)) {}
+    explicit KeyingWorld(GWorldPtr adopted) : fWorld(adopted) {}
+    ~KeyingWorld() { myDisposeGWorld(fWorld, false); }
+    KeyingWorld(const KeyingWorld&) = delete;
+    KeyingWorld& operator=(const KeyingWorld&) = delete;
+    GWorldPtr& get() { return fWorld; }
+
+private:
+    GWorldPtr fWorld;
+};
+
+} // namespace
+
+bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destination, const Rect& sourceRect,
+                    const Rect& destinationRect, SInt16 quality, const fixcoef& coefficients) {
+    if (foreground == nullptr || destination == nullptr)
+        return false;
+    const Rect work{0, 0, SInt16(destinationRect.bottom - destinationRect.top),
+                    SInt16(destinationRect.right - destinationRect.left)};
+    if (work.right <= 0 || work.bottom <= 0)
+        return false;
+    KeyingWorld background(work), keyed(work), result(work);
+    if (background.get() == nullptr || keyed.get() == nullptr || result.get() == nullptr)
+        return false;
+    if (!betterResizeGworldToGworld(foreground, &sourceRect, keyed.get(), &work, quality, false))
+        return false;
+    // What the page already shows behind the frame.
+    copyGWorldToGWorld(destination, background.get(), &destinationRect, &work);
+    const SInt16 angle = frame.fFreeAngle == 1 ? frame.GetEffectiveAngle() : 0;
+    // The keyer takes the keyed picture and the background; for the fallback a copy of the unkeyed picture is kept.
+    KeyingWorld unkeyed(work);
+    if (unkeyed.get() != nullptr)
+        copyGWorldToGWorld(keyed.get(), unkeyed.get(), &work, &work);
+    const bool done = doNewChromaKeying2(keyed.get(), background.get(), result.get(), coefficients,
+                                         frame.fMaskRecords[1].rect, &frame.fImageFile, DestRect{frame.fDestination},
+                                         SourceRect{frame.fSource}, angle, frame.fPicture, false);
+    if (done)
+        copyGWorldToGWorld(result.get(), destination, &work, &destinationRect);
+    else if (unkeyed.get() != nullptr)
+        copyGWorldToGWorld(unkeyed.get(), destination, &work, &destinationRect);
+    DisposeCurrentImageGWorldPtr();
+    return true;
+}
+
+SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
+                      TNELVFileHandler* handler) {
+    if (pictureIndex == -1)
+        return kNoPictureIndex;
+    if (handler == nullptr || destination == nullptr || pictureIndex < 1 || pictureIndex > handler->GetNumberOfFiles())
+        return kPictureUnreadable;
+    const Rect frameRect = frame.GetFrameRect(resolution);
+    handler->SetCurrentFile(pictureIndex);
+    if (TImageFileObject* image = handler->ImageAt(pictureIndex); image != nullptr && image->GetFile() != nullptr)
+        image->GetFile()->GetFileSpec(frame.fImageFile);
+    handler->SetRotationFloat(frame.fRotation);
+    KeyingWorld picture(handler->GetFullSizeImage());
+    if (picture.get() == nullptr)
+        return kPictureUnreadable;
+    const Rect pictureRect = myGetPortRect(reinterpret_cast<GrafPtr>(picture.get()));
+    Rect source = CropAndResize(pictureRect, frameRect, 1);
+    Rect placed = frameRect;
+    const bool reduction = source.right - source.left >= placed.right - placed.left &&
+                           source.bottom - source.top >= placed.bottom - placed.top;
+    const SInt16 quality = reduction ? 2 : 1;
+    if (frame.fZoom != 0)
+        InsetRects(source, placed, pictureRect, frameRect, frame.fZoom, 1);
+    if (frame.fOffset.v != 0 || frame.fOffset.h != 0)
+        OffsetRects(source, placed, pictureRect, frameRect, frame.fOffset);
+    frame.fSource = source;
+    frame.fDestination = placed;
+    if (frame.fComposite && frame.fCoefficients) {
+        fixcoef block;
+        std::memcpy(&block, frame.fCoefficients->data(), sizeof block);
+        if (!DoChromaKeying(frame, picture.get(), destination, source, placed, quality, block))
+            return kFrameNotDrawn;
+    } else if (frame.fFreeAngle == 1) {
+        frame.DrawImageWithAngle(picture.get(), destination, source, placed);
+    } else if (quality == 1) {
+        copyGWorldToGWorld(picture.get(), destination, &source, &placed);
+    } else if (!betterResizeGworldToGworld(picture.get(), &source, destination, &placed, quality, false)) {
+        return kResizeFailed;
+    }
+    frame.DrawBorder(destination, placed, 72);
+    return kFrameDrawn;
+}
+
+SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 resolution,
+                                   const TImageObject::PrintPlacement& placement, TNELVFileHandler* handler) {
+    if (handler == nullptr || page == nullptr)
+        return kFrameNotDrawn;
+    const SInt16 index = handler->GetCurrentFile();
+    TImageFileObject* image = index >= 1 && index <= handler->GetNumberOfFiles() ? handler->ImageAt(index) : nullptr;
+    if (image == nullptr)
+        return kFrameNotDrawn;
+    const Float32 rotation = frame.fRotation + image->GetRotation();
+    GWorldPtr picture = GetCurrentImageGWorldPtr(index, rotation, frame.fImageSize);
+    if (picture == nullptr) {
+        handler->SetRotationFloat(rotation);
+        picture = handler->GetFullSizeImage();
+        if (picture == nullptr)
+            return kFrameNotDrawn;
+        SetCurrentImageGWorldPtr(picture, index, rotation, frame.fImageSize);
+    }
+    const bool drawn = frame.RenderPicture(page, resolution, picture, placement);
+    return drawn ? kFrameDrawn : kFrameNotDrawn;
+}
+
+void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler) {
+    if (handler != nullptr && !handler->IsPrintPreview())
+        frame.fScalingFactor = Float32(handler->GetScalingFactor());
+    frame.fImageFile = file;
+    frame.fZoom = 0;
+    frame.fOffset = Point{0, 0};
+    const size_t cutOut = std::strlen(kCutOutCategory);
+    if (frame.fOverlayFolder[0] == cutOut && std::memcmp(frame.fOverlayFolder + 1, kCutOutCategory, cutOut) == 0)
+        frame.fOverlayFolder[0] = 0;
+    const SInt16 index = handler != nullptr ? handler->GetCurrentFile() : 0;
+    TImageFileObject* image = handler != nullptr && index >= 1 ? handler->ImageAt(index) : nullptr;
+    if (index < 1) {
+        const SInt16 code = InputHandlerSettings().rotationCode;
+        frame.fRotation = code == 1 ? 270.0f : code == 2 ? 90.0f : 0.0f;
+    } else if (image != nullptr) {
+        frame.fRotation += image->GetRotation();
+    }
+    frame.fColorAdjust = myImageColorAdjustInfo{};
+    frame.fRotation = Float32(((long(frame.fRotation) % 360) + 360) % 360);
+}

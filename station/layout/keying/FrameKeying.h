@@ -1,0 +1,64 @@
+// The image frames' renderings that need the input handler's pictures and the keyer, which sit above the layout
+// model: keying a frame's picture onto what the print page already shows behind the frame, the chroma-key preview
+// of one picture of the list, and the print view's rendering of the current picture.
+#pragma once
+
+#include "platform/quickdraw/QDOffscreen.h"
+#include "station/chromakey/KeyerCore.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/layout/TImageObject.h"
+
+// Resizes sourceRect of the foreground (with the high-quality resize of the quality given) to destinationRect's
+// size, keys it with the coefficients over what destinationRect of the destination holds, and copies the keyed
+// picture there; when the keyer fails, the unkeyed resized picture goes there instead. The frame gives its free
+// angle, picture file, last rendering's rectangles and garbage-mask record 2. The image cache is emptied afterwards
+// and the work offscreens are freed on every path. False when the work offscreens cannot be made or the resize
+// fails (nothing is drawn then). No copy of the customer's picture is ever written anywhere (whatever keys are
+// held).
+// FIXME: the keying values of a drop image's keyer and of the picture's stored chroma-key properties need the
+// page-composition view and the input handler's picture records; the coefficients are the caller's here.
+bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destination, const Rect& sourceRect,
+                    const Rect& destinationRect, SInt16 quality, const fixcoef& coefficients);
+
+// Results of the renderings: drawn; nothing drawn; no picture index; the picture could not be read; the
+// high-quality resize failed.
+enum : SInt16 {
+    kFrameDrawn = 1,
+    kFrameNotDrawn = 0,
+    kNoPictureIndex = -97,
+    kPictureUnreadable = -98,
+    kResizeFailed = -99
+};
+
+// The chroma-key preview of one picture of the current input handler's list in the frame: the picture becomes the
+// current one, is read at the frame's rotation, cropped to fill the frame (centred), zoomed and shifted by the
+// frame's own zoom and offset, drawn (keyed for a composite frame, turned for a free angle) and framed at 72. An
+// index outside the list (below 1 or above the count, −1 aside) leaves the frame empty and answers −98, as a
+// picture that cannot be read does. The picture read is freed on every path.
+// FIXME: the picture's stored chroma-key properties, its external mask and the handler's post-processing, and the
+// resize settings' qualities and the preview settings' crop position (the one-up and preview settings are not
+// built), are left out: quality 1 for enlargements and 2 for reductions, the crop centred. A composite frame keys
+// with the frame's own coefficients and draws unkeyed without them (the default keying settings are not built).
+SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
+                      TNELVFileHandler* handler = getCurrentInputHandler());
+
+// The print view's rendering of the input handler's current picture in the frame: the picture at the frame's
+// rotation plus its own, taken from the image cache when the cache holds it for that index, rotation and image
+// size (else read and put there; the cache owns it), rendered with the print placement given (the frame's
+// RenderPicture). 1 when drawn; 0 without a current picture in the list, when it cannot be read or when nothing
+// could be drawn (the frame then stays empty). The frame refers to the picture only while it renders.
+// FIXME: the picture's colour adjustment, the preview window's offset and zoom, the one-up overlay mode's stored
+// properties and the turn to match the frame's orientation need the preview window and its settings, not built.
+SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 resolution,
+                                   const TImageObject::PrintPlacement& placement,
+                                   TNELVFileHandler* handler = getCurrentInputHandler());
+
+// Binds a picture file to a frame that lies on no composed page: the scaling factor from the input handler (unless
+// it composes a print preview), the file, zoom 0 and offset (0, 0), an overlay folder "CUT-OUT FILES" cleared, the
+// rotation from the input settings' default rotation (270 for code 1, 90 for code 2, else 0) while the handler has
+// no current picture, else the frame's rotation plus the picture's own, then whole degrees modulo 360, and the
+// colour adjustment all zero.
+// FIXME: the preview window's placement of the current picture (offset, zoom, overlay folder and graphic), the drop
+// image's settings of a composed page and the graphic's copy into the print server's spool folder need the preview
+// window, the page-composition view and the print-server settings, not built yet.
+void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler = getCurrentInputHandler());

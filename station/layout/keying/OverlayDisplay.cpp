@@ -1,0 +1,148 @@
+#include "station/layout/keying/OverlayDisplay.h"
+
+#include "foundation/Masks.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "foundation/StringUtils.h"
+#include "platform/macapp/CStr255_AC.h"
+#include "station/input/OverlayCacheFiles.h"
+
+#include <cstring>
+
+namespace {
+
+Rect portRect(GWorldPtr offscreen) {
+    return myGetPortRect(reinterpret_cast<GrafPtr>(offscreen));
+}
+
+template <class Each> bool eachPixel(GWorldPtr offscreen, Each each) {
+    LockedGWorldInfo pixels(offscreen);
+    if (!pixels.ok)
+        return false;
+    for (int v = 0; v < pixels.info.height; ++v) {
+        UInt32* row = GWorldInfoRow(pixels.info, v);
+        for (int h = 0; h < pixels.info.width; ++h)
+            each(row[h], h, v);
+    }
+    return true;
+}
+
+} // namespace
+
+SInt16 myCopyAlphaChannelToRGB(GWorldPtr offscreen) {
+    if (offscreen == nullptr)
+        return -1;
+    return eachPixel(offscreen,
+                     [](UInt32& p, int, int) {
+                         const UInt8 a = PixelAlpha(p);
+                         p = ARGBPixel(a, a, a, a);
+                     })
+               ? 0
+               : -1;
+}
+
+SInt16 myCopyRChannelToAlpha(GWorldPtr source, GWorldPtr destination) {
+    if (source == nullptr || destination == nullptr)
+        return -1;
+    const Rect from = portRect(source), to = portRect(destination);
+    if (from.right != to.right || from.bottom != to.bottom)
+        return -1;
+    LockedGWorldInfo reds(source);
+    if (!reds.ok)
+        return -1;
+    eachPixel(destination, [&](UInt32& p, int h, int v) {
+        const UInt32 red = GWorldInfoRow(reds.info, v)[h];
+        p = ARGBPixel(PixelRed(red), PixelRed(p), PixelGreen(p), PixelBlue(p));
+    });
+    return 0;
+}
+
+SInt16 myResizeAlphaChannel(GWorldPtr source, GWorldPtr destination) {
+    if (source == nullptr || destination == nullptr)
+        return -1;
+    GWorldPtr mask = myDuplicateGWorld(source);
+    if (mask == nullptr)
+        return -1;
+    myCopyAlphaChannelToRGB(mask);
+    const Rect from = portRect(mask), to = portRect(destination);
+    GWorldPtr scaled = myNewGWorld(&to);
+    SInt16 result = -2;
+    if (scaled != nullptr && copyGWorldToGWorld(mask, scaled, &from, &to))
+        result = myCopyRChannelToAlpha(scaled, destination);
+    myDisposeGWorld(scaled, false);
+    myDisposeGWorld(mask, false);
+    return result;
+}
+
+SInt16 myResizeOverlayWithMask(GWorldPtr source, GWorldPtr destination) {
+    if (source == nullptr || destination == nullptr)
+        return -1;
+    const Rect from = portRect(source), to = portRect(destination);
+    if (!copyGWorldToGWorld(source, destination, &from, &to))
+        return -2;
+    return myResizeAlphaChannel(source, destination);
+}
+
+GWorldPtr createCacheFileForOffscreen(GWorldPtr image, const FSSpec& cacheFile, UInt32 creation, UInt32 modification,
+                                      const Rect& originalSize) {
+    if (image == nullptr)
+        return nullptr;
+    Rect limit{0, 0, 768, 1024};
+    limit.bottom = SInt16(limit.bottom * 0.75);
+    limit.right = SInt16(limit.right * 0.75);
+    Rect reduced = CalculateMaximumRect(limit, portRect(image), true);
+    OffsetRect(&reduced, SInt16(-reduced.left), SInt16(-reduced.top));
+    GWorldPtr display = myNewGWorld(&reduced);
+    if (display == nullptr)
+        return image;
+    myResizeOverlayWithMask(image, display);
+    myDisposeGWorld(image, false);
+    const CPoint_AC size(SInt16(originalSize.right - originalSize.left),
+                         SInt16(originalSize.bottom - originalSize.top));
+    SaveOffscreen2CacheFileNew(display, cacheFile, long(creation), long(modification), size);
+    return display;
+}
+
+GWorldPtr GetOverlayOffscreenFromRecordNumber(TFileOverlayObject& overlay) {
+    overlay.fOverlayOffscreen = myDisposeGWorld(overlay.fOverlayOffscreen, false);
+    FSSpec graphic = overlay.fOverlayFile;
+    if (!IsExistingOverlayFile(&graphic, overlay.fCategory, overlay.fOverlayKind))
+        return nullptr;
+    UInt32 creation = 0, modification = 0;
+    SInt32 length = 0;
+    getCreationAndModDate(graphic, creation, modification, length);
+    CStr255_AC cacheName = GetFullFileName(graphic);
+    cacheName += " cache";
+    FSSpec cacheFile{};
+    const bool cached = FSMakeFSSpec(graphic.vRefNum, graphic.parID, cacheName, &cacheFile) == noErr;
+    if (cached) {
+        CPoint_AC size;
+        if (GWorldPtr fromCache = readOffscreenFromCacheFileNew(cacheFile, long(creation), long(modification), size)) {
+            overlay.fOriginalSize = Rect{0, 0, size.v, size.h};
+            overlay.fOverlayOffscreen = fromCache;
+            return fromCache;
+        }
+    }
+    GWorldPtr full = overlay.GetFullSizeOverlayOffscreen();
+    if (full == nullptr)
+        return nullptr;
+    overlay.fOverlayOffscreen = nullptr; // the reduction disposes of the full image
+    // The pixel size in points: divided by resolution / 72, in whole numbers so that 2000 at 300 dpi is 480.
+    const long resolution = overlay.fFileResolution > 0 ? overlay.fFileResolution : 72;
+    const Rect pixels = portRect(full);
+    overlay.fOriginalSize =
+        Rect{0, 0, SInt16(long(pixels.bottom) * 72 / resolution), SInt16(long(pixels.right) * 72 / resolution)};
+    overlay.fOverlayOffscreen =
+        createCacheFileForOffscreen(full, cacheFile, creation, modification, overlay.fOriginalSize);
+    return overlay.fOverlayOffscreen;
+}
+
+void Draw4Preview(TFileOverlayObject& overlay, GWorldPtr destination) {
+    const Rect rect = overlay.GetPositionRect(72);
+    GWorldPtr display = GetOverlayOffscreenFromRecordNumber(overlay);
+    if (display != nullptr && destination != nullptr) {
+        const Rect whole = portRect(display);
+        myCopyOverlayWithMask(1, display, destination, &whole, &rect);
+    }
+    overlay.fOverlayOffscreen = myDisposeGWorld(overlay.fOverlayOffscreen, false);
+}

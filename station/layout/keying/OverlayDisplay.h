@@ -1,0 +1,31 @@
+// The file overlays' display copies: a graphic reduced to what a screen shows, kept in a cache file beside the
+// graphic while the graphic's dates stay the same, and the preview drawing that uses it. The cache files are the
+// input handlers' (they sit above the layout model).
+#pragma once
+
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "station/layout/TOverlayObject.h"
+
+// The mask helpers: every pixel's alpha into its colour channels (a grey picture of the mask); the red channel of
+// the source into the destination's alpha (same size only: 0, else -1); and a scaled copy that scales the alpha
+// with the colour (0; -1 without an offscreen, -2 when the scaled copy fails).
+SInt16 myCopyAlphaChannelToRGB(GWorldPtr offscreen);
+SInt16 myCopyRChannelToAlpha(GWorldPtr source, GWorldPtr destination);
+SInt16 myResizeAlphaChannel(GWorldPtr source, GWorldPtr destination);
+SInt16 myResizeOverlayWithMask(GWorldPtr source, GWorldPtr destination);
+
+// The reduced copy of a graphic for display: fitted (enlarged when smaller) into three quarters of 1024 by 768,
+// written as the cache file with the graphic's dates and its size in points. The full image is disposed; when the
+// reduced offscreen cannot be made the full image is answered and no cache file is written.
+// FIXME: the display that holds most of the active window sets the limit in the station; the windows are not
+// reachable from here, so the factory limit holds.
+GWorldPtr createCacheFileForOffscreen(GWorldPtr image, const FSSpec& cacheFile, UInt32 creation, UInt32 modification,
+                                      const Rect& originalSize);
+// The display offscreen of a file overlay (owned by the object as its overlay offscreen): from the cache file
+// "<graphic> cache" when it belongs to this version of the graphic, else read at full size and reduced into a new
+// cache file; originalSize becomes the graphic's size in points. Null when the graphic is missing.
+GWorldPtr GetOverlayOffscreenFromRecordNumber(TFileOverlayObject& overlay);
+// The preview at 72 pixels per inch: a fresh display offscreen through its mask into the position, then freed.
+// FIXME: the preview window's low-resolution option (a preview resolution of its own) is not built.
+void Draw4Preview(TFileOverlayObject& overlay, GWorldPtr destination);
