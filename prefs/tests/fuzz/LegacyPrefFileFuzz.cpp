@@ -1,6 +1,6 @@
 // Fuzz target: a preference file of an earlier version, its resource fork as it comes off a Mac without its sidecar.
 // A file the version check lets through is read whole over the factory settings; the records it leaves are written into
-// a new file, that file is read, and written again: the second file's fork is the first's, byte for byte.
+// a new file, that file is read and written again, and again: the third file's fork is the second's, byte for byte.
 #include "prefs/LegacyPrefFile.h"
 
 #include "prefs/FactoryDefaults.h"
@@ -71,11 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteBytes(Root() / "arrived", data, size);
     if (!ReadWhole(FileSpec(Root(), "arrived")))
         return 0;
-    const std::vector<UInt8> first = WriteWhole("first");
+    // The first write may still hold records the arrived file did not carry, at their factory values, which reading
+    // validates (some factory values are not what validation leaves, as the settings keep them); from the station's
+    // own file read once on, writing and reading changes nothing.
+    WriteWhole("first");
     if (!ReadWhole(FileSpec(Root(), "first")))
         std::abort(); // the station's own file passes its own version check
     const std::vector<UInt8> second = WriteWhole("second");
-    if (first != second)
+    if (!ReadWhole(FileSpec(Root(), "second")))
+        std::abort();
+    const std::vector<UInt8> third = WriteWhole("third");
+    if (second != third)
         std::abort();
     return 0;
 }
