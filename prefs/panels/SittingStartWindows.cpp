@@ -31,10 +31,10 @@ void TBaseNameWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TE
     const IDType id = sourceID(source);
     if (id == ID("defa")) {
         if (auto* name = dynamic_cast<TStaticText*>(FindSubView(ID("bsnm"))))
-            name->SetText(getBaseNameNew(&getMyStartSittingPrefs()->copyImages.baseName), false);
+            name->SetText(getBaseNameNew(&getMyStartSittingPrefs()->copyImages.baseName), true);
     } else if (id == ID("defb")) {
         if (auto* number = dynamic_cast<TNumberText*>(FindSubView(ID("stno"))))
-            number->SetValue(fStartingNumber, false);
+            number->SetValue(fStartingNumber, true);
     }
     TWindow::DoEvent(eventNumber, source, event);
 }
@@ -44,7 +44,7 @@ void TBaseNameWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TE
 void TCreateSittingFolderWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     if (sourceID(source) == ID("defa"))
         if (auto* name = dynamic_cast<TStaticText*>(FindSubView(ID("ctnm"))))
-            name->SetText(FormDefaultSittingFolderName(), false);
+            name->SetText(FormDefaultSittingFolderName(), true);
     TWindow::DoEvent(eventNumber, source, event);
 }
 

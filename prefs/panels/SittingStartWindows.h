@@ -18,7 +18,8 @@ public:
     TBaseNameWindow* Clone() const override { return new TBaseNameWindow(*this); }
 
     // 'defa' puts the base name formed from the current naming settings into 'bsnm', 'defb' the starting number
-    // into 'stno' (neither redrawn here); then the framework's window handling.
+    // into 'stno'; then the framework's window handling. The fields are redrawn at once: nothing else redraws them
+    // while the window is posed, and the operator would not see what the button put there.
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
 
     // Held within 1 to 999999, except that 0 stays 0.
@@ -36,7 +37,7 @@ public:
     ~TCreateSittingFolderWindow() override = default;
     TCreateSittingFolderWindow* Clone() const override { return new TCreateSittingFolderWindow(*this); }
 
-    // 'defa' puts the default sitting folder name into 'ctnm' (not redrawn here); then the framework's handling.
+    // 'defa' puts the default sitting folder name into 'ctnm', redrawn; then the framework's handling.
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
 };
 
