@@ -388,3 +388,21 @@ TEST_F(SittingPanels, TheStartSittingSnapshotIsTheValidatedRecord) {
 }
 
 } // namespace
+
+// The card folder chosen in the panel: its name is shown and stored, and a volume's root shows the root's name.
+TEST_F(SittingPanels, TheCardFolderShowsItsNameOrTheRoot) {
+    openPanel<TStartSittingPrefs>(1043);
+    const FSSpec folder = prefstest::FolderSpec(tree() / "Main A");
+    struct Case {
+        SInt32 directory;
+        const char* shown;
+    };
+    for (const Case& c : {Case{folder.parID, "Main A"}, Case{2, "<Root>"}}) {
+        fNextFolder = FSSpec{folder.vRefNum, c.directory, {}};
+        press("pcim");
+        EXPECT_EQ(text("pfol"), c.shown);
+        EXPECT_EQ(CStr255_AC(ConstStr255Param(getMyStartSittingPrefs()->cardFolderName)).ToString(), c.shown);
+        EXPECT_EQ(getMyStartSittingPrefs()->cardFolderDirID, c.directory);
+    }
+    EXPECT_EQ(fPrompts.back(), 22);
+}
