@@ -24,22 +24,27 @@ std::string textOf(ConstStr255Param field) {
 
 } // namespace
 
-CStr255_AC getCustomFolderName() {
-    const tStartSittingPrefStruct& r = *getMyStartSittingPrefs();
+CStr255_AC ComposeCustomFolderName(bool useText, const CStr255_AC& text, bool useDate, bool useLocation) {
     std::string name;
-    if (r.folderNameUseText != 0)
-        name = textOf(r.folderNameText);
-    if (r.folderNameUseDate != 0) {
+    if (useText)
+        name = text.ToString();
+    if (useDate) {
         if (!name.empty())
             name += "_";
         name += getCurrentDateString(0).ToString();
     }
-    if (r.folderNameUseLocation != 0) {
-        if (r.folderNameUseDate != 0 || !name.empty())
+    if (useLocation) {
+        if (useDate || !name.empty())
             name += "_";
         name += getLocationIDString(true).ToString();
     }
     return folderName(std::move(name));
+}
+
+CStr255_AC getCustomFolderName() {
+    const tStartSittingPrefStruct& r = *getMyStartSittingPrefs();
+    return ComposeCustomFolderName(r.folderNameUseText != 0, CStr255_AC(ConstStr255Param(r.folderNameText)),
+                                   r.folderNameUseDate != 0, r.folderNameUseLocation != 0);
 }
 
 CStr255_AC getMyNewCustomFolderName() {

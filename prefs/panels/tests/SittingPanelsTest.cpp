@@ -446,3 +446,20 @@ TEST_F(SittingPanels, TheCameraApplicationDialogStartsAtTheChosenApplication) {
     EXPECT_EQ(starts[1].parID, application.parID);
     EXPECT_EQ(CStr255_AC(ConstStr255Param(starts[1].name)).ToString(), "Camera Tool");
 }
+
+// The panel's Name... button opens the custom folder-name window; its OK writes the folder-name rule, Cancel not.
+TEST_F(SittingPanels, TheNameButtonEditsTheFolderNameRule) {
+    openPanel<TStartSittingPrefs>(1043);
+    getMyStartSittingPrefs()->folderNameMode = 0;
+    auto chooseDate = [](TWindow* w) {
+        auto* cluster = dynamic_cast<TCluster*>(w->FindSubView(ID("clus")));
+        ASSERT_NE(cluster, nullptr);
+        cluster->SetCurrentChoice(ID("rad3"), false);
+    };
+    whenPosed(chooseDate, ID("cncl"));
+    press("nmop");
+    EXPECT_EQ(getMyStartSittingPrefs()->folderNameMode, 0);
+    whenPosed(chooseDate, ID("ok  "));
+    press("nmop");
+    EXPECT_EQ(getMyStartSittingPrefs()->folderNameMode, 2);
+}

@@ -4,6 +4,8 @@
 #include "prefs/panels/tests/display/PanelDisplayFixture.h"
 
 #include "prefs/panels/SittingStartWindows.h"
+#include "widgets/TCustomFolderNameWindow.h"
+#include "widgets/WidgetClasses.h"
 
 #include <fstream>
 #include <iterator>
@@ -82,6 +84,32 @@ TEST_F(SittingStartWindowsDisplayTest, TheSittingFolderWindowProposesTheDefaultN
     EXPECT_TRUE(Screenshot("sitting-folder-window-default.png"));
     EXPECT_FALSE(
         SameFiles(kOutput / "sitting-folder-window-opened.png", kOutput / "sitting-folder-window-default.png"));
+    CloseWindow(window);
+}
+
+// The custom folder-name window on the composed-name page: the example follows a check box clicked on the display.
+TEST_F(SittingStartWindowsDisplayTest, TheCustomFolderNameWindowShowsItsExample) {
+    RegisterWidgetClasses();
+    tStartSittingPrefStruct& r = *getMyStartSittingPrefs();
+    r.folderNameMode = 1;
+    setSittingField(r.folderNameText, "Gym");
+    r.folderNameUseText = 1;
+    r.folderNameUseDate = 0;
+    r.folderNameUseLocation = 0;
+    auto* window = ShownWindow<TCustomFolderNameWindow>(TCustomFolderNameWindow::kViewID);
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    window->SetSettings();
+    EXPECT_EQ(FieldText(window, "eg.2"), "Gym");
+    EXPECT_TRUE(Screenshot("custom-folder-name-window-opened.png"));
+    TView* date = window->FindSubView(ID("usdt"));
+    ASSERT_NE(date, nullptr);
+    CLongRect_AC extent;
+    date->GetExtent(extent);
+    ASSERT_TRUE(kDriver.RunXdotool(
+        ClickAt(fPresenter->ToQt(date->LocalToGlobal(CLongPoint_AC(7, extent.GetHeight() / 2)).ToPoint()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return FieldText(window, "eg.2") != "Gym"; }))
+        << "the example shows \"" << FieldText(window, "eg.2") << "\"";
+    EXPECT_TRUE(Screenshot("custom-folder-name-window-date.png"));
     CloseWindow(window);
 }
 
