@@ -24,7 +24,7 @@ void TBaseNameWindow::SetStartingNumber(long number) {
         number = 1;
     if (number > 999999)
         number = 999999;
-    fStartingNumber = number;
+    fStartingNumber = SInt32(number);
 }
 
 void TBaseNameWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {

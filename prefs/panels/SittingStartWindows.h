@@ -24,10 +24,10 @@ public:
 
     // Held within 1 to 999999, except that 0 stays 0.
     void SetStartingNumber(long number);
-    long GetStartingNumber() const { return fStartingNumber; }
+    SInt32 GetStartingNumber() const { return fStartingNumber; }
 
 private:
-    long fStartingNumber = 1;
+    SInt32 fStartingNumber = 1;
 };
 
 class TCreateSittingFolderWindow : public TWindow {

@@ -404,7 +404,7 @@ TEST_F(SittingPanels, TheCardFolderShowsItsNameOrTheRoot) {
         press("pcim");
         EXPECT_EQ(text("pfol"), c.shown);
         EXPECT_EQ(CStr255_AC(ConstStr255Param(getMyStartSittingPrefs()->cardFolderName)).ToString(), c.shown);
-        EXPECT_EQ(getMyStartSittingPrefs()->cardFolderDirID, c.directory);
+        EXPECT_EQ(SInt32(getMyStartSittingPrefs()->cardFolderDirID), c.directory);
     }
     EXPECT_EQ(fPrompts.back(), 22);
 }
@@ -443,7 +443,7 @@ TEST_F(SittingPanels, TheCameraApplicationDialogStartsAtTheChosenApplication) {
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[0].name[0], 0);
     EXPECT_EQ(starts[1].vRefNum, application.vRefNum);
-    EXPECT_EQ(starts[1].parID, application.parID);
+    EXPECT_EQ(SInt32(starts[1].parID), SInt32(application.parID));
     EXPECT_EQ(CStr255_AC(ConstStr255Param(starts[1].name)).ToString(), "Camera Tool");
 }
 
