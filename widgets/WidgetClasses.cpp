@@ -25,6 +25,7 @@ MA_DECLARE_CLASS(TNoTouchWindow)
 MA_DECLARE_CLASS(TMasterDirectoryWindow)
 MA_DECLARE_CLASS(TMyModalWindow)
 MA_DECLARE_CLASS(TCustomFileNameWindow)
+MA_DECLARE_CLASS(TCustomFolderNameWindow)
 MA_DECLARE_CLASS(TAlignWindow)
 MA_DECLARE_CLASS(TCoordinatesWindow)
 MA_DECLARE_CLASS(TLayoutSizeInfoWindow)
@@ -72,6 +73,7 @@ void RegisterWidgetClasses() {
     RegisterClass_TMasterDirectoryWindow();
     RegisterClass_TMyModalWindow();
     RegisterClass_TCustomFileNameWindow();
+    RegisterClass_TCustomFolderNameWindow();
     RegisterClass_TAlignWindow();
     RegisterClass_TCoordinatesWindow();
     RegisterClass_TLayoutSizeInfoWindow();

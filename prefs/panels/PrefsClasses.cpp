@@ -13,6 +13,9 @@ MA_DECLARE_CLASS(TSittingPreferences)
 MA_DECLARE_CLASS(TCustomCopyPrefWindow)
 MA_DECLARE_CLASS(TSelectFolderWindow)
 MA_DECLARE_CLASS(TCustomizeBackupWindow)
+MA_DECLARE_CLASS(TBaseNameWindow)
+MA_DECLARE_CLASS(TCreateSittingFolderWindow)
+MA_DECLARE_CLASS(TMyChasingArrows)
 MA_DECLARE_CLASS(TCanvasPrefs)
 MA_DECLARE_CLASS(TChooserPreferences)
 MA_DECLARE_CLASS(TSonyPrinterPrefs)
@@ -39,6 +42,9 @@ void RegisterPrefsClasses() {
     RegisterClass_TCustomCopyPrefWindow();
     RegisterClass_TSelectFolderWindow();
     RegisterClass_TCustomizeBackupWindow();
+    RegisterClass_TBaseNameWindow();
+    RegisterClass_TCreateSittingFolderWindow();
+    RegisterClass_TMyChasingArrows();
     RegisterClass_TCanvasPrefs();
     RegisterClass_TChooserPreferences();
     RegisterClass_TSonyPrinterPrefs();

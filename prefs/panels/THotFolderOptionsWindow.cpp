@@ -1,7 +1,9 @@
 #include "prefs/panels/THotFolderOptionsWindow.h"
 
 #include "foundation/FileDeleting.h"
+#include "foundation/FileLookup.h"
 #include "foundation/ShellDialogs.h"
+#include "platform/aliases/Aliases.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/panels/PanelViews.h"
@@ -11,11 +13,36 @@
 
 MA_DEFINE_CLASS(THotFolderOptionsWindow)
 
+namespace {
+
+// Where the camera application's dialog starts: at the application the first alias file of the camera-application
+// folder names, so that the operator finds the one chosen before; empty (the dialog's own default) without one.
+FSSpec cameraApplicationStart() {
+    FSSpec start{};
+    const std::optional<FSSpec> folder = HelperFolder(kCameraApplicationFolder);
+    if (!folder)
+        return start;
+    for (SInt16 i = 1; i < 0x7FFF; ++i) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(folder->vRefNum, folder->parID, i, name, &pb) != noErr)
+            break;
+        FSSpec file{};
+        if (IsFolder(pb) || FSMakeFSSpec(folder->vRefNum, folder->parID, name, &file) != noErr)
+            continue;
+        Boolean isFolder = false;
+        Boolean wasAliased = false;
+        if (ResolveAliasFile(&file, true, &isFolder, &wasAliased) == noErr && wasAliased && !isFolder)
+            return file;
+    }
+    return start;
+}
+
+} // namespace
+
 void THotFolderOptionsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     if (source != nullptr && source->GetIdentifier() == ID("chap")) {
-        // FIXME: the dialog is to open in the folder of the application the first alias file of the
-        // camera-application folder names; it opens where the shell's dialog opens by default.
-        FSSpec chosen{};
+        FSSpec chosen = cameraApplicationStart();
         if (ShellChooseFile(&chosen, FOUR_CHAR_CODE("APPL"), kCameraApplicationPrompt) == noErr) {
             tInputPrefs& r = *getMyInputPrefs();
             const std::string name(reinterpret_cast<const char*>(chosen.name + 1), chosen.name[0]);

@@ -9,6 +9,7 @@
 #include "prefs/panels/PanelViews.h"
 #include "prefs/panels/SettingsNameWindow.h"
 #include "widgets/ControlHelpers.h"
+#include "widgets/TCustomFolderNameWindow.h"
 #include "widgets/TMasterDirectoryWindow.h"
 
 #include <cstring>
@@ -131,8 +132,7 @@ void TStartSittingPrefs::DoEvent(EventNumber eventNumber, TEventHandler* source,
     } else if (eventNumber == mPopupHit && (id == kFolderMode || id == kScheme)) {
         Check4EnableButtons();
     } else if (id == kNameOptions) {
-        // FIXME: the custom folder-name window (1263, TCustomFolderNameWindow) is not built yet; the button opens
-        // nothing until it is.
+        GoToCustomFolderNameWindow();
     } else if (id == ID("pcim")) {
         ChooseCardFolder();
     } else if (id == ID("alin")) {

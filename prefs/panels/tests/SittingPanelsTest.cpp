@@ -19,6 +19,7 @@
 #include "prefs/panels/TStartSittingPrefs.h"
 #include "prefs/tests/PrefsTestSupport.h"
 
+#include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/TButton.h"
@@ -31,6 +32,7 @@
 #include "widgets/TMasterDirectoryWindow.h"
 #include "widgets/WidgetClasses.h"
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -388,3 +390,76 @@ TEST_F(SittingPanels, TheStartSittingSnapshotIsTheValidatedRecord) {
 }
 
 } // namespace
+
+// The card folder chosen in the panel: its name is shown and stored, and a volume's root shows the root's name.
+TEST_F(SittingPanels, TheCardFolderShowsItsNameOrTheRoot) {
+    openPanel<TStartSittingPrefs>(1043);
+    const FSSpec folder = prefstest::FolderSpec(tree() / "Main A");
+    struct Case {
+        SInt32 directory;
+        const char* shown;
+    };
+    for (const Case& c : {Case{folder.parID, "Main A"}, Case{2, "<Root>"}}) {
+        fNextFolder = FSSpec{folder.vRefNum, c.directory, {}};
+        press("pcim");
+        EXPECT_EQ(text("pfol"), c.shown);
+        EXPECT_EQ(CStr255_AC(ConstStr255Param(getMyStartSittingPrefs()->cardFolderName)).ToString(), c.shown);
+        EXPECT_EQ(SInt32(getMyStartSittingPrefs()->cardFolderDirID), c.directory);
+    }
+    EXPECT_EQ(fPrompts.back(), 22);
+}
+
+// The hot-folder window's camera application dialog starts at the application the camera-application folder's
+// alias file names; without an alias file it starts at the dialog's own default.
+TEST_F(SittingPanels, TheCameraApplicationDialogStartsAtTheChosenApplication) {
+    for (const char* f : {"Apps", "Camera Application"})
+        fs::create_directories(tree() / f);
+    { std::ofstream(tree() / "Apps" / "Camera Tool") << "app"; }
+    const FSSpec apps = prefstest::FolderSpec(tree() / "Apps");
+    FSSpec application{};
+    ASSERT_EQ(FSMakeFSSpec(apps.vRefNum, apps.parID, ConstStr255Param(CStr255_AC("Camera Tool")), &application), noErr);
+    SetHelperFolderReader([this](SInt16 kind) -> std::optional<FSSpec> {
+        if (kind != kCameraApplicationFolder)
+            return std::nullopt;
+        return prefstest::FolderSpec(tree() / "Camera Application");
+    });
+    std::vector<FSSpec> starts;
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [&starts](FSSpec* file, OSType, SInt16) {
+        starts.push_back(*file);
+        return OSErr(userCanceledErr);
+    };
+    InstallShellDialogs(dialogs);
+    TWindow* window = gViewServer->NewTemplateWindow(kHotFolderOptionsWindowID, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto chooseApplication = [window] { window->DoEvent(mButtonHit, window->FindSubView(ID("chap")), nullptr); };
+    chooseApplication();
+    ASSERT_TRUE(writeAliasFile(application, kCameraApplicationFolder));
+    chooseApplication();
+    window->SetFreeOnClosing(true);
+    window->Close();
+    ResetShellDialogs();
+    SetHelperFolderReader({});
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].name[0], 0);
+    EXPECT_EQ(starts[1].vRefNum, application.vRefNum);
+    EXPECT_EQ(SInt32(starts[1].parID), SInt32(application.parID));
+    EXPECT_EQ(CStr255_AC(ConstStr255Param(starts[1].name)).ToString(), "Camera Tool");
+}
+
+// The panel's Name... button opens the custom folder-name window; its OK writes the folder-name rule, Cancel not.
+TEST_F(SittingPanels, TheNameButtonEditsTheFolderNameRule) {
+    openPanel<TStartSittingPrefs>(1043);
+    getMyStartSittingPrefs()->folderNameMode = 0;
+    auto chooseDate = [](TWindow* w) {
+        auto* cluster = dynamic_cast<TCluster*>(w->FindSubView(ID("clus")));
+        ASSERT_NE(cluster, nullptr);
+        cluster->SetCurrentChoice(ID("rad3"), false);
+    };
+    whenPosed(chooseDate, ID("cncl"));
+    press("nmop");
+    EXPECT_EQ(getMyStartSittingPrefs()->folderNameMode, 0);
+    whenPosed(chooseDate, ID("ok  "));
+    press("nmop");
+    EXPECT_EQ(getMyStartSittingPrefs()->folderNameMode, 2);
+}
