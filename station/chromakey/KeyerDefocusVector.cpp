@@ -159,8 +159,12 @@ int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long he
         release();
         return -1;
     }
+    // The copy runs in the row pass's bands, so each worker first touches the rows it then filters.
     if (source != map)
-        std::memcpy(map, source, sizeof(pixeli) * std::size_t(width) * std::size_t(height));
+        runKeyerBands(height, [&](long begin, long end, int) {
+            std::memcpy(map + begin * width, source + begin * width,
+                        sizeof(pixeli) * std::size_t(width) * std::size_t(end - begin));
+        });
 
     const LaneLayout layout = (channels & kKeyerColour) ? LaneLayout::kPixelChannels : LaneLayout::kAlpha;
     const long rowsPerBlock = layout == LaneLayout::kPixelChannels ? kRowVectors : 4 * kRowVectors;

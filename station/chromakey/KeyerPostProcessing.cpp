@@ -191,6 +191,18 @@ pixeli computePixelWithJunkMask(const pixeli* foreground, const pixeli* composit
     return pixeli{mixed[0], mixed[1], mixed[2], 0};
 }
 
+void finalMixPixels(const pixeli* foreground, const pixeli* composite, pixeli* out, long count) {
+    for (long i = 0; i < count; ++i) {
+        // Outside the junk mask's shapes (weight 0) the mix is the composite's bytes, inside (255) the camera
+        // picture's, exactly as the arithmetic below gives them; most pixels are one or the other.
+        const UInt8 weight = UInt8(foreground[i].a >> 8);
+        const pixeli* whole = weight == 0 ? &composite[i] : weight == 255 ? &foreground[i] : nullptr;
+        out[i] = whole != nullptr
+                     ? pixeli{UInt16(whole->r & 0xFF00), UInt16(whole->g & 0xFF00), UInt16(whole->b & 0xFF00), 0}
+                     : computePixelWithJunkMask(&foreground[i], &composite[i], weight);
+    }
+}
+
 int doFinalComposite(const pixeli* foreground, const pixeli* composite, pixeli* out, int width, int height) {
     if (width < 0 || height < 0)
         return -1;
@@ -198,15 +210,7 @@ int doFinalComposite(const pixeli* foreground, const pixeli* composite, pixeli* 
         return -1;
     initUInt8ToFloatTable();
     runKeyerBands(long(width) * height, [&](long begin, long end, int) {
-        for (long i = begin; i < end; ++i) {
-            // Outside the junk mask's shapes (weight 0) the mix is the composite's bytes, inside (255) the camera
-            // picture's, exactly as the arithmetic below gives them; most pixels are one or the other.
-            const UInt8 weight = UInt8(foreground[i].a >> 8);
-            const pixeli* whole = weight == 0 ? &composite[i] : weight == 255 ? &foreground[i] : nullptr;
-            out[i] = whole != nullptr
-                         ? pixeli{UInt16(whole->r & 0xFF00), UInt16(whole->g & 0xFF00), UInt16(whole->b & 0xFF00), 0}
-                         : computePixelWithJunkMask(&foreground[i], &composite[i], weight);
-        }
+        finalMixPixels(foreground + begin, composite + begin, out + begin, end - begin);
     });
     return 0;
 }

@@ -30,6 +30,9 @@ int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite
 // a negative size or a missing map.
 int doFinalComposite(const pixeli* foreground, const pixeli* composite, pixeli* out, int width, int height);
 
+// The final mix over `count` pixels of the maps, as doFinalComposite gives them; initUInt8ToFloatTable first.
+void finalMixPixels(const pixeli* foreground, const pixeli* composite, pixeli* out, long count);
+
 // One pixel of the final mix: weight 255 gives the foreground, 0 the composite.
 pixeli computePixelWithJunkMask(const pixeli* foreground, const pixeli* composite, UInt8 weight);
 

@@ -66,12 +66,14 @@ private:
 };
 
 // The rows both the view and a width × height map cover, one view row at a time, in bands on the pool.
+// copyRow(row, offset in the map, band).
 template <class RowCopy> void copyRowsInBands(const KeyerPixelView& view, int width, int height, RowCopy copyRow) {
     const int rows = std::min(view.height, height);
     const int columns = std::min(view.width, width);
-    runKeyerBands(rows, [&](long begin, long end, int) {
+    runKeyerBands(rows, [&](long begin, long end, int band) {
         for (long y = begin; y < end; ++y)
-            copyRow(KeyerPixelView{view.baseAddr + y * view.rowBytes, view.rowBytes, columns, 1}, y * long(width));
+            copyRow(KeyerPixelView{view.baseAddr + y * view.rowBytes, view.rowBytes, columns, 1}, y * long(width),
+                    band);
     });
 }
 
@@ -176,7 +178,7 @@ int TPrimatteMgr::ConvertGWorldToPIXELMap(GWorldPtr offscreen, pixeli* map) {
     if (!pixels.ok())
         return -1;
     copyRowsInBands(pixels.view, fWidth, fHeight,
-                    [map](const KeyerPixelView& row, long at) { copyPixelViewToMap(row, map + at); });
+                    [map](const KeyerPixelView& row, long at, int) { copyPixelViewToMap(row, map + at); });
     return 0;
 }
 
@@ -193,8 +195,32 @@ int TPrimatteMgr::ConvertPIXELMapToGWorld(GWorldPtr offscreen, const pixeli* map
     if (!pixels.ok())
         return -1;
     copyRowsInBands(pixels.view, fWidth, fHeight,
-                    [map](const KeyerPixelView& row, long at) { copyMapToPixelView(map + at, row); });
+                    [map](const KeyerPixelView& row, long at, int) { copyMapToPixelView(map + at, row); });
     return 0;
+}
+
+bool TPrimatteMgr2::MixIntoGWorld(GWorldPtr offscreen) {
+    if (fForegroundMap == nullptr || fCompositeMap == nullptr || offscreen == nullptr)
+        return fPixelCount == 0;
+    OffscreenPixels pixels(offscreen);
+    if (!pixels.ok())
+        return true;
+    // Each band mixes a row into a row buffer of its own and converts it straight into the offscreen, so the mix
+    // needs no whole map; the buffers are one block, each a whole number of cache lines apart.
+    constexpr long kLine = 64 / long(sizeof(pixeli));
+    const long stride = (long(fWidth) + kLine - 1) / kLine * kLine;
+    const int bands = keyerBandCount();
+    auto* rows = static_cast<pixeli*>(keyerAllocate(sizeof(pixeli) * std::size_t(stride) * std::size_t(bands), false));
+    if (rows == nullptr && fPixelCount > 0)
+        return false;
+    initUInt8ToFloatTable();
+    copyRowsInBands(pixels.view, fWidth, fHeight, [&](const KeyerPixelView& row, long at, int band) {
+        pixeli* mixed = rows + long(band) * stride;
+        finalMixPixels(fForegroundMap + at, fCompositeMap + at, mixed, row.width);
+        copyMapToPixelView(mixed, row);
+    });
+    keyerFree(rows);
+    return true;
 }
 
 int TPrimatteMgr::GetPixelValueFromGWorld(GWorldPtr offscreen, SInt16 h, SInt16 v, pixeli* pixel) {
@@ -464,14 +490,24 @@ void TPrimatteMgr2::SetDoExclusionMask(const FSSpec* file, GWorldPtr source, Des
     // Erased to white and the shapes painted black.
     copyExclusionMaskToOffscreen(drawn, file, scale);
 
-    GWorldPtr placed = newScratch(boundsOf(fOutputWorld));
+    Rect target = destination.rect;
+    if (!keepPosition)
+        OffsetRect(&target, SInt16(-target.left), SInt16(-target.top));
+    // A drawing the size of the output, placed whole and unturned over it, is already the placed mask: it goes
+    // into the map in bands without a copy through a second offscreen.
+    const Rect drawnBounds = boundsOf(drawn), outputBounds = boundsOf(fOutputWorld);
+    if (angle == 0 && EqualRect(&drawnBounds, &outputBounds) && EqualRect(&sourceRect.rect, &drawnBounds) &&
+        EqualRect(&target, &outputBounds)) {
+        ConvertGWorldToPIXELMap(drawn, fMaskMap);
+        DisposeGWorld(drawn);
+        return;
+    }
+
+    GWorldPtr placed = newScratch(outputBounds);
     if (placed == nullptr) {
         DisposeGWorld(drawn);
         return;
     }
-    Rect target = destination.rect;
-    if (!keepPosition)
-        OffsetRect(&target, SInt16(-target.left), SInt16(-target.top));
     // Outside the placed picture nothing is inside a shape.
     const Rect placedBounds = boundsOf(placed);
     const bool covered = angle == 0 && target.left <= placedBounds.left && target.top <= placedBounds.top &&
@@ -529,12 +565,8 @@ int TPrimatteMgr2::DisplayImage() {
     if (fDisplayMode != 0) {
         ConvertPIXELMapToGWorld(fOutputWorld, fMatteViewMap);
     } else if (fExternalMask != 0) {
-        pixeli* mixed = NewMap();
-        if (mixed == nullptr && fPixelCount > 0)
+        if (!MixIntoGWorld(fOutputWorld))
             return 0;
-        doFinalComposite(fForegroundMap, fCompositeMap, mixed, fWidth, fHeight);
-        ConvertPIXELMapToGWorld(fOutputWorld, mixed);
-        FreeMap(mixed);
     } else {
         ConvertPIXELMapToGWorld(fOutputWorld, fCompositeMap);
     }

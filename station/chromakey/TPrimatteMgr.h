@@ -189,6 +189,8 @@ public:
 private:
     bool RegistTuneaxis(const pixeli& sample);
     void SliderReshape(float* radii, const float* core, float x, int mode);
+    // The final mix of the foreground and composite maps written into the offscreen; false without memory for it.
+    bool MixIntoGWorld(GWorldPtr offscreen);
 
     PBSetup fParameters;
     pixeli fSample{};

@@ -450,4 +450,86 @@ TEST_F(KeyerManagerExclusionMask, TheMaskIsPlacedLikeThePictureInATurnedZoomedFr
         DisposeGWorld(w);
 }
 
+// The print path with an exclusion mask: the mask drawn the size of the page and placed whole (drawn straight into
+// the map) or in a turned, zoomed frame (through a second offscreen), the key, the softening, the composite and the
+// final mix give the same bits in any number of bands.
+TEST_F(KeyerManagerExclusionMask, ThePipelineWithAMaskGivesTheSameBitsInAnyNumberOfBands) {
+    ASSERT_TRUE(writeMaskShapes(&fFile, kExclusionMaskResourceID, {{"oval", "{{10, 8}, {30, 40}}"}},
+                                reinterpret_cast<ConstStr255Param>("\x09Junk mask")));
+    const Rect page{0, 0, SInt16(kHeight), SInt16(kWidth)};
+    struct Placement {
+        const char* name;
+        Rect destination, source;
+        SInt16 angle;
+    };
+    const Placement placements[] = {
+        {"whole", page, page, 0},
+        {"turned frame", Rect{5, 7, 55, 90}, Rect{0, 0, 40, 60}, 90},
+    };
+    for (const Placement& placement : placements) {
+        auto run = [&](int bands) {
+            setKeyerBandCount(bands);
+            auto worlds = makeWorlds();
+            GWorldPtr source = filledWorld(kWidth, kHeight, 0);
+            TPrimatteMgr2 manager;
+            manager.SetParameters(fBlock);
+            manager.SetFGGWorldPtr(worlds->foreground);
+            manager.SetBGGWorldPtr(worlds->background);
+            EXPECT_EQ(manager.InitializeNew(), 0);
+            // InitializeNew disposed them.
+            worlds->foreground = worlds->background = nullptr;
+            manager.SetOutGWorldPtr(worlds->output);
+            manager.SetDoExternalMask(true);
+            manager.SetDoExclusionMask(&fFile, source, DestRect{placement.destination}, SourceRect{placement.source},
+                                       placement.angle, false, 1.0f);
+            EXPECT_EQ(manager.GetDoExclusionMask(), 1);
+            manager.SetDefocusValues(4, 1, 0.1f);
+            EXPECT_NE(manager.DisplayImage(), 0);
+            DisposeGWorld(source);
+            const pixeli* mask = manager.GetMaskMap();
+            return std::make_pair(worldPixels(worlds->output),
+                                  std::vector<UInt8>(reinterpret_cast<const UInt8*>(mask),
+                                                     reinterpret_cast<const UInt8*>(mask + kWidth * kHeight)));
+        };
+        const auto one = run(1);
+        for (int bands : {2, 3, 4, 7}) {
+            const auto many = run(bands);
+            EXPECT_EQ(many.first, one.first) << placement.name << " in " << bands << " bands";
+            EXPECT_EQ(many.second, one.second) << placement.name << " mask in " << bands << " bands";
+        }
+    }
+}
+
+// A mask drawn the page's size and placed whole goes into the map as drawn; the same shapes drawn twice the size and
+// copied down through the second offscreen give the same map, alpha included.
+TEST_F(KeyerManagerExclusionMask, AMaskPlacedWholeIsTheMaskCopiedDown) {
+    ASSERT_TRUE(writeMaskShapes(&fFile, kExclusionMaskResourceID, {{"rectangle", "{{4, 6}, {20, 30}}"}},
+                                reinterpret_cast<ConstStr255Param>("\x09Junk mask")));
+    const int size = 40;
+    auto maskMap = [&](int drawnSize, float scale) {
+        GWorldPtr foreground = filledWorld(size, size, ARGBPixel(0, 200, 40, 40));
+        GWorldPtr background = filledWorld(size, size, ARGBPixel(0, 0, 0, 200));
+        GWorldPtr output = filledWorld(size, size, 0);
+        GWorldPtr source = filledWorld(drawnSize, drawnSize, 0);
+        TPrimatteMgr2 manager;
+        manager.SetFGGWorldPtr(foreground);
+        manager.SetBGGWorldPtr(background);
+        manager.SetOutGWorldPtr(output);
+        EXPECT_EQ(manager.Initialize(), 0);
+        const Rect page{0, 0, SInt16(size), SInt16(size)}, drawn{0, 0, SInt16(drawnSize), SInt16(drawnSize)};
+        manager.SetDoExclusionMask(&fFile, source, DestRect{page}, SourceRect{drawn}, 0, false, scale);
+        const pixeli* mask = manager.GetMaskMap();
+        std::vector<UInt8> bytes(reinterpret_cast<const UInt8*>(mask),
+                                 reinterpret_cast<const UInt8*>(mask + size * size));
+        for (GWorldPtr w : {foreground, background, output, source})
+            DisposeGWorld(w);
+        return bytes;
+    };
+    const std::vector<UInt8> direct = maskMap(size, 1.0f);
+    EXPECT_EQ(direct, maskMap(2 * size, 2.0f));
+    const pixeli* first = reinterpret_cast<const pixeli*>(direct.data());
+    EXPECT_EQ(first[10 * size + 10].g, 0) << "inside the shape";
+    EXPECT_EQ(first[30 * size + 35].g, 0xFF00) << "outside it";
+}
+
 } // namespace
