@@ -12,7 +12,13 @@
 
 namespace {
 
-tNewOneUpPrefStruct gNewOneUpSettings{};
+// Until the store first reads the settings, the record holds what a start without stored settings gives.
+tNewOneUpPrefStruct gNewOneUpSettings = [] {
+    tNewOneUpPrefStruct r;
+    setMyNewOneUpPrefToFactoryDefaults(&r);
+    validatetMyNewOneUpPrefs(&r);
+    return r;
+}();
 tPreviewImagePrefStruct gPreviewImageSettings{};
 
 RecordLayout& words(RecordLayout& l, int count) {

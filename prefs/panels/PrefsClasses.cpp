@@ -13,6 +13,10 @@ MA_DECLARE_CLASS(TSittingPreferences)
 MA_DECLARE_CLASS(TCustomCopyPrefWindow)
 MA_DECLARE_CLASS(TSelectFolderWindow)
 MA_DECLARE_CLASS(TCustomizeBackupWindow)
+MA_DECLARE_CLASS(TSelectOverlayfolderPrefs)
+MA_DECLARE_CLASS(TSepiatonePrefs)
+MA_DECLARE_CLASS(TNewOneUpPrefs)
+MA_DECLARE_CLASS(TPreviewImagePrefs)
 MA_DECLARE_CLASS(TCanvasPrefs)
 MA_DECLARE_CLASS(TChooserPreferences)
 MA_DECLARE_CLASS(TSonyPrinterPrefs)
@@ -39,6 +43,10 @@ void RegisterPrefsClasses() {
     RegisterClass_TCustomCopyPrefWindow();
     RegisterClass_TSelectFolderWindow();
     RegisterClass_TCustomizeBackupWindow();
+    RegisterClass_TSelectOverlayfolderPrefs();
+    RegisterClass_TSepiatonePrefs();
+    RegisterClass_TNewOneUpPrefs();
+    RegisterClass_TPreviewImagePrefs();
     RegisterClass_TCanvasPrefs();
     RegisterClass_TChooserPreferences();
     RegisterClass_TSonyPrinterPrefs();
