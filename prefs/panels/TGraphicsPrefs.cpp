@@ -132,6 +132,7 @@ void TSelectOverlayfolderPrefs::SetFactorySettings() {
 
 void TSelectOverlayfolderPrefs::ViewsEnable(bool enable) {
     TPreferencesView::ViewsEnable(enable);
+    // The pop-up and the switches follow the lock as well, so that a locked panel changes nothing.
     for (IDType id : {kCategoryPopup, kFirstSwitch, kOpenOverlayWindow, kPicture})
         if (TView* view = FindSubView(id))
             EnableControl(view, enable);
@@ -183,4 +184,18 @@ void TSepiatonePrefs::Revert() {
 void TSepiatonePrefs::SetFactorySettings() {
     setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
     SetSettings(getMySepiatonePrefs());
+}
+
+void TSepiatonePrefs::ViewsEnable(bool enable) {
+    TPreferencesView::ViewsEnable(enable);
+    for (IDType id : kToneViews)
+        if (TView* view = FindSubView(id)) {
+            EnableControl(view, enable);
+            // The number a slider shows beside it.
+            if (TView* shown =
+                    view->GetSuperView() != nullptr ? view->GetSuperView()->FindSubView(ID("valu")) : nullptr)
+                EnableControl(shown, enable);
+        }
+    if (TView* apply = FindSubView(kApply))
+        EnableControl(apply, enable);
 }

@@ -62,6 +62,8 @@ public:
     void Revert() override;
     // Always false: Revert stays disabled for this panel.
     bool IsChanged() override { return false; }
+    // The six values and Apply follow the lock too.
+    void ViewsEnable(bool enable) override;
 
     void SetSettings(const tSepiatonePrefs* record);
 

@@ -194,7 +194,10 @@ void TNewOneUpPrefs::SetFactorySettings() {
 
 void TNewOneUpPrefs::ViewsEnable(bool enable) {
     TPreferencesView::ViewsEnable(enable);
-    for (IDType id : {kMatch, kRotate, kResize})
+    // Every control follows the lock, so that a locked panel changes nothing; the colour switch stays disabled.
+    for (IDType id : {kMatch, kRotate, kResize, kChooseTemplate, kFolderPopup, kZoomCluster, zoomRadio(0), zoomRadio(1),
+                      zoomRadio(2), zoomRadio(3), kZoomDpi, kChooseZoomTemplate, kKeepInFiles, kCloseAfterChoice,
+                      kMatchTemplate, kReadOnly})
         if (TView* view = FindSubView(id))
             EnableControl(view, enable);
 }

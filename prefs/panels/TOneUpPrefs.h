@@ -29,6 +29,7 @@ public:
     void Revert() override;
     // Only 'matc' and 'resi' count.
     bool IsChanged() override;
+    // Every control follows `enable` (a locked panel changes nothing); 'nwca' stays disabled.
     void ViewsEnable(bool enable) override;
 
     void SetSettings(const tNewOneUpPrefStruct* record);

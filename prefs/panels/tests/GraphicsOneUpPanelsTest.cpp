@@ -24,6 +24,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -283,6 +284,46 @@ TEST_F(GraphicsOneUpPanels, ThePreviewImagesPanelShowsOneExplanation) {
     popupOf("pich")->SetCurrentItem(6, true);
     closePanel();
     EXPECT_EQ(getMyPreviewImagePrefs()->previewImagesChoice, 6);
+}
+
+IDType lockIdOf(const char* text) {
+    return IDType(UInt8(text[0])) << 24 | IDType(UInt8(text[1])) << 16 | IDType(UInt8(text[2])) << 8 | UInt8(text[3]);
+}
+
+// A locked panel (the window disables it through ViewsEnable) leaves no control that changes a setting enabled.
+TEST_F(GraphicsOneUpPanels, ALockedPanelDisablesEveryControlThatChangesASetting) {
+    struct LockCase {
+        SInt16 view;
+        std::vector<const char*> controls;
+    };
+    const LockCase cases[] = {
+        {1068, {"ovfo", "prom", "opst"}},
+        {1075, {"red ", "gree", "blue", "dark", "ligh", "gamm", "appl"}},
+        {1071,
+         {"matc", "rota", "resi", "link", "ovfo", "zoo1", "zoo2", "zoo3", "zoo4", "dpi ", "psel", "atlo", "clck",
+          "arck", "rdon", "nwca"}},
+        {1067, {"pich"}},
+    };
+    for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.view);
+        auto* panel = openPanel<TPreferencesView>(c.view);
+        ASSERT_NE(panel, nullptr);
+        panel->ViewsEnable(false);
+        for (const char* id : {"red ", "gree", "blue"}) {
+            if (TView* slider = panel->FindSubView(lockIdOf(id))) {
+                EXPECT_FALSE(slider->GetSuperView()->FindSubView(ID("valu"))->IsViewEnabled()) << id;
+            }
+        }
+        for (const char* id : c.controls) {
+            TView* control = panel->FindSubView(lockIdOf(id));
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_FALSE(control->IsViewEnabled()) << id;
+        }
+        panel->ViewsEnable(true);
+        for (const char* id : c.controls)
+            EXPECT_EQ(panel->FindSubView(lockIdOf(id))->IsViewEnabled(), std::string(id) != "nwca") << id;
+        closePanel();
+    }
 }
 
 } // namespace
