@@ -123,7 +123,7 @@ TEST_F(PreviewRecords, FactoryValuesMatchTheTablesInMemoryAndInTheLegacyForm) {
         swapFromHost_MyPreviewPrefStruct(r, true);
         EXPECT_EQ(pvBytesOf(r), pvImage(170, kPreviewFactory, true));
         swapFromHost_MyPreviewPrefStruct(r, true);
-        EXPECT_EQ(r.customCropHeight, 1.0);
+        EXPECT_EQ(double(r.customCropHeight), 1.0); // by value: the record is packed as stored
         EXPECT_FALSE(setMyPreviewPrefToFactoryDefaults(nullptr));
     }
     {
@@ -443,8 +443,8 @@ TEST_F(PreviewRecords, ALegacyFileBuiltByHandIsReadAndValidated) {
 
     const tPreviewPrefStruct& p = *getMyPreviewPrefs();
     EXPECT_EQ(p.defaultPreviewMode, 3);
-    EXPECT_EQ(p.customCropWidth, 2.5);
-    EXPECT_EQ(p.customCropHeight, 1.0);
+    EXPECT_EQ(double(p.customCropWidth), 2.5);
+    EXPECT_EQ(double(p.customCropHeight), 1.0);
     EXPECT_EQ(p.oneUpOffsetH, 17);
     EXPECT_EQ(p.previewImagesAction, 1);
     EXPECT_EQ(p.printPreviewDpi, 300);

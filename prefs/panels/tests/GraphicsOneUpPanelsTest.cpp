@@ -256,7 +256,7 @@ TEST_F(GraphicsOneUpPanels, AChromaKeyTemplateIsTakenOnlyWhenItExists) {
     openPanel<TNewOneUpPrefs>(1071);
     press("link");
     // The dialog opens in the chosen category's folder.
-    EXPECT_EQ(offered.parID, prefstest::FolderSpec(tree() / "CK/Studio").parID);
+    EXPECT_EQ(+offered.parID, +prefstest::FolderSpec(tree() / "CK/Studio").parID);
     EXPECT_EQ(FieldText(r->ckTemplateName, 31).ToString(), "Blue Wall");
     exists = false;
     press("link");
