@@ -25,7 +25,7 @@ void InstallPrefsFoundationReaders() {
     InstallNamingSettingsReaders(naming);
 
     StationFolderReaders folders;
-    folders.oneUpTemplateFolderName = [] { return FieldText(getMyNewOneUpPrefs()->oneUpTemplateFolderName, 31); };
+    folders.oneUpTemplateFolderName = [] { return FieldText(getMyNewOneUpPrefs()->ckFolderName, 63); };
     folders.sittingDirectoryVolume = [] { return getMySittingDirectoryPrefs()->mainVRefNum; };
     folders.folderVolumes = [] {
         std::vector<CStr255_AC> names;

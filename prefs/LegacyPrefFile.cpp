@@ -153,7 +153,12 @@ const Entry kEntries[] = {
     CARRIED_ENTRY(5014, "Printserver Prefs", 350),
     FUJI_ENTRY(5022, "Pictrography3000 Prefs", 12),
     FUJI_ENTRY(5023, "Pictrography4000 Prefs", 13),
-    CONVERTED_IMAGE_ENTRY(5024, "PreviewWindow Prefs", getMyPreviewPrefs),
+    {5024, "PreviewWindow Prefs", 170, [] { return live(getMyPreviewPrefs()); }, sizeof(tPreviewPrefStruct),
+     [](void* p) {
+         swapFromHost_MyPreviewPrefStruct(*static_cast<tPreviewPrefStruct*>(p), true);
+         validatePreviewPrefs(static_cast<tPreviewPrefStruct*>(p));
+     },
+     [](void* p) { swapFromHost_MyPreviewPrefStruct(*static_cast<tPreviewPrefStruct*>(p), true); }},
     IMAGE_ENTRY(5025, "External Video Monitor Prefs", getMyExternalVideoPref),
     CARRIED_ENTRY(5029, "Internet Upload Prefs", 1224),
     CARRIED_ENTRY(5031, "Print to File Prefs", 570),
@@ -162,9 +167,12 @@ const Entry kEntries[] = {
     IMAGE_ENTRY(5036, "Slide show Prefs", getMySlideShowPrefs),
     IMAGE_ENTRY(5037, "Find Prefs", getMyFindPrefs),
     IMAGE_ENTRY(5041, "Select Image Prefs", getMySelectImagePrefs),
-    IMAGE_ENTRY(5042, "Preview Image Prefs", getMyPreviewImagePrefs),
+    // Kept as it lies in memory, without conversion; validated as it is read.
+    {5042, "Preview Image Prefs", 130, [] { return live(getMyPreviewImagePrefs()); }, sizeof(tPreviewImagePrefStruct),
+     [](void* p) { validateMyPreviewImagePrefs(static_cast<tPreviewImagePrefStruct*>(p)); }, nullptr},
     IMAGE_ENTRY(5043, "Overlay Folder Prefs", getMySelectOverlayfolderPrefs),
-    CARRIED_ENTRY(5044, "New One-Up Prefs", 166),
+    {5044, "New One-Up Prefs", 166, [] { return live(getMyNewOneUpPrefs()); }, sizeof(tNewOneUpPrefStruct),
+     [](void* p) { validatetMyNewOneUpPrefs(static_cast<tNewOneUpPrefStruct*>(p)); }, nullptr},
     IMAGE_ENTRY(5046, "Kodak 760 Prefs", getMyKodak760Settings),
     {5047, "StartSitting Prefs", 2072, [] { return live(getMyStartSittingPrefs()); }, sizeof(tStartSittingPrefStruct),
      [](void* p) {

@@ -235,11 +235,17 @@ template <size_t N> PrefReadResult ReadWords(const char* key, SInt16 (&words)[N]
 } // namespace
 
 void myWriteSepiaTonePrefs(bool synchronize) {
-    WriteWordsAndReserved("sepiaTonePref", 140, getMySepiatonePrefs()->fields, getMySepiatonePrefs()->reserved,
-                          synchronize);
+    tSepiatonePrefs* r = getMySepiatonePrefs();
+    const SInt16 words[] = {r->tone.red, r->tone.green, r->tone.blue, r->tone.dark, r->tone.light, r->tone.gamma};
+    WriteWordsAndReserved("sepiaTonePref", 140, words, r->reserved, synchronize);
 }
 PrefReadResult myReadSepiaTonePref() {
-    return ReadWords("sepiaTonePref", getMySepiatonePrefs()->fields);
+    // The reserved bytes are written but not read back; a value cut short keeps the words read.
+    return ReadPrefRecord("sepiaTonePref", [](CStream_AC& s) {
+        myImageColorAdjustInfo& tone = getMySepiatonePrefs()->tone;
+        for (SInt16* word : {&tone.red, &tone.green, &tone.blue, &tone.dark, &tone.light, &tone.gamma})
+            *word = s.ReadInteger();
+    });
 }
 void myWriteOldTimeColorPrefs(bool synchronize) {
     WriteWordsAndReserved("oldTimeColorPref", 142, getMyOldTimePhotoPrefs()->fields, getMyOldTimePhotoPrefs()->reserved,
@@ -254,16 +260,16 @@ void myWritePreviewImagePref(bool synchronize) {
         "previewImagesPref", 130,
         [](CStream_AC& s) {
             const tPreviewImagePrefStruct* r = getMyPreviewImagePrefs();
-            s.WriteInteger(r->first);
-            s.WriteBytes(r->rest, sizeof r->rest);
+            s.WriteInteger(r->previewImagesChoice);
+            s.WriteBytes(r->reserved, sizeof r->reserved);
         },
         synchronize);
 }
 PrefReadResult myReadPreviewImagePref() {
     return ReadPrefRecord("previewImagesPref", [](CStream_AC& s) {
         tPreviewImagePrefStruct* r = getMyPreviewImagePrefs();
-        r->first = s.ReadInteger();
-        s.ReadBytes(r->rest, sizeof r->rest);
+        r->previewImagesChoice = s.ReadInteger();
+        s.ReadBytes(r->reserved, sizeof r->reserved);
     });
 }
 

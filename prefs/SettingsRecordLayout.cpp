@@ -20,6 +20,9 @@ RecordLayout& RecordLayout::Int32() {
 RecordLayout& RecordLayout::Float32() {
     return Add(4, RecordFieldKind::kFloat32);
 }
+RecordLayout& RecordLayout::Float64() {
+    return Add(8, RecordFieldKind::kFloat64);
+}
 RecordLayout& RecordLayout::Boolean() {
     return Add(1, RecordFieldKind::kBoolean);
 }
@@ -83,6 +86,12 @@ void WriteRecordFields(CStream_AC& stream, const void* record, const RecordLayou
             stream.WriteFloat(v);
             break;
         }
+        case RecordFieldKind::kFloat64: {
+            double v;
+            std::memcpy(&v, at, sizeof v);
+            stream.WriteDouble(v);
+            break;
+        }
         case RecordFieldKind::kBoolean:
             stream.WriteBoolean(*at != 0);
             break;
@@ -123,6 +132,11 @@ void ReadRecordFields(CStream_AC& stream, void* record, const RecordLayout& layo
             std::memcpy(at, &v, sizeof v);
             break;
         }
+        case RecordFieldKind::kFloat64: {
+            const double v = stream.ReadDouble();
+            std::memcpy(at, &v, sizeof v);
+            break;
+        }
         case RecordFieldKind::kBoolean:
             *at = stream.ReadBoolean() ? 1 : 0;
             break;
@@ -139,7 +153,7 @@ void ReadRecordFields(CStream_AC& stream, void* record, const RecordLayout& layo
 namespace {
 
 template <class Swap16, class Swap32>
-void swapFields(void* record, const RecordLayout& layout, Swap16 swap16, Swap32 swap32) {
+void swapFields(void* record, const RecordLayout& layout, Swap16 swap16, Swap32 swap32, bool swap64) {
     UInt8* base = static_cast<UInt8*>(record);
     for (const RecordField& f : layout.Fields()) {
         UInt8* at = base + f.offset;
@@ -153,6 +167,12 @@ void swapFields(void* record, const RecordLayout& layout, Swap16 swap16, Swap32 
             std::memcpy(&v, at, sizeof v);
             swap32(v);
             std::memcpy(at, &v, sizeof v);
+        } else if (f.kind == RecordFieldKind::kFloat64) {
+            // Turned as raw bytes, never loaded as a number on the way.
+            Float64 v;
+            std::memcpy(&v, at, sizeof v);
+            swapFromHost_Double(v, swap64);
+            std::memcpy(at, &v, sizeof v);
         }
     }
 }
@@ -161,11 +181,12 @@ void swapFields(void* record, const RecordLayout& layout, Swap16 swap16, Swap32 
 
 void SwapRecordFieldsToHost(void* record, const RecordLayout& layout, bool flag) {
     swapFields(
-        record, layout, [flag](UInt16& v) { swapUInt16(v, flag); }, [flag](UInt32& v) { swapUInt32(v, flag); });
+        record, layout, [flag](UInt16& v) { swapUInt16(v, flag); }, [flag](UInt32& v) { swapUInt32(v, flag); },
+        flag && isRunningOnIntelCPU());
 }
 
 void SwapRecordFieldsFromHost(void* record, const RecordLayout& layout, bool flag) {
     swapFields(
         record, layout, [flag](UInt16& v) { swapFromHost_UInt16(v, flag); },
-        [flag](UInt32& v) { swapFromHost_UInt32(v, flag); });
+        [flag](UInt32& v) { swapFromHost_UInt32(v, flag); }, flag);
 }

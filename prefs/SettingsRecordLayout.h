@@ -17,6 +17,7 @@ enum class RecordFieldKind : UInt8 {
     kInt16,      // a 16-bit number: the stream's integer operation, reversed in the legacy form
     kInt32,      // a 32-bit number: the stream's long operation, reversed in the legacy form
     kFloat32,    // a 32-bit float: the stream's float operation, reversed in the legacy form
+    kFloat64,    // a 64-bit float: the stream's double operation, reversed in the legacy form
     kBoolean,    // one byte: the stream's boolean operation
     kBytes,      // a byte run (reserved bytes, a nested block, a string's whole buffer): raw, never reversed
     kStringText, // a length-prefixed string of the field's capacity, streamed as its length byte and characters
@@ -38,6 +39,7 @@ public:
     RecordLayout& Int16();
     RecordLayout& Int32();
     RecordLayout& Float32();
+    RecordLayout& Float64();
     RecordLayout& Boolean();
     RecordLayout& Bytes(size_t size);
     RecordLayout& StringText(size_t capacity);

@@ -30,22 +30,18 @@ tPrintingPrefs gPrintingPrefs{};
 tBarcodeAppPrefs gBarcodeAppPrefs{};
 tCDWritePrefs gCDWritePrefs{};
 tFloppyWritePrefs gFloppyWritePrefs{};
-tPreviewPrefStruct gPreviewPrefs{};
 tDatabasePrefs gDatabasePrefs{};
 tNoritsuPrinterSettings gNoritsuPrinterPrefs{};
 tOlmecOP800PrinterSettings gOlmecOP800PrinterPrefs{};
 tExternalVideoPrefStruct gExternalVideoPref{};
 tSlideShowPrefStruct gSlideShowPrefs{};
 tSelectImagePrefStruct gSelectImagePrefs{};
-tSelectOverlayfolderPrefStruct gSelectOverlayfolderPrefs{};
 tLogFilePrefs gLogFilePrefs{};
 tCustomerOrderPref gCustomerOrderPrefs{};
 tFlashCardWritePrefs gFlashCardWritePrefs{};
 tAdvanced2Prefs gAdvanced2Prefs{};
 tPrintCountPrefs gPrintCountPrefs{};
-tSepiatonePrefs gSepiatonePrefs{};
 tOldTimePhotoPrefs gOldTimePhotoPrefs{};
-tPreviewImagePrefStruct gPreviewImagePrefs{};
 myCocoaImageColorAdjustInfo gCocoaImageColorDefaults{};
 myUpdColorAdjustInfo2 gKodak86xx{}, gKodak6800{}, gKodak8500{}, gKodak9810{};
 tShinkoPrinterSettings gShinko1245{}, gShinko9045{}, gShinko2145{};
@@ -91,9 +87,6 @@ tCDWritePrefs* getMyCDWritePrefs() {
 tFloppyWritePrefs* getMyFloppyWritePrefs() {
     return &gFloppyWritePrefs;
 }
-tPreviewPrefStruct* getMyPreviewPrefs() {
-    return &gPreviewPrefs;
-}
 tDatabasePrefs* getMyDatabasePrefs() {
     return &gDatabasePrefs;
 }
@@ -112,9 +105,6 @@ tSlideShowPrefStruct* getMySlideShowPrefs() {
 tSelectImagePrefStruct* getMySelectImagePrefs() {
     return &gSelectImagePrefs;
 }
-tSelectOverlayfolderPrefStruct* getMySelectOverlayfolderPrefs() {
-    return &gSelectOverlayfolderPrefs;
-}
 tLogFilePrefs* getMyLogFilePrefs() {
     return &gLogFilePrefs;
 }
@@ -130,14 +120,8 @@ tAdvanced2Prefs* getMyAdvanced2Prefs() {
 tPrintCountPrefs* getMyPrintCountPrefs() {
     return &gPrintCountPrefs;
 }
-tSepiatonePrefs* getMySepiatonePrefs() {
-    return &gSepiatonePrefs;
-}
 tOldTimePhotoPrefs* getMyOldTimePhotoPrefs() {
     return &gOldTimePhotoPrefs;
-}
-tPreviewImagePrefStruct* getMyPreviewImagePrefs() {
-    return &gPreviewImagePrefs;
 }
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults() {
     return &gCocoaImageColorDefaults;
@@ -245,12 +229,6 @@ void TPrintServerPrefObject::WriteTo(CStream_AC& stream) const {
 void TPrintServerPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyPrintServerPrefs());
 }
-void TChromaKeyModePrefs::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyNewOneUpPrefs());
-}
-void TChromaKeyModePrefs::ReadFrom(CStream_AC& stream) {
-    ReadImageQuietly(stream, *getMyNewOneUpPrefs());
-}
 void TPrintingPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyPrintingPrefs());
 }
@@ -274,12 +252,6 @@ void TFloppyWritePrefObject::WriteTo(CStream_AC& stream) const {
 }
 void TFloppyWritePrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyFloppyWritePrefs());
-}
-void TPreviewWindowPrefClass::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyPreviewPrefs());
-}
-void TPreviewWindowPrefClass::ReadFrom(CStream_AC& stream) {
-    ReadImageQuietly(stream, *getMyPreviewPrefs());
 }
 void TDatabasePrefs::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyDatabasePrefs());
@@ -316,12 +288,6 @@ void TSelectImagePrefObject::WriteTo(CStream_AC& stream) const {
 }
 void TSelectImagePrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMySelectImagePrefs());
-}
-void TSelectGraphicPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMySelectOverlayfolderPrefs());
-}
-void TSelectGraphicPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMySelectOverlayfolderPrefs());
 }
 void TLogFilePrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyLogFilePrefs());

@@ -3,7 +3,7 @@
 // store writes and reads it. Records kept per printer kind, the media tables, the print-to-file sets, the backup
 // destinations and the records whose stored value the store composes itself are here too.
 //
-// FIXME: the records of the settings panels, the printers, the preview and the cameras are byte images of their
+// FIXME: the records of the settings panels, the printers and the cameras are byte images of their
 // stored size here; their fields, factory values, validations and byte-order conversions come with the settings
 // that own them, and their stream objects then write their fields in order instead of the image.
 #pragma once
@@ -22,6 +22,8 @@
 #include "prefs/MitsubishiPrinterPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OutputPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -49,12 +51,10 @@ struct tPrintingPrefs : tStoredImage<152> {};
 struct tBarcodeAppPrefs : tStoredImage<260> {};
 struct tCDWritePrefs : tStoredImage<13818> {};
 struct tFloppyWritePrefs : tStoredImage<13786> {};
-struct tPreviewPrefStruct : tStoredImage<170> {};
 struct tDatabasePrefs : tStoredImage<260> {};
 struct tExternalVideoPrefStruct : tStoredImage<2442> {};
 struct tSlideShowPrefStruct : tStoredImage<1050> {};
 struct tSelectImagePrefStruct : tStoredImage<136> {};
-struct tSelectOverlayfolderPrefStruct : tStoredImage<166> {};
 struct tLogFilePrefs : tStoredImage<908> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
 struct tFlashCardWritePrefs : tStoredImage<1236> {};
@@ -70,17 +70,9 @@ struct tPrintCountPrefs {
     SInt16 fields[2];
     UInt8 reserved[128];
 };
-struct tSepiatonePrefs {
-    SInt16 fields[6]; // the first 12 bytes are the record's colour-adjust part
-    UInt8 reserved[128];
-};
 struct tOldTimePhotoPrefs {
     SInt16 fields[7];
     UInt8 reserved[128];
-};
-struct tPreviewImagePrefStruct {
-    SInt16 first;
-    UInt8 rest[128];
 };
 struct myCocoaImageColorAdjustInfo {
     Float32 values[10];
@@ -90,8 +82,8 @@ struct myCocoaImageColorAdjustInfo {
 #pragma pack(pop)
 
 static_assert(sizeof(tResizePrefStruct) == 4 && sizeof(tPrintCountPrefs) == 132);
-static_assert(sizeof(tSepiatonePrefs) == 140 && sizeof(tOldTimePhotoPrefs) == 142);
-static_assert(sizeof(tPreviewImagePrefStruct) == 130 && sizeof(myCocoaImageColorAdjustInfo) == 1048);
+static_assert(sizeof(tOldTimePhotoPrefs) == 142);
+static_assert(sizeof(myCocoaImageColorAdjustInfo) == 1048);
 
 static_assert(sizeof(tNikonCameraSettings) == 264);
 static_assert(sizeof(tCanonCameraSettings) == 280);
@@ -99,12 +91,10 @@ static_assert(sizeof(tPrintingPrefs) == 152);
 static_assert(sizeof(tBarcodeAppPrefs) == 260);
 static_assert(sizeof(tCDWritePrefs) == 13818);
 static_assert(sizeof(tFloppyWritePrefs) == 13786);
-static_assert(sizeof(tPreviewPrefStruct) == 170);
 static_assert(sizeof(tDatabasePrefs) == 260);
 static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
 static_assert(sizeof(tSlideShowPrefStruct) == 1050);
 static_assert(sizeof(tSelectImagePrefStruct) == 136);
-static_assert(sizeof(tSelectOverlayfolderPrefStruct) == 166);
 static_assert(sizeof(tLogFilePrefs) == 908);
 static_assert(sizeof(tCustomerOrderPref) == 336);
 static_assert(sizeof(tFlashCardWritePrefs) == 1236);
@@ -118,22 +108,18 @@ tPrintingPrefs* getMyPrintingPrefs();
 tBarcodeAppPrefs* getMyBarcodeAppPrefs();
 tCDWritePrefs* getMyCDWritePrefs();
 tFloppyWritePrefs* getMyFloppyWritePrefs();
-tPreviewPrefStruct* getMyPreviewPrefs();
 tDatabasePrefs* getMyDatabasePrefs();
 tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs();
 tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs();
 tExternalVideoPrefStruct* getMyExternalVideoPref();
 tSlideShowPrefStruct* getMySlideShowPrefs();
 tSelectImagePrefStruct* getMySelectImagePrefs();
-tSelectOverlayfolderPrefStruct* getMySelectOverlayfolderPrefs();
 tLogFilePrefs* getMyLogFilePrefs();
 tCustomerOrderPref* getMyCustomerOrderPrefs();
 tFlashCardWritePrefs* getMyFlashCardWritePrefs();
 tAdvanced2Prefs* getMyAdvanced2Prefs();
 tPrintCountPrefs* getMyPrintCountPrefs();
-tSepiatonePrefs* getMySepiatonePrefs();
 tOldTimePhotoPrefs* getMyOldTimePhotoPrefs();
-tPreviewImagePrefStruct* getMyPreviewImagePrefs();
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
 tGeneralPrefs* getMyGeneralPrefs();
 tFindPrefs* getMyFindPrefs();
@@ -192,11 +178,6 @@ public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
 };
-class TChromaKeyModePrefs : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
-};
 class TPrintingPrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
@@ -216,11 +197,6 @@ class TFloppyWritePrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
-};
-class TPreviewWindowPrefClass : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
 };
 class TDatabasePrefs : public MStreamable_AC {
 public:
@@ -248,11 +224,6 @@ public:
     virtual void ReadFrom(CStream_AC& stream);
 };
 class TSelectImagePrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TSelectGraphicPrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

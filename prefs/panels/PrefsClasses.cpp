@@ -16,6 +16,10 @@ MA_DECLARE_CLASS(TCustomizeBackupWindow)
 MA_DECLARE_CLASS(TBaseNameWindow)
 MA_DECLARE_CLASS(TCreateSittingFolderWindow)
 MA_DECLARE_CLASS(TMyChasingArrows)
+MA_DECLARE_CLASS(TSelectOverlayfolderPrefs)
+MA_DECLARE_CLASS(TSepiatonePrefs)
+MA_DECLARE_CLASS(TNewOneUpPrefs)
+MA_DECLARE_CLASS(TPreviewImagePrefs)
 MA_DECLARE_CLASS(TCanvasPrefs)
 MA_DECLARE_CLASS(TChooserPreferences)
 MA_DECLARE_CLASS(TSonyPrinterPrefs)
@@ -45,6 +49,10 @@ void RegisterPrefsClasses() {
     RegisterClass_TBaseNameWindow();
     RegisterClass_TCreateSittingFolderWindow();
     RegisterClass_TMyChasingArrows();
+    RegisterClass_TSelectOverlayfolderPrefs();
+    RegisterClass_TSepiatonePrefs();
+    RegisterClass_TNewOneUpPrefs();
+    RegisterClass_TPreviewImagePrefs();
     RegisterClass_TCanvasPrefs();
     RegisterClass_TChooserPreferences();
     RegisterClass_TSonyPrinterPrefs();

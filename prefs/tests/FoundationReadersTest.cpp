@@ -66,11 +66,11 @@ TEST_F(PrefsFoundationReaders, TheNamingRulesReadTheStartSittingAndUploadSetting
 }
 
 TEST_F(PrefsFoundationReaders, TheFolderHelpersReadTheStoredFoldersSettings) {
-    ctopStrcpy(getMyNewOneUpPrefs()->oneUpTemplateFolderName, "ONE UP");
+    ctopStrcpy(getMyNewOneUpPrefs()->ckFolderName, "ONE UP");
     EXPECT_EQ(StationOneUpTemplateFolderName().ToString(), "ONE UP");
-    // A damaged length byte is held to the 31 characters of the field.
-    getMyNewOneUpPrefs()->oneUpTemplateFolderName[0] = 200;
-    EXPECT_EQ(StationOneUpTemplateFolderName().Length(), 31);
+    // A damaged length byte is held to the 63 characters of the field.
+    getMyNewOneUpPrefs()->ckFolderName[0] = 200;
+    EXPECT_EQ(StationOneUpTemplateFolderName().Length(), 63);
 
     getMySittingDirectoryPrefs()->mainVRefNum = -5;
     EXPECT_EQ(StationSittingDirectoryVolume(), -5);

@@ -188,8 +188,8 @@ TEST_F(LegacyFile, AnOlderVersionsFileConvertsFromASidecarAndFromABareResourceFo
         EXPECT_EQ(gUsePrinter[99], 0);
         EXPECT_EQ(gBackupWindowFlags[0], 1);
         EXPECT_EQ(gBackupWindowFlags[1], 0);
-        EXPECT_EQ(getMySepiatonePrefs()->fields[0], -5);
-        EXPECT_EQ(getMySepiatonePrefs()->fields[5], 2);
+        EXPECT_EQ(getMySepiatonePrefs()->tone.red, -5);
+        EXPECT_EQ(getMySepiatonePrefs()->tone.gamma, 2);
         EXPECT_EQ(getMySepiatonePrefs()->reserved[0], 0x01);
         EXPECT_EQ(getMySepiatonePrefs()->reserved[1], 0x02);
 

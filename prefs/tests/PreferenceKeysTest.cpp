@@ -76,7 +76,8 @@ OneKeyCase Case(const char* key, long initial, bool quiet, void (*write)(bool), 
 }
 
 // The input, start-sitting and sitting-folder records stream their fields (strings as their text); their keys,
-// sizes and short-value rules are checked with field-valid contents in SittingRecordsTest.cpp.
+// sizes and short-value rules are checked with field-valid contents in SittingRecordsTest.cpp, the one-up and
+// preview-window records' (one cleared before it is read, one keeping what was read) in PreviewRecordsTest.cpp.
 std::vector<OneKeyCase> OneKeyCases() {
     return {
         Case("resizePrefs", 4, false, myWriteResizePref, myReadResizePref, getMyResizePrefs),
@@ -84,13 +85,11 @@ std::vector<OneKeyCase> OneKeyCases() {
         Case("Nikon Camera Prefs", 264, false, myWriteNikonCameraPref, myReadNikonCameraPref, getMyNikonCameraSettings),
         Case("CanonCameraPrefs", 280, false, myWriteCanonCameraPref, myReadCanonCameraPref, getMyCanonCameraSettings),
         Case("printServerPref", 350, false, myWritePrintServerPrefs, myReadPrintServerPrefs, getMyPrintServerPrefs),
-        Case("chromaKeyModePref", 166, true, myWriteChromaKeyPrefs, myReadChromaKeyPrefs, getMyNewOneUpPrefs),
         Case("generalPrintingPrefs", 152, false, myWriteGeneralPrintingPref, myReadGeneralPrintingPrefs,
              getMyPrintingPrefs),
         Case("barcodeAPPrefs", 260, true, myWriteBarcodeAppPref, myReadBarcodeAppPrefs, getMyBarcodeAppPrefs),
         Case("CDWritePrefs", 13818, false, myWriteCDWritePref, myReadCDWritePrefs, getMyCDWritePrefs),
         Case("floppyWritePrefs", 13786, false, myWriteFloppyWritePref, myReadFloppyWritePrefs, getMyFloppyWritePrefs),
-        Case("previewWindowPref", 170, true, myWritePreviewPref, myReadPreviewPref, getMyPreviewPrefs),
         Case("databasePrefs", 260, true, myWriteDatabasePref, myReadDatabasePref, getMyDatabasePrefs),
         Case("NoritsuNetOrderPrefs", 634, false, myWriteNoritsuPrinterPref, myReadNoritsuPrinterPref,
              getMyNoritsuPrinterPrefs),
@@ -167,7 +166,8 @@ TEST_F(PreferenceKeys, ComposedValuesAreByteExactAndTheirReservedBytesAreNotRead
     Fill(*sepia, 2);
     myWriteSepiaTonePrefs(false);
     want.clear();
-    for (SInt16 f : sepia->fields)
+    for (SInt16 f :
+         {sepia->tone.red, sepia->tone.green, sepia->tone.blue, sepia->tone.dark, sepia->tone.light, sepia->tone.gamma})
         LE16(want, f);
     want.insert(want.end(), sepia->reserved, sepia->reserved + 128);
     EXPECT_EQ(Stored("sepiaTonePref"), want);
@@ -198,17 +198,17 @@ TEST_F(PreferenceKeys, ComposedValuesAreByteExactAndTheirReservedBytesAreNotRead
 
     tPreviewImagePrefStruct* preview = getMyPreviewImagePrefs();
     Fill(*preview, 4);
-    preview->first = -3;
+    preview->previewImagesChoice = -3;
     myWritePreviewImagePref(false);
     want.clear();
     LE16(want, -3);
-    want.insert(want.end(), preview->rest, preview->rest + 128);
+    want.insert(want.end(), preview->reserved, preview->reserved + 128);
     EXPECT_EQ(Stored("previewImagesPref"), want);
     Bytes changed = want;
     changed[5] = 0x55;
     Store("previewImagesPref", changed);
     ASSERT_EQ(myReadPreviewImagePref(), PrefReadResult::kRead);
-    EXPECT_EQ(preview->rest[3], 0x55); // both parts are read
+    EXPECT_EQ(preview->reserved[3], 0x55); // both parts are read
 
     myCocoaImageColorAdjustInfo* colour = getMyCocoaImageColorDefaults();
     Fill(*colour, 5);

@@ -341,10 +341,10 @@ TEST_F(SettingsExport, ALoadTakesOnlyListedKeysWhoseReadersTakeTheirValues) {
     std::memcpy(resizeBefore.data(), getMyResizePrefs(), 4);
 
     // Good values of another station.
-    getMySepiatonePrefs()->fields[0] = 42;
+    getMySepiatonePrefs()->tone.red = 42;
     myWriteSepiaTonePrefs(false);
     const cocoa::PlistValue sepia = *ReadFromMyUserDefaults("sepiaTonePref");
-    getMySepiatonePrefs()->fields[0] = 0;
+    getMySepiatonePrefs()->tone.red = 0;
     RemoveFromMyUserDefaults("sepiaTonePref");
     fs::create_directories(tree() / "Main Images");
     const cocoa::PlistValue inside = aliasOf(tree() / "Main Images");
@@ -390,7 +390,7 @@ TEST_F(SettingsExport, ALoadTakesOnlyListedKeysWhoseReadersTakeTheirValues) {
         EXPECT_FALSE(ReadFromMyUserDefaults(key)) << key;
     // The running records stay as they were until the next read of everything.
     EXPECT_EQ(std::memcmp(getMyResizePrefs(), resizeBefore.data(), 4), 0);
-    EXPECT_EQ(getMySepiatonePrefs()->fields[0], 0);
+    EXPECT_EQ(getMySepiatonePrefs()->tone.red, 0);
     // And the loaded values are on the disk for the next start.
     cocoa::NSUserDefaults::resetStandardUserDefaults();
     EXPECT_EQ(ReadFromMyUserDefaults("sepiaTonePref"), sepia);

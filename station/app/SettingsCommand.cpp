@@ -70,8 +70,7 @@ IDType DoNelvSettingsMenuItem() {
     SavePreferences();
     // FIXME: the external-monitor server (made by the start-window command of the application object, neither built
     // yet) takes the external-monitor record's use flag and is initialised again here.
-    // The graphics record begins with the chosen category's name (a string of up to 31 characters).
-    setCurrentCategory(getMySelectOverlayfolderPrefs()->bytes);
+    setCurrentCategory(getMySelectOverlayfolderPrefs()->categoryName);
     progress->Stop();
     return dismisser;
 }

@@ -127,7 +127,8 @@ std::string PrinterRecordBytes() {
 
 TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
     // The rows of the station's list; the canvas panel leaves its printer and canvas pop-ups to browse with and its
-    // old-time box live, as its ViewsEnable does; the printer settings panels their printer pop-up.
+    // old-time box live, as its ViewsEnable does; the printer settings panels their printer pop-up; the preview-images
+    // panel its two buttons that switch the window to another panel.
     struct Case {
         SInt16 row;
         const char* name;
@@ -146,6 +147,10 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         {10, "system-print", {}},
         {11, "shinko", {ID("prtr")}},
         {12, "mitsubishi", {ID("prtr")}},
+        {13, "preview-images", {ID("buta"), ID("butb")}},
+        {14, "graphics", {}},
+        {15, "chromakey", {}},
+        {16, "sepia", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +172,10 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         const tInputPrefs input = *getMyInputPrefs();
         const tStartSittingPrefStruct startSitting = *getMyStartSittingPrefs();
         const tSittingDirectoryStruct sittingFolders = *getMySittingDirectoryPrefs();
+        const tPreviewImagePrefStruct previewImages = *getMyPreviewImagePrefs();
+        const tSelectOverlayfolderPrefStruct graphics = *getMySelectOverlayfolderPrefs();
+        const tNewOneUpPrefStruct chromaKey = *getMyNewOneUpPrefs();
+        const tSepiatonePrefs sepia = *getMySepiatonePrefs();
         const std::string printers = PrinterRecordBytes();
         const int alertsBefore = fAlerts->fShown;
         int menusOpened = 0;
@@ -196,6 +205,10 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         EXPECT_EQ(std::memcmp(&input, getMyInputPrefs(), sizeof input), 0);
         EXPECT_EQ(std::memcmp(&startSitting, getMyStartSittingPrefs(), sizeof startSitting), 0);
         EXPECT_EQ(std::memcmp(&sittingFolders, getMySittingDirectoryPrefs(), sizeof sittingFolders), 0);
+        EXPECT_EQ(std::memcmp(&previewImages, getMyPreviewImagePrefs(), sizeof previewImages), 0);
+        EXPECT_EQ(std::memcmp(&graphics, getMySelectOverlayfolderPrefs(), sizeof graphics), 0);
+        EXPECT_EQ(std::memcmp(&chromaKey, getMyNewOneUpPrefs(), sizeof chromaKey), 0);
+        EXPECT_EQ(std::memcmp(&sepia, getMySepiatonePrefs(), sizeof sepia), 0);
         EXPECT_TRUE(Screenshot((std::string("locked-") + c.name + "-clicked.png").c_str()));
         window->GetList()->DestroyShownPanel(); // the panel's views go into its records
         EXPECT_TRUE(PrinterRecordBytes() == printers) << "a printer settings record changed";

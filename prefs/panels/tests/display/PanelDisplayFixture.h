@@ -107,8 +107,15 @@ protected:
             spec.parID = id;
             return spec;
         };
+        // The chroma-key templates are in the same folder here.
+        readers.oneUpTemplatesFolder = readers.templatesFolder;
         InstallStationFolderReaders(readers);
         SetPreviewWindowOpenQuery([] { return false; }); // no preview window here
+        // The graphics, chroma-key, preview-images and sepia panels show their factory values.
+        setMySelectOverlayfolderPrefToFactoryDefaults(getMySelectOverlayfolderPrefs());
+        setMyNewOneUpPrefToFactoryDefaults(getMyNewOneUpPrefs());
+        setMyPreviewImagePrefToFactoryDefaults(getMyPreviewImagePrefs());
+        setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
         SetAlertPresenter(fAlerts);
