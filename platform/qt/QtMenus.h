@@ -46,6 +46,12 @@ public:
     void SetHost(QWidget* host);
     QWidget* GetHost() const { return fHost; }
     QMenuBar* GetBar() const { return fBar; }
+    // With no window of the program to type into, the bar's own window takes the keyboard, so that the menus'
+    // command keys still work (Quit above all); `keys` receives its key presses and releases as a window's would
+    // (key, text, modifiers, pressed, auto-repeat). Without keys the bar's window takes no focus from the windows.
+    void SetKeyHandler(std::function<void(int, const QString&, Qt::KeyboardModifiers, bool, bool)> keys);
+    void TakeKeys(bool take);
+    bool TakesKeys() const { return fTakesKeys; }
     QWidget* GetWindow() const { return fWindow.get(); }
 
 private:
@@ -54,6 +60,9 @@ private:
 
     std::function<void(UInt32)> fChoose;
     std::function<void()> fSetup;
+    std::function<void(int, const QString&, Qt::KeyboardModifiers, bool, bool)> fKeys;
+    std::unique_ptr<QObject> fKeyFilter;
+    bool fTakesKeys = false;
     std::unique_ptr<QWidget> fWindow;
     QMenuBar* fBar = nullptr; // owned by fWindow, or by the host while it has one
     QWidget* fHost = nullptr;

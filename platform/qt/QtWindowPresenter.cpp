@@ -84,6 +84,8 @@ QtWindowPresenter::QtWindowPresenter() {
             if (gDispatcher != nullptr)
                 gDispatcher->SetupTheMenus();
         });
+    fMenuBar->SetKeyHandler([this](int key, const QString& text, Qt::KeyboardModifiers modifiers, bool pressed,
+                                   bool autoRepeat) { KeyInput(key, text, modifiers, pressed, autoRepeat); });
     fBarOnFrontWindow = MenuBarOnFrontWindow(std::getenv("NELV_MENUBAR"), QGuiApplication::platformName());
     input::SetDoubleClickTime(UInt32(QGuiApplication::styleHints()->mouseDoubleClickInterval() * 60 / 1000));
     if (QScreen* primary = QGuiApplication::primaryScreen())
@@ -272,6 +274,9 @@ void QtWindowPresenter::PumpInput() {
     FollowCursor();
     FollowFrontWindow();
     fMenuBar->Sync(MainDisplay());
+    // With no window shown the keys go to the bar, whose command keys stay usable.
+    fMenuBar->TakeKeys(
+        std::none_of(fWindows.begin(), fWindows.end(), [](const auto& entry) { return entry.second->isVisible(); }));
     fPumping = false;
 }
 

@@ -398,6 +398,21 @@ TEST_F(DisplayTest, QuitStaysEnabledAfterTheLastWindowCloses) {
         menu->close();
 }
 
+// With no window left the keys go to the menu bar: Quit's command key ends the program.
+TEST_F(DisplayTest, QuitsByItsCommandKeyWithNoWindowOpen) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    window->CloseByUser();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return fApp->GetWindows().empty(); }));
+    QtMenuBar& menuBar = fPresenter->GetMenuBar();
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        return menuBar.TakesKeys() && QGuiApplication::focusWindow() == menuBar.GetWindow()->windowHandle();
+    })) << "the menu bar did not take the keyboard";
+    EXPECT_TRUE(Screenshot("quit-key-without-a-window.png"));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+q")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fApp->IsDone(); })) << "Ctrl+Q did not end the loop";
+}
+
 // Pop-ups of one menu id share their menu, and each marks its own current item there; the one the mouse opens
 // shows only its own item checked.
 TEST_F(DisplayTest, APopUpOfASharedMenuShowsOneCheckMark) {
