@@ -139,6 +139,32 @@ private:
 
 } // namespace
 
+namespace {
+
+long QtMenuChoiceAt(const QMenu& menu, const MenuInfo& model, const QAction* chosen, int depth) {
+    // Every item made one action, a divider included, in the model's order.
+    const QList<QAction*> actions = menu.actions();
+    const size_t count = std::min(size_t(actions.size()), model.items.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (actions[qsizetype(i)] == chosen)
+            return (long(model.menuID) << 16) | UInt16(i + 1);
+        const MenuItemInfo& item = model.items[i];
+        const QMenu* submenu = actions[qsizetype(i)]->menu();
+        if (item.cmdKey != 0x1B || submenu == nullptr || depth >= kMaxSubmenuDepth)
+            continue;
+        if (const MenuHandle inner = GetMenuHandle(SInt16(item.mark)))
+            if (const long found = QtMenuChoiceAt(*submenu, *inner, chosen, depth + 1); found != 0)
+                return found;
+    }
+    return 0;
+}
+
+} // namespace
+
+long QtMenuChoice(const QMenu& menu, const MenuInfo& model, const QAction* chosen) {
+    return chosen != nullptr ? QtMenuChoiceAt(menu, model, chosen, 0) : 0;
+}
+
 bool MenuBarOnFrontWindow(const char* setting, const QString& platformName) {
     if (setting != nullptr && std::string_view(setting) == "window")
         return true;

@@ -22,6 +22,10 @@
 // submenu (its action is the submenu's); the submenu's actions carry their items' command numbers as data.
 std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model);
 
+// Where `chosen` lies in `menu` as FillQtMenu filled it from `model`, its submenus included: the id of the menu it
+// belongs to in the high 16 bits, its item in the low ones; 0 when it is none of them.
+long QtMenuChoice(const QMenu& menu, const MenuInfo& model, const QAction* chosen);
+
 // Whether the bar goes on the front window instead of along the top of the main display: where the desktop
 // cannot place a window of its own there (Wayland, which leaves the place of every window to the compositor), or
 // when `setting` (NELV_MENUBAR) is "window".

@@ -413,6 +413,12 @@ void QtWindowPresenter::DisplaysChanged() {
 }
 
 SInt16 QtWindowPresenter::TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) {
+    // A choice in a submenu is no item of this menu.
+    const long choice = TrackPopUpChoice(menu, topLeft, popUpItem, minWidth);
+    return menu != nullptr && SInt16(choice >> 16) == menu->menuID ? SInt16(choice & 0xFFFF) : 0;
+}
+
+long QtWindowPresenter::TrackPopUpChoice(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) {
     if (menu == nullptr)
         return 0;
     QMenu popUp;
@@ -428,10 +434,7 @@ SInt16 QtWindowPresenter::TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 
     input::SetButton(false);
     input::SetMouse(FromQt(QCursor::pos()));
     FlushEvents(mUpMask, 0);
-    if (chosen == nullptr)
-        return 0;
-    auto it = std::find(actions.begin(), actions.end(), chosen);
-    return it == actions.end() ? 0 : SInt16(it - actions.begin() + 1);
+    return QtMenuChoice(popUp, *menu, chosen);
 }
 
 UInt32 QtWindowPresenter::GetCaretBlinkTicks() {
