@@ -190,16 +190,16 @@ SInt16 TPopup::TrackPopup(TToolboxEvent* event) {
     const SInt16 chosenItem = SInt16(choice & 0xFFFF);
     if (choice == 0 || chosenItem == 0)
         return 0;
-    fSubmenuChoice = {};
+    // A choice in a submenu: the pop-up shows the item that leads there, and the chosen item's command runs as a
+    // choice from the menu bar's submenus does.
+    const SInt16 leading = chosenMenuID == menu->menuID ? 0 : ItemLeadingTo(menu, chosenMenuID);
+    if (chosenMenuID != menu->menuID && leading == 0)
+        return 0;
     MenuCommand command = 0;
-    if (chosenMenuID == menu->menuID) {
+    fSubmenuChoice = {};
+    if (leading == 0) {
         SetCurrentItem(chosenItem, true);
     } else {
-        // A choice in a submenu: the pop-up shows the item that leads there, and the chosen item's command runs
-        // as a choice from the menu bar's submenus does.
-        const SInt16 leading = ItemLeadingTo(menu, chosenMenuID);
-        if (leading == 0)
-            return 0;
         fSubmenuChoice = {chosenMenuID, chosenItem};
         GetMenuItemCommandID(GetMenuHandle(chosenMenuID), MenuItemIndex(chosenItem), &command);
         SetCurrentItem(leading, true);
