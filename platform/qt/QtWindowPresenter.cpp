@@ -274,9 +274,12 @@ void QtWindowPresenter::PumpInput() {
     FollowCursor();
     FollowFrontWindow();
     fMenuBar->Sync(MainDisplay());
-    // With no window shown the keys go to the bar, whose command keys stay usable.
-    fMenuBar->TakeKeys(
-        std::none_of(fWindows.begin(), fWindows.end(), [](const auto& entry) { return entry.second->isVisible(); }));
+    // With no window shown the keys go to the bar, whose command keys stay usable; a window of the program's own
+    // (a dialog) that has the keyboard keeps it.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const bool keyless = focus == nullptr || focus == fMenuBar->GetWindow()->windowHandle();
+    fMenuBar->TakeKeys(keyless && std::none_of(fWindows.begin(), fWindows.end(),
+                                               [](const auto& entry) { return entry.second->isVisible(); }));
     fPumping = false;
 }
 
