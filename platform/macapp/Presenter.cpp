@@ -119,9 +119,13 @@ void TrackingPause() {
     Delay(1, nullptr);
 }
 
-long PopUpMenuSelect(MenuHandle menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
-    SInt16 item = CurrentWindowPresenter()->TrackPopUpMenu(menu, Point{top, left}, popUpItem, 0);
+long WindowPresenter::TrackPopUpChoice(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) {
+    const SInt16 item = TrackPopUpMenu(menu, topLeft, popUpItem, minWidth);
     if (item == 0 || menu == nullptr)
         return 0;
     return (long(menu->menuID) << 16) | UInt16(item);
+}
+
+long PopUpMenuSelect(MenuHandle menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
+    return CurrentWindowPresenter()->TrackPopUpChoice(menu, Point{top, left}, popUpItem, 0);
 }

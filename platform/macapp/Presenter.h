@@ -47,6 +47,10 @@ public:
     // kPopUpMinWidth) pixels wide; a release over an enabled item chooses it. When the button is already up the
     // menu stays open until the next click, for at most kStickyMenuTicks.
     virtual SInt16 TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth);
+    // The same with the menu's submenus (items with the hierarchical key): answers the menu the choice was made in
+    // (its id in the high 16 bits) and the item (the low 16 bits), or 0. The base has no submenus: it answers the
+    // menu's own id with TrackPopUpMenu's item.
+    virtual long TrackPopUpChoice(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth);
 
     // Opens the folder in the desktop's file manager (a folder chosen from a window's path menu); false when it
     // could not. Headless there is no file manager: the base opens nothing and answers false.

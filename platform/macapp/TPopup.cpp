@@ -2,6 +2,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Presenter.h"
+#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/quickdraw/Fonts.h"
 
@@ -14,6 +15,26 @@ namespace {
 std::vector<MenuHandle>& LoadedMenus() {
     static std::vector<MenuHandle> menus;
     return menus;
+}
+
+// An item with the hierarchical key keeps its submenu's id in its mark: no check mark goes there.
+bool OpensSubmenu(MenuHandle menu, SInt16 item) {
+    return item >= 1 && item <= CountMenuItems(menu) && menu->items[size_t(item - 1)].cmdKey == 0x1B;
+}
+
+// The item of `menu` through which the menu `target` is reached (directly or through deeper submenus), or 0.
+SInt16 ItemLeadingTo(MenuHandle menu, SInt16 target, int depth = 0) {
+    constexpr int kMaxDepth = 5; // a menu naming itself as its submenu ends here
+    if (menu == nullptr || depth >= kMaxDepth)
+        return 0;
+    for (SInt16 i = 1; i <= CountMenuItems(menu); ++i) {
+        if (!OpensSubmenu(menu, i))
+            continue;
+        const SInt16 submenu = SInt16(menu->items[size_t(i - 1)].mark);
+        if (submenu == target || ItemLeadingTo(GetMenuHandle(submenu), target, depth + 1) != 0)
+            return i;
+    }
+    return 0;
 }
 } // namespace
 
@@ -78,9 +99,9 @@ void TPopup::SetValue(long value, bool redraw) {
     const SInt16 item = SInt16(std::clamp<long>(Pinned(value), 0, std::max<SInt16>(count, 0)));
     const SInt16 current = GetCurrentItem();
     if (menu != nullptr) {
-        if (current >= 1 && current <= count)
+        if (current >= 1 && current <= count && !OpensSubmenu(menu, current))
             SetItemMark(menu, current, noMark);
-        if (item >= 1)
+        if (item >= 1 && !OpensSubmenu(menu, item))
             SetItemMark(menu, item, checkMark);
     }
     TCtlMgr::SetValue(item, false);
@@ -101,7 +122,7 @@ void TPopup::SetMaximum(long maximum, bool redraw) {
 void TPopup::SetPopup(MenuHandle menu, SInt16 currentItem, bool redraw) {
     if (MenuHandle old = GetMenu(); old != nullptr && old != menu) {
         const SInt16 current = GetCurrentItem();
-        if (current >= 1 && current <= CountMenuItems(old))
+        if (current >= 1 && current <= CountMenuItems(old) && !OpensSubmenu(old, current))
             SetItemMark(old, current, noMark);
     }
     fGivenMenu = menu;
@@ -148,6 +169,8 @@ SInt16 TPopup::TrackPopup(TToolboxEvent* event) {
     // its own item is checked.
     const SInt16 current = GetCurrentItem();
     for (SInt16 i = 1; i <= CountMenuItems(menu); ++i) {
+        if (OpensSubmenu(menu, i))
+            continue;
         SInt16 mark = noMark;
         GetItemMark(menu, i, &mark);
         if (i == current)
@@ -158,15 +181,32 @@ SInt16 TPopup::TrackPopup(TToolboxEvent* event) {
     const CPoint_AC topLeft = LocalToGlobal(CLongPoint_AC()).ToPoint();
     CHandlerRef_AC<TPopup> self(this);
     HiliteState(true, true);
-    const SInt16 item =
-        CurrentWindowPresenter()->TrackPopUpMenu(menu, topLeft, current, CLongPoint_AC::Pin16(GetSize().h));
+    const long choice =
+        CurrentWindowPresenter()->TrackPopUpChoice(menu, topLeft, current, CLongPoint_AC::Pin16(GetSize().h));
     if (!self)
         return 0;
     HiliteState(false, true);
-    if (item == 0)
+    const SInt16 chosenMenuID = SInt16(choice >> 16);
+    const SInt16 chosenItem = SInt16(choice & 0xFFFF);
+    if (choice == 0 || chosenItem == 0)
         return 0;
-    SetCurrentItem(item, true);
+    // A choice in a submenu: the pop-up shows the item that leads there, and the chosen item's command runs as a
+    // choice from the menu bar's submenus does.
+    const SInt16 leading = chosenMenuID == menu->menuID ? 0 : ItemLeadingTo(menu, chosenMenuID);
+    if (chosenMenuID != menu->menuID && leading == 0)
+        return 0;
+    MenuCommand command = 0;
+    fSubmenuChoice = {};
+    if (leading == 0) {
+        SetCurrentItem(chosenItem, true);
+    } else {
+        fSubmenuChoice = {chosenMenuID, chosenItem};
+        GetMenuItemCommandID(GetMenuHandle(chosenMenuID), MenuItemIndex(chosenItem), &command);
+        SetCurrentItem(leading, true);
+    }
     DoChoice(GetDefChoice(), event);
+    if (command != 0 && self && gDispatcher != nullptr)
+        gDispatcher->DispatchMenuCommand(CommandNumber(command));
     return kControlMenuPart;
 }
 

@@ -2,7 +2,8 @@
 // item, shown as its current item's text. The current item is the control's value: pinned into the value range
 // (0 to 32767 unless set; SetPopup makes it 1 to the menu's count) and to the items the menu has. Pressing it pops
 // the menu up at the control, lets the presenter track it, and a choice becomes the current item and is reported
-// as mPopupHit through the control's own handling.
+// as mPopupHit through the control's own handling. A choice in one of the menu's submenus makes the item leading
+// there current and runs the chosen item's command, as the menu bar does.
 #pragma once
 
 #include "platform/carbon/Menus.h"
@@ -41,6 +42,14 @@ public:
     SInt16 CountItems() const;
     void GetItemText(SInt16 item, CStr255_AC& text) const;
 
+    // The menu id and item of the last choice when it was made in a submenu (an item with the hierarchical key
+    // opens the menu whose id is its mark); {0, 0} when the last choice was an item of the pop-up's own menu.
+    struct SubmenuChoice {
+        SInt16 menuID = 0;
+        SInt16 item = 0;
+    };
+    SubmenuChoice GetSubmenuChoice() const { return fSubmenuChoice; }
+
     static constexpr SInt16 kControlMenuPart = 2;
 
     // Frees the menus pop-ups read from the resources into the menu list (the application does at its end).
@@ -49,4 +58,5 @@ public:
 private:
     SInt16 fMenuID = 0;
     MenuHandle fGivenMenu = nullptr;
+    SubmenuChoice fSubmenuChoice;
 };

@@ -3,8 +3,11 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/MacWindows.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <string_view>
@@ -112,6 +115,56 @@ std::vector<QAction*> FillQtMenuAt(QMenu& menu, const MenuInfo& model, int depth
 
 } // namespace
 
+namespace {
+
+// Hands the key events of the bar's window to the bar's key handler.
+class BarKeyFilter : public QObject {
+public:
+    explicit BarKeyFilter(std::function<void(int, const QString&, Qt::KeyboardModifiers, bool, bool)>& keys)
+        : fKeys(keys) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && fKeys) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            fKeys(key->key(), key->text(), key->modifiers(), event->type() == QEvent::KeyPress, key->isAutoRepeat());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int, const QString&, Qt::KeyboardModifiers, bool, bool)>& fKeys;
+};
+
+} // namespace
+
+namespace {
+
+long QtMenuChoiceAt(const QMenu& menu, const MenuInfo& model, const QAction* chosen, int depth) {
+    // Every item made one action, a divider included, in the model's order.
+    const QList<QAction*> actions = menu.actions();
+    const size_t count = std::min(size_t(actions.size()), model.items.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (actions[qsizetype(i)] == chosen)
+            return (long(model.menuID) << 16) | UInt16(i + 1);
+        const MenuItemInfo& item = model.items[i];
+        const QMenu* submenu = actions[qsizetype(i)]->menu();
+        if (item.cmdKey != 0x1B || submenu == nullptr || depth >= kMaxSubmenuDepth)
+            continue;
+        if (const MenuHandle inner = GetMenuHandle(SInt16(item.mark)))
+            if (const long found = QtMenuChoiceAt(*submenu, *inner, chosen, depth + 1); found != 0)
+                return found;
+    }
+    return 0;
+}
+
+} // namespace
+
+long QtMenuChoice(const QMenu& menu, const MenuInfo& model, const QAction* chosen) {
+    return chosen != nullptr ? QtMenuChoiceAt(menu, model, chosen, 0) : 0;
+}
+
 bool MenuBarOnFrontWindow(const char* setting, const QString& platformName) {
     if (setting != nullptr && std::string_view(setting) == "window")
         return true;
@@ -131,6 +184,9 @@ QtMenuBar::QtMenuBar(std::function<void(UInt32)> choose, std::function<void()> s
     // On a host window the framework's cursor is for its content, not for the bar.
     fBar->setCursor(Qt::ArrowCursor);
     layout->addWidget(fBar);
+    fKeyFilter = std::make_unique<BarKeyFilter>(fKeys);
+    fWindow->installEventFilter(fKeyFilter.get());
+    fBar->installEventFilter(fKeyFilter.get());
 }
 
 QtMenuBar::~QtMenuBar() {
@@ -150,6 +206,23 @@ void QtMenuBar::SetHost(QWidget* host) {
     }
     // A widget given a new parent is hidden until shown again.
     fBar->setVisible(IsWanted());
+}
+
+void QtMenuBar::SetKeyHandler(std::function<void(int, const QString&, Qt::KeyboardModifiers, bool, bool)> keys) {
+    fKeys = std::move(keys);
+}
+
+void QtMenuBar::TakeKeys(bool take) {
+    take = take && fKeys && fHost == nullptr && fWindow->isVisible();
+    if (take == fTakesKeys)
+        return;
+    fTakesKeys = take;
+    QWindow* window = fWindow->windowHandle();
+    if (window == nullptr)
+        return;
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, !take);
+    if (take)
+        window->requestActivate();
 }
 
 bool QtMenuBar::IsWanted() const {

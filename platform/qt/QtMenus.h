@@ -22,6 +22,10 @@
 // submenu (its action is the submenu's); the submenu's actions carry their items' command numbers as data.
 std::vector<QAction*> FillQtMenu(QMenu& menu, const MenuInfo& model);
 
+// Where `chosen` lies in `menu` as FillQtMenu filled it from `model`, its submenus included: the id of the menu it
+// belongs to in the high 16 bits, its item in the low ones; 0 when it is none of them.
+long QtMenuChoice(const QMenu& menu, const MenuInfo& model, const QAction* chosen);
+
 // Whether the bar goes on the front window instead of along the top of the main display: where the desktop
 // cannot place a window of its own there (Wayland, which leaves the place of every window to the compositor), or
 // when `setting` (NELV_MENUBAR) is "window".
@@ -46,6 +50,12 @@ public:
     void SetHost(QWidget* host);
     QWidget* GetHost() const { return fHost; }
     QMenuBar* GetBar() const { return fBar; }
+    // With no window of the program to type into, the bar's own window takes the keyboard, so that the menus'
+    // command keys still work (Quit above all); `keys` receives its key presses and releases as a window's would
+    // (key, text, modifiers, pressed, auto-repeat). Without keys the bar's window takes no focus from the windows.
+    void SetKeyHandler(std::function<void(int, const QString&, Qt::KeyboardModifiers, bool, bool)> keys);
+    void TakeKeys(bool take);
+    bool TakesKeys() const { return fTakesKeys; }
     QWidget* GetWindow() const { return fWindow.get(); }
 
 private:
@@ -54,6 +64,9 @@ private:
 
     std::function<void(UInt32)> fChoose;
     std::function<void()> fSetup;
+    std::function<void(int, const QString&, Qt::KeyboardModifiers, bool, bool)> fKeys;
+    std::unique_ptr<QObject> fKeyFilter;
+    bool fTakesKeys = false;
     std::unique_ptr<QWidget> fWindow;
     QMenuBar* fBar = nullptr; // owned by fWindow, or by the host while it has one
     QWidget* fHost = nullptr;

@@ -84,6 +84,8 @@ QtWindowPresenter::QtWindowPresenter() {
             if (gDispatcher != nullptr)
                 gDispatcher->SetupTheMenus();
         });
+    fMenuBar->SetKeyHandler([this](int key, const QString& text, Qt::KeyboardModifiers modifiers, bool pressed,
+                                   bool autoRepeat) { KeyInput(key, text, modifiers, pressed, autoRepeat); });
     fBarOnFrontWindow = MenuBarOnFrontWindow(std::getenv("NELV_MENUBAR"), QGuiApplication::platformName());
     input::SetDoubleClickTime(UInt32(QGuiApplication::styleHints()->mouseDoubleClickInterval() * 60 / 1000));
     if (QScreen* primary = QGuiApplication::primaryScreen())
@@ -272,6 +274,12 @@ void QtWindowPresenter::PumpInput() {
     FollowCursor();
     FollowFrontWindow();
     fMenuBar->Sync(MainDisplay());
+    // With no window shown the keys go to the bar, whose command keys stay usable; a window of the program's own
+    // (a dialog) that has the keyboard keeps it.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const bool keyless = focus == nullptr || focus == fMenuBar->GetWindow()->windowHandle();
+    fMenuBar->TakeKeys(keyless && std::none_of(fWindows.begin(), fWindows.end(),
+                                               [](const auto& entry) { return entry.second->isVisible(); }));
     fPumping = false;
 }
 
@@ -408,6 +416,12 @@ void QtWindowPresenter::DisplaysChanged() {
 }
 
 SInt16 QtWindowPresenter::TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) {
+    // A choice in a submenu is no item of this menu.
+    const long choice = TrackPopUpChoice(menu, topLeft, popUpItem, minWidth);
+    return menu != nullptr && SInt16(choice >> 16) == menu->menuID ? SInt16(choice & 0xFFFF) : 0;
+}
+
+long QtWindowPresenter::TrackPopUpChoice(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) {
     if (menu == nullptr)
         return 0;
     QMenu popUp;
@@ -423,10 +437,7 @@ SInt16 QtWindowPresenter::TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 
     input::SetButton(false);
     input::SetMouse(FromQt(QCursor::pos()));
     FlushEvents(mUpMask, 0);
-    if (chosen == nullptr)
-        return 0;
-    auto it = std::find(actions.begin(), actions.end(), chosen);
-    return it == actions.end() ? 0 : SInt16(it - actions.begin() + 1);
+    return QtMenuChoice(popUp, *menu, chosen);
 }
 
 UInt32 QtWindowPresenter::GetCaretBlinkTicks() {

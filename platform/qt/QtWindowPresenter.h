@@ -42,6 +42,7 @@ public:
     // Displays and menus
     std::vector<DisplayInfo> GetDisplays() override;
     SInt16 TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) override;
+    long TrackPopUpChoice(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) override;
     // `xdg-open` with the folder (posix::OpenWithDesktop).
     bool OpenFolder(const std::filesystem::path& folder) override;
     // The desktop's cursor flash time and its clipboard.

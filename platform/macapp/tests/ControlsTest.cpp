@@ -159,6 +159,7 @@ TEST_F(ControlsTest, TheRowSelectionCommandSelectsOnTheNextPassAndFollowsTheDrag
                 out.push_back(row);
         return out;
     };
+    // A menu the pop-up's menu does not lead to changes nothing.
     struct Case {
         const char* name;
         SInt16 fromRow, toRow;
@@ -337,6 +338,62 @@ TEST_F(ControlsTest, APopUpsRangeAndAGivenMenuPinItsCurrentItem) {
     DisposeMenu(sizes);
 }
 
+// A presenter whose pop-up menus answer a set choice (menu id and item) without tracking the mouse.
+class SubmenuChoosingPresenter : public WindowPresenter {
+public:
+    long TrackPopUpChoice(MenuHandle, Point, SInt16, SInt16) override { return (long(fMenuID) << 16) | UInt16(fItem); }
+    SInt16 fMenuID = 0;
+    SInt16 fItem = 0;
+};
+
+TEST_F(ControlsTest, AChoiceInAPopUpsSubmenuMakesTheItemLeadingThereCurrentAndKeepsItsMark) {
+    TRecordingWindow* window = OpenControlsWindow();
+    auto* popup = Find<TPopup>(window, "pop1");
+    MenuHandle own = popup->GetMenu();
+    ASSERT_NE(own, nullptr);
+    // pop1's menu → "More" (231) → "Deeper" (232): a choice two levels down (a submenu's id is one
+    // byte, the item's mark).
+    MenuHandle more = NewMenu(231, CStr255_AC("More").Ptr());
+    AppendMenu(more, CStr255_AC("Deeper").Ptr());
+    SetItemCmd(more, 1, 0x1B);
+    SetItemMark(more, 1, 232);
+    MenuHandle deeper = NewMenu(232, CStr255_AC("Deeper").Ptr());
+    AppendMenu(deeper, CStr255_AC("Inner").Ptr());
+    InsertMenu(more, hierMenu);
+    InsertMenu(deeper, hierMenu);
+    AppendMenu(own, CStr255_AC("More").Ptr());
+    const SInt16 opener = CountMenuItems(own);
+    SetItemCmd(own, opener, 0x1B);
+    SetItemMark(own, opener, 231);
+    popup->SetPopup(nullptr, 2, false);
+    auto presenter = std::make_shared<SubmenuChoosingPresenter>();
+    const std::shared_ptr<WindowPresenter> previous = SetWindowPresenter(presenter);
+
+    // A menu the pop-up's menu does not lead to changes nothing.
+    struct Case {
+        SInt16 menuID, item;
+        SInt16 current, submenuID, submenuItem;
+    };
+    for (const Case& c : {Case{232, 1, opener, 232, 1}, Case{500, 1, 1, 0, 0}, Case{231, 1, opener, 231, 1},
+                          Case{999, 1, opener, 231, 1}}) {
+        presenter->fMenuID = c.menuID;
+        presenter->fItem = c.item;
+        popup->TrackPopup(nullptr);
+        EXPECT_EQ(popup->GetCurrentItem(), c.current) << c.menuID;
+        EXPECT_EQ(popup->GetSubmenuChoice().menuID, c.submenuID) << c.menuID;
+        EXPECT_EQ(popup->GetSubmenuChoice().item, c.submenuItem) << c.menuID;
+        SInt16 mark = noMark;
+        GetItemMark(own, opener, &mark);
+        EXPECT_EQ(mark, 231) << "the submenu's id in the mark was overwritten";
+    }
+    SetWindowPresenter(previous);
+    DeleteMenuItem(own, opener);
+    DeleteMenu(231);
+    DeleteMenu(232);
+    DisposeMenu(more);
+    DisposeMenu(deeper);
+}
+
 // Tabs and disclosure
 
 TEST_F(ControlsTest, SmallTabsShowTheCurrentTabsPanelAndSwitchOnAClickOnAnEnabledTab) {
@@ -452,6 +509,7 @@ TEST_F(ControlsTest, AClickedControlLooksAsItsStateAfterwardsDrawsItAndNotHighli
     for (size_t row = 0; row < 32; ++row)
         icon[128 + row * 4] = icon[128 + row * 4 + 1] = 0xFF;
     WriteResource("ICN#", 1101, icon);
+    // A menu the pop-up's menu does not lead to changes nothing.
     struct Case {
         char id[5];
         bool keepsItsLook; // a click changes nothing drawn: the pixels are the ones from before it

@@ -398,6 +398,21 @@ TEST_F(DisplayTest, QuitStaysEnabledAfterTheLastWindowCloses) {
         menu->close();
 }
 
+// With no window left the keys go to the menu bar: Quit's command key ends the program.
+TEST_F(DisplayTest, QuitsByItsCommandKeyWithNoWindowOpen) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    window->CloseByUser();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return fApp->GetWindows().empty(); }));
+    QtMenuBar& menuBar = fPresenter->GetMenuBar();
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        return menuBar.TakesKeys() && QGuiApplication::focusWindow() == menuBar.GetWindow()->windowHandle();
+    })) << "the menu bar did not take the keyboard";
+    EXPECT_TRUE(Screenshot("quit-key-without-a-window.png"));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+q")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fApp->IsDone(); })) << "Ctrl+Q did not end the loop";
+}
+
 // Pop-ups of one menu id share their menu, and each marks its own current item there; the one the mouse opens
 // shows only its own item checked.
 TEST_F(DisplayTest, APopUpOfASharedMenuShowsOneCheckMark) {
@@ -544,6 +559,66 @@ TEST_F(DisplayTest, ASubmenuOfTheMenuBarChoosesItsCommand) {
     EXPECT_TRUE(kDriver.ServeUntil([&] { return !window->GetMenuCommands().empty(); })) << "no command ran";
     EXPECT_EQ(window->GetMenuCommands(), std::vector<CommandNumber>{TSampleWindow::cSayHello});
     DeleteMenu(201);
+    DisposeMenu(more);
+}
+
+// A pop-up's item with the hierarchical key opens its submenu; a choice there makes that item the pop-up's current
+// one and runs the chosen item's command, as from the menu bar.
+TEST_F(DisplayTest, APopUpsSubmenuChoosesItsCommand) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    auto* popUp = dynamic_cast<TPopup*>(window->FindSubView(ID("pop1")));
+    ASSERT_NE(popUp, nullptr);
+    MenuHandle popUpMenu = popUp->GetMenu();
+    ASSERT_NE(popUpMenu, nullptr);
+    MenuHandle more = NewMenu(202, CStr255_AC("More"));
+    AppendMenu(more, CStr255_AC("Plain"));
+    AppendMenu(more, CStr255_AC("Say Hello From The Pop-Up"));
+    SetMenuItemCommandID(more, 2, TSampleWindow::cSayHello);
+    InsertMenu(more, hierMenu);
+    AppendMenu(popUpMenu, CStr255_AC("More"));
+    const SInt16 opener = CountMenuItems(popUpMenu);
+    SetItemCmd(popUpMenu, opener, 0x1B);
+    SetItemMark(popUpMenu, opener, 202);
+    popUp->SetPopup(nullptr, 1, true); // the value range takes in the new item
+
+    QPointer<QMenu> submenu;
+    QString chosenText;
+    WhenShown([] { return QApplication::activePopupWidget(); },
+              [&](QWidget* shown) {
+                  auto* menu = qobject_cast<QMenu*>(shown);
+                  if (menu == nullptr || menu->actions().size() < opener)
+                      return;
+                  QAction* opens = menu->actions().at(opener - 1);
+                  submenu = opens->menu();
+                  const QPoint at = menu->mapToGlobal(menu->actionGeometry(opens).center());
+                  SpawnXdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
+              });
+    WhenShown([&]() -> QWidget* { return submenu.data(); },
+              [&](QWidget*) {
+                  if (submenu->actions().size() != 2)
+                      return;
+                  QAction* hello = submenu->actions().at(1);
+                  chosenText = hello->text();
+                  Screenshot("pop-up-submenu.png");
+                  const QPoint at = submenu->mapToGlobal(submenu->actionGeometry(hello).center());
+                  SpawnXdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+              });
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(popUp))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !window->GetMenuCommands().empty(); })) << "no command ran";
+    ReapXdotool();
+    EXPECT_EQ(chosenText, QStringLiteral("Say Hello From The Pop-Up"));
+    EXPECT_EQ(window->GetMenuCommands(), std::vector<CommandNumber>{TSampleWindow::cSayHello});
+    EXPECT_EQ(popUp->GetCurrentItem(), opener) << "the pop-up does not show the item leading to the choice";
+    EXPECT_EQ(popUp->GetSubmenuChoice().menuID, 202);
+    EXPECT_EQ(popUp->GetSubmenuChoice().item, 2);
+    SInt16 mark = noMark;
+    GetItemMark(popUpMenu, opener, &mark);
+    EXPECT_EQ(mark, 202) << "the submenu's id in the mark was overwritten";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(Screenshot("pop-up-after-submenu-choice.png"));
+    DeleteMenuItem(popUpMenu, opener);
+    DeleteMenu(202);
     DisposeMenu(more);
 }
 
