@@ -8,6 +8,7 @@
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/carbon/MacMemory.h"
 #include "platform/files/ResourceHandles.h"
+#include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/LegacyPrefFile.h"
@@ -27,11 +28,8 @@ Str255 gPreferencesSubFolderName = "\x10Nelv Preferences";
 Str255 gChooserPrinterPrefFileName = "\x24"
                                      "com.nelv.NelvX.PrintDialogSettings";
 
-struct Document {
-    FSSpec file{};
-    SInt16 refNum = -1;
-};
-std::optional<Document> gDocument;
+// The one preference document; it forgets itself when freed (also when the application frees it on closing).
+TPreferenceDocument* gDocument = nullptr;
 
 std::function<bool(FSSpec*)>& stationPreferencesFolder() {
     static std::function<bool(FSSpec*)> folder;
@@ -142,61 +140,115 @@ void notAPreferenceFile(const FSSpec& file) {
 
 } // namespace
 
-bool MakePreferenceDocument() {
-    if (gDocument)
-        return true;
+TPreferenceDocument::TPreferenceDocument() = default;
+
+TPreferenceDocument::TPreferenceDocument(const TPreferenceDocument& other) : TDocument(other) {}
+
+TPreferenceDocument::~TPreferenceDocument() {
+    if (fRefNum != -1)
+        CloseResFile(fRefNum);
+    if (gDocument == this)
+        gDocument = nullptr;
+}
+
+bool TPreferenceDocument::IPreferenceDocument() {
     SInt16 v = 0;
     SInt32 dir = 0;
     if (!preferencesSubFolder(&v, &dir))
         return false;
-    Document document;
-    OSErr err = FSMakeFSSpec(v, dir, prefFileName, &document.file);
+    FSSpec file{};
+    OSErr err = FSMakeFSSpec(v, dir, prefFileName, &file);
     bool fresh = err == fnfErr;
     if (err != noErr && !fresh)
         return false;
     bool copiedOld = false;
     if (fresh) {
-        if (FSpCreate(&document.file, gApplicationCreator, kPreferenceFileType, 0) != noErr)
+        if (FSpCreate(&file, gApplicationCreator, kPreferenceFileType, 0) != noErr)
             return false;
         // A new file replaces no settings: no password is asked.
-        copiedOld = CopyFromPackagePrefFile(document.file) == noErr;
+        copiedOld = CopyFromPackagePrefFile(file) == noErr;
     }
+    auto* fileObject = new TFile(file);
+    fileObject->SetFileType(kPreferenceFileType);
+    fileObject->SetFileCreator(gApplicationCreator);
+    fileObject->SetPermissions(fsRdWrPerm);
+    SetFile(fileObject);
     // A file without a resource fork gets an empty one.
-    FSpCreateResFile(&document.file, gApplicationCreator, kPreferenceFileType, 0);
-    document.refNum = FSpOpenResFile(&document.file, fsRdWrPerm);
-    if (document.refNum == -1)
+    FSpCreateResFile(&file, gApplicationCreator, kPreferenceFileType, 0);
+    fRefNum = FSpOpenResFile(&file, fsRdWrPerm);
+    if (fRefNum == -1)
         return false;
-    gDocument = document;
     if (fresh) {
         // The new file starts from a fresh preference set, or from the previous version's file copied into it.
-        INelv1000Preferences();
-        TNelv1000Preferences preferences;
-        if (copiedOld) {
-            UseResFile(document.refNum);
-            preferences.ReadFrom(nullptr);
-        }
-        preferences.WriteTo(nullptr);
+        DoInitialState();
+        if (copiedOld)
+            ReadDocument(false);
+        SaveDocument(cSave);
     }
+    Changed();
     return true;
 }
 
-void DisposePreferenceDocument() {
-    if (!gDocument)
+void TPreferenceDocument::DoInitialState() {
+    INelv1000Preferences();
+    fPreferences = std::make_unique<TNelv1000Preferences>();
+}
+
+void TPreferenceDocument::ReadDocument(bool) {
+    if (fRefNum == -1)
         return;
-    CloseResFile(gDocument->refNum);
-    gDocument.reset();
+    if (fPreferences == nullptr)
+        fPreferences = std::make_unique<TNelv1000Preferences>();
+    UseResFile(fRefNum);
+    fPreferences->ReadFrom(nullptr);
+}
+
+void TPreferenceDocument::SaveDocument(CommandNumber) {
+    if (fRefNum == -1)
+        return;
+    if (fPreferences == nullptr)
+        fPreferences = std::make_unique<TNelv1000Preferences>();
+    UseResFile(fRefNum);
+    fPreferences->WriteTo(nullptr);
+}
+
+void TPreferenceDocument::DoSetupMenus() {
+    TDocument::DoSetupMenus();
+    // The preference file is the program's own: the operator neither saves it elsewhere nor reverts it.
+    for (CommandNumber command : {cSave, cSaveAs, cSaveCopy, cRevert})
+        Enable(command, false);
+}
+
+bool MakePreferenceDocument() {
+    if (gDocument != nullptr)
+        return true;
+    auto* document = new TPreferenceDocument;
+    if (!document->IPreferenceDocument()) {
+        delete document;
+        return false;
+    }
+    gDocument = document;
+    return true;
+}
+
+TPreferenceDocument* GetPreferenceDocument() {
+    return gDocument;
+}
+
+void DisposePreferenceDocument() {
+    delete gDocument;
 }
 
 bool GetPreferenceFile(FSSpec* spec) {
-    if (!gDocument)
+    if (gDocument == nullptr || gDocument->GetFile() == nullptr)
         return false;
     if (spec != nullptr)
-        *spec = gDocument->file;
+        gDocument->GetFile()->GetFileSpec(*spec);
     return true;
 }
 
 SInt16 GetPreferenceFileRefNum() {
-    return gDocument ? gDocument->refNum : SInt16(-1);
+    return gDocument != nullptr ? gDocument->GetResourceRefNum() : SInt16(-1);
 }
 
 bool GetChooserPrinterPrefFile(FSSpec* spec) {
@@ -256,8 +308,8 @@ void myDuplicateResFile(ConstStr255Param) {
     if (FSpCreate(&copy, gApplicationCreator, kPreferenceFileType, 0) != noErr)
         return;
     // The copy is of the file as it stands on disk, with the document's pending changes written first.
-    if (gDocument)
-        UpdateResFile(gDocument->refNum);
+    if (gDocument != nullptr)
+        UpdateResFile(gDocument->GetResourceRefNum());
     TFile source(current);
     TFile destination(copy);
     myNewCopyDataAndResourceFork(&source, &destination);

@@ -7,8 +7,12 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TDocument.h"
 
 #include <functional>
+#include <memory>
+
+class TNelv1000Preferences;
 
 // The application's signature: the creator of its preference files ('HVKz' for the station, 'HVKb' for the print
 // processor).
@@ -16,13 +20,46 @@ extern OSType gApplicationCreator;
 constexpr OSType kPreferenceFileType = FOUR_CHAR_CODE("pref");
 constexpr OSType kProcessorCreator = FOUR_CHAR_CODE("HVKb");
 
-// The preference document: made when the application's resources make a preference behaviour.
-// FIXME: the framework's behaviour and document classes (menus 30, 32 to 34 disabled, the streamed preference set
-// of the data fork, the class registry entries) are not built; this is the file they manage. Opens the file,
-// creating the folder and the file when missing; a new file starts as a copy of "NELV-X v12 Prefs" from the
-// application folder when one is there, else as the freshly made preference set. False (and no document) on any
-// failure.
+// The preference document: a framework document whose file is the preference file (type 'pref', the
+// application's creator), kept open as a resource file while the document lives. Its File commands are not the
+// operator's: Save, Save As, Save a Copy and Revert stay disabled. Reading and saving go through the preference
+// set, whose records live in the file's resources.
+// FIXME: the preference behaviour and its class registry entry, and the streamed preference set of the data fork,
+// are not built; the free functions below make and dispose of the one document.
+class TPreferenceDocument : public TDocument {
+public:
+    TPreferenceDocument();
+    // The copy has no file open (it is a document of the same kind, as every framework copy).
+    TPreferenceDocument(const TPreferenceDocument& other);
+    // Closes the resource file (writing its changes).
+    ~TPreferenceDocument() override;
+    TPreferenceDocument* Clone() const override { return new TPreferenceDocument(*this); }
+
+    // Opens the file, creating the folder and the file when missing; a new file starts as a copy of
+    // "NELV-X v12 Prefs" from the application folder when one is there, else as the freshly made preference set.
+    // False on any failure (the caller then frees the document).
+    bool IPreferenceDocument();
+    // A fresh preference set.
+    void DoInitialState() override;
+    // The preference set from the file's resources; nothing when the file is not open.
+    void ReadDocument(bool forPrinting) override;
+    // The preference set into the file's resources, written out; nothing when the file is not open.
+    void SaveDocument(CommandNumber itsCommandNumber) override;
+    void DoSetupMenus() override;
+    SInt16 GetResourceRefNum() const { return fRefNum; }
+    // The current preference set (null before the first read or save).
+    TNelv1000Preferences* GetPreferences() const { return fPreferences.get(); }
+
+private:
+    SInt16 fRefNum = -1;
+    std::unique_ptr<TNelv1000Preferences> fPreferences;
+};
+
+// Makes the one preference document (when the application's resources make a preference behaviour); true when it
+// exists afterwards. False (and no document) on any failure.
 bool MakePreferenceDocument();
+// The document, null when there is none.
+TPreferenceDocument* GetPreferenceDocument();
 // Writes the document's changes and closes its file.
 void DisposePreferenceDocument();
 // The preference file of the document; false when there is none.

@@ -12,6 +12,7 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CCooperativeThread_AC.h"
+#include "platform/macapp/DocumentDialogs.h"
 #include "platform/macapp/MacWindows.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/Presenter.h"
@@ -446,14 +447,44 @@ void TApplication::OpenOld(CommandNumber itsCommandNumber, CList_AC* files) {
     }
 }
 
+void TApplication::SetDocumentTypes(OSType creator, std::vector<OSType> fileTypes) {
+    fHasDocumentTypes = true;
+    fDocumentCreator = creator;
+    fDocumentFileTypes = std::move(fileTypes);
+}
+
+OSType TApplication::GetDocumentFileType() const {
+    return fDocumentFileTypes.empty() ? FOUR_CHAR_CODE("????") : fDocumentFileTypes.front();
+}
+
+std::vector<FSSpec> TApplication::ChooseDocumentFiles() {
+    return AskForFilesToOpen(fDocumentCreator, fDocumentFileTypes);
+}
+
 void TApplication::DoSetupMenus() {
     TDispatcher::DoSetupMenus();
     Enable(cQuit, true);
+    Enable(cNew, fHasDocumentTypes);
+    Enable(cOpen, fHasDocumentTypes);
 }
 
 void TApplication::DoMenuCommand(CommandNumber commandNumber) {
     if (commandNumber == cQuit) {
         Quit();
+        return;
+    }
+    if (commandNumber == cNew && fHasDocumentTypes) {
+        OpenNew(cNew);
+        return;
+    }
+    if (commandNumber == cOpen && fHasDocumentTypes) {
+        std::vector<FSSpec> chosen = ChooseDocumentFiles();
+        if (chosen.empty())
+            return;
+        CList_AC files;
+        for (FSSpec& spec : chosen)
+            files.InsertLast(&spec);
+        OpenOld(cOpen, &files);
         return;
     }
     TDispatcher::DoMenuCommand(commandNumber);

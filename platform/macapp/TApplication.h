@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/carbon/Events.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TEventHandler.h"
 #include "platform/macapp/TView.h"
@@ -141,6 +142,16 @@ public:
     // fails to read shows the failure and its document closes.
     virtual void OpenOld(CommandNumber itsCommandNumber, CList_AC* files);
     const std::vector<TDocument*>& GetDocuments() const { return fDocuments; }
+    // What the application's documents are: their creator and the file types the Open dialog lists (none: every
+    // file); the first type is the one a document without a file is saved as. New and Open are enabled only once
+    // these are set (an application without documents leaves them unset).
+    void SetDocumentTypes(OSType creator, std::vector<OSType> fileTypes);
+    bool HasDocumentTypes() const { return fHasDocumentTypes; }
+    OSType GetDocumentCreator() const { return fDocumentCreator; }
+    OSType GetDocumentFileType() const;
+    // The Open command's dialog (the platform's navigation dialog, several files at once): the files chosen,
+    // none when the operator cancelled. The Open command hands them to OpenOld.
+    virtual std::vector<FSSpec> ChooseDocumentFiles();
 
     // The failure alert: alert kErrorAlertID with ^0 the message (or the failure's description) and ^1 the error.
     void ShowError(const CException_AC& failure) override;
@@ -170,6 +181,9 @@ private:
 
     std::vector<TWindow*> fWindows;
     std::vector<TDocument*> fDocuments;
+    bool fHasDocumentTypes = false;
+    OSType fDocumentCreator = FOUR_CHAR_CODE("????");
+    std::vector<OSType> fDocumentFileTypes;
     std::vector<TWindow*> fModalStack;
     bool fDone = false;
     bool fInBackground = false;

@@ -1,6 +1,7 @@
 #include "platform/macapp/TDocument.h"
 
 #include "platform/macapp/CException_AC.h"
+#include "platform/macapp/DocumentDialogs.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
@@ -109,7 +110,7 @@ void TDocument::DoSetupMenus() {
     TEventHandler::DoSetupMenus();
     const bool hasFile = fFile != nullptr && fFile->IsSpecified();
     Enable(cClose, true);
-    Enable(cSave, hasFile && IsChanged());
+    Enable(cSave, IsChanged());
     Enable(cSaveAs, true);
     Enable(cSaveCopy, true);
     Enable(cRevert, hasFile && IsChanged());
@@ -121,7 +122,14 @@ void TDocument::DoMenuCommand(CommandNumber commandNumber) {
         Close();
         return;
     case cSave:
-        SaveDocument(cSave);
+        if (fFile != nullptr && fFile->IsSpecified())
+            SaveDocument(cSave);
+        else
+            SaveInto(cSaveAs);
+        return;
+    case cSaveAs:
+    case cSaveCopy:
+        SaveInto(commandNumber);
         return;
     case cRevert:
         ReadDocument(false);
@@ -130,6 +138,46 @@ void TDocument::DoMenuCommand(CommandNumber commandNumber) {
         return;
     default:
         TEventHandler::DoMenuCommand(commandNumber);
+    }
+}
+
+bool TDocument::ChooseSaveFile(CommandNumber, FSSpec* file) {
+    const bool hasFile = fFile != nullptr;
+    const OSType type = hasFile                   ? fFile->GetFileType()
+                        : gApplication != nullptr ? gApplication->GetDocumentFileType()
+                                                  : FOUR_CHAR_CODE("????");
+    const OSType creator = hasFile                   ? fFile->GetFileCreator()
+                           : gApplication != nullptr ? gApplication->GetDocumentCreator()
+                                                     : FOUR_CHAR_CODE("????");
+    return AskForFileToSave(GetTitle().ToString(), type, creator, file);
+}
+
+void TDocument::SaveInto(CommandNumber itsCommandNumber) {
+    FSSpec chosen{};
+    if (!ChooseSaveFile(itsCommandNumber, &chosen))
+        return;
+    // The new file is of the same kind as the document's (its type and creator; the application's document type
+    // for a document that had none). The document saves through its own SaveDocument, so subclasses that write
+    // their own way write the copy the same way.
+    std::unique_ptr<TFile> target(fFile != nullptr ? fFile->Clone() : new TFile);
+    if (fFile == nullptr && gApplication != nullptr) {
+        target->SetFileType(gApplication->GetDocumentFileType());
+        target->SetFileCreator(gApplication->GetDocumentCreator());
+    }
+    target->Specify(chosen);
+    std::unique_ptr<TFile> previous = std::move(fFile);
+    const long changes = fChangeCount;
+    fFile = std::move(target);
+    try {
+        SaveDocument(itsCommandNumber);
+    } catch (...) {
+        fFile = std::move(previous);
+        fChangeCount = changes;
+        throw;
+    }
+    if (itsCommandNumber == cSaveCopy) {
+        fFile = std::move(previous);
+        fChangeCount = changes;
     }
 }
 

@@ -56,14 +56,23 @@ public:
     long GetChangeCount() const { return fChangeCount; }
     bool IsChanged() const { return fChangeCount != 0; }
 
-    // Commands: Close always; Save and Revert while the document has changes and a file; Save As and Save a Copy
-    // always. Close frees the document (and so its windows); Save saves; Revert reads the file again.
+    // Commands: Close always; Save while the document has changes; Revert while it has changes and a file; Save As
+    // and Save a Copy always. Close frees the document (and so its windows); Save saves (a document without a file
+    // asks where first, as Save As does); Revert reads the file again. Save As asks for a name and a folder and
+    // saves there, the new file becoming the document's; Save a Copy saves there and keeps the document's file and
+    // changes. Cancelling the dialog changes nothing; a save that fails leaves the document with the file it had.
     void DoSetupMenus() override;
     void DoMenuCommand(CommandNumber commandNumber) override;
+    // The save dialog of Save As and Save a Copy (the platform's navigation dialog, the document's title proposed
+    // as the name): the file chosen, false when the operator cancelled.
+    virtual bool ChooseSaveFile(CommandNumber itsCommandNumber, FSSpec* file);
     // Closes the document: its windows and then the document itself (this object is gone afterwards).
     virtual void Close();
 
 private:
+    // Save As and Save a Copy: asks for the file and saves into it (see DoMenuCommand).
+    void SaveInto(CommandNumber itsCommandNumber);
+
     std::unique_ptr<TFile> fFile;
     CStr255_AC fTitle;
     long fChangeCount = 0;

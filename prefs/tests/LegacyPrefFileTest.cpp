@@ -11,8 +11,11 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/tests/PrefsTestSupport.h"
 
+#include "platform/carbon/Menus.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/files/ResourceHandles.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TApplication.h"
 #include "platform/secrets/PasswordHash.h"
 #include "prefs/ResourceRecords.h"
 
@@ -437,6 +440,42 @@ TEST_F(LegacyFile, AFirstRunStartsFromThePreviousVersionsFileBesideTheApplicatio
     UseResFile(saved);
     DisposePreferenceDocument();
     EXPECT_FALSE(GetPreferenceFile(&file));
+}
+
+// The preference document is one of the application's documents: its File commands other than Close stay
+// disabled, and when the application closes it on quitting the file is closed and no document is left behind.
+TEST_F(LegacyFile, ThePreferenceDocumentIsAnApplicationDocument) {
+    auto application = std::make_unique<TApplication>();
+    ASSERT_TRUE(MakePreferenceDocument());
+    TPreferenceDocument* document = GetPreferenceDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(application->GetDocuments(), std::vector<TDocument*>{document});
+    EXPECT_EQ(document->GetTitle().ToString(), "NELV-X v13 Prefs");
+    EXPECT_EQ(document->GetFile()->GetFileType(), kPreferenceFileType);
+    EXPECT_EQ(document->GetFile()->GetFileCreator(), gApplicationCreator);
+
+    MenuHandle fileMenu = NewMenu(131, CStr255_AC("File"));
+    const CommandNumber commands[] = {cClose, cSave, cSaveAs, cSaveCopy, cRevert};
+    for (CommandNumber command : commands) {
+        AppendMenu(fileMenu, CStr255_AC("Item"));
+        SetMenuItemCommandID(fileMenu, CountMenuItems(fileMenu), MenuCommand(command));
+    }
+    InsertMenu(fileMenu, 0);
+    DisableAllCommands();
+    document->Changed();
+    document->DoSetupMenus();
+    for (CommandNumber command : commands)
+        EXPECT_EQ(IsCommandEnabled(command), command == cClose) << command;
+    DeleteMenu(131);
+    DisposeMenu(fileMenu);
+
+    application.reset();
+    EXPECT_EQ(GetPreferenceDocument(), nullptr);
+    EXPECT_EQ(GetPreferenceFileRefNum(), -1);
+    FSSpec file;
+    EXPECT_FALSE(GetPreferenceFile(&file));
+    ASSERT_TRUE(MakePreferenceDocument()) << "made again without an application";
+    EXPECT_NE(GetPreferenceFileRefNum(), -1);
 }
 
 TEST_F(LegacyFile, WhatAMissingResourceLeavesAsItWas) {
