@@ -38,7 +38,6 @@ tExternalVideoPrefStruct gExternalVideoPref{};
 tSlideShowPrefStruct gSlideShowPrefs{};
 tSelectImagePrefStruct gSelectImagePrefs{};
 tSelectOverlayfolderPrefStruct gSelectOverlayfolderPrefs{};
-tLogFilePrefs gLogFilePrefs{};
 tCustomerOrderPref gCustomerOrderPrefs{};
 tFlashCardWritePrefs gFlashCardWritePrefs{};
 tAdvanced2Prefs gAdvanced2Prefs{};
@@ -114,9 +113,6 @@ tSelectImagePrefStruct* getMySelectImagePrefs() {
 }
 tSelectOverlayfolderPrefStruct* getMySelectOverlayfolderPrefs() {
     return &gSelectOverlayfolderPrefs;
-}
-tLogFilePrefs* getMyLogFilePrefs() {
-    return &gLogFilePrefs;
 }
 tCustomerOrderPref* getMyCustomerOrderPrefs() {
     return &gCustomerOrderPrefs;
@@ -322,12 +318,6 @@ void TSelectGraphicPrefObject::WriteTo(CStream_AC& stream) const {
 }
 void TSelectGraphicPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMySelectOverlayfolderPrefs());
-}
-void TLogFilePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyLogFilePrefs());
-}
-void TLogFilePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyLogFilePrefs());
 }
 void TCustomerOrderPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyCustomerOrderPrefs());
