@@ -77,6 +77,7 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyPreviewImagePrefToFactoryDefaults(getMyPreviewImagePrefs());
     setMySelectOverlayfolderPrefToFactoryDefaults(getMySelectOverlayfolderPrefs());
     setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
+    setMyLogFilePrefToFactoryDefaults(getMyLogFilePrefs());
     // FIXME: the other records' own factory values (resize, printing, the DNP, Noritsu and Olmec printer settings
     // and the media tables, the cameras, print to file and the others the reset names) come with the settings
     // panels that own them; until then a reset leaves those records as they are, and only the stored values and the

@@ -36,7 +36,6 @@ tOlmecOP800PrinterSettings gOlmecOP800PrinterPrefs{};
 tExternalVideoPrefStruct gExternalVideoPref{};
 tSlideShowPrefStruct gSlideShowPrefs{};
 tSelectImagePrefStruct gSelectImagePrefs{};
-tLogFilePrefs gLogFilePrefs{};
 tCustomerOrderPref gCustomerOrderPrefs{};
 tFlashCardWritePrefs gFlashCardWritePrefs{};
 tAdvanced2Prefs gAdvanced2Prefs{};
@@ -104,9 +103,6 @@ tSlideShowPrefStruct* getMySlideShowPrefs() {
 }
 tSelectImagePrefStruct* getMySelectImagePrefs() {
     return &gSelectImagePrefs;
-}
-tLogFilePrefs* getMyLogFilePrefs() {
-    return &gLogFilePrefs;
 }
 tCustomerOrderPref* getMyCustomerOrderPrefs() {
     return &gCustomerOrderPrefs;
@@ -288,12 +284,6 @@ void TSelectImagePrefObject::WriteTo(CStream_AC& stream) const {
 }
 void TSelectImagePrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMySelectImagePrefs());
-}
-void TLogFilePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyLogFilePrefs());
-}
-void TLogFilePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyLogFilePrefs());
 }
 void TCustomerOrderPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyCustomerOrderPrefs());

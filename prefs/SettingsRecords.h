@@ -19,6 +19,7 @@
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
+#include "prefs/LogFilePrefs.h"
 #include "prefs/MitsubishiPrinterPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OutputPrefs.h"
@@ -55,7 +56,6 @@ struct tDatabasePrefs : tStoredImage<260> {};
 struct tExternalVideoPrefStruct : tStoredImage<2442> {};
 struct tSlideShowPrefStruct : tStoredImage<1050> {};
 struct tSelectImagePrefStruct : tStoredImage<136> {};
-struct tLogFilePrefs : tStoredImage<908> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
 struct tFlashCardWritePrefs : tStoredImage<1236> {};
 struct tAdvanced2Prefs : tStoredImage<876> {};
@@ -95,7 +95,6 @@ static_assert(sizeof(tDatabasePrefs) == 260);
 static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
 static_assert(sizeof(tSlideShowPrefStruct) == 1050);
 static_assert(sizeof(tSelectImagePrefStruct) == 136);
-static_assert(sizeof(tLogFilePrefs) == 908);
 static_assert(sizeof(tCustomerOrderPref) == 336);
 static_assert(sizeof(tFlashCardWritePrefs) == 1236);
 static_assert(sizeof(tAdvanced2Prefs) == 876);
@@ -114,7 +113,6 @@ tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs();
 tExternalVideoPrefStruct* getMyExternalVideoPref();
 tSlideShowPrefStruct* getMySlideShowPrefs();
 tSelectImagePrefStruct* getMySelectImagePrefs();
-tLogFilePrefs* getMyLogFilePrefs();
 tCustomerOrderPref* getMyCustomerOrderPrefs();
 tFlashCardWritePrefs* getMyFlashCardWritePrefs();
 tAdvanced2Prefs* getMyAdvanced2Prefs();
@@ -224,11 +222,6 @@ public:
     virtual void ReadFrom(CStream_AC& stream);
 };
 class TSelectImagePrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TLogFilePrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

@@ -10,6 +10,7 @@ MA_DECLARE_CLASS(TInputPreferences)
 MA_DECLARE_CLASS(THotFolderOptionsWindow)
 MA_DECLARE_CLASS(TStartSittingPrefs)
 MA_DECLARE_CLASS(TSittingPreferences)
+MA_DECLARE_CLASS(TLogFilePrefs)
 MA_DECLARE_CLASS(TCustomCopyPrefWindow)
 MA_DECLARE_CLASS(TSelectFolderWindow)
 MA_DECLARE_CLASS(TCustomizeBackupWindow)
@@ -43,6 +44,7 @@ void RegisterPrefsClasses() {
     RegisterClass_THotFolderOptionsWindow();
     RegisterClass_TStartSittingPrefs();
     RegisterClass_TSittingPreferences();
+    RegisterClass_TLogFilePrefs();
     RegisterClass_TCustomCopyPrefWindow();
     RegisterClass_TSelectFolderWindow();
     RegisterClass_TCustomizeBackupWindow();

@@ -283,8 +283,9 @@ TEST_F(LegacyFile, TheVersionCheck) {
 TEST_F(LegacyFile, WrittenAndReadBackTheRecordsAndCanvasesStayAsTheyWere) {
     getMyResizePrefs()->fields[0] = 12;
     getMyResizePrefs()->fields[1] = -3;
-    for (size_t i = 0; i < sizeof getMyLogFilePrefs()->bytes; ++i)
-        getMyLogFilePrefs()->bytes[i] = UInt8(i * 7);
+    UInt8* logBytes = reinterpret_cast<UInt8*>(getMyLogFilePrefs());
+    for (size_t i = 0; i < sizeof(tLogFilePrefs); ++i)
+        logBytes[i] = UInt8(i * 7);
     setMyPrinterType(33);
     setMyCanvasSize(4);
     std::memset(gUsePrinter, 0, sizeof gUsePrinter);
@@ -334,14 +335,14 @@ TEST_F(LegacyFile, WrittenAndReadBackTheRecordsAndCanvasesStayAsTheyWere) {
     UseResFile(saved);
 
     getMyResizePrefs()->fields[0] = 0;
-    std::memset(getMyLogFilePrefs()->bytes, 0, sizeof getMyLogFilePrefs()->bytes);
+    std::memset(logBytes, 0, sizeof(tLogFilePrefs));
     for (tPrinterType kind : {1, 33, 37, 38, 39, 41})
         for (int slot = 0; slot < kCanvasesPerPrinter; ++slot)
             getThePrinterCanvas(kind)[slot].tone = 0;
     readWhole(spec);
     EXPECT_EQ(getMyResizePrefs()->fields[0], 12);
     EXPECT_EQ(getMyResizePrefs()->fields[1], -3);
-    EXPECT_EQ(getMyLogFilePrefs()->bytes[100], UInt8(700));
+    EXPECT_EQ(logBytes[100], UInt8(700));
     EXPECT_EQ(getMyPrinterType(), 33);
     EXPECT_EQ(gBackupWindowFlags[3], 1);
     EXPECT_EQ(gBackupWindowFlags[4], 0);

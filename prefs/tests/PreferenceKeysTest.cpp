@@ -75,9 +75,10 @@ OneKeyCase Case(const char* key, long initial, bool quiet, void (*write)(bool), 
             }};
 }
 
-// The input, start-sitting and sitting-folder records stream their fields (strings as their text); their keys,
-// sizes and short-value rules are checked with field-valid contents in SittingRecordsTest.cpp, the one-up and
-// preview-window records' (one cleared before it is read, one keeping what was read) in PreviewRecordsTest.cpp.
+// The input, start-sitting, sitting-folder and log-file records stream their fields (strings as their text); their
+// keys, sizes and short-value rules are checked with field-valid contents in SittingRecordsTest.cpp and
+// LogFileRecordTest.cpp, the one-up and preview-window records' (one cleared before it is read, one keeping what was
+// read) in PreviewRecordsTest.cpp.
 std::vector<OneKeyCase> OneKeyCases() {
     return {
         Case("resizePrefs", 4, false, myWriteResizePref, myReadResizePref, getMyResizePrefs),
@@ -103,7 +104,6 @@ std::vector<OneKeyCase> OneKeyCases() {
              getMySelectImagePrefs),
         Case("graphicsPref", 166, false, myWriteSelectGraphicPref, myReadSelectGraphicPref,
              getMySelectOverlayfolderPrefs),
-        Case("logFilePrefs", 908, false, myWriteLogFilePref, myReadLogFilePref, getMyLogFilePrefs),
         Case("customerOrderPrefs", 336, false, myWriteCustomerOrderPref, myReadCustomerOrderPref,
              getMyCustomerOrderPrefs),
         Case("OldPrintToFilePrefs", 570, false, myWritePrintToFilePref, myReadPrintToFilePref, getMyPrintToFilePrefs),

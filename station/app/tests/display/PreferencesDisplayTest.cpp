@@ -246,9 +246,13 @@ protected:
             QWidget* widget = w != nullptr ? fPresenter->GetWidget(*w) : nullptr;
             return displaytest::ShownOnDisplay(widget);
         });
-        // The screen shows the window's content once the point below its list is no longer the black root.
+        // The screen shows the window's content once a point of its list is no longer the black root: near the
+        // list's right edge, where no row's text reaches, however many rows the list has.
         script.add("the window is drawn", [this] {
-            const QPoint p = OnScreen(window()->GetList(), 20, 300);
+            const TView* list = window()->GetList();
+            CLongRect_AC extent;
+            list->GetExtent(extent);
+            const QPoint p = OnScreen(list, extent.GetWidth() - 4, extent.GetHeight() / 2);
             const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage();
             return !shot.isNull() && qGray(shot.pixel(0, 0)) > 128;
         });
