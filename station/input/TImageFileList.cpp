@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -94,17 +95,88 @@ CompareResult_AC TImageFileList::CompareDB(const TImageFileObject* a, const TIma
     return Order(CompareNameText(secondaryA, secondaryB));
 }
 
+// The index
+
+bool TImageFileList::FileKey::operator==(const FileKey& other) const {
+    return vRefNum == other.vRefNum && parID == other.parID && name[0] == other.name[0] &&
+           std::memcmp(name.data() + 1, other.name.data() + 1, name[0]) == 0;
+}
+
+size_t TImageFileList::FileKeyHash::operator()(const FileKey& key) const {
+    const size_t text = std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(key.name.data() + 1), key.name[0]));
+    const size_t folder = (size_t(UInt16(key.vRefNum)) << 32) ^ size_t(UInt32(key.parID));
+    return text ^ (std::hash<size_t>()(folder) + 0x9e3779b97f4a7c15ULL + (text << 6) + (text >> 2));
+}
+
+TImageFileList::FileKey TImageFileList::KeyOf(const FSSpec& spec) {
+    FileKey key;
+    key.vRefNum = spec.vRefNum;
+    key.parID = spec.parID;
+    const size_t length = std::min<size_t>(spec.name[0], key.name.size() - 1);
+    key.name[0] = static_cast<unsigned char>(length);
+    std::memcpy(key.name.data() + 1, spec.name + 1, length);
+    return key;
+}
+
+void TImageFileList::Index(const TImageFileObject* image) {
+    ++fIndex[KeyOf(SpecOf(image))];
+}
+
+void TImageFileList::Unindex(const TImageFileObject* image) {
+    const auto found = fIndex.find(KeyOf(SpecOf(image)));
+    if (found != fIndex.end() && --found->second == 0)
+        fIndex.erase(found);
+}
+
+void TImageFileList::InsertLast(TImageFileObject* image) {
+    CList_AC::InsertLast(image);
+    Index(image);
+}
+
+void TImageFileList::InsertFirst(TImageFileObject* image) {
+    CList_AC::InsertFirst(image);
+    Index(image);
+}
+
+void TImageFileList::InsertBefore(ArrayIndex_AC index, TImageFileObject* image) {
+    const ArrayIndex_AC before = GetSize();
+    CList_AC::InsertBefore(index, image);
+    if (GetSize() != before)
+        Index(image);
+}
+
+void TImageFileList::AtPut(ArrayIndex_AC index, TImageFileObject* image) {
+    if (!Valid(index))
+        return;
+    Unindex(ImageAt(index));
+    CList_AC::AtPut(index, image);
+    Index(image);
+}
+
+void TImageFileList::Delete(const TImageFileObject* image) {
+    const ArrayIndex_AC index = GetEqualItemNo(image);
+    if (index != kEmptyIndex_AC)
+        AtDelete(index);
+}
+
+void TImageFileList::AtDelete(ArrayIndex_AC index) {
+    if (!Valid(index))
+        return;
+    Unindex(ImageAt(index));
+    CList_AC::AtDelete(index);
+}
+
+void TImageFileList::DeleteAll() {
+    CList_AC::DeleteAll();
+    fIndex.clear();
+}
+
 bool TImageFileList::CheckIfFileExistsInList(const TFile* file) const {
     if (file == nullptr)
         return false;
     FSSpec wanted{};
     file->GetFileSpec(wanted);
-    for (void* entry : *this) {
-        const FSSpec listed = SpecOf(static_cast<const TImageFileObject*>(entry));
-        // The volume counts too: the same folder id on two volumes is two folders.
-        if (listed.vRefNum == wanted.vRefNum && listed.parID == wanted.parID && listed.name[0] == wanted.name[0] &&
-            std::memcmp(listed.name + 1, wanted.name + 1, wanted.name[0]) == 0)
-            return true;
-    }
-    return false;
+    // The volume counts too: the same folder id on two volumes is two folders.
+    return fIndex.find(KeyOf(wanted)) != fIndex.end();
 }

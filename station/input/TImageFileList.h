@@ -8,6 +8,11 @@
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/MDependable_AC.h"
 
+#include <array>
+#include <cstddef>
+#include <unordered_map>
+
+struct FSSpec;
 class TFile;
 class TImageFileObject;
 
@@ -31,10 +36,39 @@ public:
     // Appends the image (no ordering) and announces it (1320).
     void Insert(TImageFileObject* image);
     TImageFileObject* ImageAt(ArrayIndex_AC index) const;
-    // True when an entry's file has the same name, folder id and volume as `file`.
+    // True when an entry's file has the same name, folder id and volume as `file`. Answered from an index of the
+    // entries' files, so that filling a list of n pictures costs n look-ups rather than n squared comparisons.
     bool CheckIfFileExistsInList(const TFile* file) const;
 
+    // Changing without announcing: the list's own forms of the framework list's changes, which keep the index in
+    // step (the framework's forms are not virtual; every change of a picture list goes through these). An entry's
+    // file is indexed as it is when the entry comes in: a listed entry's file is not re-pointed in place.
+    void InsertLast(TImageFileObject* image);
+    void InsertFirst(TImageFileObject* image);
+    void InsertBefore(ArrayIndex_AC index, TImageFileObject* image);
+    void AtPut(ArrayIndex_AC index, TImageFileObject* image);
+    void Delete(const TImageFileObject* image);
+    void AtDelete(ArrayIndex_AC index);
+    void DeleteAll();
+    // Sort keeps the set of entries, and so the index, as it is.
+
 private:
+    // What the duplicate test compares: volume, folder id and the exact name.
+    struct FileKey {
+        SInt16 vRefNum = 0;
+        SInt32 parID = 0;
+        std::array<unsigned char, 64> name{};
+        bool operator==(const FileKey& other) const;
+    };
+    struct FileKeyHash {
+        size_t operator()(const FileKey& key) const;
+    };
+    static FileKey KeyOf(const FSSpec& spec);
+    void Index(const TImageFileObject* image);
+    void Unindex(const TImageFileObject* image);
+
+    // How many entries have each file (the list itself does not refuse a duplicate).
+    std::unordered_map<FileKey, int, FileKeyHash> fIndex;
     SInt16 fPrimarySortField = kSortDefault;
     SInt16 fSecondarySortField = kSortDefault;
 };

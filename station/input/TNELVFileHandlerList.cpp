@@ -233,7 +233,7 @@ void TNELVFileHandler::SortByDbFields(SInt16 primary, SInt16 secondary) {
 }
 
 void TNELVFileHandler::MoveToTop(SInt16 index) {
-    void* entry = fFileList->At(index);
+    TImageFileObject* entry = fFileList->ImageAt(index);
     if (entry == nullptr)
         return;
     fFileList->AtDelete(index);
@@ -242,7 +242,7 @@ void TNELVFileHandler::MoveToTop(SInt16 index) {
 }
 
 void TNELVFileHandler::MoveToBottom(SInt16 index) {
-    void* entry = fFileList->At(index);
+    TImageFileObject* entry = fFileList->ImageAt(index);
     if (entry == nullptr)
         return;
     fFileList->AtDelete(index);

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -160,6 +162,72 @@ TEST(ImageFileList, TheSameNameInTheSameFolderIdOnAnotherVolumeIsAnotherFile) {
         EXPECT_EQ(list.CheckIfFileExistsInList(&file), c.listedAlready) << c.vRefNum << " " << c.dirID << " " << c.name;
     }
     delete listed;
+}
+
+// The duplicate test answered by a scan of the entries as they stand, to hold the list's index against.
+bool listedByScan(const TImageFileList& list, const FSSpec& wanted) {
+    for (void* entry : list) {
+        FSSpec listed{};
+        static_cast<const TImageFileObject*>(entry)->GetFile()->GetFileSpec(listed);
+        if (listed.vRefNum == wanted.vRefNum && listed.parID == wanted.parID && listed.name[0] == wanted.name[0] &&
+            std::equal(listed.name + 1, listed.name + 1 + listed.name[0], wanted.name + 1))
+            return true;
+    }
+    return false;
+}
+
+TEST(ImageFileList, TheDuplicateTestFollowsEveryChangeOfTheEntries) {
+    TImageFileList list;
+    std::vector<TImageFileObject*> owned;
+    auto make = [&](SInt16 vRefNum, SInt32 dirID, const std::string& name) {
+        owned.push_back(imageOf(vRefNum, dirID, name));
+        return owned.back();
+    };
+    // Every file the steps below ever list, and one never listed.
+    const std::vector<std::tuple<SInt16, SInt32, std::string>> files = {
+        {-1, 50, "a.jpg"}, {-1, 50, "b.jpg"}, {-2, 50, "a.jpg"},    {-1, 51, "a.jpg"},
+        {-1, 50, "c.jpg"}, {-1, 50, "d.jpg"}, {-1, 50, "never.jpg"}};
+    auto expectIndexAgreesWithScan = [&](const char* step) {
+        for (const auto& [vRefNum, dirID, name] : files) {
+            FSSpec spec{};
+            spec.vRefNum = vRefNum;
+            spec.parID = dirID;
+            filetest::setName(spec, name);
+            const TFile file(spec);
+            EXPECT_EQ(list.CheckIfFileExistsInList(&file), listedByScan(list, spec))
+                << step << ": " << vRefNum << " " << dirID << " " << name;
+        }
+    };
+    TImageFileObject* a = make(-1, 50, "a.jpg");
+    TImageFileObject* aAgain = make(-1, 50, "a.jpg");
+    list.Insert(make(-1, 50, "b.jpg"));
+    list.Insert(a);
+    list.InsertFirst(make(-2, 50, "a.jpg"));
+    list.InsertBefore(2, make(-1, 51, "a.jpg"));
+    list.InsertLast(aAgain);
+    list.InsertBefore(99, make(-1, 50, "c.jpg")); // past the end: not listed
+    expectIndexAgreesWithScan("filled");
+    list.Sort();
+    expectIndexAgreesWithScan("sorted");
+    // One of two entries of a file leaves: the other keeps it listed; the second leaving takes it out.
+    list.Delete(a);
+    expectIndexAgreesWithScan("first of two removed");
+    list.AtDelete(list.GetEqualItemNo(aAgain));
+    expectIndexAgreesWithScan("second of two removed");
+    list.AtDelete(0);
+    list.AtDelete(99);
+    expectIndexAgreesWithScan("nothing removed");
+    list.AtPut(1, make(-1, 50, "d.jpg"));
+    list.SetSortFields(kSortByCreationDate, kSortByCreationDate);
+    list.Sort();
+    expectIndexAgreesWithScan("replaced and re-sorted");
+    list.DeleteAll();
+    expectIndexAgreesWithScan("cleared");
+    list.Insert(a);
+    list.Sort();
+    expectIndexAgreesWithScan("filled again after clearing");
+    for (TImageFileObject* image : owned)
+        delete image;
 }
 
 TEST(ImageFileObjectNames, GroupPhotoNumbersComeFromTheNameInAnyCase) {
