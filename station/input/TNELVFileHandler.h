@@ -14,6 +14,8 @@
 
 #include <memory>
 
+struct AEDescList;
+
 class TFile;
 class TImageFileObject;
 class TStartSittingHandler;
@@ -154,6 +156,9 @@ public:
     SInt16 PutFilesInList(SInt16 vRefNum, SInt32 dirID, bool onlyIfChanged);
     SInt16 PutFilesInList4Check(SInt16 vRefNum, SInt32 dirID, bool);
     SInt16 AddFilesSortedList(SInt16 vRefNum, SInt32 dirID, CSortedList_AC* sorted);
+    // Adds the files and folders of a navigation dialog's selection, all of them in the order of their names:
+    // a folder gives its accepted files, a file is taken when the current input handler accepts it.
+    void InsertFilesFromReplyRecord(const AEDescList& selection);
     bool AddFilesFromCurrentFolder();
     UInt32 InvalidateFolderModDate(bool stepBack);
     void ClearFileList();

@@ -2,7 +2,9 @@
 #include "foundation/FileDeleting.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
+#include "foundation/StringUtils.h"
 #include "platform/macapp/TFile.h"
+#include "platform/navigation/Navigation.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
@@ -45,6 +47,17 @@ TFile* FileOfEntry(SInt16 vRefNum, SInt32 dirID, SInt16 n, bool takeTemporary, U
         *created = pb.hFileInfo.ioFlCrDat;
     return file;
 }
+
+// File objects kept in the order of their names (compared without regard to case), for additions that enter in
+// name order whatever order they were chosen or listed in.
+class FilesByName : public CSortedList_AC {
+public:
+    CompareResult_AC Compare(const void* item1, const void* item2) const override {
+        const SInt16 order =
+            pstrcomp3(static_cast<const TFile*>(item1)->GetName(), static_cast<const TFile*>(item2)->GetName());
+        return order < 0 ? kLessThan_AC : order > 0 ? kGreaterThan_AC : kEqual_AC;
+    }
+};
 
 std::string UpperText(std::string_view text) {
     std::string upper(text);
@@ -178,6 +191,42 @@ SInt16 TNELVFileHandler::AddFilesSortedList(SInt16 vRefNum, SInt32 dirID, CSorte
             delete file;
     }
     return GetNumberOfFiles();
+}
+
+void TNELVFileHandler::InsertFilesFromReplyRecord(const AEDescList& selection) {
+    TNELVFileHandler* current = getCurrentInputHandler();
+    if (current == nullptr)
+        current = this;
+    FilesByName chosen;
+    SInt32 count = 0;
+    AECountItems(&selection, &count);
+    for (SInt32 i = 1; i <= count; ++i) {
+        FSSpec item{};
+        if (AEGetNthPtr(&selection, i, typeFSS, nullptr, nullptr, &item, sizeof item, nullptr) != noErr)
+            continue;
+        if (item.name[0] == 0) {
+            // A folder given by its own directory.
+            current->AddFilesSortedList(item.vRefNum, item.parID, &chosen);
+            continue;
+        }
+        // The item's own catalog record tells a folder from a file and gives a folder's directory exactly (a
+        // look-up by name without regard to case could take a sibling whose name differs only in case).
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncName(item.vRefNum, item.parID, item.name, &pb) != noErr)
+            continue;
+        if (IsFolder(pb)) {
+            current->AddFilesSortedList(item.vRefNum, pb.dirInfo.ioDrDirID, &chosen);
+            continue;
+        }
+        auto* file = new TFile(item);
+        if (current->IsValidFile(file))
+            chosen.Insert(file);
+        else
+            delete file;
+    }
+    // Each file object now belongs to the image made of it, or is freed by the add when it is refused.
+    for (void* file : chosen)
+        current->AddFileToList(static_cast<TFile*>(file));
 }
 
 bool TNELVFileHandler::AddFilesFromCurrentFolder() {

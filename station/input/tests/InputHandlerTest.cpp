@@ -3,6 +3,7 @@
 // scan's messages, finding and marking, and the page of marked pictures.
 #include "station/input/TNELVFileHandler.h"
 
+#include "platform/navigation/Navigation.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 
@@ -164,6 +165,33 @@ TEST_F(InputHandlerList, AFolderScanSkipsFoldersInvisibleTemporaryAndRefusedFile
     EXPECT_EQ(sorted.GetSize(), 2);
     for (void* file : sorted)
         delete static_cast<TFile*>(file);
+}
+
+TEST_F(InputHandlerList, AChosenSelectionEntersInNameOrderFromItsFoldersAndFiles) {
+    // Two folders whose names differ only in case: the chosen one gives its pictures, its sibling none.
+    const fs::path chosen = folder("shoot/Sitting");
+    picture(chosen, "c.jpg");
+    picture(chosen, "a.jpg");
+    picture(chosen, "notes.txt");
+    fs::create_directories(chosen / "inner");
+    picture(folder("shoot/SITTING"), "sibling.jpg");
+    const fs::path other = folder("other");
+    const FSSpec single = picture(other, "b.jpg");
+    const FSSpec refused = picture(other, "x.txt");
+    const FSSpec vanished = picture(other, "gone.jpg");
+    fs::remove(other / "gone.jpg");
+    const fs::path byDirectory = folder("by directory");
+    picture(byDirectory, "d.jpg");
+    FSSpec directoryItem{};
+    folderRef(byDirectory, directoryItem.vRefNum, directoryItem.parID);
+    AEDescList selection;
+    selection.descriptorType = typeAEList;
+    selection.items = {single, specIn(tree() / "shoot", "Sitting"), refused, directoryItem, vanished};
+    handler.InsertFilesFromReplyRecord(selection);
+    EXPECT_EQ(listNames(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    // Choosing the same items again adds nothing.
+    handler.InsertFilesFromReplyRecord(selection);
+    EXPECT_EQ(handler.GetNumberOfFiles(), 4);
 }
 
 TEST_F(InputHandlerList, OnlyIfChangedReadsNothingWhenTheCountsAgree) {
