@@ -182,8 +182,13 @@ TEST_F(InputHandlerList, AChosenSelectionEntersInNameOrderFromItsFoldersAndFiles
     fs::remove(other / "gone.jpg");
     const fs::path byDirectory = folder("by directory");
     picture(byDirectory, "d.jpg");
+    // Packed record fields are filled from aligned locals, never bound to references.
+    SInt16 directoryVolume = 0;
+    SInt32 directoryID = 0;
+    folderRef(byDirectory, directoryVolume, directoryID);
     FSSpec directoryItem{};
-    folderRef(byDirectory, directoryItem.vRefNum, directoryItem.parID);
+    directoryItem.vRefNum = directoryVolume;
+    directoryItem.parID = directoryID;
     AEDescList selection;
     selection.descriptorType = typeAEList;
     selection.items = {single, specIn(tree() / "shoot", "Sitting"), refused, directoryItem, vanished};

@@ -264,7 +264,9 @@ TEST_F(AppKitDisplayTest, NamesShowAsTheyWereReadFromDiskAndPropertyLists) {
     NSTextField customer(ObjectRef(edit));
     const std::string typed = kNames[1] + " " + kNames[3];
     ASSERT_TRUE(Xdotool(ClickOn(edit)));
-    ASSERT_TRUE(Xdotool(displaytest::TypeArgs(typed, 30)));
+    // Slowly: xdotool maps each letter the keyboard map lacks (ż, ł, ć) onto a spare key in turn, and on a loaded
+    // machine a fast second remapping can take the key before the first letter is read.
+    ASSERT_TRUE(Xdotool(displaytest::TypeArgs(typed, 150)));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return customer.stringValue() == typed; })) << customer.stringValue();
     EXPECT_TRUE(Screenshot("appkit-names.png"));
     table.setDataSource(nullptr);
