@@ -22,7 +22,7 @@ NavTypeListHandle NewDocumentTypeList(OSType creator, const std::vector<OSType>&
     return list;
 }
 
-// The directory ID of the folder a put reply names (a specification without a name names its parent ID itself).
+// The directory ID of the folder a put reply names (an FSSpec without a name names its parent ID itself).
 bool FolderDirID(const FSSpec& folder, SInt32* dirID) {
     if (folder.name[0] == 0) {
         *dirID = folder.parID;

@@ -138,7 +138,7 @@ public:
     // A new document: made, given its initial state, its windows made and shown. Null when none was made.
     virtual TDocument* OpenNew(CommandNumber itsCommandNumber);
     // Each file of the list (FSSpec pointers, the caller's) in a document of its own: made with a file object of
-    // its specification, read, its windows made and shown. A file no document is made for is left alone; one that
+    // its FSSpec, read, its windows made and shown. A file no document is made for is left alone; one that
     // fails to read shows the failure and its document closes.
     virtual void OpenOld(CommandNumber itsCommandNumber, CList_AC* files);
     const std::vector<TDocument*>& GetDocuments() const { return fDocuments; }

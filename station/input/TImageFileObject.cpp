@@ -239,7 +239,7 @@ CStr255_AC TImageFileObject::GetFileName() const {
         return CStr255_AC();
     if (fLongName.IsEmpty()) {
         const FSSpec spec = SpecOf(fFile);
-        // A specification's name is the item's whole name unless the file layer had to shorten it, which puts a
+        // An FSSpec's name is the item's whole name unless the file layer had to shorten it, which puts a
         // '#' and the file's number in it; only then is the long name looked up.
         const CStr255_AC shortName(ConstStr255Param(spec.name));
         if (shortName.Pos(CStr255_AC("#")) == 0 && !shortName.IsEmpty())

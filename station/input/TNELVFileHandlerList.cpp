@@ -33,7 +33,7 @@ TFile* FileOfEntry(SInt16 vRefNum, SInt32 dirID, SInt16 n, bool takeTemporary, U
         return nullptr;
     if (!takeTemporary && myFSSpecIsTempFSSpec(pb.hFileInfo.ioFlFndrInfo))
         return nullptr;
-    // The catalog gave the item's own name, so the specification is made without another lookup.
+    // The catalog gave the item's own name, so the FSSpec is made without another lookup.
     FSSpec spec{};
     spec.vRefNum = vRefNum;
     spec.parID = dirID;

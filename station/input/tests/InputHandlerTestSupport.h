@@ -141,7 +141,7 @@ protected:
     }
     void folderRef(const fs::path& path, SInt16& vRefNum, SInt32& dirID) { folderID(path, &vRefNum, &dirID); }
 
-    // A picture file in `where`, and its specification.
+    // A picture file in `where`, and its FSSpec.
     FSSpec picture(const fs::path& where, const std::string& name, std::string_view data = "JPEG") {
         filetest::writeFile(where / name, data);
         return specIn(where, name);
