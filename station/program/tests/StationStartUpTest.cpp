@@ -11,6 +11,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFolder.h"
@@ -35,12 +36,14 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TFloatWindowHandler.h"
+#include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,7 +68,10 @@ public:
     void DoMenuCommand(CommandNumber commandNumber) override {
         fCommands.push_back(commandNumber);
         TNelv2000Application::DoMenuCommand(commandNumber);
+        if (commandNumber == cStartUpDone && fOnceStarted)
+            fOnceStarted();
     }
+    std::function<void()> fOnceStarted;
 
     std::vector<std::string> fSplashLines;
     bool fSplashOpenAtEachLine = true;
@@ -357,6 +363,33 @@ TEST_F(StationStartUp, QuitAsksAlert1000WhileTheForcedAndScriptQuitsEnd) {
         EXPECT_EQ(fAlerts->alertIDs(), c.alerts);
         EXPECT_EQ(fStation->IsDone(), c.done);
     }
+}
+
+TEST_F(StationStartUp, TheLoopStartsTheStationAndItsCloseTidiesUp) {
+    const fs::path misc = fApplicationFolder / ("NELV MISCELLANEOUS FOLDER " + kF);
+    fStation->fOnceStarted = [&] {
+        std::ofstream(misc / "left over") << "x";
+        fs::create_directories(misc / "kept");
+        fStation->PostCommand(new TPostMenuCommand(cQuitWithoutQuestions, 0));
+    };
+    fStation->Run();
+    EXPECT_EQ(fStation->fCommands,
+              (std::vector<CommandNumber>{cOpenStartWindow, cCreateInputHandler, cStartUpDone, cQuitWithoutQuestions}));
+    EXPECT_TRUE(fStation->IsDone());
+    EXPECT_EQ(getCurrentInputHandler(), nullptr) << "the close frees the input handler";
+    EXPECT_TRUE(fAlerts->requests().empty()) << "the forced quit asks nothing";
+    EXPECT_FALSE(fs::exists(misc / "left over")) << "the close empties the miscellaneous folder";
+    EXPECT_TRUE(fs::is_directory(misc / "kept")) << "but keeps its folders";
+}
+
+TEST_F(StationStartUp, TheSlideShowsIdlingStopsAndStartsAgain) {
+    StartUp();
+    TBehavior* slideShow = fStation->GetBehaviorWithIdentifier(kSlideShowBehaviorID);
+    ASSERT_NE(slideShow, nullptr);
+    fStation->DoMenuCommand(cStopBehaviours);
+    EXPECT_EQ(slideShow->GetIdleFreq(), 0x7FFFFFFF);
+    fStation->DoMenuCommand(cRestartBehaviours);
+    EXPECT_EQ(slideShow->GetIdleFreq(), 30);
 }
 
 TEST_F(StationStartUp, WithThePasswordInUseTheWholesaleSettingsCommandsAskItFirst) {
