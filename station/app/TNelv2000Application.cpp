@@ -20,7 +20,9 @@
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/WindowLookup.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -92,7 +94,15 @@ void TNelv2000Application::INelv2000Application() {
 }
 
 bool TNelv2000Application::IsAnotherCopyRunning() {
-    return isNelvRunning();
+    // Two copies started at the same instant: the lock lets exactly one of them run.
+    std::string error;
+    bool heldElsewhere = false;
+    if (TakeStationInstanceLock(&error, &heldElsewhere))
+        return false;
+    if (!heldElsewhere)
+        std::fprintf(stderr, "Nelv-X: the single-instance lock could not be taken (%s); no other copy can be found\n",
+                     error.c_str());
+    return heldElsewhere;
 }
 
 void TNelv2000Application::EndProcess() {

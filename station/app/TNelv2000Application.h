@@ -13,8 +13,7 @@ class TFloatWindowHandler;
 class TNELVFileHandler;
 class TWindow;
 
-// The application's signature (the creator of its files) and document type.
-constexpr OSType kStationSignature = FOUR_CHAR_CODE("HVKz");
+// The application's document type (its signature, kStationSignature, is the process look-up's).
 constexpr OSType kStationDocumentType = FOUR_CHAR_CODE("TEXT");
 
 // Menu commands the application object carries out itself.
@@ -87,7 +86,7 @@ public:
 
 protected:
     // Where start-up meets the machine; tests replace them to watch what start-up asks.
-    // Whether another copy of the station runs (and otherwise this copy takes the station's lock).
+    // Takes the station's single-instance lock: true when another copy of the station holds it.
     virtual bool IsAnotherCopyRunning();
     // Ends the process at once (a refused second copy, a system too old): nothing is saved.
     virtual void EndProcess();

@@ -61,6 +61,10 @@ public:
     }
     bool fSplashShot = false;
 
+protected:
+    // The test's process is no copy of the program: it takes no lock that a test of the lock could meet.
+    bool IsAnotherCopyRunning() override { return false; }
+
 private:
     QtWindowPresenter& fPresenter;
 };
