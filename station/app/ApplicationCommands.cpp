@@ -18,6 +18,8 @@
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
+#include <vector>
+
 namespace {
 
 // Commands enabled whatever is open.
@@ -131,6 +133,14 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         break;
     case cRestartBehaviours:
         SetBehaviourIdleFrequency(*this, kSlideShowIdleTicks);
+        break;
+    case 1235:
+        // Every shown floating window is made inactive and active again, which redraws its controls.
+        for (TWindow* window : std::vector<TWindow*>(GetWindows()))
+            if (window->IsFloating() && window->IsShown()) {
+                window->SetActiveState(false);
+                window->SetActiveState(true);
+            }
         break;
     case cCloseActiveWindow:
         if (TWindow* active = GetActiveWindow(false))

@@ -29,6 +29,13 @@ namespace {
 TNelv2000Application* gNelvApplication = nullptr;
 bool gOSXSytemVersion = false;
 
+constexpr IDType kTemplateEditorWindowID = FOUR_CHAR_CODE("tmpd");
+constexpr IDType kNoticeWindowID = FOUR_CHAR_CODE("noto");
+constexpr IDType kMediaWindowID = FOUR_CHAR_CODE("meda");
+constexpr SInt16 kFileMenu = 2;
+constexpr SInt16 kAlternateFileMenu = 12;
+constexpr SInt16 kWindowMenu = 3;
+
 } // namespace
 
 TNelv2000Application* GetNelvApplication() {
@@ -136,6 +143,55 @@ void TNelv2000Application::DestroyApplicationSplashScreen() {
         MyStartupSplashWindowDestroy(splash);
     }
     ParamText(CStr255_AC(""), CStr255_AC(""), CStr255_AC(""), CStr255_AC(""));
+}
+
+// Activation
+
+void TNelv2000Application::RegainControl(bool checkClipboard) {
+    TApplication::RegainControl(checkClipboard);
+    TWindow* editor = FindWindowWithIdentifier(kTemplateEditorWindowID);
+    if (editor == nullptr)
+        return;
+    if (TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier))
+        preview->Show(false, true);
+    editor->Select();
+    editor->Show(true, true);
+}
+
+void TNelv2000Application::HandleActivateEvent(TToolboxEvent* event) {
+    TApplication::HandleActivateEvent(event);
+    if (TWindow* notice = FindWindowWithIdentifier(kNoticeWindowID); notice != nullptr && notice->IsShown())
+        notice->SendBehind(nullptr);
+    if (TWindow* media = FindWindowWithIdentifier(kMediaWindowID))
+        media->Select();
+}
+
+// Menus of the working windows
+
+void InstallNewMenu(SInt16 menuID) {
+    if (GetMenuHandle(menuID) != nullptr)
+        return;
+    if (MenuHandle menu = GetMenu(menuID))
+        InsertMenu(menu, 0);
+}
+
+void UnInstallNewMenu(SInt16 menuID) {
+    if (MenuHandle menu = GetMenuHandle(menuID))
+        DisposeMenu(menu);
+}
+
+void InstallNewFileMenu() {
+    UnInstallNewMenu(kFileMenu);
+    if (GetMenuHandle(kAlternateFileMenu) == nullptr)
+        if (MenuHandle menu = GetMenu(kAlternateFileMenu))
+            InsertMenu(menu, kWindowMenu);
+}
+
+void UnInstallNewFileMenu() {
+    UnInstallNewMenu(kAlternateFileMenu);
+    if (GetMenuHandle(kFileMenu) == nullptr)
+        if (MenuHandle menu = GetMenu(kFileMenu))
+            InsertMenu(menu, kWindowMenu);
 }
 
 // Keys

@@ -74,6 +74,10 @@ public:
     void DoKeyEvent(TToolboxEvent* event) override;
     // On the way out: the cache-file handler, the miscellaneous folder's files, the settings, the input handler.
     void Close() override;
+    // Coming to the front again: an open template editor window stays in front of the preview window.
+    void RegainControl(bool checkClipboard) override;
+    // A shown 'noto' window goes behind the others, a 'meda' window to the front.
+    void HandleActivateEvent(TToolboxEvent* event) override;
 
     // The input handler
     void initializeInputHandler();
@@ -117,6 +121,13 @@ private:
 
 // The one application object (null before it is made and after it is gone).
 TNelv2000Application* GetNelvApplication();
+
+// The menu bar of the preview window and the layout editor: a menu of the resources added at the end of the bar,
+// taken out again; the file menu 2 replaced by menu 12 (before menu 3) and back.
+void InstallNewMenu(SInt16 menuID);
+void UnInstallNewMenu(SInt16 menuID);
+void InstallNewFileMenu();
+void UnInstallNewFileMenu();
 
 // Shell state readers.
 void setIsOSXSystemVersion(bool on);

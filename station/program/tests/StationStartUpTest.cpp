@@ -17,6 +17,7 @@
 #include "platform/testing/TempFolder.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/FolderReferences.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrefValueStore.h"
@@ -390,6 +391,51 @@ TEST_F(StationStartUp, TheSlideShowsIdlingStopsAndStartsAgain) {
     EXPECT_EQ(slideShow->GetIdleFreq(), 0x7FFFFFFF);
     fStation->DoMenuCommand(cRestartBehaviours);
     EXPECT_EQ(slideShow->GetIdleFreq(), 30);
+}
+
+TEST_F(StationStartUp, ANewInputTypeRebuildsTheInputHandlerOnlyWhileTheStartWindowIsShown) {
+    StartUp();
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "start window shown" : "start window hidden");
+        GetStartWindow()->Show(shown, false);
+        TNELVFileHandler* before = getCurrentInputHandler();
+        ASSERT_NE(before, nullptr);
+        // A mark that a new handler does not have (an address may be reused).
+        before->SetPackageNoToPrint(7);
+        const SInt16 type = getMyInputPrefs()->inputType;
+        // The settings window changes the input type while it is posed, then OK closes it.
+        fClock.clock().schedule(fClock.clock().ticks() + 40,
+                                [type] { getMyInputPrefs()->inputType = SInt16(type == 1 ? 2 : 1); });
+        fClock.clock().schedule(fClock.clock().ticks() + 80, [this] {
+            TWindow* settings = FindWindowWithIdentifier(FOUR_CHAR_CODE("pref"));
+            ASSERT_NE(settings, nullptr);
+            fInput.click(CenterOf(settings->FindSubView(FOUR_CHAR_CODE("ok  "))));
+        });
+        fStation->DoMenuCommand(cNelvSettings);
+        EXPECT_NE(getMyInputPrefs()->inputType, type);
+        ASSERT_NE(getCurrentInputHandler(), nullptr);
+        EXPECT_EQ(getCurrentInputHandler()->GetPackageNoToPrint(), shown ? 0 : 7)
+            << (shown ? "a new handler for the new type" : "the old handler stays until the next rebuild");
+    }
+}
+
+TEST_F(StationStartUp, TheWorkingWindowsMenusComeAndGo) {
+    StartUp();
+    auto barIDs = [] {
+        std::vector<SInt16> ids;
+        for (MenuHandle menu : GetMenuBarMenus())
+            ids.push_back(menu->menuID);
+        return ids;
+    };
+    EXPECT_EQ(barIDs(), (std::vector<SInt16>{1, 2, 3}));
+    InstallNewFileMenu();
+    EXPECT_EQ(barIDs(), (std::vector<SInt16>{1, 12, 3}));
+    UnInstallNewFileMenu();
+    EXPECT_EQ(barIDs(), (std::vector<SInt16>{1, 2, 3}));
+    InstallNewMenu(12);
+    EXPECT_EQ(barIDs(), (std::vector<SInt16>{1, 2, 3, 12}));
+    UnInstallNewMenu(12);
+    EXPECT_EQ(barIDs(), (std::vector<SInt16>{1, 2, 3}));
 }
 
 TEST_F(StationStartUp, WithThePasswordInUseTheWholesaleSettingsCommandsAskItFirst) {
