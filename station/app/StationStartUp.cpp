@@ -42,11 +42,12 @@ constexpr tPrinterType kPrintToCDType = 35;
 // The folder for the log file when its stored one is gone: the station's data folder, shared by its programs.
 constexpr const char* kStationDataFolderName = "Nelv Shared Data";
 
-// One stored folder of the sitting-folders record as start-up validates it.
+// One stored folder of the sitting-folders record as start-up validates it: a copy of its fields (the record is
+// packed, so its fields are read and written by value), written back afterwards.
 struct StoredFolder {
-    SInt16& vRefNum;
-    SInt32& dirID;
-    tmyFSSpec& stored;
+    SInt16 vRefNum;
+    SInt32 dirID;
+    tmyFSSpec stored;
     SInt16 aliasID;
     bool createWhenMissing;
     const char* defaultName;
@@ -57,7 +58,7 @@ struct StoredFolder {
 // The stored alias first; a folder it no longer finds is looked for by its stored volume and directory, and
 // otherwise made under its default name in the application folder, when its create option is on; with the
 // option off the folder is reported and left as stored.
-void ValidateStoredFolder(const StoredFolder& folder, TView* splash) {
+void ValidateStoredFolder(StoredFolder& folder, TView* splash) {
     FSSpec copy = folder.stored.spec;
     if (validateIfAliasHandle(copy, folder.aliasID)) {
         folder.vRefNum = copy.vRefNum;
@@ -196,17 +197,32 @@ void TNelv2000Application::ValidateStoredFolders() {
     validateBackupFolders();
     tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
     // 3.
-    ValidateStoredFolder({sittings->mainVRefNum, sittings->mainDirID, sittings->mainImagesFolder,
-                          kMainImagesFolderAliasID, sittings->lookForMainFolder != 0, "MAIN IMAGES FOLDER \xC4",
-                          "MAIN IMAGES FOLDER", "MAIN IMAGES FOLDER DOES NOT EXIST!!!!!"},
-                         fSplashWindow);
+    StoredFolder main{sittings->mainVRefNum,
+                      sittings->mainDirID,
+                      sittings->mainImagesFolder,
+                      kMainImagesFolderAliasID,
+                      sittings->lookForMainFolder != 0,
+                      "MAIN IMAGES FOLDER \xC4",
+                      "MAIN IMAGES FOLDER",
+                      "MAIN IMAGES FOLDER DOES NOT EXIST!!!!!"};
+    ValidateStoredFolder(main, fSplashWindow);
+    sittings->mainVRefNum = main.vRefNum;
+    sittings->mainDirID = main.dirID;
+    sittings->mainImagesFolder = main.stored;
     // 4.
     UpdateSplashScreenMessage("Looking for Special Images Folder\xC9");
-    ValidateStoredFolder({sittings->specialVRefNum, sittings->specialDirID, sittings->specialImagesFolder,
-                          kSpecialImagesFolderAliasID, sittings->lookForSpecialFolder != 0,
-                          "SPECIAL IMAGES FOLDER \xC4", "SPECIAL IMAGES FOLDER",
-                          "SPECIAL IMAGES Folder Does NOT Exist!!!"},
-                         fSplashWindow);
+    StoredFolder special{sittings->specialVRefNum,
+                         sittings->specialDirID,
+                         sittings->specialImagesFolder,
+                         kSpecialImagesFolderAliasID,
+                         sittings->lookForSpecialFolder != 0,
+                         "SPECIAL IMAGES FOLDER \xC4",
+                         "SPECIAL IMAGES FOLDER",
+                         "SPECIAL IMAGES Folder Does NOT Exist!!!"};
+    ValidateStoredFolder(special, fSplashWindow);
+    sittings->specialVRefNum = special.vRefNum;
+    sittings->specialDirID = special.dirID;
+    sittings->specialImagesFolder = special.stored;
     // 5. FIXME: the internet-upload record holds only its location number; its upload folder is validated here
     // ("INTERNET UPLOAD FOLDER", alias 4500) once the record is built.
     // 6.
