@@ -2,6 +2,7 @@
 
 #include "foundation/FileLookup.h"
 #include "foundation/ImageImportExport.h"
+#include "foundation/Messages.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/DateTime.h"
@@ -16,6 +17,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -69,7 +71,47 @@ float DegreesOfCode(SInt16 code, float unchanged) {
     }
 }
 
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() && Upper(text.substr(text.size() - ending.size())) == Upper(ending);
+}
+
+// FIXME: the camera part's test of Kodak raw files (a name ending ".dcr" in any case) answers this once the camera
+// part is built.
+bool IsKodakRawFileName(std::string_view name) {
+    return EndsWithIgnoringCase(name, ".dcr");
+}
+
+// Where a file of the same folder as `file` named `name` goes: dupFNErr when one exists, bdNamErr when the name
+// cannot be one file name, noErr with `target` naming it otherwise.
+OSErr FreeNameBeside(const FSSpec& file, const CStr255_AC& name, FSSpec* target) {
+    if (!files::IsValidComponentName(name.View()))
+        return bdNamErr;
+    const OSErr err = FSMakeFSSpec(file.vRefNum, file.parID, name, target);
+    if (err == noErr)
+        return dupFNErr;
+    return err == fnfErr ? OSErr(noErr) : err;
+}
+
 } // namespace
+
+Rect gRenameWindowFrame{0, 0, 0, 0};
+
+std::optional<FSSpec> StudentOrderFileOf(const TImageFileObject* image) {
+    const FSSpec picture = SpecOf(image != nullptr ? image->GetFile() : nullptr);
+    if (picture.name[0] == 0)
+        return std::nullopt;
+    const CStr255_AC name = image->GetFileName();
+    for (const char* suffix : {".i", ".info"}) {
+        CStr255_AC orderName = name;
+        orderName += suffix;
+        if (orderName.Length() != name.Length() + std::strlen(suffix))
+            continue;
+        FSSpec order{};
+        if (FSMakeFSSpec(picture.vRefNum, picture.parID, orderName, &order) == noErr && IsExistingFile(order))
+            return order;
+    }
+    return std::nullopt;
+}
 
 SInt32 GroupPhotoNumberFromName(const CStr255_AC& name) {
     const std::string upper = Upper(name.View());
@@ -443,4 +485,72 @@ void TImageFileObject::MarkAsStaticImage(SInt32 number) {
     FSMakeFSSpec(spec.vRefNum, spec.parID, photoName, &photo);
     writeGWorldToImageFile(full, photo, kImageKindJPEG, 300);
     DisposeGWorld(full);
+}
+
+OSErr TImageFileObject::RenameTo(const CStr255_AC& name) {
+    if (fFile == nullptr)
+        return paramErr;
+    const FSSpec picture = SpecOf(fFile);
+    FSSpec renamed{};
+    if (OSErr err = FreeNameBeside(picture, name, &renamed); err != noErr)
+        return err;
+    // The order file's new name is checked before anything moves, so that a refusal leaves both files as they are.
+    const std::optional<FSSpec> order = StudentOrderFileOf(this);
+    FSSpec orderRenamed{};
+    if (order) {
+        const std::string_view oldOrder(reinterpret_cast<const char*>(order->name + 1), order->name[0]);
+        const std::string suffix(oldOrder.substr(oldOrder.rfind('.')));
+        CStr255_AC orderName = name;
+        orderName += suffix.c_str();
+        if (orderName.Length() != name.Length() + suffix.size())
+            return bdNamErr;
+        if (OSErr err = FreeNameBeside(*order, orderName, &orderRenamed); err != noErr)
+            return err;
+    }
+    fFile->CloseFile();
+    if (OSErr err = files::ReplaceFile(picture, renamed); err != noErr)
+        return err;
+    if (order) {
+        if (OSErr err = files::ReplaceFile(*order, orderRenamed); err != noErr) {
+            files::ReplaceFile(renamed, picture);
+            return err;
+        }
+    }
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler != nullptr)
+        handler->GetFileList()->RespecifyFile(this, renamed);
+    else
+        fFile->Specify(renamed);
+    fLongName = CStr255_AC();
+    return noErr;
+}
+
+void TImageFileObject::RenameFile() {
+    const InputHandlerCalls& calls = GetInputHandlerCalls();
+    if (fFile == nullptr || !calls.poseWindow)
+        return;
+    bool renamed = false;
+    tChoiceAnswer answer;
+    for (;;) {
+        tChoiceAnswer preset;
+        preset.text = GetFileName(); // 'curn' and the preset of 'name'
+        preset.frame = gRenameWindowFrame;
+        answer = calls.poseWindow(kRenameWindow, preset, CStr255_AC());
+        if (answer.dismisser == FOUR_CHAR_CODE("canc"))
+            break;
+        if (answer.dismisser != FOUR_CHAR_CODE("ok  "))
+            continue;
+        CStr255_AC name = answer.text;
+        if (IsKodakRawFileName(GetFileName().View()) && !EndsWithIgnoringCase(name.View(), ".DCR"))
+            name += ".DCR";
+        const OSErr err = RenameTo(name);
+        if (err == noErr) {
+            renamed = true;
+            break;
+        }
+        DisplayNormalMessage(err == dupFNErr ? "Duplicate File Name\xC9" : "An error occurred while renaming the file");
+    }
+    if (renamed)
+        AnnounceFlags(this);
+    gRenameWindowFrame = answer.frame;
 }
