@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace {
 
-// Walks the folder (vRefNum, dirID) into the handler's list.
-SInt16 GatherFolder(TNELVFileHandler* handler, SInt16 vRefNum, SInt32 dirID) {
+// Walks the folder (vRefNum, dirID) into the handler's list. `walked` holds the folders walked so far: a folder
+// reached again (through a link back into the tree) is passed over, so that a loop of links cannot walk forever.
+SInt16 GatherFolder(TNELVFileHandler* handler, SInt16 vRefNum, SInt32 dirID, std::set<SInt32>& walked) {
+    if (!walked.insert(dirID).second)
+        return 0;
     CInfoPBRec folder{};
     if (readFolderItself(vRefNum, dirID, nullptr, &folder) != noErr)
         return 0;
@@ -28,7 +32,7 @@ SInt16 GatherFolder(TNELVFileHandler* handler, SInt16 vRefNum, SInt32 dirID) {
             if (progress != nullptr)
                 progress->SetText2(itemName);
             if (itemName.View().substr(0, 3) != "Log" &&
-                GatherFolder(handler, vRefNum, pb.dirInfo.ioDrDirID) == kGatheringStopped)
+                GatherFolder(handler, vRefNum, pb.dirInfo.ioDrDirID, walked) == kGatheringStopped)
                 return kGatheringStopped;
         } else if ((pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) == 0 && !isStudentOrderFileName(itemName)) {
             if (progress != nullptr)
@@ -56,5 +60,6 @@ SInt16 getAllFilesInFolder(const FSSpec& folder) {
     if (handler == nullptr || myPBGetCatInfoSyncName(folder.vRefNum, folder.parID, folder.name, &pb) != noErr ||
         !IsFolder(pb))
         return 0;
-    return GatherFolder(handler, folder.vRefNum, pb.dirInfo.ioDrDirID);
+    std::set<SInt32> walked;
+    return GatherFolder(handler, folder.vRefNum, pb.dirInfo.ioDrDirID, walked);
 }

@@ -12,6 +12,7 @@ constexpr SInt16 kGatheringStopped = -99;
 
 // Adds the pictures of `folder` (its volume, its parent's ID and its name) and, depth first, of every sub-folder
 // whose name does not begin with "Log" to the current input list, leaving out invisible files and student order
-// files; the progress indicator shows each folder (text 2) and file (text 1) and the number of images (value 1).
+// files; a folder reached again through a link is walked once. The progress indicator shows each folder (text 2)
+// and file (text 1) and the number of images (value 1).
 // 0, or kGatheringStopped when the operator stopped it (what was added stays).
 SInt16 getAllFilesInFolder(const FSSpec& folder);

@@ -90,6 +90,13 @@ TEST_F(Gathering, TheWalkItselfLeavesOutOrderFilesWhateverTheHandlerTakes) {
     setCurrentInputHandler(&handler);
 }
 
+TEST_F(Gathering, AFolderLinkedBackIntoItsOwnTreeIsWalkedOnce) {
+    fs::create_directory_symlink(top, top / "sub" / "back to the top");
+    fs::create_directory_symlink(top / "sub", top / "sub" / "deeper" / "back to sub");
+    EXPECT_EQ(getAllFilesInFolder(topSpec()), 0);
+    EXPECT_EQ(sortedListNames(), (std::vector<std::string>{"a.jpg", "c.jpg", "d.tif"}));
+}
+
 TEST_F(Gathering, AFolderThatCannotBeReadGivesNothing) {
     EXPECT_EQ(getAllFilesInFolder(specIn(tree(), "missing")), 0);
     EXPECT_EQ(getAllFilesInFolder(specIn(top, "a.jpg")), 0) << "a file is not a folder";
