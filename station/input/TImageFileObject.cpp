@@ -81,15 +81,58 @@ bool IsKodakRawFileName(std::string_view name) {
     return EndsWithIgnoringCase(name, ".dcr");
 }
 
-// Where a file of the same folder as `file` named `name` goes: dupFNErr when one exists, bdNamErr when the name
-// cannot be one file name, noErr with `target` naming it otherwise.
-OSErr FreeNameBeside(const FSSpec& file, const CStr255_AC& name, FSSpec* target) {
+std::string_view NameOf(const FSSpec& spec) {
+    return std::string_view(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+}
+
+// Where a file of the same folder as `file` named `name` goes: dupFNErr when another item has that name, bdNamErr
+// when the name cannot be one file name, noErr with `target` naming it otherwise. Names are looked up without
+// regard to letter case, so a name that differs from the file's own in case alone finds the file itself: that is a
+// rename too (`caseOnly`).
+OSErr FreeNameBeside(const FSSpec& file, const CStr255_AC& name, FSSpec* target, bool* caseOnly) {
+    *caseOnly = false;
     if (!files::IsValidComponentName(name.View()))
         return bdNamErr;
     const OSErr err = FSMakeFSSpec(file.vRefNum, file.parID, name, target);
-    if (err == noErr)
+    if (err == fnfErr)
+        return noErr;
+    if (err != noErr)
+        return err;
+    const bool itself =
+        target->vRefNum == file.vRefNum && target->parID == file.parID && NameOf(*target) == NameOf(file);
+    if (!itself || NameOf(file) == name.View() || name.Length() > 63)
         return dupFNErr;
-    return err == fnfErr ? OSErr(noErr) : err;
+    std::memcpy(target->name, name.Ptr(), size_t(name.Length()) + 1);
+    *caseOnly = true;
+    return noErr;
+}
+
+// Renames `from` to `to`, a name of the same folder that FreeNameBeside gave. A change of letter case alone goes
+// through a free name beside the file, since the new name's look-up finds the file itself; on failure the file
+// keeps its name.
+OSErr RenameBeside(const FSSpec& from, const FSSpec& to, bool caseOnly) {
+    if (!caseOnly)
+        return files::ReplaceFile(from, to);
+    FSSpec aside{};
+    for (int n = 1;; ++n) {
+        const CStr255_AC asideName(".renaming " + std::to_string(n));
+        const OSErr err = FSMakeFSSpec(from.vRefNum, from.parID, asideName, &aside);
+        if (err == fnfErr)
+            break;
+        if (err != noErr)
+            return err;
+    }
+    if (OSErr err = files::ReplaceFile(from, aside); err != noErr)
+        return err;
+    FSSpec target{};
+    OSErr err = FSMakeFSSpec(to.vRefNum, to.parID, to.name, &target);
+    if (err == fnfErr)
+        err = files::ReplaceFile(aside, to);
+    else if (err == noErr)
+        err = dupFNErr;
+    if (err != noErr)
+        files::ReplaceFile(aside, from);
+    return err;
 }
 
 } // namespace
@@ -492,11 +535,13 @@ OSErr TImageFileObject::RenameTo(const CStr255_AC& name) {
         return paramErr;
     const FSSpec picture = SpecOf(fFile);
     FSSpec renamed{};
-    if (OSErr err = FreeNameBeside(picture, name, &renamed); err != noErr)
+    bool pictureCaseOnly = false;
+    if (OSErr err = FreeNameBeside(picture, name, &renamed, &pictureCaseOnly); err != noErr)
         return err;
     // The order file's new name is checked before anything moves, so that a refusal leaves both files as they are.
     const std::optional<FSSpec> order = StudentOrderFileOf(this);
     FSSpec orderRenamed{};
+    bool orderCaseOnly = false;
     if (order) {
         const std::string_view oldOrder(reinterpret_cast<const char*>(order->name + 1), order->name[0]);
         const std::string suffix(oldOrder.substr(oldOrder.rfind('.')));
@@ -504,15 +549,15 @@ OSErr TImageFileObject::RenameTo(const CStr255_AC& name) {
         orderName += suffix.c_str();
         if (orderName.Length() != name.Length() + suffix.size())
             return bdNamErr;
-        if (OSErr err = FreeNameBeside(*order, orderName, &orderRenamed); err != noErr)
+        if (OSErr err = FreeNameBeside(*order, orderName, &orderRenamed, &orderCaseOnly); err != noErr)
             return err;
     }
     fFile->CloseFile();
-    if (OSErr err = files::ReplaceFile(picture, renamed); err != noErr)
+    if (OSErr err = RenameBeside(picture, renamed, pictureCaseOnly); err != noErr)
         return err;
     if (order) {
-        if (OSErr err = files::ReplaceFile(*order, orderRenamed); err != noErr) {
-            files::ReplaceFile(renamed, picture);
+        if (OSErr err = RenameBeside(*order, orderRenamed, orderCaseOnly); err != noErr) {
+            RenameBeside(renamed, picture, pictureCaseOnly);
             return err;
         }
     }

@@ -260,6 +260,22 @@ TEST_F(RenamePicture, OnlyThePictureAndItsOrderFileTakeTheNewNameAndTheListKnows
          true},
         {"unless it is typed in any case", "IMG_1.dcr", {}, {typed("Smith.dcr")}, {"Smith.dcr"}, "Smith.dcr", {}, true},
         {"a cancel", "old.jpg", {}, {cancel()}, {"old.jpg"}, "old.jpg", {}, false},
+        {"a change of letter case alone, with the order file",
+         "old.jpg",
+         {"old.jpg.i"},
+         {typed("OLD.JPG")},
+         {"OLD.JPG", "OLD.JPG.i"},
+         "OLD.JPG",
+         {},
+         true},
+        {"the very same name is taken",
+         "old.jpg",
+         {},
+         {typed("old.jpg"), cancel()},
+         {"old.jpg"},
+         "old.jpg",
+         {"Duplicate File Name"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
