@@ -562,10 +562,16 @@ OSErr TImageFileObject::RenameTo(const CStr255_AC& name) {
         }
     }
     TNELVFileHandler* handler = getCurrentInputHandler();
-    if (handler != nullptr)
+    if (handler != nullptr) {
         handler->GetFileList()->RespecifyFile(this, renamed);
-    else
+        // The handler's current file follows when it was this picture.
+        FSSpec current{};
+        if (handler->GetCurrentFile(&current) == 0 && current.vRefNum == picture.vRefNum &&
+            current.parID == picture.parID && NameOf(current) == NameOf(picture))
+            handler->SetCurrentFile(renamed);
+    } else {
         fFile->Specify(renamed);
+    }
     fLongName = CStr255_AC();
     return noErr;
 }

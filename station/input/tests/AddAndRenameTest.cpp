@@ -309,11 +309,15 @@ TEST_F(RenamePicture, OnlyThePictureAndItsOrderFileTakeTheNewNameAndTheListKnows
     }
 }
 
-TEST_F(RenamePicture, TheDuplicateTestFollowsTheRename) {
+TEST_F(RenamePicture, TheDuplicateTestAndTheCurrentFileFollowTheRename) {
     TImageFileObject* image = add(picture(sitting, "old.jpg"));
+    handler.SetCurrentFile(1);
     windows.answers = {typed("new.jpg")};
     image->RenameFile();
     const FSSpec renamed = specIn(sitting, "new.jpg");
+    FSSpec current{};
+    handler.GetCurrentFile(&current);
+    EXPECT_EQ(filetest::nameOf(current), "new.jpg") << "the current file follows the rename";
     TFile renamedFile(renamed);
     EXPECT_TRUE(list()->CheckIfFileExistsInList(&renamedFile));
     // A new file under the old name is another picture.
