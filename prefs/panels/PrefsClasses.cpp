@@ -33,6 +33,7 @@ MA_DECLARE_CLASS(TNoritsuPrinterPrefs)
 MA_DECLARE_CLASS(TOlmecOP800PrinterPrefs)
 MA_DECLARE_CLASS(TOldTimePhotoPrefs)
 MA_DECLARE_CLASS(TDNPPrinterPrefs)
+MA_DECLARE_CLASS(TAdvanced2Preferences)
 MA_DECLARE_CLASS(TPreferencesWindow)
 MA_DECLARE_CLASS(TPreferencesListView)
 MA_DECLARE_CLASS(TArrowsControl)
@@ -72,6 +73,7 @@ void RegisterPrefsClasses() {
     RegisterClass_TOlmecOP800PrinterPrefs();
     RegisterClass_TOldTimePhotoPrefs();
     RegisterClass_TDNPPrinterPrefs();
+    RegisterClass_TAdvanced2Preferences();
     RegisterClass_TPreferencesWindow();
     RegisterClass_TPreferencesListView();
     RegisterClass_TArrowsControl();
