@@ -226,6 +226,15 @@ TEST_F(PrintingPanels, NoritsuAndOlmecShowTheirSlotsMoveThemWithTheArrowsAndWrit
     }
 }
 
+TEST_F(PrintingPanels, OpeningAndClosingTheOlmecPanelLeavesAZeroRecordZero) {
+    std::memset(getMyOlmecOP800PrinterPrefs(), 0, sizeof(tOlmecOP800PrinterSettings));
+    ASSERT_NE(openPanel<TOlmecOP800PrinterPrefs>(1086), nullptr);
+    EXPECT_EQ(number("num8"), 0);
+    closePanel();
+    const tOlmecOP800PrinterSettings zero{};
+    EXPECT_EQ(std::memcmp(getMyOlmecOP800PrinterPrefs(), &zero, sizeof zero), 0);
+}
+
 // DNP
 
 TEST_F(PrintingPanels, DNPSlidersShowTheFactorsTimesAHundredAndEachModelKeepsItsEdits) {
