@@ -8,6 +8,7 @@
 #include "platform/carbon/Menus.h"
 #include "platform/files/Files.h"
 #include "platform/posix/XdgFolders.h"
+#include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/BackupFolderPrefs.h"
 #include "prefs/FolderReferences.h"
@@ -134,8 +135,12 @@ void TNelv2000Application::InitializeApplication() {
         UpdateSplashScreenMessage("Validating Folders\xC9");
         ValidateStoredFolders();
     }
-    // 7. FIXME: the second advanced record's fields (productionStation, the master server folder) are not built;
-    // its alias is resolved once they are.
+    // 7. Only resolved: nothing of start-up uses the folder further.
+    if (tAdvanced2Prefs* advanced = getMyAdvanced2Prefs(); advanced->productionStation != 0) {
+        tFolderFSSpec master = advanced->masterServerFolder;
+        if (validateIfAliasHandle(master))
+            advanced->masterServerFolder = master;
+    }
     // 8.
     UpdateSplashScreenMessage("Almost Done with Initialization");
     SavePreferences();

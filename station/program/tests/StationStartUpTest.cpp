@@ -15,6 +15,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
@@ -315,6 +316,33 @@ TEST_F(StationStartUp, AStoredFolderGoneMissingIsMadeAgainOrReportedAsItsOptionS
         EXPECT_EQ(fs::is_directory(special), c.lookForSpecial != 0);
         EXPECT_EQ(count(messages(), "MAIN IMAGES FOLDER DOES NOT EXIST!!!!!"), c.lookForMain ? 0 : 1);
         EXPECT_EQ(count(messages(), "SPECIAL IMAGES Folder Does NOT Exist!!!"), c.lookForSpecial ? 0 : 1);
+        Serve();
+    }
+}
+
+TEST_F(StationStartUp, AProductionStationResolvesItsMasterServerFolder) {
+    StartUp();
+    const fs::path server = fTemp.path() / "Master Server";
+    fs::create_directories(server);
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(server, &vRefNum, &dirID));
+    FSSpec spec{};
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC(""), &spec), noErr);
+    SaveFSSpecAsAliasHandle(spec, kMasterServerFolderAliasID);
+    for (SInt16 production : {0, 1}) {
+        SCOPED_TRACE(production);
+        tAdvanced2Prefs* advanced = getMyAdvanced2Prefs();
+        advanced->productionStation = production;
+        advanced->masterServerFolder.vRefNum = kUnsetFolderValue;
+        advanced->masterServerFolder.parID = kUnsetFolderValue;
+        SavePreferences();
+        fStation->InitializeApplication();
+        const tFolderFSSpec master = getMyAdvanced2Prefs()->masterServerFolder;
+        if (production != 0)
+            EXPECT_EQ(files::FolderPath(master.vRefNum, master.parID), server.parent_path());
+        else
+            EXPECT_EQ(master.vRefNum, kUnsetFolderValue);
         Serve();
     }
 }
