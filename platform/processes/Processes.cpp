@@ -215,7 +215,7 @@ fs::path BundleExecutable(const fs::path& bundle) {
     return bundle / "Contents" / "MacOS" / ProgramNameOfBundle(bundle);
 }
 
-OSErr LaunchBundle(const fs::path& bundle, bool show, std::string* detail) {
+OSErr LaunchBundle(const fs::path& bundle, bool show, std::string* detail, const std::vector<std::string>& documents) {
     const fs::path executable = BundleExecutable(bundle);
     std::error_code ec;
     if (bundle.empty() || !fs::is_regular_file(executable, ec)) {
@@ -231,6 +231,14 @@ OSErr LaunchBundle(const fs::path& bundle, bool show, std::string* detail) {
     }
     posix::SpawnRequest request;
     request.program = fs::absolute(executable, ec);
+    for (const std::string& document : documents) {
+        if (!fs::path(document).is_absolute()) {
+            // A relative path could be read as an option by the program.
+            Fail(detail, "\"" + document + "\" is not an absolute path");
+            return paramErr;
+        }
+        request.arguments.push_back(document);
+    }
     if (!show)
         request.environment.push_back(std::string(kLaunchedHiddenVariable) + "=1");
     posix::SpawnFailure failure;

@@ -71,9 +71,11 @@ std::filesystem::path BundleExecutable(const std::filesystem::path& bundle);
 // The environment entry a program launched not to be shown finds set ("NELV_LAUNCHED_HIDDEN=1").
 inline constexpr const char* kLaunchedHiddenVariable = "NELV_LAUNCHED_HIDDEN";
 
-// Launches the program of a bundle with no arguments. When that program runs already no second copy is started
-// (it is asked to the front when `show`). fnfErr when there is no executable, memFullErr when the system has no
-// room for a process, permErr when it may not be run, ioErr for any other failure; `detail` says why.
-OSErr LaunchBundle(const std::filesystem::path& bundle, bool show, std::string* detail = nullptr);
+// Launches the program of a bundle, with `documents` (absolute paths) as its arguments: the documents it opens as
+// it starts. When that program runs already no second copy is started (it is asked to the front when `show`; the
+// documents are the caller's to send). fnfErr when there is no executable, memFullErr when the system has no room
+// for a process, permErr when it may not be run, ioErr for any other failure; `detail` says why.
+OSErr LaunchBundle(const std::filesystem::path& bundle, bool show, std::string* detail = nullptr,
+                   const std::vector<std::string>& documents = {});
 
 } // namespace processes
