@@ -20,6 +20,7 @@
 #include "station/input/tests/InputFileTree.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,8 @@ protected:
         images.jpegQuality = [] { return SInt16(90); };
         images.applyEmbeddedProfile = [] { return SInt16(0); };
         InstallImageFileReaders(images);
+        // A picture enlarged on the screen is resampled with the widgets' progress calls.
+        InstallResizeProgressHooks();
         SetPreviewWindowOpenQuery([] { return FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier) != nullptr; });
         fSavedPrefs = *getMyPreviewPrefs();
         setCurrentInputHandler(&fHandler);
