@@ -364,6 +364,17 @@ TEST_F(PreviewWindowTest, TheTemplateModesPoseTheChooserUntilATemplateThatExists
     window->DoModeChange(5, true);
     EXPECT_EQ(title(window), "Image Preview Window - Classic");
     EXPECT_EQ(alerts.size(), 1u);
+
+    // With the default there but no template chosen yet (volume -99) the chooser is posed, and what the operator
+    // accepts is kept rather than replaced by the default.
+    FSSpec unchosen{};
+    unchosen.vRefNum = -99;
+    window->SetTemplateSpec(unchosen);
+    posed = 2;
+    window->DoModeChange(5, true);
+    EXPECT_EQ(posed, 3u);
+    EXPECT_EQ(title(window), "Image Preview Window - Oval");
+    EXPECT_EQ(filetest::nameOf(window->GetTemplateSpec()), "Oval");
     window->Close();
     *getMyNewOneUpPrefs() = savedOneUp;
 }
