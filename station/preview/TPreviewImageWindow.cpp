@@ -294,6 +294,7 @@ void TPreviewImageWindow::DoModeChange(SInt16 newMode, bool force) {
         if (auto* picture =
                 dynamic_cast<TPreviewImage*>(mainView ? mainView->FindSubView(FOUR_CHAR_CODE("cpic")) : nullptr)) {
             picture->SetCropping(prefs->cropMarkKind, true);
+            // FIXME: the current picture is shown here until the window's image navigation shows it.
             if (TNELVFileHandler* handler = getCurrentInputHandler())
                 picture->PreviewImage(handler->GetCurrentFile(), true);
         }

@@ -55,6 +55,11 @@ protected:
         }
     }
     void TearDown() override {
+        for (SInt16 id : {2003, 2011, 2020, 2021})
+            if (MenuHandle menu = GetMenuHandle(id)) {
+                DeleteMenu(id);
+                DisposeMenu(menu);
+            }
         SetPreviewWindowCalls({});
         removePreviewTree();
     }
