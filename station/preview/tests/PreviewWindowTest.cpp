@@ -7,6 +7,7 @@
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/AllPreferences.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TDropView.h"
@@ -382,6 +383,57 @@ TEST_F(PreviewWindowTest, TheTemplateModesPoseTheChooserUntilATemplateThatExists
     EXPECT_EQ(filetest::nameOf(window->GetTemplateSpec()), "Oval");
     window->Close();
     *getMyNewOneUpPrefs() = savedOneUp;
+}
+
+} // namespace
+
+namespace {
+
+// A handler that records what the preview window asks of it when it opens and closes.
+class TRecordingHandler : public TAllFilesHandler {
+public:
+    void InstallMenu() override { calls.push_back("InstallMenu"); }
+    void UnInstallMenu() override { calls.push_back("UnInstallMenu"); }
+    void ExitToMain() override { calls.push_back("ExitToMain"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(PreviewWindowTest, ClosingTheWindowClosesItsPalettesAndReadsTheSettingsAgain) {
+    TRecordingHandler handler;
+    setCurrentInputHandler(&handler);
+    ReadPreferences();
+    const tPreviewPrefStruct stored = *getMyPreviewPrefs();
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"InstallMenu"}));
+    auto palette = [](IDType id) {
+        auto* w = new TWindow;
+        w->SetIdentifier(id);
+        w->SetFloating(true);
+        w->Open();
+        return CHandlerRef_AC<TWindow>(w);
+    };
+    std::vector<CHandlerRef_AC<TWindow>> freed;
+    for (IDType id : {ID("tnwd"), ID("swmd"), ID("cktw"), ID("rgbw"), ID("pabu"), ID("spho")})
+        freed.push_back(palette(id));
+    CHandlerRef_AC<TWindow> video = palette(ID("vdeo"));
+    CHandlerRef_AC<TWindow> tool = palette(ID("tool"));
+    // A setting changed while the window was open and never saved.
+    getMyPreviewPrefs()->cropMarkKind = SInt16(stored.cropMarkKind == 4 ? 5 : 4);
+    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeOneUpOverlay;
+
+    window->Close();
+    EXPECT_EQ(FindWindowWithIdentifier(ID("prev")), nullptr);
+    for (const auto& ref : freed)
+        EXPECT_FALSE(ref) << "closed and freed";
+    ASSERT_TRUE(video);
+    EXPECT_TRUE(video.Get()->IsShown()) << "the video window stays";
+    ASSERT_TRUE(tool);
+    EXPECT_FALSE(tool.Get()->IsShown());
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"InstallMenu", "UnInstallMenu", "ExitToMain"}));
+    EXPECT_EQ(getMyPreviewPrefs()->cropMarkKind, stored.cropMarkKind);
+    EXPECT_EQ(getMyPreviewPrefs()->defaultPreviewMode, stored.defaultPreviewMode);
+    setCurrentInputHandler(&fHandler);
 }
 
 } // namespace
