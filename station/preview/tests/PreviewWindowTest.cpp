@@ -10,6 +10,7 @@
 #include "prefs/AllPreferences.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/preview/PreviewGeometry.h"
+#include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TDropView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TTestWindowBarView.h"
@@ -434,6 +435,41 @@ TEST_F(PreviewWindowTest, ClosingTheWindowClosesItsPalettesAndReadsTheSettingsAg
     EXPECT_EQ(getMyPreviewPrefs()->cropMarkKind, stored.cropMarkKind);
     EXPECT_EQ(getMyPreviewPrefs()->defaultPreviewMode, stored.defaultPreviewMode);
     setCurrentInputHandler(&fHandler);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewWindowTest, ThePalettesReadTheWindowAndItsSettingsThroughTheInstalledReaders) {
+    const PaletteReaders replaced = InstallPreviewPaletteReaders();
+    struct Case {
+        SInt16 thumbnailSize, height;
+    };
+    for (const Case& c : {Case{1, 106}, Case{2, 162}, Case{3, 220}, Case{0, 106}}) {
+        getMyPreviewPrefs()->thumbnailSize = c.thumbnailSize;
+        EXPECT_EQ(getThumbNailWindowHeight(), c.height) << c.thumbnailSize;
+    }
+    getMyPreviewPrefs()->palettesOverPreview = 1;
+    EXPECT_TRUE(PreviewWindowFlagIsOn());
+    getMyPreviewPrefs()->palettesOverPreview = 0;
+    EXPECT_FALSE(PreviewWindowFlagIsOn());
+
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetPreviewMainView(window, 3), window->GetPreviewMainView(3));
+    EXPECT_EQ(GetPreviewMainView(window, 6)->GetIdentifier(), ID("3vue"));
+    EXPECT_EQ(GetPreviewMainView(window, 1), nullptr) << "only the current mode's main view exists";
+    auto* tool = new TWindow;
+    tool->SetFloating(true);
+    tool->Open();
+    ShowPreviewFloatWindows(window, false, true);
+    EXPECT_FALSE(tool->IsShown());
+    ShowPreviewFloatWindows(window, true, true);
+    EXPECT_TRUE(tool->IsShown());
+    tool->Close();
+    window->Close();
+    SetPaletteReaders(replaced);
 }
 
 } // namespace
