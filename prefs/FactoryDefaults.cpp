@@ -6,6 +6,7 @@
 #include "prefs/CanvasCodec.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/FactoryCanvases.h"
+#include "prefs/InternetUploadPrefs.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
@@ -78,6 +79,8 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMySelectOverlayfolderPrefToFactoryDefaults(getMySelectOverlayfolderPrefs());
     setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
     setMyLogFilePrefToFactoryDefaults(getMyLogFilePrefs());
+    // No user-defaults value of its own: these are its values at every start.
+    setMyInternetUploadPrefToFactoryDefaults(getMyInternetUploadPrefs());
     // FIXME: the other records' own factory values (resize, printing, the DNP, Noritsu and Olmec printer settings
     // and the media tables, the cameras, print to file and the others the reset names) come with the settings
     // panels that own them; until then a reset leaves those records as they are, and only the stored values and the

@@ -21,7 +21,7 @@
 void InstallPrefsFoundationReaders() {
     NamingSettingsReaders naming;
     naming.baseName = [] { return getBaseNamePrefPtr(); };
-    naming.locationNumber = [] { return getMyInternetUploadPrefs()->locationNumber; };
+    naming.locationNumber = [] { return getMyInternetUploadPrefs()->locationID; };
     InstallNamingSettingsReaders(naming);
 
     StationFolderReaders folders;

@@ -9,6 +9,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
+#include "prefs/InternetUploadPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PreferenceDocument.h"
@@ -160,7 +161,9 @@ const Entry kEntries[] = {
      },
      [](void* p) { swapFromHost_MyPreviewPrefStruct(*static_cast<tPreviewPrefStruct*>(p), true); }},
     IMAGE_ENTRY(5025, "External Video Monitor Prefs", getMyExternalVideoPref),
-    CARRIED_ENTRY(5029, "Internet Upload Prefs", 1224),
+    // As it lies in memory; validated as it is read.
+    {5029, "Internet Upload Prefs", 1224, [] { return live(getMyInternetUploadPrefs()); }, sizeof(tInternetUploadPrefs),
+     [](void* p) { validateInternetUploadPrefs(static_cast<tInternetUploadPrefs*>(p)); }, nullptr},
     CARRIED_ENTRY(5031, "Print to File Prefs", 570),
     FUJI_ENTRY(5033, "FujiNC600 Prefs", 19),
     FUJI_ENTRY(5034, "Pictrography3500 Prefs", 20),

@@ -53,7 +53,7 @@ TEST_F(PrefsFoundationReaders, TheNamingRulesReadTheStartSittingAndUploadSetting
     EXPECT_EQ(getBaseNamePrefPtr(), &getMyStartSittingPrefs()->copyImages.baseName);
     getBaseNamePrefPtr()->namingMode = 3;
     EXPECT_EQ(NamingBaseName().namingMode, 3);
-    getMyInternetUploadPrefs()->locationNumber = 42;
+    getMyInternetUploadPrefs()->locationID = 42;
     EXPECT_EQ(NamingLocationNumber(), 42);
     EXPECT_EQ(getLocationIDString(true).ToString(), "L0042");
     EXPECT_EQ(getLocationIDString(false).ToString(), "0042");
