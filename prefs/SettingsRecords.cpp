@@ -27,10 +27,7 @@ tResizePrefStruct gResizePrefs{};
 tNikonCameraSettings gNikonCameraSettings{};
 tCanonCameraSettings gCanonCameraSettings{};
 tPrintingPrefs gPrintingPrefs{};
-tBarcodeAppPrefs gBarcodeAppPrefs{};
-tCDWritePrefs gCDWritePrefs{};
 tFloppyWritePrefs gFloppyWritePrefs{};
-tDatabasePrefs gDatabasePrefs{};
 tNoritsuPrinterSettings gNoritsuPrinterPrefs{};
 tOlmecOP800PrinterSettings gOlmecOP800PrinterPrefs{};
 tExternalVideoPrefStruct gExternalVideoPref{};
@@ -77,17 +74,8 @@ tCanonCameraSettings* getMyCanonCameraSettings() {
 tPrintingPrefs* getMyPrintingPrefs() {
     return &gPrintingPrefs;
 }
-tBarcodeAppPrefs* getMyBarcodeAppPrefs() {
-    return &gBarcodeAppPrefs;
-}
-tCDWritePrefs* getMyCDWritePrefs() {
-    return &gCDWritePrefs;
-}
 tFloppyWritePrefs* getMyFloppyWritePrefs() {
     return &gFloppyWritePrefs;
-}
-tDatabasePrefs* getMyDatabasePrefs() {
-    return &gDatabasePrefs;
 }
 tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs() {
     return &gNoritsuPrinterPrefs;
@@ -133,14 +121,6 @@ tFindPrefs* getMyFindPrefs() {
 }
 tKodak760Settings* getMyKodak760Settings() {
     static tKodak760Settings record{};
-    return &record;
-}
-tCDBurnPrefs* getMyCDBurnPrefs() {
-    static tCDBurnPrefs record{};
-    return &record;
-}
-tCombineSittingPrefs* getMyCombineSittingPrefs() {
-    static tCombineSittingPrefs record{};
     return &record;
 }
 KodakSettings gKodakSettings{};
@@ -231,29 +211,11 @@ void TPrintingPrefObject::WriteTo(CStream_AC& stream) const {
 void TPrintingPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyPrintingPrefs());
 }
-void TBarcodeAppPref::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyBarcodeAppPrefs());
-}
-void TBarcodeAppPref::ReadFrom(CStream_AC& stream) {
-    ReadImageQuietly(stream, *getMyBarcodeAppPrefs());
-}
-void TCDWritePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyCDWritePrefs());
-}
-void TCDWritePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyCDWritePrefs());
-}
 void TFloppyWritePrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyFloppyWritePrefs());
 }
 void TFloppyWritePrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyFloppyWritePrefs());
-}
-void TDatabasePrefs::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyDatabasePrefs());
-}
-void TDatabasePrefs::ReadFrom(CStream_AC& stream) {
-    ReadImageQuietly(stream, *getMyDatabasePrefs());
 }
 void TNoritsuPrinterPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyNoritsuPrinterPrefs());
@@ -290,12 +252,6 @@ void TCustomerOrderPrefObject::WriteTo(CStream_AC& stream) const {
 }
 void TCustomerOrderPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyCustomerOrderPrefs());
-}
-void TPrintToFilePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyPrintToFilePrefs());
-}
-void TPrintToFilePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyPrintToFilePrefs());
 }
 void TFlashWritePrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyFlashCardWritePrefs());

@@ -13,9 +13,13 @@
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TObject.h"
 #include "prefs/BackupFolderPrefs.h"
+#include "prefs/BarcodeAppPrefs.h"
+#include "prefs/CDWritePrefs.h"
 #include "prefs/ChooserPrefs.h"
 #include "prefs/ColorAdjustValues.h"
 #include "prefs/ColorSyncPrefs.h"
+#include "prefs/CombineSittingPrefs.h"
+#include "prefs/DatabasePrefs.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
@@ -49,10 +53,7 @@ struct tResizePrefStruct {
 struct tNikonCameraSettings : tStoredImage<264> {};
 struct tCanonCameraSettings : tStoredImage<280> {};
 struct tPrintingPrefs : tStoredImage<152> {};
-struct tBarcodeAppPrefs : tStoredImage<260> {};
-struct tCDWritePrefs : tStoredImage<13818> {};
 struct tFloppyWritePrefs : tStoredImage<13786> {};
-struct tDatabasePrefs : tStoredImage<260> {};
 struct tExternalVideoPrefStruct : tStoredImage<2442> {};
 struct tSlideShowPrefStruct : tStoredImage<1050> {};
 struct tSelectImagePrefStruct : tStoredImage<136> {};
@@ -62,8 +63,6 @@ struct tAdvanced2Prefs : tStoredImage<876> {};
 struct tGeneralPrefs : tStoredImage<2> {};
 struct tFindPrefs : tStoredImage<172> {};
 struct tKodak760Settings : tStoredImage<160> {};
-struct tCDBurnPrefs : tStoredImage<1236> {};
-struct tCombineSittingPrefs : tStoredImage<262> {};
 
 // The records whose stored value the store composes itself (their fields in order, then raw bytes).
 struct tPrintCountPrefs {
@@ -88,10 +87,7 @@ static_assert(sizeof(myCocoaImageColorAdjustInfo) == 1048);
 static_assert(sizeof(tNikonCameraSettings) == 264);
 static_assert(sizeof(tCanonCameraSettings) == 280);
 static_assert(sizeof(tPrintingPrefs) == 152);
-static_assert(sizeof(tBarcodeAppPrefs) == 260);
-static_assert(sizeof(tCDWritePrefs) == 13818);
 static_assert(sizeof(tFloppyWritePrefs) == 13786);
-static_assert(sizeof(tDatabasePrefs) == 260);
 static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
 static_assert(sizeof(tSlideShowPrefStruct) == 1050);
 static_assert(sizeof(tSelectImagePrefStruct) == 136);
@@ -104,10 +100,7 @@ tResizePrefStruct* getMyResizePrefs();
 tNikonCameraSettings* getMyNikonCameraSettings();
 tCanonCameraSettings* getMyCanonCameraSettings();
 tPrintingPrefs* getMyPrintingPrefs();
-tBarcodeAppPrefs* getMyBarcodeAppPrefs();
-tCDWritePrefs* getMyCDWritePrefs();
 tFloppyWritePrefs* getMyFloppyWritePrefs();
-tDatabasePrefs* getMyDatabasePrefs();
 tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs();
 tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs();
 tExternalVideoPrefStruct* getMyExternalVideoPref();
@@ -122,8 +115,6 @@ myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
 tGeneralPrefs* getMyGeneralPrefs();
 tFindPrefs* getMyFindPrefs();
 tKodak760Settings* getMyKodak760Settings();
-tCDBurnPrefs* getMyCDBurnPrefs();
-tCombineSittingPrefs* getMyCombineSittingPrefs();
 // The Kodak printer settings and the Sony lamination choice.
 extern KodakSettings gKodakSettings;
 extern SInt16 gSonyLamination;
@@ -181,25 +172,10 @@ public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
 };
-class TBarcodeAppPref : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
-};
-class TCDWritePrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
 class TFloppyWritePrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
-};
-class TDatabasePrefs : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
 };
 class TNoritsuPrinterPrefObject : public TUpdColorAdjustInfoObject {
 public:
@@ -227,11 +203,6 @@ public:
     virtual void ReadFrom(CStream_AC& stream);
 };
 class TCustomerOrderPrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TPrintToFilePrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

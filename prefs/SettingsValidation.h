@@ -2,8 +2,9 @@
 // its window and the station accept.
 // The input, start-sitting, one-up and preview-window validations are their records' own (prefs/InputPrefs.h,
 // prefs/StartSittingPrefs.h, prefs/OneUpPrefs.h, prefs/PreviewWindowPrefs.h).
-// FIXME: the records of the general settings, the barcode station and the advanced settings are byte images until
-// their panels are built; their validations come with them and these change nothing yet.
+// The barcode station's validation is its record's own (prefs/BarcodeAppPrefs.h).
+// FIXME: the records of the general settings and the advanced settings are byte images until their panels are built;
+// their validations come with them and this one changes nothing yet.
 #pragma once
 
 #include "prefs/InputPrefs.h"
@@ -12,5 +13,4 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/StartSittingPrefs.h"
 
-void validateBarcodeAppPrefs(tBarcodeAppPrefs* record);
 void validateMyAdvanced2Prefs(tAdvanced2Prefs* record);

@@ -80,7 +80,7 @@ TEST_F(PrefsFoundationReaders, TheFolderHelpersReadTheStoredFoldersSettings) {
     ctopStrcpy(getMyStartSittingPrefs()->cardVolumeName, "Cards");
     ctopStrcpy(getMySittingDirectoryPrefs()->mainImagesFolder.volumeName, "Images");
     EXPECT_EQ(texts(StationFolderVolumes()), (std::vector<std::string>{"Spool", "Cards", "Images"}));
-    ctopStrcpy(getMyPrintToFilePrefs()->volumeName, "Files");
+    ctopStrcpy(getMyPrintToFilePrefs()->folder.volumeName, "Files");
     EXPECT_EQ(texts(StationFolderVolumes()), (std::vector<std::string>{"Spool", "Files", "Cards", "Images"}));
     // What the shell holds stays its own.
     const RecordedEmptyHookReads reads;

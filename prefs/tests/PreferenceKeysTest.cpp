@@ -88,10 +88,7 @@ std::vector<OneKeyCase> OneKeyCases() {
         Case("printServerPref", 350, false, myWritePrintServerPrefs, myReadPrintServerPrefs, getMyPrintServerPrefs),
         Case("generalPrintingPrefs", 152, false, myWriteGeneralPrintingPref, myReadGeneralPrintingPrefs,
              getMyPrintingPrefs),
-        Case("barcodeAPPrefs", 260, true, myWriteBarcodeAppPref, myReadBarcodeAppPrefs, getMyBarcodeAppPrefs),
-        Case("CDWritePrefs", 13818, false, myWriteCDWritePref, myReadCDWritePrefs, getMyCDWritePrefs),
         Case("floppyWritePrefs", 13786, false, myWriteFloppyWritePref, myReadFloppyWritePrefs, getMyFloppyWritePrefs),
-        Case("databasePrefs", 260, true, myWriteDatabasePref, myReadDatabasePref, getMyDatabasePrefs),
         Case("NoritsuNetOrderPrefs", 634, false, myWriteNoritsuPrinterPref, myReadNoritsuPrinterPref,
              getMyNoritsuPrinterPrefs),
         Case("OlmecOP800Prefs", 634, false, myWriteOlmecOP800PrinterPref, myReadOlmecOP800PrinterPref,
@@ -106,7 +103,6 @@ std::vector<OneKeyCase> OneKeyCases() {
              getMySelectOverlayfolderPrefs),
         Case("customerOrderPrefs", 336, false, myWriteCustomerOrderPref, myReadCustomerOrderPref,
              getMyCustomerOrderPrefs),
-        Case("OldPrintToFilePrefs", 570, false, myWritePrintToFilePref, myReadPrintToFilePref, getMyPrintToFilePrefs),
         Case("flashCardDefaults", 1236, false, myWriteFlashCardPref, myReadFlashCardPref, getMyFlashCardWritePrefs),
         Case("advanced2Prefs", 876, true, myWriteAdvanced2Pref, myReadAdvanced2Pref, getMyAdvanced2Prefs),
     };
