@@ -22,6 +22,10 @@ std::optional<FSSpec> HeldFolderAlias(SInt16 aliasID) {
     return it->second;
 }
 
+void ForgetHeldFolderAlias(SInt16 aliasID) {
+    held().erase(aliasID);
+}
+
 void SaveHeldFolderAliases() {
     std::map<SInt16, FSSpec> aliases;
     aliases.swap(held());

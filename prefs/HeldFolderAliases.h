@@ -11,6 +11,8 @@
 // Holds the folder for the alias id, replacing one held before for it.
 void HoldFolderAlias(const FSSpec& folder, SInt16 aliasID);
 std::optional<FSSpec> HeldFolderAlias(SInt16 aliasID);
+// Forgets the one held for the alias id (a panel's Revert to the folder stored before).
+void ForgetHeldFolderAlias(SInt16 aliasID);
 // Stores every held alias under its key and forgets them (the save of all settings does).
 void SaveHeldFolderAliases();
 // Forgets them unsaved (the read of all settings does).
