@@ -86,6 +86,7 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyCDBurnPrefsToFactoryDefaults(getMyCDBurnPrefs());
     setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
     setMyCDWritePrefToFactoryDefaults(getMyCDWritePrefs());
+    setMyFlashCardWritePrefsToFactoryDefaults(getMyFlashCardWritePrefs());
     // FIXME: the other records' own factory values (resize, printing, the DNP, Noritsu and Olmec printer settings
     // and the media tables, the cameras and the others the reset names) come with the settings
     // panels that own them; until then a reset leaves those records as they are, and only the stored values and the

@@ -34,7 +34,6 @@ tExternalVideoPrefStruct gExternalVideoPref{};
 tSlideShowPrefStruct gSlideShowPrefs{};
 tSelectImagePrefStruct gSelectImagePrefs{};
 tCustomerOrderPref gCustomerOrderPrefs{};
-tFlashCardWritePrefs gFlashCardWritePrefs{};
 tAdvanced2Prefs gAdvanced2Prefs{};
 tPrintCountPrefs gPrintCountPrefs{};
 tOldTimePhotoPrefs gOldTimePhotoPrefs{};
@@ -94,9 +93,6 @@ tSelectImagePrefStruct* getMySelectImagePrefs() {
 }
 tCustomerOrderPref* getMyCustomerOrderPrefs() {
     return &gCustomerOrderPrefs;
-}
-tFlashCardWritePrefs* getMyFlashCardWritePrefs() {
-    return &gFlashCardWritePrefs;
 }
 tAdvanced2Prefs* getMyAdvanced2Prefs() {
     return &gAdvanced2Prefs;
@@ -252,12 +248,6 @@ void TCustomerOrderPrefObject::WriteTo(CStream_AC& stream) const {
 }
 void TCustomerOrderPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyCustomerOrderPrefs());
-}
-void TFlashWritePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyFlashCardWritePrefs());
-}
-void TFlashWritePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyFlashCardWritePrefs());
 }
 void TAdvancedPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyAdvanced2Prefs());

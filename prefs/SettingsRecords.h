@@ -20,6 +20,7 @@
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/CombineSittingPrefs.h"
 #include "prefs/DatabasePrefs.h"
+#include "prefs/FlashCardWritePrefs.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
@@ -58,7 +59,6 @@ struct tExternalVideoPrefStruct : tStoredImage<2442> {};
 struct tSlideShowPrefStruct : tStoredImage<1050> {};
 struct tSelectImagePrefStruct : tStoredImage<136> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
-struct tFlashCardWritePrefs : tStoredImage<1236> {};
 struct tAdvanced2Prefs : tStoredImage<876> {};
 struct tGeneralPrefs : tStoredImage<2> {};
 struct tFindPrefs : tStoredImage<172> {};
@@ -92,7 +92,6 @@ static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
 static_assert(sizeof(tSlideShowPrefStruct) == 1050);
 static_assert(sizeof(tSelectImagePrefStruct) == 136);
 static_assert(sizeof(tCustomerOrderPref) == 336);
-static_assert(sizeof(tFlashCardWritePrefs) == 1236);
 static_assert(sizeof(tAdvanced2Prefs) == 876);
 
 // Accessors: one global record each, never null.
@@ -107,7 +106,6 @@ tExternalVideoPrefStruct* getMyExternalVideoPref();
 tSlideShowPrefStruct* getMySlideShowPrefs();
 tSelectImagePrefStruct* getMySelectImagePrefs();
 tCustomerOrderPref* getMyCustomerOrderPrefs();
-tFlashCardWritePrefs* getMyFlashCardWritePrefs();
 tAdvanced2Prefs* getMyAdvanced2Prefs();
 tPrintCountPrefs* getMyPrintCountPrefs();
 tOldTimePhotoPrefs* getMyOldTimePhotoPrefs();
@@ -203,11 +201,6 @@ public:
     virtual void ReadFrom(CStream_AC& stream);
 };
 class TCustomerOrderPrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TFlashWritePrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

@@ -18,6 +18,7 @@ MA_DECLARE_CLASS(TCDWritePrefWindow)
 MA_DECLARE_CLASS(TCDWriteWindow)
 MA_DECLARE_CLASS(TCDBurnPrefs)
 MA_DECLARE_CLASS(TBarcodeAppPreferences)
+MA_DECLARE_CLASS(TFlashCardWritePrefs)
 MA_DECLARE_CLASS(TCustomCopyPrefWindow)
 MA_DECLARE_CLASS(TSelectFolderWindow)
 MA_DECLARE_CLASS(TCustomizeBackupWindow)
@@ -59,6 +60,7 @@ void RegisterPrefsClasses() {
     RegisterClass_TCDWriteWindow();
     RegisterClass_TCDBurnPrefs();
     RegisterClass_TBarcodeAppPreferences();
+    RegisterClass_TFlashCardWritePrefs();
     RegisterClass_TCustomCopyPrefWindow();
     RegisterClass_TSelectFolderWindow();
     RegisterClass_TCustomizeBackupWindow();

@@ -1,14 +1,10 @@
 #include "prefs/panels/TCDPreferences.h"
 
-#include "platform/carbon/MacMemory.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
-#include "prefs/FolderReferences.h"
-#include "prefs/HeldFolderAliases.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/panels/CanvasSlotPopup.h"
 #include "prefs/panels/PanelViews.h"
-#include "prefs/panels/StoredFolderChoice.h"
 #include "widgets/ControlHelpers.h"
 
 #include <cstring>
@@ -35,8 +31,6 @@ constexpr IDType kBaseName = ID("bsnm");
 constexpr IDType kExtension = ID("exte");
 constexpr IDType kBaseNameGroup = ID("view");
 constexpr IDType kRenderGroup = ID("vw02");
-constexpr IDType kChoose1 = ID("chg1");
-constexpr IDType kChoose2 = ID("chg2");
 
 constexpr tPrinterType kCDKind = 22;
 // The framework's event that asks a dialog to show its state again.
@@ -45,12 +39,6 @@ constexpr EventNumber kShowStateEvent = 26;
 // Format 1 copies the source files: no page is rendered, so there is nothing to turn.
 void showFormatGroups(TView* window) {
     ShowView(window, kRenderGroup, PopupItem(window, kFormat, 1) != 1);
-}
-
-// 'fol1' for 'chg1' and 'fol2' for 'chg2'.
-IDType viewOf(const char (&prefix)[4], IDType button) {
-    return IDType(UInt8(prefix[0])) << 24 | IDType(UInt8(prefix[1])) << 16 | IDType(UInt8(prefix[2])) << 8 |
-           (button & 0xFF);
 }
 
 } // namespace
@@ -164,78 +152,11 @@ void TCDWriteWindow::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* even
 
 // The CD-burn panel
 
-bool TCDBurnPrefs::GetMyDirectory(IDType button, tFolderFSSpec* folder) const {
+tFolderFSSpec* TCDBurnPrefs::FolderOf(IDType button) {
     tCDBurnPrefs& r = *getMyCDBurnPrefs();
-    if (folder == nullptr || (button != kChoose1 && button != kChoose2))
-        return false;
-    *folder = button == kChoose1 ? r.customerCDFolder : r.cdBurnFolder;
-    return true;
-}
-
-bool TCDBurnPrefs::SetMyFSSpecPtr(IDType button, const tFolderFSSpec* folder) {
-    tCDBurnPrefs& r = *getMyCDBurnPrefs();
-    if (folder == nullptr || (button != kChoose1 && button != kChoose2))
-        return false;
-    (button == kChoose1 ? r.customerCDFolder : r.cdBurnFolder) = *folder;
-    return true;
-}
-
-void TCDBurnPrefs::DoPostCreate(TDocument* itsDocument) {
-    TPreferencesView::DoPostCreate(itsDocument);
-    for (tFolderFSSpec* folder : {&getMyCDBurnPrefs()->customerCDFolder, &getMyCDBurnPrefs()->cdBurnFolder}) {
-        // A folder chosen in this window waits for the window's OK; until then it stands over the stored alias.
-        if (std::optional<FSSpec> held = HeldFolderAlias(folder->aliasID)) {
-            folder->vRefNum = held->vRefNum;
-            folder->parID = held->parID;
-            std::memcpy(folder->name, held->name, sizeof folder->name);
-        } else {
-            validateIfAliasHandle(*folder);
-        }
-    }
-    fSnapshot = *getMyCDBurnPrefs();
-    for (IDType button : {kChoose1, kChoose2}) {
-        tFolderFSSpec folder;
-        GetMyDirectory(button, &folder);
-        UpdateFolderString(button, &folder, false);
-    }
-}
-
-void TCDBurnPrefs::UpdateFolderString(IDType button, const tFolderFSSpec* folder, bool holdAlias) {
-    CStr255_AC folderText(folder->parID == kUnsetFolderValue ? "No directory selected" : "[Can not find directory]");
-    CStr255_AC volumeText(ConstStr255Param(folder->volumeName));
-    CStr255_AC serverText;
-    if (StoredFolderDirectory(*folder) == kUnsetFolderValue) {
-        // The names kept in the stored alias say which folder is missing.
-        if (Handle alias = ReadAliasHandle(folder->aliasID)) {
-            Str63 server, volume, target;
-            if (getAliasInfo(reinterpret_cast<AliasHandle>(alias), server, volume, target) == noErr) {
-                folderText = CStr255_AC(ConstStr255Param(target));
-                volumeText = CStr255_AC(ConstStr255Param(volume));
-                serverText = CStr255_AC(ConstStr255Param(server));
-            }
-            DisposeHandle(alias);
-        }
-    } else {
-        folderText = CStr255_AC(ConstStr255Param(folder->name));
-        if (holdAlias)
-            HoldFolderAlias(FileReferenceOf(*folder), folder->aliasID);
-        if (!HeldFolderAlias(folder->aliasID)) {
-            Str255 server;
-            getServerNameFromAliasHandleID(folder->aliasID, server);
-            serverText = CStr255_AC(ConstStr255Param(server));
-        }
-    }
-    SetText(this, viewOf("fol", button), folderText);
-    SetText(this, viewOf("vol", button), volumeText);
-    SetText(this, viewOf("ser", button), serverText);
-}
-
-void TCDBurnPrefs::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
-    const IDType id = source != nullptr ? source->GetIdentifier() : kNoIdentifier;
-    tFolderFSSpec copy;
-    if (eventNumber == mButtonHit && GetMyDirectory(id, &copy) && ChooseStoredFolder(copy, kCDBurnFolderPrompt)) {
-        SetMyFSSpecPtr(id, &copy);
-        UpdateFolderString(id, &copy, true);
-    }
-    TPreferencesView::DoEvent(eventNumber, source, event);
+    if (button == ID("chg1"))
+        return &r.customerCDFolder;
+    if (button == ID("chg2"))
+        return &r.cdBurnFolder;
+    return nullptr;
 }

@@ -7,10 +7,9 @@
 #include "platform/macapp/TWindow.h"
 #include "prefs/CDWritePrefs.h"
 #include "prefs/panels/TPreferencesView.h"
+#include "prefs/panels/TStoredFolderPrefs.h"
 #include "widgets/TAlignWindow.h"
 
-// The prompt of the CD-burn folder dialogs (string list 4112).
-constexpr SInt16 kCDBurnFolderPrompt = 9;
 // The naming dialog's view description.
 constexpr SInt16 kSaveFilePrefWindow = 1294;
 
@@ -67,33 +66,18 @@ public:
 // Poses the naming dialog modally on the record, which takes the dialog's values when it is left with OK.
 void goToSaveFilePrefSettingsWindow(tSaveFilePref* record);
 
-class TCDBurnPrefs : public TPreferencesView {
+// The customer CD folder and the CD burn folder; Revert and Factory Settings leave them as they are.
+class TCDBurnPrefs : public TStoredFolderPrefs {
 public:
     TCDBurnPrefs() = default;
     TCDBurnPrefs(const TCDBurnPrefs& other) = default;
-    // Writes nothing: the record changes only through the choose buttons.
     ~TCDBurnPrefs() override = default;
     TCDBurnPrefs* Clone() const override { return new TCDBurnPrefs(*this); }
 
-    // 'chg1' and 'chg2' choose their folder: a chosen folder goes into the record at once and its alias is held
-    // until the settings are saved (the window's OK), so Cancel, which re-reads every record, leaves no trace.
-    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
-    // Each folder found again through its alias (one chosen in this window and not yet saved first).
-    void DoPostCreate(TDocument* itsDocument) override;
     void SetFactorySettings() override {}
-    void Revert() override {}
-    bool IsChanged() override { return false; }
 
-    // The folder record of 'chg1' or 'chg2' copied out of, or into, the record; false for another button.
-    bool GetMyDirectory(IDType button, tFolderFSSpec* folder) const;
-    bool SetMyFSSpecPtr(IDType button, const tFolderFSSpec* folder);
-    // Shows the folder of the button in 'folN', 'volN' and 'serN' (N the button's last character); a folder that
-    // can be found has its alias held when `holdAlias`.
-    void UpdateFolderString(IDType button, const tFolderFSSpec* folder, bool holdAlias);
-    void SetSettings() {}
-
-private:
-    tCDBurnPrefs fSnapshot{};
+protected:
+    tFolderFSSpec* FolderOf(IDType button) override;
 };
 
 MA_DECLARE_CLASS(TCDWritePreferences)

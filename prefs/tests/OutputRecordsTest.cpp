@@ -10,6 +10,7 @@
 #include "prefs/CDWritePrefs.h"
 #include "prefs/CombineSittingPrefs.h"
 #include "prefs/DatabasePrefs.h"
+#include "prefs/FlashCardWritePrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/PrintToFilePrefs.h"
@@ -137,6 +138,7 @@ protected:
         setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
         setMyCDWritePrefToFactoryDefaults(getMyCDWritePrefs());
         setMyCDBurnPrefsToFactoryDefaults(getMyCDBurnPrefs());
+        setMyFlashCardWritePrefsToFactoryDefaults(getMyFlashCardWritePrefs());
         std::memset(getMyBarcodeAppPrefs(), 0, sizeof(tBarcodeAppPrefs));
         setMySpecialPrintToFileMethod(kPrintToFileMethodOrdinary);
     }
@@ -200,21 +202,33 @@ TEST_F(OutputRecords, FactoryValuesLieWhereTheTablesSayAndTheRestIsZero) {
         EXPECT_EQ(entry.namingMode, 3);
     }
     {
+        // The two-folder records: unset folders under their alias ids and labels, the second flag on.
+        using Folders = std::pair<std::pair<SInt16, const char*>, std::pair<SInt16, const char*>>;
+        auto folderTable = [](const Folders& folders) {
+            Table t;
+            for (auto [at, folder] : {std::pair{size_t(0), folders.first}, std::pair{size_t(362), folders.second}}) {
+                t.push_back({at, 2, -9999, Order::kLittle});
+                t.push_back({at + 2, 4, -9999, Order::kLittle});
+                t.push_back({at + 102, 2, folder.first, Order::kLittle});
+                t.push_back({at + 106, 2, 1, Order::kLittle});
+                addText(t, at + 108, folder.second);
+            }
+            return t;
+        };
         SCOPED_TRACE("CD burn");
         tCDBurnPrefs r;
         std::memset(&r, 0xEE, sizeof r);
         ASSERT_TRUE(setMyCDBurnPrefsToFactoryDefaults(&r));
         EXPECT_FALSE(setMyCDBurnPrefsToFactoryDefaults(nullptr));
-        Table t;
-        for (auto [at, alias, label] : {std::tuple<size_t, SInt16, const char*>{0, 4526, "Customer CD Folder"},
-                                        std::tuple<size_t, SInt16, const char*>{362, 4527, "CD Burn Folder"}}) {
-            t.push_back({at, 2, -9999, Order::kLittle});
-            t.push_back({at + 2, 4, -9999, Order::kLittle});
-            t.push_back({at + 102, 2, alias, Order::kLittle});
-            t.push_back({at + 106, 2, 1, Order::kLittle});
-            addText(t, at + 108, label);
-        }
-        EXPECT_EQ(checkFactory(imageOf(r), t), "");
+        EXPECT_EQ(checkFactory(imageOf(r), folderTable({{4526, "Customer CD Folder"}, {4527, "CD Burn Folder"}})), "");
+        SCOPED_TRACE("flash card folders");
+        tFlashCardWritePrefs f;
+        std::memset(&f, 0xEE, sizeof f);
+        ASSERT_TRUE(setMyFlashCardWritePrefsToFactoryDefaults(&f));
+        EXPECT_FALSE(setMyFlashCardWritePrefsToFactoryDefaults(nullptr));
+        EXPECT_EQ(checkFactory(imageOf(f), folderTable({{4556, "Customer Folder"}, {4557, "Flash Card Write Folder"}})),
+                  "");
+        EXPECT_EQ(FlashCardWritePrefsLayout().Check(), "");
     }
     {
         SCOPED_TRACE("barcode station");
@@ -343,6 +357,24 @@ TEST_F(OutputRecords, TheCDWriteValueIsItsEntriesInOrderAndACutValueFails) {
 
     store("CDWritePrefs", Bytes(want.b.begin(), want.b.end() - 1));
     EXPECT_EQ(myReadCDWritePrefs(), PrefReadResult::kShort);
+}
+
+TEST_F(OutputRecords, TheFlashFolderValueIsBothFoldersInOrderAndACutValueFails) {
+    tFlashCardWritePrefs& r = *getMyFlashCardWritePrefs();
+    fillFolder(r.customerFolder, 1);
+    fillFolder(r.flashWriteFolder, 2);
+    r.reserved[0] = 0x31;
+    r.reserved[511] = 0x32;
+    myWriteFlashCardPref(false);
+    Stored want;
+    want.folder(r.customerFolder).folder(r.flashWriteFolder).raw(r.reserved, 512);
+    EXPECT_EQ(storedValue("flashCardDefaults"), padded(want.b, 1236));
+    const Bytes image = imageOf(r);
+    setMyFlashCardWritePrefsToFactoryDefaults(&r);
+    ASSERT_EQ(myReadFlashCardPref(), PrefReadResult::kRead);
+    EXPECT_EQ(imageOf(r), image);
+    store("flashCardDefaults", Bytes(want.b.begin(), want.b.end() - 1));
+    EXPECT_EQ(myReadFlashCardPref(), PrefReadResult::kShort);
 }
 
 TEST_F(OutputRecords, TheCDWriteLegacyFormTurnsOnlyTheNamingWordsAndIsValidated) {

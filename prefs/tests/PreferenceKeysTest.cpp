@@ -78,7 +78,8 @@ OneKeyCase Case(const char* key, long initial, bool quiet, void (*write)(bool), 
 // The input, start-sitting, sitting-folder and log-file records stream their fields (strings as their text); their
 // keys, sizes and short-value rules are checked with field-valid contents in SittingRecordsTest.cpp and
 // LogFileRecordTest.cpp, the one-up and preview-window records' (one cleared before it is read, one keeping what was
-// read) in PreviewRecordsTest.cpp.
+// read) in PreviewRecordsTest.cpp, and the database, print-to-file, CD-write, flash-card folder and barcode records'
+// in OutputRecordsTest.cpp.
 std::vector<OneKeyCase> OneKeyCases() {
     return {
         Case("resizePrefs", 4, false, myWriteResizePref, myReadResizePref, getMyResizePrefs),
@@ -103,7 +104,6 @@ std::vector<OneKeyCase> OneKeyCases() {
              getMySelectOverlayfolderPrefs),
         Case("customerOrderPrefs", 336, false, myWriteCustomerOrderPref, myReadCustomerOrderPref,
              getMyCustomerOrderPrefs),
-        Case("flashCardDefaults", 1236, false, myWriteFlashCardPref, myReadFlashCardPref, getMyFlashCardWritePrefs),
         Case("advanced2Prefs", 876, true, myWriteAdvanced2Pref, myReadAdvanced2Pref, getMyAdvanced2Prefs),
     };
 }

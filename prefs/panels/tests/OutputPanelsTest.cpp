@@ -21,6 +21,7 @@
 #include "prefs/panels/TBarcodeAppPreferences.h"
 #include "prefs/panels/TCDPreferences.h"
 #include "prefs/panels/TDatabasePreferences.h"
+#include "prefs/panels/TFlashCardWritePrefs.h"
 #include "prefs/panels/TPrintToFilePrefs.h"
 #include "prefs/tests/PrefsTestSupport.h"
 #include "widgets/FieldFormatting.h"
@@ -43,6 +44,7 @@ constexpr SInt16 kCDWriteView = 1072;
 constexpr SInt16 kDatabaseView = 1076;
 constexpr SInt16 kCDBurnView = 1084;
 constexpr SInt16 kBarcodeView = 1088;
+constexpr SInt16 kFlashCardView = 1090;
 
 std::string textOf(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
@@ -175,10 +177,14 @@ TEST_F(OutputPanels, AFolderChosenAndCancelledChangesNothingStored) {
     const std::vector<FolderRow> rows = {
         {"print to file", kPrintToFileView, "chng", "fldr", kPrintToFileFolderAliasID, kPrintToFileFolderPrompt,
          []() -> const tFolderFSSpec& { return getMyPrintToFilePrefs()->folder; }},
-        {"customer CD", kCDBurnView, "chg1", "fol1", kCustomerCDFolderAliasID, kCDBurnFolderPrompt,
+        {"customer CD", kCDBurnView, "chg1", "fol1", kCustomerCDFolderAliasID, kStoredFolderPrompt,
          []() -> const tFolderFSSpec& { return getMyCDBurnPrefs()->customerCDFolder; }},
-        {"CD burn", kCDBurnView, "chg2", "fol2", kCDBurnFolderAliasID, kCDBurnFolderPrompt,
+        {"CD burn", kCDBurnView, "chg2", "fol2", kCDBurnFolderAliasID, kStoredFolderPrompt,
          []() -> const tFolderFSSpec& { return getMyCDBurnPrefs()->cdBurnFolder; }},
+        {"flash customer", kFlashCardView, "chg1", "fol1", kFlashCustomerFolderAliasID, kStoredFolderPrompt,
+         []() -> const tFolderFSSpec& { return getMyFlashCardWritePrefs()->customerFolder; }},
+        {"flash write", kFlashCardView, "chg2", "fol2", kFlashWriteFolderAliasID, kStoredFolderPrompt,
+         []() -> const tFolderFSSpec& { return getMyFlashCardWritePrefs()->flashWriteFolder; }},
     };
     const FSSpec a = prefstest::FolderSpec(tree() / "Out A");
     const FSSpec b = prefstest::FolderSpec(tree() / "Out B");
@@ -451,6 +457,49 @@ TEST_F(OutputPanels, ACDBurnFolderWhoseDiskIsGoneShowsTheNameInItsAlias) {
     EXPECT_EQ(shown("fol1"), "No directory selected");
     EXPECT_EQ(shown("fol2"), "Gone");
     EXPECT_EQ(r.cdBurnFolder.aliasID, kCDBurnFolderAliasID);
+}
+
+// Factory Settings unsets both flash folders, and with the window's OK their stored aliases go too: after a restart
+// the folders stay unset. Cancelled, the folders come back.
+TEST_F(OutputPanels, FlashFolderFactorySettingsRemoveTheStoredAliasesWithTheOK) {
+    const FSSpec a = prefstest::FolderSpec(tree() / "Out A");
+    auto* panel = openPanel<TFlashCardWritePrefs>(kFlashCardView);
+    fNextFolder = a;
+    press("chg1");
+    press("chg2");
+    closePanel();
+    SavePreferences();
+    ASSERT_EQ(storedAlias(kFlashCustomerFolderAliasID), +a.parID);
+    ASSERT_EQ(storedAlias(kFlashWriteFolderAliasID), +a.parID);
+
+    struct FactoryRow {
+        const char* name;
+        bool ok;
+        const char* shownAfter; // the customer folder at the next opening
+    };
+    for (const FactoryRow& row :
+         {FactoryRow{"cancelled", false, "Out A"}, FactoryRow{"saved", true, "No directory selected"}}) {
+        SCOPED_TRACE(row.name);
+        panel = openPanel<TFlashCardWritePrefs>(kFlashCardView);
+        EXPECT_EQ(shown("fol1"), "Out A");
+        panel->SetFactorySettings();
+        EXPECT_EQ(getMyFlashCardWritePrefs()->customerFolder.parID, kUnsetFolderValue);
+        closePanel();
+        // Opened again before the window closes, the panel shows what the OK would keep.
+        openPanel<TFlashCardWritePrefs>(kFlashCardView);
+        EXPECT_EQ(shown("fol1"), "No directory selected");
+        closePanel();
+        if (row.ok)
+            SavePreferences();
+        ReadPreferences(); // the window's Cancel, or the restart after the OK
+        ReadPreferences();
+        openPanel<TFlashCardWritePrefs>(kFlashCardView);
+        EXPECT_EQ(shown("fol1"), row.shownAfter);
+        EXPECT_EQ(shown("fol2"), row.shownAfter);
+        closePanel();
+    }
+    EXPECT_FALSE(storedAlias(kFlashCustomerFolderAliasID).has_value());
+    EXPECT_FALSE(storedAlias(kFlashWriteFolderAliasID).has_value());
 }
 
 TEST_F(OutputPanels, TheBarcodePanelFollowsTheSecondPackageSwitchAndWritesItsViewsBack) {

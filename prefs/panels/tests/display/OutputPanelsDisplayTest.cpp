@@ -1,13 +1,14 @@
-// The print-to-file, CD-write, database, CD-burn and barcode-station panels in the preferences window on a real X
-// display (Xvfb) through the display presenter, worked with real input from xdotool: each panel shown from its row
-// of the list, and a click on the control that changes other views at once. Screenshots go to the test's output
-// folder for a person to look at. Skips where Xvfb or xdotool is missing.
+// The print-to-file, CD-write, database, CD-burn, barcode-station and flash-card folder panels in the preferences
+// window on a real X display (Xvfb) through the display presenter, worked with real input from xdotool: each panel
+// shown from its row of the list, and a click on the control that changes other views at once. Screenshots go to the
+// test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
 #include "prefs/panels/tests/display/PanelDisplayFixture.h"
 
 #include "platform/macapp/TButton.h"
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/CDWritePrefs.h"
 #include "prefs/DatabasePrefs.h"
+#include "prefs/FlashCardWritePrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "widgets/FieldFormatting.h"
 
@@ -53,12 +54,14 @@ TEST_F(OutputPanelsDisplayTest, EachPanelIsShownAndItsSwitchWorksWithRealClicks)
         {"CD-Burn Prefs", "TCDBurnPrefs", "cd-burn", nullptr, nullptr, nullptr},
         {"Advanced Prefs 1", "TBarcodeAppPreferences", "barcode-station", "prs2", "prom",
          [] { return getMyBarcodeAppPrefs()->printSecondPackage == 1; }},
+        {"Flash Card Write Prefs", "TFlashCardWritePrefs", "flash-card-folders", nullptr, nullptr, nullptr},
     };
     // The delay fields of the barcode panel are the formatted number fields, set up as the station's start-up does.
     InitUFields();
     setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
     setMyCDWritePrefToFactoryDefaults(getMyCDWritePrefs());
     setMyCDBurnPrefsToFactoryDefaults(getMyCDBurnPrefs());
+    setMyFlashCardWritePrefsToFactoryDefaults(getMyFlashCardWritePrefs());
     setMyDatabasePrefsToFactoryDefaults(getMyDatabasePrefs());
     setMyBarcodeAppPrefToFactoryDefaults(getMyBarcodeAppPrefs());
     for (const PanelRow& row : rows) {
