@@ -19,6 +19,8 @@ MA_DECLARE_CLASS(TCDWriteWindow)
 MA_DECLARE_CLASS(TCDBurnPrefs)
 MA_DECLARE_CLASS(TBarcodeAppPreferences)
 MA_DECLARE_CLASS(TFlashCardWritePrefs)
+MA_DECLARE_CLASS(TCombineSittingPrefs)
+MA_DECLARE_CLASS(TCombineSittingPopupView)
 MA_DECLARE_CLASS(TCustomCopyPrefWindow)
 MA_DECLARE_CLASS(TSelectFolderWindow)
 MA_DECLARE_CLASS(TCustomizeBackupWindow)
@@ -61,6 +63,8 @@ void RegisterPrefsClasses() {
     RegisterClass_TCDBurnPrefs();
     RegisterClass_TBarcodeAppPreferences();
     RegisterClass_TFlashCardWritePrefs();
+    RegisterClass_TCombineSittingPrefs();
+    RegisterClass_TCombineSittingPopupView();
     RegisterClass_TCustomCopyPrefWindow();
     RegisterClass_TSelectFolderWindow();
     RegisterClass_TCustomizeBackupWindow();

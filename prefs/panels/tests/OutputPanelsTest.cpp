@@ -20,6 +20,7 @@
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TBarcodeAppPreferences.h"
 #include "prefs/panels/TCDPreferences.h"
+#include "prefs/panels/TCombineSittingPrefs.h"
 #include "prefs/panels/TDatabasePreferences.h"
 #include "prefs/panels/TFlashCardWritePrefs.h"
 #include "prefs/panels/TPrintToFilePrefs.h"
@@ -45,6 +46,8 @@ constexpr SInt16 kDatabaseView = 1076;
 constexpr SInt16 kCDBurnView = 1084;
 constexpr SInt16 kBarcodeView = 1088;
 constexpr SInt16 kFlashCardView = 1090;
+// The combine-sitting panel has no area of the settings list; the tests build it from a description of their own.
+constexpr SInt16 kCombineSittingView = 9620;
 
 std::string textOf(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
@@ -547,6 +550,50 @@ TEST_F(OutputPanels, TheBarcodePanelFollowsTheSecondPackageSwitchAndWritesItsVie
     EXPECT_EQ(r.optionDem5, 0);
     EXPECT_EQ(r.lookForPictures, 0);
     EXPECT_EQ(r.optionDses, 1);
+}
+
+// The set pop-ups name the input and start-sitting sets as they are named when the panel is made, so a renamed set
+// shows the next time; the panel writes the switch and both sets back.
+TEST_F(OutputPanels, TheCombineSittingPopupsNameTheSetsAndThePanelWritesItsChoicesBack) {
+    const tInputPrefs input3 = *getNewInputPrefs(3);
+    const tStartSittingPrefStruct sitting10 = *getNewStartSittingPrefs(10);
+    putText(getNewInputPrefs(3)->inputSetName, "Studio Lights");
+    putText(getNewStartSittingPrefs(10)->sittingSetName, "School Day");
+    tCombineSittingPrefs& r = *getMyCombineSittingPrefs();
+    auto* panel = openPanel<TCombineSittingPrefs>(kCombineSittingView);
+    auto itemOf = [this](const char(&id)[5], SInt16 item) {
+        CStr255_AC text;
+        dynamic_cast<TPopup*>(view(id))->GetItemText(item, text);
+        return text.ToString();
+    };
+    EXPECT_EQ(itemOf("inpt", 3), "Studio Lights");
+    EXPECT_EQ(itemOf("sitt", 10), "School Day");
+    EXPECT_EQ(itemOf("inpt", 10), textOf(getNewInputPrefs(10)->inputSetName));
+    choose("inpt", 3);
+    choose("sitt", 10);
+    click("prom", true);
+    panel->Revert();
+    EXPECT_EQ(dynamic_cast<TPopup*>(view("inpt"))->GetCurrentItem(), 1);
+    choose("inpt", 3);
+    choose("sitt", 10);
+    click("prom", true);
+    closePanel();
+    EXPECT_EQ(r.askForSettingsPair, 1);
+    EXPECT_EQ(r.inputSet, 3);
+    EXPECT_EQ(r.sittingSet, 10);
+
+    putText(getNewInputPrefs(3)->inputSetName, "Renamed");
+    openPanel<TCombineSittingPrefs>(kCombineSittingView)->SetFactorySettings();
+    EXPECT_EQ(itemOf("inpt", 3), "Renamed");
+    closePanel();
+    EXPECT_EQ(r.askForSettingsPair, 0);
+    EXPECT_EQ(r.inputSet, 1);
+    // A restart gives the record its factory values: it has no stored value.
+    r.inputSet = 4;
+    ReadPreferences();
+    EXPECT_EQ(r.inputSet, 1);
+    *getNewInputPrefs(3) = input3;
+    *getNewStartSittingPrefs(10) = sitting10;
 }
 
 } // namespace
