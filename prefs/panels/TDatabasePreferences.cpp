@@ -1,6 +1,7 @@
 #include "prefs/panels/TDatabasePreferences.h"
 
 #include "platform/carbon/Menus.h"
+#include "platform/macapp/TPopup.h"
 #include "prefs/panels/CanvasSlotPopup.h"
 #include "prefs/panels/PanelViews.h"
 #include "widgets/ControlHelpers.h"
@@ -87,14 +88,12 @@ void TDatabasePreferences::SetupCanvasMenu() {
 }
 
 void InitializeLabelPopup() {
-    MenuHandle menu = GetMenuHandle(kDatabaseLabelMenu);
-    if (menu == nullptr) {
-        // Into the menu list, where the pop-ups that use it find it.
-        menu = GetMenu(kDatabaseLabelMenu);
-        if (menu == nullptr)
-            return;
-        InsertMenu(menu, hierMenu);
-    }
+    // Read into the menu list the way the pop-ups read their menus, so that it is freed with theirs.
+    TPopup loader;
+    loader.SetMenuID(kDatabaseLabelMenu);
+    MenuHandle menu = loader.GetMenu();
+    if (menu == nullptr)
+        return;
     std::vector<CStr255_AC> items{CStr255_AC("Leave Empty")};
     for (int n = 1; n <= 20; ++n) {
         CStr255_AC label;

@@ -614,7 +614,7 @@ TEST_F(OutputRecords, AJobCarriesTheYearbookValuesOnlyInAYearbookRun) {
     getMySpecialPrintToFilePrefs(&job, &canvas, source);
     EXPECT_EQ(job.method, 1);
     EXPECT_EQ(job.yearbookMode, 0);
-    EXPECT_EQ(job.folder.parID, 0);
+    EXPECT_EQ(+job.folder.parID, 0);
     EXPECT_EQ(std::vector<SInt16>(job.databaseValues, job.databaseValues + 5), std::vector<SInt16>(5, 0));
     EXPECT_EQ(job.labelParts[1][0], 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(job.outputName + 1), job.outputName[0]), "8x10");

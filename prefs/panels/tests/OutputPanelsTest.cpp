@@ -252,7 +252,7 @@ TEST_F(OutputPanels, PrintToFileRevertGivesUpAFolderChosenSinceTheOpening) {
     EXPECT_TRUE(panel->IsChanged());
     panel->Revert();
     EXPECT_EQ(shown("fldr"), "No directory selected");
-    EXPECT_EQ(getMyPrintToFilePrefs()->folder.parID, kUnsetFolderValue);
+    EXPECT_EQ(+getMyPrintToFilePrefs()->folder.parID, kUnsetFolderValue);
     EXPECT_FALSE(HeldFolderAlias(kPrintToFileFolderAliasID).has_value());
     EXPECT_FALSE(panel->IsChanged());
 }
@@ -486,7 +486,7 @@ TEST_F(OutputPanels, FlashFolderFactorySettingsRemoveTheStoredAliasesWithTheOK) 
         panel = openPanel<TFlashCardWritePrefs>(kFlashCardView);
         EXPECT_EQ(shown("fol1"), "Out A");
         panel->SetFactorySettings();
-        EXPECT_EQ(getMyFlashCardWritePrefs()->customerFolder.parID, kUnsetFolderValue);
+        EXPECT_EQ(+getMyFlashCardWritePrefs()->customerFolder.parID, kUnsetFolderValue);
         closePanel();
         // Opened again before the window closes, the panel shows what the OK would keep.
         openPanel<TFlashCardWritePrefs>(kFlashCardView);
