@@ -1,8 +1,8 @@
 #include "prefs/CDWritePrefs.h"
 
 #include "foundation/ImageFileNames.h"
-#include "foundation/TimeStrings.h"
 #include "prefs/FolderReferences.h"
+#include "prefs/PrintToFilePrefs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -112,7 +112,7 @@ CStr255_AC getCDWriteName(const tNewCanvasSizesVersion14* canvas, const tSaveFil
         name = canvasName + CStr255_AC("_") + getBaseNameFromName(inputFileName);
         break;
     case 5:
-        name = getCurrentDateString(kDateStyleCompact) + CStr255_AC("_") + getCurrentTimeString();
+        name = DateTimeFileName();
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -33,10 +34,6 @@ void putField(StringPtr field, size_t capacity, const CStr255_AC& text) {
 
 CStr255_AC canvasName(const tNewCanvasSizesVersion14* canvas) {
     return canvas != nullptr ? CStr255_AC(ConstStr255Param(canvas->name)) : CStr255_AC();
-}
-
-CStr255_AC dateTimeName() {
-    return getCurrentDateString(kDateStyleCompact) + CStr255_AC("_") + getCurrentTimeString();
 }
 
 } // namespace
@@ -71,6 +68,10 @@ const RecordLayout& PrintToFilePrefsLayout() {
     return recordLayout();
 }
 
+CStr255_AC DateTimeFileName() {
+    return getCurrentDateString(kDateStyleCompact) + CStr255_AC("_") + getCurrentTimeString();
+}
+
 CStr255_AC getExtensionFromFileType(SInt16 fileFormat) {
     switch (fileFormat) {
     case 2:
@@ -102,7 +103,7 @@ CStr255_AC getPrintToFileName(const tNewCanvasSizesVersion14* canvas, const CStr
     case kPrintToFileNamePicture:
         return getBaseNameFromName(pictureName);
     case kPrintToFileNameDateTime:
-        return dateTimeName();
+        return DateTimeFileName();
     default:
         return CStr255_AC(ConstStr255Param(r.baseName));
     }
@@ -111,15 +112,14 @@ CStr255_AC getPrintToFileName(const tNewCanvasSizesVersion14* canvas, const CStr
 CStr255_AC getPrintToFileName(const tNewCanvasSizesVersion14* canvas, SInt16 number, const CStr255_AC& pictureName) {
     const tPrintToFilePrefs& r = gPrintToFilePrefs;
     switch (r.namingMode) {
-    case kPrintToFileNameCanvas:
-        return canvasName(canvas);
-    case kPrintToFileNamePicture:
-        return getBaseNameFromName(pictureName);
     case kPrintToFileNameCopyPicture:
         return canvasName(canvas) + CStr255_AC("_") + CStr255_AC(std::to_string(number).c_str()) + CStr255_AC("_") +
                getBaseNameFromName(pictureName);
-    default:
+    // The numbered files of the date mode share the base name: the handler's counter tells them apart.
+    case kPrintToFileNameDateTime:
         return CStr255_AC(ConstStr255Param(r.baseName));
+    default:
+        return getPrintToFileName(canvas, pictureName);
     }
 }
 

@@ -72,6 +72,9 @@ const RecordLayout& PrintToFilePrefsLayout();
 // The extension of a save format code, dot included; ".???" for a code without one.
 CStr255_AC getExtensionFromFileType(SInt16 fileFormat);
 
+// The date and time run together as the file names of the date mode have it: 20091231_93005.
+CStr255_AC DateTimeFileName();
+
 // The file names by naming mode. `pictureName` is the current picture's file name (from the current input
 // handler); its extension is left out.
 CStr255_AC getPrintToFileName(const tNewCanvasSizesVersion14* canvas, const CStr255_AC& pictureName);
