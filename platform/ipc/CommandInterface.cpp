@@ -241,6 +241,24 @@ void CommandServer::handleConnection(int fd) {
     sendMessage(fd, EncodeReply(reply));
 }
 
+CommandResult PostCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
+    CommandResult result;
+    int error = 0;
+    int fd = connectTo(socketPath, &error);
+    if (fd < 0) {
+        result.error = "cannot reach " + socketPath.string() + ": " + std::strerror(error);
+        return result;
+    }
+    setTimeouts(fd, timeoutSeconds > 0.001 ? timeoutSeconds : 0.001);
+    if (!sendMessage(fd, EncodeEvent(event)))
+        result.error = "the command could not be sent";
+    else
+        result.delivered = true;
+    ::shutdown(fd, SHUT_WR);
+    ::close(fd);
+    return result;
+}
+
 CommandResult SendCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
     CommandResult result;
     int error = 0;

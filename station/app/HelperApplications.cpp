@@ -73,8 +73,8 @@ SendOutcome SendToSignature(OSType signature, const ipc::AppleEvent& event, bool
                             " does not run");
         return outcome;
     }
-    const UInt32 ticks = waitReply ? timeoutTicks : kNoReplyDeliveryTicks;
-    ipc::CommandResult result = ipc::SendCommand(socket, event, double(ticks) / 60.0);
+    ipc::CommandResult result = waitReply ? ipc::SendCommand(socket, event, double(timeoutTicks) / 60.0)
+                                          : ipc::PostCommand(socket, event, double(kNoReplyDeliveryTicks) / 60.0);
     if (!result.delivered) {
         outcome.err = waitReply ? errAETimeout : connectionInvalid;
         WriteToDebugConsole("'" + event.eventClass + "' '" + event.eventID + "' to " + program +

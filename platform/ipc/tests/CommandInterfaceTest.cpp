@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include <grp.h>
 #include <pwd.h>
@@ -317,6 +319,36 @@ TEST_F(CommandServerTest, NelvSendSendsACommandWordWithItsItemsAndPrintsTheReply
     EXPECT_EQ(handledEvents(), (std::vector<std::string>{"nelv/1234", "aevt/quit"}));
     EXPECT_EQ(runClient(NELV_SEND, {"Test", "toolong"}).first, 2);
     EXPECT_EQ(runClient(NELV_SEND, {"--socket", (temp.path() / "none.sock").string(), "Test", "paus"}).first, 1);
+}
+
+TEST_F(CommandServerTest, ACommandPostedWithoutWaitingIsStillHandled) {
+    std::atomic<bool> release{false};
+    std::vector<std::string> got;
+    std::mutex gotLock;
+    ipc::CommandServer server(socket, [&](const AppleEvent& event) -> std::optional<AEDescriptor> {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard lock(gotLock);
+        got.push_back(event.eventID);
+        return text("late");
+    });
+    ASSERT_TRUE(server.start());
+    const auto before = std::chrono::steady_clock::now();
+    for (const char* id : {"eras", "quit"})
+        EXPECT_TRUE(ipc::PostCommand(socket, {"HVKz", id, std::nullopt}, 2).delivered);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << "no wait for the handler";
+    release = true;
+    for (int i = 0; i < 400; ++i) {
+        {
+            std::lock_guard lock(gotLock);
+            if (got.size() == 2)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard lock(gotLock);
+    EXPECT_EQ(got, (std::vector<std::string>{"eras", "quit"}));
+    EXPECT_FALSE(ipc::PostCommand(temp.path() / "nobody.sock", {"HVKz", "eras", std::nullopt}).delivered);
 }
 
 TEST_F(CommandServerTest, AClientOfAnotherUserIsRefusedAndNothingIsExecuted) {

@@ -44,12 +44,19 @@ protected:
         gImageEditorFolder = gCameraAppFSSpec = gScriptFolder = FSSpec{};
     }
 
-    // The events a helper got, without the front requests.
-    static std::vector<ipc::AppleEvent> sent(const SimulatedHelper& helper) {
+    // The events a helper got, without the front requests; an event sent without waiting for its reply may still
+    // be on its way, so at least `atLeast` of them are waited for (a few seconds at most).
+    static std::vector<ipc::AppleEvent> sent(const SimulatedHelper& helper, size_t atLeast = 1) {
         std::vector<ipc::AppleEvent> events;
-        for (const ipc::AppleEvent& event : helper.events())
-            if (!(event.eventClass == "aevt" && event.eventID == "rapp"))
-                events.push_back(event);
+        for (int i = 0; i < 300; ++i) {
+            events.clear();
+            for (const ipc::AppleEvent& event : helper.events())
+                if (!(event.eventClass == "aevt" && event.eventID == "rapp"))
+                    events.push_back(event);
+            if (events.size() >= atLeast)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return events;
     }
     static AEDescriptor aliasList(const fs::path& file) {
@@ -193,6 +200,17 @@ TEST_F(HelperApplications, ASendThatFailsIsAFailure) {
     fAlerts->clear();
     EXPECT_EQ(mySendAEWithReplyToCameraApp(&rec), errAEEventNotHandled);
     EXPECT_EQ(mySendAEWithReplyToCameraApp(nullptr), -1);
+}
+
+TEST_F(HelperApplications, AnEventWithoutReplyDoesNotWaitForABusyHelper) {
+    SimulatedHelper barcode("Nelv-Barcode");
+    ASSERT_TRUE(barcode.running()) << barcode.failure();
+    barcode.setStall(std::chrono::milliseconds(1500));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(mySendDummyEvent(FOUR_CHAR_CODE("eras")), noErr);
+    EXPECT_EQ(mySendDummyEvent(FOUR_CHAR_CODE("quit")), noErr);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+    EXPECT_EQ(sent(barcode, 2).size(), 2u);
 }
 
 TEST_F(HelperApplications, TheCameraHelpersReplyIsBoundedToItsField) {
