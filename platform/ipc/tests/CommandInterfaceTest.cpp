@@ -351,6 +351,34 @@ TEST_F(CommandServerTest, ACommandPostedWithoutWaitingIsStillHandled) {
     EXPECT_FALSE(ipc::PostCommand(temp.path() / "nobody.sock", {"HVKz", "eras", std::nullopt}).delivered);
 }
 
+// A peer that answers a byte at a time, each just inside the socket's own time-out: the wait still ends at the
+// sender's time-out.
+TEST_F(CommandServerTest, ASlowReplyCannotStretchTheWait) {
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread trickler([listener] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        const std::string reply = "\0\0\0\x10" + std::string(16, 'x');
+        for (char c : reply) {
+            if (::send(peer, &c, 1, MSG_NOSIGNAL) != 1)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        ::close(peer);
+    });
+    const auto before = std::chrono::steady_clock::now();
+    const ipc::CommandResult result = ipc::SendCommand(socket, {"nelv", "paus", std::nullopt}, 0.5);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    trickler.join();
+    ::close(listener);
+    EXPECT_FALSE(result.delivered);
+    EXPECT_LT(waited, std::chrono::milliseconds(900));
+}
+
 TEST_F(CommandServerTest, AClientOfAnotherUserIsRefusedAndNothingIsExecuted) {
     const passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() != 0 || nobody == nullptr || nobody->pw_uid == 0)
