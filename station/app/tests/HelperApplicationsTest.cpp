@@ -205,11 +205,11 @@ TEST_F(HelperApplications, ASendThatFailsIsAFailure) {
 TEST_F(HelperApplications, AnEventWithoutReplyDoesNotWaitForABusyHelper) {
     SimulatedHelper barcode("Nelv-Barcode");
     ASSERT_TRUE(barcode.running()) << barcode.failure();
-    barcode.setStall(std::chrono::milliseconds(1500));
+    barcode.setStall(std::chrono::milliseconds(700));
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(mySendDummyEvent(FOUR_CHAR_CODE("eras")), noErr);
     EXPECT_EQ(mySendDummyEvent(FOUR_CHAR_CODE("quit")), noErr);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(600));
     EXPECT_EQ(sent(barcode, 2).size(), 2u);
 }
 
@@ -245,8 +245,9 @@ TEST_F(HelperApplications, TheCameraHelpersReplyIsBoundedToItsField) {
     fAlerts->clear();
     camera.setReply("cmra", "cmds",
                     AEDescriptor::recordDescriptor({{"resp", AEDescriptor::descriptorWithString("T")}}));
-    mySendAEWithReplyToCameraApp_Test();
-    const std::vector<ipc::AppleEvent> events = sent(camera);
+    EXPECT_EQ(mySendAEWithReplyToCameraApp_Test(), errAETimeout) << "no time to wait for the reply";
+    const std::vector<ipc::AppleEvent> events = sent(camera, 3);
+    ASSERT_EQ(events.size(), 3u);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().parameters, (std::vector<std::pair<std::string, AEDescriptor>>{
                                             {"cmd0", AEDescriptor::descriptorWithString("TestCommand")}}));
