@@ -255,9 +255,13 @@ void TDummyCameraHandler::WatchHotFolder() {
 
 // Polling
 
+OSErr TDummyCameraHandler::ReadFolderDate(UInt32& date) {
+    return GetFolderModificationDate(date, &fHotFolderSpec);
+}
+
 bool TDummyCameraHandler::Check4NewFilesOnly() {
     UInt32 date = 0;
-    if (GetFolderModificationDate(date, &fHotFolderSpec) != noErr) {
+    if (ReadFolderDate(date) != noErr) {
         SetInputPollingFlag(false);
         if (InputHandlerSettings().cardInput)
             fFileList->Changed(kCardUnmounted, nullptr);
@@ -279,7 +283,7 @@ bool TDummyCameraHandler::Check4NewFiles() {
     if (settings.sittingMode == 5 && !settings.sourceIsHotFolder)
         return false;
     UInt32 date = 0;
-    if (GetFolderModificationDate(date, &fHotFolderSpec) != noErr) {
+    if (ReadFolderDate(date) != noErr) {
         SetInputPollingFlag(false);
         if (settings.cardInput) {
             // A card that cannot be read is gone or failing: its files are only forgotten, never deleted, since

@@ -75,6 +75,8 @@ protected:
     // Copies the original into the sitting folder under the sitting's naming, whole or not at all; noErr with the
     // copy's location.
     virtual OSErr SaveCopyInSittingFolder(TFile* original, FSSpec& copy);
+    // The watched folder's modification date (GetFolderModificationDate of the hot-folder location).
+    virtual OSErr ReadFolderDate(UInt32& date);
 
 private:
     // What a scan found of one visible file.
