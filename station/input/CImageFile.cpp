@@ -38,8 +38,8 @@ CImageFile::CImageFile(short, FSRef* file) {
 CImageFile::CImageFile(FSRef* file, bool) {
     Read(file, Size::none);
 }
-CImageFile::CImageFile(FSRef* file, int maxWidth, int maxHeight) {
-    Read(file, Size::fit, maxWidth, maxHeight);
+CImageFile::CImageFile(FSRef* file, FitIn box) {
+    Read(file, Size::fit, box.width, box.height);
 }
 
 CImageFile::~CImageFile() {
@@ -121,15 +121,16 @@ Rect CImageFile::GetImageRect() const {
         return Rect{0, 0, 0, 0};
     Rect bounds;
     GetPortBounds(fImage, &bounds);
-    return Rect{0, 0, SInt16(bounds.right - bounds.left), SInt16(bounds.bottom - bounds.top)};
+    return Rect{0, 0, SInt16(bounds.bottom - bounds.top), SInt16(bounds.right - bounds.left)};
 }
 
 SInt16 CImageFile::GetOrientation() const {
     if (!fProperties)
         return -1;
-    const int orientation = fProperties->orientation;
-    if (orientation == 0)
+    if (!fProperties->orientationTagged)
         return -1;
+    // The imaging layer keeps 1 for a value out of range.
+    const int orientation = fProperties->orientation;
     return orientation < 1 || orientation > 8 ? 1 : SInt16(orientation);
 }
 

@@ -25,8 +25,12 @@ public:
     CImageFile(short, FSRef* file);
     // The description only; there is no picture.
     CImageFile(FSRef* file, bool);
-    // A picture that fits `maxWidth` × `maxHeight` without being enlarged, keeping its proportions.
-    CImageFile(FSRef* file, int maxWidth, int maxHeight);
+    // A picture that fits the box without being enlarged, keeping its proportions.
+    struct FitIn {
+        int width;
+        int height;
+    };
+    CImageFile(FSRef* file, FitIn box);
     virtual ~CImageFile();
     CImageFile(const CImageFile&) = delete;
     CImageFile& operator=(const CImageFile&) = delete;
@@ -34,7 +38,7 @@ public:
     // The picture, handed to the caller (who disposes of it); null when the file could not be read or it was taken.
     GWorldPtr TakeImage();
     bool HasImage() const { return fImage != nullptr; }
-    // (0, 0, width, height) of the picture read, in pixels.
+    // The picture read, in pixels: right is its width, bottom its height.
     Rect GetImageRect() const;
     // 1 to 8, or -1 without a description.
     SInt16 GetOrientation() const;

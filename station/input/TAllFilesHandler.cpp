@@ -77,7 +77,7 @@ GWorldPtr TNewAllFilesHandler::GetPreviewImage() {
     FSRef ref;
     if (!RefOf(fCurrentSpec, ref))
         return nullptr;
-    CImageFile file(&ref, 0, 0);
+    CImageFile file(&ref, short(0), short(0));
     if (!file.HasImage()) {
         std::fprintf(stderr, "CGImageRef aRef = anImage.GetCurrentCGImage returned NIL???\n");
         return nullptr;
@@ -142,7 +142,7 @@ GWorldPtr TGenericFileHandler::ReadReduced(SInt16 factor) {
     const int h = description.FullHeight();
     if (w <= 0 || h <= 0)
         return nullptr;
-    CImageFile file(&ref, std::max(1, w / factor), std::max(1, h / factor));
+    CImageFile file(&ref, CImageFile::FitIn{std::max(1, w / factor), std::max(1, h / factor)});
     if (!file.HasImage())
         return nullptr;
     fScalingFactor = factor;
