@@ -33,6 +33,7 @@ struct tInputHandlerSettings {
     bool copyIntoSittingFolder = false;    // 'copy'
     SInt16 sittingMode = 0;                // 5: the barcode unit's
     bool scanWholeFolder = false;          // 'sesu'
+    bool schoolPhotography = false;        // school-photography mode
     bool makeSubFolders = false;
     bool askPhotographerID = false;
     bool askCardID = false;

@@ -5,10 +5,12 @@
 #include "foundation/FileDeleting.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
+#include "foundation/NamingSettings.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
 #include "platform/fsevents/FSEventStream.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
@@ -303,9 +305,16 @@ bool TDummyCameraHandler::Check4NewFiles() {
         StopIdle();
         fFolderModDate = date;
         fChangeCountSeen = changes;
-        // FIXME: card input scans every sub-folder of the card (AddAllFilesInSubFoldersToList), which is not
-        // built; the card's folder itself is scanned.
-        const SInt16 result = AddFilesToList3(true, false, false);
+        SInt16 result = 0;
+        if (settings.cardInput) {
+            // FIXME: the progress window ("Getting Files…") is not built; the card is scanned without it.
+            const FSSpec watched = fHotFolderSpec;
+            AddAllFilesInSubFoldersToList(watched);
+            fHotFolderSpec = watched;
+            result = GetNumberOfFiles();
+        } else {
+            result = AddFilesToList3(true, false, false);
+        }
         if (const auto& set = GetInputHandlerCalls().setIdleFrequency)
             set(GetIdleFreq());
         if (result > 0) {
@@ -409,7 +418,15 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
         while (myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(itemCount + 1), name, &pb) == noErr && itemCount < 0x7FFF)
             ++itemCount;
     }
-    const SInt32 difference = rescan ? itemCount : itemCount - SInt32(fDummyFileList->GetSize());
+    // The record holds the items of every folder scanned (a card's sub-folders too); the counts that decide where
+    // to start and when to stop are this folder's, or a card scan would stop short in its second folder.
+    SInt32 recordedHere = 0;
+    for (void* entry : *fDummyFileList) {
+        FSSpec spec;
+        static_cast<TFile*>(entry)->GetFileSpec(spec);
+        recordedHere += spec.parID == dirID && spec.vRefNum == vRefNum;
+    }
+    const SInt32 difference = rescan ? itemCount : itemCount - recordedHere;
     if (difference == 0 && !fForcedScan) {
         InvalidateFolderModDate(true);
         return 0;
@@ -449,7 +466,7 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
         const bool recorded = fDummyFileList->CheckIfFileExistsInList(file);
         if ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0) {
             if (rescan || !recorded)
-                fDummyFileList->InsertLast(file);
+                RecordHere(file, recordedHere);
             else
                 delete file;
         } else if (isCanonCameraTempFile(file->GetName()) || myFSSpecIsTempFSSpec(pb.hFileInfo.ioFlFndrInfo)) {
@@ -460,7 +477,7 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
                 FSpDelete(&spec);
                 delete file;
             } else if (rescan || !recorded) {
-                fDummyFileList->InsertLast(file);
+                RecordHere(file, recordedHere);
             } else {
                 delete file;
             }
@@ -487,42 +504,138 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
                 continue;
             }
             fDeferralCount = 0;
-            fDummyFileList->InsertLast(file);
-            if (add) {
-                TFile* picture = nullptr;
-                bool copied = false;
-                if (settings.copyIntoSittingFolder) {
-                    FSSpec copy{};
-                    if (IsValidImageFile(file) && !isCanonCameraTempFile(file->GetName()) &&
-                        SaveCopyInSittingFolder(file, copy) == noErr) {
-                        picture = new TFile(copy);
-                        fSavedFiles.push_back(copy);
-                        copied = true;
-                    } else if (file->GetFileType() == FOUR_CHAR_CODE("appl") ||
-                               file->GetFileType() == FOUR_CHAR_CODE("APPL")) {
-                        DisplayNormalMessage("You pointed to a folder that contains an application!!!");
-                    }
-                } else {
-                    picture = static_cast<TFile*>(file->Clone());
-                }
-                if (picture != nullptr) {
-                    if (AddFileToList(picture)) {
-                        ++added;
-                        ++fCopiedCount;
-                        if (copied)
-                            fCopiedOriginals.insert(file);
-                    } else {
-                        anotherLook = true;
-                    }
-                }
-            }
+            RecordHere(file, recordedHere);
+            if (add && !TakePicture(file, added))
+                anotherLook = true;
         }
-        if (!settings.scanWholeFolder && SInt32(fDummyFileList->GetSize()) == itemCount)
+        if (!settings.scanWholeFolder && recordedHere == itemCount)
             break;
     }
     if (anotherLook)
         InvalidateFolderModDate(true);
     return added;
+}
+
+void TDummyCameraHandler::RecordHere(TFile* file, SInt32& recordedHere) {
+    fDummyFileList->InsertLast(file);
+    ++recordedHere;
+}
+
+bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added) {
+    TFile* picture = nullptr;
+    bool copied = false;
+    if (InputHandlerSettings().copyIntoSittingFolder) {
+        FSSpec copy{};
+        if (IsValidImageFile(file) && !isCanonCameraTempFile(file->GetName()) &&
+            SaveCopyInSittingFolder(file, copy) == noErr) {
+            picture = new TFile(copy);
+            fSavedFiles.push_back(copy);
+            copied = true;
+        } else if (file->GetFileType() == FOUR_CHAR_CODE("appl") || file->GetFileType() == FOUR_CHAR_CODE("APPL")) {
+            DisplayNormalMessage("You pointed to a folder that contains an application!!!");
+        }
+    } else {
+        picture = static_cast<TFile*>(file->Clone());
+    }
+    if (picture == nullptr)
+        return true;
+    if (!AddFileToList(picture))
+        return false;
+    ++added;
+    ++fCopiedCount;
+    if (copied)
+        fCopiedOriginals.insert(file);
+    return true;
+}
+
+SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan) {
+    // FIXME: the progress window of the sitting-start copy is not built; the scan runs without it.
+    (void)progress;
+    const SInt16 vRefNum = fHotFolderSpec.vRefNum;
+    const SInt32 dirID = fHotFolderSpec.parID;
+    // The folder's visible files in the order of their names.
+    std::vector<TFile*> sorted;
+    for (SInt16 index = 1;; ++index) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(vRefNum, dirID, index, name, &pb) != noErr)
+            break;
+        if ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0 ||
+            (pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) != 0)
+            continue;
+        auto* file = new TFile(SpecOfItem(vRefNum, dirID, name));
+        file->SetFileType(pb.hFileInfo.ioFlFndrInfo.fdType);
+        file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
+        sorted.push_back(file);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](TFile* a, TFile* b) { return pstrcomp3(a->GetName(), b->GetName()) < 0; });
+    const std::size_t recorded = fDummyFileList->GetSize();
+    const std::size_t newCount = sorted.size() > recorded ? sorted.size() - recorded : 0;
+    const std::size_t from = newCount > 1 ? recorded : sorted.empty() ? 0 : sorted.size() - 1;
+    SInt16 added = 0;
+    bool anotherLook = false;
+    for (std::size_t i = from; i < sorted.size(); ++i) {
+        TFile* file = sorted[i];
+        sorted[i] = nullptr;
+        if (fDummyFileList->CheckIfFileExistsInList(file) && !rescan) {
+            delete file;
+            continue;
+        }
+        ShellRedrawAllWindows();
+        if (fValidityCheck && !IsValidImageFile(file) && fDeferralCount <= 1) {
+            delete file;
+            fFolderModDate = 0;
+            ++fDeferralCount;
+            added = 0;
+            break;
+        }
+        const FileState state = LookAtFile(file);
+        if (state == FileState::beingWritten) {
+            delete file;
+            fFolderModDate = 0;
+            break;
+        }
+        if (state != FileState::ready) {
+            anotherLook = anotherLook || state == FileState::notWhole;
+            delete file;
+            continue;
+        }
+        fDeferralCount = 0;
+        fDummyFileList->InsertLast(file);
+        if (add && !TakePicture(file, added)) {
+            SysBeep(1);
+            anotherLook = true;
+        }
+    }
+    for (TFile* file : sorted)
+        delete file;
+    if (anotherLook)
+        InvalidateFolderModDate(true);
+    return added;
+}
+
+SInt16 TDummyCameraHandler::AddAllFilesInSubFoldersToList(const FSSpec& folder) {
+    const std::optional<fs::path> path = files::FolderPath(folder.vRefNum, folder.parID);
+    if (!path)
+        return 0;
+    for (SInt16 index = 1;; ++index) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, index, name, &pb) != noErr)
+            break;
+        if ((pb.dirInfo.ioFlAttrib & kioFlAttribDirMask) == 0 || (pb.dirInfo.ioDrUsrWds.frFlags & kIsInvisible) != 0)
+            continue;
+        FSSpec sub{};
+        sub.vRefNum = folder.vRefNum;
+        sub.parID = pb.dirInfo.ioDrDirID;
+        fHotFolderSpec = sub;
+        AddFilesToList3(true, false, true);
+        ShellRedrawAllWindows();
+        if (AddAllFilesInSubFoldersToList(sub) == -99)
+            return -99;
+    }
+    return 0;
 }
 
 OSErr TDummyCameraHandler::SaveCopyInSittingFolder(TFile* original, FSSpec& copy) {
@@ -601,6 +714,76 @@ SInt16 TDummyCameraHandler::ProcessFunction6() {
     settings.markNewImages = false;
     PutFilesInList(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, false);
     settings.markNewImages = mark;
+    return 0;
+}
+
+SInt16 TDummyCameraHandler::ProcessFunction8() {
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    const std::optional<fs::path> folder = files::FolderPath(fHotFolderSpec.vRefNum, fHotFolderSpec.parID);
+    bool holdsFiles = false;
+    if (folder && files::IsFolderPath(*folder))
+        for (const auto& entry : fs::directory_iterator(*folder))
+            holdsFiles = holdsFiles || entry.is_regular_file();
+    if (!settings.cardInput) {
+        if (holdsFiles && settings.copyIntoSittingFolder && settings.sourceIsHotFolder &&
+            NamingBaseName().namingMode != 6) {
+            // Item 1 keeps the files. An alert that could not be shown (-1) keeps them too: files are deleted only
+            // on the operator's answer or the setting.
+            const SInt16 answer = settings.deleteOldAtStart ? SInt16(2) : MacAppAlert(kKeepHotFolderFilesAlert);
+            if (answer > 1) {
+                std::vector<std::string> names;
+                for (const auto& entry : fs::directory_iterator(*folder))
+                    if (entry.is_regular_file())
+                        names.push_back(files::DiskNameToMacName(entry.path().filename().string()));
+                for (const std::string& name : names) {
+                    const FSSpec spec = SpecOfItem(fHotFolderSpec.vRefNum, fHotFolderSpec.parID, CStr255_AC(name));
+                    FSpDelete(&spec);
+                }
+                holdsFiles = false;
+            }
+        }
+        if (!settings.schoolPhotography || !holdsFiles) {
+            InvalidateFolderModDate(false);
+            return 0;
+        }
+    }
+    // Files present at the start are not taken.
+    UInt32 date = 0;
+    if (ReadFolderDate(date) == noErr)
+        fFolderModDate = date;
+    return 0;
+}
+
+SInt16 TDummyCameraHandler::ProcessFunction7() {
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    if (settings.schoolPhotography && settings.sourceIsHotFolder)
+        return 0;
+    fValidityCheck = false;
+    if (settings.cardInput || (settings.scanWholeFolder && !settings.sourceIsHotFolder)) {
+        // FIXME: the progress windows ("Getting Files…", the folder's name) are not built.
+        fCopiedCount = 0;
+        fForcedScan = true;
+        const FSSpec watched = fHotFolderSpec;
+        AddAllFilesInSubFoldersToList(watched);
+        fHotFolderSpec = watched;
+        fForcedScan = false;
+        AddFilesToList3(true, true, true);
+    } else {
+        SInt32 count = 0;
+        if (const std::optional<fs::path> folder = files::FolderPath(fHotFolderSpec.vRefNum, fHotFolderSpec.parID))
+            for (const auto& entry : fs::directory_iterator(*folder))
+                count += entry.is_regular_file() && entry.path().filename().string().front() != '.';
+        ShellRedrawAllWindows();
+        if (count <= kSortedScanAboveCount)
+            AddFilesToList3(true, true, true);
+        else
+            AddFilesToList4(true, true, true);
+    }
+    // FIXME: the barcode unit's copy (sitting mode 5 with files as the source) is not built.
+    if (settings.sourceIsHotFolder && settings.cardInput)
+        if (const auto& release = GetInputHandlerCalls().releaseCard)
+            release();
+    fValidityCheck = true;
     return 0;
 }
 

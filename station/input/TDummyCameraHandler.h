@@ -35,6 +35,10 @@ constexpr UInt32 kIncompleteGiveUpTicks = 600;
 // Beyond this many recorded items a poll with the folder unchanged trims the hot folder ('drng'), keeping the last.
 constexpr SInt32 kTrimAboveCount = 30;
 constexpr SInt32 kTrimKeepCount = 10;
+// Folders of more files are read as one list sorted by name at sitting start.
+constexpr SInt32 kSortedScanAboveCount = 50;
+// Asks whether the hot folder's files are kept (item 1) or deleted.
+constexpr SInt16 kKeepHotFolderFilesAlert = 1054;
 // The file beside the sitting's pictures that tells which hot-folder file each copy came from, so that a copy made
 // before the station stopped is not made again.
 constexpr const char* kIntakeJournalName = ".nelv-intake";
@@ -54,6 +58,10 @@ public:
     // Sitting stages
     SInt16 ProcessFunction5() { return 0; }
     SInt16 ProcessFunction6();
+    // The copy at sitting start.
+    SInt16 ProcessFunction7();
+    // What happens to the files already in the hot folder at sitting start.
+    SInt16 ProcessFunction8();
     SInt16 ProcessFunction11();
     void DeleteAllandRestartSitting();
 
@@ -62,6 +70,11 @@ public:
     bool IsValidImageFile(TFile* file);
     // Scans the watched folder by index; the number of pictures added.
     SInt16 AddFilesToList3(bool add, bool progress, bool rescan);
+    // The same over the folder's files as one list sorted by name (large folders).
+    SInt16 AddFilesToList4(bool add, bool progress, bool rescan);
+    // Scans every visible sub-folder of the folder (its volume and own ID), depth first; 0, or -99 when cancelled.
+    // The caller restores the watched location afterwards.
+    SInt16 AddAllFilesInSubFoldersToList(const FSSpec& folder);
 
     // What tests look at
     TFileList* GetDummyFileList() const { return fDummyFileList.get(); }
@@ -87,6 +100,9 @@ private:
     // Deletes the originals whose copies were added to the list, and takes them out of the record.
     void DeleteCopiedOriginals();
     void ReportIncomplete(TFile* file);
+    // Copies (or with 'copy' off takes) a recorded picture and adds it to the list; false when the list refused it.
+    bool TakePicture(TFile* file, SInt16& added);
+    void RecordHere(TFile* file, SInt32& recordedHere);
 
     std::unique_ptr<TFileList> fDummyFileList;
     SInt16 fDeferralCount = 0;

@@ -287,9 +287,12 @@ TEST_F(HotFolderTest, ACardThatCannotBeReadLosesNoFile) {
     InputHandlerCalls calls;
     calls.releaseCard = [&] { ++released; };
     SetInputHandlerCalls(std::move(calls));
+    // A card keeps its pictures in sub-folders, which is where the poll looks.
+    const fs::path pictures = hotFolder / "DCIM" / "100NCD70";
+    fs::create_directories(pictures);
     for (const char* name : {"DSC_0001.JPG", "DSC_0002.JPG"}) {
-        WriteFile(hotFolder / name, Picture(20));
-        MakeOld(hotFolder / name);
+        WriteFile(pictures / name, Picture(20));
+        MakeOld(pictures / name);
     }
     SetInputPollingFlag(true);
     hot.Check4NewFiles();
@@ -298,7 +301,7 @@ TEST_F(HotFolderTest, ACardThatCannotBeReadLosesNoFile) {
     hot.folderUnreadable = true;
     listener.heard.clear();
     hot.Check4NewFiles();
-    EXPECT_EQ(names(hotFolder), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"}));
+    EXPECT_EQ(names(pictures), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"}));
     EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 0u);
     EXPECT_EQ(listener.codes(), std::vector<long>{kCardUnmounted});
     EXPECT_FALSE(InputPollingFlag());
@@ -351,6 +354,47 @@ TEST(HotFolderNames, CameraTemporaryNames) {
         {"IMG_0001.TMP", true}, {"x.temp", true}, {"Tempo.jpg", true}, {"IMG_0001.JPG", false}, {"TM_P.jpg", false}};
     for (const Case& c : cases)
         EXPECT_EQ(isCanonCameraTempFile(CStr255_AC(c.name)), c.temporary) << c.name;
+}
+
+} // namespace
+
+namespace {
+
+using HotFolderStart = HotFolderTest;
+
+TEST_F(HotFolderStart, FilesAlreadyInTheHotFolderAreDeletedOrKeptAsTheSettingOrTheOperatorSays) {
+    struct Case {
+        bool deleteWithoutAsking; // 'strt'
+        std::vector<SInt16> answers;
+        bool kept;
+        std::size_t alertsShown;
+    };
+    const Case cases[] = {{true, {}, false, 0}, {false, {1}, true, 1}, {false, {2}, false, 1}};
+    for (const Case& c : cases) {
+        WriteFile(hotFolder / "old.jpg", Picture(20));
+        alerts->clear();
+        for (SInt16 answer : c.answers)
+            alerts->answer(answer);
+        InputHandlerSettings().deleteOldAtStart = c.deleteWithoutAsking;
+        EXPECT_EQ(hot.ProcessFunction8(), 0);
+        EXPECT_EQ(fs::exists(hotFolder / "old.jpg"), c.kept) << c.deleteWithoutAsking;
+        EXPECT_EQ(alerts->count(), c.alertsShown);
+        EXPECT_EQ(hot.InvalidateFolderModDate(true), UInt32(0) - 1) << "the first poll scans the folder";
+    }
+}
+
+TEST_F(HotFolderStart, AFolderOfMoreThanFiftyPicturesIsCopiedInNameOrder) {
+    std::vector<std::string> expected;
+    for (int i = 51; i >= 1; --i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DSC_%04d.JPG", i);
+        WriteFile(hotFolder / name, Picture(16 + i));
+        MakeOld(hotFolder / name);
+        expected.insert(expected.begin(), name);
+    }
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(hotListNames(), expected);
+    EXPECT_EQ(names(sittingFolder), expected);
 }
 
 } // namespace
