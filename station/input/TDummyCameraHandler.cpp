@@ -101,6 +101,14 @@ bool IsWholePicture(const std::vector<UInt8>& bytes, const fs::path& name) {
     return err == noErr;
 }
 
+bool IsCameraRawName(const CStr255_AC& name) {
+    const std::string upper = UpperText(name.ToString());
+    for (const char* raw : {".CRW", ".CR2", ".NEF"})
+        if (upper.size() >= 4 && upper.compare(upper.size() - 4, 4, raw) == 0)
+            return true;
+    return false;
+}
+
 // The intake journal: one line per copy, "<original name>\t<size>\t<modification in ns>\t<copy name>", each made
 // durable before its copy gets its final name. A line cut short by a stop is ignored.
 std::string JournalKey(const std::string& name, const FileFacts& facts) {
@@ -379,8 +387,9 @@ TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
         return FileState::beingWritten;
     if (look.reported)
         return FileState::reported;
-    // Names that are no pictures are recorded without being read.
-    if (!IsValidImageFile(file))
+    // Names that are no pictures are recorded without being read; camera raw files, which the imaging layer does
+    // not decode, are taken once they stand still.
+    if (!IsValidImageFile(file) || IsCameraRawName(file->GetName()))
         return FileState::ready;
     std::vector<UInt8> bytes;
     if (ReadWhole(*path, bytes) && bytes.size() == facts->size && IsWholePicture(bytes, *path))

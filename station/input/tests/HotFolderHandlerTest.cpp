@@ -265,6 +265,19 @@ TEST_F(HotFolderTest, AFileThatNeverCompletesIsReportedNotTakenAndTheRestGoesOn)
     EXPECT_EQ(hot.GetNumberOfFiles(), 2);
 }
 
+TEST_F(HotFolderTest, CameraRawFilesAreTakenOnceTheyStandStill) {
+    ScopedVirtualClock clock;
+    // Raw data the imaging layer cannot decode: taken by the settling rule alone.
+    const std::vector<UInt8> raw{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 2, 3, 4};
+    WriteFile(hotFolder / "IMG_0001.CR2", raw);
+    for (int poll = 0; poll < 4; ++poll) {
+        hot.Check4NewFiles();
+        clock.clock().advance(30);
+    }
+    EXPECT_EQ(ReadFile(sittingFolder / "IMG_0001.CR2"), raw);
+    EXPECT_TRUE(alertTexts().empty());
+}
+
 TEST_F(HotFolderTest, DeleteAfterCopyDeletesOnlyTheOriginalsWhoseCopyWasAdded) {
     InputHandlerSettings().deleteAfterCopy = true;
     hot.failCopyOf = "b.jpg";
