@@ -802,8 +802,9 @@ SInt16 TDummyCameraHandler::ProcessFunction11() {
         FSSpec first;
         fDummyFileList->FileAt(1)->GetFileSpec(first);
         const std::optional<fs::path> path = files::SpecPath(first);
-        // FIXME: alert 1054 (keep or delete the hot folder's files) is not built; without 'rtrn' the files stay.
-        if (path && files::ItemExistsAtPath(*path) && settings.deleteAtEnd)
+        // As at the start: item 1 of the alert, or an alert that could not be shown, keeps the files.
+        if (path && files::ItemExistsAtPath(*path) &&
+            (settings.deleteAtEnd || MacAppAlert(kKeepHotFolderFilesAlert) > 1))
             for (ArrayIndex_AC i = fDummyFileList->GetSize(); i >= 1; --i)
                 fDummyFileList->FileAt(i)->DeleteFile();
     }

@@ -396,6 +396,40 @@ TEST_F(HotFolderStart, FilesAlreadyInTheHotFolderAreDeletedOrKeptAsTheSettingOrT
     }
 }
 
+TEST_F(HotFolderStart, AtTheSittingsEndTheTakenOriginalsAreDeletedOrKeptAsTheSettingOrTheOperatorSays) {
+    struct Case {
+        bool deleteWithoutAsking; // 'rtrn'
+        std::vector<SInt16> answers;
+        bool kept;
+        std::size_t alertsShown;
+    };
+    const Case cases[] = {{true, {}, false, 0}, {false, {1}, true, 1}, {false, {2}, false, 1}, {false, {-1}, true, 1}};
+    int sitting = 0;
+    for (const Case& c : cases) {
+        ++sitting;
+        for (fs::path& left : std::vector<fs::path>(fs::directory_iterator(hotFolder), {}))
+            fs::remove(left);
+        const std::string names2[] = {std::to_string(sitting) + "a.jpg", std::to_string(sitting) + "b.jpg"};
+        for (const std::string& name : names2) {
+            WriteFile(hotFolder / name, Picture(40));
+            MakeOld(hotFolder / name);
+        }
+        // Each sitting within the same second of the folder's date: its first poll scans the folder.
+        hot.InvalidateFolderModDate(true);
+        hot.Check4NewFiles();
+        ASSERT_EQ(hot.GetDummyFileList()->GetSize(), 2u) << sitting;
+        alerts->clear();
+        for (SInt16 answer : c.answers)
+            alerts->answer(answer);
+        InputHandlerSettings().deleteAtEnd = c.deleteWithoutAsking;
+        EXPECT_EQ(hot.ProcessFunction11(), 0);
+        EXPECT_EQ(names(hotFolder).size(), c.kept ? 2u : 0u) << sitting;
+        EXPECT_EQ(alerts->count(), c.alertsShown) << sitting;
+        EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 0u) << "the recorded items are forgotten";
+        EXPECT_EQ(names(sittingFolder).size(), 2u * std::size_t(sitting)) << "the sitting's copies stay";
+    }
+}
+
 TEST_F(HotFolderStart, AFolderOfMoreThanFiftyPicturesIsCopiedInNameOrder) {
     std::vector<std::string> expected;
     for (int i = 51; i >= 1; --i) {
