@@ -116,7 +116,7 @@ void BM_PrintKeying(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
-BENCHMARK(BM_PrintKeying)->ArgName("bands")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintKeying)->ArgName("bands")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool writeRGBA(const fs::path& path, const std::vector<pixeli>& map) {
     std::ofstream out(path, std::ios::binary);
