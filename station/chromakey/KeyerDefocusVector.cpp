@@ -9,7 +9,6 @@
 #include "station/chromakey/KeyerMemory.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -63,18 +62,21 @@ template <int V> void filterLanes(const float* samples, float* results, long n, 
     }
 }
 
-// One block: `count` lines (rows or columns) starting at `first`; consecutive lines are `lineStride` pixels
-// apart and consecutive positions along a line `positionStride` pixels apart.
+// One block: `count` lines (rows or columns) read from `from` and written to `first` (the same pixels of another
+// map, or `first` itself), each whole pixel: the filtered channels from the lanes, the others as they were read,
+// and the alpha through the finish when one is given. Consecutive lines are `lineStride` pixels apart and
+// consecutive positions along a line `positionStride` pixels apart.
 template <int V>
-void filterBlock(pixeli* first, long count, long lineStride, long n, long positionStride, LaneLayout layout,
-                 unsigned channels, const KeyerDefocusPlan& plan, const LaneBuffers& buffers) {
+void filterBlock(const pixeli* from, pixeli* first, long count, long lineStride, long n, long positionStride,
+                 LaneLayout layout, unsigned channels, const KeyerDefocusPlan& plan, const LaneBuffers& buffers,
+                 const KeyerMatteFinish* finish) {
     constexpr int kLanes = 4 * V;
     const long pad = plan.radius + 1;
     float* samples = buffers.samples + pad * kLanes;
     if (layout == LaneLayout::kPixelChannels) {
         for (long p = 0; p < n; ++p) {
             float* lane = samples + p * kLanes;
-            const pixeli* source = first + p * positionStride;
+            const pixeli* source = from + p * positionStride;
             long j = 0;
             for (; j < count; ++j, source += lineStride) {
                 lane[4 * j + 0] = float(source->r);
@@ -88,7 +90,7 @@ void filterBlock(pixeli* first, long count, long lineStride, long n, long positi
     } else {
         for (long p = 0; p < n; ++p) {
             float* lane = samples + p * kLanes;
-            const pixeli* source = first + p * positionStride;
+            const pixeli* source = from + p * positionStride;
             long j = 0;
             for (; j < count; ++j, source += lineStride)
                 lane[j] = float(source->a);
@@ -102,24 +104,33 @@ void filterBlock(pixeli* first, long count, long lineStride, long n, long positi
     if (layout == LaneLayout::kPixelChannels) {
         for (long p = 0; p < n; ++p) {
             const float* lane = buffers.results + p * kLanes;
+            const pixeli* source = from + p * positionStride;
             pixeli* target = first + p * positionStride;
-            for (long j = 0; j < count; ++j, target += lineStride) {
+            for (long j = 0; j < count; ++j, source += lineStride, target += lineStride) {
+                pixeli pixel = *source;
                 if (channels & kKeyerRed)
-                    target->r = UInt16(lane[4 * j + 0]);
+                    pixel.r = UInt16(lane[4 * j + 0]);
                 if (channels & kKeyerGreen)
-                    target->g = UInt16(lane[4 * j + 1]);
+                    pixel.g = UInt16(lane[4 * j + 1]);
                 if (channels & kKeyerBlue)
-                    target->b = UInt16(lane[4 * j + 2]);
+                    pixel.b = UInt16(lane[4 * j + 2]);
                 if (channels & kKeyerAlpha)
-                    target->a = UInt16(lane[4 * j + 3]);
+                    pixel.a = UInt16(lane[4 * j + 3]);
+                if (finish != nullptr)
+                    pixel.a = finishMatteAlpha(pixel.a, *finish);
+                *target = pixel;
             }
         }
     } else {
         for (long p = 0; p < n; ++p) {
             const float* lane = buffers.results + p * kLanes;
+            const pixeli* source = from + p * positionStride;
             pixeli* target = first + p * positionStride;
-            for (long j = 0; j < count; ++j, target += lineStride)
-                target->a = UInt16(lane[j]);
+            for (long j = 0; j < count; ++j, source += lineStride, target += lineStride) {
+                pixeli pixel = *source;
+                pixel.a = finish != nullptr ? finishMatteAlpha(int(lane[j]), *finish) : UInt16(lane[j]);
+                *target = pixel;
+            }
         }
     }
 }
@@ -131,7 +142,7 @@ constexpr int kColumnVectors = 8;
 } // namespace
 
 int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long height, const KeyerDefocusPlan& plan,
-                          unsigned channels) {
+                          unsigned channels, const KeyerMatteFinish* finish) {
     if (width <= 0 || height <= 0)
         return 0;
     const long pad = plan.radius + 1;
@@ -159,31 +170,25 @@ int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long he
         release();
         return -1;
     }
-    // The copy runs in the row pass's bands, so each worker first touches the rows it then filters.
-    if (source != map)
-        runKeyerBands(height, [&](long begin, long end, int) {
-            std::memcpy(map + begin * width, source + begin * width,
-                        sizeof(pixeli) * std::size_t(width) * std::size_t(end - begin));
-        });
-
     const LaneLayout layout = (channels & kKeyerColour) ? LaneLayout::kPixelChannels : LaneLayout::kAlpha;
     const long rowsPerBlock = layout == LaneLayout::kPixelChannels ? kRowVectors : 4 * kRowVectors;
     const long columnsPerBlock = layout == LaneLayout::kPixelChannels ? kColumnVectors : 4 * kColumnVectors;
 
     // Every line is filtered on its own, so the blocks of a pass can run in bands; the column pass starts once
-    // every row is done. The padding of the row pass's blocks is zero from the allocation; the column pass's blocks
-    // are wider, so their padding is cleared once more before they start.
+    // every row is done. The row pass reads the source and writes every pixel of the map, so a copy needs no pass of
+    // its own. The padding of the row pass's blocks is zero from the allocation; the column pass's blocks are wider,
+    // so their padding is cleared once more before they start.
     runKeyerBands((height + rowsPerBlock - 1) / rowsPerBlock, [&](long begin, long end, int band) {
         for (long y = begin * rowsPerBlock; y < std::min(end * rowsPerBlock, height); y += rowsPerBlock)
-            filterBlock<kRowVectors>(map + y * width, std::min(rowsPerBlock, height - y), width, width, 1, layout,
-                                     channels, plan, buffers[band]);
+            filterBlock<kRowVectors>(source + y * width, map + y * width, std::min(rowsPerBlock, height - y), width,
+                                     width, 1, layout, channels, plan, buffers[band], nullptr);
     });
     for (int b = 0; b < bands; ++b)
         std::fill(buffers[b].samples, buffers[b].samples + sampleCount, 0.0f);
     runKeyerBands((width + columnsPerBlock - 1) / columnsPerBlock, [&](long begin, long end, int band) {
         for (long x = begin * columnsPerBlock; x < std::min(end * columnsPerBlock, width); x += columnsPerBlock)
-            filterBlock<kColumnVectors>(map + x, std::min(columnsPerBlock, width - x), 1, height, width, layout,
-                                        channels, plan, buffers[band]);
+            filterBlock<kColumnVectors>(map + x, map + x, std::min(columnsPerBlock, width - x), 1, height, width,
+                                        layout, channels, plan, buffers[band], finish);
     });
 
     release();

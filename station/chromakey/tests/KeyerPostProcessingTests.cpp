@@ -134,26 +134,31 @@ TEST_F(KeyerPostProcessing, VectorisedFilterEqualsTheReference) {
     const Size sizes[] = {{1, 1}, {1, 37}, {53, 1}, {7, 5}, {33, 17}, {100, 61}, {19, 130}};
     const int radii[] = {1, 2, 5, 30, 50};
     const unsigned channelSets[] = {kKeyerColour, kKeyerAlpha, kKeyerGreen, kKeyerColour | kKeyerAlpha};
+    // The matte's pull-in and shrink, which the vectorised filter applies as it writes (the reference after it).
+    const KeyerMatteFinish finishes[] = {makeMatteFinish(5, 1, 0.0f), makeMatteFinish(3, 1, 0.1f),
+                                         makeMatteFinish(50, 0, 0.25f)};
     unsigned seed = 1;
     for (const Size& size : sizes)
         for (int radius : radii)
-            for (unsigned channels : channelSets) {
-                const std::vector<pixeli> original = randomMap(long(size.width) * size.height, seed++);
-                std::vector<pixeli> scalar = original, vector = original;
-                KeyerDefocusPlan plan;
-                makeDefocusPlan(radius, &plan);
-                ASSERT_EQ(0,
-                          defocusChannelsScalar(scalar.data(), scalar.data(), size.width, size.height, plan, channels));
-                std::fill(vector.begin(), vector.end(), pixeli{1, 2, 3, 4});
-                ASSERT_EQ(
-                    0, defocusChannelsVector(original.data(), vector.data(), size.width, size.height, plan, channels));
-                ASSERT_TRUE(sameMaps(scalar, vector))
-                    << size.width << "×" << size.height << " radius " << radius << " channels " << channels;
-                if (!(channels & kKeyerAlpha)) {
-                    for (std::size_t i = 0; i < original.size(); ++i)
-                        ASSERT_EQ(original[i].a, vector[i].a);
+            for (unsigned channels : channelSets)
+                for (int f = -1; f < int(std::size(finishes)); ++f) {
+                    const KeyerMatteFinish* finish = f < 0 ? nullptr : &finishes[f];
+                    const std::vector<pixeli> original = randomMap(long(size.width) * size.height, seed++);
+                    std::vector<pixeli> scalar = original, vector = original;
+                    KeyerDefocusPlan plan;
+                    makeDefocusPlan(radius, &plan);
+                    ASSERT_EQ(0, defocusChannelsScalar(scalar.data(), scalar.data(), size.width, size.height, plan,
+                                                       channels, finish));
+                    std::fill(vector.begin(), vector.end(), pixeli{1, 2, 3, 4});
+                    ASSERT_EQ(0, defocusChannelsVector(original.data(), vector.data(), size.width, size.height, plan,
+                                                       channels, finish));
+                    ASSERT_TRUE(sameMaps(scalar, vector)) << size.width << "×" << size.height << " radius " << radius
+                                                          << " channels " << channels << " finish " << f;
+                    if (!(channels & kKeyerAlpha) && finish == nullptr) {
+                        for (std::size_t i = 0; i < original.size(); ++i)
+                            ASSERT_EQ(original[i].a, vector[i].a);
+                    }
                 }
-            }
 }
 
 TEST_F(KeyerPostProcessing, UniformPictureStaysUniformInside) {
