@@ -101,36 +101,36 @@ void filterBlock(const pixeli* from, pixeli* first, long count, long lineStride,
 
     filterLanes<V>(buffers.samples, buffers.results, n, plan);
 
-    if (layout == LaneLayout::kPixelChannels) {
-        for (long p = 0; p < n; ++p) {
-            const float* lane = buffers.results + p * kLanes;
+    // Unfiltered channels come from the source when it is another map; the finish follows the filtered values.
+    const bool copy = from != first;
+    for (long p = 0; p < n; ++p) {
+        const float* lane = buffers.results + p * kLanes;
+        pixeli* line = first + p * positionStride;
+        if (copy) {
             const pixeli* source = from + p * positionStride;
-            pixeli* target = first + p * positionStride;
-            for (long j = 0; j < count; ++j, source += lineStride, target += lineStride) {
-                pixeli pixel = *source;
-                if (channels & kKeyerRed)
-                    pixel.r = UInt16(lane[4 * j + 0]);
-                if (channels & kKeyerGreen)
-                    pixel.g = UInt16(lane[4 * j + 1]);
-                if (channels & kKeyerBlue)
-                    pixel.b = UInt16(lane[4 * j + 2]);
-                if (channels & kKeyerAlpha)
-                    pixel.a = UInt16(lane[4 * j + 3]);
-                if (finish != nullptr)
-                    pixel.a = finishMatteAlpha(pixel.a, *finish);
-                *target = pixel;
-            }
+            for (long j = 0; j < count; ++j)
+                line[j * lineStride] = source[j * lineStride];
         }
-    } else {
-        for (long p = 0; p < n; ++p) {
-            const float* lane = buffers.results + p * kLanes;
-            const pixeli* source = from + p * positionStride;
-            pixeli* target = first + p * positionStride;
-            for (long j = 0; j < count; ++j, source += lineStride, target += lineStride) {
-                pixeli pixel = *source;
-                pixel.a = finish != nullptr ? finishMatteAlpha(int(lane[j]), *finish) : UInt16(lane[j]);
-                *target = pixel;
+        pixeli* target = line;
+        if (layout == LaneLayout::kPixelChannels) {
+            for (long j = 0; j < count; ++j, target += lineStride) {
+                if (channels & kKeyerRed)
+                    target->r = UInt16(lane[4 * j + 0]);
+                if (channels & kKeyerGreen)
+                    target->g = UInt16(lane[4 * j + 1]);
+                if (channels & kKeyerBlue)
+                    target->b = UInt16(lane[4 * j + 2]);
+                if (channels & kKeyerAlpha)
+                    target->a = UInt16(lane[4 * j + 3]);
             }
+        } else {
+            for (long j = 0; j < count; ++j, target += lineStride)
+                target->a = UInt16(lane[j]);
+        }
+        if (finish != nullptr) {
+            target = line;
+            for (long j = 0; j < count; ++j, target += lineStride)
+                target->a = finishMatteAlpha(target->a, *finish);
         }
     }
 }
