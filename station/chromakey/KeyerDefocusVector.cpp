@@ -62,6 +62,38 @@ template <int V> void filterLanes(const float* samples, float* results, long n, 
     }
 }
 
+// The matte finish on four filtered alphas at once (whole numbers 0 to 65534 as floats): finishMatteAlpha's float
+// operations in the same order, so the same bits, with range tests in place of its clamps and of keyerTruncate's
+// saturation. The pull-in's product stays inside int for radii up to kLaneFinishRadius.
+constexpr int kLaneFinishRadius = 32767;
+
+v4f finishLanes(v4f alpha, const KeyerMatteFinish& finish) {
+    const v4f zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (finish.inward) {
+        const v4i full = {65535, 65535, 65535, 65535}, top = {65534, 65534, 65534, 65534}, none = {0, 0, 0, 0};
+        const v4i radius = {finish.radius, finish.radius, finish.radius, finish.radius};
+        const v4f twentieth = {0.05f, 0.05f, 0.05f, 0.05f};
+        const v4i a = __builtin_convertvector(alpha, v4i);
+        const v4f pull = __builtin_convertvector(radius * (a - full), v4f) * twentieth;
+        v4i moved = a + __builtin_convertvector(pull, v4i);
+        moved = moved > top ? top : moved;
+        moved = moved < none ? none : moved;
+        alpha = __builtin_convertvector(moved, v4f);
+    }
+    if (finish.shrink) {
+        const v4f level = {finish.shrinkLevel, finish.shrinkLevel, finish.shrinkLevel, finish.shrinkLevel};
+        const v4f scale = {finish.shrinkScale, finish.shrinkScale, finish.shrinkScale, finish.shrinkScale};
+        const v4f step = {65536.0f, 65536.0f, 65536.0f, 65536.0f};
+        const v4f beyond = {65535.0f, 65535.0f, 65535.0f, 65535.0f}, top = {65534.0f, 65534.0f, 65534.0f, 65534.0f};
+        v4f shrunk = (alpha - level) * step / scale;
+        // Not above 0 (NaN included) gives 0, 65535 and beyond 65534, the rest truncated toward zero.
+        shrunk = shrunk > zero ? shrunk : zero;
+        shrunk = shrunk >= beyond ? top : shrunk;
+        alpha = __builtin_convertvector(__builtin_convertvector(shrunk, v4i), v4f);
+    }
+    return alpha;
+}
+
 // One block: `count` lines (rows or columns) read from `from` and written to `first` (the same pixels of another
 // map, or `first` itself), each whole pixel: the filtered channels from the lanes, the others as they were read,
 // and the alpha through the finish when one is given. Consecutive lines are `lineStride` pixels apart and
@@ -100,6 +132,15 @@ void filterBlock(const pixeli* from, pixeli* first, long count, long lineStride,
     }
 
     filterLanes<V>(buffers.samples, buffers.results, n, plan);
+    // An alpha block finishes its matte in the lanes, four at a time.
+    const bool laneFinish =
+        finish != nullptr && layout == LaneLayout::kAlpha && finish->radius >= 0 && finish->radius <= kLaneFinishRadius;
+    if (laneFinish)
+        for (long p = 0; p < n; ++p) {
+            auto* lane = reinterpret_cast<v4f*>(buffers.results + p * kLanes);
+            for (int v = 0; v < V; ++v)
+                lane[v] = finishLanes(lane[v], *finish);
+        }
 
     // Unfiltered channels come from the source when it is another map; the finish follows the filtered values.
     const bool copy = from != first;
@@ -127,7 +168,7 @@ void filterBlock(const pixeli* from, pixeli* first, long count, long lineStride,
             for (long j = 0; j < count; ++j, target += lineStride)
                 target->a = UInt16(lane[j]);
         }
-        if (finish != nullptr) {
+        if (finish != nullptr && !laneFinish) {
             target = line;
             for (long j = 0; j < count; ++j, target += lineStride)
                 target->a = finishMatteAlpha(target->a, *finish);

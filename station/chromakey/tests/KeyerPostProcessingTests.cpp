@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -135,8 +136,14 @@ TEST_F(KeyerPostProcessing, VectorisedFilterEqualsTheReference) {
     const int radii[] = {1, 2, 5, 30, 50};
     const unsigned channelSets[] = {kKeyerColour, kKeyerAlpha, kKeyerGreen, kKeyerColour | kKeyerAlpha};
     // The matte's pull-in and shrink, which the vectorised filter applies as it writes (the reference after it).
-    const KeyerMatteFinish finishes[] = {makeMatteFinish(5, 1, 0.0f), makeMatteFinish(3, 1, 0.1f),
-                                         makeMatteFinish(50, 0, 0.25f)};
+    // Shrink values outside 0 to 1 come only from a caller's slip; they must still give the reference's bits.
+    const KeyerMatteFinish finishes[] = {makeMatteFinish(5, 1, 0.0f),
+                                         makeMatteFinish(3, 1, 0.1f),
+                                         makeMatteFinish(50, 0, 0.25f),
+                                         makeMatteFinish(7, 0, 1.0f),
+                                         makeMatteFinish(2, 1, -0.5f),
+                                         makeMatteFinish(4, 1, 3.0f),
+                                         makeMatteFinish(1, 0, std::numeric_limits<float>::quiet_NaN())};
     unsigned seed = 1;
     for (const Size& size : sizes)
         for (int radius : radii)
