@@ -176,9 +176,12 @@ void filterBlock(const pixeli* from, pixeli* first, long count, long lineStride,
     }
 }
 
-// Rows use blocks of four vectors; columns eight, so that a block reads whole cache lines of a row.
+// Rows use blocks of four vectors; columns eight, so that a block reads whole cache lines of a row. Alpha columns
+// use four (sixteen pixels, two cache lines of a row), so that a block's lanes and the lines it reads and writes
+// stay within one core's cache.
 constexpr int kRowVectors = 4;
 constexpr int kColumnVectors = 8;
+constexpr int kAlphaColumnVectors = 4;
 
 } // namespace
 
@@ -213,7 +216,7 @@ int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long he
     }
     const LaneLayout layout = (channels & kKeyerColour) ? LaneLayout::kPixelChannels : LaneLayout::kAlpha;
     const long rowsPerBlock = layout == LaneLayout::kPixelChannels ? kRowVectors : 4 * kRowVectors;
-    const long columnsPerBlock = layout == LaneLayout::kPixelChannels ? kColumnVectors : 4 * kColumnVectors;
+    const long columnsPerBlock = layout == LaneLayout::kPixelChannels ? kColumnVectors : 4 * kAlphaColumnVectors;
 
     // Every line is filtered on its own, so the blocks of a pass can run in bands; the column pass starts once
     // every row is done. The row pass reads the source and writes every pixel of the map, so a copy needs no pass of
@@ -228,8 +231,12 @@ int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long he
         std::fill(buffers[b].samples, buffers[b].samples + sampleCount, 0.0f);
     runKeyerBands((width + columnsPerBlock - 1) / columnsPerBlock, [&](long begin, long end, int band) {
         for (long x = begin * columnsPerBlock; x < std::min(end * columnsPerBlock, width); x += columnsPerBlock)
-            filterBlock<kColumnVectors>(map + x, map + x, std::min(columnsPerBlock, width - x), 1, height, width,
-                                        layout, channels, plan, buffers[band], finish);
+            if (layout == LaneLayout::kPixelChannels)
+                filterBlock<kColumnVectors>(map + x, map + x, std::min(columnsPerBlock, width - x), 1, height, width,
+                                            layout, channels, plan, buffers[band], finish);
+            else
+                filterBlock<kAlphaColumnVectors>(map + x, map + x, std::min(columnsPerBlock, width - x), 1, height,
+                                                 width, layout, channels, plan, buffers[band], finish);
     });
 
     release();
