@@ -1,6 +1,7 @@
 // The whole-picture passes: the softening filter's weights and edges, the matte adjustments, the blend colours of
 // the keying pass, the composite and the final mix, checked allocation, and the vectorised filter against the
 // reference.
+#include "station/chromakey/KeyerBands.h"
 #include "station/chromakey/KeyerCore.h"
 #include "station/chromakey/KeyerDefocus.h"
 #include "station/chromakey/KeyerMemory.h"
@@ -313,6 +314,27 @@ TEST_F(KeyerPostProcessing, KeyingPassRejectsBadArguments) {
 }
 
 // Checked allocation
+
+// A large block kept from an earlier keying comes back cleared to its last byte when asked for zeros, whatever its
+// size and however many bands clear it.
+TEST_F(KeyerPostProcessing, AKeptBlockComesBackCleared) {
+    releaseKeptKeyerBlocks(); // room for the block whatever the tests before kept
+    for (const std::size_t bytes : {std::size_t(1) << 20, (std::size_t(3) << 20) + 13}) {
+        for (const int bands : {1, 3}) {
+            setKeyerBandCount(bands);
+            auto* first = static_cast<UInt8*>(keyerAllocate(bytes, false));
+            ASSERT_NE(first, nullptr);
+            std::memset(first, 0xAB, bytes);
+            keyerFree(first);
+            auto* again = static_cast<UInt8*>(keyerAllocate(bytes, true));
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again, first) << "the kept block is handed out again";
+            EXPECT_EQ(std::count(again, again + bytes, UInt8(0)), long(bytes)) << bytes << " in " << bands;
+            keyerFree(again);
+        }
+    }
+    setKeyerBandCount(0);
+}
 
 TEST_F(KeyerPostProcessing, EveryFailedAllocationFailsThePassCleanly) {
     const int width = 40, height = 30;
