@@ -1,8 +1,8 @@
 // Keying for print: one complete print keying of a 1800 × 2400 picture (a 6 × 8 inch page at 300 dpi) with its
 // exclusion mask and a junk rectangle, as the layout model's image object runs it: maps from the offscreens, the
 // mask drawn and placed, the keying pass with the background blur, the matte softening, the composite and the final
-// mix, back into the output offscreen. On 1 band and on 4 ("bands:N"). The offscreens handed over are copied outside
-// the timing, as the keying disposes them.
+// mix, back into the output offscreen. On 1, 2 and 4 bands ("bands:N"; run pinned to as many cores, the pool has a
+// worker per core). The offscreens handed over are copied outside the timing, as the keying disposes them.
 //
 // Extra arguments, before Google Benchmark's own:
 //   --write-rgba=FOLDER  write foreground.rgba and background.rgba (raw 8-bit RGBA, for FFmpeg) and exit
@@ -116,7 +116,7 @@ void BM_PrintKeying(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
-BENCHMARK(BM_PrintKeying)->ArgName("bands")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintKeying)->ArgName("bands")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool writeRGBA(const fs::path& path, const std::vector<pixeli>& map) {
     std::ofstream out(path, std::ios::binary);

@@ -11,9 +11,10 @@
 void setKeyerBandCount(int count);
 int keyerBandCount();
 
-// Runs body(begin, end, band) over [0, count) on the pool, in pieces of about equal size that the bands take in
-// turn, and waits for all of them. `band` is below keyerBandCount() and no two pieces run at once under one band, so
-// a pass can give each band working memory of its own.
+// Runs body(begin, end, band) over [0, count) in pieces of about equal size that the bands take in turn, and waits
+// for all of them: the calling thread is band 0 and the others are jobs on the pool. `band` is below
+// keyerBandCount() and no two pieces run at once under one band, so a pass can give each band working memory of its
+// own.
 void runKeyerBands(long count, const std::function<void(long begin, long end, int band)>& body);
 
 // runKeyerPlan over the pixels in bands; the arguments as there.

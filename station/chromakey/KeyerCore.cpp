@@ -6,7 +6,6 @@
 #include "station/chromakey/KeyerPlan.h"
 
 #include <cmath>
-#include <limits>
 #include <mutex>
 
 float axtable[kKeyerAxisCount][3];
@@ -84,15 +83,6 @@ inline UInt16 clampChannel(int value) {
 }
 
 } // namespace
-
-int keyerTruncate(float value) {
-    // Casting a float outside the int range is undefined; such values only come from a damaged record.
-    if (!(value > -2147483648.0f))
-        return value != value ? 0 : std::numeric_limits<int>::min();
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int>::max();
-    return int(value);
-}
 
 // Vector helpers
 

@@ -7,6 +7,7 @@
 #include "platform/carbon/MacTypes.h"
 
 #include <cstddef>
+#include <limits>
 
 // One pixel of a keyer map: four 16-bit channels, red, green, blue, alpha. In a key result alpha is the matte
 // (0 backdrop, 65535 foreground). Maps are row-major arrays of it without padding.
@@ -153,5 +154,13 @@ void init_bg_col(fixcoef* block);
 void initialize_data(fixcoef* block);
 
 // The key colour truncated toward zero, as the triangle lookup and the key-colour test use it. A value outside
-// the int range (only from a damaged record) saturates instead of being undefined.
-int keyerTruncate(float value);
+// the int range (only from a damaged record) saturates instead of being undefined. Inline: the passes call it for
+// every channel of every pixel.
+inline int keyerTruncate(float value) {
+    // Casting a float outside the int range is undefined; such values only come from a damaged record.
+    if (!(value > -2147483648.0f))
+        return value != value ? 0 : std::numeric_limits<int>::min();
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    return int(value);
+}

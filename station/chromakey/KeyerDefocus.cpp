@@ -60,8 +60,13 @@ void makeDefocusPlan(int radius, KeyerDefocusPlan* plan) {
     plan->twoT = float(2.0 * sum);
 }
 
+KeyerMatteFinish makeMatteFinish(int radius, int inward, float shrink) {
+    const float level = shrink * 65535.0f;
+    return KeyerMatteFinish{radius, inward != 0, shrink != 0.0f, level, 65536.0f - level};
+}
+
 int defocusChannelsScalar(const pixeli* source, pixeli* map, long width, long height, const KeyerDefocusPlan& plan,
-                          unsigned channels) {
+                          unsigned channels, const KeyerMatteFinish* finish) {
     if (width <= 0 || height <= 0)
         return 0;
     const long longest = std::max(width, height);
@@ -97,6 +102,10 @@ int defocusChannelsScalar(const pixeli* source, pixeli* map, long width, long he
                 map[p * width + x].*channel = out[p];
         }
     }
+    // The reference finishes the matte in a pass of its own.
+    if (finish != nullptr)
+        for (long i = 0; i < width * height; ++i)
+            map[i].a = finishMatteAlpha(map[i].a, *finish);
     keyerFree(line);
     keyerFree(forward);
     keyerFree(out);
@@ -104,10 +113,10 @@ int defocusChannelsScalar(const pixeli* source, pixeli* map, long width, long he
 }
 
 int defocusChannels(const pixeli* source, pixeli* map, long width, long height, const KeyerDefocusPlan& plan,
-                    unsigned channels) {
+                    unsigned channels, const KeyerMatteFinish* finish) {
     if (keyerVectorPath())
-        return defocusChannelsVector(source, map, width, height, plan, channels);
-    return defocusChannelsScalar(source, map, width, height, plan, channels);
+        return defocusChannelsVector(source, map, width, height, plan, channels, finish);
+    return defocusChannelsScalar(source, map, width, height, plan, channels, finish);
 }
 
 void setKeyerVectorPath(bool on) {

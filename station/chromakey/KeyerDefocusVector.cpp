@@ -9,7 +9,6 @@
 #include "station/chromakey/KeyerMemory.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -63,18 +62,53 @@ template <int V> void filterLanes(const float* samples, float* results, long n, 
     }
 }
 
-// One block: `count` lines (rows or columns) starting at `first`; consecutive lines are `lineStride` pixels
-// apart and consecutive positions along a line `positionStride` pixels apart.
+// The matte finish on four filtered alphas at once (whole numbers 0 to 65534 as floats): finishMatteAlpha's float
+// operations in the same order, so the same bits, with range tests in place of its clamps and of keyerTruncate's
+// saturation. The pull-in's product stays inside int for radii up to kLaneFinishRadius.
+constexpr int kLaneFinishRadius = 32767;
+
+v4f finishLanes(v4f alpha, const KeyerMatteFinish& finish) {
+    const v4f zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (finish.inward) {
+        const v4i full = {65535, 65535, 65535, 65535}, top = {65534, 65534, 65534, 65534}, none = {0, 0, 0, 0};
+        const v4i radius = {finish.radius, finish.radius, finish.radius, finish.radius};
+        const v4f twentieth = {0.05f, 0.05f, 0.05f, 0.05f};
+        const v4i a = __builtin_convertvector(alpha, v4i);
+        const v4f pull = __builtin_convertvector(radius * (a - full), v4f) * twentieth;
+        v4i moved = a + __builtin_convertvector(pull, v4i);
+        moved = moved > top ? top : moved;
+        moved = moved < none ? none : moved;
+        alpha = __builtin_convertvector(moved, v4f);
+    }
+    if (finish.shrink) {
+        const v4f level = {finish.shrinkLevel, finish.shrinkLevel, finish.shrinkLevel, finish.shrinkLevel};
+        const v4f scale = {finish.shrinkScale, finish.shrinkScale, finish.shrinkScale, finish.shrinkScale};
+        const v4f step = {65536.0f, 65536.0f, 65536.0f, 65536.0f};
+        const v4f beyond = {65535.0f, 65535.0f, 65535.0f, 65535.0f}, top = {65534.0f, 65534.0f, 65534.0f, 65534.0f};
+        v4f shrunk = (alpha - level) * step / scale;
+        // Not above 0 (NaN included) gives 0, 65535 and beyond 65534, the rest truncated toward zero.
+        shrunk = shrunk > zero ? shrunk : zero;
+        shrunk = shrunk >= beyond ? top : shrunk;
+        alpha = __builtin_convertvector(__builtin_convertvector(shrunk, v4i), v4f);
+    }
+    return alpha;
+}
+
+// One block: `count` lines (rows or columns) read from `from` and written to `first` (the same pixels of another
+// map, or `first` itself), each whole pixel: the filtered channels from the lanes, the others as they were read,
+// and the alpha through the finish when one is given. Consecutive lines are `lineStride` pixels apart and
+// consecutive positions along a line `positionStride` pixels apart.
 template <int V>
-void filterBlock(pixeli* first, long count, long lineStride, long n, long positionStride, LaneLayout layout,
-                 unsigned channels, const KeyerDefocusPlan& plan, const LaneBuffers& buffers) {
+void filterBlock(const pixeli* from, pixeli* first, long count, long lineStride, long n, long positionStride,
+                 LaneLayout layout, unsigned channels, const KeyerDefocusPlan& plan, const LaneBuffers& buffers,
+                 const KeyerMatteFinish* finish) {
     constexpr int kLanes = 4 * V;
     const long pad = plan.radius + 1;
     float* samples = buffers.samples + pad * kLanes;
     if (layout == LaneLayout::kPixelChannels) {
         for (long p = 0; p < n; ++p) {
             float* lane = samples + p * kLanes;
-            const pixeli* source = first + p * positionStride;
+            const pixeli* source = from + p * positionStride;
             long j = 0;
             for (; j < count; ++j, source += lineStride) {
                 lane[4 * j + 0] = float(source->r);
@@ -88,7 +122,7 @@ void filterBlock(pixeli* first, long count, long lineStride, long n, long positi
     } else {
         for (long p = 0; p < n; ++p) {
             float* lane = samples + p * kLanes;
-            const pixeli* source = first + p * positionStride;
+            const pixeli* source = from + p * positionStride;
             long j = 0;
             for (; j < count; ++j, source += lineStride)
                 lane[j] = float(source->a);
@@ -98,11 +132,28 @@ void filterBlock(pixeli* first, long count, long lineStride, long n, long positi
     }
 
     filterLanes<V>(buffers.samples, buffers.results, n, plan);
-
-    if (layout == LaneLayout::kPixelChannels) {
+    // An alpha block finishes its matte in the lanes, four at a time.
+    const bool laneFinish =
+        finish != nullptr && layout == LaneLayout::kAlpha && finish->radius >= 0 && finish->radius <= kLaneFinishRadius;
+    if (laneFinish)
         for (long p = 0; p < n; ++p) {
-            const float* lane = buffers.results + p * kLanes;
-            pixeli* target = first + p * positionStride;
+            auto* lane = reinterpret_cast<v4f*>(buffers.results + p * kLanes);
+            for (int v = 0; v < V; ++v)
+                lane[v] = finishLanes(lane[v], *finish);
+        }
+
+    // Unfiltered channels come from the source when it is another map; the finish follows the filtered values.
+    const bool copy = from != first;
+    for (long p = 0; p < n; ++p) {
+        const float* lane = buffers.results + p * kLanes;
+        pixeli* line = first + p * positionStride;
+        if (copy) {
+            const pixeli* source = from + p * positionStride;
+            for (long j = 0; j < count; ++j)
+                line[j * lineStride] = source[j * lineStride];
+        }
+        pixeli* target = line;
+        if (layout == LaneLayout::kPixelChannels) {
             for (long j = 0; j < count; ++j, target += lineStride) {
                 if (channels & kKeyerRed)
                     target->r = UInt16(lane[4 * j + 0]);
@@ -113,25 +164,29 @@ void filterBlock(pixeli* first, long count, long lineStride, long n, long positi
                 if (channels & kKeyerAlpha)
                     target->a = UInt16(lane[4 * j + 3]);
             }
-        }
-    } else {
-        for (long p = 0; p < n; ++p) {
-            const float* lane = buffers.results + p * kLanes;
-            pixeli* target = first + p * positionStride;
+        } else {
             for (long j = 0; j < count; ++j, target += lineStride)
                 target->a = UInt16(lane[j]);
+        }
+        if (finish != nullptr && !laneFinish) {
+            target = line;
+            for (long j = 0; j < count; ++j, target += lineStride)
+                target->a = finishMatteAlpha(target->a, *finish);
         }
     }
 }
 
-// Rows use blocks of four vectors; columns eight, so that a block reads whole cache lines of a row.
+// Rows use blocks of four vectors; columns eight, so that a block reads whole cache lines of a row. Alpha columns
+// use four (sixteen pixels, two cache lines of a row), so that a block's lanes and the lines it reads and writes
+// stay within one core's cache.
 constexpr int kRowVectors = 4;
 constexpr int kColumnVectors = 8;
+constexpr int kAlphaColumnVectors = 4;
 
 } // namespace
 
 int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long height, const KeyerDefocusPlan& plan,
-                          unsigned channels) {
+                          unsigned channels, const KeyerMatteFinish* finish) {
     if (width <= 0 || height <= 0)
         return 0;
     const long pad = plan.radius + 1;
@@ -159,31 +214,29 @@ int defocusChannelsVector(const pixeli* source, pixeli* map, long width, long he
         release();
         return -1;
     }
-    // The copy runs in the row pass's bands, so each worker first touches the rows it then filters.
-    if (source != map)
-        runKeyerBands(height, [&](long begin, long end, int) {
-            std::memcpy(map + begin * width, source + begin * width,
-                        sizeof(pixeli) * std::size_t(width) * std::size_t(end - begin));
-        });
-
     const LaneLayout layout = (channels & kKeyerColour) ? LaneLayout::kPixelChannels : LaneLayout::kAlpha;
     const long rowsPerBlock = layout == LaneLayout::kPixelChannels ? kRowVectors : 4 * kRowVectors;
-    const long columnsPerBlock = layout == LaneLayout::kPixelChannels ? kColumnVectors : 4 * kColumnVectors;
+    const long columnsPerBlock = layout == LaneLayout::kPixelChannels ? kColumnVectors : 4 * kAlphaColumnVectors;
 
     // Every line is filtered on its own, so the blocks of a pass can run in bands; the column pass starts once
-    // every row is done. The padding of the row pass's blocks is zero from the allocation; the column pass's blocks
-    // are wider, so their padding is cleared once more before they start.
+    // every row is done. The row pass reads the source and writes every pixel of the map, so a copy needs no pass of
+    // its own. The padding of the row pass's blocks is zero from the allocation; the column pass's blocks are wider,
+    // so their padding is cleared once more before they start.
     runKeyerBands((height + rowsPerBlock - 1) / rowsPerBlock, [&](long begin, long end, int band) {
         for (long y = begin * rowsPerBlock; y < std::min(end * rowsPerBlock, height); y += rowsPerBlock)
-            filterBlock<kRowVectors>(map + y * width, std::min(rowsPerBlock, height - y), width, width, 1, layout,
-                                     channels, plan, buffers[band]);
+            filterBlock<kRowVectors>(source + y * width, map + y * width, std::min(rowsPerBlock, height - y), width,
+                                     width, 1, layout, channels, plan, buffers[band], nullptr);
     });
     for (int b = 0; b < bands; ++b)
         std::fill(buffers[b].samples, buffers[b].samples + sampleCount, 0.0f);
     runKeyerBands((width + columnsPerBlock - 1) / columnsPerBlock, [&](long begin, long end, int band) {
         for (long x = begin * columnsPerBlock; x < std::min(end * columnsPerBlock, width); x += columnsPerBlock)
-            filterBlock<kColumnVectors>(map + x, std::min(columnsPerBlock, width - x), 1, height, width, layout,
-                                        channels, plan, buffers[band]);
+            if (layout == LaneLayout::kPixelChannels)
+                filterBlock<kColumnVectors>(map + x, map + x, std::min(columnsPerBlock, width - x), 1, height, width,
+                                            layout, channels, plan, buffers[band], finish);
+            else
+                filterBlock<kAlphaColumnVectors>(map + x, map + x, std::min(columnsPerBlock, width - x), 1, height,
+                                                 width, layout, channels, plan, buffers[band], finish);
     });
 
     release();

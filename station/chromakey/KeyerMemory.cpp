@@ -8,11 +8,16 @@
 #include "station/chromakey/KeyerBands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -53,13 +58,38 @@ void* takeKept(std::size_t bytes) {
     return nullptr;
 }
 
+// Zeroes the bytes with stores that go past the caches: a kept block is larger than the caches, so the ordinary
+// stores of memset would first read every line they clear from memory, twice the traffic.
+void zeroStreaming(UInt8* bytes, std::size_t size) {
+#if defined(__SSE2__)
+    constexpr std::size_t kLine = 64;
+    UInt8* const end = bytes + size;
+    UInt8* line = reinterpret_cast<UInt8*>((reinterpret_cast<std::uintptr_t>(bytes) + kLine - 1) / kLine * kLine);
+    if (line > end)
+        line = end;
+    std::memset(bytes, 0, std::size_t(line - bytes));
+    const __m128i zero = _mm_setzero_si128();
+    for (; line + kLine <= end; line += kLine) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(line), zero);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(line + 16), zero);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(line + 32), zero);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(line + 48), zero);
+    }
+    std::memset(line, 0, std::size_t(end - line));
+    // The streamed stores are ordered before whatever reads the block next, on any thread.
+    _mm_sfence();
+#else
+    std::memset(bytes, 0, size);
+#endif
+}
+
 // Zeroes a kept block in bands, so that each worker clears what its band will touch first.
 void zeroInBands(UInt8* bytes, std::size_t size) {
     const long chunks = long((size + kZeroChunk - 1) / kZeroChunk);
     runKeyerBands(chunks, [&](long begin, long end, int) {
         const std::size_t from = std::size_t(begin) * kZeroChunk;
         const std::size_t to = std::min(size, std::size_t(end) * kZeroChunk);
-        std::memset(bytes + from, 0, to - from);
+        zeroStreaming(bytes + from, to - from);
     });
 }
 

@@ -120,32 +120,19 @@ int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, fl
     long count = 0;
     if (!keyerPixelCount(width, height, &count))
         return -1;
+    const KeyerMatteFinish finish = makeMatteFinish(radius, inward, shrink);
+    const bool finishing = finish.inward || finish.shrink;
     if (radius > 0) {
+        // The filter pulls in and shrinks the alpha as it writes it.
         KeyerDefocusPlan plan;
         makeDefocusPlan(radius, &plan);
-        if (defocusChannels(map, map, width, height, plan, kKeyerAlpha) != 0)
-            return -1;
+        return defocusChannels(map, map, width, height, plan, kKeyerAlpha, finishing ? &finish : nullptr);
     }
-    if (inward == 0 && shrink == 0.0f)
+    if (!finishing)
         return 0;
-
-    const float shrinkLevel = shrink * 65535.0f;
-    const float shrinkScale = 65536.0f - shrinkLevel;
     runKeyerBands(count, [&](long begin, long end, int) {
-        for (long i = begin; i < end; ++i) {
-            int alpha = map[i].a;
-            if (inward != 0) {
-                // Pulls the matte in by a twentieth of the radius at full transparency, nothing at full opacity.
-                alpha = alpha + truncateToInt(float(radius * (alpha - 65535)) * 0.05f);
-                alpha = alpha > 65534 ? 65534 : alpha < 0 ? 0 : alpha;
-            }
-            if (shrink != 0.0f) {
-                // Maps shrink × 65535 to 0 and keeps full alpha nearly full.
-                const int shrunk = truncateToInt((float(alpha) - shrinkLevel) * 65536.0f / shrinkScale);
-                alpha = shrunk >= 65535 ? 65534 : shrunk < 0 ? 0 : shrunk;
-            }
-            map[i].a = UInt16(alpha);
-        }
+        for (long i = begin; i < end; ++i)
+            map[i].a = finishMatteAlpha(map[i].a, finish);
     });
     return 0;
 }

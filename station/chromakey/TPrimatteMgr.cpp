@@ -144,6 +144,27 @@ pixeli* TPrimatteMgr::NewMap() {
     return fPixelCount > 0 ? newKeyerMap(fWidth, fHeight, true) : nullptr;
 }
 
+pixeli* TPrimatteMgr::NewConvertedMap(GWorldPtr offscreen, int* converted) {
+    // An empty picture has no map, and the conversion says so as it always did.
+    if (fPixelCount <= 0) {
+        *converted = ConvertGWorldToPIXELMap(offscreen, nullptr);
+        return nullptr;
+    }
+    // A map that the conversion fills whole is not cleared first: clearing a print-sized map costs as much as
+    // converting it. One that the offscreen covers only in part keeps its zeros outside, as every new map has.
+    Rect bounds{};
+    GetPixBounds(GetGWorldPixMap(offscreen), &bounds);
+    const bool whole = bounds.right - bounds.left >= fWidth && bounds.bottom - bounds.top >= fHeight;
+    pixeli* map = newKeyerMap(fWidth, fHeight, !whole);
+    if (map == nullptr)
+        return nullptr;
+    *converted = ConvertGWorldToPIXELMap(offscreen, map);
+    // Pixels that could not be reached leave the map as a new one is.
+    if (*converted != 0 && whole)
+        std::memset(map, 0, std::size_t(fPixelCount) * sizeof(pixeli));
+    return map;
+}
+
 bool TPrimatteMgr::AllocateMemory() {
     fForegroundMap = NewMap();
     fBackgroundMap = NewMap();
@@ -293,17 +314,17 @@ int TPrimatteMgr2::InitializeNew() {
     TakeSizeFrom(fForegroundWorld);
     CleanMemory();
 
-    fForegroundMap = NewMap();
+    int foreground = 0;
+    fForegroundMap = NewConvertedMap(fForegroundWorld, &foreground);
     if (fForegroundMap == nullptr && fPixelCount > 0)
         return -1;
-    const int foreground = ConvertFGGWorldToPIXELMap();
     DisposeGWorld(fForegroundWorld);
     fForegroundWorld = nullptr;
 
-    fBackgroundMap = NewMap();
+    int background = 0;
+    fBackgroundMap = NewConvertedMap(fBackgroundWorld, &background);
     if (fBackgroundMap == nullptr && fPixelCount > 0)
         return -1;
-    const int background = ConvertBGGWorldToPIXELMap();
     DisposeGWorld(fBackgroundWorld);
     fBackgroundWorld = nullptr;
 

@@ -102,6 +102,8 @@ protected:
     void TakeSizeFrom(GWorldPtr offscreen);
     void FreeMap(pixeli*& map);
     pixeli* NewMap();
+    // A new map filled from the offscreen as ConvertGWorldToPIXELMap fills it (its result in *converted).
+    pixeli* NewConvertedMap(GWorldPtr offscreen, int* converted);
 
     pixeli fBaseSample{};
     fixcoef fParameterCopy;

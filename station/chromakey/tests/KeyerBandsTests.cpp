@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,6 +114,52 @@ TEST_F(KeyerBands, BandsCoverThePixelsOnceEach) {
     }
     setKeyerBandCount(0);
     EXPECT_EQ(keyerBandCount(), gThreaded ? MPJobs_WorkerCount() : 1);
+}
+
+// The calling thread takes pieces too and waits only for pieces that were taken: a run finishes while every worker
+// is held by other work (its jobs start later and find nothing left), and a run from inside a job finishes as well.
+TEST_F(KeyerBands, ARunFinishesWhileEveryWorkerIsBusy) {
+    const int workers = MPJobs_WorkerCount();
+    ASSERT_GT(workers, 0);
+    std::atomic<bool> release{false};
+    std::atomic<int> held{0};
+    const auto hold = [](void* flag, void* count) {
+        ++*static_cast<std::atomic<int>*>(count);
+        while (!static_cast<std::atomic<bool>*>(flag)->load())
+            std::this_thread::yield();
+    };
+    for (int i = 0; i < workers; ++i)
+        ASSERT_EQ(MPJobs_Submit(hold, &release, &held), noErr);
+    while (held.load() < workers)
+        std::this_thread::yield();
+
+    setKeyerBandCount(4);
+    std::vector<int> seen(1000);
+    runKeyerBands(long(seen.size()), [&](long begin, long end, int) {
+        for (long i = begin; i < end; ++i)
+            ++seen[std::size_t(i)];
+    });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), long(seen.size()));
+    release = true;
+    EXPECT_EQ(MPJobs_Wait(), noErr);
+
+    struct Nested {
+        std::vector<std::atomic<int>> seen = std::vector<std::atomic<int>>(1000);
+        std::atomic<bool> done{false};
+    } nested;
+    const auto job = [](void* state, void*) {
+        auto* n = static_cast<Nested*>(state);
+        runKeyerBands(long(n->seen.size()), [n](long begin, long end, int) {
+            for (long i = begin; i < end; ++i)
+                ++n->seen[std::size_t(i)];
+        });
+        n->done = true;
+    };
+    ASSERT_EQ(MPJobs_Submit(job, &nested, nullptr), noErr);
+    EXPECT_EQ(MPJobs_Wait(), noErr);
+    ASSERT_TRUE(nested.done.load());
+    for (const auto& count : nested.seen)
+        ASSERT_EQ(count.load(), 1);
 }
 
 } // namespace

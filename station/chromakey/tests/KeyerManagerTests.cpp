@@ -186,6 +186,33 @@ TEST_F(KeyerManager, InitializeNewTakesTheOffscreensOverAsItFillsTheirMaps) {
     }
 }
 
+// A map filled whole from its offscreen is not cleared first; a background smaller than the picture leaves zeros
+// outside it, also in a block kept from an earlier keying of the same size (large enough to be kept).
+TEST_F(KeyerManager, InitializeNewClearsWhatASmallerBackgroundDoesNotCover) {
+    constexpr int kBigWidth = 512, kBigHeight = 256;
+    for (const int backgroundWidth : {kBigWidth, 300}) {
+        const int backgroundHeight = backgroundWidth == kBigWidth ? kBigHeight : 200;
+        TPrimatteMgr2 manager;
+        manager.SetFGGWorldPtr(filledWorld(kBigWidth, kBigHeight, ARGBPixel(0x11, 0x22, 0x33, 0x44)));
+        manager.SetBGGWorldPtr(filledWorld(backgroundWidth, backgroundHeight, ARGBPixel(0x55, 0x66, 0x77, 0x88)));
+        ASSERT_EQ(manager.InitializeNew(), 0);
+        const pixeli* foreground = manager.GetForegroundMap();
+        const pixeli* background = manager.GetBackgroundMap();
+        const pixeli last = foreground[long(kBigWidth) * kBigHeight - 1];
+        EXPECT_EQ(last.r, 0x2200);
+        EXPECT_EQ(last.a, 0x1100);
+        const pixeli inside = background[10L * kBigWidth + 10];
+        EXPECT_EQ(inside.g, 0x7700);
+        for (const long at : {210L * kBigWidth + 10, 10L * kBigWidth + 400, long(kBigWidth) * kBigHeight - 1}) {
+            const pixeli p = background[at];
+            if (backgroundWidth == kBigWidth)
+                EXPECT_EQ(p.b, 0x8800) << at;
+            else
+                EXPECT_TRUE(p.r == 0 && p.g == 0 && p.b == 0 && p.a == 0) << at;
+        }
+    }
+}
+
 TEST_F(KeyerManager, OffscreensConvertByteTimes256AndBack) {
     auto worlds = makeWorlds();
     TPrimatteMgr2 manager;

@@ -1,6 +1,7 @@
 // The whole-picture passes: the softening filter's weights and edges, the matte adjustments, the blend colours of
 // the keying pass, the composite and the final mix, checked allocation, and the vectorised filter against the
 // reference.
+#include "station/chromakey/KeyerBands.h"
 #include "station/chromakey/KeyerCore.h"
 #include "station/chromakey/KeyerDefocus.h"
 #include "station/chromakey/KeyerMemory.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -134,26 +136,37 @@ TEST_F(KeyerPostProcessing, VectorisedFilterEqualsTheReference) {
     const Size sizes[] = {{1, 1}, {1, 37}, {53, 1}, {7, 5}, {33, 17}, {100, 61}, {19, 130}};
     const int radii[] = {1, 2, 5, 30, 50};
     const unsigned channelSets[] = {kKeyerColour, kKeyerAlpha, kKeyerGreen, kKeyerColour | kKeyerAlpha};
+    // The matte's pull-in and shrink, which the vectorised filter applies as it writes (the reference after it).
+    // Shrink values outside 0 to 1 come only from a caller's slip; they must still give the reference's bits.
+    const KeyerMatteFinish finishes[] = {makeMatteFinish(5, 1, 0.0f),
+                                         makeMatteFinish(3, 1, 0.1f),
+                                         makeMatteFinish(50, 0, 0.25f),
+                                         makeMatteFinish(7, 0, 1.0f),
+                                         makeMatteFinish(2, 1, -0.5f),
+                                         makeMatteFinish(4, 1, 3.0f),
+                                         makeMatteFinish(1, 0, std::numeric_limits<float>::quiet_NaN())};
     unsigned seed = 1;
     for (const Size& size : sizes)
         for (int radius : radii)
-            for (unsigned channels : channelSets) {
-                const std::vector<pixeli> original = randomMap(long(size.width) * size.height, seed++);
-                std::vector<pixeli> scalar = original, vector = original;
-                KeyerDefocusPlan plan;
-                makeDefocusPlan(radius, &plan);
-                ASSERT_EQ(0,
-                          defocusChannelsScalar(scalar.data(), scalar.data(), size.width, size.height, plan, channels));
-                std::fill(vector.begin(), vector.end(), pixeli{1, 2, 3, 4});
-                ASSERT_EQ(
-                    0, defocusChannelsVector(original.data(), vector.data(), size.width, size.height, plan, channels));
-                ASSERT_TRUE(sameMaps(scalar, vector))
-                    << size.width << "×" << size.height << " radius " << radius << " channels " << channels;
-                if (!(channels & kKeyerAlpha)) {
-                    for (std::size_t i = 0; i < original.size(); ++i)
-                        ASSERT_EQ(original[i].a, vector[i].a);
+            for (unsigned channels : channelSets)
+                for (int f = -1; f < int(std::size(finishes)); ++f) {
+                    const KeyerMatteFinish* finish = f < 0 ? nullptr : &finishes[f];
+                    const std::vector<pixeli> original = randomMap(long(size.width) * size.height, seed++);
+                    std::vector<pixeli> scalar = original, vector = original;
+                    KeyerDefocusPlan plan;
+                    makeDefocusPlan(radius, &plan);
+                    ASSERT_EQ(0, defocusChannelsScalar(scalar.data(), scalar.data(), size.width, size.height, plan,
+                                                       channels, finish));
+                    std::fill(vector.begin(), vector.end(), pixeli{1, 2, 3, 4});
+                    ASSERT_EQ(0, defocusChannelsVector(original.data(), vector.data(), size.width, size.height, plan,
+                                                       channels, finish));
+                    ASSERT_TRUE(sameMaps(scalar, vector)) << size.width << "×" << size.height << " radius " << radius
+                                                          << " channels " << channels << " finish " << f;
+                    if (!(channels & kKeyerAlpha) && finish == nullptr) {
+                        for (std::size_t i = 0; i < original.size(); ++i)
+                            ASSERT_EQ(original[i].a, vector[i].a);
+                    }
                 }
-            }
 }
 
 TEST_F(KeyerPostProcessing, UniformPictureStaysUniformInside) {
@@ -301,6 +314,27 @@ TEST_F(KeyerPostProcessing, KeyingPassRejectsBadArguments) {
 }
 
 // Checked allocation
+
+// A large block kept from an earlier keying comes back cleared to its last byte when asked for zeros, whatever its
+// size and however many bands clear it.
+TEST_F(KeyerPostProcessing, AKeptBlockComesBackCleared) {
+    releaseKeptKeyerBlocks(); // room for the block whatever the tests before kept
+    for (const std::size_t bytes : {std::size_t(1) << 20, (std::size_t(3) << 20) + 13}) {
+        for (const int bands : {1, 3}) {
+            setKeyerBandCount(bands);
+            auto* first = static_cast<UInt8*>(keyerAllocate(bytes, false));
+            ASSERT_NE(first, nullptr);
+            std::memset(first, 0xAB, bytes);
+            keyerFree(first);
+            auto* again = static_cast<UInt8*>(keyerAllocate(bytes, true));
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again, first) << "the kept block is handed out again";
+            EXPECT_EQ(std::count(again, again + bytes, UInt8(0)), long(bytes)) << bytes << " in " << bands;
+            keyerFree(again);
+        }
+    }
+    setKeyerBandCount(0);
+}
 
 TEST_F(KeyerPostProcessing, EveryFailedAllocationFailsThePassCleanly) {
     const int width = 40, height = 30;
