@@ -20,6 +20,7 @@
 #include "station/app/ShellGlobals.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
+#include "station/app/StationCursors.h"
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/editor/WalkingAnts.h"
@@ -111,8 +112,7 @@ void TNelv2000Application::InitializeApplication() {
     // 2.
     UpdateSplashScreenMessage("Initializing For App\xC9");
     gPrefStruct.version = kLegacyPrefVersion;
-    // FIXME: the cursor resources 500, 501 and 2008 (CreateCursorForThisApp) are not built; the framework's
-    // cursors stand in.
+    CreateCursorForThisApp();
     initializePCCardVariables();
     // 3.
     InitializeStationFolderTree(fSplashWindow);
