@@ -33,6 +33,7 @@
 #include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
+#include "station/app/StartUpFolders.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
 #include "station/app/StationCursors.h"
@@ -716,6 +717,63 @@ TEST_F(StationListCommands, DeleteAsksPerPictureAndKeepsWhatWasRefused) {
             left = SInt16(left + (c.kept[i] ? 1 : 0));
         }
         EXPECT_EQ(handler->GetNumberOfFiles(), left);
+    }
+}
+
+TEST_F(StationStartUp, ASettingsRecordsFolderIsFoundAgainOrReplacedByTheStationsOwn) {
+    StartUp();
+    const fs::path own = fApplicationFolder / "OWN FOLDER";
+    const fs::path chosen = fTemp.path() / "Chosen";
+    fs::create_directories(chosen);
+    SInt16 vRefNum = 0;
+    SInt32 parentID = 0;
+    ASSERT_TRUE(files::FolderID(chosen.parent_path(), &vRefNum, &parentID));
+    FSSpec chosenSpec{};
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, parentID, CStr255_AC("Chosen"), &chosenSpec), noErr);
+    constexpr SInt16 kAlias = 4500;
+    struct Case {
+        const char* what;
+        bool aliasStored;
+        SInt16 flag;
+        const char* message;
+        bool ownFolderBefore;
+        fs::path expected; // the folder the record names afterwards; empty: as it was
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"the alias finds it", true, 1, "gone", false, chosen, {}},
+        {"gone, flag on", false, 1, "gone", false, own, {}},
+        {"gone, flag on, own folder there", false, 1, "gone", true, own, {}},
+        {"gone, flag off", false, 0, "gone", false, {}, {"gone"}},
+        {"gone, flag off, nothing to say", false, 0, nullptr, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fAlerts->clear();
+        fs::remove_all(own);
+        if (c.ownFolderBefore)
+            fs::create_directories(own);
+        RemoveFromMyUserDefaults(AliasHandleKey(kAlias));
+        if (c.aliasStored)
+            SaveFSSpecAsAliasHandle(chosenSpec, kAlias);
+        tFolderFSSpec folder{};
+        folder.vRefNum = kUnsetFolderValue;
+        folder.parID = kUnsetFolderValue;
+        folder.aliasID = kAlias;
+        folder.optionFlag1 = c.flag;
+        ValidateFolderRecord(folder, "OWN FOLDER", c.message);
+        EXPECT_EQ(messages(), c.shown);
+        if (c.expected.empty()) {
+            EXPECT_EQ(folder.vRefNum, kUnsetFolderValue);
+            EXPECT_FALSE(fs::exists(own)) << "nothing is made with the flag off";
+            continue;
+        }
+        FSSpec named{};
+        std::memcpy(&named, &folder, sizeof named);
+        EXPECT_EQ(files::SpecPath(named), c.expected);
+        // The alias now finds the same folder.
+        FSSpec again{};
+        ASSERT_TRUE(validateIfAliasHandle(again, kAlias));
+        EXPECT_EQ(files::SpecPath(again), c.expected);
     }
 }
 
