@@ -666,6 +666,7 @@ TEST_F(StationListCommands, AreEnabledByTheListsCounts) {
         EXPECT_FALSE(IsCommandEnabled(command)) << command;
     for (CommandNumber command : commands)
         fStation->DoMenuCommand(command); // and chosen anyway, they do nothing
+    UnInstallNewFileMenu();
 }
 
 TEST_F(StationListCommands, MarkAndRemoveActOnTheCurrentList) {
