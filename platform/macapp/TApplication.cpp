@@ -487,8 +487,14 @@ OSType TApplication::GetDocumentFileType() const {
     return fDocumentFileTypes.empty() ? FOUR_CHAR_CODE("????") : fDocumentFileTypes.front();
 }
 
-std::vector<FSSpec> TApplication::ChooseDocumentFiles() {
-    return AskForFilesToOpen(fDocumentCreator, fDocumentFileTypes);
+std::vector<FSSpec> TApplication::ChooseDocumentFiles(CommandNumber itsCommandNumber) {
+    std::vector<OSType> fileTypes;
+    GetFileTypeList(itsCommandNumber, fileTypes);
+    return AskForFilesToOpen(fDocumentCreator, fileTypes);
+}
+
+void TApplication::GetFileTypeList(CommandNumber, std::vector<OSType>& fileTypes) {
+    fileTypes = fDocumentFileTypes;
 }
 
 void TApplication::DoSetupMenus() {
@@ -508,7 +514,7 @@ void TApplication::DoMenuCommand(CommandNumber commandNumber) {
         return;
     }
     if (commandNumber == cOpen && fHasDocumentTypes) {
-        std::vector<FSSpec> chosen = ChooseDocumentFiles();
+        std::vector<FSSpec> chosen = ChooseDocumentFiles(cOpen);
         if (chosen.empty())
             return;
         CList_AC files;

@@ -157,9 +157,12 @@ public:
     bool HasDocumentTypes() const { return fHasDocumentTypes; }
     OSType GetDocumentCreator() const { return fDocumentCreator; }
     OSType GetDocumentFileType() const;
-    // The Open command's dialog (the platform's navigation dialog, several files at once): the files chosen,
-    // none when the operator cancelled. The Open command hands them to OpenOld.
-    virtual std::vector<FSSpec> ChooseDocumentFiles();
+    // The open dialog of a command (the platform's navigation dialog, several files at once), listing the file
+    // types GetFileTypeList gives for that command: the files chosen, none when the operator cancelled. The Open
+    // command hands them to OpenOld.
+    virtual std::vector<FSSpec> ChooseDocumentFiles(CommandNumber itsCommandNumber);
+    // The file types the open dialog of a command lists (none: every file); the base lists the document types.
+    virtual void GetFileTypeList(CommandNumber itsCommandNumber, std::vector<OSType>& fileTypes);
 
     // The failure alert: alert kErrorAlertID with ^0 the message (or the failure's description) and ^1 the error.
     void ShowError(const CException_AC& failure) override;

@@ -1,11 +1,18 @@
 // The application object's menu set-up and the menu commands it carries out itself: what the target chain hands
 // up from the windows and views, the start-up's posted commands and the ways out.
+#include "foundation/FileCopying.h"
+#include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TBehavior.h"
+#include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
+#include "prefs/FactoryDefaults.h"
+#include "prefs/LegacyPrefFile.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/OperatorPassword.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/SettingsExport.h"
 #include "station/app/ProcessLookup.h"
@@ -13,6 +20,7 @@
 #include "station/app/SettingsFileCommands.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/camera/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -34,14 +42,50 @@ constexpr CommandNumber kAlwaysEnabled[] = {104,
                                             1186,
                                             1014,
                                             1173,
-                                            1156,
+                                            cRetileImages,
                                             1182,
                                             1214,
                                             1351,
-                                            1083,
+                                            cGrabImage,
                                             cAboutNelv,
                                             cCopyLegacyPreferences,
                                             cOpenOperationsManual};
+// The input list's commands the application carries out on the current input handler, and when each is enabled:
+// by the number of pictures in the list, the number marked, and whether all are marked.
+enum class ListRule { always, anyFiles, anyMarked, someUnmarked };
+struct ListCommand {
+    CommandNumber command;
+    ListRule rule;
+};
+constexpr ListCommand kListCommands[] = {
+    {kMarkAllCommand, ListRule::always},
+    {kDeleteAllCommand, ListRule::anyFiles},
+    {kRemoveAllCommand, ListRule::anyFiles},
+    {kUnmarkAllCommand, ListRule::anyMarked},
+    {kDeleteMarkedCommand, ListRule::anyMarked},
+    {kRemoveMarkedCommand, ListRule::anyMarked},
+    {kDeleteUnmarkedCommand, ListRule::someUnmarked},
+    {kRemoveUnmarkedCommand, ListRule::someUnmarked},
+};
+// FIXME: the handler's saving commands are not built on the input handler (1052 and 1160 into the sitting folder
+// with sittings only, 1054 and 1161 into the main images folder, 1190 and 1191 into a chosen folder and type, 1229
+// cropped); they join the table above once their operations exist: 1229, 1054, 1190 with pictures, 1052 with
+// pictures in a sitting, 1161 and 1191 with marked pictures, 1160 with marked pictures in a sitting.
+
+bool IsListCommandEnabled(ListRule rule, SInt16 files, SInt16 marked) {
+    switch (rule) {
+    case ListRule::always:
+        return true;
+    case ListRule::anyFiles:
+        return files > 0;
+    case ListRule::anyMarked:
+        return marked > 0;
+    case ListRule::someUnmarked:
+        return marked > 0 && marked < files;
+    }
+    return false;
+}
+
 // Commands enabled while the start window exists.
 constexpr CommandNumber kWithStartWindow[] = {cReturnToStartWindow, cSaveSettingsFile, cLoadSettingsFile,
                                               cSavePackagesFile, cLoadPackagesFile};
@@ -61,14 +105,17 @@ void TNelv2000Application::DoSetupMenus() {
     TApplication::DoSetupMenus();
     for (CommandNumber command : kAlwaysEnabled)
         Enable(command, true);
-    // FIXME: the customer-database record is not built; 1254 is enabled by its useDatabase flag once it is.
+    // FIXME: the customer-database record has no fields yet; the sort by its field (1254) is enabled by its
+    // useDatabase flag once it has.
     if (GetStartWindow() != nullptr)
         for (CommandNumber command : kWithStartWindow)
             Enable(command, true);
     if (TNELVFileHandler* handler = getCurrentInputHandler()) {
         handler->DoSetupMyMenus();
-        // FIXME: the input list's commands (1052 to 1254: saving, marking, deleting and removing pictures) are
-        // not built on the handler yet; they are enabled here by the list's counts once they are.
+        const SInt16 files = handler->GetNumberOfFiles();
+        const SInt16 marked = handler->GetNumberOfMarkedImages();
+        for (const ListCommand& entry : kListCommands)
+            Enable(entry.command, IsListCommandEnabled(entry.rule, files, marked));
     }
     // A preview window that is open but not in front keeps the operator from leaving it.
     if (TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier)) {
@@ -116,12 +163,38 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
     case cLoadPackagesFile:
         DoLoadPackagesFileCommand();
         break;
-    case cCopyLegacyPreferences: {
-        FSSpec legacy{};
-        if (GetPreferenceFile(&legacy))
-            CopyFromOldPrefFile(legacy);
+    case cCopyLegacyPreferences:
+        CopyLegacyPreferencesFromOwnFolder();
         break;
-    }
+    case cRetileImages:
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->RetileImages();
+        break;
+    case kMarkAllCommand:
+    case kUnmarkAllCommand:
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->MarkAllImages(commandNumber == kMarkAllCommand, true);
+        break;
+    case kDeleteUnmarkedCommand:
+    case kDeleteMarkedCommand:
+    case kDeleteAllCommand:
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->DeleteMarkedImages(commandNumber);
+        break;
+    case kRemoveUnmarkedCommand:
+    case kRemoveMarkedCommand:
+    case kRemoveAllCommand:
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->RemoveMarkedImages(commandNumber);
+        break;
+    case cSortByDatabaseField:
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->SortByDbField();
+        break;
+    case cGrabImage:
+        if (TCameraHandler* camera = getCurrentCameraHandler())
+            camera->GrabImage();
+        break;
     case 1182:
         if (fFloatWindowHandler != nullptr)
             fFloatWindowHandler->ResetAllFloatWindowLocations();
@@ -172,6 +245,22 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
     }
 }
 
+void TNelv2000Application::GetFileTypeList(CommandNumber itsCommandNumber, std::vector<OSType>& fileTypes) {
+    switch (itsCommandNumber) {
+    case cOpenPictures:
+        fileTypes = {FOUR_CHAR_CODE("PICT"), FOUR_CHAR_CODE("TIFF"), FOUR_CHAR_CODE("JPEG")};
+        break;
+    case cOpenSettings:
+        fileTypes = {FOUR_CHAR_CODE("pref")};
+        break;
+    case cOpenColorProfile:
+        fileTypes = {FOUR_CHAR_CODE("prof")};
+        break;
+    default:
+        TApplication::GetFileTypeList(itsCommandNumber, fileTypes);
+    }
+}
+
 void TNelv2000Application::OpenStartWindow() {
     TWindow* start = gViewServer->NewTemplateWindow(kStartWindowView, nullptr);
     SetStartWindow(start);
@@ -183,7 +272,27 @@ void TNelv2000Application::OpenStartWindow() {
     // FIXME: the external-monitor server is not built; it is made here when the external-monitor record's use
     // flag is on, once both exist.
     getTMyProgressIndicator();
-    // FIXME: the default chroma-key folder (setupNewCKFolder) is set up here once its folder globals are built.
+    // A templates folder without a chroma-key folder gets the default one.
+    setupNewCKFolder();
+}
+
+void TNelv2000Application::CopyLegacyPreferencesFromOwnFolder() {
+    // The older version's file lies beside the executable; without it nothing is asked and nothing copied.
+    if (gPackAppvRefNum == 0 && gPackAppDirID == 0)
+        return;
+    FSSpec source{};
+    if (FSMakeFSSpec(gPackAppvRefNum, gPackAppDirID, v12PrefFileName, &source) != noErr || !IsExistingFile(source))
+        return;
+    FSSpec legacy{};
+    if (!GetPreferenceFile(&legacy))
+        return;
+    // The copy replaces every setting of the file: the operator password is asked first.
+    if (!MaySettingsBeReplacedWholesale())
+        return;
+    TFile from(source);
+    TFile to(legacy);
+    if (const OSErr err = myNewCopyDataAndResourceFork(&from, &to); err != noErr)
+        displayFileResultCode(err);
 }
 
 void TNelv2000Application::DoQuitCommand() {

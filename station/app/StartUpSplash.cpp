@@ -162,6 +162,12 @@ bool GotoURL(const CStr255_AC& address) {
     return cocoa::NSWorkspace::sharedWorkspace().openURL(MacRomanToUTF8(address.View()));
 }
 
+bool GotoNSURL(const std::string* address) {
+    if (address == nullptr || address->empty())
+        return false;
+    return cocoa::NSWorkspace::sharedWorkspace().openURL(*address);
+}
+
 void TAboutWindow::DoPostCreate(TDocument* itsDocument) {
     TWindow::DoPostCreate(itsDocument);
     TView* view = PlaceView(this, kAboutViewID);

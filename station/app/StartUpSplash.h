@@ -42,6 +42,8 @@ std::string FixedBuildText();
 void showAboutBox();
 // Opens the address (at most 255 characters) in the desktop's browser; false when it could not.
 bool GotoURL(const CStr255_AC& address);
+// The same for a text of the Cocoa side (UTF-8, no length limit; the about window's links): nothing for none.
+bool GotoNSURL(const std::string* address);
 
 // The classic about window: view 1015 placed into it, its version texts filled; a click on 'url1' or 'url2'
 // opens the address that text shows.

@@ -18,8 +18,10 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/ShellGlobals.h"
+#include "station/app/StartUpFolders.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
+#include "station/app/StationCursors.h"
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/editor/WalkingAnts.h"
@@ -85,6 +87,26 @@ void ValidateStoredFolder(StoredFolder& folder, TView* splash) {
         SaveFSSpecAsAliasHandle(folder.stored.spec, folder.aliasID);
 }
 
+} // namespace
+
+void ValidateFolderRecord(tFolderFSSpec& folder, const char* defaultName, const char* missingMessage) {
+    if (validateIfAliasHandle(folder))
+        return;
+    if (folder.optionFlag1 == 0) {
+        if (missingMessage != nullptr)
+            DisplayNormalMessage(missingMessage);
+        return;
+    }
+    FSSpec made{};
+    if (createNewFolder2(CStr255_AC(defaultName), appvRefNum, appDirID, &made) != noErr)
+        return;
+    // The record's location is a file specification of the folder, as the alias resolves into it.
+    std::memcpy(&folder, &made, sizeof made);
+    SaveFSSpecAsAliasHandle(made, folder.aliasID);
+}
+
+namespace {
+
 // The log folder's stand-in: a folder of the user's data folder that the station's programs share.
 void TakeStationDataFolderForLog(tFolderFSSpec& log) {
     const std::filesystem::path data = posix::DataHome();
@@ -111,8 +133,7 @@ void TNelv2000Application::InitializeApplication() {
     // 2.
     UpdateSplashScreenMessage("Initializing For App\xC9");
     gPrefStruct.version = kLegacyPrefVersion;
-    // FIXME: the cursor resources 500, 501 and 2008 (CreateCursorForThisApp) are not built; the framework's
-    // cursors stand in.
+    CreateCursorForThisApp();
     initializePCCardVariables();
     // 3.
     InitializeStationFolderTree(fSplashWindow);
@@ -229,11 +250,12 @@ void TNelv2000Application::ValidateStoredFolders() {
     sittings->specialDirID = special.dirID;
     sittings->specialImagesFolder = special.stored;
     // 5. FIXME: the internet-upload record holds only its location number; its upload folder is validated here
-    // ("INTERNET UPLOAD FOLDER", alias 4500) once the record is built.
+    // once the record has it: ValidateFolderRecord(uploadFolder, "INTERNET UPLOAD FOLDER", nullptr).
     // 6.
     UpdateSplashScreenMessage("Looking for Print-to-File Folders\xC9");
-    // FIXME: the print-to-file record has no use-default-folder flag yet; the folder is validated here ("PRINT TO
-    // FILE FOLDER ƒ", alias 4501) once it has.
+    // FIXME: the print-to-file record's folder is a plain file specification without its flags yet; it is validated
+    // here once it is a stored folder: ValidateFolderRecord(folder, "PRINT TO FILE FOLDER \xC4",
+    // "PRINT-TO-FILE OR CUSTOM-ORDER Folder Does NOT Exist!!!").
     // 7.
     tFolderFSSpec& log = getMyLogFilePrefs()->logFolder;
     if (!validateIfAliasHandle(log))

@@ -6,8 +6,10 @@
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Menus.h"
 #include "platform/cocoa/SystemInfo.h"
+#include "platform/macapp/TCompositeWindow.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/Fonts.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/PreferenceDocument.h"
@@ -15,14 +17,18 @@
 #include "station/app/SettingsCommand.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationFolderTree.h"
+#include "station/camera/CameraInputHandlers.h"
+#include "station/camera/TDummyCameraHandler.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/WindowLookup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +41,20 @@ constexpr IDType kMediaWindowID = FOUR_CHAR_CODE("meda");
 constexpr SInt16 kFileMenu = 2;
 constexpr SInt16 kAlternateFileMenu = 12;
 constexpr SInt16 kWindowMenu = 3;
+
+// The installed font families in the order of their names. The font layer numbers each family from 1024 up.
+std::vector<std::string> InstalledFontNames() {
+    constexpr SInt16 kFirstFamilyNumber = 1024;
+    std::vector<std::string> names;
+    for (SInt32 number = kFirstFamilyNumber; number <= 0x7FFF; ++number) {
+        Str255 name;
+        GetFontName(SInt16(number), name);
+        if (name[0] != 0)
+            names.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 } // namespace
 
@@ -88,12 +108,16 @@ void TNelv2000Application::DoInitialState() {
     TApplication::DoInitialState();
     INelv2000Application();
     InitializeApplication();
-    // FIXME: the framework's composite window (TCompositeWindow::Register) is not built; the station's windows do
-    // not name it.
+    TCompositeWindow::Register();
 }
 
 void TNelv2000Application::INelv2000Application() {
-    // FIXME: the font list of the layer is not built; menu 4000 keeps the fonts its resource names.
+    if (MenuHandle fonts = GetMenuHandle(kFontsMenu))
+        for (const std::string& name : InstalledFontNames()) {
+            // The name is set literally: a font named with a menu metacharacter keeps its name.
+            AppendMenu(fonts, CStr255_AC("x"));
+            SetMenuItemText(fonts, CountMenuItems(fonts), CStr255_AC(name));
+        }
     if (IsAnotherCopyRunning()) {
         DisplayNormalMessage("Another version of NELV-X is already running\xC9");
         EndProcess();
@@ -205,16 +229,43 @@ void TNelv2000Application::DoKeyEvent(TToolboxEvent* event) {
 // The input handler
 
 void TNelv2000Application::initializeInputHandler() {
-    // FIXME: the camera handlers (Kodak for input type 7, Nikon for 17, Canon for 18) and the hot-folder and
-    // memory-card handler are not built; every input type gets the least handler of the input folder, and the
-    // current camera handler stays none.
-    auto* handler = new TAllFilesHandler;
+    TNELVFileHandler* handler = nullptr;
+    switch (getMyInputPrefs()->inputType) {
+    case kKodakInputType: {
+        auto* kodak = new TKodakCameraHandler;
+        kodak->ICameraHandler();
+        kodak->SetCameraBrand(kKodakCameraBrand);
+        handler = kodak;
+        break;
+    }
+    case kNikonInputType: {
+        auto* nikon = new TNikonCameraHandler;
+        nikon->ICameraHandler();
+        handler = nikon;
+        break;
+    }
+    case kCanonInputType: {
+        auto* canon = new TMyCanonCameraHandler;
+        canon->ICameraHandler();
+        handler = canon;
+        break;
+    }
+    default: {
+        auto* dummy = new TDummyCameraHandler;
+        dummy->IDummyCameraHandler();
+        handler = dummy;
+        break;
+    }
+    }
     delete setCurrentInputHandler(handler);
+    // The camera part of the same object (none for a handler that has no camera side).
+    setCurrentCameraHandler(dynamic_cast<TCameraHandler*>(handler));
     handler->SetRotation(getMyInputPrefs()->rotation);
 }
 
 void TNelv2000Application::destroyFileHandler(SInt16) {
     // The handler is destroyed as the kind it actually is (its virtual destructor), whatever kind is named.
+    setCurrentCameraHandler(nullptr);
     if (TNELVFileHandler* handler = setCurrentInputHandler(nullptr))
         delete handler;
 }

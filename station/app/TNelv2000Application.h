@@ -8,6 +8,7 @@
 #include "platform/macapp/TApplication.h"
 
 #include <memory>
+#include <vector>
 
 class TFloatWindowHandler;
 class TNELVFileHandler;
@@ -28,6 +29,13 @@ enum : CommandNumber {
     cStartUpDone = 1313,
     cRunStartUpAgain = 1314,
     cShowPrintCount = 1351,
+    cRetileImages = 1156,
+    cSortByDatabaseField = 1254,
+    cGrabImage = 1083,
+    // Commands whose open dialog lists files of their own types.
+    cOpenPictures = 1201,
+    cOpenSettings = 1204,
+    cOpenColorProfile = 1072,
     cStopBehaviours = 1186,
     cRestartBehaviours = 1218,
     cOpenOperationsManual = 1401,
@@ -35,6 +43,11 @@ enum : CommandNumber {
 };
 // The script quit arrives as this code in place of a command number.
 constexpr CommandNumber cScriptQuit = FOUR_CHAR_CODE("quit");
+
+// The input types of the tethered cameras, each with a handler of its own.
+constexpr SInt16 kKodakInputType = 7;
+constexpr SInt16 kNikonInputType = 17;
+constexpr SInt16 kCanonInputType = 18;
 
 // Resources of the start-up and the quit.
 constexpr SInt16 kStartWindowView = 1000;
@@ -44,8 +57,8 @@ constexpr SInt16 kMenu1044 = 1044;
 constexpr SInt16 kFontsMenu = 4000;
 // The menus of the menu bar, in order.
 constexpr SInt16 kStationMenuBar[] = {1, 2, 3};
-// The application's menus that are not in the bar but in the menu list.
-constexpr SInt16 kStationSubMenus[] = {kPrinterMenu, kMenu1044};
+// The application's menus that are not in the bar but in the menu list (the fonts menu gets its items at start-up).
+constexpr SInt16 kStationSubMenus[] = {kPrinterMenu, kMenu1044, kFontsMenu};
 // The slide-show behaviour's identifier.
 constexpr IDType kSlideShowBehaviorID = FOUR_CHAR_CODE("ssbh");
 
@@ -79,6 +92,9 @@ public:
     // A shown 'noto' window goes behind the others, a 'meda' window to the front.
     void HandleActivateEvent(TToolboxEvent* event) override;
 
+    // The open dialog's file types: pictures for 1201, settings files for 1204, colour profiles for 1072.
+    void GetFileTypeList(CommandNumber itsCommandNumber, std::vector<OSType>& fileTypes) override;
+
     // The input handler
     void initializeInputHandler();
     void destroyFileHandler(SInt16 type);
@@ -103,6 +119,8 @@ private:
     // The steps of start-up that have their own procedure.
     void ValidateStoredFolders();
     void OpenStartWindow();
+    // Command 1352: "NELV-X v12 Prefs" of the executable's own folder over the legacy preference file.
+    void CopyLegacyPreferencesFromOwnFolder();
     // Command 36, 8888 and the ways out.
     void DoQuitCommand();
     void QuitThroughFramework();

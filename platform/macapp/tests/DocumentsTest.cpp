@@ -50,6 +50,14 @@ public:
             return nullptr;
         return new TNumberDocument;
     }
+    // Command 900's open dialog lists pictures instead of the documents.
+    void GetFileTypeList(CommandNumber command, std::vector<OSType>& fileTypes) override {
+        if (command == kOpenPictureCommand)
+            fileTypes = {FOUR_CHAR_CODE("Pict")};
+        else
+            TApplication::GetFileTypeList(command, fileTypes);
+    }
+    static constexpr CommandNumber kOpenPictureCommand = 900;
     int fMade = 0;
 };
 
@@ -237,6 +245,34 @@ TEST_F(DocumentDialogsTest, OpenListsTheDocumentTypes) {
     EXPECT_EQ(fNav->shown().front().refused, 1) << "a file of another type is not listed";
     ASSERT_EQ(fApp->GetDocuments().size(), 1u);
     EXPECT_EQ(fApp->GetDocuments().front()->GetTitle().ToString(), "Typed");
+}
+
+TEST_F(DocumentDialogsTest, ACommandsOpenDialogListsTheTypesItsApplicationGivesForIt) {
+    const FSSpec document = SpecOf("Document", Bytes(3));
+    const FSSpec picture = SpecOf("Picture", Bytes(4));
+    for (const auto& [spec, type] : {std::pair{document, FOUR_CHAR_CODE("Nnum")}, {picture, FOUR_CHAR_CODE("Pict")}}) {
+        FInfo info{};
+        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+        info.fdType = type;
+        info.fdCreator = FOUR_CHAR_CODE("NELV");
+        ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
+    }
+    struct Case {
+        CommandNumber command;
+        const char* listed;
+    } cases[] = {{TDocumentApplication::kOpenPictureCommand, "Picture"}, {cOpen, "Document"}, {901, "Document"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const size_t shownBefore = fNav->shown().size();
+        const char* other = std::string(c.listed) == "Picture" ? "Document" : "Picture";
+        fNav->push(ScriptedNavigation::Choose(fFolder.path() / other));
+        fNav->push(ScriptedNavigation::Choose(fFolder.path() / c.listed));
+        const std::vector<FSSpec> chosen = fApp->ChooseDocumentFiles(c.command);
+        ASSERT_EQ(fNav->shown().size(), shownBefore + 1);
+        EXPECT_EQ(fNav->shown().back().refused, 1) << "a file of the other type is not listed";
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(files::SpecPath(chosen.front()), fFolder.path() / c.listed);
+    }
 }
 
 TEST_F(DocumentDialogsTest, SaveAsAndSaveACopyWriteWhereTheOperatorSaysAndCancelChangesNothing) {

@@ -130,4 +130,19 @@ TEST_F(StartUpSplash, TheAboutWindowShowsTheVersionsAndOpensItsLinks) {
     EXPECT_EQ(presenter->fOpened.size(), 1u);
 }
 
+TEST_F(StartUpSplash, AddressesOpenThroughTheDesktopAndNothingOpensForNone) {
+    auto presenter = std::make_shared<RecordingApplicationPresenter>();
+    cocoa::SetApplicationPresenter(presenter);
+    const std::string link = "https://example.org/nelv?a=1&b=%C3%A9";
+    const std::string notAnAddress = "rm -rf ~; echo";
+    EXPECT_TRUE(GotoNSURL(&link));
+    EXPECT_FALSE(GotoNSURL(nullptr));
+    const std::string empty;
+    EXPECT_FALSE(GotoNSURL(&empty));
+    EXPECT_FALSE(GotoNSURL(&notAnAddress)) << "a text without a scheme is no address";
+    EXPECT_TRUE(GotoURL(CStr255_AC("mailto:help@example.org")));
+    EXPECT_FALSE(GotoURL(CStr255_AC("")));
+    EXPECT_EQ(presenter->fOpened, (std::vector<std::string>{link, "mailto:help@example.org"}));
+}
+
 } // namespace

@@ -10,16 +10,19 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/quickdraw/Fonts.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/LegacyPrefFile.h"
+#include "prefs/OneUpPrefs.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PreferenceDocument.h"
@@ -30,14 +33,19 @@
 #include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
+#include "station/app/StartUpFolders.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
+#include "station/app/StationCursors.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/camera/CameraInputHandlers.h"
+#include "station/camera/TDummyCameraHandler.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TFloatWindowHandler.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -130,6 +138,7 @@ protected:
         deleteCacheFileHandler();
         DisposePreferenceDocument();
         fApp.reset();
+        setCurrentCameraHandler(nullptr);
         delete setCurrentInputHandler(nullptr);
         cocoa::SetOpenPanelPresenter(nullptr);
         gPasswordStruct = tPasswordStruct{};
@@ -144,6 +153,7 @@ protected:
     // A new application object in place of the one before (its windows, menus and input handler go with it).
     void NewStation() {
         fApp.reset();
+        setCurrentCameraHandler(nullptr);
         delete setCurrentInputHandler(nullptr);
         fStation = new TTestStation;
         fApp.reset(fStation);
@@ -493,20 +503,279 @@ TEST_F(StationStartUp, WithThePasswordInUseTheWholesaleSettingsCommandsAskItFirs
     EXPECT_THROW(fStation->DoMenuCommand(cLoadSettingsFile), ProcessEnded);
     EXPECT_EQ(ReadFromMyUserDefaults("resizePrefs")->data(), cocoa::PlistData(4, 2));
 
-    // 1352 copies "NELV-X v12 Prefs" of the application folder over the legacy file: only after the password.
+    // 1352 copies "NELV-X v12 Prefs" of the executable's own folder over the legacy file: only after the
+    // password. One in the application folder is not the command's.
     ASSERT_TRUE(MakePreferenceDocument());
     FSSpec legacy{};
     ASSERT_TRUE(GetPreferenceFile(&legacy));
     const std::optional<fs::path> legacyPath = files::SpecPath(legacy);
     ASSERT_TRUE(legacyPath);
-    std::ofstream(fApplicationFolder / "NELV-X v12 Prefs", std::ios::binary) << "version twelve";
     const auto legacySize = fs::file_size(*legacyPath);
+    std::ofstream(fApplicationFolder / "NELV-X v12 Prefs", std::ios::binary) << "from the application folder";
+    fStation->DoMenuCommand(cCopyLegacyPreferences);
+    EXPECT_EQ(fs::file_size(*legacyPath), legacySize);
+    std::ofstream(fApplicationFolder / "Nelv-X.app/Contents/MacOS/NELV-X v12 Prefs", std::ios::binary)
+        << "version twelve";
     type("wrong");
     fStation->DoMenuCommand(cCopyLegacyPreferences);
     EXPECT_EQ(fs::file_size(*legacyPath), legacySize);
     type("operator");
     fStation->DoMenuCommand(cCopyLegacyPreferences);
     EXPECT_EQ(fs::file_size(*legacyPath), std::string("version twelve").size());
+}
+
+TEST_F(StationStartUp, StartUpLoadsTheCursorsFontsAndTheStartWindowsHelpers) {
+    StartUp();
+    // The cursors of the bundle.
+    for (SInt16 id : {500, 501, 2008})
+        EXPECT_NE(myGetCursor(id), nullptr) << id;
+    // The installed fonts in menu 4000, in the order of their names, each as the font layer names it.
+    MenuHandle fonts = GetMenuHandle(kFontsMenu);
+    ASSERT_NE(fonts, nullptr);
+    std::vector<std::string> names;
+    for (SInt16 item = 1; item <= CountMenuItems(fonts); ++item) {
+        Str255 text;
+        GetMenuItemText(fonts, item, text);
+        names.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+        SInt16 number = 0;
+        GetFNum(text, &number);
+        EXPECT_GE(number, 1024) << names.back() << " is an installed family";
+    }
+    EXPECT_FALSE(names.empty()) << "the test machine has fonts";
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_TRUE(CClassRegistration_AC::IsRegistered("TCompositeWindow"));
+    // Command 1311's helpers: the progress indicator, and the chroma-key folder of a templates folder without one.
+    EXPECT_NE(gProgressIndicator, nullptr);
+    EXPECT_TRUE(
+        fs::is_directory(fApplicationFolder / ("CHROMAKEY TEMPLATES FOLDER " + kF) / kDefaultChromaKeyFolderName));
+}
+
+TEST_F(StationStartUp, EachInputTypeGetsItsKindOfInputHandlerWithItsCameraPart) {
+    StartUp();
+    enum Kind { kodak, nikon, canon, dummy };
+    struct Case {
+        SInt16 inputType;
+        Kind kind;
+        bool camera;
+    } cases[] = {{7, kodak, true}, {17, nikon, true}, {18, canon, true}, {1, dummy, false},
+                 {3, dummy, true}, {8, dummy, false}, {14, dummy, true}, {16, dummy, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inputType);
+        getMyInputPrefs()->inputType = c.inputType;
+        getMyInputPrefs()->rotation = 2;
+        fStation->DoMenuCommand(cCreateInputHandler);
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(dynamic_cast<TKodakCameraHandler*>(handler) != nullptr, c.kind == kodak);
+        EXPECT_EQ(dynamic_cast<TNikonCameraHandler*>(handler) != nullptr, c.kind == nikon);
+        EXPECT_EQ(dynamic_cast<TMyCanonCameraHandler*>(handler) != nullptr, c.kind == canon);
+        EXPECT_EQ(dynamic_cast<TDummyCameraHandler*>(handler) != nullptr, c.kind == dummy);
+        // The camera handler is the same object's camera part, answered only for the types that have one.
+        EXPECT_EQ(getCurrentCameraHandler(), c.camera ? dynamic_cast<TCameraHandler*>(handler) : nullptr);
+        if (c.kind == kodak) {
+            EXPECT_EQ(dynamic_cast<TCameraHandler*>(handler)->GetCameraBrand(), kKodakCameraBrand);
+        }
+        EXPECT_FLOAT_EQ(handler->GetRotation(), 90.0f);
+        // Taking a picture goes to the camera part; without a camera it does nothing.
+        fStation->DoMenuCommand(cGrabImage);
+    }
+    fStation->destroyFileHandler(getMyInputPrefs()->inputType);
+    EXPECT_EQ(getCurrentInputHandler(), nullptr);
+    EXPECT_EQ(getCurrentCameraHandler(), nullptr);
+    fStation->DoMenuCommand(cGrabImage); // no handler: nothing
+}
+
+TEST_F(StationStartUp, TheOpenDialogOfACommandListsItsOwnFileTypes) {
+    const std::vector<OSType> pictures{FOUR_CHAR_CODE("PICT"), FOUR_CHAR_CODE("TIFF"), FOUR_CHAR_CODE("JPEG")};
+    struct Case {
+        CommandNumber command;
+        std::vector<OSType> types;
+    } cases[] = {{cOpenPictures, pictures},
+                 {cOpenSettings, {FOUR_CHAR_CODE("pref")}},
+                 {cOpenColorProfile, {FOUR_CHAR_CODE("prof")}},
+                 {cOpen, {kStationDocumentType}},
+                 {1205, {kStationDocumentType}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::vector<OSType> types{FOUR_CHAR_CODE("old ")};
+        fStation->GetFileTypeList(c.command, types);
+        EXPECT_EQ(types, c.types);
+    }
+}
+
+// The input list's commands: enabled by the number of pictures, of marked ones and whether all are marked, and
+// carried out on the current input handler.
+class StationListCommands : public StationStartUp {
+protected:
+    StationListCommands() {
+        StartUp();
+        fFolder = fTemp.path() / "pictures";
+        fs::create_directories(fFolder);
+    }
+    // A handler with `files` pictures, the first `marked` of them marked.
+    TNELVFileHandler* Fill(SInt16 files, SInt16 marked) {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        handler->RemoveMarkedImages(kRemoveAllCommand);
+        for (SInt16 i = 1; i <= files; ++i) {
+            const std::string name = "p" + std::to_string(i) + ".jpg";
+            std::ofstream(fFolder / name) << "x";
+            SInt16 vRefNum = 0;
+            SInt32 dirID = 0;
+            EXPECT_TRUE(files::FolderID(fFolder, &vRefNum, &dirID));
+            FSSpec spec{};
+            EXPECT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC(name), &spec), noErr);
+            EXPECT_TRUE(handler->AddFileToList(spec));
+        }
+        handler->MarkRange(true, 1, marked, false);
+        EXPECT_EQ(handler->GetNumberOfFiles(), files);
+        EXPECT_EQ(handler->GetNumberOfMarkedImages(), marked);
+        return handler;
+    }
+    fs::path fFolder;
+};
+
+TEST_F(StationListCommands, AreEnabledByTheListsCounts) {
+    const std::vector<CommandNumber> commands{kMarkAllCommand,        kDeleteAllCommand,     kRemoveAllCommand,
+                                              kUnmarkAllCommand,      kDeleteMarkedCommand,  kRemoveMarkedCommand,
+                                              kDeleteUnmarkedCommand, kRemoveUnmarkedCommand};
+    struct Case {
+        const char* what;
+        SInt16 files;
+        SInt16 marked;
+        std::vector<bool> enabled; // in the order of `commands`
+    } cases[] = {{"empty list", 0, 0, {true, false, false, false, false, false, false, false}},
+                 {"none marked", 3, 0, {true, true, true, false, false, false, false, false}},
+                 {"some marked", 3, 1, {true, true, true, true, true, true, true, true}},
+                 {"all marked", 3, 3, {true, true, true, true, true, true, false, false}}};
+    // The working windows' file menu holds them.
+    InstallNewFileMenu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill(c.files, c.marked);
+        fStation->SetupTheMenus();
+        for (size_t i = 0; i < commands.size(); ++i)
+            EXPECT_EQ(IsCommandEnabled(commands[i]), c.enabled[i]) << commands[i];
+        // Enabled whatever the list holds.
+        EXPECT_TRUE(IsCommandEnabled(cRetileImages));
+        EXPECT_TRUE(IsCommandEnabled(cGrabImage));
+    }
+    // Without an input handler none of the list's commands is enabled.
+    fStation->destroyFileHandler(getMyInputPrefs()->inputType);
+    fStation->SetupTheMenus();
+    for (CommandNumber command : commands)
+        EXPECT_FALSE(IsCommandEnabled(command)) << command;
+    for (CommandNumber command : commands)
+        fStation->DoMenuCommand(command); // and chosen anyway, they do nothing
+    UnInstallNewFileMenu();
+}
+
+TEST_F(StationListCommands, MarkAndRemoveActOnTheCurrentList) {
+    struct Case {
+        const char* what;
+        CommandNumber command;
+        SInt16 files;
+        SInt16 marked;
+        SInt16 filesAfter;
+        SInt16 markedAfter;
+    } cases[] = {{"mark all", kMarkAllCommand, 4, 1, 4, 4},
+                 {"clear the marks", kUnmarkAllCommand, 4, 3, 4, 0},
+                 {"remove the marked", kRemoveMarkedCommand, 4, 1, 3, 0},
+                 {"remove the unmarked", kRemoveUnmarkedCommand, 4, 1, 1, 1},
+                 {"remove all", kRemoveAllCommand, 4, 2, 0, 0},
+                 {"retile", cRetileImages, 4, 2, 4, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TNELVFileHandler* handler = Fill(c.files, c.marked);
+        fStation->DoMenuCommand(c.command);
+        EXPECT_EQ(handler->GetNumberOfFiles(), c.filesAfter);
+        EXPECT_EQ(handler->GetNumberOfMarkedImages(), c.markedAfter);
+        // Removing takes pictures out of the list only: the files stay.
+        for (SInt16 i = 1; i <= c.files; ++i)
+            EXPECT_TRUE(fs::exists(fFolder / ("p" + std::to_string(i) + ".jpg")));
+    }
+}
+
+TEST_F(StationListCommands, DeleteAsksPerPictureAndKeepsWhatWasRefused) {
+    struct Case {
+        const char* what;
+        CommandNumber command;
+        SInt16 answer;
+        std::vector<bool> kept; // p1 and p2 are marked, p3 is not
+    } cases[] = {{"marked, cancelled", kDeleteMarkedCommand, 1, {true, true, true}},
+                 {"marked, all of them", kDeleteMarkedCommand, 3, {false, false, true}},
+                 {"unmarked", kDeleteUnmarkedCommand, 3, {true, true, false}},
+                 {"all", kDeleteAllCommand, 3, {false, false, false}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TNELVFileHandler* handler = Fill(3, 2);
+        fAlerts->clear();
+        fAlerts->answer(c.answer);
+        fStation->DoMenuCommand(c.command);
+        EXPECT_EQ(fAlerts->alertIDs().size(), 1u) << "the operator is asked once";
+        SInt16 left = 0;
+        for (size_t i = 0; i < c.kept.size(); ++i) {
+            EXPECT_EQ(fs::exists(fFolder / ("p" + std::to_string(i + 1) + ".jpg")), c.kept[i]) << i + 1;
+            left = SInt16(left + (c.kept[i] ? 1 : 0));
+        }
+        EXPECT_EQ(handler->GetNumberOfFiles(), left);
+    }
+}
+
+TEST_F(StationStartUp, ASettingsRecordsFolderIsFoundAgainOrReplacedByTheStationsOwn) {
+    StartUp();
+    const fs::path own = fApplicationFolder / "OWN FOLDER";
+    const fs::path chosen = fTemp.path() / "Chosen";
+    fs::create_directories(chosen);
+    SInt16 vRefNum = 0;
+    SInt32 parentID = 0;
+    ASSERT_TRUE(files::FolderID(chosen.parent_path(), &vRefNum, &parentID));
+    FSSpec chosenSpec{};
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, parentID, CStr255_AC("Chosen"), &chosenSpec), noErr);
+    constexpr SInt16 kAlias = 4500;
+    struct Case {
+        const char* what;
+        bool aliasStored;
+        SInt16 flag;
+        const char* message;
+        bool ownFolderBefore;
+        fs::path expected; // the folder the record names afterwards; empty: as it was
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"the alias finds it", true, 1, "gone", false, chosen, {}},
+        {"gone, flag on", false, 1, "gone", false, own, {}},
+        {"gone, flag on, own folder there", false, 1, "gone", true, own, {}},
+        {"gone, flag off", false, 0, "gone", false, {}, {"gone"}},
+        {"gone, flag off, nothing to say", false, 0, nullptr, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fAlerts->clear();
+        fs::remove_all(own);
+        if (c.ownFolderBefore)
+            fs::create_directories(own);
+        RemoveFromMyUserDefaults(AliasHandleKey(kAlias));
+        if (c.aliasStored)
+            SaveFSSpecAsAliasHandle(chosenSpec, kAlias);
+        tFolderFSSpec folder{};
+        folder.vRefNum = kUnsetFolderValue;
+        folder.parID = kUnsetFolderValue;
+        folder.aliasID = kAlias;
+        folder.optionFlag1 = c.flag;
+        ValidateFolderRecord(folder, "OWN FOLDER", c.message);
+        EXPECT_EQ(messages(), c.shown);
+        if (c.expected.empty()) {
+            EXPECT_EQ(folder.vRefNum, kUnsetFolderValue);
+            EXPECT_FALSE(fs::exists(own)) << "nothing is made with the flag off";
+            continue;
+        }
+        FSSpec named{};
+        std::memcpy(&named, &folder, sizeof named);
+        EXPECT_EQ(files::SpecPath(named), c.expected);
+        // The alias now finds the same folder.
+        FSSpec again{};
+        ASSERT_TRUE(validateIfAliasHandle(again, kAlias));
+        EXPECT_EQ(files::SpecPath(again), c.expected);
+    }
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "platform/macapp/TCompositeWindow.h"
+
+MA_DEFINE_CLASS(TCompositeWindow)
+
+void TCompositeWindow::Register() {
+    RegisterClass_TCompositeWindow();
+}

@@ -1,0 +1,5 @@
+#include "station/camera/TDummyCameraHandler.h"
+
+TDummyCameraHandler::~TDummyCameraHandler() = default;
+
+void TDummyCameraHandler::IDummyCameraHandler() {}
