@@ -20,7 +20,7 @@
 #include "station/app/SettingsFileCommands.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TNelv2000Application.h"
-#include "station/camera/TCameraHandler.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"

@@ -6,18 +6,22 @@
 #include "station/app/StartUpSplash.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TPasswordView.h"
+#include "station/input/CardSearch.h"
 #include "station/layout/LayoutClasses.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the classes of the input handlers, the preview, printing, cameras, page composition,
-// chroma key, layout editor and orders register here once their libraries have their registration functions.
+// FIXME: the classes of printing, cameras, page composition, chroma key, layout editor and orders register here once
+// their libraries have their registration functions.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
     RegisterColorProfileClasses();
     RegisterPrefsClasses();
     RegisterWidgetClasses();
     RegisterLayoutClasses();
+    RegisterCardSearchClasses();
+    RegisterPreviewClasses();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();

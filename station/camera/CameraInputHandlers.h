@@ -2,7 +2,7 @@
 // Canon (18). Each is an input handler and a camera handler at once.
 #pragma once
 
-#include "station/camera/TCameraHandler.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 
 // Camera brands of the input settings.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/macapp/CList_AC.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/TAllFilesHandler.h"
 
 #include <atomic>
@@ -43,7 +44,9 @@ constexpr SInt16 kKeepHotFolderFilesAlert = 1054;
 // before the station stopped is not made again.
 constexpr const char* kIntakeJournalName = ".nelv-intake";
 
-class TDummyCameraHandler : public TAllFilesHandler {
+// An input handler and, for the input types that have one, the current camera handler at once: its camera side has
+// no camera to take a picture with.
+class TDummyCameraHandler : public TAllFilesHandler, public TCameraHandler {
 public:
     TDummyCameraHandler();
     ~TDummyCameraHandler() override;

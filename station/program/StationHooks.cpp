@@ -1,6 +1,7 @@
 #include "station/program/StationHooks.h"
 
 #include "foundation/ImageImportExport.h"
+#include "foundation/Messages.h"
 #include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
@@ -10,12 +11,15 @@
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
 #include "station/app/OperatorPasswordDialogs.h"
+#include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StationFolderTree.h"
+#include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/orders/InputCalls.h"
-#include "widgets/PaletteReaders.h"
+#include "station/preview/PreviewPaletteReaders.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/PopupCommandReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -55,14 +59,6 @@ void InstallAnswersOfFoldersNotBuilt() {
     imageFiles.thumbnailSize = [] { return Point{0, 0}; };
     InstallImageFileReaders(imageFiles);
 
-    // FIXME: the preview window installs its heights, its 'pwwi' flag and ShowFloatWindows once it is built.
-    PaletteReaders palettes;
-    palettes.thumbNailWindowHeight = [] { return kFactoryThumbnailWindowHeight; };
-    palettes.printToolbarWindowHeight = [] { return kFactoryPrintToolbarWindowHeight; };
-    palettes.previewWindowFlag = [] { return false; };
-    palettes.showFloatWindows = [](TWindow*, bool, bool) {};
-    SetPaletteReaders(std::move(palettes));
-
     // FIXME: the input settings record, the input handlers and the print-server settings' poll flag answer these
     // once they are built.
     PopupCommandReaders popups;
@@ -101,6 +97,14 @@ void InstallStationHooks() {
     // The input handlers' navigation dialogs, and the order part's image-number rule and folder-tree gathering.
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
     InstallOrderInputCalls();
+    // The preview window's heights, its 'pwwi' flag, its main views and the showing of its floating windows; its
+    // message and alert; the card search's bringing of the barcode helper forward.
+    InstallPreviewPaletteReaders();
+    PreviewWindowCalls preview;
+    preview.showMessage = [](const CStr255_AC& message) { DisplayNormalMessagePascal(message); };
+    preview.askAlert = [](SInt16 alertID) { return MacAppAlert(alertID); };
+    SetPreviewWindowCalls(std::move(preview));
+    SetBringApplicationToFront([](OSType signature, OSType type) { MyBringApplicationToFront(signature, type); });
     InstallResizeProgressHooks();
     InstallAnswersOfFoldersNotBuilt();
 }

@@ -4,6 +4,7 @@
 #include "cmake/TestPaths.h"
 #include "station/app/StationClasses.h"
 
+#include "foundation/StationFolders.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/CanvasCodec.h"
@@ -348,6 +349,15 @@ class StationClasses : public FrameworkFixture {
 protected:
     StationClasses() : FrameworkFixture(std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {
         SetPreviewWindowOpenQuery([] { return false; }); // the canvas panel asks; no preview window here
+        // The preview window finds its template folders as it is made; here there are none to find.
+        StationFolderReaders folders;
+        for (std::function<FSSpec()>* folder : {&folders.applicationFolder, &folders.templatesFolder,
+                                                &folders.oneUpTemplatesFolder, &folders.nodesFolder})
+            *folder = [] { return FSSpec{}; };
+        folders.oneUpTemplateFolderName = [] { return CStr255_AC("CK Templates"); };
+        folders.sittingDirectoryVolume = [] { return SInt16(0); };
+        folders.folderVolumes = [] { return std::vector<CStr255_AC>{}; };
+        InstallStationFolderReaders(folders);
     }
     ~StationClasses() override { SetPreviewWindowOpenQuery(nullptr); }
 };

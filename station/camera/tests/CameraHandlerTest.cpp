@@ -2,7 +2,7 @@
 // stored; each tethered camera's handler is an input handler and a camera handler at once.
 #include "prefs/InputPrefs.h"
 #include "station/camera/CameraInputHandlers.h"
-#include "station/camera/TDummyCameraHandler.h"
+#include "station/input/TDummyCameraHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "station/camera/TCameraHandler.h"
+#include "station/camera/base/TCameraHandler.h"
 
 #include "prefs/InputPrefs.h"
 

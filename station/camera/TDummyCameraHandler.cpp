@@ -1,5 +1,0 @@
-#include "station/camera/TDummyCameraHandler.h"
-
-TDummyCameraHandler::~TDummyCameraHandler() = default;
-
-void TDummyCameraHandler::IDummyCameraHandler() {}
