@@ -7,8 +7,10 @@
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/LegacyPrefFile.h"
+#include "prefs/MediaTables.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
+#include "prefs/Print2FileSets.h"
 #include "prefs/ResourceRecords.h"
 #include "prefs/SettingsFiles.h"
 
@@ -72,6 +74,8 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     initializeMitsubishiSettingsToFactory();
     initializeShinkoSettingsToFactory();
     setMyKodakPrinterPrefToFactoryDefaults(getMyKodakPrinterPrefs());
+    initializeMediaTablesToFactory();
+    initializePrint2FileSetsToFactory();
     setMyPreviewPrefToFactoryDefaults(getMyPreviewPrefs());
     setMyNewOneUpPrefToFactoryDefaults(getMyNewOneUpPrefs());
     setMyPreviewImagePrefToFactoryDefaults(getMyPreviewImagePrefs());
