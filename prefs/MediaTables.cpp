@@ -305,8 +305,8 @@ void setMyMitsubishiMediaPrefToFactoryDefaults(tMitsubishiMediaPref* entry) {
     entry->mediaType = 2;
     entry->cutX = entry->cutL = entry->cutM = entry->cutW = 1;
 }
-void setMyMitsubishi8000MediaTypePrefToFactoryDefaults(tMitsubishiMediaPref* entry, SInt16 rotate,
-                                                       SInt16 mediaType, SInt16 cut) {
+void setMyMitsubishi8000MediaTypePrefToFactoryDefaults(tMitsubishiMediaPref* entry, SInt16 rotate, SInt16 mediaType,
+                                                       SInt16 cut) {
     setMyMitsubishiMediaPrefToFactoryDefaults(entry);
     entry->rotate = rotate;
     entry->mediaType = mediaType;
@@ -491,8 +491,8 @@ void validateLegacyMediaTableOfKind(tPrinterType kind, tDefaultMediaTypePref* t)
 
 void WriteMediaTable(CStream_AC& stream, const tDefaultMediaTypePref& t) {
     for (const tMediaTypePref& e : t.entries) {
-        for (SInt16 field : {e.rotate, e.mediaType, e.cutMode, e.orientation, e.finish, e.ribbonType, e.resizeMode,
-                             e.printMode})
+        for (SInt16 field :
+             {e.rotate, e.mediaType, e.cutMode, e.orientation, e.finish, e.ribbonType, e.resizeMode, e.printMode})
             stream.WriteInteger(field);
         stream.WriteBytes(e.reserved, long(sizeof e.reserved));
     }
@@ -517,8 +517,8 @@ static_assert(kMitsubishiMediaStreamSize == kMediaTableEntries * (10 * 2 + kMits
 
 void WriteMitsubishiMediaTable(CStream_AC& stream, const tMitsubishiPref& t) {
     for (const tMitsubishiMediaPref& e : t.entries) {
-        for (SInt16 field : {e.rotate, e.mediaType, e.cut, e.cutX, e.cutL, e.cutM, e.cutW, e.spare[0], e.spare[1],
-                             e.spare[2]})
+        for (SInt16 field :
+             {e.rotate, e.mediaType, e.cut, e.cutX, e.cutL, e.cutM, e.cutW, e.spare[0], e.spare[1], e.spare[2]})
             stream.WriteInteger(field);
         stream.WriteBytes(e.reserved, kMitsubishiStreamedReserved);
     }

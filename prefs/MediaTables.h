@@ -66,22 +66,22 @@ SInt16 findCanvasNameInMitsubishiCPD70DWList(ConstStr255Param name);
 
 // Factory values of a whole table: false for a null table, else the table cleared and every entry filled; true.
 // Fields not named are 0.
-bool setSonyDR150MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);     // mediaType 2
-bool setMyMitsubishi9000MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);  // mediaType 1
-bool setMyCHCS1245MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);    // mediaType 2, printMode 1
-bool setMyCHCS9045MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);    // mediaType 2
-bool setSonyDR100MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);     // mediaType 1
-bool setMyKodak6800MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);       // rotate 1, mediaType 2
-bool setMyKodak8500MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);       // rotate 1, mediaType 2
-bool setMyNoritsuMediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);         // rotate, type, orientation,
-                                                                                   // finish 1
-bool setMyMitsubishi9550MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);  // type 1, 2, 3, 4, 1 by entry
-bool setMyMitsubishi3020MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);  // kinds 32 and 36
-bool setMyKodak9810MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);       // rotate 1, type 2, ribbon 1
-bool setMyCHCS2145MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);    // mediaType 2
-bool setMySonyUPGR700MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);     // rotate, type, orient. 1, finish 2
-bool setMyMitsubishi9800MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);  // mediaType 1
-bool setMyMitsubishiPrefToFactoryDefaults(tMitsubishiPref* table);                 // the Mitsubishi 8000
+bool setSonyDR150MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);    // mediaType 2
+bool setMyMitsubishi9000MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table); // mediaType 1
+bool setMyCHCS1245MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);   // mediaType 2, printMode 1
+bool setMyCHCS9045MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);   // mediaType 2
+bool setSonyDR100MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);    // mediaType 1
+bool setMyKodak6800MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);      // rotate 1, mediaType 2
+bool setMyKodak8500MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);      // rotate 1, mediaType 2
+bool setMyNoritsuMediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);        // rotate, type, orientation,
+                                                                                  // finish 1
+bool setMyMitsubishi9550MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table); // type 1, 2, 3, 4, 1 by entry
+bool setMyMitsubishi3020MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table); // kinds 32 and 36
+bool setMyKodak9810MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);      // rotate 1, type 2, ribbon 1
+bool setMyCHCS2145MediaTypePrefToFactoryDefaults(tDefaultMediaTypePref* table);   // mediaType 2
+bool setMySonyUPGR700MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table);    // rotate, type, orient. 1, finish 2
+bool setMyMitsubishi9800MediaPrefToFactoryDefaults(tDefaultMediaTypePref* table); // mediaType 1
+bool setMyMitsubishiPrefToFactoryDefaults(tMitsubishiPref* table);                // the Mitsubishi 8000
 // The one factory function of a kind's table (kind 23 included), or false for a kind without one (37, 38, 39, 42,
 // 44 to 47 stay as they are).
 bool setMediaTableOfKindToFactoryDefaults(tPrinterType kind);
@@ -104,22 +104,19 @@ void setMyKodak8500MediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 
                                                   SInt16 cutMode);
 void setMyKodak9810MediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType,
                                                   SInt16 cutMode);
-void setMyNoritsuMediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType,
-                                                SInt16 cutMode);
+void setMyNoritsuMediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType, SInt16 cutMode);
 void setMySonyUPGR700MediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType,
                                                     SInt16 cutMode);
-void setSonyDR100MediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType,
-                                                SInt16 cutMode);
-void setSonyDR150MediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType,
-                                                SInt16 cutMode);
+void setSonyDR100MediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType, SInt16 cutMode);
+void setSonyDR150MediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType, SInt16 cutMode);
 void setMyMitsubishi9000MediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType,
                                                        SInt16 cutMode);
 void setMyMitsubishi3020MediaTypePrefToFactoryDefaults(tMediaTypePref* entry, SInt16 rotate, SInt16 mediaType,
                                                        SInt16 cutMode);
 // The Mitsubishi 8000 entry: mediaType 2 and the four cut patterns 1; then rotate, mediaType and cut.
 void setMyMitsubishiMediaPrefToFactoryDefaults(tMitsubishiMediaPref* entry);
-void setMyMitsubishi8000MediaTypePrefToFactoryDefaults(tMitsubishiMediaPref* entry, SInt16 rotate,
-                                                       SInt16 mediaType, SInt16 cut);
+void setMyMitsubishi8000MediaTypePrefToFactoryDefaults(tMitsubishiMediaPref* entry, SInt16 rotate, SInt16 mediaType,
+                                                       SInt16 cut);
 // Every entry of the table by the entry ranges of the media types (0 to 8: 2, 9 to 18: 3, 19 to 26: 4, 27 to 31: 5,
 // 32 to 40: 2).
 void setMyMitsubishi8000MediaPrefToFactoryDefaults(tMitsubishiPref* table);
