@@ -501,9 +501,10 @@ TEST_F(CanvasFactorySettings, TheBundlesFileComesFirstThenTheBuiltInList) {
     const Case cases[] = {
         {"the bundle's canvases and media",
          cocoa::PlistDictionary{{OutputCanvasesKey(24), canvases}, {MediaPrefsKey(24), media}}, "From the bundle", 6},
-        {"no factory file: the built-in list", std::nullopt, "[6800] 1-4x6", 1},
+        // The built-in reset gives the Kodak 6800's media table its factory values too (media type 2).
+        {"no factory file: the built-in list", std::nullopt, "[6800] 1-4x6", 2},
         {"a factory file without the kind: the built-in list",
-         cocoa::PlistDictionary{{OutputCanvasesKey(29), canvases}}, "[6800] 1-4x6", 1},
+         cocoa::PlistDictionary{{OutputCanvasesKey(29), canvases}}, "[6800] 1-4x6", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -622,16 +623,20 @@ TEST(CanvasMediaDialogs, EveryKindWithPerCanvasSettingsReachesItsRecordAndDialog
             EXPECT_FALSE(HasCanvasMediaDialog(kind)) << kind;
             EXPECT_FALSE(OpenCanvasMediaDialog(kind, 1)) << kind;
         }
-    // Nothing opens without a dialog, nor for slot 0 or 41.
-    {
+    // The file-naming dialog of kinds 4 and 22 is the installed one: nothing opens without it, nor for slot 0 or 41
+    // of any kind.
+    for (tPrinterType kind : {4, 22}) {
         const RecordedEmptyHookReads reads;
-        EXPECT_FALSE(OpenCanvasMediaDialog(9, 1));
+        EXPECT_FALSE(OpenCanvasMediaDialog(kind, 1));
         EXPECT_EQ(reads.slots(), std::vector<std::string>{"CanvasMediaDialogOpener"});
     }
     InstallCanvasMediaDialogOpener([](const CanvasMediaDialog&, SInt16, const CanvasMediaEntry&) {});
-    EXPECT_TRUE(OpenCanvasMediaDialog(9, 1));
-    EXPECT_FALSE(OpenCanvasMediaDialog(9, 0));
-    EXPECT_FALSE(OpenCanvasMediaDialog(9, 41));
+    EXPECT_TRUE(OpenCanvasMediaDialog(4, 1));
+    EXPECT_TRUE(OpenCanvasMediaDialog(22, 1));
+    for (tPrinterType kind : {4, 9, 23, 27}) {
+        EXPECT_FALSE(OpenCanvasMediaDialog(kind, 0)) << kind;
+        EXPECT_FALSE(OpenCanvasMediaDialog(kind, 41)) << kind;
+    }
     ResetCanvasMediaDialogOpener();
 }
 
@@ -645,25 +650,47 @@ TEST_F(CanvasPanel, TheMediaButtonOpensTheShownKindsDialogForTheShownSlot) {
     InstallCanvasMediaDialogOpener([&](const CanvasMediaDialog& d, SInt16 s, const CanvasMediaEntry& e) {
         opened.push_back({d.dialog, s, e.data});
     });
+    // The media and print-to-file dialogs are modal: each is answered while it is posed (its window's identifier
+    // recorded, the page turn or the destination changed, then OK).
+    std::vector<IDType> posed;
+    auto answer = [&](const char* box, const char* popup) {
+        fClock->schedule(TickCount() + 5, [&, box, popup] {
+            TWindow* dialog = fApp->GetFrontWindow();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->IsModal());
+            posed.push_back(dialog->GetIdentifier());
+            if (auto* b = dynamic_cast<TCheckBox*>(dialog->FindSubView(box != nullptr ? code(box) : 0)))
+                b->SetState(true, false);
+            if (auto* p = dynamic_cast<TPopup*>(dialog->FindSubView(popup != nullptr ? code(popup) : 0)))
+                p->SetCurrentItem(4, false);
+            dialog->Dismiss(ID("ok  "));
+        });
+    };
+    getMyMediaPrefsForKind(9)->entries[7].rotate = 0;
     setMyPrinterType(1);
     ASSERT_NE(openPanel(), nullptr);
     EXPECT_FALSE(view<TView>("spec")->IsShown());
     choose("prtr", printerItemOf(9));
     EXPECT_TRUE(view<TView>("spec")->IsShown());
     choose("size", 7);
+    answer("turn", nullptr);
     press("spec");
     choose("prtr", printerItemOf(27));
     choose("size", 40);
+    answer(nullptr, "type");
+    press("spec");
+    choose("prtr", printerItemOf(4));
+    choose("size", 3);
     press("spec");
     choose("prtr", printerItemOf(34));
     EXPECT_FALSE(view<TView>("spec")->IsShown());
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].dialog, "goToUPDR150PrefSettingsWindow");
-    EXPECT_EQ(opened[0].slot, 7);
-    EXPECT_EQ(opened[0].entry, &getMyMediaPrefsForKind(9)->entries[7]);
-    EXPECT_EQ(opened[1].dialog, "goToPrint2FileItemPrefSettingsWindow");
-    EXPECT_EQ(opened[1].slot, 40);
-    EXPECT_EQ(opened[1].entry, &getMyPrint2FileSetPref(27)->entries[40]);
+    EXPECT_EQ(posed, (std::vector<IDType>{ID("md09"), ID("p2fw")}));
+    EXPECT_EQ(getMyMediaPrefsForKind(9)->entries[7].rotate, 1);
+    EXPECT_EQ(getMyPrint2FileSetPref(27)->entries[40].targetSet, 4);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].dialog, "goToSaveFilePrefSettingsWindow");
+    EXPECT_EQ(opened[0].slot, 3);
+    EXPECT_EQ(opened[0].entry, getMyFloppyWritePrefs()->bytes + 3 * 330);
 }
 
 } // namespace
