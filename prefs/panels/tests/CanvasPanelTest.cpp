@@ -532,6 +532,36 @@ TEST_F(CanvasFactorySettings, TheBundlesFileComesFirstThenTheBuiltInList) {
     }
 }
 
+// The built-in reset also resets the kind's media table or print-to-file set; the Mitsubishi 9550 gets the 9000's
+// entries (media type 1 throughout), a kind without factory media values keeps its table.
+TEST_F(CanvasFactorySettings, TheBuiltInResetRestoresTheKindsMediaTable) {
+    struct Case {
+        tPrinterType kind;
+        SInt16 entry9Field;   // targetSet for a set, else mediaType, of entry 9 after the reset
+        SInt16 entry40Rotate; // rotate of entry 40 (none for a set)
+    };
+    const Case cases[] = {{9, 2, 0}, {31, 1, 0}, {32, 1, 1}, {41, 1, 1}, {27, 3, 0}, {37, 0x5A5A, 0x5A5A}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        void* table = c.kind >= 25 && c.kind <= 28 ? static_cast<void*>(getMyPrint2FileSetPref(c.kind))
+                                                   : static_cast<void*>(getMyMediaPrefsForKind(c.kind));
+        const size_t size = c.kind >= 25 && c.kind <= 28 ? sizeof(tPrint2FileSetPref) : sizeof(tDefaultMediaTypePref);
+        std::memset(table, 0x5A, size);
+        setMyPrinterType(c.kind);
+        ASSERT_NE(openPanel(), nullptr);
+        fPanel->SetFactorySettings();
+        closePanel();
+        if (c.kind >= 25 && c.kind <= 28) {
+            EXPECT_EQ(getMyPrint2FileSetPref(c.kind)->entries[9].targetSet, c.entry9Field);
+            EXPECT_EQ(getMyPrint2FileSetPref(c.kind)->entries[9].keepAlpha, 0);
+        } else {
+            EXPECT_EQ(getMyMediaPrefsForKind(c.kind)->entries[9].mediaType, c.entry9Field);
+            EXPECT_EQ(getMyMediaPrefsForKind(c.kind)->entries[40].rotate, c.entry40Rotate);
+        }
+    }
+    std::memset(getMyMediaPrefsForKind(37), 0, sizeof(tDefaultMediaTypePref));
+}
+
 TEST_F(CanvasPanel, ViewsEnableSwitchesTheEditingControlsOnly) {
     ASSERT_NE(openPanel(), nullptr);
     const std::vector<const char*> switched = {"name", "use ", "usep", "mirr", "colr", "dpi ",
