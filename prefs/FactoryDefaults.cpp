@@ -82,11 +82,17 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMySelectOverlayfolderPrefToFactoryDefaults(getMySelectOverlayfolderPrefs());
     setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
     setMyLogFilePrefToFactoryDefaults(getMyLogFilePrefs());
-    // FIXME: the other records' own factory values (resize, printing, the DNP, Noritsu and Olmec printer settings
-    // and the media tables, the cameras, print to file and the others the reset names) come with the settings
-    // panels that own them; until then a reset leaves those records as they are, and only the stored values and the
-    // factory file change them. The Mitsubishi settings of model index 2 and the Shinko CHC-S2145 settings are never
-    // reset.
+    // The Olmec OP800 settings and the second advanced settings are left out: they stay zero until the store reads
+    // them, and only their panels' Factory Settings give them factory values.
+    setMyPrintingPrefToFactoryDefaults(getMyPrintingPrefs());
+    setMyDNPPrinterPrefToFactoryDefaults(getMyDNPDS40PrinterPrefs());
+    setMyDNPPrinterPrefToFactoryDefaults(getMyDNPDS80PrinterPrefs());
+    setMyNoritsuPrinterPrefToFactoryDefaults(getMyNoritsuPrinterPrefs());
+    setMyOldTimePhotoPrefToFactoryDefaults(getMyOldTimePhotoPrefs());
+    // FIXME: the other records' own factory values (resize and the media tables, the cameras, print to file and the
+    // others the reset names) come with the settings panels that own them; until then a reset leaves those records as
+    // they are, and only the stored values and the factory file change them. The Mitsubishi settings of model index 2
+    // and the Shinko CHC-S2145 settings are never reset.
 }
 
 } // namespace

@@ -125,7 +125,12 @@ const Entry kEntries[] = {
          validateSittingDirectoryPrefs(static_cast<tSittingDirectoryStruct*>(p));
      },
      [](void* p) { swapFromHost_MySittingDirectoryStruct(*static_cast<tSittingDirectoryStruct*>(p), true); }},
-    CONVERTED_IMAGE_ENTRY(5003, "Printing Prefs", getMyPrintingPrefs),
+    {5003, "Printing Prefs", 152, [] { return live(getMyPrintingPrefs()); }, sizeof(tPrintingPrefs),
+     [](void* p) {
+         swap_MyPrintingPrefs(*static_cast<tPrintingPrefs*>(p), true);
+         validateMyPrintingPref(static_cast<tPrintingPrefs*>(p));
+     },
+     [](void* p) { swapFromHost_MyPrintingPrefs(*static_cast<tPrintingPrefs*>(p), true); }},
     {5004, "Output Prefs", 150, [] { return live(getMyOutputPrefs()); }, sizeof(tOutputPrefStruct),
      [](void* p) {
          swap_MyOutputPrefStruct(*static_cast<tOutputPrefStruct*>(p), true);

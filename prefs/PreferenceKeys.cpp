@@ -227,12 +227,6 @@ void WriteWordsAndReserved(const char* key, long initial, const SInt16 (&words)[
         },
         synchronize);
 }
-template <size_t N> PrefReadResult ReadWords(const char* key, SInt16 (&words)[N]) {
-    return ReadPrefRecord(key, [&](CStream_AC& s) {
-        for (SInt16& w : words)
-            w = s.ReadInteger();
-    });
-}
 } // namespace
 
 void myWriteSepiaTonePrefs(bool synchronize) {
@@ -249,11 +243,19 @@ PrefReadResult myReadSepiaTonePref() {
     });
 }
 void myWriteOldTimeColorPrefs(bool synchronize) {
-    WriteWordsAndReserved("oldTimeColorPref", 142, getMyOldTimePhotoPrefs()->fields, getMyOldTimePhotoPrefs()->reserved,
-                          synchronize);
+    tOldTimePhotoPrefs* r = getMyOldTimePhotoPrefs();
+    const SInt16 words[] = {r->tone.red,   r->tone.green, r->tone.blue, r->tone.dark,
+                            r->tone.light, r->tone.gamma, r->opacity};
+    WriteWordsAndReserved("oldTimeColorPref", 142, words, r->reserved, synchronize);
 }
 PrefReadResult myReadOldTimeColorPref() {
-    return ReadWords("oldTimeColorPref", getMyOldTimePhotoPrefs()->fields);
+    // The reserved bytes are written but not read back; extra bytes after the seven words are ignored.
+    return ReadPrefRecord("oldTimeColorPref", [](CStream_AC& s) {
+        tOldTimePhotoPrefs* r = getMyOldTimePhotoPrefs();
+        for (SInt16* word :
+             {&r->tone.red, &r->tone.green, &r->tone.blue, &r->tone.dark, &r->tone.light, &r->tone.gamma, &r->opacity})
+            *word = s.ReadInteger();
+    });
 }
 
 void myWritePreviewImagePref(bool synchronize) {

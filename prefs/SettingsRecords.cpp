@@ -28,7 +28,6 @@ template <class Record> void ReadImageQuietly(CStream_AC& stream, Record& record
 tResizePrefStruct gResizePrefs{};
 tNikonCameraSettings gNikonCameraSettings{};
 tCanonCameraSettings gCanonCameraSettings{};
-tPrintingPrefs gPrintingPrefs{};
 tBarcodeAppPrefs gBarcodeAppPrefs{};
 tCDWritePrefs gCDWritePrefs{};
 tFloppyWritePrefs gFloppyWritePrefs{};
@@ -75,9 +74,6 @@ tNikonCameraSettings* getMyNikonCameraSettings() {
 }
 tCanonCameraSettings* getMyCanonCameraSettings() {
     return &gCanonCameraSettings;
-}
-tPrintingPrefs* getMyPrintingPrefs() {
-    return &gPrintingPrefs;
 }
 tBarcodeAppPrefs* getMyBarcodeAppPrefs() {
     return &gBarcodeAppPrefs;
@@ -227,12 +223,6 @@ void TPrintServerPrefObject::WriteTo(CStream_AC& stream) const {
 void TPrintServerPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyPrintServerPrefs());
 }
-void TPrintingPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyPrintingPrefs());
-}
-void TPrintingPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyPrintingPrefs());
-}
 void TBarcodeAppPref::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyBarcodeAppPrefs());
 }
@@ -256,18 +246,6 @@ void TDatabasePrefs::WriteTo(CStream_AC& stream) const {
 }
 void TDatabasePrefs::ReadFrom(CStream_AC& stream) {
     ReadImageQuietly(stream, *getMyDatabasePrefs());
-}
-void TNoritsuPrinterPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyNoritsuPrinterPrefs());
-}
-void TNoritsuPrinterPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyNoritsuPrinterPrefs());
-}
-void TOlmecOP800PrinterPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyOlmecOP800PrinterPrefs());
-}
-void TOlmecOP800PrinterPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyOlmecOP800PrinterPrefs());
 }
 void TExternalVideoPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyExternalVideoPref());
@@ -305,27 +283,7 @@ void TFlashWritePrefObject::WriteTo(CStream_AC& stream) const {
 void TFlashWritePrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyFlashCardWritePrefs());
 }
-void TAdvancedPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyAdvanced2Prefs());
-}
-void TAdvancedPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImageQuietly(stream, *getMyAdvanced2Prefs());
-}
 
-namespace {
-tDNPPrinterSettings* DNPRecord(tPrinterType kind) {
-    return kind == 45 ? getMyDNPDS40PrinterPrefs() : kind == 46 ? getMyDNPDS80PrinterPrefs() : nullptr;
-}
-} // namespace
-
-void TDNPPrinterPrefObj::WriteDataTo(CStream_AC& stream, tPrinterType kind) const {
-    if (const tDNPPrinterSettings* record = DNPRecord(kind))
-        WriteImage(stream, *record);
-}
-void TDNPPrinterPrefObj::ReadDataFrom(CStream_AC& stream, tPrinterType kind) {
-    if (tDNPPrinterSettings* record = DNPRecord(kind))
-        ReadImage(stream, *record);
-}
 bool tMyMediaWriteClass::SetPrinter(tPrinterType kind) {
     fTable = getMyMediaPrefsForKind(kind);
     return fTable != nullptr;

@@ -12,15 +12,19 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TObject.h"
+#include "prefs/Advanced2Prefs.h"
 #include "prefs/BackupFolderPrefs.h"
 #include "prefs/ChooserPrefs.h"
 #include "prefs/ColorAdjustValues.h"
 #include "prefs/ColorSyncPrefs.h"
+#include "prefs/DNPPrinterPrefs.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/LogFilePrefs.h"
 #include "prefs/MitsubishiPrinterPrefs.h"
+#include "prefs/NoritsuOlmecPrinterPrefs.h"
+#include "prefs/OldTimePhotoPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
@@ -28,6 +32,7 @@
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
+#include "prefs/PrintingPrefs.h"
 #include "prefs/ShinkoPrinterPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/SonyPrinterPrefs.h"
@@ -48,7 +53,6 @@ struct tResizePrefStruct {
 
 struct tNikonCameraSettings : tStoredImage<264> {};
 struct tCanonCameraSettings : tStoredImage<280> {};
-struct tPrintingPrefs : tStoredImage<152> {};
 struct tBarcodeAppPrefs : tStoredImage<260> {};
 struct tCDWritePrefs : tStoredImage<13818> {};
 struct tFloppyWritePrefs : tStoredImage<13786> {};
@@ -58,7 +62,6 @@ struct tSlideShowPrefStruct : tStoredImage<1050> {};
 struct tSelectImagePrefStruct : tStoredImage<136> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
 struct tFlashCardWritePrefs : tStoredImage<1236> {};
-struct tAdvanced2Prefs : tStoredImage<876> {};
 struct tGeneralPrefs : tStoredImage<2> {};
 struct tFindPrefs : tStoredImage<172> {};
 struct tKodak760Settings : tStoredImage<160> {};
@@ -70,10 +73,6 @@ struct tPrintCountPrefs {
     SInt16 fields[2];
     UInt8 reserved[128];
 };
-struct tOldTimePhotoPrefs {
-    SInt16 fields[7];
-    UInt8 reserved[128];
-};
 struct myCocoaImageColorAdjustInfo {
     Float32 values[10];
     UInt8 rest[1008];
@@ -82,12 +81,10 @@ struct myCocoaImageColorAdjustInfo {
 #pragma pack(pop)
 
 static_assert(sizeof(tResizePrefStruct) == 4 && sizeof(tPrintCountPrefs) == 132);
-static_assert(sizeof(tOldTimePhotoPrefs) == 142);
 static_assert(sizeof(myCocoaImageColorAdjustInfo) == 1048);
 
 static_assert(sizeof(tNikonCameraSettings) == 264);
 static_assert(sizeof(tCanonCameraSettings) == 280);
-static_assert(sizeof(tPrintingPrefs) == 152);
 static_assert(sizeof(tBarcodeAppPrefs) == 260);
 static_assert(sizeof(tCDWritePrefs) == 13818);
 static_assert(sizeof(tFloppyWritePrefs) == 13786);
@@ -97,13 +94,11 @@ static_assert(sizeof(tSlideShowPrefStruct) == 1050);
 static_assert(sizeof(tSelectImagePrefStruct) == 136);
 static_assert(sizeof(tCustomerOrderPref) == 336);
 static_assert(sizeof(tFlashCardWritePrefs) == 1236);
-static_assert(sizeof(tAdvanced2Prefs) == 876);
 
 // Accessors: one global record each, never null.
 tResizePrefStruct* getMyResizePrefs();
 tNikonCameraSettings* getMyNikonCameraSettings();
 tCanonCameraSettings* getMyCanonCameraSettings();
-tPrintingPrefs* getMyPrintingPrefs();
 tBarcodeAppPrefs* getMyBarcodeAppPrefs();
 tCDWritePrefs* getMyCDWritePrefs();
 tFloppyWritePrefs* getMyFloppyWritePrefs();
@@ -115,9 +110,7 @@ tSlideShowPrefStruct* getMySlideShowPrefs();
 tSelectImagePrefStruct* getMySelectImagePrefs();
 tCustomerOrderPref* getMyCustomerOrderPrefs();
 tFlashCardWritePrefs* getMyFlashCardWritePrefs();
-tAdvanced2Prefs* getMyAdvanced2Prefs();
 tPrintCountPrefs* getMyPrintCountPrefs();
-tOldTimePhotoPrefs* getMyOldTimePhotoPrefs();
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
 tGeneralPrefs* getMyGeneralPrefs();
 tFindPrefs* getMyFindPrefs();
@@ -176,11 +169,6 @@ public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
 };
-class TPrintingPrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
 class TBarcodeAppPref : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
@@ -200,16 +188,6 @@ class TDatabasePrefs : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
-};
-class TNoritsuPrinterPrefObject : public TUpdColorAdjustInfoObject {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TOlmecOP800PrinterPrefObject : public TUpdColorAdjustInfoObject {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
 };
 class TExternalVideoPrefObject : public MStreamable_AC {
 public:
@@ -240,17 +218,6 @@ class TFlashWritePrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
-};
-class TAdvancedPrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
-};
-
-class TDNPPrinterPrefObj {
-public:
-    void WriteDataTo(CStream_AC& stream, tPrinterType kind) const;
-    void ReadDataFrom(CStream_AC& stream, tPrinterType kind);
 };
 // Selects a kind's media table first: true for the kinds that have one.
 class tMyMediaWriteClass : public MStreamable_AC {

@@ -2,7 +2,7 @@
 // its window and the station accept.
 // The input, start-sitting, one-up and preview-window validations are their records' own (prefs/InputPrefs.h,
 // prefs/StartSittingPrefs.h, prefs/OneUpPrefs.h, prefs/PreviewWindowPrefs.h).
-// FIXME: the records of the general settings, the barcode station and the advanced settings are byte images until
+// FIXME: the records of the general settings and the barcode station are byte images until
 // their panels are built; their validations come with them and these change nothing yet.
 #pragma once
 
@@ -13,4 +13,3 @@
 #include "prefs/StartSittingPrefs.h"
 
 void validateBarcodeAppPrefs(tBarcodeAppPrefs* record);
-void validateMyAdvanced2Prefs(tAdvanced2Prefs* record);

@@ -249,7 +249,8 @@ CommandResult SendCommand(const fs::path& socketPath, const AppleEvent& event, d
         result.error = "cannot reach " + socketPath.string() + ": " + std::strerror(error);
         return result;
     }
-    setTimeouts(fd, timeoutSeconds);
+    // A socket time-out of 0 would wait for ever: no time at all is the shortest wait instead.
+    setTimeouts(fd, timeoutSeconds > 0.001 ? timeoutSeconds : 0.001);
     if (!sendMessage(fd, EncodeEvent(event))) {
         result.error = "the command could not be sent";
     } else if (auto payload = receiveMessage(fd); !payload) {

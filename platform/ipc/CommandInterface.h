@@ -66,7 +66,7 @@ struct CommandResult {
     std::string error;                 // why it was not delivered
 };
 
-// Sends one command and waits at most `timeoutSeconds` (real time) for its reply.
+// Sends one command and waits at most `timeoutSeconds` (real time) for its reply (0 or less: hardly at all).
 CommandResult SendCommand(const std::filesystem::path& socketPath, const AppleEvent& event, double timeoutSeconds = 30);
 
 } // namespace ipc

@@ -28,6 +28,12 @@ MA_DECLARE_CLASS(TKodakPrinterPrefs)
 MA_DECLARE_CLASS(TFujiPrinterPrefs)
 MA_DECLARE_CLASS(TShinkoPrinterPrefs)
 MA_DECLARE_CLASS(TMitsubishiPrinterPrefs)
+MA_DECLARE_CLASS(TPrintingPrefs)
+MA_DECLARE_CLASS(TNoritsuPrinterPrefs)
+MA_DECLARE_CLASS(TOlmecOP800PrinterPrefs)
+MA_DECLARE_CLASS(TOldTimePhotoPrefs)
+MA_DECLARE_CLASS(TDNPPrinterPrefs)
+MA_DECLARE_CLASS(TAdvanced2Preferences)
 MA_DECLARE_CLASS(TPreferencesWindow)
 MA_DECLARE_CLASS(TPreferencesListView)
 MA_DECLARE_CLASS(TArrowsControl)
@@ -66,6 +72,12 @@ void RegisterPrefsClasses() {
     RegisterClass_TFujiPrinterPrefs();
     RegisterClass_TShinkoPrinterPrefs();
     RegisterClass_TMitsubishiPrinterPrefs();
+    RegisterClass_TPrintingPrefs();
+    RegisterClass_TNoritsuPrinterPrefs();
+    RegisterClass_TOlmecOP800PrinterPrefs();
+    RegisterClass_TOldTimePhotoPrefs();
+    RegisterClass_TDNPPrinterPrefs();
+    RegisterClass_TAdvanced2Preferences();
     RegisterClass_TPreferencesWindow();
     RegisterClass_TPreferencesListView();
     RegisterClass_TArrowsControl();

@@ -171,7 +171,7 @@ TEST_F(AllPreferences, AValueCutShortKeepsItsRecordsFactoryValuesAndEveryOtherRe
     EXPECT_EQ(getMyResizePrefs()->fields[0], 1); // not half read
     EXPECT_EQ(getMyResizePrefs()->fields[1], 2);
     EXPECT_EQ(getMyColorSyncPrefs()->reserved[1021], 0x33);
-    EXPECT_EQ(getMyAdvanced2Prefs()->bytes[0], 0x5A);
+    EXPECT_EQ(getMyAdvanced2Prefs()->printAllCKTemplates, 0x5A);
     EXPECT_EQ(KeysRejectedByLastRead(), std::vector<std::string>{"resizePrefs"});
 
     // A printer record cut short keeps its factory values too.
@@ -239,7 +239,7 @@ TEST_F(AllPreferences, Child) {
         getMyResizePrefs()->fields[0] = 640;
         getMyInputPrefs()->fileSource.source = SInt16(0x0303);
         getMyColorSyncPrefs()->reserved[472] = 9;
-        getMyAdvanced2Prefs()->bytes[875] = 1;
+        getMyAdvanced2Prefs()->reserved[249] = 1;
         getThePrinterCanvas(12)[3].tone = kToneSepia;
         setPascal(getThePrinterCanvas(30)[39].name, "Last slot", 31);
         reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[100] = 4;

@@ -233,6 +233,36 @@ TEST_F(LegacyFile, WithoutTheGeneralSettingsRecordKindCanvasLaminationAndFlagsAr
     EXPECT_EQ(gBackupWindowFlags[2], 0);
 }
 
+TEST_F(LegacyFile, ThePrintingRecordIsTurnedAndValidatedAsItIsRead) {
+    struct Case {
+        UInt16 editable, remove, remove_delete;
+        SInt16 editableAfter, deleteAfter;
+    };
+    const Case cases[] = {{5, 1, 1, 0, 1}, {1, 0, 1, 1, 0}, {1, 1, 1, 1, 1}};
+    int n = 0;
+    for (const Case& c : cases) {
+        auto resources = olderVersionFile();
+        Bytes printing(152, 0);
+        be16(printing, 0, 1);  // unmark printed
+        be16(printing, 16, 5); // the ninth word
+        be16(printing, 8, c.remove_delete);
+        be16(printing, 18, c.remove);
+        be16(printing, 20, c.editable);
+        be16(printing, 22, 1);
+        printing[24] = 0x5A; // the reserved bytes as they lie
+        resources[5003] = printing;
+        std::memset(getMyPrintingPrefs(), 0, sizeof(tPrintingPrefs));
+        readWhole(makeFile("printing " + std::to_string(n++), resources));
+        const tPrintingPrefs& r = *getMyPrintingPrefs();
+        EXPECT_EQ(r.unmarkPrinted, 1);
+        EXPECT_EQ(r.printingValue9, 5);
+        EXPECT_EQ(r.checkFileOverlays, 1);
+        EXPECT_EQ(r.checkEditableText, c.editableAfter) << c.editable;
+        EXPECT_EQ(r.deletePrinted, c.deleteAfter) << c.remove;
+        EXPECT_EQ(r.reserved[0], 0x5A);
+    }
+}
+
 TEST_F(LegacyFile, TheVersionCheck) {
     fs::create_directories(tree() / "station prefs");
     SetStationPreferencesFolder([this](FSSpec* folder) {

@@ -78,7 +78,8 @@ OneKeyCase Case(const char* key, long initial, bool quiet, void (*write)(bool), 
 // The input, start-sitting, sitting-folder and log-file records stream their fields (strings as their text); their
 // keys, sizes and short-value rules are checked with field-valid contents in SittingRecordsTest.cpp and
 // LogFileRecordTest.cpp, the one-up and preview-window records' (one cleared before it is read, one keeping what was
-// read) in PreviewRecordsTest.cpp.
+// read) in PreviewRecordsTest.cpp, the printing, DNP and second advanced records' in
+// PrintingSettingsRecordsTest.cpp.
 std::vector<OneKeyCase> OneKeyCases() {
     return {
         Case("resizePrefs", 4, false, myWriteResizePref, myReadResizePref, getMyResizePrefs),
@@ -86,8 +87,6 @@ std::vector<OneKeyCase> OneKeyCases() {
         Case("Nikon Camera Prefs", 264, false, myWriteNikonCameraPref, myReadNikonCameraPref, getMyNikonCameraSettings),
         Case("CanonCameraPrefs", 280, false, myWriteCanonCameraPref, myReadCanonCameraPref, getMyCanonCameraSettings),
         Case("printServerPref", 350, false, myWritePrintServerPrefs, myReadPrintServerPrefs, getMyPrintServerPrefs),
-        Case("generalPrintingPrefs", 152, false, myWriteGeneralPrintingPref, myReadGeneralPrintingPrefs,
-             getMyPrintingPrefs),
         Case("barcodeAPPrefs", 260, true, myWriteBarcodeAppPref, myReadBarcodeAppPrefs, getMyBarcodeAppPrefs),
         Case("CDWritePrefs", 13818, false, myWriteCDWritePref, myReadCDWritePrefs, getMyCDWritePrefs),
         Case("floppyWritePrefs", 13786, false, myWriteFloppyWritePref, myReadFloppyWritePrefs, getMyFloppyWritePrefs),
@@ -108,7 +107,6 @@ std::vector<OneKeyCase> OneKeyCases() {
              getMyCustomerOrderPrefs),
         Case("OldPrintToFilePrefs", 570, false, myWritePrintToFilePref, myReadPrintToFilePref, getMyPrintToFilePrefs),
         Case("flashCardDefaults", 1236, false, myWriteFlashCardPref, myReadFlashCardPref, getMyFlashCardWritePrefs),
-        Case("advanced2Prefs", 876, true, myWriteAdvanced2Pref, myReadAdvanced2Pref, getMyAdvanced2Prefs),
     };
 }
 
@@ -176,7 +174,8 @@ TEST_F(PreferenceKeys, ComposedValuesAreByteExactAndTheirReservedBytesAreNotRead
     Fill(*old, 3);
     myWriteOldTimeColorPrefs(false);
     want.clear();
-    for (SInt16 f : old->fields)
+    for (SInt16 f : {old->tone.red, old->tone.green, old->tone.blue, old->tone.dark, old->tone.light, old->tone.gamma,
+                     old->opacity})
         LE16(want, f);
     want.insert(want.end(), old->reserved, old->reserved + 128);
     EXPECT_EQ(Stored("oldTimeColorPref"), want);
@@ -257,7 +256,8 @@ TEST_F(PreferenceKeys, FamiliesPickTheirKeyAndRecordByKind) {
     EXPECT_EQ(Stored("Shinko 2145 Prefs").size(), 18u); // nine 16-bit numbers
     Fill(*getMyDNPDS80PrinterPrefs(), 11);
     myWriteDNPPrinterPref(46, false);
-    EXPECT_EQ(Stored("DNP DS-80 Prefs"), Image(*getMyDNPDS80PrinterPrefs()));
+    // Two words, ten floats and the 256 reserved bytes (300), then the buffer's padding up to the record's size.
+    EXPECT_EQ(Stored("DNP DS-80 Prefs").size(), 1308u);
     Fill(*getMyMitsubishiPrinterPrefs(2), 12); // model 2 is the 3020DAU, kind 36
     myWriteMitsubishiPrinterPref(36, false);
     const Bytes mitsubishiImage = Image(*getMyMitsubishiPrinterPrefs(2));
@@ -384,7 +384,7 @@ TEST_F(PreferenceKeys, TheCurrentKindAndCanvasAreRangeCheckedAfterTheRead) {
 TEST_F(PreferenceKeys, FactorySettingsCopyTheRealKeyOfTheKindShown) {
     fs::create_directories(tree() / "Resources");
     SetResourcesFolders({tree() / "Resources", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-    Bytes ds40(1308, 0x40), ds80(1308, 0x80), sony(176, 0x11);
+    Bytes ds40(300, 0x40), ds80(300, 0x80), sony(176, 0x11);
     cocoa::PlistDictionary keys{{"DNP DS-40 Prefs", cocoa::PlistValue(ds40)},
                                 {"DNP DS-80 Prefs", cocoa::PlistValue(ds80)},
                                 {"Sony UPDR150 Prefs", cocoa::PlistValue(sony)},
@@ -395,8 +395,12 @@ TEST_F(PreferenceKeys, FactorySettingsCopyTheRealKeyOfTheKindShown) {
     Fill(*getMyDNPDS40PrinterPrefs(), 1);
     Fill(*getMyDNPDS80PrinterPrefs(), 2);
     const Bytes ds40Before = Image(*getMyDNPDS40PrinterPrefs());
+    // The value's fields land in the record; the 1008 bytes it leaves out keep what the record held.
+    Bytes ds80Record = Image(*getMyDNPDS80PrinterPrefs());
+    std::fill(ds80Record.begin(), ds80Record.begin() + 44, 0x80);
+    std::fill(ds80Record.end() - 256, ds80Record.end(), 0x80);
     ASSERT_TRUE(CopyPrinterFactorySettings(46));
-    EXPECT_EQ(Image(*getMyDNPDS80PrinterPrefs()), ds80);
+    EXPECT_EQ(Image(*getMyDNPDS80PrinterPrefs()), ds80Record);
     EXPECT_EQ(Image(*getMyDNPDS40PrinterPrefs()), ds40Before);
     ASSERT_TRUE(CopyPrinterFactorySettings(9));
     // The stream form stops before the 50 reserved bytes, which keep what the record held.

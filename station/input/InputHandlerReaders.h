@@ -51,7 +51,11 @@ struct tChoiceAnswer {
     bool box1 = false, box2 = false, box3 = false;
     OSType cluster = 0; // 'rota'
     SInt32 number1 = 0; // 'num1', 'stno'
-    CStr255_AC text;    // 'bsnm'
+    SInt32 number2 = 0; // 'num2'
+    SInt32 number3 = 0; // 'num3'
+    CStr255_AC text;    // 'bsnm', the rename window's 'curn' and 'name'
+    // Where the window is placed (all zeros: where its view description puts it), and where it was left.
+    Rect frame{0, 0, 0, 0};
 };
 
 // What the input handlers ask of the parts above them. An empty call answers as the station did before that part

@@ -129,6 +129,17 @@ void TImageFileList::Unindex(const TImageFileObject* image) {
         fIndex.erase(found);
 }
 
+void TImageFileList::RespecifyFile(TImageFileObject* image, const FSSpec& spec) {
+    if (image == nullptr || image->GetFile() == nullptr)
+        return;
+    const bool listed = GetEqualItemNo(image) != kEmptyIndex_AC;
+    if (listed)
+        Unindex(image);
+    image->GetFile()->Specify(spec);
+    if (listed)
+        Index(image);
+}
+
 void TImageFileList::InsertLast(TImageFileObject* image) {
     CList_AC::InsertLast(image);
     Index(image);

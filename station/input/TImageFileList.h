@@ -50,6 +50,9 @@ public:
     void Delete(const TImageFileObject* image);
     void AtDelete(ArrayIndex_AC index);
     void DeleteAll();
+    // Points the image's file at `spec` (its file was renamed or moved), keeping the index in step when the image
+    // is listed.
+    void RespecifyFile(TImageFileObject* image, const FSSpec& spec);
     // Sort keeps the set of entries, and so the index, as it is.
 
 private:

@@ -2,6 +2,7 @@
 
 #include "foundation/FileLookup.h"
 #include "foundation/ImageImportExport.h"
+#include "foundation/Messages.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/DateTime.h"
@@ -16,6 +17,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -69,7 +71,90 @@ float DegreesOfCode(SInt16 code, float unchanged) {
     }
 }
 
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() && Upper(text.substr(text.size() - ending.size())) == Upper(ending);
+}
+
+// FIXME: the camera part's test of Kodak raw files (a name ending ".dcr" in any case) answers this once the camera
+// part is built.
+bool IsKodakRawFileName(std::string_view name) {
+    return EndsWithIgnoringCase(name, ".dcr");
+}
+
+std::string_view NameOf(const FSSpec& spec) {
+    return std::string_view(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+}
+
+// Where a file of the same folder as `file` named `name` goes: dupFNErr when another item has that name, bdNamErr
+// when the name cannot be one file name, noErr with `target` naming it otherwise. Names are looked up without
+// regard to letter case, so a name that differs from the file's own in case alone finds the file itself: that is a
+// rename too (`caseOnly`).
+OSErr FreeNameBeside(const FSSpec& file, const CStr255_AC& name, FSSpec* target, bool* caseOnly) {
+    *caseOnly = false;
+    if (!files::IsValidComponentName(name.View()))
+        return bdNamErr;
+    const OSErr err = FSMakeFSSpec(file.vRefNum, file.parID, name, target);
+    if (err == fnfErr)
+        return noErr;
+    if (err != noErr)
+        return err;
+    const bool itself =
+        target->vRefNum == file.vRefNum && target->parID == file.parID && NameOf(*target) == NameOf(file);
+    if (!itself || NameOf(file) == name.View() || name.Length() > 63)
+        return dupFNErr;
+    std::memcpy(target->name, name.Ptr(), size_t(name.Length()) + 1);
+    *caseOnly = true;
+    return noErr;
+}
+
+// Renames `from` to `to`, a name of the same folder that FreeNameBeside gave. A change of letter case alone goes
+// through a free name beside the file, since the new name's look-up finds the file itself; on failure the file
+// keeps its name.
+OSErr RenameBeside(const FSSpec& from, const FSSpec& to, bool caseOnly) {
+    if (!caseOnly)
+        return files::ReplaceFile(from, to);
+    FSSpec aside{};
+    for (int n = 1;; ++n) {
+        const CStr255_AC asideName(".renaming " + std::to_string(n));
+        const OSErr err = FSMakeFSSpec(from.vRefNum, from.parID, asideName, &aside);
+        if (err == fnfErr)
+            break;
+        if (err != noErr)
+            return err;
+    }
+    if (OSErr err = files::ReplaceFile(from, aside); err != noErr)
+        return err;
+    FSSpec target{};
+    OSErr err = FSMakeFSSpec(to.vRefNum, to.parID, to.name, &target);
+    if (err == fnfErr)
+        err = files::ReplaceFile(aside, to);
+    else if (err == noErr)
+        err = dupFNErr;
+    if (err != noErr)
+        files::ReplaceFile(aside, from);
+    return err;
+}
+
 } // namespace
+
+Rect gRenameWindowFrame{0, 0, 0, 0};
+
+std::optional<FSSpec> StudentOrderFileOf(const TImageFileObject* image) {
+    const FSSpec picture = SpecOf(image != nullptr ? image->GetFile() : nullptr);
+    if (picture.name[0] == 0)
+        return std::nullopt;
+    const CStr255_AC name = image->GetFileName();
+    for (const char* suffix : {".i", ".info"}) {
+        CStr255_AC orderName = name;
+        orderName += suffix;
+        if (orderName.Length() != name.Length() + std::strlen(suffix))
+            continue;
+        FSSpec order{};
+        if (FSMakeFSSpec(picture.vRefNum, picture.parID, orderName, &order) == noErr && IsExistingFile(order))
+            return order;
+    }
+    return std::nullopt;
+}
 
 SInt32 GroupPhotoNumberFromName(const CStr255_AC& name) {
     const std::string upper = Upper(name.View());
@@ -443,4 +528,80 @@ void TImageFileObject::MarkAsStaticImage(SInt32 number) {
     FSMakeFSSpec(spec.vRefNum, spec.parID, photoName, &photo);
     writeGWorldToImageFile(full, photo, kImageKindJPEG, 300);
     DisposeGWorld(full);
+}
+
+OSErr TImageFileObject::RenameTo(const CStr255_AC& name) {
+    if (fFile == nullptr)
+        return paramErr;
+    const FSSpec picture = SpecOf(fFile);
+    FSSpec renamed{};
+    bool pictureCaseOnly = false;
+    if (OSErr err = FreeNameBeside(picture, name, &renamed, &pictureCaseOnly); err != noErr)
+        return err;
+    // The order file's new name is checked before anything moves, so that a refusal leaves both files as they are.
+    const std::optional<FSSpec> order = StudentOrderFileOf(this);
+    FSSpec orderRenamed{};
+    bool orderCaseOnly = false;
+    if (order) {
+        const std::string_view oldOrder(reinterpret_cast<const char*>(order->name + 1), order->name[0]);
+        const std::string suffix(oldOrder.substr(oldOrder.rfind('.')));
+        CStr255_AC orderName = name;
+        orderName += suffix.c_str();
+        if (orderName.Length() != name.Length() + suffix.size())
+            return bdNamErr;
+        if (OSErr err = FreeNameBeside(*order, orderName, &orderRenamed, &orderCaseOnly); err != noErr)
+            return err;
+    }
+    fFile->CloseFile();
+    if (OSErr err = RenameBeside(picture, renamed, pictureCaseOnly); err != noErr)
+        return err;
+    if (order) {
+        if (OSErr err = RenameBeside(*order, orderRenamed, orderCaseOnly); err != noErr) {
+            RenameBeside(renamed, picture, pictureCaseOnly);
+            return err;
+        }
+    }
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler != nullptr) {
+        handler->GetFileList()->RespecifyFile(this, renamed);
+        // The handler's current file follows when it was this picture.
+        FSSpec current{};
+        if (handler->GetCurrentFile(&current) == 0 && current.vRefNum == picture.vRefNum &&
+            current.parID == picture.parID && NameOf(current) == NameOf(picture))
+            handler->SetCurrentFile(renamed);
+    } else {
+        fFile->Specify(renamed);
+    }
+    fLongName = CStr255_AC();
+    return noErr;
+}
+
+void TImageFileObject::RenameFile() {
+    const InputHandlerCalls& calls = GetInputHandlerCalls();
+    if (fFile == nullptr || !calls.poseWindow)
+        return;
+    bool renamed = false;
+    tChoiceAnswer answer;
+    for (;;) {
+        tChoiceAnswer preset;
+        preset.text = GetFileName(); // 'curn' and the preset of 'name'
+        preset.frame = gRenameWindowFrame;
+        answer = calls.poseWindow(kRenameWindow, preset, CStr255_AC());
+        if (answer.dismisser == FOUR_CHAR_CODE("canc"))
+            break;
+        if (answer.dismisser != FOUR_CHAR_CODE("ok  "))
+            continue;
+        CStr255_AC name = answer.text;
+        if (IsKodakRawFileName(GetFileName().View()) && !EndsWithIgnoringCase(name.View(), ".DCR"))
+            name += ".DCR";
+        const OSErr err = RenameTo(name);
+        if (err == noErr) {
+            renamed = true;
+            break;
+        }
+        DisplayNormalMessage(err == dupFNErr ? "Duplicate File Name\xC9" : "An error occurred while renaming the file");
+    }
+    if (renamed)
+        AnnounceFlags(this);
+    gRenameWindowFrame = answer.frame;
 }

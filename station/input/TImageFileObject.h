@@ -11,6 +11,8 @@
 #include "prefs/ColorAdjustValues.h"
 #include "station/input/PerImageRecords.h"
 
+#include <optional>
+
 class TFile;
 
 // Rotation commands of the menus.
@@ -87,6 +89,13 @@ public:
     // operator's command: the number is asked, the group's other picture gives the number up, and the picture's
     // full image is saved as that group's photo file.
     void MarkAsStaticImage(SInt32 number);
+    // The operator renames the file in the rename window (1007), which stays open after a refused name for another
+    // try; the picture's student order file follows under the new name with its own suffix. 1341 after a rename.
+    void RenameFile();
+    // Renames the file (and its student order file) to `name`: dupFNErr when a file of that name (or of the order
+    // file's new name) exists, bdNamErr for a name that cannot be a file name; on any failure both files keep their
+    // names.
+    OSErr RenameTo(const CStr255_AC& name);
 
 private:
     float fRotation = 0;
@@ -108,6 +117,14 @@ private:
     mutable UInt32 fCreationDate = 0;
     mutable bool fCreationDateKnown = false;
 };
+
+// The frame the rename window was last left at (all zeros until the first one closes).
+extern Rect gRenameWindowFrame;
+
+// The student order file of the picture, when there is one: its long name followed by ".i" (the older name) or
+// ".info", beside the picture.
+// FIXME: the orders part's doesStudentOrderFileExistNew answers this once the orders part is built.
+std::optional<FSSpec> StudentOrderFileOf(const TImageFileObject* image);
 
 // The group number a file name carries: "GROUP PHOTO " in any case, then one or two digits (the second only when
 // it is not a blank); 0 when the name is not a group photo's.

@@ -53,6 +53,12 @@ enum : SInt16 {
     kApplyNewColorWindow = 1825,
     kCustomRotationWindow = 1247,
     kSortByDbFieldWindow = 1820,
+    kAddedFilesSummaryWindow = 1214,
+    kRenameWindow = 1007,
+    kGettingFilesProgressView = 9012,
+    // Navigation prompts (string list 4112): choosing folders or files, choosing a folder with its sub-folders.
+    kChooseFolderOrFilesPrompt = 12,
+    kChooseFolderAndSubFoldersPrompt = 27,
 };
 
 class TNELVFileHandler {
@@ -159,6 +165,11 @@ public:
     // Adds the files and folders of a navigation dialog's selection, all of them in the order of their names:
     // a folder gives its accepted files, a file is taken when the current input handler accepts it.
     void InsertFilesFromReplyRecord(const AEDescList& selection);
+    // Add the files or folders the operator chooses in a navigation dialog that opens in the main images folder
+    // (AddFilesFromOtherFolder), or every picture of a chosen folder and its sub-folders
+    // (AddFilesFromFolderAndSubFolder); with `showSummary` the summary window (1214) tells how many were added.
+    void AddFilesFromOtherFolder(bool showSummary);
+    void AddFilesFromFolderAndSubFolder(bool showSummary);
     bool AddFilesFromCurrentFolder();
     UInt32 InvalidateFolderModDate(bool stepBack);
     void ClearFileList();
@@ -174,6 +185,9 @@ public:
 
     // Finding
     SInt16 FindImageName(const CStr255_AC& name) const;
+    // The position of the first image whose file name carries the image number under the current naming scheme;
+    // -1 when none.
+    SInt16 FindImageSpecialNumber(long number) const;
     SInt16 GetNumberOfMarkedImages() const;
     SInt16 GetNumberOfNonStaticFiles() const;
     SInt16 GetMarkedImageNumber(SInt16 n) const;
@@ -222,6 +236,9 @@ protected:
     bool IsChosen(const TImageFileObject* image, OSType selection) const;
     // Takes the entry at `index` out of the list and frees its object, with 1327 before and 1321 after.
     void DropEntry(SInt16 index);
+    // The frame of the folder additions: 1346 before and after the choice, then 1347 (cancelled or nothing new,
+    // with the message for the latter) or 1348 and the summary window.
+    void FinishFolderAddition(bool chosen, SInt16 before, bool showSummary);
 
     SInt16 fCurrentIndex = 0;
     FSSpec fCurrentSpec{};

@@ -3,11 +3,15 @@
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/StringUtils.h"
+#include "platform/carbon/Dialogs.h"
 #include "platform/macapp/TFile.h"
 #include "platform/navigation/Navigation.h"
+#include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/ImageListChanges.h"
+#include "station/input/InputHandlerHooks.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -229,6 +233,81 @@ void TNELVFileHandler::InsertFilesFromReplyRecord(const AEDescList& selection) {
         current->AddFileToList(static_cast<TFile*>(file));
 }
 
+namespace {
+
+// The main images folder the choice dialogs open in: its volume and directory.
+FSSpec MainImagesFolder() {
+    FSSpec start{};
+    if (const tSittingDirectoryStruct* folders = getMySittingDirectoryPrefs(); folders != nullptr) {
+        start.vRefNum = folders->mainVRefNum;
+        start.parID = folders->mainDirID;
+    }
+    return start;
+}
+
+} // namespace
+
+void TNELVFileHandler::AddFilesFromOtherFolder(bool showSummary) {
+    const SInt16 before = GetNumberOfFiles();
+    fFileList->Changed(kAddingFolderBegins, nullptr);
+    // The station always has its navigation dialogs; the installed dialog answers a cancel where none can be shown.
+    AEDescList selection;
+    const bool chosen = InputChooseFilesOrFolders(MainImagesFolder(), kChooseFolderOrFilesPrompt,
+                                                  CStr255_AC("Choose a folder or file(s)\xC9"), selection);
+    if (chosen)
+        InsertFilesFromReplyRecord(selection);
+    FinishFolderAddition(chosen, before, showSummary);
+}
+
+void TNELVFileHandler::AddFilesFromFolderAndSubFolder(bool showSummary) {
+    const SInt16 before = GetNumberOfFiles();
+    fFileList->Changed(kAddingFolderBegins, nullptr);
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    bool chosen = InputChooseFolder(MainImagesFolder(), kChooseFolderAndSubFoldersPrompt, vRefNum, dirID);
+    // The walk names a folder by its parent and its own name.
+    FSSpec folder{};
+    chosen = chosen && GetFolderFSSpec(vRefNum, dirID, &folder) == noErr;
+    if (chosen) {
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Start(-1, kGettingFilesProgressView, CStr255_AC("Getting Files\xC9"), 0);
+        InputGetAllFilesInFolder(folder);
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Stop();
+        TNELVFileHandler* current = getCurrentInputHandler();
+        const CStr255_AC count(std::to_string(current != nullptr ? current->GetNumberOfFiles() : GetNumberOfFiles()));
+        const unsigned char empty[1] = {0};
+        ParamText(count, empty, empty, empty);
+    }
+    FinishFolderAddition(chosen, before, showSummary);
+}
+
+void TNELVFileHandler::FinishFolderAddition(bool chosen, SInt16 before, bool showSummary) {
+    fFileList->Changed(kAddingFolderBegins, nullptr);
+    if (!chosen) {
+        fFileList->Changed(kAddingFolderNothingAdded, nullptr);
+        return;
+    }
+    const SInt16 after = GetNumberOfFiles();
+    if (after == before) {
+        fFileList->Changed(kAddingFolderNothingAdded, nullptr);
+        DisplayNormalMessage("No files were added to the list\xC9");
+        return;
+    }
+    TNELVFileHandler* current = getCurrentInputHandler();
+    (current != nullptr ? current : this)->fFileList->Changed(kAddingFolderAdded, nullptr);
+    // FIXME: the application's active window is to be updated here; the application shell does not offer it yet.
+    if (!showSummary)
+        return;
+    if (const InputHandlerCalls& calls = GetInputHandlerCalls(); calls.poseWindow) {
+        // What 'num1' counts is not known; it stays 0.
+        tChoiceAnswer summary;
+        summary.number2 = after - before;
+        summary.number3 = summary.number1 + before - after;
+        calls.poseWindow(kAddedFilesSummaryWindow, summary, CStr255_AC());
+    }
+}
+
 bool TNELVFileHandler::AddFilesFromCurrentFolder() {
     TNELVFileHandler* current = getCurrentInputHandler();
     if (current == nullptr)
@@ -308,6 +387,15 @@ SInt16 TNELVFileHandler::FindImageName(const CStr255_AC& name) const {
         if (image->GetFile() == nullptr)
             continue;
         if (UpperText(image->GetFile()->GetName().View()).compare(0, wanted.size(), wanted) == 0)
+            return SInt16(i);
+    }
+    return -1;
+}
+
+SInt16 TNELVFileHandler::FindImageSpecialNumber(long number) const {
+    for (ArrayIndex_AC i = 1; i <= fFileList->GetSize(); ++i) {
+        const TFile* file = fFileList->ImageAt(i)->GetFile();
+        if (file != nullptr && InputMatchImage(file->GetName(), number))
             return SInt16(i);
     }
     return -1;

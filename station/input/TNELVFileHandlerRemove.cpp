@@ -32,24 +32,6 @@ FSSpec SpecOf(const TImageFileObject* image) {
     return spec;
 }
 
-// The student order file of the picture, when there is one: its long name followed by ".i" (the older name) or
-// ".info", beside the picture.
-// FIXME: the orders part's doesStudentOrderFileExistNew answers this once the orders part is built.
-std::optional<FSSpec> StudentOrderFile(const TImageFileObject* image) {
-    const FSSpec picture = SpecOf(image);
-    const CStr255_AC name = image->GetFileName();
-    for (const char* suffix : {".i", ".info"}) {
-        CStr255_AC orderName = name;
-        orderName += suffix;
-        if (orderName.Length() != name.Length() + std::strlen(suffix))
-            continue;
-        FSSpec order{};
-        if (FSMakeFSSpec(picture.vRefNum, picture.parID, orderName, &order) == noErr && IsExistingFile(order))
-            return order;
-    }
-    return std::nullopt;
-}
-
 // The file of that name in the Trash, where moveFileToTrash put it.
 std::optional<FSSpec> TrashedSpec(const FSSpec& original) {
     SInt16 vRefNum = 0;
@@ -107,7 +89,7 @@ OSErr TNELVFileHandler::MoveImageToTrash(SInt16 index, bool ask) {
         return userCanceledErr;
     RemoveFromOtherLists(image->GetFile());
     const FSSpec picture = SpecOf(image);
-    const std::optional<FSSpec> order = StudentOrderFile(image);
+    const std::optional<FSSpec> order = StudentOrderFileOf(image);
     image->GetFile()->CloseFile();
     // The picture and its resource fork first; when it cannot go, nothing has changed.
     if (OSErr err = moveFileToTrash(picture); err != noErr)
@@ -126,7 +108,7 @@ OSErr TNELVFileHandler::MoveImageToTrash(SInt16 index, bool ask) {
 OSErr TNELVFileHandler::DeleteAssociatedFiles(TImageFileObject* image) {
     if (image == nullptr)
         return noErr;
-    const std::optional<FSSpec> order = StudentOrderFile(image);
+    const std::optional<FSSpec> order = StudentOrderFileOf(image);
     if (!order)
         return noErr;
     FSpRstFLock(&*order);
@@ -142,7 +124,7 @@ OSErr TNELVFileHandler::DeleteImage(SInt16 index, bool ask) {
     RemoveFromOtherLists(image->GetFile());
     // The picture (with its sidecar of per-image records) first: when it cannot be deleted, its order file stays
     // too and the list keeps the entry. Its order file is found before the picture is gone.
-    const std::optional<FSSpec> order = StudentOrderFile(image);
+    const std::optional<FSSpec> order = StudentOrderFileOf(image);
     const FSSpec picture = SpecOf(image);
     FSpRstFLock(&picture);
     if (OSErr err = image->GetFile()->DeleteFile(); err != noErr)

@@ -6,12 +6,15 @@
 #include "prefs/FoundationReaders.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/panels/CanvasMediaDialogs.h"
+#include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
 #include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StationFolderTree.h"
 #include "station/input/FoundationReaders.h"
+#include "station/input/InputHandlerHooks.h"
+#include "station/orders/InputCalls.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/PopupCommandReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
@@ -95,6 +98,9 @@ void InstallStationHooks() {
         return myChooseFolder(volume, directoryID, flag, prompt);
     });
     SetHelperFolderReader(TreeHelperFolder);
+    // The input handlers' navigation dialogs, and the order part's image-number rule and folder-tree gathering.
+    InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
+    InstallOrderInputCalls();
     InstallResizeProgressHooks();
     InstallAnswersOfFoldersNotBuilt();
 }

@@ -57,6 +57,26 @@ TEST(CommandInterfaceTest, EventsAndRepliesSurviveTheWireAndMalformedPayloadsAre
         ASSERT_TRUE(decoded);
         EXPECT_EQ(*decoded, reply);
     }
+    // Keyed parameters, typed texts and records, as the helpers' events and replies carry them.
+    const AppleEvent keyed{"cmra",
+                           "cmds",
+                           std::nullopt,
+                           {{"cmd0", text("TestCommand")}, {"data", AEDescriptor::typedDescriptor("TEXT", "\0\1")}}};
+    const auto decodedKeyed = ipc::DecodeEvent(ipc::EncodeEvent(keyed));
+    ASSERT_TRUE(decodedKeyed);
+    EXPECT_EQ(decodedKeyed->parameters, keyed.parameters);
+    ASSERT_NE(decodedKeyed->paramForKeyword("data"), nullptr);
+    EXPECT_EQ(decodedKeyed->paramForKeyword("data")->type, "TEXT");
+    EXPECT_EQ(decodedKeyed->paramForKeyword("resp"), nullptr);
+    EXPECT_EQ(ipc::EncodeEvent(events[0]), "nelvpaus" + std::string(1, '\0')) << "an event without keys is as before";
+    const AEDescriptor record = AEDescriptor::recordDescriptor(
+        {{"resp", text("OK")}, {"----", list({AEDescriptor::typedDescriptor("alis", "/a/b")})}});
+    const auto decodedRecord = ipc::DecodeReply(ipc::EncodeReply(record));
+    ASSERT_TRUE(decodedRecord && *decodedRecord);
+    EXPECT_EQ(**decodedRecord, record);
+    EXPECT_EQ((*decodedRecord)->paramForKeyword("resp")->text, "OK");
+    EXPECT_EQ(ipc::DescribeDescriptor(record), "resp:\n  OK\n----:\n  /a/b\n");
+
     const std::string good = ipc::EncodeEvent(events[1]);
     AEDescriptor deep = text("x");
     for (int i = 0; i <= ipc::kMaxDescriptorDepth + 1; ++i)
@@ -70,6 +90,9 @@ TEST(CommandInterfaceTest, EventsAndRepliesSurviveTheWireAndMalformedPayloadsAre
         ipc::EncodeEvent({"nelv", "1234", deep}),
         std::string("nelvpaus\1L\xFF\xFF\xFF\xFF", 14),
         std::string("nelvpaus\1T\x00\x00\x10\x00", 14) + "short",
+        std::string("nelvpaus\0R\x00\x00\x00\x01", 14) + "cmd",
+        std::string("nelvpaus\0R\x00\x00\x00\x01", 14) + "cmd0Y" + "TE",
+        ipc::EncodeEvent(keyed) + "R",
     };
     for (const std::string& payload : malformed)
         EXPECT_FALSE(ipc::DecodeEvent(payload)) << ::testing::PrintToString(payload);
