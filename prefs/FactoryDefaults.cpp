@@ -89,10 +89,10 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyDNPPrinterPrefToFactoryDefaults(getMyDNPDS80PrinterPrefs());
     setMyNoritsuPrinterPrefToFactoryDefaults(getMyNoritsuPrinterPrefs());
     setMyOldTimePhotoPrefToFactoryDefaults(getMyOldTimePhotoPrefs());
-    // FIXME: the other records' own factory values (resize and the media tables, the cameras, print to file and the
-    // others the reset names) come with the settings panels that own them; until then a reset leaves those records as
-    // they are, and only the stored values and the factory file change them. The Mitsubishi settings of model index 2
-    // and the Shinko CHC-S2145 settings are never reset.
+    // FIXME: the other records' own factory values (resize, the cameras, print to file and the others the reset
+    // names) come with the settings panels that own them; until then a reset leaves those records as they are, and
+    // only the stored values and the factory file change them. The Mitsubishi settings of model index 2 and the
+    // Shinko CHC-S2145 settings are never reset.
 }
 
 } // namespace
