@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace processes {
 
@@ -173,22 +172,13 @@ bool TakeInstanceLock(const std::string& programName, std::string* error, bool* 
     posix::FileError failure;
     if (!posix::MakePrivateFolders(file.parent_path(), &failure))
         return Fail(error, failure.message);
-    const auto giveUp = std::chrono::steady_clock::now() + kHeldElsewhereRetry;
-    for (;;) {
-        bool elsewhere = false;
-        std::unique_ptr<posix::FileLock> held = posix::FileLock::TryLock(file, &failure, &elsewhere);
-        if (held) {
-            std::lock_guard lock(gLock);
-            gHeld[programName] = std::move(held);
-            return true;
-        }
-        if (!elsewhere || std::chrono::steady_clock::now() >= giveUp) {
-            if (heldElsewhere)
-                *heldElsewhere = elsewhere;
-            return Fail(error, failure.message);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+    std::unique_ptr<posix::FileLock> held =
+        posix::FileLock::TryLockFor(file, kHeldElsewhereRetry, &failure, heldElsewhere);
+    if (!held)
+        return Fail(error, failure.message);
+    std::lock_guard lock(gLock);
+    gHeld[programName] = std::move(held);
+    return true;
 }
 
 void ReleaseInstanceLock(const std::string& programName) {

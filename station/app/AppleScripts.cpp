@@ -1,6 +1,7 @@
 // A queued script is a framework command, so scripts run on the main thread in the order they were queued, after
-// the caller has gone back to the event loop. The file is checked when it is queued and again, through its open
-// descriptor's identity, just before it runs, so a file swapped in between is not run either.
+// the caller has gone back to the event loop. The file is checked when it is queued and again just before it
+// runs; its folder must be writable by nobody but its owner too, so that nobody else can put another file in its
+// place between the check and the start.
 #include "station/app/AppleScripts.h"
 
 #include "foundation/Messages.h"
@@ -63,6 +64,9 @@ std::optional<std::string> RefusalOf(const fs::path& path) {
         return "the group or others may change it";
     if ((info.st_mode & S_IXUSR) == 0)
         return "it is not executable";
+    struct stat folder {};
+    if (::stat(path.parent_path().c_str(), &folder) != 0 || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "its folder may be changed by the group or others";
     return std::nullopt;
 }
 

@@ -73,8 +73,8 @@ SendOutcome SendToSignature(OSType signature, const ipc::AppleEvent& event, bool
                             " does not run");
         return outcome;
     }
-    const UInt32 ticks = waitReply ? timeoutTicks : kNoReplyDeliveryTicks;
-    ipc::CommandResult result = ipc::SendCommand(socket, event, double(ticks) / 60.0);
+    ipc::CommandResult result = waitReply ? ipc::SendCommand(socket, event, double(timeoutTicks) / 60.0)
+                                          : ipc::PostCommand(socket, event, double(kNoReplyDeliveryTicks) / 60.0);
     if (!result.delivered) {
         outcome.err = waitReply ? errAETimeout : connectionInvalid;
         WriteToDebugConsole("'" + event.eventClass + "' '" + event.eventID + "' to " + program +
@@ -209,8 +209,8 @@ OSErr mySendOpenFileAppleEvent(OSType signature, FSSpec file) {
         const OSErr err = processes::LaunchBundle(folder / (program + ".app"), true, &detail,
                                                   {document->lexically_normal().string()});
         if (err != noErr) {
-            LaunchApplication(signature); // reports the failure as a launch by signature does
             WriteToDebugConsole("mySendOpenFileAppleEvent: " + detail);
+            ReportLaunchFailure(err, false); // as a launch by signature reports it
         }
         return err;
     }
@@ -236,7 +236,8 @@ OSErr sendOpenFileAppleEventToAppWithAppFSSpec(OSType signature, FSSpec file, FS
             err = processes::LaunchBundle(*bundle, true, &detail, {document->lexically_normal().string()});
         if (err != noErr) {
             WriteToDebugConsole("sendOpenFileAppleEventToAppWithAppFSSpec: " + detail);
-            LaunchApplicationByFSSpec(app, true, true); // the same failure, reported as the launch reports it
+            if (err != opWrErr)
+                ReportLaunchFailure(err, true); // as a launch by file with error messages reports it
         }
         return err;
     }

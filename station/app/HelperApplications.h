@@ -19,8 +19,9 @@ inline constexpr OSType kUnknownCreator = FOUR_CHAR_CODE("????");
 // getFSSpecOfFirstFileInDir's answer for a folder that cannot be read.
 inline constexpr OSType kFolderUnreadable = OSType(-1);
 
-// The waits, in ticks: an event sent without waiting for its reply still waits this long to be taken; the
-// framework's default time-out for an event that waits for its reply (the Apple Event Manager's, about a minute).
+// The waits, in ticks: an event sent without waiting for its reply waits at most this long to be put into the
+// helper's socket (it never waits for the helper to handle it); the framework's default time-out for an event that
+// waits for its reply (the Apple Event Manager's, about a minute).
 inline constexpr UInt32 kNoReplyDeliveryTicks = 120;
 inline constexpr UInt32 kDefaultReplyTicks = 3600;
 

@@ -35,20 +35,6 @@ bool ProcessRuns(OSType signature, OSType type) {
     return type == kApplicationProcessType && ProgramRuns(processes::ProgramNameOfSignature(signature));
 }
 
-void ReportLaunchError(OSErr err, bool resourceMissingIsFileMissing) {
-    if (err == memFullErr) {
-        DisplayNormalMessage("Not enough Memory Available to Start Application\xC9");
-    } else if (err == fnfErr || (resourceMissingIsFileMissing && err == resNotFound)) {
-        DisplayNormalMessage("Could not launch Application because file not found\xC9");
-    } else {
-        Str255 first;
-        Str255 second;
-        StringToPascal("Could not launch Application because an Error occurred   ", first);
-        StringToPascal(std::to_string(err), second);
-        DisplayNormalMessage(first, second);
-    }
-}
-
 // The folder that holds the station's bundle and its siblings.
 fs::path ApplicationFolderPath() {
     if (appvRefNum != 0 || appDirID != 0)
@@ -64,6 +50,20 @@ void TwoBeepsAndMessage(const char* text) {
 }
 
 } // namespace
+
+void ReportLaunchFailure(OSErr err, bool resourceMissingIsFileMissing) {
+    if (err == memFullErr) {
+        DisplayNormalMessage("Not enough Memory Available to Start Application\xC9");
+    } else if (err == fnfErr || (resourceMissingIsFileMissing && err == resNotFound)) {
+        DisplayNormalMessage("Could not launch Application because file not found\xC9");
+    } else {
+        Str255 first;
+        Str255 second;
+        StringToPascal("Could not launch Application because an Error occurred   ", first);
+        StringToPascal(std::to_string(err), second);
+        DisplayNormalMessage(first, second);
+    }
+}
 
 bool TakeStationInstanceLock(std::string* error, bool* heldElsewhere) {
     return processes::TakeInstanceLock(processes::ProgramNameOfSignature(kStationSignature), error, heldElsewhere);
@@ -144,7 +144,7 @@ void LaunchApplication(OSType signature) {
     const OSErr err = processes::LaunchBundle(ApplicationFolderPath() / (name + ".app"), true, &detail);
     if (err != noErr) {
         WriteToDebugConsole("LaunchApplication " + processes::SignatureText(signature) + ": " + detail);
-        ReportLaunchError(err, false);
+        ReportLaunchFailure(err, false);
     }
 }
 
@@ -156,7 +156,7 @@ OSErr LaunchApplicationByFSSpec(FSSpec app, bool reportErrors, bool show) {
     if (err != noErr)
         WriteToDebugConsole("LaunchApplicationByFSSpec: " + detail);
     if (reportErrors && err != noErr && err != opWrErr)
-        ReportLaunchError(err, true);
+        ReportLaunchFailure(err, true);
     return err;
 }
 

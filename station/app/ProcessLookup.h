@@ -52,6 +52,8 @@ void LaunchApplication(OSType signature);
 // Launches the application file (a bundle, or a program file); `show` false starts it without taking the front.
 // Errors other than opWrErr (-49) are reported when `reportErrors`. The launch error.
 OSErr LaunchApplicationByFSSpec(FSSpec app, bool reportErrors, bool show);
+// The message alert of a launch failure: memory, file not found (resNotFound too when asked), else the error number.
+void ReportLaunchFailure(OSErr err, bool resourceMissingIsFileMissing);
 
 // The applications that lie beside the station's bundle.
 enum eNelvRelatedAppType : SInt16 {

@@ -76,6 +76,12 @@ TEST_F(AppleScripts, OnlyTheUsersOwnUnwritableFilesRun) {
     writeScript(kWriteToCDScript, 0755);
     EXPECT_EQ(RunScriptAndWait(ScriptFileSpec(kWriteToCDScript)), noErr);
     EXPECT_EQ(runs(), 1);
+    // A folder others may write to: the file could be swapped after the check.
+    ::chmod(fScripts.c_str(), 0777);
+    EXPECT_EQ(RunScriptAndWait(ScriptFileSpec(kWriteToCDScript)), permErr);
+    EXPECT_EQ(consoleLinesWith("its folder may be changed by the group or others"), 1u);
+    ::chmod(fScripts.c_str(), 0700);
+    EXPECT_EQ(runs(), 1);
 }
 
 TEST_F(AppleScripts, AScriptOfAnotherUserDoesNotRun) {

@@ -44,12 +44,19 @@ protected:
         gImageEditorFolder = gCameraAppFSSpec = gScriptFolder = FSSpec{};
     }
 
-    // The events a helper got, without the front requests.
-    static std::vector<ipc::AppleEvent> sent(const SimulatedHelper& helper) {
+    // The events a helper got, without the front requests; an event sent without waiting for its reply may still
+    // be on its way, so at least `atLeast` of them are waited for (a few seconds at most).
+    static std::vector<ipc::AppleEvent> sent(const SimulatedHelper& helper, size_t atLeast = 1) {
         std::vector<ipc::AppleEvent> events;
-        for (const ipc::AppleEvent& event : helper.events())
-            if (!(event.eventClass == "aevt" && event.eventID == "rapp"))
-                events.push_back(event);
+        for (int i = 0; i < 300; ++i) {
+            events.clear();
+            for (const ipc::AppleEvent& event : helper.events())
+                if (!(event.eventClass == "aevt" && event.eventID == "rapp"))
+                    events.push_back(event);
+            if (events.size() >= atLeast)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return events;
     }
     static AEDescriptor aliasList(const fs::path& file) {
@@ -195,6 +202,17 @@ TEST_F(HelperApplications, ASendThatFailsIsAFailure) {
     EXPECT_EQ(mySendAEWithReplyToCameraApp(nullptr), -1);
 }
 
+TEST_F(HelperApplications, AnEventWithoutReplyDoesNotWaitForABusyHelper) {
+    SimulatedHelper barcode("Nelv-Barcode");
+    ASSERT_TRUE(barcode.running()) << barcode.failure();
+    barcode.setStall(std::chrono::milliseconds(700));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(mySendDummyEvent(FOUR_CHAR_CODE("eras")), noErr);
+    EXPECT_EQ(mySendDummyEvent(FOUR_CHAR_CODE("quit")), noErr);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(600));
+    EXPECT_EQ(sent(barcode, 2).size(), 2u);
+}
+
 TEST_F(HelperApplications, TheCameraHelpersReplyIsBoundedToItsField) {
     SimulatedHelper camera("sig-HVKc");
     ASSERT_TRUE(camera.running()) << camera.failure();
@@ -227,8 +245,9 @@ TEST_F(HelperApplications, TheCameraHelpersReplyIsBoundedToItsField) {
     fAlerts->clear();
     camera.setReply("cmra", "cmds",
                     AEDescriptor::recordDescriptor({{"resp", AEDescriptor::descriptorWithString("T")}}));
-    mySendAEWithReplyToCameraApp_Test();
-    const std::vector<ipc::AppleEvent> events = sent(camera);
+    EXPECT_EQ(mySendAEWithReplyToCameraApp_Test(), errAETimeout) << "no time to wait for the reply";
+    const std::vector<ipc::AppleEvent> events = sent(camera, 3);
+    ASSERT_EQ(events.size(), 3u);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().parameters, (std::vector<std::pair<std::string, AEDescriptor>>{
                                             {"cmd0", AEDescriptor::descriptorWithString("TestCommand")}}));

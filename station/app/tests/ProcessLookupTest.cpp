@@ -175,6 +175,28 @@ TEST_F(ProcessLookup, LaunchFailuresAreReportedAsAsked) {
     EXPECT_EQ(alerts->count(), 0u) << "a running program is left alone";
 }
 
+TEST_F(ProcessLookup, EachLaunchErrorHasItsMessage) {
+    ScopedScriptedAlerts alerts;
+    const struct {
+        OSErr err;
+        bool resourceMissingIsFileMissing;
+        const char* text;
+    } table[] = {
+        {memFullErr, false, "Not enough Memory Available to Start Application"},
+        {fnfErr, false, "Could not launch Application because file not found"},
+        {resNotFound, true, "Could not launch Application because file not found"},
+        {resNotFound, false, "Could not launch Application because an Error occurred   -192"},
+        {permErr, true, "Could not launch Application because an Error occurred   -54"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.err);
+        alerts->clear();
+        ReportLaunchFailure(row.err, row.resourceMissingIsFileMissing);
+        ASSERT_EQ(alerts->count(), 1u);
+        EXPECT_EQ(alerts->requests()[0].message.find(row.text), 0u) << alerts->requests()[0].message;
+    }
+}
+
 TEST_F(ProcessLookup, AHiddenLaunchTellsTheProgram) {
     const fs::path marker = fTemp.path() / "launched";
     writeProgram(fApplications / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor", marker);
