@@ -1,8 +1,8 @@
 #include "prefs/panels/CanvasMediaDialogs.h"
 
-#include "foundation/ReaderSlots.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/panels/MediaDialogs.h"
+#include "prefs/panels/TCDPreferences.h"
 #include "prefs/panels/TPrintToFileSettingsWindow.h"
 
 #include <iterator>
@@ -49,12 +49,6 @@ constexpr CanvasMediaDialog kDialogs[] = {
 // The file-naming entries lie inside their records.
 static_assert(kMediaTableEntries * kSaveFilePrefSize <= sizeof(tFloppyWritePrefs));
 static_assert(kCDWriteEntriesOffset + kMediaTableEntries * kSaveFilePrefSize <= sizeof(tCDWritePrefs));
-
-CanvasMediaDialogOpener gOpener;
-[[maybe_unused]] const bool kRegistered = [] {
-    RegisterHookSlot("CanvasMediaDialogOpener", [] { return bool(gOpener); });
-    return true;
-}();
 
 // The media dialog of a kind with a common media table, or null.
 using MediaDialogFunction = void (*)(tMediaTypePref*);
@@ -164,20 +158,8 @@ bool OpenCanvasMediaDialog(tPrinterType kind, SInt16 slot) {
         return true;
     case kFlashWrite:
     case kCDWrite:
-        break;
+        goToSaveFilePrefSettingsWindow(static_cast<tSaveFilePref*>(entry.data));
+        return true;
     }
-    if (!gOpener) {
-        ReportEmptyHookSlot("CanvasMediaDialogOpener");
-        return false;
-    }
-    gOpener(*row, slot, entry);
-    return true;
-}
-
-void InstallCanvasMediaDialogOpener(CanvasMediaDialogOpener opener) {
-    gOpener = std::move(opener);
-}
-
-void ResetCanvasMediaDialogOpener() {
-    gOpener = nullptr;
+    return false;
 }

@@ -3,7 +3,6 @@
 // panel, the tone check boxes, the pop-up following the typed name, linking a template, Factory Settings from the
 // bundle's file or the built-in lists, the controls it switches, and the per-canvas media dialog of each kind.
 #include "cmake/TestPaths.h"
-#include "foundation/testsupport/RecordedEmptyHookReads.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/PreferenceKeys.h"
@@ -87,7 +86,6 @@ protected:
             fWindow->Close();
         SetPreviewWindowOpenQuery(nullptr);
         ResetShellDialogs();
-        ResetCanvasMediaDialogOpener();
         ResetStationFolderReaders();
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         cocoa::SetUserDefaultsFolder({});
@@ -653,35 +651,16 @@ TEST(CanvasMediaDialogs, EveryKindWithPerCanvasSettingsReachesItsRecordAndDialog
             EXPECT_FALSE(HasCanvasMediaDialog(kind)) << kind;
             EXPECT_FALSE(OpenCanvasMediaDialog(kind, 1)) << kind;
         }
-    // The file-naming dialog of kinds 4 and 22 is the installed one: nothing opens without it, nor for slot 0 or 41
-    // of any kind.
-    for (tPrinterType kind : {4, 22}) {
-        const RecordedEmptyHookReads reads;
-        EXPECT_FALSE(OpenCanvasMediaDialog(kind, 1));
-        EXPECT_EQ(reads.slots(), std::vector<std::string>{"CanvasMediaDialogOpener"});
-    }
-    InstallCanvasMediaDialogOpener([](const CanvasMediaDialog&, SInt16, const CanvasMediaEntry&) {});
-    EXPECT_TRUE(OpenCanvasMediaDialog(4, 1));
-    EXPECT_TRUE(OpenCanvasMediaDialog(22, 1));
-    for (tPrinterType kind : {4, 9, 23, 27}) {
+    // Nothing opens for slot 0 or 41 of any kind.
+    for (tPrinterType kind : {4, 9, 22, 23, 27}) {
         EXPECT_FALSE(OpenCanvasMediaDialog(kind, 0)) << kind;
         EXPECT_FALSE(OpenCanvasMediaDialog(kind, 41)) << kind;
     }
-    ResetCanvasMediaDialogOpener();
 }
 
 TEST_F(CanvasPanel, TheMediaButtonOpensTheShownKindsDialogForTheShownSlot) {
-    struct Opened {
-        std::string dialog;
-        SInt16 slot;
-        void* entry;
-    };
-    std::vector<Opened> opened;
-    InstallCanvasMediaDialogOpener([&](const CanvasMediaDialog& d, SInt16 s, const CanvasMediaEntry& e) {
-        opened.push_back({d.dialog, s, e.data});
-    });
-    // The media and print-to-file dialogs are modal: each is answered while it is posed (its window's identifier
-    // recorded, the page turn or the destination changed, then OK).
+    // The dialogs are modal: each is answered while it is posed (its window's identifier recorded, the page turn, the
+    // destination or the forced orientation changed, then OK).
     std::vector<IDType> posed;
     auto answer = [&](const char* box, const char* popup) {
         fClock->schedule(TickCount() + 5, [&, box, popup] {
@@ -709,18 +688,21 @@ TEST_F(CanvasPanel, TheMediaButtonOpensTheShownKindsDialogForTheShownSlot) {
     choose("size", 40);
     answer(nullptr, "type");
     press("spec");
+    // Slot 3's file-naming entry of the flash-card record (41 entries of 330 bytes, the flag at 68).
+    UInt8* flash3 = getMyFloppyWritePrefs()->bytes + 3 * 330 + 68;
+    std::memset(flash3, 0, 2);
     choose("prtr", printerItemOf(4));
     choose("size", 3);
+    answer("foor", nullptr);
     press("spec");
     choose("prtr", printerItemOf(34));
     EXPECT_FALSE(view<TView>("spec")->IsShown());
-    EXPECT_EQ(posed, (std::vector<IDType>{ID("md09"), ID("p2fw")}));
+    EXPECT_EQ(posed, (std::vector<IDType>{ID("md09"), ID("p2fw"), ID("cdwp")}));
     EXPECT_EQ(getMyMediaPrefsForKind(9)->entries[7].rotate, 1);
     EXPECT_EQ(getMyPrint2FileSetPref(27)->entries[40].targetSet, 4);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].dialog, "goToSaveFilePrefSettingsWindow");
-    EXPECT_EQ(opened[0].slot, 3);
-    EXPECT_EQ(opened[0].entry, getMyFloppyWritePrefs()->bytes + 3 * 330);
+    SInt16 forced = 0;
+    std::memcpy(&forced, flash3, 2);
+    EXPECT_EQ(forced, 1);
 }
 
 } // namespace
