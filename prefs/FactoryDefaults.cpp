@@ -8,8 +8,10 @@
 #include "prefs/FactoryCanvases.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/LegacyPrefFile.h"
+#include "prefs/MediaTables.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
+#include "prefs/Print2FileSets.h"
 #include "prefs/ResourceRecords.h"
 #include "prefs/SettingsFiles.h"
 
@@ -73,6 +75,8 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     initializeMitsubishiSettingsToFactory();
     initializeShinkoSettingsToFactory();
     setMyKodakPrinterPrefToFactoryDefaults(getMyKodakPrinterPrefs());
+    initializeMediaTablesToFactory();
+    initializePrint2FileSetsToFactory();
     setMyPreviewPrefToFactoryDefaults(getMyPreviewPrefs());
     setMyNewOneUpPrefToFactoryDefaults(getMyNewOneUpPrefs());
     setMyPreviewImagePrefToFactoryDefaults(getMyPreviewImagePrefs());
@@ -94,10 +98,10 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
     setMyCDWritePrefToFactoryDefaults(getMyCDWritePrefs());
     setMyFlashCardWritePrefsToFactoryDefaults(getMyFlashCardWritePrefs());
-    // FIXME: the other records' own factory values (resize and the media tables, the cameras and the others the reset
-    // names) come with the settings panels that own them; until then a reset leaves those records as they are, and
-    // only the stored values and the factory file change them. The Mitsubishi settings of model index 2 and the Shinko
-    // CHC-S2145 settings are never reset.
+    // FIXME: the other records' own factory values (resize, the cameras and the others the reset names) come with
+    // the settings panels that own them; until then a reset leaves those records as they are, and only the stored
+    // values and the factory file change them. The Mitsubishi settings of model index 2 and the Shinko CHC-S2145
+    // settings are never reset.
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/InternetUploadPrefs.h"
+#include "prefs/MediaTables.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/PreferenceKeys.h"
+#include "prefs/Print2FileSets.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/ResourceRecords.h"
@@ -75,7 +77,10 @@ void swapWordsToStored(void* p, size_t count) {
 #define MEDIA_ENTRY(id, name, kind)                                                                                    \
     {                                                                                                                  \
         id, name, 5750, [] { return live(getMyMediaPrefsForKind(kind)); }, sizeof(tDefaultMediaTypePref),              \
-            [](void* p) { swapAllMediaData(*static_cast<tDefaultMediaTypePref*>(p), true); },                          \
+            [](void* p) {                                                                                              \
+                swapAllMediaData(*static_cast<tDefaultMediaTypePref*>(p), true);                                       \
+                validateLegacyMediaTableOfKind(kind, static_cast<tDefaultMediaTypePref*>(p));                          \
+            },                                                                                                         \
             [](void* p) { swapFromHost_AllMediaData(*static_cast<tDefaultMediaTypePref*>(p), true); }                  \
     }
 #define FUJI_ENTRY(id, name, kind)                                                                                     \
@@ -96,8 +101,8 @@ void swapWordsToStored(void* p, size_t count) {
 #define SET_ENTRY(id, name, kind)                                                                                      \
     {                                                                                                                  \
         id, name, 5586, [] { return live(getMyPrint2FileSetPref(kind)); }, sizeof(tPrint2FileSetPref),                 \
-            [](void* p) { swapAllPrint2FileMediaData(*static_cast<tPrint2FileSetPref*>(p), true); },                   \
-            [](void* p) { swapFromHost_AllPrint2FileMediaData(*static_cast<tPrint2FileSetPref*>(p), true); }           \
+            [](void* p) { Print2FileSetFromStored(*static_cast<tPrint2FileSetPref*>(p)); },                            \
+            [](void* p) { Print2FileSetToStored(*static_cast<tPrint2FileSetPref*>(p)); }                               \
     }
 // A record kept whole as its stored image, as it lies in memory.
 #define IMAGE_ENTRY(id, name, accessor)                                                                                \
@@ -210,13 +215,16 @@ const Entry kEntries[] = {
      [](void* p) { validateMyDatabasePrefs(static_cast<tDatabasePrefs*>(p)); }, nullptr},
     MEDIA_ENTRY(5053, "UPDR100 Prefs", 21),
     {5054, "Mitsubishi Media Prefs", 6324, [] { return live(getMyMitsubishiPrefs()); }, sizeof(tMitsubishiPref),
-     [](void* p) { swapAllMitsubishiMediaData(*static_cast<tMitsubishiPref*>(p), true); },
+     [](void* p) {
+         swapAllMitsubishiMediaData(*static_cast<tMitsubishiPref*>(p), true);
+         validateMyMitsubishiMediaPref(static_cast<tMitsubishiPref*>(p));
+     },
      [](void* p) { swapFromHost_AllMitsubishiMediaData(*static_cast<tMitsubishiPref*>(p), true); }},
     MITSUBISHI_ENTRY(5055, "Mitsubishi Printer Prefs", 5),
     MEDIA_ENTRY(5056, "Kodak 6800 Media Prefs", 24),
-    SET_ENTRY(5057, "Print To File Set 1 Prefs", 25),
-    SET_ENTRY(5058, "Print To File Set 2 Prefs", 26),
-    SET_ENTRY(5059, "Print To File Set 3 Prefs", 27),
+    SET_ENTRY(5057, "Print To File Set 1 Pref", 25),
+    SET_ENTRY(5058, "Print To File Set 2 Pref", 26),
+    SET_ENTRY(5059, "Print To File Set 3 Pref", 27),
     SET_ENTRY(5060, "Print To File Set 4 Prefs", 28),
     MEDIA_ENTRY(5061, "Kodak 8500 Media Prefs", 29),
     CONVERTED_IMAGE_ENTRY(5066, "Floppy Write Prefs", getMyFloppyWritePrefs),
@@ -519,6 +527,15 @@ void ReadPrefs() {
             break;
         case kStepDatabaseAlias:
             gDatabaseAliasHandle = ReadHandle(gDatabaseAliasHandle, kPrefResType, kStepDatabaseAlias);
+            break;
+        case 5057:
+        case 5058:
+        case 5059:
+        case 5060:
+            // A set the file does not hold keeps its factory values, not what the station held before.
+            setMyPrint2FileSetPrefToFactoryDefaults(getMyPrint2FileSetPref(tPrinterType(id - 5032)),
+                                                    tPrinterType(id - 5032));
+            readEntry(*findEntry(id));
             break;
         default:
             // FIXME: after the overlay folder record (5043) its first text becomes the current overlay category

@@ -1,6 +1,7 @@
 #include "prefs/PreferenceKeys.h"
 
 #include "foundation/ByteOrder.h"
+#include "prefs/MediaTables.h"
 #include "prefs/SettingsFiles.h"
 #include "prefs/SettingsRecords.h"
 
@@ -498,7 +499,7 @@ void myWriteMitsu8000MediaPrefs(bool synchronize) {
     tMitsu8000WriteClass media;
     if (media.SetPrinter(23))
         WritePrefRecord(
-            MediaPrefsKey(23), 5750, [&](CStream_AC& s) { media.WriteTo(s); }, synchronize);
+            MediaPrefsKey(23), kMitsubishiMediaStreamSize, [&](CStream_AC& s) { media.WriteTo(s); }, synchronize);
 }
 PrefReadResult myReadMediaPrefsForMitsu8000Printer(tPrinterType kind) {
     tMitsu8000WriteClass media;

@@ -1,6 +1,8 @@
 #include "prefs/SettingsRecords.h"
 
 #include "platform/macapp/CException_AC.h"
+#include "prefs/MediaTables.h"
+#include "prefs/Print2FileSets.h"
 
 #include <array>
 #include <cstring>
@@ -234,11 +236,11 @@ bool tMyMediaWriteClass::SetPrinter(tPrinterType kind) {
 }
 void tMyMediaWriteClass::WriteTo(CStream_AC& stream) const {
     if (fTable != nullptr)
-        WriteImage(stream, *fTable);
+        WriteMediaTable(stream, *fTable);
 }
 void tMyMediaWriteClass::ReadFrom(CStream_AC& stream) {
     if (fTable != nullptr)
-        ReadImage(stream, *fTable);
+        ReadMediaTable(stream, *fTable);
 }
 bool tMitsu8000WriteClass::SetPrinter(tPrinterType kind) {
     fSelected = kind == 23;
@@ -246,11 +248,11 @@ bool tMitsu8000WriteClass::SetPrinter(tPrinterType kind) {
 }
 void tMitsu8000WriteClass::WriteTo(CStream_AC& stream) const {
     if (fSelected)
-        WriteImage(stream, *getMyMitsubishiPrefs());
+        WriteMitsubishiMediaTable(stream, *getMyMitsubishiPrefs());
 }
 void tMitsu8000WriteClass::ReadFrom(CStream_AC& stream) {
     if (fSelected)
-        ReadImage(stream, *getMyMitsubishiPrefs());
+        ReadMitsubishiMediaTable(stream, *getMyMitsubishiPrefs());
 }
 bool tPrintToFileWriteClass::SetPrinter(SInt16 set) {
     fSet = (set >= 1 && set <= 4) ? getMyPrint2FileSetPref(tPrinterType(24 + set)) : nullptr;
@@ -258,9 +260,9 @@ bool tPrintToFileWriteClass::SetPrinter(SInt16 set) {
 }
 void tPrintToFileWriteClass::WriteTo(CStream_AC& stream) const {
     if (fSet != nullptr)
-        WriteImage(stream, *fSet);
+        WritePrint2FileSet(stream, *fSet);
 }
 void tPrintToFileWriteClass::ReadFrom(CStream_AC& stream) {
     if (fSet != nullptr)
-        ReadImage(stream, *fSet);
+        ReadPrint2FileSet(stream, *fSet);
 }

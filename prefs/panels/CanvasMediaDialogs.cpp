@@ -1,7 +1,9 @@
 #include "prefs/panels/CanvasMediaDialogs.h"
 
-#include "foundation/ReaderSlots.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/panels/MediaDialogs.h"
+#include "prefs/panels/TCDPreferences.h"
+#include "prefs/panels/TPrintToFileSettingsWindow.h"
 
 #include <iterator>
 
@@ -48,11 +50,58 @@ constexpr CanvasMediaDialog kDialogs[] = {
 static_assert(kMediaTableEntries * kSaveFilePrefSize <= sizeof(tFloppyWritePrefs));
 static_assert(kCDWriteEntriesOffset + kMediaTableEntries * kSaveFilePrefSize <= sizeof(tCDWritePrefs));
 
-CanvasMediaDialogOpener gOpener;
-[[maybe_unused]] const bool kRegistered = [] {
-    RegisterHookSlot("CanvasMediaDialogOpener", [] { return bool(gOpener); });
-    return true;
-}();
+// The media dialog of a kind with a common media table, or null.
+using MediaDialogFunction = void (*)(tMediaTypePref*);
+MediaDialogFunction mediaDialogOf(tPrinterType kind) {
+    switch (kind) {
+    case 9:
+        return goToUPDR150PrefSettingsWindow;
+    case 11:
+    case 31:
+        return goToMitsubishi9000MediaSettingsWindow;
+    case 15:
+        return goToCHCS1245MediaPrefSettingsWindow;
+    case 16:
+        return goToCHCS9045MediaPrefSettingsWindow;
+    case 21:
+        return goToUPDR1000PrefSettingsWindow;
+    case 24:
+        return goToKodak6800MediaPrefSettingsWindow;
+    case 29:
+        return goToKodak8500MediaPrefSettingsWindow;
+    case 30:
+        return goToNoritsuMediaPrefSettingsWindow;
+    case 32:
+    case 36:
+        return goToMitsubishi3020MediaSettingsWindow;
+    case 33:
+        return goToKodak9810MediaPrefSettingsWindow;
+    case 37:
+        return goToUPCX1PrefSettingsWindow;
+    case 38:
+        return goToOlmecOP800MediaPrefSettingsWindow;
+    case 39:
+        return goToUPCR10LPrefSettingsWindow;
+    case 40:
+        return goToCHCS2145MediaPrefSettingsWindow;
+    case 41:
+        return goToSonyUPGR700PrefSettingsWindow;
+    case 42:
+        return goToUPDR200PrefSettingsWindow;
+    case 43:
+        return goToMitsubishi9800MediaSettingsWindow;
+    case 44:
+        return goToMitsubishi3800MediaSettingsWindow;
+    case 45:
+        return goToDNPDS40MediaSettingsWindow;
+    case 46:
+        return goToDNPDS80MediaSettingsWindow;
+    case 47:
+        return goToMitsubishiCPD70DWMediaSettingsWindow;
+    default:
+        return nullptr;
+    }
+}
 
 } // namespace
 
@@ -94,18 +143,23 @@ bool OpenCanvasMediaDialog(tPrinterType kind, SInt16 slot) {
     const CanvasMediaEntry entry = GetCanvasMediaEntry(kind, slot);
     if (entry.data == nullptr)
         return false;
-    if (!gOpener) {
-        ReportEmptyHookSlot("CanvasMediaDialogOpener");
+    switch (row->record) {
+    case kMediaTable:
+        if (MediaDialogFunction dialog = mediaDialogOf(kind)) {
+            dialog(static_cast<tMediaTypePref*>(entry.data));
+            return true;
+        }
         return false;
+    case kMitsubishi8000:
+        goToMitsubishiPrefSettingsWindow(static_cast<tMitsubishiMediaPref*>(entry.data));
+        return true;
+    case kPrintToFileSet:
+        goToPrint2FileItemPrefSettingsWindow(static_cast<tPrint2FileItem*>(entry.data));
+        return true;
+    case kFlashWrite:
+    case kCDWrite:
+        goToSaveFilePrefSettingsWindow(static_cast<tSaveFilePref*>(entry.data));
+        return true;
     }
-    gOpener(*row, slot, entry);
-    return true;
-}
-
-void InstallCanvasMediaDialogOpener(CanvasMediaDialogOpener opener) {
-    gOpener = std::move(opener);
-}
-
-void ResetCanvasMediaDialogOpener() {
-    gOpener = nullptr;
+    return false;
 }

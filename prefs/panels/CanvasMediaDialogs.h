@@ -6,7 +6,6 @@
 #include "prefs/PrinterKinds.h"
 
 #include <cstddef>
-#include <functional>
 
 // Which record of the kind holds the per-canvas entries.
 enum class CanvasMediaRecord : UInt8 {
@@ -42,15 +41,7 @@ struct CanvasMediaEntry {
 // Null data for a kind without per-canvas settings or a slot outside 0 to 40.
 CanvasMediaEntry GetCanvasMediaEntry(tPrinterType kind, SInt16 slot);
 
-// Opens the kind's dialog on the entry of the slot (1 to 40); false, and nothing opened, for a kind without one,
-// another slot, or while no dialog is installed.
+// Opens the kind's dialog on the entry of the slot (1 to 40) and answers true once it is closed: the media dialogs
+// of MediaDialogs.h, the print-to-file dialog of TPrintToFileSettingsWindow.h, the file-naming dialog of the
+// flash-card and CD kinds (TCDPreferences.h). False, and nothing opened, for a kind without one or another slot.
 bool OpenCanvasMediaDialog(tPrinterType kind, SInt16 slot);
-
-// FIXME: the dialogs themselves (goToUPDR150PrefSettingsWindow and the others of the table, with their windows and
-// fields) are not built yet. Until they are, OpenCanvasMediaDialog hands the row and the entry to the opener
-// installed here (by the station's start-up); without one nothing is shown, the call answers false and the empty
-// slot is reported.
-using CanvasMediaDialogOpener =
-    std::function<void(const CanvasMediaDialog& dialog, SInt16 slot, const CanvasMediaEntry& entry)>;
-void InstallCanvasMediaDialogOpener(CanvasMediaDialogOpener opener);
-void ResetCanvasMediaDialogOpener();

@@ -50,6 +50,10 @@ MA_DECLARE_CLASS(TArrowsControl)
 MA_DECLARE_CLASS(TPopupEditText)
 MA_DECLARE_CLASS(TPrinterPopup)
 MA_DECLARE_CLASS(TConfirmSaveView)
+MA_DECLARE_CLASS(TMitsuMediaWindow)
+MA_DECLARE_CLASS(TMitsubishi3800MediaSettingsWindow)
+MA_DECLARE_CLASS(TDNPDS40MediaSettingsWindow)
+MA_DECLARE_CLASS(TPrintToFileSettingsWindow)
 
 void RegisterPrefsClasses() {
     RegisterClass_TNelv1000Preferences();
@@ -100,4 +104,8 @@ void RegisterPrefsClasses() {
     RegisterClass_TPopupEditText();
     RegisterClass_TPrinterPopup();
     RegisterClass_TConfirmSaveView();
+    RegisterClass_TMitsuMediaWindow();
+    RegisterClass_TMitsubishi3800MediaSettingsWindow();
+    RegisterClass_TDNPDS40MediaSettingsWindow();
+    RegisterClass_TPrintToFileSettingsWindow();
 }

@@ -13,6 +13,8 @@
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/FactoryDefaults.h"
+#include "prefs/MediaTables.h"
+#include "prefs/Print2FileSets.h"
 #include "prefs/SettingsFiles.h"
 #include "prefs/panels/CanvasMediaDialogs.h"
 #include "widgets/ControlHelpers.h"
@@ -114,6 +116,36 @@ bool factoryFileHolds(const std::string& key) {
         return false;
     const cocoa::PlistValue* settings = file->find(kSettingsDictionaryKey);
     return settings != nullptr && settings->find(key) != nullptr;
+}
+
+// The built-in reset of a kind's canvases also resets the media table or print-to-file set of these kinds; the
+// Mitsubishi 9550 has always been given the 9000/9500 entries here (media type 1 in every entry), not its own.
+void resetMediaTableWithCanvases(tPrinterType kind) {
+    switch (kind) {
+    case 9:
+    case 11:
+    case 21:
+    case 23:
+    case 24:
+    case 29:
+    case 32:
+    case 36:
+    case 41:
+    case 43:
+        setMediaTableOfKindToFactoryDefaults(kind);
+        break;
+    case 31:
+        setMyMitsubishi9000MediaPrefToFactoryDefaults(getMyMediaPrefsForKind(31));
+        break;
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+        setMyPrint2FileSetPrefToFactoryDefaults(getMyPrint2FileSetPref(kind), kind);
+        break;
+    default:
+        break;
+    }
 }
 
 bool templateExists(const tNewCanvasSizesVersion14& canvas) {
@@ -389,9 +421,7 @@ void TCanvasPrefs::SetFactorySettings() {
         return;
     if (!factoryFileHolds(OutputCanvasesKey(kind)) || !CopyPrinterCanvasesFromDefaultPrefFile(kind)) {
         doPrinterFactoryCanvasSettings(kind);
-        // FIXME: the kinds whose media or output table the built-in factory reset also restores (9, 11, 21, 23,
-        // 24, 25 to 28, 29, 31, 32, 36, 43) wait for those tables' factory values, which come with the printer
-        // settings.
+        resetMediaTableWithCanvases(kind);
     }
     gUsePrinter[kind] = 1;
     SetupCanvasMenu(printers->GetCurrentItem());

@@ -291,7 +291,7 @@ TEST_F(PreferenceKeys, MediaSetsAndBackupsAreStoredUnderNumberedKeys) {
     EXPECT_FALSE(ReadFromMyUserDefaults("mediaPrefs 09"));
     EXPECT_EQ(MediaPrefsKey(9), "mediaPrefs 9");
     EXPECT_EQ(Stored("mediaPrefs 9").size(), 5750u);
-    EXPECT_EQ(Stored("mediaPrefs 23").size(), 6324u); // the table outgrows its buffer
+    EXPECT_EQ(Stored("mediaPrefs 23").size(), 5914u); // 118 of each entry's 128 reserved bytes
     EXPECT_EQ(myReadMediaPrefsForMitsu8000Printer(9), PrefReadResult::kAbsent);
     EXPECT_EQ(myReadMediaPrefsForMitsu8000Printer(23), PrefReadResult::kRead);
     EXPECT_EQ(myReadMediaPrefsForPrinter(23), PrefReadResult::kAbsent); // not a table of the media class

@@ -6,7 +6,6 @@
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/PrintPackages.h"
-#include "prefs/panels/CanvasMediaDialogs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
@@ -71,8 +70,6 @@ void InstallAnswersOfFoldersNotBuilt() {
 
     // FIXME: the chroma-key template view installs TCKView::EditCurrentTemplate once it is built.
     SetChromaKeyTemplateEditor([](TView*) {});
-    // FIXME: the canvas media dialogs (goToUPDR150PrefSettingsWindow and the others) open here once they are built.
-    InstallCanvasMediaDialogOpener([](const CanvasMediaDialog&, SInt16, const CanvasMediaEntry&) {});
     // FIXME: the order subsystem installs Buffer2EmailStruct once it is built.
     SetEmailBufferLoader([](const char*, size_t) {});
 }

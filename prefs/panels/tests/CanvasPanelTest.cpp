@@ -3,7 +3,6 @@
 // panel, the tone check boxes, the pop-up following the typed name, linking a template, Factory Settings from the
 // bundle's file or the built-in lists, the controls it switches, and the per-canvas media dialog of each kind.
 #include "cmake/TestPaths.h"
-#include "foundation/testsupport/RecordedEmptyHookReads.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/PreferenceKeys.h"
@@ -87,7 +86,6 @@ protected:
             fWindow->Close();
         SetPreviewWindowOpenQuery(nullptr);
         ResetShellDialogs();
-        ResetCanvasMediaDialogOpener();
         ResetStationFolderReaders();
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         cocoa::SetUserDefaultsFolder({});
@@ -501,9 +499,10 @@ TEST_F(CanvasFactorySettings, TheBundlesFileComesFirstThenTheBuiltInList) {
     const Case cases[] = {
         {"the bundle's canvases and media",
          cocoa::PlistDictionary{{OutputCanvasesKey(24), canvases}, {MediaPrefsKey(24), media}}, "From the bundle", 6},
-        {"no factory file: the built-in list", std::nullopt, "[6800] 1-4x6", 1},
+        // The built-in reset gives the Kodak 6800's media table its factory values too (media type 2).
+        {"no factory file: the built-in list", std::nullopt, "[6800] 1-4x6", 2},
         {"a factory file without the kind: the built-in list",
-         cocoa::PlistDictionary{{OutputCanvasesKey(29), canvases}}, "[6800] 1-4x6", 1},
+         cocoa::PlistDictionary{{OutputCanvasesKey(29), canvases}}, "[6800] 1-4x6", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -529,6 +528,36 @@ TEST_F(CanvasFactorySettings, TheBundlesFileComesFirstThenTheBuiltInList) {
         closePanel();
         EXPECT_EQ(canvasName(slot(24, 1)), c.slot1);
     }
+}
+
+// The built-in reset also resets the kind's media table or print-to-file set; the Mitsubishi 9550 gets the 9000's
+// entries (media type 1 throughout), a kind without factory media values keeps its table.
+TEST_F(CanvasFactorySettings, TheBuiltInResetRestoresTheKindsMediaTable) {
+    struct Case {
+        tPrinterType kind;
+        SInt16 entry9Field;   // targetSet for a set, else mediaType, of entry 9 after the reset
+        SInt16 entry40Rotate; // rotate of entry 40 (none for a set)
+    };
+    const Case cases[] = {{9, 2, 0}, {31, 1, 0}, {32, 1, 1}, {41, 1, 1}, {27, 3, 0}, {37, 0x5A5A, 0x5A5A}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        void* table = c.kind >= 25 && c.kind <= 28 ? static_cast<void*>(getMyPrint2FileSetPref(c.kind))
+                                                   : static_cast<void*>(getMyMediaPrefsForKind(c.kind));
+        const size_t size = c.kind >= 25 && c.kind <= 28 ? sizeof(tPrint2FileSetPref) : sizeof(tDefaultMediaTypePref);
+        std::memset(table, 0x5A, size);
+        setMyPrinterType(c.kind);
+        ASSERT_NE(openPanel(), nullptr);
+        fPanel->SetFactorySettings();
+        closePanel();
+        if (c.kind >= 25 && c.kind <= 28) {
+            EXPECT_EQ(getMyPrint2FileSetPref(c.kind)->entries[9].targetSet, c.entry9Field);
+            EXPECT_EQ(getMyPrint2FileSetPref(c.kind)->entries[9].keepAlpha, 0);
+        } else {
+            EXPECT_EQ(getMyMediaPrefsForKind(c.kind)->entries[9].mediaType, c.entry9Field);
+            EXPECT_EQ(getMyMediaPrefsForKind(c.kind)->entries[40].rotate, c.entry40Rotate);
+        }
+    }
+    std::memset(getMyMediaPrefsForKind(37), 0, sizeof(tDefaultMediaTypePref));
 }
 
 TEST_F(CanvasPanel, ViewsEnableSwitchesTheEditingControlsOnly) {
@@ -622,48 +651,58 @@ TEST(CanvasMediaDialogs, EveryKindWithPerCanvasSettingsReachesItsRecordAndDialog
             EXPECT_FALSE(HasCanvasMediaDialog(kind)) << kind;
             EXPECT_FALSE(OpenCanvasMediaDialog(kind, 1)) << kind;
         }
-    // Nothing opens without a dialog, nor for slot 0 or 41.
-    {
-        const RecordedEmptyHookReads reads;
-        EXPECT_FALSE(OpenCanvasMediaDialog(9, 1));
-        EXPECT_EQ(reads.slots(), std::vector<std::string>{"CanvasMediaDialogOpener"});
+    // Nothing opens for slot 0 or 41 of any kind.
+    for (tPrinterType kind : {4, 9, 22, 23, 27}) {
+        EXPECT_FALSE(OpenCanvasMediaDialog(kind, 0)) << kind;
+        EXPECT_FALSE(OpenCanvasMediaDialog(kind, 41)) << kind;
     }
-    InstallCanvasMediaDialogOpener([](const CanvasMediaDialog&, SInt16, const CanvasMediaEntry&) {});
-    EXPECT_TRUE(OpenCanvasMediaDialog(9, 1));
-    EXPECT_FALSE(OpenCanvasMediaDialog(9, 0));
-    EXPECT_FALSE(OpenCanvasMediaDialog(9, 41));
-    ResetCanvasMediaDialogOpener();
 }
 
 TEST_F(CanvasPanel, TheMediaButtonOpensTheShownKindsDialogForTheShownSlot) {
-    struct Opened {
-        std::string dialog;
-        SInt16 slot;
-        void* entry;
+    // The dialogs are modal: each is answered while it is posed (its window's identifier recorded, the page turn, the
+    // destination or the forced orientation changed, then OK).
+    std::vector<IDType> posed;
+    auto answer = [&](const char* box, const char* popup) {
+        fClock->schedule(TickCount() + 5, [&, box, popup] {
+            TWindow* dialog = fApp->GetFrontWindow();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->IsModal());
+            posed.push_back(dialog->GetIdentifier());
+            if (auto* b = dynamic_cast<TCheckBox*>(dialog->FindSubView(box != nullptr ? code(box) : 0)))
+                b->SetState(true, false);
+            if (auto* p = dynamic_cast<TPopup*>(dialog->FindSubView(popup != nullptr ? code(popup) : 0)))
+                p->SetCurrentItem(4, false);
+            dialog->Dismiss(ID("ok  "));
+        });
     };
-    std::vector<Opened> opened;
-    InstallCanvasMediaDialogOpener([&](const CanvasMediaDialog& d, SInt16 s, const CanvasMediaEntry& e) {
-        opened.push_back({d.dialog, s, e.data});
-    });
+    getMyMediaPrefsForKind(9)->entries[7].rotate = 0;
     setMyPrinterType(1);
     ASSERT_NE(openPanel(), nullptr);
     EXPECT_FALSE(view<TView>("spec")->IsShown());
     choose("prtr", printerItemOf(9));
     EXPECT_TRUE(view<TView>("spec")->IsShown());
     choose("size", 7);
+    answer("turn", nullptr);
     press("spec");
     choose("prtr", printerItemOf(27));
     choose("size", 40);
+    answer(nullptr, "type");
+    press("spec");
+    // Slot 3's file-naming entry of the flash-card record (41 entries of 330 bytes, the flag at 68).
+    UInt8* flash3 = getMyFloppyWritePrefs()->bytes + 3 * 330 + 68;
+    std::memset(flash3, 0, 2);
+    choose("prtr", printerItemOf(4));
+    choose("size", 3);
+    answer("foor", nullptr);
     press("spec");
     choose("prtr", printerItemOf(34));
     EXPECT_FALSE(view<TView>("spec")->IsShown());
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].dialog, "goToUPDR150PrefSettingsWindow");
-    EXPECT_EQ(opened[0].slot, 7);
-    EXPECT_EQ(opened[0].entry, &getMyMediaPrefsForKind(9)->entries[7]);
-    EXPECT_EQ(opened[1].dialog, "goToPrint2FileItemPrefSettingsWindow");
-    EXPECT_EQ(opened[1].slot, 40);
-    EXPECT_EQ(opened[1].entry, &getMyPrint2FileSetPref(27)->entries[40]);
+    EXPECT_EQ(posed, (std::vector<IDType>{ID("md09"), ID("p2fw"), ID("cdwp")}));
+    EXPECT_EQ(getMyMediaPrefsForKind(9)->entries[7].rotate, 1);
+    EXPECT_EQ(getMyPrint2FileSetPref(27)->entries[40].targetSet, 4);
+    SInt16 forced = 0;
+    std::memcpy(&forced, flash3, 2);
+    EXPECT_EQ(forced, 1);
 }
 
 } // namespace
