@@ -57,8 +57,8 @@ struct PrintDispatcherCalls {
     // The option and command keys are both held.
     std::function<bool()> quantityKeysHeld;
 
-    // Template checks, each as its whole-request answer.
-    std::function<SInt16()> validateGroupPhotos;
+    // FIXME: the template checks for editable texts, chroma-key attributes and file overlays (each as its
+    // whole-request answer) until their counting over the layout objects is built.
     std::function<SInt16()> validateEditableText;
     std::function<SInt16()> validateAttributes;
     std::function<SInt16()> validateFileOverlays;

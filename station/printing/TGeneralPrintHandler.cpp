@@ -77,17 +77,6 @@ void waitServingEvents(UInt32 ticks) {
     }
 }
 
-bool packageHasKind(SInt16 packageNumber, tPrinterType kind) {
-    tPrintPackage package;
-    if (!GetPackage(packageNumber, package))
-        return false;
-    const SInt16 count = std::clamp<SInt16>(package.itemCount, 0, kMaxPackageItems);
-    for (SInt16 i = 0; i < count; ++i)
-        if (package.items[i].kind == kind)
-            return true;
-    return false;
-}
-
 // The current canvas, kind, canvas number and category a request changes, put back when it ends.
 class KeptCanvas {
 public:
@@ -413,7 +402,7 @@ SInt16 TGeneralPrintHandler::Print() {
     }
 
     KeptCanvas kept;
-    if (ReadOr(NELV_SLOT(validateGroupPhotos), SInt16(-1)) < 0)
+    if (ValidateAllTemplatesForGroupPhoto() < 0)
         return kPrintFailed;
     if (ReadOr(NELV_SLOT(validateEditableText), SInt16(-1)) < 0)
         return kPrintFailed;
@@ -437,8 +426,8 @@ SInt16 TGeneralPrintHandler::Print() {
     bool flashSteps = false;
     TNELVFileHandler* input = getCurrentInputHandler();
     if (isPackageRequest(fWhatToPrint)) {
-        cdSteps = packageHasKind(fPackageNumber, kCDKind);
-        flashSteps = packageHasKind(fPackageNumber, kFlashKind);
+        cdSteps = CheckForPrinterItemInPackage(kCDKind);
+        flashSteps = CheckForPrinterItemInPackage(kFlashKind);
         if (!doPrompt)
             fPackageQuantity = ReadOr(NELV_SLOT(quantityFromPrefs), SInt16(1), fPrinterType);
         else if (!ReadOr(NELV_SLOT(promptForQuantity), false, fPrinterType, fPackageQuantity))

@@ -11,6 +11,7 @@
 #include "station/orders/StudentOrders.h"
 #include "station/printing/PrintDispatcherCalls.h"
 
+class CLongintList_AC;
 class TDropView;
 
 // What-codes of a request.
@@ -39,6 +40,7 @@ enum : SInt16 {
     kTooFewMarkedAlert = 1002,
     kContinuePackageAlert = 1034,
     kContinueOrderAlert = 1044,
+    kGroupPhotoMissingAlert = 1074,
 };
 // The system print commands: with and without the print dialog.
 enum : SInt16 { kChooserPrintWithDialog = 178, kChooserPrintWithoutDialog = 177 };
@@ -81,6 +83,15 @@ public:
     bool ValidateCanvas();
     void GetImageNumberToPrint(bool forPackage);
     void DoChooserPrint4Canvas();
+
+    // Template checks: the group photos the request's templates need must lie beside the first picture of the
+    // list (alert 1074 for each missing one; its Stop button refuses the print with -1); the counts otherwise.
+    SInt16 ValidateAllTemplatesForGroupPhoto();
+    SInt16 ValidateForGroupPhotoForTemplate(const FSSpec& file, CLongintList_AC* numbers);
+    SInt16 ValidateForGroupPhotoForPackage(SInt16 packageNumber, CLongintList_AC* numbers);
+    SInt16 ValidateForGroupPhotoForOrder(const tStudentOrderStruct* order, CLongintList_AC* numbers);
+    // Whether an item of the request's package has that printer kind.
+    bool CheckForPrinterItemInPackage(tPrinterType printerType) const;
 
     // What the page composition and the job writer read
     SInt16 WhatIsBeingPrinted() const { return fWhatToPrint; }

@@ -5,6 +5,8 @@
 
 #include "foundation/StationFolders.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
 #include "prefs/Advanced2Prefs.h"
@@ -12,6 +14,9 @@
 #include "prefs/ChooserPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintingPrefs.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/tests/PrintingTestSupport.h"
@@ -46,7 +51,7 @@ struct Road {
     std::optional<SInt16> promptAnswer; // nothing: the operator cancels
     int prompts = 0;
     SInt16 prefsQuantity = 1;
-    SInt16 groupPhotos = 0, editableText = 0, attributes = -1, fileOverlays = 0;
+    SInt16 editableText = 0, attributes = -1, fileOverlays = 0;
     bool baseName = true;
     bool burnerRunning = false;
     bool session = false;
@@ -68,7 +73,7 @@ protected:
         InstallStationFolderReaders(readers);
         SetPreviewWindowOpenQuery([] { return false; });
         SetMarkedPictureCountQuery([this] { return marked; });
-        filetest::writeFile(tree() / "Templates" / "template", "layout");
+        writeTemplate({});
         for (tPrinterType kind : {kDyeSub, kSystemPrinter, kPrintToFile, kCD}) {
             tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind);
             for (int i = 0; i < 3; ++i) {
@@ -111,6 +116,22 @@ protected:
         return spec;
     }
 
+    // The canvases' template, holding group-photo overlays of these numbers.
+    void writeTemplate(std::initializer_list<SInt16> groupPhotos) {
+        CList_AC objects;
+        for (SInt16 number : groupPhotos) {
+            TGroupPhotoObject* photo = TGroupPhotoObject::New(CLongRect_AC(0, 0, 100, 100));
+            photo->fGroupPhotoNumber = number;
+            objects.InsertLast(photo);
+        }
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, tLayoutPage{}, objects);
+        DeleteLayoutObjectList(&objects);
+        const std::vector<UInt8>& bytes = stream.GetBuffer();
+        filetest::writeFile(tree() / "Templates" / "template",
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+
     void installRoad() {
         PrintDispatcherCalls c;
         c.canMakePrintHandler = [this](const tCanvasPrintJob&) { return road.canMakeHandler; };
@@ -140,7 +161,6 @@ protected:
             return road.promptAnswer.has_value();
         };
         c.quantityKeysHeld = [this] { return road.keysHeld; };
-        c.validateGroupPhotos = [this] { return road.groupPhotos; };
         c.validateEditableText = [this] { return road.editableText; };
         c.validateAttributes = [this] { return road.attributes; };
         c.validateFileOverlays = [this] { return road.fileOverlays; };
@@ -213,7 +233,8 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         {"template missing",
          [this](TGeneralPrintHandler&) { fs::remove(tree() / "Templates" / "template"); },
          -1,
-         {"The canvas's layout template could not be found in the templates folder."}},
+         {"Unable to ReadLayoutObjectsFromFileToList",
+          "The canvas's layout template could not be found in the templates folder."}},
         {"no image to print",
          [this](TGeneralPrintHandler& h) {
              h.SetImageNumberToPrint(0);
@@ -252,7 +273,13 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
          -1,
          {"A CD is Currently Being Burned!\rPlease Wait for Existing CD to be done..."}},
         {"quantity prompt cancelled", [](TGeneralPrintHandler&) { getMyPrintingPrefs()->askQuantity = 1; }, -1, {}},
-        {"group photo missing", [this](TGeneralPrintHandler&) { road.groupPhotos = -1; }, -1, {}},
+        {"group photo missing",
+         [this](TGeneralPrintHandler&) {
+             writeTemplate({4});
+             alerts->answer(2);
+         },
+         -1,
+         {"The group photo file \"GROUP PHOTO 4\" was not found in the pictures' folder."}},
         {"editable texts cancelled", [this](TGeneralPrintHandler&) { road.editableText = -2; }, -1, {}},
         {"chroma-key attribute", [this](TGeneralPrintHandler&) { road.attributes = -99; }, -1, {}},
         {"overlay category cancelled", [this](TGeneralPrintHandler&) { road.fileOverlays = -1; }, -1, {}},
@@ -269,7 +296,7 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         SCOPED_TRACE(c.what);
         fs::create_directories(spool());
         useSpoolFolder(spool());
-        filetest::writeFile(tree() / "Templates" / "template", "layout");
+        writeTemplate({});
         road = Road{};
         marked = 0;
         getMyPrintingPrefs()->askQuantity = 0;
@@ -284,6 +311,30 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         EXPECT_TRUE(road.savedPrinted.empty());
         EXPECT_TRUE(road.logLines.empty());
     }
+}
+
+TEST_F(PrintDispatcher, EachMissingGroupPhotoIsReportedAndStopEndsThePrint) {
+    // No picture in the list: no folder holds the group photos, so each one is reported.
+    writeTemplate({2, 5});
+    struct Case {
+        std::vector<SInt16> answers;
+        SInt16 result;
+        size_t alertsShown, jobs;
+    } cases[] = {{{1, 1}, 0, 2, 1}, {{1, 2}, -1, 2, 0}, {{2}, -1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        road = Road{};
+        alerts->clear();
+        for (SInt16 a : c.answers)
+            alerts->answer(a);
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(h.Print(), c.result);
+        EXPECT_EQ(alerts->count(), c.alertsShown);
+        EXPECT_EQ(std::vector<SInt16>(alerts->alertIDs()), std::vector<SInt16>(c.alertsShown, 1074));
+        EXPECT_EQ(road.jobQuantities.size(), c.jobs);
+    }
+    EXPECT_EQ(messages()[0], "The group photo file \"GROUP PHOTO 2\" was not found in the pictures' folder.");
 }
 
 TEST_F(PrintDispatcher, QuantitiesAreHeldWithinOneAndTwoHundred) {
