@@ -109,15 +109,21 @@ TEST_F(PrintCountFiles, ADamagedFileIsReportedAndLeftAsItIs) {
     }
 }
 
-TEST_F(PrintCountFiles, AFileThatCannotBeOpenedIsNotCountedFromZero) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
+TEST_F(PrintCountFiles, AFileThatCannotBeReadIsNotCountedFromZero) {
     EXPECT_EQ(addToPrintCount(5, 3, 0, 0, 0, 0), 0);
     const std::string before = filetest::readFile(stationFile());
-    fs::permissions(stationFile(), fs::perms::none);
-    EXPECT_NE(addToPrintCount(1, 3, 0, 0, 0, 0), 0);
-    fs::permissions(stationFile(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(filetest::readFile(stationFile()), before);
+    for (files::Operation failing : {files::Operation::Open, files::Operation::Read}) {
+        files::SetFaultHook([&](files::Operation op, const fs::path& path) {
+            return op == failing && path.filename() == "Nelv-X Count" ? OSErr(ioErr) : OSErr(noErr);
+        });
+        alerts->clear();
+        EXPECT_NE(addToPrintCount(1, 3, 0, 0, 0, 0), 0);
+        tPrintQuantityInfo record{};
+        EXPECT_NE(getPrintCount(&record, false, false), 0);
+        files::SetFaultHook(nullptr);
+        EXPECT_EQ(filetest::readFile(stationFile()), before);
+        EXPECT_GE(alerts->count(), 1u);
+    }
     EXPECT_EQ(read(false).fileOutputCount, 5u);
 }
 
