@@ -9,11 +9,13 @@
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
+#include "platform/macapp/TFile.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/ChooserPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintingPrefs.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TOverlayObject.h"
@@ -335,6 +337,25 @@ TEST_F(PrintDispatcher, EachMissingGroupPhotoIsReportedAndStopEndsThePrint) {
         EXPECT_EQ(road.jobQuantities.size(), c.jobs);
     }
     EXPECT_EQ(messages()[0], "The group photo file \"GROUP PHOTO 2\" was not found in the pictures' folder.");
+}
+
+TEST_F(PrintDispatcher, GroupPhotosAreLookedForBesideTheFirstPicture) {
+    writeTemplate({2, 5});
+    fs::create_directories(tree() / "Sitting");
+    filetest::writeFile(tree() / "Sitting" / "picture.jpg", "jpeg");
+    filetest::writeFile(tree() / "Sitting" / "group photo 5", "photo");
+    TNELVFileHandler input;
+    setCurrentInputHandler(&input);
+    ASSERT_TRUE(input.AddToList(new TFile(specIn(tree() / "Sitting", "picture.jpg"))));
+    {
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(h.ValidateAllTemplatesForGroupPhoto(), 2);
+    }
+    input.ClearFileList();
+    setCurrentInputHandler(nullptr);
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "The group photo file \"GROUP PHOTO 2\" was not found in the pictures' folder."});
 }
 
 TEST_F(PrintDispatcher, QuantitiesAreHeldWithinOneAndTwoHundred) {
