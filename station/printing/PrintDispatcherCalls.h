@@ -1,0 +1,87 @@
+// What the print dispatcher asks of the parts of the print road around it: the printer handlers with their
+// background job writer and foreground outputs, the quantity prompt, the template checks, the CD and flash steps,
+// the print log and the session print window. The station's start-up installs them; tests install fakes. A call
+// read while empty answers as a refusal and is reported (foundation/ReaderSlots.h).
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+#include "prefs/PrinterKinds.h"
+
+#include <functional>
+
+// What the dispatcher hands a printer handler for one canvas.
+struct tCanvasPrintJob {
+    tPrinterType kind;
+    const tNewCanvasSizesVersion14* canvas;
+    SInt16 imageNumber;
+    bool preview;
+    bool toFile;
+    bool background;
+    bool priority;
+    FSSpec ckTemplate;
+};
+
+struct PrintDispatcherCalls {
+    // Printer handlers
+    // Whether a printer handler can be made for the kind and canvas.
+    std::function<bool(const tCanvasPrintJob& job)> canMakePrintHandler;
+    // Writes the background job of the canvas; the writer's result (noErr when the job file was written).
+    std::function<OSErr(const tCanvasPrintJob& job)> writeBackgroundJob;
+    // Composes and outputs the canvas at once (preview, file or printer): 0, -1, or 102 for a killed preview.
+    std::function<SInt16(const tCanvasPrintJob& job)> printInForeground;
+    // Copies the original image files instead of composing (CD and flash originals, order file canvases).
+    std::function<SInt16(const tCanvasPrintJob& job)> copyOriginals;
+    // Prints the preview window's page through the system print dialog with command 177 or 178.
+    std::function<void(const tCanvasPrintJob& job, SInt16 command)> chooserPrint;
+
+    // Print-to-file, CD and flash settings of the canvas
+    // The print-to-file naming mode (4: canvas name, number and image name, the files carry an order).
+    std::function<SInt16()> printToFileNamingMode;
+    // Whether the print-to-file folder's stored reference finds the folder.
+    std::function<bool()> printToFileFolderValid;
+    // The CD-write or flash-write record of the canvas (found by its name) saves the original files.
+    std::function<bool(const tNewCanvasSizesVersion14& canvas)> cdSavesOriginals;
+    std::function<bool(const tNewCanvasSizesVersion14& canvas)> flashSavesOriginals;
+
+    // The operator's package number (view 1028); false when cancelled.
+    std::function<bool(SInt16& package)> promptForPackageNumber;
+    // The preview window's image to print for a package or for the canvas; -1 without the window.
+    std::function<SInt16(bool forPackage)> previewImageToPrint;
+
+    // Quantities
+    // The quantity the settings give the printer kind.
+    std::function<SInt16(tPrinterType kind)> quantityFromPrefs;
+    // Asks the operator; false when cancelled.
+    std::function<bool(tPrinterType kind, SInt16& quantity)> promptForQuantity;
+    // The option and command keys are both held.
+    std::function<bool()> quantityKeysHeld;
+
+    // FIXME: the template checks for editable texts, chroma-key attributes and file overlays (each as its
+    // whole-request answer) until their counting over the layout objects is built.
+    std::function<SInt16()> validateEditableText;
+    std::function<SInt16()> validateAttributes;
+    std::function<SInt16()> validateFileOverlays;
+
+    // Print-to-file base name; false when cancelled.
+    std::function<bool()> promptForBaseName;
+    // CD and flash steps
+    std::function<bool()> discBurnerRunning;
+    std::function<void()> prepareCD;
+    std::function<SInt16()> finishCD;
+    std::function<void()> prepareFlash;
+    std::function<SInt16()> finishFlash;
+
+    // Session printing
+    std::function<bool()> sessionPrinting;
+    std::function<bool(long image, long package)> addSessionItem;
+
+    // After a print: the input handler records the printed pictures (copies, removes or unmarks them).
+    std::function<void(bool preview)> savePrintedFiles;
+    // The print log line.
+    std::function<void(SInt16 what, SInt16 printerKind, SInt16 canvas, SInt16 package, SInt16 quantity)> writeLog;
+};
+
+void InstallPrintDispatcherCalls(const PrintDispatcherCalls& calls);
+void ResetPrintDispatcherCalls();
+const PrintDispatcherCalls& InstalledPrintDispatcherCalls();

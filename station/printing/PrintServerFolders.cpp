@@ -1,0 +1,162 @@
+#include "station/printing/PrintServerFolders.h"
+
+#include "foundation/Messages.h"
+#include "foundation/ReaderSlots.h"
+#include "foundation/StationFolders.h"
+#include "foundation/StringUtils.h"
+#include "prefs/FolderReferences.h"
+
+#include <cstring>
+
+namespace {
+
+tPrintServerFolders gPrintServerFolders;
+
+PrintServerLaunchCalls gLaunchCalls;
+[[maybe_unused]] const bool gLaunchCallsRegistered = RegisterHookTable(
+    "PrintServerLaunchCalls", gLaunchCalls, HookMemberOf("processorRunning", &PrintServerLaunchCalls::processorRunning),
+    HookMemberOf("launchApplication", &PrintServerLaunchCalls::launchApplication));
+
+constexpr SInt16 kFolderExistsMessage = 7;
+constexpr SInt16 kFolderNotMadeMessage = 8;
+
+// The folder's own directory ID, or 0 when there is no folder of that name.
+SInt32 folderIDOf(const FSSpec& folder) {
+    Str255 name;
+    std::memcpy(name, folder.name, folder.name[0] + 1u);
+    CInfoPBRec pb{};
+    pb.dirInfo.ioNamePtr = name;
+    pb.dirInfo.ioVRefNum = folder.vRefNum;
+    pb.dirInfo.ioDrDirID = folder.parID;
+    pb.dirInfo.ioFDirIndex = 0;
+    if (PBGetCatInfoSync(&pb) != noErr || !(pb.dirInfo.ioFlAttrib & kioFlAttribDirMask))
+        return 0;
+    return pb.dirInfo.ioDrDirID;
+}
+
+// One working folder: found or created; its ID into `field` on success.
+OSErr findOrCreate(const char* folderName, SInt32* field) {
+    tPrintServerFolders& f = gPrintServerFolders;
+    const CStr255_AC name(folderName);
+    FSSpec spec{};
+    OSErr err = FSMakeFSSpec(f.spoolVRefNum, f.spoolDirID, name, &spec);
+    if (err == fnfErr) {
+        SInt32 created = 0;
+        err = FSpDirCreate(&spec, smSystemScript, &created);
+        displayFileResultCode(err);
+        if (err == dupFNErr)
+            DisplayNormalMessage(kFolderErrorStrings, kFolderExistsMessage);
+        else if (err != noErr)
+            DisplayNormalMessage(kFolderErrorStrings, kFolderNotMadeMessage);
+        else if (field)
+            *field = created;
+        return err;
+    }
+    // The name is there: it must be a folder the catalog finds, or the jobs would go to the default directory.
+    const SInt32 found = FindFolderByName(f.spoolVRefNum, f.spoolDirID, name);
+    if (found == 0) {
+        DisplayNormalMessage(kFolderErrorStrings, kFolderNotMadeMessage);
+        return dirNFErr;
+    }
+    if (field)
+        *field = found;
+    return noErr;
+}
+
+} // namespace
+
+tPrintServerFolders* getMyPrintServerFolders() {
+    return &gPrintServerFolders;
+}
+
+SInt32 FindFolderByName(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& name) {
+    Str255 itemName{};
+    CInfoPBRec pb{};
+    pb.dirInfo.ioNamePtr = itemName;
+    pb.dirInfo.ioVRefNum = vRefNum;
+    pb.dirInfo.ioDrDirID = dirID;
+    pb.dirInfo.ioFDirIndex = -1;
+    if (PBGetCatInfoSync(&pb) != noErr)
+        return 0;
+    const UInt16 count = pb.dirInfo.ioDrNmFls;
+    for (UInt16 index = 1; index <= count; ++index) {
+        pb = CInfoPBRec{};
+        pb.dirInfo.ioNamePtr = itemName;
+        pb.dirInfo.ioVRefNum = vRefNum;
+        pb.dirInfo.ioDrDirID = dirID;
+        pb.dirInfo.ioFDirIndex = static_cast<SInt16>(index);
+        if (PBGetCatInfoSync(&pb) != noErr)
+            continue;
+        if ((pb.dirInfo.ioFlAttrib & kioFlAttribDirMask) && pstrcomp2(itemName, name))
+            return pb.dirInfo.ioDrDirID;
+    }
+    return 0;
+}
+
+OSErr createImageAndJobFolders() {
+    tPrintServerFolders& f = gPrintServerFolders;
+    const struct {
+        const char* name;
+        SInt32* field;
+    } folders[] = {{kImagesFolderName, &f.imagesDirID},
+                   {kPrintJobsFolderName, &f.printJobsDirID},
+                   {kFinishedJobsFolderName, &f.finishedJobsDirID},
+                   {kUnknownJobsFolderName, &f.unknownJobsDirID},
+                   {kDatabaseFolderName, &f.databaseDirID},
+                   {kGraphicsFolderName, nullptr}};
+    OSErr result = noErr;
+    for (const auto& folder : folders) {
+        const OSErr err = findOrCreate(folder.name, folder.field);
+        if (result == noErr)
+            result = err;
+    }
+    f.imagesVRefNum = f.printJobsVRefNum = f.finishedJobsVRefNum = f.unknownJobsVRefNum = f.databaseVRefNum =
+        f.spoolVRefNum;
+    return result;
+}
+
+bool validateSpoolerFolder() {
+    tPrintServerFolders& f = gPrintServerFolders;
+    if (f.spoolVRefNum != kUnsetSpoolVolume) {
+        if (auto path = files::FolderPath(f.spoolVRefNum, f.spoolDirID); path && files::IsFolderPath(*path))
+            return true;
+    }
+    FSSpec folder{};
+    if (!validateIfAliasHandle(folder, kPrintServerFolderAliasID))
+        return false;
+    const SInt32 id = folderIDOf(folder);
+    if (id == 0)
+        return false;
+    f.spoolVRefNum = folder.vRefNum;
+    f.spoolDirID = id;
+    createImageAndJobFolders();
+    return true;
+}
+
+void InstallPrintServerLaunchCalls(const PrintServerLaunchCalls& calls) {
+    InstallEachGiven(gLaunchCalls, calls, &PrintServerLaunchCalls::processorRunning,
+                     &PrintServerLaunchCalls::launchApplication);
+}
+
+void ResetPrintServerLaunchCalls() {
+    gLaunchCalls = PrintServerLaunchCalls{};
+}
+
+void LaunchSpoolerApp(bool fromJob) {
+    if (fromJob && gPrintServerFolders.autoLaunchProcessor == 0)
+        return;
+    // Unknown counts as running: a second processor would take the same jobs.
+    if (ReadOr("PrintServerLaunchCalls.processorRunning", gLaunchCalls.processorRunning, true))
+        return;
+    const FSSpec applicationFolder = StationApplicationFolder();
+    FSSpec bundle{};
+    const OSErr made =
+        FSMakeFSSpec(applicationFolder.vRefNum, applicationFolder.parID, CStr255_AC(kProcessorBundleName), &bundle);
+    if (made != noErr && made != fnfErr) {
+        displayFileResultCode(made);
+        return;
+    }
+    // The launch reports its own failures; no copy elsewhere is tried.
+    ReadOr("PrintServerLaunchCalls.launchApplication", gLaunchCalls.launchApplication, OSErr(paramErr), bundle, true,
+           false);
+}

@@ -1,0 +1,133 @@
+// The print dispatcher: one object per print request. The caller makes it, says what to print (PrintWhat and the
+// setters), calls Print (some callers more than once) and destroys it. It checks the request, works out the
+// quantity and prints each canvas through a printer handler: a real print becomes a background job for the print
+// processor, previews and file, CD and flash outputs are made at once. While it lives it is
+// gCurrentPrintHandler, from which the page composition and the job writer read what is being printed.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+#include "prefs/PrinterKinds.h"
+#include "station/orders/StudentOrders.h"
+#include "station/printing/PrintDispatcherCalls.h"
+
+class CLongintList_AC;
+class TDropView;
+
+// What-codes of a request.
+enum : SInt16 {
+    cPrint_Canvas = 0,
+    cPrint_Package = 1,
+    cPrint_Order = 2,
+    cPrint_PackageForAllImages = 3,
+    cPrint_PackageForMarkedImages = 4,
+    cPrint_SessionPackage = 5,
+    cPrint_SessionCanvas = 6,
+};
+// Results of the print operations.
+constexpr SInt16 kPrintDone = 0;
+constexpr SInt16 kPrintFailed = -1;
+constexpr SInt16 kPrintPreviewKilled = 102;
+// The most copies one canvas prints in one request.
+constexpr SInt16 kMaxPrintQuantity = 200;
+
+// Resources of the dispatcher's messages and alerts.
+enum : SInt16 {
+    kPrintRefusalStrings = 4110,
+    kNoImageToPrintMessage = 5,
+    kTemplateStrings = 4600,
+    kTemplateMissingMessage = 3,
+    kTooFewMarkedAlert = 1002,
+    kContinuePackageAlert = 1034,
+    kContinueOrderAlert = 1044,
+    kGroupPhotoMissingAlert = 1074,
+};
+// The system print commands: with and without the print dialog.
+enum : SInt16 { kChooserPrintWithDialog = 178, kChooserPrintWithoutDialog = 177 };
+// Ticks waited between two system-printer items of a package.
+constexpr UInt32 kSystemPrinterItemWait = 300;
+
+inline constexpr const char* kFloppyFolder = "Floppy Folder \xC4";
+inline constexpr const char* kFlashCardFolder = "Flash Card Folder \xC4";
+
+class TGeneralPrintHandler {
+public:
+    TGeneralPrintHandler();
+    ~TGeneralPrintHandler();
+    TGeneralPrintHandler(const TGeneralPrintHandler&) = delete;
+    TGeneralPrintHandler& operator=(const TGeneralPrintHandler&) = delete;
+
+    // Setting up
+    void PrintWhat(SInt16 what, bool background, bool priority);
+    void SetPrintPreview(bool preview) { fPrintPreview = preview; }
+    void SetSaveToFile(bool toFile) { fSaveToFile = toFile; }
+    void SetDragAndDropView(TDropView* view) { fDropView = view; }
+    void SetImageNumberToPrint(SInt16 number) { fImageNumber = number; }
+    void SetCanvasQuantity(SInt16 quantity) { fCanvasQuantity = quantity; }
+    void SetPackageQuantity(SInt16 quantity) { fPackageQuantity = quantity; }
+    void SetPrintOrderData(tStudentOrderStruct* order) { fOrderData = order; }
+    void SetCKTemplateToPrint(const FSSpec& file) { fCKTemplate = file; }
+    // Copies the canvas and derives whether it is an order file canvas or a CD or flash canvas of originals.
+    void SetCanvasToPrint(const tNewCanvasSizesVersion14* canvas, tPrinterType printerType);
+    // With the package prompt on, the operator's number replaces the one given (0 when cancelled).
+    void SetPackageNumberToPrint(SInt16 number);
+
+    // Printing
+    SInt16 Print();
+    SInt16 PrintForQueue(SInt16 quantity);
+    SInt16 PrintCanvas();
+    SInt16 PrintPackage();
+    SInt16 PrintPackageForAllImages(bool markedOnly);
+    SInt16 PrintOrder();
+    SInt16 CalculateNoOfPrints4Order() const;
+    bool ValidateCanvas();
+    void GetImageNumberToPrint(bool forPackage);
+    void DoChooserPrint4Canvas();
+
+    // Template checks: the group photos the request's templates need must lie beside the first picture of the
+    // list (alert 1074 for each missing one; its Stop button refuses the print with -1); the counts otherwise.
+    SInt16 ValidateAllTemplatesForGroupPhoto();
+    SInt16 ValidateForGroupPhotoForTemplate(const FSSpec& file, CLongintList_AC* numbers);
+    SInt16 ValidateForGroupPhotoForPackage(SInt16 packageNumber, CLongintList_AC* numbers);
+    SInt16 ValidateForGroupPhotoForOrder(const tStudentOrderStruct* order, CLongintList_AC* numbers);
+    // Whether an item of the request's package has that printer kind.
+    bool CheckForPrinterItemInPackage(tPrinterType printerType) const;
+
+    // What the page composition and the job writer read
+    SInt16 WhatIsBeingPrinted() const { return fWhatToPrint; }
+    SInt16 GetImageNumberToPrint2() const { return fImageNumber; }
+    tNewCanvasSizesVersion14* GetCanvasBeingPrinted() { return &fCanvas; }
+    const FSSpec& GetCKTemplate() const { return fCKTemplate; }
+    SInt16 GetCanvasQuantity() const { return fCanvasQuantity; }
+    SInt16 GetPackageQuantity() const { return fPackageQuantity; }
+    SInt16 GetPackageNumber() const { return fPackageNumber; }
+
+private:
+    tCanvasPrintJob jobForCanvas() const;
+
+    FSSpec fCKTemplate{};
+    SInt16 fWhatToPrint = cPrint_Canvas;
+    bool fBackground = false;
+    bool fPrintPreview = false;
+    bool fSaveToFile = false;
+    bool fOrderFileCanvas = false;
+    bool fPriority = false;
+    bool fCDOriginal = false;
+    bool fFlashOriginal = false;
+    SInt16 fPackageNumber = 0;
+    SInt16 fImageNumber = 0;
+    tPrinterType fPrinterType = 0;
+    tNewCanvasSizesVersion14 fCanvas{};
+    tStudentOrderStruct* fOrderData = nullptr;
+    TDropView* fDropView = nullptr;
+    SInt16 fCanvasQuantity = 1;
+    SInt16 fPackageQuantity = 1;
+    bool fQuantityAsked = false;
+    bool fAllImagesLoop = false;
+};
+
+// The request in existence, or null.
+extern TGeneralPrintHandler* gCurrentPrintHandler;
+// The job page counter shared with the job writer: page number and total pages (0 = not yet counted).
+extern SInt16 gCurNum;
+extern SInt16 gCurTotal;

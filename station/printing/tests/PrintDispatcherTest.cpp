@@ -1,0 +1,544 @@
+// The print dispatcher by tables: every refusal and prompt with its message or alert, the quantities held within
+// 1 and 200, what a failed job or output leaves (no log line, no count, pictures not handled as printed), packages
+// and orders, the current request, and the wait between system-printer items serving the events.
+#include "station/printing/TGeneralPrintHandler.h"
+
+#include "foundation/StationFolders.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCommand.h"
+#include "platform/macapp/TFile.h"
+#include "prefs/Advanced2Prefs.h"
+#include "prefs/CanvasCodec.h"
+#include "prefs/ChooserPrefs.h"
+#include "prefs/PrintPackages.h"
+#include "prefs/PrintingPrefs.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TOverlayObject.h"
+#include "station/printing/PrintCountFiles.h"
+#include "station/printing/PrintImageInfo.h"
+#include "station/printing/tests/PrintingTestSupport.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr tPrinterType kDyeSub = 5;
+constexpr tPrinterType kSystemPrinter = 8;
+constexpr tPrinterType kPrintToFile = 17;
+constexpr tPrinterType kCD = 22;
+
+// What the fakes of the print road saw.
+struct Road {
+    std::vector<SInt16> jobQuantities; // the print quantity in use when each background job was written
+    std::vector<SInt16> foreground;
+    std::vector<UInt32> chooserTicks;
+    std::vector<bool> savedPrinted;
+    std::vector<std::pair<SInt16, SInt16>> logLines; // what-code, quantity
+    OSErr writerResult = noErr;
+    SInt16 foregroundResult = 0;
+    bool canMakeHandler = true;
+    SInt16 namingMode = 0;
+    bool cdOriginals = false;
+    SInt16 previewImage = 1;
+    bool keysHeld = false;
+    std::optional<SInt16> promptAnswer; // nothing: the operator cancels
+    int prompts = 0;
+    SInt16 prefsQuantity = 1;
+    SInt16 editableText = 0, attributes = -1, fileOverlays = 0;
+    bool baseName = true;
+    bool burnerRunning = false;
+    bool session = false;
+    std::vector<std::pair<long, long>> sessionItems;
+};
+
+class PrintDispatcher : public PrintingTest {
+protected:
+    void SetUp() override {
+        PrintingTest::SetUp();
+        fs::create_directories(tree() / "defaults");
+        fs::create_directories(tree() / "Templates");
+        cocoa::SetUserDefaultsFolder(tree() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.printing");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        StationFolderReaders readers;
+        readers.applicationFolder = [this] { return folder(tree()); };
+        readers.templatesFolder = [this] { return folder(tree() / "Templates"); };
+        InstallStationFolderReaders(readers);
+        SetPreviewWindowOpenQuery([] { return false; });
+        SetMarkedPictureCountQuery([this] { return marked; });
+        writeTemplate({});
+        for (tPrinterType kind : {kDyeSub, kSystemPrinter, kPrintToFile, kCD}) {
+            tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind);
+            for (int i = 0; i < 3; ++i) {
+                initializeCanvasStruct(&list[i]);
+                list[i].inUse = 1;
+                filetest::setPascal(list[i].templateFile.name, "template", 63);
+            }
+        }
+        ASSERT_TRUE(SpecifyPackageFile());
+        savedPrinting = *getMyPrintingPrefs();
+        savedChooser = *getMyChooserPrefs();
+        savedAdvanced = *getMyAdvanced2Prefs();
+        getMyPrintingPrefs()->askQuantity = 0;
+        getMyPrintingPrefs()->askPackageNumber = 0;
+        getMyChooserPrefs()->alwaysPrintThroughProcessor = 0;
+        getMyAdvanced2Prefs()->printAllCKTemplates = 0;
+        installRoad();
+    }
+    void TearDown() override {
+        *getMyPrintingPrefs() = savedPrinting;
+        *getMyChooserPrefs() = savedChooser;
+        *getMyAdvanced2Prefs() = savedAdvanced;
+        ResetPrintDispatcherCalls();
+        SetMarkedPictureCountQuery(nullptr);
+        SetPreviewWindowOpenQuery(nullptr);
+        ResetStationFolderReaders();
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        PrintingTest::TearDown();
+    }
+
+    FSSpec folder(const fs::path& path) {
+        FSSpec spec{};
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(path, &v, &id);
+        spec.vRefNum = v;
+        spec.parID = id;
+        return spec;
+    }
+
+    // The canvases' template, holding group-photo overlays of these numbers.
+    void writeTemplate(std::initializer_list<SInt16> groupPhotos) {
+        CList_AC objects;
+        for (SInt16 number : groupPhotos) {
+            TGroupPhotoObject* photo = TGroupPhotoObject::New(CLongRect_AC(0, 0, 100, 100));
+            photo->fGroupPhotoNumber = number;
+            objects.InsertLast(photo);
+        }
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, tLayoutPage{}, objects);
+        DeleteLayoutObjectList(&objects);
+        const std::vector<UInt8>& bytes = stream.GetBuffer();
+        filetest::writeFile(tree() / "Templates" / "template",
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+
+    void installRoad() {
+        PrintDispatcherCalls c;
+        c.canMakePrintHandler = [this](const tCanvasPrintJob&) { return road.canMakeHandler; };
+        c.writeBackgroundJob = [this](const tCanvasPrintJob&) {
+            SInt16 q = 0;
+            getPrintImageInfoDoPrintQuantity(&q);
+            road.jobQuantities.push_back(q);
+            return road.writerResult;
+        };
+        c.printInForeground = [this](const tCanvasPrintJob& job) {
+            road.foreground.push_back(job.kind);
+            return road.foregroundResult;
+        };
+        c.copyOriginals = [](const tCanvasPrintJob&) { return SInt16(0); };
+        c.chooserPrint = [this](const tCanvasPrintJob&, SInt16) { road.chooserTicks.push_back(TickCount()); };
+        c.printToFileNamingMode = [this] { return road.namingMode; };
+        c.printToFileFolderValid = [] { return true; };
+        c.cdSavesOriginals = [this](const tNewCanvasSizesVersion14&) { return road.cdOriginals; };
+        c.flashSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
+        c.promptForPackageNumber = [](SInt16&) { return false; };
+        c.previewImageToPrint = [this](bool) { return road.previewImage; };
+        c.quantityFromPrefs = [this](tPrinterType) { return road.prefsQuantity; };
+        c.promptForQuantity = [this](tPrinterType, SInt16& q) {
+            ++road.prompts;
+            if (road.promptAnswer)
+                q = *road.promptAnswer;
+            return road.promptAnswer.has_value();
+        };
+        c.quantityKeysHeld = [this] { return road.keysHeld; };
+        c.validateEditableText = [this] { return road.editableText; };
+        c.validateAttributes = [this] { return road.attributes; };
+        c.validateFileOverlays = [this] { return road.fileOverlays; };
+        c.promptForBaseName = [this] { return road.baseName; };
+        c.discBurnerRunning = [this] { return road.burnerRunning; };
+        c.prepareCD = [] {};
+        c.finishCD = [] { return SInt16(0); };
+        c.prepareFlash = [] {};
+        c.finishFlash = [] { return SInt16(0); };
+        c.sessionPrinting = [this] { return road.session; };
+        c.addSessionItem = [this](long image, long package) {
+            road.sessionItems.push_back({image, package});
+            return true;
+        };
+        c.savePrintedFiles = [this](bool preview) { road.savedPrinted.push_back(preview); };
+        c.writeLog = [this](SInt16 what, SInt16, SInt16, SInt16, SInt16 quantity) {
+            road.logLines.push_back({what, quantity});
+        };
+        InstallPrintDispatcherCalls(c);
+    }
+
+    struct Item {
+        tPrinterType kind;
+        SInt16 slot, quantity;
+    };
+    SInt16 addPackage(std::initializer_list<Item> items) {
+        tPrintPackage p;
+        filetest::setPascal(p.name, "Package", 31);
+        p.itemCount = SInt16(items.size());
+        int i = 0;
+        for (const Item& item : items) {
+            p.items[i] = tPackageItem{};
+            p.items[i].kind = item.kind;
+            p.items[i].slot = item.slot;
+            p.items[i++].quantity = item.quantity;
+        }
+        const SInt16 number = SInt16(GetNumberOfPackages() + 1);
+        EXPECT_TRUE(writePackage(p, number, true));
+        return number;
+    }
+
+    // A canvas print of slot 1 of the kind, with the canvas's print mode.
+    void canvasRequest(TGeneralPrintHandler& h, tPrinterType kind, SInt16 printMode = 1) {
+        tNewCanvasSizesVersion14 canvas = getThePrinterCanvas(kind)[0];
+        canvas.printMode = printMode;
+        canvas.minimumMarked = 3;
+        h.PrintWhat(cPrint_Canvas, false, false);
+        h.SetCanvasToPrint(&canvas, kind);
+        h.SetImageNumberToPrint(1);
+    }
+
+    Road road;
+    SInt16 marked = 0;
+    tPrintingPrefs savedPrinting{};
+    tChooserPreferences savedChooser{};
+    tAdvanced2Prefs savedAdvanced{};
+};
+
+TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(TGeneralPrintHandler&)> arrange;
+        SInt16 result;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"no spool folder",
+         [this](TGeneralPrintHandler&) { fs::remove_all(spool()); },
+         -1,
+         {"Could not locate SPOOLER FOLDER!!!"}},
+        {"template missing",
+         [this](TGeneralPrintHandler&) { fs::remove(tree() / "Templates" / "template"); },
+         -1,
+         {"Unable to ReadLayoutObjectsFromFileToList",
+          "The canvas's layout template could not be found in the templates folder."}},
+        {"no image to print",
+         [this](TGeneralPrintHandler& h) {
+             h.SetImageNumberToPrint(0);
+             road.previewImage = -1;
+         },
+         -1,
+         {"There is no image to print. Select an image first."}},
+        {"too few marked",
+         [this](TGeneralPrintHandler& h) {
+             canvasRequest(h, kDyeSub, 2);
+             marked = 2;
+         },
+         -1,
+         {"Mark at least 3 images to print this canvas."}},
+        {"order file canvas previewed",
+         [this](TGeneralPrintHandler& h) {
+             road.namingMode = 4;
+             canvasRequest(h, kPrintToFile);
+             h.SetPrintPreview(true);
+         },
+         -1,
+         {"This print to file canvas is used to send an order"}},
+        {"CD originals previewed",
+         [this](TGeneralPrintHandler& h) {
+             road.cdOriginals = true;
+             canvasRequest(h, kCD);
+             h.SetPrintPreview(true);
+         },
+         -1,
+         {"Preview not supported for CD-Write with Save As Original setting"}},
+        {"disc being burned",
+         [this](TGeneralPrintHandler& h) {
+             road.burnerRunning = true;
+             canvasRequest(h, kCD);
+         },
+         -1,
+         {"A CD is Currently Being Burned!\rPlease Wait for Existing CD to be done..."}},
+        {"quantity prompt cancelled", [](TGeneralPrintHandler&) { getMyPrintingPrefs()->askQuantity = 1; }, -1, {}},
+        {"group photo missing",
+         [this](TGeneralPrintHandler&) {
+             writeTemplate({4});
+             alerts->answer(2);
+         },
+         -1,
+         {"The group photo file \"GROUP PHOTO 4\" was not found in the pictures' folder."}},
+        {"editable texts cancelled", [this](TGeneralPrintHandler&) { road.editableText = -2; }, -1, {}},
+        {"chroma-key attribute", [this](TGeneralPrintHandler&) { road.attributes = -99; }, -1, {}},
+        {"overlay category cancelled", [this](TGeneralPrintHandler&) { road.fileOverlays = -1; }, -1, {}},
+        {"no printer handler", [this](TGeneralPrintHandler&) { road.canMakeHandler = false; }, -1, {}},
+        {"base name cancelled",
+         [this](TGeneralPrintHandler& h) {
+             road.baseName = false;
+             canvasRequest(h, kPrintToFile);
+         },
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(spool());
+        useSpoolFolder(spool());
+        writeTemplate({});
+        road = Road{};
+        marked = 0;
+        getMyPrintingPrefs()->askQuantity = 0;
+        alerts->clear();
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        c.arrange(h);
+        EXPECT_EQ(h.Print(), c.result);
+        EXPECT_EQ(messages(), c.shown);
+        EXPECT_TRUE(road.jobQuantities.empty());
+        EXPECT_TRUE(road.foreground.empty());
+        EXPECT_TRUE(road.savedPrinted.empty());
+        EXPECT_TRUE(road.logLines.empty());
+    }
+}
+
+TEST_F(PrintDispatcher, EachMissingGroupPhotoIsReportedAndStopEndsThePrint) {
+    // No picture in the list: no folder holds the group photos, so each one is reported.
+    writeTemplate({2, 5});
+    struct Case {
+        std::vector<SInt16> answers;
+        SInt16 result;
+        size_t alertsShown, jobs;
+    } cases[] = {{{1, 1}, 0, 2, 1}, {{1, 2}, -1, 2, 0}, {{2}, -1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        road = Road{};
+        alerts->clear();
+        for (SInt16 a : c.answers)
+            alerts->answer(a);
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(h.Print(), c.result);
+        EXPECT_EQ(alerts->count(), c.alertsShown);
+        EXPECT_EQ(std::vector<SInt16>(alerts->alertIDs()), std::vector<SInt16>(c.alertsShown, 1074));
+        EXPECT_EQ(road.jobQuantities.size(), c.jobs);
+    }
+    EXPECT_EQ(messages()[0], "The group photo file \"GROUP PHOTO 2\" was not found in the pictures' folder.");
+}
+
+TEST_F(PrintDispatcher, GroupPhotosAreLookedForBesideTheFirstPicture) {
+    writeTemplate({2, 5});
+    fs::create_directories(tree() / "Sitting");
+    filetest::writeFile(tree() / "Sitting" / "picture.jpg", "jpeg");
+    filetest::writeFile(tree() / "Sitting" / "group photo 5", "photo");
+    TNELVFileHandler input;
+    setCurrentInputHandler(&input);
+    ASSERT_TRUE(input.AddToList(new TFile(specIn(tree() / "Sitting", "picture.jpg"))));
+    {
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(h.ValidateAllTemplatesForGroupPhoto(), 2);
+    }
+    input.ClearFileList();
+    setCurrentInputHandler(nullptr);
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "The group photo file \"GROUP PHOTO 2\" was not found in the pictures' folder."});
+}
+
+TEST_F(PrintDispatcher, QuantitiesAreHeldWithinOneAndTwoHundred) {
+    struct Case {
+        SInt16 canvas, package, expected;
+    } cases[] = {{0, 1, 1}, {-3, 1, 1}, {1, 1, 1}, {200, 1, 200}, {201, 1, 200}, {300, 1, 200}, {30, 10, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.canvas);
+        road = Road{};
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        h.SetCanvasQuantity(c.canvas);
+        h.SetPackageQuantity(c.package);
+        EXPECT_EQ(h.PrintCanvas(), 0);
+        EXPECT_EQ(road.jobQuantities, std::vector<SInt16>{c.expected});
+    }
+}
+
+TEST_F(PrintDispatcher, TheQuantityComesFromTheSettingsOrTheOperatorOnlyOnce) {
+    road.prefsQuantity = 3;
+    {
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(h.Print(), 0);
+        EXPECT_EQ(road.jobQuantities, std::vector<SInt16>{3});
+        EXPECT_EQ(road.prompts, 0);
+    }
+    road = Road{};
+    road.keysHeld = true;
+    road.promptAnswer = 201;
+    TGeneralPrintHandler h;
+    canvasRequest(h, kDyeSub);
+    EXPECT_EQ(h.Print(), 0);
+    EXPECT_EQ(h.Print(), 0);
+    EXPECT_EQ(road.prompts, 1);
+    EXPECT_EQ(road.jobQuantities, (std::vector<SInt16>{200, 200}));
+    EXPECT_EQ(road.logLines, (std::vector<std::pair<SInt16, SInt16>>{{1, 201}, {1, 201}}));
+}
+
+TEST_F(PrintDispatcher, AJobTheWriterCouldNotMakeIsAFailedPrint) {
+    road.writerResult = dskFulErr;
+    TGeneralPrintHandler h;
+    canvasRequest(h, kDyeSub);
+    EXPECT_EQ(h.Print(), -1);
+    EXPECT_TRUE(road.savedPrinted.empty());
+    EXPECT_TRUE(road.logLines.empty());
+    // The queue keeps its request when the print reports the failure.
+    EXPECT_NE(h.PrintForQueue(1), 0);
+    EXPECT_TRUE(road.savedPrinted.empty());
+
+    road = Road{};
+    EXPECT_EQ(h.PrintForQueue(2), 0);
+    EXPECT_EQ(road.savedPrinted, std::vector<bool>{false});
+    EXPECT_EQ(road.logLines.size(), 1u);
+}
+
+TEST_F(PrintDispatcher, AFailedOutputWritesNoLogLineAndCountsNothing) {
+    const SInt16 package = addPackage({{kDyeSub, 1, 1}});
+    road.writerResult = ioErr;
+    TGeneralPrintHandler h;
+    h.PrintWhat(cPrint_Package, true, false);
+    h.SetPackageNumberToPrint(package);
+    h.SetImageNumberToPrint(1);
+    EXPECT_NE(h.Print(), 0);
+    EXPECT_TRUE(road.logLines.empty());
+    tPrintQuantityInfo record{};
+    getPrintCount(&record, false, false);
+    EXPECT_EQ(record.packageCounts[package], 0u);
+
+    road.writerResult = noErr;
+    road.logLines.clear();
+    EXPECT_EQ(h.Print(), 0);
+    getPrintCount(&record, false, false);
+    EXPECT_EQ(record.packageCounts[package], 1u);
+    EXPECT_EQ(road.logLines, (std::vector<std::pair<SInt16, SInt16>>{{1, 1}, {2, 1}}));
+}
+
+TEST_F(PrintDispatcher, PackageRequestsAreCheckedBeforePrinting) {
+    const SInt16 empty = addPackage({});
+    struct Case {
+        const char* what;
+        SInt16 package;
+        bool session;
+        SInt16 result;
+        size_t sessionItems;
+    } cases[] = {{"no package", 0, false, -1, 0},
+                 {"unknown package", 99, false, -1, 0},
+                 {"empty package", empty, false, 0, 0},
+                 {"session printing", 99, true, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        road = Road{};
+        road.session = c.session;
+        alerts->clear();
+        TGeneralPrintHandler h;
+        h.PrintWhat(cPrint_Package, true, false);
+        h.SetPackageNumberToPrint(c.package);
+        EXPECT_EQ(h.Print(), c.result);
+        EXPECT_TRUE(road.jobQuantities.empty());
+        EXPECT_EQ(road.sessionItems.size(), c.sessionItems);
+    }
+}
+
+TEST_F(PrintDispatcher, AFailedItemAsksWhetherToGoOnOnlyWhileItemsRemain) {
+    const SInt16 package = addPackage({{kDyeSub, 1, 2}, {kDyeSub, 2, 1}, {kDyeSub, 3, 1}});
+    road.writerResult = ioErr;
+    alerts->answer({1, 2}); // go on after the first, stop after the second
+    TGeneralPrintHandler h;
+    h.PrintWhat(cPrint_Package, true, false);
+    h.SetPackageNumberToPrint(package);
+    h.SetImageNumberToPrint(1);
+    EXPECT_EQ(h.Print(), 102);
+    EXPECT_EQ(road.jobQuantities.size(), 2u);
+    EXPECT_EQ(alerts->alertIDs(), (std::vector<SInt16>{1034, 1034}));
+}
+
+TEST_F(PrintDispatcher, AnOrderPrintsEachEntryWithItsQuantity) {
+    const SInt16 a = addPackage({{kDyeSub, 1, 2}});
+    const SInt16 b = addPackage({{kDyeSub, 2, 1}, {kDyeSub, 3, 3}});
+    tStudentOrderStruct order{};
+    order.entries[0] = {a, 3};
+    order.entries[1] = {b, 0};
+    order.entries[7] = {b, 2};
+    getMyPrintingPrefs()->askQuantity = 1;
+    TGeneralPrintHandler h;
+    h.PrintWhat(cPrint_Order, true, false);
+    h.SetPrintOrderData(&order);
+    h.SetImageNumberToPrint(1);
+    EXPECT_EQ(h.CalculateNoOfPrints4Order(), 2 * 3 + 4 * 2);
+    EXPECT_EQ(h.Print(), 0);
+    EXPECT_EQ(road.jobQuantities, (std::vector<SInt16>{6, 2, 6}));
+    EXPECT_EQ(getMyPrintingPrefs()->askQuantity, 1);
+    EXPECT_EQ(road.prompts, 0);
+}
+
+TEST_F(PrintDispatcher, TheWaitBetweenSystemPrinterItemsServesTheEvents) {
+    TApplication application;
+    struct Flag : TCommand {
+        explicit Flag(std::vector<UInt32>* ran) : fRan(ran) {}
+        void DoIt() override { fRan->push_back(TickCount()); }
+        std::vector<UInt32>* fRan;
+    };
+    std::vector<UInt32> commandTicks;
+    const SInt16 package = addPackage({{kSystemPrinter, 1, 1}, {kSystemPrinter, 2, 1}, {kSystemPrinter, 3, 1}});
+    const UInt32 start = TickCount();
+    clock->schedule(start + 100, [&] { application.PostCommand(new Flag(&commandTicks)); });
+    TGeneralPrintHandler h;
+    h.PrintWhat(cPrint_Package, false, false);
+    h.SetPackageNumberToPrint(package);
+    h.SetImageNumberToPrint(1);
+    EXPECT_EQ(h.Print(), 0);
+    ASSERT_EQ(road.chooserTicks.size(), 3u);
+    EXPECT_EQ(road.chooserTicks[1] - road.chooserTicks[0], 300u);
+    EXPECT_EQ(road.chooserTicks[2] - road.chooserTicks[1], 300u);
+    EXPECT_EQ(TickCount() - road.chooserTicks[2], 0u);
+    // The command posted during the first wait ran during that wait, not after the print.
+    ASSERT_EQ(commandTicks.size(), 1u);
+    EXPECT_GT(commandTicks[0], road.chooserTicks[0]);
+    EXPECT_LT(commandTicks[0], road.chooserTicks[1]);
+}
+
+TEST_F(PrintDispatcher, DestroyingAnEarlierRequestLeavesTheLaterOneCurrent) {
+    auto first = std::make_unique<TGeneralPrintHandler>();
+    EXPECT_EQ(gCurrentPrintHandler, first.get());
+    TGeneralPrintHandler second;
+    EXPECT_EQ(gCurrentPrintHandler, &second);
+    first.reset();
+    EXPECT_EQ(gCurrentPrintHandler, &second);
+}
+
+TEST_F(PrintDispatcher, PreviewsAndFileOutputsAreMadeAtOnceWithoutTheSpoolFolder) {
+    fs::remove_all(spool());
+    road.foregroundResult = 102;
+    TGeneralPrintHandler h;
+    canvasRequest(h, kDyeSub);
+    h.SetPrintPreview(true);
+    EXPECT_EQ(h.Print(), 102);
+    EXPECT_EQ(road.foreground, std::vector<tPrinterType>{kDyeSub});
+    EXPECT_TRUE(road.savedPrinted.empty());
+    road.foregroundResult = 0;
+    EXPECT_EQ(h.Print(), 0);
+    EXPECT_EQ(road.savedPrinted, std::vector<bool>{true});
+    EXPECT_TRUE(messages().empty());
+}
+
+} // namespace
