@@ -40,6 +40,9 @@ MA_DECLARE_CLASS(TArrowsControl)
 MA_DECLARE_CLASS(TPopupEditText)
 MA_DECLARE_CLASS(TPrinterPopup)
 MA_DECLARE_CLASS(TConfirmSaveView)
+MA_DECLARE_CLASS(TPreviewWindowPrefs)
+MA_DECLARE_CLASS(TCroppingMarkWindow)
+MA_DECLARE_CLASS(TColorControl)
 
 void RegisterPrefsClasses() {
     RegisterClass_TNelv1000Preferences();
@@ -80,4 +83,7 @@ void RegisterPrefsClasses() {
     RegisterClass_TPopupEditText();
     RegisterClass_TPrinterPopup();
     RegisterClass_TConfirmSaveView();
+    RegisterClass_TPreviewWindowPrefs();
+    RegisterClass_TCroppingMarkWindow();
+    RegisterClass_TColorControl();
 }
