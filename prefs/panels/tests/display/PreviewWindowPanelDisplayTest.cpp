@@ -47,6 +47,7 @@ protected:
     bool WhileShown(const std::function<QWidget*()>& ready, const std::function<void(QWidget*)>& act,
                     const std::function<void()>& clicks) {
         bool acted = false;
+        int shownRounds = 0;
         QTimer timer;
         timer.setInterval(50);
         const auto start = std::chrono::steady_clock::now();
@@ -60,7 +61,10 @@ protected:
             }
             if (acted)
                 return;
-            if (QWidget* widget = ready(); widget != nullptr && displaytest::ShownOnDisplay(widget)) {
+            // Shown for a few rounds first, so that the loop it runs in has drawn it.
+            QWidget* widget = ready();
+            shownRounds = widget != nullptr && displaytest::ShownOnDisplay(widget) ? shownRounds + 1 : 0;
+            if (shownRounds >= 6) {
                 acted = true;
                 act(widget);
             }
@@ -173,7 +177,6 @@ TEST_F(PreviewWindowPanelDisplayTest, TheSwatchTakesAColourTypedIntoTheColourDia
             return cropWindow != nullptr ? fPresenter->GetWidget(*cropWindow) : nullptr;
         },
         [&](QWidget*) {
-            Screenshot("crop-mark-window.png", false);
             if (TView* cancel = cropWindow->FindSubView(ID("canc")))
                 waitpid(displaytest::SpawnXdotool(ClickAt(CenterOnScreen(cancel))), nullptr, 0);
         },
