@@ -6,6 +6,7 @@
 #include "prefs/FoundationReaders.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/panels/CanvasMediaDialogs.h"
+#include "prefs/panels/TGraphicsPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
@@ -13,7 +14,9 @@
 #include "station/app/SettingsCommand.h"
 #include "station/app/StationFolderTree.h"
 #include "station/input/FoundationReaders.h"
+#include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/orders/InputCalls.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/PopupCommandReaders.h"
@@ -102,6 +105,13 @@ void InstallStationHooks() {
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
     InstallOrderInputCalls();
     InstallResizeProgressHooks();
+    // The graphics panel's overlay folder, and the sepia panel's Apply told to the pictures of the current list.
+    SetGraphicsPanelHooks({[] { return gOverlayFilesFSSpec; },
+                           [] {
+                               if (TNELVFileHandler* handler = getCurrentInputHandler();
+                                   handler && handler->GetFileList())
+                                   handler->GetFileList()->Changed(kToneSettingsChanged, nullptr);
+                           }});
     InstallAnswersOfFoldersNotBuilt();
 }
 
