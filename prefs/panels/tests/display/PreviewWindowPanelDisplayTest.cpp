@@ -1,9 +1,9 @@
 // The "Operations Window" panel in the preferences window on a real X display (Xvfb) through the display
-// presenter, worked with real input from xdotool: the window opens on the list's last row with the list scrolled to
-// it above the lock; the scroll bar takes the list to its top and back, and the last row is clicked where it shows;
-// the crop-mark swatch opens Qt's colour dialog, where a colour is typed and taken with OK; the crop-mark window
-// is shown and cancelled. Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or
-// xdotool is missing.
+// presenter, worked with real input from xdotool: the window opens on the panel's row with the list scrolled to it
+// above the lock; the scroll bar takes the list to its top and back, and the last rows are clicked where they show;
+// the crop-mark swatch opens Qt's colour dialog, where a colour is typed and taken with OK; the crop-mark window is
+// posed and cancelled with a click. Screenshots go to the test's output folder for a person to look at. Skips where
+// Xvfb or xdotool is missing.
 #include "prefs/panels/tests/display/PanelDisplayFixture.h"
 
 #include "platform/macapp/TScrollBar.h"
@@ -80,39 +80,44 @@ protected:
 };
 
 TEST_F(PreviewWindowPanelDisplayTest, TheListScrollsToEveryRowAboveTheLock) {
-    ASSERT_EQ(PanelRow(), 23) << "the panel's row is not the last of the list";
+    ASSERT_GT(PanelRow(), 1) << "the panel has no row";
     TPreferencesWindow* window = ShownPreferencesWindow(PanelRow());
     ASSERT_NE(window, nullptr) << "the window was not shown";
     ASSERT_NE(dynamic_cast<TPreviewWindowPrefs*>(window->GetList()->GetShownPanel()), nullptr);
     TPreferencesListView* list = window->GetList();
+    const SInt16 last = SInt16(list->GetNumberOfItems());
+    const SInt16 rowHeight = list->GetRowHeight(1);
+    auto rowOnScreen = [&](SInt16 row) {
+        return fPresenter->ToQt(
+            list->LocalToGlobal(CLongPoint_AC(40, long(row - 1) * rowHeight + rowHeight / 2)).ToPoint());
+    };
     TScroller* scroller = list->GetScroller(true);
     auto* bar = dynamic_cast<TScrollBar*>(window->FindSubView(ID("lbar")));
     ASSERT_TRUE(scroller && bar);
     const long limit = scroller->GetScrollLimit().v;
     EXPECT_GT(limit, 0) << "the rows fit: nothing to scroll";
-    EXPECT_EQ(scroller->GetTranslation().v, limit) << "the last row is not scrolled into view";
+    // The panel's row is scrolled into view.
+    const long top = long(PanelRow() - 1) * rowHeight - scroller->GetTranslation().v;
+    EXPECT_TRUE(top >= 0 && top + rowHeight <= scroller->GetSize().v) << "the panel's row is not in view";
     EXPECT_TRUE(Screenshot("operations-window.png"));
 
     // A click on the bar's track above the thumb pages up, one below pages down.
-    CLongRect_AC thumb = bar->GetThumbRect();
     ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(bar->LocalToGlobal(CLongPoint_AC(8, 20)).ToPoint()))));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return scroller->GetTranslation().v == 0; })) << "the list did not scroll";
     EXPECT_EQ(bar->GetValue(), 0);
     EXPECT_TRUE(Screenshot("settings-list-top.png"));
-    thumb = bar->GetThumbRect();
+    const CLongRect_AC thumb = bar->GetThumbRect();
     const long below = (thumb.bottom + bar->GetSize().v - 16) / 2;
     ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(bar->LocalToGlobal(CLongPoint_AC(8, below)).ToPoint()))));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return scroller->GetTranslation().v == limit; }))
         << "the list did not scroll back";
 
-    // The first row, then the last row, clicked where they show.
-    ASSERT_TRUE(kDriver.RunXdotool(
-        ClickAt(fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(40, long(22 - 1) * 18 + 9)).ToPoint()))));
-    EXPECT_TRUE(kDriver.ServeUntil([&] { return list->FirstSelectedItem() == 22; }));
-    ASSERT_TRUE(kDriver.RunXdotool(
-        ClickAt(fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(40, long(23 - 1) * 18 + 9)).ToPoint()))));
-    EXPECT_TRUE(kDriver.ServeUntil([&] { return list->FirstSelectedItem() == 23; }));
-    EXPECT_NE(dynamic_cast<TPreviewWindowPrefs*>(list->GetShownPanel()), nullptr);
+    // The row before the last, then the last row, clicked where they show.
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(rowOnScreen(last - 1))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return list->FirstSelectedItem() == last - 1; }));
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(rowOnScreen(last))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return list->FirstSelectedItem() == last; }));
+    EXPECT_NE(list->GetShownPanel(), nullptr);
     EXPECT_TRUE(Screenshot("settings-list-last-row.png"));
     EXPECT_EQ(fAlerts->fShown, 0) << "an alert came up";
     list->DestroyShownPanel();
