@@ -161,6 +161,7 @@ tBarcodeAppPrefs* myNewReadPrefs() {
     run(step("sepiaTonePref", myReadSepiaTonePref, getMySepiatonePrefs()));
     run(step("oldTimeColorPref", myReadOldTimeColorPref, getMyOldTimePhotoPrefs()));
     run(step("databasePrefs", myReadDatabasePref, getMyDatabasePrefs()));
+    validateMyDatabasePrefs(getMyDatabasePrefs());
     run(step("OSPrintCenterPrefs", myReadChooserPrefs, getMyChooserPrefs()));
     run(step("exernalVideoPrefs", myReadExternalVideoPref, getMyExternalVideoPref()));
     run(step("slideShowPrefs", myReadSlideShowPref, getMySlideShowPrefs()));

@@ -6,6 +6,7 @@
 #include "prefs/CanvasCodec.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/FactoryCanvases.h"
+#include "prefs/InternetUploadPrefs.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
@@ -85,10 +86,18 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyDNPPrinterPrefToFactoryDefaults(getMyDNPDS80PrinterPrefs());
     setMyNoritsuPrinterPrefToFactoryDefaults(getMyNoritsuPrinterPrefs());
     setMyOldTimePhotoPrefToFactoryDefaults(getMyOldTimePhotoPrefs());
-    // FIXME: the other records' own factory values (resize and the media tables, the cameras, print to file and the
-    // others the reset names) come with the settings panels that own them; until then a reset leaves those records as
-    // they are, and only the stored values and the factory file change them. The Mitsubishi settings of model index 2
-    // and the Shinko CHC-S2145 settings are never reset.
+    // No user-defaults value of its own: these are its values at every start.
+    setMyInternetUploadPrefToFactoryDefaults(getMyInternetUploadPrefs());
+    setMyCombineSittingPrefToFactoryDefaults(getMyCombineSittingPrefs());
+    // Its folders come back through their stored aliases whenever its panel opens.
+    setMyCDBurnPrefsToFactoryDefaults(getMyCDBurnPrefs());
+    setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
+    setMyCDWritePrefToFactoryDefaults(getMyCDWritePrefs());
+    setMyFlashCardWritePrefsToFactoryDefaults(getMyFlashCardWritePrefs());
+    // FIXME: the other records' own factory values (resize and the media tables, the cameras and the others the reset
+    // names) come with the settings panels that own them; until then a reset leaves those records as they are, and
+    // only the stored values and the factory file change them. The Mitsubishi settings of model index 2 and the Shinko
+    // CHC-S2145 settings are never reset.
 }
 
 } // namespace
@@ -98,13 +107,13 @@ void setGenericFactoryCanvases(tPrinterType kind) {
 }
 
 void clearBarcodeSwitch() {
-    std::memset(getMyBarcodeAppPrefs()->bytes + kBarcodeSwitchOffset, 0, 2);
+    getMyBarcodeAppPrefs()->lookForPictures = 0;
 }
 
 tBarcodeAppPrefs* setAllMyDefaults() {
     resetCanvasesAndFlags(150, false);
     doAllPrinterFactorySettings();
-    // FIXME: the database record's factory values come with the database panel.
+    setMyDatabasePrefsToFactoryDefaults(getMyDatabasePrefs());
     LoadFromNELVXv14PreferencesFile();
     clearBarcodeSwitch();
     return getMyBarcodeAppPrefs();

@@ -33,4 +33,5 @@ bool CopyPrinterCanvasesFromDefaultPrefFile(tPrinterType kind);
 
 // The offset of the barcode record's switch, cleared by the reset and after every read of all settings.
 constexpr size_t kBarcodeSwitchOffset = 38;
+static_assert(offsetof(tBarcodeAppPrefs, lookForPictures) == kBarcodeSwitchOffset);
 void clearBarcodeSwitch();

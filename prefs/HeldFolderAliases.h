@@ -10,8 +10,16 @@
 
 // Holds the folder for the alias id, replacing one held before for it.
 void HoldFolderAlias(const FSSpec& folder, SInt16 aliasID);
+// The removal of the stored alias of the id waits the same way (a panel's Factory Settings), replacing a folder held
+// for it.
+void HoldFolderAliasRemoval(SInt16 aliasID);
+// The folder held for the alias id; none while nothing or a removal is held.
 std::optional<FSSpec> HeldFolderAlias(SInt16 aliasID);
-// Stores every held alias under its key and forgets them (the save of all settings does).
+bool FolderAliasRemovalHeld(SInt16 aliasID);
+// Forgets the one held for the alias id (a panel's Revert to the folder stored before).
+void ForgetHeldFolderAlias(SInt16 aliasID);
+// Stores every held alias under its key, removes the ones whose removal is held, and forgets them (the save of all
+// settings does).
 void SaveHeldFolderAliases();
 // Forgets them unsaved (the read of all settings does).
 void DropHeldFolderAliases();

@@ -9,6 +9,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
+#include "prefs/InternetUploadPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PreferenceDocument.h"
@@ -165,8 +166,12 @@ const Entry kEntries[] = {
      },
      [](void* p) { swapFromHost_MyPreviewPrefStruct(*static_cast<tPreviewPrefStruct*>(p), true); }},
     IMAGE_ENTRY(5025, "External Video Monitor Prefs", getMyExternalVideoPref),
-    CARRIED_ENTRY(5029, "Internet Upload Prefs", 1224),
-    CARRIED_ENTRY(5031, "Print to File Prefs", 570),
+    // As it lies in memory; validated as it is read.
+    {5029, "Internet Upload Prefs", 1224, [] { return live(getMyInternetUploadPrefs()); }, sizeof(tInternetUploadPrefs),
+     [](void* p) { validateInternetUploadPrefs(static_cast<tInternetUploadPrefs*>(p)); }, nullptr},
+    // As it lies in memory; validated as it is read.
+    {5031, "Print to File Prefs", 570, [] { return live(getMyPrintToFilePrefs()); }, sizeof(tPrintToFilePrefs),
+     [](void* p) { validatePrintToFilePrefs(static_cast<tPrintToFilePrefs*>(p)); }, nullptr},
     FUJI_ENTRY(5033, "FujiNC600 Prefs", 19),
     FUJI_ENTRY(5034, "Pictrography3500 Prefs", 20),
     IMAGE_ENTRY(5036, "Slide show Prefs", getMySlideShowPrefs),
@@ -188,13 +193,21 @@ const Entry kEntries[] = {
     // Only the two words are known; the reserved bytes after them stay as stored.
     {5048, "Print Count Prefs", 132, [] { return live(getMyPrintCountPrefs()); }, sizeof(tPrintCountPrefs),
      [](void* p) { swapWordsToHost(p, 2); }, [](void* p) { swapWordsToStored(p, 2); }},
-    CONVERTED_IMAGE_ENTRY(5049, "CD Write Prefs", getMyCDWritePrefs),
+    // Only the naming records' words are big-endian; validated as it is read.
+    {5049, "CD Write Prefs", 13818, [] { return live(getMyCDWritePrefs()); }, sizeof(tCDWritePrefs),
+     [](void* p) {
+         SwapRecordFieldsToHost(p, CDWritePrefsLayout(), true);
+         validateCDWritePrefs(static_cast<tCDWritePrefs*>(p));
+     },
+     [](void* p) { SwapRecordFieldsFromHost(p, CDWritePrefsLayout(), true); }},
     CONVERTED_IMAGE_ENTRY(5050, "Customer Order Prefs", getMyCustomerOrderPrefs),
     // Its first 12 bytes are converted as a colour adjustment, the rest stays as it lies in memory.
     {5051, "Sepiatone Prefs", 140, [] { return live(getMySepiatonePrefs()); }, sizeof(tSepiatonePrefs),
      [](void* p) { swapMyImageColorAdjustInfo(*static_cast<myImageColorAdjustInfo*>(p), true); },
      [](void* p) { swapFromHost_ImageColorAdjustInfo(*static_cast<myImageColorAdjustInfo*>(p), true); }},
-    IMAGE_ENTRY(5052, "Database Prefs", getMyDatabasePrefs),
+    // As it lies in memory; validated as it is read.
+    {5052, "Database Prefs", 260, [] { return live(getMyDatabasePrefs()); }, sizeof(tDatabasePrefs),
+     [](void* p) { validateMyDatabasePrefs(static_cast<tDatabasePrefs*>(p)); }, nullptr},
     MEDIA_ENTRY(5053, "UPDR100 Prefs", 21),
     {5054, "Mitsubishi Media Prefs", 6324, [] { return live(getMyMitsubishiPrefs()); }, sizeof(tMitsubishiPref),
      [](void* p) { swapAllMitsubishiMediaData(*static_cast<tMitsubishiPref*>(p), true); },

@@ -26,17 +26,13 @@ template <class Record> void ReadImageQuietly(CStream_AC& stream, Record& record
 tResizePrefStruct gResizePrefs{};
 tNikonCameraSettings gNikonCameraSettings{};
 tCanonCameraSettings gCanonCameraSettings{};
-tBarcodeAppPrefs gBarcodeAppPrefs{};
-tCDWritePrefs gCDWritePrefs{};
 tFloppyWritePrefs gFloppyWritePrefs{};
-tDatabasePrefs gDatabasePrefs{};
 tNoritsuPrinterSettings gNoritsuPrinterPrefs{};
 tOlmecOP800PrinterSettings gOlmecOP800PrinterPrefs{};
 tExternalVideoPrefStruct gExternalVideoPref{};
 tSlideShowPrefStruct gSlideShowPrefs{};
 tSelectImagePrefStruct gSelectImagePrefs{};
 tCustomerOrderPref gCustomerOrderPrefs{};
-tFlashCardWritePrefs gFlashCardWritePrefs{};
 tAdvanced2Prefs gAdvanced2Prefs{};
 tPrintCountPrefs gPrintCountPrefs{};
 tOldTimePhotoPrefs gOldTimePhotoPrefs{};
@@ -73,17 +69,8 @@ tNikonCameraSettings* getMyNikonCameraSettings() {
 tCanonCameraSettings* getMyCanonCameraSettings() {
     return &gCanonCameraSettings;
 }
-tBarcodeAppPrefs* getMyBarcodeAppPrefs() {
-    return &gBarcodeAppPrefs;
-}
-tCDWritePrefs* getMyCDWritePrefs() {
-    return &gCDWritePrefs;
-}
 tFloppyWritePrefs* getMyFloppyWritePrefs() {
     return &gFloppyWritePrefs;
-}
-tDatabasePrefs* getMyDatabasePrefs() {
-    return &gDatabasePrefs;
 }
 tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs() {
     return &gNoritsuPrinterPrefs;
@@ -102,9 +89,6 @@ tSelectImagePrefStruct* getMySelectImagePrefs() {
 }
 tCustomerOrderPref* getMyCustomerOrderPrefs() {
     return &gCustomerOrderPrefs;
-}
-tFlashCardWritePrefs* getMyFlashCardWritePrefs() {
-    return &gFlashCardWritePrefs;
 }
 tAdvanced2Prefs* getMyAdvanced2Prefs() {
     return &gAdvanced2Prefs;
@@ -129,14 +113,6 @@ tFindPrefs* getMyFindPrefs() {
 }
 tKodak760Settings* getMyKodak760Settings() {
     static tKodak760Settings record{};
-    return &record;
-}
-tCDBurnPrefs* getMyCDBurnPrefs() {
-    static tCDBurnPrefs record{};
-    return &record;
-}
-tCombineSittingPrefs* getMyCombineSittingPrefs() {
-    static tCombineSittingPrefs record{};
     return &record;
 }
 KodakSettings gKodakSettings{};
@@ -221,29 +197,11 @@ void TPrintServerPrefObject::WriteTo(CStream_AC& stream) const {
 void TPrintServerPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyPrintServerPrefs());
 }
-void TBarcodeAppPref::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyBarcodeAppPrefs());
-}
-void TBarcodeAppPref::ReadFrom(CStream_AC& stream) {
-    ReadImageQuietly(stream, *getMyBarcodeAppPrefs());
-}
-void TCDWritePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyCDWritePrefs());
-}
-void TCDWritePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyCDWritePrefs());
-}
 void TFloppyWritePrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyFloppyWritePrefs());
 }
 void TFloppyWritePrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyFloppyWritePrefs());
-}
-void TDatabasePrefs::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyDatabasePrefs());
-}
-void TDatabasePrefs::ReadFrom(CStream_AC& stream) {
-    ReadImageQuietly(stream, *getMyDatabasePrefs());
 }
 void TExternalVideoPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyExternalVideoPref());
@@ -268,18 +226,6 @@ void TCustomerOrderPrefObject::WriteTo(CStream_AC& stream) const {
 }
 void TCustomerOrderPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyCustomerOrderPrefs());
-}
-void TPrintToFilePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyPrintToFilePrefs());
-}
-void TPrintToFilePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyPrintToFilePrefs());
-}
-void TFlashWritePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyFlashCardWritePrefs());
-}
-void TFlashWritePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyFlashCardWritePrefs());
 }
 
 bool tMyMediaWriteClass::SetPrinter(tPrinterType kind) {

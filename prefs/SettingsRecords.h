@@ -14,10 +14,15 @@
 #include "platform/macapp/TObject.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/BackupFolderPrefs.h"
+#include "prefs/BarcodeAppPrefs.h"
+#include "prefs/CDWritePrefs.h"
 #include "prefs/ChooserPrefs.h"
 #include "prefs/ColorAdjustValues.h"
 #include "prefs/ColorSyncPrefs.h"
+#include "prefs/CombineSittingPrefs.h"
 #include "prefs/DNPPrinterPrefs.h"
+#include "prefs/DatabasePrefs.h"
+#include "prefs/FlashCardWritePrefs.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
@@ -53,20 +58,14 @@ struct tResizePrefStruct {
 
 struct tNikonCameraSettings : tStoredImage<264> {};
 struct tCanonCameraSettings : tStoredImage<280> {};
-struct tBarcodeAppPrefs : tStoredImage<260> {};
-struct tCDWritePrefs : tStoredImage<13818> {};
 struct tFloppyWritePrefs : tStoredImage<13786> {};
-struct tDatabasePrefs : tStoredImage<260> {};
 struct tExternalVideoPrefStruct : tStoredImage<2442> {};
 struct tSlideShowPrefStruct : tStoredImage<1050> {};
 struct tSelectImagePrefStruct : tStoredImage<136> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
-struct tFlashCardWritePrefs : tStoredImage<1236> {};
 struct tGeneralPrefs : tStoredImage<2> {};
 struct tFindPrefs : tStoredImage<172> {};
 struct tKodak760Settings : tStoredImage<160> {};
-struct tCDBurnPrefs : tStoredImage<1236> {};
-struct tCombineSittingPrefs : tStoredImage<262> {};
 
 // The records whose stored value the store composes itself (their fields in order, then raw bytes).
 struct tPrintCountPrefs {
@@ -85,38 +84,28 @@ static_assert(sizeof(myCocoaImageColorAdjustInfo) == 1048);
 
 static_assert(sizeof(tNikonCameraSettings) == 264);
 static_assert(sizeof(tCanonCameraSettings) == 280);
-static_assert(sizeof(tBarcodeAppPrefs) == 260);
-static_assert(sizeof(tCDWritePrefs) == 13818);
 static_assert(sizeof(tFloppyWritePrefs) == 13786);
-static_assert(sizeof(tDatabasePrefs) == 260);
 static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
 static_assert(sizeof(tSlideShowPrefStruct) == 1050);
 static_assert(sizeof(tSelectImagePrefStruct) == 136);
 static_assert(sizeof(tCustomerOrderPref) == 336);
-static_assert(sizeof(tFlashCardWritePrefs) == 1236);
 
 // Accessors: one global record each, never null.
 tResizePrefStruct* getMyResizePrefs();
 tNikonCameraSettings* getMyNikonCameraSettings();
 tCanonCameraSettings* getMyCanonCameraSettings();
-tBarcodeAppPrefs* getMyBarcodeAppPrefs();
-tCDWritePrefs* getMyCDWritePrefs();
 tFloppyWritePrefs* getMyFloppyWritePrefs();
-tDatabasePrefs* getMyDatabasePrefs();
 tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs();
 tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs();
 tExternalVideoPrefStruct* getMyExternalVideoPref();
 tSlideShowPrefStruct* getMySlideShowPrefs();
 tSelectImagePrefStruct* getMySelectImagePrefs();
 tCustomerOrderPref* getMyCustomerOrderPrefs();
-tFlashCardWritePrefs* getMyFlashCardWritePrefs();
 tPrintCountPrefs* getMyPrintCountPrefs();
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
 tGeneralPrefs* getMyGeneralPrefs();
 tFindPrefs* getMyFindPrefs();
 tKodak760Settings* getMyKodak760Settings();
-tCDBurnPrefs* getMyCDBurnPrefs();
-tCombineSittingPrefs* getMyCombineSittingPrefs();
 // The Kodak printer settings and the Sony lamination choice.
 extern KodakSettings gKodakSettings;
 extern SInt16 gSonyLamination;
@@ -169,25 +158,10 @@ public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
 };
-class TBarcodeAppPref : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
-};
-class TCDWritePrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
 class TFloppyWritePrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
-};
-class TDatabasePrefs : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream); // stops quietly on a short value
 };
 class TExternalVideoPrefObject : public MStreamable_AC {
 public:
@@ -205,16 +179,6 @@ public:
     virtual void ReadFrom(CStream_AC& stream);
 };
 class TCustomerOrderPrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TPrintToFilePrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TFlashWritePrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

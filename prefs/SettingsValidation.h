@@ -2,8 +2,8 @@
 // its window and the station accept.
 // The input, start-sitting, one-up and preview-window validations are their records' own (prefs/InputPrefs.h,
 // prefs/StartSittingPrefs.h, prefs/OneUpPrefs.h, prefs/PreviewWindowPrefs.h).
-// FIXME: the records of the general settings and the barcode station are byte images until
-// their panels are built; their validations come with them and these change nothing yet.
+// The barcode station's validation is its record's own (prefs/BarcodeAppPrefs.h).
+// FIXME: the general settings record is a byte image until its panel is built; its validation comes with it.
 #pragma once
 
 #include "prefs/InputPrefs.h"
@@ -11,5 +11,3 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/StartSittingPrefs.h"
-
-void validateBarcodeAppPrefs(tBarcodeAppPrefs* record);

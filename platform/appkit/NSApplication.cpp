@@ -189,7 +189,9 @@ bool NSApplication::claimSingleCopy(std::string* error, bool* heldElsewhere) {
             *error = failure.message;
         return false;
     }
-    std::unique_ptr<posix::FileLock> lock = posix::FileLock::TryLock(file, &failure, heldElsewhere);
+    // Another program looking whether the print center runs holds the lock for an instant; that is not a copy.
+    std::unique_ptr<posix::FileLock> lock =
+        posix::FileLock::TryLockFor(file, std::chrono::milliseconds(250), &failure, heldElsewhere);
     if (!lock) {
         if (error)
             *error = failure.message;

@@ -50,8 +50,11 @@ void ParseExif(const UInt8* data, std::size_t size, ImageFileInfo& info) {
             const UInt16 tag = exif.U16(entry);
             const UInt16 type = exif.U16(entry + 2);
             const UInt32 value = type == 3 ? exif.U16(entry + 8) : exif.U32(entry + 8);
-            if (index == 0 && tag == 0x0112 && type == 3 && value >= 1 && value <= 8)
-                info.orientation = int(value);
+            if (index == 0 && tag == 0x0112 && type == 3) {
+                info.orientationTagged = true;
+                if (value >= 1 && value <= 8)
+                    info.orientation = int(value);
+            }
             if (index == 1 && tag == 0x0201)
                 thumbnailOffset = value;
             if (index == 1 && tag == 0x0202)

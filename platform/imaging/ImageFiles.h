@@ -40,6 +40,7 @@ struct ImageFileInfo {
     double hRes = 72.0; // dots per inch
     double vRes = 72.0;
     int orientation = 1;              // the EXIF orientation, 1 to 8 (1: rows top down, columns left to right)
+    bool orientationTagged = false;   // whether the file carries an orientation at all (also one out of range)
     std::vector<UInt8> iccProfile;    // the embedded colour profile's bytes, empty without one
     std::vector<UInt8> exifThumbnail; // the embedded thumbnail (JPEG data), empty without one
 };

@@ -122,8 +122,11 @@ OSErr Read(TIFF* tiff, std::size_t fileSize, const ImageLimits& limits, ImageFil
         info.vRes = yRes * perInch;
     }
     uint16_t orientation = 1;
-    if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation) && orientation >= 1 && orientation <= 8)
-        info.orientation = orientation;
+    if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation)) {
+        info.orientationTagged = true;
+        if (orientation >= 1 && orientation <= 8)
+            info.orientation = orientation;
+    }
     uint32_t profileLength = 0;
     void* profile = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileLength, &profile) && profile != nullptr) {

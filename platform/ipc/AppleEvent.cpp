@@ -1,6 +1,8 @@
-// Wire form: a descriptor is 'T' + a 32-bit big-endian length + the bytes, or 'L' + a 32-bit big-endian count +
-// the items. A request is the class and id (four bytes each), a presence byte and the direct object; a reply is a
-// presence byte and the reply descriptor.
+// Wire form: a descriptor is 'T' + a 32-bit big-endian length + the bytes, 'Y' + its four-byte type + length +
+// bytes, 'L' + a 32-bit big-endian count + the items, or 'R' + a count + for each field its four-byte keyword and
+// its descriptor. A request is the class and id (four bytes each), a presence byte and the direct object, and,
+// when it has any, its keyed parameters as one record; a reply is a presence byte and the reply descriptor. A
+// request without keyed parameters is what it was before they were added.
 #include "platform/ipc/AppleEvent.h"
 
 namespace ipc {
@@ -22,14 +24,31 @@ bool getUInt32(std::string_view& in, std::uint32_t& value) {
     return true;
 }
 
+std::string fourChars(std::string code) {
+    code.resize(4, ' ');
+    return code;
+}
+
 void encode(std::string& out, const AEDescriptor& d) {
-    if (d.isList) {
+    if (d.isRecord) {
+        out += 'R';
+        putUInt32(out, std::uint32_t(d.items.size()));
+        for (std::size_t i = 0; i < d.items.size(); ++i) {
+            out += fourChars(i < d.keys.size() ? d.keys[i] : std::string());
+            encode(out, d.items[i]);
+        }
+    } else if (d.isList) {
         out += 'L';
         putUInt32(out, std::uint32_t(d.items.size()));
         for (const AEDescriptor& item : d.items)
             encode(out, item);
     } else {
-        out += 'T';
+        if (d.type.empty()) {
+            out += 'T';
+        } else {
+            out += 'Y';
+            out += fourChars(d.type);
+        }
         putUInt32(out, std::uint32_t(d.text.size()));
         out += d.text;
     }
@@ -54,39 +73,57 @@ bool decode(std::string_view& in, AEDescriptor& d, int depth, std::string* why) 
         return refuse(why, "lists are nested deeper than " + std::to_string(kMaxDescriptorDepth) + " levels");
     const char kind = in.front();
     in.remove_prefix(1);
+    std::string type;
+    if (kind == 'Y') {
+        if (in.size() < 4)
+            return refuse(why, "a descriptor's type is cut short");
+        type = std::string(in.substr(0, 4));
+        in.remove_prefix(4);
+    }
     std::uint32_t n = 0;
     if (!getUInt32(in, n))
         return refuse(why, "a descriptor's length is cut short");
-    if (kind == 'T') {
+    if (kind == 'T' || kind == 'Y') {
         if (n > in.size())
             return refuse(why, "a text of " + std::to_string(n) + " bytes runs past the end of the payload (" +
                                    std::to_string(in.size()) + " bytes left)");
         d = AEDescriptor::descriptorWithString(std::string(in.substr(0, n)));
+        d.type = std::move(type);
         in.remove_prefix(n);
         return true;
     }
-    if (kind != 'L')
-        return refuse(why, "unknown descriptor kind " + hexByte(kind) + " (a text is 'T', a list 'L')");
+    if (kind != 'L' && kind != 'R')
+        return refuse(why,
+                      "unknown descriptor kind " + hexByte(kind) + " (a text is 'T' or 'Y', a list 'L', a record 'R')");
+    const char* what = kind == 'L' ? "a list of " : "a record of ";
     if (n > kMaxListItems)
-        return refuse(why, "a list of " + std::to_string(n) + " items is above the limit of " +
-                               std::to_string(kMaxListItems));
+        return refuse(why, what + std::to_string(n) + " items is above the limit of " + std::to_string(kMaxListItems));
     if (n > in.size())
-        return refuse(why, "a list of " + std::to_string(n) + " items cannot fit in the " + std::to_string(in.size()) +
+        return refuse(why, what + std::to_string(n) + " items cannot fit in the " + std::to_string(in.size()) +
                                " bytes left");
-    d = AEDescriptor::listDescriptor();
+    d = kind == 'L' ? AEDescriptor::listDescriptor() : AEDescriptor::recordDescriptor();
     d.items.resize(n);
-    for (AEDescriptor& item : d.items)
+    for (AEDescriptor& item : d.items) {
+        if (kind == 'R') {
+            if (in.size() < 4)
+                return refuse(why, "a record's keyword is cut short");
+            d.keys.emplace_back(in.substr(0, 4));
+            in.remove_prefix(4);
+        }
         if (!decode(in, item, depth + 1, why))
             return false;
+    }
     return true;
 }
 
-std::string fourChars(std::string code) {
-    code.resize(4, ' ');
-    return code;
-}
-
 void describe(std::string& out, const AEDescriptor& d, int level) {
+    if (d.isRecord) {
+        for (std::size_t i = 0; i < d.items.size() && i < d.keys.size(); ++i) {
+            out += std::string(std::size_t(level) * 2, ' ') + d.keys[i] + ":\n";
+            describe(out, d.items[i], level + 1);
+        }
+        return;
+    }
     if (!d.isList) {
         out += std::string(std::size_t(level) * 2, ' ') + d.text + "\n";
         return;
@@ -110,6 +147,38 @@ AEDescriptor AEDescriptor::listDescriptor(std::vector<AEDescriptor> items) {
     return d;
 }
 
+AEDescriptor AEDescriptor::typedDescriptor(std::string type, std::string bytes) {
+    AEDescriptor d = descriptorWithString(std::move(bytes));
+    d.type = fourChars(std::move(type));
+    return d;
+}
+
+AEDescriptor AEDescriptor::recordDescriptor(std::vector<std::pair<std::string, AEDescriptor>> fields) {
+    AEDescriptor d;
+    d.isRecord = true;
+    for (auto& [key, value] : fields) {
+        d.keys.push_back(fourChars(key));
+        d.items.push_back(std::move(value));
+    }
+    return d;
+}
+
+const AEDescriptor* AEDescriptor::paramForKeyword(const std::string& keyword) const {
+    if (!isRecord)
+        return nullptr;
+    for (std::size_t i = 0; i < items.size() && i < keys.size(); ++i)
+        if (keys[i] == keyword)
+            return &items[i];
+    return nullptr;
+}
+
+const AEDescriptor* AppleEvent::paramForKeyword(const std::string& keyword) const {
+    for (const auto& [key, value] : parameters)
+        if (key == keyword)
+            return &value;
+    return nullptr;
+}
+
 const AEDescriptor* AEDescriptor::descriptorAtIndex(std::size_t index) const {
     return isList && index >= 1 && index <= items.size() ? &items[index - 1] : nullptr;
 }
@@ -126,6 +195,8 @@ std::string EncodeEvent(const AppleEvent& event) {
     out += event.directObject ? '\1' : '\0';
     if (event.directObject)
         encode(out, *event.directObject);
+    if (!event.parameters.empty())
+        encode(out, AEDescriptor::recordDescriptor(event.parameters));
     return out;
 }
 
@@ -153,6 +224,13 @@ std::optional<AppleEvent> DecodeEvent(std::string_view in, std::string* why) {
     } else if (present != '\0') {
         refuse(why, "the direct-object flag is " + hexByte(present) + ", neither 0 nor 1");
         return std::nullopt;
+    }
+    if (!in.empty() && in.front() == 'R') {
+        AEDescriptor record;
+        if (!decode(in, record, 0, why))
+            return std::nullopt;
+        for (std::size_t i = 0; i < record.items.size(); ++i)
+            event.parameters.emplace_back(record.keys[i], std::move(record.items[i]));
     }
     if (!in.empty()) {
         refuse(why, std::to_string(in.size()) + " bytes follow the end of the command");

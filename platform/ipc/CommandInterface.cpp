@@ -6,6 +6,7 @@
 #include "platform/posix/XdgFolders.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <fcntl.h>
@@ -44,10 +45,20 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// How many of the `size` bytes arrived before the peer ended the connection, an error or the time-out.
-std::size_t readAll(int fd, char* buffer, std::size_t size) {
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+// How many of the `size` bytes arrived before the peer ended the connection, an error or the time-out; with a
+// deadline, also no later than that, however slowly a peer sends.
+std::size_t readAll(int fd, char* buffer, std::size_t size, const Deadline& deadline = std::nullopt) {
     std::size_t done = 0;
     while (done < size) {
+        if (deadline) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            pollfd poller{fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&poller, 1, int(left.count())) <= 0)
+                break;
+        }
         ssize_t n = ::recv(fd, buffer + done, size - done, 0);
         if (n < 0 && errno == EINTR)
             continue;
@@ -66,14 +77,14 @@ bool sendMessage(int fd, const std::string& payload) {
 }
 
 // One framed message; nothing, with what was wrong in `why`, when it is oversized or cut short.
-std::optional<std::string> receiveMessage(int fd, std::string* why = nullptr) {
+std::optional<std::string> receiveMessage(int fd, std::string* why = nullptr, const Deadline& deadline = std::nullopt) {
     auto refuse = [why](std::string reason) -> std::optional<std::string> {
         if (why)
             *why = std::move(reason);
         return std::nullopt;
     };
     unsigned char header[4];
-    if (std::size_t got = readAll(fd, reinterpret_cast<char*>(header), 4); got < 4)
+    if (std::size_t got = readAll(fd, reinterpret_cast<char*>(header), 4, deadline); got < 4)
         return refuse("the connection ended or timed out after " + std::to_string(got) + " of the 4 length bytes");
     std::size_t size =
         (std::size_t(header[0]) << 24) | (std::size_t(header[1]) << 16) | (std::size_t(header[2]) << 8) | header[3];
@@ -81,7 +92,7 @@ std::optional<std::string> receiveMessage(int fd, std::string* why = nullptr) {
         return refuse("a message of " + std::to_string(size) + " bytes is above the limit of " +
                       std::to_string(kMaxMessageBytes));
     std::string payload(size, '\0');
-    if (std::size_t got = readAll(fd, payload.data(), size); got < size)
+    if (std::size_t got = readAll(fd, payload.data(), size, deadline); got < size)
         return refuse("the connection ended or timed out after " + std::to_string(got) + " of the " +
                       std::to_string(size) + " bytes announced");
     return payload;
@@ -241,6 +252,24 @@ void CommandServer::handleConnection(int fd) {
     sendMessage(fd, EncodeReply(reply));
 }
 
+CommandResult PostCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
+    CommandResult result;
+    int error = 0;
+    int fd = connectTo(socketPath, &error);
+    if (fd < 0) {
+        result.error = "cannot reach " + socketPath.string() + ": " + std::strerror(error);
+        return result;
+    }
+    setTimeouts(fd, timeoutSeconds > 0.001 ? timeoutSeconds : 0.001);
+    if (!sendMessage(fd, EncodeEvent(event)))
+        result.error = "the command could not be sent";
+    else
+        result.delivered = true;
+    ::shutdown(fd, SHUT_WR);
+    ::close(fd);
+    return result;
+}
+
 CommandResult SendCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
     CommandResult result;
     int error = 0;
@@ -249,10 +278,16 @@ CommandResult SendCommand(const fs::path& socketPath, const AppleEvent& event, d
         result.error = "cannot reach " + socketPath.string() + ": " + std::strerror(error);
         return result;
     }
-    setTimeouts(fd, timeoutSeconds);
+    // A socket time-out of 0 would wait for ever: no time at all is the shortest wait instead. The reply is read
+    // by one deadline, so a peer that sends a byte now and then cannot stretch the wait.
+    const double seconds = timeoutSeconds > 0.001 ? timeoutSeconds : 0.001;
+    setTimeouts(fd, seconds);
+    const Deadline deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
     if (!sendMessage(fd, EncodeEvent(event))) {
         result.error = "the command could not be sent";
-    } else if (auto payload = receiveMessage(fd); !payload) {
+    } else if (auto payload = receiveMessage(fd, nullptr, deadline); !payload) {
         result.error = "no reply: the program refused the command or did not answer in time";
     } else if (auto reply = DecodeReply(*payload); !reply) {
         result.error = "the reply is malformed";

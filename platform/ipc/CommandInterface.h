@@ -66,7 +66,12 @@ struct CommandResult {
     std::string error;                 // why it was not delivered
 };
 
-// Sends one command and waits at most `timeoutSeconds` (real time) for its reply.
+// Sends one command without waiting for its reply (an event sent with no reply): delivered once the command is
+// in the program's socket, which takes at most `timeoutSeconds` when the program does not read it; the program
+// still handles it when it gets to it.
+CommandResult PostCommand(const std::filesystem::path& socketPath, const AppleEvent& event, double timeoutSeconds = 2);
+
+// Sends one command and waits at most `timeoutSeconds` (real time) for its reply (0 or less: hardly at all).
 CommandResult SendCommand(const std::filesystem::path& socketPath, const AppleEvent& event, double timeoutSeconds = 30);
 
 } // namespace ipc

@@ -27,10 +27,18 @@
 #include <memory>
 #include <new>
 
+#include <csignal>
+
 TApplication* gApplication = nullptr;
 TDispatcher* gDispatcher = nullptr;
 
 namespace {
+
+volatile std::sig_atomic_t gTerminationRequested = 0;
+
+extern "C" void NoteTerminationRequest(int) {
+    gTerminationRequested = 1;
+}
 
 // The words the error alert puts after "because" for the common failures.
 std::string ErrorText(OSErr error) {
@@ -355,9 +363,18 @@ TApplication::~TApplication() {
 
 void TApplication::Run() {
     fDone = false;
+    if (!fInitialStateDone) {
+        fInitialStateDone = true;
+        DoInitialState();
+    }
     while (!fDone)
         PollEvent(true);
+    Close();
 }
+
+void TApplication::DoInitialState() {}
+
+void TApplication::Close() {}
 
 UInt32 TApplication::TicksUntilIdle() const {
     const UInt32 now = TickCount();
@@ -376,6 +393,10 @@ UInt32 TApplication::TicksUntilIdle() const {
 }
 
 void TApplication::PollEvent(bool allowSleep) {
+    if (gTerminationRequested != 0 && fTerminationCommand != cNoCommand) {
+        gTerminationRequested = 0;
+        Guarded([this] { DoMenuCommand(fTerminationCommand); });
+    }
     Guarded([this] { RunCommands(); });
     UInt32 sleep = 0;
     // Cooperative threads that wait for their turn keep the loop from sleeping.
@@ -397,6 +418,15 @@ void TApplication::PollEvent(bool allowSleep) {
 
 void TApplication::Quit() {
     fDone = true;
+}
+
+void TApplication::HandleTerminationSignals(CommandNumber command) {
+    fTerminationCommand = command;
+    struct sigaction action {};
+    action.sa_handler = NoteTerminationRequest;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 // Documents

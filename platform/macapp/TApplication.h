@@ -94,12 +94,20 @@ public:
     ~TApplication() override;
 
     // The loop
-    // Runs passes until the application is done.
+    // Runs passes until the application is done: the first Run calls DoInitialState before the first pass, and
+    // every Run ends with Close once the application is done.
     void Run();
+    // The application's own start-up, once, as its loop starts (the base does nothing).
+    virtual void DoInitialState();
+    // The application's tidying on its way out, after the last pass (the base does nothing).
+    virtual void Close();
     // One pass; with allowSleep the pass waits for an event until the next idle call is due.
     void PollEvent(bool allowSleep);
     // Ends Run after the present pass.
     virtual void Quit();
+    // A request to end from outside (SIGTERM or SIGINT) is carried out as this menu command on the next pass of
+    // the loop, so the application leaves the way its own quit does.
+    void HandleTerminationSignals(CommandNumber command);
     bool IsDone() const { return fDone; }
     // Quit is always enabled, whatever window is in front or none: the application handles it itself.
     void DoSetupMenus() override;
@@ -186,6 +194,8 @@ private:
     std::vector<OSType> fDocumentFileTypes;
     std::vector<TWindow*> fModalStack;
     bool fDone = false;
+    bool fInitialStateDone = false;
+    CommandNumber fTerminationCommand = cNoCommand;
     bool fInBackground = false;
     SInt16 fCursorID = TView::kDefaultCursorID;
     Point fCursorMouse{-32768, -32768};

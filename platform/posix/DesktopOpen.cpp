@@ -1,16 +1,9 @@
 #include "platform/posix/DesktopOpen.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "platform/posix/ProcessSpawn.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <thread>
-
-extern char** environ;
 
 namespace posix {
 
@@ -22,28 +15,16 @@ bool Fail(std::string* error, std::string reason) {
     return false;
 }
 
-// Starts the opener with its one argument, unwaited for.
+// Starts the opener with its one argument, unwaited for; the opener may stay as long as the program it started,
+// and its own success is the desktop's business.
 bool Spawn(const std::string& opener, std::string argument, std::string* error) {
-    std::string program = opener;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return Fail(error, "cannot start " + program);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return Fail(error, "cannot start " + program + " (" + std::strerror(rc) + ")");
-    // The opener may stay as long as the program it started: it is waited for on a thread of its own, so no
-    // zombie is left; the opener's own success is the desktop's business.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    SpawnRequest request;
+    request.program = opener;
+    request.arguments = {std::move(argument)};
+    request.searchPath = true;
+    SpawnFailure failure;
+    if (SpawnDetached(request, &failure) < 0)
+        return Fail(error, failure.message);
     return true;
 }
 

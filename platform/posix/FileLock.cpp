@@ -8,8 +8,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 namespace posix {
+
+std::unique_ptr<FileLock> FileLock::TryLockFor(const std::filesystem::path& file, std::chrono::milliseconds window,
+                                               FileError* error, bool* heldElsewhere) {
+    const auto giveUp = std::chrono::steady_clock::now() + window;
+    for (;;) {
+        bool elsewhere = false;
+        std::unique_ptr<FileLock> held = TryLock(file, error, &elsewhere);
+        if (held || !elsewhere || std::chrono::steady_clock::now() >= giveUp) {
+            if (heldElsewhere)
+                *heldElsewhere = !held && elsewhere;
+            return held;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
 
 std::unique_ptr<FileLock> FileLock::TryLock(const std::filesystem::path& file, FileError* error, bool* heldElsewhere) {
     if (heldElsewhere)

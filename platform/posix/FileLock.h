@@ -5,6 +5,7 @@
 
 #include "platform/posix/FileError.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -17,6 +18,11 @@ public:
     // holder, EWOULDBLOCK), and `error` says why.
     static std::unique_ptr<FileLock> TryLock(const std::filesystem::path& file, FileError* error = nullptr,
                                              bool* heldElsewhere = nullptr);
+    // TryLock, tried again for up to `window` while someone else holds the lock: a program that only looks whether
+    // another runs takes the lock for an instant, and a program starting in that instant must not take that for a
+    // running copy.
+    static std::unique_ptr<FileLock> TryLockFor(const std::filesystem::path& file, std::chrono::milliseconds window,
+                                                FileError* error = nullptr, bool* heldElsewhere = nullptr);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -158,6 +158,11 @@ std::vector<SocketAddress> LookupHost(const std::string& host, int port, double 
     SocketAddress numeric;
     if (ParseNumericAddress(host, port, numeric))
         return {numeric};
+    // A stop asked before the look-up starts is a stop, however fast the resolver would have answered.
+    if (Stopped(stop)) {
+        outcome = Outcome(TcpStatus::Stopped, ECANCELED, 0);
+        return {};
+    }
     auto state = std::make_shared<LookupState>();
     std::thread([state, host, port] { RunLookup(state, host, port); }).detach();
     const SteadyClock::time_point deadline = Deadline(timeoutSeconds);

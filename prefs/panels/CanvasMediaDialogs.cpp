@@ -72,7 +72,7 @@ CanvasMediaEntry GetCanvasMediaEntry(tPrinterType kind, SInt16 slot) {
     case kFlashWrite:
         return {getMyFloppyWritePrefs()->bytes + index * kSaveFilePrefSize, kSaveFilePrefSize};
     case kCDWrite:
-        return {getMyCDWritePrefs()->bytes + kCDWriteEntriesOffset + index * kSaveFilePrefSize, kSaveFilePrefSize};
+        return {&getMyCDWritePrefs()->entries[index], kSaveFilePrefSize};
     case kMediaTable:
         if (tDefaultMediaTypePref* table = getMyMediaPrefsForKind(kind))
             return {&table->entries[index], sizeof table->entries[index]};

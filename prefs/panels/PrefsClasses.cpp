@@ -11,6 +11,16 @@ MA_DECLARE_CLASS(THotFolderOptionsWindow)
 MA_DECLARE_CLASS(TStartSittingPrefs)
 MA_DECLARE_CLASS(TSittingPreferences)
 MA_DECLARE_CLASS(TLogFilePrefs)
+MA_DECLARE_CLASS(TPrintToFilePrefs)
+MA_DECLARE_CLASS(TDatabasePreferences)
+MA_DECLARE_CLASS(TCDWritePreferences)
+MA_DECLARE_CLASS(TCDWritePrefWindow)
+MA_DECLARE_CLASS(TCDWriteWindow)
+MA_DECLARE_CLASS(TCDBurnPrefs)
+MA_DECLARE_CLASS(TBarcodeAppPreferences)
+MA_DECLARE_CLASS(TFlashCardWritePrefs)
+MA_DECLARE_CLASS(TCombineSittingPrefs)
+MA_DECLARE_CLASS(TCombineSittingPopupView)
 MA_DECLARE_CLASS(TCustomCopyPrefWindow)
 MA_DECLARE_CLASS(TSelectFolderWindow)
 MA_DECLARE_CLASS(TCustomizeBackupWindow)
@@ -54,6 +64,16 @@ void RegisterPrefsClasses() {
     RegisterClass_TStartSittingPrefs();
     RegisterClass_TSittingPreferences();
     RegisterClass_TLogFilePrefs();
+    RegisterClass_TPrintToFilePrefs();
+    RegisterClass_TDatabasePreferences();
+    RegisterClass_TCDWritePreferences();
+    RegisterClass_TCDWritePrefWindow();
+    RegisterClass_TCDWriteWindow();
+    RegisterClass_TCDBurnPrefs();
+    RegisterClass_TBarcodeAppPreferences();
+    RegisterClass_TFlashCardWritePrefs();
+    RegisterClass_TCombineSittingPrefs();
+    RegisterClass_TCombineSittingPopupView();
     RegisterClass_TCustomCopyPrefWindow();
     RegisterClass_TSelectFolderWindow();
     RegisterClass_TCustomizeBackupWindow();

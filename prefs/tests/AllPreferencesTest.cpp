@@ -84,7 +84,7 @@ TEST_F(AllPreferences, StartUpTakesFactoryValuesThenTheStartFolderThenTheFactory
     startFolderFile();
     factoryFile({{"resizePrefs", data({9, 0, 8, 0})}, {"generalDefaultsPref", data({1, 0, 1, 0})}});
     WriteToMyUserDefaults(data({29, 0, 2, 0}), "generalDefaultsPref", false);
-    getMyBarcodeAppPrefs()->bytes[kBarcodeSwitchOffset] = 1;
+    getMyBarcodeAppPrefs()->lookForPictures = 1;
     setMyPrinterType(0);
     getThePrinterCanvas(42)[4].resolution = 999;
     reinterpret_cast<UInt8*>(getMyMitsubishiPrinterPrefs(2))[5] = 0x77;
@@ -114,7 +114,7 @@ TEST_F(AllPreferences, StartUpTakesFactoryValuesThenTheStartFolderThenTheFactory
     EXPECT_EQ(getMyCanvasSize(), 2);
     EXPECT_EQ(ReadFromMyUserDefaults("generalDefaultsPref")->data(), (cocoa::PlistData{29, 0, 2, 0}));
     // The barcode switch never survives.
-    EXPECT_EQ(getMyBarcodeAppPrefs()->bytes[kBarcodeSwitchOffset], 0);
+    EXPECT_EQ(getMyBarcodeAppPrefs()->lookForPictures, 0);
     EXPECT_TRUE(KeysRejectedByLastRead().empty());
 }
 

@@ -17,14 +17,14 @@ protected:
     CustomFolderName() {
         fClock->setLocalDate(DateTimeRec{2010, 3, 5, 14, 30, 0, 6});
         setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
-        fLocation = getMyInternetUploadPrefs()->locationNumber;
-        getMyInternetUploadPrefs()->locationNumber = 42;
+        fLocation = getMyInternetUploadPrefs()->locationID;
+        getMyInternetUploadPrefs()->locationID = 42;
         tStartSittingPrefStruct& r = *getMyStartSittingPrefs();
         setField(r.customerNameText, "Smith");
         setField(r.folderNameText, "Gym");
     }
     ~CustomFolderName() override {
-        getMyInternetUploadPrefs()->locationNumber = fLocation;
+        getMyInternetUploadPrefs()->locationID = fLocation;
         setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
     }
     static void setField(Str31 field, const std::string& text) {

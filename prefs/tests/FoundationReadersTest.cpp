@@ -53,7 +53,7 @@ TEST_F(PrefsFoundationReaders, TheNamingRulesReadTheStartSittingAndUploadSetting
     EXPECT_EQ(getBaseNamePrefPtr(), &getMyStartSittingPrefs()->copyImages.baseName);
     getBaseNamePrefPtr()->namingMode = 3;
     EXPECT_EQ(NamingBaseName().namingMode, 3);
-    getMyInternetUploadPrefs()->locationNumber = 42;
+    getMyInternetUploadPrefs()->locationID = 42;
     EXPECT_EQ(NamingLocationNumber(), 42);
     EXPECT_EQ(getLocationIDString(true).ToString(), "L0042");
     EXPECT_EQ(getLocationIDString(false).ToString(), "0042");
@@ -80,7 +80,7 @@ TEST_F(PrefsFoundationReaders, TheFolderHelpersReadTheStoredFoldersSettings) {
     ctopStrcpy(getMyStartSittingPrefs()->cardVolumeName, "Cards");
     ctopStrcpy(getMySittingDirectoryPrefs()->mainImagesFolder.volumeName, "Images");
     EXPECT_EQ(texts(StationFolderVolumes()), (std::vector<std::string>{"Spool", "Cards", "Images"}));
-    ctopStrcpy(getMyPrintToFilePrefs()->volumeName, "Files");
+    ctopStrcpy(getMyPrintToFilePrefs()->folder.volumeName, "Files");
     EXPECT_EQ(texts(StationFolderVolumes()), (std::vector<std::string>{"Spool", "Files", "Cards", "Images"}));
     // What the shell holds stays its own.
     const RecordedEmptyHookReads reads;

@@ -17,6 +17,9 @@
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/secrets/PasswordHash.h"
+#include "prefs/CDWritePrefs.h"
+#include "prefs/DatabasePrefs.h"
+#include "prefs/PrintToFilePrefs.h"
 #include "prefs/ResourceRecords.h"
 
 #include <cstring>
@@ -507,6 +510,41 @@ TEST_F(LegacyFile, ThePreferenceDocumentIsAnApplicationDocument) {
     EXPECT_FALSE(GetPreferenceFile(&file));
     ASSERT_TRUE(MakePreferenceDocument()) << "made again without an application";
     EXPECT_NE(GetPreferenceFileRefNum(), -1);
+}
+
+// The output records as the file keeps them: print to file and the database as they lay in memory, validated as they
+// are read; the CD-write table with its naming words big-endian and its entries of format 0 taken as copies.
+TEST_F(LegacyFile, TheOutputRecordsAreReadAsStoredAndValidated) {
+    auto resources = olderVersionFile();
+    Bytes printToFile(570, 0);
+    printToFile[366] = 1; // format 1, in the writer's (little-endian) order
+    printToFile[436] = 4; // naming mode 4
+    pascalAt(printToFile, 368, "Class");
+    resources[5031] = printToFile;
+    Bytes database(260, 0);
+    database[0] = ';';
+    database[6] = 12;  // yearbook canvas 12
+    database[18] = 25; // the fourth field number, out of range
+    resources[5052] = database;
+    Bytes cdWrite(13818, 0);
+    pascalAt(cdWrite, 0, "Smith");
+    for (size_t n = 0; n < 41; ++n)
+        be16(cdWrite, 32 + 330 * n, 3);
+    be16(cdWrite, 32 + 330 * 7, 0);
+    be16(cdWrite, 32 + 330 * 7 + 2, 0x0102);
+    resources[5049] = cdWrite;
+    FSSpec spec = makeFile("output records", resources);
+    readWhole(spec);
+    EXPECT_EQ(getMyPrintToFilePrefs()->fileFormat, 3);
+    EXPECT_EQ(getMyPrintToFilePrefs()->namingMode, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(getMyPrintToFilePrefs()->baseName + 1), 5), "Class");
+    EXPECT_EQ(getMyDatabasePrefs()->fieldSeparator, 9);
+    EXPECT_EQ(getMyDatabasePrefs()->yearbookCanvas, 12);
+    EXPECT_EQ(getMyDatabasePrefs()->nameField[3], 8);
+    EXPECT_EQ(getMyCDWritePrefs()->entries[7].fileFormat, 1);
+    EXPECT_EQ(getMyCDWritePrefs()->entries[7].namingMode, 0x0102);
+    EXPECT_EQ(getMyCDWritePrefs()->entries[6].fileFormat, 3);
+    EXPECT_EQ(getMyCDWritePrefs()->cdName[0], 5);
 }
 
 TEST_F(LegacyFile, WhatAMissingResourceLeavesAsItWas) {

@@ -79,7 +79,8 @@ OneKeyCase Case(const char* key, long initial, bool quiet, void (*write)(bool), 
 // keys, sizes and short-value rules are checked with field-valid contents in SittingRecordsTest.cpp and
 // LogFileRecordTest.cpp, the one-up and preview-window records' (one cleared before it is read, one keeping what was
 // read) in PreviewRecordsTest.cpp, the printing, DNP and second advanced records' in
-// PrintingSettingsRecordsTest.cpp.
+// PrintingSettingsRecordsTest.cpp, and the database, print-to-file, CD-write, flash-card folder and barcode records'
+// in OutputRecordsTest.cpp.
 std::vector<OneKeyCase> OneKeyCases() {
     return {
         Case("resizePrefs", 4, false, myWriteResizePref, myReadResizePref, getMyResizePrefs),
@@ -87,10 +88,7 @@ std::vector<OneKeyCase> OneKeyCases() {
         Case("Nikon Camera Prefs", 264, false, myWriteNikonCameraPref, myReadNikonCameraPref, getMyNikonCameraSettings),
         Case("CanonCameraPrefs", 280, false, myWriteCanonCameraPref, myReadCanonCameraPref, getMyCanonCameraSettings),
         Case("printServerPref", 350, false, myWritePrintServerPrefs, myReadPrintServerPrefs, getMyPrintServerPrefs),
-        Case("barcodeAPPrefs", 260, true, myWriteBarcodeAppPref, myReadBarcodeAppPrefs, getMyBarcodeAppPrefs),
-        Case("CDWritePrefs", 13818, false, myWriteCDWritePref, myReadCDWritePrefs, getMyCDWritePrefs),
         Case("floppyWritePrefs", 13786, false, myWriteFloppyWritePref, myReadFloppyWritePrefs, getMyFloppyWritePrefs),
-        Case("databasePrefs", 260, true, myWriteDatabasePref, myReadDatabasePref, getMyDatabasePrefs),
         Case("NoritsuNetOrderPrefs", 634, false, myWriteNoritsuPrinterPref, myReadNoritsuPrinterPref,
              getMyNoritsuPrinterPrefs),
         Case("OlmecOP800Prefs", 634, false, myWriteOlmecOP800PrinterPref, myReadOlmecOP800PrinterPref,
@@ -105,8 +103,6 @@ std::vector<OneKeyCase> OneKeyCases() {
              getMySelectOverlayfolderPrefs),
         Case("customerOrderPrefs", 336, false, myWriteCustomerOrderPref, myReadCustomerOrderPref,
              getMyCustomerOrderPrefs),
-        Case("OldPrintToFilePrefs", 570, false, myWritePrintToFilePref, myReadPrintToFilePref, getMyPrintToFilePrefs),
-        Case("flashCardDefaults", 1236, false, myWriteFlashCardPref, myReadFlashCardPref, getMyFlashCardWritePrefs),
     };
 }
 

@@ -4,10 +4,13 @@
 #include "platform/macapp/TWindow.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/CanvasCodec.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
 #include "prefs/panels/TPreferencesWindow.h"
 #include "station/app/OperatorPasswordDialogs.h"
+#include "station/app/TNelv2000Application.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/layout/OverlayCategory.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
@@ -43,8 +46,7 @@ void InstallPreferencesWindowHooks() {
 }
 
 IDType DoNelvSettingsMenuItem() {
-    // FIXME: the input record is not built: the input type is remembered here, so that a change can rebuild the
-    // input handler below.
+    const SInt16 inputTypeBefore = getMyInputPrefs()->inputType;
     auto* window = dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kPreferencesWindowView, nullptr));
     if (window == nullptr)
         return kNoIdentifier;
@@ -61,10 +63,21 @@ IDType DoNelvSettingsMenuItem() {
         ReadPreferences();
         return dismisser;
     }
-    // FIXME: the input handlers, the start window's title and the input rotation are not built: when the start
-    // window is shown and the input type changed, the old input handler goes, the new one is made and the camera
-    // window ('cams') closes; then the start window's title follows the settings and the input handler takes the
-    // input record's rotation.
+    // A changed input type rebuilds the input handler only while the start window is shown; otherwise the old
+    // handler stays until the next rebuild.
+    TWindow* start = GetStartWindow();
+    if (start != nullptr && start->IsOpen() && start->IsShown()) {
+        TNelv2000Application* application = GetNelvApplication();
+        if (application != nullptr && getMyInputPrefs()->inputType != inputTypeBefore) {
+            application->destroyFileHandler(inputTypeBefore);
+            application->initializeInputHandler();
+            if (TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier))
+                camera->Close();
+        }
+        // FIXME: the start window's title by input type is not built; it follows the settings here once it is.
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->SetRotation(getMyInputPrefs()->rotation);
+    }
     TMyProgressIndicator* progress = getTMyProgressIndicator();
     progress->Start(-1, kSavingPreferencesProgressView, CStr255_AC("Saving Preferences"), 0);
     SavePreferences();

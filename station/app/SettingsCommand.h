@@ -14,21 +14,19 @@ constexpr IDType kCameraWindowIdentifier = ID("cams");
 // The progress description shown while the settings are saved.
 constexpr SInt16 kSavingPreferencesProgressView = 9002;
 
-// The start window (view 1000).
-// FIXME: the application object keeps the start window that command 1311 makes; neither exists yet, so the shell
-// holds the window given here (a freed window counts as none).
+// The start window (view 1000) that the application's command 1311 makes; the shell holds it for the settings
+// panels and the utilities (a freed window counts as none).
 void SetStartWindow(TWindow* window);
 TWindow* GetStartWindow();
 
 // Installs the preferences window's questions: the preview window is open when a window 'prev' is; the start
-// window when it is open and shown; a lock changes only after getValidPassword grants it.
-// FIXME: the station's start-up installs them once it is built; today only tests do.
+// window when it is open and shown; a lock changes only after getValidPassword grants it. The station's start-up
+// installs them (station/program/StationHooks.h).
 void InstallPreferencesWindowHooks();
 
 // Runs the settings command: the window of template 1035 posed modally; when it closes the shown panel writes its
 // views back and the window is freed; after Cancel ('canc') every record is read again from the store, otherwise
-// every record is saved and the overlay category of the graphics settings becomes current. Answers the identifier
-// that dismissed the window.
-// FIXME: the application object (its DoMenuCommand and DoSetupMenus) is not built; once it is, command 1014 runs
-// this and stays always enabled.
+// every record is saved and the overlay category of the graphics settings becomes current; a changed input type
+// rebuilds the input handler while the start window is shown. Answers the identifier that dismissed the window.
+// The application's command 1014 runs it.
 IDType DoNelvSettingsMenuItem();

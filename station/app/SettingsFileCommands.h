@@ -1,8 +1,6 @@
-// The application's side of the settings and packages files: what follows a load of either.
-//
-// FIXME: the application object's menu commands (1130 save settings, 1131 load settings, 1216 save packages, 1217
-// load packages) are not built; its DoMenuCommand calls SaveToNewPreferencesFile and SaveToNewPackagePreferencesFile
-// for the saves and these two for the loads, and ends the application itself when the first one asks it to.
+// The application's side of the settings and packages files: what follows a load of either. The application's
+// commands 1130 and 1216 call SaveToNewPreferencesFile and SaveToNewPackagePreferencesFile for the saves and 1131
+// and 1217 these two for the loads; it ends the process itself when the first one asks it to.
 #pragma once
 
 #include "platform/macapp/MacAppTypes.h"

@@ -3,6 +3,8 @@
 #include "foundation/ColorProfiles.h"
 #include "platform/macapp/TApplication.h"
 #include "prefs/panels/PrefsClasses.h"
+#include "station/app/StartUpSplash.h"
+#include "station/app/TMainWindow.h"
 #include "station/app/TPasswordView.h"
 #include "station/layout/LayoutClasses.h"
 #include "widgets/FieldFormatting.h"
@@ -18,5 +20,7 @@ void RegisterMacAppClasses() {
     RegisterLayoutClasses();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
+    RegisterClass_TMainWindow();
+    RegisterClass_TAboutWindow();
     InitUFields();
 }

@@ -17,6 +17,13 @@ struct tInputHandlerSettings {
     SInt16 rotationCode = 3;       // default rotation: 1 is 270 degrees, 2 is 90, 3 none
     bool markNewImages = false;    // 'auma'
     bool rotateByMetadata = false; // 'meta'
+    bool sourceIsHotFolder = true; // source kind 'came' (a hot folder), else 'file' (files and cards)
+    bool cardInput = false;        // memory-card input
+    float takeDelaySeconds = 0;    // 'dlay': the wait before new files are taken
+    bool deleteOldAtStart = false; // 'strt'
+    bool deleteAtEnd = false;      // 'rtrn'
+    bool trimHotFolder = false;    // 'drng'
+    bool deleteAfterCopy = false;  // 'diim'
     // One-up record
     bool ckReadOnly = false; // 'rdon'
     // Printing record
@@ -24,6 +31,9 @@ struct tInputHandlerSettings {
     // Start-sitting record
     bool deleteEmptySittingFolder = false; // 'dfol'
     bool copyIntoSittingFolder = false;    // 'copy'
+    SInt16 sittingMode = 0;                // 5: the barcode unit's
+    bool scanWholeFolder = false;          // 'sesu'
+    bool schoolPhotography = false;        // school-photography mode
     bool makeSubFolders = false;
     bool askPhotographerID = false;
     bool askCardID = false;
@@ -82,6 +92,10 @@ struct InputHandlerCalls {
     std::function<tChoiceAnswer(SInt16 view, const tChoiceAnswer& preset, const CStr255_AC& title)> poseWindow;
     // The preview window's mode (getAppMode): 3 takes the image's own scaling factor.
     std::function<SInt16()> previewMode;
+    // The print counts (addToPrintCount): quantity, count kind (8 is the pictures taken), and two more values.
+    std::function<void(SInt32 quantity, SInt16 kind, SInt32, SInt32)> addToPrintCount;
+    // The shell releases the memory card (DeletePCCardAndUnmount).
+    std::function<void()> releaseCard;
 };
 
 // Installs the calls; answers the ones replaced. An empty call answers as below.

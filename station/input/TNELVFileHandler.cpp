@@ -304,9 +304,3 @@ void TNELVFileHandler::GetCurrentPath(char* path) const {
 UInt32 TNELVFileHandler::GetFileSize() const {
     return (UInt32(UInt16(fFileSize.v)) << 16) | UInt16(fFileSize.h);
 }
-
-// The least all-files handler
-
-bool TAllFilesHandler::IsValidFile(TFile* file) {
-    return file != nullptr && isValidFileForHere(file->GetName());
-}

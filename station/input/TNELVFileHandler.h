@@ -265,15 +265,10 @@ protected:
     SInt16 fTotalSheets = 0;
 };
 
-// FIXME: the all-files handlers, the hot-folder and memory-card handler and the camera handlers are not built; this
-// is the least of them, the handler the station has until they are: it takes in the files whose names are pictures
-// (isValidFileForHere) and reads no picture.
-class TAllFilesHandler : public TNELVFileHandler {
-public:
-    bool IsValidFile(TFile* file) override;
-};
-
 // The one current input handler, or null before the application shell made one. The shell owns it.
 TNELVFileHandler* getCurrentInputHandler();
 // Installs the handler the shell made (null when it freed it); answers the one it replaced.
 TNELVFileHandler* setCurrentInputHandler(TNELVFileHandler* handler);
+
+// The handler most callers make, with its readers.
+#include "station/input/TAllFilesHandler.h" // IWYU pragma: export

@@ -4,8 +4,8 @@
 // docs/architecture.md lists the tables, who answers them and where they are installed.
 #pragma once
 
-// Installs every table. After it no hook slot of the station's folders is empty.
-// FIXME: the station's program (its main in this folder) is not built yet; its start-up calls this first.
+// Installs every table. After it no hook slot of the station's folders is empty. The program's main calls it
+// first.
 void InstallStationHooks();
 // Once the display session has begun (its QApplication exists), the open, save and folder dialogs show as Qt's
 // file dialog; the hooks are installed before the session, when no dialog can be shown yet, so without this every

@@ -45,7 +45,7 @@ protected:
                              fs::path(NELV_SOURCE_DIR) / "resources/common"});
         *getMyStartSittingPrefs() = {};
         SetSchoolPhotography(false);
-        getMyInternetUploadPrefs()->locationNumber = 42;
+        getMyInternetUploadPrefs()->locationID = 42;
         // A record as the operator might have left it: Custom1 with a prefix and the date, three padded digits.
         tBaseNameStruct& name = Name();
         name.namingMode = 2;
@@ -61,7 +61,7 @@ protected:
     ~CustomFileNameWindowTest() override {
         SetSchoolPhotography(false);
         *getMyStartSittingPrefs() = {};
-        getMyInternetUploadPrefs()->locationNumber = 0;
+        getMyInternetUploadPrefs()->locationID = 0;
     }
 
     static tBaseNameStruct& Name() { return getMyStartSittingPrefs()->copyImages.baseName; }

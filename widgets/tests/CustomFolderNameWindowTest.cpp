@@ -35,7 +35,7 @@ protected:
         SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
                              fs::path(NELV_SOURCE_DIR) / "resources/common"});
         *getMyStartSittingPrefs() = {};
-        getMyInternetUploadPrefs()->locationNumber = 42;
+        getMyInternetUploadPrefs()->locationID = 42;
         // The composed name with a text and the date, as the operator might have left it.
         tStartSittingPrefStruct& r = *getMyStartSittingPrefs();
         r.folderNameMode = 1;
@@ -46,7 +46,7 @@ protected:
     }
     ~CustomFolderNameWindowTest() override {
         *getMyStartSittingPrefs() = {};
-        getMyInternetUploadPrefs()->locationNumber = 0;
+        getMyInternetUploadPrefs()->locationID = 0;
     }
 
     TCustomFolderNameWindow* OpenFolderWindow() {

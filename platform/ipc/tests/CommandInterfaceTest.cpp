@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include <grp.h>
 #include <pwd.h>
@@ -57,6 +59,26 @@ TEST(CommandInterfaceTest, EventsAndRepliesSurviveTheWireAndMalformedPayloadsAre
         ASSERT_TRUE(decoded);
         EXPECT_EQ(*decoded, reply);
     }
+    // Keyed parameters, typed texts and records, as the helpers' events and replies carry them.
+    const AppleEvent keyed{"cmra",
+                           "cmds",
+                           std::nullopt,
+                           {{"cmd0", text("TestCommand")}, {"data", AEDescriptor::typedDescriptor("TEXT", "\0\1")}}};
+    const auto decodedKeyed = ipc::DecodeEvent(ipc::EncodeEvent(keyed));
+    ASSERT_TRUE(decodedKeyed);
+    EXPECT_EQ(decodedKeyed->parameters, keyed.parameters);
+    ASSERT_NE(decodedKeyed->paramForKeyword("data"), nullptr);
+    EXPECT_EQ(decodedKeyed->paramForKeyword("data")->type, "TEXT");
+    EXPECT_EQ(decodedKeyed->paramForKeyword("resp"), nullptr);
+    EXPECT_EQ(ipc::EncodeEvent(events[0]), "nelvpaus" + std::string(1, '\0')) << "an event without keys is as before";
+    const AEDescriptor record = AEDescriptor::recordDescriptor(
+        {{"resp", text("OK")}, {"----", list({AEDescriptor::typedDescriptor("alis", "/a/b")})}});
+    const auto decodedRecord = ipc::DecodeReply(ipc::EncodeReply(record));
+    ASSERT_TRUE(decodedRecord && *decodedRecord);
+    EXPECT_EQ(**decodedRecord, record);
+    EXPECT_EQ((*decodedRecord)->paramForKeyword("resp")->text, "OK");
+    EXPECT_EQ(ipc::DescribeDescriptor(record), "resp:\n  OK\n----:\n  /a/b\n");
+
     const std::string good = ipc::EncodeEvent(events[1]);
     AEDescriptor deep = text("x");
     for (int i = 0; i <= ipc::kMaxDescriptorDepth + 1; ++i)
@@ -70,6 +92,9 @@ TEST(CommandInterfaceTest, EventsAndRepliesSurviveTheWireAndMalformedPayloadsAre
         ipc::EncodeEvent({"nelv", "1234", deep}),
         std::string("nelvpaus\1L\xFF\xFF\xFF\xFF", 14),
         std::string("nelvpaus\1T\x00\x00\x10\x00", 14) + "short",
+        std::string("nelvpaus\0R\x00\x00\x00\x01", 14) + "cmd",
+        std::string("nelvpaus\0R\x00\x00\x00\x01", 14) + "cmd0Y" + "TE",
+        ipc::EncodeEvent(keyed) + "R",
     };
     for (const std::string& payload : malformed)
         EXPECT_FALSE(ipc::DecodeEvent(payload)) << ::testing::PrintToString(payload);
@@ -294,6 +319,64 @@ TEST_F(CommandServerTest, NelvSendSendsACommandWordWithItsItemsAndPrintsTheReply
     EXPECT_EQ(handledEvents(), (std::vector<std::string>{"nelv/1234", "aevt/quit"}));
     EXPECT_EQ(runClient(NELV_SEND, {"Test", "toolong"}).first, 2);
     EXPECT_EQ(runClient(NELV_SEND, {"--socket", (temp.path() / "none.sock").string(), "Test", "paus"}).first, 1);
+}
+
+TEST_F(CommandServerTest, ACommandPostedWithoutWaitingIsStillHandled) {
+    std::atomic<bool> release{false};
+    std::vector<std::string> got;
+    std::mutex gotLock;
+    ipc::CommandServer server(socket, [&](const AppleEvent& event) -> std::optional<AEDescriptor> {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard lock(gotLock);
+        got.push_back(event.eventID);
+        return text("late");
+    });
+    ASSERT_TRUE(server.start());
+    const auto before = std::chrono::steady_clock::now();
+    for (const char* id : {"eras", "quit"})
+        EXPECT_TRUE(ipc::PostCommand(socket, {"HVKz", id, std::nullopt}, 2).delivered);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << "no wait for the handler";
+    release = true;
+    for (int i = 0; i < 400; ++i) {
+        {
+            std::lock_guard lock(gotLock);
+            if (got.size() == 2)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard lock(gotLock);
+    EXPECT_EQ(got, (std::vector<std::string>{"eras", "quit"}));
+    EXPECT_FALSE(ipc::PostCommand(temp.path() / "nobody.sock", {"HVKz", "eras", std::nullopt}).delivered);
+}
+
+// A peer that answers a byte at a time, each just inside the socket's own time-out: the wait still ends at the
+// sender's time-out.
+TEST_F(CommandServerTest, ASlowReplyCannotStretchTheWait) {
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread trickler([listener] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        const std::string reply = "\0\0\0\x10" + std::string(16, 'x');
+        for (char c : reply) {
+            if (::send(peer, &c, 1, MSG_NOSIGNAL) != 1)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        ::close(peer);
+    });
+    const auto before = std::chrono::steady_clock::now();
+    const ipc::CommandResult result = ipc::SendCommand(socket, {"nelv", "paus", std::nullopt}, 0.5);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    trickler.join();
+    ::close(listener);
+    EXPECT_FALSE(result.delivered);
+    EXPECT_LT(waited, std::chrono::milliseconds(900));
 }
 
 TEST_F(CommandServerTest, AClientOfAnotherUserIsRefusedAndNothingIsExecuted) {

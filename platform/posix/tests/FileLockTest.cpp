@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -50,6 +52,30 @@ TEST_F(FileLockTest, OneHolderAtATime) {
 
     first.reset();
     EXPECT_NE(posix::FileLock::TryLock(file), nullptr) << "free once the holder let go";
+}
+
+// A look that holds the lock for an instant does not make a starting program give up; a holder that stays does.
+TEST_F(FileLockTest, TheTryForAWindowWaitsOutAnInstantsHoldButNotARealHolder) {
+    const fs::path file = fFolder / ".lock";
+    std::unique_ptr<posix::FileLock> glance = posix::FileLock::TryLock(file);
+    ASSERT_NE(glance, nullptr);
+    std::thread letGo([&glance] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        glance.reset();
+    });
+    bool elsewhere = true;
+    std::unique_ptr<posix::FileLock> taken =
+        posix::FileLock::TryLockFor(file, std::chrono::seconds(10), nullptr, &elsewhere);
+    letGo.join();
+    EXPECT_NE(taken, nullptr);
+    EXPECT_FALSE(elsewhere);
+
+    posix::FileError error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(posix::FileLock::TryLockFor(file, std::chrono::milliseconds(100), &error, &elsewhere), nullptr);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_TRUE(elsewhere);
+    EXPECT_EQ(error.message, file.string() + ": held by another program");
 }
 
 TEST_F(FileLockTest, AFileThatCannotBeOpenedIsNotHeldElsewhere) {

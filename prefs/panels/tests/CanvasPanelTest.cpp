@@ -597,7 +597,7 @@ TEST(CanvasMediaDialogs, EveryKindWithPerCanvasSettingsReachesItsRecordAndDialog
         if (kind == 4)
             return {getMyFloppyWritePrefs()->bytes + 7 * 330, 330};
         if (kind == 22)
-            return {getMyCDWritePrefs()->bytes + 32 + 7 * 330, 330};
+            return {reinterpret_cast<UInt8*>(getMyCDWritePrefs()) + 32 + 7 * 330, 330};
         if (kind == 23)
             return {reinterpret_cast<UInt8*>(getMyMitsubishiPrefs()) + 7 * 148, 148};
         if (kind >= 25 && kind <= 28)

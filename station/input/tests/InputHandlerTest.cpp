@@ -43,7 +43,7 @@ TEST(InputHandlerModel, RotationCodesAndAnglesAsTheInputSettingsGiveThem) {
 }
 
 TEST(InputHandlerModel, BaseAnswersAndTheValuesCarriedForOthers) {
-    TAllFilesHandler handler;
+    TNELVFileHandler handler;
     EXPECT_EQ(handler.GetCurrentFile(nullptr), -1);
     FSSpec spec{};
     spec.vRefNum = -1;

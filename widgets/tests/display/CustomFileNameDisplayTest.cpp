@@ -165,7 +165,7 @@ protected:
         fPresenter.reset();
         SetResourcesFolders({});
         *getMyStartSittingPrefs() = {};
-        getMyInternetUploadPrefs()->locationNumber = 0;
+        getMyInternetUploadPrefs()->locationID = 0;
     }
 
     // The posed window, null before it is open.
@@ -239,7 +239,7 @@ TEST_F(CustomFileNameDisplayTest, TheWindowWorkedWithRealInputStoresWhatItShows)
     name.dateOn = 1;
     name.padWithZeros = 1;
     name.digitCount = 3;
-    getMyInternetUploadPrefs()->locationNumber = 42;
+    getMyInternetUploadPrefs()->locationID = 42;
     const std::string date = getCurrentDateString(3).ToString();
 
     std::vector<Step> steps = {

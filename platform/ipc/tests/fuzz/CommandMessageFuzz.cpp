@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (event) {
         const std::optional<ipc::AppleEvent> again = ipc::DecodeEvent(ipc::EncodeEvent(*event));
         if (!again || again->eventClass != event->eventClass || again->eventID != event->eventID ||
-            again->directObject != event->directObject)
+            again->directObject != event->directObject || again->parameters != event->parameters)
             std::abort();
     }
     if (const auto reply = ipc::DecodeReply(payload)) {

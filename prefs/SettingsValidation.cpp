@@ -1,3 +1,0 @@
-#include "prefs/SettingsValidation.h"
-
-void validateBarcodeAppPrefs(tBarcodeAppPrefs*) {}

@@ -1,0 +1,215 @@
+// A queued script is a framework command, so scripts run on the main thread in the order they were queued, after
+// the caller has gone back to the event loop. The file is checked when it is queued and again just before it
+// runs; its folder must be writable by nobody but its owner too, so that nobody else can put another file in its
+// place between the check and the start.
+#include "station/app/AppleScripts.h"
+
+#include "foundation/Messages.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCommand.h"
+#include "platform/posix/ProcessSpawn.h"
+#include "prefs/ChooserPrefs.h"
+#include "station/app/DebugConsole.h"
+#include "station/app/StationFolderTree.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char kLoadFailedMessage[] = "Unble to execute script sucessfully!";
+
+std::mutex gLock;
+std::set<std::string> gMissingLogged;
+std::string gScriptTextRunner = "osascript";
+double gScriptTimeLimit = kScriptTimeLimitSeconds;
+
+double ScriptTimeLimit() {
+    std::lock_guard lock(gLock);
+    return gScriptTimeLimit;
+}
+
+std::string ScriptNameOf(const FSSpec& file) {
+    return MacRomanToUTF8(PascalToString(file.name));
+}
+
+void LogMissingOnce(const std::string& name, const std::string& where) {
+    {
+        std::lock_guard lock(gLock);
+        if (!gMissingLogged.insert(where).second)
+            return;
+    }
+    WriteToDebugConsole("Script \"" + name + "\" is not in the scripts folder (" + where + ")");
+}
+
+// Why the file may not be run, or nothing when it may: it must be a regular file (not followed through a link),
+// owned by this user, executable, and writable by nobody else.
+std::optional<std::string> RefusalOf(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return "it is not there";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    if (info.st_uid != ::geteuid())
+        return "it is owned by user " + std::to_string(info.st_uid) + ", not by this user";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "the group or others may change it";
+    if ((info.st_mode & S_IXUSR) == 0)
+        return "it is not executable";
+    struct stat folder {};
+    if (::stat(path.parent_path().c_str(), &folder) != 0 || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "its folder may be changed by the group or others";
+    return std::nullopt;
+}
+
+enum class Check { kMayRun, kMissing, kRefused };
+
+Check CheckScript(const FSSpec& file, fs::path* path) {
+    const std::optional<fs::path> found = files::SpecPath(file);
+    std::error_code ec;
+    if (!found || !fs::exists(fs::symlink_status(*found, ec))) {
+        LogMissingOnce(ScriptNameOf(file), found ? found->string() : "no scripts folder");
+        return Check::kMissing;
+    }
+    if (std::optional<std::string> why = RefusalOf(*found)) {
+        WriteToDebugConsole("Script \"" + found->string() + "\" is not run: " + *why);
+        return Check::kRefused;
+    }
+    *path = *found;
+    return Check::kMayRun;
+}
+
+OSErr RunChecked(const fs::path& path) {
+    // Checked again at the last moment: a queued script may have been replaced meanwhile.
+    if (std::optional<std::string> why = RefusalOf(path)) {
+        WriteToDebugConsole("Script \"" + path.string() + "\" is not run: " + *why);
+        return permErr;
+    }
+    posix::SpawnRequest request;
+    request.program = path;
+    request.workingFolder = path.parent_path();
+    const double limit = ScriptTimeLimit();
+    const posix::BoundedRunResult run = posix::RunBounded(request, limit);
+    std::string line = "Script \"" + path.string() + "\" ";
+    if (!run.started)
+        line += "could not be started: " + run.failure.message;
+    else if (run.timedOut)
+        line += "ran longer than " + std::to_string(limit) + " s and was ended";
+    else if (run.signal != 0)
+        line += "was ended by signal " + std::to_string(run.signal);
+    else
+        line += "exited with status " + std::to_string(run.exitStatus);
+    if (!run.output.empty())
+        line += "; its output:\n" + run.output + (run.outputCut ? "\n(output cut)" : "");
+    WriteToDebugConsole(line);
+    if (!run.started)
+        return run.failure.errorCode == ENOENT ? fnfErr : permErr;
+    return run.exitStatus == 0 ? noErr : ioErr;
+}
+
+class TExecuteScriptCommand : public TCommand {
+public:
+    explicit TExecuteScriptCommand(fs::path path) : TCommand(cNoCommand), fPath(std::move(path)) {}
+    void DoIt() override { RunChecked(fPath); }
+
+private:
+    fs::path fPath;
+};
+
+} // namespace
+
+CFSSpec_AC ScriptFileSpec(const char* scriptName) {
+    return CFSSpec_AC(gScriptFolder.vRefNum, gScriptFolder.parID, CStr255_AC(scriptName));
+}
+
+bool ScriptExists(const char* scriptName) {
+    const CFSSpec_AC file = ScriptFileSpec(scriptName);
+    const std::optional<fs::path> path = files::SpecPath(file);
+    std::error_code ec;
+    if (path && fs::exists(fs::symlink_status(*path, ec)))
+        return true;
+    LogMissingOnce(scriptName, path ? path->string() : "no scripts folder");
+    return false;
+}
+
+void ExecuteScript(CFSSpec_AC file) {
+    fs::path path;
+    switch (CheckScript(file, &path)) {
+    case Check::kMissing:
+        return;
+    case Check::kRefused:
+        DisplayNormalMessage(kLoadFailedMessage);
+        return;
+    case Check::kMayRun:
+        break;
+    }
+    if (gApplication != nullptr)
+        gApplication->PostCommand(new TExecuteScriptCommand(path));
+    else
+        RunChecked(path); // no event loop (a tool or a test without the application): at once
+}
+
+OSErr RunScriptAndWait(const CFSSpec_AC& file) {
+    fs::path path;
+    switch (CheckScript(file, &path)) {
+    case Check::kMissing:
+        return fnfErr;
+    case Check::kRefused:
+        return permErr;
+    case Check::kMayRun:
+        break;
+    }
+    return RunChecked(path);
+}
+
+void doScript_ToggleDeskTopPrinters() {
+    const tChooserPreferences* prefs = getMyChooserPrefs();
+    if (prefs != nullptr && prefs->toggleDesktopPrinters != 0)
+        ExecuteScript(ScriptFileSpec(kToggleChooserScript));
+}
+
+std::string BuiltInPointOfSaleScript() {
+    return "tell application \"TarnomyX\"\n"
+           "activate\n"
+           "open file \"_Start TarnomyX\"\n"
+           "activate\n"
+           "end tell\n";
+}
+
+void SetScriptTimeLimitSeconds(double seconds) {
+    std::lock_guard lock(gLock);
+    gScriptTimeLimit = seconds > 0 ? seconds : kScriptTimeLimitSeconds;
+}
+
+void SetScriptTextRunner(const std::string& runner) {
+    std::lock_guard lock(gLock);
+    gScriptTextRunner = runner.empty() ? "osascript" : runner;
+}
+
+void testCocoaScript1() {
+    posix::SpawnRequest request;
+    {
+        std::lock_guard lock(gLock);
+        request.program = gScriptTextRunner;
+    }
+    request.searchPath = true;
+    request.arguments = {"-e", BuiltInPointOfSaleScript()};
+    const posix::BoundedRunResult run = posix::RunBounded(request, ScriptTimeLimit());
+    if (!run.started)
+        WriteToDebugConsole("testCocoaScript1: error: " + run.failure.message);
+    else if (run.timedOut || run.exitStatus != 0)
+        WriteToDebugConsole(
+            "testCocoaScript1: error: " +
+            (run.timedOut ? std::string("the script ran too long") : "status " + std::to_string(run.exitStatus)) +
+            (run.output.empty() ? std::string() : ": " + run.output));
+    else
+        WriteToDebugConsole("testCocoaScript1: result: " + run.output);
+}

@@ -1,0 +1,238 @@
+#include "station/app/TNelv2000Application.h"
+
+#include "foundation/FileDeleting.h"
+#include "foundation/Messages.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/Menus.h"
+#include "platform/cocoa/SystemInfo.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TWindow.h"
+#include "prefs/AllPreferences.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/PreferenceDocument.h"
+#include "station/app/ProcessLookup.h"
+#include "station/app/SettingsCommand.h"
+#include "station/app/StartUpSplash.h"
+#include "station/app/StationFolderTree.h"
+#include "station/input/TCacheFileHandler.h"
+#include "station/input/TNELVFileHandler.h"
+#include "widgets/TFloatWindowHandler.h"
+#include "widgets/WindowLookup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+TNelv2000Application* gNelvApplication = nullptr;
+bool gOSXSytemVersion = false;
+
+constexpr IDType kTemplateEditorWindowID = FOUR_CHAR_CODE("tmpd");
+constexpr IDType kNoticeWindowID = FOUR_CHAR_CODE("noto");
+constexpr IDType kMediaWindowID = FOUR_CHAR_CODE("meda");
+constexpr SInt16 kFileMenu = 2;
+constexpr SInt16 kAlternateFileMenu = 12;
+constexpr SInt16 kWindowMenu = 3;
+
+} // namespace
+
+TNelv2000Application* GetNelvApplication() {
+    return gNelvApplication;
+}
+
+void setIsOSXSystemVersion(bool on) {
+    gOSXSytemVersion = on;
+}
+
+bool isOSXSystemVersion() {
+    return gOSXSytemVersion;
+}
+
+TNelv2000Application::TNelv2000Application() {
+    SetDocumentTypes(kStationSignature, {kStationDocumentType});
+    gApplicationCreator = kStationSignature;
+    Str255 version;
+    GetSoftwareVersion(version);
+    fVersion = CStr255_AC(version);
+    gNelvApplication = this;
+    // The menu bar, from the bundle's menus (none without them, as in tests that bring no resources).
+    for (SInt16 id : kStationMenuBar)
+        if (GetMenuHandle(id) == nullptr)
+            if (MenuHandle menu = GetMenu(id))
+                InsertMenu(menu, 0);
+    // The printer menu and menu 1044 are in the menu list from the start: start-up reads and disables their items.
+    for (SInt16 id : kStationSubMenus)
+        if (GetMenuHandle(id) == nullptr)
+            if (MenuHandle menu = GetMenu(id))
+                InsertMenu(menu, hierMenu);
+}
+
+TNelv2000Application::~TNelv2000Application() {
+    DestroyApplicationSplashScreen();
+    CloseAllWindows();
+    for (SInt16 id : kStationMenuBar)
+        if (MenuHandle menu = GetMenuHandle(id))
+            DisposeMenu(menu);
+    for (SInt16 id : kStationSubMenus)
+        if (MenuHandle menu = GetMenuHandle(id))
+            DisposeMenu(menu);
+    if (getFloatWindowHandler() == fFloatWindowHandler.get())
+        SetFloatWindowHandler(nullptr);
+    if (gNelvApplication == this)
+        gNelvApplication = nullptr;
+}
+
+void TNelv2000Application::DoInitialState() {
+    TApplication::DoInitialState();
+    INelv2000Application();
+    InitializeApplication();
+    // FIXME: the framework's composite window (TCompositeWindow::Register) is not built; the station's windows do
+    // not name it.
+}
+
+void TNelv2000Application::INelv2000Application() {
+    // FIXME: the font list of the layer is not built; menu 4000 keeps the fonts its resource names.
+    if (IsAnotherCopyRunning()) {
+        DisplayNormalMessage("Another version of NELV-X is already running\xC9");
+        EndProcess();
+    }
+}
+
+bool TNelv2000Application::IsAnotherCopyRunning() {
+    // Two copies started at the same instant: the lock lets exactly one of them run.
+    std::string error;
+    bool heldElsewhere = false;
+    if (TakeStationInstanceLock(&error, &heldElsewhere))
+        return false;
+    if (!heldElsewhere)
+        std::fprintf(stderr, "Nelv-X: the single-instance lock could not be taken (%s); no other copy can be found\n",
+                     error.c_str());
+    return heldElsewhere;
+}
+
+void TNelv2000Application::EndProcess() {
+    std::_Exit(0);
+}
+
+UInt32 TNelv2000Application::HeldModifiers() {
+    return GetCurrentKeyModifiers();
+}
+
+OSErr TNelv2000Application::QuerySystemVersion(long& version) {
+    version = cocoa::SystemVersionCode();
+    return noErr;
+}
+
+// Splash window
+
+void TNelv2000Application::CreateApplicationSplashScreen() {
+    DestroyApplicationSplashScreen();
+    fSplashWindow = MyStartupSplashWindowCreate(nullptr);
+}
+
+void TNelv2000Application::UpdateSplashScreenMessage(const CStr255_AC& text) {
+    MyStartUpSplashWindowUpdateStatus(fSplashWindow, text);
+}
+
+void TNelv2000Application::DestroyApplicationSplashScreen() {
+    if (fSplashWindow != nullptr) {
+        TWindow* splash = fSplashWindow;
+        fSplashWindow = nullptr;
+        MyStartupSplashWindowDestroy(splash);
+    }
+    ParamText(CStr255_AC(""), CStr255_AC(""), CStr255_AC(""), CStr255_AC(""));
+}
+
+// Activation
+
+void TNelv2000Application::RegainControl(bool checkClipboard) {
+    TApplication::RegainControl(checkClipboard);
+    TWindow* editor = FindWindowWithIdentifier(kTemplateEditorWindowID);
+    if (editor == nullptr)
+        return;
+    if (TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier))
+        preview->Show(false, true);
+    editor->Select();
+    editor->Show(true, true);
+}
+
+void TNelv2000Application::HandleActivateEvent(TToolboxEvent* event) {
+    TApplication::HandleActivateEvent(event);
+    if (TWindow* notice = FindWindowWithIdentifier(kNoticeWindowID); notice != nullptr && notice->IsShown())
+        notice->SendBehind(nullptr);
+    if (TWindow* media = FindWindowWithIdentifier(kMediaWindowID))
+        media->Select();
+}
+
+// Menus of the working windows
+
+void InstallNewMenu(SInt16 menuID) {
+    if (GetMenuHandle(menuID) != nullptr)
+        return;
+    if (MenuHandle menu = GetMenu(menuID))
+        InsertMenu(menu, 0);
+}
+
+void UnInstallNewMenu(SInt16 menuID) {
+    if (MenuHandle menu = GetMenuHandle(menuID))
+        DisposeMenu(menu);
+}
+
+void InstallNewFileMenu() {
+    UnInstallNewMenu(kFileMenu);
+    if (GetMenuHandle(kAlternateFileMenu) == nullptr)
+        if (MenuHandle menu = GetMenu(kAlternateFileMenu))
+            InsertMenu(menu, kWindowMenu);
+}
+
+void UnInstallNewFileMenu() {
+    UnInstallNewMenu(kAlternateFileMenu);
+    if (GetMenuHandle(kFileMenu) == nullptr)
+        if (MenuHandle menu = GetMenu(kFileMenu))
+            InsertMenu(menu, kWindowMenu);
+}
+
+// Keys
+
+void TNelv2000Application::DoKeyEvent(TToolboxEvent* event) {
+    if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->DoHandleMyKeys(event))
+        return;
+    TApplication::DoKeyEvent(event);
+}
+
+// The input handler
+
+void TNelv2000Application::initializeInputHandler() {
+    // FIXME: the camera handlers (Kodak for input type 7, Nikon for 17, Canon for 18) and the hot-folder and
+    // memory-card handler are not built; every input type gets the least handler of the input folder, and the
+    // current camera handler stays none.
+    auto* handler = new TAllFilesHandler;
+    delete setCurrentInputHandler(handler);
+    handler->SetRotation(getMyInputPrefs()->rotation);
+}
+
+void TNelv2000Application::destroyFileHandler(SInt16) {
+    // The handler is destroyed as the kind it actually is (its virtual destructor), whatever kind is named.
+    if (TNELVFileHandler* handler = setCurrentInputHandler(nullptr))
+        delete handler;
+}
+
+void TNelv2000Application::ShowPrintCount() {
+    // FIXME: the print-count window (view 1097 of the printing folder) is not built; the command shows nothing.
+}
+
+// Ways out
+
+void TNelv2000Application::Close() {
+    deleteCacheFileHandler();
+    if (TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier))
+        camera->Close();
+    // Only the files directly inside the miscellaneous folder go; its sub-folders stay.
+    if (gMiscellaneousFolder.vRefNum != 0 || gMiscellaneousFolder.parID != 0)
+        deleteAllFilesInFolder(gMiscellaneousFolder);
+    SavePreferences();
+    destroyFileHandler(getMyInputPrefs()->inputType);
+    TApplication::Close();
+}

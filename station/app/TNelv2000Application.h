@@ -1,0 +1,134 @@
+// The station's one application object: its start-up (the refusal of a second copy, the folder tree, the settings,
+// the stored folders, the commands that open the start window and make the input handler), the menu commands the
+// target chain hands up from windows and views, and the start window, splash window, floating-window keeper and
+// input handler it owns.
+#pragma once
+
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TApplication.h"
+
+#include <memory>
+
+class TFloatWindowHandler;
+class TNELVFileHandler;
+class TWindow;
+
+// The application's document type (its signature, kStationSignature, is the process look-up's).
+constexpr OSType kStationDocumentType = FOUR_CHAR_CODE("TEXT");
+
+// Menu commands the application object carries out itself.
+enum : CommandNumber {
+    cAboutNelv = 1,
+    cNothing20 = 20,
+    cReturnToStartWindow = 1000,
+    cCopyLegacyPreferences = 1352,
+    cCloseActiveWindow = 1305,
+    cOpenStartWindow = 1311,
+    cCreateInputHandler = 1312,
+    cStartUpDone = 1313,
+    cRunStartUpAgain = 1314,
+    cShowPrintCount = 1351,
+    cStopBehaviours = 1186,
+    cRestartBehaviours = 1218,
+    cOpenOperationsManual = 1401,
+    cQuitWithoutQuestions = 8888,
+};
+// The script quit arrives as this code in place of a command number.
+constexpr CommandNumber cScriptQuit = FOUR_CHAR_CODE("quit");
+
+// Resources of the start-up and the quit.
+constexpr SInt16 kStartWindowView = 1000;
+constexpr SInt16 kQuitAlertID = 1000;
+constexpr SInt16 kPrinterMenu = 1008;
+constexpr SInt16 kMenu1044 = 1044;
+constexpr SInt16 kFontsMenu = 4000;
+// The menus of the menu bar, in order.
+constexpr SInt16 kStationMenuBar[] = {1, 2, 3};
+// The application's menus that are not in the bar but in the menu list.
+constexpr SInt16 kStationSubMenus[] = {kPrinterMenu, kMenu1044};
+// The slide-show behaviour's identifier.
+constexpr IDType kSlideShowBehaviorID = FOUR_CHAR_CODE("ssbh");
+
+class TNelv2000Application : public TApplication {
+public:
+    TNelv2000Application();
+    ~TNelv2000Application() override;
+
+    // Start-up
+    // The framework calls it once as its loop starts: the second-stage initialisation, then InitializeApplication.
+    void DoInitialState() override;
+    // Appends the installed fonts to menu 4000; refuses a second copy of the station (message, then the end).
+    void INelv2000Application();
+    // The start-up work; also run again in full by command 1314.
+    void InitializeApplication();
+
+    // Splash window of the start-up
+    void CreateApplicationSplashScreen();
+    virtual void UpdateSplashScreenMessage(const CStr255_AC& text);
+    void DestroyApplicationSplashScreen();
+    TWindow* GetSplashWindow() const { return fSplashWindow; }
+
+    // Menus and commands
+    void DoSetupMenus() override;
+    void DoMenuCommand(CommandNumber commandNumber) override;
+    void DoKeyEvent(TToolboxEvent* event) override;
+    // On the way out: the cache-file handler, the miscellaneous folder's files, the settings, the input handler.
+    void Close() override;
+    // Coming to the front again: an open template editor window stays in front of the preview window.
+    void RegainControl(bool checkClipboard) override;
+    // A shown 'noto' window goes behind the others, a 'meda' window to the front.
+    void HandleActivateEvent(TToolboxEvent* event) override;
+
+    // The input handler
+    void initializeInputHandler();
+    void destroyFileHandler(SInt16 type);
+    void ShowPrintCount();
+
+    // What the application owns (the start window is kept by the shell: GetStartWindow, SettingsCommand.h)
+    TFloatWindowHandler* GetFloatWindowHandler() const { return fFloatWindowHandler.get(); }
+    const CStr255_AC& GetVersionText() const { return fVersion; }
+
+protected:
+    // Where start-up meets the machine; tests replace them to watch what start-up asks.
+    // Takes the station's single-instance lock: true when another copy of the station holds it.
+    virtual bool IsAnotherCopyRunning();
+    // Ends the process at once (a refused second copy, a system too old): nothing is saved.
+    virtual void EndProcess();
+    // The keys held down, as GetCurrentKeyModifiers answers them.
+    virtual UInt32 HeldModifiers();
+    // Gestalt's system version: noErr and the code, or the query's error.
+    virtual OSErr QuerySystemVersion(long& version);
+
+private:
+    // The steps of start-up that have their own procedure.
+    void ValidateStoredFolders();
+    void OpenStartWindow();
+    // Command 36, 8888 and the ways out.
+    void DoQuitCommand();
+    void QuitThroughFramework();
+
+    CStr255_AC fSittingDate;
+    CStr255_AC fSittingTime;
+    TWindow* fPreviewWindow = nullptr;
+    bool fInputIdling = false;
+    std::unique_ptr<TFloatWindowHandler> fFloatWindowHandler;
+    TWindow* fSplashWindow = nullptr;
+    Point fLastMouse{0, 0};
+    UInt32 fLastMouseMove = 0;
+    bool fIdleRunning = false;
+    CStr255_AC fVersion;
+};
+
+// The one application object (null before it is made and after it is gone).
+TNelv2000Application* GetNelvApplication();
+
+// The menu bar of the preview window and the layout editor: a menu of the resources added at the end of the bar,
+// taken out again; the file menu 2 replaced by menu 12 (before menu 3) and back.
+void InstallNewMenu(SInt16 menuID);
+void UnInstallNewMenu(SInt16 menuID);
+void InstallNewFileMenu();
+void UnInstallNewFileMenu();
+
+// Shell state readers.
+void setIsOSXSystemVersion(bool on);
+bool isOSXSystemVersion();

@@ -1,0 +1,167 @@
+// Picture files read through the imaging layer into offscreens, with their descriptions.
+#include "station/input/CImageFile.h"
+
+#include "foundation/OffscreenImages.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::optional<std::filesystem::path> RefPath(FSRef* file) {
+    if (file == nullptr)
+        return std::nullopt;
+    UInt8 path[4096];
+    if (FSRefMakePath(file, path, sizeof path) != noErr)
+        return std::nullopt;
+    return std::filesystem::path(reinterpret_cast<const char*>(path));
+}
+
+// The side reduced so that the longer one is at most `limit`, never below one pixel.
+int Reduced(int side, int longer, int limit) {
+    if (longer <= limit)
+        return side;
+    return std::max(1, int((std::int64_t(side) * limit + longer / 2) / longer));
+}
+
+} // namespace
+
+CImageFile::CImageFile(FSRef* file) {
+    Read(file, Size::whole);
+}
+CImageFile::CImageFile(FSRef* file, short, short) {
+    Read(file, Size::half);
+}
+CImageFile::CImageFile(short, FSRef* file) {
+    Read(file, Size::thumbnail);
+}
+CImageFile::CImageFile(FSRef* file, bool) {
+    Read(file, Size::none);
+}
+CImageFile::CImageFile(FSRef* file, FitIn box) {
+    Read(file, Size::fit, box.width, box.height);
+}
+
+CImageFile::~CImageFile() {
+    if (fImage != nullptr)
+        DisposeGWorld(fImage);
+}
+
+void CImageFile::Read(FSRef* file, Size size, int maxWidth, int maxHeight) {
+    const std::optional<std::filesystem::path> path = RefPath(file);
+    if (!path) {
+        std::fprintf(stderr, "CImageFile(FSRef *fileFSRef) CFURLCreateFromFSRef returned NIL???\n");
+        return;
+    }
+    auto info = std::make_unique<imaging::ImageFileInfo>();
+    if (imaging::ReadImageFileInfo(*path, info.get()) != noErr || info->width <= 0 || info->height <= 0) {
+        std::fprintf(stderr, "CImageFile(FSRef *fileFSRef) CGImageSourceCreateWithURL returned NIL???\n");
+        return;
+    }
+    fProperties = std::move(info);
+    if (size == Size::none)
+        return;
+
+    const int w = fProperties->width;
+    const int h = fProperties->height;
+    int width = w;
+    int height = h;
+    switch (size) {
+    case Size::half:
+        width = std::max(1, w / 2);
+        height = std::max(1, h / 2);
+        break;
+    case Size::thumbnail:
+        width = Reduced(w, std::max(w, h), kImageFileThumbnailSide);
+        height = Reduced(h, std::max(w, h), kImageFileThumbnailSide);
+        break;
+    case Size::fit:
+        if (maxWidth > 0 && maxHeight > 0 && (w > maxWidth || h > maxHeight)) {
+            // The side that limits decides the scale; the other follows it.
+            if (std::int64_t(w) * maxHeight >= std::int64_t(h) * maxWidth) {
+                width = maxWidth;
+                height = std::max(1, int((std::int64_t(h) * maxWidth + w / 2) / w));
+            } else {
+                height = maxHeight;
+                width = std::max(1, int((std::int64_t(w) * maxHeight + h / 2) / h));
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    const Rect bounds{0, 0, SInt16(height), SInt16(width)};
+    GWorldPtr world = myNewGWorld(&bounds);
+    if (world == nullptr) {
+        std::fprintf(stderr, "Memory not allocated!\n");
+        return;
+    }
+    OSErr err = noErr;
+    const std::vector<UInt8>& own = fProperties->exifThumbnail;
+    if (size == Size::thumbnail && !own.empty())
+        err = imaging::DrawImageData(own.data(), own.size(), world);
+    if (size != Size::thumbnail || own.empty() || err != noErr)
+        err = imaging::DrawImageFile(*path, world);
+    if (err != noErr) {
+        std::fprintf(stderr, "CImageFile(FSRef *fileFSRef) CGImageSourceCreateImageAtIndex returned NIL???\n");
+        DisposeGWorld(world);
+        return;
+    }
+    fImage = world;
+}
+
+GWorldPtr CImageFile::TakeImage() {
+    GWorldPtr image = fImage;
+    fImage = nullptr;
+    return image;
+}
+
+Rect CImageFile::GetImageRect() const {
+    if (fImage == nullptr)
+        return Rect{0, 0, 0, 0};
+    Rect bounds;
+    GetPortBounds(fImage, &bounds);
+    return Rect{0, 0, SInt16(bounds.bottom - bounds.top), SInt16(bounds.right - bounds.left)};
+}
+
+SInt16 CImageFile::GetOrientation() const {
+    if (!fProperties)
+        return -1;
+    if (!fProperties->orientationTagged)
+        return -1;
+    // The imaging layer keeps 1 for a value out of range.
+    const int orientation = fProperties->orientation;
+    return orientation < 1 || orientation > 8 ? 1 : SInt16(orientation);
+}
+
+float CImageFile::GetDpiWidth() const {
+    if (!fProperties)
+        return 0;
+    return fProperties->hRes == 0 ? 72.0f : float(fProperties->hRes);
+}
+
+CGAffineTransform CImageFile::GetImageTransform() const {
+    const Rect rect = GetImageRect();
+    return ImageTransformForOrientation(GetOrientation(), rect.right, rect.bottom);
+}
+
+CGAffineTransform ImageTransformForOrientation(SInt16 orientation, CGFloat w, CGFloat h) {
+    switch (orientation) {
+    case 2:
+        return {-1, 0, 0, 1, w, 0};
+    case 3:
+        return {-1, 0, 0, -1, w, h};
+    case 4:
+        return {1, 0, 0, -1, 0, h};
+    case 5:
+        return {0, -1, -1, 0, h, w};
+    case 6:
+        return {0, -1, 1, 0, 0, w};
+    case 7:
+        return {0, 1, 1, 0, 0, 0};
+    case 8:
+        return {0, 1, -1, 0, h, 0};
+    default:
+        return {1, 0, 0, 1, 0, 0};
+    }
+}

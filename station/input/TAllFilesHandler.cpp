@@ -1,0 +1,240 @@
+// The all-files handler's order of readers, and the two readers it owns.
+#include "station/input/TAllFilesHandler.h"
+
+#include "foundation/OffscreenImages.h"
+#include "platform/imaging/ImageFiles.h"
+#include "platform/macapp/TFile.h"
+#include "station/input/CImageFile.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/ValidInputFiles.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+bool RefOf(const FSSpec& spec, FSRef& ref) {
+    return FSpMakeFSRef(&spec, &ref) == noErr;
+}
+
+// The handler whose file size and scaling factor a reader's read sets: the current input handler.
+void SetReadSize(Point fileSize, SInt16 scalingFactor) {
+    TNELVFileHandler* current = getCurrentInputHandler();
+    if (current == nullptr)
+        return;
+    current->SetFileSize(fileSize);
+    if (scalingFactor > 0)
+        current->SetScalingFactor(scalingFactor);
+}
+
+Point SizePoint(int width, int height) {
+    return Point{SInt16(height), SInt16(width)};
+}
+
+// The first bytes of the file decide whether the imaging layer has a reader for it.
+bool ImportableFile(const FSSpec& spec) {
+    const std::optional<std::filesystem::path> path = files::SpecPath(spec);
+    if (!path)
+        return false;
+    std::ifstream in(*path, std::ios::binary);
+    UInt8 head[64] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const std::size_t got = std::size_t(in.gcount());
+    return got > 0 && imaging::SniffImageFormat(head, got, *path) != imaging::ImageFileFormat::unknown;
+}
+
+} // namespace
+
+bool IsKodakProRawName(const CStr255_AC& name) {
+    const std::string text = name.ToString();
+    if (text.size() < 4)
+        return false;
+    std::string end = text.substr(text.size() - 4);
+    for (char& c : end)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".dcr";
+}
+
+// The camera-format reader
+
+bool TNewAllFilesHandler::IsValidFile(TFile* file) {
+    // FIXME: the camera side (TCameraHandler::IsValidFile) is not built; until it is, it accepts every file.
+    return file != nullptr && file->GetName().Length() > 3 && isValidFileForHere(file->GetName());
+}
+
+bool TNewAllFilesHandler::IsValidFile() const {
+    const CStr255_AC name{ConstStr255Param(fCurrentSpec.name)};
+    return name.Length() > 3 && isValidFileForHere(name);
+}
+
+void TNewAllFilesHandler::LoadColorSettings() {
+    // FIXME: the colour adjustment applied while reading (the ten global values and their filter) is not built;
+    // pictures are read without it.
+}
+
+GWorldPtr TNewAllFilesHandler::GetPreviewImage() {
+    FSRef ref;
+    if (!RefOf(fCurrentSpec, ref))
+        return nullptr;
+    CImageFile file(&ref, short(0), short(0));
+    if (!file.HasImage()) {
+        std::fprintf(stderr, "CGImageRef aRef = anImage.GetCurrentCGImage returned NIL???\n");
+        return nullptr;
+    }
+    const Rect rect = file.GetImageRect();
+    SetReadSize(SizePoint(rect.right * 2, rect.bottom * 2), 2);
+    return file.TakeImage();
+}
+
+GWorldPtr TNewAllFilesHandler::GetFullSizeImage() {
+    FSRef ref;
+    if (!RefOf(fCurrentSpec, ref))
+        return nullptr;
+    CImageFile file(&ref);
+    if (!file.HasImage()) {
+        std::fprintf(stderr, "CGImageRef aRef = anImage.GetCurrentCGImage returned NIL???\n");
+        return nullptr;
+    }
+    const Rect rect = file.GetImageRect();
+    if (TNELVFileHandler* current = getCurrentInputHandler())
+        current->SetFileSize(SizePoint(rect.right, rect.bottom));
+    return file.TakeImage();
+}
+
+GWorldPtr TNewAllFilesHandler::GetThumbNailImage() {
+    FSRef ref;
+    if (!RefOf(fCurrentSpec, ref))
+        return nullptr;
+    CImageFile file(0, &ref);
+    if (!file.HasImage()) {
+        std::fprintf(stderr, "CGImageRef aRef = anImage.GetCurrentCGImage returned NIL???\n");
+        return nullptr;
+    }
+    return file.TakeImage();
+}
+
+// The reader of every other format
+
+TGenericFileHandler::TGenericFileHandler() {
+    // The imaging layer is part of the program, so its importers are always there.
+    fImporterPresent = true;
+}
+
+bool TGenericFileHandler::IsValidFile(TFile* file) {
+    if (!fImporterPresent || file == nullptr)
+        return false;
+    FSSpec spec;
+    file->GetFileSpec(spec);
+    return ImportableFile(spec);
+}
+
+bool TGenericFileHandler::IsValidFile() const {
+    return fImporterPresent && ImportableFile(fCurrentSpec);
+}
+
+GWorldPtr TGenericFileHandler::ReadReduced(SInt16 factor) {
+    FSRef ref;
+    if (!fImporterPresent || !RefOf(fCurrentSpec, ref))
+        return nullptr;
+    CImageFile description(&ref, true);
+    const int w = description.FullWidth();
+    const int h = description.FullHeight();
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    CImageFile file(&ref, CImageFile::FitIn{std::max(1, w / factor), std::max(1, h / factor)});
+    if (!file.HasImage())
+        return nullptr;
+    fScalingFactor = factor;
+    fFileSize = SizePoint(w, h);
+    if (TNELVFileHandler* current = getCurrentInputHandler()) {
+        const SInt16 index = current->GetCurrentFile();
+        if (TImageFileObject* image = current->ImageAt(index))
+            image->SetFileSize(fFileSize);
+    }
+    return RotateImage(file.TakeImage());
+}
+
+GWorldPtr TGenericFileHandler::GetPreviewImage() {
+    return ReadReduced(2);
+}
+
+GWorldPtr TGenericFileHandler::GetThumbnailImage() {
+    // FIXME: the embedded thumbnail and the file's preview picture (input preference 'usth') are not asked first;
+    // the picture is always read reduced by 8.
+    return ReadReduced(8);
+}
+
+GWorldPtr TGenericFileHandler::GetFullSizeImage() {
+    FSRef ref;
+    if (!fImporterPresent || !RefOf(fCurrentSpec, ref))
+        return nullptr;
+    CImageFile file(&ref);
+    return file.HasImage() ? RotateImage(file.TakeImage()) : nullptr;
+}
+
+// The all-files handler
+
+TAllFilesHandler::TAllFilesHandler()
+    : genericHandler(std::make_unique<TGenericFileHandler>()),
+      newAllFilesHandler(std::make_unique<TNewAllFilesHandler>()) {}
+
+TAllFilesHandler::~TAllFilesHandler() = default;
+
+bool TAllFilesHandler::IsValidFile(TFile* file) {
+    return newAllFilesHandler->IsValidFile(file);
+}
+
+GWorldPtr TAllFilesHandler::GetPreviewImage() {
+    newAllFilesHandler->SetCurrentFile(fCurrentSpec);
+    if (newAllFilesHandler->IsValidFile())
+        if (GWorldPtr image = newAllFilesHandler->GetPreviewImage())
+            return RotateImage(image);
+    // FIXME: the professional raw readers of the camera side are not built; a ".dcr" file gives no picture.
+    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name))))
+        return nullptr;
+    genericHandler->SetCurrentFile(fCurrentSpec);
+    genericHandler->SetRotationFloat(fRotation);
+    if (!genericHandler->IsValidFile())
+        return nullptr;
+    GWorldPtr image = genericHandler->GetPreviewImage();
+    if (image != nullptr)
+        SetScalingFactor(genericHandler->GetScalingFactor());
+    return image;
+}
+
+GWorldPtr TAllFilesHandler::GetThumbnailImage() {
+    newAllFilesHandler->SetCurrentFile(fCurrentSpec);
+    if (newAllFilesHandler->IsValidFile())
+        if (GWorldPtr image = newAllFilesHandler->GetThumbNailImage())
+            return RotateImage(image);
+    genericHandler->SetCurrentFile(fCurrentSpec);
+    genericHandler->SetRotationFloat(fRotation);
+    if (!genericHandler->IsValidFile())
+        return nullptr;
+    GWorldPtr image = genericHandler->GetThumbnailImage();
+    if (image != nullptr) {
+        Point size;
+        genericHandler->GetFileSize(size);
+        SetFileSize(size);
+    }
+    return image;
+}
+
+GWorldPtr TAllFilesHandler::GetFullSizeImage() {
+    newAllFilesHandler->SetCurrentFile(fCurrentSpec);
+    if (newAllFilesHandler->IsValidFile())
+        if (GWorldPtr image = newAllFilesHandler->GetFullSizeImage())
+            return RotateImage(image);
+    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name))))
+        return nullptr;
+    genericHandler->SetCurrentFile(fCurrentSpec);
+    genericHandler->SetRotationFloat(fRotation);
+    return genericHandler->IsValidFile() ? genericHandler->GetFullSizeImage() : nullptr;
+}
+
+OSType TAllFilesHandler::DoColorBalance() {
+    // Only the professional raw files take part, and their readers are the camera side's.
+    // FIXME: those readers are not built, so no file is balanced here.
+    return FOUR_CHAR_CODE("unkn");
+}

@@ -1,0 +1,823 @@
+// The hot-folder and memory-card handler: the poll, the scan of the watched folder, the copy into the sitting
+// folder and the clean-up of the hot folder.
+#include "station/input/TDummyCameraHandler.h"
+
+#include "foundation/FileDeleting.h"
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "foundation/NamingSettings.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/ShellCalls.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
+#include "platform/fsevents/FSEventStream.h"
+#include "platform/imaging/ImageFiles.h"
+#include "platform/macapp/TFile.h"
+#include "platform/posix/AtomicFile.h"
+#include "station/input/ImageListChanges.h"
+#include "station/input/TStartSittingHandler.h"
+#include "station/input/ValidInputFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr UInt32 kSecondsFrom1904To1970 = 2082844800u;
+// Retries of one scan when an item vanished between the count and its read.
+constexpr int kMaxVanishedRetries = 5;
+constexpr UInt32 kRetryWaitTicks = 60;
+// Pictures larger than this are not read whole into memory for the copy.
+constexpr std::uintmax_t kMaxPictureBytes = std::uintmax_t(1) << 30;
+
+std::string UpperText(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+FSSpec SpecOfItem(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name) {
+    FSSpec spec{};
+    spec.vRefNum = vRefNum;
+    spec.parID = dirID;
+    const UInt8 length = std::min<UInt8>(name[0], 63);
+    std::memcpy(spec.name + 1, name + 1, length);
+    spec.name[0] = length;
+    return spec;
+}
+
+struct FileFacts {
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNanos = 0;
+};
+
+std::optional<FileFacts> FactsOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileFacts{std::uintmax_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool ReadWhole(const fs::path& path, std::vector<UInt8>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || std::uintmax_t(size) > kMaxPictureBytes)
+        return false;
+    in.seekg(0);
+    bytes.resize(std::size_t(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    return in.gcount() == size;
+}
+
+// Whether the bytes are a picture the imaging layer reads to its end: decoded reduced (cheap for JPEGs, which the
+// decoder itself reduces), so a file cut short or damaged is found before it is taken.
+bool IsWholePicture(const std::vector<UInt8>& bytes, const fs::path& name) {
+    imaging::ImageFileInfo info;
+    if (imaging::ReadImageDataInfo(bytes.data(), bytes.size(), &info, {}, name) != noErr || info.width <= 0 ||
+        info.height <= 0)
+        return false;
+    const Rect bounds{0, 0, SInt16(std::max(1, info.height / 8)), SInt16(std::max(1, info.width / 8))};
+    GWorldPtr world = myNewGWorld(&bounds);
+    if (world == nullptr)
+        return false;
+    const OSErr err = imaging::DrawImageData(bytes.data(), bytes.size(), world, nullptr, {}, name);
+    DisposeGWorld(world);
+    return err == noErr;
+}
+
+bool IsCameraRawName(const CStr255_AC& name) {
+    const std::string upper = UpperText(name.ToString());
+    for (const char* raw : {".CRW", ".CR2", ".NEF"})
+        if (upper.size() >= 4 && upper.compare(upper.size() - 4, 4, raw) == 0)
+            return true;
+    return false;
+}
+
+// The intake journal: one line per copy, "<original name>\t<size>\t<modification in ns>\t<copy name>", each made
+// durable before its copy gets its final name. A line cut short by a stop is ignored.
+std::string JournalKey(const std::string& name, const FileFacts& facts) {
+    return name + "\t" + std::to_string(facts.size) + "\t" + std::to_string(facts.modifiedNanos);
+}
+
+std::map<std::string, std::string> ReadJournal(const fs::path& file) {
+    std::map<std::string, std::string> entries;
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        const std::size_t tab = line.rfind('\t');
+        if (tab != std::string::npos && tab > 0)
+            entries[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return entries;
+}
+
+bool AppendJournal(const fs::path& file, const std::string& line) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = posix::WriteAll(fd, line.data(), line.size()) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// `name` with " 1", " 2" … put before its extension until no item of the folder has it.
+std::string FreeName(const fs::path& folder, const std::string& name) {
+    if (!fs::exists(folder / name))
+        return name;
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (int n = 1; n < 100000; ++n) {
+        const std::string candidate = stem + " " + std::to_string(n) + extension;
+        if (!fs::exists(folder / candidate))
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace
+
+// The record of items met
+
+SInt32 TFileList::GetFilePosition(TFile* file) const {
+    if (file == nullptr)
+        return -1;
+    FSSpec wanted;
+    file->GetFileSpec(wanted);
+    for (ArrayIndex_AC i = 1; i <= GetSize(); ++i) {
+        FSSpec spec;
+        FileAt(i)->GetFileSpec(spec);
+        if (spec.parID == wanted.parID && pstrcomp3(spec.name, wanted.name) == 0)
+            return SInt32(i);
+    }
+    return -1;
+}
+
+// Free functions
+
+OSErr GetFolderModificationDate(UInt32& date, const FSSpec* location) {
+    date = 0;
+    if (location == nullptr)
+        return paramErr;
+    const std::optional<fs::path> folder = files::FolderPath(location->vRefNum, location->parID);
+    if (!folder || !files::IsFolderPath(*folder))
+        return dirNFErr;
+    const std::optional<files::FileDates> dates = files::GetFileDates(*folder);
+    if (!dates)
+        return dirNFErr;
+    date = UInt32(std::int64_t(dates->modification) + kSecondsFrom1904To1970);
+    return noErr;
+}
+
+bool isCanonCameraTempFile(const CStr255_AC& name) {
+    const std::string upper = UpperText(name.ToString());
+    return upper.find("TMP") != std::string::npos || upper.find("TEMP") != std::string::npos;
+}
+
+// The handler
+
+TDummyCameraHandler::TDummyCameraHandler() {
+    IDummyCameraHandler();
+}
+
+TDummyCameraHandler::~TDummyCameraHandler() {
+    if (fWatcher)
+        fWatcher->stop();
+    fWatcher.reset();
+    ClearDummyFileList();
+}
+
+void TDummyCameraHandler::IDummyCameraHandler() {
+    fFolderModDate = 0;
+    fValidityCheck = true;
+    fDeferralCount = 0;
+    fForcedScan = false;
+    fDummyFileList = std::make_unique<TFileList>();
+    fChangeCount = std::make_shared<std::atomic<UInt32>>(0);
+}
+
+void TDummyCameraHandler::ClearDummyFileList() {
+    if (!fDummyFileList)
+        return;
+    for (void* entry : *fDummyFileList)
+        delete static_cast<TFile*>(entry);
+    fDummyFileList->DeleteAll();
+    fCopiedOriginals.clear();
+}
+
+bool TDummyCameraHandler::IsValidImageFile(TFile* file) {
+    if (file == nullptr)
+        return false;
+    if (file->GetFileType() == FOUR_CHAR_CODE("TEXT") && file->GetFileCreator() == FOUR_CHAR_CODE("HVKz"))
+        return false;
+    const CStr255_AC name = file->GetName();
+    return name.Length() > 3 && isValidFileForHere(name);
+}
+
+void TDummyCameraHandler::WatchHotFolder() {
+    const std::optional<fs::path> folder = files::FolderPath(fHotFolderSpec.vRefNum, fHotFolderSpec.parID);
+    if (!folder || folder->string() == fWatchedPath)
+        return;
+    if (fWatcher) {
+        fWatcher->stop();
+        fWatcher.reset();
+    }
+    fWatchedPath = folder->string();
+    // The watcher's thread only counts; the poll on the main thread reads the count.
+    std::shared_ptr<std::atomic<UInt32>> count = fChangeCount;
+    auto watcher = std::make_unique<fsevents::FSEventStream>(
+        *folder, 0.05, [count](const std::vector<fsevents::FSEvent>&) { count->fetch_add(1); });
+    std::string error;
+    if (!watcher->start(&error)) {
+        // Without the watcher the folder's date alone tells of new items, as on any poll.
+        std::fprintf(stderr, "The hot folder %s is not watched: %s\n", fWatchedPath.c_str(), error.c_str());
+        return;
+    }
+    watcher->runOnThreadOfItsOwn();
+    fWatcher = std::move(watcher);
+}
+
+// Polling
+
+OSErr TDummyCameraHandler::ReadFolderDate(UInt32& date) {
+    return GetFolderModificationDate(date, &fHotFolderSpec);
+}
+
+bool TDummyCameraHandler::Check4NewFilesOnly() {
+    UInt32 date = 0;
+    if (ReadFolderDate(date) != noErr) {
+        SetInputPollingFlag(false);
+        if (InputHandlerSettings().cardInput)
+            fFileList->Changed(kCardUnmounted, nullptr);
+        else if (InputHandlerSettings().sourceIsHotFolder)
+            DisplayNormalMessage("Hot Folder no longer exists");
+        return false;
+    }
+    WatchHotFolder();
+    const UInt32 changes = fChangeCount->load();
+    if (date == fFolderModDate && changes == fChangeCountSeen)
+        return false;
+    fFolderModDate = date;
+    fChangeCountSeen = changes;
+    return true;
+}
+
+bool TDummyCameraHandler::Check4NewFiles() {
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    if (settings.sittingMode == 5 && !settings.sourceIsHotFolder)
+        return false;
+    UInt32 date = 0;
+    if (ReadFolderDate(date) != noErr) {
+        SetInputPollingFlag(false);
+        if (settings.cardInput) {
+            // A card that cannot be read is gone or failing: its files are only forgotten, never deleted, since
+            // nothing says they were copied.
+            ClearDummyFileList();
+            fFileList->Changed(kCardUnmounted, nullptr);
+        } else if (settings.sourceIsHotFolder) {
+            DisplayNormalMessage("Hot Folder no longer exists");
+        } else {
+            fFileList->Changed(kCardUnmounted, nullptr);
+        }
+        return false;
+    }
+    WatchHotFolder();
+    const UInt32 changes = fChangeCount->load();
+    if (date != fFolderModDate || changes != fChangeCountSeen) {
+        StopIdle();
+        fFolderModDate = date;
+        fChangeCountSeen = changes;
+        SInt16 result = 0;
+        if (settings.cardInput) {
+            // FIXME: the progress window ("Getting Files…") is not built; the card is scanned without it.
+            const FSSpec watched = fHotFolderSpec;
+            AddAllFilesInSubFoldersToList(watched);
+            fHotFolderSpec = watched;
+            result = GetNumberOfFiles();
+        } else {
+            result = AddFilesToList3(true, false, false);
+        }
+        if (const auto& set = GetInputHandlerCalls().setIdleFrequency)
+            set(GetIdleFreq());
+        if (result > 0) {
+            fFileList->Changed(kAcquiringImage, nullptr);
+            fFileList->Changed(kImageAdded, fFileList->Last());
+            fFileList->Changed(kNewImageSaved, fFileList->Last());
+            if (const auto& count = GetInputHandlerCalls().addToPrintCount)
+                count(1, 8, 0, 0);
+            if (settings.copyIntoSittingFolder && settings.sourceIsHotFolder && settings.deleteAfterCopy)
+                DeleteCopiedOriginals();
+        }
+        if (settings.cardInput)
+            if (const auto& release = GetInputHandlerCalls().releaseCard)
+                release();
+    } else if (settings.copyIntoSittingFolder && settings.sourceIsHotFolder && settings.trimHotFolder &&
+               SInt32(fDummyFileList->GetSize()) > kTrimAboveCount) {
+        DeleteAllandRestartSitting();
+    }
+    return false;
+}
+
+void TDummyCameraHandler::DeleteCopiedOriginals() {
+    // Only originals whose copy joined the list are deleted; one whose copy failed stays where it is.
+    for (ArrayIndex_AC i = fDummyFileList->GetSize(); i >= 1; --i) {
+        TFile* file = fDummyFileList->FileAt(i);
+        if (fCopiedOriginals.count(file) == 0)
+            continue;
+        file->DeleteFile();
+        fCopiedOriginals.erase(file);
+        fDummyFileList->AtDelete(i);
+        delete file;
+    }
+}
+
+TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
+    FSSpec spec;
+    file->GetFileSpec(spec);
+    const std::optional<fs::path> path = files::SpecPath(spec);
+    const std::optional<FileFacts> facts = path ? FactsOf(*path) : std::nullopt;
+    if (!facts)
+        return FileState::beingWritten;
+    const UInt32 now = TickCount();
+    const std::string key = path->string();
+    auto found = fLooks.find(key);
+    if (found == fLooks.end() || found->second.size != facts->size || found->second.modified != facts->modifiedNanos) {
+        Look look{facts->size, facts->modifiedNanos, now, false};
+        // A file last changed more than the settling time ago (by the system's clock) was written before it was
+        // first looked at; any other is given the settling time from now.
+        const auto wall = std::chrono::system_clock::now().time_since_epoch();
+        const std::int64_t ageNanos =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count() - facts->modifiedNanos;
+        const bool settled = found == fLooks.end() && ageNanos >= std::int64_t(kFileSettleTicks) * 1000000000 / 60;
+        if (settled)
+            look.since = now - kFileSettleTicks;
+        fLooks[key] = look;
+        if (!settled)
+            return FileState::beingWritten;
+        found = fLooks.find(key);
+    }
+    Look& look = found->second;
+    if (now - look.since < kFileSettleTicks)
+        return FileState::beingWritten;
+    if (look.reported)
+        return FileState::reported;
+    // Names that are no pictures are recorded without being read; camera raw files, which the imaging layer does
+    // not decode, are taken once they stand still.
+    if (!IsValidImageFile(file) || IsCameraRawName(file->GetName()))
+        return FileState::ready;
+    std::vector<UInt8> bytes;
+    if (ReadWhole(*path, bytes) && bytes.size() == facts->size && IsWholePicture(bytes, *path))
+        return FileState::ready;
+    if (now - look.since < kIncompleteGiveUpTicks)
+        return FileState::notWhole;
+    look.reported = true;
+    ReportIncomplete(file);
+    return FileState::reported;
+}
+
+void TDummyCameraHandler::ReportIncomplete(TFile* file) {
+    std::fprintf(stderr, "CImageFile(FSRef *fileFSRef) CGImageSourceCreateImageAtIndex returned NIL???\n");
+    FSSpec spec;
+    file->GetFileSpec(spec);
+    DisplayNormalMessage(reinterpret_cast<ConstStr255Param>("\033Unable to open image file: "), spec.name);
+}
+
+SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan) {
+    // FIXME: the progress window of the sitting-start copy is not built; the scan runs without it.
+    (void)progress;
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    const SInt16 vRefNum = fHotFolderSpec.vRefNum;
+    const SInt32 dirID = fHotFolderSpec.parID;
+    const std::optional<fs::path> folder = files::FolderPath(vRefNum, dirID);
+    if (!folder || !files::IsFolderPath(*folder)) {
+        SetInputPollingFlag(false);
+        checkFileError(dirNFErr);
+        return 0;
+    }
+    SInt32 itemCount = 0;
+    {
+        Str255 name;
+        CInfoPBRec pb{};
+        while (myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(itemCount + 1), name, &pb) == noErr && itemCount < 0x7FFF)
+            ++itemCount;
+    }
+    // The record holds the items of every folder scanned (a card's sub-folders too); the counts that decide where
+    // to start and when to stop are this folder's, or a card scan would stop short in its second folder.
+    SInt32 recordedHere = 0;
+    for (void* entry : *fDummyFileList) {
+        FSSpec spec;
+        static_cast<TFile*>(entry)->GetFileSpec(spec);
+        recordedHere += spec.parID == dirID && spec.vRefNum == vRefNum;
+    }
+    const SInt32 difference = rescan ? itemCount : itemCount - recordedHere;
+    if (difference == 0 && !fForcedScan) {
+        InvalidateFolderModDate(true);
+        return 0;
+    }
+    if (settings.sourceIsHotFolder && settings.takeDelaySeconds > 0) {
+        fFileList->Changed(kCameraUpdatingFile, nullptr);
+        Delay(UInt32(60 * settings.takeDelaySeconds), nullptr);
+        fFileList->Changed(kShowStatusText, nullptr);
+    }
+
+    bool anotherLook = false;
+    int retries = 0;
+    SInt16 added = 0;
+    const SInt32 step = difference > 1 ? 1 : -1;
+    for (SInt32 index = step > 0 ? 1 : itemCount; index >= 1 && index <= itemCount; index += step) {
+        Str255 name;
+        CInfoPBRec pb{};
+        const OSErr err = myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(index), name, &pb);
+        if (err == fnfErr) {
+            // The item went between the count and the read: look at the folder again and retry the index.
+            if (++retries > kMaxVanishedRetries)
+                break;
+            Str255 first;
+            CInfoPBRec again{};
+            myPBGetCatInfoSyncIndex(vRefNum, dirID, 1, first, &again);
+            anotherLook = true;
+            Delay(kRetryWaitTicks, nullptr);
+            index -= step;
+            continue;
+        }
+        if (err != noErr) {
+            anotherLook = true;
+            continue;
+        }
+        const FSSpec spec = SpecOfItem(vRefNum, dirID, name);
+        auto* file = new TFile(spec);
+        const bool recorded = fDummyFileList->CheckIfFileExistsInList(file);
+        if ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0) {
+            if (rescan || !recorded)
+                RecordHere(file, recordedHere);
+            else
+                delete file;
+        } else if (isCanonCameraTempFile(file->GetName()) || myFSSpecIsTempFSSpec(pb.hFileInfo.ioFlFndrInfo)) {
+            delete file;
+            anotherLook = true;
+        } else if ((pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) != 0) {
+            if (file->GetName().ToString() == ".DS_Store") {
+                FSpDelete(&spec);
+                delete file;
+            } else if (rescan || !recorded) {
+                RecordHere(file, recordedHere);
+            } else {
+                delete file;
+            }
+        } else if ((pb.hFileInfo.ioFlAttrib & kioFlAttribFileOpenMask) != 0) {
+            delete file;
+            anotherLook = true;
+        } else if (recorded && !rescan) {
+            delete file;
+        } else {
+            ShellRedrawAllWindows();
+            file->SetFileType(pb.hFileInfo.ioFlFndrInfo.fdType);
+            file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
+            const FileState state = LookAtFile(file);
+            if (state == FileState::beingWritten) {
+                // Still being written: the next poll looks again, from the start.
+                delete file;
+                fFolderModDate = 0;
+                break;
+            }
+            if (state != FileState::ready) {
+                // Not whole yet (looked at again on the next poll) or given up and reported: the rest goes on.
+                anotherLook = anotherLook || state == FileState::notWhole;
+                delete file;
+                continue;
+            }
+            fDeferralCount = 0;
+            RecordHere(file, recordedHere);
+            if (add && !TakePicture(file, added))
+                anotherLook = true;
+        }
+        if (!settings.scanWholeFolder && recordedHere == itemCount)
+            break;
+    }
+    if (anotherLook)
+        InvalidateFolderModDate(true);
+    return added;
+}
+
+void TDummyCameraHandler::RecordHere(TFile* file, SInt32& recordedHere) {
+    fDummyFileList->InsertLast(file);
+    ++recordedHere;
+}
+
+bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added) {
+    TFile* picture = nullptr;
+    bool copied = false;
+    if (InputHandlerSettings().copyIntoSittingFolder) {
+        FSSpec copy{};
+        if (IsValidImageFile(file) && !isCanonCameraTempFile(file->GetName()) &&
+            SaveCopyInSittingFolder(file, copy) == noErr) {
+            picture = new TFile(copy);
+            fSavedFiles.push_back(copy);
+            copied = true;
+        } else if (file->GetFileType() == FOUR_CHAR_CODE("appl") || file->GetFileType() == FOUR_CHAR_CODE("APPL")) {
+            DisplayNormalMessage("You pointed to a folder that contains an application!!!");
+        }
+    } else {
+        picture = static_cast<TFile*>(file->Clone());
+    }
+    if (picture == nullptr)
+        return true;
+    if (!AddFileToList(picture))
+        return false;
+    ++added;
+    ++fCopiedCount;
+    if (copied)
+        fCopiedOriginals.insert(file);
+    return true;
+}
+
+SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan) {
+    // FIXME: the progress window of the sitting-start copy is not built; the scan runs without it.
+    (void)progress;
+    const SInt16 vRefNum = fHotFolderSpec.vRefNum;
+    const SInt32 dirID = fHotFolderSpec.parID;
+    // The folder's visible files in the order of their names.
+    std::vector<TFile*> sorted;
+    for (SInt16 index = 1;; ++index) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(vRefNum, dirID, index, name, &pb) != noErr)
+            break;
+        if ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0 ||
+            (pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) != 0)
+            continue;
+        auto* file = new TFile(SpecOfItem(vRefNum, dirID, name));
+        file->SetFileType(pb.hFileInfo.ioFlFndrInfo.fdType);
+        file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
+        sorted.push_back(file);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](TFile* a, TFile* b) { return pstrcomp3(a->GetName(), b->GetName()) < 0; });
+    const std::size_t recorded = fDummyFileList->GetSize();
+    const std::size_t newCount = sorted.size() > recorded ? sorted.size() - recorded : 0;
+    const std::size_t from = newCount > 1 ? recorded : sorted.empty() ? 0 : sorted.size() - 1;
+    SInt16 added = 0;
+    bool anotherLook = false;
+    for (std::size_t i = from; i < sorted.size(); ++i) {
+        TFile* file = sorted[i];
+        sorted[i] = nullptr;
+        if (fDummyFileList->CheckIfFileExistsInList(file) && !rescan) {
+            delete file;
+            continue;
+        }
+        ShellRedrawAllWindows();
+        if (fValidityCheck && !IsValidImageFile(file) && fDeferralCount <= 1) {
+            delete file;
+            fFolderModDate = 0;
+            ++fDeferralCount;
+            added = 0;
+            break;
+        }
+        const FileState state = LookAtFile(file);
+        if (state == FileState::beingWritten) {
+            delete file;
+            fFolderModDate = 0;
+            break;
+        }
+        if (state != FileState::ready) {
+            anotherLook = anotherLook || state == FileState::notWhole;
+            delete file;
+            continue;
+        }
+        fDeferralCount = 0;
+        fDummyFileList->InsertLast(file);
+        if (add && !TakePicture(file, added)) {
+            SysBeep(1);
+            anotherLook = true;
+        }
+    }
+    for (TFile* file : sorted)
+        delete file;
+    if (anotherLook)
+        InvalidateFolderModDate(true);
+    return added;
+}
+
+SInt16 TDummyCameraHandler::AddAllFilesInSubFoldersToList(const FSSpec& folder) {
+    const std::optional<fs::path> path = files::FolderPath(folder.vRefNum, folder.parID);
+    if (!path)
+        return 0;
+    for (SInt16 index = 1;; ++index) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, index, name, &pb) != noErr)
+            break;
+        if ((pb.dirInfo.ioFlAttrib & kioFlAttribDirMask) == 0 || (pb.dirInfo.ioDrUsrWds.frFlags & kIsInvisible) != 0)
+            continue;
+        FSSpec sub{};
+        sub.vRefNum = folder.vRefNum;
+        sub.parID = pb.dirInfo.ioDrDirID;
+        fHotFolderSpec = sub;
+        AddFilesToList3(true, false, true);
+        ShellRedrawAllWindows();
+        if (AddAllFilesInSubFoldersToList(sub) == -99)
+            return -99;
+    }
+    return 0;
+}
+
+OSErr TDummyCameraHandler::SaveCopyInSittingFolder(TFile* original, FSSpec& copy) {
+    FSSpec source;
+    original->GetFileSpec(source);
+    const std::optional<fs::path> from = files::SpecPath(source);
+    const std::optional<fs::path> sitting = files::FolderPath(fStartSittingSpec.vRefNum, fStartSittingSpec.parID);
+    if (!from || !sitting || !files::IsFolderPath(*sitting))
+        return dirNFErr;
+    const std::optional<FileFacts> facts = FactsOf(*from);
+    if (!facts)
+        return fnfErr;
+    const fs::path journal = *sitting / kIntakeJournalName;
+    const std::string key = JournalKey(from->filename().string(), *facts);
+
+    // A copy made before the station stopped, whole under its final name, is that picture's copy.
+    std::map<std::string, std::string> done = ReadJournal(journal);
+    std::string target;
+    if (auto it = done.find(key); it != done.end()) {
+        const std::optional<FileFacts> made = FactsOf(*sitting / it->second);
+        if (made && made->size == facts->size) {
+            copy = SpecOfItem(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, CStr255_AC(it->second));
+            return noErr;
+        }
+        target = it->second;
+    }
+
+    std::vector<UInt8> bytes;
+    if (!ReadWhole(*from, bytes) || bytes.size() != facts->size)
+        return ioErr;
+    if (target.empty() || fs::exists(*sitting / target)) {
+        // The sitting's naming: the start-sitting handler's name for the next picture, with the original's
+        // extension; without a name from it the original's own name.
+        std::string name = from->filename().string();
+        CStr255_AC given;
+        if (fStartSittingHandler != nullptr &&
+            fStartSittingHandler->GetFileName(long(fSavedFiles.size()) + fStartSittingHandler->GetStartNumber(),
+                                              given) &&
+            given.Length() > 0) {
+            const std::size_t dot = name.rfind('.');
+            name = given.ToString() + (dot == std::string::npos ? std::string() : name.substr(dot));
+        }
+        target = FreeName(*sitting, name);
+        if (target.empty())
+            return dupFNErr;
+    }
+    // The journal line is on the disk before the copy takes its name, so a stop between the two is found again.
+    if (!AppendJournal(journal, key + "\t" + target + "\n"))
+        return ioErr;
+    posix::FileError error;
+    if (!posix::WriteFileAtomically(*sitting / target, bytes.data(), bytes.size(), 0644, &error))
+        return ioErr;
+    SyncFolder(*sitting);
+    copy = SpecOfItem(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, CStr255_AC(target));
+    return noErr;
+}
+
+void TDummyCameraHandler::RemoveFromOtherLists(TFile* file) {
+    const SInt32 position = fDummyFileList->GetFilePosition(file);
+    if (position == -1)
+        return;
+    TFile* entry = fDummyFileList->FileAt(ArrayIndex_AC(position));
+    fCopiedOriginals.erase(entry);
+    fDummyFileList->AtDelete(ArrayIndex_AC(position));
+    delete entry;
+    InvalidateFolderModDate(true);
+}
+
+// Sitting stages
+
+SInt16 TDummyCameraHandler::ProcessFunction6() {
+    // FIXME: school-photography mode and 'cpnw' are not among the settings read yet; the sitting folder's
+    // pictures are always listed.
+    tInputHandlerSettings& settings = InputHandlerSettings();
+    const bool mark = settings.markNewImages;
+    settings.markNewImages = false;
+    PutFilesInList(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, false);
+    settings.markNewImages = mark;
+    return 0;
+}
+
+SInt16 TDummyCameraHandler::ProcessFunction8() {
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    const std::optional<fs::path> folder = files::FolderPath(fHotFolderSpec.vRefNum, fHotFolderSpec.parID);
+    bool holdsFiles = false;
+    if (folder && files::IsFolderPath(*folder))
+        for (const auto& entry : fs::directory_iterator(*folder))
+            holdsFiles = holdsFiles || entry.is_regular_file();
+    if (!settings.cardInput) {
+        if (holdsFiles && settings.copyIntoSittingFolder && settings.sourceIsHotFolder &&
+            NamingBaseName().namingMode != 6) {
+            // Item 1 keeps the files. An alert that could not be shown (-1) keeps them too: files are deleted only
+            // on the operator's answer or the setting.
+            const SInt16 answer = settings.deleteOldAtStart ? SInt16(2) : MacAppAlert(kKeepHotFolderFilesAlert);
+            if (answer > 1) {
+                std::vector<std::string> names;
+                for (const auto& entry : fs::directory_iterator(*folder))
+                    if (entry.is_regular_file())
+                        names.push_back(files::DiskNameToMacName(entry.path().filename().string()));
+                for (const std::string& name : names) {
+                    const FSSpec spec = SpecOfItem(fHotFolderSpec.vRefNum, fHotFolderSpec.parID, CStr255_AC(name));
+                    FSpDelete(&spec);
+                }
+                holdsFiles = false;
+            }
+        }
+        if (!settings.schoolPhotography || !holdsFiles) {
+            InvalidateFolderModDate(false);
+            return 0;
+        }
+    }
+    // Files present at the start are not taken.
+    UInt32 date = 0;
+    if (ReadFolderDate(date) == noErr)
+        fFolderModDate = date;
+    return 0;
+}
+
+SInt16 TDummyCameraHandler::ProcessFunction7() {
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    if (settings.schoolPhotography && settings.sourceIsHotFolder)
+        return 0;
+    fValidityCheck = false;
+    if (settings.cardInput || (settings.scanWholeFolder && !settings.sourceIsHotFolder)) {
+        // FIXME: the progress windows ("Getting Files…", the folder's name) are not built.
+        fCopiedCount = 0;
+        fForcedScan = true;
+        const FSSpec watched = fHotFolderSpec;
+        AddAllFilesInSubFoldersToList(watched);
+        fHotFolderSpec = watched;
+        fForcedScan = false;
+        AddFilesToList3(true, true, true);
+    } else {
+        SInt32 count = 0;
+        if (const std::optional<fs::path> folder = files::FolderPath(fHotFolderSpec.vRefNum, fHotFolderSpec.parID))
+            for (const auto& entry : fs::directory_iterator(*folder))
+                count += entry.is_regular_file() && entry.path().filename().string().front() != '.';
+        ShellRedrawAllWindows();
+        if (count <= kSortedScanAboveCount)
+            AddFilesToList3(true, true, true);
+        else
+            AddFilesToList4(true, true, true);
+    }
+    // FIXME: the barcode unit's copy (sitting mode 5 with files as the source) is not built.
+    if (settings.sourceIsHotFolder && settings.cardInput)
+        if (const auto& release = GetInputHandlerCalls().releaseCard)
+            release();
+    fValidityCheck = true;
+    return 0;
+}
+
+SInt16 TDummyCameraHandler::ProcessFunction11() {
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    if (fDummyFileList->GetSize() > 0 && settings.sourceIsHotFolder && settings.copyIntoSittingFolder) {
+        FSSpec first;
+        fDummyFileList->FileAt(1)->GetFileSpec(first);
+        const std::optional<fs::path> path = files::SpecPath(first);
+        // FIXME: alert 1054 (keep or delete the hot folder's files) is not built; without 'rtrn' the files stay.
+        if (path && files::ItemExistsAtPath(*path) && settings.deleteAtEnd)
+            for (ArrayIndex_AC i = fDummyFileList->GetSize(); i >= 1; --i)
+                fDummyFileList->FileAt(i)->DeleteFile();
+    }
+    ClearDummyFileList();
+    return 0;
+}
+
+void TDummyCameraHandler::DeleteAllandRestartSitting() {
+    const SInt32 size = SInt32(fDummyFileList->GetSize());
+    for (SInt32 i = size - kTrimKeepCount; i >= 1; --i) {
+        TFile* file = fDummyFileList->FileAt(ArrayIndex_AC(i));
+        file->DeleteFile();
+        fCopiedOriginals.erase(file);
+        fDummyFileList->AtDelete(ArrayIndex_AC(i));
+        delete file;
+    }
+}

@@ -1,0 +1,134 @@
+// The input handler of a sitting whose pictures appear in a watched folder: a hot folder into which a camera
+// program or another machine drops files, or a folder of a memory card. Each poll asks whether the folder changed
+// (its modification date, and the change events of the folder watcher, which also see a file written in place);
+// when it did, the folder is scanned, every item not met before is recorded, and each new picture that is whole is
+// copied into the sitting folder under the sitting's naming and added to the image list.
+#pragma once
+
+#include "platform/macapp/CList_AC.h"
+#include "station/input/TAllFilesHandler.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fsevents {
+class FSEventStream;
+}
+
+// The watched folder's items met so far (file objects the handler owns), 1-based.
+class TFileList : public CList_AC {
+public:
+    TFile* FileAt(ArrayIndex_AC index) const { return static_cast<TFile*>(At(index)); }
+    // The position of the entry with the same name (compared as the file system's text order) and folder, or -1.
+    SInt32 GetFilePosition(TFile* file) const;
+    bool CheckIfFileExistsInList(TFile* file) const { return GetFilePosition(file) != -1; }
+};
+
+// How long a file must stay unchanged (size and modification time) before it counts as written to the end.
+constexpr UInt32 kFileSettleTicks = 60;
+// How long a file that stays unchanged but is not a whole picture is waited for before it is reported.
+constexpr UInt32 kIncompleteGiveUpTicks = 600;
+// Beyond this many recorded items a poll with the folder unchanged trims the hot folder ('drng'), keeping the last.
+constexpr SInt32 kTrimAboveCount = 30;
+constexpr SInt32 kTrimKeepCount = 10;
+// Folders of more files are read as one list sorted by name at sitting start.
+constexpr SInt32 kSortedScanAboveCount = 50;
+// Asks whether the hot folder's files are kept (item 1) or deleted.
+constexpr SInt16 kKeepHotFolderFilesAlert = 1054;
+// The file beside the sitting's pictures that tells which hot-folder file each copy came from, so that a copy made
+// before the station stopped is not made again.
+constexpr const char* kIntakeJournalName = ".nelv-intake";
+
+class TDummyCameraHandler : public TAllFilesHandler {
+public:
+    TDummyCameraHandler();
+    ~TDummyCameraHandler() override;
+    void IDummyCameraHandler();
+
+    // Polling
+    bool Check4NewFiles() override;
+    bool Check4NewFilesOnly() override;
+    void RemoveFromOtherLists(TFile* file) override;
+    void ExitToMain() override {}
+
+    // Sitting stages
+    SInt16 ProcessFunction5() { return 0; }
+    SInt16 ProcessFunction6();
+    // The copy at sitting start.
+    SInt16 ProcessFunction7();
+    // What happens to the files already in the hot folder at sitting start.
+    SInt16 ProcessFunction8();
+    SInt16 ProcessFunction11();
+    void DeleteAllandRestartSitting();
+
+    // Own operations
+    void ClearDummyFileList();
+    bool IsValidImageFile(TFile* file);
+    // Scans the watched folder by index; the number of pictures added.
+    SInt16 AddFilesToList3(bool add, bool progress, bool rescan);
+    // The same over the folder's files as one list sorted by name (large folders).
+    SInt16 AddFilesToList4(bool add, bool progress, bool rescan);
+    // Scans every visible sub-folder of the folder (its volume and own ID), depth first; 0, or -99 when cancelled.
+    // The caller restores the watched location afterwards.
+    SInt16 AddAllFilesInSubFoldersToList(const FSSpec& folder);
+
+    // What tests look at
+    TFileList* GetDummyFileList() const { return fDummyFileList.get(); }
+    // The copies made into the sitting folder (the camera side's saved-file list).
+    const std::vector<FSSpec>& GetSavedFiles() const { return fSavedFiles; }
+    // Starts watching the hot folder for changes (done by the first poll; tests call it to be sure the watcher
+    // runs before they write).
+    void WatchHotFolder();
+
+protected:
+    // Copies the original into the sitting folder under the sitting's naming, whole or not at all; noErr with the
+    // copy's location.
+    virtual OSErr SaveCopyInSittingFolder(TFile* original, FSSpec& copy);
+    // The watched folder's modification date (GetFolderModificationDate of the hot-folder location).
+    virtual OSErr ReadFolderDate(UInt32& date);
+
+private:
+    // What a scan found of one visible file.
+    // ready: whole and settled; beingWritten: changed lately; notWhole: settled but not a whole picture yet;
+    // reported: given up on and reported.
+    enum class FileState { ready, beingWritten, notWhole, reported };
+    FileState LookAtFile(TFile* file);
+    // Deletes the originals whose copies were added to the list, and takes them out of the record.
+    void DeleteCopiedOriginals();
+    void ReportIncomplete(TFile* file);
+    // Copies (or with 'copy' off takes) a recorded picture and adds it to the list; false when the list refused it.
+    bool TakePicture(TFile* file, SInt16& added);
+    void RecordHere(TFile* file, SInt32& recordedHere);
+
+    std::unique_ptr<TFileList> fDummyFileList;
+    SInt16 fDeferralCount = 0;
+    bool fValidityCheck = true;
+    bool fForcedScan = false;
+    SInt16 fCopiedCount = 0;
+    std::vector<FSSpec> fSavedFiles;
+    // The recorded originals whose copies joined the list: only these are deleted after the copy.
+    std::set<TFile*> fCopiedOriginals;
+
+    // A file's size and modification time when last looked at, and the tick since which they stand.
+    struct Look {
+        std::uintmax_t size = 0;
+        std::int64_t modified = 0;
+        UInt32 since = 0;
+        bool reported = false;
+    };
+    std::map<std::string, Look> fLooks;
+
+    std::unique_ptr<fsevents::FSEventStream> fWatcher;
+    std::string fWatchedPath;
+    std::shared_ptr<std::atomic<UInt32>> fChangeCount;
+    UInt32 fChangeCountSeen = 0;
+};
+
+// The modification date of the folder whose directory ID is the location's parent ID (seconds since 1904).
+OSErr GetFolderModificationDate(UInt32& date, const FSSpec* location);
+// Whether the name marks a camera program's temporary file: upper-cased, it contains "TMP" or "TEMP".
+bool isCanonCameraTempFile(const CStr255_AC& name);

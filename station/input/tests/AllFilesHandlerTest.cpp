@@ -1,0 +1,211 @@
+// The all-files handler's readers: which reader reads which file, the sizes they read at (half size, whole, a
+// thumbnail of at most 160 pixels) with the file size and scaling factor they record, and what an image file tells
+// of its orientation and resolution.
+#include "platform/imaging/ImageFiles.h"
+#include "platform/testing/SamplePictures.h"
+#include "station/input/CImageFile.h"
+#include "station/input/tests/InputHandlerTestSupport.h"
+
+#include <cmath>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using inputtest::InputHandlerTree;
+
+// A grey JPEG with an EXIF orientation (0: none).
+std::vector<unsigned char> OrientedJPEG(int width, int height, UInt16 orientation) {
+    std::vector<unsigned char> jpeg = testing_support::EncodeGrayJPEG(width, height);
+    if (orientation == 0)
+        return jpeg;
+    const unsigned char app1[] = {0xFF,
+                                  0xE1,
+                                  0x00,
+                                  34,
+                                  'E',
+                                  'x',
+                                  'i',
+                                  'f',
+                                  0,
+                                  0,
+                                  'M',
+                                  'M',
+                                  0x00,
+                                  0x2A,
+                                  0,
+                                  0,
+                                  0,
+                                  8,
+                                  0,
+                                  1,
+                                  0x01,
+                                  0x12,
+                                  0x00,
+                                  0x03,
+                                  0,
+                                  0,
+                                  0,
+                                  1,
+                                  UInt8(orientation >> 8),
+                                  UInt8(orientation),
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0};
+    jpeg.insert(jpeg.begin() + 2, std::begin(app1), std::end(app1));
+    return jpeg;
+}
+
+Point SizeOf(GWorldPtr world) {
+    Rect bounds;
+    GetPortBounds(world, &bounds);
+    return Point{SInt16(bounds.bottom - bounds.top), SInt16(bounds.right - bounds.left)};
+}
+
+class AllFilesReaders : public InputHandlerTree {
+protected:
+    FSSpec write(const std::string& name, const std::vector<unsigned char>& bytes) {
+        testing_support::WriteBytes(tree() / name, bytes);
+        return specIn(tree(), name);
+    }
+    FSSpec writePNG(const std::string& name, int width, int height) {
+        const Rect bounds{0, 0, SInt16(height), SInt16(width)};
+        GWorldPtr world = myNewGWorld(&bounds);
+        EXPECT_EQ(imaging::WriteImageFile(tree() / name, world, imaging::ImageFileFormat::png, {}), noErr);
+        DisposeGWorld(world);
+        return specIn(tree(), name);
+    }
+};
+
+TEST_F(AllFilesReaders, EachFileGoesToTheReaderThatTakesItWithItsSizeBookkeeping) {
+    struct Case {
+        FSSpec file;
+        bool picture;   // a preview comes back
+        Point preview;  // its size (v, h)
+        Point fileSize; // the file size recorded on the handler
+        SInt16 scaling; // the scaling factor recorded
+    };
+    const Case cases[] = {
+        // The camera-format reader: half size, twice that as the file size.
+        {write("IMG_0001.JPG", OrientedJPEG(4001, 3001, 0)), true, {1500, 2000}, {3000, 4000}, 2},
+        // Accepted by its raw name, read as far as the imaging layer reads it (this one holds JPEG data).
+        {write("c.cr2", OrientedJPEG(64, 48, 0)), true, {24, 32}, {48, 64}, 2},
+        // Other formats: the other reader, reduced by 2; it keeps the full size as its own file size, and only its
+        // scaling factor is taken over.
+        {writePNG("e.png", 301, 201), true, {100, 150}, {0, 0}, 2},
+        // The professional raw files belong to the camera side's readers; none of ours reads them.
+        {write("h.dcr", OrientedJPEG(64, 48, 0)), false, {0, 0}, {0, 0}, 1},
+        // A picture's name over other data, and a file no reader knows.
+        {write("fake.jpg", {'t', 'e', 'x', 't'}), false, {0, 0}, {0, 0}, 1},
+        {write("notes.txt", {'t', 'e', 'x', 't'}), false, {0, 0}, {0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        handler.SetFileSize(Point{0, 0});
+        handler.SetScalingFactor(1);
+        handler.SetCurrentFile(c.file);
+        GWorldPtr preview = handler.GetPreviewImage();
+        const std::string name = filetest::nameOf(c.file);
+        ASSERT_EQ(preview != nullptr, c.picture) << name;
+        Point size;
+        handler.GetFileSize(size);
+        EXPECT_EQ(size.h, c.fileSize.h) << name;
+        EXPECT_EQ(size.v, c.fileSize.v) << name;
+        EXPECT_EQ(handler.GetScalingFactor(), c.scaling) << name;
+        if (preview == nullptr)
+            continue;
+        EXPECT_EQ(SizeOf(preview).h, c.preview.h) << name;
+        EXPECT_EQ(SizeOf(preview).v, c.preview.v) << name;
+        DisposeGWorld(preview);
+    }
+}
+
+TEST_F(AllFilesReaders, FullSizeAndThumbnailsAndTheWorkingRotation) {
+    handler.SetCurrentFile(write("IMG_0002.JPG", OrientedJPEG(400, 300, 0)));
+    GWorldPtr full = handler.GetFullSizeImage();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(SizeOf(full).h, 400);
+    EXPECT_EQ(SizeOf(full).v, 300);
+    DisposeGWorld(full);
+    Point size;
+    handler.GetFileSize(size);
+    EXPECT_EQ(size.h, 400);
+
+    GWorldPtr thumbnail = handler.GetThumbnailImage();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(SizeOf(thumbnail).h, 160);
+    EXPECT_EQ(SizeOf(thumbnail).v, 120);
+    DisposeGWorld(thumbnail);
+
+    // Turned by the working rotation.
+    handler.SetRotationFloat(90);
+    GWorldPtr turned = handler.GetPreviewImage();
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(SizeOf(turned).h, 150);
+    EXPECT_EQ(SizeOf(turned).v, 200);
+    DisposeGWorld(turned);
+    handler.SetRotationFloat(0);
+
+    // A picture smaller than a thumbnail keeps its size; the other reader's thumbnail is reduced by 8.
+    handler.SetCurrentFile(write("small.jpg", OrientedJPEG(100, 50, 0)));
+    thumbnail = handler.GetThumbnailImage();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(SizeOf(thumbnail).h, 100);
+    DisposeGWorld(thumbnail);
+    handler.SetCurrentFile(writePNG("wide.png", 800, 80));
+    thumbnail = handler.GetThumbnailImage();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(SizeOf(thumbnail).h, 100);
+    EXPECT_EQ(SizeOf(thumbnail).v, 10);
+    handler.GetFileSize(size);
+    EXPECT_EQ(size.h, 800);
+    DisposeGWorld(thumbnail);
+}
+
+TEST_F(AllFilesReaders, OrientationResolutionAndTransformOfAnImageFile) {
+    struct Case {
+        UInt16 tag; // 0: none
+        SInt16 orientation;
+    };
+    const Case cases[] = {{0, -1}, {1, 1}, {6, 6}, {8, 8}, {9, 1}};
+    for (const Case& c : cases) {
+        const FSSpec spec = write("o" + std::to_string(c.tag) + ".jpg", OrientedJPEG(40, 30, c.tag));
+        FSRef ref;
+        ASSERT_EQ(FSpMakeFSRef(&spec, &ref), noErr);
+        CImageFile file(&ref);
+        EXPECT_EQ(file.GetOrientation(), c.orientation) << c.tag;
+        EXPECT_EQ(file.GetDpiWidth(), 72.0f) << c.tag;
+        const Rect rect = file.GetImageRect();
+        EXPECT_EQ(rect.right, 40);
+        EXPECT_EQ(rect.bottom, 30);
+        if (c.orientation == -1) {
+            const CGAffineTransform t = file.GetImageTransform();
+            EXPECT_EQ(std::vector<double>({t.a, t.b, t.c, t.d, t.tx, t.ty}), std::vector<double>({1, 0, 0, 1, 0, 0}));
+        }
+    }
+    // Without a readable file there is no description.
+    const FSSpec broken = write("broken.jpg", {0xFF, 0xD8, 0xFF});
+    FSRef ref;
+    ASSERT_EQ(FSpMakeFSRef(&broken, &ref), noErr);
+    CImageFile file(&ref);
+    EXPECT_FALSE(file.HasImage());
+    EXPECT_EQ(file.GetOrientation(), -1);
+    EXPECT_EQ(file.GetDpiWidth(), 0.0f);
+}
+
+TEST(ImageFileTransforms, EveryOrientationOfAPictureW5H3) {
+    const double w = 5, h = 3;
+    const std::vector<std::vector<double>> expected = {
+        {1, 0, 0, 1, 0, 0},   {-1, 0, 0, 1, w, 0}, {-1, 0, 0, -1, w, h}, {1, 0, 0, -1, 0, h},
+        {0, -1, -1, 0, h, w}, {0, -1, 1, 0, 0, w}, {0, 1, 1, 0, 0, 0},   {0, 1, -1, 0, h, 0},
+    };
+    for (SInt16 orientation = 1; orientation <= 8; ++orientation) {
+        const CGAffineTransform t = ImageTransformForOrientation(orientation, w, h);
+        EXPECT_EQ(std::vector<double>({t.a, t.b, t.c, t.d, t.tx, t.ty}), expected[size_t(orientation - 1)])
+            << orientation;
+    }
+}
+
+} // namespace

@@ -1,0 +1,413 @@
+// The hot-folder and memory-card handler: what one poll takes in, the files it leaves for later (temporary names,
+// files still being written, files that are not whole pictures), the deletion after the copy and the trimming of the
+// hot folder, and a card that cannot be read.
+#include "platform/carbon/DateTime.h"
+#include "platform/testing/SamplePictures.h"
+#include "platform/testing/VirtualClock.h"
+#include "station/input/TDummyCameraHandler.h"
+#include "station/input/tests/InputHandlerTestSupport.h"
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using inputtest::InputHandlerTree;
+
+// A hot-folder handler whose copy of one named file fails and whose folder can be made unreadable.
+class ScriptedHotFolderHandler : public TDummyCameraHandler {
+public:
+    std::string failCopyOf;
+    bool folderUnreadable = false;
+
+protected:
+    OSErr SaveCopyInSittingFolder(TFile* original, FSSpec& copy) override {
+        if (original->GetName().ToString() == failCopyOf)
+            return ioErr;
+        return TDummyCameraHandler::SaveCopyInSittingFolder(original, copy);
+    }
+    OSErr ReadFolderDate(UInt32& date) override {
+        return folderUnreadable ? OSErr(ioErr) : TDummyCameraHandler::ReadFolderDate(date);
+    }
+};
+
+std::vector<UInt8> Picture(int width, int height = 16) {
+    const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(width, height);
+    return {bytes.begin(), bytes.end()};
+}
+
+void WriteFile(const fs::path& file, const std::vector<UInt8>& bytes, std::ios::openmode mode = std::ios::trunc) {
+    std::ofstream out(file, std::ios::binary | std::ios::out | mode);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<UInt8> ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Files written before the poll looked: their modification time an hour back.
+void MakeOld(const fs::path& file) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(file, old);
+}
+
+class HotFolderTest : public InputHandlerTree {
+protected:
+    void SetUp() override {
+        InputHandlerTree::SetUp();
+        list()->RemoveDependent(&listener);
+        setCurrentInputHandler(&hot);
+        hot.GetFileList()->AddDependent(&listener);
+        hotFolder = folder("hot");
+        sittingFolder = folder("sitting");
+        FSSpec spec{};
+        SInt32 id = 0;
+        folderRef(hotFolder, spec.vRefNum, id);
+        spec.parID = id;
+        hot.SetHotFolderFSSpec(spec);
+        folderRef(sittingFolder, spec.vRefNum, id);
+        spec.parID = id;
+        hot.SetStartSittingFSSpec(spec);
+        InputHandlerSettings().copyIntoSittingFolder = true;
+        InputHandlerSettings().sourceIsHotFolder = true;
+        InputHandlerCalls calls;
+        calls.addToPrintCount = [this](SInt32 quantity, SInt16 kind, SInt32 a, SInt32 b) {
+            printCounts.push_back({quantity, kind, a, b});
+        };
+        SetInputHandlerCalls(std::move(calls));
+    }
+    void TearDown() override {
+        hot.GetFileList()->RemoveDependent(&listener);
+        hot.ClearFileList();
+        list()->AddDependent(&listener);
+        InputHandlerTree::TearDown();
+    }
+
+    std::vector<std::string> names(const fs::path& where) {
+        std::vector<std::string> result;
+        for (const std::string& name : namesIn(where))
+            if (name.front() != '.')
+                result.push_back(name);
+        return result;
+    }
+    std::vector<std::string> hotListNames() {
+        std::vector<std::string> result;
+        for (void* entry : *hot.GetFileList())
+            result.push_back(static_cast<TImageFileObject*>(entry)->GetFileName().ToString());
+        return result;
+    }
+    std::vector<std::string> alertTexts() {
+        std::vector<std::string> texts;
+        for (const AlertRequest& request : alerts->requests())
+            texts.push_back(request.message);
+        return texts;
+    }
+
+    ScriptedHotFolderHandler hot;
+    fs::path hotFolder;
+    fs::path sittingFolder;
+    std::vector<std::array<SInt32, 4>> printCounts;
+};
+
+TEST_F(HotFolderTest, OnePollTakesANewPictureIntoTheSittingWithItsMessagesAndCount) {
+    const std::vector<UInt8> bytes = Picture(40);
+    WriteFile(hotFolder / "IMG_0001.JPG", bytes);
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    hot.Check4NewFiles();
+    EXPECT_EQ(hotListNames(), std::vector<std::string>{"IMG_0001.JPG"});
+    EXPECT_EQ(ReadFile(sittingFolder / "IMG_0001.JPG"), bytes);
+    EXPECT_EQ(names(hotFolder), std::vector<std::string>{"IMG_0001.JPG"}) << "kept without 'diim'";
+    const std::vector<long> codes = listener.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kImageAdded), 2);
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(std::vector<long>(codes.end() - 3, codes.end()),
+              (std::vector<long>{kAcquiringImage, kImageAdded, kNewImageSaved}));
+    EXPECT_EQ(printCounts, (std::vector<std::array<SInt32, 4>>{{1, 8, 0, 0}}));
+    // Nothing new: the next polls take nothing more.
+    hot.Check4NewFiles();
+    hot.Check4NewFiles();
+    EXPECT_EQ(hot.GetNumberOfFiles(), 1);
+    EXPECT_EQ(names(sittingFolder), std::vector<std::string>{"IMG_0001.JPG"});
+}
+
+TEST_F(HotFolderTest, TemporaryNamesWaitInvisibleFilesAreRecordedAndFinderFilesDeleted) {
+    WriteFile(hotFolder / "IMG_0001.TMP", Picture(20));
+    WriteFile(hotFolder / ".DS_Store", {1, 2, 3});
+    WriteFile(hotFolder / ".hidden", {1, 2, 3});
+    WriteFile(hotFolder / "notes.txt", {'h', 'i'});
+    for (const char* name : {"IMG_0001.TMP", ".hidden", "notes.txt"})
+        MakeOld(hotFolder / name);
+    // The scan goes by index, so the deleted file's neighbour is met on the next look, which the temporary file
+    // asks for; the item that vanished under the count is retried after a wait of the virtual clock.
+    ScopedVirtualClock clock;
+    hot.Check4NewFiles();
+    hot.Check4NewFiles();
+    EXPECT_EQ(hot.GetNumberOfFiles(), 0);
+    EXPECT_FALSE(fs::exists(hotFolder / ".DS_Store"));
+    EXPECT_TRUE(fs::exists(hotFolder / ".hidden"));
+    std::vector<std::string> recorded;
+    for (void* entry : *hot.GetDummyFileList())
+        recorded.push_back(static_cast<TFile*>(entry)->GetName().ToString());
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(recorded, (std::vector<std::string>{".hidden", "notes.txt"}));
+    EXPECT_TRUE(alertTexts().empty()) << "a file that is no picture by its name is passed over quietly";
+
+    fs::rename(hotFolder / "IMG_0001.TMP", hotFolder / "IMG_0001.JPG");
+    hot.Check4NewFiles();
+    EXPECT_EQ(hotListNames(), std::vector<std::string>{"IMG_0001.JPG"});
+}
+
+TEST_F(HotFolderTest, APictureWrittenInSlicesIsTakenOnceWholeOnlyWhenComplete) {
+    ScopedVirtualClock clock;
+    const std::vector<UInt8> bytes = Picture(300, 200);
+    const fs::path file = hotFolder / "slow.jpg";
+    const std::size_t slices = 6;
+    for (std::size_t i = 0; i < slices; ++i) {
+        const std::size_t from = bytes.size() * i / slices;
+        const std::size_t to = bytes.size() * (i + 1) / slices;
+        WriteFile(file, std::vector<UInt8>(bytes.begin() + long(from), bytes.begin() + long(to)),
+                  i == 0 ? std::ios::trunc : std::ios::app);
+        // The writer takes half a second between slices; the station polls meanwhile.
+        for (int poll = 0; poll < 2; ++poll) {
+            hot.Check4NewFiles();
+            EXPECT_EQ(hot.GetNumberOfFiles(), 0) << "slice " << i;
+            clock.clock().advance(15);
+        }
+    }
+    // Complete now: taken once it stood still for the settling time, and only once.
+    for (int poll = 0; poll < 8; ++poll) {
+        hot.Check4NewFiles();
+        clock.clock().advance(30);
+    }
+    EXPECT_EQ(hotListNames(), std::vector<std::string>{"slow.jpg"});
+    EXPECT_EQ(ReadFile(sittingFolder / "slow.jpg"), bytes);
+    EXPECT_EQ(names(sittingFolder), std::vector<std::string>{"slow.jpg"});
+    EXPECT_TRUE(alertTexts().empty());
+}
+
+TEST_F(HotFolderTest, ARealSlowWriterIsWaitedForAndItsPictureTakenWhole) {
+    const std::vector<UInt8> bytes = Picture(400, 300);
+    const fs::path file = hotFolder / "written.jpg";
+    hot.WatchHotFolder();
+    std::thread writer([&] {
+        const std::size_t slices = 8;
+        for (std::size_t i = 0; i < slices; ++i) {
+            const std::size_t from = bytes.size() * i / slices;
+            const std::size_t to = bytes.size() * (i + 1) / slices;
+            WriteFile(file, std::vector<UInt8>(bytes.begin() + long(from), bytes.begin() + long(to)),
+                      i == 0 ? std::ios::trunc : std::ios::app);
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
+    // The station's polls every half second, for at most a minute.
+    bool written = false;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+        hot.Check4NewFiles();
+        if (hot.GetNumberOfFiles() > 0) {
+            written = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    writer.join();
+    ASSERT_TRUE(written);
+    for (int poll = 0; poll < 5; ++poll)
+        hot.Check4NewFiles();
+    EXPECT_EQ(hot.GetNumberOfFiles(), 1);
+    EXPECT_EQ(ReadFile(sittingFolder / "written.jpg"), bytes);
+}
+
+TEST_F(HotFolderTest, AFileThatNeverCompletesIsReportedNotTakenAndTheRestGoesOn) {
+    ScopedVirtualClock clock;
+    const std::vector<UInt8> bytes = Picture(300, 200);
+    WriteFile(hotFolder / "a cut.jpg", std::vector<UInt8>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)));
+    WriteFile(hotFolder / "b fake.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    WriteFile(hotFolder / "c good.jpg", bytes);
+    MakeOld(hotFolder / "b fake.jpg");
+    MakeOld(hotFolder / "c good.jpg");
+    for (int poll = 0; poll < 4; ++poll) {
+        hot.Check4NewFiles();
+        clock.clock().advance(30);
+    }
+    EXPECT_EQ(hotListNames(), std::vector<std::string>{"c good.jpg"});
+    EXPECT_TRUE(alertTexts().empty()) << "waited for before being reported";
+    // Given up on after its time: reported once each, never taken.
+    for (int poll = 0; poll < 30; ++poll) {
+        hot.Check4NewFiles();
+        clock.clock().advance(30);
+    }
+    std::vector<std::string> texts = alertTexts();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Unable to open image file: a cut.jpg",
+                                               "Unable to open image file: b fake.jpg"}));
+    EXPECT_EQ(hotListNames(), std::vector<std::string>{"c good.jpg"});
+    EXPECT_EQ(names(sittingFolder), std::vector<std::string>{"c good.jpg"});
+    // Written to its end after all, the cut file is taken: the folder watcher tells of the change in place, which
+    // the folder's date does not show.
+    WriteFile(hotFolder / "a cut.jpg", bytes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int poll = 0; poll < 6; ++poll) {
+        hot.Check4NewFiles();
+        clock.clock().advance(30);
+    }
+    EXPECT_EQ(ReadFile(sittingFolder / "a cut.jpg"), bytes);
+    EXPECT_EQ(hot.GetNumberOfFiles(), 2);
+}
+
+TEST_F(HotFolderTest, CameraRawFilesAreTakenOnceTheyStandStill) {
+    ScopedVirtualClock clock;
+    // Raw data the imaging layer cannot decode: taken by the settling rule alone.
+    const std::vector<UInt8> raw{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 2, 3, 4};
+    WriteFile(hotFolder / "IMG_0001.CR2", raw);
+    for (int poll = 0; poll < 4; ++poll) {
+        hot.Check4NewFiles();
+        clock.clock().advance(30);
+    }
+    EXPECT_EQ(ReadFile(sittingFolder / "IMG_0001.CR2"), raw);
+    EXPECT_TRUE(alertTexts().empty());
+}
+
+TEST_F(HotFolderTest, DeleteAfterCopyDeletesOnlyTheOriginalsWhoseCopyWasAdded) {
+    InputHandlerSettings().deleteAfterCopy = true;
+    hot.failCopyOf = "b.jpg";
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        WriteFile(hotFolder / name, Picture(30 + int(std::strlen(name))));
+        MakeOld(hotFolder / name);
+    }
+    hot.Check4NewFiles();
+    EXPECT_EQ(hotListNames(), (std::vector<std::string>{"a.jpg", "c.jpg"}));
+    EXPECT_EQ(names(hotFolder), std::vector<std::string>{"b.jpg"});
+    EXPECT_EQ(names(sittingFolder), (std::vector<std::string>{"a.jpg", "c.jpg"}));
+    ASSERT_EQ(hot.GetDummyFileList()->GetSize(), 1u);
+    EXPECT_EQ(hot.GetDummyFileList()->FileAt(1)->GetName().ToString(), "b.jpg");
+}
+
+TEST_F(HotFolderTest, ACardThatCannotBeReadLosesNoFile) {
+    InputHandlerSettings().cardInput = true;
+    InputHandlerSettings().sourceIsHotFolder = false;
+    int released = 0;
+    InputHandlerCalls calls;
+    calls.releaseCard = [&] { ++released; };
+    SetInputHandlerCalls(std::move(calls));
+    // A card keeps its pictures in sub-folders, which is where the poll looks.
+    const fs::path pictures = hotFolder / "DCIM" / "100NCD70";
+    fs::create_directories(pictures);
+    for (const char* name : {"DSC_0001.JPG", "DSC_0002.JPG"}) {
+        WriteFile(pictures / name, Picture(20));
+        MakeOld(pictures / name);
+    }
+    SetInputPollingFlag(true);
+    hot.Check4NewFiles();
+    EXPECT_EQ(hot.GetNumberOfFiles(), 2);
+    EXPECT_EQ(released, 1);
+    hot.folderUnreadable = true;
+    listener.heard.clear();
+    hot.Check4NewFiles();
+    EXPECT_EQ(names(pictures), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"}));
+    EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 0u);
+    EXPECT_EQ(listener.codes(), std::vector<long>{kCardUnmounted});
+    EXPECT_FALSE(InputPollingFlag());
+}
+
+TEST_F(HotFolderTest, AHotFolderThatGoesAwayStopsPollingWithItsMessage) {
+    SetInputPollingFlag(true);
+    hot.folderUnreadable = true;
+    hot.Check4NewFiles();
+    EXPECT_FALSE(InputPollingFlag());
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Hot Folder no longer exists"});
+}
+
+TEST_F(HotFolderTest, TrimmingKeepsTheTenFilesRecordedLast) {
+    InputHandlerSettings().trimHotFolder = true;
+    for (int i = 0; i < 32; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        WriteFile(hotFolder / name, Picture(16 + i));
+        MakeOld(hotFolder / name);
+    }
+    hot.Check4NewFiles();
+    ASSERT_EQ(hot.GetNumberOfFiles(), 32);
+    // The folder unchanged: the next poll trims.
+    for (int poll = 0; poll < 3; ++poll)
+        hot.Check4NewFiles();
+    EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 10u);
+    const std::vector<std::string> left = names(hotFolder);
+    ASSERT_EQ(left.size(), 10u);
+    EXPECT_EQ(left.front(), "IMG_0022.JPG");
+    EXPECT_EQ(names(sittingFolder).size(), 32u);
+}
+
+TEST_F(HotFolderTest, AnImageTakenOutOfTheListIsMetAgainByTheNextPoll) {
+    WriteFile(hotFolder / "a.jpg", Picture(20));
+    MakeOld(hotFolder / "a.jpg");
+    hot.Check4NewFiles();
+    ASSERT_EQ(hot.GetDummyFileList()->GetSize(), 1u);
+    TFile original(specIn(hotFolder, "a.jpg"));
+    hot.RemoveFromOtherLists(&original);
+    EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 0u);
+}
+
+TEST(HotFolderNames, CameraTemporaryNames) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {"IMG_0001.TMP", true}, {"x.temp", true}, {"Tempo.jpg", true}, {"IMG_0001.JPG", false}, {"TM_P.jpg", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(isCanonCameraTempFile(CStr255_AC(c.name)), c.temporary) << c.name;
+}
+
+} // namespace
+
+namespace {
+
+using HotFolderStart = HotFolderTest;
+
+TEST_F(HotFolderStart, FilesAlreadyInTheHotFolderAreDeletedOrKeptAsTheSettingOrTheOperatorSays) {
+    struct Case {
+        bool deleteWithoutAsking; // 'strt'
+        std::vector<SInt16> answers;
+        bool kept;
+        std::size_t alertsShown;
+    };
+    const Case cases[] = {{true, {}, false, 0}, {false, {1}, true, 1}, {false, {2}, false, 1}};
+    for (const Case& c : cases) {
+        WriteFile(hotFolder / "old.jpg", Picture(20));
+        alerts->clear();
+        for (SInt16 answer : c.answers)
+            alerts->answer(answer);
+        InputHandlerSettings().deleteOldAtStart = c.deleteWithoutAsking;
+        EXPECT_EQ(hot.ProcessFunction8(), 0);
+        EXPECT_EQ(fs::exists(hotFolder / "old.jpg"), c.kept) << c.deleteWithoutAsking;
+        EXPECT_EQ(alerts->count(), c.alertsShown);
+        EXPECT_EQ(hot.InvalidateFolderModDate(true), UInt32(0) - 1) << "the first poll scans the folder";
+    }
+}
+
+TEST_F(HotFolderStart, AFolderOfMoreThanFiftyPicturesIsCopiedInNameOrder) {
+    std::vector<std::string> expected;
+    for (int i = 51; i >= 1; --i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DSC_%04d.JPG", i);
+        WriteFile(hotFolder / name, Picture(16 + i));
+        MakeOld(hotFolder / name);
+        expected.insert(expected.begin(), name);
+    }
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(hotListNames(), expected);
+    EXPECT_EQ(names(sittingFolder), expected);
+}
+
+} // namespace

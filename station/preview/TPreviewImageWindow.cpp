@@ -1,0 +1,643 @@
+#include "station/preview/TPreviewImageWindow.h"
+
+#include "foundation/FileLookup.h"
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Menus.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TControl.h"
+#include "platform/macapp/TViewServer.h"
+#include "prefs/AllPreferences.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "prefs/PrintPackages.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/PreviewGeometry.h"
+#include "station/preview/TDropView.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewImage.h"
+#include "station/preview/TTestWindowBarView.h"
+#include "widgets/TPostMenuCommand.h"
+#include "widgets/WindowLookup.h"
+
+#include <algorithm>
+#include <cstring>
+
+SInt16 gAccessIOState = 0;
+bool gReloadTemplate = false;
+
+namespace {
+
+PreviewWindowCalls gCalls;
+
+constexpr const char* kWindowTitle = "Image Preview Window";
+constexpr SInt16 kUseTemplateAsDefaultAlert = 1083;
+constexpr IDType kOK = FOUR_CHAR_CODE("ok  ");
+constexpr IDType kCancel = FOUR_CHAR_CODE("canc");
+// The volume of a template spec that marks that no chroma-key template was chosen.
+constexpr SInt16 kNoTemplateVolume = -99;
+
+// Menus of the mode change (the menu bar's) and their items.
+enum : SInt16 { kImageMenu = 2003, kTemplateMenu = 2011, kPackageMenu = 2020, kEditMenu = 2021 };
+// Deferred commands of the window's construction.
+enum : CommandNumber { kSittingStartCommand = 1086, kOpenCustomerDatabaseCommand = 1316 };
+
+constexpr IDType kMainViewIDs[] = {FOUR_CHAR_CODE("1vue"), FOUR_CHAR_CODE("2vue"), FOUR_CHAR_CODE("3vue"),
+                                   FOUR_CHAR_CODE("4vue"), FOUR_CHAR_CODE("3vue"), FOUR_CHAR_CODE("3vue")};
+constexpr SInt16 kMainViewDescriptions[] = {kSingleImageView,  kSideBySideView, kPageView,
+                                            kOneUpOverlayView, kPageView,       kPageView};
+
+bool validMode(SInt16 mode) {
+    return mode >= kPreviewModeSingleImage && mode <= kPreviewModeChromaKeyTemplate;
+}
+bool pageMode(SInt16 mode) {
+    return mode == kPreviewModeDragAndDrop || mode == kPreviewModeTemplateOneUp ||
+           mode == kPreviewModeChromaKeyTemplate;
+}
+bool templateMode(SInt16 mode) {
+    return mode == kPreviewModeTemplateOneUp || mode == kPreviewModeChromaKeyTemplate;
+}
+
+void enableMenuItem(SInt16 menuID, SInt16 item, bool enable) {
+    if (MenuHandle menu = GetMenuHandle(menuID)) {
+        if (enable)
+            EnableMenuItem(menu, MenuItemIndex(item));
+        else
+            DisableMenuItem(menu, MenuItemIndex(item));
+    }
+}
+
+void showView(TView* root, IDType id, bool show) {
+    if (root != nullptr)
+        if (TView* view = root->FindSubView(id))
+            view->Show(show, true);
+}
+void enableView(TView* root, IDType id, bool enable) {
+    if (root != nullptr)
+        if (TView* view = root->FindSubView(id))
+            view->ViewEnable(enable, true);
+}
+
+// Closes the window of that identifier when it is open; freed on closing when asked.
+void closeWindow(IDType id, bool freeOnClosing) {
+    if (TWindow* window = FindWindowWithIdentifier(id)) {
+        if (freeOnClosing)
+            window->SetFreeOnClosing(true);
+        window->Close();
+    }
+}
+
+// Stores the text, cut to what the field holds.
+void setPascalText(UInt8* field, size_t size, const CStr255_AC& text) {
+    const size_t length = std::min<size_t>(text.Length(), size - 1);
+    field[0] = UInt8(length);
+    std::memcpy(field + 1, text.Ptr() + 1, length);
+}
+
+CStr255_AC folderName() {
+    CStr255_AC name;
+    Str63 volume = {};
+    if (TNELVFileHandler* handler = getCurrentInputHandler())
+        handler->GetFolderInfo(name, volume);
+    return name;
+}
+
+} // namespace
+
+PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls) {
+    std::swap(gCalls, calls);
+    return calls;
+}
+
+// Construction and teardown
+
+TPreviewImageWindow::TPreviewImageWindow() {
+    SetIdentifier(kIdentifier);
+    gAccessIOState = 0;
+}
+
+TPreviewImageWindow::TPreviewImageWindow(const TPreviewImageWindow& other)
+    : TWindow(other), fThumbnailWindow(other.fThumbnailWindow), fPrintToolbar(other.fPrintToolbar), fMode(other.fMode),
+      fSmallScreen(other.fSmallScreen), fPackageMode(other.fPackageMode), fSlideShowImage(other.fSlideShowImage),
+      fLastEmailAddress(other.fLastEmailAddress), fTemplateSpec(other.fTemplateSpec), fWideScreen(other.fWideScreen),
+      fBarcodeMode(other.fBarcodeMode), fBarcodeBehavior(other.fBarcodeBehavior), fPrintView(other.fPrintView),
+      fStdPrintHandler(other.fStdPrintHandler), fRedirectedPrintHandler(other.fRedirectedPrintHandler),
+      fSittingId(other.fSittingId), fCustomerBusy(other.fCustomerBusy), fTriggerActive(other.fTriggerActive) {
+    if (other.fHiddenFloatWindows)
+        fHiddenFloatWindows = std::make_unique<std::vector<IDType>>(*other.fHiddenFloatWindows);
+    if (other.fImagesUsed)
+        fImagesUsed = std::make_unique<std::vector<SInt32>>(*other.fImagesUsed);
+}
+
+void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
+    TWindow::DoPostCreate(itsDocument);
+    // The window cannot be dragged.
+    SetDragBounds(CLongRect_AC(0, 0, 1, 1));
+    fImagesUsed.reset();
+    // FIXME: the barcode keystroke collector of school photography comes with the customer views.
+
+    Rect display{};
+    if (GetMaxIntersectedDevice(display) != nullptr) {
+        fSmallScreen = display.bottom <= 624 && display.right <= 832;
+        const double height = display.bottom - display.top;
+        fWideScreen = height > 0 && double(display.right - display.left) / height > 1.5;
+    }
+    SetWindowToDefaultFrameSize();
+    SetWindowToDefaultLocation();
+    if (TView* pattern = FindSubView(FOUR_CHAR_CODE("patn"))) {
+        pattern->SetFrame(CLongRect_AC(display.left, display.top, display.right, display.bottom), false);
+        pattern->Locate(CLongPoint_AC(0, 0), false);
+    }
+    PreparePackagePopupMenu();
+    // FIXME: the print toolbar (1206, 1233 or 1210 by the toolbar layout), the kiosk package window and the print
+    // handler come with the print toolbar and printing; until then the window has neither.
+
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler != nullptr) {
+        folderName();
+        handler->InstallMenu();
+    }
+    // FIXME: the camera menus of a sitting (8, 15, 16) and the path menu (2017) come with the menu bar.
+
+    fMode = kPreviewModeOneUpOverlay;
+    DoModeChange(getMyPreviewPrefs()->defaultPreviewMode, true);
+    // FIXME: the school photography window comes with the customer views.
+    fPackageMode = getMyPreviewPrefs()->packageModeAtOpen == 2;
+    if (handler != nullptr && handler->IsStartSitting())
+        gApplication->PostCommand(new TPostMenuCommand(kSittingStartCommand, 30));
+    // FIXME: the slide show at start and the overlay-folder window come with their windows.
+
+    // The backdrop behind the window, over the whole display.
+    if (TWindow* backdrop = gViewServer->NewTemplateWindow(kPreviewBackdropView, nullptr)) {
+        backdrop->SendBehind(this);
+        if (TView* pattern = backdrop->FindSubView(FOUR_CHAR_CODE("patn"))) {
+            pattern->Locate(CLongPoint_AC(0, 0), false);
+            pattern->SetFrame(CLongRect_AC(0, 0, display.right, display.bottom), false);
+            backdrop->Open();
+            backdrop->SendBehind(this);
+        }
+    }
+    // FIXME: the window of description 1286 is not made: its role is not settled.
+    gApplication->PostCommand(new TPostWindowMenuCommand(this, kOpenCustomerDatabaseCommand, 30));
+    showView(this, FOUR_CHAR_CODE("colr"), false);
+    // FIXME: the production station's next customer comes with the production station.
+}
+
+TPreviewImageWindow::~TPreviewImageWindow() {
+    fTriggerActive = false;
+    // FIXME: the print settings, the slide show, the camera menus, the school information and the e-mail copies
+    // are saved and stopped here once printing, the slide show, the menu bar and the customer views exist.
+    DisposePackagePopupMenu();
+    for (IDType id : {FOUR_CHAR_CODE("nupc"), FOUR_CHAR_CODE("pabu"), FOUR_CHAR_CODE("noto")})
+        closeWindow(id, true);
+    closeWindow(FOUR_CHAR_CODE("tnwd"), true);
+    fThumbnailWindow = nullptr;
+    closeWindow(FOUR_CHAR_CODE("swmd"), true);
+    fPrintToolbar = nullptr;
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler != nullptr)
+        handler->UnInstallMenu();
+    closeWindow(FOUR_CHAR_CODE("rgbw"), true);
+    for (IDType id : {FOUR_CHAR_CODE("icbw"), FOUR_CHAR_CODE("slid"), FOUR_CHAR_CODE("fiin")})
+        closeWindow(id, false);
+    for (IDType id : {FOUR_CHAR_CODE("slow"), FOUR_CHAR_CODE("spho"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("cktw")})
+        closeWindow(id, true);
+    if (gApplication != nullptr)
+        for (TWindow* window : std::vector<TWindow*>(gApplication->GetWindows()))
+            if (window != this && window->IsFloating() && window->IsShown() &&
+                window->GetIdentifier() != FOUR_CHAR_CODE("vdeo"))
+                window->Show(false, true);
+    closeWindow(FOUR_CHAR_CODE("cams"), false);
+    if (handler != nullptr)
+        handler->ExitToMain();
+    for (SInt16 mode = kPreviewModeSingleImage; mode <= kPreviewModeOneUpOverlay; ++mode)
+        DestroyPreviewMainView(mode);
+    // Settings changed while the window was open (by its palettes) are dropped: the stored ones hold again.
+    ReadPreferences();
+}
+
+// Modes and main views
+
+TView* TPreviewImageWindow::GetPreviewMainView(SInt16 mode) {
+    if (!validMode(mode))
+        return nullptr;
+    return FindSubView(kMainViewIDs[mode - 1]);
+}
+
+TView* TPreviewImageWindow::CreatePreviewMainView(SInt16 mode) {
+    if (!validMode(mode))
+        return nullptr;
+    DestroyPreviewMainView(mode);
+    return gViewServer->DoCreateViews(nullptr, this, kMainViewDescriptions[mode - 1], CLongPoint_AC(0, 0));
+}
+
+void TPreviewImageWindow::DestroyPreviewMainView(SInt16 mode) {
+    if (TView* view = GetPreviewMainView(mode)) {
+        RemoveSubView(view);
+        delete view;
+    }
+}
+
+TView* TPreviewImageWindow::GetTestWindowBar() {
+    return FindSubView(FOUR_CHAR_CODE("wbar"));
+}
+
+void TPreviewImageWindow::CreateTestWindowBar() {
+    if (GetTestWindowBar() == nullptr)
+        gViewServer->DoCreateViews(nullptr, this, kModeBarView, CLongPoint_AC(0, 0));
+}
+
+void TPreviewImageWindow::DoModeChange(SInt16 newMode, bool force) {
+    if (newMode == fMode && !force) {
+        DoModeChangeClosingItems();
+        return;
+    }
+    enableView(this, FOUR_CHAR_CODE("pmod"), false);
+    if (TView* old = GetPreviewMainView(fMode))
+        old->Show(false, false);
+    DestroyPreviewMainView(fMode);
+    fMode = newMode;
+    TView* mainView = CreatePreviewMainView(fMode);
+    if (pageMode(fMode))
+        showView(mainView, FOUR_CHAR_CODE("cont"), false);
+
+    SetWindowToDefaultFrameSize();
+    CreateTestWindowBar();
+    SetFrameSizeAndCenterViewInIt(mainView);
+    ForceRedraw();
+
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    if (fMode == kPreviewModeSideBySide && fThumbnailWindow != nullptr && prefs->palettesOverPreview == 0 &&
+        !fWideScreen)
+        ShowFloatWindows(false, true);
+    else
+        ShowFloatWindows(true, true);
+
+    enableMenuItem(kEditMenu, 5, false);
+    enableMenuItem(kTemplateMenu, 23, templateMode(fMode));
+    enableMenuItem(kTemplateMenu, 24, templateMode(fMode));
+    closeWindow(FOUR_CHAR_CODE("cktw"), true);
+
+    const bool packages = GetNumberOfPackages() > 0;
+    bool acceptedChoice = false;
+    CStr255_AC chosenName, chosenCategory;
+    if (fMode == kPreviewModeSingleImage || fMode == kPreviewModeOneUpOverlay) {
+        enableMenuItem(kImageMenu, 8, true);
+        enableMenuItem(kTemplateMenu, 26, false);
+        enableMenuItem(kTemplateMenu, 27, false);
+        enableMenuItem(kTemplateMenu, 29, true);
+        if (packages) {
+            enableMenuItem(kPackageMenu, 2, true);
+            enableMenuItem(kImageMenu, 10, true);
+        }
+        if (auto* picture =
+                dynamic_cast<TPreviewImage*>(mainView ? mainView->FindSubView(FOUR_CHAR_CODE("cpic")) : nullptr)) {
+            picture->SetCropping(prefs->cropMarkKind, true);
+            // FIXME: the current picture is shown here until the window's image navigation shows it.
+            if (TNELVFileHandler* handler = getCurrentInputHandler())
+                picture->PreviewImage(handler->GetCurrentFile(), true);
+        }
+    } else if (fMode == kPreviewModeSideBySide) {
+        if (mainView != nullptr)
+            if (TView* fullScreen = mainView->FindSubView(FOUR_CHAR_CODE("2upb"))) {
+                CLongRect_AC mainExtent, buttonExtent;
+                mainView->GetExtent(mainExtent);
+                fullScreen->GetExtent(buttonExtent);
+                if (mainExtent != buttonExtent)
+                    fullScreen->Locate(CLongPoint_AC((mainExtent.GetWidth() - buttonExtent.GetWidth()) / 2,
+                                                     mainExtent.GetHeight() - buttonExtent.GetHeight()),
+                                       true);
+            }
+        enableMenuItem(kImageMenu, 8, true);
+        if (packages) {
+            enableMenuItem(kPackageMenu, 2, true);
+            enableMenuItem(kImageMenu, 10, true);
+        }
+        for (SInt16 item : {26, 27, 29})
+            enableMenuItem(kTemplateMenu, item, true);
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        const SInt16 marked = handler != nullptr ? handler->GetNumberOfMarkedImages() : 0;
+        const IDType containers[] = {FOUR_CHAR_CODE("ctr1"), FOUR_CHAR_CODE("ctr2")};
+        for (SInt16 n = 1; n <= std::min<SInt16>(marked, 2) && mainView != nullptr; ++n)
+            if (TView* container = mainView->FindSubView(containers[n - 1]))
+                if (auto* picture = dynamic_cast<TPreviewImage*>(container->FindSubView(FOUR_CHAR_CODE("pvim"))))
+                    picture->PreviewImage(handler->GetMarkedImageNumber(n), true);
+        SetTitle(CStr255_AC(kWindowTitle));
+    } else {
+        if (templateMode(fMode))
+            enableView(this, FOUR_CHAR_CODE("edit"), true);
+        for (SInt16 item : {8, 10})
+            enableMenuItem(kImageMenu, item, false);
+        enableMenuItem(kPackageMenu, 2, false);
+        for (SInt16 item : {26, 27, 29})
+            enableMenuItem(kTemplateMenu, item, false);
+        SetTitle(CStr255_AC(kWindowTitle));
+        if (mainView != nullptr)
+            LoadPage(acceptedChoice, chosenName, chosenCategory);
+        if (mainView != nullptr)
+            mainView->ForceRedraw();
+        if (acceptedChoice && gCalls.askAlert && gCalls.askAlert(kUseTemplateAsDefaultAlert) == 1) {
+            tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+            setPascalText(oneUp->ckTemplateName, sizeof oneUp->ckTemplateName, chosenName);
+            setPascalText(oneUp->ckFolderName, sizeof oneUp->ckFolderName, chosenCategory);
+            SavePreferences();
+        }
+    }
+
+    if (!pageMode(fMode) || fMode == kPreviewModeDragAndDrop)
+        closeWindow(FOUR_CHAR_CODE("cktw"), true);
+    if (auto* bar = dynamic_cast<TTestWindowBarView*>(GetTestWindowBar())) {
+        bar->SetMasterWindow(this);
+        bar->SetDoShowRSET(fMode == kPreviewModeDragAndDrop);
+        bar->AlignItems();
+        bar->SetFolderText(CStr255_AC());
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        if (handler != nullptr && handler->GetNumberOfFiles() > 0)
+            bar->SetFolderText(folderName());
+        bar->SetMode(fMode);
+    }
+    enableView(this, FOUR_CHAR_CODE("pmod"), true);
+    DoModeChangeControls(fMode);
+    DoModeChangeClosingItems();
+}
+
+void TPreviewImageWindow::DoModeChangeControls(SInt16 mode) {
+    if (mode == kPreviewModeOneUpOverlay) {
+        showView(this, FOUR_CHAR_CODE("edit"), true);
+        enableView(this, FOUR_CHAR_CODE("edit"), true);
+    } else if (templateMode(mode)) {
+        enableMenuItem(kEditMenu, 5, true);
+        showView(this, FOUR_CHAR_CODE("edit"), true);
+        enableView(this, FOUR_CHAR_CODE("edit"), true);
+    } else {
+        showView(this, FOUR_CHAR_CODE("edit"), false);
+    }
+    showView(this, FOUR_CHAR_CODE("save"), false);
+    showView(this, FOUR_CHAR_CODE("addg"), mode == kPreviewModeOneUpOverlay || templateMode(mode));
+    showView(this, FOUR_CHAR_CODE("chtm"), templateMode(mode));
+    if (TWindow* packages = FindWindowWithIdentifier(FOUR_CHAR_CODE("pabu"))) {
+        packages->Select();
+        const bool show = mode == kPreviewModeSingleImage || mode == kPreviewModeOneUpOverlay || templateMode(mode) ||
+                          (mode == kPreviewModeSideBySide && fWideScreen);
+        packages->Show(show, true);
+    }
+    if (mode == kPreviewModeDragAndDrop)
+        if (TView* bar = GetTestWindowBar())
+            bar->ForceRedraw();
+    if (IsSchoolPhotographyMode())
+        if (TWindow* school = FindWindowWithIdentifier(FOUR_CHAR_CODE("spho")))
+            school->Show(mode != kPreviewModeDragAndDrop, true);
+}
+
+void TPreviewImageWindow::DoModeChangeClosingItems() {
+    if (fMode == kPreviewModeChromaKeyTemplate) {
+        showView(this, FOUR_CHAR_CODE("edit"), false);
+        // FIXME: the template chooser that a press of 'chtm' opens comes with the window's events.
+        showView(this, FOUR_CHAR_CODE("chtm"), false);
+    }
+    showView(this, FOUR_CHAR_CODE("quic"), templateMode(fMode));
+    showView(this, FOUR_CHAR_CODE("qck2"), templateMode(fMode));
+    // FIXME: mode 6 loads the template's default chroma-key settings once the production station exists.
+}
+
+// The page of modes 3, 5 and 6 from the current canvas's template or the chroma-key template.
+void TPreviewImageWindow::LoadPage(bool& acceptedChoice, CStr255_AC& chosenName, CStr255_AC& chosenCategory) {
+    TView* mainView = GetPreviewMainView(fMode);
+    CLongRect_AC page;
+    if (TView* container = mainView->FindSubView(FOUR_CHAR_CODE("cont")))
+        container->GetExtent(page);
+    else
+        GetExtent(page);
+    auto* pageView = dynamic_cast<TDropView*>(mainView->FindSubView(FOUR_CHAR_CODE("view")));
+    if (pageView == nullptr)
+        return;
+    if (fMode == kPreviewModeDragAndDrop) {
+        if (const tNewCanvasSizesVersion14* canvas = getCurrentCanvas())
+            fTemplateSpec = canvas->templateFile;
+    } else {
+        const FSSpec folder = StationOneUpTemplatesFolder();
+        FSSpec defaultTemplate{};
+        defaultTemplate.vRefNum = folder.vRefNum;
+        defaultTemplate.parID = folder.parID; // a folder reference: the folder's own directory
+        std::memcpy(defaultTemplate.name, getMyNewOneUpPrefs()->ckTemplateName,
+                    getMyNewOneUpPrefs()->ckTemplateName[0] + 1u);
+        const bool defaultExists = IsExistingTemplateFile2(defaultTemplate);
+        if (!defaultExists || fTemplateSpec.vRefNum == kNoTemplateVolume) {
+            FSSpec chosen = fTemplateSpec;
+            if (fThumbnailWindow != nullptr)
+                fThumbnailWindow->Show(false, true);
+            acceptedChoice = ChooseChromaKeyTemplate(chosen, chosenName, chosenCategory);
+            if (acceptedChoice)
+                fTemplateSpec = chosen;
+            else
+                fTemplateSpec.name[0] = 0;
+            if (fThumbnailWindow != nullptr)
+                fThumbnailWindow->Show(true, true);
+        }
+        if (defaultExists && fTemplateSpec.vRefNum != kNoTemplateVolume && !acceptedChoice)
+            fTemplateSpec = defaultTemplate;
+        CStr255_AC title(kWindowTitle);
+        title += CStr255_AC(" - ");
+        title += CStr255_AC(fTemplateSpec.name);
+        SetTitle(title);
+    }
+    pageView->DrawViews(page, fTemplateSpec, templateMode(fMode));
+    showView(mainView, FOUR_CHAR_CODE("cont"), true);
+}
+
+// The chooser is posed until it is cancelled or a template that exists is accepted.
+bool TPreviewImageWindow::ChooseChromaKeyTemplate(FSSpec& chosen, CStr255_AC& chosenName, CStr255_AC& chosenCategory) {
+    // FIXME: until the chroma-key template chooser (2142) is installed, a choice is cancelled.
+    if (!gCalls.chooseChromaKeyTemplate)
+        return false;
+    for (;;) {
+        CStr255_AC category, name;
+        const OSType result = gCalls.chooseChromaKeyTemplate(category, name);
+        if (result == kCancel)
+            return false;
+        if (result != kOK) {
+            chosenName = CStr255_AC();
+            continue;
+        }
+        if (name.Length() == 0) {
+            if (gCalls.showMessage)
+                gCalls.showMessage(CStr255_AC("Please select a CK template to open!"));
+            continue;
+        }
+        Str255 folderName;
+        std::memcpy(folderName, category.Ptr(), category.Length() + 1u);
+        const FSSpec templates = StationOneUpTemplatesFolder();
+        FSSpec file{};
+        file.vRefNum = templates.vRefNum;
+        file.parID = findFolder(templates, folderName);
+        setPascalText(file.name, sizeof file.name, name);
+        if (IsExistingFile(file)) {
+            chosen = file;
+            chosenName = name;
+            chosenCategory = category;
+            return true;
+        }
+    }
+}
+
+// Size and place
+
+void TPreviewImageWindow::SetWindowToDefaultFrameSize() {
+    Rect display{};
+    GetMaxIntersectedDevice(display);
+    const CRect_AC r = PreviewDefaultFrame(display, getKeptThumbNailWindowHeight(), fMode);
+    SetFrame(CLongRect_AC(r.left, r.top, r.right, r.bottom), true);
+    SetWindowToDefaultLocation();
+}
+
+void TPreviewImageWindow::SetWindowToDefaultLocation() {
+    Rect display{};
+    GetMaxIntersectedDevice(display);
+    CLongRect_AC frame;
+    GetFrame(frame);
+    const CPoint_AC at = PreviewDefaultLocation(display, getKeptThumbNailWindowHeight(), fMode, SInt16(frame.left));
+    Locate(CLongPoint_AC(at.h, at.v), false);
+}
+
+void TPreviewImageWindow::ComputeMaxWindowFrameSizeForView(TView* mainView) {
+    if (mainView == nullptr)
+        return;
+    CLongRect_AC window, view, frame;
+    GetExtent(window);
+    mainView->GetExtent(view);
+    const SInt16 width = ComputeMaxWindowWidth(ViewToQD(window), ViewToQD(view), true);
+    GetFrame(frame);
+    SetFrame(CLongRect_AC(frame.left, frame.top, frame.left + width, frame.bottom), false);
+}
+
+void TPreviewImageWindow::SetFrameSizeAndCenterViewInIt(TView* mainView) {
+    if (mainView == nullptr)
+        return;
+    mainView->Show(false, false);
+    ComputeMaxWindowFrameSizeForView(mainView);
+    CLongRect_AC window;
+    GetExtent(window);
+    mainView->SetFrame(CLongRect_AC(window.left + kMainViewInset, window.top + kMainViewTopInset,
+                                    window.right - kMainViewInset, window.bottom - kMainViewInset),
+                       false);
+    const long width = mainView->GetSize().h, height = mainView->GetSize().v;
+    if (mainView->GetIdentifier() == FOUR_CHAR_CODE("2vue")) {
+        const IDType containers[] = {FOUR_CHAR_CODE("ctr1"), FOUR_CHAR_CODE("ctr2")};
+        for (int n = 0; n < 2; ++n)
+            if (TView* container = mainView->FindSubView(containers[n])) {
+                const long shift = n * (width / 2);
+                container->SetFrame(CLongRect_AC(5 + shift, 5, width / 2 - 5 + shift, height - 5), false);
+                if (TView* label = container->FindSubView(FOUR_CHAR_CODE("file"))) {
+                    CLongRect_AC frame;
+                    label->GetFrame(frame);
+                    label->SetFrame(CLongRect_AC(0, frame.top, width / 2 - 5, frame.top + 14), false);
+                }
+            }
+    }
+    CLongRect_AC view;
+    mainView->GetExtent(view);
+    const CPoint_AC at = CenterPreviewImageView(ViewToQD(window), ViewToQD(view), false);
+    mainView->Locate(CLongPoint_AC(at.h, at.v), false);
+    const IDType id = mainView->GetIdentifier();
+    if (id == FOUR_CHAR_CODE("1vue") || id == FOUR_CHAR_CODE("4vue"))
+        if (TView* label = mainView->FindSubView(FOUR_CHAR_CODE("file"))) {
+            const long h = std::max(0L, (width - label->GetSize().h) / 2);
+            label->Locate(CLongPoint_AC(h, height - label->GetSize().v + 4), false);
+        }
+    mainView->Show(true, true);
+}
+
+void TPreviewImageWindow::ShowFloatWindows(bool show, bool keepThumbnails) {
+    if (!show) {
+        // A second hide replaces the list without showing the first list's windows.
+        fHiddenFloatWindows = std::make_unique<std::vector<IDType>>();
+        std::vector<TWindow*> hidden;
+        if (gApplication != nullptr)
+            for (TWindow* window : gApplication->GetWindows()) {
+                const IDType id = window->GetIdentifier();
+                if (window->IsFloating() && window->IsShown() && id != FOUR_CHAR_CODE("vdeo") &&
+                    !(keepThumbnails && id == FOUR_CHAR_CODE("tnwd"))) {
+                    fHiddenFloatWindows->push_back(id);
+                    hidden.push_back(window);
+                }
+            }
+        for (TWindow* window : hidden)
+            window->Show(false, true);
+        return;
+    }
+    if (!fHiddenFloatWindows)
+        return;
+    // A palette closed in the meantime is not shown again: its identifier no longer names an open window.
+    for (IDType id : *fHiddenFloatWindows)
+        if (TWindow* window = FindWindowWithIdentifier(id))
+            window->Show(true, true);
+    fHiddenFloatWindows.reset();
+}
+
+void TPreviewImageWindow::Show(bool show, bool redraw) {
+    // FIXME: the alternative file menu and menus 5 and 11, and the print toolbar's template thumbnail, come with
+    // the menu bar and the print toolbar.
+    ShowFloatWindows(show, false);
+    TWindow::Show(show, redraw);
+    if (!show || !gReloadTemplate || FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpd")) == nullptr)
+        return;
+    if (fMode == kPreviewModeDragAndDrop) {
+        // FIXME: the page's image numbers are kept across the reload once the drop view keeps them.
+        DoModeChange(kPreviewModeDragAndDrop, true);
+    } else if (templateMode(fMode)) {
+        fImagesUsed = std::make_unique<std::vector<SInt32>>();
+        // FIXME: the template is opened again through the production station's SetNewCKTemplate.
+        DoModeChange(fMode, true);
+    }
+}
+
+void TPreviewImageWindow::CloseToolWindows() {
+    for (IDType id : {FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("ouol"), FOUR_CHAR_CODE("horo")})
+        if (TWindow* window = FindWindowWithIdentifier(id); window != nullptr && window->IsShown())
+            if (TView* done = window->FindSubView(FOUR_CHAR_CODE("done")))
+                window->DoEvent(mControlHit, done, nullptr);
+    if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto")); tools != nullptr && tools->IsShown()) {
+        // FIXME: the chroma-key tools palette saves its settings first once it exists.
+        tools->Close();
+    }
+}
+
+// Framework overrides
+
+void TPreviewImageWindow::Activate(bool on) {
+    TWindow::Activate(on);
+    if (on) {
+        SetTarget();
+        ForceRedraw();
+    }
+    if (TWindow* front = FindWindowWithIdentifier(FOUR_CHAR_CODE("flwi")))
+        front->Select();
+}
+
+void TPreviewImageWindow::RegainControl() {
+    Select();
+    Show(true, true);
+    TWindow::RegainControl();
+}
+
+void TPreviewImageWindow::DoInitForCarbonEvents() {
+    TWindow::DoInitForCarbonEvents();
+    // FIXME: the path-select and drag-region window events are registered with the window's events.
+}
+
+bool isNewOneUpMode() {
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    return preview != nullptr && templateMode(preview->GetMode());
+}
+
+MA_DEFINE_CLASS(TPreviewImageWindow)
+
+void RegisterPreviewClasses() {
+    RegisterClass_TPreviewImageWindow();
+    RegisterPreviewImageClasses();
+    RegisterOneUpPreviewImageClass();
+    RegisterDropViewClass();
+    RegisterTestWindowBarViewClass();
+    RegisterPreviewContainerClass();
+}

@@ -1,0 +1,142 @@
+// The station's main working window ('prev'): the pictures of the current input handler in one of six modes, each
+// shown by a main view of its own description. A mode change replaces the main view, lays the window out again and
+// shows, hides, enables and disables the controls, menu items and palettes of the mode. At most one exists; the
+// station finds it by its identifier and asks it for its mode.
+//
+// The window's size and place: it fills the display it is on below the thumbnail strip, keeps a palette column
+// free at its right while its main view is narrow enough, and centres the main view; its floating palettes are
+// hidden and shown again as a group.
+#pragma once
+
+#include "platform/files/Files.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/TWindow.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TBehavior;
+class TPreviewImage;
+
+enum : SInt16 {
+    kPreviewModeSingleImage = 1,
+    kPreviewModeSideBySide = 2,
+    kPreviewModeDragAndDrop = 3,
+    kPreviewModeOneUpOverlay = 4,
+    kPreviewModeTemplateOneUp = 5,
+    kPreviewModeChromaKeyTemplate = 6,
+};
+
+// View descriptions: the window itself, the main views of the modes, the mode bar and the backdrop behind the
+// window.
+enum : SInt16 {
+    kPreviewWindowView = 1300,
+    kSingleImageView = 1301,
+    kOneUpOverlayView = 1302,
+    kSideBySideView = 1303,
+    kPageView = 1308,
+    kModeBarView = 1401,
+    kPreviewBackdropView = 1006,
+};
+
+// What the window asks of the station above it, installed by the application. These have answers of their own:
+// until the template chooser is installed a choice is cancelled, and the alert that offers to keep a chosen
+// template as the default answers "no".
+struct PreviewWindowCalls {
+    // Poses the chroma-key template chooser once: its dismisser, with the category (the text of its folder
+    // pop-up) and the name of the file selected in its list.
+    std::function<OSType(CStr255_AC& category, CStr255_AC& name)> chooseChromaKeyTemplate;
+    // Tells the operator that no template was selected.
+    std::function<void(const CStr255_AC& message)> showMessage;
+    // Asks whether the chosen template becomes the default (the item answered; 1 is yes).
+    std::function<SInt16(SInt16 alertID)> askAlert;
+};
+// Installs the calls; answers the ones replaced.
+PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls);
+
+class TPreviewImageWindow : public TWindow {
+public:
+    TPreviewImageWindow();
+    TPreviewImageWindow(const TPreviewImageWindow& other);
+    ~TPreviewImageWindow() override;
+    TPreviewImageWindow* Clone() const override { return new TPreviewImageWindow(*this); }
+
+    void DoPostCreate(TDocument* itsDocument) override;
+    void Activate(bool on) override;
+    void RegainControl() override;
+    void DoInitForCarbonEvents() override;
+    void Show(bool show, bool redraw) override;
+
+    // Modes and main views
+    SInt16 GetMode() const { return fMode; }
+    TView* GetPreviewMainView(SInt16 mode);
+    TView* CreatePreviewMainView(SInt16 mode);
+    void DestroyPreviewMainView(SInt16 mode);
+    void DoModeChange(SInt16 newMode, bool force);
+    TView* GetTestWindowBar();
+    void CreateTestWindowBar();
+
+    // Size and place
+    void SetWindowToDefaultFrameSize();
+    void SetWindowToDefaultLocation();
+    void SetFrameSizeAndCenterViewInIt(TView* mainView);
+    void ComputeMaxWindowFrameSizeForView(TView* mainView);
+    // Hides the visible floating windows but the video window (and the thumbnail window when asked), remembering
+    // them; or shows the remembered ones that are still open again.
+    void ShowFloatWindows(bool show, bool keepThumbnails);
+    // Presses the done buttons of the open tool windows and closes the chroma-key tools palette before a print.
+    static void CloseToolWindows();
+
+    // The display rules of the window
+    bool IsSmallScreen() const { return fSmallScreen; }
+    bool IsWideScreen() const { return fWideScreen; }
+    bool GetPackageMode() const { return fPackageMode; }
+    const FSSpec& GetTemplateSpec() const { return fTemplateSpec; }
+    void SetTemplateSpec(const FSSpec& spec) { fTemplateSpec = spec; }
+    SInt16 GetSlideShowImage() const { return fSlideShowImage; }
+    // The floating windows hidden by ShowFloatWindows, none while nothing is remembered.
+    bool HasHiddenFloatWindows() const { return fHiddenFloatWindows != nullptr; }
+    TWindow* GetThumbnailWindow() const { return fThumbnailWindow; }
+    void SetThumbnailWindow(TWindow* window) { fThumbnailWindow = window; }
+    TWindow* GetPrintToolbar() const { return fPrintToolbar; }
+
+    static constexpr IDType kIdentifier = FOUR_CHAR_CODE("prev");
+
+private:
+    // Hides (or shows) the controls and palettes of the mode; the closing items run on every change.
+    void DoModeChangeControls(SInt16 mode);
+    void DoModeChangeClosingItems();
+    void LoadPage(bool& acceptedChoice, CStr255_AC& chosenName, CStr255_AC& chosenCategory);
+    bool ChooseChromaKeyTemplate(FSSpec& chosen, CStr255_AC& chosenName, CStr255_AC& chosenCategory);
+
+    TWindow* fThumbnailWindow = nullptr;
+    TWindow* fPrintToolbar = nullptr;
+    SInt16 fMode = kPreviewModeOneUpOverlay;
+    bool fSmallScreen = false;
+    bool fPackageMode = false;
+    std::unique_ptr<std::vector<IDType>> fHiddenFloatWindows;
+    SInt16 fSlideShowImage = 999;
+    CStr255_AC fLastEmailAddress;
+    FSSpec fTemplateSpec{};
+    bool fWideScreen = false;
+    bool fBarcodeMode = false;
+    TBehavior* fBarcodeBehavior = nullptr;
+    TView* fPrintView = nullptr;
+    void* fStdPrintHandler = nullptr;
+    void* fRedirectedPrintHandler = nullptr;
+    SInt16 fSittingId = 0;
+    bool fCustomerBusy = false;
+    std::unique_ptr<std::vector<SInt32>> fImagesUsed;
+    bool fTriggerActive = false;
+};
+
+// The preview window when it is open and in template mode 5 or 6.
+bool isNewOneUpMode();
+
+// The preview window's state of the digital-I/O trigger; set to 0 when the window is made.
+extern SInt16 gAccessIOState;
+// Set by the template design window while it closes after its template was changed (the preview reloads it).
+extern bool gReloadTemplate;
+
+void RegisterPreviewClasses();

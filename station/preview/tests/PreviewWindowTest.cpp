@@ -1,0 +1,475 @@
+// The preview window headless: its six modes with their main views and controls, the display rules, its frame and
+// location on a display of the test's size, the side-by-side layout and its pictures, the hiding and showing of
+// the floating palettes, and the template chooser of the template modes.
+#include "station/preview/TPreviewImageWindow.h"
+
+#include "platform/carbon/Menus.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/AllPreferences.h"
+#include "prefs/OneUpPrefs.h"
+#include "station/preview/PreviewGeometry.h"
+#include "station/preview/PreviewPaletteReaders.h"
+#include "station/preview/TDropView.h"
+#include "station/preview/TPreviewImage.h"
+#include "station/preview/TTestWindowBarView.h"
+#include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One display of the test's size.
+class SizedDisplayPresenter : public WindowPresenter {
+public:
+    explicit SizedDisplayPresenter(Rect bounds) : fBounds(bounds) {}
+    std::vector<DisplayInfo> GetDisplays() override { return {DisplayInfo{fBounds, true}}; }
+
+private:
+    Rect fBounds;
+};
+
+class PreviewWindowTest : public FrameworkFixture, protected previewtest::PreviewTree {
+protected:
+    PreviewWindowTest() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
+    void SetUp() override {
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        RegisterPreviewClasses();
+        makePreviewTree();
+        useDisplay(Rect{0, 0, 1024, 1280});
+        // The menus whose items the mode change sets.
+        for (SInt16 id : {2003, 2011, 2020, 2021}) {
+            Str255 title = {1, 'M'};
+            MenuHandle menu = NewMenu(id, title);
+            for (int i = 0; i < 30; ++i) {
+                Str255 item = {4, 'I', 't', 'e', 'm'};
+                AppendMenu(menu, item);
+            }
+            InsertMenu(menu, 0);
+        }
+    }
+    void TearDown() override {
+        for (SInt16 id : {2003, 2011, 2020, 2021})
+            if (MenuHandle menu = GetMenuHandle(id)) {
+                DeleteMenu(id);
+                DisposeMenu(menu);
+            }
+        SetPreviewWindowCalls({});
+        removePreviewTree();
+    }
+    void useDisplay(Rect bounds) {
+        UsePresenter(std::make_shared<SizedDisplayPresenter>(bounds));
+        RefreshDisplays();
+    }
+    static bool shown(TView* root, const char (&id)[5]) {
+        TView* view = root->FindSubView(ID(id));
+        return view != nullptr && view->IsShown();
+    }
+    static bool itemEnabled(SInt16 menu, SInt16 item) { return IsMenuItemEnabled(GetMenuHandle(menu), item); }
+    static std::string title(TWindow* window) {
+        CStr255_AC t;
+        window->GetTitle(t);
+        return t.ToString();
+    }
+};
+
+TEST_F(PreviewWindowTest, EachModeHasItsOwnMainViewAndControls) {
+    addSamplePictures(2);
+    TPreviewImageWindow* window = makePreviewWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(FindWindowWithIdentifier(ID("prev")), window);
+    struct Case {
+        SInt16 mode;
+        IDType mainView;
+        bool edit, addg, chtm, quick, rset, templateItems;
+        const char* title;
+    };
+    const Case cases[] = {
+        {1, ID("1vue"), false, false, false, false, false, false, nullptr},
+        {2, ID("2vue"), false, false, false, false, false, false, "Image Preview Window"},
+        {3, ID("3vue"), false, false, false, false, true, false, "Image Preview Window"},
+        {4, ID("4vue"), true, true, false, false, false, false, nullptr},
+        // No default template and no chooser installed: the choice is cancelled and the name stays empty.
+        {5, ID("3vue"), true, true, true, true, false, true, "Image Preview Window - "},
+        {6, ID("3vue"), false, true, false, true, false, true, "Image Preview Window - "},
+    };
+    const std::set<IDType> mainViews{ID("1vue"), ID("2vue"), ID("3vue"), ID("4vue")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        window->DoModeChange(c.mode, true);
+        EXPECT_EQ(window->GetMode(), c.mode);
+        TView* main = window->GetPreviewMainView(c.mode);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->GetIdentifier(), c.mainView);
+        int present = 0;
+        for (TView* sub : window->GetSubViews())
+            present += mainViews.count(sub->GetIdentifier()) != 0;
+        EXPECT_EQ(present, 1) << "only the current mode's main view exists";
+        EXPECT_EQ(shown(window, "edit"), c.edit);
+        EXPECT_EQ(shown(window, "addg"), c.addg);
+        EXPECT_EQ(shown(window, "chtm"), c.chtm);
+        EXPECT_EQ(shown(window, "quic"), c.quick);
+        EXPECT_EQ(shown(window, "qck2"), c.quick);
+        EXPECT_FALSE(shown(window, "save"));
+        EXPECT_FALSE(shown(window, "colr"));
+        EXPECT_EQ(shown(window, "rset"), c.rset);
+        EXPECT_EQ(itemEnabled(2011, 23), c.templateItems);
+        EXPECT_EQ(itemEnabled(2011, 24), c.templateItems);
+        EXPECT_EQ(itemEnabled(2011, 29), c.mode <= 2 || c.mode == 4);
+        if (c.title != nullptr) {
+            EXPECT_EQ(title(window), c.title);
+        }
+        auto* bar = dynamic_cast<TTestWindowBarView*>(window->GetTestWindowBar());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetMasterWindow(), window);
+        EXPECT_EQ(dynamic_cast<TPopup*>(bar->FindSubView(ID("pmod")))->GetCurrentItem(), c.mode);
+        EXPECT_EQ(isNewOneUpMode(), c.mode >= 5);
+    }
+    // The template modes share the page view; other numbers have none.
+    EXPECT_EQ(window->GetPreviewMainView(5), window->GetPreviewMainView(3));
+    EXPECT_EQ(window->GetPreviewMainView(6), window->GetPreviewMainView(3));
+    EXPECT_EQ(window->GetPreviewMainView(0), nullptr);
+    EXPECT_EQ(window->GetPreviewMainView(7), nullptr);
+    EXPECT_EQ(window->CreatePreviewMainView(7), nullptr);
+    auto* page = dynamic_cast<TDropView*>(window->GetPreviewMainView(6)->FindSubView(ID("view")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsChromaKeyPage());
+
+    // The same mode without force runs the closing items only: the main view stays the same object.
+    TView* before = window->GetPreviewMainView(6);
+    window->FindSubView(ID("chtm"))->Show(true, false);
+    window->DoModeChange(6, false);
+    EXPECT_EQ(window->GetPreviewMainView(6), before);
+    EXPECT_FALSE(shown(window, "chtm"));
+    window->Close();
+    EXPECT_FALSE(isNewOneUpMode());
+}
+
+TEST_F(PreviewWindowTest, TheDisplaySetsTheSmallAndWideScreenRules) {
+    struct Case {
+        Rect display;
+        bool small, wide;
+    };
+    const Case cases[] = {
+        {Rect{0, 0, 600, 800}, true, false},    // 800 × 600
+        {Rect{0, 0, 624, 832}, true, false},    // the largest small screen
+        {Rect{0, 0, 1080, 1920}, false, true},  // 1.78
+        {Rect{0, 0, 1200, 1600}, false, false}, // 1.33
+        {Rect{0, 0, 1000, 1500}, false, false}, // 1.5 is not wider than 1.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.display.right << " x " << c.display.bottom);
+        useDisplay(c.display);
+        TPreviewImageWindow* window = makePreviewWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->IsSmallScreen(), c.small);
+        EXPECT_EQ(window->IsWideScreen(), c.wide);
+        window->Close();
+    }
+}
+
+TEST_F(PreviewWindowTest, TheWindowFillsTheDisplayBelowTheThumbnailsAndCentresItsMainView) {
+    getMyPreviewPrefs()->thumbnailSize = 2;
+    TPreviewImageWindow* window = makePreviewWindow();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        SInt16 mode;
+        CLongRect_AC frame; // global: left, top, right, bottom
+    };
+    // The main views of modes 1 and 3 are 900 wide: a palette column stays free beside them; the side-by-side
+    // view (1100) keeps the whole width; mode 6 starts right of the template palette's 246 pixels.
+    const Case cases[] = {
+        {1, CLongRect_AC(1, 195, 1 + 998, 195 + 847)},
+        {2, CLongRect_AC(1, 195, 1 + 1280, 195 + 847)},
+        {3, CLongRect_AC(1, 195, 1 + 998, 195 + 847)},
+        {6, CLongRect_AC(247, 195, 247 + 1034, 195 + 850)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        window->DoModeChange(c.mode, true);
+        CLongRect_AC frame;
+        window->GetFrame(frame);
+        EXPECT_EQ(frame, c.frame);
+        TView* main = window->GetPreviewMainView(c.mode);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->GetLocation(), CLongPoint_AC(5, 29));
+        EXPECT_EQ(main->GetSize(), CLongPoint_AC(c.frame.GetWidth() - 10, c.frame.GetHeight() - 34));
+        EXPECT_TRUE(main->IsShown());
+    }
+    // Side by side: the two halves and their labels.
+    window->DoModeChange(2, true);
+    TView* main = window->GetPreviewMainView(2);
+    const long w = main->GetSize().h, h = main->GetSize().v;
+    CLongRect_AC ctr1, ctr2, label;
+    main->FindSubView(ID("ctr1"))->GetFrame(ctr1);
+    main->FindSubView(ID("ctr2"))->GetFrame(ctr2);
+    EXPECT_EQ(ctr1, CLongRect_AC(5, 5, w / 2 - 5, h - 5));
+    EXPECT_EQ(ctr2, CLongRect_AC(5 + w / 2, 5, w - 5, h - 5));
+    main->FindSubView(ID("ctr2"))->FindSubView(ID("file"))->GetFrame(label);
+    EXPECT_EQ(label.GetWidth(), w / 2 - 5);
+    EXPECT_EQ(label.GetHeight(), 14);
+    // The full-screen button sits centred on the main view's bottom edge.
+    CLongRect_AC button;
+    main->FindSubView(ID("2upb"))->GetFrame(button);
+    EXPECT_EQ(button.bottom, h);
+    EXPECT_EQ(button.left, (w - button.GetWidth()) / 2);
+    // Single image: the file label is centred under the picture.
+    window->DoModeChange(1, true);
+    main = window->GetPreviewMainView(1);
+    TView* file = main->FindSubView(ID("file"));
+    EXPECT_EQ(file->GetLocation(),
+              CLongPoint_AC((main->GetSize().h - file->GetSize().h) / 2, main->GetSize().v - file->GetSize().v + 4));
+    window->Close();
+}
+
+TEST_F(PreviewWindowTest, SideBySideShowsTheFirstTwoMarkedPictures) {
+    addSamplePictures(4);
+    TPreviewImageWindow* window = makePreviewWindow();
+    ASSERT_NE(window, nullptr);
+    auto pictureIn = [&](const char(&container)[5]) {
+        return dynamic_cast<TPreviewImage*>(
+            window->GetPreviewMainView(2)->FindSubView(ID(container))->FindSubView(ID("pvim")));
+    };
+    struct Case {
+        std::initializer_list<SInt16> marked;
+        SInt16 first, second; // the list positions shown, 0 for none
+    };
+    const Case cases[] = {{{}, 0, 0}, {{3}, 3, 0}, {{2, 4}, 2, 4}, {{1, 3, 4}, 1, 3}};
+    for (const Case& c : cases) {
+        for (SInt16 n = 1; n <= 4; ++n)
+            fHandler.GetFileList()->ImageAt(ArrayIndex_AC(n))->MarkImage(false);
+        markImages(c.marked);
+        window->DoModeChange(2, true);
+        EXPECT_EQ(pictureIn("ctr1")->GetImageNumber(), c.first);
+        EXPECT_EQ(pictureIn("ctr2")->GetImageNumber(), c.second);
+        EXPECT_EQ(pictureIn("ctr1")->GetOffscreen() != nullptr, c.first != 0) << "the picture was read";
+    }
+    window->Close();
+}
+
+TEST_F(PreviewWindowTest, FloatingPalettesAreHiddenAndShownAgainAsAGroup) {
+    TPreviewImageWindow* window = makePreviewWindow();
+    ASSERT_NE(window, nullptr);
+    auto palette = [](const char(&id)[5]) {
+        auto* w = new TWindow;
+        w->SetIdentifier(ID(id));
+        w->SetFloating(true);
+        w->SetFrame(CLongRect_AC(10, 10, 110, 60), false);
+        w->Open();
+        return w;
+    };
+    TWindow* thumbs = palette("tnwd");
+    TWindow* video = palette("vdeo");
+    TWindow* tools = palette("tool");
+    TWindow* colours = palette("rgbw");
+    // Showing without an earlier hide does nothing.
+    colours->Show(false, false);
+    window->ShowFloatWindows(true, false);
+    EXPECT_FALSE(colours->IsShown());
+    colours->Show(true, false);
+
+    // Kept thumbnails and the video window stay; the others are hidden and come back.
+    window->ShowFloatWindows(false, true);
+    EXPECT_TRUE(window->HasHiddenFloatWindows());
+    EXPECT_TRUE(thumbs->IsShown());
+    EXPECT_TRUE(video->IsShown());
+    EXPECT_FALSE(tools->IsShown());
+    EXPECT_FALSE(colours->IsShown());
+    // A palette closed meanwhile is not shown again.
+    colours->SetFreeOnClosing(true);
+    colours->Close();
+    window->ShowFloatWindows(true, false);
+    EXPECT_FALSE(window->HasHiddenFloatWindows());
+    EXPECT_TRUE(tools->IsShown());
+    EXPECT_EQ(FindWindowWithIdentifier(ID("rgbw")), nullptr);
+
+    // Without keeping the thumbnails they go too; a second hide replaces the list without showing the first.
+    window->ShowFloatWindows(false, false);
+    EXPECT_FALSE(thumbs->IsShown());
+    window->ShowFloatWindows(false, false);
+    window->ShowFloatWindows(true, false);
+    EXPECT_FALSE(thumbs->IsShown()) << "the second list was empty";
+    EXPECT_FALSE(tools->IsShown());
+
+    // Side by side on a display that is not wide, with a thumbnail window and palettes not over the preview: the
+    // palettes but the thumbnails are hidden.
+    thumbs->Show(true, false);
+    tools->Show(true, false);
+    window->SetThumbnailWindow(thumbs);
+    getMyPreviewPrefs()->palettesOverPreview = 0;
+    window->DoModeChange(2, true);
+    EXPECT_TRUE(thumbs->IsShown());
+    EXPECT_FALSE(tools->IsShown());
+    window->DoModeChange(1, true);
+    EXPECT_TRUE(tools->IsShown());
+    window->SetThumbnailWindow(nullptr);
+    window->Close();
+}
+
+TEST_F(PreviewWindowTest, TheTemplateModesPoseTheChooserUntilATemplateThatExistsIsAccepted) {
+    // The chroma-key templates folder holds "Portraits/Oval" and the default template is missing.
+    fs::create_directories(tree() / "app/Portraits");
+    filetest::writeFile(tree() / "app/Portraits/Oval", "template");
+    filetest::setPascal(getMyNewOneUpPrefs()->ckTemplateName, "Missing");
+    std::vector<std::pair<OSType, std::string>> answers = {
+        {FOUR_CHAR_CODE("ok  "), ""},       // nothing selected: told so, posed again
+        {FOUR_CHAR_CODE("ok  "), "Square"}, // no such file: posed again
+        {FOUR_CHAR_CODE("ok  "), "Oval"},   // accepted
+    };
+    size_t posed = 0;
+    std::vector<std::string> messages;
+    std::vector<SInt16> alerts;
+    PreviewWindowCalls calls;
+    calls.chooseChromaKeyTemplate = [&](CStr255_AC& category, CStr255_AC& name) {
+        category = CStr255_AC("Portraits");
+        if (posed >= answers.size())
+            return FOUR_CHAR_CODE("canc");
+        name = CStr255_AC(answers[posed].second.c_str());
+        return answers[posed++].first;
+    };
+    calls.showMessage = [&](const CStr255_AC& message) { messages.push_back(message.ToString()); };
+    calls.askAlert = [&](SInt16 id) {
+        alerts.push_back(id);
+        return SInt16(1);
+    };
+    SetPreviewWindowCalls(calls);
+    const tNewOneUpPrefStruct savedOneUp = *getMyNewOneUpPrefs();
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeTemplateOneUp);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(posed, 3u);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Please select a CK template to open!"}));
+    EXPECT_EQ(title(window), "Image Preview Window - Oval");
+    EXPECT_EQ(filetest::nameOf(window->GetTemplateSpec()), "Oval");
+    // Asked whether it becomes the default: yes stores its name.
+    EXPECT_EQ(alerts, (std::vector<SInt16>{1083}));
+    EXPECT_EQ(filetest::pascal(getMyNewOneUpPrefs()->ckTemplateName), "Oval");
+    auto* page = dynamic_cast<TDropView*>(window->GetPreviewMainView(5)->FindSubView(ID("view")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(filetest::nameOf(page->GetTemplateSpec()), "Oval");
+
+    EXPECT_EQ(filetest::pascal(getMyNewOneUpPrefs()->ckFolderName), "Portraits");
+
+    // The default is looked for in the templates folder itself, where there is no "Oval": mode 6 poses the
+    // chooser again, and a cancel leaves the mode with an unnamed template.
+    window->DoModeChange(6, true);
+    EXPECT_EQ(window->GetMode(), 6);
+    EXPECT_EQ(posed, 3u);
+    EXPECT_EQ(title(window), "Image Preview Window - ");
+    EXPECT_EQ(alerts.size(), 1u);
+
+    // A default that exists is taken without asking.
+    filetest::writeFile(tree() / "app/Classic", "template");
+    filetest::setPascal(getMyNewOneUpPrefs()->ckTemplateName, "Classic");
+    window->DoModeChange(5, true);
+    EXPECT_EQ(title(window), "Image Preview Window - Classic");
+    EXPECT_EQ(alerts.size(), 1u);
+
+    // With the default there but no template chosen yet (volume -99) the chooser is posed, and what the operator
+    // accepts is kept rather than replaced by the default.
+    FSSpec unchosen{};
+    unchosen.vRefNum = -99;
+    window->SetTemplateSpec(unchosen);
+    posed = 2;
+    window->DoModeChange(5, true);
+    EXPECT_EQ(posed, 3u);
+    EXPECT_EQ(title(window), "Image Preview Window - Oval");
+    EXPECT_EQ(filetest::nameOf(window->GetTemplateSpec()), "Oval");
+    window->Close();
+    *getMyNewOneUpPrefs() = savedOneUp;
+}
+
+} // namespace
+
+namespace {
+
+// A handler that records what the preview window asks of it when it opens and closes.
+class TRecordingHandler : public TAllFilesHandler {
+public:
+    void InstallMenu() override { calls.push_back("InstallMenu"); }
+    void UnInstallMenu() override { calls.push_back("UnInstallMenu"); }
+    void ExitToMain() override { calls.push_back("ExitToMain"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(PreviewWindowTest, ClosingTheWindowClosesItsPalettesAndReadsTheSettingsAgain) {
+    TRecordingHandler handler;
+    setCurrentInputHandler(&handler);
+    ReadPreferences();
+    const tPreviewPrefStruct stored = *getMyPreviewPrefs();
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"InstallMenu"}));
+    auto palette = [](IDType id) {
+        auto* w = new TWindow;
+        w->SetIdentifier(id);
+        w->SetFloating(true);
+        w->Open();
+        return CHandlerRef_AC<TWindow>(w);
+    };
+    std::vector<CHandlerRef_AC<TWindow>> freed;
+    for (IDType id : {ID("tnwd"), ID("swmd"), ID("cktw"), ID("rgbw"), ID("pabu"), ID("spho")})
+        freed.push_back(palette(id));
+    CHandlerRef_AC<TWindow> video = palette(ID("vdeo"));
+    CHandlerRef_AC<TWindow> tool = palette(ID("tool"));
+    // A setting changed while the window was open and never saved.
+    getMyPreviewPrefs()->cropMarkKind = SInt16(stored.cropMarkKind == 4 ? 5 : 4);
+    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeOneUpOverlay;
+
+    window->Close();
+    EXPECT_EQ(FindWindowWithIdentifier(ID("prev")), nullptr);
+    for (const auto& ref : freed)
+        EXPECT_FALSE(ref) << "closed and freed";
+    ASSERT_TRUE(video);
+    EXPECT_TRUE(video.Get()->IsShown()) << "the video window stays";
+    ASSERT_TRUE(tool);
+    EXPECT_FALSE(tool.Get()->IsShown());
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"InstallMenu", "UnInstallMenu", "ExitToMain"}));
+    EXPECT_EQ(getMyPreviewPrefs()->cropMarkKind, stored.cropMarkKind);
+    EXPECT_EQ(getMyPreviewPrefs()->defaultPreviewMode, stored.defaultPreviewMode);
+    setCurrentInputHandler(&fHandler);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewWindowTest, ThePalettesReadTheWindowAndItsSettingsThroughTheInstalledReaders) {
+    const PaletteReaders replaced = InstallPreviewPaletteReaders();
+    struct Case {
+        SInt16 thumbnailSize, height;
+    };
+    for (const Case& c : {Case{1, 106}, Case{2, 162}, Case{3, 220}, Case{0, 106}}) {
+        getMyPreviewPrefs()->thumbnailSize = c.thumbnailSize;
+        EXPECT_EQ(getThumbNailWindowHeight(), c.height) << c.thumbnailSize;
+    }
+    getMyPreviewPrefs()->palettesOverPreview = 1;
+    EXPECT_TRUE(PreviewWindowFlagIsOn());
+    getMyPreviewPrefs()->palettesOverPreview = 0;
+    EXPECT_FALSE(PreviewWindowFlagIsOn());
+
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetPreviewMainView(window, 3), window->GetPreviewMainView(3));
+    EXPECT_EQ(GetPreviewMainView(window, 6)->GetIdentifier(), ID("3vue"));
+    EXPECT_EQ(GetPreviewMainView(window, 1), nullptr) << "only the current mode's main view exists";
+    auto* tool = new TWindow;
+    tool->SetFloating(true);
+    tool->Open();
+    ShowPreviewFloatWindows(window, false, true);
+    EXPECT_FALSE(tool->IsShown());
+    ShowPreviewFloatWindows(window, true, true);
+    EXPECT_TRUE(tool->IsShown());
+    tool->Close();
+    window->Close();
+    SetPaletteReaders(replaced);
+}
+
+} // namespace

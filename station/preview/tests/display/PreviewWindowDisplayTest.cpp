@@ -1,0 +1,147 @@
+// The preview window on a real X display (Xvfb) through the display presenter, in each of its six modes with
+// sample pictures written by the test: the window's part of the screen must show the colours of the pictures each
+// mode draws (the first picture in the single-image modes, the two marked ones side by side, the first four on the
+// page of the page modes). Screenshots go to the test's output folder for a person to look at. Skips where Xvfb is
+// missing.
+#include "cmake/TestPaths.h"
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "prefs/OneUpPrefs.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/WidgetClasses.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+
+// How many pixels of the window's part of the screen are near the colour (JPEG and scaling move colours a little).
+int pixelsNear(const QImage& screen, const QRect& area, const UInt8 (&rgb)[3]) {
+    int count = 0;
+    const QRect r = area.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            const QRgb p = screen.pixel(x, y);
+            if (std::abs(qRed(p) - rgb[0]) < 24 && std::abs(qGreen(p) - rgb[1]) < 24 &&
+                std::abs(qBlue(p) - rgb[2]) < 24)
+                ++count;
+        }
+    return count;
+}
+
+class PreviewWindowDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+protected:
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_preview_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        SetWindowPresenter(fPresenter);
+        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        fApp = std::make_unique<TApplication>();
+        RefreshDisplays();
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        RegisterPreviewClasses();
+        makePreviewTree();
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        removePreviewTree();
+        fApp.reset();
+        SetAlertPresenter(nullptr);
+        SetWindowPresenter(nullptr);
+        fPresenter.reset();
+        SetResourcesFolders({});
+    }
+
+    // The window's content on the screen.
+    QRect OnScreen(const TWindow& window) const {
+        const CLongRect_AC content = window.GetContentBounds();
+        const QPoint topLeft = fPresenter->ToQt(Point{SInt16(content.top), SInt16(content.left)});
+        return QRect(topLeft, QSize(int(content.GetWidth()), int(content.GetHeight())));
+    }
+
+    static inline std::string gSkipReason;
+    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::unique_ptr<TApplication> fApp;
+};
+
+TEST_F(PreviewWindowDisplayTest, EachModeShowsItsPictures) {
+    addSamplePictures(4, 640);
+    markImages({2, 3});
+    // The template modes' default template exists, so no chooser is posed.
+    filetest::writeFile(tree() / "app/Classic", "template");
+    tNewOneUpPrefStruct savedOneUp = *getMyNewOneUpPrefs();
+    filetest::setPascal(getMyNewOneUpPrefs()->ckTemplateName, "Classic");
+    getMyPreviewPrefs()->thumbnailSize = 1;
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+
+    using previewtest::kScenes;
+    struct Case {
+        SInt16 mode;
+        const char* file;
+        std::vector<size_t> scenes; // the pictures whose sky must show
+    };
+    const Case cases[] = {
+        {kPreviewModeSingleImage, "preview-mode-1-single-image.png", {0}},
+        {kPreviewModeSideBySide, "preview-mode-2-side-by-side.png", {1, 2}},
+        {kPreviewModeDragAndDrop, "preview-mode-3-drag-and-drop.png", {0, 1, 2, 3}},
+        {kPreviewModeOneUpOverlay, "preview-mode-4-one-up-overlay.png", {0}},
+        {kPreviewModeTemplateOneUp, "preview-mode-5-template-one-up.png", {0, 1, 2, 3}},
+        {kPreviewModeChromaKeyTemplate, "preview-mode-6-chroma-key-template.png", {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        window->DoModeChange(c.mode, true);
+        window->UpdateWindow();
+        kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / c.file));
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QRect area = OnScreen(*window);
+        for (size_t scene : c.scenes) {
+            const previewtest::SampleScene& s = kScenes[scene];
+            EXPECT_GT(pixelsNear(screen, area, s.sky), 200) << s.name;
+        }
+        // The pictures that the mode does not show stay off the screen.
+        if (c.scenes.size() < 4)
+            for (size_t scene = 0; scene < 4; ++scene)
+                if (std::find(c.scenes.begin(), c.scenes.end(), scene) == c.scenes.end()) {
+                    const previewtest::SampleScene& s = kScenes[scene];
+                    EXPECT_LT(pixelsNear(screen, area, s.sky), 50) << s.name;
+                }
+    }
+    window->Close();
+    *getMyNewOneUpPrefs() = savedOneUp;
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The station as a person meets it, on a real X display (Xvfb) with input from xdotool: its splash while it starts,
+// its start window under its menu bar, the about window chosen from the menu bar, and the quit, confirmed in alert
+// 1000. A screenshot of each goes to the test's output folder. Skips where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtMenus.h"
+#include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/testing/TempFolder.h"
+#include "station/app/SettingsCommand.h"
+#include "station/app/StartUpSplash.h"
+#include "station/app/StationClasses.h"
+#include "station/app/TNelv2000Application.h"
+#include "station/input/TCacheFileHandler.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/program/StationHooks.h"
+#include "widgets/WindowLookup.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using displaytest::ClickAt;
+
+const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+// While the start-up runs no command may run yet: only Qt's events are served.
+const displaytest::Driver kQtOnly([] { QCoreApplication::processEvents(); });
+
+// The station with a screenshot of its splash at the first status line after the settings are read.
+class TShownStation : public TNelv2000Application {
+public:
+    explicit TShownStation(QtWindowPresenter& presenter) : fPresenter(presenter) {}
+    void UpdateSplashScreenMessage(const CStr255_AC& text) override {
+        TNelv2000Application::UpdateSplashScreenMessage(text);
+        if (fSplashShot || GetSplashWindow() == nullptr || text.ToString() != "Read the Preferences from File\xC9")
+            return;
+        if (kQtOnly.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter.GetWidget(*GetSplashWindow())); }))
+            fSplashShot = displaytest::SaveScreenshot(kOutput / "station-1-splash.png");
+    }
+    bool fSplashShot = false;
+
+protected:
+    // The test's process is no copy of the program: it takes no lock that a test of the lock could meet.
+    bool IsAnotherCopyRunning() override { return false; }
+
+private:
+    QtWindowPresenter& fPresenter;
+};
+
+class StationOnTheDisplay : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InstallStationHooks();
+        gSkipReason = displaytest::StartQtUnderXvfb(
+            "station_program_display_tests", [] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); });
+    }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
+        const fs::path applications = fTemp.path() / "Applications";
+        fs::create_directories(applications / "Nelv-X.app/Contents/MacOS");
+        fs::copy_file(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X/Info.plist",
+                      applications / "Nelv-X.app/Contents/Info.plist");
+        cocoa::SetExecutablePath(applications / "Nelv-X.app/Contents/MacOS/Nelv-X");
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.stationdisplay");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        setenv("XDG_DATA_HOME", (fTemp.path() / "data").c_str(), 1);
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        SetWindowPresenter(fPresenter);
+        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        InstallStationDisplayPanels();
+        RegisterMacAppClasses();
+        fStation = std::make_unique<TShownStation>(*fPresenter);
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        fStation.reset();
+        deleteCacheFileHandler();
+        delete setCurrentInputHandler(nullptr);
+        ClearMenuBar();
+        SetAlertPresenter(nullptr);
+        SetWindowPresenter(nullptr);
+        fPresenter.reset();
+        unsetenv("XDG_DATA_HOME");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        cocoa::SetExecutablePath({});
+        SetResourcesFolders({});
+    }
+
+    // The action of the menu bar's menu whose item's text begins with `text`, its menu open.
+    QAction* OpenMenuItem(const char* menuTitle, const char* text) {
+        QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
+        if (!kDriver.ServeUntil([&] { return bar->isVisible() && !bar->actions().isEmpty(); }))
+            return nullptr;
+        QAction* title = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->text() == QString::fromUtf8(menuTitle))
+                title = action;
+        if (title == nullptr || !kDriver.RunXdotool(ClickAt(bar->mapToGlobal(bar->actionGeometry(title).center()))) ||
+            !kDriver.ServeUntil([&] { return title->menu() != nullptr && title->menu()->isVisible(); }))
+            return nullptr;
+        for (QAction* action : title->menu()->actions())
+            if (action->text().startsWith(QString::fromUtf8(text)))
+                return action;
+        return nullptr;
+    }
+    bool ClickItem(QAction* item) {
+        QMenu* menu = qobject_cast<QMenu*>(item->parent());
+        return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
+    }
+
+    static inline std::string gSkipReason;
+    TempFolder fTemp;
+    std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::unique_ptr<TShownStation> fStation;
+};
+
+TEST_F(StationOnTheDisplay, ShowsItsSplashStartWindowMenuBarAndAboutWindowAndQuits) {
+    // The splash while it starts.
+    fStation->DoInitialState();
+    EXPECT_TRUE(fStation->fSplashShot) << "the splash was not shown";
+
+    // The start window under the menu bar.
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        TWindow* start = GetStartWindow();
+        return start != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*start));
+    })) << "the start window was not shown";
+    QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return bar->isVisible() && bar->actions().size() == 3; }))
+        << "the menu bar lacks its menus";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "station-2-start-window.png"));
+
+    // The about window, chosen from the menu bar.
+    QAction* about = OpenMenuItem("NELV-X", "About NELV-X");
+    ASSERT_NE(about, nullptr) << "the about item was not found";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "station-3-menu.png"));
+    ASSERT_TRUE(ClickItem(about));
+    TWindow* aboutWindow = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        aboutWindow = FindWindowWithIdentifier(FOUR_CHAR_CODE("abou"));
+        return aboutWindow != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*aboutWindow));
+    })) << "the about window was not shown";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "station-4-about.png"));
+    aboutWindow->Close();
+
+    // Quit from the menu bar: alert 1000 asks, Return takes its default button, Quit.
+    QAction* quit = OpenMenuItem("NELV-X", "Quit NELV-X");
+    ASSERT_NE(quit, nullptr) << "the quit item was not found";
+    bool asked = false;
+    pid_t answer = -1;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); !asked && dialog != nullptr && dialog->isVisible() &&
+                                                               dialog->windowHandle() != nullptr &&
+                                                               dialog->windowHandle()->isExposed()) {
+                asked = true;
+                dialog->activateWindow();
+                displaytest::SaveScreenshot(kOutput / "station-5-quit-alert.png");
+                answer = displaytest::SpawnXdotool(displaytest::KeyArgs("Return"));
+            }
+    });
+    watch.start();
+    ASSERT_TRUE(ClickItem(quit));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fStation->IsDone(); })) << "the quit did not end the loop";
+    watch.stop();
+    if (answer > 0)
+        waitpid(answer, nullptr, 0);
+    EXPECT_TRUE(asked) << "alert 1000 did not ask";
+}
+
+} // namespace
