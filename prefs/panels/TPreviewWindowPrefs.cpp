@@ -287,7 +287,10 @@ void TPreviewWindowPrefs::Revert() {
 }
 
 void TPreviewWindowPrefs::SetFactorySettings() {
-    if (!CopyFromDefaultPrefFile([](CStream_AC& s) { TPreviewWindowPrefClass().ReadFrom(s); }))
+    // The bundle's value is validated as a value read from the store is.
+    if (CopyFromDefaultPrefFile([](CStream_AC& s) { TPreviewWindowPrefClass().ReadFrom(s); }))
+        validatePreviewPrefs(getMyPreviewPrefs());
+    else
         setMyPreviewPrefToFactoryDefaults(getMyPreviewPrefs());
     SetSettings(getMyPreviewPrefs());
 }
