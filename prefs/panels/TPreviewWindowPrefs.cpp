@@ -247,10 +247,16 @@ void TPreviewWindowPrefs::ChangeCropping() {
         height->SetValue(r->customCropHeight, false);
     SetPopupItem(window, kCropAnchor, r->cropAnchor);
     if (window->PoseModally() == ID("ok  ")) {
-        if (width != nullptr)
-            width->GetValue(r->customCropWidth);
-        if (height != nullptr)
-            height->GetValue(r->customCropHeight);
+        // Through a double of its own: the record's floats are not aligned for a reference.
+        double value = 0;
+        if (width != nullptr) {
+            width->GetValue(value);
+            r->customCropWidth = value;
+        }
+        if (height != nullptr) {
+            height->GetValue(value);
+            r->customCropHeight = value;
+        }
         const IDType chosen = ChoiceOf(window, kCropCluster);
         for (const CropRadio& c : kCropRadios)
             if (c.radio == chosen)

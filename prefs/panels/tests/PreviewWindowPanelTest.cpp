@@ -349,8 +349,8 @@ TEST_F(PreviewWindowPanel, TheCropMarkWindowStoresItsChoicesOnOk) {
             c.dismisser);
         panel->DoEvent(mButtonHit, view("setc"), nullptr);
         EXPECT_EQ(r->cropMarkKind, c.storedKind);
-        EXPECT_EQ(r->customCropWidth, 4.0);
-        EXPECT_EQ(r->customCropHeight, ok ? 9999.9 : 6.0);
+        EXPECT_EQ(double(r->customCropWidth), 4.0);
+        EXPECT_EQ(double(r->customCropHeight), ok ? 9999.9 : 6.0);
         EXPECT_EQ(r->cropAnchor, ok ? 3 : 2);
         EXPECT_EQ(r->cropMarkColor[1], ok ? 0xFFFF : 0);
         EXPECT_EQ(swatchColor(fPanel), ok ? CRGBColor_AC(0, 0xFFFF, 0) : CRGBColor_AC(0, 0, 0x4000));
