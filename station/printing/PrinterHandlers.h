@@ -8,13 +8,11 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/PrinterKinds.h"
 #include "station/printing/BackgroundJobWriter.h"
+#include "station/printing/TGeneralPrintHandler.h" // kFloppyFolder, kFlashCardFolder
 #include "station/printing/TPrintView.h"
 
 struct tPrintSettings;
 struct PrintDispatcherCalls;
-
-inline constexpr const char* kFloppyFolder = "Floppy Folder \xC4";
-inline constexpr const char* kFlashCardFolder = "Flash Card Folder \xC4";
 
 enum : SInt16 { kSonyFamily = 1, kFujiFamily = 2, kKodakFamily = 3 };
 constexpr SInt16 kSystemPrintingCharacteristics = 8;
