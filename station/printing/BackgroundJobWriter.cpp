@@ -14,8 +14,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -66,14 +68,25 @@ void fillPageFields(TPrintView& view, tJobHeader& header) {
 } // namespace
 
 OSErr CopyImageForJob(const FSSpec& source, SInt16 vRefNum, SInt32 imagesDirID, FSSpec* copy) {
+    const std::optional<std::filesystem::path> from = files::SpecPath(source);
+    if (!from || !std::filesystem::is_regular_file(*from))
+        return fnfErr;
     FSSpec destination{};
     destination.vRefNum = vRefNum;
     destination.parID = imagesDirID;
     std::memcpy(destination.name, source.name, size_t(source.name[0]) + 1);
-    OSErr err = doCopyTheFileInChunks(source, destination, false);
-    if (err == noErr)
-        *copy = destination;
-    return err;
+    // The free name is made first (a taken one becomes a " copy" name, never overwritten); the bytes then go
+    // through the kernel's own file copy, as cp copies them.
+    if (OSErr err = CreateUniqueFSSpec(destination, 0, 0, smSystemScript, false, nullptr))
+        return err;
+    const std::optional<std::filesystem::path> to = files::SpecPath(destination);
+    std::error_code ec;
+    if (!to || !std::filesystem::copy_file(*from, *to, std::filesystem::copy_options::overwrite_existing, ec)) {
+        FSpDelete(&destination); // nothing half-copied stays behind
+        return ec ? files::ErrnoToOSErr(ec.value()) : OSErr(ioErr);
+    }
+    *copy = destination;
+    return noErr;
 }
 
 std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt16 firstImage,
