@@ -1,16 +1,21 @@
 // The background job file: its bytes against the format's table, its temporary and final names, the priority
 // date, the image copies, and that a writer killed at any moment never leaves a partial file under a final name.
 
+#include "foundation/StationFolders.h"
 #include "platform/carbon/Endian.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/macapp/CStream_AC.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/JobFileNames.h"
+#include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintView.h"
 #include "station/printing/tests/PrintingTestSupport.h"
@@ -410,6 +415,75 @@ TEST_F(BackgroundJobTest, AKilledWriterNeverLeavesAPartialJobUnderAFinalName) {
         }
     }
     EXPECT_EQ(kills, 12);
+}
+
+// The page loop: an "all images" canvas of 4 frames over 10 pictures with the multi-page option writes 3 jobs,
+// numbered by the job counter, the third one's last two frames naming "No File"; the processor is started.
+TEST_F(BackgroundJobTest, PageLoopWritesOneJobPerPage) {
+    std::filesystem::create_directories(tree() / "Templates");
+    StationFolderReaders readers;
+    readers.applicationFolder = [this] { return specIn(tree(), ""); };
+    readers.templatesFolder = [this] {
+        FSSpec folder{};
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(tree() / "Templates", &v, &id);
+        folder.vRefNum = v;
+        folder.parID = id;
+        return folder;
+    };
+    InstallStationFolderReaders(readers);
+    int launches = 0;
+    PrintServerLaunchCalls launch;
+    launch.processorRunning = [] { return false; };
+    launch.launchApplication = [&](const FSSpec&, bool, bool) { return ++launches, OSErr(noErr); };
+    InstallPrintServerLaunchCalls(launch);
+    CList_AC objects;
+    for (int i = 0; i < 4; ++i)
+        objects.InsertLast(frameAt(10 + 60 * i, 10, 50, 50));
+    tLayoutPage page;
+    page.pageWidth = 432;
+    page.pageHeight = 288;
+    page.widthInches = 6;
+    page.heightInches = 4;
+    CBufferStream_AC stream;
+    WriteLayoutFile(&stream, page, objects);
+    DeleteLayoutObjectList(&objects);
+    filetest::writeFile(tree() / "Templates" / "four",
+                        std::string(stream.GetBuffer().begin(), stream.GetBuffer().end()));
+
+    tNewCanvasSizesVersion14 canvas = canvasNamed("Sheet", 3);
+    canvas.page = 1; // the multi-page option
+    filetest::setName(canvas.templateFile, "four");
+    std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(1, &canvas));
+    tJobContext context;
+    context.header = settingsHeader(false);
+    EXPECT_EQ(handler->CreateJobFile4BackgroundPrinting(5, false, true, pictures(10), context), noErr);
+    const std::vector<std::string> jobs = listing("PRINT JOBS FOLDER \xC6\x92");
+    ASSERT_EQ(jobs,
+              (std::vector<std::string>{"001_IMG_0004.JPG_Sheet", "002_IMG_0008.JPG_Sheet", "003_IMG_0010.JPG_Sheet"}));
+    const std::string third = filetest::readFile(spool() / "PRINT JOBS FOLDER \xC6\x92" / jobs[2]);
+    tJobFileSummary summary;
+    ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(third.data()), third.size(), &summary), kJobFileRead);
+    EXPECT_EQ(summary.imageNames, (std::vector<std::string>{"IMG_0009.JPG", "IMG_0010.JPG", "No File", "No File"}));
+    EXPECT_EQ(listing("IMAGES FOLDER \xC6\x92").size(), 10u);
+    EXPECT_EQ(launches, 1);
+    ResetPrintServerLaunchCalls();
+    ResetStationFolderReaders();
+}
+
+TEST_F(BackgroundJobTest, DispatcherSlotsAreFilled) {
+    PrintDispatcherCalls calls;
+    InstallPrinterHandlerCalls(calls);
+    ASSERT_TRUE(calls.canMakePrintHandler && calls.writeBackgroundJob && calls.printInForeground);
+    tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
+    tCanvasPrintJob job{};
+    job.canvas = &canvas;
+    job.kind = 1;
+    EXPECT_TRUE(calls.canMakePrintHandler(job));
+    job.kind = 19;
+    EXPECT_FALSE(calls.canMakePrintHandler(job));
+    EXPECT_NE(calls.writeBackgroundJob(job), noErr);
 }
 
 } // namespace
