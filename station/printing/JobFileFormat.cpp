@@ -181,11 +181,11 @@ void WriteJobObjectCount(CStream_AC* s, UInt32 count) {
 void WriteJobTrailer(CStream_AC* s, const std::string& currentPath, const std::vector<UInt8>& special,
                      const std::vector<UInt8>& customer) {
     std::vector<UInt8> path(kCurrentPathSize, 0);
-    std::memcpy(path.data(), currentPath.data(), std::min(currentPath.size(), size_t(kCurrentPathSize - 1)));
+    std::copy_n(currentPath.begin(), std::min(currentPath.size(), size_t(kCurrentPathSize - 1)), path.begin());
     s->WriteBytes(path.data(), kCurrentPathSize);
     putRecord(s, special, kSpecialPrintToFileSize);
     std::vector<UInt8> buffer(kCustomerBufferSize, 0);
-    std::memcpy(buffer.data(), customer.data(), std::min(customer.size(), size_t(kCustomerBufferSize)));
+    std::copy_n(customer.begin(), std::min(customer.size(), size_t(kCustomerBufferSize)), buffer.begin());
     s->WriteBytes(buffer.data(), kCustomerBufferSize);
 }
 
