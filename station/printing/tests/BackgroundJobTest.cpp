@@ -20,6 +20,8 @@
 #include "station/printing/TPrintView.h"
 #include "station/printing/tests/PrintingTestSupport.h"
 
+#define NELV_JOB_WRITER_EXECUTABLE (nelvTestPath("NELV_JOB_WRITER_EXECUTABLE"))
+
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -375,39 +377,43 @@ TEST_F(BackgroundJobTest, AFailedCopyParksTheJobUnderItsTemporaryName) {
     EXPECT_EQ(listing("Images"), std::vector<std::string>{"IMG_0001.JPG"}); // a parked job keeps its copies
 }
 
-// A writer killed at random moments: every file under a final name is a whole job, and only "TempFile" names can
-// hold a partial one.
+// A writer killed at random moments (a program of its own, started and killed with SIGKILL): every file under a
+// final name is a whole job, and only "TempFile" names can hold a partial one.
 TEST_F(BackgroundJobTest, AKilledWriterNeverLeavesAPartialJobUnderAFinalName) {
-    tPageImageSource source = pictures(4);
+    pictures(4);
+    const std::string registry = files::FolderRegistryFile().string();
     std::mt19937 random(65);
     int kills = 0;
+    size_t named = 0;
     for (int round = 0; round < 12; ++round) {
+        const std::string run = std::to_string(round + 1);
+        std::vector<std::string> arguments = {NELV_JOB_WRITER_EXECUTABLE,
+                                              registry,
+                                              (spool() / "Jobs").string(),
+                                              (spool() / "Images").string(),
+                                              (spool() / "Unknown").string(),
+                                              (spool() / "Pictures").string(),
+                                              run};
+        std::vector<char*> argv;
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 3);
-            for (int job = 0;; ++job) {
-                TPrintView view;
-                view.SetCanvas(&canvas);
-                view.SetImageSource(source);
-                view.fPageWidth = 432;
-                view.fPageHeight = 288;
-                for (int i = 0; i < 4; ++i)
-                    view.AddObject(frameAt(100 * i, 0, 90, 90));
-                view.fJobCounter = SInt16(round * 1000 + job);
-                tJobContext context = fContext;
-                context.header = settingsHeader(false);
-                WriteBackgroundJob(view, context, 1);
-            }
+            execv(argv[0], argv.data());
+            _exit(127);
         }
-        usleep(useconds_t(std::uniform_int_distribution<int>(200, 20000)(random)));
+        usleep(useconds_t(std::uniform_int_distribution<int>(20000, 120000)(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        kills += WIFSIGNALED(status) ? 1 : 0;
+        kills += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 1 : 0;
+        named = 0;
         for (const std::string& n : listing("Jobs")) {
             if (n.rfind("TempFile", 0) == 0)
                 continue;
+            ++named;
             const std::string bytes = filetest::readFile(spool() / "Jobs" / n);
             EXPECT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), nullptr),
                       kJobFileRead)
@@ -415,6 +421,7 @@ TEST_F(BackgroundJobTest, AKilledWriterNeverLeavesAPartialJobUnderAFinalName) {
         }
     }
     EXPECT_EQ(kills, 12);
+    EXPECT_GT(named, 0u); // the writer got as far as naming jobs
 }
 
 // The page loop: an "all images" canvas of 4 frames over 10 pictures with the multi-page option writes 3 jobs,
