@@ -6,6 +6,7 @@
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"
+#include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
@@ -303,17 +304,8 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
         if (!handler)
             return -1;
-        // FIXME: the header's settings records (the printer model's colour and media records, the ColorSync,
-        // resize, preview, sepia, old-time and print-to-file preferences) are not gathered from the preference
-        // store yet; they travel zero-filled at their format sizes.
         tJobContext context;
-        const tKindRecordSizes sizes = JobRecordSizesForKind(UInt16(job.kind));
-        context.header.colorCorrection.assign(size_t(sizes.colorCorrection), 0);
-        context.header.media.assign(size_t(sizes.media), 0);
-        context.header.colorSyncPrefs.assign(kColorSyncPrefsSize, 0);
-        context.header.specialPrintToFile.assign(kSpecialPrintToFileSize, 0);
-        context.header.oldTimePhoto.assign(kOldTimePhotoSize, 0);
-        context.header.canvasNumber = UInt16(getCurrentCanvasNumber());
+        FillJobHeaderSettings(job.kind, *job.canvas, context.header);
         return handler->CreateJobFile4BackgroundPrinting(job.imageNumber, job.priority, true, InputHandlerImageSource(),
                                                          std::move(context));
     };

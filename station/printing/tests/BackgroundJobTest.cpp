@@ -14,6 +14,7 @@
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/JobFileNames.h"
+#include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
@@ -491,6 +492,18 @@ TEST_F(BackgroundJobTest, DispatcherSlotsAreFilled) {
     job.kind = 19;
     EXPECT_FALSE(calls.canMakePrintHandler(job));
     EXPECT_NE(calls.writeBackgroundJob(job), noErr);
+}
+
+// The settings part taken from the station's settings has every record at its format's size for every kind.
+TEST_F(BackgroundJobTest, SettingsHeaderFitsTheFormatForEveryKind) {
+    tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
+    for (tPrinterType kind = 0; kind <= kMaxPrinterType; ++kind) {
+        tJobHeader header;
+        FillJobHeaderSettings(kind, canvas, header);
+        CBufferStream_AC stream;
+        EXPECT_NO_THROW(WriteJobHeader(&stream, header)) << kind;
+        EXPECT_EQ(header.printerKind, kind);
+    }
 }
 
 } // namespace
