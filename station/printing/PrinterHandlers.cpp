@@ -1,11 +1,14 @@
 #include "station/printing/PrinterHandlers.h"
 
+#include "foundation/GrayScale.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"
+#include "prefs/OverlayFolderPrefs.h"
+#include "station/preview/SepiaToning.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
@@ -205,7 +208,8 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
     if (fCanvas->printMode == 3)
         imageNumber = 1;
     // FIXME: a preview composes at the preview preferences' resolution ('lowr') and puts the input handler into
-    // preview state; the canvas's mirror, grey and tone steps and the repeat-pages run are not built yet.
+    // preview state, the finishing steps are skipped while the preview window is in mode 5, and the repeat-pages
+    // run is not built yet; the preview window is not built.
     const SInt16 resolution = preview ? SInt16(72) : fCanvas->resolution;
     GWorldPtr page = nullptr;
     try {
@@ -215,6 +219,8 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
         if (view.ReadObjects(templateFile) != 0)
             return nullptr;
         page = view.Draw4Printing(resolution, imageNumber);
+        if (page)
+            FinishPage(page, *fCanvas);
     } catch (const CException_AC&) {
         if (page)
             myDisposeGWorld(page, false);
@@ -222,6 +228,17 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
         return nullptr;
     }
     return page;
+}
+
+void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas) {
+    if (canvas.mirror)
+        doMirrorTheImageInGWorld(page);
+    if (canvas.color == 0)
+        doGrayScaleTheImageInGWorld(page);
+    if (canvas.tone == kToneSepia || canvas.tone == kToneOldTimeColor) {
+        if (!ConvertOffscreenToSepiaNew(page, getMySepiatonePrefs()->tone, page, canvas.tone))
+            DisplayNormalMessage("Converting to SepiaTone\xC9 failed");
+    }
 }
 
 SInt16 TNelvPrintHandler::DoPrint(GWorldPtr page, bool) {

@@ -69,6 +69,10 @@ const char* PrintHandlerClassName(const TNelvPrintHandler* handler);
 TNelvPrintHandler* CreatePrintHandler(SInt16 printerType, const tNewCanvasSizesVersion14* canvas);
 void DestroyPrintHandler(SInt16 printerType, TNelvPrintHandler* handler);
 
+// The canvas's finishing of a composed page: mirrored, grey when the canvas is not in colour, toned sepia (99) or
+// old-time colour (98).
+void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas);
+
 // The template file of a canvas in the template folder.
 FSSpec CanvasTemplateFile(const tNewCanvasSizesVersion14& canvas);
 

@@ -177,4 +177,27 @@ TEST_F(PrinterHandlersTest, ForegroundCompositionIsSavedAsPNG) {
     myDisposeGWorld(page, false);
 }
 
+// The canvas's finishing: mirrored left to right, then grey.
+TEST_F(PrinterHandlersTest, FinishingMirrorsAndGreysThePage) {
+    GWorldPtr page = solid(0xFFFF, 0, 0, 4, 1);
+    PixMapHandle pixels = GetGWorldPixMap(page);
+    auto* row = reinterpret_cast<UInt8*>(GetPixBaseAddr(pixels));
+    row[3 * 4 + 1] = 0; // the last pixel blue
+    row[3 * 4 + 3] = 255;
+    tNewCanvasSizesVersion14 canvas{};
+    canvas.mirror = 1;
+    canvas.color = 1;
+    canvas.tone = 1;
+    FinishPage(page, canvas);
+    EXPECT_EQ(row[1], 0);
+    EXPECT_EQ(row[3], 255);
+    EXPECT_EQ(row[3 * 4 + 1], 255);
+    canvas.mirror = 0;
+    canvas.color = 0;
+    FinishPage(page, canvas);
+    EXPECT_EQ(row[1], row[2]);
+    EXPECT_EQ(row[2], row[3]);
+    myDisposeGWorld(page, false);
+}
+
 } // namespace
