@@ -7,7 +7,11 @@
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"
+#include "prefs/FujiPrinterPrefs.h"
+#include "prefs/KodakPrinterPrefs.h"
+#include "prefs/MitsubishiPrinterPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
+#include "prefs/SonyPrinterPrefs.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintDispatcherCalls.h"
@@ -311,7 +315,59 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
     return result;
 }
 
+bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity) {
+    auto sony = [](tPrinterType kind) {
+        const myUpdColorAdjustInfo2* record = getMyUpdColorAdjustInfoPtr(kind);
+        return record ? SInt16(record->slots[9].value) : SInt16(1);
+    };
+    auto mitsubishi = [](SInt16 model) {
+        const tMitsubishiSettings* record = getMyMitsubishiPrinterPrefs(model);
+        return record ? record->copies : SInt16(1);
+    };
+    switch (printerType) {
+    case 1:
+    case 10:
+        quantity = sony(1);
+        break;
+    case 2:
+    case 3:
+    case 9:
+    case 18:
+    case 21:
+    case 42:
+        quantity = sony(printerType);
+        break;
+    case 5:
+    case 6:
+    case 7:
+        quantity = getMyKodakPrinterPrefs()->copies;
+        break;
+    case 11:
+        quantity = mitsubishi(4);
+        break;
+    case 23:
+        quantity = mitsubishi(5);
+        break;
+    case 12:
+    case 13:
+    case 19:
+    case 20:
+        quantity = SInt16(getMyFujiPrinterPrefs(12)->slots[10].value);
+        break;
+    // FIXME: kind 29 reads the Kodak 8500 printer record, which the printer settings do not hold yet.
+    default:
+        quantity = 1;
+        break;
+    }
+    return true;
+}
+
 void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
+    calls.quantityFromPrefs = [](tPrinterType kind) {
+        SInt16 quantity = 1;
+        GetPrintQuantityFromPrefs(kind, quantity);
+        return quantity;
+    };
     calls.canMakePrintHandler = [](const tCanvasPrintJob& job) {
         TNelvPrintHandler* handler = CreatePrintHandler(job.kind, job.canvas);
         DestroyPrintHandler(job.kind, handler);

@@ -73,8 +73,12 @@ void DestroyPrintHandler(SInt16 printerType, TNelvPrintHandler* handler);
 // old-time colour (98).
 void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas);
 
+// The copies the printer panel of the kind stores (1 for kinds without one); always true.
+bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
+
 // The template file of a canvas in the template folder.
 FSSpec CanvasTemplateFile(const tNewCanvasSizesVersion14& canvas);
 
-// Fills the dispatcher's printer-handler slots: canMakePrintHandler, writeBackgroundJob, printInForeground.
+// Fills the dispatcher's printer-handler slots: canMakePrintHandler, writeBackgroundJob, printInForeground and
+// quantityFromPrefs.
 void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls);

@@ -4,6 +4,8 @@
 #include "station/printing/PrinterHandlers.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/quartz/QuartzPNG.h"
+#include "prefs/KodakPrinterPrefs.h"
+#include "prefs/SonyPrinterPrefs.h"
 #include "station/layout/TImageObject.h"
 #include "station/printing/TPrintView.h"
 #include "station/printing/tests/PrintingTestSupport.h"
@@ -198,6 +200,25 @@ TEST_F(PrinterHandlersTest, FinishingMirrorsAndGreysThePage) {
     EXPECT_EQ(row[1], row[2]);
     EXPECT_EQ(row[2], row[3]);
     myDisposeGWorld(page, false);
+}
+
+TEST_F(PrinterHandlersTest, QuantityFromThePrinterPanels) {
+    myUpdColorAdjustInfo2* sony = getMyUpdColorAdjustInfoPtr(1);
+    ASSERT_NE(sony, nullptr);
+    const myUpdColorAdjustInfo2 savedSony = *sony;
+    const KodakSettings savedKodak = *getMyKodakPrinterPrefs();
+    sony->slots[9].value = 4;
+    getMyKodakPrinterPrefs()->copies = 3;
+    struct Case {
+        SInt16 kind, quantity;
+    } cases[] = {{1, 4}, {10, 4}, {5, 3}, {7, 3}, {17, 1}, {8, 1}};
+    for (const Case& c : cases) {
+        SInt16 quantity = 0;
+        EXPECT_TRUE(GetPrintQuantityFromPrefs(c.kind, quantity));
+        EXPECT_EQ(quantity, c.quantity) << c.kind;
+    }
+    *sony = savedSony;
+    *getMyKodakPrinterPrefs() = savedKodak;
 }
 
 } // namespace
