@@ -18,6 +18,7 @@
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/TPrintView.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <cstring>
 #include <memory>
@@ -247,9 +248,16 @@ void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas) {
 
 SInt16 TNelvPrintHandler::DoPrint(GWorldPtr page, bool) {
     GetPrintSettings();
-    // The base handler has no printer of its own: the page is disposed and nothing counts as printed.
+    auto status = [](const char* text) {
+        if (gProgressIndicator)
+            gProgressIndicator->SetStatus(CStr255_AC(text));
+    };
+    status("Waiting For Printer");
+    status("Dispose Image Offscreen\xC9");
     if (page)
         myDisposeGWorld(page, false);
+    status("Print job completed\xC9");
+    // The base handler has no printer of its own: nothing was printed, whatever the status said.
     return kNoPrinterOutput;
 }
 
