@@ -177,6 +177,8 @@ tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 fi
         if (CopyImageForJob(source, folders.vRefNum, folders.imagesDirID, &copy) != noErr)
             return false;
         written.copies.push_back(copy);
+        if (context.imageCopied)
+            context.currentPath = context.imageCopied(source);
         return true;
     };
     std::string pictureName;

@@ -28,6 +28,8 @@ struct tJobContext {
     // (canvas name, page size, resolution, mirror, colour, tone) and the job information.
     tJobHeader header;
     std::string currentPath; // trailer: the POSIX path of the image copied last, percent-escaped by its owner
+    // Told the source of each image copied; answers the current path for the trailer (the input handler's).
+    std::function<std::string(const FSSpec& source)> imageCopied;
     std::vector<UInt8> customerBuffer;
     bool priority = false;
     std::function<double()> now; // seconds since 1970; the system clock when empty

@@ -12,6 +12,7 @@
 #include "prefs/MitsubishiPrinterPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintDispatcherCalls.h"
@@ -387,6 +388,22 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
             return -1;
         tJobContext context;
         FillJobHeaderSettings(job.kind, *job.canvas, context.header);
+        if (TNELVFileHandler* input = getCurrentInputHandler()) {
+            std::vector<char> buffer(kCustomerBufferSize, 0);
+            input->GetCurrentCustomerBuffer(buffer.data());
+            context.customerBuffer.assign(buffer.begin(), buffer.end());
+            CStr255_AC package;
+            input->GetPackageName(package);
+            context.header.packageName = package.ToString();
+            context.imageCopied = [](const FSSpec& source) {
+                TNELVFileHandler* handler = getCurrentInputHandler();
+                if (!handler || !handler->SetCurrentPathForFile(source))
+                    return std::string();
+                std::vector<char> path(kCurrentPathSize + 1, 0);
+                handler->GetCurrentPath(path.data());
+                return std::string(path.data());
+            };
+        }
         return handler->CreateJobFile4BackgroundPrinting(job.imageNumber, job.priority, true, InputHandlerImageSource(),
                                                          std::move(context));
     };

@@ -317,6 +317,8 @@ TEST_F(BackgroundJobTest, WritesOneCopyPerPictureAndNamesThePriorityJob) {
         view.AddObject(frameAt(10 + 100 * i, 10, 90, 90));
     fContext.header = settingsHeader(false);
     fContext.priority = true;
+    int told = 0;
+    fContext.imageCopied = [&](const FSSpec& source) { return ++told, "/copied/" + filetest::nameOf(source); };
     filetest::writeFile(spool() / "Images" / "IMG_0002.JPG", "an older copy");
     tJobWritten written = WriteBackgroundJob(view, fContext, 2);
     ASSERT_EQ(written.result, noErr);
@@ -328,6 +330,8 @@ TEST_F(BackgroundJobTest, WritesOneCopyPerPictureAndNamesThePriorityJob) {
     tJobFileSummary summary;
     ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary), kJobFileRead);
     EXPECT_EQ(summary.imageNames, std::vector<std::string>(3, "IMG_0002 copy.JPG"));
+    EXPECT_EQ(summary.currentPath, "/copied/IMG_0002.JPG");
+    EXPECT_EQ(told, 1);
     auto dates = files::GetFileDates(spool() / "Jobs" / "IMG_0002.JPG_4x6");
     ASSERT_TRUE(dates && dates->creation);
     EXPECT_NEAR(*dates->creation, 1.8e9 - 14400, 1);
