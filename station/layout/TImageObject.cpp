@@ -41,7 +41,7 @@ TImageObject::TImageObject(const TImageObject& other)
       fPicture(duplicateOrNull(other.fPicture)), fNodeRotation(other.fNodeRotation), fRotation(other.fRotation),
       fOffset(other.fOffset), fZoom(other.fZoom), fImageSize(other.fImageSize), fMaskRecords(other.fMaskRecords),
       fOwnKeying(other.fOwnKeying), fDefocus(other.fDefocus), fInward(other.fInward), fShrink(other.fShrink),
-      fExclusionMask(other.fExclusionMask), fScalingFactor(other.fScalingFactor) {
+      fExclusionMask(other.fExclusionMask), fScalingFactor(other.fScalingFactor), fDropImage(other.fDropImage) {
     std::memcpy(fOverlayFolder, other.fOverlayFolder, sizeof fOverlayFolder);
     std::memcpy(fGraphicName, other.fGraphicName, sizeof fGraphicName);
     std::memcpy(fNodeFileName, other.fNodeFileName, sizeof fNodeFileName);

@@ -13,6 +13,32 @@
 #include <array>
 #include <memory>
 
+// What a frame on a composed page takes from the page-composition image view made for it: the picture dropped
+// into it (its index in the input handler's list, −1 for none), how the operator placed and turned it there, the
+// garbage and exclusion masks drawn on it, and the view's keyer (null for none). The view owns it and keeps it up
+// to date; the frame only refers to it.
+struct FrameDropImage {
+    SInt16 pictureToPrint = -1;
+    bool boundToPicture = false;
+    Float32 rotation = 0;
+    Point offset{0, 0};
+    SInt16 zoom = 0;
+    SInt16 angle = 0;
+    SInt16 angleDirection = 1;
+    SInt16 resizeMode = 1;
+    std::array<tChromaKeyMask, 4> maskRecords{};
+    tChromaKeyMask exclusionMask{};
+    std::array<Point, 25> exclusionPoints{};
+    std::array<Point, 25> garbagePoints{};
+    struct Keyer {
+        std::array<UInt8, kCoefficientBlockSize> coefficients{}; // host order
+        SInt16 defocus = 0;
+        SInt16 inward = 0;
+        Float32 shrink = 0;
+    };
+    const Keyer* keyer = nullptr;
+};
+
 // FIXME: what ties a frame to the rest of the station is not built here: binding a picture (SetImageFSSpec, which
 // asks the preview window, the page-composition image view and the input handler), the keying settings a job gets
 // (WriteChromaKeySettings, which reads the drop image's keyer), the editor's, preview's and page canvas's drawing
@@ -131,4 +157,5 @@ public:
     std::unique_ptr<std::array<UInt8, kCoefficientBlockSize>> fCoefficients; // host order
     tChromaKeyMask fExclusionMask{};
     Float32 fScalingFactor = 1;
+    FrameDropImage* fDropImage = nullptr; // not owned; null off a composed page
 };
