@@ -1,0 +1,358 @@
+// The composed-page renderings of a frame's drop image (the three forms, their results for indexes in and outside
+// the list, template printing's next picture, the read once per index and turn), the zoom and offset turned by
+// the node, and the print view's template one-up and n-up paths with the composed page dropped at each print's
+// start. The page with two frames is saved for a person to look at ($NELV_DUMP_DIR, else the build tree's
+// test-output folder: layout-composed-page-100dpi.png).
+#include "cmake/TestPaths.h"
+#include "foundation/HighQualityResize.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "platform/imaging/ImageFiles.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/layout/keying/ComposedPageRendering.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace composedpage {
+
+using inputtest::InputHandlerTree;
+namespace fs = std::filesystem;
+
+// A pixel without its alpha.
+constexpr UInt32 Colour(UInt32 pixel) {
+    return pixel & ~kPixelAlphaMask;
+}
+constexpr UInt32 kWhite = Colour(ARGBPixel(0, 255, 255, 255));
+
+// The colour of each picture of the list: 1 red, 2 green, 3 blue.
+UInt32 ColourOf(SInt16 index) {
+    switch (index) {
+    case 1:
+        return ARGBPixel(0, 220, 0, 0);
+    case 2:
+        return ARGBPixel(0, 0, 220, 0);
+    default:
+        return ARGBPixel(0, 0, 0, 220);
+    }
+}
+
+GWorldPtr Filled(SInt16 width, SInt16 height, UInt32 colour) {
+    const Rect bounds{0, 0, height, width};
+    GWorldPtr world = myNewGWorld(&bounds);
+    LockedGWorldInfo pixels(world);
+    for (int v = 0; v < height; ++v)
+        for (int h = 0; h < width; ++h)
+            GWorldInfoRow(pixels.info, v)[h] = colour;
+    return world;
+}
+
+// Pictures of 300 by 200 in the colour of the current picture; they count the reads.
+class ColouredPictures : public TAllFilesHandler {
+public:
+    GWorldPtr GetFullSizeImage() override {
+        ++reads;
+        return Filled(300, 200, ColourOf(GetCurrentFile()));
+    }
+    int reads = 0;
+};
+
+struct Answers {
+    SInt16 mode = 0;
+    SInt16 printMode = 1;
+    SInt16 next = -1;
+    int raised = 0;
+    int composed = 0;
+    bool nUpOpen = false;
+    ColouredPictures* pictures = nullptr;
+};
+Answers gAnswers;
+
+class ComposedPage : public InputHandlerTree {
+protected:
+    void SetUp() override {
+        InputHandlerTree::SetUp();
+        setCurrentInputHandler(&pictures);
+        tResizeProgressHooks progress;
+        progress.stopIdling = [] {};
+        progress.startIdling = [] {};
+        progress.idleProgress = [] {};
+        progress.statusActionString = [] { return CStr255_AC(); };
+        SetResizeProgressHooks(progress);
+        const fs::path where = folder("sitting");
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            EXPECT_TRUE(pictures.AddFileToList(new TFile(picture(where, name))));
+        gAnswers = Answers{};
+        gAnswers.pictures = &pictures;
+        FramePreviewCalls calls;
+        calls.previewMode = [] { return gAnswers.mode; };
+        calls.canvasPrintMode = [] { return gAnswers.printMode; };
+        calls.nextChromaKeyPicture = [](bool raise) {
+            gAnswers.raised += raise ? 1 : 0;
+            return gAnswers.next;
+        };
+        // The composed page: 200 by 100 in the colour of the current picture.
+        calls.composeTemplatePage = [] {
+            ++gAnswers.composed;
+            return Filled(200, 100, ColourOf(gAnswers.pictures->GetCurrentFile()));
+        };
+        calls.composeNUpPage = []() -> GWorldPtr {
+            return gAnswers.nUpOpen ? Filled(200, 100, ARGBPixel(0, 10, 20, 30)) : nullptr;
+        };
+        InstallFramePreviewCalls(calls);
+        DisposeCurrentImageGWorldPtr();
+        savedMatch = getMyPreviewPrefs()->matchOrientation;
+        getMyPreviewPrefs()->matchOrientation = 0;
+    }
+    void TearDown() override {
+        getMyPreviewPrefs()->matchOrientation = savedMatch;
+        DisposeCurrentImageGWorldPtr();
+        InstallFramePreviewCalls(FramePreviewCalls{});
+        pictures.ClearFileList();
+        SetResizeProgressHooks(tResizeProgressHooks{});
+        setCurrentInputHandler(&handler);
+        InputHandlerTree::TearDown();
+    }
+    static void Place(TImageObject& frame, Float32 left, Float32 top) {
+        frame.fLeft = left;
+        frame.fTop = top;
+        frame.fWidth = 1;
+        frame.fHeight = 1;
+    }
+    static UInt32 At(GWorldPtr world, int h, int v) {
+        LockedGWorldInfo pixels(world);
+        return Colour(GWorldInfoRow(pixels.info, v)[h]);
+    }
+    ColouredPictures pictures;
+    SInt16 savedMatch = 0;
+};
+
+TEST_F(ComposedPage, TheThreeFormsDrawThePictureTheyAreGivenAndLeaveTheFrameEmptyOutsideTheList) {
+    enum Form { kDrop, kGiven, kCurrent };
+    struct Row {
+        Form form;
+        SInt16 dropPicture;
+        SInt16 given;
+        SInt16 result;
+        SInt16 shown; // the picture whose colour fills the frame; 0 for none
+    } rows[] = {
+        {kDrop, 1, 0, 1, 1},    {kDrop, 2, 0, 1, 2},      {kDrop, -1, 0, -97, 0},    {kDrop, 0, 0, -98, 0},
+        {kDrop, 4, 0, -98, 0},  {kGiven, 1, 3, 1, 3},     {kGiven, 1, -1, -97, 0},   {kGiven, 1, 4, -98, 0},
+        {kCurrent, 2, 9, 1, 2}, {kCurrent, 4, 0, -98, 0}, {kCurrent, -1, 0, -97, 0},
+    };
+    for (const Row& row : rows) {
+        DisposeCurrentImageGWorldPtr();
+        TImageObject frame;
+        Place(frame, 0.5f, 0.5f);
+        FrameDropImage drop;
+        drop.pictureToPrint = row.dropPicture;
+        frame.fDropImage = &drop;
+        GWorldPtr page = Filled(200, 200, ARGBPixel(0, 255, 255, 255));
+        Str255 name{0};
+        SInt16 result = 0;
+        switch (row.form) {
+        case kDrop:
+            result = Draw4DragAndDropPrinting(frame, page, 100, name);
+            break;
+        case kGiven:
+            result = Draw4DragAndDropPrintingWithFileToPrint(frame, page, 100, name, row.given);
+            break;
+        case kCurrent:
+            result = Draw4DragAndDropPrintingAlwaysCurrent(frame, page, 100, name);
+            break;
+        }
+        EXPECT_EQ(result, row.result) << int(row.form) << " " << row.dropPicture << " " << row.given;
+        const UInt32 inside = At(page, 100, 100);
+        if (row.shown != 0) {
+            EXPECT_EQ(inside, Colour(ColourOf(row.shown))) << int(row.form) << " " << row.dropPicture;
+            EXPECT_EQ(name[0], 5); // "a.jpg" and its kin
+            EXPECT_EQ(pictures.GetCurrentFile(), row.shown);
+        } else {
+            EXPECT_EQ(inside, kWhite) << "the frame stays empty";
+        }
+        EXPECT_EQ(At(page, 10, 10), kWhite) << "nothing outside the frame";
+        EXPECT_EQ(frame.fPicture, nullptr) << "the cache keeps the picture";
+        myDisposeGWorld(page, false);
+    }
+    // Without a drop image nothing is drawn.
+    TImageObject loose;
+    Place(loose, 0.5f, 0.5f);
+    GWorldPtr page = Filled(200, 200, ARGBPixel(0, 255, 255, 255));
+    Str255 name{0};
+    EXPECT_EQ(Draw4DragAndDropPrinting(loose, page, 100, name), 0);
+    myDisposeGWorld(page, false);
+}
+
+TEST_F(ComposedPage, APictureIsReadOnceForTheSameIndexAndTurnAndTemplatePrintingTakesTheNextPicture) {
+    TImageObject frame;
+    Place(frame, 0.5f, 0.5f);
+    FrameDropImage drop;
+    drop.pictureToPrint = 1;
+    frame.fDropImage = &drop;
+    GWorldPtr page = Filled(200, 200, ARGBPixel(0, 255, 255, 255));
+    Str255 name{0};
+    EXPECT_EQ(Draw4DragAndDropPrinting(frame, page, 100, name), 1);
+    EXPECT_EQ(Draw4DragAndDropPrinting(frame, page, 100, name), 1);
+    EXPECT_EQ(pictures.reads, 1);
+    drop.rotation = 180;
+    EXPECT_EQ(Draw4DragAndDropPrinting(frame, page, 100, name), 1);
+    EXPECT_EQ(pictures.reads, 2);
+
+    // Printing all pictures of a template: the print view's next picture, its counter raised first; marked
+    // pictures take the next without raising; the always-current form ignores both.
+    drop.rotation = 0;
+    struct Row {
+        SInt16 printMode;
+        SInt16 mode;
+        SInt16 next;
+        SInt16 result;
+        SInt16 shown;
+        int raised;
+    } rows[] = {
+        {3, 5, 3, 1, 3, 1},
+        {2, 5, 2, 1, 2, 0},
+        {3, 5, -1, -97, 0, 1},
+        {3, 5, 4, -98, 0, 1},
+        // In drag-and-drop mode the drop image's own picture is printed.
+        {3, kFramePreviewDragAndDrop, 3, 1, 1, 0},
+    };
+    for (const Row& row : rows) {
+        gAnswers.printMode = row.printMode;
+        gAnswers.mode = row.mode;
+        gAnswers.next = row.next;
+        gAnswers.raised = 0;
+        GWorldPtr sheet = Filled(200, 200, ARGBPixel(0, 255, 255, 255));
+        EXPECT_EQ(Draw4DragAndDropPrinting(frame, sheet, 100, name), row.result) << row.printMode << " " << row.next;
+        EXPECT_EQ(gAnswers.raised, row.raised) << row.printMode << " " << row.next;
+        if (row.shown != 0)
+            EXPECT_EQ(At(sheet, 100, 100), Colour(ColourOf(row.shown))) << row.printMode << " " << row.next;
+        else
+            EXPECT_EQ(At(sheet, 100, 100), kWhite);
+        myDisposeGWorld(sheet, false);
+    }
+    myDisposeGWorld(page, false);
+}
+
+TEST_F(ComposedPage, TheDropImagesOffsetIsTurnedByTheNodeAndScaledInDragAndDropMode) {
+    const Rect picture{0, 0, 200, 300};
+    const Rect frameRect{50, 50, 150, 150};
+    struct Row {
+        Float32 nodeRotation;
+        SInt16 mode;
+        Point offset;
+        Point turned;
+    } rows[] = {
+        {0, kFramePreviewDragAndDrop, {10, 20}, {10, 20}},     {270, kFramePreviewDragAndDrop, {10, 20}, {20, -10}},
+        {-90, kFramePreviewDragAndDrop, {10, 20}, {20, -10}},  {90, kFramePreviewDragAndDrop, {10, 20}, {-20, 10}},
+        {180, kFramePreviewDragAndDrop, {10, 20}, {-10, -20}}, {90, 5, {10, 20}, {10, 20}},
+    };
+    for (const Row& row : rows) {
+        gAnswers.mode = row.mode;
+        TImageObject frame;
+        FrameDropImage drop;
+        drop.offset = row.offset;
+        frame.fDropImage = &drop;
+        frame.fNodeRotation = row.nodeRotation;
+        frame.fScalingFactor = 2;
+        GWorldPtr world = Filled(300, 200, 0);
+        frame.fPicture = world;
+        Rect source = CropAndResize(picture, frameRect, 1), destination = frameRect;
+        Rect expectedSource = source, expectedDestination = destination;
+        OffsetRects(expectedSource, expectedDestination, picture, frameRect,
+                    Point{SInt16(row.turned.v * 2), SInt16(row.turned.h * 2)});
+        Calculate4ZoomAndInset(frame, source, destination, frameRect);
+        EXPECT_EQ(source.top, expectedSource.top) << row.nodeRotation;
+        EXPECT_EQ(source.left, expectedSource.left) << row.nodeRotation;
+        EXPECT_EQ(destination.top, expectedDestination.top) << row.nodeRotation;
+        EXPECT_EQ(destination.left, expectedDestination.left) << row.nodeRotation;
+        frame.fPicture = nullptr;
+        myDisposeGWorld(world, false);
+    }
+    // No offset and no zoom: the rectangles stay.
+    TImageObject frame;
+    FrameDropImage drop;
+    frame.fDropImage = &drop;
+    Rect source = picture, destination = frameRect;
+    Calculate4ZoomAndInset(frame, source, destination, frameRect);
+    EXPECT_EQ(source.right, picture.right);
+    EXPECT_EQ(destination.right, frameRect.right);
+}
+
+TEST_F(ComposedPage, EachPrintOfATemplatePageShowsItsOwnPictures) {
+    gAnswers.mode = kFramePreviewTemplateOneUp;
+    TImageObject frame;
+    Place(frame, 0.5f, 0.5f);
+    const TImageObject::PrintPlacement placement;
+    for (SInt16 current : {SInt16(1), SInt16(2), SInt16(3)}) {
+        pictures.SetCurrentFile(current);
+        BeginLayoutPrint();
+        GWorldPtr page = Filled(200, 200, ARGBPixel(0, 255, 255, 255));
+        EXPECT_EQ(Draw4PrintingFrame(frame, page, 100, placement), 1);
+        // A second frame of the same print takes the composed page from the cache.
+        EXPECT_EQ(Draw4PrintingFrame(frame, page, 100, placement), 1);
+        EXPECT_EQ(At(page, 100, 100), Colour(ColourOf(current))) << current;
+        EXPECT_EQ(At(page, 10, 10), kWhite);
+        myDisposeGWorld(page, false);
+    }
+    EXPECT_EQ(gAnswers.composed, 3) << "once per print";
+    // A picture in the cache is not what a print's start drops.
+    GWorldPtr held = Filled(4, 4, 0);
+    SetCurrentImageGWorldPtr(held, 2, 0, 0);
+    BeginLayoutPrint();
+    EXPECT_EQ(GetCurrentImageGWorldPtr(2, 0, 0), held);
+    // No page composed: nothing drawn.
+    InstallFramePreviewCalls(
+        FramePreviewCalls{GetFramePreviewCalls().previewMode, nullptr, nullptr, nullptr, nullptr, nullptr});
+    BeginLayoutPrint();
+    DisposeCurrentImageGWorldPtr();
+    GWorldPtr page = Filled(200, 200, ARGBPixel(0, 255, 255, 255));
+    EXPECT_EQ(Draw4PrintingFrame(frame, page, 100, placement), 0);
+    myDisposeGWorld(page, false);
+}
+
+TEST_F(ComposedPage, TheNUpWindowsPageAndATemplatePageArePlacedInTheirFramesAndSavedForAPerson) {
+    GWorldPtr page = Filled(300, 200, ARGBPixel(0, 255, 255, 255));
+    const TImageObject::PrintPlacement placement;
+    // Left: the n-up window's page, fitted (resize mode 2 of the page view's attribute object) and framed.
+    gAnswers.nUpOpen = true;
+    FramePreviewCalls calls = GetFramePreviewCalls();
+    calls.pageAttributeResizeMode = [](bool nUp) -> SInt16 { return nUp ? 2 : 1; };
+    InstallFramePreviewCalls(calls);
+    TImageObject left;
+    Place(left, 0.25f, 0.5f);
+    left.fBorder = 1;
+    left.fBorderSize = 2;
+    EXPECT_EQ(Draw4PrintingFrame(left, page, 100, placement), 1);
+    // 200 by 100 fitted into 100 by 100: 100 by 50, centred.
+    EXPECT_EQ(At(page, 75, 100), Colour(ARGBPixel(0, 10, 20, 30)));
+    EXPECT_EQ(At(page, 75, 60), kWhite);
+    // Right: a template page of picture 2 cropped to fill, turned a quarter for the frame's 90 degrees.
+    gAnswers.nUpOpen = false;
+    gAnswers.mode = kFramePreviewChromaKeyTemplate;
+    pictures.SetCurrentFile(2);
+    BeginLayoutPrint();
+    TImageObject right;
+    Place(right, 1.75f, 0.5f);
+    right.fRotation = 90;
+    right.fBorder = 1;
+    right.fBorderSize = 2;
+    EXPECT_EQ(Draw4PrintingFrame(right, page, 100, placement), 1);
+    EXPECT_EQ(At(page, 225, 60), Colour(ColourOf(2)));
+    EXPECT_EQ(At(page, 225, 140), Colour(ColourOf(2)));
+
+    fs::path folder;
+    if (const char* dir = std::getenv("NELV_DUMP_DIR"))
+        folder = dir;
+    else
+        folder = fs::path(NELV_TEST_HOME).parent_path() / "test-output";
+    fs::create_directories(folder);
+    const fs::path file = folder / "layout-composed-page-100dpi.png";
+    imaging::ImageWriteOptions options;
+    options.dpi = 100;
+    ASSERT_EQ(imaging::WriteImageFile(file, page, imaging::ImageFileFormat::png, options), noErr);
+    std::printf("page written to %s\n", file.c_str());
+    myDisposeGWorld(page, false);
+}
+
+} // namespace composedpage
