@@ -39,13 +39,9 @@ struct FrameDropImage {
     const Keyer* keyer = nullptr;
 };
 
-// FIXME: what ties a frame to the rest of the station is not built here: binding a picture (SetImageFSSpec, which
-// asks the preview window, the page-composition image view and the input handler), the keying settings a job gets
-// (WriteChromaKeySettings, which reads the drop image's keyer), the editor's, preview's and page canvas's drawing
-// and the composed-page renderings; the page-composition view, the preview window and the editor are not built
-// yet. The virtual Draw4Printing keeps the base's (draws nothing): the input handler and the keyer sit above this
-// library, so the keying, the chroma-key preview and the current picture's print rendering are free functions of
-// station/layout/keying.
+// The virtual Draw4Printing keeps the base's (draws nothing): the input handler, the keyer and the windows sit above
+// this library, so binding a picture, the keying, the composed-page renderings, the chroma-key preview and the
+// print view's renderings are free functions of station/layout/keying.
 class TImageObject : public TLayoutObject {
 public:
     TImageObject();

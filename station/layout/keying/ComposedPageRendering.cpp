@@ -6,9 +6,14 @@
 #include "platform/macapp/TFile.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"
+#include "station/layout/TOverlayObject.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -136,35 +141,6 @@ SInt16 DrawPlacedPicture(TImageObject& frame, GWorldPtr picture, GWorldPtr page,
 
 enum class DropForm { kDropImagePicture, kFileToPrint, kAlwaysCurrent };
 
-// Binds a picture of the list to a frame on a composed page (template printing): the file, the drop image's
-// placement and masks at the full-size picture's scale, and the turn of the drop image less the node's.
-void BindDropPicture(TImageObject& frame, const FSSpec& file, TNELVFileHandler& handler) {
-    SetImageFSSpec(frame, file, &handler);
-    const FrameDropImage& drop = *frame.fDropImage;
-    Float32 rotation = drop.rotation - frame.fNodeRotation;
-    if (rotation < 0)
-        rotation += 360;
-    frame.fRotation = rotation;
-    frame.fOwnKeying = false;
-    if (drop.boundToPicture) {
-        frame.fOffset = TurnedByNode(drop.offset, frame.fNodeRotation, false);
-        frame.fZoom = drop.zoom;
-    } else {
-        const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
-        frame.fOffset = prefs != nullptr ? Point{prefs->oneUpOffsetV, prefs->oneUpOffsetH} : Point{0, 0};
-        frame.fZoom = prefs != nullptr ? prefs->oneUpZoom : 0;
-    }
-    frame.fOffset =
-        Point{SInt16(frame.fOffset.v * frame.fScalingFactor), SInt16(frame.fOffset.h * frame.fScalingFactor)};
-    frame.fZoom = SInt16(frame.fZoom * frame.fScalingFactor);
-    frame.fAngle = drop.angle;
-    frame.fAngleDirection = drop.angleDirection;
-    MasksFromDropImage(frame);
-    frame.fResizeMode = drop.resizeMode;
-    frame.fColorAdjust = myImageColorAdjustInfo{};
-    frame.fRotation = Float32(((long(frame.fRotation) % 360) + 360) % 360);
-}
-
 SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str255 name, DropForm form,
                     SInt16 givenIndex, TNELVFileHandler* handler) {
     SInt16 quality = form == DropForm::kAlwaysCurrent ? 1 : kEnlargementQuality;
@@ -185,7 +161,7 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
         handler->SetCurrentFile(index);
         FSSpec file{};
         FileOf(*handler, index, file);
-        BindDropPicture(frame, file, *handler);
+        SetImageFSSpec(frame, file, handler);
         CopyName(name, handler->GetFileName());
     } else {
         if (index == -1)
@@ -281,6 +257,67 @@ const FramePreviewCalls& GetFramePreviewCalls() {
     return gCalls;
 }
 
+Point GetOffset(TImageObject& frame, TNELVFileHandler* handler) {
+    frame.fZoom = 0;
+    Point offset{0, 0};
+    if (PreviewMode() == 0 || gCalls.offsetOfPreviewImage == nullptr)
+        return offset;
+    Str31 folder, graphic;
+    std::memcpy(folder, frame.fOverlayFolder, sizeof folder);
+    std::memcpy(graphic, frame.fGraphicName, sizeof graphic);
+    if (gCalls.offsetOfPreviewImage(offset, frame.fZoom, folder, graphic)) {
+        folder[0] = std::min<UInt8>(folder[0], 31);
+        graphic[0] = std::min<UInt8>(graphic[0], 31);
+        std::memcpy(frame.fOverlayFolder, folder, sizeof folder);
+        std::memcpy(frame.fGraphicName, graphic, sizeof graphic);
+    }
+    if ((offset.v != 0 || offset.h != 0 || frame.fZoom != 0) && handler != nullptr) {
+        frame.fScalingFactor = Float32(handler->GetScalingFactor());
+        offset = Point{SInt16(offset.v * frame.fScalingFactor), SInt16(offset.h * frame.fScalingFactor)};
+        frame.fZoom = SInt16(frame.fZoom * frame.fScalingFactor);
+    }
+    frame.fOffset = offset;
+    return offset;
+}
+
+void WriteChromaKeySettings(const TImageObject& frame, CStream_AC* stream, SInt16 canvasResolution,
+                            const tChromaKeySettings* defaults, TNELVFileHandler* handler) {
+    auto settings = std::make_unique<tChromaKeySettings>();
+    std::memset(settings.get(), 0, sizeof *settings);
+    const FrameDropImage* drop = frame.fDropImage;
+    if (drop == nullptr || drop->keyer == nullptr) {
+        WriteChromaKeySettingsStream(stream, defaults != nullptr ? *defaults : *settings);
+        return;
+    }
+    const Float32 factor = canvasResolution > 0 ? Float32(gDefaultCKTempateDPI) / Float32(canvasResolution) : 1;
+    if (frame.fOwnKeying) {
+        if (frame.fCoefficients)
+            std::memcpy(settings->coefficients, frame.fCoefficients->data(), kCoefficientBlockSize);
+        settings->defocus = frame.fDefocus;
+        settings->inward = frame.fInward;
+        settings->shrink = frame.fShrink;
+        settings->exclusionMask = frame.fExclusionMask;
+        std::copy(frame.fMaskRecords.begin(), frame.fMaskRecords.end(), settings->masks);
+        std::copy(frame.fExclusionPoints.begin(), frame.fExclusionPoints.end(), settings->exclusionPoints);
+        std::copy(frame.fGarbagePoints.begin(), frame.fGarbagePoints.end(), settings->garbagePoints);
+    } else {
+        std::memcpy(settings->coefficients, drop->keyer->coefficients.data(), kCoefficientBlockSize);
+        settings->defocus = drop->keyer->defocus;
+        settings->inward = drop->keyer->inward;
+        settings->shrink = drop->keyer->shrink;
+        settings->exclusionMask = drop->exclusionMask;
+        // The masks as binding the picture took them from the drop image.
+        std::copy(frame.fMaskRecords.begin(), frame.fMaskRecords.end(), settings->masks);
+        const Float32 scale = handler != nullptr ? Float32(handler->GetScalingFactor()) : 1;
+        const auto scaled = [scale](Point p) { return Point{SInt16(p.v * scale), SInt16(p.h * scale)}; };
+        std::transform(drop->exclusionPoints.begin(), drop->exclusionPoints.end(), settings->exclusionPoints, scaled);
+        std::transform(drop->garbagePoints.begin(), drop->garbagePoints.end(), settings->garbagePoints, scaled);
+    }
+    settings->defocus = SInt16(settings->defocus / factor);
+    settings->shrink = settings->shrink / factor;
+    WriteChromaKeySettingsStream(stream, *settings);
+}
+
 void BeginLayoutPrint() {
     if (gCurrentImageNum == kComposedPageCacheEntry)
         DisposeCurrentImageGWorldPtr();
@@ -360,4 +397,49 @@ SInt16 Draw4PrintingFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution
         return PlaceComposedPage(frame, composed, page, resolution, false);
     }
     return Draw4PrintingCurrentPicture(frame, page, resolution, placement, handler);
+}
+
+void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler) {
+    if (handler != nullptr && !handler->IsPrintPreview())
+        frame.fScalingFactor = Float32(handler->GetScalingFactor());
+    frame.fImageFile = file;
+    frame.fZoom = 0;
+    frame.fOffset = GetOffset(frame, handler);
+    const size_t cutOut = std::strlen(kCutOutCategory);
+    if (frame.fOverlayFolder[0] == cutOut && std::memcmp(frame.fOverlayFolder + 1, kCutOutCategory, cutOut) == 0)
+        frame.fOverlayFolder[0] = 0;
+    if (const FrameDropImage* drop = frame.fDropImage; drop != nullptr) {
+        // On a composed page: the drop image's turn less the node's, its placement and masks at the full-size
+        // picture's scale.
+        frame.fRotation = drop->rotation - frame.fNodeRotation;
+        if (frame.fRotation < 0)
+            frame.fRotation += 360;
+        frame.fOwnKeying = false;
+        if (drop->boundToPicture) {
+            frame.fOffset = TurnedByNode(drop->offset, frame.fNodeRotation, false);
+            frame.fZoom = drop->zoom;
+        } else {
+            const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+            frame.fOffset = prefs != nullptr ? Point{prefs->oneUpOffsetV, prefs->oneUpOffsetH} : Point{0, 0};
+            frame.fZoom = prefs != nullptr ? prefs->oneUpZoom : 0;
+        }
+        frame.fOffset =
+            Point{SInt16(frame.fOffset.v * frame.fScalingFactor), SInt16(frame.fOffset.h * frame.fScalingFactor)};
+        frame.fZoom = SInt16(frame.fZoom * frame.fScalingFactor);
+        frame.fAngle = drop->angle;
+        frame.fAngleDirection = drop->angleDirection;
+        MasksFromDropImage(frame);
+        frame.fResizeMode = drop->resizeMode;
+    } else {
+        const SInt16 index = handler != nullptr ? handler->GetCurrentFile() : 0;
+        TImageFileObject* image = handler != nullptr && index >= 1 ? handler->ImageAt(index) : nullptr;
+        if (index < 1) {
+            const SInt16 code = InputHandlerSettings().rotationCode;
+            frame.fRotation = code == 1 ? 270.0f : code == 2 ? 90.0f : 0.0f;
+        } else if (image != nullptr) {
+            frame.fRotation += image->GetRotation();
+        }
+    }
+    frame.fColorAdjust = myImageColorAdjustInfo{};
+    frame.fRotation = Float32(((long(frame.fRotation) % 360) + 360) % 360);
 }

@@ -26,11 +26,28 @@ struct FramePreviewCalls {
     GWorldPtr (*composeNUpPage)() = nullptr;
     // The preview window's page view ('view') composed for printing (the caller owns it); null for none.
     GWorldPtr (*composeTemplatePage)() = nullptr;
+    // The preview window's placement of the current picture: offset, zoom, overlay folder and graphic name (only
+    // its one-up mode 4 gives them; false, leaving them as they were, in the others or when it is closed).
+    bool (*offsetOfPreviewImage)(Point& offset, SInt16& zoom, Str31 overlayFolder, Str31 graphicName) = nullptr;
     // The resize mode of the page view's attribute object; 0 when it has none (the one-up settings' then hold).
     SInt16 (*pageAttributeResizeMode)(bool nUpWindow) = nullptr;
 };
 void InstallFramePreviewCalls(const FramePreviewCalls& calls);
 const FramePreviewCalls& GetFramePreviewCalls();
+
+// The preview window's placement of the current picture for the frame: zoom 0 unless the window gives one; the
+// overlay folder and graphic name from it; an offset or zoom given is taken to the full-size picture's scale (the
+// input handler's scaling factor, truncated). (0, 0) without a preview window.
+Point GetOffset(TImageObject& frame, TNELVFileHandler* handler = getCurrentInputHandler());
+
+// The keying settings a background job carries after a keyed frame's record: with the frame's own keying its own
+// values; else the drop image keyer's values with the drop image's masks and points at the full-size picture's
+// scale; defocus and shrink divided by the chroma-key templates' resolution over the canvas's (truncated). A frame
+// without a drop image or whose drop image has no keyer writes the defaults given (zero without them).
+// FIXME: the station's default chroma-key settings are not built; the job writer hands them in.
+void WriteChromaKeySettings(const TImageObject& frame, CStream_AC* stream, SInt16 canvasResolution,
+                            const tChromaKeySettings* defaults = nullptr,
+                            TNELVFileHandler* handler = getCurrentInputHandler());
 
 // The image cache's entry of a composed template page; the print view's template one-up path reads it.
 inline constexpr SInt16 kComposedPageCacheEntry = 999;

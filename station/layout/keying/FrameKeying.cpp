@@ -122,24 +122,3 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
     const bool drawn = frame.RenderPicture(page, resolution, picture, placement);
     return drawn ? kFrameDrawn : kFrameNotDrawn;
 }
-
-void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler) {
-    if (handler != nullptr && !handler->IsPrintPreview())
-        frame.fScalingFactor = Float32(handler->GetScalingFactor());
-    frame.fImageFile = file;
-    frame.fZoom = 0;
-    frame.fOffset = Point{0, 0};
-    const size_t cutOut = std::strlen(kCutOutCategory);
-    if (frame.fOverlayFolder[0] == cutOut && std::memcmp(frame.fOverlayFolder + 1, kCutOutCategory, cutOut) == 0)
-        frame.fOverlayFolder[0] = 0;
-    const SInt16 index = handler != nullptr ? handler->GetCurrentFile() : 0;
-    TImageFileObject* image = handler != nullptr && index >= 1 ? handler->ImageAt(index) : nullptr;
-    if (index < 1) {
-        const SInt16 code = InputHandlerSettings().rotationCode;
-        frame.fRotation = code == 1 ? 270.0f : code == 2 ? 90.0f : 0.0f;
-    } else if (image != nullptr) {
-        frame.fRotation += image->GetRotation();
-    }
-    frame.fColorAdjust = myImageColorAdjustInfo{};
-    frame.fRotation = Float32(((long(frame.fRotation) % 360) + 360) % 360);
-}

@@ -53,12 +53,13 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
                                    const TImageObject::PrintPlacement& placement,
                                    TNELVFileHandler* handler = getCurrentInputHandler());
 
-// Binds a picture file to a frame that lies on no composed page: the scaling factor from the input handler (unless
-// it composes a print preview), the file, zoom 0 and offset (0, 0), an overlay folder "CUT-OUT FILES" cleared, the
-// rotation from the input settings' default rotation (270 for code 1, 90 for code 2, else 0) while the handler has
-// no current picture, else the frame's rotation plus the picture's own, then whole degrees modulo 360, and the
-// colour adjustment all zero.
-// FIXME: the preview window's placement of the current picture (offset, zoom, overlay folder and graphic), the drop
-// image's settings of a composed page and the graphic's copy into the print server's spool folder need the preview
-// window, the page-composition view and the print-server settings, not built yet.
+// Binds a picture file to a frame: the scaling factor from the input handler (unless it composes a print preview),
+// the file, the preview window's placement (GetOffset), an overlay folder "CUT-OUT FILES" cleared. On a composed
+// page (a drop image): the drop image's turn less the node's (plus 360 below 0), its offset turned by the node
+// and its zoom when it holds a picture, else the one-up defaults, both at the full-size picture's scale, its angle,
+// masks and resize mode. Off a composed page: the rotation from the input settings' default rotation (270 for code
+// 1, 90 for code 2, else 0) while the handler has no current picture, else the frame's rotation plus the
+// picture's own. Then whole degrees modulo 360 and the colour adjustment all zero.
+// FIXME: a picture's stored chroma-key properties (template one-up modes) and the graphic's copy into the print
+// server's spool folder need the input handler's picture records and the print-server settings, not read here.
 void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler = getCurrentInputHandler());

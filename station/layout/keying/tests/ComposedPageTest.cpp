@@ -8,6 +8,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/imaging/ImageFiles.h"
+#include "platform/macapp/CStream_AC.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/keying/ComposedPageRendering.h"
@@ -353,6 +354,118 @@ TEST_F(ComposedPage, TheNUpWindowsPageAndATemplatePageArePlacedInTheirFramesAndS
     ASSERT_EQ(imaging::WriteImageFile(file, page, imaging::ImageFileFormat::png, options), noErr);
     std::printf("page written to %s\n", file.c_str());
     myDisposeGWorld(page, false);
+}
+
+// The preview window's placement for the frame: 0 answers as mode 4 with no placement.
+struct Placement {
+    Point offset{0, 0};
+    SInt16 zoom = 0;
+    bool given = false;
+};
+Placement gPlacement;
+
+TEST_F(ComposedPage, BindingTakesThePreviewPlacementAndTheDropImagesTurnLessTheNodes) {
+    FramePreviewCalls calls = GetFramePreviewCalls();
+    calls.offsetOfPreviewImage = [](Point& offset, SInt16& zoom, Str31 folder, Str31 graphic) {
+        if (!gPlacement.given)
+            return false;
+        offset = gPlacement.offset;
+        zoom = gPlacement.zoom;
+        folder[0] = 6;
+        std::memcpy(folder + 1, "Spring", 6);
+        graphic[0] = 6;
+        std::memcpy(graphic + 1, "Border", 6);
+        return true;
+    };
+    InstallFramePreviewCalls(calls);
+    gAnswers.mode = 4;
+    pictures.SetCurrentFile(1);
+    const SInt16 scale = pictures.GetScalingFactor();
+    FSSpec file{};
+    // No placement: offset (0, 0), zoom 0, the names kept.
+    {
+        TImageObject frame;
+        frame.fScalingFactor = 7;
+        SetImageFSSpec(frame, file);
+        EXPECT_EQ(frame.fOffset.v, 0);
+        EXPECT_EQ(frame.fZoom, 0);
+        EXPECT_EQ(frame.fScalingFactor, Float32(scale));
+        EXPECT_EQ(frame.fGraphicName[0], 0);
+    }
+    // A placement: at the full-size picture's scale, the graphic named.
+    gPlacement = Placement{{3, -4}, 5, true};
+    {
+        TImageObject frame;
+        SetImageFSSpec(frame, file);
+        EXPECT_EQ(frame.fOffset.v, 3 * scale);
+        EXPECT_EQ(frame.fOffset.h, -4 * scale);
+        EXPECT_EQ(frame.fZoom, 5 * scale);
+        EXPECT_EQ(frame.fOverlayFolder[0], 6);
+        EXPECT_EQ(frame.fGraphicName[0], 6);
+    }
+    // The preview window closed: (0, 0).
+    gAnswers.mode = 0;
+    {
+        TImageObject frame;
+        EXPECT_EQ(GetOffset(frame).h, 0);
+    }
+    // On a composed page: the drop image's turn less the node's, plus 360 when below 0.
+    struct Row {
+        Float32 drop, node, rotation;
+    } rows[] = {{90, 180, 270}, {0, 90, 270}, {270, 90, 180}, {180, 0, 180}};
+    for (const Row& row : rows) {
+        TImageObject frame;
+        FrameDropImage drop;
+        drop.rotation = row.drop;
+        drop.boundToPicture = true;
+        drop.offset = Point{2, 1};
+        drop.resizeMode = 2;
+        frame.fDropImage = &drop;
+        frame.fNodeRotation = row.node;
+        SetImageFSSpec(frame, file);
+        EXPECT_EQ(frame.fRotation, row.rotation) << row.drop << " " << row.node;
+        EXPECT_EQ(frame.fResizeMode, 2);
+    }
+}
+
+TEST_F(ComposedPage, AJobsKeyingSettingsComeFromTheFrameOrItsDropImageAndTheDefaultsWithoutAKeyer) {
+    const auto written = [](const TImageObject& frame, const tChromaKeySettings* defaults, SInt16 resolution) {
+        CBufferStream_AC stream;
+        WriteChromaKeySettings(frame, &stream, resolution, defaults);
+        EXPECT_EQ(stream.GetSize(), kChromaKeySettingsStreamSize);
+        CBufferStream_AC back(stream.GetBuffer().data(), stream.GetSize());
+        auto settings = std::make_unique<tChromaKeySettings>();
+        ReadChromaKeySettingsStream(&back, *settings);
+        return settings;
+    };
+    auto defaults = std::make_unique<tChromaKeySettings>();
+    std::memset(defaults.get(), 0, sizeof *defaults);
+    defaults->defocus = 11;
+    // No drop image: the defaults, whatever the frame's own keying holds.
+    TImageObject frame;
+    frame.fOwnKeying = true;
+    frame.fDefocus = 40;
+    EXPECT_EQ(written(frame, defaults.get(), 150)->defocus, 11);
+    FrameDropImage drop;
+    frame.fDropImage = &drop;
+    EXPECT_EQ(written(frame, defaults.get(), 150)->defocus, 11) << "a drop image without a keyer";
+    // With a keyer: own keying from the frame, else from the keyer; defocus and shrink over 300 / 150.
+    FrameDropImage::Keyer keyer;
+    keyer.defocus = 8;
+    keyer.shrink = 3;
+    drop.keyer = &keyer;
+    drop.garbagePoints[0] = Point{5, 6};
+    frame.fShrink = 5;
+    auto own = written(frame, defaults.get(), 150);
+    EXPECT_EQ(own->defocus, 20);
+    EXPECT_EQ(own->shrink, 2.5f);
+    frame.fOwnKeying = false;
+    auto fromKeyer = written(frame, defaults.get(), 150);
+    EXPECT_EQ(fromKeyer->defocus, 4);
+    EXPECT_EQ(fromKeyer->shrink, 1.5f);
+    const SInt16 scale = pictures.GetScalingFactor();
+    EXPECT_EQ(fromKeyer->garbagePoints[0].v, 5 * scale);
+    EXPECT_EQ(fromKeyer->garbagePoints[0].h, 6 * scale);
 }
 
 } // namespace composedpage
