@@ -1,7 +1,9 @@
 #include "station/layout/TOverlayObject.h"
 
 #include "foundation/FileCopying.h"
+#include "foundation/FileDeleting.h"
 #include "foundation/FileLookup.h"
+#include "foundation/GrayScale.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
@@ -415,3 +417,94 @@ Boolean TGroupPhotoObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPri
 MA_DEFINE_CLASS(TOverlayObject)
 MA_DEFINE_CLASS(TFileOverlayObject)
 MA_DEFINE_CLASS(TGroupPhotoObject)
+
+namespace {
+
+OverlayToning gOverlayToning = nullptr;
+
+} // namespace
+
+void InstallOverlayToning(OverlayToning toning) {
+    gOverlayToning = toning;
+}
+
+GWorldPtr TOverlayObject::ApplySettingsToOffscreen(GWorldPtr offscreen) const {
+    if (offscreen == nullptr)
+        return nullptr;
+    if (fOverlayRotation == 1 || fOverlayRotation == 2)
+        offscreen = rotateGWorld90Degrees(fOverlayRotation, offscreen);
+    else if (fOverlayRotation == 4)
+        rotateImage180Degrees(offscreen);
+    if (!fOverlayColour)
+        doGrayScaleTheImageInGWorld(offscreen);
+    if (fOverlayMirror)
+        doMirrorTheImageInGWorld(offscreen);
+    if ((fOverlayTone == 98 || fOverlayTone == 99) && gOverlayToning != nullptr)
+        gOverlayToning(offscreen, fOverlayTone);
+    return offscreen;
+}
+
+bool TOverlayObject::RealSize(SInt16 resolution, Float32 pageWidth, Float32 pageHeight) {
+    if (fOverlayOffscreen == nullptr || resolution <= 0)
+        return false;
+    long width, height;
+    if (resolution == 72) {
+        width = fOriginalSize.right - fOriginalSize.left;
+        height = fOriginalSize.bottom - fOriginalSize.top;
+    } else {
+        const Rect pixels = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+        const double perPoint = double(resolution) / 72.0;
+        width = std::lround((pixels.right - pixels.left) / perPoint);
+        height = std::lround((pixels.bottom - pixels.top) / perPoint);
+    }
+    const long left = fBounds.left, top = fBounds.top;
+    const long right = left + LayoutFixed(width), bottom = top + LayoutFixed(height);
+    if (left < 0 || top < 0 || LayoutFixedToDouble(right) > pageWidth || LayoutFixedToDouble(bottom) > pageHeight)
+        return false;
+    fBounds = CLongRect_AC(left, top, right, bottom);
+    SetConstants();
+    return true;
+}
+
+void TFileOverlayObject::SetCurrentCategory(const FSSpec& printServerFolder) {
+    if (fOverlayKind == kCurrentCategory)
+        getCurrentCategory(fCategory);
+    if (IsCutOut())
+        fCategory[0] = 0;
+    CopyOverlayFileToSpoolerFolder(printServerFolder);
+}
+
+OSErr TFileOverlayObject::CopyOverlayFileToSpoolerFolder(const FSSpec& printServerFolder) const {
+    if (IsCutOut())
+        return noErr;
+    return copyOverlayFileToSpoolerFolder(fOverlayFile, fCategory, fOverlayKind, printServerFolder);
+}
+
+OSErr TGroupPhotoObject::SetCurrentCategory(const FSSpec& printServerFolder) {
+    FSSpec found = fOverlayFile;
+    if (!IsExistingGroupPhotoFile(&found))
+        return fnfErr;
+    return copyGroupPhotoFileToSpoolerFolder(found, fCategory, printServerFolder);
+}
+
+void showHideCacheFilesInFolder(const FSSpec& folder, bool show) {
+    CInfoPBRec own;
+    if (readFolderItself(folder.vRefNum, folder.parID, nullptr, &own) != noErr)
+        return;
+    for (SInt16 index = 1;; ++index) {
+        Str255 name{0};
+        CInfoPBRec entry;
+        const OSErr err = myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, index, name, &entry);
+        if (err == fnfErr || err == dirNFErr || err == nsvErr)
+            return;
+        if (err != noErr)
+            continue;
+        if (IsFolder(entry)) {
+            showHideCacheFilesInFolder(FSSpec{folder.vRefNum, entry.dirInfo.ioDrDirID, {0}}, show);
+        } else if (entry.hFileInfo.ioFlFndrInfo.fdType == FOUR_CHAR_CODE("cach")) {
+            FSSpec file{folder.vRefNum, folder.parID, {0}};
+            std::memcpy(file.name, name, size_t(std::min<UInt8>(name[0], 63)) + 1);
+            myFSShowHideFile(&file, show);
+        }
+    }
+}

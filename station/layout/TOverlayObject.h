@@ -41,6 +41,17 @@ public:
     // The position at a resolution, each edge truncated.
     Rect GetPositionRect(SInt16 resolution) const;
 
+    // The overlay settings applied to an offscreen; the answer replaces it (a quarter turn makes a new one and
+    // frees the old): rotation 1 or 2 a quarter turn (270 or 90 degrees), 4 a half turn, grey unless colour,
+    // mirrored when asked, toned for tone 98 or 99 through the installed toning (not applied without one).
+    GWorldPtr ApplySettingsToOffscreen(GWorldPtr offscreen) const;
+    // The layout editor's real size, in page coordinates: with a display offscreen, the object keeps its top-left
+    // corner and takes its graphic's size in points (originalSize at resolution 72, else the display offscreen's
+    // pixels over resolution / 72, rounded). False, with the bounds kept, without a display offscreen or when the
+    // new bounds would leave the page (0, 0 to the page's width and height in points); the editor then shows its
+    // message.
+    bool RealSize(SInt16 resolution, Float32 pageWidth, Float32 pageHeight);
+
     tNewOverlaySettings fOverlaySettings;
     Rect fOriginalSize{};        // the graphic's size in points, at the origin
     SInt16 fOverlayRotation = 3; // 1: 270 degrees, 2: 90, 3: none, 4: 180
@@ -78,6 +89,12 @@ public:
     void SetNewFile(const FSSpec& file, ConstStr255Param category);
     bool IsCutOut() const;
 
+    // Prepares the overlay for a background job: a kind-2 overlay takes the current category, the cut-out category
+    // becomes empty, and the graphic is copied into the print server's folder (CopyOverlayFileToSpoolerFolder).
+    void SetCurrentCategory(const FSSpec& printServerFolder);
+    // The graphic's copy into the print server's folder; nothing for the cut-out category. noErr when in place.
+    OSErr CopyOverlayFileToSpoolerFolder(const FSSpec& printServerFolder) const;
+
     // The graphic at full size (its resolution kept, originalSize its pixel rectangle); null when it is missing or
     // cannot be read.
     GWorldPtr GetFullSizeOverlayOffscreen();
@@ -112,6 +129,9 @@ public:
 
     // The photo at full size, or null when it is not found.
     GWorldPtr GetFullSizeOverlayOffscreen();
+    // Prepares the group photo for a background job: the photo found is copied afresh into the print server's
+    // folder. noErr when copied, fnfErr when no photo is found.
+    OSErr SetCurrentCategory(const FSSpec& printServerFolder);
     // The photo fitted and centred in the position (enlarged when smaller); true also when none is found (the
     // frame stays empty).
     Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
@@ -147,6 +167,16 @@ OSErr copyOverlayFileToSpoolerFolder(const FSSpec& graphic, ConstStr255Param cat
                                      const FSSpec& printServerFolder);
 OSErr copyGroupPhotoFileToSpoolerFolder(const FSSpec& photo, ConstStr255Param category,
                                         const FSSpec& printServerFolder);
+
+// Every file of type 'cach' in the folder (a folder reference: its own directory ID in the parent field) and in
+// all its sub-folders made visible or invisible; entries that cannot be read are skipped, a folder that cannot be
+// read ends its walk.
+void showHideCacheFilesInFolder(const FSSpec& folder, bool show);
+
+// The toning of an offscreen in place for tone 98 (old-time colour) or 99 (sepia), with the sepia-tone settings;
+// the preview's toning sits above the layout model and is installed by the station. False when it could not run.
+using OverlayToning = bool (*)(GWorldPtr offscreen, SInt16 tone);
+void InstallOverlayToning(OverlayToning toning);
 
 // The group photo of a stored reference in the group-photo folder, without regard to case; a name longer than 13
 // characters whose 14th is a blank is looked up by its first 13 ("Group Photo 1 …" finds "Group Photo 1").
