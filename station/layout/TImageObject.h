@@ -42,6 +42,18 @@ struct FrameDropImage {
 // The virtual Draw4Printing keeps the base's (draws nothing): the input handler, the keyer and the windows sit above
 // this library, so binding a picture, the keying, the composed-page renderings, the chroma-key preview and the
 // print view's renderings are free functions of station/layout/keying.
+class TView;
+class TImageObject;
+
+// The page-composition image view made for a frame (view description 1304): the page composition sits above the
+// layout model and installs its maker. It makes the view inside the page with the frame given, gives it the
+// frame's settings (resize mode, node file name, the two flags and two numbers handed through, image size,
+// composite, size in inches, border, free angle with angle and direction, and the starting rotation, 0 for none)
+// and answers the drop image the view keeps for the frame; null when no view could be made.
+using ImageDropViewMaker = FrameDropImage* (*)(TView* page, const Rect& frame, const TImageObject& object, bool flag1,
+                                               bool flag2, SInt16 number1, SInt16 number2, Float32 startRotation);
+void InstallImageDropViewMaker(ImageDropViewMaker maker);
+
 class TImageObject : public TLayoutObject {
 public:
     TImageObject();
@@ -87,6 +99,14 @@ public:
         Rect destination;
     };
     Placement PlacePicture(const Rect& picture, const Rect& frame, SInt16 cropPosition) const;
+
+    // The frame on a composed page: its rectangle at the resolution (rounded), moved into a node turned by code 1,
+    // 2 or 4 when it lies in a named node, becomes an image view in the page, placed by the offset. The frame keeps
+    // the page view, the node file name and the view's drop image; its rotation and node rotation become the sum of
+    // its own and the node's (codes 1: 270, 2: 90, 4: 180) when that is a quarter or half turn, else 0; then the
+    // node rotation becomes the node's. False when no image view could be made.
+    bool Draw4DragAndDrop(TView* page, SInt16 resolution, CPoint_AC offset, SInt16 nodeRotation, bool flag1, bool flag2,
+                          ConstStr255Param nodeName, CPoint_AC nodeSize, SInt16 number1, SInt16 number2);
 
     // Drawing. The border: when on, the rectangle framed in the border colour with a pen of border size ×
     // resolution / 72 pixels (truncated); the current port is kept.
@@ -154,4 +174,5 @@ public:
     tChromaKeyMask fExclusionMask{};
     Float32 fScalingFactor = 1;
     FrameDropImage* fDropImage = nullptr; // not owned; null off a composed page
+    TView* fPageView = nullptr;           // the page the drop image lies in; not owned
 };

@@ -508,3 +508,96 @@ void showHideCacheFilesInFolder(const FSSpec& folder, bool show) {
         }
     }
 }
+
+namespace {
+
+OverlayViewCalls gOverlayViewCalls;
+
+constexpr SInt16 kPlaceholderSide = 200;
+
+// The group photo's stand-in: a light grey card with a dark frame and cross.
+GWorldPtr MakePlaceholder() {
+    const Rect bounds{0, 0, kPlaceholderSide, kPlaceholderSide};
+    GWorldPtr card = myNewGWorld(&bounds);
+    if (card == nullptr)
+        return nullptr;
+    LockedGWorldInfo pixels(card);
+    for (int v = 0; v < kPlaceholderSide; ++v) {
+        UInt32* row = GWorldInfoRow(pixels.info, v);
+        for (int h = 0; h < kPlaceholderSide; ++h) {
+            const bool edge = h < 3 || v < 3 || h >= kPlaceholderSide - 3 || v >= kPlaceholderSide - 3;
+            const bool cross = std::abs(h - v) < 2 || std::abs(h + v - (kPlaceholderSide - 1)) < 2;
+            row[h] = edge || cross ? ARGBPixel(0, 60, 60, 60) : ARGBPixel(0, 220, 220, 220);
+        }
+    }
+    return card;
+}
+
+} // namespace
+
+void InstallOverlayViewCalls(const OverlayViewCalls& calls) {
+    gOverlayViewCalls = calls;
+}
+
+TView* TOverlayObject::PlaceOnDropPage(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
+                                       CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone,
+                                       const DropPageOptions& options, GWorldPtr (*display)(TOverlayObject&)) {
+    CRect_AC rect = GetPlacementRect(72);
+    fOverlayRotation = nodeRotation;
+    fOverlayMirror = mirror;
+    fOverlayColour = colour;
+    fOverlayTone = tone;
+    if (nodeRotation != 3)
+        rect = getNewRectInNodeWithRotation(rect, nodeSize, nodeRotation);
+    rect = CRect_AC(SInt16(rect.left * scale), SInt16(rect.top * scale), SInt16(rect.right * scale),
+                    SInt16(rect.bottom * scale));
+    rect.Offset(offset.h, offset.v);
+    if (fOverlayOffscreen == nullptr && display != nullptr)
+        fOverlayOffscreen = display(*this);
+    TView* view = gOverlayViewCalls.create != nullptr
+                      ? gOverlayViewCalls.create(dropView, rect, options.maskedCopy, this)
+                      : nullptr;
+    if (fOverlayOffscreen == nullptr)
+        return nullptr;
+    const SInt16 savedTone = fOverlayTone;
+    if (!options.tone)
+        fOverlayTone = 0;
+    fOverlayOffscreen = ApplySettingsToOffscreen(fOverlayOffscreen);
+    fOverlayTone = savedTone;
+    if (view == nullptr || gOverlayViewCalls.setOffscreen == nullptr)
+        return view; // the object keeps its offscreen when no view takes it
+    SInt16 mode = 10;
+    if (options.scaledUnless70) {
+        const Rect r = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+        mode = r.right - r.left == 70 && r.bottom - r.top == 70 ? 10 : 4;
+    }
+    gOverlayViewCalls.setOffscreen(view, fOverlayOffscreen, mode);
+    fOverlayOffscreen = nullptr; // the view owns it
+    return view;
+}
+
+GWorldPtr TGroupPhotoObject::GetOverlayOffscreenFromRecordNumber() {
+    DisposeOverlayOffscreen();
+    if (GetFullSizeOverlayOffscreen() != nullptr && fFileResolution > 0) {
+        const double perPoint = double(fFileResolution) / 72.0;
+        fOriginalSize.right = SInt16(fOriginalSize.right / perPoint);
+        fOriginalSize.bottom = SInt16(fOriginalSize.bottom / perPoint);
+        return fOverlayOffscreen;
+    }
+    // No photo: the placeholder at its own size (no resolution has been read for it).
+    fOverlayOffscreen = MakePlaceholder();
+    fOriginalSize = Rect{0, 0, kPlaceholderSide, kPlaceholderSide};
+    return fOverlayOffscreen;
+}
+
+TView* TGroupPhotoObject::Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
+                                           CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone) {
+    DropPageOptions options;
+    options.maskedCopy = false;
+    options.tone = true;
+    options.scaledUnless70 = true;
+    return PlaceOnDropPage(dropView, scale, offset, nodeRotation, nodeSize, colour, mirror, tone, options,
+                           [](TOverlayObject& object) {
+                               return static_cast<TGroupPhotoObject&>(object).GetOverlayOffscreenFromRecordNumber();
+                           });
+}

@@ -18,6 +18,18 @@ struct tNewOverlaySettings {
     Rect rect{};
 };
 
+class TView;
+class TOverlayObject;
+
+// The overlay views of the page composition (view resource 1306), which sit above the layout model: the station
+// installs their maker and the call that hands a view its offscreen (the view owns it then; mode 10 as it is, 4
+// scaled into the view's frame).
+struct OverlayViewCalls {
+    TView* (*create)(TView* dropView, const Rect& frame, bool maskedCopy, TOverlayObject* object) = nullptr;
+    void (*setOffscreen)(TView* view, GWorldPtr offscreen, SInt16 mode) = nullptr;
+};
+void InstallOverlayViewCalls(const OverlayViewCalls& calls);
+
 // FIXME: the editor's drawing, the settings windows, the page canvas's drawing (Draw4DragAndDrop), the display
 // offscreen with its cache file and the copies into the print-server folder for background jobs need the layout
 // editor, the page-composition view and the print-server settings, not built yet.
@@ -51,6 +63,20 @@ public:
     // new bounds would leave the page (0, 0 to the page's width and height in points); the editor then shows its
     // message.
     bool RealSize(SInt16 resolution, Float32 pageWidth, Float32 pageHeight);
+
+    // The overlay on the drag-and-drop page: its position at 72 (rounded) mapped into a node turned by any code
+    // but 3, scaled (truncated) and moved by the offset, becomes a new overlay view in the drop view; the node
+    // rotation, mirror, colour and tone given become the object's settings and are applied to the display
+    // offscreen (made by `display` when the object has none; toned only when `toneAlways` or not a cut-out), which
+    // the view then owns (mode 10, or 4 unless exactly 70 by 70 when `scaledUnless70`). Null without an offscreen.
+    struct DropPageOptions {
+        bool maskedCopy = true;
+        bool tone = true;
+        bool scaledUnless70 = false;
+    };
+    TView* PlaceOnDropPage(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation, CPoint_AC nodeSize,
+                           bool colour, bool mirror, SInt16 tone, const DropPageOptions& options,
+                           GWorldPtr (*display)(TOverlayObject&));
 
     tNewOverlaySettings fOverlaySettings;
     Rect fOriginalSize{};        // the graphic's size in points, at the origin
@@ -132,6 +158,13 @@ public:
     // Prepares the group photo for a background job: the photo found is copied afresh into the print server's
     // folder. noErr when copied, fnfErr when no photo is found.
     OSErr SetCurrentCategory(const FSSpec& printServerFolder);
+    // The display offscreen: the photo at full size with originalSize in points (over resolution / 72), else the
+    // placeholder (a grey card with a cross) at its own size.
+    GWorldPtr GetOverlayOffscreenFromRecordNumber();
+    // On the drag-and-drop page as a file overlay is, toned whatever the category, without masked copy, handed over
+    // scaled into the view unless exactly 70 by 70.
+    TView* Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation, CPoint_AC nodeSize,
+                            bool colour, bool mirror, SInt16 tone);
     // The photo fitted and centred in the position (enlarged when smaller); true also when none is found (the
     // frame stays empty).
     Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
