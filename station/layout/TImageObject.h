@@ -108,6 +108,19 @@ public:
     bool Draw4DragAndDrop(TView* page, SInt16 resolution, CPoint_AC offset, SInt16 nodeRotation, bool flag1, bool flag2,
                           ConstStr255Param nodeName, CPoint_AC nodeSize, SInt16 number1, SInt16 number2);
 
+    // The layout preview at 72 pixels per inch: a free-angle frame shows its angle picture (the placeholder when it
+    // has none) turned by the effective angle, without border; any other frame its placeholder for a rotation of 0,
+    // 90, 180 or 270 (none for other values) and its border at 72.
+    void Draw4Preview(GWorldPtr destination) override;
+    // The layout editor's drawing into the view's port at the frame's view rectangle: a free-angle frame its
+    // opaque angle picture turned by the effective angle and outlined, with the current pen, by the square of the
+    // rectangle's diagonal centred on it (nothing else); else the test picture (cropped to fill for resize mode 1,
+    // centred, else fitted) or the placeholder for the rotation (that of 0 for a rotation none of the four), the
+    // selected form when selected; then the border in its colour and size, the pen put back to black and normal.
+    // The placeholders, the icons and the angle placeholder picture of the station's resources are drawn as cards
+    // with an arrow pointing where the picture's top goes.
+    void DrawContentInto(GWorldPtr port, const Rect& rect, bool selected);
+
     // Drawing. The border: when on, the rectangle framed in the border colour with a pen of border size ×
     // resolution / 72 pixels (truncated); the current port is kept.
     void DrawBorder(GWorldPtr destination, const Rect& rect, SInt16 resolution) const;

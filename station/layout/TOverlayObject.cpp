@@ -10,6 +10,7 @@
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "station/layout/OverlayCategory.h"
 
 #include <algorithm>
@@ -600,4 +601,45 @@ TView* TGroupPhotoObject::Draw4DragAndDrop(TView* dropView, Float32 scale, CPoin
                            [](TOverlayObject& object) {
                                return static_cast<TGroupPhotoObject&>(object).GetOverlayOffscreenFromRecordNumber();
                            });
+}
+
+void TGroupPhotoObject::Draw4Preview(GWorldPtr destination) {
+    if (destination == nullptr)
+        return;
+    GWorldPtr card = MakePlaceholder();
+    if (card == nullptr)
+        return;
+    const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(card));
+    const Rect rect = GetPositionRect(72);
+    copyGWorldToGWorld(card, destination, &whole, &rect);
+    myDisposeGWorld(card, false);
+}
+
+void TGroupPhotoObject::Draw4Thumbnail(GWorldPtr destination) {
+    DisposeOverlayOffscreen();
+    fOverlayOffscreen = MakePlaceholder();
+    if (destination == nullptr || fOverlayOffscreen == nullptr)
+        return;
+    const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+    const Rect rect = GetPositionRect(72);
+    copyGWorldToGWorld(fOverlayOffscreen, destination, &whole, &rect);
+}
+
+void TOverlayObject::DrawContentInto(GWorldPtr port, const Rect& rect) const {
+    if (port == nullptr)
+        return;
+    if (fOverlayOffscreen != nullptr) {
+        const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+        myCopyOverlayWithMask(1, fOverlayOffscreen, port, &whole, &rect);
+        return;
+    }
+    CGrafPtr savedPort;
+    GDHandle savedDevice;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(port, nullptr);
+    MoveTo(rect.left, rect.top);
+    LineTo(SInt16(rect.right - 1), SInt16(rect.bottom - 1));
+    MoveTo(SInt16(rect.right - 1), rect.top);
+    LineTo(rect.left, SInt16(rect.bottom - 1));
+    SetGWorld(savedPort, savedDevice);
 }

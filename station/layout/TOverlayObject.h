@@ -49,6 +49,9 @@ public:
     void Draw4Preview(GWorldPtr) override {}
 
     GWorldPtr GetOverlayOffscreen() const { return fOverlayOffscreen; }
+    // The layout editor's drawing into the view's port at the view rectangle: the display offscreen through its
+    // mask, or without one a cross from corner to corner (one pixel inside the far corners).
+    void DrawContentInto(GWorldPtr port, const Rect& rect) const;
 
     // The position at a resolution, each edge truncated.
     Rect GetPositionRect(SInt16 resolution) const;
@@ -161,6 +164,10 @@ public:
     // The display offscreen: the photo at full size with originalSize in points (over resolution / 72), else the
     // placeholder (a grey card with a cross) at its own size.
     GWorldPtr GetOverlayOffscreenFromRecordNumber();
+    // The layout preview: the group photo's symbol (a stand-in card with a cross) in the position at 72.
+    void Draw4Preview(GWorldPtr destination) override;
+    // The print view's layout thumbnail: the placeholder as the display offscreen, copied into the position at 72.
+    void Draw4Thumbnail(GWorldPtr destination);
     // On the drag-and-drop page as a file overlay is, toned whatever the category, without masked copy, handed over
     // scaled into the view unless exactly 70 by 70.
     TView* Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation, CPoint_AC nodeSize,

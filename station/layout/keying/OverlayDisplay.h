@@ -33,3 +33,7 @@ void Draw4Preview(TFileOverlayObject& overlay, GWorldPtr destination);
 // offscreen from the cache file, toned unless a cut-out, handed over as it is (mode 10).
 TView* Draw4DragAndDrop(TFileOverlayObject& overlay, TView* dropView, Float32 scale, CPoint_AC offset,
                         SInt16 nodeRotation, CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone);
+// The print view's layout thumbnail: as the preview.
+inline void Draw4Thumbnail(TFileOverlayObject& overlay, GWorldPtr destination) {
+    Draw4Preview(overlay, destination);
+}
