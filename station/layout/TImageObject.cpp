@@ -212,6 +212,7 @@ MA_DEFINE_CLASS(TImageObject)
 namespace {
 
 ImageDropViewMaker gImageDropViewMaker = nullptr;
+ImageFramePrinting gImageFramePrinting = nullptr;
 
 // Degrees of a node's rotation code: 1 270, 2 90, 4 180, any other 0.
 SInt16 NodeDegrees(SInt16 code) {
@@ -219,6 +220,16 @@ SInt16 NodeDegrees(SInt16 code) {
 }
 
 } // namespace
+
+void InstallImageFramePrinting(ImageFramePrinting printing) {
+    gImageFramePrinting = printing;
+}
+
+Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) {
+    if (gImageFramePrinting == nullptr)
+        return TLayoutObject::Draw4Printing(page, resolution, printView);
+    return gImageFramePrinting(*this, page, resolution, printView);
+}
 
 void InstallImageDropViewMaker(ImageDropViewMaker maker) {
     gImageDropViewMaker = maker;

@@ -39,9 +39,9 @@ struct FrameDropImage {
     const Keyer* keyer = nullptr;
 };
 
-// The virtual Draw4Printing keeps the base's (draws nothing): the input handler, the keyer and the windows sit above
-// this library, so binding a picture, the keying, the composed-page renderings, the chroma-key preview and the
-// print view's renderings are free functions of station/layout/keying.
+// The input handler, the keyer and the windows sit above this library, so binding a picture, the keying, the
+// composed-page renderings, the chroma-key preview and the print view's renderings are free functions of
+// station/layout/keying; the virtual Draw4Printing goes through the rendering that library installs.
 class TView;
 class TImageObject;
 
@@ -53,6 +53,11 @@ class TImageObject;
 using ImageDropViewMaker = FrameDropImage* (*)(TView* page, const Rect& frame, const TImageObject& object, bool flag1,
                                                bool flag2, SInt16 number1, SInt16 number2, Float32 startRotation);
 void InstallImageDropViewMaker(ImageDropViewMaker maker);
+
+// The print view's rendering of a frame, which needs the input handler's pictures and the windows above the layout
+// model: station/layout/keying installs it (InstallFramePrinting).
+using ImageFramePrinting = Boolean (*)(TImageObject& frame, GWorldPtr page, SInt16 resolution, TPrintView* view);
+void InstallImageFramePrinting(ImageFramePrinting printing);
 
 class TImageObject : public TLayoutObject {
 public:
@@ -107,6 +112,9 @@ public:
     // node rotation becomes the node's. False when no image view could be made.
     bool Draw4DragAndDrop(TView* page, SInt16 resolution, CPoint_AC offset, SInt16 nodeRotation, bool flag1, bool flag2,
                           ConstStr255Param nodeName, CPoint_AC nodeSize, SInt16 number1, SInt16 number2);
+
+    // Through the installed rendering; without one the base's (nothing drawn, true).
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
 
     // The layout preview at 72 pixels per inch: a free-angle frame shows its angle picture (the placeholder when it
     // has none) turned by the effective angle, without border; any other frame its placeholder for a rotation of 0,

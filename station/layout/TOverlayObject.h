@@ -30,9 +30,8 @@ struct OverlayViewCalls {
 };
 void InstallOverlayViewCalls(const OverlayViewCalls& calls);
 
-// FIXME: the editor's drawing, the settings windows, the page canvas's drawing (Draw4DragAndDrop), the display
-// offscreen with its cache file and the copies into the print-server folder for background jobs need the layout
-// editor, the page-composition view and the print-server settings, not built yet.
+// FIXME: the settings windows (views 1122 and 1133) are not built; the layout editor's view (above this library)
+// draws the objects through DrawContentInto.
 class TOverlayObject : public TLayoutObject {
 public:
     TOverlayObject() = default;

@@ -443,3 +443,20 @@ void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* h
     frame.fColorAdjust = myImageColorAdjustInfo{};
     frame.fRotation = Float32(((long(frame.fRotation) % 360) + 360) % 360);
 }
+
+void InstallFramePrinting() {
+    InstallImageFramePrinting([](TImageObject& frame, GWorldPtr page, SInt16 resolution, TPrintView*) -> Boolean {
+        TImageObject::PrintPlacement placement;
+        if (const tPreviewPrefStruct* prefs = getMyPreviewPrefs(); prefs != nullptr) {
+            placement.cropMode = prefs->cropMarkKind;
+            placement.proportion1 = Float32(prefs->customCropWidth);
+            placement.proportion2 = Float32(prefs->customCropHeight);
+            placement.cropPosition = prefs->cropAnchor;
+            placement.frameCropPosition = prefs->printCropAnchor;
+        }
+        placement.offset = GetOffset(frame);
+        placement.zoom = frame.fZoom;
+        placement.quality = kEnlargementQuality;
+        return Draw4PrintingFrame(frame, page, resolution, placement) == kFrameDrawn;
+    });
+}

@@ -82,3 +82,8 @@ SInt16 Draw4DragAndDropPrintingAlwaysCurrent(TImageObject& frame, GWorldPtr page
 SInt16 Draw4PrintingFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution,
                           const TImageObject::PrintPlacement& placement,
                           TNELVFileHandler* handler = getCurrentInputHandler());
+
+// Installs the print view's rendering of image frames (TImageObject::Draw4Printing): Draw4PrintingFrame with the
+// preview settings' crop (its crop-mark kind and custom proportions, crop positions) and the preview window's
+// offset and zoom of the current picture.
+void InstallFramePrinting();

@@ -15,8 +15,8 @@
 // and the work offscreens are freed on every path. False when the work offscreens cannot be made or the resize
 // fails (nothing is drawn then). No copy of the customer's picture is ever written anywhere (whatever keys are
 // held).
-// FIXME: the keying values of a drop image's keyer and of the picture's stored chroma-key properties need the
-// page-composition view and the input handler's picture records; the coefficients are the caller's here.
+// FIXME: the drop image keyer's defocus, inward and shrink are not set into the keyer's process-wide settings, and
+// the picture's stored chroma-key properties are not read; the coefficients are the caller's here.
 bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destination, const Rect& sourceRect,
                     const Rect& destinationRect, SInt16 quality, const fixcoef& coefficients);
 
@@ -47,8 +47,9 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
 // size (else read and put there; the cache owns it), rendered with the print placement given (the frame's
 // RenderPicture). 1 when drawn; 0 without a current picture in the list, when it cannot be read or when nothing
 // could be drawn (the frame then stays empty). The frame refers to the picture only while it renders.
-// FIXME: the picture's colour adjustment, the preview window's offset and zoom, the one-up overlay mode's stored
-// properties and the turn to match the frame's orientation need the preview window and its settings, not built.
+// The preview window's offset and zoom come in the placement (InstallFramePrinting gives them).
+// FIXME: the picture's colour adjustment, the one-up overlay mode's stored properties and the turn to match the
+// frame's orientation are not applied yet.
 SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 resolution,
                                    const TImageObject::PrintPlacement& placement,
                                    TNELVFileHandler* handler = getCurrentInputHandler());

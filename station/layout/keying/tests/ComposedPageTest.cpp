@@ -356,6 +356,22 @@ TEST_F(ComposedPage, TheNUpWindowsPageAndATemplatePageArePlacedInTheirFramesAndS
     myDisposeGWorld(page, false);
 }
 
+TEST_F(ComposedPage, ThePrintViewsCallOnAFrameGoesThroughTheInstalledRendering) {
+    gAnswers.mode = kFramePreviewTemplateOneUp;
+    pictures.SetCurrentFile(3);
+    TImageObject frame;
+    Place(frame, 0.5f, 0.5f);
+    GWorldPtr page = Filled(200, 200, ARGBPixel(0, 255, 255, 255));
+    InstallImageFramePrinting(nullptr);
+    EXPECT_TRUE(frame.Draw4Printing(page, 100, nullptr));
+    EXPECT_EQ(At(page, 100, 100), kWhite) << "nothing drawn without the rendering";
+    InstallFramePrinting();
+    EXPECT_TRUE(frame.Draw4Printing(page, 100, nullptr));
+    EXPECT_EQ(At(page, 100, 100), Colour(ColourOf(3)));
+    InstallImageFramePrinting(nullptr);
+    myDisposeGWorld(page, false);
+}
+
 // The preview window's placement for the frame: 0 answers as mode 4 with no placement.
 struct Placement {
     Point offset{0, 0};
