@@ -408,6 +408,14 @@ void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* h
     const size_t cutOut = std::strlen(kCutOutCategory);
     if (frame.fOverlayFolder[0] == cutOut && std::memcmp(frame.fOverlayFolder + 1, kCutOutCategory, cutOut) == 0)
         frame.fOverlayFolder[0] = 0;
+    // The graphic over the picture goes with the job: the print processor finds it in the print server's folder.
+    if (frame.fOverlayFolder[0] != 0 && frame.fGraphicName[0] != 0 && gCalls.printServerFolder != nullptr) {
+        if (const FSSpec server = gCalls.printServerFolder(); server.vRefNum != 0) {
+            FSSpec graphic{-99, -99, {0}};
+            std::memcpy(graphic.name, frame.fGraphicName, size_t(frame.fGraphicName[0]) + 1);
+            copyOverlayFileToSpoolerFolder(graphic, frame.fOverlayFolder, TFileOverlayObject::kOwnCategory, server);
+        }
+    }
     if (const FrameDropImage* drop = frame.fDropImage; drop != nullptr) {
         // On a composed page: the drop image's turn less the node's, its placement and masks at the full-size
         // picture's scale.

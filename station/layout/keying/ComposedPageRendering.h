@@ -29,6 +29,8 @@ struct FramePreviewCalls {
     // The preview window's placement of the current picture: offset, zoom, overlay folder and graphic name (only
     // its one-up mode 4 gives them; false, leaving them as they were, in the others or when it is closed).
     bool (*offsetOfPreviewImage)(Point& offset, SInt16& zoom, Str31 overlayFolder, Str31 graphicName) = nullptr;
+    // The print server's folder (a folder reference) where jobs find their graphics; volume 0 for none.
+    FSSpec (*printServerFolder)() = nullptr;
     // The resize mode of the page view's attribute object; 0 when it has none (the one-up settings' then hold).
     SInt16 (*pageAttributeResizeMode)(bool nUpWindow) = nullptr;
 };

@@ -61,6 +61,7 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
 // masks and resize mode. Off a composed page: the rotation from the input settings' default rotation (270 for code
 // 1, 90 for code 2, else 0) while the handler has no current picture, else the frame's rotation plus the
 // picture's own. Then whole degrees modulo 360 and the colour adjustment all zero.
-// FIXME: a picture's stored chroma-key properties (template one-up modes) and the graphic's copy into the print
-// server's spool folder need the input handler's picture records and the print-server settings, not read here.
+// With both an overlay folder and a graphic name, the graphic is copied into the print server's folder (the
+// installed printServerFolder) for the print processor.
+// FIXME: a picture's stored chroma-key properties (template one-up modes) are not read here.
 void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler = getCurrentInputHandler());

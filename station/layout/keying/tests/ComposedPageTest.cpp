@@ -11,10 +11,12 @@
 #include "platform/macapp/CStream_AC.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace composedpage {
 
@@ -418,6 +420,39 @@ TEST_F(ComposedPage, BindingTakesThePreviewPlacementAndTheDropImagesTurnLessTheN
         EXPECT_EQ(frame.fZoom, 5 * scale);
         EXPECT_EQ(frame.fOverlayFolder[0], 6);
         EXPECT_EQ(frame.fGraphicName[0], 6);
+    }
+    // The graphic named goes into the print server's folder for the job; a category that steps out of the
+    // graphics folder is refused and nothing is made.
+    {
+        const fs::path graphics = folder("graphics");
+        fs::create_directories(graphics / "Spring");
+        std::ofstream(graphics / "Spring" / "Border") << "graphic";
+        const fs::path server = folder("server");
+        const auto refOf = [](const fs::path& path) {
+            FSSpec ref{};
+            SInt32 dirID = 0;
+            EXPECT_TRUE(files::FolderID(path, &ref.vRefNum, &dirID));
+            ref.parID = dirID;
+            return ref;
+        };
+        SetOverlayGraphicsFolder(refOf(graphics));
+        static FSSpec serverRef;
+        serverRef = refOf(server);
+        FramePreviewCalls withServer = GetFramePreviewCalls();
+        withServer.printServerFolder = [] { return serverRef; };
+        InstallFramePreviewCalls(withServer);
+        TImageObject frame;
+        SetImageFSSpec(frame, file);
+        EXPECT_TRUE(fs::exists(server / "NELV GRAPHICS FOLDER \xC6\x92" / "Spring" / "Border"));
+        TImageObject stepping;
+        stepping.fOverlayFolder[0] = 4;
+        std::memcpy(stepping.fOverlayFolder + 1, "../x", 4);
+        gPlacement.given = false;
+        SetImageFSSpec(stepping, file);
+        EXPECT_FALSE(fs::exists(server / "x"));
+        EXPECT_FALSE(fs::exists(server / "NELV GRAPHICS FOLDER \xC6\x92" / ".." / "x"));
+        gPlacement.given = true;
+        SetOverlayGraphicsFolder(FSSpec{});
     }
     // The preview window closed: (0, 0).
     gAnswers.mode = 0;
