@@ -5,6 +5,7 @@
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/TFile.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TOverlayObject.h"
@@ -44,6 +45,12 @@ bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destina
         return false;
     // What the page already shows behind the frame.
     copyGWorldToGWorld(destination, background.get(), &destinationRect, &work);
+    // A drop image's keyer sets the matte values the keyer reads process-wide.
+    if (frame.fDropImage != nullptr && frame.fDropImage->keyer != nullptr) {
+        gDefocusValue = frame.fDropImage->keyer->defocus;
+        gInwardFlag = frame.fDropImage->keyer->inward;
+        gShrinkValue = frame.fDropImage->keyer->shrink;
+    }
     const SInt16 angle = frame.fFreeAngle == 1 ? frame.GetEffectiveAngle() : 0;
     // The keyer takes the keyed picture and the background; for the fallback a copy of the unkeyed picture is kept.
     KeyingWorld unkeyed(work);

@@ -15,8 +15,9 @@
 // and the work offscreens are freed on every path. False when the work offscreens cannot be made or the resize
 // fails (nothing is drawn then). No copy of the customer's picture is ever written anywhere (whatever keys are
 // held).
-// FIXME: the drop image keyer's defocus, inward and shrink are not set into the keyer's process-wide settings, and
-// the picture's stored chroma-key properties are not read; the coefficients are the caller's here.
+// A frame on a composed page sets its drop image keyer's defocus, inward and shrink as the keyer's process-wide
+// values first.
+// FIXME: the picture's stored chroma-key properties are not read; the coefficients are the caller's here.
 bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destination, const Rect& sourceRect,
                     const Rect& destinationRect, SInt16 quality, const fixcoef& coefficients);
 
