@@ -8,6 +8,7 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TOverlayObject.h"
 
@@ -331,6 +332,16 @@ void Calculate4ZoomAndInset(TImageObject& frame, Rect& source, Rect& destination
         zoom = frame.fDropImage->zoom;
         frame.fAngle = frame.fDropImage->angle;
         frame.fAngleDirection = frame.fDropImage->angleDirection;
+    }
+    if (PreviewMode() != kFramePreviewDragAndDrop) {
+        // A picture's stored chroma-key properties place it instead (their zoom is a third of the frame's).
+        auto stored = std::make_unique<tCKImageProperties>();
+        if (loadCKPropertiesFromFile(frame.fImageFile, stored.get())) {
+            offset = stored->head.shift;
+            zoom = SInt16(stored->head.zoom * 3);
+            frame.fAngle = stored->freeRotation1;
+            frame.fAngleDirection = stored->freeRotation2;
+        }
     }
     if (offset.v == 0 && offset.h == 0 && zoom == 0)
         return;

@@ -58,10 +58,9 @@ inline constexpr SInt16 kComposedPageCacheEntry = 999;
 void BeginLayoutPrint();
 
 // The zoom and offset of the frame's picture (its fPicture) applied to a source and destination pair: from the
-// drop image, turned by the node rotation in drag-and-drop mode, zoom times the scaling factor and the offset
-// likewise, both truncated.
-// FIXME: outside drag-and-drop mode a picture's stored chroma-key properties replace them; those records are not
-// read here yet.
+// drop image, or outside drag-and-drop mode from the picture file's stored chroma-key properties when it has them
+// (their zoom times 3, their free angle and direction too); turned by the node rotation in drag-and-drop mode;
+// zoom times the scaling factor and the offset likewise, both truncated.
 void Calculate4ZoomAndInset(TImageObject& frame, Rect& source, Rect& destination, const Rect& frameRect);
 
 // The composed-page renderings of the frame's drop image: the picture the drop image holds, a picture given, or

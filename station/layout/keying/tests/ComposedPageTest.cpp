@@ -9,7 +9,9 @@
 #include "foundation/PlacementGeometry.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CStream_AC.h"
+#include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
@@ -271,6 +273,42 @@ TEST_F(ComposedPage, TheDropImagesOffsetIsTurnedByTheNodeAndScaledInDragAndDropM
         EXPECT_EQ(destination.left, expectedDestination.left) << row.nodeRotation;
         frame.fPicture = nullptr;
         myDisposeGWorld(world, false);
+    }
+    // Outside drag-and-drop mode a picture's stored chroma-key properties place it, with their free angle.
+    {
+        getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
+        const FSSpec file = InputHandlerTree::picture(folder("stored"), "keyed.jpg");
+        auto stored = std::make_unique<tCKImageProperties>();
+        std::memset(stored.get(), 0, sizeof *stored);
+        stored->head.shift = Point{4, 6};
+        stored->head.zoom = 5;
+        stored->freeRotation1 = 12;
+        stored->freeRotation2 = 1;
+        ASSERT_TRUE(saveCKPropertiesToFile(file, stored.get()));
+        TImageObject frame;
+        FrameDropImage drop;
+        frame.fDropImage = &drop;
+        frame.fImageFile = file;
+        GWorldPtr world = Filled(300, 200, 0);
+        frame.fPicture = world;
+        for (SInt16 mode : {SInt16(5), SInt16(kFramePreviewDragAndDrop)}) {
+            gAnswers.mode = mode;
+            Rect source = CropAndResize(picture, frameRect, 1), destination = frameRect;
+            Rect expectedSource = source, expectedDestination = destination;
+            if (mode == 5) {
+                InsetRects(expectedSource, expectedDestination, picture, frameRect, 15, 1);
+                OffsetRects(expectedSource, expectedDestination, picture, frameRect, Point{4, 6});
+            }
+            Calculate4ZoomAndInset(frame, source, destination, frameRect);
+            EXPECT_EQ(source.top, expectedSource.top) << mode;
+            EXPECT_EQ(source.left, expectedSource.left) << mode;
+            EXPECT_EQ(source.right, expectedSource.right) << mode;
+            EXPECT_EQ(destination.left, expectedDestination.left) << mode;
+        }
+        EXPECT_EQ(frame.fAngle, 0) << "the drop image's in drag-and-drop mode";
+        frame.fPicture = nullptr;
+        myDisposeGWorld(world, false);
+        getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 0;
     }
     // No offset and no zoom: the rectangles stay.
     TImageObject frame;
