@@ -12,6 +12,7 @@
 #include "prefs/SettingsRecords.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/InputProgress.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TNELVFileHandler.h"
 
@@ -21,8 +22,6 @@
 #include <string>
 
 namespace {
-
-constexpr SInt16 kGroupPhotoChoiceWindow = 1184;
 
 FSSpec SpecOf(const TFile* file) {
     FSSpec spec{};
@@ -515,7 +514,8 @@ void TImageFileObject::MarkAsStaticImage(SInt32 number) {
     fStatic = true;
     if (!operatorCommand || handler == nullptr)
         return;
-    // FIXME: the progress indicator "Reading and Saving Group Photo File" is not shown here yet.
+    InputProgress progress(-1, kDefaultInputProgressView, CStr255_AC("Reading and Saving Group Photo File"));
+    progress.SetFileName(GetFileName());
     MakeCurrent(this, fRotation);
     GWorldPtr full = handler->GetFullSizeImage();
     if (full == nullptr)

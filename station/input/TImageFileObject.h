@@ -23,6 +23,9 @@ enum : long {
     kRotateResetCommand = 1166,
 };
 
+// The group-photo choice window: the group number in 'stat'.
+constexpr SInt16 kGroupPhotoChoiceWindow = 1184;
+
 class TImageFileObject {
 public:
     TImageFileObject() = default;

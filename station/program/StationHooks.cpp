@@ -18,6 +18,7 @@
 #include "station/input/FoundationReaders.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/InputHandlerWindows.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
@@ -96,6 +97,10 @@ void InstallStationHooks() {
     SetHelperFolderReader(TreeHelperFolder);
     // The input handlers' navigation dialogs, and the order part's image-number rule and folder-tree gathering.
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
+    // The input handlers' small modal windows, posed from their view descriptions.
+    InputHandlerCalls inputCalls = GetInputHandlerCalls();
+    inputCalls.poseWindow = PoseInputHandlerWindow;
+    SetInputHandlerCalls(std::move(inputCalls));
     InstallOrderInputCalls();
     // The preview window's heights, its 'pwwi' flag, its main views and the showing of its floating windows; its
     // message and alert; the card search's bringing of the barcode helper forward.
