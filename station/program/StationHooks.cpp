@@ -72,6 +72,10 @@ void InstallAnswersOfFoldersNotBuilt() {
     // FIXME: the input handlers count the marked pictures once they are built.
     SetMarkedPictureCountQuery([] { return SInt16(0); });
 
+    // FIXME: the print-preview window (DoPrintPreview) and the one-to-one preview window (DoPrintPreviewNew)
+    // install these once they are built; until then a picture asked for a preview is not shown (and is disposed of).
+    InstallInputPreviewCalls({[](GWorldPtr, const CStr255_AC&, TImageFileObject*) { return false; },
+                              [](GWorldPtr, SInt16, const CStr255_AC&) { return false; }});
     // FIXME: the chroma-key template view installs TCKView::EditCurrentTemplate once it is built.
     SetChromaKeyTemplateEditor([](TView*) {});
     // FIXME: the order subsystem installs Buffer2EmailStruct once it is built.
