@@ -339,4 +339,37 @@ TEST_F(InputHandlerWindows, TheSortMenuHoldsTheTwentyLabels) {
     EXPECT_EQ(CountMenuItems(GetMenuHandle(kSortFieldMenu)), 20);
 }
 
+TEST_F(InputHandlerWindows, TheSortWindowOffersTheLabelsAndTheChosenFieldsSort) {
+    ScopedTestDefaults defaults("input-sort-window");
+    {
+        TPredefinedStringHandler labels;
+        labels.SetLabel(3, CStr255_AC("Teacher"));
+    }
+    TAllFilesHandler handler;
+    TNELVFileHandler* before = setCurrentInputHandler(&handler);
+    InputHandlerCalls calls;
+    calls.poseWindow = PoseInputHandlerWindow;
+    InputHandlerCalls replaced = SetInputHandlerCalls(std::move(calls));
+    std::string shown;
+    at(60, [&] {
+        TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("srtd"));
+        ASSERT_NE(window, nullptr);
+        auto* first = Find<TPopup>(window, "fld1");
+        ASSERT_NE(first, nullptr);
+        CStr255_AC text;
+        first->GetItemText(first->GetCurrentItem(), text);
+        shown = text.ToString();
+        fInput.click(CenterOf(window->FindSubView(kOK)));
+    });
+    at(3000, [] {
+        if (TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("srtd")))
+            window->Dismiss(kCancel);
+    });
+    handler.SortByDbField();
+    EXPECT_EQ(shown, "Teacher") << "the first field opens on item 3, the third label";
+    EXPECT_EQ(handler.GetFileList()->GetPrimarySortField(), kSortDefault) << "the database order is one-shot";
+    SetInputHandlerCalls(std::move(replaced));
+    setCurrentInputHandler(before);
+}
+
 } // namespace
