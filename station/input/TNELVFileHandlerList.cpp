@@ -6,6 +6,7 @@
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
 #include "platform/macapp/TFile.h"
+#include "platform/macapp/TPopup.h"
 #include "platform/navigation/Navigation.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/ImageListChanges.h"
@@ -358,10 +359,13 @@ void TNELVFileHandler::SortByDbField() {
 }
 
 void FillSortFieldMenu() {
-    // The pop-ups of the sort window show the menu of the menu list; it is read from the resources the first time.
-    if (GetMenuHandle(kSortFieldMenu) == nullptr)
-        if (MenuHandle menu = GetMenu(kSortFieldMenu))
-            InsertMenu(menu, hierMenu);
+    // The pop-ups of the sort window show the menu of the menu list; it is read from the resources the first time,
+    // the way the pop-ups read it, so that it is freed with the other menus they read.
+    if (GetMenuHandle(kSortFieldMenu) == nullptr) {
+        TPopup reader;
+        reader.SetMenuID(kSortFieldMenu);
+        reader.GetMenu();
+    }
     TPredefinedStringHandler labels;
     labels.SetSaveOnDelete(false);
     labels.CreatePopupMenuFromLabels(kSortFieldMenu);
