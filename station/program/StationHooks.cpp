@@ -18,6 +18,7 @@
 #include "station/input/FoundationReaders.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/InputHandlerWindows.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
@@ -71,6 +72,10 @@ void InstallAnswersOfFoldersNotBuilt() {
     // FIXME: the input handlers count the marked pictures once they are built.
     SetMarkedPictureCountQuery([] { return SInt16(0); });
 
+    // FIXME: the print-preview window (DoPrintPreview) and the one-to-one preview window (DoPrintPreviewNew)
+    // install these once they are built; until then a picture asked for a preview is not shown (and is disposed of).
+    InstallInputPreviewCalls({[](GWorldPtr, const CStr255_AC&, TImageFileObject*) { return false; },
+                              [](GWorldPtr, SInt16, const CStr255_AC&) { return false; }});
     // FIXME: the chroma-key template view installs TCKView::EditCurrentTemplate once it is built.
     SetChromaKeyTemplateEditor([](TView*) {});
     // FIXME: the order subsystem installs Buffer2EmailStruct once it is built.
@@ -96,6 +101,10 @@ void InstallStationHooks() {
     SetHelperFolderReader(TreeHelperFolder);
     // The input handlers' navigation dialogs, and the order part's image-number rule and folder-tree gathering.
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
+    // The input handlers' small modal windows, posed from their view descriptions.
+    InputHandlerCalls inputCalls = GetInputHandlerCalls();
+    inputCalls.poseWindow = PoseInputHandlerWindow;
+    SetInputHandlerCalls(std::move(inputCalls));
     InstallOrderInputCalls();
     // The preview window's heights, its 'pwwi' flag, its main views and the showing of its floating windows; its
     // message and alert; the card search's bringing of the barcode helper forward.
