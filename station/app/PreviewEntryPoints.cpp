@@ -1,0 +1,178 @@
+// The ways into the preview window: the pictures the operator chooses (files, or every picture of the sub-folders
+// of a chosen folder), the preview without pictures, and the preview without pictures in barcode mode in a chosen
+// folder. Each leaves the station unchanged when cancelled, or with the start window hidden, the input list
+// filled and the preview window open.
+#include "station/app/PreviewEntryPoints.h"
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/navigation/Navigation.h"
+#include "prefs/Advanced2Prefs.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
+#include "station/app/FileDialogs.h"
+#include "station/app/SettingsCommand.h"
+#include "station/app/SittingFolder.h"
+#include "station/app/TNelv2000Application.h"
+#include "station/input/InputHandlerHooks.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/PreviewGeometry.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "widgets/TPostMenuCommand.h"
+#include "widgets/WindowLookup.h"
+
+#include <string>
+
+namespace {
+
+constexpr SInt16 kNoImagesMessages = 4110;
+constexpr SInt16 kNoImagesIndex = 4;
+constexpr SInt16 kKeepStoppedAdditionAlert = 1042;
+constexpr CommandNumber kSittingPreviewCommand = 1197;
+constexpr CommandNumber kEmptyPreviewCommand = 3333;
+
+FSSpec MainImagesFolder() {
+    const tSittingDirectoryStruct& folders = *getMySittingDirectoryPrefs();
+    FSSpec folder{};
+    folder.vRefNum = folders.mainVRefNum;
+    folder.parID = folders.mainDirID;
+    return folder;
+}
+
+// The folder the dialogs open in: the current sitting folder while it exists, else the main images folder.
+FSSpec DefaultPreviewFolder() {
+    if (gSittingFSSpec.vRefNum != 0 && gSittingFSSpec.parID != 0 &&
+        IsExistingDirectory(gSittingFSSpec.vRefNum, gSittingFSSpec.parID))
+        return gSittingFSSpec;
+    return MainImagesFolder();
+}
+
+void ReportNoImages() {
+    SysBeep(2);
+    DisplayNormalMessage(kNoImagesMessages, kNoImagesIndex);
+}
+
+// Every picture of the sub-folders of a chosen folder; false when cancelled (the list then as the operator left
+// it, or emptied when a stopped addition is not kept).
+bool AddPicturesOfChosenFolder(TNELVFileHandler& handler, const FSSpec& start) {
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    if (!InputChooseFolder(start, kChooseFolderAndSubFoldersPrompt, vRefNum, dirID))
+        return false;
+    FSSpec folder{};
+    if (GetFolderFSSpec(vRefNum, dirID, &folder) != noErr)
+        return false;
+    const SInt16 result = InputGetAllFilesInFolder(folder);
+    const SInt16 count = handler.GetNumberOfFiles();
+    if (result == -99 && count > 0) {
+        const CStr255_AC number(std::to_string(count));
+        ParamText(number, nullptr, nullptr, nullptr);
+        if (Alert(kKeepStoppedAdditionAlert, nullptr) != 1) {
+            handler.ClearFileList();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AddChosenFiles(TNELVFileHandler& handler, const FSSpec& start) {
+    AEDescList selection{};
+    if (!InputChooseFilesOrFolders(start, kChooseFolderOrFilesPrompt, CStr255_AC("Choose a folder or file(s)\xC9"),
+                                   selection))
+        return false;
+    handler.InsertFilesFromReplyRecord(selection);
+    AEDisposeDesc(&selection);
+    return true;
+}
+
+} // namespace
+
+// The list in the order the preview shows first (by creation date), with the default order kept for later sorts.
+void SortListForPreview(TNELVFileHandler& handler) {
+    TImageFileList* list = handler.GetFileList();
+    if (list == nullptr)
+        return;
+    list->SetSortFields(kSortByCreationDate, kSortByCreationDate);
+    list->Sort();
+    list->SetSortFields(kSortDefault, kSortDefault);
+}
+
+bool TNelv2000Application::DoCreatePreviewImageWindow(SInt16 count) {
+    TWindow* start = GetStartWindow();
+    if (count < 0 || start == nullptr || FindWindowWithIdentifier(kPreviewWindowIdentifier) != nullptr)
+        return false;
+    start->Show(false, false);
+    SetupGlobal4WindowSizes();
+    fPreviewWindow = gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr);
+    if (fPreviewWindow == nullptr) {
+        DisplayNormalMessage(" Error in Trying to Create PreviewImageWindow!");
+        start->Show(true, true);
+        return false;
+    }
+    fPreviewWindow->Open();
+    // FIXME: the preview window takes no picture count yet (SetNumberOfFiles); it shows the input list as it is.
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (IsSchoolPhotographyMode() && handler != nullptr && handler->IsStartSitting())
+        PostCommand(new TPostWindowMenuCommand(fPreviewWindow, kSittingPreviewCommand, 0));
+    return true;
+}
+
+bool TNelv2000Application::DoNewPreviewImages(bool chooseFolder) {
+    // FIXME: the main images folder's stored alias is not resolved here; its stored volume and folder are used.
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return false;
+    handler->SetStartSitting(false);
+    FSSpec folder = DefaultPreviewFolder();
+    setDefaultFolder(&folder);
+    // FIXME: the production station's chooser of the team settings (window 2404) is not built: a production
+    // station chooses no pictures here.
+    if (getMyAdvanced2Prefs()->productionStation == 0) {
+        const bool chosen =
+            chooseFolder ? AddPicturesOfChosenFolder(*handler, folder) : AddChosenFiles(*handler, folder);
+        if (!chosen)
+            return false;
+    }
+    const SInt16 count = getMyAdvanced2Prefs()->productionStation == 0 ? handler->GetNumberOfFiles() : SInt16(0);
+    if (count <= 0 && !IsSchoolPhotographyMode()) {
+        ReportNoImages();
+        return false;
+    }
+    FSSpec current{};
+    current.vRefNum = folder.vRefNum;
+    current.parID = folder.parID;
+    handler->SetCurrentFile(current);
+    SortListForPreview(*handler);
+    return DoCreatePreviewImageWindow(count);
+}
+
+bool TNelv2000Application::OpenEmptyPreviewWindow(bool barcodeMode) {
+    if (!DoCreatePreviewImageWindow(0))
+        return false;
+    // FIXME: the preview window has no barcode mode yet (SetBarcodeMode); the barcode preview posts its command
+    // only.
+    PostCommand(
+        new TPostWindowMenuCommand(fPreviewWindow, barcodeMode ? kSittingPreviewCommand : kEmptyPreviewCommand, 0));
+    return true;
+}
+
+bool TNelv2000Application::EnterPreviewWindowWithoutImages() {
+    return OpenEmptyPreviewWindow(false);
+}
+
+bool TNelv2000Application::EnterPreviewWindowWithoutImagesWithSettingDirectory() {
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    if (!InputChooseFolder(MainImagesFolder(), kChooseFolderOrFilesPrompt, vRefNum, dirID))
+        return false;
+    if (TNELVFileHandler* handler = getCurrentInputHandler()) {
+        FSSpec current{};
+        current.vRefNum = vRefNum;
+        current.parID = dirID;
+        handler->SetCurrentFile(current);
+    }
+    return OpenEmptyPreviewWindow(true);
+}
