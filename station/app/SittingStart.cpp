@@ -60,13 +60,27 @@ void ReactivateStartWindow() {
     }
 }
 
-// The sitting folder is the folder the pictures come from (same folder, the same name without regard to case).
-bool SittingFolderIsSource(TNELVFileHandler& handler) {
-    FSSpec source{};
-    handler.GetCurrentFolderFSSpec(source);
-    const std::string a = CStr255_AC(ConstStr255Param(gSittingFSSpec.name)).ToString();
+// The folder the pictures come from: the watched hot folder, else the folder the handler read before the sitting
+// folder took its place.
+FSSpec SourceFolder(TNELVFileHandler& handler) {
+    const FSSpec& hot = handler.GetHotFolderFSSpec();
+    if (hot.vRefNum != 0 || hot.parID != 0)
+        return hot;
+    FSSpec current{};
+    handler.GetCurrentFolderFSSpec(current);
+    return current;
+}
+
+// The sitting folder is the source folder: the same folder, or the same directory id and the same name without
+// regard to case.
+bool IsSameFolder(const FSSpec& sitting, const FSSpec& source) {
+    if (sitting.parID != source.parID)
+        return false;
+    if (sitting.vRefNum == source.vRefNum)
+        return true;
+    const std::string a = CStr255_AC(ConstStr255Param(sitting.name)).ToString();
     const std::string b = CStr255_AC(ConstStr255Param(source.name)).ToString();
-    return gSittingFSSpec.parID == source.parID && strcasecmp(a.c_str(), b.c_str()) == 0;
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 } // namespace
@@ -109,13 +123,15 @@ void TNelv2000Application::StartDirectConnectWithoutCard() {
         }
         return;
     }
+    // Making the sitting folder makes it the handler's current folder: the source is taken before.
+    const FSSpec source = SourceFolder(*handler);
     handler->SetStartSitting(true);
     if (!handler->SetStartSittingHandler(createStartSittingHandler())) {
         EndSittingWithoutPreview(true);
         return;
     }
     const tStartSittingPrefStruct& prefs = *getMyStartSittingPrefs();
-    if (prefs.copyImages.copyToSittingFolder != 0 && SittingFolderIsSource(*handler)) {
+    if (prefs.copyImages.copyToSittingFolder != 0 && IsSameFolder(gSittingFSSpec, source)) {
         DisplayNormalMessage("Source Folder can not be the same as the Destination Folder!");
         EndSittingWithoutPreview(true);
         return;

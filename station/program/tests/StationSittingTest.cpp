@@ -1,0 +1,187 @@
+// A sitting through the application object as the operator starts it: the menu command, the sitting folder named
+// from the customer's text, the preview window open, and pictures arriving in the hot folder copied into the
+// sitting folder and listed.
+#include "cmake/TestPaths.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/testing/SamplePictures.h"
+#include "platform/testing/TempFolder.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/PreferenceDocument.h"
+#include "prefs/StartSittingPrefs.h"
+#include "station/app/SettingsCommand.h"
+#include "station/app/SittingFolder.h"
+#include "station/app/StationClasses.h"
+#include "station/app/TNelv2000Application.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/TCacheFileHandler.h"
+#include "station/input/TDummyCameraHandler.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/input/TStartSittingHandler.h"
+#include "station/program/StationHooks.h"
+#include "widgets/WindowLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TSittingStation : public TNelv2000Application {
+protected:
+    bool IsAnotherCopyRunning() override { return false; }
+    UInt32 HeldModifiers() override { return 0; }
+    OSErr QuerySystemVersion(long& version) override {
+        version = 0x104B;
+        return noErr;
+    }
+    // A roomy disk: no free-space warning.
+    OSErr QueryFreeSpace(UInt64& freeBytes, UInt64& totalBytes) override {
+        freeBytes = 500000000000ULL;
+        totalBytes = 1000000000000ULL;
+        return noErr;
+    }
+};
+
+void SetPascalText(StringPtr field, const std::string& text) {
+    field[0] = UInt8(text.size());
+    std::memcpy(field + 1, text.data(), text.size());
+}
+
+class SittingThroughTheApplication : public FrameworkFixture {
+protected:
+    SittingThroughTheApplication()
+        : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X"), fRegistry(fTemp.path() / "registry") {
+        fApp.reset();
+        InstallStationHooks();
+        fApplicationFolder = fTemp.path() / "Applications";
+        fs::create_directories(fApplicationFolder / "Nelv-X.app/Contents/MacOS");
+        cocoa::SetExecutablePath(fApplicationFolder / "Nelv-X.app/Contents/MacOS/Nelv-X");
+        fs::create_directories(fTemp.path() / "defaults");
+        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.stationsitting");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        setenv("XDG_DATA_HOME", (fTemp.path() / "data").c_str(), 1);
+        RegisterMacAppClasses();
+        fStation = new TSittingStation;
+        fApp.reset(fStation);
+    }
+    ~SittingThroughTheApplication() override {
+        deleteCacheFileHandler();
+        DisposePreferenceDocument();
+        fApp.reset();
+        setCurrentCameraHandler(nullptr);
+        delete setCurrentInputHandler(nullptr);
+        SetInputHandlerCalls(InputHandlerCalls{});
+        InputHandlerSettings() = tInputHandlerSettings{};
+        gSittingFSSpec = FSSpec{};
+        unsetenv("XDG_DATA_HOME");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        cocoa::SetExecutablePath({});
+    }
+
+    static void WritePicture(const fs::path& file) {
+        const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(40, 16);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        // Written a while ago: settled, and taken at the first look.
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    static std::vector<std::string> VisibleNames(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().front() != '.')
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    TempFolder fTemp;
+    files::ScopedFolderRegistry fRegistry;
+    fs::path fApplicationFolder;
+    TSittingStation* fStation = nullptr;
+};
+
+TEST_F(SittingThroughTheApplication, ASittingMakesItsFolderTakesTheArrivingPicturesAndOpensThePreview) {
+    fStation->DoInitialState();
+    Serve();
+    ASSERT_NE(GetStartWindow(), nullptr);
+
+    // A hot-folder sitting (an input type with a camera side), named by the customer's text, going straight on to
+    // the preview.
+    getMyInputPrefs()->inputType = 14;
+    getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
+    fStation->DoMenuCommand(cCreateInputHandler);
+    auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
+    ASSERT_NE(hot, nullptr);
+    const fs::path hotFolder = fTemp.path() / "hot";
+    fs::create_directories(hotFolder);
+    FSSpec hotSpec{};
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(hotFolder, &vRefNum, &dirID));
+    hotSpec.vRefNum = vRefNum;
+    hotSpec.parID = dirID;
+    hot->SetHotFolderFSSpec(hotSpec);
+    InputHandlerSettings().copyIntoSittingFolder = true;
+    InputHandlerSettings().sourceIsHotFolder = true;
+    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    sitting.sittingFolderMode = 3;
+    sitting.folderNameMode = 0;
+    sitting.dontPromptForNames = 1;
+    SetPascalText(sitting.customerNameText, "Lee/Park");
+    sitting.copyImages.entoOption = 1;
+    fAlerts->clear();
+    fStation->DoMenuCommand(cStartDirectConnect);
+    for (const AlertRequest& request : fAlerts->requests())
+        ADD_FAILURE() << "shown: " << request.message;
+
+    // One sitting folder inside the main images folder, the slash kept inside its name.
+    const fs::path main = fApplicationFolder / "MAIN IMAGES FOLDER \xC6\x92";
+    EXPECT_EQ(VisibleNames(main), std::vector<std::string>{"Lee:Park"});
+    const fs::path folder = main / "Lee:Park";
+    EXPECT_EQ(files::FolderPath(gSittingFSSpec.vRefNum, gSittingFSSpec.parID), folder);
+    EXPECT_TRUE(hot->IsStartSitting());
+    TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(fStation->GetPreviewWindow(), preview);
+    EXPECT_FALSE(GetStartWindow()->IsShown());
+
+    // Pictures arrive in the hot folder while the preview is open: each is copied into the sitting folder and
+    // listed.
+    WritePicture(hotFolder / "IMG_0001.JPG");
+    hot->Check4NewFiles();
+    EXPECT_EQ(hot->GetNumberOfFiles(), 1);
+    WritePicture(hotFolder / "IMG_0002.JPG");
+    // The folder's date moves on with the second file even within the same second.
+    fs::last_write_time(hotFolder, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    hot->Check4NewFiles();
+    EXPECT_EQ(hot->GetNumberOfFiles(), 2);
+    EXPECT_EQ(VisibleNames(folder).size(), 2u);
+    EXPECT_EQ(hot->GetSavedFiles().size(), 2u);
+
+    // A second start while the preview is open opens no second preview window.
+    EXPECT_FALSE(fStation->DoCreatePreviewImageWindow(0));
+}
+
+TEST_F(SittingThroughTheApplication, TheSittingCommandsAreEnabledWithTheStartWindow) {
+    fStation->DoInitialState();
+    Serve();
+    fStation->SetupTheMenus();
+    for (CommandNumber command : {cNewPreviewImages, cNewPCCardSitting, cStartDirectConnect})
+        EXPECT_TRUE(IsCommandEnabled(command)) << command;
+}
+
+} // namespace
