@@ -17,6 +17,7 @@
 #include "station/app/SittingFolder.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -46,12 +48,15 @@ protected:
         version = 0x104B;
         return noErr;
     }
-    // A roomy disk: no free-space warning.
     OSErr QueryFreeSpace(UInt64& freeBytes, UInt64& totalBytes) override {
-        freeBytes = 500000000000ULL;
+        freeBytes = fFreeBytes;
         totalBytes = 1000000000000ULL;
         return noErr;
     }
+
+public:
+    // A roomy disk unless a test says otherwise.
+    UInt64 fFreeBytes = 500000000000ULL;
 };
 
 void SetPascalText(StringPtr field, const std::string& text) {
@@ -91,6 +96,42 @@ protected:
         cocoa::SetUserDefaultsFolder({});
         cocoa::SetApplicationDomain({});
         cocoa::SetExecutablePath({});
+    }
+
+    // The station started, with a hot-folder input handler watching `hot` and sittings named by the customer's
+    // text.
+    TDummyCameraHandler* StartWithHotFolder(const fs::path& hotFolder) {
+        fStation->DoInitialState();
+        Serve();
+        getMyInputPrefs()->inputType = 14;
+        getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
+        fStation->DoMenuCommand(cCreateInputHandler);
+        auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
+        fs::create_directories(hotFolder);
+        SInt16 vRefNum = 0;
+        SInt32 dirID = 0;
+        EXPECT_TRUE(files::FolderID(hotFolder, &vRefNum, &dirID));
+        FSSpec hotSpec{};
+        hotSpec.vRefNum = vRefNum;
+        hotSpec.parID = dirID;
+        if (hot != nullptr)
+            hot->SetHotFolderFSSpec(hotSpec);
+        InputHandlerSettings().copyIntoSittingFolder = true;
+        InputHandlerSettings().sourceIsHotFolder = true;
+        tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+        sitting.sittingFolderMode = 3;
+        sitting.folderNameMode = 0;
+        sitting.dontPromptForNames = 1;
+        SetPascalText(sitting.customerNameText, "Lee/Park");
+        sitting.copyImages.entoOption = 1;
+        return hot;
+    }
+    fs::path MainImagesFolder() const { return fApplicationFolder / "MAIN IMAGES FOLDER \xC6\x92"; }
+    std::vector<std::string> messages() {
+        std::vector<std::string> shown;
+        for (const AlertRequest& request : fAlerts->requests())
+            shown.push_back(request.message);
+        return shown;
     }
 
     static void WritePicture(const fs::path& file) {
@@ -149,7 +190,7 @@ TEST_F(SittingThroughTheApplication, ASittingMakesItsFolderTakesTheArrivingPictu
         ADD_FAILURE() << "shown: " << request.message;
 
     // One sitting folder inside the main images folder, the slash kept inside its name.
-    const fs::path main = fApplicationFolder / "MAIN IMAGES FOLDER \xC6\x92";
+    const fs::path main = MainImagesFolder();
     EXPECT_EQ(VisibleNames(main), std::vector<std::string>{"Lee:Park"});
     const fs::path folder = main / "Lee:Park";
     EXPECT_EQ(files::FolderPath(gSittingFSSpec.vRefNum, gSittingFSSpec.parID), folder);
@@ -174,6 +215,105 @@ TEST_F(SittingThroughTheApplication, ASittingMakesItsFolderTakesTheArrivingPictu
 
     // A second start while the preview is open opens no second preview window.
     EXPECT_FALSE(fStation->DoCreatePreviewImageWindow(0));
+}
+
+TEST_F(SittingThroughTheApplication, ASittingThatDoesNotGoOnToThePreviewReturnsToTheStartWindow) {
+    TDummyCameraHandler* hot = StartWithHotFolder(fTemp.path() / "hot");
+    ASSERT_NE(hot, nullptr);
+    struct Case {
+        const char* what;
+        SInt16 ento;
+        SInt16 copy;
+        bool folderKept;
+    };
+    // Without 'ento' the sitting ends after the stages; with the hot folder as the sitting folder it never starts.
+    const Case cases[] = {{"without ento", 0, 0, false}, {"source is destination", 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyStartSittingPrefs()->copyImages.entoOption = c.ento;
+        getMyStartSittingPrefs()->copyImages.copyToSittingFolder = c.copy;
+        getMyStartSittingPrefs()->deleteEmptySittingFolder = 1;
+        if (c.copy != 0) {
+            // The customer's folder is the hot folder itself.
+            fs::create_directories(MainImagesFolder() / "Lee:Park");
+            SInt16 vRefNum = 0;
+            SInt32 dirID = 0;
+            ASSERT_TRUE(files::FolderID(MainImagesFolder() / "Lee:Park", &vRefNum, &dirID));
+            FSSpec same{};
+            same.vRefNum = vRefNum;
+            same.parID = dirID;
+            hot->SetHotFolderFSSpec(same);
+        }
+        fAlerts->clear();
+        fStation->DoMenuCommand(cStartDirectConnect);
+        EXPECT_FALSE(hot->IsStartSitting());
+        EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+        EXPECT_TRUE(GetStartWindow()->IsShown());
+        EXPECT_EQ(fs::exists(MainImagesFolder() / "Lee:Park"), c.folderKept) << "the empty sitting folder goes";
+        EXPECT_EQ(messages().size(), c.copy != 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(SittingThroughTheApplication, TheFreeSpaceWarningBeginsBelowOneHundredMillionBytes) {
+    ASSERT_NE(StartWithHotFolder(fTemp.path() / "hot"), nullptr);
+    getMyStartSittingPrefs()->copyImages.entoOption = 0;
+    for (const UInt64 freeBytes : {100000000ULL, 99999999ULL}) {
+        fStation->fFreeBytes = freeBytes;
+        fAlerts->clear();
+        fAlerts->answer(2);
+        fStation->DoMenuCommand(cStartDirectConnect);
+        const std::vector<SInt16> ids = fAlerts->alertIDs();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), SInt16(1058)), freeBytes < 100000000ULL ? 1 : 0) << freeBytes;
+    }
+}
+
+TEST_F(SittingThroughTheApplication, ChosenPicturesOpenThePreviewOnceAndNoneShowTheMessage) {
+    fStation->DoInitialState();
+    Serve();
+    const fs::path pictures = fTemp.path() / "pictures";
+    fs::create_directories(pictures / "roll 1");
+    WritePicture(pictures / "roll 1" / "a.jpg");
+    WritePicture(pictures / "roll 1" / "b.jpg");
+    WritePicture(pictures / "top.jpg");
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(pictures, &vRefNum, &dirID));
+    std::vector<SInt16> prompts;
+    bool chooseNothing = true;
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFilesOrFolders = [&](const FSSpec&, SInt16 prompt, const CStr255_AC&, AEDescList& selection) {
+        prompts.push_back(prompt);
+        selection.descriptorType = typeAEList;
+        if (!chooseNothing) {
+            FSSpec top{};
+            EXPECT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("top.jpg"), &top), noErr);
+            selection.items.push_back(top);
+        }
+        return true;
+    };
+    dialogs.chooseFolder = [&](const FSSpec&, SInt16 prompt, SInt16& v, SInt32& id) {
+        prompts.push_back(prompt);
+        v = vRefNum;
+        id = dirID;
+        return true;
+    };
+    InstallInputHandlerDialogs(dialogs);
+
+    // Nothing chosen: the beep and the no-images message, no preview window.
+    fAlerts->clear();
+    EXPECT_FALSE(fStation->DoNewPreviewImages(false));
+    EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    EXPECT_EQ(messages().size(), 1u);
+    // One picture chosen: the preview opens on it; a second call opens no second window.
+    chooseNothing = false;
+    EXPECT_TRUE(fStation->DoNewPreviewImages(false));
+    EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 1);
+    ASSERT_NE(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    EXPECT_FALSE(GetStartWindow()->IsShown());
+    EXPECT_FALSE(fStation->DoNewPreviewImages(false));
+    EXPECT_EQ(prompts, (std::vector<SInt16>{kChooseFolderOrFilesPrompt, kChooseFolderOrFilesPrompt,
+                                            kChooseFolderOrFilesPrompt}));
+    ResetInputHandlerDialogs();
 }
 
 TEST_F(SittingThroughTheApplication, TheSittingCommandsAreEnabledWithTheStartWindow) {
