@@ -11,6 +11,7 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/HelperApplications.h"
+#include "station/app/SittingFolder.h"
 #include "station/input/TNELVFileHandler.h"
 
 namespace {
@@ -25,12 +26,21 @@ bool SubFoldersIncluded() {
     return (getMyStartSittingPrefs()->searchSubFolders != 0 && FromFiles()) || getMyInputPrefs()->memoryCardInput == 1;
 }
 
+// The folder the pictures were taken from: the watched card or hot folder, else the handler's current folder. Once
+// a sitting folder is made it is also the handler's current folder: the sitting's own pictures are never the card's.
 bool CardFolder(FSSpec& folder) {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr)
         return false;
-    handler->GetCurrentFolderFSSpec(folder);
-    return folder.vRefNum != 0 && folder.parID != 0;
+    folder = handler->GetHotFolderFSSpec();
+    if (folder.vRefNum == 0 && folder.parID == 0)
+        handler->GetCurrentFolderFSSpec(folder);
+    if (folder.vRefNum == 0 || folder.parID == 0)
+        return false;
+    const FSSpec& sitting = handler->GetStartSittingFSSpec();
+    const bool sittingFolder = (folder.vRefNum == sitting.vRefNum && folder.parID == sitting.parID) ||
+                               (folder.vRefNum == gSittingFSSpec.vRefNum && folder.parID == gSittingFSSpec.parID);
+    return !sittingFolder;
 }
 
 bool ConfirmedOnProgramVolume(const FSSpec& card) {

@@ -167,6 +167,37 @@ TEST_F(CardCleanUpTest, OnlyTheCardFolderAndItsSubFoldersAreTouched) {
     EXPECT_EQ(filetest::readFile(tree() / "elsewhere.jpg"), "elsewhere");
 }
 
+// Making the sitting folder makes it the handler's current folder: the card is the watched folder, and the
+// sitting's own pictures are never deleted as the card's.
+TEST_F(CardCleanUpTest, TheSittingFolderIsNeverTakenForTheCard) {
+    const fs::path sitting = tree() / "MAIN IMAGES FOLDER" / "Smith";
+    FillAndUse(sitting);
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(sitting, &v, &id);
+    FSSpec sittingRef{};
+    sittingRef.vRefNum = v;
+    sittingRef.parID = id;
+    fHandler.SetStartSittingFSSpec(sittingRef);
+    fAlerts->answer({1, 2, 2});
+    DeletePCCardAndUnmount();
+    EXPECT_EQ(Items(sitting).size(), 3u) << "the sitting folder as the only folder known";
+    EXPECT_TRUE(fAlerts->alertIDs().empty());
+
+    const fs::path card = fCardRoot / "DCIM";
+    FillAndUse(card);
+    fHandler.SetStartSittingFSSpec(sittingRef);
+    folderID(card, &v, &id);
+    FSSpec cardRef{};
+    cardRef.vRefNum = v;
+    cardRef.parID = id;
+    fHandler.SetHotFolderFSSpec(cardRef);
+    fAlerts->answer(1);
+    DeletePCCardAndUnmount();
+    EXPECT_FALSE(fs::exists(card));
+    EXPECT_EQ(Items(sitting).size(), 3u);
+}
+
 TEST_F(CardCleanUpTest, TheCardIsEjectedWhenAskedEvenWithNothingDeleted) {
     FillAndUse(fCardRoot / "DCIM");
     getMyStartSittingPrefs()->deleteCardImages = 0;
