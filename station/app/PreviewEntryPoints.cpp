@@ -100,6 +100,12 @@ void SortListForPreview(TNELVFileHandler& handler) {
     list->SetSortFields(kSortDefault, kSortDefault);
 }
 
+TWindow* TNelv2000Application::GetPreviewWindow() const {
+    // The window may have been closed without the application being told (the return to the start window).
+    TWindow* open = FindWindowWithIdentifier(kPreviewWindowIdentifier);
+    return open != nullptr && open == fPreviewWindow ? open : nullptr;
+}
+
 bool TNelv2000Application::DoCreatePreviewImageWindow(SInt16 count) {
     TWindow* start = GetStartWindow();
     if (count < 0 || start == nullptr || FindWindowWithIdentifier(kPreviewWindowIdentifier) != nullptr)

@@ -111,7 +111,8 @@ public:
     bool DoNewPreviewImages(bool chooseFolder);
     bool EnterPreviewWindowWithoutImages();
     bool EnterPreviewWindowWithoutImagesWithSettingDirectory();
-    TWindow* GetPreviewWindow() const { return fPreviewWindow; }
+    // The preview window the entry points opened while it is still open, else none.
+    TWindow* GetPreviewWindow() const;
 
     // Sittings: from the current input handler (tethered camera, hot folder or card folder); the menu's card
     // sitting; the free-space warning before either.

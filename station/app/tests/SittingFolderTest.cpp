@@ -164,7 +164,10 @@ TEST_F(SittingFolderTest, FolderNamesOfEveryModeStayInsideTheMainImagesFolder) {
         if (!c.onDisk.empty()) {
             expected.insert("MAIN IMAGES FOLDER/" + c.onDisk);
             EXPECT_EQ(sittingPath(), fMain / c.onDisk);
-            EXPECT_EQ(fHandler.GetStartSittingFSSpec().parID, gSittingFSSpec.parID);
+            // Packed fields are compared by value.
+            const SInt32 handed = fHandler.GetStartSittingFSSpec().parID;
+            const SInt32 made = gSittingFSSpec.parID;
+            EXPECT_EQ(handed, made);
         }
         EXPECT_EQ(everything(), expected);
     }
@@ -221,7 +224,9 @@ TEST_F(SittingFolderTest, TheTypedNameWindowAsksAgainUntilANameIsAccepted) {
     const FSSpec before = gSittingFSSpec;
     SetSittingFolderDialogs({[](CStr255_AC&) { return FOUR_CHAR_CODE("canc"); }});
     EXPECT_EQ(CreateCustomFolder(), -99);
-    EXPECT_EQ(gSittingFSSpec.parID, before.parID);
+    const SInt32 after = gSittingFSSpec.parID;
+    const SInt32 kept = before.parID;
+    EXPECT_EQ(after, kept);
     EXPECT_EQ(everything(), (std::set<std::string>{"Application", "MAIN IMAGES FOLDER", "MAIN IMAGES FOLDER/Taken"}));
 }
 
