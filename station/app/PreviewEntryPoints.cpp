@@ -7,6 +7,8 @@
 #include "foundation/Messages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/navigation/Navigation.h"
@@ -18,6 +20,7 @@
 #include "station/app/SittingFolder.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/PerImageRecords.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -181,4 +184,59 @@ bool TNelv2000Application::EnterPreviewWindowWithoutImagesWithSettingDirectory()
         handler->SetCurrentFile(current);
     }
     return OpenEmptyPreviewWindow(true);
+}
+
+void TNelv2000Application::OpenOld(CommandNumber, CList_AC* files) {
+    TWindow* start = GetStartWindow();
+    if (start == nullptr || files == nullptr)
+        return;
+    // FIXME: a layout file dropped on the start window ('tmpl', 'trpr') is not opened in the layout editor: the
+    // editor's entry is not built; the list is previewed as for pictures.
+    if (GetActiveWindow(false) == start || GetPreviewWindow() != nullptr)
+        PreviewFromDirectory(files);
+}
+
+void TNelv2000Application::PreviewFromDirectory(CList_AC* files) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr || files == nullptr)
+        return;
+    const bool previewOpen = GetPreviewWindow() != nullptr;
+    bool refused = false;
+    for (void* entry : *files) {
+        const FSSpec spec = *static_cast<const FSSpec*>(entry);
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncName(spec.vRefNum, spec.parID, spec.name, &pb) == noErr && IsFolder(pb)) {
+            handler->PutFilesInList(spec.vRefNum, pb.dirInfo.ioDrDirID, false);
+            continue;
+        }
+        auto* file = new TFile(spec);
+        if (!handler->IsValidFile(file)) {
+            delete file;
+            refused = true;
+            continue;
+        }
+        // A picture dropped on the open preview keeps the properties it has; one without gets the defaults,
+        // stored beside it.
+        tImageProperties stored{};
+        if (previewOpen && !loadPropertiesFromFile(file, &stored)) {
+            const tInputHandlerSettings& settings = InputHandlerSettings();
+            tImageProperties record{};
+            record.shift = settings.defaultShift;
+            record.zoom = settings.defaultZoom;
+            record.cropKind = settings.defaultCropKind;
+            record.hScale = Float32(settings.defaultHScale);
+            record.vScale = Float32(settings.defaultVScale);
+            record.mode = settings.defaultMode;
+            record.rotation = 0;
+            savePropertiesToFile(file, &record);
+        }
+        handler->AddToList(file);
+    }
+    const SInt16 count = handler->GetNumberOfFiles();
+    if (count > 0) {
+        DoCreatePreviewImageWindow(count);
+        return;
+    }
+    if (!refused)
+        ReportNoImages();
 }

@@ -111,6 +111,10 @@ public:
     bool DoNewPreviewImages(bool chooseFolder);
     bool EnterPreviewWindowWithoutImages();
     bool EnterPreviewWindowWithoutImagesWithSettingDirectory();
+    // Files handed over by the Finder (a list of FSSpec pointers): previewed while the start window is in front or
+    // a preview window is open.
+    void OpenOld(CommandNumber itsCommandNumber, CList_AC* files) override;
+    void PreviewFromDirectory(CList_AC* files);
     // The preview window the entry points opened while it is still open, else none.
     TWindow* GetPreviewWindow() const;
 

@@ -6,6 +6,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CList_AC.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/SamplePictures.h"
@@ -314,6 +315,39 @@ TEST_F(SittingThroughTheApplication, ChosenPicturesOpenThePreviewOnceAndNoneShow
     EXPECT_EQ(prompts, (std::vector<SInt16>{kChooseFolderOrFilesPrompt, kChooseFolderOrFilesPrompt,
                                             kChooseFolderOrFilesPrompt}));
     ResetInputHandlerDialogs();
+}
+
+TEST_F(SittingThroughTheApplication, FilesDroppedOnTheStartWindowArePreviewed) {
+    fStation->DoInitialState();
+    Serve();
+    ASSERT_EQ(fStation->GetActiveWindow(false), GetStartWindow());
+    const fs::path dropped = fTemp.path() / "dropped";
+    fs::create_directories(dropped / "roll");
+    WritePicture(dropped / "roll" / "a.jpg");
+    WritePicture(dropped / "roll" / "b.jpg");
+    std::ofstream(dropped / "notes.txt") << "not a picture";
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(dropped, &vRefNum, &dirID));
+    FSSpec roll{}, notes{};
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("roll"), &roll), noErr);
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("notes.txt"), &notes), noErr);
+
+    // Only a file the handler refuses: nothing opens and nothing is said.
+    CList_AC refusedOnly;
+    refusedOnly.InsertLast(&notes);
+    fAlerts->clear();
+    fStation->OpenOld(0, &refusedOnly);
+    EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    EXPECT_TRUE(messages().empty()) << testing::PrintToString(messages());
+
+    // A folder and the refused file: the folder's pictures are previewed.
+    CList_AC both;
+    both.InsertLast(&roll);
+    both.InsertLast(&notes);
+    fStation->OpenOld(0, &both);
+    EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 2);
+    EXPECT_NE(fStation->GetPreviewWindow(), nullptr);
 }
 
 TEST_F(SittingThroughTheApplication, TheSittingCommandsAreEnabledWithTheStartWindow) {
