@@ -27,6 +27,7 @@
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -58,6 +59,45 @@ void ReportNoImages() {
     DisplayNormalMessage(kNoImagesMessages, kNoImagesIndex);
 }
 
+// The pictures of the sub-folders (and theirs) of the folder `dirID` on `vRefNum` whose names begin with `base`
+// (letters compared without regard to case); 0, or -99 when the operator stopped the adding.
+SInt16 AddPicturesOfFoldersWithBaseName(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& base) {
+    std::string wanted = base.ToString();
+    for (char& c : wanted)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (SInt16 index = 1;; ++index) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(vRefNum, dirID, index, name, &pb) != noErr)
+            return 0;
+        if (!IsFolder(pb) || !IsVisible(pb))
+            continue;
+        std::string text = CStr255_AC(ConstStr255Param(name)).ToString();
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (text.compare(0, wanted.size(), wanted) != 0)
+            continue;
+        FSSpec sub{};
+        if (FSMakeFSSpec(vRefNum, dirID, name, &sub) != noErr)
+            continue;
+        if (InputGetAllFilesInFolder(sub) == -99)
+            return -99;
+    }
+}
+
+// A stopped adding that found pictures asks whether they are kept; false when they are not (the list emptied).
+bool KeepStoppedAddition(TNELVFileHandler& handler, SInt16 result) {
+    const SInt16 count = handler.GetNumberOfFiles();
+    if (result != -99 || count <= 0)
+        return true;
+    const CStr255_AC number(std::to_string(count));
+    ParamText(number, nullptr, nullptr, nullptr);
+    if (Alert(kKeepStoppedAdditionAlert, nullptr) == 1)
+        return true;
+    handler.ClearFileList();
+    return false;
+}
+
 // Every picture of the sub-folders of a chosen folder; false when cancelled (the list then as the operator left
 // it, or emptied when a stopped addition is not kept).
 bool AddPicturesOfChosenFolder(TNELVFileHandler& handler, const FSSpec& start) {
@@ -65,20 +105,8 @@ bool AddPicturesOfChosenFolder(TNELVFileHandler& handler, const FSSpec& start) {
     SInt32 dirID = 0;
     if (!InputChooseFolder(start, kChooseFolderAndSubFoldersPrompt, vRefNum, dirID))
         return false;
-    FSSpec folder{};
-    if (GetFolderFSSpec(vRefNum, dirID, &folder) != noErr)
-        return false;
-    const SInt16 result = InputGetAllFilesInFolder(folder);
-    const SInt16 count = handler.GetNumberOfFiles();
-    if (result == -99 && count > 0) {
-        const CStr255_AC number(std::to_string(count));
-        ParamText(number, nullptr, nullptr, nullptr);
-        if (Alert(kKeepStoppedAdditionAlert, nullptr) != 1) {
-            handler.ClearFileList();
-            return false;
-        }
-    }
-    return true;
+    // The chosen folder's own files are not taken: an empty base name matches every sub-folder.
+    return KeepStoppedAddition(handler, AddPicturesOfFoldersWithBaseName(vRefNum, dirID, CStr255_AC()));
 }
 
 bool AddChosenFiles(TNELVFileHandler& handler, const FSSpec& start) {
@@ -153,6 +181,35 @@ bool TNelv2000Application::DoNewPreviewImages(bool chooseFolder) {
     FSSpec current{};
     current.vRefNum = folder.vRefNum;
     current.parID = folder.parID;
+    handler->SetCurrentFile(current);
+    SortListForPreview(*handler);
+    return DoCreatePreviewImageWindow(count);
+}
+
+bool TNelv2000Application::DoPreviewImagesWithBaseName() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return false;
+    handler->SetStartSitting(false);
+    FSSpec folder = DefaultPreviewFolder();
+    setDefaultFolder(&folder);
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    if (!InputChooseFolder(folder, kChooseFolderAndSubFoldersPrompt, vRefNum, dirID))
+        return false;
+    CStr255_AC base;
+    if (AskPreviewBaseName(base) != FOUR_CHAR_CODE("ok  "))
+        return false;
+    if (!KeepStoppedAddition(*handler, AddPicturesOfFoldersWithBaseName(vRefNum, dirID, base)))
+        return false;
+    const SInt16 count = handler->GetNumberOfFiles();
+    if (count <= 0 && !IsSchoolPhotographyMode()) {
+        ReportNoImages();
+        return false;
+    }
+    FSSpec current{};
+    current.vRefNum = vRefNum;
+    current.parID = dirID;
     handler->SetCurrentFile(current);
     SortListForPreview(*handler);
     return DoCreatePreviewImageWindow(count);

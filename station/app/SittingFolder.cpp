@@ -56,6 +56,21 @@ OSType PoseFolderNameWindow(CStr255_AC& name) {
     return dismisser;
 }
 
+OSType PoseBaseNameWindow(CStr255_AC& name) {
+    constexpr SInt16 kBaseNameView = 1021;
+    TWindow* window = gViewServer->NewTemplateWindow(kBaseNameView, nullptr);
+    if (window == nullptr)
+        return kCancel;
+    if (auto* label = dynamic_cast<TStaticText*>(window->FindSubView(FOUR_CHAR_CODE("text"))))
+        label->SetText(CStr255_AC("Base Name"), false);
+    auto* field = dynamic_cast<TStaticText*>(window->FindSubView(FOUR_CHAR_CODE("name")));
+    const IDType dismisser = window->PoseModally();
+    if (field != nullptr)
+        name = field->GetText();
+    window->Close();
+    return dismisser;
+}
+
 OSType AskFolderName(CStr255_AC& name) {
     return gDialogs.askFolderName ? gDialogs.askFolderName(name) : PoseFolderNameWindow(name);
 }
@@ -154,6 +169,10 @@ SInt16 AskForName(const FSSpec& main, CStr255_AC& name) {
 }
 
 } // namespace
+
+OSType AskPreviewBaseName(CStr255_AC& name) {
+    return gDialogs.askBaseName ? gDialogs.askBaseName(name) : PoseBaseNameWindow(name);
+}
 
 SittingFolderDialogs SetSittingFolderDialogs(SittingFolderDialogs dialogs) {
     std::swap(gDialogs, dialogs);

@@ -109,6 +109,8 @@ public:
     // empty.
     bool DoCreatePreviewImageWindow(SInt16 count);
     bool DoNewPreviewImages(bool chooseFolder);
+    // The pictures of those sub-folders of a chosen folder whose names begin with a typed base name.
+    bool DoPreviewImagesWithBaseName();
     bool EnterPreviewWindowWithoutImages();
     bool EnterPreviewWindowWithoutImagesWithSettingDirectory();
     // Files handed over by the Finder (a list of FSSpec pointers): previewed while the start window is in front or

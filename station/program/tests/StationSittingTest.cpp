@@ -317,6 +317,47 @@ TEST_F(SittingThroughTheApplication, ChosenPicturesOpenThePreviewOnceAndNoneShow
     ResetInputHandlerDialogs();
 }
 
+TEST_F(SittingThroughTheApplication, AChosenFolderGivesThePicturesOfItsSubFoldersOrOfThoseWithTheBaseName) {
+    fStation->DoInitialState();
+    Serve();
+    const fs::path pictures = fTemp.path() / "pictures";
+    for (const char* sub : {"Smith 1", "smith 2", "Jones"}) {
+        fs::create_directories(pictures / sub);
+        WritePicture(pictures / sub / "a.jpg");
+    }
+    WritePicture(pictures / "top.jpg");
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(pictures, &vRefNum, &dirID));
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFolder = [&](const FSSpec&, SInt16, SInt16& v, SInt32& id) {
+        v = vRefNum;
+        id = dirID;
+        return true;
+    };
+    InstallInputHandlerDialogs(dialogs);
+    SetSittingFolderDialogs({nullptr, [](CStr255_AC& name) {
+                                 name = CStr255_AC("SMITH");
+                                 return FOUR_CHAR_CODE("ok  ");
+                             }});
+    struct Case {
+        const char* what;
+        bool baseName;
+        SInt16 pictures;
+    };
+    const Case cases[] = {{"every sub-folder, not the folder itself", false, 3}, {"base name", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getCurrentInputHandler()->ClearFileList();
+        EXPECT_TRUE(c.baseName ? fStation->DoPreviewImagesWithBaseName() : fStation->DoNewPreviewImages(true));
+        EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), c.pictures);
+        ASSERT_NE(fStation->GetPreviewWindow(), nullptr);
+        fStation->GetPreviewWindow()->Close();
+    }
+    SetSittingFolderDialogs({});
+    ResetInputHandlerDialogs();
+}
+
 TEST_F(SittingThroughTheApplication, FilesDroppedOnTheStartWindowArePreviewed) {
     fStation->DoInitialState();
     Serve();
