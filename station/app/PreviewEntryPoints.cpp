@@ -157,6 +157,19 @@ bool TNelv2000Application::DoCreatePreviewImageWindow(SInt16 count) {
     return true;
 }
 
+bool TNelv2000Application::OpenPreviewOnList(TNELVFileHandler& handler, SInt16 count, SInt16 vRefNum, SInt32 dirID) {
+    if (count <= 0 && !IsSchoolPhotographyMode()) {
+        ReportNoImages();
+        return false;
+    }
+    FSSpec current{};
+    current.vRefNum = vRefNum;
+    current.parID = dirID;
+    handler.SetCurrentFile(current);
+    SortListForPreview(handler);
+    return DoCreatePreviewImageWindow(count);
+}
+
 bool TNelv2000Application::DoNewPreviewImages(bool chooseFolder) {
     // FIXME: the main images folder's stored alias is not resolved here; its stored volume and folder are used.
     TNELVFileHandler* handler = getCurrentInputHandler();
@@ -174,16 +187,7 @@ bool TNelv2000Application::DoNewPreviewImages(bool chooseFolder) {
             return false;
     }
     const SInt16 count = getMyAdvanced2Prefs()->productionStation == 0 ? handler->GetNumberOfFiles() : SInt16(0);
-    if (count <= 0 && !IsSchoolPhotographyMode()) {
-        ReportNoImages();
-        return false;
-    }
-    FSSpec current{};
-    current.vRefNum = folder.vRefNum;
-    current.parID = folder.parID;
-    handler->SetCurrentFile(current);
-    SortListForPreview(*handler);
-    return DoCreatePreviewImageWindow(count);
+    return OpenPreviewOnList(*handler, count, folder.vRefNum, folder.parID);
 }
 
 bool TNelv2000Application::DoPreviewImagesWithBaseName() {
@@ -202,17 +206,7 @@ bool TNelv2000Application::DoPreviewImagesWithBaseName() {
         return false;
     if (!KeepStoppedAddition(*handler, AddPicturesOfFoldersWithBaseName(vRefNum, dirID, base)))
         return false;
-    const SInt16 count = handler->GetNumberOfFiles();
-    if (count <= 0 && !IsSchoolPhotographyMode()) {
-        ReportNoImages();
-        return false;
-    }
-    FSSpec current{};
-    current.vRefNum = vRefNum;
-    current.parID = dirID;
-    handler->SetCurrentFile(current);
-    SortListForPreview(*handler);
-    return DoCreatePreviewImageWindow(count);
+    return OpenPreviewOnList(*handler, handler->GetNumberOfFiles(), vRefNum, dirID);
 }
 
 bool TNelv2000Application::OpenEmptyPreviewWindow(bool barcodeMode) {

@@ -156,6 +156,9 @@ private:
     void EndSittingWithoutPreview(bool cleanCard);
     // The preview window, opened empty (barcode mode when asked).
     bool OpenEmptyPreviewWindow(bool barcodeMode);
+    // The preview window on the `count` pictures listed, with the folder they came from made the handler's current
+    // folder; no pictures (outside school photography) is reported instead.
+    bool OpenPreviewOnList(TNELVFileHandler& handler, SInt16 count, SInt16 vRefNum, SInt32 dirID);
 
     CStr255_AC fSittingDate;
     CStr255_AC fSittingTime;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +34,13 @@ using filetest::setPascal;
 
 // 9:05:03 in the morning of 15 December 2026.
 constexpr DateTimeRec kMorning{2026, 12, 15, 9, 5, 3, 3};
+
+// The sitting-folder window answered by the test.
+void AnswerFolderName(std::function<OSType(CStr255_AC&)> answer) {
+    SittingFolderDialogs dialogs;
+    dialogs.askFolderName = std::move(answer);
+    SetSittingFolderDialogs(std::move(dialogs));
+}
 
 class SittingFolderTest : public ::testing::Test, protected filetest::TempFileTree {
 protected:
@@ -204,13 +212,13 @@ TEST_F(SittingFolderTest, TheTypedNameWindowAsksAgainUntilANameIsAccepted) {
     std::vector<Answer> answers = {
         {FOUR_CHAR_CODE("ok  "), ""}, {FOUR_CHAR_CODE("ok  "), "Taken"}, {FOUR_CHAR_CODE("ok  "), "Taken"}};
     std::vector<std::string> shown;
-    SetSittingFolderDialogs({[&](CStr255_AC& name) {
+    AnswerFolderName([&](CStr255_AC& name) {
         shown.push_back(name.ToString());
         const Answer answer = answers.front();
         answers.erase(answers.begin());
         name = CStr255_AC(answer.text);
         return answer.dismisser;
-    }});
+    });
     // The existing folder: declined once with alert 1005, then taken.
     fAlerts->answer({1, 2, 1});
     EXPECT_EQ(CreateCustomFolder(), 0);
@@ -222,7 +230,7 @@ TEST_F(SittingFolderTest, TheTypedNameWindowAsksAgainUntilANameIsAccepted) {
 
     // A cancel leaves the current sitting folder as it was and makes nothing.
     const FSSpec before = gSittingFSSpec;
-    SetSittingFolderDialogs({[](CStr255_AC&) { return FOUR_CHAR_CODE("canc"); }});
+    AnswerFolderName([](CStr255_AC&) { return FOUR_CHAR_CODE("canc"); });
     EXPECT_EQ(CreateCustomFolder(), -99);
     const SInt32 after = gSittingFSSpec.parID;
     const SInt32 kept = before.parID;
@@ -262,7 +270,7 @@ TEST_F(SittingFolderTest, TheBarcodeSittingsLastStageCopiesTheTemporaryFolderAnd
     EXPECT_EQ(DoFinalStep(), 0);
     EXPECT_EQ(prefs().sittingFolderMode, 5);
     EXPECT_EQ(filetest::readFile(fMain / "Barcode 7" / "IMG_1.JPG"), "picture");
-    SetSittingFolderDialogs({[](CStr255_AC&) { return FOUR_CHAR_CODE("canc"); }});
+    AnswerFolderName([](CStr255_AC&) { return FOUR_CHAR_CODE("canc"); });
     prefs().dontPromptForNames = 0;
     EXPECT_EQ(DoFinalStep(), -99);
     EXPECT_EQ(prefs().sittingFolderMode, 5);
