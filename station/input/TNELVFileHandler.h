@@ -123,6 +123,7 @@ public:
     void SetStartSittingFSSpec(const FSSpec& spec);
     const FSSpec& GetStartSittingFSSpec() const { return fStartSittingSpec; }
     void SetHotFolderFSSpec(const FSSpec& spec) { fHotFolderSpec = spec; }
+    const FSSpec& GetHotFolderFSSpec() const { return fHotFolderSpec; }
     bool SetStartSittingHandler(TStartSittingHandler* handler);
     TStartSittingHandler* GetStartSittingHandler() const { return fStartSittingHandler; }
 
