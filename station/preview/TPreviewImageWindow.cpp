@@ -1,5 +1,6 @@
 #include "station/preview/TPreviewImageWindow.h"
 
+#include "foundation/DayFolders.h"
 #include "foundation/FileLookup.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Menus.h"
@@ -14,6 +15,7 @@
 #include "prefs/PrintPackages.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PreviewGeometry.h"
+#include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TDropView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -25,6 +27,7 @@
 #include <cstring>
 
 SInt16 gAccessIOState = 0;
+bool gIsSpecialDbMode = false;
 bool gReloadTemplate = false;
 
 namespace {
@@ -52,11 +55,10 @@ bool validMode(SInt16 mode) {
     return mode >= kPreviewModeSingleImage && mode <= kPreviewModeChromaKeyTemplate;
 }
 bool pageMode(SInt16 mode) {
-    return mode == kPreviewModeDragAndDrop || mode == kPreviewModeTemplateOneUp ||
-           mode == kPreviewModeChromaKeyTemplate;
+    return previewwindow::IsPageMode(mode);
 }
 bool templateMode(SInt16 mode) {
-    return mode == kPreviewModeTemplateOneUp || mode == kPreviewModeChromaKeyTemplate;
+    return previewwindow::IsTemplateMode(mode);
 }
 
 void enableMenuItem(SInt16 menuID, SInt16 item, bool enable) {
@@ -79,13 +81,8 @@ void enableView(TView* root, IDType id, bool enable) {
             view->ViewEnable(enable, true);
 }
 
-// Closes the window of that identifier when it is open; freed on closing when asked.
 void closeWindow(IDType id, bool freeOnClosing) {
-    if (TWindow* window = FindWindowWithIdentifier(id)) {
-        if (freeOnClosing)
-            window->SetFreeOnClosing(true);
-        window->Close();
-    }
+    previewwindow::CloseWindowWithIdentifier(id, freeOnClosing);
 }
 
 // Stores the text, cut to what the field holds.
@@ -109,6 +106,62 @@ PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls) {
     std::swap(gCalls, calls);
     return calls;
 }
+
+namespace previewwindow {
+
+bool IsPageMode(SInt16 mode) {
+    return mode == kPreviewModeDragAndDrop || mode == kPreviewModeTemplateOneUp ||
+           mode == kPreviewModeChromaKeyTemplate;
+}
+bool IsTemplateMode(SInt16 mode) {
+    return mode == kPreviewModeTemplateOneUp || mode == kPreviewModeChromaKeyTemplate;
+}
+
+void CloseWindowWithIdentifier(IDType id, bool freeOnClosing) {
+    if (TWindow* window = FindWindowWithIdentifier(id)) {
+        if (freeOnClosing)
+            window->SetFreeOnClosing(true);
+        window->Close();
+    }
+}
+
+void ShowMessage(const char* text) {
+    if (gCalls.showMessage)
+        gCalls.showMessage(CStr255_AC(text));
+}
+SInt16 Alert(SInt16 alertID) {
+    return gCalls.askAlert ? gCalls.askAlert(alertID) : 0;
+}
+void Beep() {
+    if (gCalls.beep)
+        gCalls.beep();
+}
+bool BackgroundPrinting() {
+    return gCalls.backgroundPrinting && gCalls.backgroundPrinting();
+}
+SInt16 PrintRequest(const PreviewPrintRequest& request) {
+    return gCalls.print ? gCalls.print(request) : SInt16(-1);
+}
+
+// The production station keeps its records by the picture's POSIX path.
+void MarkProcessed(const FSSpec& picture) {
+    if (gCalls.markProcessed) {
+        gCalls.markProcessed(1, picture);
+        return;
+    }
+    if (const auto path = files::SpecPath(picture))
+        updateProcessFile(1, path->c_str());
+}
+bool IsProcessed(const FSSpec& picture) {
+    const auto path = files::SpecPath(picture);
+    return path && processedPhotoFile(1, path->c_str());
+}
+void ReportToProductionStation() {
+    if (gCalls.reportToProductionStation)
+        gCalls.reportToProductionStation();
+}
+
+} // namespace previewwindow
 
 // Construction and teardown
 
