@@ -27,5 +27,7 @@ SInt16 PrintRequest(const PreviewPrintRequest& request);
 void MarkProcessed(const FSSpec& picture);
 bool IsProcessed(const FSSpec& picture);
 void ReportToProductionStation();
+// The package chooser's dismisser and the package chosen; kNoIdentifier when it cannot be shown.
+IDType ChoosePackage(SInt16& package);
 
 } // namespace previewwindow

@@ -156,6 +156,21 @@ bool IsProcessed(const FSSpec& picture) {
     const auto path = files::SpecPath(picture);
     return path && processedPhotoFile(1, path->c_str());
 }
+IDType ChoosePackage(SInt16& package) {
+    if (gCalls.choosePackage)
+        return gCalls.choosePackage(package);
+    constexpr SInt16 kPackageChooserView = 1385;
+    TWindow* chooser = gViewServer != nullptr ? gViewServer->NewTemplateWindow(kPackageChooserView, nullptr) : nullptr;
+    if (chooser == nullptr)
+        return kNoIdentifier;
+    const IDType dismisser = chooser->PoseModally();
+    if (auto* list = dynamic_cast<TCtlMgr*>(chooser->FindSubView(FOUR_CHAR_CODE("pcsl"))))
+        package = SInt16(list->GetValue());
+    chooser->SetFreeOnClosing(true);
+    chooser->Close();
+    return dismisser;
+}
+
 void ReportToProductionStation() {
     if (gCalls.reportToProductionStation)
         gCalls.reportToProductionStation();

@@ -79,6 +79,9 @@ struct PreviewWindowCalls {
     std::function<void(SInt16 package, const FSSpec& picture)> markProcessed;
     // Reports a print of the production station to its server and fetches the next customer.
     std::function<void()> reportToProductionStation;
+    // Poses the package chooser: its dismisser, with the package chosen in its list. Until it is installed the
+    // window of view 1385 is posed.
+    std::function<IDType(SInt16& package)> choosePackage;
     // The beep of a refusal.
     std::function<void()> beep;
 };

@@ -396,7 +396,7 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1338:
         if (handler != nullptr) {
             handler->MarkAllImages(true, true);
-            handler->RemoveMarkedImages(1);
+            handler->RemoveMarkedImages(kRemoveMarkedCommand);
         }
         if (TView* folder = FindSubView(FOUR_CHAR_CODE("fold")))
             if (auto* text = dynamic_cast<TStaticText*>(folder))

@@ -20,7 +20,6 @@ using namespace previewwindow;
 
 namespace {
 
-constexpr SInt16 kPackageChooserView = 1385;
 constexpr IDType kPrintButton = FOUR_CHAR_CODE("prnt");
 constexpr IDType kProcessorButton = FOUR_CHAR_CODE("splr");
 constexpr SInt16 kImageMenu = 2003;
@@ -71,17 +70,8 @@ SInt16 TPreviewImageWindow::PrintPackage(SInt16 package, bool throughProcessor, 
     // cancelled or refused print leaves it to be printed again.
     const SInt16 pageImage = advanced->productionStation == 0 ? GetCurrentImageToPrint() : SInt16(-1);
 
-    if (package == 0) {
-        TWindow* chooser =
-            gViewServer != nullptr ? gViewServer->NewTemplateWindow(kPackageChooserView, nullptr) : nullptr;
-        if (chooser == nullptr)
-            return -1;
-        chosen = chooser->PoseModally();
-        if (auto* list = dynamic_cast<TCtlMgr*>(chooser->FindSubView(FOUR_CHAR_CODE("pcsl"))))
-            package = SInt16(list->GetValue());
-        chooser->SetFreeOnClosing(true);
-        chooser->Close();
-    }
+    if (package == 0)
+        chosen = ChoosePackage(package);
 
     SInt16 result = 0;
     bool printed = false;

@@ -4,11 +4,17 @@
 #include "station/preview/TPreviewImageWindow.h"
 
 #include "platform/carbon/Menus.h"
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/Displays.h"
+#include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/PrintPackages.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TDropView.h"
@@ -473,3 +479,314 @@ TEST_F(PreviewWindowTest, ThePalettesReadTheWindowAndItsSettingsThroughTheInstal
 }
 
 } // namespace
+
+// The operator's side of the window: keys, menu commands and print requests, with what the window hands on to the
+// framework recorded by a handler put after it in the chain.
+class TChainRecorder : public TEventHandler {
+public:
+    void DoKeyEvent(TToolboxEvent* event) override { keys.push_back(event->GetCharacter()); }
+    void DoMenuCommand(CommandNumber command) override { commands.push_back(command); }
+    std::vector<unsigned char> keys;
+    std::vector<CommandNumber> commands;
+};
+
+class PreviewEventsTest : public PreviewWindowTest {
+protected:
+    void SetUp() override {
+        PreviewWindowTest::SetUp();
+        fs::create_directories(tree() / "defaults");
+        cocoa::SetUserDefaultsFolder(tree() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.preview");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        fSavedAdvanced = *getMyAdvanced2Prefs();
+        fSavedInput = *getMyInputPrefs();
+        PreviewWindowCalls calls;
+        calls.showMessage = [this](const CStr255_AC& text) { messages.push_back(text.ToString()); };
+        calls.askAlert = [this](SInt16 id) {
+            alerts.push_back(id);
+            return alertAnswer;
+        };
+        calls.beep = [this] { ++beeps; };
+        calls.print = [this](const PreviewPrintRequest& request) {
+            requests.push_back(request);
+            return printResult;
+        };
+        calls.backgroundPrinting = [] { return true; };
+        calls.reportToProductionStation = [this] { ++reports; };
+        calls.choosePackage = [this](SInt16& package) {
+            package = chooserPackage;
+            return chooserButton;
+        };
+        SetPreviewWindowCalls(std::move(calls));
+    }
+    void TearDown() override {
+        if (fWindow != nullptr) {
+            fWindow->SetNextHandler(fNext);
+            fWindow->Close();
+        }
+        *getMyAdvanced2Prefs() = fSavedAdvanced;
+        *getMyInputPrefs() = fSavedInput;
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        PreviewWindowTest::TearDown();
+    }
+    TPreviewImageWindow* open(SInt16 mode) {
+        fWindow = makePreviewWindow(mode);
+        if (fWindow != nullptr) {
+            fNext = fWindow->GetNextHandler();
+            fWindow->SetNextHandler(&chain);
+        }
+        return fWindow;
+    }
+    void makePackages(SInt16 count) {
+        ASSERT_TRUE(SpecifyPackageFile());
+        for (SInt16 n = 1; n <= count; ++n) {
+            tPrintPackage package{};
+            ASSERT_TRUE(writePackage(package, n, true));
+        }
+        ASSERT_EQ(GetNumberOfPackages(), count);
+    }
+    static TToolboxEvent key(unsigned char ch, UInt8 code, UInt16 what = keyDown, UInt16 modifiers = 0) {
+        EventRecord record{};
+        record.what = what;
+        record.message = UInt32(ch) | (UInt32(code) << 8);
+        record.modifiers = modifiers;
+        return TToolboxEvent(record);
+    }
+
+    TChainRecorder chain;
+    std::vector<std::string> messages;
+    std::vector<SInt16> alerts;
+    std::vector<PreviewPrintRequest> requests;
+    int beeps = 0, reports = 0;
+    SInt16 alertAnswer = 2, printResult = 0, chooserPackage = 2;
+    IDType chooserButton = ID("prnt");
+    TPreviewImageWindow* fWindow = nullptr;
+    TEventHandler* fNext = nullptr;
+    tAdvanced2Prefs fSavedAdvanced{};
+    tInputPrefs fSavedInput{};
+};
+
+TEST_F(PreviewEventsTest, EachKeyHasItsEffectThroughTheChain) {
+    struct Case {
+        const char* what;
+        SInt16 mode;
+        unsigned char ch;
+        UInt8 code;
+        UInt16 kind;
+        bool school;
+        int packagePrinted; // 0: nothing printed
+        const char* message;
+        bool beep;
+        bool passedOn;
+        size_t posted;
+    };
+    const Case cases[] = {
+        {"F1 prints package 1", 1, 16, 122, keyDown, false, 1, nullptr, false, false, 0},
+        {"F4 prints package 4", 4, 16, 118, keyDown, false, 4, nullptr, false, false, 0},
+        {"F5 past the 4 packages", 1, 16, 96, keyDown, false, 0, "Package does not exist!", true, true, 0},
+        {"F13 is no package key", 1, 16, 105, keyDown, false, 0, nullptr, false, true, 0},
+        {"an auto-repeated F1 prints nothing", 1, 16, 122, autoKey, false, 0, nullptr, false, true, 0},
+        {"F1 in drag and drop", 3, 16, 122, keyDown, false, 0, "Printing Packages not supported in Drag & Drop mode!",
+         true, true, 0},
+        {"Delete in side by side does nothing", 2, chBackspace, 51, keyDown, false, 0, nullptr, false, false, 0},
+        {"Escape goes back to the start window", 1, 27, 53, keyDown, false, 0, nullptr, false, false, 1},
+        {"p rotates outside school photography", 1, 'p', 35, keyDown, false, 0, nullptr, false, false, 0},
+        {"p in school photography goes on", 1, 'p', 35, keyDown, true, 0, nullptr, false, true, 0},
+        {"an arrow goes on", 1, chLeft, 123, keyDown, false, 0, nullptr, false, true, 0},
+        {"a plain letter goes on", 1, 'x', 7, keyDown, false, 0, nullptr, false, true, 0},
+    };
+    makePackages(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyInputPrefs()->schoolPhotography = c.school ? 1 : 0;
+        TPreviewImageWindow* window = open(c.mode);
+        ASSERT_NE(window, nullptr);
+        chain.keys.clear();
+        requests.clear();
+        messages.clear();
+        beeps = 0;
+        const size_t pending = gApplication->CountPendingCommands();
+        TToolboxEvent event = key(c.ch, c.code, c.kind);
+        window->DoKeyEvent(&event);
+        if (c.packagePrinted > 0) {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].what, 1);
+            EXPECT_EQ(requests[0].packageNumber, c.packagePrinted);
+            EXPECT_TRUE(requests[0].throughProcessor) << "the background-printing option";
+            EXPECT_FALSE(window->GetPackageMode()) << "package mode lasts for the key's print only";
+        } else {
+            EXPECT_TRUE(requests.empty());
+        }
+        EXPECT_EQ(messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(beeps > 0, c.beep);
+        EXPECT_EQ(!chain.keys.empty(), c.passedOn);
+        EXPECT_EQ(gApplication->CountPendingCommands() - pending, c.posted);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+    }
+}
+
+TEST_F(PreviewEventsTest, TabHidesThePalettesButTheThumbnailsAndShowsThemAgain) {
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* palette = new TWindow;
+    palette->SetIdentifier(ID("rgbw"));
+    palette->SetFloating(true);
+    palette->SetFrame(CLongRect_AC(10, 10, 110, 60), false);
+    palette->Open();
+    TToolboxEvent tab = key(chTab, 48);
+    window->DoKeyEvent(&tab);
+    EXPECT_FALSE(palette->IsShown());
+    EXPECT_TRUE(window->HasHiddenFloatWindows());
+    window->DoKeyEvent(&tab);
+    EXPECT_TRUE(palette->IsShown());
+    EXPECT_TRUE(chain.keys.empty());
+}
+
+TEST_F(PreviewEventsTest, MenuCommandsTheWindowTakesAndThoseItPassesOn) {
+    addSamplePictures(4);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (CommandNumber taken : {1230, 1250, 1358})
+        window->DoMenuCommand(taken);
+    EXPECT_TRUE(chain.commands.empty()) << "1230, 1250 and 1358 end at the window";
+    window->DoMenuCommand(4711);
+    EXPECT_EQ(chain.commands, std::vector<CommandNumber>{4711});
+
+    // The framework's print command prints the current canvas through the processor when background printing
+    // is on.
+    window->DoMenuCommand(177);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].what, 0);
+    EXPECT_TRUE(requests[0].setsCanvas);
+    EXPECT_TRUE(requests[0].throughProcessor);
+
+    window->DoMenuCommand(6101);
+    EXPECT_EQ(window->GetMode(), kPreviewModeDragAndDrop);
+
+    window->DoMenuCommand(1338);
+    EXPECT_EQ(fHandler.GetNumberOfFiles(), 0) << "every image marked and removed from the list";
+}
+
+TEST_F(PreviewEventsTest, ThePrintMenuSetsTheFlagsOfTheRequest) {
+    struct Case {
+        CommandNumber command;
+        bool packageMode;
+        SInt16 what;
+        bool throughProcessor, rush, preview, saveToFile;
+    };
+    const Case cases[] = {
+        {1170, false, 0, true, false, false, false},
+        {1171, false, 0, true, false, false, false},
+        {1172, false, 0, true, true, false, false},
+        {1176, false, 0, false, false, true, false},
+        {1177, false, 0, false, false, true, false},
+        {1178, false, 0, false, false, false, true},
+        // In package mode the print commands print the selected package, but save-to-file still the canvas.
+        {1170, true, 1, true, false, false, false},
+        {1178, true, 0, false, false, false, true},
+    };
+    makePackages(3);
+    getMyPreviewPrefs()->currentPackage = 3;
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << (c.packageMode ? " in package mode" : ""));
+        window->SetPrintPackageMode(c.packageMode);
+        EXPECT_EQ(gStartAsPrintPackage, c.packageMode);
+        requests.clear();
+        const SInt16 resolution = getMyPreviewPrefs()->highResPrintPreview;
+        window->ChoosePrintOption(c.command);
+        EXPECT_EQ(getMyPreviewPrefs()->highResPrintPreview, resolution) << "the preview resolution is restored";
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].what, c.what);
+        EXPECT_EQ(requests[0].throughProcessor, c.throughProcessor);
+        EXPECT_EQ(requests[0].rush, c.rush);
+        EXPECT_EQ(requests[0].preview, c.preview);
+        EXPECT_EQ(requests[0].saveToFile, c.saveToFile);
+        if (c.what == 1) {
+            EXPECT_EQ(requests[0].packageNumber, 3);
+        }
+    }
+    window->SetPrintPackageMode(false);
+    requests.clear();
+    window->ChoosePrintOption(1174);
+    EXPECT_TRUE(requests.empty());
+}
+
+// Only a print that went through counts: a dismissed package chooser or a refused print is not reported to the
+// production station.
+TEST_F(PreviewEventsTest, OnlyAPackageThatPrintedIsReportedToTheProductionStation) {
+    struct Case {
+        const char* what;
+        IDType button;
+        SInt16 result;
+        size_t requests;
+        int reports;
+    };
+    const Case cases[] = {
+        {"printed", ID("prnt"), 0, 1, 1},
+        {"printed through the processor", ID("splr"), 0, 1, 1},
+        {"the chooser dismissed", ID("canc"), 0, 0, 0},
+        {"the print refused", ID("prnt"), -1, 1, 0},
+    };
+    makePackages(3);
+    getMyAdvanced2Prefs()->productionStation = 1;
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        requests.clear();
+        reports = 0;
+        chooserButton = c.button;
+        printResult = c.result;
+        const SInt16 result = window->PrintPackage(0, false, false, false);
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(requests.size(), c.requests);
+        if (c.requests > 0) {
+            EXPECT_EQ(requests[0].packageNumber, chooserPackage);
+        }
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
+TEST_F(PreviewEventsTest, TheMenuItemsOfTheMode) {
+    struct Case {
+        SInt16 mode;
+        CommandNumber command;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {1, 1165, true},  {1, 1184, true},  {1, 1213, true},  {1, 1338, false}, {1, 1227, true},
+        {1, 1244, false}, {3, 1184, false}, {3, 1213, false}, {3, 1165, true},  {4, 1196, true},
+    };
+    addSamplePictures(2);
+    // The commands sit in a menu of their own, so that their enabling can be read.
+    Str255 title = {1, 'C'};
+    MenuHandle menu = NewMenu(2090, title);
+    std::set<CommandNumber> commands;
+    for (const Case& c : cases)
+        commands.insert(c.command);
+    for (CommandNumber command : commands) {
+        Str255 item = {4, 'I', 't', 'e', 'm'};
+        AppendMenu(menu, item);
+        SetMenuItemCommandID(menu, CountMenuItems(menu), command);
+    }
+    InsertMenu(menu, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", command " << c.command);
+        TPreviewImageWindow* window = open(c.mode);
+        ASSERT_NE(window, nullptr);
+        DisableAllCommands();
+        window->DoSetupMenus();
+        EXPECT_EQ(IsCommandEnabled(c.command), c.enabled);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+    }
+    DeleteMenu(2090);
+    DisposeMenu(menu);
+}
