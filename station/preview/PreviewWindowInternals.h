@@ -27,6 +27,10 @@ SInt16 PrintRequest(const PreviewPrintRequest& request);
 void MarkProcessed(const FSSpec& picture);
 bool IsProcessed(const FSSpec& picture);
 void ReportToProductionStation();
+// The trigger's waits, its school sitting (false when none started) and the slide show's marked-only option.
+void WaitTicks(UInt32 ticks);
+bool StartSchoolSitting();
+bool SlideShowMarkedOnly();
 // The package chooser's dismisser and the package chosen; kNoIdentifier when it cannot be shown.
 IDType ChoosePackage(SInt16& package);
 

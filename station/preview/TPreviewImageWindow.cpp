@@ -2,6 +2,7 @@
 
 #include "foundation/DayFolders.h"
 #include "foundation/FileLookup.h"
+#include "foundation/MenuHelpers.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Menus.h"
 #include "platform/macapp/CClassRegistration_AC.h"
@@ -156,6 +157,20 @@ bool IsProcessed(const FSSpec& picture) {
     const auto path = files::SpecPath(picture);
     return path && processedPhotoFile(1, path->c_str());
 }
+void WaitTicks(UInt32 ticks) {
+    if (gCalls.wait)
+        gCalls.wait(ticks);
+    else
+        waitfor(ticks);
+}
+// FIXME: until the school sittings are installed no sitting starts.
+bool StartSchoolSitting() {
+    return gCalls.newSchoolSitting && gCalls.newSchoolSitting(CStr255_AC());
+}
+bool SlideShowMarkedOnly() {
+    return gCalls.slideShowMarkedOnly && gCalls.slideShowMarkedOnly();
+}
+
 IDType ChoosePackage(SInt16& package) {
     if (gCalls.choosePackage)
         return gCalls.choosePackage(package);

@@ -40,6 +40,39 @@ enum : SInt16 {
     kPreviewBackdropView = 1006,
 };
 
+// The USB digital-I/O board that triggers a school sitting and the camera from the window's idle time: two inputs
+// (start, grab) and two lamps. The application holds the one board handler.
+class PreviewTriggerBoard {
+public:
+    virtual ~PreviewTriggerBoard() = default;
+    virtual bool IsConnected() = 0;
+    // Looks for the board again; answers whether one is connected now.
+    virtual bool FindDevice() = 0;
+    // 0 when the input byte was read, a negative board error otherwise.
+    virtual SInt8 ReadInputPort(UInt8& data) = 0;
+    // The whole output byte (outputs are active low: 255 switches every lamp off).
+    virtual SInt8 WriteOutputPort(UInt8 data) = 0;
+    virtual SInt8 WriteOutputPort(UInt8 port, UInt8 on) = 0;
+    virtual void ShowAccessIOError(SInt8 error) = 0;
+};
+// The application's board handler (none while there is no board); answers the one replaced.
+PreviewTriggerBoard* SetPreviewTriggerBoard(PreviewTriggerBoard* board);
+
+// The states of the trigger (gAccessIOState).
+enum : SInt16 {
+    kAccessIOStateInit = 0,
+    kAccessIOStateStart = 1,
+    kAccessIOStateGetBarCode = 2,
+    kAccessIOStateWait1stGrab = 3,
+    kAccessIOStateWait2ndGrab = 4,
+    kAccessIOStateWaitDone = 5,
+    kAccessIOStateWait2ndGrabRetry = 6,
+    kAccessIOStateHasERROR = SInt16(0x9800),
+};
+// Reads the board's input byte, looking for the board once more after a failed read: 0 when read, -98 without a
+// board handler, -99 when the board is gone, else the second read's result.
+SInt8 doReadInputPortLoop(UInt8& data);
+
 // One print request of the window, as the print dispatcher takes it: what to print (0 the canvas, 1 a package, 3 a
 // package for every image, 4 for every marked image), through the processor (as a background job), rushed, and
 // the values the window sets for it.
@@ -82,6 +115,12 @@ struct PreviewWindowCalls {
     // Poses the package chooser: its dismisser, with the package chosen in its list. Until it is installed the
     // window of view 1385 is posed.
     std::function<IDType(SInt16& package)> choosePackage;
+    // Starts a school-photography sitting with that ID (empty: the barcode is asked); false when none started.
+    std::function<bool(const CStr255_AC& id)> newSchoolSitting;
+    // The slide show's option to show the marked pictures only (off until installed).
+    std::function<bool()> slideShowMarkedOnly;
+    // Waits that many ticks (the trigger's delays before a picture).
+    std::function<void(UInt32 ticks)> wait;
     // The beep of a refusal.
     std::function<void()> beep;
 };
@@ -144,6 +183,17 @@ public:
     // A click in the title bar that is not a path-select click opens the image view's crop-mark chooser; the
     // title bar never drags the window. Answers whether the click was taken.
     bool HandleTitleBarClick(TToolboxEvent* event);
+
+    // Navigation and idle work
+    // The next picture not yet processed by the production station on the one-up page of modes 5 and 6.
+    void LoadNextImage();
+    // One slide-show step: the next picture (modes 1 and 4) or the next two (mode 2), marked ones only when asked.
+    void ShowNextImage();
+    SInt16 GetCurrentImage();
+    // The trigger runs in the idle time while it is active; switching it on starts it from its first state.
+    void SetTriggerActive(bool on);
+    bool IsTriggerActive() const { return fTriggerActive; }
+    bool DoIdle(IdlePhase phase) override;
 
     // Printing
     SInt16 Print(SInt16 mode, bool preview, bool saveToFile, bool throughProcessor, bool rush);

@@ -100,7 +100,8 @@ SInt16 TPreviewImageWindow::PrintPackage(SInt16 package, bool throughProcessor, 
                 image->GetFile()->GetFileSpec(spec);
                 MarkProcessed(spec);
             }
-    // FIXME: the next image after a print ('nxun') comes with the window's image navigation.
+    if (!inSitting() && advanced->nextImageAfterPrint != 0)
+        LoadNextImage();
     // Only a print that went through is reported to the production station: a dismissed chooser printed nothing.
     if (printed && advanced->productionStation != 0 && !inSitting())
         ReportToProductionStation();

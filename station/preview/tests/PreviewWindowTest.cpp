@@ -12,9 +12,11 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TDropView.h"
@@ -789,4 +791,167 @@ TEST_F(PreviewEventsTest, TheMenuItemsOfTheMode) {
     }
     DeleteMenu(2090);
     DisposeMenu(menu);
+}
+
+// The trigger against a simulated board: the board's input byte at each idle call, what the camera answers, and
+// the state, announcements and lamps that follow.
+constexpr UInt8 kStartInputBit = 1, kGrabInputBit = 2;
+
+class SimulatedBoard : public PreviewTriggerBoard {
+public:
+    bool IsConnected() override { return connected; }
+    bool FindDevice() override { return connected; }
+    SInt8 ReadInputPort(UInt8& data) override {
+        data = input;
+        return readError;
+    }
+    SInt8 WriteOutputPort(UInt8 data) override {
+        outputs = data;
+        return 0;
+    }
+    // Active low: a lamp that is on has its bit cleared.
+    SInt8 WriteOutputPort(UInt8 port, UInt8 on) override {
+        outputs = on ? UInt8(outputs & ~(1u << port)) : UInt8(outputs | (1u << port));
+        return 0;
+    }
+    void ShowAccessIOError(SInt8) override { ++errorsShown; }
+    bool connected = true;
+    UInt8 input = 0;
+    SInt8 readError = 0;
+    UInt8 outputs = 0;
+    int errorsShown = 0;
+};
+
+class SimulatedCamera : public TCameraHandler {
+public:
+    // The answers of the grabs in turn; 0 once they are used up.
+    SInt16 GrabImage() override {
+        const size_t n = size_t(grabs++);
+        return n < results.size() ? results[n] : SInt16(0);
+    }
+    int grabs = 0;
+    std::vector<SInt16> results;
+};
+
+class Announcements : public MDependable_AC {
+public:
+    void DoUpdate(long change, MDependable_AC*, void*, CDependencySpace_AC*) override { codes.push_back(change); }
+    std::vector<long> codes;
+};
+
+TEST_F(PreviewEventsTest, TheTriggerStartsASittingAndTakesTwoPictures) {
+    struct Step {
+        const char* what;
+        UInt8 input;
+        SInt16 state;      // after the idle call
+        long announcement; // the last one of the call, 0 for none
+        UInt8 lamps;       // the output byte
+        int grabs;
+        bool beep;
+    };
+    const Step steps[] = {
+        {"reset: the lamps off", 0, kAccessIOStateStart, 1600, 0xFF, 0, false},
+        {"waiting for the start input", 0, kAccessIOStateStart, 1601, 0xFF, 0, false},
+        {"started: lamp 0 on", kStartInputBit, kAccessIOStateGetBarCode, 1602, 0xFE, 0, false},
+        {"the sitting started: lamp 1 on", kStartInputBit, kAccessIOStateWait1stGrab, 1603, 0xFC, 0, false},
+        {"no grab input yet", kStartInputBit, kAccessIOStateWait1stGrab, 1603, 0xFC, 0, false},
+        {"the first picture", kStartInputBit | kGrabInputBit, kAccessIOStateWait2ndGrab, 1604, 0xFC, 1, false},
+        {"the second picture fails", kStartInputBit | kGrabInputBit, kAccessIOStateWait2ndGrabRetry, 0, 0xFC, 2, false},
+        {"each retry beeps", kStartInputBit, kAccessIOStateWait2ndGrabRetry, 0, 0xFC, 3, true},
+        {"the retry takes it", kStartInputBit, kAccessIOStateWaitDone, 1605, 0xFC, 4, true},
+        {"the lamps off, start still held", kStartInputBit, kAccessIOStateWaitDone, 1605, 0xFF, 4, false},
+        {"released: waiting again", 0, kAccessIOStateStart, 1601, 0xFF, 4, false},
+    };
+    addSamplePictures(1);
+    SimulatedBoard board;
+    SimulatedCamera camera;
+    camera.results = {0, -1, -1, 0};
+    const SInt16 inputType = getMyInputPrefs()->inputType;
+    getMyInputPrefs()->inputType = 2;
+    setCurrentCameraHandler(&camera);
+    PreviewTriggerBoard* previous = SetPreviewTriggerBoard(&board);
+    std::vector<UInt32> waits;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    int sittings = 0;
+    calls.newSchoolSitting = [&](const CStr255_AC& id) {
+        EXPECT_EQ(id.Length(), 0) << "the barcode is asked";
+        ++sittings;
+        return true;
+    };
+    calls.wait = [&](UInt32 ticks) { waits.push_back(ticks); };
+    SetPreviewWindowCalls(calls);
+    getMyBarcodeAppPrefs()->firstGrabDelay = 0.5f;
+    getMyBarcodeAppPrefs()->secondGrabDelay = 0;
+    Announcements heard;
+    fHandler.GetFileList()->AddDependent(&heard);
+
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->SetTriggerActive(true);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        heard.codes.clear();
+        board.input = s.input;
+        beeps = 0;
+        window->DoIdle(idleContinue);
+        EXPECT_EQ(gAccessIOState, s.state);
+        EXPECT_EQ(heard.codes.empty() ? 0L : heard.codes.back(), s.announcement);
+        EXPECT_EQ(board.outputs, s.lamps);
+        EXPECT_EQ(camera.grabs, s.grabs);
+        EXPECT_EQ(beeps > 0, s.beep);
+        EXPECT_EQ(window->GetIdleFreq(), 15);
+    }
+    EXPECT_EQ(sittings, 1);
+    EXPECT_EQ(waits, std::vector<UInt32>{30}) << "half a second before the first picture, none before the second";
+
+    // A read error is reported by the board and leaves the state; a board that is gone stops the idle calls.
+    board.readError = -3;
+    window->DoIdle(idleContinue);
+    EXPECT_EQ(gAccessIOState, kAccessIOStateStart);
+    EXPECT_EQ(board.errorsShown, 1);
+    board.readError = 0;
+    board.connected = false;
+    window->DoIdle(idleContinue);
+    EXPECT_EQ(window->GetIdleFreq(), 0x7FFFFFFF);
+
+    fHandler.GetFileList()->RemoveDependent(&heard);
+    SetPreviewTriggerBoard(previous);
+    setCurrentCameraHandler(nullptr);
+    getMyInputPrefs()->inputType = inputType;
+}
+
+TEST_F(PreviewEventsTest, WithoutACameraTheTriggerEndsInItsErrorState) {
+    SimulatedBoard board;
+    PreviewTriggerBoard* previous = SetPreviewTriggerBoard(&board);
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.newSchoolSitting = [](const CStr255_AC&) { return true; };
+    SetPreviewWindowCalls(calls);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->SetTriggerActive(true);
+    board.input = kStartInputBit | kGrabInputBit;
+    for (int i = 0; i < 4; ++i)
+        window->DoIdle(idleContinue);
+    EXPECT_EQ(gAccessIOState, kAccessIOStateHasERROR);
+    EXPECT_EQ(messages, std::vector<std::string>{"UNABLE To Issue GrabImage1 -> getCurrentCameraHandler is NIL!!!"});
+    window->DoIdle(idleContinue);
+    EXPECT_EQ(gAccessIOState, kAccessIOStateHasERROR) << "the machine does nothing more";
+    SetPreviewTriggerBoard(previous);
+}
+
+TEST_F(PreviewEventsTest, TheSlideShowStepsThroughThePictures) {
+    addSamplePictures(3);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->Select();
+    ASSERT_EQ(gApplication->GetActiveWindow(false), window);
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    // The first step starts again from picture 1 and leaves the counter at 2.
+    const SInt16 expected[] = {1, 2, 3, 1};
+    for (SInt16 image : expected) {
+        window->ShowNextImage();
+        EXPECT_EQ(view->GetImageNumber(), image);
+    }
+    EXPECT_EQ(window->GetSlideShowImage(), 2);
 }
