@@ -114,3 +114,19 @@ void RegisterPreviewImageClasses() {
     RegisterClass_TPreviewImage();
     RegisterClass_TCameraPreviewImage();
 }
+
+void TPreviewImage::Rotate(long command) {
+    GWorldPtr picture = GetOffscreen();
+    if (picture == nullptr)
+        return;
+    if (command == kRotate180Command) {
+        if (rotateImage180Degrees(picture))
+            ForceRedraw();
+        return;
+    }
+    if (command != kRotate90CWCommand && command != kRotate90CCWCommand)
+        return;
+    // The turned copy replaces the picture (the view frees the old one when it owns it).
+    if (GWorldPtr turned = rotateGWorld90DegreesDoNotDispose(command == kRotate90CWCommand ? 2 : 1, picture))
+        SetOffscreen(turned);
+}

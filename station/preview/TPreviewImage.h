@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/quickdraw/QDOffscreen.h"
+#include "station/input/TImageFileObject.h"
 #include "station/preview/TPreviewContainer.h"
 #include "widgets/TOffscreenPicture.h"
 
@@ -25,6 +26,9 @@ public:
     // The crop-mark kind of the preview settings (1 none, 2 8x10, 3 10x8, 4 5x7, 5 7x5, 6 the custom ratio).
     void SetCropping(SInt16 cropping, bool redraw);
     SInt16 GetCropping() const { return fCropping; }
+
+    // Turns the shown picture: 1151 by 90 degrees, 1152 by 180, 1153 by 270; nothing without a picture.
+    void Rotate(long command);
 
     void Draw(const CLongRect_AC& area) override;
     void SuperViewChangedFrame(const CLongRect_AC& oldFrame, const CLongRect_AC& newFrame, bool invalidate) override {

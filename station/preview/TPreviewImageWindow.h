@@ -190,6 +190,8 @@ public:
     // One slide-show step: the next picture (modes 1 and 4) or the next two (mode 2), marked ones only when asked.
     void ShowNextImage();
     SInt16 GetCurrentImage();
+    // Turns the shown picture to portrait (or to landscape) by the camera orientation of the input settings.
+    void RotateSelectedImage(bool toPortrait);
     // The trigger runs in the idle time while it is active; switching it on starts it from its first state.
     void SetTriggerActive(bool on);
     bool IsTriggerActive() const { return fTriggerActive; }

@@ -209,7 +209,7 @@ void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
         // FIXME: the image view's reset of zoom, shift and colour comes with the one-up image.
     }
     if ((ch == 'p' || ch == 'P' || ch == 'l' || ch == 'L') && !IsSchoolPhotographyMode()) {
-        // FIXME: the rotation of the selected image comes with the window's image navigation.
+        RotateSelectedImage(ch == 'p' || ch == 'P');
         return;
     }
     if (ch == chLeft || ch == chRight || ch == chUp || ch == chDown || ch == '+' || ch == '-') {

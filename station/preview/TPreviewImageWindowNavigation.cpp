@@ -2,9 +2,11 @@
 // step), the current picture for the other parts, and the digital-I/O trigger that runs in the window's idle
 // time: the start input begins a school sitting, the grab input takes two pictures, two lamps show the progress.
 #include "foundation/MenuHelpers.h"
+#include "foundation/Rotation.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/BarcodeAppPrefs.h"
+#include "prefs/InputPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
@@ -169,6 +171,25 @@ void TPreviewImageWindow::ShowNextImage() {
         }
     }
     ++fSlideShowImage;
+}
+
+void TPreviewImageWindow::RotateSelectedImage(bool toPortrait) {
+    TPreviewImage* view = CurrentImageView();
+    if (fMode == kPreviewModeSideBySide)
+        if (TView* container = FindSubView(FOUR_CHAR_CODE("ctr1")))
+            view = dynamic_cast<TPreviewImage*>(container->FindSubView(FOUR_CHAR_CODE("pvim")));
+    // FIXME: the page view's selected (or first) picture view is turned once the page composition's drop view
+    // has picture views.
+    if (view == nullptr || view->GetOffscreen() == nullptr)
+        return;
+    Rect bounds{};
+    GetPortBounds(view->GetOffscreen(), &bounds);
+    const bool landscape = isLandscape(bounds);
+    const long quarter = getMyInputPrefs()->rotation == 2 ? kRotate90CCWCommand : kRotate90CWCommand;
+    long command = quarter;
+    if (toPortrait ? !landscape : landscape)
+        command = kRotate180Command;
+    view->Rotate(command);
 }
 
 SInt16 TPreviewImageWindow::GetCurrentImage() {

@@ -955,3 +955,53 @@ TEST_F(PreviewEventsTest, TheSlideShowStepsThroughThePictures) {
     }
     EXPECT_EQ(window->GetSlideShowImage(), 2);
 }
+
+// The colour of one pixel (alpha, red, green, blue), the alpha left out.
+UInt32 pixelAt(GWorldPtr offscreen, int x, int y) {
+    PixMapHandle pm = GetGWorldPixMap(offscreen);
+    LockPixels(pm);
+    const auto* p = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm)) + y * GetPixRowBytes(pm) + 4 * x;
+    const UInt32 colour = (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
+    UnlockPixels(pm);
+    return colour;
+}
+
+// 'p' turns a landscape picture to portrait and a portrait one by half a turn; 'l' the other way round.
+TEST_F(PreviewEventsTest, ThePAndLKeysTurnTheShownPicture) {
+    struct Case {
+        const char* what;
+        SInt16 image; // 1 the landscape beach, 2 the portrait forest
+        unsigned char key;
+        bool landscapeAfter;
+        bool halfTurn;
+    };
+    const Case cases[] = {
+        {"p on landscape", 1, 'p', false, false},
+        {"p on portrait", 2, 'p', false, true},
+        {"l on portrait", 2, 'L', true, false},
+        {"l on landscape", 1, 'l', true, true},
+    };
+    addSamplePictures(2);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->PreviewImage(c.image, false);
+        ASSERT_NE(view->GetOffscreen(), nullptr);
+        Rect before{};
+        GetPortBounds(view->GetOffscreen(), &before);
+        const UInt32 corner = pixelAt(view->GetOffscreen(), 0, 0);
+        TToolboxEvent event = key(c.key, 35);
+        window->DoKeyEvent(&event);
+        Rect after{};
+        GetPortBounds(view->GetOffscreen(), &after);
+        EXPECT_EQ(after.right - after.left > after.bottom - after.top, c.landscapeAfter);
+        if (c.halfTurn) {
+            EXPECT_EQ(pixelAt(view->GetOffscreen(), after.right - 1, after.bottom - 1), corner);
+            EXPECT_NE(pixelAt(view->GetOffscreen(), 0, 0), corner) << "the sky went down";
+        }
+        EXPECT_TRUE(chain.keys.empty());
+    }
+}
