@@ -5,12 +5,16 @@
 // missing.
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/PrintPackages.h"
+#include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
@@ -142,6 +146,80 @@ TEST_F(PreviewWindowDisplayTest, EachModeShowsItsPictures) {
     }
     window->Close();
     *getMyNewOneUpPrefs() = savedOneUp;
+}
+
+// Keys typed on the display reach the window through the presenter: 'p' turns the shown picture to portrait,
+// Tab hides the palettes, F2 prints package 2 and F5 (past the packages) is refused.
+TEST_F(PreviewWindowDisplayTest, KeysTypedOnTheDisplayDriveTheWindow) {
+    addSamplePictures(4, 640);
+    fs::create_directories(tree() / "defaults");
+    cocoa::SetUserDefaultsFolder(tree() / "defaults");
+    cocoa::SetApplicationDomain("com.nelv.tests.preview.display");
+    cocoa::NSUserDefaults::resetStandardUserDefaults();
+    ASSERT_TRUE(SpecifyPackageFile());
+    for (SInt16 n = 1; n <= 3; ++n) {
+        tPrintPackage package{};
+        ASSERT_TRUE(writePackage(package, n, true));
+    }
+    std::vector<SInt16> printed;
+    std::vector<std::string> messages;
+    PreviewWindowCalls calls;
+    calls.print = [&](const PreviewPrintRequest& request) {
+        printed.push_back(request.packageNumber);
+        return SInt16(0);
+    };
+    calls.showMessage = [&](const CStr255_AC& text) { messages.push_back(text.ToString()); };
+    SetPreviewWindowCalls(calls);
+
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    QWidget* widget = fPresenter->GetWidget(*window);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(widget); }));
+    auto* palette = new TWindow;
+    palette->SetIdentifier(FOUR_CHAR_CODE("rgbw"));
+    palette->SetFloating(true);
+    palette->SetFrame(CLongRect_AC(40, 900, 200, 1000), false);
+    palette->Open();
+    window->Select();
+    window->SetTarget();
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-1-before.png"));
+
+    // Focus the window on the display, then type.
+    const QRect area = OnScreen(*window);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(QPoint(area.left() + 4, area.top() + 4))));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("p")));
+    const auto portrait = [&] {
+        Rect r{};
+        GetPortBounds(view->GetOffscreen(), &r);
+        return r.bottom - r.top > r.right - r.left;
+    };
+    EXPECT_TRUE(kDriver.ServeUntil(portrait, std::chrono::seconds(10))) << "'p' turns the landscape beach";
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-2-turned-to-portrait.png"));
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Tab")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !palette->IsShown(); }, std::chrono::seconds(10)))
+        << "Tab hides the palettes";
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-3-palettes-hidden.png"));
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("F2")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !printed.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(printed, std::vector<SInt16>{2});
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("F5")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !messages.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(messages, std::vector<std::string>{"Package does not exist!"});
+    EXPECT_EQ(printed.size(), 1u);
+
+    window->Close();
+    SetPreviewWindowCalls({});
+    cocoa::NSUserDefaults::resetStandardUserDefaults();
+    cocoa::SetUserDefaultsFolder({});
+    cocoa::SetApplicationDomain({});
 }
 
 } // namespace
