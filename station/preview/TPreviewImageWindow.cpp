@@ -18,6 +18,7 @@
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TDropView.h"
+#include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TTestWindowBarView.h"
@@ -723,4 +724,5 @@ void RegisterPreviewClasses() {
     RegisterDropViewClass();
     RegisterTestWindowBarViewClass();
     RegisterPreviewContainerClass();
+    RegisterThumbnailClasses();
 }
