@@ -73,6 +73,16 @@ Rect TPreviewImage::PictureRect() const {
     return FittedRect(e, myGetPortRect(fOffscreen));
 }
 
+Rect TPreviewImage::CropShape(const Rect& picture) const {
+    double width = 0, height = 0;
+    if (!cropRatio(fCropping, width, height))
+        return picture;
+    const double pw = picture.right - picture.left, ph = picture.bottom - picture.top;
+    if ((pw > ph) != (width > height))
+        std::swap(width, height);
+    return Rect{0, 0, SInt16(height * 100), SInt16(width * 100)};
+}
+
 void TPreviewImage::Draw(const CLongRect_AC& area) {
     if (!Focus())
         return;

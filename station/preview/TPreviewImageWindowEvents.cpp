@@ -205,9 +205,8 @@ void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
     if (ch == ' ' && productionStation() && sittingActive())
         if (TCameraHandler* camera = getCurrentCameraHandler())
             camera->GrabImage();
-    if (ch == chClearOrEscape && keyCode == kClearKeyCode && CurrentImageNumber() > 0 && Alert(kResetViewAlert) == 1) {
-        // FIXME: the image view's reset of zoom, shift and colour comes with the one-up image.
-    }
+    if (ch == chClearOrEscape && keyCode == kClearKeyCode && CurrentImageNumber() > 0 && Alert(kResetViewAlert) == 1)
+        CurrentImageView()->ResetView();
     if ((ch == 'p' || ch == 'P' || ch == 'l' || ch == 'L') && !IsSchoolPhotographyMode()) {
         RotateSelectedImage(ch == 'p' || ch == 'P');
         return;
@@ -217,9 +216,8 @@ void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
         return;
     }
     if (ch == chBackspace && keyCode == kDeleteKeyCode) {
-        if (CurrentImageNumber() > 0 && Alert(kResetViewAlert) == 1) {
-            // FIXME: the image view's reset comes with the one-up image.
-        }
+        if (CurrentImageNumber() > 0 && Alert(kResetViewAlert) == 1)
+            CurrentImageView()->ResetView();
         return;
     }
     if (ch == chClearOrEscape && keyCode == kEscapeKeyCode) {

@@ -20,6 +20,7 @@
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TDropView.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
@@ -1004,4 +1005,54 @@ TEST_F(PreviewEventsTest, ThePAndLKeysTurnTheShownPicture) {
         }
         EXPECT_TRUE(chain.keys.empty());
     }
+}
+
+// The one-up view shifts and zooms by steps scaled with the picture's resolution; Clear and Delete reset it once
+// the operator agrees.
+TEST_F(PreviewEventsTest, TheOneUpViewShiftsAndZoomsAndIsReset) {
+    struct Step {
+        const char* what;
+        unsigned char key;
+        UInt8 code;
+        SInt16 answer; // of the reset question
+        SInt16 shiftH, shiftV, zoom;
+    };
+    // 1440 pixels wide in landscape: 200 per cent of the reference, so a step of 3 becomes 8.
+    const Step steps[] = {
+        {"left", chLeft, 123, 0, -8, 0, 0},        {"down", chDown, 125, 0, -8, 8, 0},
+        {"right twice", chRight, 124, 0, 8, 8, 0}, {"zoom in", '+', 24, 0, 8, 8, 8},
+        {"zoom out", '-', 27, 0, 8, 8, 0},         {"zoom in again", '+', 24, 0, 8, 8, 8},
+        {"Clear refused", 27, 71, 2, 8, 8, 8},     {"Clear agreed", 27, 71, 1, 0, 0, 0},
+    };
+    addSamplePictures(1, 1440);
+    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    Rect part{}, frame{};
+    view->Prepare4Drawing(part, frame);
+    const int fullWidth = part.right - part.left;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        alertAnswer = s.answer;
+        TToolboxEvent event = key(s.key, s.code);
+        const int times = std::string(s.what) == "right twice" ? 2 : 1;
+        for (int i = 0; i < times; ++i) {
+            if (s.answer == 0)
+                view->DoKeyEvent(&event);
+            else
+                window->DoKeyEvent(&event);
+        }
+        EXPECT_EQ(view->GetShift().h, s.shiftH);
+        EXPECT_EQ(view->GetShift().v, s.shiftV);
+        EXPECT_EQ(view->GetZoom(), s.zoom);
+        view->Prepare4Drawing(part, frame);
+        if (s.zoom > 0)
+            EXPECT_LT(part.right - part.left, fullWidth) << "zooming in shows less of the picture";
+        else
+            EXPECT_EQ(part.right - part.left, fullWidth);
+    }
+    EXPECT_EQ(alerts, (std::vector<SInt16>{1043, 1043}));
 }
