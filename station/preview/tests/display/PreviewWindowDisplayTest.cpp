@@ -14,6 +14,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
@@ -214,6 +215,23 @@ TEST_F(PreviewWindowDisplayTest, KeysTypedOnTheDisplayDriveTheWindow) {
     EXPECT_TRUE(kDriver.ServeUntil([&] { return !messages.empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(messages, std::vector<std::string>{"Package does not exist!"});
     EXPECT_EQ(printed.size(), 1u);
+
+    // The one-up view: zoomed in twice and shifted right by the keys.
+    window->DoModeChange(kPreviewModeOneUpOverlay, true);
+    auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(oneUp, nullptr);
+    oneUp->PreviewImage(1, true);
+    oneUp->SetTarget();
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-4-one-up.png"));
+    for (const char* typed : {"plus", "plus", "Right", "Right", "Right"})
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs(typed)));
+    EXPECT_TRUE(
+        kDriver.ServeUntil([&] { return oneUp->GetShift().h > 0 && oneUp->GetZoom() > 0; }, std::chrono::seconds(10)));
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-5-one-up-zoomed-and-shifted.png"));
 
     window->Close();
     SetPreviewWindowCalls({});
