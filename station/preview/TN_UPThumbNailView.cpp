@@ -1,7 +1,9 @@
 #include "station/preview/TN_UPThumbNailView.h"
 
+#include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TFile.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/PreviewWindowPrefs.h"
@@ -85,6 +87,12 @@ void TThumbNailView::Draw(const CLongRect_AC& area) {
         const RGBColor empty{0x8000, 0x8000, 0x8000};
         RGBForeColor(&empty);
         PaintRect(&e);
+        // The thumbnail is made by the strip's workers and drawn when it comes.
+        for (TView* view = GetSuperView(); view != nullptr; view = view->GetSuperView())
+            if (auto* strip = dynamic_cast<TN_UPThumbNailView*>(view)) {
+                strip->RequestThumbnail(fImage);
+                break;
+            }
     } else {
         TOffscreenPicture::Draw(area);
     }
@@ -103,6 +111,49 @@ void TThumbNailView::Draw(const CLongRect_AC& area) {
 
 TN_UPThumbNailView::TN_UPThumbNailView(const TN_UPThumbNailView& other)
     : TView(other), fPaging(other.fPaging), fReloadOnRemoval(other.fReloadOnRemoval) {}
+
+void TN_UPThumbNailView::RequestThumbnail(SInt16 image) {
+    TImageFileObject* object = imageAt(image);
+    if (object == nullptr || object->GetFile() == nullptr || object->GetOffscreen() != nullptr ||
+        !fRequested.insert(image).second)
+        return;
+    FSSpec spec{};
+    object->GetFile()->GetFileSpec(spec);
+    const auto path = files::SpecPath(spec);
+    if (!path)
+        return;
+    if (!fMaker)
+        fMaker = std::make_unique<ThumbnailMaker>(kThumbnailWorkers);
+    const SInt16 width = cellWidth();
+    fMaker->Request(image, *path, width, SInt16(width * 3 / 4));
+    SetIdleFreq(1);
+}
+
+bool TN_UPThumbNailView::DoIdle(IdlePhase phase) {
+    const bool again = TView::DoIdle(phase);
+    if (!fMaker)
+        return again;
+    for (const ThumbnailMaker::Made& made : fMaker->TakeFinished()) {
+        fRequested.erase(SInt16(made.tag));
+        TImageFileObject* object = imageAt(SInt16(made.tag));
+        if (object == nullptr || object->GetOffscreen() != nullptr) {
+            if (made.world != nullptr)
+                DisposeGWorld(made.world);
+            continue;
+        }
+        if (made.world == nullptr)
+            continue;
+        object->SetOffscreen(made.world);
+        if (TView* cell = FindSubView(CellIdentifier(SInt16(made.tag))))
+            if (auto* picture = dynamic_cast<TThumbNailView*>(cell->FindSubView(FOUR_CHAR_CODE("pict")))) {
+                picture->SetThumbNailNumber(SInt16(made.tag));
+                picture->ForceRedraw();
+            }
+    }
+    if (fRequested.empty())
+        SetIdleFreq(kMaxIdleTime);
+    return again || !fRequested.empty();
+}
 
 TN_UPThumbNailView::~TN_UPThumbNailView() {
     if (fFollowing)
@@ -132,14 +183,6 @@ void TN_UPThumbNailView::DoPostCreate(TDocument* itsDocument) {
 
 void TN_UPThumbNailView::CalculateConstants() {
     fPaging.Calculate(fileCount(), GetSize().h, cellWidth());
-}
-
-std::vector<TView*> TN_UPThumbNailView::GetCells() const {
-    std::vector<TView*> cells;
-    for (TView* view : GetSubViews())
-        if ((view->GetIdentifier() & 0xFFFFFF00u) == (FOUR_CHAR_CODE("tnt0") & 0xFFFFFF00u))
-            cells.push_back(view);
-    return cells;
 }
 
 void TN_UPThumbNailView::ShowCell(TView* cell, SInt16 image) {
@@ -178,6 +221,7 @@ void TN_UPThumbNailView::CreateThumbNailViews(SInt16 first, SInt16 count, bool v
             cell->AddSubView(file);
         }
         AddSubView(cell);
+        fCells.push_back(cell);
         ShowCell(cell, i);
         picture->Show(visible, false);
         x += width + kCellGap;
@@ -241,11 +285,12 @@ void TN_UPThumbNailView::ResetCounter() {
 }
 
 void TN_UPThumbNailView::DeleteCellsBeyond(SInt16 count) {
-    std::vector<TView*> cells = GetCells();
-    for (size_t i = size_t(std::max<SInt16>(count, 0)); i < cells.size(); ++i) {
-        RemoveSubView(cells[i]);
-        delete cells[i];
+    const size_t keep = std::min(fCells.size(), size_t(std::max<SInt16>(count, 0)));
+    for (size_t i = keep; i < fCells.size(); ++i) {
+        RemoveSubView(fCells[i]);
+        delete fCells[i];
     }
+    fCells.resize(keep);
 }
 
 void TN_UPThumbNailView::DoUpdate(long change, MDependable_AC* changedObject, void* object,
@@ -258,7 +303,7 @@ void TN_UPThumbNailView::DoUpdate(long change, MDependable_AC* changedObject, vo
         if (fFolderAdding)
             break;
         const SInt16 files = fileCount();
-        CreateThumbNailViews(SInt16(GetCells().size() + 1), files, true);
+        CreateThumbNailViews(SInt16(fCells.size() + 1), files, true);
         fPaging.images = files;
         if (getMyPreviewPrefs()->stayOnThumbnailPage == 0)
             fPaging.page = fPaging.pages;

@@ -4,7 +4,11 @@
 // change messages: a folder's files added at once redraw it once, at the end.
 #pragma once
 
+#include <memory>
+#include <set>
+
 #include "platform/macapp/TView.h"
+#include "station/preview/ThumbnailMaker.h"
 #include "station/preview/ThumbnailPaging.h"
 #include "widgets/TOffscreenPicture.h"
 
@@ -44,9 +48,16 @@ public:
     void DrawFileName(TView* cell, SInt16 image);
     void DoUpdate(long change, MDependable_AC* changedObject, void* object, CDependencySpace_AC* space) override;
 
+    // Asks the workers for the picture's thumbnail once; it is drawn when it comes.
+    void RequestThumbnail(SInt16 image);
+    // Takes the finished thumbnails into the image list and redraws their cells.
+    bool DoIdle(IdlePhase phase) override;
+    // Thumbnails asked for and not yet taken in.
+    size_t PendingThumbnails() const { return fRequested.size(); }
+
     const ThumbnailPaging& GetPaging() const { return fPaging; }
-    // The cells in order ('tnt0' + the image each shows).
-    std::vector<TView*> GetCells() const;
+    // The cells in order (each identified 'tnt0' + the image it shows).
+    const std::vector<TView*>& GetCells() const { return fCells; }
     // How many times the strip was laid out again (a bulk addition lays it out once).
     int GetReloadCount() const { return fReloads; }
 
@@ -62,7 +73,13 @@ private:
     bool fScrolling = false;
     bool fFollowing = false;
     int fReloads = 0;
+    std::unique_ptr<ThumbnailMaker> fMaker;
+    std::set<SInt16> fRequested;
+    std::vector<TView*> fCells; // subviews of the strip, freed with it
 };
+
+// How many workers make the strip's thumbnails.
+inline constexpr unsigned kThumbnailWorkers = 4;
 
 // Set while the strip loads a page: the customer and production-station operations wait for it.
 extern bool gThumbnailIsBusy;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -176,6 +179,59 @@ TEST_F(ThumbnailStripTest, TheCellsFollowTheList) {
     fHandler.ClearFileList();
     fHandler.GetFileList()->Changed(1321, nullptr);
     EXPECT_TRUE(strip->GetCells().empty());
+    delete strip;
+}
+
+// 500 pictures: the workers make every thumbnail while the main thread goes on; no call of the main thread's
+// loop (the requests, the idle calls that take the thumbnails in) takes 100 ms.
+TEST_F(ThumbnailStripTest, ThumbnailsAreMadeByTheWorkersWhileTheLoopGoesOn) {
+    addFiles(500);
+    auto* strip = new TN_UPThumbNailView;
+    strip->SetFrame(CLongRect_AC(0, 0, 600, 100), false);
+    strip->DoPostCreate(nullptr);
+    strip->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
+    strip->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), true);
+    EXPECT_EQ(strip->GetPaging().pages, 50);
+
+    using clock = std::chrono::steady_clock;
+    clock::duration longest{};
+    const auto timed = [&](const std::function<void()>& call) {
+        const auto start = clock::now();
+        call();
+        longest = std::max(longest, clock::now() - start);
+    };
+    timed([&] {
+        for (SInt16 n = 1; n <= 500; ++n)
+            strip->RequestThumbnail(n);
+    });
+    const auto deadline = clock::now() + std::chrono::seconds(60);
+    int rounds = 0;
+    while (strip->PendingThumbnails() > 0 && clock::now() < deadline) {
+        timed([&] { strip->DoIdle(idleContinue); });
+        ++rounds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    timed([&] { strip->DoIdle(idleContinue); });
+    EXPECT_LT(longest, std::chrono::milliseconds(100));
+    EXPECT_GE(rounds, 1);
+    int made = 0;
+    for (SInt16 n = 1; n <= 500; ++n)
+        if (GWorldPtr thumbnail = fHandler.ImageAt(n)->GetOffscreen()) {
+            ++made;
+            const Rect r = myGetPortRect(thumbnail);
+            EXPECT_LE(r.right - r.left, 56);
+            EXPECT_LE(r.bottom - r.top, 42);
+        }
+    EXPECT_EQ(made, 500);
+
+    // A jump and a page on show the thumbnails already made.
+    strip->JumpTo(437);
+    EXPECT_EQ(strip->GetPaging().firstShown, 437);
+    strip->ScrollTo(FOUR_CHAR_CODE("last"), false);
+    EXPECT_EQ(strip->GetPaging().page, 45);
+    auto* picture = dynamic_cast<TThumbNailView*>(strip->GetCells()[0]->FindSubView(FOUR_CHAR_CODE("pict")));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->GetOffscreen(), nullptr);
     delete strip;
 }
 
