@@ -21,6 +21,7 @@
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
+#include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
@@ -725,4 +726,5 @@ void RegisterPreviewClasses() {
     RegisterTestWindowBarViewClass();
     RegisterPreviewContainerClass();
     RegisterThumbnailClasses();
+    RegisterPrintPreviewWindowClass();
 }

@@ -22,6 +22,7 @@
 #include "station/preview/TDropView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
+#include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
@@ -1055,4 +1056,57 @@ TEST_F(PreviewEventsTest, TheOneUpViewShiftsAndZoomsAndIsReset) {
             EXPECT_EQ(part.right - part.left, fullWidth);
     }
     EXPECT_EQ(alerts, (std::vector<SInt16>{1043, 1043}));
+}
+
+// The print preview puts the palettes away while it shows the page; Enter, Return, Escape and a click close it
+// and bring them back.
+TEST_F(PreviewWindowTest, ThePrintPreviewClosesOnItsKeysAndGivesThePalettesBack) {
+    struct Case {
+        const char* what;
+        unsigned char key; // 0: a click
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Return", chReturn, true}, {"Enter", chEnter, true}, {"Escape", chEscape, true},
+        {"a letter", 'x', false},   {"a click", 0, true},
+    };
+    auto* palette = new TWindow;
+    palette->SetIdentifier(ID("rgbw"));
+    palette->SetFloating(true);
+    palette->SetFrame(CLongRect_AC(10, 10, 110, 60), false);
+    palette->Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* preview = new TPrintPreviewWindow;
+        preview->SetIdentifier(ID("ppvw"));
+        preview->SetFrame(CLongRect_AC(0, 0, 400, 300), false);
+        preview->DoPostCreate(nullptr);
+        EXPECT_FALSE(palette->IsShown());
+        preview->SetDrawOffscreen(previewtest::sceneImage(previewtest::kScenes[0], 120, 80));
+        preview->Open();
+        if (c.key != 0) {
+            EventRecord record{};
+            record.what = keyDown;
+            record.message = c.key;
+            TToolboxEvent event(record);
+            preview->DoKeyEvent(&event);
+        } else {
+            CLongPoint_AC at(50, 50);
+            EventRecord record{};
+            record.what = mouseDown;
+            TToolboxEvent event(record);
+            preview->DoMouseCommand(at, &event, CPoint_AC(0, 0));
+            // The click posted Return; the loop hands it to the window.
+            EventRecord posted{};
+            ASSERT_TRUE(GetNextEvent(keyDownMask, &posted));
+            TToolboxEvent key(posted);
+            preview->DoKeyEvent(&key);
+        }
+        EXPECT_EQ(FindWindowWithIdentifier(ID("ppvw")) == nullptr, c.closes);
+        EXPECT_EQ(palette->IsShown(), c.closes);
+        if (!c.closes) {
+            preview->DoCloseThisWindow();
+            EXPECT_TRUE(palette->IsShown());
+        }
+    }
 }
