@@ -212,12 +212,12 @@ void TN_UPThumbNailView::CreateThumbNailViews(SInt16 first, SInt16 count, bool v
         cell->AddSubView(picture);
         auto* number = new TStaticText;
         number->SetIdentifier(FOUR_CHAR_CODE("imag"));
-        number->SetFrame(CLongRect_AC(0, width * 3 / 4 + 1, width, width * 3 / 4 + 13), false);
+        number->SetFrame(CLongRect_AC(0, width * 3 / 4 + 1, width, width * 3 / 4 + 17), false);
         cell->AddSubView(number);
         if (names) {
             auto* file = new TStaticText;
             file->SetIdentifier(FOUR_CHAR_CODE("file"));
-            file->SetFrame(CLongRect_AC(0, width * 3 / 4 + 14, width, width * 3 / 4 + 26), false);
+            file->SetFrame(CLongRect_AC(0, width * 3 / 4 + 18, width, width * 3 / 4 + 34), false);
             cell->AddSubView(file);
         }
         AddSubView(cell);

@@ -33,6 +33,12 @@ void TPrintPreviewWindow::DoPostCreate(TDocument* itsDocument) {
         window->Show(false, true);
 }
 
+void TPrintPreviewWindow::Open() {
+    TAlignWindow::Open();
+    Select();
+    SetTarget();
+}
+
 void TPrintPreviewWindow::SetDrawOffscreen(GWorldPtr page) {
     if (fPage != nullptr && fPage != page)
         DisposeGWorld(fPage);

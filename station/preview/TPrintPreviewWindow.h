@@ -17,6 +17,8 @@ public:
 
     // Hides the visible floating windows, remembering them.
     void DoPostCreate(TDocument* itsDocument) override;
+    // Comes to the front and takes the keys.
+    void Open() override;
     // Takes the page over (the window frees it).
     void SetDrawOffscreen(GWorldPtr page);
     GWorldPtr GetDrawOffscreen() const { return fPage; }

@@ -14,11 +14,14 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -238,6 +241,73 @@ TEST_F(PreviewWindowDisplayTest, KeysTypedOnTheDisplayDriveTheWindow) {
     cocoa::NSUserDefaults::resetStandardUserDefaults();
     cocoa::SetUserDefaultsFolder({});
     cocoa::SetApplicationDomain({});
+}
+
+// The thumbnail strip over the preview window, its thumbnails made by the workers and drawn as they come, and the
+// print preview of a page, closed by a click on the display.
+TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
+    addSamplePictures(4, 640);
+    // More pictures than a page holds, copies of the four scenes.
+    for (int i = 0; i < 26; ++i) {
+        const std::string name = "copy" + std::to_string(i) + ".jpg";
+        fs::copy_file(tree() / "sitting" / previewtest::kScenes[i % 4].name, tree() / "sitting" / name);
+        ASSERT_TRUE(fHandler.AddFileToList(new TFile(specIn(tree() / "sitting", name.c_str()))));
+    }
+    getMyPreviewPrefs()->thumbnailSize = 2;
+    getMyPreviewPrefs()->showFileNames = 1;
+    auto* strip = new TWindow;
+    strip->SetIdentifier(FOUR_CHAR_CODE("tnwd"));
+    strip->SetFrame(CLongRect_AC(0, 0, 1024, 162), false);
+    auto* view = new TN_UPThumbNailView;
+    view->SetIdentifier(FOUR_CHAR_CODE("n_up"));
+    view->SetFrame(CLongRect_AC(0, 0, 1024, 160), false);
+    strip->AddSubView(view);
+    view->DoPostCreate(nullptr);
+    view->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
+    view->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), true);
+    strip->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*strip)); }));
+    strip->UpdateWindow();
+    // The cells ask for their thumbnails as they are drawn; the workers make them while the loop goes on.
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        strip->UpdateWindow();
+        return view->PendingThumbnails() == 0 && fHandler.ImageAt(1)->GetOffscreen() != nullptr;
+    }));
+    strip->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnails-1-first-page.png"));
+    view->JumpTo(27);
+    strip->UpdateWindow();
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        strip->UpdateWindow();
+        return view->PendingThumbnails() == 0 && fHandler.ImageAt(30)->GetOffscreen() != nullptr;
+    }));
+    strip->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnails-2-last-page.png"));
+    EXPECT_EQ(view->GetPaging().firstShown, 22) << "the last page is full";
+
+    // The print preview hides the strip (a palette) and closes on a click.
+    strip->SetFloating(true);
+    auto* preview = new TPrintPreviewWindow;
+    preview->SetIdentifier(FOUR_CHAR_CODE("ppvw"));
+    preview->DoPostCreate(nullptr);
+    preview->SetFrame(CLongRect_AC(100, 180, 900, 740), false);
+    preview->SetDrawOffscreen(previewtest::sceneImage(previewtest::kScenes[2], 600, 400));
+    preview->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*preview)); }));
+    preview->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "print-preview-1-shown.png"));
+    EXPECT_FALSE(strip->IsShown());
+    const QRect area = OnScreen(*preview);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(area.center())));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return FindWindowWithIdentifier(FOUR_CHAR_CODE("ppvw")) == nullptr; },
+                                   std::chrono::seconds(10)));
+    EXPECT_TRUE(strip->IsShown());
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "print-preview-2-closed-by-a-click.png"));
+    strip->Close();
 }
 
 } // namespace
