@@ -192,6 +192,8 @@ public:
     SInt16 GetCurrentImage();
     // Turns the shown picture to portrait (or to landscape) by the camera orientation of the input settings.
     void RotateSelectedImage(bool toPortrait);
+    // Makes the thumbnail strip for that many pictures and shows the first (or the last) picture.
+    void SetNumberOfFiles(SInt16 count);
     // The trigger runs in the idle time while it is active; switching it on starts it from its first state.
     void SetTriggerActive(bool on);
     bool IsTriggerActive() const { return fTriggerActive; }

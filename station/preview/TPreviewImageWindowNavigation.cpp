@@ -5,14 +5,17 @@
 #include "foundation/Rotation.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TFile.h"
+#include "platform/macapp/TViewServer.h"
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TDropView.h"
+#include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 
@@ -204,6 +207,34 @@ SInt16 TPreviewImageWindow::GetCurrentImage() {
     // FIXME: modes 5 and 6 answer the page's single picture while a print session collects packages, once the
     // print session and the page composition's drop view exist.
     return 1;
+}
+
+void TPreviewImageWindow::SetNumberOfFiles(SInt16 count) {
+    constexpr SInt16 kThumbnailWindowView = 1201;
+    constexpr long kShowImage = 1324;
+    UpdateWindow();
+    fThumbnailWindow = gViewServer != nullptr ? gViewServer->NewTemplateWindow(kThumbnailWindowView, nullptr) : nullptr;
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    if (fThumbnailWindow != nullptr) {
+        if (auto* strip = dynamic_cast<TN_UPThumbNailView*>(fThumbnailWindow->FindSubView(FOUR_CHAR_CODE("n_up")))) {
+            strip->SetNumberOfThumbNails(count);
+            strip->CreateThumbNailViews(1, count, true);
+            fThumbnailWindow->Open();
+            strip->ForceRedraw();
+            if (prefs->startAtLastImage != 0)
+                strip->ScrollTo(FOUR_CHAR_CODE("last"), true);
+        } else {
+            fThumbnailWindow->Open();
+        }
+    }
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (fMode != kPreviewModeDragAndDrop && count >= 1 && prefs->noAutoPreview == 0 && handler != nullptr &&
+        handler->GetNumberOfFiles() > 0)
+        if (TImageFileList* list = handler->GetFileList()) {
+            const SInt16 shown = prefs->startAtLastImage != 0 ? handler->GetNumberOfFiles() : SInt16(1);
+            list->Changed(kShowImage, handler->ImageAt(shown));
+        }
+    // FIXME: marking the ordered pictures of school photography (1221) comes with the customer views.
 }
 
 void TPreviewImageWindow::SetTriggerActive(bool on) {

@@ -20,6 +20,7 @@
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TDropView.h"
+#include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPrintPreviewWindow.h"
@@ -837,8 +838,12 @@ public:
 
 class Announcements : public MDependable_AC {
 public:
-    void DoUpdate(long change, MDependable_AC*, void*, CDependencySpace_AC*) override { codes.push_back(change); }
+    void DoUpdate(long change, MDependable_AC*, void* object, CDependencySpace_AC*) override {
+        codes.push_back(change);
+        objects.push_back(object);
+    }
     std::vector<long> codes;
+    std::vector<void*> objects;
 };
 
 TEST_F(PreviewEventsTest, TheTriggerStartsASittingAndTakesTwoPictures) {
@@ -1108,5 +1113,38 @@ TEST_F(PreviewWindowTest, ThePrintPreviewClosesOnItsKeysAndGivesThePalettesBack)
             preview->DoCloseThisWindow();
             EXPECT_TRUE(palette->IsShown());
         }
+    }
+}
+
+TEST_F(PreviewEventsTest, TheNumberOfFilesMakesTheThumbnailStripAndShowsAPicture) {
+    struct Case {
+        bool startAtLast;
+        SInt16 shown;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 4}}) {
+        SCOPED_TRACE(c.startAtLast ? "at the last picture" : "at the first picture");
+        addSamplePictures(4);
+        getMyPreviewPrefs()->startAtLastImage = c.startAtLast ? 1 : 0;
+        getMyPreviewPrefs()->noAutoPreview = 0;
+        Announcements heard;
+        fHandler.GetFileList()->AddDependent(&heard);
+        TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+        ASSERT_NE(window, nullptr);
+        heard.codes.clear();
+        window->SetNumberOfFiles(fHandler.GetNumberOfFiles());
+        TWindow* thumbnails = FindWindowWithIdentifier(ID("tnwd"));
+        ASSERT_NE(thumbnails, nullptr);
+        EXPECT_EQ(window->GetThumbnailWindow(), thumbnails);
+        auto* strip = dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(ID("n_up")));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->GetCells().size(), 4u);
+        ASSERT_EQ(std::count(heard.codes.begin(), heard.codes.end(), 1324L), 1);
+        const size_t at = size_t(std::find(heard.codes.begin(), heard.codes.end(), 1324L) - heard.codes.begin());
+        EXPECT_EQ(heard.objects[at], fHandler.ImageAt(c.shown));
+        fHandler.GetFileList()->RemoveDependent(&heard);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+        fHandler.ClearFileList();
     }
 }
