@@ -115,7 +115,7 @@ TN_UPThumbNailView::TN_UPThumbNailView(const TN_UPThumbNailView& other)
 void TN_UPThumbNailView::RequestThumbnail(SInt16 image) {
     TImageFileObject* object = imageAt(image);
     if (object == nullptr || object->GetFile() == nullptr || object->GetOffscreen() != nullptr ||
-        !fRequested.insert(image).second)
+        fUnreadable.count(object) != 0 || !fRequested.insert(image).second)
         return;
     FSSpec spec{};
     object->GetFile()->GetFileSpec(spec);
@@ -141,8 +141,12 @@ bool TN_UPThumbNailView::DoIdle(IdlePhase phase) {
                 DisposeGWorld(made.world);
             continue;
         }
-        if (made.world == nullptr)
+        if (made.world == nullptr) {
+            // Not asked for again at every draw: the cell stays grey.
+            if (object != nullptr)
+                fUnreadable.insert(object);
             continue;
+        }
         object->SetOffscreen(made.world);
         if (TView* cell = FindSubView(CellIdentifier(SInt16(made.tag))))
             if (auto* picture = dynamic_cast<TThumbNailView*>(cell->FindSubView(FOUR_CHAR_CODE("pict")))) {

@@ -75,7 +75,8 @@ private:
     int fReloads = 0;
     std::unique_ptr<ThumbnailMaker> fMaker;
     std::set<SInt16> fRequested;
-    std::vector<TView*> fCells; // subviews of the strip, freed with it
+    std::set<const void*> fUnreadable; // pictures whose thumbnail could not be made
+    std::vector<TView*> fCells;        // subviews of the strip, freed with it
 };
 
 // How many workers make the strip's thumbnails.

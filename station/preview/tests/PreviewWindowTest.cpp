@@ -7,6 +7,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TControl.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
@@ -1147,4 +1148,43 @@ TEST_F(PreviewEventsTest, TheNumberOfFilesMakesTheThumbnailStripAndShowsAPicture
         fWindow = nullptr;
         fHandler.ClearFileList();
     }
+}
+
+// The window's controls, by the identifier of the view that sent the event.
+TEST_F(PreviewEventsTest, TheControlsOfTheWindow) {
+    addSamplePictures(2);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+
+    // The pop-ups take their items from one of the menus the fixture made.
+    TPopup crop;
+    crop.SetIdentifier(ID("crop"));
+    crop.SetMenuID(2003);
+    crop.SetCurrentItem(4, false);
+    window->DoEvent(mControlHit, &crop, nullptr);
+    EXPECT_EQ(view->GetCropping(), 4);
+
+    TControl back;
+    back.SetIdentifier(ID("rtrn"));
+    const size_t pending = gApplication->CountPendingCommands();
+    window->DoEvent(mControlHit, &back, nullptr);
+    EXPECT_EQ(gApplication->CountPendingCommands(), pending + 1) << "back to the start window";
+
+    const SInt16 colourOption = getMyNewOneUpPrefs()->newColorAdjust;
+    getMyNewOneUpPrefs()->newColorAdjust = 0;
+    TControl colour;
+    colour.SetIdentifier(ID("colr"));
+    window->DoEvent(mControlHit, &colour, nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{"Preference NOT Turned ON!"});
+    getMyNewOneUpPrefs()->newColorAdjust = colourOption;
+
+    TPopup mode;
+    mode.SetIdentifier(ID("pmod"));
+    mode.SetMenuID(2003);
+    mode.SetCurrentItem(kPreviewModeSideBySide, false);
+    window->DoEvent(mControlHit, &mode, nullptr);
+    EXPECT_EQ(window->GetMode(), kPreviewModeSideBySide);
+    EXPECT_TRUE(window->IsTarget());
 }
