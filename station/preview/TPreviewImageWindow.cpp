@@ -22,6 +22,7 @@
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
@@ -727,4 +728,5 @@ void RegisterPreviewClasses() {
     RegisterPreviewContainerClass();
     RegisterThumbnailClasses();
     RegisterPrintPreviewWindowClass();
+    RegisterShiftAndZoomWindowClass();
 }

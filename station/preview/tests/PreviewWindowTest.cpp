@@ -25,6 +25,7 @@
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
@@ -1187,4 +1188,50 @@ TEST_F(PreviewEventsTest, TheControlsOfTheWindow) {
     window->DoEvent(mControlHit, &mode, nullptr);
     EXPECT_EQ(window->GetMode(), kPreviewModeSideBySide);
     EXPECT_TRUE(window->IsTarget());
+}
+
+// The shift-and-zoom palette moves the view attached to it; hidden, it lets the view go and its buttons do
+// nothing.
+TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
+    struct Press {
+        IDType button;
+        EventNumber event;
+        SInt16 shiftH, shiftV, zoom;
+    };
+    // 1440 pixels wide: a step of 3 becomes 8.
+    const Press presses[] = {
+        {ID("left"), 104, -8, 0, 0},
+        {ID("down"), 104, -8, 8, 0},
+        {ID("zmin"), 104, -8, 8, 8},
+        // The zoom buttons act on their press only; the reset on any event.
+        {ID("zmot"), 14, -8, 8, 8},
+        {ID("rshz"), 14, 0, 0, 0},
+    };
+    addSamplePictures(1, 1440);
+    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    auto* palette = new TShiftAndZoomWindow;
+    palette->SetIdentifier(TShiftAndZoomWindow::kIdentifier);
+    palette->DoPostCreate(nullptr);
+    palette->Open();
+    palette->AttachView(view);
+    for (const Press& p : presses) {
+        SCOPED_TRACE(testing::Message() << "button " << p.button);
+        TControl button;
+        button.SetIdentifier(p.button);
+        palette->DoEvent(p.event, &button, nullptr);
+        EXPECT_EQ(view->GetShift().h, p.shiftH);
+        EXPECT_EQ(view->GetShift().v, p.shiftV);
+        EXPECT_EQ(view->GetZoom(), p.zoom);
+    }
+    palette->Show(false, false);
+    EXPECT_EQ(palette->GetAttachedView(), nullptr);
+    TControl left;
+    left.SetIdentifier(ID("left"));
+    palette->DoEvent(104, &left, nullptr);
+    EXPECT_EQ(view->GetShift().h, 0);
+    palette->Close();
 }
