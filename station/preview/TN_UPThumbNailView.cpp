@@ -4,6 +4,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/PreviewWindowPrefs.h"
@@ -105,6 +106,24 @@ void TThumbNailView::Draw(const CLongRect_AC& area) {
         frame(e, RGBColor{0, 0, 65535}, 1);
     if (image->IsSelectedImage())
         frame(e, RGBColor{21000, 32768, 65535}, 2);
+}
+
+void TThumbNailView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    constexpr long kPickedByHand = 1343, kShowImage = 1324;
+    constexpr UInt32 kQuickDoubleClickTicks = 29;
+    TImageFileObject* image = imageAt(fImage);
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const bool quickSecond =
+        event != nullptr && event->GetClickCount() > 1 && event->GetWhen() - fLastClick <= kQuickDoubleClickTicks;
+    if (image != nullptr && handler != nullptr && !quickSecond)
+        if (TImageFileList* list = handler->GetFileList()) {
+            list->Changed(kPickedByHand, nullptr);
+            list->Changed(kShowImage, image);
+        }
+    if (event != nullptr && event->GetClickCount() <= 1)
+        fLastClick = event->GetWhen();
+    // FIXME: dragging the picture into a layout, the frame adorner and the mark box come with the cell views.
+    TOffscreenPicture::DoMouseCommand(theMouse, event, hysteresis);
 }
 
 // The strip

@@ -21,9 +21,13 @@ public:
     void SetThumbNailNumber(SInt16 image);
     SInt16 GetThumbNailNumber() const { return fImage; }
     void Draw(const CLongRect_AC& area) override;
+    // A click picks the picture by hand and asks for it to be shown; a quick second click of a double click does
+    // nothing more.
+    void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
 
 private:
     SInt16 fImage = 0;
+    UInt32 fLastClick = 0;
 };
 
 class TN_UPThumbNailView : public TView {

@@ -287,6 +287,25 @@ TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnails-2-last-page.png"));
     EXPECT_EQ(view->GetPaging().firstShown, 22) << "the last page is full";
 
+    // A click on a thumbnail asks for its picture to be shown.
+    struct Listener : MDependable_AC {
+        void DoUpdate(long change, MDependable_AC*, void* object, CDependencySpace_AC*) override {
+            if (change == 1324)
+                shown.push_back(object);
+        }
+        std::vector<void*> shown;
+    } listener;
+    fHandler.GetFileList()->AddDependent(&listener);
+    TView* cell = view->GetCells()[3];
+    CLongRect_AC cellFrame;
+    cell->GetFrame(cellFrame);
+    const QRect stripArea = OnScreen(*strip);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(
+        QPoint(stripArea.left() + int(cellFrame.left) + 20, stripArea.top() + int(cellFrame.top) + 20))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !listener.shown.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(listener.shown, std::vector<void*>{fHandler.ImageAt(25)});
+    fHandler.GetFileList()->RemoveDependent(&listener);
+
     // The print preview hides the strip (a palette) and closes on a click.
     strip->SetFloating(true);
     auto* preview = new TPrintPreviewWindow;
