@@ -716,9 +716,9 @@ void TDummyCameraHandler::RemoveFromOtherLists(TFile* file) {
 // Sitting stages
 
 SInt16 TDummyCameraHandler::ProcessFunction6() {
-    // FIXME: school-photography mode and 'cpnw' are not among the settings read yet; the sitting folder's
-    // pictures are always listed.
     tInputHandlerSettings& settings = InputHandlerSettings();
+    if (settings.schoolPhotography || settings.onlyNewPictures)
+        return 0;
     const bool mark = settings.markNewImages;
     settings.markNewImages = false;
     PutFilesInList(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, false);
