@@ -2,10 +2,13 @@
 
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
+#include "foundation/Volumes.h"
 #include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/StartSittingPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
@@ -13,16 +16,20 @@
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StationFolderTree.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/program/PrintingHooks.h"
 #include "widgets/PopupCommandReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TOffscreenPicture.h"
+#include "widgets/WindowLookup.h"
 
 #include <optional>
 
@@ -74,6 +81,29 @@ void InstallAnswersOfFoldersNotBuilt() {
     SetEmailBufferLoader([](const char*, size_t) {});
 }
 
+// What the input handlers ask of the station: the camera side, the preview window's mode and the
+// release of the memory card.
+void InstallInputHandlerCalls() {
+    SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
+    InputHandlerCalls calls;
+    calls.hasCameraSide = [] { return getCurrentCameraHandler() != nullptr; };
+    calls.previewMode = [] {
+        const auto* preview =
+            dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        return preview != nullptr ? preview->GetMode() : SInt16(0);
+    };
+    // FIXME: the card clean-up's deletions (the card's pictures and emptied folders, after alerts 1016 and 1061)
+    // are not built; the card is only ejected, as the clean-up's last step does.
+    calls.releaseCard = [] {
+        if (getMyStartSittingPrefs()->copyImages.unmountCard != 0 || getMyInputPrefs()->memoryCardInput != 0)
+            unMountVolume();
+    };
+    // FIXME: the sitting folder (CreateCustomFolder and its sub-folders), the idle frequency, the camera side's
+    // naming, the backup command and the modal windows are the application shell's and the camera handlers', which
+    // are not built; their calls stay empty.
+    SetInputHandlerCalls(std::move(calls));
+}
+
 } // namespace
 
 void InstallStationHooks() {
@@ -94,6 +124,9 @@ void InstallStationHooks() {
     // The input handlers' navigation dialogs, and the order part's image-number rule and folder-tree gathering.
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
     InstallOrderInputCalls();
+    InstallInputHandlerCalls();
+    // The input handlers' print counts and the print-server folders' launching of the processor.
+    InstallPrintingHooks();
     // The preview window's heights, its 'pwwi' flag, its main views and the showing of its floating windows; its
     // message and alert; the card search's bringing of the barcode helper forward.
     InstallPreviewPaletteReaders();
