@@ -24,6 +24,7 @@
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/program/InputPolling.h"
 #include "station/program/PrintingHooks.h"
 #include "widgets/PopupCommandReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
@@ -140,5 +141,7 @@ void InstallStationHooks() {
 }
 
 void InstallStationDisplayPanels() {
-    nav::InstallQtNavigationPresenterIfDisplay();
+    const bool display = nav::InstallQtNavigationPresenterIfDisplay();
+    // The input handler's poll on idle; headless, the station starts its hot-folder sitting itself.
+    InstallInputPolling(!display);
 }
