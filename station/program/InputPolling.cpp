@@ -133,7 +133,12 @@ void InstallInputPolling(bool headless) {
             gPoll->SetIdleFreq(gPollTicks);
     };
     SetInputHandlerCalls(std::move(calls));
-    // Never freed: it ends on its first turn, and the application owns the poll it attaches.
+    // FIXME: with a display the poll is attached once the shell's sitting start, which is not built, begins a
+    // sitting; until then only a headless station polls.
+    if (!headless)
+        return;
+    // Never freed: it ends on its first turn, in the event loop's first pass, and the application owns the poll it
+    // attaches.
     static TAttachPoll* attach = new TAttachPoll;
     attach->Start();
 }
