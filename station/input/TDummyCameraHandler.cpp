@@ -9,13 +9,17 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StringUtils.h"
+#include "foundation/Volumes.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/fsevents/FSEventStream.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
 #include "platform/posix/AtomicFile.h"
+#include "prefs/StartSittingPrefs.h"
+#include "station/input/CardSearch.h"
 #include "station/input/ImageListChanges.h"
+#include "station/input/InputHandlerHooks.h"
 #include "station/input/TStartSittingHandler.h"
 #include "station/input/ValidInputFiles.h"
 
@@ -29,7 +33,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -714,6 +720,64 @@ void TDummyCameraHandler::RemoveFromOtherLists(TFile* file) {
 }
 
 // Sitting stages
+
+SInt32 pathName2DirID(const CStr255_AC& path) {
+    const std::optional<fs::path> root = files::FolderPath(gPCCardVRefNum, fsRtDirID);
+    if (!root)
+        return -1;
+    fs::path folder = *root;
+    std::string part;
+    for (const char c : path.ToString() + ":") {
+        if (c != ':' && c != '/') {
+            part += c;
+            continue;
+        }
+        // Empty parts and climbing out are not folders of the card.
+        if (part == "..")
+            return -1;
+        if (!part.empty() && part != ".")
+            folder /= part;
+        part.clear();
+    }
+    SInt16 volume = 0;
+    SInt32 id = 0;
+    if (!files::IsFolderPath(folder) || !files::FolderID(folder, &volume, &id) || volume != gPCCardVRefNum)
+        return -1;
+    return id;
+}
+
+SInt16 TDummyCameraHandler::FindCamera() {
+    const SInt16 search = myNewCheckForPCCard();
+    if (search != kCardSearchFound && search != kCardSearchConfirmed)
+        return -1;
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    const tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    FSSpec folder{};
+    bool found = false;
+    if (search == kCardSearchFound) {
+        folder.vRefNum = gPCCardVRefNum;
+        folder.parID = gPCCardDirID;
+        found = true;
+        if ((!settings.sourceIsHotFolder || settings.cardInput) && sitting.wholeCard != 0) {
+            gPCCardDirID = 0;
+        } else if (const CStr255_AC path(sitting.cardFolderPath); !path.IsEmpty()) {
+            const SInt32 id = pathName2DirID(path);
+            folder.parID = id != -1 ? id : sitting.cardFolderDirID;
+        }
+    }
+    const bool exists = found && files::FolderPath(folder.vRefNum, folder.parID).has_value();
+    if (sitting.askCardFolder != 0 || !exists) {
+        SInt16 volume = 0;
+        SInt32 id = 0;
+        if (!InputChooseFolder(folder, kChooseCardFolderPrompt, volume, id))
+            return -1;
+        folder.vRefNum = volume;
+        folder.parID = id;
+    }
+    SetCurrentFile(folder);
+    SetHotFolderFSSpec(folder);
+    return 0;
+}
 
 SInt16 TDummyCameraHandler::ProcessFunction6() {
     tInputHandlerSettings& settings = InputHandlerSettings();
