@@ -433,6 +433,9 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
         while (myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(itemCount + 1), name, &pb) == noErr && itemCount < 0x7FFF)
             ++itemCount;
     }
+    // An item recorded under a name it no longer has (a camera program's temporary file renamed into place, or a
+    // file taken away) would keep the counts equal, and the picture under its new name would never be looked at.
+    ForgetVanishedItems(vRefNum, dirID);
     // The record holds the items of every folder scanned (a card's sub-folders too); the counts that decide where
     // to start and when to stop are this folder's, or a card scan would stop short in its second folder.
     SInt32 recordedHere = 0;
@@ -706,6 +709,22 @@ OSErr TDummyCameraHandler::SaveCopyInSittingFolder(TFile* original, FSSpec& copy
     SyncFolder(*sitting);
     copy = SpecOfItem(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, CStr255_AC(target));
     return noErr;
+}
+
+void TDummyCameraHandler::ForgetVanishedItems(SInt16 vRefNum, SInt32 dirID) {
+    for (ArrayIndex_AC index = fDummyFileList->GetSize(); index >= 1; --index) {
+        TFile* entry = fDummyFileList->FileAt(index);
+        FSSpec spec;
+        entry->GetFileSpec(spec);
+        if (spec.vRefNum != vRefNum || spec.parID != dirID)
+            continue;
+        const std::optional<fs::path> path = files::SpecPath(spec);
+        if (path && files::ItemExistsAtPath(*path))
+            continue;
+        fCopiedOriginals.erase(entry);
+        fDummyFileList->AtDelete(index);
+        delete entry;
+    }
 }
 
 void TDummyCameraHandler::RemoveFromOtherLists(TFile* file) {

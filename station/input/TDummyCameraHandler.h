@@ -109,6 +109,8 @@ private:
     // Copies (or with 'copy' off takes) a recorded picture and adds it to the list; false when the list refused it.
     bool TakePicture(TFile* file, SInt16& added);
     void RecordHere(TFile* file, SInt32& recordedHere);
+    // Forgets the recorded items of the folder that are no longer there under their recorded names.
+    void ForgetVanishedItems(SInt16 vRefNum, SInt32 dirID);
 
     std::unique_ptr<TFileList> fDummyFileList;
     SInt16 fDeferralCount = 0;

@@ -82,8 +82,8 @@ void InstallAnswersOfFoldersNotBuilt() {
     SetEmailBufferLoader([](const char*, size_t) {});
 }
 
-// What the input handlers ask of the station: the camera side, the preview window's mode and the
-// release of the memory card.
+// What the input handlers ask of the station: their settings from the records, the camera side, the preview
+// window's mode and the release of the memory card.
 void InstallInputHandlerCalls() {
     SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
     InputHandlerCalls calls;
@@ -99,9 +99,10 @@ void InstallInputHandlerCalls() {
         if (getMyStartSittingPrefs()->copyImages.unmountCard != 0 || getMyInputPrefs()->memoryCardInput != 0)
             unMountVolume();
     };
-    // FIXME: the sitting folder (CreateCustomFolder and its sub-folders), the idle frequency, the camera side's
-    // naming, the backup command and the modal windows are the application shell's and the camera handlers', which
-    // are not built; their calls stay empty.
+    // FIXME: the sitting folder (CreateCustomFolder and its sub-folders), the camera side's naming, the backup
+    // command and the modal windows are the application shell's and the camera handlers', which are not built;
+    // their calls stay empty. The print counts and the idle frequency are installed beside (PrintingHooks.cpp,
+    // InputPolling.cpp).
     SetInputHandlerCalls(std::move(calls));
 }
 

@@ -427,9 +427,12 @@ TEST_F(CardSearchTest, TheWatchedFolderIsTheCardsTheOneItsPathNamesOrTheOperator
             continue;
         FSSpec watched{};
         handler.GetCurrentFolderFSSpec(watched);
-        EXPECT_EQ(watched.vRefNum, c.asks != 0 ? chosenVolume : gPCCardVRefNum) << c.what;
+        // Copies: the record's fields are packed.
+        const SInt16 volume = watched.vRefNum;
+        const SInt32 folder = watched.parID;
+        EXPECT_EQ(volume, c.asks != 0 ? chosenVolume : gPCCardVRefNum) << c.what;
         EXPECT_EQ(gPCCardVRefNum, refOf("EOS_DIGITAL")) << c.what;
-        EXPECT_EQ(watched.parID, c.watched != 0 ? c.watched : idOf(eos.mountPoint)) << c.what;
+        EXPECT_EQ(folder, c.watched != 0 ? c.watched : idOf(eos.mountPoint)) << c.what;
         EXPECT_EQ(gPCCardDirID, c.wholeCard ? 0 : fsRtDirID) << c.what << ": reset for later";
     }
     // No card and no confirmation: nothing to watch.

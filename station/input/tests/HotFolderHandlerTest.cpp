@@ -361,6 +361,26 @@ TEST_F(HotFolderTest, AnImageTakenOutOfTheListIsMetAgainByTheNextPoll) {
     EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 0u);
 }
 
+TEST_F(HotFolderTest, APictureWrittenUnderAHiddenNameAndRenamedIntoPlaceIsTaken) {
+    WriteFile(hotFolder / "IMG_0001.JPG", Picture(30));
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    const std::vector<UInt8> bytes = Picture(34);
+    WriteFile(hotFolder / ".IMG_0002.JPG", bytes);
+    hot.Check4NewFiles();
+    ASSERT_EQ(hotListNames(), std::vector<std::string>{"IMG_0001.JPG"});
+    ASSERT_EQ(hot.GetDummyFileList()->GetSize(), 2u) << "the hidden file is recorded";
+    // Renamed into place: as many items as recorded, but one of them under a new name.
+    fs::rename(hotFolder / ".IMG_0002.JPG", hotFolder / "IMG_0002.JPG");
+    MakeOld(hotFolder / "IMG_0002.JPG");
+    // The rename may fall in the second of the folder's last date: the watcher's change event tells of it.
+    for (int poll = 0; poll < 100 && hot.GetNumberOfFiles() < 2; ++poll) {
+        hot.Check4NewFiles();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(hotListNames(), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0002.JPG"}));
+    EXPECT_EQ(ReadFile(sittingFolder / "IMG_0002.JPG"), bytes);
+}
+
 TEST(HotFolderNames, CameraTemporaryNames) {
     struct Case {
         const char* name;
