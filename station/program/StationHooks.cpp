@@ -2,10 +2,13 @@
 
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
+#include "foundation/Volumes.h"
 #include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/StartSittingPrefs.h"
 #include "prefs/panels/TGraphicsPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
@@ -14,19 +17,24 @@
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StationFolderTree.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/InputHandlerWindows.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/program/InputPolling.h"
+#include "station/program/PrintingHooks.h"
 #include "widgets/PopupCommandReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TOffscreenPicture.h"
+#include "widgets/WindowLookup.h"
 
 #include <optional>
 
@@ -82,6 +90,32 @@ void InstallAnswersOfFoldersNotBuilt() {
     SetEmailBufferLoader([](const char*, size_t) {});
 }
 
+// What the input handlers ask of the station: their settings from the records, the camera side, the preview
+// window's mode and the release of the memory card.
+void InstallInputHandlerCalls() {
+    SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
+    InputHandlerCalls calls = GetInputHandlerCalls();
+    // The small modal windows, posed from their view descriptions.
+    calls.poseWindow = PoseInputHandlerWindow;
+    calls.hasCameraSide = [] { return getCurrentCameraHandler() != nullptr; };
+    calls.previewMode = [] {
+        const auto* preview =
+            dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        return preview != nullptr ? preview->GetMode() : SInt16(0);
+    };
+    // FIXME: the card clean-up's deletions (the card's pictures and emptied folders, after alerts 1016 and 1061)
+    // are not built; the card is only ejected, as the clean-up's last step does.
+    calls.releaseCard = [] {
+        if (getMyStartSittingPrefs()->copyImages.unmountCard != 0 || getMyInputPrefs()->memoryCardInput != 0)
+            unMountVolume();
+    };
+    // FIXME: the camera side's naming and the backup command are the camera handlers' and the application shell's,
+    // which are not built; their calls stay empty. The sitting folder's calls are installed by the application
+    // object as it makes the handler; the print counts and the idle frequency beside (PrintingHooks.cpp,
+    // InputPolling.cpp).
+    SetInputHandlerCalls(std::move(calls));
+}
+
 } // namespace
 
 void InstallStationHooks() {
@@ -101,11 +135,10 @@ void InstallStationHooks() {
     SetHelperFolderReader(TreeHelperFolder);
     // The input handlers' navigation dialogs, and the order part's image-number rule and folder-tree gathering.
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
-    // The input handlers' small modal windows, posed from their view descriptions.
-    InputHandlerCalls inputCalls = GetInputHandlerCalls();
-    inputCalls.poseWindow = PoseInputHandlerWindow;
-    SetInputHandlerCalls(std::move(inputCalls));
     InstallOrderInputCalls();
+    InstallInputHandlerCalls();
+    // The input handlers' print counts and the print-server folders' launching of the processor.
+    InstallPrintingHooks();
     // The preview window's heights, its 'pwwi' flag, its main views and the showing of its floating windows; its
     // message and alert; the card search's bringing of the barcode helper forward.
     InstallPreviewPaletteReaders();
@@ -126,5 +159,7 @@ void InstallStationHooks() {
 }
 
 void InstallStationDisplayPanels() {
-    nav::InstallQtNavigationPresenterIfDisplay();
+    const bool display = nav::InstallQtNavigationPresenterIfDisplay();
+    // The input handler's poll on idle; headless, the station starts its hot-folder sitting itself.
+    InstallInputPolling(!display);
 }
