@@ -6,9 +6,7 @@
 #include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
-#include "prefs/InputPrefs.h"
 #include "prefs/PrintPackages.h"
-#include "prefs/StartSittingPrefs.h"
 #include "prefs/panels/TGraphicsPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
@@ -90,8 +88,9 @@ void InstallAnswersOfFoldersNotBuilt() {
     SetEmailBufferLoader([](const char*, size_t) {});
 }
 
-// What the input handlers ask of the station: their settings from the records, the camera side, the preview
-// window's mode and the release of the memory card.
+// What the input handlers ask of the station: their settings from the records, the camera side and the preview
+// window's mode. The memory card's clean-up and release are the application object's, installed as it makes the
+// handler.
 void InstallInputHandlerCalls() {
     SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
     InputHandlerCalls calls = GetInputHandlerCalls();
@@ -103,15 +102,9 @@ void InstallInputHandlerCalls() {
             dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
         return preview != nullptr ? preview->GetMode() : SInt16(0);
     };
-    // FIXME: the card clean-up's deletions (the card's pictures and emptied folders, after alerts 1016 and 1061)
-    // are not built; the card is only ejected, as the clean-up's last step does.
-    calls.releaseCard = [] {
-        if (getMyStartSittingPrefs()->copyImages.unmountCard != 0 || getMyInputPrefs()->memoryCardInput != 0)
-            unMountVolume();
-    };
     // FIXME: the camera side's naming and the backup command are the camera handlers' and the application shell's,
-    // which are not built; their calls stay empty. The sitting folder's calls are installed by the application
-    // object as it makes the handler; the print counts and the idle frequency beside (PrintingHooks.cpp,
+    // which are not built; their calls stay empty. The sitting folder's and the card's calls are installed by the
+    // application object as it makes the handler; the print counts and the idle frequency beside (PrintingHooks.cpp,
     // InputPolling.cpp).
     SetInputHandlerCalls(std::move(calls));
 }
