@@ -10,8 +10,6 @@
 
 namespace {
 
-tPrintServerFolders gPrintServerFolders;
-
 PrintServerLaunchCalls gLaunchCalls;
 [[maybe_unused]] const bool gLaunchCallsRegistered = RegisterHookTable(
     "PrintServerLaunchCalls", gLaunchCalls, HookMemberOf("processorRunning", &PrintServerLaunchCalls::processorRunning),
@@ -36,7 +34,7 @@ SInt32 folderIDOf(const FSSpec& folder) {
 
 // One working folder: found or created; its ID into `field` on success.
 OSErr findOrCreate(const char* folderName, SInt32* field) {
-    tPrintServerFolders& f = gPrintServerFolders;
+    tPrintServerPrefs& f = *getMyPrintServerPrefs();
     const CStr255_AC name(folderName);
     FSSpec spec{};
     OSErr err = FSMakeFSSpec(f.spoolVRefNum, f.spoolDirID, name, &spec);
@@ -65,10 +63,6 @@ OSErr findOrCreate(const char* folderName, SInt32* field) {
 
 } // namespace
 
-tPrintServerFolders* getMyPrintServerFolders() {
-    return &gPrintServerFolders;
-}
-
 SInt32 FindFolderByName(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& name) {
     Str255 itemName{};
     CInfoPBRec pb{};
@@ -94,7 +88,7 @@ SInt32 FindFolderByName(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& name) {
 }
 
 OSErr createImageAndJobFolders() {
-    tPrintServerFolders& f = gPrintServerFolders;
+    tPrintServerPrefs& f = *getMyPrintServerPrefs();
     const struct {
         const char* name;
         SInt32* field;
@@ -116,7 +110,7 @@ OSErr createImageAndJobFolders() {
 }
 
 bool validateSpoolerFolder() {
-    tPrintServerFolders& f = gPrintServerFolders;
+    tPrintServerPrefs& f = *getMyPrintServerPrefs();
     if (f.spoolVRefNum != kUnsetSpoolVolume) {
         if (auto path = files::FolderPath(f.spoolVRefNum, f.spoolDirID); path && files::IsFolderPath(*path))
             return true;
@@ -143,7 +137,7 @@ void ResetPrintServerLaunchCalls() {
 }
 
 void LaunchSpoolerApp(bool fromJob) {
-    if (fromJob && gPrintServerFolders.autoLaunchProcessor == 0)
+    if (fromJob && getMyPrintServerPrefs()->autoLaunchProcessor == 0)
         return;
     // Unknown counts as running: a second processor would take the same jobs.
     if (ReadOr("PrintServerLaunchCalls.processorRunning", gLaunchCalls.processorRunning, true))

@@ -6,6 +6,7 @@
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/PrintToFilePrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
@@ -19,6 +20,8 @@
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/PrintServerFolders.h"
 #include "widgets/PopupCommandReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -74,6 +77,57 @@ void InstallAnswersOfFoldersNotBuilt() {
     SetEmailBufferLoader([](const char*, size_t) {});
 }
 
+// The print road: the processor's start through the shell's process calls, and the dispatcher's neighbours. Where
+// a neighbour is not built, its slot answers what the station does without it: no printer handler can be made, so
+// every print is refused before anything is written; no dialog is shown, so every prompt counts as cancelled.
+void InstallPrintRoadCalls() {
+    constexpr OSType kProcessorSignature = 'HVKb';
+    PrintServerLaunchCalls launch;
+    launch.processorRunning = [] { return isAppRunning(kProcessorSignature) > 0; };
+    launch.launchApplication = [](const FSSpec& application, bool reportErrors, bool show) {
+        return LaunchApplicationByFSSpec(application, reportErrors, show);
+    };
+    InstallPrintServerLaunchCalls(launch);
+
+    PrintDispatcherCalls print;
+    // FIXME: the printer handlers and their factory, the job writer and the outputs install these once built.
+    print.canMakePrintHandler = [](const tCanvasPrintJob&) { return false; };
+    print.writeBackgroundJob = [](const tCanvasPrintJob&) { return OSErr(unimpErr); };
+    print.printInForeground = [](const tCanvasPrintJob&) { return SInt16(-1); };
+    print.copyOriginals = [](const tCanvasPrintJob&) { return SInt16(-1); };
+    print.chooserPrint = [](const tCanvasPrintJob&, SInt16) {};
+    print.printToFileNamingMode = [] { return getMyPrintToFilePrefs()->namingMode; };
+    print.printToFileFolderValid = [] { return validateIfAliasHandle(getMyPrintToFilePrefs()->folder); };
+    // FIXME: the CD-write and flash-write records by canvas name; until then neither saves the original files.
+    print.cdSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
+    print.flashSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
+    // FIXME: the package-number, quantity and base-name prompts and the preview window's image choice.
+    print.promptForPackageNumber = [](SInt16&) { return false; };
+    print.previewImageToPrint = [](bool) { return SInt16(-1); };
+    print.quantityFromPrefs = [](tPrinterType) { return SInt16(1); };
+    print.promptForQuantity = [](tPrinterType, SInt16&) { return false; };
+    print.quantityKeysHeld = [] { return false; };
+    // FIXME: the editable-text, chroma-key attribute and file-overlay checks over the layout objects; until they
+    // are built no template is refused for them.
+    print.validateEditableText = [] { return SInt16(0); };
+    print.validateAttributes = [] { return SInt16(0); };
+    print.validateFileOverlays = [] { return SInt16(0); };
+    print.promptForBaseName = [] { return false; };
+    // FIXME: the CD and flash writers; no disc burner runs without them.
+    print.discBurnerRunning = [] { return false; };
+    print.prepareCD = [] {};
+    print.finishCD = [] { return SInt16(-1); };
+    print.prepareFlash = [] {};
+    print.finishFlash = [] { return SInt16(-1); };
+    // FIXME: the session print window.
+    print.sessionPrinting = [] { return false; };
+    print.addSessionItem = [](long, long) { return false; };
+    // FIXME: the input handlers' record of printed pictures and the print-log writer.
+    print.savePrintedFiles = [](bool) {};
+    print.writeLog = [](SInt16, SInt16, SInt16, SInt16, SInt16) {};
+    InstallPrintDispatcherCalls(print);
+}
+
 } // namespace
 
 void InstallStationHooks() {
@@ -103,6 +157,7 @@ void InstallStationHooks() {
     SetPreviewWindowCalls(std::move(preview));
     SetBringApplicationToFront([](OSType signature, OSType type) { MyBringApplicationToFront(signature, type); });
     InstallResizeProgressHooks();
+    InstallPrintRoadCalls();
     InstallAnswersOfFoldersNotBuilt();
 }
 

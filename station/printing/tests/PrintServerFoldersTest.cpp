@@ -29,7 +29,7 @@ TEST_F(PrintServerFolders, MissingWorkingFoldersAreMadeAndFoundOnesKept) {
     EXPECT_EQ(createImageAndJobFolders(), noErr);
     for (const char* name : kWorkingFolders)
         EXPECT_TRUE(fs::is_directory(diskName(spool(), name))) << name;
-    const tPrintServerFolders* f = getMyPrintServerFolders();
+    const tPrintServerPrefs* f = getMyPrintServerPrefs();
     EXPECT_EQ(f->printJobsDirID, jobsID);
     const std::pair<SInt32, const char*> stored[] = {{f->imagesDirID, kImagesFolderName},
                                                      {f->finishedJobsDirID, kFinishedJobsFolderName},
@@ -48,12 +48,12 @@ TEST_F(PrintServerFolders, MissingWorkingFoldersAreMadeAndFoundOnesKept) {
 
 TEST_F(PrintServerFolders, AFileUnderAWorkingFoldersNameIsNotTakenForTheFolder) {
     filetest::writeFile(diskName(spool(), kPrintJobsFolderName), "not a folder");
-    getMyPrintServerFolders()->printJobsDirID = 4711;
+    getMyPrintServerPrefs()->printJobsDirID = 4711;
     EXPECT_NE(createImageAndJobFolders(), noErr);
     // The field keeps what it held: never 0, the default directory the jobs would then be written into.
-    EXPECT_EQ(getMyPrintServerFolders()->printJobsDirID, 4711);
+    EXPECT_EQ(getMyPrintServerPrefs()->printJobsDirID, 4711);
     EXPECT_EQ(alerts->count(), 1u);
-    EXPECT_EQ(FindFolderByName(getMyPrintServerFolders()->spoolVRefNum, getMyPrintServerFolders()->spoolDirID,
+    EXPECT_EQ(FindFolderByName(getMyPrintServerPrefs()->spoolVRefNum, getMyPrintServerPrefs()->spoolDirID,
                                CStr255_AC(kPrintJobsFolderName)),
               0);
 }
@@ -63,7 +63,7 @@ TEST_F(PrintServerFolders, FindFolderByNameIgnoresCaseAndAnswersZeroForNone) {
     SInt16 v = 0;
     SInt32 id = 0;
     folderID(spool() / "Some Folder", &v, &id);
-    const tPrintServerFolders* f = getMyPrintServerFolders();
+    const tPrintServerPrefs* f = getMyPrintServerPrefs();
     EXPECT_EQ(FindFolderByName(f->spoolVRefNum, f->spoolDirID, CStr255_AC("some folder")), id);
     EXPECT_EQ(FindFolderByName(f->spoolVRefNum, f->spoolDirID, CStr255_AC("Other")), 0);
 }
@@ -72,7 +72,7 @@ TEST_F(PrintServerFolders, TheSpoolFolderIsValidOnlyWhileItExists) {
     EXPECT_TRUE(validateSpoolerFolder());
     fs::remove_all(spool());
     EXPECT_FALSE(validateSpoolerFolder());
-    getMyPrintServerFolders()->spoolVRefNum = kUnsetSpoolVolume;
+    getMyPrintServerPrefs()->spoolVRefNum = kUnsetSpoolVolume;
     EXPECT_FALSE(validateSpoolerFolder());
 }
 
@@ -127,7 +127,7 @@ TEST_F(ProcessorLaunch, StartsOnlyTheApplicationFoldersBundleAndOnlyWhenAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         launched.clear();
-        getMyPrintServerFolders()->autoLaunchProcessor = c.autoLaunch;
+        getMyPrintServerPrefs()->autoLaunchProcessor = c.autoLaunch;
         running = c.running;
         LaunchSpoolerApp(c.fromJob);
         EXPECT_EQ(launched, c.launches ? std::vector<fs::path>{bundle} : std::vector<fs::path>{});
