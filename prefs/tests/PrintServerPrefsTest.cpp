@@ -81,6 +81,15 @@ TEST_F(PrintServerPrefsTest, TheStoredValueHoldsTheNumbersInOrderAndNoNames) {
     for (auto [from, to] : {std::pair<size_t, size_t>{0, 44}, {108, 114}, {210, 224}})
         std::copy(image.begin() + long(from), image.begin() + long(to), expected.begin() + long(from));
     EXPECT_EQ(bytesOf(*r), expected);
+
+    // Cut inside the numbers: reported short; gone: absent, the record as it was.
+    const Bytes whole = value->data();
+    WriteToMyUserDefaults(cocoa::PlistValue(Bytes(whole.begin(), whole.begin() + 63)), "printServerPref", false);
+    EXPECT_EQ(myReadPrintServerPrefs(), PrefReadResult::kShort);
+    RemoveFromMyUserDefaults("printServerPref");
+    const Bytes before = bytesOf(*r);
+    EXPECT_EQ(myReadPrintServerPrefs(), PrefReadResult::kAbsent);
+    EXPECT_EQ(bytesOf(*r), before);
 }
 
 TEST_F(PrintServerPrefsTest, AKeptJobsSwitchOutsideZeroAndOneBecomesOne) {

@@ -7,6 +7,7 @@
 #include "prefs/FoundationReaders.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintToFilePrefs.h"
+#include "prefs/panels/TPrintServerPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
@@ -88,6 +89,8 @@ void InstallPrintRoadCalls() {
         return LaunchApplicationByFSSpec(application, reportErrors, show);
     };
     InstallPrintServerLaunchCalls(launch);
+    // A spool folder chosen in the preferences gets its working folders at once.
+    SetSpoolFolderChosenCall([] { createImageAndJobFolders(); });
 
     PrintDispatcherCalls print;
     // FIXME: the printer handlers and their factory, the job writer and the outputs install these once built.
