@@ -110,11 +110,12 @@ void InstallPrintRoadCalls() {
     print.quantityFromPrefs = [](tPrinterType) { return SInt16(1); };
     print.promptForQuantity = [](tPrinterType, SInt16&) { return false; };
     print.quantityKeysHeld = [] { return false; };
-    // FIXME: the editable-text, chroma-key attribute and file-overlay checks over the layout objects; until they
-    // are built no template is refused for them.
+    // FIXME: the editable-text check, once the layout's editable texts and the strings window are built; until
+    // then no template is refused for its texts. The preview window's mode and the overlay category window are
+    // not built either: no preview window (mode 0), and the category prompt counts as cancelled.
     print.validateEditableText = [] { return SInt16(0); };
-    print.validateAttributes = [] { return SInt16(0); };
-    print.validateFileOverlays = [] { return SInt16(0); };
+    print.previewMode = [] { return SInt16(0); };
+    print.promptForOverlayCategory = [] { return false; };
     print.promptForBaseName = [] { return false; };
     // FIXME: the CD and flash writers; no disc burner runs without them.
     print.discBurnerRunning = [] { return false; };
