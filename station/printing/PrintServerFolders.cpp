@@ -97,7 +97,7 @@ OSErr createImageAndJobFolders() {
                    {kFinishedJobsFolderName, &f.finishedJobsDirID},
                    {kUnknownJobsFolderName, &f.unknownJobsDirID},
                    {kDatabaseFolderName, &f.databaseDirID},
-                   {kGraphicsFolderName, nullptr}};
+                   {kSpoolGraphicsFolderName, nullptr}};
     OSErr result = noErr;
     for (const auto& folder : folders) {
         const OSErr err = findOrCreate(folder.name, folder.field);

@@ -15,7 +15,7 @@ inline constexpr const char* kPrintJobsFolderName = "PRINT JOBS FOLDER \xC4";
 inline constexpr const char* kFinishedJobsFolderName = "FINISHED JOBS FOLDER \xC4";
 inline constexpr const char* kUnknownJobsFolderName = "UNKNOWN JOBS FOLDER \xC4";
 inline constexpr const char* kDatabaseFolderName = "DATABASE FOLDER \xC4";
-inline constexpr const char* kGraphicsFolderName = "NELV GRAPHICS FOLDER \xC4";
+inline constexpr const char* kSpoolGraphicsFolderName = "NELV GRAPHICS FOLDER \xC4";
 
 // The directory ID of the folder of that name (case ignored) directly inside the folder; 0 when there is none.
 // A file of that name is not a folder and gives 0.

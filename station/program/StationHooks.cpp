@@ -82,7 +82,7 @@ void InstallAnswersOfFoldersNotBuilt() {
 // a neighbour is not built, its slot answers what the station does without it: no printer handler can be made, so
 // every print is refused before anything is written; no dialog is shown, so every prompt counts as cancelled.
 void InstallPrintRoadCalls() {
-    constexpr OSType kProcessorSignature = 'HVKb';
+    constexpr OSType kProcessorSignature = FOUR_CHAR_CODE("HVKb");
     PrintServerLaunchCalls launch;
     launch.processorRunning = [] { return isAppRunning(kProcessorSignature) > 0; };
     launch.launchApplication = [](const FSSpec& application, bool reportErrors, bool show) {
@@ -95,7 +95,7 @@ void InstallPrintRoadCalls() {
     PrintDispatcherCalls print;
     // FIXME: the printer handlers and their factory, the job writer and the outputs install these once built.
     print.canMakePrintHandler = [](const tCanvasPrintJob&) { return false; };
-    print.writeBackgroundJob = [](const tCanvasPrintJob&) { return OSErr(unimpErr); };
+    print.writeBackgroundJob = [](const tCanvasPrintJob&) { return OSErr(paramErr); };
     print.printInForeground = [](const tCanvasPrintJob&) { return SInt16(-1); };
     print.copyOriginals = [](const tCanvasPrintJob&) { return SInt16(-1); };
     print.chooserPrint = [](const tCanvasPrintJob&, SInt16) {};

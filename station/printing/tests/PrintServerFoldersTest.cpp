@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 class PrintServerFolders : public PrintingTest {};
 
 const char* const kWorkingFolders[] = {kImagesFolderName,      kPrintJobsFolderName, kFinishedJobsFolderName,
-                                       kUnknownJobsFolderName, kDatabaseFolderName,  kGraphicsFolderName};
+                                       kUnknownJobsFolderName, kDatabaseFolderName,  kSpoolGraphicsFolderName};
 
 fs::path diskName(const fs::path& folder, const char* macName) {
     return folder / files::MacNameToDiskName(macName);
