@@ -2,6 +2,7 @@
 
 #include "platform/carbon/Dialogs.h"
 #include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtColorPicker.h"
 #include "platform/qt/QtWindowPresenter.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ PresenterChoice ChoosePresenter(const char* setting, const char* x11Display, con
 
 DisplaySession::~DisplaySession() {
     SetAlertPresenter(nullptr);
+    SetColorPickerPresenter(nullptr);
     SetWindowPresenter(nullptr);
     fPresenter.reset();
     fApplication.reset();
@@ -53,5 +55,6 @@ std::unique_ptr<DisplaySession> StartDisplaySession(int& argc, char** argv) {
     session->fPresenter = std::make_shared<QtWindowPresenter>();
     SetWindowPresenter(session->fPresenter);
     SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+    SetColorPickerPresenter(std::make_shared<QtColorPickerPresenter>());
     return session;
 }

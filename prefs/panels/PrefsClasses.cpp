@@ -55,6 +55,9 @@ MA_DECLARE_CLASS(TMitsuMediaWindow)
 MA_DECLARE_CLASS(TMitsubishi3800MediaSettingsWindow)
 MA_DECLARE_CLASS(TDNPDS40MediaSettingsWindow)
 MA_DECLARE_CLASS(TPrintToFileSettingsWindow)
+MA_DECLARE_CLASS(TPreviewWindowPrefs)
+MA_DECLARE_CLASS(TCroppingMarkWindow)
+MA_DECLARE_CLASS(TColorControl)
 
 void RegisterPrefsClasses() {
     RegisterClass_TNelv1000Preferences();
@@ -110,4 +113,7 @@ void RegisterPrefsClasses() {
     RegisterClass_TMitsubishi3800MediaSettingsWindow();
     RegisterClass_TDNPDS40MediaSettingsWindow();
     RegisterClass_TPrintToFileSettingsWindow();
+    RegisterClass_TPreviewWindowPrefs();
+    RegisterClass_TCroppingMarkWindow();
+    RegisterClass_TColorControl();
 }

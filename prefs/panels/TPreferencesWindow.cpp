@@ -4,6 +4,8 @@
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPicture.h"
+#include "platform/macapp/TScrollBar.h"
+#include "platform/macapp/TScroller.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/CanvasCodec.h"
@@ -14,6 +16,7 @@
 #include "prefs/panels/TPreferencesView.h"
 #include "widgets/ControlHelpers.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 MA_DEFINE_CLASS(TPreferencesListView)
@@ -28,6 +31,7 @@ constexpr IDType kPanelTitle = ID("text");
 constexpr IDType kLockPicture = ID("lock");
 constexpr IDType kFactoryButton = ID("fact");
 constexpr IDType kRevertButton = ID("rvrt");
+constexpr IDType kListScrollBar = ID("lbar");
 
 // Where a panel lies in its container.
 const CLongPoint_AC kPanelLocation(1, 18);
@@ -107,6 +111,7 @@ void TPreferencesListView::DoPostCreate(TDocument* itsDocument) {
     DeselectAll(false);
     if (const SInt16 row = GetPositionInList(text); row != 0)
         SelectItem(row, false, true, true);
+    AdjustScroller();
     for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
         gCanvasChanged[kind] = 0;
 }
@@ -217,8 +222,32 @@ void TPreferencesWindow::Activate(bool activating) {
         ForceRedraw();
 }
 
+void TPreferencesListView::AdjustScroller() {
+    TScroller* scroller = GetScroller(true);
+    if (scroller == nullptr)
+        return;
+    const long limit = std::max(GetSize().v - scroller->GetSize().v, 0L);
+    scroller->SetScrollLimit(CLongPoint_AC(0, limit));
+    ScrollSelectionIntoView(false);
+    scroller->ScrollTo(scroller->GetTranslation(), false); // held within a range that may have shrunk
+    if (auto* bar = dynamic_cast<TScrollBar*>(FindWindowView(kListScrollBar))) {
+        bar->SetMaximum(limit, false);
+        bar->SetValue(scroller->GetTranslation().v, false);
+        bar->SetSteps(GetDefaultRowHeight(), std::max<long>(scroller->GetSize().v - GetDefaultRowHeight(), 1));
+        bar->ForceRedraw();
+    }
+    scroller->ForceRedraw();
+}
+
 void TPreferencesWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     const IDType id = source != nullptr ? source->GetIdentifier() : kNoIdentifier;
+    if (eventNumber == mControlHit && id == kListScrollBar) {
+        TPreferencesListView* list = GetList();
+        auto* bar = dynamic_cast<TScrollBar*>(source);
+        if (TScroller* scroller = list != nullptr ? list->GetScroller(true) : nullptr; scroller != nullptr && bar)
+            scroller->ScrollTo(CLongPoint_AC(0, bar->GetValue()), true);
+        return;
+    }
     if (eventNumber == mButtonHit && id == kFactoryButton) {
         if (TPreferencesView* panel = GetShownPanel())
             panel->SetFactorySettings();
@@ -252,6 +281,14 @@ void TPreferencesWindow::DoEvent(EventNumber eventNumber, TEventHandler* source,
     }
     if (id == kLockPicture && eventNumber == mPictureHit)
         ToggleLock();
+    // The arrow keys scroll the list to the row they select: the bar follows.
+    if (!self)
+        return;
+    TPreferencesListView* list = GetList();
+    TScroller* scroller = list != nullptr ? list->GetScroller(true) : nullptr;
+    auto* bar = dynamic_cast<TScrollBar*>(FindSubView(kListScrollBar));
+    if (scroller != nullptr && bar != nullptr && bar->GetValue() != scroller->GetTranslation().v)
+        bar->SetValue(scroller->GetTranslation().v, true);
 }
 
 void TPreferencesWindow::ToggleLock() {

@@ -50,6 +50,9 @@ public:
     void DestroyShownPanel();
     // The area of the item at the position (area 0 for a position beyond the list).
     SInt16 AreaAtPosition(SInt16 position);
+    // The list grows to hold every row and lies in a scroller with the window's scroll bar 'lbar' beside it: the
+    // scroll range follows the rows, the selected row is scrolled into view and the bar shows where the list is.
+    void AdjustScroller();
 
 private:
     TView* FindWindowView(IDType identifier) const;

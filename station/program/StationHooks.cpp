@@ -7,6 +7,7 @@
 #include "prefs/FoundationReaders.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintToFilePrefs.h"
+#include "prefs/panels/TGraphicsPrefs.h"
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
@@ -17,7 +18,9 @@
 #include "station/app/StationFolderTree.h"
 #include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
+#include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -161,6 +164,13 @@ void InstallStationHooks() {
     SetPreviewWindowCalls(std::move(preview));
     SetBringApplicationToFront([](OSType signature, OSType type) { MyBringApplicationToFront(signature, type); });
     InstallResizeProgressHooks();
+    // The graphics panel's overlay folder, and the sepia panel's Apply told to the pictures of the current list.
+    SetGraphicsPanelHooks({[] { return gOverlayFilesFSSpec; },
+                           [] {
+                               if (TNELVFileHandler* handler = getCurrentInputHandler();
+                                   handler && handler->GetFileList())
+                                   handler->GetFileList()->Changed(kToneSettingsChanged, nullptr);
+                           }});
     InstallPrintRoadCalls();
     InstallAnswersOfFoldersNotBuilt();
 }

@@ -13,16 +13,19 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtColorPicker.h"
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/testing/ScopedProcessSettings.h"
+#include "platform/testing/ScriptedColorPicker.h"
 #include "platform/testing/TempFolder.h"
 
 #include <sys/stat.h>
 
 #include <QApplication>
 #include <QBitmap>
+#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QHelpEvent>
@@ -595,6 +598,49 @@ TEST_F(QtPresenterTest, AlertsAnswerFromTheirButtonsAndKeys) {
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     EXPECT_EQ(QtAlertPresenter().present(request), 1);
+}
+
+// The colour dialog is titled with the prompt and starts from the colour; OK answers the colour chosen, widened to
+// 16 bits, Cancel nothing.
+TEST_F(QtPresenterTest, TheColourPickerAnswersTheColourChosenOnOkOnly) {
+    const ColorPickerRequest request{"Pick color", RGBColor{0x8080, 0x4040, 0xFFFF}};
+    std::string title;
+    QColor start;
+    WhenShown(OpenDialog, [&](QWidget* shown) {
+        auto* dialog = qobject_cast<QColorDialog*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle().toStdString();
+        start = dialog->currentColor();
+        dialog->setCurrentColor(QColor(255, 0, 16));
+        dialog->accept();
+    });
+    const std::optional<RGBColor> picked = QtColorPickerPresenter().present(request);
+    EXPECT_EQ(title, "Pick color");
+    EXPECT_EQ(start, QColor(0x80, 0x40, 0xFF));
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->red, 0xFFFF);
+    EXPECT_EQ(picked->green, 0);
+    EXPECT_EQ(picked->blue, 0x1010);
+    WhenShown(OpenDialog, [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_FALSE(QtColorPickerPresenter().present(request).has_value());
+}
+
+// GetColor goes to the presenter installed: headless it is cancelled and leaves the answer alone.
+TEST_F(QtPresenterTest, GetColorAsksTheInstalledPickerAndHeadlessIsCancelled) {
+    const RGBColor start{1, 2, 3};
+    RGBColor out{7, 8, 9};
+    EXPECT_FALSE(GetColor(Point{-1, -1}, reinterpret_cast<ConstStr255Param>("\x04Tint"), &start, &out));
+    EXPECT_EQ(out.red, 7);
+    ScopedScriptedColorPicker picker;
+    picker->answer(RGBColor{0xFFFF, 0, 0x1234});
+    EXPECT_TRUE(GetColor(Point{-1, -1}, reinterpret_cast<ConstStr255Param>("\x04Tint"), &start, &out));
+    EXPECT_EQ(out.blue, 0x1234);
+    RGBColor untouched{5, 5, 5};
+    EXPECT_FALSE(GetColor(Point{-1, -1}, nullptr, &start, &untouched)); // nothing queued: Cancel
+    EXPECT_EQ(untouched.red, 5);
+    ASSERT_EQ(picker->requests().size(), 2u);
+    EXPECT_EQ(picker->requests()[0].prompt, "Tint");
+    EXPECT_EQ(picker->requests()[0].initial.green, 2);
 }
 
 TEST_F(QtPresenterTest, DisplaysAreQtsScreensMainFirst) {

@@ -23,6 +23,8 @@
 #include "foundation/OffscreenImages.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TScrollBar.h"
+#include "platform/macapp/TScroller.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
@@ -395,6 +397,42 @@ TEST_F(PreferencesWindow, TheRebuildCommandTakesANewSnapshotAndKeepsTheRowSelect
     EXPECT_FALSE(usable(windowView("rvrt")));
     EXPECT_EQ(list()->FirstSelectedItem(), kOutputFilesRow);
     EXPECT_EQ(list()->CountSelectedCells(), 1);
+}
+
+// More rows than the list's place holds: the list scrolls under its scroller and never reaches the lock below it.
+TEST_F(PreferencesWindow, TheListScrollsSoThatEveryRowCanBeReachedAndStaysAboveTheLock) {
+    gLastSelectedPreference = kLastRow;
+    openWindow();
+    TScroller* scroller = list()->GetScroller(true);
+    auto* bar = dynamic_cast<TScrollBar*>(windowView("lbar"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const long rows = long(kLastRow) * list()->GetRowHeight(1);
+    EXPECT_EQ(list()->GetSize().v, rows);
+    const long limit = rows - scroller->GetSize().v;
+    EXPECT_EQ(scroller->GetScrollLimit().v, limit);
+    EXPECT_EQ(bar->GetMaximum(), limit);
+    // The window opens on the last row, scrolled so that it shows; the bar says where the list is.
+    EXPECT_EQ(scroller->GetTranslation().v, limit);
+    EXPECT_EQ(bar->GetValue(), limit);
+    CLongRect_AC shown, lock;
+    scroller->GetFrame(shown);
+    windowView("lock")->GetFrame(lock);
+    EXPECT_LE(shown.bottom, lock.top);
+
+    // Back to the top through the bar; a click at the scroller's top then selects the first row.
+    bar->SetValue(0, true);
+    fWindow->DoEvent(mControlHit, bar, nullptr);
+    EXPECT_EQ(scroller->GetTranslation().v, 0);
+    clickRow(kInputRow);
+    EXPECT_EQ(list()->FirstSelectedItem(), kInputRow);
+    // To the bottom again: the last row is clicked where it shows now.
+    bar->SetValue(limit, true);
+    fWindow->DoEvent(mControlHit, bar, nullptr);
+    EXPECT_EQ(scroller->GetTranslation().v, limit);
+    clickRow(kLastRow);
+    EXPECT_EQ(list()->FirstSelectedItem(), kLastRow);
+    EXPECT_EQ(gLastSelectedPreference, kLastRow);
 }
 
 TEST_F(PreferencesWindow, TheBundlesFactoryValueIsTakenUnderTheKeyOfTheShownArea) {

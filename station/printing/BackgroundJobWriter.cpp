@@ -1,0 +1,235 @@
+#include "station/printing/BackgroundJobWriter.h"
+
+#include "foundation/FileCopying.h"
+#include "foundation/Messages.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/CStream_AC.h"
+#include "station/layout/ChromaKeySettingsRecord.h"
+#include "station/layout/LayoutRecords.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TLayoutObject.h"
+#include "station/printing/JobFileNames.h"
+#include "station/printing/TGeneralPrintHandler.h"
+#include "station/printing/TPrintView.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+std::string pascalText(ConstStr255Param text) {
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+void setPascal(unsigned char* field, size_t capacity, const std::string& text) {
+    const size_t n = std::min(text.size(), capacity - 1);
+    field[0] = UInt8(n);
+    std::memcpy(field + 1, text.data(), n);
+}
+
+double systemNow() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+void fillPageFields(TPrintView& view, tJobHeader& header) {
+    const tNewCanvasSizesVersion14* canvas = view.GetCanvas();
+    if (canvas) {
+        header.canvasName = pascalText(canvas->name);
+        header.resolution = UInt16(canvas->resolution);
+        header.mirror = canvas->mirror;
+        header.color = canvas->color;
+        header.tone = UInt16(canvas->tone);
+    }
+    header.pageHeight = view.fPageHeight;
+    header.pageWidth = view.fPageWidth;
+    header.widthInches = Float32(double(view.fPageWidth) / 72.0);
+    header.heightInches = Float32(double(view.fPageHeight) / 72.0);
+    view.fWidthInches = header.widthInches;
+    view.fHeightInches = header.heightInches;
+    const SInt16 mode = view.PrintMode();
+    UInt16 number = 0, total = 0;
+    if (mode == 2 || mode == 3) {
+        if (gCurTotal == 0)
+            gCurTotal = view.GetTotalNumberOfPagesNew();
+        number = UInt16(gCurNum);
+        total = UInt16(gCurTotal);
+        ++gCurNum;
+    }
+    // FIXME: "Current" also needs the preview window absent or outside modes 3, 5 and 6; the preview window is not
+    // built, so it is taken as absent.
+    header.jobInfo = MakeJobInfo(mode == 1, number, total);
+}
+
+} // namespace
+
+OSErr CopyImageForJob(const FSSpec& source, SInt16 vRefNum, SInt32 imagesDirID, FSSpec* copy) {
+    const std::optional<std::filesystem::path> from = files::SpecPath(source);
+    if (!from || !std::filesystem::is_regular_file(*from))
+        return fnfErr;
+    FSSpec destination{};
+    destination.vRefNum = vRefNum;
+    destination.parID = imagesDirID;
+    std::memcpy(destination.name, source.name, size_t(source.name[0]) + 1);
+    // The free name is made first (a taken one becomes a " copy" name, never overwritten); the bytes then go
+    // through the kernel's own file copy, as cp copies them.
+    if (OSErr err = CreateUniqueFSSpec(destination, 0, 0, smSystemScript, false, nullptr))
+        return err;
+    const std::optional<std::filesystem::path> to = files::SpecPath(destination);
+    std::error_code ec;
+    if (!to || !std::filesystem::copy_file(*from, *to, std::filesystem::copy_options::overwrite_existing, ec)) {
+        FSpDelete(&destination); // nothing half-copied stays behind
+        return ec ? files::ErrnoToOSErr(ec.value()) : OSErr(ioErr);
+    }
+    *copy = destination;
+    return noErr;
+}
+
+std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt16 firstImage,
+                                   const std::function<bool(SInt16 image, FSSpec& copy)>& copyImage,
+                                   std::string* lastPictureName, bool* copyFailed) {
+    *copyFailed = false;
+    tJobHeader& header = context.header;
+    fillPageFields(view, header);
+    view.fNextImage = firstImage;
+    view.fCKNextImage = firstImage;
+    view.fFirstImage = view.GetFirstImageFile();
+
+    CBufferStream_AC stream;
+    WriteJobHeader(&stream, header);
+    // FIXME: the drop-view modes' sub-job (the preview window's drag-and-drop page) needs the preview window, which
+    // is not built; every job is written without a sub-job.
+    WriteNoSubJob(&stream);
+
+    const CList_AC& objects = view.Objects();
+    WriteJobObjectCount(&stream, UInt32(objects.GetSize()));
+    std::map<SInt16, FSSpec> copies; // each input image once per job
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize() && !*copyFailed; ++i) {
+        auto* object = static_cast<TLayoutObject*>(objects.At(i));
+        if (object->fType == kImageObjectType || object->fType == kNodeObjectType) {
+            const SInt16 image = view.GetNextImageFile();
+            FSSpec file{};
+            setPascal(file.name, sizeof file.name, "No File");
+            if (image >= 1) {
+                auto found = copies.find(image);
+                if (found == copies.end()) {
+                    FSSpec copy{};
+                    if (!copyImage(image, copy)) {
+                        *copyFailed = true; // the count already written stays as it is
+                        break;
+                    }
+                    found = copies.emplace(image, copy).first;
+                }
+                file = found->second;
+                if (view.ImageSource().file)
+                    *lastPictureName = pascalText(view.ImageSource().file(image).name);
+            }
+            if (object->fType == kImageObjectType) {
+                auto* frame = static_cast<TImageObject*>(object);
+                const FSSpec kept = frame->fImageFile;
+                frame->fImageFile = file;
+                frame->WriteToNew(&stream);
+                frame->fImageFile = kept;
+                if (frame->fComposite) {
+                    // FIXME: the keyer's settings of the frame's picture are not built; the block carries
+                    // zero settings so that the reader stays in step.
+                    auto settings = std::make_unique<tChromaKeySettings>();
+                    WriteChromaKeySettingsStream(&stream, *settings);
+                }
+            } else {
+                // FIXME: the node object and the objects of its own layout are not built in the layout library;
+                // a node is written with an empty own list, as a node without an input image.
+                object->WriteToNew(&stream);
+                WriteJobObjectCount(&stream, 0);
+            }
+            continue;
+        }
+        object->SetConstants();
+        object->WriteToNew(&stream);
+    }
+    if (!*copyFailed)
+        WriteJobTrailer(&stream, context.currentPath, header.specialPrintToFile, context.customerBuffer);
+    return stream.GetBuffer();
+}
+
+tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 firstImage) {
+    tJobWritten written;
+    const tJobDestination& folders = context.folders;
+    FSSpec temp{};
+    if (MakeTemporaryJobSpec(folders.vRefNum, folders.jobsDirID, &temp, true) != 0) {
+        DisplayNormalMessage("Unable to Create Job File - Please Check Print Spooler Folder!");
+        written.result = -1;
+        return written;
+    }
+    if (OSErr err = FSpCreate(&temp, kJobFileCreator, kJobFileType, smSystemScript); err != noErr) {
+        DisplayNormalMessage("Unable to Create Job File - Destination is Locked or Invalid!");
+        written.result = err;
+        return written;
+    }
+    written.job = temp;
+
+    auto copyImage = [&](SInt16 image, FSSpec& copy) {
+        const FSSpec source = view.ImageSource().file(image);
+        if (CopyImageForJob(source, folders.vRefNum, folders.imagesDirID, &copy) != noErr)
+            return false;
+        written.copies.push_back(copy);
+        if (context.imageCopied)
+            context.currentPath = context.imageCopied(source);
+        return true;
+    };
+    std::string pictureName;
+    bool copyFailed = false;
+    std::vector<UInt8> bytes;
+    try {
+        bytes = ComposeJobBytes(view, context, firstImage, copyImage, &pictureName, &copyFailed);
+    } catch (const CException_AC& e) {
+        FSpDelete(&temp);
+        written.result = e.GetError() ? e.GetError() : -1;
+        return written;
+    }
+
+    SInt16 ref = 0;
+    OSErr err = FSpOpenDF(&temp, fsWrPerm, &ref);
+    if (err == noErr) {
+        long count = long(bytes.size());
+        err = FSWrite(ref, &count, bytes.data());
+        if (FSClose(ref) != noErr && err == noErr)
+            DisplayNormalMessage("Job file could not be closed\xC9");
+    }
+    if (err == noErr)
+        err = FlushVol(nullptr, folders.vRefNum);
+    if (err != noErr) {
+        // A job that was not written whole is never named.
+        FSpDelete(&temp);
+        written.result = err;
+        return written;
+    }
+
+    if (copyFailed) {
+        // Parked where the processor never reads; its image copies stay in the images folder.
+        CMovePBRec move{};
+        move.ioNamePtr = temp.name;
+        move.ioVRefNum = temp.vRefNum;
+        move.ioDirID = temp.parID;
+        move.ioNewDirID = folders.unknownJobsDirID;
+        written.result = PBCatMoveSync(&move);
+        if (written.result == noErr) {
+            written.job.parID = folders.unknownJobsDirID;
+            written.result = -1;
+        }
+        written.parked = true;
+        return written;
+    }
+
+    const double now = context.now ? context.now() : systemNow();
+    written.result = PublishJobFile(written.job, context.priority, view.fJobCounter, view.PrintMode(), pictureName,
+                                    context.header.canvasName, now);
+    if (written.result != noErr)
+        DisplayNormalMessage("SaveJobFile: Unable to write to job file name to disk!!!");
+    ++view.fJobCounter;
+    return written;
+}

@@ -1,0 +1,61 @@
+// Writing a page as a background print job: the job file under its temporary name, each input image that a frame
+// shows copied once into the print server's images folder, the header, the page's objects and the trailer, then the
+// final name that makes the processor see it. A job whose image copy failed is parked under its temporary name in
+// the unknown-jobs folder instead.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+#include "station/printing/JobFileFormat.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TPrintView;
+
+// Where a job goes and what travels with it besides the page.
+struct tJobDestination {
+    SInt16 vRefNum = 0;
+    SInt32 jobsDirID = 0;
+    SInt32 imagesDirID = 0;
+    SInt32 unknownJobsDirID = 0;
+};
+
+struct tJobContext {
+    tJobDestination folders;
+    // The settings part of the header (kind, records, preference values); the writer fills the page's own fields
+    // (canvas name, page size, resolution, mirror, colour, tone) and the job information.
+    tJobHeader header;
+    std::string currentPath; // trailer: the POSIX path of the image copied last, percent-escaped by its owner
+    // Told the source of each image copied; answers the current path for the trailer (the input handler's).
+    std::function<std::string(const FSSpec& source)> imageCopied;
+    std::vector<UInt8> customerBuffer;
+    bool priority = false;
+    std::function<double()> now; // seconds since 1970; the system clock when empty
+};
+
+// What one job writing did.
+struct tJobWritten {
+    OSErr result = noErr; // noErr named; otherwise the job was skipped, parked or could not be named
+    FSSpec job{};         // the final file (or the parked or temporary one)
+    bool parked = false;
+    std::vector<FSSpec> copies; // the images folder's copies, one per input image
+};
+
+// Writes one job of the classic form (sub-job flag 0) from the page view starting with `firstImage`. The view's
+// width and height in inches become its size in points / 72, its counters advance, and its job counter grows by 1
+// once the job is named or fails to be. Messages as the station shows them: "Unable to Create Job File - Please
+// Check Print Spooler Folder!", "Unable to Create Job File - Destination is Locked or Invalid!", "Job file could not
+// be closed…", "SaveJobFile: Unable to write to job file name to disk!!!".
+tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 firstImage);
+
+// The bytes of a job as WriteBackgroundJob would write them for the page and the copies' references by input
+// image (index → copy); used by the writer itself and by the checks of the format.
+std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt16 firstImage,
+                                   const std::function<bool(SInt16 image, FSSpec& copy)>& copyImage,
+                                   std::string* lastPictureName, bool* copyFailed);
+
+// Copies an input image into the images folder under its own name, or a " copy" name when that is taken; a
+// taken name is never overwritten, and when no free name is left the copy fails (dupFNErr).
+OSErr CopyImageForJob(const FSSpec& source, SInt16 vRefNum, SInt32 imagesDirID, FSSpec* copy);

@@ -1,0 +1,11 @@
+// The settings part of a background job's header, taken from the current settings of the station when the job is
+// written: copies of the records in their stored order, the settings themselves never changed.
+#pragma once
+
+#include "prefs/PrinterKinds.h"
+#include "station/printing/JobFileFormat.h"
+
+// Fills the printer kind, canvas number, printing option, the colour-correction and media records, the resize
+// options, the ColorSync and special print-to-file records, the sepia colour, the print-to-file flag, the output
+// option and the old-time photo record. Records not gathered here travel zero-filled at their format sizes.
+void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& canvas, tJobHeader& header);

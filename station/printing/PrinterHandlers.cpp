@@ -1,0 +1,420 @@
+#include "station/printing/PrinterHandlers.h"
+
+#include "foundation/GrayScale.h"
+#include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/CException_AC.h"
+#include "prefs/FujiPrinterPrefs.h"
+#include "prefs/KodakPrinterPrefs.h"
+#include "prefs/MitsubishiPrinterPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
+#include "prefs/SonyPrinterPrefs.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/SepiaToning.h"
+#include "station/printing/JobHeaderSettings.h"
+#include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/PrintImageInfo.h"
+#include "station/printing/PrintServerFolders.h"
+#include "station/printing/TPrintView.h"
+#include "widgets/TMyProgressIndicator.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr SInt16 kTemplateMessages = 4600;
+constexpr SInt16 kTemplateMissingItem = 3;
+constexpr SInt16 kNotEnoughMarkedAlert = 1002;
+
+// A model: its family and characteristics id. The family's settings come first, as each model's own
+// initialisation runs its family's before setting its id.
+class TModelPrintHandler : public TNelvPrintHandler {
+public:
+    TModelPrintHandler(const char* name, SInt16 family, SInt16 characteristics)
+        : fName(name), fModelFamily(family), fModelCharacteristics(characteristics) {}
+    void InitializePrinterSettings() override {
+        fFamily = fModelFamily;
+        fCharacteristics = fModelCharacteristics;
+    }
+    // Fuji handlers hand the record back; Sony handlers take its values (the Sony colour globals are the
+    // printer panel's, which keeps them itself here).
+    void* SetColorSettingsForPrinter(void* record) override {
+        return fModelFamily == kFujiFamily || fModelFamily == kSonyFamily ? record : nullptr;
+    }
+    const char* fName;
+
+private:
+    SInt16 fModelFamily;
+    SInt16 fModelCharacteristics;
+};
+
+struct tHandlerKind {
+    const char* name;
+    SInt16 family;
+    SInt16 characteristics;
+};
+
+// The factory's table: kind → class (family, characteristics id). A null name is the base class; kinds with no
+// entry give no handler.
+bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
+    *silent = false;
+    switch (kind) {
+    case 1:
+        *out = {"TSony8800PrintHandler", kSonyFamily, 1};
+        return true;
+    case 2:
+        *out = {"TSony5500PrintHandler", kSonyFamily, 2};
+        return true;
+    case 3:
+        *out = {"TSony1500PrintHandler", kSonyFamily, 3};
+        return true;
+    case 4:
+        *out = {"TFloppyPrintHandler", 0, 0};
+        return true;
+    case 5:
+        *out = {"TKodakXLS8600PrintHandler", kKodakFamily, 10};
+        return true;
+    case 6:
+        *out = {"TKodakDS8650PrintHandler", kKodakFamily, 11};
+        return true;
+    case 7:
+        *out = {"TKodakDS8657PrintHandler", kKodakFamily, 12};
+        return true;
+    case 8:
+        *out = {"TChooserPrintHandler", 0, kSystemPrintingCharacteristics};
+        return true;
+    case 9:
+    case 42:
+        *out = {"TSonyDR150PrintHandler", kSonyFamily, 24};
+        return true;
+    case 10:
+        *out = {"TSony8800dpi300PrintHandler", kSonyFamily, 1};
+        return true;
+    case 12:
+        *out = {"TFuji3000PrintHandler", kFujiFamily, 20};
+        return true;
+    case 13:
+    case 20:
+        *out = {"TFuji4000PrintHandler", kFujiFamily, 21};
+        return true;
+    case 17:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+        *out = {"TPrintToFileHandler", 0, 0};
+        return true;
+    case 18:
+        *out = {"TSonyD50PrintHandler", kSonyFamily, 8};
+        return true;
+    case 19:
+        *silent = true;
+        return false;
+    case 21:
+        *out = {"TSonyDR100PrintHandler", kSonyFamily, 24};
+        return true;
+    case 22:
+        *out = {"TCDPrintHandler", 0, 0};
+        return true;
+    case 0:
+    case 14:
+    case 35:
+        return false;
+    default:
+        if (kind < 0 || kind > kMaxPrinterType)
+            return false;
+        *out = {nullptr, 0, 0};
+        return true;
+    }
+}
+
+bool fileExists(const FSSpec& spec) {
+    FSSpec found{};
+    return FSMakeFSSpec(spec.vRefNum, spec.parID, spec.name, &found) == noErr;
+}
+
+} // namespace
+
+tPrintSettings* TNelvPrintHandler::GetPrintSettings() {
+    return getMyPrintSettings();
+}
+
+const char* PrintHandlerClassName(const TNelvPrintHandler* handler) {
+    if (!handler)
+        return nullptr;
+    if (auto* model = dynamic_cast<const TModelPrintHandler*>(handler))
+        return model->fName;
+    return "TNelvPrintHandler";
+}
+
+TNelvPrintHandler* CreatePrintHandler(SInt16 printerType, const tNewCanvasSizesVersion14* canvas) {
+    tHandlerKind kind{};
+    bool silent = false;
+    if (!handlerForKind(printerType, &kind, &silent)) {
+        if (!silent)
+            DisplayNormalMessage("Printer Currently Not Supported!");
+        return nullptr;
+    }
+    TNelvPrintHandler* handler =
+        kind.name ? new TModelPrintHandler(kind.name, kind.family, kind.characteristics) : new TNelvPrintHandler;
+    handler->SetCanvas(canvas);
+    handler->InitializePrinterSettings();
+    handler->SetPrinterType(printerType);
+    return handler;
+}
+
+void DestroyPrintHandler(SInt16, TNelvPrintHandler* handler) {
+    delete handler;
+}
+
+FSSpec CanvasTemplateFile(const tNewCanvasSizesVersion14& canvas) {
+    const FSSpec folder = StationTemplatesFolder();
+    FSSpec file{};
+    file.vRefNum = folder.vRefNum;
+    file.parID = folder.parID;
+    std::memcpy(file.name, canvas.templateFile.name, size_t(canvas.templateFile.name[0]) + 1);
+    return file;
+}
+
+bool TNelvPrintHandler::MarkedEnoughImages(const tPageImageSource& images) const {
+    if (!fCanvas || fCanvas->printMode != 2)
+        return true;
+    SInt16 marked = 0;
+    const SInt16 n = images.count ? images.count() : 0;
+    for (SInt16 i = 1; i <= n; ++i)
+        if (images.isMarked && images.isMarked(i))
+            ++marked;
+    if (marked >= fCanvas->minimumMarked)
+        return true;
+    SysBeep(2);
+    const std::string minimum = std::to_string(fCanvas->minimumMarked);
+    Str255 first{UInt8(minimum.size())};
+    std::memcpy(first + 1, minimum.data(), minimum.size());
+    const UInt8 empty[1] = {0};
+    ParamText(first, empty, empty, empty);
+    Alert(kNotEnoughMarkedAlert, nullptr);
+    return false;
+}
+
+GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
+    if (!fCanvas)
+        return nullptr;
+    const FSSpec templateFile = CanvasTemplateFile(*fCanvas);
+    if (!fileExists(templateFile)) {
+        DisplayNormalMessage(kTemplateMessages, kTemplateMissingItem);
+        return nullptr;
+    }
+    const tPageImageSource images = InputHandlerImageSource();
+    if (!MarkedEnoughImages(images))
+        return nullptr;
+    if (fCanvas->printMode == 3)
+        imageNumber = 1;
+    // FIXME: a preview composes at the preview preferences' resolution ('lowr') and puts the input handler into
+    // preview state, the finishing steps are skipped while the preview window is in mode 5, and the repeat-pages
+    // run is not built yet; the preview window is not built.
+    const SInt16 resolution = preview ? SInt16(72) : fCanvas->resolution;
+    GWorldPtr page = nullptr;
+    try {
+        TPrintView view;
+        view.SetCanvas(fCanvas);
+        view.SetImageSource(images);
+        if (view.ReadObjects(templateFile) != 0)
+            return nullptr;
+        page = view.Draw4Printing(resolution, imageNumber);
+        if (page)
+            FinishPage(page, *fCanvas);
+    } catch (const CException_AC&) {
+        if (page)
+            myDisposeGWorld(page, false);
+        DisplayNormalMessage("Could not complete printing because an error occurred\xC9");
+        return nullptr;
+    }
+    return page;
+}
+
+void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas) {
+    if (canvas.mirror)
+        doMirrorTheImageInGWorld(page);
+    if (canvas.color == 0)
+        doGrayScaleTheImageInGWorld(page);
+    if (canvas.tone == kToneSepia || canvas.tone == kToneOldTimeColor) {
+        if (!ConvertOffscreenToSepiaNew(page, getMySepiatonePrefs()->tone, page, canvas.tone))
+            DisplayNormalMessage("Converting to SepiaTone\xC9 failed");
+    }
+}
+
+SInt16 TNelvPrintHandler::DoPrint(GWorldPtr page, bool) {
+    GetPrintSettings();
+    auto status = [](const char* text) {
+        if (gProgressIndicator)
+            gProgressIndicator->SetStatus(CStr255_AC(text));
+    };
+    status("Waiting For Printer");
+    status("Dispose Image Offscreen\xC9");
+    if (page)
+        myDisposeGWorld(page, false);
+    status("Print job completed\xC9");
+    // The base handler has no printer of its own: nothing was printed, whatever the status said.
+    return kNoPrinterOutput;
+}
+
+OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool,
+                                                          const tPageImageSource& images, tJobContext context) {
+    if (!validateSpoolerFolder()) {
+        DisplayNormalMessage("Could not find Printserver Folder");
+        return -1;
+    }
+    createImageAndJobFolders();
+    const tPrintServerFolders& server = *getMyPrintServerFolders();
+    if (server.imagesDirID == 0 || server.imagesVRefNum == kUnsetSpoolVolume) {
+        DisplayNormalMessage("Could not find Images Folder");
+        return -1;
+    }
+    if (!fCanvas || !MarkedEnoughImages(images))
+        return -1;
+    const SInt16 mode = fCanvas->printMode;
+    if (mode == 3)
+        firstImage = 1;
+    const FSSpec templateFile = CanvasTemplateFile(*fCanvas);
+    if (!fileExists(templateFile)) {
+        DisplayNormalMessage(kTemplateMessages, kTemplateMissingItem);
+        return -1;
+    }
+    context.folders = {server.printJobsVRefNum, server.printJobsDirID, server.imagesDirID, server.unknownJobsDirID};
+    context.priority = priority;
+    context.header.printerKind = UInt16(fPrinterType);
+    if (tPrintSettings* settings = GetPrintSettings())
+        context.header.printOptionByte = settings->colorSettingsInUse;
+    SInt16 quantity = 1;
+    getPrintImageInfoDoPrintQuantity(&quantity);
+    context.header.quantity = UInt16(quantity);
+
+    OSErr result = noErr;
+    try {
+        TPrintView view;
+        view.SetCanvas(fCanvas);
+        view.SetImageSource(images);
+        if (view.ReadObjects(templateFile) != 0)
+            return -1;
+        if (WriteBackgroundJob(view, context, firstImage).result != noErr)
+            result = -1;
+        if ((mode == 2 || mode == 3) && fCanvas->page != 0) {
+            const SInt16 n = view.CountImageObjects();
+            SInt16 total = 0;
+            const SInt16 count = images.count ? images.count() : 0;
+            for (SInt16 i = 1; i <= count; ++i)
+                if (mode == 3 ? !(images.isStatic && images.isStatic(i)) : images.isMarked && images.isMarked(i))
+                    ++total;
+            for (SInt16 k = n; n > 0 && k < total; k = SInt16(k + n)) {
+                ++view.fPageIndex;
+                const SInt16 next = mode == 3 ? view.fNextImage : SInt16(k + 1);
+                if (WriteBackgroundJob(view, context, next).result != noErr)
+                    result = -1;
+            }
+        }
+    } catch (const CException_AC&) {
+        DisplayNormalMessage("Could not complete Printing because an error occurred");
+        return -1;
+    }
+    LaunchSpoolerApp(true);
+    return result;
+}
+
+bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity) {
+    auto sony = [](tPrinterType kind) {
+        const myUpdColorAdjustInfo2* record = getMyUpdColorAdjustInfoPtr(kind);
+        return record ? SInt16(record->slots[9].value) : SInt16(1);
+    };
+    auto mitsubishi = [](SInt16 model) {
+        const tMitsubishiSettings* record = getMyMitsubishiPrinterPrefs(model);
+        return record ? record->copies : SInt16(1);
+    };
+    switch (printerType) {
+    case 1:
+    case 10:
+        quantity = sony(1);
+        break;
+    case 2:
+    case 3:
+    case 9:
+    case 18:
+    case 21:
+    case 42:
+        quantity = sony(printerType);
+        break;
+    case 5:
+    case 6:
+    case 7:
+        quantity = getMyKodakPrinterPrefs()->copies;
+        break;
+    case 11:
+        quantity = mitsubishi(4);
+        break;
+    case 23:
+        quantity = mitsubishi(5);
+        break;
+    case 12:
+    case 13:
+    case 19:
+    case 20:
+        quantity = SInt16(getMyFujiPrinterPrefs(12)->slots[10].value);
+        break;
+    // FIXME: kind 29 reads the Kodak 8500 printer record, which the printer settings do not hold yet.
+    default:
+        quantity = 1;
+        break;
+    }
+    return true;
+}
+
+void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
+    calls.quantityFromPrefs = [](tPrinterType kind) {
+        SInt16 quantity = 1;
+        GetPrintQuantityFromPrefs(kind, quantity);
+        return quantity;
+    };
+    calls.canMakePrintHandler = [](const tCanvasPrintJob& job) {
+        TNelvPrintHandler* handler = CreatePrintHandler(job.kind, job.canvas);
+        DestroyPrintHandler(job.kind, handler);
+        return handler != nullptr;
+    };
+    calls.writeBackgroundJob = [](const tCanvasPrintJob& job) -> OSErr {
+        std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
+        if (!handler)
+            return -1;
+        tJobContext context;
+        FillJobHeaderSettings(job.kind, *job.canvas, context.header);
+        if (TNELVFileHandler* input = getCurrentInputHandler()) {
+            std::vector<char> buffer(kCustomerBufferSize, 0);
+            input->GetCurrentCustomerBuffer(buffer.data());
+            context.customerBuffer.assign(buffer.begin(), buffer.end());
+            CStr255_AC package;
+            input->GetPackageName(package);
+            context.header.packageName = package.ToString();
+            context.imageCopied = [](const FSSpec& source) {
+                TNELVFileHandler* handler = getCurrentInputHandler();
+                if (!handler || !handler->SetCurrentPathForFile(source))
+                    return std::string();
+                std::vector<char> path(kCurrentPathSize + 1, 0);
+                handler->GetCurrentPath(path.data());
+                return std::string(path.data());
+            };
+        }
+        return handler->CreateJobFile4BackgroundPrinting(job.imageNumber, job.priority, true, InputHandlerImageSource(),
+                                                         std::move(context));
+    };
+    calls.printInForeground = [](const tCanvasPrintJob& job) -> SInt16 {
+        std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
+        if (!handler)
+            return -1;
+        handler->SetSaveToFile(job.toFile);
+        GWorldPtr page = handler->PrepareForPrint(job.imageNumber, job.preview);
+        if (!page)
+            return -1;
+        return handler->DoPrint(page, false) == 0 ? 0 : -1;
+    };
+}

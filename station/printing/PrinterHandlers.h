@@ -1,0 +1,84 @@
+// Printer handlers: one short-lived object per canvas of a print, made by the factory from the printer kind, that
+// knows what differs between output destinations: the printer family and characteristics, the print settings,
+// composing a page in the foreground and writing the page as background jobs.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "prefs/PrinterKinds.h"
+#include "station/printing/BackgroundJobWriter.h"
+#include "station/printing/TGeneralPrintHandler.h" // kFloppyFolder, kFlashCardFolder
+#include "station/printing/TPrintView.h"
+
+struct tPrintSettings;
+struct PrintDispatcherCalls;
+
+enum : SInt16 { kSonyFamily = 1, kFujiFamily = 2, kKodakFamily = 3 };
+constexpr SInt16 kSystemPrintingCharacteristics = 8;
+// What the base DoPrint answers: it has no output of its own, so nothing was printed.
+constexpr SInt16 kNoPrinterOutput = -1;
+
+class TNelvPrintHandler {
+public:
+    TNelvPrintHandler() = default;
+    // Handlers are deleted through the base (DestroyPrintHandler), so the destructor is virtual.
+    virtual ~TNelvPrintHandler() = default;
+    TNelvPrintHandler(const TNelvPrintHandler&) = delete;
+    TNelvPrintHandler& operator=(const TNelvPrintHandler&) = delete;
+
+    virtual void InitializePrinterSettings() {}
+    virtual tPrintSettings* GetPrintSettings();
+    virtual void* SetColorSettingsForPrinter(void*) { return nullptr; }
+    // Composes the canvas's page in the foreground (the caller owns it); null on failure, after the message.
+    virtual GWorldPtr PrepareForPrint(SInt16 imageNumber, bool preview);
+    // Outputs a composed page and disposes it; 0 printed. The base has no output: the page is disposed and the
+    // result is kNoPrinterOutput.
+    virtual SInt16 DoPrint(GWorldPtr page, bool debug);
+
+    void SetCanvas(const tNewCanvasSizesVersion14* canvas) { fCanvas = canvas; }
+    const tNewCanvasSizesVersion14* GetCanvas() const { return fCanvas; }
+    void SetPrinterType(SInt16 kind) { fPrinterType = kind; }
+    SInt16 GetPrinterType() const { return fPrinterType; }
+    void SetSaveToFile(bool on) { fSaveToFile = on; }
+    bool GetSaveToFile() const { return fSaveToFile; }
+    SInt16 GetCharacteristics() const { return fCharacteristics; }
+    SInt16 GetFamily() const { return fFamily; }
+    // In print mode 2, fewer marked images than the canvas's minimum: a beep, alert 1002, false.
+    bool MarkedEnoughImages(const tPageImageSource& images) const;
+
+    // Writes one job per page of the canvas into the print-jobs folder and starts the processor: 0, or -1 when a
+    // folder, the template or a page's job failed.
+    OSErr CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
+                                           const tPageImageSource& images, tJobContext context);
+
+protected:
+    SInt16 fCharacteristics = 0;
+    SInt16 fResolution = 0;
+    SInt16 fFamily = 0;
+    const tNewCanvasSizesVersion14* fCanvas = nullptr;
+    bool fSaveToFile = false;
+    SInt16 fPrinterType = 0;
+};
+
+// The class a printer kind gets (for the tests and the log): its name, or null for none.
+const char* PrintHandlerClassName(const TNelvPrintHandler* handler);
+
+// Makes the handler of the kind, then sets the canvas, initialises the printer settings and sets the kind; null,
+// after "Printer Currently Not Supported!", for kinds 0, 14, 35 and outside 0 to 47; null silently for kind 19.
+TNelvPrintHandler* CreatePrintHandler(SInt16 printerType, const tNewCanvasSizesVersion14* canvas);
+void DestroyPrintHandler(SInt16 printerType, TNelvPrintHandler* handler);
+
+// The canvas's finishing of a composed page: mirrored, grey when the canvas is not in colour, toned sepia (99) or
+// old-time colour (98).
+void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas);
+
+// The copies the printer panel of the kind stores (1 for kinds without one); always true.
+bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
+
+// The template file of a canvas in the template folder.
+FSSpec CanvasTemplateFile(const tNewCanvasSizesVersion14& canvas);
+
+// Fills the dispatcher's printer-handler slots: canMakePrintHandler, writeBackgroundJob, printInForeground and
+// quantityFromPrefs.
+void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls);

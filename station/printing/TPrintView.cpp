@@ -1,0 +1,264 @@
+#include "station/printing/TPrintView.h"
+
+#include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TFile.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/LayoutRecords.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TLayoutObject.h"
+
+#include <cmath>
+#include <vector>
+
+tPageImageSource InputHandlerImageSource() {
+    tPageImageSource source;
+    auto image = [](SInt16 index) -> TImageFileObject* {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler ? handler->ImageAt(index) : nullptr;
+    };
+    source.count = [] {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler ? handler->GetNumberOfFiles() : SInt16(0);
+    };
+    source.isMarked = [image](SInt16 i) {
+        TImageFileObject* object = image(i);
+        return object && object->IsImageMarked();
+    };
+    source.isStatic = [image](SInt16 i) {
+        TImageFileObject* object = image(i);
+        return object && object->IsStaticImage();
+    };
+    source.file = [image](SInt16 i) {
+        FSSpec spec{};
+        if (TImageFileObject* object = image(i); object && object->GetFile())
+            object->GetFile()->GetFileSpec(spec);
+        return spec;
+    };
+    return source;
+}
+
+TPrintView::TPrintView() = default;
+
+TPrintView::~TPrintView() {
+    DeleteLayoutObjectList(&fObjects);
+}
+
+SInt16 TPrintView::ReadObjects(const FSSpec& layoutFile) {
+    SInt16 ref = 0;
+    std::vector<UInt8> bytes;
+    bool read = FSpOpenDF(&layoutFile, fsRdPerm, &ref) == noErr;
+    if (read) {
+        long size = 0;
+        read = GetEOF(ref, &size) == noErr && size > 0;
+        if (read) {
+            bytes.resize(size_t(size));
+            long count = size;
+            read = FSRead(ref, &count, bytes.data()) == noErr && count == size;
+        }
+        FSClose(ref);
+    }
+    SInt16 result = kLayoutFileRejected;
+    tLayoutPage page;
+    CList_AC objects;
+    if (read) {
+        try {
+            CBufferStream_AC stream(bytes.data(), long(bytes.size()));
+            result = ReadLayoutFile(&stream, page, &objects, nullptr);
+        } catch (const CException_AC&) {
+            result = kLayoutFileRejected;
+        }
+    }
+    if (result != kLayoutFileRead) {
+        DeleteLayoutObjectList(&objects);
+        if (!read)
+            DisplayNormalMessage("Invalid Layout File; probably from a old version!");
+        return kLayoutFileRejected;
+    }
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+        fObjects.InsertLast(objects.At(i));
+    fPageHeight = page.pageHeight;
+    fPageWidth = page.pageWidth;
+    fWidthInches = page.widthInches;
+    fHeightInches = page.heightInches;
+    return 0;
+}
+
+void TPrintView::AddObject(TLayoutObject* object) {
+    fObjects.InsertLast(object);
+}
+
+SInt16 TPrintView::PrintMode() const {
+    return fCanvas ? fCanvas->printMode : 1;
+}
+
+SInt16 TPrintView::nextMarked(SInt16& start, SInt16& placed) {
+    ++placed;
+    const SInt16 n = images();
+    auto search = [&](SInt16 from) -> SInt16 {
+        for (SInt16 i = from; i >= 1 && i <= n; ++i)
+            if (fSource.isMarked && fSource.isMarked(i))
+                return i;
+        return 0;
+    };
+    SInt16 found = search(start);
+    if (found == 0) {
+        if (!repeats())
+            return 0;
+        found = search(1);
+        if (found == 0)
+            return -1;
+    }
+    start = SInt16(found + 1);
+    return found;
+}
+
+SInt16 TPrintView::GetNextImageFile() {
+    const SInt16 mode = PrintMode();
+    if (mode == 1)
+        return fNextImage;
+    if (mode == 2)
+        return fLastImageTaken = nextMarked(fMarkedStart, fPlacedImages);
+    if (mode != 3)
+        return 0;
+    ++fPlacedImages;
+    if (fNextImage == 0)
+        return 0;
+    const SInt16 n = images();
+    auto isStatic = [&](SInt16 i) { return fSource.isStatic && fSource.isStatic(i); };
+    if (fNextImage >= 1 && fNextImage <= n)
+        while (fNextImage < n && isStatic(fNextImage))
+            ++fNextImage;
+    const SInt16 result = fNextImage;
+    ++fNextImage;
+    if (fNextImage <= n && isStatic(fNextImage))
+        ++fNextImage;
+    if (fNextImage > n)
+        fNextImage = repeats() ? 1 : -1;
+    return fLastImageTaken = result;
+}
+
+SInt16 TPrintView::GetNextCKImageFile() {
+    const SInt16 mode = PrintMode();
+    if (mode == 2)
+        return nextMarked(fCKMarkedStart, fCKCount);
+    if (mode != 3)
+        return 0;
+    ++fCKCount;
+    if (fCKNextImage == 0)
+        return 0;
+    const SInt16 n = images();
+    const SInt16 result = fCKNextImage;
+    ++fCKNextImage;
+    if (fCKNextImage <= n && fSource.isStatic && fSource.isStatic(fCKNextImage))
+        ++fCKNextImage;
+    if (fCKNextImage > n)
+        fCKNextImage = repeats() ? 1 : -1;
+    return result;
+}
+
+SInt16 TPrintView::GetFirstImageFile() const {
+    const SInt16 mode = PrintMode();
+    if (mode == 1 || mode == 3)
+        return fNextImage;
+    if (mode != 2)
+        return 0;
+    const SInt16 n = images();
+    for (SInt16 i = fMarkedStart; i >= 1 && i <= n; ++i)
+        if (fSource.isMarked && fSource.isMarked(i))
+            return i;
+    return -1;
+}
+
+SInt16 TPrintView::CountImageObjects() const {
+    SInt16 count = 0;
+    for (ArrayIndex_AC i = 1; i <= fObjects.GetSize(); ++i) {
+        const OSType type = static_cast<TLayoutObject*>(fObjects.At(i))->fType;
+        if (type == kImageObjectType || type == kNodeObjectType)
+            ++count;
+    }
+    return count;
+}
+
+// FIXME: the node object (its image-number group) is not built in the layout library yet; a page's nodes count
+// as image frames above, and no layout is a special marked layout until nodes carry their groups.
+bool TPrintView::IsSpecialMarkedLayout() const {
+    return false;
+}
+SInt16 TPrintView::SpecialCountImageObjects() const {
+    return 0;
+}
+SInt16 TPrintView::GetNumberOfDifferentMarkedImageNumberNodes() const {
+    return 0;
+}
+
+namespace {
+SInt16 countMarked(const tPageImageSource& source) {
+    SInt16 marked = 0;
+    const SInt16 n = source.count ? source.count() : 0;
+    for (SInt16 i = 1; i <= n; ++i)
+        if (source.isMarked && source.isMarked(i))
+            ++marked;
+    return marked;
+}
+} // namespace
+
+SInt16 TPrintView::GetTotalNumberOfPages() const {
+    const SInt16 mode = PrintMode();
+    if (mode != 2 && mode != 3)
+        return 1;
+    const SInt16 c = CountImageObjects();
+    if (c == 0)
+        return 0; // a page without image frames places no pictures
+    const SInt16 n = mode == 3 ? images() : countMarked(fSource);
+    return SInt16(n / c + 1);
+}
+
+SInt16 TPrintView::GetTotalNumberOfPagesNew() const {
+    const SInt16 mode = PrintMode();
+    const SInt16 c = IsSpecialMarkedLayout() ? GetNumberOfDifferentMarkedImageNumberNodes() : CountImageObjects();
+    if (c == 0)
+        return 0;
+    const SInt16 n = mode == 2 ? countMarked(fSource) : images();
+    return SInt16((n + c - 1) / c);
+}
+
+GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage) {
+    fNextImage = firstImage;
+    fCKNextImage = firstImage;
+    Rect bounds{0, 0, SInt16(std::lround(double(resolution) * fHeightInches)),
+                SInt16(std::lround(double(resolution) * fWidthInches))};
+    GWorldPtr page = myNewGWorld(&bounds);
+    if (!page)
+        return nullptr;
+    for (ArrayIndex_AC i = 1; i <= fObjects.GetSize(); ++i) {
+        auto* object = static_cast<TLayoutObject*>(fObjects.At(i));
+        if (object->fType == kNodeObjectType && fNextImage == -1)
+            continue;
+        if (object->fType == kImageObjectType) {
+            const SInt16 image = GetNextImageFile();
+            if (image < 1)
+                break;
+            GWorldPtr picture = fSource.picture ? fSource.picture(image) : nullptr;
+            bool drawn = picture && static_cast<TImageObject*>(object)->RenderPicture(page, resolution, picture,
+                                                                                      TImageObject::PrintPlacement{});
+            if (picture)
+                myDisposeGWorld(picture, false);
+            if (!drawn) {
+                myDisposeGWorld(page, false);
+                return nullptr;
+            }
+            continue;
+        }
+        if (!object->Draw4Printing(page, resolution, this)) {
+            myDisposeGWorld(page, false);
+            return nullptr;
+        }
+    }
+    return page;
+}

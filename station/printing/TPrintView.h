@@ -1,0 +1,97 @@
+// The page of one canvas: the canvas's layout template read into a list of layout objects, with the counters that
+// decide which input image goes into which image frame on which page. The printer handlers compose pages from it
+// at printer resolution, and the background job writer takes its objects, counters and page size.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "prefs/PrinterKinds.h"
+
+#include <functional>
+
+class TLayoutObject;
+
+// The input list as a page sees it (1-based indexes). The station's is the input handler's list.
+struct tPageImageSource {
+    std::function<SInt16()> count;
+    std::function<bool(SInt16 index)> isMarked;
+    std::function<bool(SInt16 index)> isStatic; // group photos
+    std::function<FSSpec(SInt16 index)> file;
+    // The picture of an image for a foreground page (the caller frees it); null when it cannot be read.
+    std::function<GWorldPtr(SInt16 index)> picture;
+};
+
+// The input handler's current list.
+tPageImageSource InputHandlerImageSource();
+
+class TPrintView {
+public:
+    TPrintView();
+    // Frees the objects of the list.
+    ~TPrintView();
+    TPrintView(const TPrintView&) = delete;
+    TPrintView& operator=(const TPrintView&) = delete;
+
+    // Reads the template into the page: 0, or 101 after "Invalid Layout File; probably from a old version!".
+    SInt16 ReadObjects(const FSSpec& layoutFile);
+    // Appends an object (the page owns it afterwards).
+    void AddObject(TLayoutObject* object);
+    const CList_AC& Objects() const { return fObjects; }
+
+    void SetImageSource(tPageImageSource source) { fSource = std::move(source); }
+    const tPageImageSource& ImageSource() const { return fSource; }
+    // The canvas whose print mode and repeat flag the counters follow (borrowed; null: print mode 1).
+    void SetCanvas(const tNewCanvasSizesVersion14* canvas) { fCanvas = canvas; }
+    const tNewCanvasSizesVersion14* GetCanvas() const { return fCanvas; }
+    SInt16 PrintMode() const;
+
+    // Next image for an image frame, by print mode: 1 the next image index itself; 2 the next marked image (0 when
+    // none and no repeat, -1 when even a repeated search finds none); 3 the next non-static image (-1 past the
+    // end without repeat, 0 once the index is 0).
+    SInt16 GetNextImageFile();
+    SInt16 GetNextCKImageFile();
+    // The page's first image without advancing.
+    SInt16 GetFirstImageFile() const;
+
+    // Page statistics. A page without image frames gives 0 pages in print modes 2 and 3.
+    SInt16 CountImageObjects() const;
+    bool IsSpecialMarkedLayout() const;
+    SInt16 SpecialCountImageObjects() const;
+    SInt16 GetNumberOfDifferentMarkedImageNumberNodes() const;
+    SInt16 GetTotalNumberOfPages() const;
+    SInt16 GetTotalNumberOfPagesNew() const;
+
+    // Composes the page at the resolution from the first image on: a white page of round(resolution × inches)
+    // pixels, each object drawn in list order; an image frame without an image ends the composition. Null when the
+    // page cannot be made or an object fails to draw. The caller owns the page.
+    GWorldPtr Draw4Printing(SInt16 resolution, SInt16 firstImage);
+
+    // Page size
+    SInt32 fPageHeight = 0; // points
+    SInt32 fPageWidth = 0;
+    Float32 fWidthInches = 0;
+    Float32 fHeightInches = 0;
+
+    // Counters
+    SInt16 fNextImage = 0;
+    SInt16 fPlacedImages = 0;
+    SInt16 fPageIndex = 1;
+    SInt16 fCKNextImage = 0;
+    SInt16 fCKCount = 0;
+    SInt16 fCKMarkedStart = 1;
+    SInt16 fMarkedStart = 1;
+    SInt16 fJobCounter = 1;
+    SInt16 fFirstImage = 0;
+    SInt16 fLastImageTaken = 99; // the current image before the first frame, as the composition always began
+
+private:
+    SInt16 nextMarked(SInt16& start, SInt16& placed);
+    SInt16 images() const { return fSource.count ? fSource.count() : 0; }
+    bool repeats() const { return fCanvas && fCanvas->repeat != 0; }
+
+    CList_AC fObjects;
+    const tNewCanvasSizesVersion14* fCanvas = nullptr;
+    tPageImageSource fSource;
+};

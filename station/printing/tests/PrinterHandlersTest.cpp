@@ -1,0 +1,224 @@
+// The printer handler factory and the base handler's output, the page view's image counters and statistics, and a
+// foreground composition saved as a PNG for a person to look at.
+
+#include "station/printing/PrinterHandlers.h"
+#include "foundation/OffscreenImages.h"
+#include "platform/quartz/QuartzPNG.h"
+#include "prefs/KodakPrinterPrefs.h"
+#include "prefs/SonyPrinterPrefs.h"
+#include "station/layout/TImageObject.h"
+#include "station/printing/TPrintView.h"
+#include "station/printing/tests/PrintingTestSupport.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class PrinterHandlersTest : public PrintingTest {};
+
+TEST_F(PrinterHandlersTest, FactoryByPrinterKind) {
+    struct Case {
+        SInt16 kind;
+        const char* handler; // null: none
+        SInt16 family, characteristics;
+        bool message;
+    } cases[] = {
+        {1, "TSony8800PrintHandler", 1, 1, false},
+        {10, "TSony8800dpi300PrintHandler", 1, 1, false},
+        {42, "TSonyDR150PrintHandler", 1, 24, false},
+        {20, "TFuji4000PrintHandler", 2, 21, false},
+        {12, "TFuji3000PrintHandler", 2, 20, false},
+        {5, "TKodakXLS8600PrintHandler", 3, 10, false},
+        {8, "TChooserPrintHandler", 0, 8, false},
+        {25, "TPrintToFileHandler", 0, 0, false},
+        {28, "TPrintToFileHandler", 0, 0, false},
+        {22, "TCDPrintHandler", 0, 0, false},
+        {4, "TFloppyPrintHandler", 0, 0, false},
+        {11, "TNelvPrintHandler", 0, 0, false},
+        {47, "TNelvPrintHandler", 0, 0, false},
+        {19, nullptr, 0, 0, false},
+        {35, nullptr, 0, 0, true},
+        {0, nullptr, 0, 0, true},
+        {48, nullptr, 0, 0, true},
+        {-1, nullptr, 0, 0, true},
+    };
+    tNewCanvasSizesVersion14 canvas{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const size_t before = alerts->count();
+        TNelvPrintHandler* handler = CreatePrintHandler(c.kind, &canvas);
+        EXPECT_EQ(alerts->count() - before, c.message ? 1u : 0u);
+        if (!c.handler) {
+            EXPECT_EQ(handler, nullptr);
+            continue;
+        }
+        ASSERT_NE(handler, nullptr);
+        EXPECT_STREQ(PrintHandlerClassName(handler), c.handler);
+        EXPECT_EQ(handler->GetFamily(), c.family);
+        EXPECT_EQ(handler->GetCharacteristics(), c.characteristics);
+        EXPECT_EQ(handler->GetPrinterType(), c.kind);
+        EXPECT_EQ(handler->GetCanvas(), &canvas);
+        EXPECT_FALSE(handler->GetSaveToFile());
+        DestroyPrintHandler(c.kind, handler); // through the base: the sanitizer build checks the destructor
+    }
+    EXPECT_EQ(messages().back(), "Printer Currently Not Supported!");
+}
+
+// The base handler has no output of its own: a page given to it is disposed and reported as not printed.
+TEST_F(PrinterHandlersTest, BaseDoPrintReportsNothingPrinted) {
+    std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(11, nullptr));
+    Rect bounds{0, 0, 10, 10};
+    EXPECT_NE(handler->DoPrint(myNewGWorld(&bounds), false), 0);
+}
+
+tPageImageSource listOf(int count, std::vector<int> marked, std::vector<int> fixed) {
+    tPageImageSource source;
+    source.count = [count] { return SInt16(count); };
+    source.isMarked = [marked](SInt16 i) { return std::find(marked.begin(), marked.end(), i) != marked.end(); };
+    source.isStatic = [fixed](SInt16 i) { return std::find(fixed.begin(), fixed.end(), i) != fixed.end(); };
+    return source;
+}
+
+TEST_F(PrinterHandlersTest, NextImageByPrintMode) {
+    struct Case {
+        SInt16 mode;
+        bool repeat;
+        int images;
+        std::vector<int> marked, fixed;
+        std::vector<int> expected;
+    } cases[] = {
+        {3, true, 5, {}, {3}, {1, 2, 4, 5, 1}},
+        {3, false, 5, {}, {3}, {1, 2, 4, 5, -1, 0}},
+        {2, false, 6, {2, 5}, {}, {2, 5, 0}},
+        {2, true, 6, {2, 5}, {}, {2, 5, 2}},
+        {2, true, 6, {}, {}, {-1}},
+        {1, false, 6, {}, {}, {4, 4}},
+    };
+    for (const Case& c : cases) {
+        tNewCanvasSizesVersion14 canvas{};
+        canvas.printMode = c.mode;
+        canvas.repeat = c.repeat;
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        view.SetImageSource(listOf(c.images, c.marked, c.fixed));
+        view.fNextImage = c.mode == 1 ? 4 : 1;
+        std::vector<int> got;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            got.push_back(view.GetNextImageFile());
+        EXPECT_EQ(got, c.expected) << "mode " << c.mode << " repeat " << c.repeat;
+    }
+}
+
+TEST_F(PrinterHandlersTest, PageCountsWithAndWithoutImageFrames) {
+    tNewCanvasSizesVersion14 canvas{};
+    canvas.printMode = 2;
+    TPrintView view;
+    view.SetCanvas(&canvas);
+    view.SetImageSource(listOf(12, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}));
+    // No image frames: no pages rather than a division by zero.
+    EXPECT_EQ(view.GetTotalNumberOfPages(), 0);
+    EXPECT_EQ(view.GetTotalNumberOfPagesNew(), 0);
+    for (int i = 0; i < 3; ++i)
+        view.AddObject(TImageObject::New(CLongRect_AC(0, 0, LayoutFixed(10), LayoutFixed(10))));
+    EXPECT_EQ(view.GetTotalNumberOfPagesNew(), 3);
+    EXPECT_EQ(view.GetTotalNumberOfPages(), 4);
+    EXPECT_EQ(view.fLastImageTaken, 99);
+}
+
+GWorldPtr solid(UInt16 r, UInt16 g, UInt16 b, SInt16 w, SInt16 h) {
+    Rect bounds{0, 0, h, w};
+    RGBColor color{r, g, b};
+    return myNewColoredGWorld(&bounds, &color);
+}
+
+// A page of three frames in print mode 3 composed at 100 dpi: the pictures in list order, the page white around
+// them; saved for a person to look at.
+TEST_F(PrinterHandlersTest, ForegroundCompositionIsSavedAsPNG) {
+    tNewCanvasSizesVersion14 canvas{};
+    canvas.printMode = 3;
+    TPrintView view;
+    view.SetCanvas(&canvas);
+    tPageImageSource source = listOf(3, {}, {});
+    source.picture = [](SInt16 i) {
+        switch (i) {
+        case 1:
+            return solid(0xFFFF, 0, 0, 300, 200);
+        case 2:
+            return solid(0, 0xFFFF, 0, 200, 300);
+        default:
+            return solid(0, 0, 0xFFFF, 300, 300);
+        }
+    };
+    view.SetImageSource(source);
+    view.fWidthInches = 6;
+    view.fHeightInches = 4;
+    for (int i = 0; i < 3; ++i) {
+        TImageObject* frame = TImageObject::New(
+            CLongRect_AC(LayoutFixed(18 + 138 * i), LayoutFixed(36), LayoutFixed(138 + 138 * i), LayoutFixed(252)));
+        frame->SetConstants();
+        view.AddObject(frame);
+    }
+    GWorldPtr page = view.Draw4Printing(100, 1);
+    ASSERT_NE(page, nullptr);
+    Rect bounds;
+    GetPortBounds(page, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 600);
+    EXPECT_EQ(bounds.bottom - bounds.top, 400);
+    PixMapHandle pixels = GetGWorldPixMap(page);
+    auto pixel = [&](int x, int y) {
+        const UInt8* row = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels)) + y * GetPixRowBytes(pixels);
+        return std::array<UInt8, 3>{row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+    };
+    EXPECT_EQ(pixel(5, 5), (std::array<UInt8, 3>{255, 255, 255}));
+    EXPECT_EQ(pixel(100, 200), (std::array<UInt8, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel(300, 200), (std::array<UInt8, 3>{0, 255, 0}));
+    EXPECT_EQ(pixel(500, 200), (std::array<UInt8, 3>{0, 0, 255}));
+    std::filesystem::create_directories(NELV_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(quartz::WritePNG(page, std::filesystem::path(NELV_TEST_OUTPUT_DIR) / "foreground-composition.png"));
+    myDisposeGWorld(page, false);
+}
+
+// The canvas's finishing: mirrored left to right, then grey.
+TEST_F(PrinterHandlersTest, FinishingMirrorsAndGreysThePage) {
+    GWorldPtr page = solid(0xFFFF, 0, 0, 4, 1);
+    PixMapHandle pixels = GetGWorldPixMap(page);
+    auto* row = reinterpret_cast<UInt8*>(GetPixBaseAddr(pixels));
+    row[3 * 4 + 1] = 0; // the last pixel blue
+    row[3 * 4 + 3] = 255;
+    tNewCanvasSizesVersion14 canvas{};
+    canvas.mirror = 1;
+    canvas.color = 1;
+    canvas.tone = 1;
+    FinishPage(page, canvas);
+    EXPECT_EQ(row[1], 0);
+    EXPECT_EQ(row[3], 255);
+    EXPECT_EQ(row[3 * 4 + 1], 255);
+    canvas.mirror = 0;
+    canvas.color = 0;
+    FinishPage(page, canvas);
+    EXPECT_EQ(row[1], row[2]);
+    EXPECT_EQ(row[2], row[3]);
+    myDisposeGWorld(page, false);
+}
+
+TEST_F(PrinterHandlersTest, QuantityFromThePrinterPanels) {
+    myUpdColorAdjustInfo2* sony = getMyUpdColorAdjustInfoPtr(1);
+    ASSERT_NE(sony, nullptr);
+    const myUpdColorAdjustInfo2 savedSony = *sony;
+    const KodakSettings savedKodak = *getMyKodakPrinterPrefs();
+    sony->slots[9].value = 4;
+    getMyKodakPrinterPrefs()->copies = 3;
+    struct Case {
+        SInt16 kind, quantity;
+    } cases[] = {{1, 4}, {10, 4}, {5, 3}, {7, 3}, {17, 1}, {8, 1}};
+    for (const Case& c : cases) {
+        SInt16 quantity = 0;
+        EXPECT_TRUE(GetPrintQuantityFromPrefs(c.kind, quantity));
+        EXPECT_EQ(quantity, c.quantity) << c.kind;
+    }
+    *sony = savedSony;
+    *getMyKodakPrinterPrefs() = savedKodak;
+}
+
+} // namespace
