@@ -26,6 +26,7 @@
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/PrinterHandlers.h"
 #include "widgets/PopupCommandReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -82,10 +83,9 @@ void InstallAnswersOfFoldersNotBuilt() {
 }
 
 // The print road: the processor's start through the shell's process calls, and the dispatcher's neighbours. Where
-// a neighbour is not built, its slot answers what the station does without it: no printer handler can be made, so
-// every print is refused before anything is written; no dialog is shown, so every prompt counts as cancelled.
+// a neighbour is not built, its slot answers what the station does without it: no dialog is shown, so every prompt
+// counts as cancelled.
 void InstallPrintRoadCalls() {
-    constexpr OSType kProcessorSignature = FOUR_CHAR_CODE("HVKb");
     PrintServerLaunchCalls launch;
     launch.processorRunning = [] { return isAppRunning(kProcessorSignature) > 0; };
     launch.launchApplication = [](const FSSpec& application, bool reportErrors, bool show) {
@@ -96,10 +96,11 @@ void InstallPrintRoadCalls() {
     SetSpoolFolderChosenCall([] { createImageAndJobFolders(); });
 
     PrintDispatcherCalls print;
-    // FIXME: the printer handlers and their factory, the job writer and the outputs install these once built.
-    print.canMakePrintHandler = [](const tCanvasPrintJob&) { return false; };
-    print.writeBackgroundJob = [](const tCanvasPrintJob&) { return OSErr(paramErr); };
-    print.printInForeground = [](const tCanvasPrintJob&) { return SInt16(-1); };
+    // The printer handlers: whether one can be made, the background job writer, the foreground output and the
+    // quantity of the printer panels' records.
+    InstallPrinterHandlerCalls(print);
+    // FIXME: the copy of the original files and the system print dialog's page print; until they are built both
+    // fail (-1) or do nothing.
     print.copyOriginals = [](const tCanvasPrintJob&) { return SInt16(-1); };
     print.chooserPrint = [](const tCanvasPrintJob&, SInt16) {};
     print.printToFileNamingMode = [] { return getMyPrintToFilePrefs()->namingMode; };
@@ -110,7 +111,6 @@ void InstallPrintRoadCalls() {
     // FIXME: the package-number, quantity and base-name prompts and the preview window's image choice.
     print.promptForPackageNumber = [](SInt16&) { return false; };
     print.previewImageToPrint = [](bool) { return SInt16(-1); };
-    print.quantityFromPrefs = [](tPrinterType) { return SInt16(1); };
     print.promptForQuantity = [](tPrinterType, SInt16&) { return false; };
     print.quantityKeysHeld = [] { return false; };
     // FIXME: the editable-text check, once the layout's editable texts and the strings window are built; until
