@@ -32,12 +32,11 @@ tPrintServerPrefs* getMyPrintServerPrefs() {
 bool setMyPrintServerPrefToFactoryDefaults(tPrintServerPrefs* record) {
     if (record == nullptr)
         return false;
-    for (SInt16* volume : {&record->spoolVRefNum, &record->imagesVRefNum, &record->printJobsVRefNum,
-                           &record->finishedJobsVRefNum, &record->unknownJobsVRefNum, &record->databaseVRefNum})
-        *volume = kUnsetSpoolVolume;
-    for (SInt32* directory : {&record->spoolDirID, &record->imagesDirID, &record->printJobsDirID,
-                              &record->finishedJobsDirID, &record->unknownJobsDirID, &record->databaseDirID})
-        *directory = 0;
+    // The record is packed as stored: its fields are assigned by name, never through pointers.
+    record->spoolVRefNum = record->imagesVRefNum = record->printJobsVRefNum = kUnsetSpoolVolume;
+    record->finishedJobsVRefNum = record->unknownJobsVRefNum = record->databaseVRefNum = kUnsetSpoolVolume;
+    record->spoolDirID = record->imagesDirID = record->printJobsDirID = 0;
+    record->finishedJobsDirID = record->unknownJobsDirID = record->databaseDirID = 0;
     record->backgroundPrinting = 0;
     record->autoLaunchProcessor = 1;
     record->autoStartProcessing = 1;

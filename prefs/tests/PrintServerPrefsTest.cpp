@@ -100,7 +100,7 @@ TEST_F(PrintServerPrefsTest, AKeptJobsSwitchOutsideZeroAndOneBecomesOne) {
         myWritePrintServerPrefs(false);
         r->keepFinishedJobs = 0;
         ASSERT_EQ(myReadPrintServerPrefs(), PrefReadResult::kRead);
-        EXPECT_EQ(r->keepFinishedJobs, read) << stored;
+        EXPECT_EQ(+r->keepFinishedJobs, read) << stored;
     }
 }
 

@@ -34,6 +34,7 @@ SInt32 folderIDOf(const FSSpec& folder) {
 
 // One working folder: found or created; its ID into `field` on success.
 OSErr findOrCreate(const char* folderName, SInt32* field) {
+    // `field` is a local copy: the record is packed as stored, so its fields are never reached through pointers.
     tPrintServerPrefs& f = *getMyPrintServerPrefs();
     const CStr255_AC name(folderName);
     FSSpec spec{};
@@ -89,21 +90,25 @@ SInt32 FindFolderByName(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& name) {
 
 OSErr createImageAndJobFolders() {
     tPrintServerPrefs& f = *getMyPrintServerPrefs();
+    // Copies of the folder IDs (the record is packed), written back by name.
+    SInt32 ids[] = {f.imagesDirID, f.printJobsDirID, f.finishedJobsDirID, f.unknownJobsDirID, f.databaseDirID};
     const struct {
         const char* name;
         SInt32* field;
-    } folders[] = {{kImagesFolderName, &f.imagesDirID},
-                   {kPrintJobsFolderName, &f.printJobsDirID},
-                   {kFinishedJobsFolderName, &f.finishedJobsDirID},
-                   {kUnknownJobsFolderName, &f.unknownJobsDirID},
-                   {kDatabaseFolderName, &f.databaseDirID},
-                   {kSpoolGraphicsFolderName, nullptr}};
+    } folders[] = {{kImagesFolderName, &ids[0]},       {kPrintJobsFolderName, &ids[1]},
+                   {kFinishedJobsFolderName, &ids[2]}, {kUnknownJobsFolderName, &ids[3]},
+                   {kDatabaseFolderName, &ids[4]},     {kSpoolGraphicsFolderName, nullptr}};
     OSErr result = noErr;
     for (const auto& folder : folders) {
         const OSErr err = findOrCreate(folder.name, folder.field);
         if (result == noErr)
             result = err;
     }
+    f.imagesDirID = ids[0];
+    f.printJobsDirID = ids[1];
+    f.finishedJobsDirID = ids[2];
+    f.unknownJobsDirID = ids[3];
+    f.databaseDirID = ids[4];
     f.imagesVRefNum = f.printJobsVRefNum = f.finishedJobsVRefNum = f.unknownJobsVRefNum = f.databaseVRefNum =
         f.spoolVRefNum;
     return result;

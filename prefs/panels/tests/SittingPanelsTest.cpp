@@ -228,7 +228,7 @@ TEST_F(SittingPanels, TheSpoolFolderChosenInTheProcessorPanelIsTakenAtOnce) {
     fNextFolder.reset();
     press("chps");
     EXPECT_EQ(madeWorkingFolders, 0);
-    EXPECT_EQ(getMyPrintServerPrefs()->spoolVRefNum, kUnsetSpoolVolume);
+    EXPECT_EQ(+getMyPrintServerPrefs()->spoolVRefNum, kUnsetSpoolVolume);
 
     const FSSpec a = prefstest::FolderSpec(tree() / "Main A");
     fNextFolder = a;
@@ -269,13 +269,13 @@ TEST_F(SittingPanels, TheProcessorPanelsSwitchesAreComparedRevertedAndWrittenBac
         box->SetState(!was, true);
         closePanel();
     }
-    EXPECT_EQ(getMyPrintServerPrefs()->backgroundPrinting, 1);
-    EXPECT_EQ(getMyPrintServerPrefs()->autoLaunchProcessor, 0);
-    EXPECT_EQ(getMyPrintServerPrefs()->createMissingSpoolFolder, 0);
+    EXPECT_EQ(+getMyPrintServerPrefs()->backgroundPrinting, 1);
+    EXPECT_EQ(+getMyPrintServerPrefs()->autoLaunchProcessor, 0);
+    EXPECT_EQ(+getMyPrintServerPrefs()->createMissingSpoolFolder, 0);
     auto* panel = openPanel<TPrintServerPrefs>(1049);
     panel->SetFactorySettings();
-    EXPECT_EQ(getMyPrintServerPrefs()->backgroundPrinting, 0);
-    EXPECT_EQ(getMyPrintServerPrefs()->autoLaunchProcessor, 1);
+    EXPECT_EQ(+getMyPrintServerPrefs()->backgroundPrinting, 0);
+    EXPECT_EQ(+getMyPrintServerPrefs()->autoLaunchProcessor, 1);
 }
 
 // The sub-folder window takes its icons' states only when it is dismissed with OK.

@@ -30,11 +30,11 @@ TEST_F(PrintServerFolders, MissingWorkingFoldersAreMadeAndFoundOnesKept) {
     for (const char* name : kWorkingFolders)
         EXPECT_TRUE(fs::is_directory(diskName(spool(), name))) << name;
     const tPrintServerPrefs* f = getMyPrintServerPrefs();
-    EXPECT_EQ(f->printJobsDirID, jobsID);
-    const std::pair<SInt32, const char*> stored[] = {{f->imagesDirID, kImagesFolderName},
-                                                     {f->finishedJobsDirID, kFinishedJobsFolderName},
-                                                     {f->unknownJobsDirID, kUnknownJobsFolderName},
-                                                     {f->databaseDirID, kDatabaseFolderName}};
+    EXPECT_EQ(+f->printJobsDirID, jobsID);
+    const std::pair<SInt32, const char*> stored[] = {{+f->imagesDirID, kImagesFolderName},
+                                                     {+f->finishedJobsDirID, kFinishedJobsFolderName},
+                                                     {+f->unknownJobsDirID, kUnknownJobsFolderName},
+                                                     {+f->databaseDirID, kDatabaseFolderName}};
     for (auto [id, name] : stored) {
         SInt32 expected = 0;
         folderID(diskName(spool(), name), &v, &expected);
@@ -42,7 +42,7 @@ TEST_F(PrintServerFolders, MissingWorkingFoldersAreMadeAndFoundOnesKept) {
     }
     for (SInt16 volume :
          {f->imagesVRefNum, f->printJobsVRefNum, f->finishedJobsVRefNum, f->unknownJobsVRefNum, f->databaseVRefNum})
-        EXPECT_EQ(volume, f->spoolVRefNum);
+        EXPECT_EQ(volume, +f->spoolVRefNum);
     EXPECT_EQ(alerts->count(), 0u);
 }
 
@@ -51,7 +51,7 @@ TEST_F(PrintServerFolders, AFileUnderAWorkingFoldersNameIsNotTakenForTheFolder) 
     getMyPrintServerPrefs()->printJobsDirID = 4711;
     EXPECT_NE(createImageAndJobFolders(), noErr);
     // The field keeps what it held: never 0, the default directory the jobs would then be written into.
-    EXPECT_EQ(getMyPrintServerPrefs()->printJobsDirID, 4711);
+    EXPECT_EQ(+getMyPrintServerPrefs()->printJobsDirID, 4711);
     EXPECT_EQ(alerts->count(), 1u);
     EXPECT_EQ(FindFolderByName(getMyPrintServerPrefs()->spoolVRefNum, getMyPrintServerPrefs()->spoolDirID,
                                CStr255_AC(kPrintJobsFolderName)),
