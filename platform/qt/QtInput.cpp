@@ -26,6 +26,11 @@ constexpr std::array kSpecialKeys{
     SpecialKey{Qt::Key_PageDown, 0x0C, 0x79}, SpecialKey{Qt::Key_Help, 0x05, 0x72},
 };
 
+// The function keys F1 to F12 share one character; their key codes tell them apart.
+constexpr std::array<unsigned char, 12> kFunctionKeyCodes{0x7A, 0x78, 0x63, 0x76, 0x60, 0x61,
+                                                          0x62, 0x64, 0x65, 0x6D, 0x67, 0x6F};
+constexpr unsigned char kFunctionKeyCharacter = 0x10;
+
 // The US keyboard's key codes, by character.
 constexpr std::string_view kKeyCodeCharacters = "asdfhgzxcv\xFF"
                                                 "bqweryt123465=97-80]ou[ip\xFFlj'k;\\,/nm.\xFF\xFF`";
@@ -66,6 +71,10 @@ bool MacKeyFor(int key, std::string_view text, Qt::KeyboardModifiers modifiers, 
             out = MacKey{special.charCode, special.keyCode};
             return true;
         }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        out = MacKey{kFunctionKeyCharacter, kFunctionKeyCodes[size_t(key - Qt::Key_F1)]};
+        return true;
+    }
     if ((modifiers & Qt::ControlModifier) && key >= 0x20 && key < 0x7F) {
         // Ctrl turns letters into control characters in the text; the command key left them as they were.
         unsigned char c = static_cast<unsigned char>(key);

@@ -4,6 +4,7 @@
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Events.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TFile.h"
@@ -88,7 +89,8 @@ bool IsListCommandEnabled(ListRule rule, SInt16 files, SInt16 marked) {
 
 // Commands enabled while the start window exists.
 constexpr CommandNumber kWithStartWindow[] = {cReturnToStartWindow, cSaveSettingsFile, cLoadSettingsFile,
-                                              cSavePackagesFile, cLoadPackagesFile};
+                                              cSavePackagesFile,    cLoadPackagesFile, cNewPreviewImages,
+                                              cChoosePreviewImages, cNewPCCardSitting, cStartDirectConnect};
 constexpr IDType kAuthorizationWindowID = FOUR_CHAR_CODE("auth");
 // The idle frequency that stops a behaviour's idling, and the slide show's own.
 constexpr long kNeverIdleFrequency = 0x7FFFFFFF;
@@ -218,6 +220,17 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
     case cCloseActiveWindow:
         if (TWindow* active = GetActiveWindow(false))
             active->Close();
+        break;
+    case cNewPreviewImages:
+    case cChoosePreviewImages:
+        // The option key asks for a folder whose sub-folders' pictures are taken.
+        DoNewPreviewImages((HeldModifiers() & optionKey) != 0);
+        break;
+    case cNewPCCardSitting:
+        NewPCCardSitting(0);
+        break;
+    case cStartDirectConnect:
+        StartDirectConnectWithoutCard();
         break;
     case cOpenStartWindow:
         OpenStartWindow();

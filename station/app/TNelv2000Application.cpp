@@ -15,6 +15,7 @@
 #include "prefs/PreferenceDocument.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
+#include "station/app/SittingStart.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationFolderTree.h"
 #include "station/camera/CameraInputHandlers.h"
@@ -261,6 +262,7 @@ void TNelv2000Application::initializeInputHandler() {
     // The camera part of the same object (none for a handler that has no camera side).
     setCurrentCameraHandler(dynamic_cast<TCameraHandler*>(handler));
     handler->SetRotation(getMyInputPrefs()->rotation);
+    InstallSittingCalls();
 }
 
 void TNelv2000Application::destroyFileHandler(SInt16) {

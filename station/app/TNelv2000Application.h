@@ -39,6 +39,11 @@ enum : CommandNumber {
     cStopBehaviours = 1186,
     cRestartBehaviours = 1218,
     cOpenOperationsManual = 1401,
+    // Sittings and the preview window.
+    cNewPreviewImages = 1200,
+    cNewPCCardSitting = 1202,
+    cStartDirectConnect = 1203,
+    cChoosePreviewImages = 1205,
     cQuitWithoutQuestions = 8888,
 };
 // The script quit arrives as this code in place of a command number.
@@ -100,6 +105,27 @@ public:
     void destroyFileHandler(SInt16 type);
     void ShowPrintCount();
 
+    // The preview window: opened on the current input list (true when it opened), on chosen files or a folder, or
+    // empty.
+    bool DoCreatePreviewImageWindow(SInt16 count);
+    bool DoNewPreviewImages(bool chooseFolder);
+    // The pictures of those sub-folders of a chosen folder whose names begin with a typed base name.
+    bool DoPreviewImagesWithBaseName();
+    bool EnterPreviewWindowWithoutImages();
+    bool EnterPreviewWindowWithoutImagesWithSettingDirectory();
+    // Files handed over by the Finder (a list of FSSpec pointers): previewed while the start window is in front or
+    // a preview window is open.
+    void OpenOld(CommandNumber itsCommandNumber, CList_AC* files) override;
+    void PreviewFromDirectory(CList_AC* files);
+    // The preview window the entry points opened while it is still open, else none.
+    TWindow* GetPreviewWindow() const;
+
+    // Sittings: from the current input handler (tethered camera, hot folder or card folder); the menu's card
+    // sitting; the free-space warning before either.
+    void StartDirectConnectWithoutCard();
+    void NewPCCardSitting(SInt16 scheme);
+    void CheckForAvailableHardDiskSpace();
+
     // What the application owns (the start window is kept by the shell: GetStartWindow, SettingsCommand.h)
     TFloatWindowHandler* GetFloatWindowHandler() const { return fFloatWindowHandler.get(); }
     const CStr255_AC& GetVersionText() const { return fVersion; }
@@ -114,6 +140,8 @@ protected:
     virtual UInt32 HeldModifiers();
     // Gestalt's system version: noErr and the code, or the query's error.
     virtual OSErr QuerySystemVersion(long& version);
+    // The main images folder's volume: noErr with its free and total bytes, or the query's error.
+    virtual OSErr QueryFreeSpace(UInt64& freeBytes, UInt64& totalBytes);
 
 private:
     // The steps of start-up that have their own procedure.
@@ -124,6 +152,13 @@ private:
     // Command 36, 8888 and the ways out.
     void DoQuitCommand();
     void QuitThroughFramework();
+    // The end of a sitting that failed or went on without the preview window.
+    void EndSittingWithoutPreview(bool cleanCard);
+    // The preview window, opened empty (barcode mode when asked).
+    bool OpenEmptyPreviewWindow(bool barcodeMode);
+    // The preview window on the `count` pictures listed, with the folder they came from made the handler's current
+    // folder; no pictures (outside school photography) is reported instead.
+    bool OpenPreviewOnList(TNELVFileHandler& handler, SInt16 count, SInt16 vRefNum, SInt32 dirID);
 
     CStr255_AC fSittingDate;
     CStr255_AC fSittingTime;

@@ -6,6 +6,7 @@ namespace {
 
 InputHandlerDialogs gDialogs;
 InputOrderCalls gOrderCalls;
+InputPreviewCalls gPreviewCalls;
 
 [[maybe_unused]] const bool kDialogsRegistered = RegisterHookTable(
     "InputHandlerDialogs", gDialogs, HookMemberOf("chooseFilesOrFolders", &InputHandlerDialogs::chooseFilesOrFolders),
@@ -13,6 +14,9 @@ InputOrderCalls gOrderCalls;
 [[maybe_unused]] const bool kOrderCallsRegistered =
     RegisterHookTable("InputOrderCalls", gOrderCalls, HookMemberOf("matchImage", &InputOrderCalls::matchImage),
                       HookMemberOf("getAllFilesInFolder", &InputOrderCalls::getAllFilesInFolder));
+[[maybe_unused]] const bool kPreviewCallsRegistered = RegisterHookTable(
+    "InputPreviewCalls", gPreviewCalls, HookMemberOf("doPrintPreview", &InputPreviewCalls::doPrintPreview),
+    HookMemberOf("doPrintPreviewNew", &InputPreviewCalls::doPrintPreviewNew));
 
 } // namespace
 
@@ -47,4 +51,21 @@ bool InputMatchImage(const CStr255_AC& name, long number) {
 
 SInt16 InputGetAllFilesInFolder(const FSSpec& folder) {
     return ReadOr("InputOrderCalls.getAllFilesInFolder", gOrderCalls.getAllFilesInFolder, SInt16(0), folder);
+}
+
+void InstallInputPreviewCalls(const InputPreviewCalls& calls) {
+    InstallEachGiven(gPreviewCalls, calls, &InputPreviewCalls::doPrintPreview, &InputPreviewCalls::doPrintPreviewNew);
+}
+
+void ResetInputPreviewCalls() {
+    gPreviewCalls = {};
+}
+
+bool InputDoPrintPreview(GWorldPtr picture, const CStr255_AC& name, TImageFileObject* image) {
+    return ReadOr("InputPreviewCalls.doPrintPreview", gPreviewCalls.doPrintPreview, false, picture, name, image);
+}
+
+bool InputDoPrintPreviewNew(GWorldPtr picture, SInt16 viewID, const CStr255_AC& title) {
+    return ReadOr("InputPreviewCalls.doPrintPreviewNew", gPreviewCalls.doPrintPreviewNew, false, picture, viewID,
+                  title);
 }

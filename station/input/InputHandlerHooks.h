@@ -8,6 +8,7 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <functional>
 
@@ -42,3 +43,20 @@ void ResetInputOrderCalls();
 
 bool InputMatchImage(const CStr255_AC& name, long number);
 SInt16 InputGetAllFilesInFolder(const FSSpec& folder);
+
+class TImageFileObject;
+
+// The preview windows that show one picture of the list (they are above this folder). Each takes the picture over
+// and answers true; false leaves it with the caller, which disposes of it.
+struct InputPreviewCalls {
+    // The print-preview window shows the picture with its file name, for that image of the list (DoPrintPreview).
+    std::function<bool(GWorldPtr picture, const CStr255_AC& name, TImageFileObject* image)> doPrintPreview;
+    // The preview window of that view description shows the picture, titled (DoPrintPreviewNew).
+    std::function<bool(GWorldPtr picture, SInt16 viewID, const CStr255_AC& title)> doPrintPreviewNew;
+};
+
+void InstallInputPreviewCalls(const InputPreviewCalls& calls);
+void ResetInputPreviewCalls();
+
+bool InputDoPrintPreview(GWorldPtr picture, const CStr255_AC& name, TImageFileObject* image);
+bool InputDoPrintPreviewNew(GWorldPtr picture, SInt16 viewID, const CStr255_AC& title);

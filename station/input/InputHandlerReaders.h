@@ -10,8 +10,11 @@
 
 #include <functional>
 
-// FIXME: the input, printing, preview and start-sitting records are byte images in the preference store; these are
-// their fields that the input handlers read, held here until the records' fields are built and read from there.
+// The fields of the input, one-up, printing, start-sitting and preview records that the input handlers read. The
+// station installs a reader that copies the hot-folder and sitting fields from the preference store's records on
+// every read (SetInputHandlerSettingsReader); without one (tests) the fields hold what was set here.
+// FIXME: the rotation, marking, one-up, printing, numbering, backup and preview fields are not read from their
+// records yet: they keep the values set here.
 struct tInputHandlerSettings {
     // Input record
     SInt16 rotationCode = 3;       // default rotation: 1 is 270 degrees, 2 is 90, 3 none
@@ -31,6 +34,7 @@ struct tInputHandlerSettings {
     // Start-sitting record
     bool deleteEmptySittingFolder = false; // 'dfol'
     bool copyIntoSittingFolder = false;    // 'copy'
+    bool onlyNewPictures = false;          // 'cpnw': the sitting folder's pictures are not listed at start
     SInt16 sittingMode = 0;                // 5: the barcode unit's
     bool scanWholeFolder = false;          // 'sesu'
     bool schoolPhotography = false;        // school-photography mode
@@ -53,6 +57,15 @@ struct tInputHandlerSettings {
 };
 
 tInputHandlerSettings& InputHandlerSettings();
+
+// Refreshes the fields it knows before each read of InputHandlerSettings; answers the reader replaced. An empty
+// reader leaves the fields as they were set.
+using InputHandlerSettingsReader = std::function<void(tInputHandlerSettings&)>;
+InputHandlerSettingsReader SetInputHandlerSettingsReader(InputHandlerSettingsReader reader);
+// The reader of the preference store: the source kind, memory-card input, the wait, 'strt', 'rtrn', 'drng', 'diim'
+// and school-photography mode of the input record; the sitting mode, 'sesu', 'dfol', 'copy', 'cpnw' and 'crsf' of
+// the start-sitting record.
+void ReadInputHandlerSettingsFromPrefs(tInputHandlerSettings& settings);
 
 // A modal window's answer and the clusters it was left with.
 struct tChoiceAnswer {

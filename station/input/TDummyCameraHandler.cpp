@@ -9,13 +9,17 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StringUtils.h"
+#include "foundation/Volumes.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/fsevents/FSEventStream.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
 #include "platform/posix/AtomicFile.h"
+#include "prefs/StartSittingPrefs.h"
+#include "station/input/CardSearch.h"
 #include "station/input/ImageListChanges.h"
+#include "station/input/InputHandlerHooks.h"
 #include "station/input/TStartSittingHandler.h"
 #include "station/input/ValidInputFiles.h"
 
@@ -29,7 +33,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -427,6 +433,9 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
         while (myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(itemCount + 1), name, &pb) == noErr && itemCount < 0x7FFF)
             ++itemCount;
     }
+    // An item recorded under a name it no longer has (a camera program's temporary file renamed into place, or a
+    // file taken away) would keep the counts equal, and the picture under its new name would never be looked at.
+    ForgetVanishedItems(vRefNum, dirID);
     // The record holds the items of every folder scanned (a card's sub-folders too); the counts that decide where
     // to start and when to stop are this folder's, or a card scan would stop short in its second folder.
     SInt32 recordedHere = 0;
@@ -702,6 +711,22 @@ OSErr TDummyCameraHandler::SaveCopyInSittingFolder(TFile* original, FSSpec& copy
     return noErr;
 }
 
+void TDummyCameraHandler::ForgetVanishedItems(SInt16 vRefNum, SInt32 dirID) {
+    for (ArrayIndex_AC index = fDummyFileList->GetSize(); index >= 1; --index) {
+        TFile* entry = fDummyFileList->FileAt(index);
+        FSSpec spec;
+        entry->GetFileSpec(spec);
+        if (spec.vRefNum != vRefNum || spec.parID != dirID)
+            continue;
+        const std::optional<fs::path> path = files::SpecPath(spec);
+        if (path && files::ItemExistsAtPath(*path))
+            continue;
+        fCopiedOriginals.erase(entry);
+        fDummyFileList->AtDelete(index);
+        delete entry;
+    }
+}
+
 void TDummyCameraHandler::RemoveFromOtherLists(TFile* file) {
     const SInt32 position = fDummyFileList->GetFilePosition(file);
     if (position == -1)
@@ -715,10 +740,68 @@ void TDummyCameraHandler::RemoveFromOtherLists(TFile* file) {
 
 // Sitting stages
 
+SInt32 pathName2DirID(const CStr255_AC& path) {
+    const std::optional<fs::path> root = files::FolderPath(gPCCardVRefNum, fsRtDirID);
+    if (!root)
+        return -1;
+    fs::path folder = *root;
+    std::string part;
+    for (const char c : path.ToString() + ":") {
+        if (c != ':' && c != '/') {
+            part += c;
+            continue;
+        }
+        // Empty parts and climbing out are not folders of the card.
+        if (part == "..")
+            return -1;
+        if (!part.empty() && part != ".")
+            folder /= part;
+        part.clear();
+    }
+    SInt16 volume = 0;
+    SInt32 id = 0;
+    if (!files::IsFolderPath(folder) || !files::FolderID(folder, &volume, &id) || volume != gPCCardVRefNum)
+        return -1;
+    return id;
+}
+
+SInt16 TDummyCameraHandler::FindCamera() {
+    const SInt16 search = myNewCheckForPCCard();
+    if (search != kCardSearchFound && search != kCardSearchConfirmed)
+        return -1;
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    const tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    FSSpec folder{};
+    bool found = false;
+    if (search == kCardSearchFound) {
+        folder.vRefNum = gPCCardVRefNum;
+        folder.parID = gPCCardDirID;
+        found = true;
+        if ((!settings.sourceIsHotFolder || settings.cardInput) && sitting.wholeCard != 0) {
+            gPCCardDirID = 0;
+        } else if (const CStr255_AC path(sitting.cardFolderPath); !path.IsEmpty()) {
+            const SInt32 id = pathName2DirID(path);
+            folder.parID = id != -1 ? id : sitting.cardFolderDirID;
+        }
+    }
+    const bool exists = found && files::FolderPath(folder.vRefNum, folder.parID).has_value();
+    if (sitting.askCardFolder != 0 || !exists) {
+        SInt16 volume = 0;
+        SInt32 id = 0;
+        if (!InputChooseFolder(folder, kChooseCardFolderPrompt, volume, id))
+            return -1;
+        folder.vRefNum = volume;
+        folder.parID = id;
+    }
+    SetCurrentFile(folder);
+    SetHotFolderFSSpec(folder);
+    return 0;
+}
+
 SInt16 TDummyCameraHandler::ProcessFunction6() {
-    // FIXME: school-photography mode and 'cpnw' are not among the settings read yet; the sitting folder's
-    // pictures are always listed.
     tInputHandlerSettings& settings = InputHandlerSettings();
+    if (settings.schoolPhotography || settings.onlyNewPictures)
+        return 0;
     const bool mark = settings.markNewImages;
     settings.markNewImages = false;
     PutFilesInList(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, false);

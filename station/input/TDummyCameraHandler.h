@@ -59,6 +59,9 @@ public:
     void ExitToMain() override {}
 
     // Sitting stages
+    // Chooses the watched folder: the card's folder, the one its path names on the card, or the operator's choice;
+    // 0, or -1 when there is none.
+    SInt16 FindCamera();
     SInt16 ProcessFunction5() { return 0; }
     SInt16 ProcessFunction6();
     // The copy at sitting start.
@@ -106,6 +109,8 @@ private:
     // Copies (or with 'copy' off takes) a recorded picture and adds it to the list; false when the list refused it.
     bool TakePicture(TFile* file, SInt16& added);
     void RecordHere(TFile* file, SInt32& recordedHere);
+    // Forgets the recorded items of the folder that are no longer there under their recorded names.
+    void ForgetVanishedItems(SInt16 vRefNum, SInt32 dirID);
 
     std::unique_ptr<TFileList> fDummyFileList;
     SInt16 fDeferralCount = 0;
@@ -135,3 +140,8 @@ private:
 OSErr GetFolderModificationDate(UInt32& date, const FSSpec* location);
 // Whether the name marks a camera program's temporary file: upper-cased, it contains "TMP" or "TEMP".
 bool isCanonCameraTempFile(const CStr255_AC& name);
+// The directory ID of the folder the path names on the current card volume (its folders separated by ':' or '/',
+// from the volume's root); -1 when there is none.
+SInt32 pathName2DirID(const CStr255_AC& path);
+// The prompt of the folder choice when the card's folder is not known.
+constexpr SInt16 kChooseCardFolderPrompt = 12;

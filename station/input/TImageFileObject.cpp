@@ -1,17 +1,26 @@
 #include "station/input/TImageFileObject.h"
 
 #include "foundation/FileLookup.h"
+#include "foundation/HighQualityResize.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/imagemetadata/ImageMetadata.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TFile.h"
+#include "platform/macapp/TView.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "station/input/ImageListChanges.h"
+#include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/InputProgress.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TNELVFileHandler.h"
 
@@ -21,8 +30,6 @@
 #include <string>
 
 namespace {
-
-constexpr SInt16 kGroupPhotoChoiceWindow = 1184;
 
 FSSpec SpecOf(const TFile* file) {
     FSSpec spec{};
@@ -387,6 +394,98 @@ SInt16 TImageFileObject::GetOrientation() {
     return bounds.right - bounds.left > bounds.bottom - bounds.top ? 1 : 2;
 }
 
+void TImageFileObject::DrawContents(TView* cell, SInt16 index) {
+    if (cell == nullptr)
+        return;
+    CLongRect_AC extent;
+    cell->GetExtent(extent);
+    const Rect cellRect{SInt16(extent.top), SInt16(extent.left), SInt16(extent.bottom), SInt16(extent.right)};
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (fThumbnail == nullptr && !fNoThumbnail && handler != nullptr) {
+        handler->SetCurrentFile(index);
+        handler->SetRotationFloat(fStatic ? 0 : fRotation);
+        GWorldPtr large = handler->GetThumbnailImage();
+        Point size{0, 0};
+        handler->GetFileSize(size);
+        fPixelSize = CPoint_AC(size.h, size.v);
+        if (large == nullptr) {
+            fNoThumbnail = true;
+        } else {
+            // Only the cell-sized copy is kept: the page draws many cells.
+            const Rect fitted = CalculateMaximumRect(cellRect, myGetPortRect(large), true);
+            const Rect bounds{0, 0, SInt16(fitted.bottom - fitted.top), SInt16(fitted.right - fitted.left)};
+            GWorldPtr small = bounds.bottom > 0 && bounds.right > 0 ? myNewGWorld(&bounds) : nullptr;
+            const Rect source = myGetPortRect(large);
+            if (small != nullptr && betterResizeGworldToGworld(large, &source, small, &bounds, 2, false)) {
+                DisposeGWorld(large);
+                fThumbnail = small;
+            } else {
+                if (small != nullptr)
+                    DisposeGWorld(small);
+                fThumbnail = large;
+            }
+        }
+    }
+    if (fThumbnail != nullptr && cell->Focus()) {
+        // The port's coordinates are the window's.
+        const Rect inPort = cell->ViewToQD(extent);
+        const Rect source = myGetPortRect(fThumbnail);
+        Rect drawn = CalculateMaximumRect(inPort, source, true);
+        OffsetRect(&drawn, inPort.left, inPort.top);
+        simpleDraw(fThumbnail, &source, &drawn);
+    }
+    TView* parent = cell->GetSuperView();
+    TView* grandParent = parent != nullptr ? parent->GetSuperView() : nullptr;
+    if (grandParent == nullptr)
+        return;
+    if (TView* frame = grandParent->FindSubView(FOUR_CHAR_CODE("imag")); frame != nullptr && frame->Focus()) {
+        CLongRect_AC frameExtent;
+        frame->GetExtent(frameExtent);
+        const Rect r = frame->ViewToQD(frameExtent);
+        const RGBColor red{65535, 0, 0};
+        const RGBColor black{0, 0, 0};
+        RGBForeColor(fMarked ? &red : &black);
+        FrameRect(&r);
+        RGBForeColor(&black);
+    }
+    if (auto* mark = dynamic_cast<TCheckBox*>(grandParent->FindSubView(FOUR_CHAR_CODE("mark"))))
+        mark->SetState(fMarked, true);
+}
+
+void TImageFileObject::ShowFullScreenPreview(SInt16 index, bool full) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return;
+    handler->SetCurrentFile(index);
+    const CStr255_AC name = handler->GetFileName();
+    handler->SetRotationFloat(fRotation);
+    GWorldPtr picture = nullptr;
+    if (getMyPreviewPrefs()->zoomFullResolution != 0 || full) {
+        InputProgress progress(-1, kDefaultInputProgressView, CStr255_AC("Loading High Res Image\xC9"));
+        progress.SetFileName(name);
+        picture = handler->GetFullSizeImage();
+    } else {
+        picture = handler->GetPreviewImage();
+    }
+    if (picture == nullptr)
+        return;
+    ForceLockGWorld(picture);
+    if (!InputDoPrintPreview(picture, name, this))
+        DisposeGWorld(picture);
+}
+
+void TImageFileObject::ShowOne2OnePreview() {
+    TNELVFileHandler* handler = MakeCurrent(this, fRotation);
+    if (handler == nullptr)
+        return;
+    GWorldPtr picture = handler->GetFullSizeImage();
+    if (picture == nullptr)
+        return;
+    ForceLockGWorld(picture);
+    if (!InputDoPrintPreviewNew(picture, kOne2OnePreviewView, GetFileName()))
+        DisposeGWorld(picture);
+}
+
 void TImageFileObject::Rotate(long command) {
     switch (command) {
     case kRotate90CWCommand:
@@ -515,7 +614,8 @@ void TImageFileObject::MarkAsStaticImage(SInt32 number) {
     fStatic = true;
     if (!operatorCommand || handler == nullptr)
         return;
-    // FIXME: the progress indicator "Reading and Saving Group Photo File" is not shown here yet.
+    InputProgress progress(-1, kDefaultInputProgressView, CStr255_AC("Reading and Saving Group Photo File"));
+    progress.SetFileName(GetFileName());
     MakeCurrent(this, fRotation);
     GWorldPtr full = handler->GetFullSizeImage();
     if (full == nullptr)

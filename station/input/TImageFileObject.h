@@ -14,6 +14,7 @@
 #include <optional>
 
 class TFile;
+class TView;
 
 // Rotation commands of the menus.
 enum : long {
@@ -22,6 +23,11 @@ enum : long {
     kRotate90CCWCommand = 1153,
     kRotateResetCommand = 1166,
 };
+
+// The group-photo choice window: the group number in 'stat'.
+constexpr SInt16 kGroupPhotoChoiceWindow = 1184;
+// The preview window of the one-to-one preview.
+constexpr SInt16 kOne2OnePreviewView = 1027;
 
 class TImageFileObject {
 public:
@@ -59,6 +65,17 @@ public:
         fCreationDate = date;
         fCreationDateKnown = true;
     }
+
+    // Drawing and previews
+    // Draws the thumbnail into the thumbnail cell, fitted and centred, asking the handler for it (for list
+    // position `index`) the first time; a handler that has none is not asked again. The cell's grand-parent view's
+    // 'imag' view is framed red for a marked picture and black otherwise, and its 'mark' check box shows the mark.
+    void DrawContents(TView* cell, SInt16 index);
+    // Shows picture `index` in the print-preview window: its full image with a progress window when `full` is set
+    // or the preview settings' zoom loads the full image ('hrzi'), else the handler's preview image.
+    void ShowFullScreenPreview(SInt16 index, bool full);
+    // Shows this picture's full image one to one in the preview window of view 1027.
+    void ShowOne2OnePreview();
 
     // Rotation
     float GetRotation() const { return fRotation; }

@@ -56,6 +56,10 @@ enum : SInt16 {
     kAddedFilesSummaryWindow = 1214,
     kRenameWindow = 1007,
     kGettingFilesProgressView = 9012,
+    kLoadingImagesProgressView = 9007,
+    kSavingSettingsProgressView = 9003,
+    // The pop-up menu of the sort window's fields: the 20 labels of the predefined strings.
+    kSortFieldMenu = 1064,
     // Navigation prompts (string list 4112): choosing folders or files, choosing a folder with its sub-folders.
     kChooseFolderOrFilesPrompt = 12,
     kChooseFolderAndSubFoldersPrompt = 27,
@@ -84,6 +88,8 @@ public:
     // FIXME: saving copies of images (SaveAs, SaveToFolder, SaveAndReturnSavedFSSpec) is not built.
     virtual TWindow* OpenDeleteWindow();
     virtual void EraseImages();
+    // What the erase window shows: the path of the first image's file ('fldr'), cut at the end to 680 pixels.
+    tChoiceAnswer EraseWindowPreset() const;
     // Menus and keys: the base installs nothing and handles nothing.
     virtual void InstallMenu() {}
     virtual void UnInstallMenu() {}
@@ -117,6 +123,7 @@ public:
     void SetStartSittingFSSpec(const FSSpec& spec);
     const FSSpec& GetStartSittingFSSpec() const { return fStartSittingSpec; }
     void SetHotFolderFSSpec(const FSSpec& spec) { fHotFolderSpec = spec; }
+    const FSSpec& GetHotFolderFSSpec() const { return fHotFolderSpec; }
     bool SetStartSittingHandler(TStartSittingHandler* handler);
     TStartSittingHandler* GetStartSittingHandler() const { return fStartSittingHandler; }
 
@@ -269,6 +276,10 @@ protected:
 TNELVFileHandler* getCurrentInputHandler();
 // Installs the handler the shell made (null when it freed it); answers the one it replaced.
 TNELVFileHandler* setCurrentInputHandler(TNELVFileHandler* handler);
+
+// Empties menu 1064 and fills it with the 20 labels of the predefined strings (the customer-database fields the
+// sort window offers).
+void FillSortFieldMenu();
 
 // The handler most callers make, with its readers.
 #include "station/input/TAllFilesHandler.h" // IWYU pragma: export

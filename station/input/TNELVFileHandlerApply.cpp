@@ -3,6 +3,7 @@
 // read once and written once.
 #include "platform/macapp/TFile.h"
 #include "station/input/ImageListChanges.h"
+#include "station/input/InputProgress.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
@@ -51,6 +52,8 @@ void TNELVFileHandler::ApplyCKSettingsToChosenImages(const tCKImageProperties* s
     auto record = std::make_unique<tCKImageProperties>();
     auto* bytes = reinterpret_cast<UInt8*>(record.get());
     const auto* sourceBytes = reinterpret_cast<const UInt8*>(source);
+    InputProgress progress(long(fFileList->GetSize()), kSavingSettingsProgressView,
+                           CStr255_AC("Saving Zoom/Shift/Color Settings to All Images\xC9"));
     for (ArrayIndex_AC i = 1; i <= fFileList->GetSize(); ++i) {
         TImageFileObject* image = fFileList->ImageAt(i);
         if (!IsChosen(image, choice.selection))
@@ -74,6 +77,7 @@ void TNELVFileHandler::ApplyCKSettingsToChosenImages(const tCKImageProperties* s
             std::memcpy(bytes + kKeyingTailStart, sourceBytes + kKeyingTailStart, kKeyingTailLength);
         }
         saveCKPropertiesToFile(image->GetFile(), record.get());
+        progress.Advance();
     }
 }
 
@@ -96,6 +100,8 @@ void TNELVFileHandler::ApplyZoomShiftColorSettingsToChosenImages(TImageFileObjec
     const bool hasProperties = loadPropertiesFromFile(source->GetFile(), &properties);
     myCocoaImageColorAdjustInfo color{};
     const bool hasColor = loadColorAdjustFromFile(source->GetFile(), &color);
+    InputProgress progress(long(fFileList->GetSize()), kSavingSettingsProgressView,
+                           CStr255_AC("Saving Zoom/Shift/Color Settings to All Images\xC9"));
     for (ArrayIndex_AC i = 1; i <= fFileList->GetSize(); ++i) {
         TImageFileObject* image = fFileList->ImageAt(i);
         if (!IsChosen(image, choice.selection))
@@ -107,6 +113,7 @@ void TNELVFileHandler::ApplyZoomShiftColorSettingsToChosenImages(TImageFileObjec
         if (hasColor)
             saveColorAdjustToFile(image->GetFile(), &color);
         fFileList->Changed(kImageSettingsChanged, image);
+        progress.Advance();
     }
 }
 
@@ -121,6 +128,8 @@ void TNELVFileHandler::ApplyNewColorAdjustSettingsToChosenImages(TImageFileObjec
     myCocoaImageColorAdjustInfo color{};
     if (source == nullptr || !loadColorAdjustFromFile(source->GetFile(), &color))
         return;
+    InputProgress progress(long(fFileList->GetSize()), kSavingSettingsProgressView,
+                           CStr255_AC("Saving New Color Adjust Settings to All Images\xC9"));
     for (ArrayIndex_AC i = 1; i <= fFileList->GetSize(); ++i) {
         TImageFileObject* image = fFileList->ImageAt(i);
         if (!IsChosen(image, choice.selection))
@@ -128,6 +137,7 @@ void TNELVFileHandler::ApplyNewColorAdjustSettingsToChosenImages(TImageFileObjec
         const myCocoaImageColorAdjustInfo copy = color;
         saveColorAdjustToFile(image->GetFile(), &copy);
         fFileList->Changed(kSettingsApplied, image);
+        progress.Advance();
     }
 }
 
@@ -138,6 +148,8 @@ void TNELVFileHandler::ApplyColorAdjustSettingsToAllImages(TImageFileObject* sou
     const bool hasProperties = loadPropertiesFromFile(source->GetFile(), &sourceProperties);
     myCocoaImageColorAdjustInfo color{};
     const bool hasColor = loadColorAdjustFromFile(source->GetFile(), &color);
+    InputProgress progress(long(fFileList->GetSize()), kSavingSettingsProgressView,
+                           CStr255_AC("Saving Zoom/Shift Settings to All Images\xC9"));
     for (ArrayIndex_AC i = 1; i <= fFileList->GetSize(); ++i) {
         TImageFileObject* image = fFileList->ImageAt(i);
         if (onlyMarked && !image->IsImageMarked())
@@ -153,6 +165,7 @@ void TNELVFileHandler::ApplyColorAdjustSettingsToAllImages(TImageFileObject* sou
             saveColorAdjustToFile(image->GetFile(), &copy);
             fFileList->Changed(kColorSettingsApplied, image);
         }
+        progress.Advance();
     }
 }
 
@@ -173,12 +186,15 @@ void TNELVFileHandler::ApplyShiftZoomSettingsToChosenImages(TImageFileObject* so
     if (!loadPropertiesFromFile(source->GetFile(), &sourceProperties))
         return;
     const SInt16 orientation = source->GetOrientation();
+    InputProgress progress(long(fFileList->GetSize()), kSavingSettingsProgressView,
+                           CStr255_AC("Saving Zoom/Shift Settings to All Images\xC9"));
     for (ArrayIndex_AC i = 1; i <= fFileList->GetSize(); ++i) {
         TImageFileObject* image = fFileList->ImageAt(i);
         if (!IsChosen(image, choice.selection))
             continue;
         if (choice.cluster != kAnyOrientation && image->GetOrientation() != orientation)
             continue;
+        progress.Advance();
         tImageProperties properties{};
         if (!loadPropertiesFromFile(image->GetFile(), &properties))
             continue;

@@ -4,13 +4,17 @@
 #include "foundation/Messages.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Menus.h"
 #include "platform/macapp/TFile.h"
+#include "platform/macapp/TPopup.h"
 #include "platform/navigation/Navigation.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/InputProgress.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "widgets/PredefinedStrings.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
@@ -184,8 +188,12 @@ SInt16 TNELVFileHandler::AddFilesSortedList(SInt16 vRefNum, SInt32 dirID, CSorte
     SInt16 count = SInt16(folder.dirInfo.ioDrNmFls);
     if (count == 0)
         count = GetSpecialNumberOfFiles(vRefNum, dirID);
-    // FIXME: the progress window ("Loading Images…", view 9007) is not shown here yet.
+    InputProgress progress(count, kLoadingImagesProgressView, CStr255_AC("Loading Images\xC9"));
+    // The bar moves, and the application's events are served, every few entries rather than at each.
+    const SInt16 step = count < 15 ? 4 : 30;
     for (SInt16 n = 1; n <= count; ++n) {
+        if (n % step == 0)
+            progress.Advance(step);
         TFile* file = FileOfEntry(vRefNum, dirID, n, true);
         if (file == nullptr)
             continue;
@@ -269,11 +277,10 @@ void TNELVFileHandler::AddFilesFromFolderAndSubFolder(bool showSummary) {
     FSSpec folder{};
     chosen = chosen && GetFolderFSSpec(vRefNum, dirID, &folder) == noErr;
     if (chosen) {
-        if (gProgressIndicator != nullptr)
-            gProgressIndicator->Start(-1, kGettingFilesProgressView, CStr255_AC("Getting Files\xC9"), 0);
-        InputGetAllFilesInFolder(folder);
-        if (gProgressIndicator != nullptr)
-            gProgressIndicator->Stop();
+        {
+            const InputProgress progress(-1, kGettingFilesProgressView, CStr255_AC("Getting Files\xC9"));
+            InputGetAllFilesInFolder(folder);
+        }
         TNELVFileHandler* current = getCurrentInputHandler();
         const CStr255_AC count(std::to_string(current != nullptr ? current->GetNumberOfFiles() : GetNumberOfFiles()));
         const unsigned char empty[1] = {0};
@@ -339,17 +346,29 @@ void TNELVFileHandler::RetileImages() {
 }
 
 void TNELVFileHandler::SortByDbField() {
-    // FIXME: menu 1064 is to be filled with the 20 customer-database labels of the predefined strings before the
-    // window opens; the predefined-string handler is not built.
     const InputHandlerCalls& calls = GetInputHandlerCalls();
     if (!calls.poseWindow)
         return;
+    FillSortFieldMenu();
     tChoiceAnswer preset;
     preset.number1 = 3; // 'fld1' at item 3
     preset.cluster = 2; // 'fld2' at item 2
     const tChoiceAnswer answer = calls.poseWindow(kSortByDbFieldWindow, preset, CStr255_AC());
     if (answer.dismisser == FOUR_CHAR_CODE("ok  "))
         SortByDbFields(SInt16(answer.number1 - 1), SInt16(answer.cluster - 1));
+}
+
+void FillSortFieldMenu() {
+    // The pop-ups of the sort window show the menu of the menu list; it is read from the resources the first time,
+    // the way the pop-ups read it, so that it is freed with the other menus they read.
+    if (GetMenuHandle(kSortFieldMenu) == nullptr) {
+        TPopup reader;
+        reader.SetMenuID(kSortFieldMenu);
+        reader.GetMenu();
+    }
+    TPredefinedStringHandler labels;
+    labels.SetSaveOnDelete(false);
+    labels.CreatePopupMenuFromLabels(kSortFieldMenu);
 }
 
 void TNELVFileHandler::SortByDbFields(SInt16 primary, SInt16 secondary) {

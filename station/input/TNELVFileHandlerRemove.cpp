@@ -8,6 +8,7 @@
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TFile.h"
 #include "platform/posix/FreedesktopTrash.h"
+#include "platform/quickdraw/TextUtils.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
@@ -20,6 +21,9 @@
 namespace {
 
 const unsigned char kEmpty[1] = {0};
+
+// The width of the erase window's text that shows the pictures' folder.
+constexpr SInt16 kEraseFolderTextWidth = 680;
 
 std::string_view filetext(ConstStr255Param name) {
     return std::string_view(reinterpret_cast<const char*>(name + 1), name[0]);
@@ -201,12 +205,11 @@ void TNELVFileHandler::CheckIfDeleteAllImages() {
     if (GetNumberOfFiles() == 0)
         return;
     const InputHandlerCalls& calls = GetInputHandlerCalls();
-    // FIXME: the erase window (1023) and its double checks (1036, 1037) are view descriptions not made yet; until
-    // they are, the window is asked through the installed window call and answers 'main' (keep the pictures).
+    // Without the window call nothing is asked and nothing erased.
     if (!calls.poseWindow)
         return;
     SysBeep(1);
-    const OSType answer = calls.poseWindow(kEraseWindow, tChoiceAnswer{}, CStr255_AC()).dismisser;
+    const OSType answer = calls.poseWindow(kEraseWindow, EraseWindowPreset(), CStr255_AC()).dismisser;
     if (answer == FOUR_CHAR_CODE("stop"))
         throw CException_AC(0);
     if (answer != FOUR_CHAR_CODE("dele"))
@@ -221,18 +224,43 @@ OSType TNELVFileHandler::DoubleCheckBeforeDeletingPreviewFolder() {
     const InputHandlerCalls& calls = GetInputHandlerCalls();
     if (!calls.poseWindow)
         return FOUR_CHAR_CODE("main");
+    CStr255_AC folder;
+    Str63 volume = {};
+    if (fStartSitting)
+        GetStartSittingFolderInfo(folder, volume);
+    else
+        GetFolderInfo(folder, volume);
+    // The names between typographic double quotes, the folder's after two colons.
+    tChoiceAnswer texts;
+    texts.text = CStr255_AC("\xD2");
+    texts.text += CStr255_AC(ConstStr255Param(volume));
+    texts.text += "\xD3";
+    CStr255_AC folderText("\xD2::");
+    folderText += folder;
+    folderText += "\xD3";
+    texts.number1 = GetNumberOfFiles();
     SysBeep(1);
-    OSType answer = calls.poseWindow(kEraseDoubleCheckWindow, tChoiceAnswer{}, CStr255_AC()).dismisser;
+    OSType answer = calls.poseWindow(kEraseDoubleCheckWindow, texts, folderText).dismisser;
     if (answer != FOUR_CHAR_CODE("main")) {
         SysBeep(1);
-        answer = calls.poseWindow(kEraseTripleCheckWindow, tChoiceAnswer{}, CStr255_AC()).dismisser;
+        answer = calls.poseWindow(kEraseTripleCheckWindow, texts, folderText).dismisser;
     }
     return answer;
 }
 
 TWindow* TNELVFileHandler::OpenDeleteWindow() {
-    // FIXME: window 1023 is not described yet; CheckIfDeleteAllImages asks it through the window call.
+    // The erase window is built and posed by the window call, with the texts of EraseWindowPreset.
     return nullptr;
+}
+
+tChoiceAnswer TNELVFileHandler::EraseWindowPreset() const {
+    tChoiceAnswer preset;
+    if (GetNumberOfFiles() > 0)
+        if (const std::optional<std::filesystem::path> path = files::SpecPath(SpecOf(ImageAt(1))))
+            preset.text = CStr255_AC(std::string_view(path->string()));
+    // Cut at the end to the width of the window's text.
+    TruncString(kEraseFolderTextWidth, preset.text.Ptr(), truncEnd);
+    return preset;
 }
 
 void TNELVFileHandler::EraseImages() {

@@ -41,7 +41,8 @@ TImageObject::TImageObject(const TImageObject& other)
       fPicture(duplicateOrNull(other.fPicture)), fNodeRotation(other.fNodeRotation), fRotation(other.fRotation),
       fOffset(other.fOffset), fZoom(other.fZoom), fImageSize(other.fImageSize), fMaskRecords(other.fMaskRecords),
       fOwnKeying(other.fOwnKeying), fDefocus(other.fDefocus), fInward(other.fInward), fShrink(other.fShrink),
-      fExclusionMask(other.fExclusionMask), fScalingFactor(other.fScalingFactor) {
+      fExclusionMask(other.fExclusionMask), fScalingFactor(other.fScalingFactor), fDropImage(other.fDropImage),
+      fPageView(other.fPageView) {
     std::memcpy(fOverlayFolder, other.fOverlayFolder, sizeof fOverlayFolder);
     std::memcpy(fGraphicName, other.fGraphicName, sizeof fGraphicName);
     std::memcpy(fNodeFileName, other.fNodeFileName, sizeof fNodeFileName);
@@ -207,3 +208,57 @@ TImageObject::Placement TImageObject::PlacePicture(const Rect& picture, const Re
 }
 
 MA_DEFINE_CLASS(TImageObject)
+
+namespace {
+
+ImageDropViewMaker gImageDropViewMaker = nullptr;
+ImageFramePrinting gImageFramePrinting = nullptr;
+
+// Degrees of a node's rotation code: 1 270, 2 90, 4 180, any other 0.
+SInt16 NodeDegrees(SInt16 code) {
+    return code == 1 ? 270 : code == 2 ? 90 : code == 4 ? 180 : 0;
+}
+
+} // namespace
+
+void InstallImageFramePrinting(ImageFramePrinting printing) {
+    gImageFramePrinting = printing;
+}
+
+Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) {
+    if (gImageFramePrinting == nullptr)
+        return TLayoutObject::Draw4Printing(page, resolution, printView);
+    return gImageFramePrinting(*this, page, resolution, printView);
+}
+
+void InstallImageDropViewMaker(ImageDropViewMaker maker) {
+    gImageDropViewMaker = maker;
+}
+
+bool TImageObject::Draw4DragAndDrop(TView* page, SInt16 resolution, CPoint_AC offset, SInt16 nodeRotation, bool flag1,
+                                    bool flag2, ConstStr255Param nodeName, CPoint_AC nodeSize, SInt16 number1,
+                                    SInt16 number2) {
+    const double r = resolution;
+    CRect_AC rect(SInt16(std::lround(r * fLeft)), SInt16(std::lround(r * fTop)),
+                  SInt16(std::lround(r * (double(fLeft) + fWidth))), SInt16(std::lround(r * (double(fTop) + fHeight))));
+    const bool inNode = nodeName != nullptr && nodeName[0] != 0;
+    if (inNode && (nodeRotation == 1 || nodeRotation == 2 || nodeRotation == 4))
+        rect = getNewRectInNodeWithRotation(rect, nodeSize, nodeRotation);
+    fPageView = page;
+    std::memset(fNodeFileName, 0, sizeof fNodeFileName);
+    if (inNode)
+        std::memcpy(fNodeFileName, nodeName, size_t(std::min<UInt8>(nodeName[0], 31)) + 1);
+    if (inNode && fNodeFileName[0] > 31)
+        fNodeFileName[0] = 31;
+    const SInt16 total = SInt16((long(fRotation) + NodeDegrees(nodeRotation)) % 360);
+    const bool turned = total == 90 || total == 180 || total == 270;
+    fRotation = turned ? total : 0;
+    fNodeRotation = fRotation;
+    Rect placed = rect;
+    OffsetRect(&placed, offset.h, offset.v);
+    fDropImage = gImageDropViewMaker != nullptr
+                     ? gImageDropViewMaker(page, placed, *this, flag1, flag2, number1, number2, fRotation)
+                     : nullptr;
+    fNodeRotation = NodeDegrees(nodeRotation);
+    return fDropImage != nullptr;
+}

@@ -13,13 +13,52 @@
 #include <array>
 #include <memory>
 
-// FIXME: what ties a frame to the rest of the station is not built here: binding a picture (SetImageFSSpec, which
-// asks the preview window, the page-composition image view and the input handler), the keying settings a job gets
-// (WriteChromaKeySettings, which reads the drop image's keyer), the editor's, preview's and page canvas's drawing
-// and the composed-page renderings; the page-composition view, the preview window and the editor are not built
-// yet. The virtual Draw4Printing keeps the base's (draws nothing): the input handler and the keyer sit above this
-// library, so the keying, the chroma-key preview and the current picture's print rendering are free functions of
-// station/layout/keying.
+// What a frame on a composed page takes from the page-composition image view made for it: the picture dropped
+// into it (its index in the input handler's list, −1 for none), how the operator placed and turned it there, the
+// garbage and exclusion masks drawn on it, and the view's keyer (null for none). The view owns it and keeps it up
+// to date; the frame only refers to it.
+struct FrameDropImage {
+    SInt16 pictureToPrint = -1;
+    bool boundToPicture = false;
+    Float32 rotation = 0;
+    Point offset{0, 0};
+    SInt16 zoom = 0;
+    SInt16 angle = 0;
+    SInt16 angleDirection = 1;
+    SInt16 resizeMode = 1;
+    std::array<tChromaKeyMask, 4> maskRecords{};
+    tChromaKeyMask exclusionMask{};
+    std::array<Point, 25> exclusionPoints{};
+    std::array<Point, 25> garbagePoints{};
+    struct Keyer {
+        std::array<UInt8, kCoefficientBlockSize> coefficients{}; // host order
+        SInt16 defocus = 0;
+        SInt16 inward = 0;
+        Float32 shrink = 0;
+    };
+    const Keyer* keyer = nullptr;
+};
+
+// The input handler, the keyer and the windows sit above this library, so binding a picture, the keying, the
+// composed-page renderings, the chroma-key preview and the print view's renderings are free functions of
+// station/layout/keying; the virtual Draw4Printing goes through the rendering that library installs.
+class TView;
+class TImageObject;
+
+// The page-composition image view made for a frame (view description 1304): the page composition sits above the
+// layout model and installs its maker. It makes the view inside the page with the frame given, gives it the
+// frame's settings (resize mode, node file name, the two flags and two numbers handed through, image size,
+// composite, size in inches, border, free angle with angle and direction, and the starting rotation, 0 for none)
+// and answers the drop image the view keeps for the frame; null when no view could be made.
+using ImageDropViewMaker = FrameDropImage* (*)(TView* page, const Rect& frame, const TImageObject& object, bool flag1,
+                                               bool flag2, SInt16 number1, SInt16 number2, Float32 startRotation);
+void InstallImageDropViewMaker(ImageDropViewMaker maker);
+
+// The print view's rendering of a frame, which needs the input handler's pictures and the windows above the layout
+// model: station/layout/keying installs it (InstallFramePrinting).
+using ImageFramePrinting = Boolean (*)(TImageObject& frame, GWorldPtr page, SInt16 resolution, TPrintView* view);
+void InstallImageFramePrinting(ImageFramePrinting printing);
+
 class TImageObject : public TLayoutObject {
 public:
     TImageObject();
@@ -65,6 +104,30 @@ public:
         Rect destination;
     };
     Placement PlacePicture(const Rect& picture, const Rect& frame, SInt16 cropPosition) const;
+
+    // The frame on a composed page: its rectangle at the resolution (rounded), moved into a node turned by code 1,
+    // 2 or 4 when it lies in a named node, becomes an image view in the page, placed by the offset. The frame keeps
+    // the page view, the node file name and the view's drop image; its rotation and node rotation become the sum of
+    // its own and the node's (codes 1: 270, 2: 90, 4: 180) when that is a quarter or half turn, else 0; then the
+    // node rotation becomes the node's. False when no image view could be made.
+    bool Draw4DragAndDrop(TView* page, SInt16 resolution, CPoint_AC offset, SInt16 nodeRotation, bool flag1, bool flag2,
+                          ConstStr255Param nodeName, CPoint_AC nodeSize, SInt16 number1, SInt16 number2);
+
+    // Through the installed rendering; without one the base's (nothing drawn, true).
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
+
+    // The layout preview at 72 pixels per inch: a free-angle frame shows its angle picture (the placeholder when it
+    // has none) turned by the effective angle, without border; any other frame its placeholder for a rotation of 0,
+    // 90, 180 or 270 (none for other values) and its border at 72.
+    void Draw4Preview(GWorldPtr destination) override;
+    // The layout editor's drawing into the view's port at the frame's view rectangle: a free-angle frame its
+    // opaque angle picture turned by the effective angle and outlined, with the current pen, by the square of the
+    // rectangle's diagonal centred on it (nothing else); else the test picture (cropped to fill for resize mode 1,
+    // centred, else fitted) or the placeholder for the rotation (that of 0 for a rotation none of the four), the
+    // selected form when selected; then the border in its colour and size, the pen put back to black and normal.
+    // The placeholders, the icons and the angle placeholder picture of the station's resources are drawn as cards
+    // with an arrow pointing where the picture's top goes.
+    void DrawContentInto(GWorldPtr port, const Rect& rect, bool selected);
 
     // Drawing. The border: when on, the rectangle framed in the border colour with a pen of border size ×
     // resolution / 72 pixels (truncated); the current port is kept.
@@ -131,4 +194,6 @@ public:
     std::unique_ptr<std::array<UInt8, kCoefficientBlockSize>> fCoefficients; // host order
     tChromaKeyMask fExclusionMask{};
     Float32 fScalingFactor = 1;
+    FrameDropImage* fDropImage = nullptr; // not owned; null off a composed page
+    TView* fPageView = nullptr;           // the page the drop image lies in; not owned
 };

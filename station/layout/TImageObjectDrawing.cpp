@@ -10,6 +10,8 @@
 #include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -151,4 +153,99 @@ bool TImageObject::RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr pi
         DrawBorder(page, destination, resolution);
     }
     return true;
+}
+
+namespace {
+
+// A stand-in for the frame placeholders: a light card framed dark, darker when selected, with an arrow from its
+// centre toward where the picture's top goes (up for 0, right for 90, down for 180, left for 270).
+void PlotFramePlaceholder(GWorldPtr destination, const Rect& rect, SInt16 rotation, bool selected) {
+    if (destination == nullptr || isEmptyRect(rect))
+        return;
+    const KeptPort kept;
+    SetGWorld(destination, nullptr);
+    const RGBColor card = selected ? RGBColor{0x9000, 0xA000, 0xC000} : RGBColor{0xD000, 0xE000, 0xF800};
+    RGBForeColor(&card);
+    PaintRect(&rect);
+    RGBForeColor(&kBlackPen);
+    PenNormal();
+    FrameRect(&rect);
+    const SInt16 h = SInt16((rect.left + rect.right) / 2), v = SInt16((rect.top + rect.bottom) / 2);
+    const SInt16 reach = SInt16(std::min(rect.right - rect.left, rect.bottom - rect.top) / 3);
+    SInt16 dh = 0, dv = SInt16(-reach);
+    if (rotation == 90)
+        dh = reach, dv = 0;
+    else if (rotation == 180)
+        dv = reach;
+    else if (rotation == 270)
+        dh = SInt16(-reach), dv = 0;
+    PenSize(2, 2);
+    MoveTo(h, v);
+    LineTo(SInt16(h + dh), SInt16(v + dv));
+    const Rect tip{SInt16(v + dv - 3), SInt16(h + dh - 3), SInt16(v + dv + 4), SInt16(h + dh + 4)};
+    PaintRect(&tip);
+    PenNormal();
+}
+
+constexpr SInt16 kAnglePlaceholderWidth = 120;
+constexpr SInt16 kAnglePlaceholderHeight = 90;
+
+} // namespace
+
+void TImageObject::Draw4Preview(GWorldPtr destination) {
+    if (destination == nullptr)
+        return;
+    const Rect rect = GetFrameRect(72);
+    if (fFreeAngle == 1) {
+        if (fAnglePicture == nullptr) {
+            const Rect bounds{0, 0, kAnglePlaceholderHeight, kAnglePlaceholderWidth};
+            fAnglePicture = myNewGWorld(&bounds);
+            PlotFramePlaceholder(fAnglePicture, bounds, 0, false);
+        }
+        DrawRotatedGWorld(GetEffectiveAngle(), destination, fAnglePicture, CRect_AC(rect));
+        return;
+    }
+    const long rotation = long(fRotation);
+    if (fRotation == Float32(rotation) && (rotation == 0 || rotation == 90 || rotation == 180 || rotation == 270))
+        PlotFramePlaceholder(destination, rect, SInt16(rotation), false);
+    DrawBorder(destination, rect, 72);
+}
+
+void TImageObject::DrawContentInto(GWorldPtr port, const Rect& rect, bool selected) {
+    if (port == nullptr)
+        return;
+    if (fFreeAngle == 1) {
+        if (fAnglePicture == nullptr) {
+            const Rect bounds{0, 0, kAnglePlaceholderHeight, kAnglePlaceholderWidth};
+            fAnglePicture = myNewGWorld(&bounds);
+            PlotFramePlaceholder(fAnglePicture, bounds, 0, false);
+        }
+        myFillOffscreen(fAnglePicture);
+        DrawRotatedGWorld(GetEffectiveAngle(), port, fAnglePicture, CRect_AC(rect));
+        const long w = rect.right - rect.left, h = rect.bottom - rect.top;
+        const long d = long(std::sqrt(double(w * w + h * h)));
+        const Rect square{SInt16(rect.top - (d - h) / 2), SInt16(rect.left - (d - w) / 2),
+                          SInt16(rect.bottom + (d - h) / 2), SInt16(rect.right + (d - w) / 2)};
+        const KeptPort kept;
+        SetGWorld(port, nullptr);
+        FrameRect(&square);
+        return;
+    }
+    if (fPicture != nullptr) {
+        const Placement placed = PlacePicture(myGetPortRect(reinterpret_cast<GrafPtr>(fPicture)), rect, 1);
+        copyGWorldToGWorld(fPicture, port, &placed.source, &placed.destination);
+    } else {
+        const long rotation = long(fRotation);
+        const bool known = rotation == 90 || rotation == 180 || rotation == 270;
+        PlotFramePlaceholder(port, rect, known ? SInt16(rotation) : 0, selected);
+    }
+    if (fBorder == 1) {
+        const KeptPort kept;
+        SetGWorld(port, nullptr);
+        PenSize(fBorderSize, fBorderSize);
+        RGBForeColor(&fBorderColor);
+        FrameRect(&rect);
+        RGBForeColor(&kBlackPen);
+        PenNormal();
+    }
 }

@@ -1,13 +1,16 @@
 #include "station/layout/TOverlayObject.h"
 
 #include "foundation/FileCopying.h"
+#include "foundation/FileDeleting.h"
 #include "foundation/FileLookup.h"
+#include "foundation/GrayScale.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "station/layout/OverlayCategory.h"
 
 #include <algorithm>
@@ -415,3 +418,228 @@ Boolean TGroupPhotoObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPri
 MA_DEFINE_CLASS(TOverlayObject)
 MA_DEFINE_CLASS(TFileOverlayObject)
 MA_DEFINE_CLASS(TGroupPhotoObject)
+
+namespace {
+
+OverlayToning gOverlayToning = nullptr;
+
+} // namespace
+
+void InstallOverlayToning(OverlayToning toning) {
+    gOverlayToning = toning;
+}
+
+GWorldPtr TOverlayObject::ApplySettingsToOffscreen(GWorldPtr offscreen) const {
+    if (offscreen == nullptr)
+        return nullptr;
+    if (fOverlayRotation == 1 || fOverlayRotation == 2)
+        offscreen = rotateGWorld90Degrees(fOverlayRotation, offscreen);
+    else if (fOverlayRotation == 4)
+        rotateImage180Degrees(offscreen);
+    if (!fOverlayColour)
+        doGrayScaleTheImageInGWorld(offscreen);
+    if (fOverlayMirror)
+        doMirrorTheImageInGWorld(offscreen);
+    if ((fOverlayTone == 98 || fOverlayTone == 99) && gOverlayToning != nullptr)
+        gOverlayToning(offscreen, fOverlayTone);
+    return offscreen;
+}
+
+bool TOverlayObject::RealSize(SInt16 resolution, Float32 pageWidth, Float32 pageHeight) {
+    if (fOverlayOffscreen == nullptr || resolution <= 0)
+        return false;
+    long width, height;
+    if (resolution == 72) {
+        width = fOriginalSize.right - fOriginalSize.left;
+        height = fOriginalSize.bottom - fOriginalSize.top;
+    } else {
+        const Rect pixels = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+        const double perPoint = double(resolution) / 72.0;
+        width = std::lround((pixels.right - pixels.left) / perPoint);
+        height = std::lround((pixels.bottom - pixels.top) / perPoint);
+    }
+    const long left = fBounds.left, top = fBounds.top;
+    const long right = left + LayoutFixed(width), bottom = top + LayoutFixed(height);
+    if (left < 0 || top < 0 || LayoutFixedToDouble(right) > pageWidth || LayoutFixedToDouble(bottom) > pageHeight)
+        return false;
+    fBounds = CLongRect_AC(left, top, right, bottom);
+    SetConstants();
+    return true;
+}
+
+void TFileOverlayObject::SetCurrentCategory(const FSSpec& printServerFolder) {
+    if (fOverlayKind == kCurrentCategory)
+        getCurrentCategory(fCategory);
+    if (IsCutOut())
+        fCategory[0] = 0;
+    CopyOverlayFileToSpoolerFolder(printServerFolder);
+}
+
+OSErr TFileOverlayObject::CopyOverlayFileToSpoolerFolder(const FSSpec& printServerFolder) const {
+    if (IsCutOut())
+        return noErr;
+    return copyOverlayFileToSpoolerFolder(fOverlayFile, fCategory, fOverlayKind, printServerFolder);
+}
+
+OSErr TGroupPhotoObject::SetCurrentCategory(const FSSpec& printServerFolder) {
+    FSSpec found = fOverlayFile;
+    if (!IsExistingGroupPhotoFile(&found))
+        return fnfErr;
+    return copyGroupPhotoFileToSpoolerFolder(found, fCategory, printServerFolder);
+}
+
+void showHideCacheFilesInFolder(const FSSpec& folder, bool show) {
+    CInfoPBRec own;
+    if (readFolderItself(folder.vRefNum, folder.parID, nullptr, &own) != noErr)
+        return;
+    for (SInt16 index = 1;; ++index) {
+        Str255 name{0};
+        CInfoPBRec entry;
+        const OSErr err = myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, index, name, &entry);
+        if (err == fnfErr || err == dirNFErr || err == nsvErr)
+            return;
+        if (err != noErr)
+            continue;
+        if (IsFolder(entry)) {
+            showHideCacheFilesInFolder(FSSpec{folder.vRefNum, entry.dirInfo.ioDrDirID, {0}}, show);
+        } else if (entry.hFileInfo.ioFlFndrInfo.fdType == FOUR_CHAR_CODE("cach")) {
+            FSSpec file{folder.vRefNum, folder.parID, {0}};
+            std::memcpy(file.name, name, size_t(std::min<UInt8>(name[0], 63)) + 1);
+            myFSShowHideFile(&file, show);
+        }
+    }
+}
+
+namespace {
+
+OverlayViewCalls gOverlayViewCalls;
+
+constexpr SInt16 kPlaceholderSide = 200;
+
+// The group photo's stand-in: a light grey card with a dark frame and cross.
+GWorldPtr MakePlaceholder() {
+    const Rect bounds{0, 0, kPlaceholderSide, kPlaceholderSide};
+    GWorldPtr card = myNewGWorld(&bounds);
+    if (card == nullptr)
+        return nullptr;
+    LockedGWorldInfo pixels(card);
+    for (int v = 0; v < kPlaceholderSide; ++v) {
+        UInt32* row = GWorldInfoRow(pixels.info, v);
+        for (int h = 0; h < kPlaceholderSide; ++h) {
+            const bool edge = h < 3 || v < 3 || h >= kPlaceholderSide - 3 || v >= kPlaceholderSide - 3;
+            const bool cross = std::abs(h - v) < 2 || std::abs(h + v - (kPlaceholderSide - 1)) < 2;
+            row[h] = edge || cross ? ARGBPixel(0, 60, 60, 60) : ARGBPixel(0, 220, 220, 220);
+        }
+    }
+    return card;
+}
+
+} // namespace
+
+void InstallOverlayViewCalls(const OverlayViewCalls& calls) {
+    gOverlayViewCalls = calls;
+}
+
+TView* TOverlayObject::PlaceOnDropPage(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
+                                       CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone,
+                                       const DropPageOptions& options, GWorldPtr (*display)(TOverlayObject&)) {
+    CRect_AC rect = GetPlacementRect(72);
+    fOverlayRotation = nodeRotation;
+    fOverlayMirror = mirror;
+    fOverlayColour = colour;
+    fOverlayTone = tone;
+    if (nodeRotation != 3)
+        rect = getNewRectInNodeWithRotation(rect, nodeSize, nodeRotation);
+    rect = CRect_AC(SInt16(rect.left * scale), SInt16(rect.top * scale), SInt16(rect.right * scale),
+                    SInt16(rect.bottom * scale));
+    rect.Offset(offset.h, offset.v);
+    if (fOverlayOffscreen == nullptr && display != nullptr)
+        fOverlayOffscreen = display(*this);
+    TView* view = gOverlayViewCalls.create != nullptr
+                      ? gOverlayViewCalls.create(dropView, rect, options.maskedCopy, this)
+                      : nullptr;
+    if (fOverlayOffscreen == nullptr)
+        return nullptr;
+    const SInt16 savedTone = fOverlayTone;
+    if (!options.tone)
+        fOverlayTone = 0;
+    fOverlayOffscreen = ApplySettingsToOffscreen(fOverlayOffscreen);
+    fOverlayTone = savedTone;
+    if (view == nullptr || gOverlayViewCalls.setOffscreen == nullptr)
+        return view; // the object keeps its offscreen when no view takes it
+    SInt16 mode = 10;
+    if (options.scaledUnless70) {
+        const Rect r = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+        mode = r.right - r.left == 70 && r.bottom - r.top == 70 ? 10 : 4;
+    }
+    gOverlayViewCalls.setOffscreen(view, fOverlayOffscreen, mode);
+    fOverlayOffscreen = nullptr; // the view owns it
+    return view;
+}
+
+GWorldPtr TGroupPhotoObject::GetOverlayOffscreenFromRecordNumber() {
+    DisposeOverlayOffscreen();
+    if (GetFullSizeOverlayOffscreen() != nullptr && fFileResolution > 0) {
+        const double perPoint = double(fFileResolution) / 72.0;
+        fOriginalSize.right = SInt16(fOriginalSize.right / perPoint);
+        fOriginalSize.bottom = SInt16(fOriginalSize.bottom / perPoint);
+        return fOverlayOffscreen;
+    }
+    // No photo: the placeholder at its own size (no resolution has been read for it).
+    fOverlayOffscreen = MakePlaceholder();
+    fOriginalSize = Rect{0, 0, kPlaceholderSide, kPlaceholderSide};
+    return fOverlayOffscreen;
+}
+
+TView* TGroupPhotoObject::Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
+                                           CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone) {
+    DropPageOptions options;
+    options.maskedCopy = false;
+    options.tone = true;
+    options.scaledUnless70 = true;
+    return PlaceOnDropPage(dropView, scale, offset, nodeRotation, nodeSize, colour, mirror, tone, options,
+                           [](TOverlayObject& object) {
+                               return static_cast<TGroupPhotoObject&>(object).GetOverlayOffscreenFromRecordNumber();
+                           });
+}
+
+void TGroupPhotoObject::Draw4Preview(GWorldPtr destination) {
+    if (destination == nullptr)
+        return;
+    GWorldPtr card = MakePlaceholder();
+    if (card == nullptr)
+        return;
+    const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(card));
+    const Rect rect = GetPositionRect(72);
+    copyGWorldToGWorld(card, destination, &whole, &rect);
+    myDisposeGWorld(card, false);
+}
+
+void TGroupPhotoObject::Draw4Thumbnail(GWorldPtr destination) {
+    DisposeOverlayOffscreen();
+    fOverlayOffscreen = MakePlaceholder();
+    if (destination == nullptr || fOverlayOffscreen == nullptr)
+        return;
+    const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+    const Rect rect = GetPositionRect(72);
+    copyGWorldToGWorld(fOverlayOffscreen, destination, &whole, &rect);
+}
+
+void TOverlayObject::DrawContentInto(GWorldPtr port, const Rect& rect) const {
+    if (port == nullptr)
+        return;
+    if (fOverlayOffscreen != nullptr) {
+        const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
+        myCopyOverlayWithMask(1, fOverlayOffscreen, port, &whole, &rect);
+        return;
+    }
+    CGrafPtr savedPort;
+    GDHandle savedDevice;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(port, nullptr);
+    MoveTo(rect.left, rect.top);
+    LineTo(SInt16(rect.right - 1), SInt16(rect.bottom - 1));
+    MoveTo(SInt16(rect.right - 1), rect.top);
+    LineTo(rect.left, SInt16(rect.bottom - 1));
+    SetGWorld(savedPort, savedDevice);
+}

@@ -18,9 +18,20 @@ struct tNewOverlaySettings {
     Rect rect{};
 };
 
-// FIXME: the editor's drawing, the settings windows, the page canvas's drawing (Draw4DragAndDrop), the display
-// offscreen with its cache file and the copies into the print-server folder for background jobs need the layout
-// editor, the page-composition view and the print-server settings, not built yet.
+class TView;
+class TOverlayObject;
+
+// The overlay views of the page composition (view resource 1306), which sit above the layout model: the station
+// installs their maker and the call that hands a view its offscreen (the view owns it then; mode 10 as it is, 4
+// scaled into the view's frame).
+struct OverlayViewCalls {
+    TView* (*create)(TView* dropView, const Rect& frame, bool maskedCopy, TOverlayObject* object) = nullptr;
+    void (*setOffscreen)(TView* view, GWorldPtr offscreen, SInt16 mode) = nullptr;
+};
+void InstallOverlayViewCalls(const OverlayViewCalls& calls);
+
+// FIXME: the settings windows (views 1122 and 1133) are not built; the layout editor's view (above this library)
+// draws the objects through DrawContentInto.
 class TOverlayObject : public TLayoutObject {
 public:
     TOverlayObject() = default;
@@ -37,9 +48,37 @@ public:
     void Draw4Preview(GWorldPtr) override {}
 
     GWorldPtr GetOverlayOffscreen() const { return fOverlayOffscreen; }
+    // The layout editor's drawing into the view's port at the view rectangle: the display offscreen through its
+    // mask, or without one a cross from corner to corner (one pixel inside the far corners).
+    void DrawContentInto(GWorldPtr port, const Rect& rect) const;
 
     // The position at a resolution, each edge truncated.
     Rect GetPositionRect(SInt16 resolution) const;
+
+    // The overlay settings applied to an offscreen; the answer replaces it (a quarter turn makes a new one and
+    // frees the old): rotation 1 or 2 a quarter turn (270 or 90 degrees), 4 a half turn, grey unless colour,
+    // mirrored when asked, toned for tone 98 or 99 through the installed toning (not applied without one).
+    GWorldPtr ApplySettingsToOffscreen(GWorldPtr offscreen) const;
+    // The layout editor's real size, in page coordinates: with a display offscreen, the object keeps its top-left
+    // corner and takes its graphic's size in points (originalSize at resolution 72, else the display offscreen's
+    // pixels over resolution / 72, rounded). False, with the bounds kept, without a display offscreen or when the
+    // new bounds would leave the page (0, 0 to the page's width and height in points); the editor then shows its
+    // message.
+    bool RealSize(SInt16 resolution, Float32 pageWidth, Float32 pageHeight);
+
+    // The overlay on the drag-and-drop page: its position at 72 (rounded) mapped into a node turned by any code
+    // but 3, scaled (truncated) and moved by the offset, becomes a new overlay view in the drop view; the node
+    // rotation, mirror, colour and tone given become the object's settings and are applied to the display
+    // offscreen (made by `display` when the object has none; toned only when `toneAlways` or not a cut-out), which
+    // the view then owns (mode 10, or 4 unless exactly 70 by 70 when `scaledUnless70`). Null without an offscreen.
+    struct DropPageOptions {
+        bool maskedCopy = true;
+        bool tone = true;
+        bool scaledUnless70 = false;
+    };
+    TView* PlaceOnDropPage(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation, CPoint_AC nodeSize,
+                           bool colour, bool mirror, SInt16 tone, const DropPageOptions& options,
+                           GWorldPtr (*display)(TOverlayObject&));
 
     tNewOverlaySettings fOverlaySettings;
     Rect fOriginalSize{};        // the graphic's size in points, at the origin
@@ -78,6 +117,12 @@ public:
     void SetNewFile(const FSSpec& file, ConstStr255Param category);
     bool IsCutOut() const;
 
+    // Prepares the overlay for a background job: a kind-2 overlay takes the current category, the cut-out category
+    // becomes empty, and the graphic is copied into the print server's folder (CopyOverlayFileToSpoolerFolder).
+    void SetCurrentCategory(const FSSpec& printServerFolder);
+    // The graphic's copy into the print server's folder; nothing for the cut-out category. noErr when in place.
+    OSErr CopyOverlayFileToSpoolerFolder(const FSSpec& printServerFolder) const;
+
     // The graphic at full size (its resolution kept, originalSize its pixel rectangle); null when it is missing or
     // cannot be read.
     GWorldPtr GetFullSizeOverlayOffscreen();
@@ -112,6 +157,20 @@ public:
 
     // The photo at full size, or null when it is not found.
     GWorldPtr GetFullSizeOverlayOffscreen();
+    // Prepares the group photo for a background job: the photo found is copied afresh into the print server's
+    // folder. noErr when copied, fnfErr when no photo is found.
+    OSErr SetCurrentCategory(const FSSpec& printServerFolder);
+    // The display offscreen: the photo at full size with originalSize in points (over resolution / 72), else the
+    // placeholder (a grey card with a cross) at its own size.
+    GWorldPtr GetOverlayOffscreenFromRecordNumber();
+    // The layout preview: the group photo's symbol (a stand-in card with a cross) in the position at 72.
+    void Draw4Preview(GWorldPtr destination) override;
+    // The print view's layout thumbnail: the placeholder as the display offscreen, copied into the position at 72.
+    void Draw4Thumbnail(GWorldPtr destination);
+    // On the drag-and-drop page as a file overlay is, toned whatever the category, without masked copy, handed over
+    // scaled into the view unless exactly 70 by 70.
+    TView* Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation, CPoint_AC nodeSize,
+                            bool colour, bool mirror, SInt16 tone);
     // The photo fitted and centred in the position (enlarged when smaller); true also when none is found (the
     // frame stays empty).
     Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
@@ -147,6 +206,16 @@ OSErr copyOverlayFileToSpoolerFolder(const FSSpec& graphic, ConstStr255Param cat
                                      const FSSpec& printServerFolder);
 OSErr copyGroupPhotoFileToSpoolerFolder(const FSSpec& photo, ConstStr255Param category,
                                         const FSSpec& printServerFolder);
+
+// Every file of type 'cach' in the folder (a folder reference: its own directory ID in the parent field) and in
+// all its sub-folders made visible or invisible; entries that cannot be read are skipped, a folder that cannot be
+// read ends its walk.
+void showHideCacheFilesInFolder(const FSSpec& folder, bool show);
+
+// The toning of an offscreen in place for tone 98 (old-time colour) or 99 (sepia), with the sepia-tone settings;
+// the preview's toning sits above the layout model and is installed by the station. False when it could not run.
+using OverlayToning = bool (*)(GWorldPtr offscreen, SInt16 tone);
+void InstallOverlayToning(OverlayToning toning);
 
 // The group photo of a stored reference in the group-photo folder, without regard to case; a name longer than 13
 // characters whose 14th is a blank is looked up by its first 13 ("Group Photo 1 …" finds "Group Photo 1").

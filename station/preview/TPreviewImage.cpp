@@ -73,6 +73,16 @@ Rect TPreviewImage::PictureRect() const {
     return FittedRect(e, myGetPortRect(fOffscreen));
 }
 
+Rect TPreviewImage::CropShape(const Rect& picture) const {
+    double width = 0, height = 0;
+    if (!cropRatio(fCropping, width, height))
+        return picture;
+    const double pw = picture.right - picture.left, ph = picture.bottom - picture.top;
+    if ((pw > ph) != (width > height))
+        std::swap(width, height);
+    return Rect{0, 0, SInt16(height * 100), SInt16(width * 100)};
+}
+
 void TPreviewImage::Draw(const CLongRect_AC& area) {
     if (!Focus())
         return;
@@ -113,4 +123,20 @@ MA_DEFINE_CLASS(TCameraPreviewImage)
 void RegisterPreviewImageClasses() {
     RegisterClass_TPreviewImage();
     RegisterClass_TCameraPreviewImage();
+}
+
+void TPreviewImage::Rotate(long command) {
+    GWorldPtr picture = GetOffscreen();
+    if (picture == nullptr)
+        return;
+    if (command == kRotate180Command) {
+        if (rotateImage180Degrees(picture))
+            ForceRedraw();
+        return;
+    }
+    if (command != kRotate90CWCommand && command != kRotate90CCWCommand)
+        return;
+    // The turned copy replaces the picture (the view frees the old one when it owns it).
+    if (GWorldPtr turned = rotateGWorld90DegreesDoNotDispose(command == kRotate90CWCommand ? 2 : 1, picture))
+        SetOffscreen(turned);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/quickdraw/QDOffscreen.h"
+#include "station/input/TImageFileObject.h"
 #include "station/preview/TPreviewContainer.h"
 #include "widgets/TOffscreenPicture.h"
 
@@ -26,6 +27,11 @@ public:
     void SetCropping(SInt16 cropping, bool redraw);
     SInt16 GetCropping() const { return fCropping; }
 
+    // Back to the picture as it came (the one-up view: no shift, no zoom).
+    virtual void ResetView() {}
+    // Turns the shown picture: 1151 by 90 degrees, 1152 by 180, 1153 by 270; nothing without a picture.
+    void Rotate(long command);
+
     void Draw(const CLongRect_AC& area) override;
     void SuperViewChangedFrame(const CLongRect_AC& oldFrame, const CLongRect_AC& newFrame, bool invalidate) override {
         FollowSuperViewSize(*this, oldFrame, newFrame, invalidate);
@@ -38,6 +44,8 @@ public:
 protected:
     // The rectangle the picture is drawn into, in the window's port.
     Rect PictureRect() const;
+    // The shape of the crop kind, turned with the picture (the picture's own shape without a crop).
+    Rect CropShape(const Rect& picture) const;
 
 private:
     SInt16 fImage = 0;

@@ -1,6 +1,8 @@
 #include "station/preview/TPreviewImageWindow.h"
 
+#include "foundation/DayFolders.h"
 #include "foundation/FileLookup.h"
+#include "foundation/MenuHelpers.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Menus.h"
 #include "platform/macapp/CClassRegistration_AC.h"
@@ -14,9 +16,13 @@
 #include "prefs/PrintPackages.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PreviewGeometry.h"
+#include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TDropView.h"
+#include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
+#include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
@@ -25,6 +31,7 @@
 #include <cstring>
 
 SInt16 gAccessIOState = 0;
+bool gIsSpecialDbMode = false;
 bool gReloadTemplate = false;
 
 namespace {
@@ -52,11 +59,10 @@ bool validMode(SInt16 mode) {
     return mode >= kPreviewModeSingleImage && mode <= kPreviewModeChromaKeyTemplate;
 }
 bool pageMode(SInt16 mode) {
-    return mode == kPreviewModeDragAndDrop || mode == kPreviewModeTemplateOneUp ||
-           mode == kPreviewModeChromaKeyTemplate;
+    return previewwindow::IsPageMode(mode);
 }
 bool templateMode(SInt16 mode) {
-    return mode == kPreviewModeTemplateOneUp || mode == kPreviewModeChromaKeyTemplate;
+    return previewwindow::IsTemplateMode(mode);
 }
 
 void enableMenuItem(SInt16 menuID, SInt16 item, bool enable) {
@@ -79,13 +85,8 @@ void enableView(TView* root, IDType id, bool enable) {
             view->ViewEnable(enable, true);
 }
 
-// Closes the window of that identifier when it is open; freed on closing when asked.
 void closeWindow(IDType id, bool freeOnClosing) {
-    if (TWindow* window = FindWindowWithIdentifier(id)) {
-        if (freeOnClosing)
-            window->SetFreeOnClosing(true);
-        window->Close();
-    }
+    previewwindow::CloseWindowWithIdentifier(id, freeOnClosing);
 }
 
 // Stores the text, cut to what the field holds.
@@ -109,6 +110,91 @@ PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls) {
     std::swap(gCalls, calls);
     return calls;
 }
+
+namespace previewwindow {
+
+bool IsPageMode(SInt16 mode) {
+    return mode == kPreviewModeDragAndDrop || mode == kPreviewModeTemplateOneUp ||
+           mode == kPreviewModeChromaKeyTemplate;
+}
+bool IsTemplateMode(SInt16 mode) {
+    return mode == kPreviewModeTemplateOneUp || mode == kPreviewModeChromaKeyTemplate;
+}
+
+void CloseWindowWithIdentifier(IDType id, bool freeOnClosing) {
+    if (TWindow* window = FindWindowWithIdentifier(id)) {
+        if (freeOnClosing)
+            window->SetFreeOnClosing(true);
+        window->Close();
+    }
+}
+
+void ShowMessage(const char* text) {
+    if (gCalls.showMessage)
+        gCalls.showMessage(CStr255_AC(text));
+}
+SInt16 Alert(SInt16 alertID) {
+    return gCalls.askAlert ? gCalls.askAlert(alertID) : 0;
+}
+void Beep() {
+    if (gCalls.beep)
+        gCalls.beep();
+}
+bool BackgroundPrinting() {
+    return gCalls.backgroundPrinting && gCalls.backgroundPrinting();
+}
+SInt16 PrintRequest(const PreviewPrintRequest& request) {
+    return gCalls.print ? gCalls.print(request) : SInt16(-1);
+}
+
+// The production station keeps its records by the picture's POSIX path.
+void MarkProcessed(const FSSpec& picture) {
+    if (gCalls.markProcessed) {
+        gCalls.markProcessed(1, picture);
+        return;
+    }
+    if (const auto path = files::SpecPath(picture))
+        updateProcessFile(1, path->c_str());
+}
+bool IsProcessed(const FSSpec& picture) {
+    const auto path = files::SpecPath(picture);
+    return path && processedPhotoFile(1, path->c_str());
+}
+void WaitTicks(UInt32 ticks) {
+    if (gCalls.wait)
+        gCalls.wait(ticks);
+    else
+        waitfor(ticks);
+}
+// FIXME: until the school sittings are installed no sitting starts.
+bool StartSchoolSitting() {
+    return gCalls.newSchoolSitting && gCalls.newSchoolSitting(CStr255_AC());
+}
+bool SlideShowMarkedOnly() {
+    return gCalls.slideShowMarkedOnly && gCalls.slideShowMarkedOnly();
+}
+
+IDType ChoosePackage(SInt16& package) {
+    if (gCalls.choosePackage)
+        return gCalls.choosePackage(package);
+    constexpr SInt16 kPackageChooserView = 1385;
+    TWindow* chooser = gViewServer != nullptr ? gViewServer->NewTemplateWindow(kPackageChooserView, nullptr) : nullptr;
+    if (chooser == nullptr)
+        return kNoIdentifier;
+    const IDType dismisser = chooser->PoseModally();
+    if (auto* list = dynamic_cast<TCtlMgr*>(chooser->FindSubView(FOUR_CHAR_CODE("pcsl"))))
+        package = SInt16(list->GetValue());
+    chooser->SetFreeOnClosing(true);
+    chooser->Close();
+    return dismisser;
+}
+
+void ReportToProductionStation() {
+    if (gCalls.reportToProductionStation)
+        gCalls.reportToProductionStation();
+}
+
+} // namespace previewwindow
 
 // Construction and teardown
 
@@ -640,4 +726,7 @@ void RegisterPreviewClasses() {
     RegisterDropViewClass();
     RegisterTestWindowBarViewClass();
     RegisterPreviewContainerClass();
+    RegisterThumbnailClasses();
+    RegisterPrintPreviewWindowClass();
+    RegisterShiftAndZoomWindowClass();
 }

@@ -40,6 +40,56 @@ enum : SInt16 {
     kPreviewBackdropView = 1006,
 };
 
+// The USB digital-I/O board that triggers a school sitting and the camera from the window's idle time: two inputs
+// (start, grab) and two lamps. The application holds the one board handler.
+class PreviewTriggerBoard {
+public:
+    virtual ~PreviewTriggerBoard() = default;
+    virtual bool IsConnected() = 0;
+    // Looks for the board again; answers whether one is connected now.
+    virtual bool FindDevice() = 0;
+    // 0 when the input byte was read, a negative board error otherwise.
+    virtual SInt8 ReadInputPort(UInt8& data) = 0;
+    // The whole output byte (outputs are active low: 255 switches every lamp off).
+    virtual SInt8 WriteOutputPort(UInt8 data) = 0;
+    virtual SInt8 WriteOutputPort(UInt8 port, UInt8 on) = 0;
+    virtual void ShowAccessIOError(SInt8 error) = 0;
+};
+// The application's board handler (none while there is no board); answers the one replaced.
+PreviewTriggerBoard* SetPreviewTriggerBoard(PreviewTriggerBoard* board);
+
+// The states of the trigger (gAccessIOState).
+enum : SInt16 {
+    kAccessIOStateInit = 0,
+    kAccessIOStateStart = 1,
+    kAccessIOStateGetBarCode = 2,
+    kAccessIOStateWait1stGrab = 3,
+    kAccessIOStateWait2ndGrab = 4,
+    kAccessIOStateWaitDone = 5,
+    kAccessIOStateWait2ndGrabRetry = 6,
+    kAccessIOStateHasERROR = SInt16(0x9800),
+};
+// Reads the board's input byte, looking for the board once more after a failed read: 0 when read, -98 without a
+// board handler, -99 when the board is gone, else the second read's result.
+SInt8 doReadInputPortLoop(UInt8& data);
+
+// One print request of the window, as the print dispatcher takes it: what to print (0 the canvas, 1 a package, 3 a
+// package for every image, 4 for every marked image), through the processor (as a background job), rushed, and
+// the values the window sets for it.
+struct PreviewPrintRequest {
+    SInt16 what = 0;
+    bool throughProcessor = false;
+    bool rush = false;
+    bool preview = false;
+    bool saveToFile = false;
+    bool setsCanvas = false; // the current canvas and printer kind go with the request
+    SInt16 packageNumber = 0;
+    SInt16 imageNumber = 0; // 0: the dispatcher works it out
+    FSSpec ckTemplate{};
+    bool hasCKTemplate = false;
+    class TDropView* pageView = nullptr;
+};
+
 // What the window asks of the station above it, installed by the application. These have answers of their own:
 // until the template chooser is installed a choice is cancelled, and the alert that offers to keep a chosen
 // template as the default answers "no".
@@ -49,8 +99,30 @@ struct PreviewWindowCalls {
     std::function<OSType(CStr255_AC& category, CStr255_AC& name)> chooseChromaKeyTemplate;
     // Tells the operator that no template was selected.
     std::function<void(const CStr255_AC& message)> showMessage;
-    // Asks whether the chosen template becomes the default (the item answered; 1 is yes).
+    // Asks whether the chosen template becomes the default (the item answered; 1 is yes); also the window's other
+    // alerts (the reset, delete-all and mark-range questions).
     std::function<SInt16(SInt16 alertID)> askAlert;
+    // Hands one print request to the print dispatcher and answers its result (0: printed; -1 refused or
+    // cancelled). Until it is installed every print is refused.
+    std::function<SInt16(const PreviewPrintRequest& request)> print;
+    // The background-printing option of the print-server settings (off until installed).
+    std::function<bool()> backgroundPrinting;
+    // Marks the picture file as printed with that package for the production station (the day folder's
+    // processed-file record).
+    std::function<void(SInt16 package, const FSSpec& picture)> markProcessed;
+    // Reports a print of the production station to its server and fetches the next customer.
+    std::function<void()> reportToProductionStation;
+    // Poses the package chooser: its dismisser, with the package chosen in its list. Until it is installed the
+    // window of view 1385 is posed.
+    std::function<IDType(SInt16& package)> choosePackage;
+    // Starts a school-photography sitting with that ID (empty: the barcode is asked); false when none started.
+    std::function<bool(const CStr255_AC& id)> newSchoolSitting;
+    // The slide show's option to show the marked pictures only (off until installed).
+    std::function<bool()> slideShowMarkedOnly;
+    // Waits that many ticks (the trigger's delays before a picture).
+    std::function<void(UInt32 ticks)> wait;
+    // The beep of a refusal.
+    std::function<void()> beep;
 };
 // Installs the calls; answers the ones replaced.
 PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls);
@@ -101,6 +173,45 @@ public:
     void SetThumbnailWindow(TWindow* window) { fThumbnailWindow = window; }
     TWindow* GetPrintToolbar() const { return fPrintToolbar; }
 
+    // Events, keys and menu commands
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    void DoKeyEvent(TToolboxEvent* event) override;
+    void DoKeyUp(TToolboxEvent* event) override;
+    void DoCommandKeyEvent(TToolboxEvent* event) override;
+    void DoMenuCommand(CommandNumber command) override;
+    void DoSetupMenus() override;
+    // A click in the title bar that is not a path-select click opens the image view's crop-mark chooser; the
+    // title bar never drags the window. Answers whether the click was taken.
+    bool HandleTitleBarClick(TToolboxEvent* event);
+
+    // Navigation and idle work
+    // The next picture not yet processed by the production station on the one-up page of modes 5 and 6.
+    void LoadNextImage();
+    // One slide-show step: the next picture (modes 1 and 4) or the next two (mode 2), marked ones only when asked.
+    void ShowNextImage();
+    SInt16 GetCurrentImage();
+    // Turns the shown picture to portrait (or to landscape) by the camera orientation of the input settings.
+    void RotateSelectedImage(bool toPortrait);
+    // Makes the thumbnail strip for that many pictures and shows the first (or the last) picture.
+    void SetNumberOfFiles(SInt16 count);
+    // The trigger runs in the idle time while it is active; switching it on starts it from its first state.
+    void SetTriggerActive(bool on);
+    bool IsTriggerActive() const { return fTriggerActive; }
+    bool DoIdle(IdlePhase phase) override;
+
+    // Printing
+    SInt16 Print(SInt16 mode, bool preview, bool saveToFile, bool throughProcessor, bool rush);
+    // Package 0 asks for one.
+    SInt16 PrintPackage(SInt16 package, bool throughProcessor, bool preview, bool rush);
+    // The print menu's commands 1170 to 1178.
+    void ChoosePrintOption(CommandNumber command);
+    SInt16 PrintThisPackageForAllImages(bool markedOnly);
+    void SetPrintPackageMode(bool on);
+    SInt16 GetImageToPrint(bool force);
+    SInt16 GetCurrentImageToPrint();
+    // The package number of an F-key (F1 to F12), 0 for any other key code.
+    static SInt16 PackageOfFunctionKey(UInt8 keyCode);
+
     static constexpr IDType kIdentifier = FOUR_CHAR_CODE("prev");
 
 private:
@@ -109,6 +220,13 @@ private:
     void DoModeChangeClosingItems();
     void LoadPage(bool& acceptedChoice, CStr255_AC& chosenName, CStr255_AC& chosenCategory);
     bool ChooseChromaKeyTemplate(FSSpec& chosen, CStr255_AC& chosenName, CStr255_AC& chosenCategory);
+    TPreviewImage* CurrentImageView();
+    class TDropView* PageView();
+    SInt16 CurrentImageNumber();
+    bool PrintPackageKey(SInt16 package);
+    void PageOneUp(bool up, bool optionKey);
+    void OpenWindowOf(IDType id, SInt16 view, bool modeless);
+    void MarkRangeDialog();
 
     TWindow* fThumbnailWindow = nullptr;
     TWindow* fPrintToolbar = nullptr;
@@ -136,6 +254,10 @@ bool isNewOneUpMode();
 
 // The preview window's state of the digital-I/O trigger; set to 0 when the window is made.
 extern SInt16 gAccessIOState;
+// Set by the customer database while it works on a special database (the customer commands are offered then).
+extern bool gIsSpecialDbMode;
+// The print-package mode for the windows opened later, mirrored from the window's.
+extern bool gStartAsPrintPackage;
 // Set by the template design window while it closes after its template was changed (the preview reloads it).
 extern bool gReloadTemplate;
 

@@ -2,13 +2,14 @@
 
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
+#include "foundation/Volumes.h"
 #include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/PrintPackages.h"
-#include "prefs/PrintToFilePrefs.h"
+#include "prefs/StartSittingPrefs.h"
 #include "prefs/panels/TGraphicsPrefs.h"
-#include "prefs/panels/TPrintServerPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
@@ -16,21 +17,24 @@
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StationFolderTree.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/InputHandlerWindows.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
-#include "station/printing/PrintDispatcherCalls.h"
-#include "station/printing/PrintServerFolders.h"
-#include "station/printing/PrinterHandlers.h"
+#include "station/program/InputPolling.h"
+#include "station/program/PrintingHooks.h"
 #include "widgets/PopupCommandReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TOffscreenPicture.h"
+#include "widgets/WindowLookup.h"
 
 #include <optional>
 
@@ -76,63 +80,40 @@ void InstallAnswersOfFoldersNotBuilt() {
     // FIXME: the input handlers count the marked pictures once they are built.
     SetMarkedPictureCountQuery([] { return SInt16(0); });
 
+    // FIXME: the print-preview window (DoPrintPreview) and the one-to-one preview window (DoPrintPreviewNew)
+    // install these once they are built; until then a picture asked for a preview is not shown (and is disposed of).
+    InstallInputPreviewCalls({[](GWorldPtr, const CStr255_AC&, TImageFileObject*) { return false; },
+                              [](GWorldPtr, SInt16, const CStr255_AC&) { return false; }});
     // FIXME: the chroma-key template view installs TCKView::EditCurrentTemplate once it is built.
     SetChromaKeyTemplateEditor([](TView*) {});
     // FIXME: the order subsystem installs Buffer2EmailStruct once it is built.
     SetEmailBufferLoader([](const char*, size_t) {});
 }
 
-// The print road: the processor's start through the shell's process calls, and the dispatcher's neighbours. Where
-// a neighbour is not built, its slot answers what the station does without it: no dialog is shown, so every prompt
-// counts as cancelled.
-void InstallPrintRoadCalls() {
-    PrintServerLaunchCalls launch;
-    launch.processorRunning = [] { return isAppRunning(kProcessorSignature) > 0; };
-    launch.launchApplication = [](const FSSpec& application, bool reportErrors, bool show) {
-        return LaunchApplicationByFSSpec(application, reportErrors, show);
+// What the input handlers ask of the station: their settings from the records, the camera side, the preview
+// window's mode and the release of the memory card.
+void InstallInputHandlerCalls() {
+    SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
+    InputHandlerCalls calls = GetInputHandlerCalls();
+    // The small modal windows, posed from their view descriptions.
+    calls.poseWindow = PoseInputHandlerWindow;
+    calls.hasCameraSide = [] { return getCurrentCameraHandler() != nullptr; };
+    calls.previewMode = [] {
+        const auto* preview =
+            dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        return preview != nullptr ? preview->GetMode() : SInt16(0);
     };
-    InstallPrintServerLaunchCalls(launch);
-    // A spool folder chosen in the preferences gets its working folders at once.
-    SetSpoolFolderChosenCall([] { createImageAndJobFolders(); });
-
-    PrintDispatcherCalls print;
-    // The printer handlers: whether one can be made, the background job writer, the foreground output and the
-    // quantity of the printer panels' records.
-    InstallPrinterHandlerCalls(print);
-    // FIXME: the copy of the original files and the system print dialog's page print; until they are built both
-    // fail (-1) or do nothing.
-    print.copyOriginals = [](const tCanvasPrintJob&) { return SInt16(-1); };
-    print.chooserPrint = [](const tCanvasPrintJob&, SInt16) {};
-    print.printToFileNamingMode = [] { return getMyPrintToFilePrefs()->namingMode; };
-    print.printToFileFolderValid = [] { return validateIfAliasHandle(getMyPrintToFilePrefs()->folder); };
-    // FIXME: the CD-write and flash-write records by canvas name; until then neither saves the original files.
-    print.cdSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
-    print.flashSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
-    // FIXME: the package-number, quantity and base-name prompts and the preview window's image choice.
-    print.promptForPackageNumber = [](SInt16&) { return false; };
-    print.previewImageToPrint = [](bool) { return SInt16(-1); };
-    print.promptForQuantity = [](tPrinterType, SInt16&) { return false; };
-    print.quantityKeysHeld = [] { return false; };
-    // FIXME: the editable-text check, once the layout's editable texts and the strings window are built; until
-    // then no template is refused for its texts. The preview window's mode and the overlay category window are
-    // not built either: no preview window (mode 0), and the category prompt counts as cancelled.
-    print.validateEditableText = [] { return SInt16(0); };
-    print.previewMode = [] { return SInt16(0); };
-    print.promptForOverlayCategory = [] { return false; };
-    print.promptForBaseName = [] { return false; };
-    // FIXME: the CD and flash writers; no disc burner runs without them.
-    print.discBurnerRunning = [] { return false; };
-    print.prepareCD = [] {};
-    print.finishCD = [] { return SInt16(-1); };
-    print.prepareFlash = [] {};
-    print.finishFlash = [] { return SInt16(-1); };
-    // FIXME: the session print window.
-    print.sessionPrinting = [] { return false; };
-    print.addSessionItem = [](long, long) { return false; };
-    // FIXME: the input handlers' record of printed pictures and the print-log writer.
-    print.savePrintedFiles = [](bool) {};
-    print.writeLog = [](SInt16, SInt16, SInt16, SInt16, SInt16) {};
-    InstallPrintDispatcherCalls(print);
+    // FIXME: the card clean-up's deletions (the card's pictures and emptied folders, after alerts 1016 and 1061)
+    // are not built; the card is only ejected, as the clean-up's last step does.
+    calls.releaseCard = [] {
+        if (getMyStartSittingPrefs()->copyImages.unmountCard != 0 || getMyInputPrefs()->memoryCardInput != 0)
+            unMountVolume();
+    };
+    // FIXME: the camera side's naming and the backup command are the camera handlers' and the application shell's,
+    // which are not built; their calls stay empty. The sitting folder's calls are installed by the application
+    // object as it makes the handler; the print counts and the idle frequency beside (PrintingHooks.cpp,
+    // InputPolling.cpp).
+    SetInputHandlerCalls(std::move(calls));
 }
 
 } // namespace
@@ -155,6 +136,9 @@ void InstallStationHooks() {
     // The input handlers' navigation dialogs, and the order part's image-number rule and folder-tree gathering.
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
     InstallOrderInputCalls();
+    InstallInputHandlerCalls();
+    // The input handlers' print counts and the print-server folders' launching of the processor.
+    InstallPrintingHooks();
     // The preview window's heights, its 'pwwi' flag, its main views and the showing of its floating windows; its
     // message and alert; the card search's bringing of the barcode helper forward.
     InstallPreviewPaletteReaders();
@@ -171,10 +155,11 @@ void InstallStationHooks() {
                                    handler && handler->GetFileList())
                                    handler->GetFileList()->Changed(kToneSettingsChanged, nullptr);
                            }});
-    InstallPrintRoadCalls();
     InstallAnswersOfFoldersNotBuilt();
 }
 
 void InstallStationDisplayPanels() {
-    nav::InstallQtNavigationPresenterIfDisplay();
+    const bool display = nav::InstallQtNavigationPresenterIfDisplay();
+    // The input handler's poll on idle; headless, the station starts its hot-folder sitting itself.
+    InstallInputPolling(!display);
 }

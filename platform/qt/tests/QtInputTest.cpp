@@ -53,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"EAcute", Qt::Key_Eacute, "\xC3\xA9", Qt::NoModifier, true, 0x8E, 0x00},
                     KeyCase{"NotInMacRoman", 0x4E2D, "\xE4\xB8\xAD", Qt::NoModifier, false, 0, 0},
                     KeyCase{"Caret", Qt::Key_AsciiCircum, "^", Qt::ShiftModifier, true, '^', 0x16},
-                    KeyCase{"FunctionKey", Qt::Key_F5, "", Qt::NoModifier, false, 0, 0},
+                    // F1 to F12 share one character and differ by key code; F13 on has none.
+                    KeyCase{"FunctionKey", Qt::Key_F5, "", Qt::NoModifier, true, 0x10, 0x60},
+                    KeyCase{"FunctionKeyF1", Qt::Key_F1, "", Qt::NoModifier, true, 0x10, 0x7A},
+                    KeyCase{"FunctionKeyF12", Qt::Key_F12, "", Qt::NoModifier, true, 0x10, 0x6F},
+                    KeyCase{"FunctionKeyF13", Qt::Key_F13, "", Qt::NoModifier, false, 0, 0},
                     KeyCase{"ShiftAlone", Qt::Key_Shift, "", Qt::ShiftModifier, false, 0, 0}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 

@@ -4,10 +4,12 @@
 #include "station/input/tests/InputHandlerTestSupport.h"
 
 #include "station/input/PerImageRecords.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -217,6 +219,77 @@ TEST_F(ApplyToAll, OverFiveHundredPicturesEveryChosenRecordIsWrittenOnce) {
     }
     for (int i = 0; i < kPictures; ++i)
         ASSERT_EQ(load(handler.ImageAt(SInt16(i + 1))).zoom, 0) << i;
+}
+
+// A progress indicator that records how it was driven, without a window.
+class RecordingProgress : public TMyProgressIndicator {
+public:
+    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+        starts.push_back({max, windowID, title.ToString()});
+    }
+    bool Continue(long count) override {
+        advanced += count;
+        return false;
+    }
+    void Stop() override { ++stops; }
+
+    struct Started {
+        long max;
+        SInt16 view;
+        std::string title;
+    };
+    std::vector<Started> starts;
+    long advanced = 0;
+    int stops = 0;
+};
+
+TEST_F(ApplyToAll, EachOperationShowsItsProgressOneStepPerPictureWritten) {
+    TImageFileObject* source = addWithRecords("source.jpg", properties(5, 90, 7));
+    addWithRecords("a.jpg", properties(1, 0, 0))->MarkImage(true);
+    addWithRecords("b.jpg", properties(2, 0, 0));
+    myCocoaImageColorAdjustInfo color{};
+    color.values[0] = 0.5f;
+    ASSERT_TRUE(saveColorAdjustToFile(source->GetFile(), &color));
+    auto ck = std::make_unique<tCKImageProperties>();
+    FactoryCKImageProperties(ck.get());
+    tChoiceAnswer all = okAnswer(kAll);
+    all.cluster = FOUR_CHAR_CODE("anyo");
+    const tChoiceAnswer marked = okAnswer(kMarked);
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* title;
+        long steps;
+    };
+    const std::string zoomShiftColor = "Saving Zoom/Shift/Color Settings to All Images\xC9";
+    const std::string zoomShift = "Saving Zoom/Shift Settings to All Images\xC9";
+    const Case cases[] = {
+        {"chroma key, the marked picture", [&] { handler.ApplyCKSettingsToChosenImages(ck.get(), FSSpec{}, marked); },
+         zoomShiftColor.c_str(), 1},
+        {"zoom, shift and colour, all", [&] { handler.ApplyZoomShiftColorSettingsToChosenImages(source, all); },
+         zoomShiftColor.c_str(), 3},
+        {"new colour, the marked picture", [&] { handler.ApplyNewColorAdjustSettingsToChosenImages(source, marked); },
+         "Saving New Color Adjust Settings to All Images\xC9", 1},
+        {"colour adjust, all", [&] { handler.ApplyColorAdjustSettingsToAllImages(source, false); }, zoomShift.c_str(),
+         3},
+        {"shift and zoom, all", [&] { handler.ApplyShiftZoomSettingsToChosenImages(source, all); }, zoomShift.c_str(),
+         3},
+    };
+    TMyProgressIndicator* before = gProgressIndicator;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingProgress progress;
+        gProgressIndicator = &progress;
+        c.run();
+        gProgressIndicator = before;
+        ASSERT_EQ(progress.starts.size(), 1u);
+        EXPECT_EQ(progress.starts[0].max, 3) << "the number of pictures";
+        EXPECT_EQ(progress.starts[0].view, kSavingSettingsProgressView);
+        EXPECT_EQ(progress.starts[0].title, c.title);
+        EXPECT_EQ(progress.advanced, c.steps);
+        EXPECT_EQ(progress.stops, 1);
+    }
 }
 
 } // namespace

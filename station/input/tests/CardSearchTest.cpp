@@ -14,6 +14,9 @@
 #include "platform/testing/TempFileTree.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
+#include "station/input/InputHandlerHooks.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/TDummyCameraHandler.h"
 #include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +362,86 @@ TEST_F(CardSearchTest, TheAppleEventWaitRedrawsTheWindowsAndBringsTheBarcodeHelp
     EXPECT_GE(redraws, 5) << "the windows were redrawn while it stayed up";
     wait->SetFreeOnClosing(true);
     wait->Close();
+}
+
+// The hot-folder handler's folder for a sitting: the card's own folder, the folder its path names on the card, the
+// stored folder when the path names none, or the operator's choice when asked for or when nothing was found.
+TEST_F(CardSearchTest, TheWatchedFolderIsTheCardsTheOneItsPathNamesOrTheOperatorsChoice) {
+    files::MountedVolume eos = card("b", "EOS_DIGITAL");
+    fs::create_directories(eos.mountPoint / "DCIM" / "100CANON");
+    mount({eos});
+    auto idOf = [&](const fs::path& folder) {
+        SInt16 volume = 0;
+        SInt32 id = 0;
+        EXPECT_TRUE(files::FolderID(folder, &volume, &id)) << folder;
+        return id;
+    };
+    const SInt32 canon = idOf(eos.mountPoint / "DCIM" / "100CANON");
+    const SInt32 chosen = idOf(tree());
+    SInt16 chosenVolume = 0;
+    SInt32 unused = 0;
+    ASSERT_TRUE(files::FolderID(tree(), &chosenVolume, &unused));
+    SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
+    int asked = 0;
+    bool confirm = true;
+    InstallInputHandlerDialogs({nullptr, [&](const FSSpec&, SInt16 prompt, SInt16& volume, SInt32& dirID) {
+                                    ++asked;
+                                    EXPECT_EQ(prompt, kChooseCardFolderPrompt);
+                                    volume = chosenVolume;
+                                    dirID = chosen;
+                                    return confirm;
+                                }});
+    struct Case {
+        const char* what;
+        bool wholeCard;   // 'unfp'
+        const char* path; // the card path text
+        SInt16 ask;       // 'shod'
+        bool operatorConfirms;
+        SInt16 result;
+        SInt32 watched; // 0: the card's root
+        int asks;
+    };
+    const Case cases[] = {
+        {"the whole card", true, "DCIM/100CANON", 0, true, 0, 0, 0},
+        {"the path on the card", false, "DCIM:100CANON", 0, true, 0, canon, 0},
+        {"a path that names nothing: the stored folder", false, "DCIM/200NIKON", 0, true, 0, 0, 0},
+        {"climbing out of the card is no path", false, "../..", 0, true, 0, 0, 0},
+        {"'shod' asks the operator", true, "", 1, true, 0, chosen, 1},
+        {"a cancelled choice", true, "", 1, false, -1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        setCardFlag(c.wholeCard);
+        filetest::setPascal(getMyStartSittingPrefs()->cardFolderPath, c.path);
+        getMyStartSittingPrefs()->cardFolderDirID = fsRtDirID;
+        getMyStartSittingPrefs()->askCardFolder = c.ask;
+        gPCCardDirID = fsRtDirID;
+        confirm = c.operatorConfirms;
+        asked = 0;
+        // Without the card flag the search waits for the card of the settings' name, which is mounted.
+        filetest::setPascal(getMyStartSittingPrefs()->cardVolumeName, "EOS_DIGITAL");
+        cancelAt(300);
+        TDummyCameraHandler handler;
+        EXPECT_EQ(handler.FindCamera(), c.result) << c.what;
+        EXPECT_EQ(asked, c.asks) << c.what;
+        if (c.result != 0)
+            continue;
+        FSSpec watched{};
+        handler.GetCurrentFolderFSSpec(watched);
+        // Copies: the record's fields are packed.
+        const SInt16 volume = watched.vRefNum;
+        const SInt32 folder = watched.parID;
+        EXPECT_EQ(volume, c.asks != 0 ? chosenVolume : gPCCardVRefNum) << c.what;
+        EXPECT_EQ(gPCCardVRefNum, refOf("EOS_DIGITAL")) << c.what;
+        EXPECT_EQ(folder, c.watched != 0 ? c.watched : idOf(eos.mountPoint)) << c.what;
+        EXPECT_EQ(gPCCardDirID, c.wholeCard ? 0 : fsRtDirID) << c.what << ": reset for later";
+    }
+    // No card and no confirmation: nothing to watch.
+    mount({});
+    cancelAt(30);
+    TDummyCameraHandler handler;
+    EXPECT_EQ(handler.FindCamera(), -1);
+    SetInputHandlerSettingsReader({});
+    ResetInputHandlerDialogs();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/VirtualClock.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/StartSittingPrefs.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -358,6 +361,26 @@ TEST_F(HotFolderTest, AnImageTakenOutOfTheListIsMetAgainByTheNextPoll) {
     EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 0u);
 }
 
+TEST_F(HotFolderTest, APictureWrittenUnderAHiddenNameAndRenamedIntoPlaceIsTaken) {
+    WriteFile(hotFolder / "IMG_0001.JPG", Picture(30));
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    const std::vector<UInt8> bytes = Picture(34);
+    WriteFile(hotFolder / ".IMG_0002.JPG", bytes);
+    hot.Check4NewFiles();
+    ASSERT_EQ(hotListNames(), std::vector<std::string>{"IMG_0001.JPG"});
+    ASSERT_EQ(hot.GetDummyFileList()->GetSize(), 2u) << "the hidden file is recorded";
+    // Renamed into place: as many items as recorded, but one of them under a new name.
+    fs::rename(hotFolder / ".IMG_0002.JPG", hotFolder / "IMG_0002.JPG");
+    MakeOld(hotFolder / "IMG_0002.JPG");
+    // The rename may fall in the second of the folder's last date: the watcher's change event tells of it.
+    for (int poll = 0; poll < 100 && hot.GetNumberOfFiles() < 2; ++poll) {
+        hot.Check4NewFiles();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(hotListNames(), (std::vector<std::string>{"IMG_0001.JPG", "IMG_0002.JPG"}));
+    EXPECT_EQ(ReadFile(sittingFolder / "IMG_0002.JPG"), bytes);
+}
+
 TEST(HotFolderNames, CameraTemporaryNames) {
     struct Case {
         const char* name;
@@ -442,6 +465,106 @@ TEST_F(HotFolderStart, AFolderOfMoreThanFiftyPicturesIsCopiedInNameOrder) {
     EXPECT_EQ(hot.ProcessFunction7(), 0);
     EXPECT_EQ(hotListNames(), expected);
     EXPECT_EQ(names(sittingFolder), expected);
+}
+
+} // namespace
+
+namespace {
+
+// The station reads the hot-folder settings from the preference store's records.
+class HotFolderRecords : public HotFolderTest {
+protected:
+    void SetUp() override {
+        HotFolderTest::SetUp();
+        setMyInputPrefToFactoryDefaults(getMyInputPrefs());
+        setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
+        SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
+    }
+    void TearDown() override {
+        SetInputHandlerSettingsReader({});
+        setMyInputPrefToFactoryDefaults(getMyInputPrefs());
+        setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
+        HotFolderTest::TearDown();
+    }
+};
+
+TEST_F(HotFolderRecords, EachFieldFollowsItsRecord) {
+    tInputPrefs& input = *getMyInputPrefs();
+    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    struct Case {
+        const char* name;
+        std::function<void(SInt16)> store;
+        std::function<bool(const tInputHandlerSettings&)> read;
+    };
+    const Case cases[] = {
+        {"sourceKind", [&](SInt16 on) { input.sourceKind = on ? kCameraSourceKind : kFileSourceKind; },
+         [](const tInputHandlerSettings& s) { return s.sourceIsHotFolder; }},
+        {"memoryCardInput", [&](SInt16 on) { input.memoryCardInput = on; },
+         [](const tInputHandlerSettings& s) { return s.cardInput; }},
+        {"dlay", [&](SInt16 on) { input.hotFolderDelay = on ? 2.5f : 0; },
+         [](const tInputHandlerSettings& s) { return s.takeDelaySeconds == 2.5f; }},
+        {"strt", [&](SInt16 on) { input.clearHotFolderAtStart = on; },
+         [](const tInputHandlerSettings& s) { return s.deleteOldAtStart; }},
+        {"rtrn", [&](SInt16 on) { input.clearHotFolderAtEnd = on; },
+         [](const tInputHandlerSettings& s) { return s.deleteAtEnd; }},
+        {"drng", [&](SInt16 on) { input.restartAfter30 = on; },
+         [](const tInputHandlerSettings& s) { return s.trimHotFolder; }},
+        {"diim", [&](SInt16 on) { input.deleteAfterTakeIn = on; },
+         [](const tInputHandlerSettings& s) { return s.deleteAfterCopy; }},
+        {"como", [&](SInt16 on) { input.schoolPhotography = on; },
+         [](const tInputHandlerSettings& s) { return s.schoolPhotography; }},
+        {"stsi", [&](SInt16 on) { sitting.sittingFolderMode = on ? 5 : 3; },
+         [](const tInputHandlerSettings& s) { return s.sittingMode == 5; }},
+        {"sesu", [&](SInt16 on) { sitting.searchSubFolders = on; },
+         [](const tInputHandlerSettings& s) { return s.scanWholeFolder; }},
+        {"dfol", [&](SInt16 on) { sitting.deleteEmptySittingFolder = on; },
+         [](const tInputHandlerSettings& s) { return s.deleteEmptySittingFolder; }},
+        {"copy", [&](SInt16 on) { sitting.copyImages.copyToSittingFolder = on; },
+         [](const tInputHandlerSettings& s) { return s.copyIntoSittingFolder; }},
+        {"cpnw", [&](SInt16 on) { sitting.copyImages.onlyNewPictures = on; },
+         [](const tInputHandlerSettings& s) { return s.onlyNewPictures; }},
+        {"crsf", [&](SInt16 on) { sitting.copyImages.createSubFolders = on; },
+         [](const tInputHandlerSettings& s) { return s.makeSubFolders; }},
+    };
+    for (const Case& c : cases)
+        for (SInt16 on : {1, 0, 1}) {
+            c.store(on);
+            EXPECT_EQ(c.read(InputHandlerSettings()), on != 0) << c.name << " " << on;
+        }
+    // Without the reader the fields keep what was set, whatever the records say.
+    SetInputHandlerSettingsReader({});
+    InputHandlerSettings().deleteAfterCopy = false;
+    EXPECT_FALSE(InputHandlerSettings().deleteAfterCopy);
+}
+
+TEST_F(HotFolderRecords, ThePollTakesInAndDeletesAsTheRecordsSay) {
+    getMyInputPrefs()->sourceKind = kCameraSourceKind;
+    getMyInputPrefs()->deleteAfterTakeIn = 1;
+    getMyStartSittingPrefs()->copyImages.copyToSittingFolder = 1;
+    const std::vector<UInt8> bytes = Picture(24);
+    WriteFile(hotFolder / "IMG_0007.JPG", bytes);
+    MakeOld(hotFolder / "IMG_0007.JPG");
+    hot.Check4NewFiles();
+    EXPECT_EQ(hotListNames(), std::vector<std::string>{"IMG_0007.JPG"});
+    EXPECT_EQ(ReadFile(sittingFolder / "IMG_0007.JPG"), bytes);
+    EXPECT_TRUE(names(hotFolder).empty()) << "'diim' of the input record";
+}
+
+TEST_F(HotFolderRecords, TheSittingFoldersPicturesAreListedAtStartUnlessSchoolPhotographyOrOnlyNewOnes) {
+    WriteFile(sittingFolder / "earlier.jpg", Picture(28));
+    struct Case {
+        SInt16 school;  // 'como'
+        SInt16 onlyNew; // 'cpnw'
+        SInt16 listed;
+    };
+    const Case cases[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const Case& c : cases) {
+        hot.ClearFileList();
+        getMyInputPrefs()->schoolPhotography = c.school;
+        getMyStartSittingPrefs()->copyImages.onlyNewPictures = c.onlyNew;
+        EXPECT_EQ(hot.ProcessFunction6(), 0);
+        EXPECT_EQ(hot.GetNumberOfFiles(), c.listed) << c.school << c.onlyNew;
+    }
 }
 
 } // namespace

@@ -224,4 +224,36 @@ TEST_F(RemoveImages, LeavingThePreviewOffersTheEraseOnlyWithPictures) {
     EXPECT_FALSE(fs::exists(empty));
 }
 
+TEST_F(RemoveImages, TheEraseWindowsShowTheFirstPictureTheFolderAndTheCount) {
+    inputtest::ScriptedWindows windows;
+    windows.install();
+    tChoiceAnswer erase;
+    erase.dismisser = FOUR_CHAR_CODE("dele");
+    tChoiceAnswer keep;
+    keep.dismisser = FOUR_CHAR_CODE("main");
+    windows.answers = {erase, erase, keep};
+    EXPECT_THROW(handler.CheckIfDeleteAllImages(), CException_AC) << "'main' in the second check abandons";
+    EXPECT_EQ(sittingFiles(), kAll);
+    ASSERT_EQ(windows.asked.size(), 3u);
+    EXPECT_EQ(windows.asked[0].first, kEraseWindow);
+    // The first picture's path, cut at the end to the window's 680 pixels (the test's folder is a long one).
+    const std::string shown = windows.asked[0].second.text.ToString();
+    const std::string path = (sitting / "a.jpg").string();
+    ASSERT_FALSE(shown.empty());
+    if (shown != path) {
+        EXPECT_EQ(shown.back(), '\xC9');
+        EXPECT_EQ(path.compare(0, shown.size() - 1, shown, 0, shown.size() - 1), 0) << shown;
+    }
+    for (size_t check : {1u, 2u}) {
+        SCOPED_TRACE(check);
+        EXPECT_EQ(windows.asked[check].first, check == 1 ? kEraseDoubleCheckWindow : kEraseTripleCheckWindow);
+        const std::string volume = windows.asked[check].second.text.ToString();
+        ASSERT_GT(volume.size(), 2u);
+        EXPECT_EQ(volume.front(), '\xD2');
+        EXPECT_EQ(volume.back(), '\xD3');
+        EXPECT_EQ(windows.titles[check], "\xD2::sitting\xD3");
+        EXPECT_EQ(windows.asked[check].second.number1, 4);
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/TFile.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TOverlayObject.h"
@@ -44,6 +45,12 @@ bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destina
         return false;
     // What the page already shows behind the frame.
     copyGWorldToGWorld(destination, background.get(), &destinationRect, &work);
+    // A drop image's keyer sets the matte values the keyer reads process-wide.
+    if (frame.fDropImage != nullptr && frame.fDropImage->keyer != nullptr) {
+        gDefocusValue = frame.fDropImage->keyer->defocus;
+        gInwardFlag = frame.fDropImage->keyer->inward;
+        gShrinkValue = frame.fDropImage->keyer->shrink;
+    }
     const SInt16 angle = frame.fFreeAngle == 1 ? frame.GetEffectiveAngle() : 0;
     // The keyer takes the keyed picture and the background; for the fallback a copy of the unkeyed picture is kept.
     KeyingWorld unkeyed(work);
@@ -121,25 +128,4 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
     }
     const bool drawn = frame.RenderPicture(page, resolution, picture, placement);
     return drawn ? kFrameDrawn : kFrameNotDrawn;
-}
-
-void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler) {
-    if (handler != nullptr && !handler->IsPrintPreview())
-        frame.fScalingFactor = Float32(handler->GetScalingFactor());
-    frame.fImageFile = file;
-    frame.fZoom = 0;
-    frame.fOffset = Point{0, 0};
-    const size_t cutOut = std::strlen(kCutOutCategory);
-    if (frame.fOverlayFolder[0] == cutOut && std::memcmp(frame.fOverlayFolder + 1, kCutOutCategory, cutOut) == 0)
-        frame.fOverlayFolder[0] = 0;
-    const SInt16 index = handler != nullptr ? handler->GetCurrentFile() : 0;
-    TImageFileObject* image = handler != nullptr && index >= 1 ? handler->ImageAt(index) : nullptr;
-    if (index < 1) {
-        const SInt16 code = InputHandlerSettings().rotationCode;
-        frame.fRotation = code == 1 ? 270.0f : code == 2 ? 90.0f : 0.0f;
-    } else if (image != nullptr) {
-        frame.fRotation += image->GetRotation();
-    }
-    frame.fColorAdjust = myImageColorAdjustInfo{};
-    frame.fRotation = Float32(((long(frame.fRotation) % 360) + 360) % 360);
 }

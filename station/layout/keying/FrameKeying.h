@@ -15,8 +15,9 @@
 // and the work offscreens are freed on every path. False when the work offscreens cannot be made or the resize
 // fails (nothing is drawn then). No copy of the customer's picture is ever written anywhere (whatever keys are
 // held).
-// FIXME: the keying values of a drop image's keyer and of the picture's stored chroma-key properties need the
-// page-composition view and the input handler's picture records; the coefficients are the caller's here.
+// A frame on a composed page sets its drop image keyer's defocus, inward and shrink as the keyer's process-wide
+// values first.
+// FIXME: the picture's stored chroma-key properties are not read; the coefficients are the caller's here.
 bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destination, const Rect& sourceRect,
                     const Rect& destinationRect, SInt16 quality, const fixcoef& coefficients);
 
@@ -47,18 +48,21 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
 // size (else read and put there; the cache owns it), rendered with the print placement given (the frame's
 // RenderPicture). 1 when drawn; 0 without a current picture in the list, when it cannot be read or when nothing
 // could be drawn (the frame then stays empty). The frame refers to the picture only while it renders.
-// FIXME: the picture's colour adjustment, the preview window's offset and zoom, the one-up overlay mode's stored
-// properties and the turn to match the frame's orientation need the preview window and its settings, not built.
+// The preview window's offset and zoom come in the placement (InstallFramePrinting gives them).
+// FIXME: the picture's colour adjustment, the one-up overlay mode's stored properties and the turn to match the
+// frame's orientation are not applied yet.
 SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 resolution,
                                    const TImageObject::PrintPlacement& placement,
                                    TNELVFileHandler* handler = getCurrentInputHandler());
 
-// Binds a picture file to a frame that lies on no composed page: the scaling factor from the input handler (unless
-// it composes a print preview), the file, zoom 0 and offset (0, 0), an overlay folder "CUT-OUT FILES" cleared, the
-// rotation from the input settings' default rotation (270 for code 1, 90 for code 2, else 0) while the handler has
-// no current picture, else the frame's rotation plus the picture's own, then whole degrees modulo 360, and the
-// colour adjustment all zero.
-// FIXME: the preview window's placement of the current picture (offset, zoom, overlay folder and graphic), the drop
-// image's settings of a composed page and the graphic's copy into the print server's spool folder need the preview
-// window, the page-composition view and the print-server settings, not built yet.
+// Binds a picture file to a frame: the scaling factor from the input handler (unless it composes a print preview),
+// the file, the preview window's placement (GetOffset), an overlay folder "CUT-OUT FILES" cleared. On a composed
+// page (a drop image): the drop image's turn less the node's (plus 360 below 0), its offset turned by the node
+// and its zoom when it holds a picture, else the one-up defaults, both at the full-size picture's scale, its angle,
+// masks and resize mode. Off a composed page: the rotation from the input settings' default rotation (270 for code
+// 1, 90 for code 2, else 0) while the handler has no current picture, else the frame's rotation plus the
+// picture's own. Then whole degrees modulo 360 and the colour adjustment all zero.
+// With both an overlay folder and a graphic name, the graphic is copied into the print server's folder (the
+// installed printServerFolder) for the print processor.
+// FIXME: a picture's stored chroma-key properties (template one-up modes) are not read here.
 void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler = getCurrentInputHandler());

@@ -146,3 +146,14 @@ void Draw4Preview(TFileOverlayObject& overlay, GWorldPtr destination) {
     }
     overlay.fOverlayOffscreen = myDisposeGWorld(overlay.fOverlayOffscreen, false);
 }
+
+TView* Draw4DragAndDrop(TFileOverlayObject& overlay, TView* dropView, Float32 scale, CPoint_AC offset,
+                        SInt16 nodeRotation, CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone) {
+    TOverlayObject::DropPageOptions options;
+    options.maskedCopy = true;
+    options.tone = !overlay.IsCutOut();
+    return overlay.PlaceOnDropPage(
+        dropView, scale, offset, nodeRotation, nodeSize, colour, mirror, tone, options, [](TOverlayObject& object) {
+            return GetOverlayOffscreenFromRecordNumber(static_cast<TFileOverlayObject&>(object));
+        });
+}

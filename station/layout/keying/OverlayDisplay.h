@@ -29,3 +29,11 @@ GWorldPtr GetOverlayOffscreenFromRecordNumber(TFileOverlayObject& overlay);
 // The preview at 72 pixels per inch: a fresh display offscreen through its mask into the position, then freed.
 // FIXME: the preview window's low-resolution option (a preview resolution of its own) is not built.
 void Draw4Preview(TFileOverlayObject& overlay, GWorldPtr destination);
+// The file overlay on the drag-and-drop page (TOverlayObject::PlaceOnDropPage): masked copy on, its display
+// offscreen from the cache file, toned unless a cut-out, handed over as it is (mode 10).
+TView* Draw4DragAndDrop(TFileOverlayObject& overlay, TView* dropView, Float32 scale, CPoint_AC offset,
+                        SInt16 nodeRotation, CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone);
+// The print view's layout thumbnail: as the preview.
+inline void Draw4Thumbnail(TFileOverlayObject& overlay, GWorldPtr destination) {
+    Draw4Preview(overlay, destination);
+}

@@ -147,6 +147,9 @@ private:
         object.fWidth = width;
         object.fHeight = height;
     }
+
+public:
+    // The folder reference of a folder of the tree (its own directory ID in the parent field).
     static FSSpec folderRef(const std::filesystem::path& path) {
         FSSpec folder{};
         SInt32 dirID = 0;
@@ -155,6 +158,7 @@ private:
         return folder;
     }
 
+private:
     TempFolder fTemp;
     files::ScopedFolderRegistry fRegistry;
     const ImageFileTestReaders fReaders;

@@ -4,15 +4,28 @@
 #include "station/preview/TPreviewImageWindow.h"
 
 #include "platform/carbon/Menus.h"
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/Displays.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TControl.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
+#include "prefs/BarcodeAppPrefs.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/PrintPackages.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TDropView.h"
+#include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
+#include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
@@ -473,3 +486,752 @@ TEST_F(PreviewWindowTest, ThePalettesReadTheWindowAndItsSettingsThroughTheInstal
 }
 
 } // namespace
+
+// The operator's side of the window: keys, menu commands and print requests, with what the window hands on to the
+// framework recorded by a handler put after it in the chain.
+class TChainRecorder : public TEventHandler {
+public:
+    void DoKeyEvent(TToolboxEvent* event) override { keys.push_back(event->GetCharacter()); }
+    void DoMenuCommand(CommandNumber command) override { commands.push_back(command); }
+    std::vector<unsigned char> keys;
+    std::vector<CommandNumber> commands;
+};
+
+class PreviewEventsTest : public PreviewWindowTest {
+protected:
+    void SetUp() override {
+        PreviewWindowTest::SetUp();
+        fs::create_directories(tree() / "defaults");
+        cocoa::SetUserDefaultsFolder(tree() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.preview");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        fSavedAdvanced = *getMyAdvanced2Prefs();
+        fSavedInput = *getMyInputPrefs();
+        PreviewWindowCalls calls;
+        calls.showMessage = [this](const CStr255_AC& text) { messages.push_back(text.ToString()); };
+        calls.askAlert = [this](SInt16 id) {
+            alerts.push_back(id);
+            return alertAnswer;
+        };
+        calls.beep = [this] { ++beeps; };
+        calls.print = [this](const PreviewPrintRequest& request) {
+            requests.push_back(request);
+            return printResult;
+        };
+        calls.backgroundPrinting = [] { return true; };
+        calls.reportToProductionStation = [this] { ++reports; };
+        calls.choosePackage = [this](SInt16& package) {
+            package = chooserPackage;
+            return chooserButton;
+        };
+        SetPreviewWindowCalls(std::move(calls));
+    }
+    void TearDown() override {
+        if (fWindow != nullptr) {
+            fWindow->SetNextHandler(fNext);
+            fWindow->Close();
+        }
+        *getMyAdvanced2Prefs() = fSavedAdvanced;
+        *getMyInputPrefs() = fSavedInput;
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        PreviewWindowTest::TearDown();
+    }
+    TPreviewImageWindow* open(SInt16 mode) {
+        fWindow = makePreviewWindow(mode);
+        if (fWindow != nullptr) {
+            fNext = fWindow->GetNextHandler();
+            fWindow->SetNextHandler(&chain);
+        }
+        return fWindow;
+    }
+    void makePackages(SInt16 count) {
+        ASSERT_TRUE(SpecifyPackageFile());
+        for (SInt16 n = 1; n <= count; ++n) {
+            tPrintPackage package{};
+            ASSERT_TRUE(writePackage(package, n, true));
+        }
+        ASSERT_EQ(GetNumberOfPackages(), count);
+    }
+    static TToolboxEvent key(unsigned char ch, UInt8 code, UInt16 what = keyDown, UInt16 modifiers = 0) {
+        EventRecord record{};
+        record.what = what;
+        record.message = UInt32(ch) | (UInt32(code) << 8);
+        record.modifiers = modifiers;
+        return TToolboxEvent(record);
+    }
+
+    TChainRecorder chain;
+    std::vector<std::string> messages;
+    std::vector<SInt16> alerts;
+    std::vector<PreviewPrintRequest> requests;
+    int beeps = 0, reports = 0;
+    SInt16 alertAnswer = 2, printResult = 0, chooserPackage = 2;
+    IDType chooserButton = ID("prnt");
+    TPreviewImageWindow* fWindow = nullptr;
+    TEventHandler* fNext = nullptr;
+    tAdvanced2Prefs fSavedAdvanced{};
+    tInputPrefs fSavedInput{};
+};
+
+TEST_F(PreviewEventsTest, EachKeyHasItsEffectThroughTheChain) {
+    struct Case {
+        const char* what;
+        SInt16 mode;
+        unsigned char ch;
+        UInt8 code;
+        UInt16 kind;
+        bool school;
+        int packagePrinted; // 0: nothing printed
+        const char* message;
+        bool beep;
+        bool passedOn;
+        size_t posted;
+    };
+    const Case cases[] = {
+        {"F1 prints package 1", 1, 16, 122, keyDown, false, 1, nullptr, false, false, 0},
+        {"F4 prints package 4", 4, 16, 118, keyDown, false, 4, nullptr, false, false, 0},
+        {"F5 past the 4 packages", 1, 16, 96, keyDown, false, 0, "Package does not exist!", true, true, 0},
+        {"F13 is no package key", 1, 16, 105, keyDown, false, 0, nullptr, false, true, 0},
+        {"an auto-repeated F1 prints nothing", 1, 16, 122, autoKey, false, 0, nullptr, false, true, 0},
+        {"F1 in drag and drop", 3, 16, 122, keyDown, false, 0, "Printing Packages not supported in Drag & Drop mode!",
+         true, true, 0},
+        {"Delete in side by side does nothing", 2, chBackspace, 51, keyDown, false, 0, nullptr, false, false, 0},
+        {"Escape goes back to the start window", 1, 27, 53, keyDown, false, 0, nullptr, false, false, 1},
+        {"p rotates outside school photography", 1, 'p', 35, keyDown, false, 0, nullptr, false, false, 0},
+        {"p in school photography goes on", 1, 'p', 35, keyDown, true, 0, nullptr, false, true, 0},
+        {"an arrow goes on", 1, chLeft, 123, keyDown, false, 0, nullptr, false, true, 0},
+        {"a plain letter goes on", 1, 'x', 7, keyDown, false, 0, nullptr, false, true, 0},
+    };
+    makePackages(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyInputPrefs()->schoolPhotography = c.school ? 1 : 0;
+        TPreviewImageWindow* window = open(c.mode);
+        ASSERT_NE(window, nullptr);
+        chain.keys.clear();
+        requests.clear();
+        messages.clear();
+        beeps = 0;
+        const size_t pending = gApplication->CountPendingCommands();
+        TToolboxEvent event = key(c.ch, c.code, c.kind);
+        window->DoKeyEvent(&event);
+        if (c.packagePrinted > 0) {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].what, 1);
+            EXPECT_EQ(requests[0].packageNumber, c.packagePrinted);
+            EXPECT_TRUE(requests[0].throughProcessor) << "the background-printing option";
+            EXPECT_FALSE(window->GetPackageMode()) << "package mode lasts for the key's print only";
+        } else {
+            EXPECT_TRUE(requests.empty());
+        }
+        EXPECT_EQ(messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(beeps > 0, c.beep);
+        EXPECT_EQ(!chain.keys.empty(), c.passedOn);
+        EXPECT_EQ(gApplication->CountPendingCommands() - pending, c.posted);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+    }
+}
+
+TEST_F(PreviewEventsTest, TabHidesThePalettesButTheThumbnailsAndShowsThemAgain) {
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* palette = new TWindow;
+    palette->SetIdentifier(ID("rgbw"));
+    palette->SetFloating(true);
+    palette->SetFrame(CLongRect_AC(10, 10, 110, 60), false);
+    palette->Open();
+    TToolboxEvent tab = key(chTab, 48);
+    window->DoKeyEvent(&tab);
+    EXPECT_FALSE(palette->IsShown());
+    EXPECT_TRUE(window->HasHiddenFloatWindows());
+    window->DoKeyEvent(&tab);
+    EXPECT_TRUE(palette->IsShown());
+    EXPECT_TRUE(chain.keys.empty());
+}
+
+TEST_F(PreviewEventsTest, MenuCommandsTheWindowTakesAndThoseItPassesOn) {
+    addSamplePictures(4);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (CommandNumber taken : {1230, 1250, 1358})
+        window->DoMenuCommand(taken);
+    EXPECT_TRUE(chain.commands.empty()) << "1230, 1250 and 1358 end at the window";
+    window->DoMenuCommand(4711);
+    EXPECT_EQ(chain.commands, std::vector<CommandNumber>{4711});
+
+    // The framework's print command prints the current canvas through the processor when background printing
+    // is on.
+    window->DoMenuCommand(177);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].what, 0);
+    EXPECT_TRUE(requests[0].setsCanvas);
+    EXPECT_TRUE(requests[0].throughProcessor);
+
+    window->DoMenuCommand(6101);
+    EXPECT_EQ(window->GetMode(), kPreviewModeDragAndDrop);
+
+    window->DoMenuCommand(1338);
+    EXPECT_EQ(fHandler.GetNumberOfFiles(), 0) << "every image marked and removed from the list";
+}
+
+TEST_F(PreviewEventsTest, ThePrintMenuSetsTheFlagsOfTheRequest) {
+    struct Case {
+        CommandNumber command;
+        bool packageMode;
+        SInt16 what;
+        bool throughProcessor, rush, preview, saveToFile;
+    };
+    const Case cases[] = {
+        {1170, false, 0, true, false, false, false},
+        {1171, false, 0, true, false, false, false},
+        {1172, false, 0, true, true, false, false},
+        {1176, false, 0, false, false, true, false},
+        {1177, false, 0, false, false, true, false},
+        {1178, false, 0, false, false, false, true},
+        // In package mode the print commands print the selected package, but save-to-file still the canvas.
+        {1170, true, 1, true, false, false, false},
+        {1178, true, 0, false, false, false, true},
+    };
+    makePackages(3);
+    getMyPreviewPrefs()->currentPackage = 3;
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << (c.packageMode ? " in package mode" : ""));
+        window->SetPrintPackageMode(c.packageMode);
+        EXPECT_EQ(gStartAsPrintPackage, c.packageMode);
+        requests.clear();
+        const SInt16 resolution = getMyPreviewPrefs()->highResPrintPreview;
+        window->ChoosePrintOption(c.command);
+        EXPECT_EQ(getMyPreviewPrefs()->highResPrintPreview, resolution) << "the preview resolution is restored";
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].what, c.what);
+        EXPECT_EQ(requests[0].throughProcessor, c.throughProcessor);
+        EXPECT_EQ(requests[0].rush, c.rush);
+        EXPECT_EQ(requests[0].preview, c.preview);
+        EXPECT_EQ(requests[0].saveToFile, c.saveToFile);
+        if (c.what == 1) {
+            EXPECT_EQ(requests[0].packageNumber, 3);
+        }
+    }
+    window->SetPrintPackageMode(false);
+    requests.clear();
+    window->ChoosePrintOption(1174);
+    EXPECT_TRUE(requests.empty());
+}
+
+// Only a print that went through counts: a dismissed package chooser or a refused print is not reported to the
+// production station.
+TEST_F(PreviewEventsTest, OnlyAPackageThatPrintedIsReportedToTheProductionStation) {
+    struct Case {
+        const char* what;
+        IDType button;
+        SInt16 result;
+        size_t requests;
+        int reports;
+    };
+    const Case cases[] = {
+        {"printed", ID("prnt"), 0, 1, 1},
+        {"printed through the processor", ID("splr"), 0, 1, 1},
+        {"the chooser dismissed", ID("canc"), 0, 0, 0},
+        {"the print refused", ID("prnt"), -1, 1, 0},
+    };
+    makePackages(3);
+    getMyAdvanced2Prefs()->productionStation = 1;
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        requests.clear();
+        reports = 0;
+        chooserButton = c.button;
+        printResult = c.result;
+        const SInt16 result = window->PrintPackage(0, false, false, false);
+        EXPECT_EQ(result, c.result);
+        ASSERT_EQ(requests.size(), c.requests);
+        if (c.requests > 0) {
+            EXPECT_EQ(requests[0].packageNumber, chooserPackage);
+        }
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
+TEST_F(PreviewEventsTest, TheMenuItemsOfTheMode) {
+    struct Case {
+        SInt16 mode;
+        CommandNumber command;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {1, 1165, true},  {1, 1184, true},  {1, 1213, true},  {1, 1338, false}, {1, 1227, true},
+        {1, 1244, false}, {3, 1184, false}, {3, 1213, false}, {3, 1165, true},  {4, 1196, true},
+    };
+    addSamplePictures(2);
+    // The commands sit in a menu of their own, so that their enabling can be read.
+    Str255 title = {1, 'C'};
+    MenuHandle menu = NewMenu(2090, title);
+    std::set<CommandNumber> commands;
+    for (const Case& c : cases)
+        commands.insert(c.command);
+    for (CommandNumber command : commands) {
+        Str255 item = {4, 'I', 't', 'e', 'm'};
+        AppendMenu(menu, item);
+        SetMenuItemCommandID(menu, CountMenuItems(menu), command);
+    }
+    InsertMenu(menu, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", command " << c.command);
+        TPreviewImageWindow* window = open(c.mode);
+        ASSERT_NE(window, nullptr);
+        DisableAllCommands();
+        window->DoSetupMenus();
+        EXPECT_EQ(IsCommandEnabled(c.command), c.enabled);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+    }
+    DeleteMenu(2090);
+    DisposeMenu(menu);
+}
+
+// The trigger against a simulated board: the board's input byte at each idle call, what the camera answers, and
+// the state, announcements and lamps that follow.
+constexpr UInt8 kStartInputBit = 1, kGrabInputBit = 2;
+
+class SimulatedBoard : public PreviewTriggerBoard {
+public:
+    bool IsConnected() override { return connected; }
+    bool FindDevice() override { return connected; }
+    SInt8 ReadInputPort(UInt8& data) override {
+        data = input;
+        return readError;
+    }
+    SInt8 WriteOutputPort(UInt8 data) override {
+        outputs = data;
+        return 0;
+    }
+    // Active low: a lamp that is on has its bit cleared.
+    SInt8 WriteOutputPort(UInt8 port, UInt8 on) override {
+        outputs = on ? UInt8(outputs & ~(1u << port)) : UInt8(outputs | (1u << port));
+        return 0;
+    }
+    void ShowAccessIOError(SInt8) override { ++errorsShown; }
+    bool connected = true;
+    UInt8 input = 0;
+    SInt8 readError = 0;
+    UInt8 outputs = 0;
+    int errorsShown = 0;
+};
+
+class SimulatedCamera : public TCameraHandler {
+public:
+    // The answers of the grabs in turn; 0 once they are used up.
+    SInt16 GrabImage() override {
+        const size_t n = size_t(grabs++);
+        return n < results.size() ? results[n] : SInt16(0);
+    }
+    int grabs = 0;
+    std::vector<SInt16> results;
+};
+
+class Announcements : public MDependable_AC {
+public:
+    void DoUpdate(long change, MDependable_AC*, void* object, CDependencySpace_AC*) override {
+        codes.push_back(change);
+        objects.push_back(object);
+    }
+    std::vector<long> codes;
+    std::vector<void*> objects;
+};
+
+TEST_F(PreviewEventsTest, TheTriggerStartsASittingAndTakesTwoPictures) {
+    struct Step {
+        const char* what;
+        UInt8 input;
+        SInt16 state;      // after the idle call
+        long announcement; // the last one of the call, 0 for none
+        UInt8 lamps;       // the output byte
+        int grabs;
+        bool beep;
+    };
+    const Step steps[] = {
+        {"reset: the lamps off", 0, kAccessIOStateStart, 1600, 0xFF, 0, false},
+        {"waiting for the start input", 0, kAccessIOStateStart, 1601, 0xFF, 0, false},
+        {"started: lamp 0 on", kStartInputBit, kAccessIOStateGetBarCode, 1602, 0xFE, 0, false},
+        {"the sitting started: lamp 1 on", kStartInputBit, kAccessIOStateWait1stGrab, 1603, 0xFC, 0, false},
+        {"no grab input yet", kStartInputBit, kAccessIOStateWait1stGrab, 1603, 0xFC, 0, false},
+        {"the first picture", kStartInputBit | kGrabInputBit, kAccessIOStateWait2ndGrab, 1604, 0xFC, 1, false},
+        {"the second picture fails", kStartInputBit | kGrabInputBit, kAccessIOStateWait2ndGrabRetry, 0, 0xFC, 2, false},
+        {"each retry beeps", kStartInputBit, kAccessIOStateWait2ndGrabRetry, 0, 0xFC, 3, true},
+        {"the retry takes it", kStartInputBit, kAccessIOStateWaitDone, 1605, 0xFC, 4, true},
+        {"the lamps off, start still held", kStartInputBit, kAccessIOStateWaitDone, 1605, 0xFF, 4, false},
+        {"released: waiting again", 0, kAccessIOStateStart, 1601, 0xFF, 4, false},
+    };
+    addSamplePictures(1);
+    SimulatedBoard board;
+    SimulatedCamera camera;
+    camera.results = {0, -1, -1, 0};
+    const SInt16 inputType = getMyInputPrefs()->inputType;
+    getMyInputPrefs()->inputType = 2;
+    setCurrentCameraHandler(&camera);
+    PreviewTriggerBoard* previous = SetPreviewTriggerBoard(&board);
+    std::vector<UInt32> waits;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    int sittings = 0;
+    calls.newSchoolSitting = [&](const CStr255_AC& id) {
+        EXPECT_EQ(id.Length(), 0) << "the barcode is asked";
+        ++sittings;
+        return true;
+    };
+    calls.wait = [&](UInt32 ticks) { waits.push_back(ticks); };
+    SetPreviewWindowCalls(calls);
+    getMyBarcodeAppPrefs()->firstGrabDelay = 0.5f;
+    getMyBarcodeAppPrefs()->secondGrabDelay = 0;
+    Announcements heard;
+    fHandler.GetFileList()->AddDependent(&heard);
+
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->SetTriggerActive(true);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        heard.codes.clear();
+        board.input = s.input;
+        beeps = 0;
+        window->DoIdle(idleContinue);
+        EXPECT_EQ(gAccessIOState, s.state);
+        EXPECT_EQ(heard.codes.empty() ? 0L : heard.codes.back(), s.announcement);
+        EXPECT_EQ(board.outputs, s.lamps);
+        EXPECT_EQ(camera.grabs, s.grabs);
+        EXPECT_EQ(beeps > 0, s.beep);
+        EXPECT_EQ(window->GetIdleFreq(), 15);
+    }
+    EXPECT_EQ(sittings, 1);
+    EXPECT_EQ(waits, std::vector<UInt32>{30}) << "half a second before the first picture, none before the second";
+
+    // A read error is reported by the board and leaves the state; a board that is gone stops the idle calls.
+    board.readError = -3;
+    window->DoIdle(idleContinue);
+    EXPECT_EQ(gAccessIOState, kAccessIOStateStart);
+    EXPECT_EQ(board.errorsShown, 1);
+    board.readError = 0;
+    board.connected = false;
+    window->DoIdle(idleContinue);
+    EXPECT_EQ(window->GetIdleFreq(), 0x7FFFFFFF);
+
+    fHandler.GetFileList()->RemoveDependent(&heard);
+    SetPreviewTriggerBoard(previous);
+    setCurrentCameraHandler(nullptr);
+    getMyInputPrefs()->inputType = inputType;
+}
+
+TEST_F(PreviewEventsTest, WithoutACameraTheTriggerEndsInItsErrorState) {
+    SimulatedBoard board;
+    PreviewTriggerBoard* previous = SetPreviewTriggerBoard(&board);
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.newSchoolSitting = [](const CStr255_AC&) { return true; };
+    SetPreviewWindowCalls(calls);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->SetTriggerActive(true);
+    board.input = kStartInputBit | kGrabInputBit;
+    for (int i = 0; i < 4; ++i)
+        window->DoIdle(idleContinue);
+    EXPECT_EQ(gAccessIOState, kAccessIOStateHasERROR);
+    EXPECT_EQ(messages, std::vector<std::string>{"UNABLE To Issue GrabImage1 -> getCurrentCameraHandler is NIL!!!"});
+    window->DoIdle(idleContinue);
+    EXPECT_EQ(gAccessIOState, kAccessIOStateHasERROR) << "the machine does nothing more";
+    SetPreviewTriggerBoard(previous);
+}
+
+TEST_F(PreviewEventsTest, TheSlideShowStepsThroughThePictures) {
+    addSamplePictures(3);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->Select();
+    ASSERT_EQ(gApplication->GetActiveWindow(false), window);
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    // The first step starts again from picture 1 and leaves the counter at 2.
+    const SInt16 expected[] = {1, 2, 3, 1};
+    for (SInt16 image : expected) {
+        window->ShowNextImage();
+        EXPECT_EQ(view->GetImageNumber(), image);
+    }
+    EXPECT_EQ(window->GetSlideShowImage(), 2);
+}
+
+// The colour of one pixel (alpha, red, green, blue), the alpha left out.
+UInt32 pixelAt(GWorldPtr offscreen, int x, int y) {
+    PixMapHandle pm = GetGWorldPixMap(offscreen);
+    LockPixels(pm);
+    const auto* p = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm)) + y * GetPixRowBytes(pm) + 4 * x;
+    const UInt32 colour = (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
+    UnlockPixels(pm);
+    return colour;
+}
+
+// 'p' turns a landscape picture to portrait and a portrait one by half a turn; 'l' the other way round.
+TEST_F(PreviewEventsTest, ThePAndLKeysTurnTheShownPicture) {
+    struct Case {
+        const char* what;
+        SInt16 image; // 1 the landscape beach, 2 the portrait forest
+        unsigned char key;
+        bool landscapeAfter;
+        bool halfTurn;
+    };
+    const Case cases[] = {
+        {"p on landscape", 1, 'p', false, false},
+        {"p on portrait", 2, 'p', false, true},
+        {"l on portrait", 2, 'L', true, false},
+        {"l on landscape", 1, 'l', true, true},
+    };
+    addSamplePictures(2);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->PreviewImage(c.image, false);
+        ASSERT_NE(view->GetOffscreen(), nullptr);
+        Rect before{};
+        GetPortBounds(view->GetOffscreen(), &before);
+        const UInt32 corner = pixelAt(view->GetOffscreen(), 0, 0);
+        TToolboxEvent event = key(c.key, 35);
+        window->DoKeyEvent(&event);
+        Rect after{};
+        GetPortBounds(view->GetOffscreen(), &after);
+        EXPECT_EQ(after.right - after.left > after.bottom - after.top, c.landscapeAfter);
+        if (c.halfTurn) {
+            EXPECT_EQ(pixelAt(view->GetOffscreen(), after.right - 1, after.bottom - 1), corner);
+            EXPECT_NE(pixelAt(view->GetOffscreen(), 0, 0), corner) << "the sky went down";
+        }
+        EXPECT_TRUE(chain.keys.empty());
+    }
+}
+
+// The one-up view shifts and zooms by steps scaled with the picture's resolution; Clear and Delete reset it once
+// the operator agrees.
+TEST_F(PreviewEventsTest, TheOneUpViewShiftsAndZoomsAndIsReset) {
+    struct Step {
+        const char* what;
+        unsigned char key;
+        UInt8 code;
+        SInt16 answer; // of the reset question
+        SInt16 shiftH, shiftV, zoom;
+    };
+    // 1440 pixels wide in landscape: 200 per cent of the reference, so a step of 3 becomes 8.
+    const Step steps[] = {
+        {"left", chLeft, 123, 0, -8, 0, 0},        {"down", chDown, 125, 0, -8, 8, 0},
+        {"right twice", chRight, 124, 0, 8, 8, 0}, {"zoom in", '+', 24, 0, 8, 8, 8},
+        {"zoom out", '-', 27, 0, 8, 8, 0},         {"zoom in again", '+', 24, 0, 8, 8, 8},
+        {"Clear refused", 27, 71, 2, 8, 8, 8},     {"Clear agreed", 27, 71, 1, 0, 0, 0},
+    };
+    addSamplePictures(1, 1440);
+    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    Rect part{}, frame{};
+    view->Prepare4Drawing(part, frame);
+    const int fullWidth = part.right - part.left;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        alertAnswer = s.answer;
+        TToolboxEvent event = key(s.key, s.code);
+        const int times = std::string(s.what) == "right twice" ? 2 : 1;
+        for (int i = 0; i < times; ++i) {
+            if (s.answer == 0)
+                view->DoKeyEvent(&event);
+            else
+                window->DoKeyEvent(&event);
+        }
+        EXPECT_EQ(view->GetShift().h, s.shiftH);
+        EXPECT_EQ(view->GetShift().v, s.shiftV);
+        EXPECT_EQ(view->GetZoom(), s.zoom);
+        view->Prepare4Drawing(part, frame);
+        if (s.zoom > 0)
+            EXPECT_LT(part.right - part.left, fullWidth) << "zooming in shows less of the picture";
+        else
+            EXPECT_EQ(part.right - part.left, fullWidth);
+    }
+    EXPECT_EQ(alerts, (std::vector<SInt16>{1043, 1043}));
+}
+
+// The print preview puts the palettes away while it shows the page; Enter, Return, Escape and a click close it
+// and bring them back.
+TEST_F(PreviewWindowTest, ThePrintPreviewClosesOnItsKeysAndGivesThePalettesBack) {
+    struct Case {
+        const char* what;
+        unsigned char key; // 0: a click
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Return", chReturn, true}, {"Enter", chEnter, true}, {"Escape", chEscape, true},
+        {"a letter", 'x', false},   {"a click", 0, true},
+    };
+    auto* palette = new TWindow;
+    palette->SetIdentifier(ID("rgbw"));
+    palette->SetFloating(true);
+    palette->SetFrame(CLongRect_AC(10, 10, 110, 60), false);
+    palette->Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* preview = new TPrintPreviewWindow;
+        preview->SetIdentifier(ID("ppvw"));
+        preview->SetFrame(CLongRect_AC(0, 0, 400, 300), false);
+        preview->DoPostCreate(nullptr);
+        EXPECT_FALSE(palette->IsShown());
+        preview->SetDrawOffscreen(previewtest::sceneImage(previewtest::kScenes[0], 120, 80));
+        preview->Open();
+        if (c.key != 0) {
+            EventRecord record{};
+            record.what = keyDown;
+            record.message = c.key;
+            TToolboxEvent event(record);
+            preview->DoKeyEvent(&event);
+        } else {
+            CLongPoint_AC at(50, 50);
+            EventRecord record{};
+            record.what = mouseDown;
+            TToolboxEvent event(record);
+            preview->DoMouseCommand(at, &event, CPoint_AC(0, 0));
+            // The click posted Return; the loop hands it to the window.
+            EventRecord posted{};
+            ASSERT_TRUE(GetNextEvent(keyDownMask, &posted));
+            TToolboxEvent key(posted);
+            preview->DoKeyEvent(&key);
+        }
+        EXPECT_EQ(FindWindowWithIdentifier(ID("ppvw")) == nullptr, c.closes);
+        EXPECT_EQ(palette->IsShown(), c.closes);
+        if (!c.closes) {
+            preview->DoCloseThisWindow();
+            EXPECT_TRUE(palette->IsShown());
+        }
+    }
+}
+
+TEST_F(PreviewEventsTest, TheNumberOfFilesMakesTheThumbnailStripAndShowsAPicture) {
+    struct Case {
+        bool startAtLast;
+        SInt16 shown;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 4}}) {
+        SCOPED_TRACE(c.startAtLast ? "at the last picture" : "at the first picture");
+        addSamplePictures(4);
+        getMyPreviewPrefs()->startAtLastImage = c.startAtLast ? 1 : 0;
+        getMyPreviewPrefs()->noAutoPreview = 0;
+        Announcements heard;
+        fHandler.GetFileList()->AddDependent(&heard);
+        TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+        ASSERT_NE(window, nullptr);
+        heard.codes.clear();
+        window->SetNumberOfFiles(fHandler.GetNumberOfFiles());
+        TWindow* thumbnails = FindWindowWithIdentifier(ID("tnwd"));
+        ASSERT_NE(thumbnails, nullptr);
+        EXPECT_EQ(window->GetThumbnailWindow(), thumbnails);
+        auto* strip = dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(ID("n_up")));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->GetCells().size(), 4u);
+        ASSERT_EQ(std::count(heard.codes.begin(), heard.codes.end(), 1324L), 1);
+        const size_t at = size_t(std::find(heard.codes.begin(), heard.codes.end(), 1324L) - heard.codes.begin());
+        EXPECT_EQ(heard.objects[at], fHandler.ImageAt(c.shown));
+        fHandler.GetFileList()->RemoveDependent(&heard);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+        fHandler.ClearFileList();
+    }
+}
+
+// The window's controls, by the identifier of the view that sent the event.
+TEST_F(PreviewEventsTest, TheControlsOfTheWindow) {
+    addSamplePictures(2);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+
+    // The pop-ups take their items from one of the menus the fixture made.
+    TPopup crop;
+    crop.SetIdentifier(ID("crop"));
+    crop.SetMenuID(2003);
+    crop.SetCurrentItem(4, false);
+    window->DoEvent(mControlHit, &crop, nullptr);
+    EXPECT_EQ(view->GetCropping(), 4);
+
+    TControl back;
+    back.SetIdentifier(ID("rtrn"));
+    const size_t pending = gApplication->CountPendingCommands();
+    window->DoEvent(mControlHit, &back, nullptr);
+    EXPECT_EQ(gApplication->CountPendingCommands(), pending + 1) << "back to the start window";
+
+    const SInt16 colourOption = getMyNewOneUpPrefs()->newColorAdjust;
+    getMyNewOneUpPrefs()->newColorAdjust = 0;
+    TControl colour;
+    colour.SetIdentifier(ID("colr"));
+    window->DoEvent(mControlHit, &colour, nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{"Preference NOT Turned ON!"});
+    getMyNewOneUpPrefs()->newColorAdjust = colourOption;
+
+    TPopup mode;
+    mode.SetIdentifier(ID("pmod"));
+    mode.SetMenuID(2003);
+    mode.SetCurrentItem(kPreviewModeSideBySide, false);
+    window->DoEvent(mControlHit, &mode, nullptr);
+    EXPECT_EQ(window->GetMode(), kPreviewModeSideBySide);
+    EXPECT_TRUE(window->IsTarget());
+}
+
+// The shift-and-zoom palette moves the view attached to it; hidden, it lets the view go and its buttons do
+// nothing.
+TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
+    struct Press {
+        IDType button;
+        EventNumber event;
+        SInt16 shiftH, shiftV, zoom;
+    };
+    // 1440 pixels wide: a step of 3 becomes 8.
+    const Press presses[] = {
+        {ID("left"), 104, -8, 0, 0},
+        {ID("down"), 104, -8, 8, 0},
+        {ID("zmin"), 104, -8, 8, 8},
+        // The zoom buttons act on their press only; the reset on any event.
+        {ID("zmot"), 14, -8, 8, 8},
+        {ID("rshz"), 14, 0, 0, 0},
+    };
+    addSamplePictures(1, 1440);
+    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    auto* palette = new TShiftAndZoomWindow;
+    palette->SetIdentifier(TShiftAndZoomWindow::kIdentifier);
+    palette->DoPostCreate(nullptr);
+    palette->Open();
+    palette->AttachView(view);
+    for (const Press& p : presses) {
+        SCOPED_TRACE(testing::Message() << "button " << p.button);
+        TControl button;
+        button.SetIdentifier(p.button);
+        palette->DoEvent(p.event, &button, nullptr);
+        EXPECT_EQ(view->GetShift().h, p.shiftH);
+        EXPECT_EQ(view->GetShift().v, p.shiftV);
+        EXPECT_EQ(view->GetZoom(), p.zoom);
+    }
+    palette->Show(false, false);
+    EXPECT_EQ(palette->GetAttachedView(), nullptr);
+    TControl left;
+    left.SetIdentifier(ID("left"));
+    palette->DoEvent(104, &left, nullptr);
+    EXPECT_EQ(view->GetShift().h, 0);
+    palette->Close();
+}

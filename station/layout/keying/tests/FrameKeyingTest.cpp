@@ -10,6 +10,7 @@
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFileTree.h"
 #include "prefs/PrinterKinds.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/KeyerMemory.h"
 #include "station/chromakey/tests/KeyerTestWorlds.h"
 #include "station/chromakey/testsupport/SyntheticKeyPicture.h"
@@ -96,6 +97,23 @@ TEST_F(FrameKeying, AKeyerThatFailsLeavesTheUnkeyedPictureAndAMissingPictureDraw
     setKeyerAllocationFailure(-1);
     EXPECT_EQ(pixelAt(page, 10, 10) & kPixelRGBMask, ARGBPixel(0, 0, 0xC0, 0));
     EXPECT_EQ(pixelAt(page, 30, 30) & kPixelRGBMask, ARGBPixel(0, 0, 0, 0xFF));
+    // A drop image's keyer sets the process-wide matte values.
+    const SInt16 defocus = gDefocusValue, inward = gInwardFlag;
+    const Float32 shrink = gShrinkValue;
+    FrameDropImage drop;
+    FrameDropImage::Keyer keyer;
+    keyer.defocus = 7;
+    keyer.inward = 1;
+    keyer.shrink = 0.25f;
+    drop.keyer = &keyer;
+    frame.fDropImage = &drop;
+    EXPECT_TRUE(DoChromaKeying(frame, foreground, page, Rect{0, 0, 12, 16}, frameRect, 1, fixcoef{}));
+    EXPECT_EQ(gDefocusValue, 7);
+    EXPECT_EQ(gInwardFlag, 1);
+    EXPECT_EQ(gShrinkValue, 0.25f);
+    gDefocusValue = defocus;
+    gInwardFlag = inward;
+    gShrinkValue = shrink;
     EXPECT_FALSE(DoChromaKeying(frame, nullptr, page, Rect{0, 0, 12, 16}, frameRect, 1, fixcoef{}));
     EXPECT_FALSE(DoChromaKeying(frame, foreground, page, Rect{0, 0, 12, 16}, Rect{4, 4, 4, 20}, 1, fixcoef{}));
     DisposeGWorld(foreground);

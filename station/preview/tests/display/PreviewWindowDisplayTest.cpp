@@ -5,15 +5,23 @@
 // missing.
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/PrintPackages.h"
+#include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -142,6 +150,183 @@ TEST_F(PreviewWindowDisplayTest, EachModeShowsItsPictures) {
     }
     window->Close();
     *getMyNewOneUpPrefs() = savedOneUp;
+}
+
+// Keys typed on the display reach the window through the presenter: 'p' turns the shown picture to portrait,
+// Tab hides the palettes, F2 prints package 2 and F5 (past the packages) is refused.
+TEST_F(PreviewWindowDisplayTest, KeysTypedOnTheDisplayDriveTheWindow) {
+    addSamplePictures(4, 640);
+    fs::create_directories(tree() / "defaults");
+    cocoa::SetUserDefaultsFolder(tree() / "defaults");
+    cocoa::SetApplicationDomain("com.nelv.tests.preview.display");
+    cocoa::NSUserDefaults::resetStandardUserDefaults();
+    ASSERT_TRUE(SpecifyPackageFile());
+    for (SInt16 n = 1; n <= 3; ++n) {
+        tPrintPackage package{};
+        ASSERT_TRUE(writePackage(package, n, true));
+    }
+    std::vector<SInt16> printed;
+    std::vector<std::string> messages;
+    PreviewWindowCalls calls;
+    calls.print = [&](const PreviewPrintRequest& request) {
+        printed.push_back(request.packageNumber);
+        return SInt16(0);
+    };
+    calls.showMessage = [&](const CStr255_AC& text) { messages.push_back(text.ToString()); };
+    SetPreviewWindowCalls(calls);
+
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    QWidget* widget = fPresenter->GetWidget(*window);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(widget); }));
+    auto* palette = new TWindow;
+    palette->SetIdentifier(FOUR_CHAR_CODE("rgbw"));
+    palette->SetFloating(true);
+    palette->SetFrame(CLongRect_AC(40, 900, 200, 1000), false);
+    palette->Open();
+    window->Select();
+    window->SetTarget();
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-1-before.png"));
+
+    // Focus the window on the display, then type.
+    const QRect area = OnScreen(*window);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(QPoint(area.left() + 4, area.top() + 4))));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("p")));
+    const auto portrait = [&] {
+        Rect r{};
+        GetPortBounds(view->GetOffscreen(), &r);
+        return r.bottom - r.top > r.right - r.left;
+    };
+    EXPECT_TRUE(kDriver.ServeUntil(portrait, std::chrono::seconds(10))) << "'p' turns the landscape beach";
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-2-turned-to-portrait.png"));
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Tab")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !palette->IsShown(); }, std::chrono::seconds(10)))
+        << "Tab hides the palettes";
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-3-palettes-hidden.png"));
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("F2")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !printed.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(printed, std::vector<SInt16>{2});
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("F5")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !messages.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(messages, std::vector<std::string>{"Package does not exist!"});
+    EXPECT_EQ(printed.size(), 1u);
+
+    // The one-up view: zoomed in twice and shifted right by the keys.
+    window->DoModeChange(kPreviewModeOneUpOverlay, true);
+    auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(oneUp, nullptr);
+    oneUp->PreviewImage(1, true);
+    oneUp->SetTarget();
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-4-one-up.png"));
+    for (const char* typed : {"plus", "plus", "Right", "Right", "Right"})
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs(typed)));
+    EXPECT_TRUE(
+        kDriver.ServeUntil([&] { return oneUp->GetShift().h > 0 && oneUp->GetZoom() > 0; }, std::chrono::seconds(10)));
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "preview-keys-5-one-up-zoomed-and-shifted.png"));
+
+    window->Close();
+    SetPreviewWindowCalls({});
+    cocoa::NSUserDefaults::resetStandardUserDefaults();
+    cocoa::SetUserDefaultsFolder({});
+    cocoa::SetApplicationDomain({});
+}
+
+// The thumbnail strip over the preview window, its thumbnails made by the workers and drawn as they come, and the
+// print preview of a page, closed by a click on the display.
+TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
+    addSamplePictures(4, 640);
+    // More pictures than a page holds, copies of the four scenes.
+    for (int i = 0; i < 26; ++i) {
+        const std::string name = "copy" + std::to_string(i) + ".jpg";
+        fs::copy_file(tree() / "sitting" / previewtest::kScenes[i % 4].name, tree() / "sitting" / name);
+        ASSERT_TRUE(fHandler.AddFileToList(new TFile(specIn(tree() / "sitting", name.c_str()))));
+    }
+    getMyPreviewPrefs()->thumbnailSize = 2;
+    getMyPreviewPrefs()->showFileNames = 1;
+    auto* strip = new TWindow;
+    strip->SetIdentifier(FOUR_CHAR_CODE("tnwd"));
+    strip->SetFrame(CLongRect_AC(0, 0, 1024, 162), false);
+    auto* view = new TN_UPThumbNailView;
+    view->SetIdentifier(FOUR_CHAR_CODE("n_up"));
+    view->SetFrame(CLongRect_AC(0, 0, 1024, 160), false);
+    strip->AddSubView(view);
+    view->DoPostCreate(nullptr);
+    view->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
+    view->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), true);
+    strip->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*strip)); }));
+    strip->UpdateWindow();
+    // The cells ask for their thumbnails as they are drawn; the workers make them while the loop goes on.
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        strip->UpdateWindow();
+        return view->PendingThumbnails() == 0 && fHandler.ImageAt(1)->GetOffscreen() != nullptr;
+    }));
+    strip->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnails-1-first-page.png"));
+    view->JumpTo(27);
+    strip->UpdateWindow();
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        strip->UpdateWindow();
+        return view->PendingThumbnails() == 0 && fHandler.ImageAt(30)->GetOffscreen() != nullptr;
+    }));
+    strip->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnails-2-last-page.png"));
+    EXPECT_EQ(view->GetPaging().firstShown, 22) << "the last page is full";
+
+    // A click on a thumbnail asks for its picture to be shown.
+    struct Listener : MDependable_AC {
+        void DoUpdate(long change, MDependable_AC*, void* object, CDependencySpace_AC*) override {
+            if (change == 1324)
+                shown.push_back(object);
+        }
+        std::vector<void*> shown;
+    } listener;
+    fHandler.GetFileList()->AddDependent(&listener);
+    TView* cell = view->GetCells()[3];
+    CLongRect_AC cellFrame;
+    cell->GetFrame(cellFrame);
+    const QRect stripArea = OnScreen(*strip);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(
+        QPoint(stripArea.left() + int(cellFrame.left) + 20, stripArea.top() + int(cellFrame.top) + 20))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !listener.shown.empty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(listener.shown, std::vector<void*>{fHandler.ImageAt(25)});
+    fHandler.GetFileList()->RemoveDependent(&listener);
+
+    // The print preview hides the strip (a palette) and closes on a click.
+    strip->SetFloating(true);
+    auto* preview = new TPrintPreviewWindow;
+    preview->SetIdentifier(FOUR_CHAR_CODE("ppvw"));
+    preview->DoPostCreate(nullptr);
+    preview->SetFrame(CLongRect_AC(100, 180, 900, 740), false);
+    preview->SetDrawOffscreen(previewtest::sceneImage(previewtest::kScenes[2], 600, 400));
+    preview->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*preview)); }));
+    preview->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "print-preview-1-shown.png"));
+    EXPECT_FALSE(strip->IsShown());
+    const QRect area = OnScreen(*preview);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(area.center())));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return FindWindowWithIdentifier(FOUR_CHAR_CODE("ppvw")) == nullptr; },
+                                   std::chrono::seconds(10)));
+    EXPECT_TRUE(strip->IsShown());
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "print-preview-2-closed-by-a-click.png"));
+    strip->Close();
 }
 
 } // namespace

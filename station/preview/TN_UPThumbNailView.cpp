@@ -1,0 +1,381 @@
+#include "station/preview/TN_UPThumbNailView.h"
+
+#include "platform/files/Files.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TFile.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/quickdraw/Fonts.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "station/input/TImageFileList.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/PreviewGeometry.h"
+#include "station/preview/PreviewWindowInternals.h"
+
+#include <algorithm>
+#include <string>
+
+bool gThumbnailIsBusy = false;
+
+namespace {
+
+// The image list's change messages the strip follows.
+enum : long {
+    kImagesAdded = 1320,
+    kImagesRemoved = 1321,
+    kImageRedraw = 1322,
+    kThumbnailChanged = 1331,
+    kImageMarkChanged = 1341,
+    kFolderAddBegins = 1346,
+    kFolderAddEnds = 1347,
+    kFolderAdded = 1348,
+    kReloadOff = 1351,
+    kReloadOn = 1352,
+    kThumbnailChangedAgain = 1360,
+    kImagesRemovedQuietly = 1361,
+};
+constexpr long kCellGap = 2;
+constexpr long kCellTop = 2;
+// The file name's field measures in the 9-point system font of the strip.
+constexpr SInt16 kFileNameFont = 3, kFileNameSize = 9;
+
+TImageFileObject* imageAt(SInt16 image) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    return handler != nullptr ? handler->ImageAt(image) : nullptr;
+}
+
+SInt16 fileCount() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    return handler != nullptr ? handler->GetNumberOfFiles() : SInt16(0);
+}
+
+SInt16 cellWidth() {
+    return ThumbnailCellWidth(getMyPreviewPrefs()->thumbnailSize);
+}
+
+void frame(const Rect& r, RGBColor colour, SInt16 pen) {
+    RGBForeColor(&colour);
+    PenSize(pen, pen);
+    FrameRect(&r);
+    PenNormal();
+}
+
+} // namespace
+
+// Cells
+
+TThumbNailView::TThumbNailView() {
+    // The picture is the input list's: the list frees it.
+    SetDoDisposeOffscreen(false);
+}
+
+void TThumbNailView::SetThumbNailNumber(SInt16 image) {
+    fImage = image;
+    TImageFileObject* object = imageAt(image);
+    SetDoDisposeOffscreen(false);
+    SetOffscreen(object != nullptr ? object->GetOffscreen() : nullptr);
+}
+
+void TThumbNailView::Draw(const CLongRect_AC& area) {
+    if (fImage > fileCount() || !Focus())
+        return;
+    CLongRect_AC extent;
+    GetExtent(extent);
+    const Rect e = ViewToQD(extent);
+    if (fOffscreen == nullptr) {
+        const RGBColor empty{0x8000, 0x8000, 0x8000};
+        RGBForeColor(&empty);
+        PaintRect(&e);
+        // The thumbnail is made by the strip's workers and drawn when it comes.
+        for (TView* view = GetSuperView(); view != nullptr; view = view->GetSuperView())
+            if (auto* strip = dynamic_cast<TN_UPThumbNailView*>(view)) {
+                strip->RequestThumbnail(fImage);
+                break;
+            }
+    } else {
+        TOffscreenPicture::Draw(area);
+    }
+    TImageFileObject* image = imageAt(fImage);
+    if (image == nullptr || !Focus())
+        return;
+    if (image->IsStaticImage())
+        frame(e, RGBColor{0, 65535, 0}, 1);
+    if (image->IsSpecialImage())
+        frame(e, RGBColor{0, 0, 65535}, 1);
+    if (image->IsSelectedImage())
+        frame(e, RGBColor{21000, 32768, 65535}, 2);
+}
+
+void TThumbNailView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    constexpr long kPickedByHand = 1343, kShowImage = 1324;
+    constexpr UInt32 kQuickDoubleClickTicks = 29;
+    TImageFileObject* image = imageAt(fImage);
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const bool quickSecond =
+        event != nullptr && event->GetClickCount() > 1 && event->GetWhen() - fLastClick <= kQuickDoubleClickTicks;
+    if (image != nullptr && handler != nullptr && !quickSecond)
+        if (TImageFileList* list = handler->GetFileList()) {
+            list->Changed(kPickedByHand, nullptr);
+            list->Changed(kShowImage, image);
+        }
+    if (event != nullptr && event->GetClickCount() <= 1)
+        fLastClick = event->GetWhen();
+    // FIXME: dragging the picture into a layout, the frame adorner and the mark box come with the cell views.
+    TOffscreenPicture::DoMouseCommand(theMouse, event, hysteresis);
+}
+
+// The strip
+
+TN_UPThumbNailView::TN_UPThumbNailView(const TN_UPThumbNailView& other)
+    : TView(other), fPaging(other.fPaging), fReloadOnRemoval(other.fReloadOnRemoval) {}
+
+void TN_UPThumbNailView::RequestThumbnail(SInt16 image) {
+    TImageFileObject* object = imageAt(image);
+    if (object == nullptr || object->GetFile() == nullptr || object->GetOffscreen() != nullptr ||
+        fUnreadable.count(object) != 0 || !fRequested.insert(image).second)
+        return;
+    FSSpec spec{};
+    object->GetFile()->GetFileSpec(spec);
+    const auto path = files::SpecPath(spec);
+    if (!path)
+        return;
+    if (!fMaker)
+        fMaker = std::make_unique<ThumbnailMaker>(kThumbnailWorkers);
+    const SInt16 width = cellWidth();
+    fMaker->Request(image, *path, width, SInt16(width * 3 / 4));
+    SetIdleFreq(1);
+}
+
+bool TN_UPThumbNailView::DoIdle(IdlePhase phase) {
+    const bool again = TView::DoIdle(phase);
+    if (!fMaker)
+        return again;
+    for (const ThumbnailMaker::Made& made : fMaker->TakeFinished()) {
+        fRequested.erase(SInt16(made.tag));
+        TImageFileObject* object = imageAt(SInt16(made.tag));
+        if (object == nullptr || object->GetOffscreen() != nullptr) {
+            if (made.world != nullptr)
+                DisposeGWorld(made.world);
+            continue;
+        }
+        if (made.world == nullptr) {
+            // Not asked for again at every draw: the cell stays grey.
+            if (object != nullptr)
+                fUnreadable.insert(object);
+            continue;
+        }
+        object->SetOffscreen(made.world);
+        if (TView* cell = FindSubView(CellIdentifier(SInt16(made.tag))))
+            if (auto* picture = dynamic_cast<TThumbNailView*>(cell->FindSubView(FOUR_CHAR_CODE("pict")))) {
+                picture->SetThumbNailNumber(SInt16(made.tag));
+                picture->ForceRedraw();
+            }
+    }
+    if (fRequested.empty())
+        SetIdleFreq(kMaxIdleTime);
+    return again || !fRequested.empty();
+}
+
+TN_UPThumbNailView::~TN_UPThumbNailView() {
+    if (fFollowing)
+        if (TNELVFileHandler* handler = getCurrentInputHandler()) {
+            if (TImageFileList* list = handler->GetFileList())
+                list->RemoveDependent(this);
+            handler->StopIdle();
+        }
+}
+
+void TN_UPThumbNailView::DoPostCreate(TDocument* itsDocument) {
+    TView::DoPostCreate(itsDocument);
+    if (TNELVFileHandler* handler = getCurrentInputHandler()) {
+        if (TImageFileList* list = handler->GetFileList()) {
+            list->AddDependent(this);
+            fFollowing = true;
+        }
+        // FIXME: the handler's rotation from the input settings is set here once the input settings' rotation
+        // codes are converted in one place.
+        handler->StartIdle();
+    }
+    fPaging.page = 1;
+    fReloadOnRemoval = true;
+    fFolderAdding = false;
+    fScrolling = false;
+}
+
+void TN_UPThumbNailView::CalculateConstants() {
+    fPaging.Calculate(fileCount(), GetSize().h, cellWidth());
+}
+
+void TN_UPThumbNailView::ShowCell(TView* cell, SInt16 image) {
+    cell->SetIdentifier(CellIdentifier(image));
+    if (auto* picture = dynamic_cast<TThumbNailView*>(cell->FindSubView(FOUR_CHAR_CODE("pict"))))
+        picture->SetThumbNailNumber(image);
+    if (auto* number = dynamic_cast<TStaticText*>(cell->FindSubView(FOUR_CHAR_CODE("imag"))))
+        number->SetText(CStr255_AC(std::to_string(image).c_str()), false);
+    DrawFileName(cell, image);
+}
+
+// FIXME: the cells are built in code with their picture, number and file name; the cell views of the three sizes
+// (with the pop-up menu and the mark box) come with the thumbnail window's view descriptions.
+void TN_UPThumbNailView::CreateThumbNailViews(SInt16 first, SInt16 count, bool visible) {
+    CalculateConstants();
+    fPaging.firstShown = first;
+    const SInt16 width = cellWidth();
+    const long height = ThumbnailWindowHeight(getMyPreviewPrefs()->thumbnailSize) - 30;
+    const bool names = getMyPreviewPrefs()->showFileNames != 0;
+    long x = (first - 1) * (width + kCellGap);
+    for (SInt16 i = first; i <= fPaging.cellsPerPage && i <= std::max(count, first); ++i) {
+        auto* cell = new TView;
+        cell->SetFrame(CLongRect_AC(x, kCellTop, x + width, kCellTop + height), false);
+        auto* picture = new TThumbNailView;
+        picture->SetIdentifier(FOUR_CHAR_CODE("pict"));
+        picture->SetFrame(CLongRect_AC(0, 0, width, width * 3 / 4), false);
+        cell->AddSubView(picture);
+        auto* number = new TStaticText;
+        number->SetIdentifier(FOUR_CHAR_CODE("imag"));
+        number->SetFrame(CLongRect_AC(0, width * 3 / 4 + 1, width, width * 3 / 4 + 17), false);
+        cell->AddSubView(number);
+        if (names) {
+            auto* file = new TStaticText;
+            file->SetIdentifier(FOUR_CHAR_CODE("file"));
+            file->SetFrame(CLongRect_AC(0, width * 3 / 4 + 18, width, width * 3 / 4 + 34), false);
+            cell->AddSubView(file);
+        }
+        AddSubView(cell);
+        fCells.push_back(cell);
+        ShowCell(cell, i);
+        picture->Show(visible, false);
+        x += width + kCellGap;
+    }
+    ForceRedraw();
+}
+
+void TN_UPThumbNailView::DrawFileName(TView* cell, SInt16 image) {
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    auto* field = cell != nullptr ? dynamic_cast<TStaticText*>(cell->FindSubView(FOUR_CHAR_CODE("file"))) : nullptr;
+    TImageFileObject* object = imageAt(image);
+    if (prefs->showFileNames == 0 || field == nullptr || object == nullptr)
+        return;
+    const auto width = [](const std::string& text) {
+        TextFont(kFileNameFont);
+        TextSize(kFileNameSize);
+        const CStr255_AC pascal(text.c_str());
+        return long(StringWidth(pascal.Ptr()));
+    };
+    const std::string shown =
+        ThumbnailFileName(object->GetFileName().ToString(), prefs->hideFileExtension != 0, field->GetSize().h, width);
+    field->SetText(CStr255_AC(shown.c_str()), true);
+}
+
+void TN_UPThumbNailView::LoadPage(long firstImage) {
+    gThumbnailIsBusy = true;
+    ++fReloads;
+    SInt16 n = fPaging.LoadPage(SInt16(firstImage));
+    for (TView* cell : GetCells())
+        ShowCell(cell, n++);
+    ForceRedraw();
+    gThumbnailIsBusy = false;
+}
+
+void TN_UPThumbNailView::JumpTo(long image) {
+    if (!fPaging.IsValidJump(SInt16(image))) {
+        previewwindow::Beep();
+        return;
+    }
+    LoadPage(image);
+}
+
+void TN_UPThumbNailView::ScrollTo(IDType command, bool toEnd) {
+    if (fScrolling)
+        return;
+    fScrolling = true;
+    SInt16 first = 0;
+    if (!fPaging.Scroll(command, toEnd, first)) {
+        previewwindow::Beep();
+    } else if (first != 0) {
+        LoadPage(first);
+    } else {
+        LoadPage(0);
+        ResetCounter();
+    }
+    fScrolling = false;
+}
+
+void TN_UPThumbNailView::ResetCounter() {
+    fPaging.firstShown = fPaging.PageStart();
+}
+
+void TN_UPThumbNailView::DeleteCellsBeyond(SInt16 count) {
+    const size_t keep = std::min(fCells.size(), size_t(std::max<SInt16>(count, 0)));
+    for (size_t i = keep; i < fCells.size(); ++i) {
+        RemoveSubView(fCells[i]);
+        delete fCells[i];
+    }
+    fCells.resize(keep);
+}
+
+void TN_UPThumbNailView::DoUpdate(long change, MDependable_AC* changedObject, void* object,
+                                  CDependencySpace_AC* space) {
+    switch (change) {
+    case kFolderAdded:
+        fFolderAdding = false;
+        [[fallthrough]];
+    case kImagesAdded: {
+        if (fFolderAdding)
+            break;
+        const SInt16 files = fileCount();
+        CreateThumbNailViews(SInt16(fCells.size() + 1), files, true);
+        fPaging.images = files;
+        if (getMyPreviewPrefs()->stayOnThumbnailPage == 0)
+            fPaging.page = fPaging.pages;
+        LoadPage(0);
+        break;
+    }
+    case kFolderAddBegins:
+        fFolderAdding = true;
+        break;
+    case kFolderAddEnds:
+        fFolderAdding = false;
+        break;
+    case kImagesRemoved:
+    case kImagesRemovedQuietly: {
+        const SInt16 files = fileCount();
+        fPaging.images = files;
+        DeleteCellsBeyond(files);
+        if (fPaging.cellsPerPage > 0 && files <= (fPaging.page - 1) * fPaging.cellsPerPage && fPaging.page > 1)
+            --fPaging.page;
+        CalculateConstants();
+        if (change == kImagesRemoved) {
+            if (fReloadOnRemoval)
+                LoadPage(0);
+            ForceRedraw();
+        }
+        break;
+    }
+    case kReloadOff:
+        fReloadOnRemoval = false;
+        break;
+    case kReloadOn:
+        fReloadOnRemoval = true;
+        break;
+    case kThumbnailChanged:
+    case kThumbnailChangedAgain:
+    case kImageMarkChanged:
+    case kImageRedraw:
+        ForceRedraw();
+        break;
+    default:
+        MDependable_AC::DoUpdate(change, changedObject, object, space);
+        break;
+    }
+}
+
+MA_DEFINE_CLASS(TThumbNailView)
+MA_DEFINE_CLASS(TN_UPThumbNailView)
+
+void RegisterThumbnailClasses() {
+    RegisterClass_TThumbNailView();
+    RegisterClass_TN_UPThumbNailView();
+}

@@ -1,0 +1,470 @@
+// What the operator does in the preview window: the clicks on its controls, its keys and its menu commands. What
+// the window does not take goes on to the framework (and from there up to the application).
+#include "foundation/Messages.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TBehavior.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TFile.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
+#include "prefs/Advanced2Prefs.h"
+#include "prefs/DatabasePrefs.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "prefs/PrintPackages.h"
+#include "station/camera/base/TCameraHandler.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TDropView.h"
+#include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "widgets/TPostMenuCommand.h"
+#include "widgets/WindowLookup.h"
+
+#include <algorithm>
+#include <array>
+
+using namespace previewwindow;
+
+namespace {
+
+constexpr CommandNumber kBackToStartCommand = 1000;
+constexpr SInt16 kResetViewAlert = 1043;
+constexpr SInt16 kDeleteAllPicturesAlert = 1075;
+constexpr SInt16 kMarkRangeView = 1092;
+constexpr SInt16 kRGBValuesView = 1208;
+constexpr SInt16 kSlideShowView = 1249;
+constexpr SInt16 kFileInfoView = 1254;
+constexpr SInt16 kPackageWindowView = 1243;
+constexpr SInt16 kPackageWindowSmallView = 1261;
+constexpr SInt16 kTemplateWindow = 2134;
+constexpr SInt16 kChromaKeyTemplateWindow = 2170;
+
+// Key codes of the keys whose character is shared with another key.
+enum : UInt8 {
+    kClearKeyCode = 71,
+    kEscapeKeyCode = 53,
+    kDeleteKeyCode = 51,
+    kKeypadEnterKeyCode = 76,
+};
+enum : unsigned char { chClearOrEscape = 27, chPageUp = 11, chPageDown = 12 };
+
+// F1 to F12, in that order.
+constexpr std::array<UInt8, 12> kFunctionKeyCodes = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111};
+
+bool sittingActive() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    return handler != nullptr && handler->IsStartSitting();
+}
+
+bool productionStation() {
+    return getMyAdvanced2Prefs()->productionStation != 0;
+}
+
+void postToApplication(CommandNumber command) {
+    if (gApplication != nullptr)
+        gApplication->PostCommand(new TPostMenuCommand(command, 0));
+}
+
+} // namespace
+
+SInt16 TPreviewImageWindow::PackageOfFunctionKey(UInt8 keyCode) {
+    const auto at = std::find(kFunctionKeyCodes.begin(), kFunctionKeyCodes.end(), keyCode);
+    return at == kFunctionKeyCodes.end() ? 0 : SInt16(at - kFunctionKeyCodes.begin() + 1);
+}
+
+TPreviewImage* TPreviewImageWindow::CurrentImageView() {
+    if (fMode != kPreviewModeSingleImage && fMode != kPreviewModeOneUpOverlay)
+        return nullptr;
+    return dynamic_cast<TPreviewImage*>(FindSubView(FOUR_CHAR_CODE("cpic")));
+}
+
+TDropView* TPreviewImageWindow::PageView() {
+    if (!IsPageMode(fMode))
+        return nullptr;
+    TView* mainView = FindSubView(FOUR_CHAR_CODE("3vue"));
+    return mainView != nullptr ? dynamic_cast<TDropView*>(mainView->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+}
+
+SInt16 TPreviewImageWindow::CurrentImageNumber() {
+    TPreviewImage* view = CurrentImageView();
+    return view != nullptr ? view->GetImageNumber() : 0;
+}
+
+// Controls
+
+void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    TWindow::DoEvent(eventNumber, source, event);
+    if (source == nullptr)
+        return;
+    switch (source->GetIdentifier()) {
+    case FOUR_CHAR_CODE("pmod"):
+        if (auto* popup = dynamic_cast<TPopup*>(source)) {
+            DoModeChange(popup->GetCurrentItem(), false);
+            SetTarget();
+        }
+        break;
+    case FOUR_CHAR_CODE("rtrn"):
+        postToApplication(kBackToStartCommand);
+        break;
+    case FOUR_CHAR_CODE("crop"):
+        if (auto* popup = dynamic_cast<TPopup*>(source))
+            if (TPreviewImage* view = CurrentImageView())
+                view->SetCropping(popup->GetCurrentItem(), true);
+        break;
+    case FOUR_CHAR_CODE("rset"):
+        // The page pop-up's items act on the page view while its arrow tool is chosen; the pop-up shows its
+        // title again afterwards.
+        if (auto* popup = dynamic_cast<TPopup*>(source)) {
+            if (PageView() == nullptr)
+                Beep();
+            // FIXME: reset, fill, previous and next page come with the page composition's drop view.
+            popup->SetCurrentItem(1, true);
+        }
+        break;
+    case FOUR_CHAR_CODE("colr"):
+        if (getMyNewOneUpPrefs()->newColorAdjust == 0) {
+            ShowMessage("Preference NOT Turned ON!");
+            break;
+        }
+        if (TPreviewImage* view = CurrentImageView(); view != nullptr && view->GetImageNumber() <= 0)
+            ShowMessage("Please Select an Image to Edit\xC9");
+        else if (view == nullptr && PageView() != nullptr)
+            ShowMessage("Please Select an Image to Edit\xC9");
+        // FIXME: the colour panel of the image file comes with the colour adjustment views.
+        break;
+    case FOUR_CHAR_CODE("edit"):
+        if (CurrentImageView() == nullptr && PageView() != nullptr)
+            ShowMessage("Please Select an Image to Edit\xC9");
+        // FIXME: the image view's editing comes with the one-up image and the page composition's picture views.
+        break;
+    case FOUR_CHAR_CODE("chtm"):
+        if (!IsTemplateMode(fMode))
+            break;
+        CloseWindowWithIdentifier(FOUR_CHAR_CODE("ckto"), true);
+        if (TWindow* templates = FindWindowWithIdentifier(FOUR_CHAR_CODE("cktw"))) {
+            templates->Select();
+            break;
+        }
+        for (IDType id : {FOUR_CHAR_CODE("ouol"), FOUR_CHAR_CODE("horo"), FOUR_CHAR_CODE("shzo")})
+            if (TWindow* tool = FindWindowWithIdentifier(id); tool != nullptr && tool->IsShown()) {
+                Beep();
+                ShowMessage("Please Click 'DONE' First.");
+                return;
+            }
+        fImagesUsed = std::make_unique<std::vector<SInt32>>();
+        if (TWindow* chooser = gViewServer->NewTemplateWindow(
+                fMode == kPreviewModeChromaKeyTemplate ? kChromaKeyTemplateWindow : kTemplateWindow, nullptr))
+            chooser->Open();
+        break;
+    default:
+        // 'prnt' is the print toolbar's; 'quic', 'qck2', 'save', '2upb' and 'addg' come with the page composition,
+        // the full-screen slide window and the one-up view.
+        break;
+    }
+}
+
+// Keys
+
+bool TPreviewImageWindow::PrintPackageKey(SInt16 package) {
+    if (fMode == kPreviewModeDragAndDrop) {
+        Beep();
+        ShowMessage("Printing Packages not supported in Drag & Drop mode!");
+        return false;
+    }
+    if (GetNumberOfPackages() < package) {
+        Beep();
+        ShowMessage("Package does not exist!");
+        return false;
+    }
+    if (fPrintToolbar != nullptr)
+        if (auto* popup = dynamic_cast<TPopup*>(fPrintToolbar->FindSubView(FOUR_CHAR_CODE("pack"))))
+            popup->SetCurrentItem(package, true);
+    const bool packageMode = fPackageMode;
+    fPackageMode = true;
+    PrintPackage(package, BackgroundPrinting(), false, false);
+    fPackageMode = packageMode;
+    return true;
+}
+
+void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
+    if (gApplication != nullptr && gApplication->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("ssbh")) != nullptr) {
+        TWindow::DoKeyEvent(event);
+        return;
+    }
+    const unsigned char ch = event->GetCharacter();
+    const UInt8 keyCode = event->GetKeyCode();
+    const bool isKeyDown = event->GetWhat() == keyDown;
+    bool handled = false;
+
+    if (ch == ' ' && productionStation() && sittingActive())
+        if (TCameraHandler* camera = getCurrentCameraHandler())
+            camera->GrabImage();
+    if (ch == chClearOrEscape && keyCode == kClearKeyCode && CurrentImageNumber() > 0 && Alert(kResetViewAlert) == 1)
+        CurrentImageView()->ResetView();
+    if ((ch == 'p' || ch == 'P' || ch == 'l' || ch == 'L') && !IsSchoolPhotographyMode()) {
+        RotateSelectedImage(ch == 'p' || ch == 'P');
+        return;
+    }
+    if (ch == chLeft || ch == chRight || ch == chUp || ch == chDown || ch == '+' || ch == '-') {
+        TWindow::DoKeyEvent(event);
+        return;
+    }
+    if (ch == chBackspace && keyCode == kDeleteKeyCode) {
+        if (CurrentImageNumber() > 0 && Alert(kResetViewAlert) == 1)
+            CurrentImageView()->ResetView();
+        return;
+    }
+    if (ch == chClearOrEscape && keyCode == kEscapeKeyCode) {
+        postToApplication(kBackToStartCommand);
+        return;
+    }
+    if (ch == chTab) {
+        ShowFloatWindows(HasHiddenFloatWindows(), true);
+        return;
+    }
+    if (ch == ' ')
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handled = handler->DoHandleMyKeys(event);
+    if (IsTemplateMode(fMode) && productionStation()) {
+        // The production station takes every key here: none goes on to the framework.
+        // FIXME: its customer paging (Page Up, and Page Down in a sitting) comes with the production station.
+        return;
+    }
+    if (IsTemplateMode(fMode) && (ch == chPageUp || ch == chPageDown))
+        PageOneUp(ch == chPageUp, event->IsOptionKeyPressed());
+    if (fMode == kPreviewModeDragAndDrop && PageView() != nullptr &&
+        (ch == chHome || ch == chEnd || ch == chPageUp || ch == chPageDown ||
+         (ch == chClearOrEscape && keyCode == kClearKeyCode))) {
+        // FIXME: fill, reset and the page's previous and next come with the page composition's drop view.
+        if (!isKeyDown)
+            return;
+    }
+    if (isKeyDown)
+        if (const SInt16 package = PackageOfFunctionKey(keyCode); package > 0)
+            handled = PrintPackageKey(package) || handled;
+    if (isKeyDown && keyCode == kKeypadEnterKeyCode && !sittingActive() && getMyInputPrefs()->schoolPhotography != 0) {
+        // FIXME: the school window's order print comes with the customer views.
+    }
+    if (!handled)
+        TWindow::DoKeyEvent(event);
+}
+
+// Page Up starts the page again from the first image not yet processed; Page Down goes on to the next one. With
+// the option key held the production station's processed images are not skipped.
+void TPreviewImageWindow::PageOneUp(bool up, bool optionKey) {
+    TDropView* page = PageView();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (page == nullptr || handler == nullptr)
+        return;
+    // FIXME: the image of the page's single picture view comes with the page composition's drop view; until then
+    // the page holds no image object and paging does nothing.
+    SInt16 n = -1;
+    if (up)
+        n = 0;
+    if (n < 0)
+        return;
+    ++n;
+    if (handler->GetNumberOfFiles() < n)
+        handler->AddFilesFromCurrentFolder();
+    if (!optionKey)
+        while (n <= handler->GetNumberOfFiles()) {
+            TImageFileObject* image = handler->ImageAt(n);
+            if (image == nullptr || image->GetFile() == nullptr)
+                break;
+            FSSpec spec{};
+            image->GetFile()->GetFileSpec(spec);
+            if (!IsProcessed(spec))
+                break;
+            ++n;
+        }
+    if (n > handler->GetNumberOfFiles() || handler->ImageAt(n) == nullptr)
+        Beep();
+}
+
+void TPreviewImageWindow::DoKeyUp(TToolboxEvent* event) {
+    TWindow::DoKeyUp(event);
+}
+
+void TPreviewImageWindow::DoCommandKeyEvent(TToolboxEvent* event) {
+    if (event->GetCharacter() == chBackspace && event->GetKeyCode() == kDeleteKeyCode) {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        if (CurrentImageView() != nullptr) {
+            if (const SInt16 n = CurrentImageNumber(); n > 0 && handler != nullptr)
+                handler->MoveImageToTrash(n, false);
+        } else if (PageView() != nullptr) {
+            const SInt16 n = GetCurrentImageToPrint();
+            if (n > 0 && handler != nullptr)
+                handler->MoveImageToTrash(n, false);
+            else
+                ShowMessage("Please Click to Select an Image to Delete\xC9");
+        }
+    }
+    TWindow::DoCommandKeyEvent(event);
+}
+
+// Menu commands
+
+void TPreviewImageWindow::OpenWindowOf(IDType id, SInt16 view, bool modeless) {
+    TWindow* window = FindWindowWithIdentifier(id);
+    if (window == nullptr && gViewServer != nullptr)
+        window = gViewServer->NewTemplateWindow(view, nullptr);
+    if (window == nullptr)
+        return;
+    if (modeless)
+        window->Open();
+    window->Select();
+    window->Show(true, true);
+}
+
+void TPreviewImageWindow::MarkRangeDialog() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr || gViewServer == nullptr)
+        return;
+    TWindow* dialog = gViewServer->NewTemplateWindow(kMarkRangeView, nullptr);
+    if (dialog == nullptr)
+        return;
+    const SInt16 count = handler->GetNumberOfFiles();
+    SInt16 from = CurrentImageNumber();
+    if (from < 1 || from > count)
+        from = 1;
+    auto* fromField = dynamic_cast<TNumberText*>(dialog->FindSubView(FOUR_CHAR_CODE("from")));
+    auto* toField = dynamic_cast<TNumberText*>(dialog->FindSubView(FOUR_CHAR_CODE("toim")));
+    for (TNumberText* field : {fromField, toField})
+        if (field != nullptr)
+            field->SetMaximum(count);
+    if (fromField != nullptr)
+        fromField->SetValue(from, false);
+    if (toField != nullptr)
+        toField->SetValue(count, false);
+    if (dialog->PoseModally() == FOUR_CHAR_CODE("ok  ") && fromField != nullptr && toField != nullptr) {
+        // The fields' limits are the list's: a number typed past them is cut to the list.
+        const SInt16 first = SInt16(std::clamp<long>(fromField->GetValue(), 1, count));
+        const SInt16 last = SInt16(std::clamp<long>(toField->GetValue(), 1, count));
+        handler->MarkRange(true, first, last, true);
+    }
+    dialog->SetFreeOnClosing(true);
+    dialog->Close();
+}
+
+void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    switch (command) {
+    case 177:
+    case 178:
+        // FIXME: the system print dialog's printer kind (8) and its template check come with the system printer.
+        Print(fMode, false, false, BackgroundPrinting(), false);
+        return;
+    case 1165:
+        OpenWindowOf(FOUR_CHAR_CODE("rgbw"), kRGBValuesView, true);
+        return;
+    case 1198:
+        if (handler != nullptr)
+            handler->CustomRotation(0);
+        return;
+    case 1199:
+        OpenWindowOf(FOUR_CHAR_CODE("slid"), kSlideShowView, true);
+        return;
+    case 1211:
+        // FIXME: the file information of the image views comes with the file-information window.
+        OpenWindowOf(FOUR_CHAR_CODE("fiin"), kFileInfoView, true);
+        return;
+    case 1213:
+        OpenWindowOf(FOUR_CHAR_CODE("pabu"),
+                     getMyPreviewPrefs()->palettesOverPreview != 0 ? kPackageWindowView : kPackageWindowSmallView,
+                     true);
+        return;
+    case 1227:
+        MarkRangeDialog();
+        return;
+    case 1230:
+    case 1250:
+    case 1358:
+        return;
+    case 1240:
+        if (Alert(kDeleteAllPicturesAlert) == 1) {
+            // FIXME: the camera handler's delete-all-and-restart comes with the camera's sitting stages.
+        }
+        return;
+    case 1338:
+        if (handler != nullptr) {
+            handler->MarkAllImages(true, true);
+            handler->RemoveMarkedImages(kRemoveMarkedCommand);
+        }
+        if (TView* folder = FindSubView(FOUR_CHAR_CODE("fold")))
+            if (auto* text = dynamic_cast<TStaticText*>(folder))
+                text->SetText(CStr255_AC(), true);
+        return;
+    case 2222:
+        if (CurrentImageView() != nullptr) {
+            if (const SInt16 n = CurrentImageNumber(); n > 0 && handler != nullptr)
+                handler->ApplyNewColorAdjustSettingsToAllImages(handler->ImageAt(n), true);
+        } else if (PageView() != nullptr) {
+            ShowMessage("Please select an image first\xC9");
+        }
+        return;
+    case 6101:
+        DoModeChange(kPreviewModeDragAndDrop, true);
+        return;
+    case 1170:
+    case 1171:
+    case 1172:
+    case 1174:
+    case 1176:
+    case 1177:
+    case 1178:
+        ChoosePrintOption(command);
+        return;
+    default:
+        break;
+    }
+    TWindow::DoMenuCommand(command);
+}
+
+void TPreviewImageWindow::DoSetupMenus() {
+    TWindow::DoSetupMenus();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const bool single = fMode == kPreviewModeSingleImage || fMode == kPreviewModeOneUpOverlay;
+    const bool school = IsSchoolPhotographyMode();
+    const bool sitting = sittingActive();
+    const bool templates = IsTemplateMode(fMode);
+    const SInt16 marked = handler != nullptr ? handler->GetNumberOfMarkedImages() : 0;
+    const tInputPrefs* input = getMyInputPrefs();
+    const bool keepProperties = fMode == kPreviewModeOneUpOverlay && input->keepImageProperties != 0;
+    for (CommandNumber c : {1165, 1198, 1199, 1211, 1215, 1240, 1246, 1358, 3333})
+        Enable(c, true);
+    for (CommandNumber c : {1184, 1196})
+        Enable(c, single);
+    Enable(1197, (school && (sitting || gIsSpecialDbMode)) || fBarcodeMode);
+    for (CommandNumber c : {1231, 1232})
+        Enable(c, school && !sitting && gIsSpecialDbMode && input->acceptAllFiles == 0);
+    Enable(1212, sitting && marked > 0);
+    Enable(1338, false);
+    for (CommandNumber c : {1213, 1228})
+        Enable(c, fMode != kPreviewModeDragAndDrop);
+    for (CommandNumber c : {1219, 1221, 1230, 1234})
+        Enable(c, school);
+    for (CommandNumber c : {1222, 1223, 1224, 1225})
+        Enable(c, keepProperties);
+    Enable(1226, getMyDatabasePrefs()->useDatabase != 0);
+    Enable(1227, handler != nullptr && handler->GetNumberOfFiles() > 0);
+    Enable(1233, school && input->acceptAllFiles == 0);
+    Enable(1241, keepProperties || (templates && getMyNewOneUpPrefs()->keepCKPropertiesInFiles != 0));
+    Enable(1244, templates && marked > 0);
+    for (CommandNumber c : {1245, 1247, 1248, 1249, 1260})
+        Enable(c, templates);
+    Enable(1250, input->inputType == 18);
+    Enable(2222, getMyNewOneUpPrefs()->newColorAdjust != 0);
+}
+
+bool TPreviewImageWindow::HandleTitleBarClick(TToolboxEvent* event) {
+    if (!HandlePathSelect(event)) {
+        // FIXME: the crop-mark chooser of the image view comes with the one-up image.
+    }
+    return true;
+}

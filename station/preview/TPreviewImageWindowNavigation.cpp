@@ -1,0 +1,349 @@
+// The preview window from one picture to the next (the one-up page's next unprocessed picture, the slide-show
+// step), the current picture for the other parts, and the digital-I/O trigger that runs in the window's idle
+// time: the start input begins a school sitting, the grab input takes two pictures, two lamps show the progress.
+#include "foundation/MenuHelpers.h"
+#include "foundation/Rotation.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TFile.h"
+#include "platform/macapp/TViewServer.h"
+#include "prefs/BarcodeAppPrefs.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "station/camera/base/TCameraHandler.h"
+#include "station/input/TImageFileList.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TDropView.h"
+#include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
+
+#include <cstdio>
+
+using namespace previewwindow;
+
+namespace {
+
+PreviewTriggerBoard* gTriggerBoard = nullptr;
+
+// The trigger's progress, announced to the dependents of the image list (the camera status window shows them).
+enum : long {
+    kTriggerReset = 1600,
+    kTriggerWaitStart = 1601,
+    kTriggerScanBarcode = 1602,
+    kTriggerWaitFirst = 1603,
+    kTriggerWaitSecond = 1604,
+    kTriggerWaitRelease = 1605,
+    kTriggerError = 1607,
+};
+constexpr UInt8 kStartInput = 1;
+constexpr UInt8 kGrabInput = 2;
+constexpr long kTriggerIdleTicks = 15;
+constexpr long kNoIdle = 0x7FFFFFFF;
+
+void announce(long code) {
+    if (TNELVFileHandler* handler = getCurrentInputHandler())
+        if (TImageFileList* list = handler->GetFileList())
+            list->Changed(code, nullptr);
+}
+
+void waitSeconds(Float32 seconds) {
+    if (seconds > 0)
+        WaitTicks(UInt32(60 * seconds));
+}
+
+bool processedImage(TImageFileObject* image, bool& known) {
+    known = image != nullptr && image->GetFile() != nullptr;
+    if (!known)
+        return false;
+    FSSpec spec{};
+    image->GetFile()->GetFileSpec(spec);
+    return IsProcessed(spec);
+}
+
+// The slide show's next picture for the counter; an out-of-range counter starts again at the first picture.
+SInt16 nextSlideShowImage(SInt16& counter, bool markedOnly) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return 0;
+    if (markedOnly) {
+        if (counter <= 0)
+            counter = 1;
+        if (const SInt16 n = handler->GetMarkedImageNumber(counter); n > 0)
+            return n;
+        counter = 1;
+        return handler->GetMarkedImageNumber(1);
+    }
+    if (counter >= 1 && counter <= handler->GetNumberOfFiles())
+        return counter;
+    counter = 1;
+    return 1;
+}
+
+} // namespace
+
+PreviewTriggerBoard* SetPreviewTriggerBoard(PreviewTriggerBoard* board) {
+    std::swap(gTriggerBoard, board);
+    return board;
+}
+
+SInt8 doReadInputPortLoop(UInt8& data) {
+    if (gTriggerBoard == nullptr) {
+        ShowMessage("WHAT??? Inside doReadInputPortLoop\rAccessIOHandler is NIL???");
+        return -98;
+    }
+    const SInt8 result = gTriggerBoard->ReadInputPort(data);
+    if (result == 0)
+        return 0;
+    gTriggerBoard->ShowAccessIOError(result);
+    if (!gTriggerBoard->FindDevice())
+        return -99;
+    return gTriggerBoard->ReadInputPort(data);
+}
+
+void TPreviewImageWindow::LoadNextImage() {
+    TDropView* page = PageView();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (page == nullptr || handler == nullptr)
+        return;
+    SInt16 n = GetCurrentImageToPrint();
+    if (n < 0)
+        return;
+    for (;;) {
+        ++n;
+        if (handler->GetNumberOfFiles() < n)
+            handler->AddFilesFromCurrentFolder();
+        bool found = false;
+        while (n <= handler->GetNumberOfFiles()) {
+            bool known = false;
+            const bool processed = processedImage(handler->ImageAt(n), known);
+            if (!known || !processed) {
+                found = true;
+                break;
+            }
+            ++n;
+        }
+        if (!found && n > handler->GetNumberOfFiles()) {
+            const SInt16 before = handler->GetNumberOfFiles();
+            handler->AddFilesFromCurrentFolder();
+            if (handler->GetNumberOfFiles() > before) {
+                n = GetCurrentImageToPrint();
+                continue;
+            }
+            std::fputs("LoadNextImage: no picture left to show\n", stderr);
+        }
+        break;
+    }
+    if (n > handler->GetNumberOfFiles() || handler->ImageAt(n) == nullptr) {
+        Beep();
+        return;
+    }
+    // FIXME: the page's picture view shows picture n, and the thumbnail window jumps to it, once the page
+    // composition's drop view and the thumbnail browser exist.
+}
+
+void TPreviewImageWindow::ShowNextImage() {
+    if (gApplication == nullptr || gApplication->GetActiveWindow(false) != this)
+        return;
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return;
+    const SInt16 marked = handler->GetNumberOfMarkedImages();
+    const bool option = SlideShowMarkedOnly();
+    const bool markedOnly = option && (fMode == kPreviewModeSideBySide ? marked > 1 : marked > 0);
+    if (fMode == kPreviewModeSingleImage || fMode == kPreviewModeOneUpOverlay) {
+        const SInt16 image = nextSlideShowImage(fSlideShowImage, markedOnly);
+        if (image <= handler->GetNumberOfFiles())
+            if (TPreviewImage* view = CurrentImageView())
+                view->PreviewImage(image, false);
+    } else if (fMode == kPreviewModeSideBySide) {
+        const IDType containers[] = {FOUR_CHAR_CODE("ctr1"), FOUR_CHAR_CODE("ctr2")};
+        SInt16 second = 0;
+        for (int i = 0; i < 2; ++i) {
+            SInt16 image = 0;
+            if (i == 0) {
+                image = nextSlideShowImage(fSlideShowImage, markedOnly);
+                second = SInt16(fSlideShowImage + 1);
+            } else {
+                image = nextSlideShowImage(second, markedOnly);
+            }
+            if (TView* container = FindSubView(containers[i]))
+                if (auto* view = dynamic_cast<TPreviewImage*>(container->FindSubView(FOUR_CHAR_CODE("pvim"))))
+                    view->PreviewImage(image, false);
+        }
+    }
+    ++fSlideShowImage;
+}
+
+void TPreviewImageWindow::RotateSelectedImage(bool toPortrait) {
+    TPreviewImage* view = CurrentImageView();
+    if (fMode == kPreviewModeSideBySide)
+        if (TView* container = FindSubView(FOUR_CHAR_CODE("ctr1")))
+            view = dynamic_cast<TPreviewImage*>(container->FindSubView(FOUR_CHAR_CODE("pvim")));
+    // FIXME: the page view's selected (or first) picture view is turned once the page composition's drop view
+    // has picture views.
+    if (view == nullptr || view->GetOffscreen() == nullptr)
+        return;
+    Rect bounds{};
+    GetPortBounds(view->GetOffscreen(), &bounds);
+    const bool landscape = isLandscape(bounds);
+    const long quarter = getMyInputPrefs()->rotation == 2 ? kRotate90CCWCommand : kRotate90CWCommand;
+    long command = quarter;
+    if (toPortrait ? !landscape : landscape)
+        command = kRotate180Command;
+    view->Rotate(command);
+}
+
+SInt16 TPreviewImageWindow::GetCurrentImage() {
+    if (fMode == kPreviewModeSingleImage || fMode == kPreviewModeOneUpOverlay)
+        return CurrentImageNumber();
+    if (fMode == kPreviewModeSideBySide) {
+        if (TView* container = FindSubView(FOUR_CHAR_CODE("ctr1")))
+            if (auto* view = dynamic_cast<TPreviewImage*>(container->FindSubView(FOUR_CHAR_CODE("pvim"))))
+                return view->GetImageNumber() > 0 ? view->GetImageNumber() : SInt16(-1);
+        return -1;
+    }
+    // FIXME: modes 5 and 6 answer the page's single picture while a print session collects packages, once the
+    // print session and the page composition's drop view exist.
+    return 1;
+}
+
+void TPreviewImageWindow::SetNumberOfFiles(SInt16 count) {
+    constexpr SInt16 kThumbnailWindowView = 1201;
+    constexpr long kShowImage = 1324;
+    UpdateWindow();
+    fThumbnailWindow = gViewServer != nullptr ? gViewServer->NewTemplateWindow(kThumbnailWindowView, nullptr) : nullptr;
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    if (fThumbnailWindow != nullptr) {
+        if (auto* strip = dynamic_cast<TN_UPThumbNailView*>(fThumbnailWindow->FindSubView(FOUR_CHAR_CODE("n_up")))) {
+            strip->SetNumberOfThumbNails(count);
+            strip->CreateThumbNailViews(1, count, true);
+            fThumbnailWindow->Open();
+            strip->ForceRedraw();
+            if (prefs->startAtLastImage != 0)
+                strip->ScrollTo(FOUR_CHAR_CODE("last"), true);
+        } else {
+            fThumbnailWindow->Open();
+        }
+    }
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (fMode != kPreviewModeDragAndDrop && count >= 1 && prefs->noAutoPreview == 0 && handler != nullptr &&
+        handler->GetNumberOfFiles() > 0)
+        if (TImageFileList* list = handler->GetFileList()) {
+            const SInt16 shown = prefs->startAtLastImage != 0 ? handler->GetNumberOfFiles() : SInt16(1);
+            list->Changed(kShowImage, handler->ImageAt(shown));
+        }
+    // FIXME: marking the ordered pictures of school photography (1221) comes with the customer views.
+}
+
+void TPreviewImageWindow::SetTriggerActive(bool on) {
+    fTriggerActive = on;
+    if (on) {
+        gAccessIOState = kAccessIOStateInit;
+        SetIdleFreq(kTriggerIdleTicks);
+    }
+}
+
+bool TPreviewImageWindow::DoIdle(IdlePhase phase) {
+    const bool again = TWindow::DoIdle(phase);
+    if (phase != idleContinue)
+        return again;
+    if (fTriggerActive) {
+        SetIdleFreq(kNoIdle);
+        if (gTriggerBoard == nullptr) {
+            ShowMessage("WHAT??? AccessIOHandler is NIL???\r");
+            fTriggerActive = false;
+            return again;
+        }
+        if (!gTriggerBoard->IsConnected() && !gTriggerBoard->FindDevice())
+            return again;
+        UInt8 input = 0;
+        const tBarcodeAppPrefs* delays = getMyBarcodeAppPrefs();
+        switch (gAccessIOState) {
+        case kAccessIOStateInit:
+            announce(kTriggerReset);
+            gTriggerBoard->WriteOutputPort(UInt8(255));
+            gAccessIOState = kAccessIOStateStart;
+            break;
+        case kAccessIOStateStart:
+            if (doReadInputPortLoop(input) != 0)
+                break;
+            if ((input & kStartInput) == 0) {
+                announce(kTriggerWaitStart);
+                break;
+            }
+            gTriggerBoard->WriteOutputPort(UInt8(0), UInt8(1));
+            gAccessIOState = kAccessIOStateGetBarCode;
+            announce(kTriggerScanBarcode);
+            break;
+        case kAccessIOStateGetBarCode:
+            if (!StartSchoolSitting()) {
+                gAccessIOState = kAccessIOStateInit;
+                return again;
+            }
+            gTriggerBoard->WriteOutputPort(UInt8(1), UInt8(1));
+            gAccessIOState = kAccessIOStateWait1stGrab;
+            announce(kTriggerWaitFirst);
+            break;
+        case kAccessIOStateWait1stGrab:
+            if (doReadInputPortLoop(input) == 0 && (input & kGrabInput) != 0) {
+                if (TCameraHandler* camera = getCurrentCameraHandler()) {
+                    waitSeconds(delays->firstGrabDelay);
+                    camera->GrabImage();
+                    gAccessIOState = kAccessIOStateWait2ndGrab;
+                    announce(kTriggerWaitSecond);
+                } else {
+                    ShowMessage("UNABLE To Issue GrabImage1 -> getCurrentCameraHandler is NIL!!!");
+                    gAccessIOState = kAccessIOStateHasERROR;
+                    announce(kTriggerError);
+                }
+            } else {
+                announce(kTriggerWaitFirst);
+            }
+            break;
+        case kAccessIOStateWait2ndGrab:
+            if (doReadInputPortLoop(input) == 0 && (input & kGrabInput) != 0) {
+                if (TCameraHandler* camera = getCurrentCameraHandler()) {
+                    waitSeconds(delays->secondGrabDelay);
+                    if (camera->GrabImage() != 0) {
+                        gAccessIOState = kAccessIOStateWait2ndGrabRetry;
+                    } else {
+                        gAccessIOState = kAccessIOStateWaitDone;
+                        announce(kTriggerWaitRelease);
+                    }
+                } else {
+                    ShowMessage("UNABLE To Issue GrabImage2 -> getCurrentCameraHandler is NIL!!!");
+                    gAccessIOState = kAccessIOStateHasERROR;
+                    announce(kTriggerError);
+                }
+            } else {
+                announce(kTriggerWaitSecond);
+            }
+            break;
+        case kAccessIOStateWaitDone:
+            gTriggerBoard->WriteOutputPort(UInt8(0), UInt8(0));
+            gTriggerBoard->WriteOutputPort(UInt8(1), UInt8(0));
+            if (doReadInputPortLoop(input) != 0)
+                break;
+            if ((input & kStartInput) == 0) {
+                gAccessIOState = kAccessIOStateStart;
+                announce(kTriggerWaitStart);
+            } else {
+                announce(kTriggerWaitRelease);
+            }
+            break;
+        case kAccessIOStateWait2ndGrabRetry:
+            Beep();
+            if (TCameraHandler* camera = getCurrentCameraHandler(); camera != nullptr && camera->GrabImage() == 0) {
+                gAccessIOState = kAccessIOStateWaitDone;
+                announce(kTriggerWaitRelease);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    SetIdleFreq(kTriggerIdleTicks);
+    return again;
+}

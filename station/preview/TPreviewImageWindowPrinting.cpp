@@ -1,0 +1,205 @@
+// The preview window's print commands: which request goes to the print dispatcher (the canvas or a package, with
+// the image, the page view and the flags of the mode), and what the window does after a print.
+#include "platform/carbon/Menus.h"
+#include "platform/macapp/TControl.h"
+#include "platform/macapp/TFile.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TViewServer.h"
+#include "prefs/Advanced2Prefs.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "prefs/PrintPackages.h"
+#include "prefs/PrinterKinds.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TDropView.h"
+#include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
+
+using namespace previewwindow;
+
+namespace {
+
+constexpr IDType kPrintButton = FOUR_CHAR_CODE("prnt");
+constexpr IDType kProcessorButton = FOUR_CHAR_CODE("splr");
+constexpr SInt16 kImageMenu = 2003;
+
+bool inSitting() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    return handler != nullptr && handler->IsStartSitting();
+}
+
+void enableMenuItem(SInt16 menuID, SInt16 item, bool enable) {
+    if (MenuHandle menu = GetMenuHandle(menuID)) {
+        if (enable)
+            EnableMenuItem(menu, MenuItemIndex(item));
+        else
+            DisableMenuItem(menu, MenuItemIndex(item));
+    }
+}
+
+} // namespace
+
+bool gStartAsPrintPackage = false;
+
+SInt16 TPreviewImageWindow::Print(SInt16 mode, bool preview, bool saveToFile, bool throughProcessor, bool rush) {
+    CloseToolWindows();
+    // FIXME: the settings of the image being edited are saved first once the window's image navigation exists.
+    if (!saveToFile && fPackageMode)
+        return PrintPackage(getMyPreviewPrefs()->currentPackage, throughProcessor, preview, rush);
+    PreviewPrintRequest request;
+    request.what = 0;
+    request.throughProcessor = throughProcessor;
+    request.rush = rush;
+    request.setsCanvas = true;
+    request.saveToFile = saveToFile;
+    request.preview = preview;
+    if (IsPageMode(mode))
+        request.pageView = PageView();
+    const SInt16 result = PrintRequest(request);
+    // FIXME: the drag-and-drop page's reset or clear after a print, and the chroma-key picture's return to
+    // editing, come with the page composition's drop view.
+    return result;
+}
+
+SInt16 TPreviewImageWindow::PrintPackage(SInt16 package, bool throughProcessor, bool preview, bool rush) {
+    CloseToolWindows();
+    IDType chosen = throughProcessor ? kProcessorButton : kPrintButton;
+    const tAdvanced2Prefs* advanced = getMyAdvanced2Prefs();
+    // The picture of the page's single image object is marked printed only once the print went through: a
+    // cancelled or refused print leaves it to be printed again.
+    const SInt16 pageImage = advanced->productionStation == 0 ? GetCurrentImageToPrint() : SInt16(-1);
+
+    if (package == 0)
+        chosen = ChoosePackage(package);
+
+    SInt16 result = 0;
+    bool printed = false;
+    if (advanced->printAllCKTemplates != 0 && IsTemplateMode(fMode)) {
+        // FIXME: the chroma-key templates of the current category come with the chroma-key templates' folders;
+        // until then the category holds none and nothing is printed.
+    } else if (chosen == kPrintButton || chosen == kProcessorButton) {
+        // FIXME: modes 1 and 4 apply the window's colour-adjust settings to the image first once the one-up
+        // image keeps them.
+        PreviewPrintRequest request;
+        request.what = 1;
+        request.throughProcessor = throughProcessor;
+        request.rush = rush;
+        request.preview = preview;
+        request.packageNumber = package;
+        if (IsTemplateMode(fMode))
+            request.pageView = PageView();
+        result = PrintRequest(request);
+        printed = result == 0;
+    }
+    if (printed && !preview && pageImage > 0)
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            if (TImageFileObject* image = handler->ImageAt(pageImage);
+                image != nullptr && image->GetFile() != nullptr) {
+                FSSpec spec{};
+                image->GetFile()->GetFileSpec(spec);
+                MarkProcessed(spec);
+            }
+    if (!inSitting() && advanced->nextImageAfterPrint != 0)
+        LoadNextImage();
+    // Only a print that went through is reported to the production station: a dismissed chooser printed nothing.
+    if (printed && advanced->productionStation != 0 && !inSitting())
+        ReportToProductionStation();
+    return result;
+}
+
+void TPreviewImageWindow::ChoosePrintOption(CommandNumber command) {
+    tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    const SInt16 lowResolution = prefs->highResPrintPreview;
+    switch (command) {
+    case 1170:
+        Print(fMode, false, false, BackgroundPrinting(), false);
+        break;
+    case 1171:
+        Print(fMode, false, false, true, false);
+        break;
+    case 1172:
+        Print(fMode, false, false, true, true);
+        break;
+    case 1174:
+        // FIXME: the print queue window comes with the print queue.
+        break;
+    case 1176:
+        prefs->highResPrintPreview = 0;
+        Print(fMode, true, false, false, false);
+        break;
+    case 1177:
+        prefs->highResPrintPreview = 1;
+        Print(fMode, true, false, false, false);
+        break;
+    case 1178:
+        Print(fMode, false, true, false, false);
+        break;
+    default:
+        break;
+    }
+    prefs->highResPrintPreview = lowResolution;
+}
+
+SInt16 TPreviewImageWindow::PrintThisPackageForAllImages(bool markedOnly) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (markedOnly && (handler == nullptr || handler->GetNumberOfMarkedImages() == 0))
+        ShowMessage("Please mark at least one image!");
+    PreviewPrintRequest request;
+    request.what = markedOnly ? 4 : 3;
+    request.throughProcessor = true;
+    request.packageNumber = getMyPreviewPrefs()->currentPackage;
+    if (IsTemplateMode(fMode))
+        request.pageView = PageView();
+    PrintRequest(request);
+    return 0;
+}
+
+void TPreviewImageWindow::SetPrintPackageMode(bool on) {
+    if (on == fPackageMode)
+        return;
+    if (on) {
+        enableMenuItem(kImageMenu, 8, false);
+        enableMenuItem(kImageMenu, 12, false);
+        if (fPrintToolbar != nullptr)
+            if (auto* popup = dynamic_cast<TPopup*>(fPrintToolbar->FindSubView(FOUR_CHAR_CODE("pack")))) {
+                tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+                if (prefs->currentPackage > GetNumberOfPackages())
+                    prefs->currentPackage = 1;
+                popup->SetCurrentItem(prefs->currentPackage, true);
+            }
+    } else {
+        if (fMode != kPreviewModeDragAndDrop)
+            enableMenuItem(kImageMenu, 8, true);
+        enableMenuItem(kImageMenu, 12, true);
+    }
+    fPackageMode = on;
+    gStartAsPrintPackage = on;
+}
+
+SInt16 TPreviewImageWindow::GetImageToPrint(bool force) {
+    const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+    if (!force && (canvas == nullptr || canvas->printMode != kPrintSelected))
+        return 1;
+    switch (fMode) {
+    case kPreviewModeSingleImage:
+    case kPreviewModeOneUpOverlay:
+        return CurrentImageNumber();
+    case kPreviewModeSideBySide:
+        if (TView* container = FindSubView(FOUR_CHAR_CODE("ctr1")))
+            if (auto* view = dynamic_cast<TPreviewImage*>(container->FindSubView(FOUR_CHAR_CODE("pvim"))))
+                return view->GetImageNumber();
+        return 0;
+    case kPreviewModeTemplateOneUp:
+    case kPreviewModeChromaKeyTemplate:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+SInt16 TPreviewImageWindow::GetCurrentImageToPrint() {
+    // FIXME: the page's image objects come with the page composition's drop view; until then the page holds none
+    // and there is no single image to print.
+    return -1;
+}

@@ -1,0 +1,95 @@
+#include "station/preview/TShiftAndZoomWindow.h"
+
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "widgets/TPostMenuCommand.h"
+
+namespace {
+
+// The palette's own events: a button pressed (and held), the drag of the view begun and ended.
+enum : EventNumber { kButtonPressed = 104, kDragEnded = 105, kDragBegun = 106 };
+constexpr SInt16 kStep = 3;
+
+} // namespace
+
+void TShiftAndZoomWindow::DoPostCreate(TDocument* itsDocument) {
+    TFloatWindow::DoPostCreate(itsDocument);
+    fView = CHandlerRef_AC<TOneUpPreviewImage>();
+    // The palette cannot be dragged.
+    SetDragBounds(CLongRect_AC(0, 0, 1, 1));
+    // FIXME: the control group 'zmsh' is centred in the thumbnail window's frame once the palette has its view
+    // description.
+}
+
+void TShiftAndZoomWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    TOneUpPreviewImage* view = fView.Get();
+    if (view != nullptr && eventNumber == kDragBegun)
+        view->SetDragging(true);
+    if (view != nullptr && eventNumber == kDragEnded)
+        view->SetDragging(false);
+    if (view == nullptr || source == nullptr) {
+        TFloatWindow::DoEvent(eventNumber, source, event);
+        return;
+    }
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    TImageFileObject* image = handler != nullptr ? handler->ImageAt(view->GetImageNumber()) : nullptr;
+    const bool pressed = eventNumber == kButtonPressed;
+    switch (source->GetIdentifier()) {
+    case FOUR_CHAR_CODE("apac"):
+    case FOUR_CHAR_CODE("apmc"):
+        if (image != nullptr)
+            handler->ApplyColorAdjustSettingsToAllImages(image, source->GetIdentifier() == FOUR_CHAR_CODE("apmc"));
+        break;
+    case FOUR_CHAR_CODE("apsz"):
+        if (image != nullptr)
+            handler->ApplyShiftZoomSettingsToAllImages(image);
+        break;
+    case FOUR_CHAR_CODE("done"):
+        // FIXME: the view's settings are saved into the picture's properties record once the view keeps one.
+        if (gApplication != nullptr)
+            gApplication->PostCommand(new TPostWindowMenuCommand(this, cClose, 0));
+        break;
+    case FOUR_CHAR_CODE("left"):
+        if (pressed)
+            view->OffsetRect(Point{0, SInt16(-kStep)});
+        break;
+    case FOUR_CHAR_CODE("righ"):
+        if (pressed)
+            view->OffsetRect(Point{0, kStep});
+        break;
+    case FOUR_CHAR_CODE("up  "):
+        if (pressed)
+            view->OffsetRect(Point{SInt16(-kStep), 0});
+        break;
+    case FOUR_CHAR_CODE("down"):
+        if (pressed)
+            view->OffsetRect(Point{kStep, 0});
+        break;
+    case FOUR_CHAR_CODE("zmin"):
+    case FOUR_CHAR_CODE("zmot"):
+        if (pressed)
+            view->Zoom(source->GetIdentifier() == FOUR_CHAR_CODE("zmin"));
+        break;
+    case FOUR_CHAR_CODE("rshz"):
+        view->ResetView();
+        break;
+    default:
+        // FIXME: 'defa' (the settings as the defaults) comes with the view's properties record.
+        TFloatWindow::DoEvent(eventNumber, source, event);
+        break;
+    }
+}
+
+void TShiftAndZoomWindow::Show(bool show, bool redraw) {
+    if (!show)
+        fView = CHandlerRef_AC<TOneUpPreviewImage>();
+    TFloatWindow::Show(show, redraw);
+}
+
+MA_DEFINE_CLASS(TShiftAndZoomWindow)
+
+void RegisterShiftAndZoomWindowClass() {
+    RegisterClass_TShiftAndZoomWindow();
+}

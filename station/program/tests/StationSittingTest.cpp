@@ -1,0 +1,402 @@
+// A sitting through the application object as the operator starts it: the menu command, the sitting folder named
+// from the customer's text, the preview window open, and pictures arriving in the hot folder copied into the
+// sitting folder and listed.
+#include "cmake/TestPaths.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/testing/SamplePictures.h"
+#include "platform/testing/TempFolder.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/PreferenceDocument.h"
+#include "prefs/StartSittingPrefs.h"
+#include "station/app/SettingsCommand.h"
+#include "station/app/SittingFolder.h"
+#include "station/app/StationClasses.h"
+#include "station/app/TNelv2000Application.h"
+#include "station/input/InputHandlerHooks.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/TCacheFileHandler.h"
+#include "station/input/TDummyCameraHandler.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/input/TStartSittingHandler.h"
+#include "station/program/StationHooks.h"
+#include "widgets/WindowLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TSittingStation : public TNelv2000Application {
+protected:
+    bool IsAnotherCopyRunning() override { return false; }
+    UInt32 HeldModifiers() override { return 0; }
+    OSErr QuerySystemVersion(long& version) override {
+        version = 0x104B;
+        return noErr;
+    }
+    OSErr QueryFreeSpace(UInt64& freeBytes, UInt64& totalBytes) override {
+        freeBytes = fFreeBytes;
+        totalBytes = 1000000000000ULL;
+        return noErr;
+    }
+
+public:
+    // A roomy disk unless a test says otherwise.
+    UInt64 fFreeBytes = 500000000000ULL;
+};
+
+void SetPascalText(StringPtr field, const std::string& text) {
+    field[0] = UInt8(text.size());
+    std::memcpy(field + 1, text.data(), text.size());
+}
+
+class SittingThroughTheApplication : public FrameworkFixture {
+protected:
+    SittingThroughTheApplication()
+        : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X"), fRegistry(fTemp.path() / "registry") {
+        fApp.reset();
+        InstallStationHooks();
+        fApplicationFolder = fTemp.path() / "Applications";
+        fs::create_directories(fApplicationFolder / "Nelv-X.app/Contents/MacOS");
+        cocoa::SetExecutablePath(fApplicationFolder / "Nelv-X.app/Contents/MacOS/Nelv-X");
+        fs::create_directories(fTemp.path() / "defaults");
+        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.stationsitting");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        setenv("XDG_DATA_HOME", (fTemp.path() / "data").c_str(), 1);
+        RegisterMacAppClasses();
+        fStation = new TSittingStation;
+        fApp.reset(fStation);
+    }
+    ~SittingThroughTheApplication() override {
+        deleteCacheFileHandler();
+        DisposePreferenceDocument();
+        fApp.reset();
+        setCurrentCameraHandler(nullptr);
+        delete setCurrentInputHandler(nullptr);
+        SetInputHandlerCalls(InputHandlerCalls{});
+        InputHandlerSettings() = tInputHandlerSettings{};
+        gSittingFSSpec = FSSpec{};
+        unsetenv("XDG_DATA_HOME");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        cocoa::SetExecutablePath({});
+    }
+
+    // The station started, with a hot-folder input handler watching `hot` and sittings named by the customer's
+    // text.
+    TDummyCameraHandler* StartWithHotFolder(const fs::path& hotFolder) {
+        fStation->DoInitialState();
+        Serve();
+        getMyInputPrefs()->inputType = 14;
+        getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
+        fStation->DoMenuCommand(cCreateInputHandler);
+        auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
+        fs::create_directories(hotFolder);
+        SInt16 vRefNum = 0;
+        SInt32 dirID = 0;
+        EXPECT_TRUE(files::FolderID(hotFolder, &vRefNum, &dirID));
+        FSSpec hotSpec{};
+        hotSpec.vRefNum = vRefNum;
+        hotSpec.parID = dirID;
+        if (hot != nullptr)
+            hot->SetHotFolderFSSpec(hotSpec);
+        InputHandlerSettings().copyIntoSittingFolder = true;
+        InputHandlerSettings().sourceIsHotFolder = true;
+        tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+        sitting.sittingFolderMode = 3;
+        sitting.folderNameMode = 0;
+        sitting.dontPromptForNames = 1;
+        SetPascalText(sitting.customerNameText, "Lee/Park");
+        sitting.copyImages.entoOption = 1;
+        return hot;
+    }
+    fs::path MainImagesFolder() const { return fApplicationFolder / "MAIN IMAGES FOLDER \xC6\x92"; }
+    std::vector<std::string> messages() {
+        std::vector<std::string> shown;
+        for (const AlertRequest& request : fAlerts->requests())
+            shown.push_back(request.message);
+        return shown;
+    }
+
+    static void WritePicture(const fs::path& file) {
+        const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(40, 16);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        // Written a while ago: settled, and taken at the first look.
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    static std::vector<std::string> VisibleNames(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().front() != '.')
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    TempFolder fTemp;
+    files::ScopedFolderRegistry fRegistry;
+    fs::path fApplicationFolder;
+    TSittingStation* fStation = nullptr;
+};
+
+TEST_F(SittingThroughTheApplication, ASittingMakesItsFolderTakesTheArrivingPicturesAndOpensThePreview) {
+    fStation->DoInitialState();
+    Serve();
+    ASSERT_NE(GetStartWindow(), nullptr);
+
+    // A hot-folder sitting (an input type with a camera side), named by the customer's text, going straight on to
+    // the preview.
+    getMyInputPrefs()->inputType = 14;
+    getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
+    fStation->DoMenuCommand(cCreateInputHandler);
+    auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
+    ASSERT_NE(hot, nullptr);
+    const fs::path hotFolder = fTemp.path() / "hot";
+    fs::create_directories(hotFolder);
+    FSSpec hotSpec{};
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(hotFolder, &vRefNum, &dirID));
+    hotSpec.vRefNum = vRefNum;
+    hotSpec.parID = dirID;
+    hot->SetHotFolderFSSpec(hotSpec);
+    InputHandlerSettings().copyIntoSittingFolder = true;
+    InputHandlerSettings().sourceIsHotFolder = true;
+    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    sitting.sittingFolderMode = 3;
+    sitting.folderNameMode = 0;
+    sitting.dontPromptForNames = 1;
+    SetPascalText(sitting.customerNameText, "Lee/Park");
+    sitting.copyImages.entoOption = 1;
+    fAlerts->clear();
+    fStation->DoMenuCommand(cStartDirectConnect);
+    for (const AlertRequest& request : fAlerts->requests())
+        ADD_FAILURE() << "shown: " << request.message;
+
+    // One sitting folder inside the main images folder, the slash kept inside its name.
+    const fs::path main = MainImagesFolder();
+    EXPECT_EQ(VisibleNames(main), std::vector<std::string>{"Lee:Park"});
+    const fs::path folder = main / "Lee:Park";
+    EXPECT_EQ(files::FolderPath(gSittingFSSpec.vRefNum, gSittingFSSpec.parID), folder);
+    EXPECT_TRUE(hot->IsStartSitting());
+    TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(fStation->GetPreviewWindow(), preview);
+    EXPECT_FALSE(GetStartWindow()->IsShown());
+
+    // Pictures arrive in the hot folder while the preview is open: each is copied into the sitting folder and
+    // listed.
+    WritePicture(hotFolder / "IMG_0001.JPG");
+    hot->Check4NewFiles();
+    EXPECT_EQ(hot->GetNumberOfFiles(), 1);
+    WritePicture(hotFolder / "IMG_0002.JPG");
+    // The folder's date moves on with the second file even within the same second.
+    fs::last_write_time(hotFolder, fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    hot->Check4NewFiles();
+    EXPECT_EQ(hot->GetNumberOfFiles(), 2);
+    EXPECT_EQ(VisibleNames(folder).size(), 2u);
+    EXPECT_EQ(hot->GetSavedFiles().size(), 2u);
+
+    // A second start while the preview is open opens no second preview window.
+    EXPECT_FALSE(fStation->DoCreatePreviewImageWindow(0));
+}
+
+TEST_F(SittingThroughTheApplication, ASittingThatDoesNotGoOnToThePreviewReturnsToTheStartWindow) {
+    TDummyCameraHandler* hot = StartWithHotFolder(fTemp.path() / "hot");
+    ASSERT_NE(hot, nullptr);
+    struct Case {
+        const char* what;
+        SInt16 ento;
+        SInt16 copy;
+        bool folderKept;
+    };
+    // Without 'ento' the sitting ends after the stages; with the hot folder as the sitting folder it never starts.
+    const Case cases[] = {{"without ento", 0, 0, false}, {"source is destination", 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyStartSittingPrefs()->copyImages.entoOption = c.ento;
+        getMyStartSittingPrefs()->copyImages.copyToSittingFolder = c.copy;
+        getMyStartSittingPrefs()->deleteEmptySittingFolder = 1;
+        if (c.copy != 0) {
+            // The customer's folder is the hot folder itself.
+            fs::create_directories(MainImagesFolder() / "Lee:Park");
+            SInt16 vRefNum = 0;
+            SInt32 dirID = 0;
+            ASSERT_TRUE(files::FolderID(MainImagesFolder() / "Lee:Park", &vRefNum, &dirID));
+            FSSpec same{};
+            same.vRefNum = vRefNum;
+            same.parID = dirID;
+            hot->SetHotFolderFSSpec(same);
+        }
+        fAlerts->clear();
+        fStation->DoMenuCommand(cStartDirectConnect);
+        EXPECT_FALSE(hot->IsStartSitting());
+        EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+        EXPECT_TRUE(GetStartWindow()->IsShown());
+        EXPECT_EQ(fs::exists(MainImagesFolder() / "Lee:Park"), c.folderKept) << "the empty sitting folder goes";
+        EXPECT_EQ(messages().size(), c.copy != 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(SittingThroughTheApplication, TheFreeSpaceWarningBeginsBelowOneHundredMillionBytes) {
+    ASSERT_NE(StartWithHotFolder(fTemp.path() / "hot"), nullptr);
+    getMyStartSittingPrefs()->copyImages.entoOption = 0;
+    for (const UInt64 freeBytes : {100000000ULL, 99999999ULL}) {
+        fStation->fFreeBytes = freeBytes;
+        fAlerts->clear();
+        fAlerts->answer(2);
+        fStation->DoMenuCommand(cStartDirectConnect);
+        const std::vector<SInt16> ids = fAlerts->alertIDs();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), SInt16(1058)), freeBytes < 100000000ULL ? 1 : 0) << freeBytes;
+    }
+}
+
+TEST_F(SittingThroughTheApplication, ChosenPicturesOpenThePreviewOnceAndNoneShowTheMessage) {
+    fStation->DoInitialState();
+    Serve();
+    const fs::path pictures = fTemp.path() / "pictures";
+    fs::create_directories(pictures / "roll 1");
+    WritePicture(pictures / "roll 1" / "a.jpg");
+    WritePicture(pictures / "roll 1" / "b.jpg");
+    WritePicture(pictures / "top.jpg");
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(pictures, &vRefNum, &dirID));
+    std::vector<SInt16> prompts;
+    bool chooseNothing = true;
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFilesOrFolders = [&](const FSSpec&, SInt16 prompt, const CStr255_AC&, AEDescList& selection) {
+        prompts.push_back(prompt);
+        selection.descriptorType = typeAEList;
+        if (!chooseNothing) {
+            FSSpec top{};
+            EXPECT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("top.jpg"), &top), noErr);
+            selection.items.push_back(top);
+        }
+        return true;
+    };
+    dialogs.chooseFolder = [&](const FSSpec&, SInt16 prompt, SInt16& v, SInt32& id) {
+        prompts.push_back(prompt);
+        v = vRefNum;
+        id = dirID;
+        return true;
+    };
+    InstallInputHandlerDialogs(dialogs);
+
+    // Nothing chosen: the beep and the no-images message, no preview window.
+    fAlerts->clear();
+    EXPECT_FALSE(fStation->DoNewPreviewImages(false));
+    EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    EXPECT_EQ(messages().size(), 1u);
+    // One picture chosen: the preview opens on it; a second call opens no second window.
+    chooseNothing = false;
+    EXPECT_TRUE(fStation->DoNewPreviewImages(false));
+    EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 1);
+    ASSERT_NE(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    EXPECT_FALSE(GetStartWindow()->IsShown());
+    EXPECT_FALSE(fStation->DoNewPreviewImages(false));
+    EXPECT_EQ(prompts, (std::vector<SInt16>{kChooseFolderOrFilesPrompt, kChooseFolderOrFilesPrompt,
+                                            kChooseFolderOrFilesPrompt}));
+    ResetInputHandlerDialogs();
+}
+
+TEST_F(SittingThroughTheApplication, AChosenFolderGivesThePicturesOfItsSubFoldersOrOfThoseWithTheBaseName) {
+    fStation->DoInitialState();
+    Serve();
+    const fs::path pictures = fTemp.path() / "pictures";
+    for (const char* sub : {"Smith 1", "smith 2", "Jones"}) {
+        fs::create_directories(pictures / sub);
+        WritePicture(pictures / sub / "a.jpg");
+    }
+    WritePicture(pictures / "top.jpg");
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(pictures, &vRefNum, &dirID));
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFolder = [&](const FSSpec&, SInt16, SInt16& v, SInt32& id) {
+        v = vRefNum;
+        id = dirID;
+        return true;
+    };
+    InstallInputHandlerDialogs(dialogs);
+    SetSittingFolderDialogs({nullptr, [](CStr255_AC& name) {
+                                 name = CStr255_AC("SMITH");
+                                 return FOUR_CHAR_CODE("ok  ");
+                             }});
+    struct Case {
+        const char* what;
+        bool baseName;
+        SInt16 pictures;
+    };
+    const Case cases[] = {{"every sub-folder, not the folder itself", false, 3}, {"base name", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getCurrentInputHandler()->ClearFileList();
+        EXPECT_TRUE(c.baseName ? fStation->DoPreviewImagesWithBaseName() : fStation->DoNewPreviewImages(true));
+        EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), c.pictures);
+        ASSERT_NE(fStation->GetPreviewWindow(), nullptr);
+        fStation->GetPreviewWindow()->Close();
+    }
+    SetSittingFolderDialogs({});
+    ResetInputHandlerDialogs();
+}
+
+TEST_F(SittingThroughTheApplication, FilesDroppedOnTheStartWindowArePreviewed) {
+    fStation->DoInitialState();
+    Serve();
+    ASSERT_EQ(fStation->GetActiveWindow(false), GetStartWindow());
+    const fs::path dropped = fTemp.path() / "dropped";
+    fs::create_directories(dropped / "roll");
+    WritePicture(dropped / "roll" / "a.jpg");
+    WritePicture(dropped / "roll" / "b.jpg");
+    std::ofstream(dropped / "notes.txt") << "not a picture";
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(dropped, &vRefNum, &dirID));
+    FSSpec roll{}, notes{};
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("roll"), &roll), noErr);
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("notes.txt"), &notes), noErr);
+
+    // Only a file the handler refuses: nothing opens and nothing is said.
+    CList_AC refusedOnly;
+    refusedOnly.InsertLast(&notes);
+    fAlerts->clear();
+    fStation->OpenOld(0, &refusedOnly);
+    EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    EXPECT_TRUE(messages().empty()) << testing::PrintToString(messages());
+
+    // A folder and the refused file: the folder's pictures are previewed.
+    CList_AC both;
+    both.InsertLast(&roll);
+    both.InsertLast(&notes);
+    fStation->OpenOld(0, &both);
+    EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 2);
+    EXPECT_NE(fStation->GetPreviewWindow(), nullptr);
+}
+
+TEST_F(SittingThroughTheApplication, TheSittingCommandsAreEnabledWithTheStartWindow) {
+    fStation->DoInitialState();
+    Serve();
+    fStation->SetupTheMenus();
+    for (CommandNumber command : {cNewPreviewImages, cNewPCCardSitting, cStartDirectConnect})
+        EXPECT_TRUE(IsCommandEnabled(command)) << command;
+}
+
+} // namespace
