@@ -5,10 +5,12 @@
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
+#include "widgets/WindowLookup.h"
 
 namespace {
 
@@ -35,12 +37,16 @@ void InstallPrintDispatcherNeighbours() {
     print.quantityKeysHeld = [] { return false; };
     print.promptForBaseName = [] { return false; };
     // FIXME: the editable-text check, once the layout's editable texts and the strings window are built; until
-    // then no template is refused for its texts. The preview window's mode for the template checks and the overlay
-    // category window are not installed either: no preview window (mode 0), and the category prompt counts as
-    // cancelled.
+    // then no template is refused for its texts. The overlay category window is not built either: its prompt
+    // counts as cancelled.
     print.validateEditableText = [] { return SInt16(0); };
-    print.previewMode = [] { return SInt16(0); };
     print.promptForOverlayCategory = [] { return false; };
+    // The preview window's mode decides which attributes a template may carry; 0 without the window.
+    print.previewMode = [] {
+        const auto* preview =
+            dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        return preview != nullptr ? preview->GetMode() : SInt16(0);
+    };
     // FIXME: the CD and flash writers; no disc burner runs without them.
     print.discBurnerRunning = [] { return false; };
     print.prepareCD = [] {};
