@@ -12,6 +12,7 @@
 #include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/Print2FileSets.h"
+#include "prefs/PrintServerPrefs.h"
 #include "prefs/ResourceRecords.h"
 #include "prefs/SettingsFiles.h"
 
@@ -66,6 +67,7 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     // The records whose factory values are built: a fresh store reads them, not zeros (a JPEG quality of 0).
     setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
     setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
+    setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
     setMyOutputPrefToFactoryDefaults(getMyOutputPrefs());
     setMyInputPrefToFactoryDefaults(getMyInputPrefs());
     setMyColorSyncPrefToFactoryDefaults(getMyColorSyncPrefs());

@@ -30,7 +30,7 @@ void InstallPrefsFoundationReaders() {
     folders.folderVolumes = [] {
         std::vector<CStr255_AC> names;
         for (ConstStr255Param field :
-             {getMyPrintServerPrefs()->volumeName, getMyPrintToFilePrefs()->folder.volumeName,
+             {getMyPrintServerPrefs()->spoolFolderSpec.volumeName, getMyPrintToFilePrefs()->folder.volumeName,
               getMyStartSittingPrefs()->cardVolumeName, getMySittingDirectoryPrefs()->mainImagesFolder.volumeName})
             if (field[0] != 0)
                 names.push_back(FieldText(field, 31));

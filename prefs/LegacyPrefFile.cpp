@@ -161,7 +161,12 @@ const Entry kEntries[] = {
          validateInputPrefs(static_cast<tInputPrefs*>(p));
      },
      [](void* p) { swapFromHost_MyInputPrefs(*static_cast<tInputPrefs*>(p), true); }},
-    CARRIED_ENTRY(5014, "Printserver Prefs", 350),
+    {5014, "Printserver Prefs", 350, [] { return live(getMyPrintServerPrefs()); }, sizeof(tPrintServerPrefs),
+     [](void* p) {
+         swap_MyPrintServerPrefs(*static_cast<tPrintServerPrefs*>(p), true);
+         validatePrintServerPrefs(static_cast<tPrintServerPrefs*>(p));
+     },
+     [](void* p) { swapFromHost_MyPrintServerPrefs(*static_cast<tPrintServerPrefs*>(p), true); }},
     FUJI_ENTRY(5022, "Pictrography3000 Prefs", 12),
     FUJI_ENTRY(5023, "Pictrography4000 Prefs", 13),
     {5024, "PreviewWindow Prefs", 170, [] { return live(getMyPreviewPrefs()); }, sizeof(tPreviewPrefStruct),

@@ -194,10 +194,11 @@ void TCanonCameraObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMyCanonCameraSettings());
 }
 void TPrintServerPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyPrintServerPrefs());
+    WriteRecordFields(stream, getMyPrintServerPrefs(), PrintServerPrefsLayout());
 }
 void TPrintServerPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyPrintServerPrefs());
+    ReadRecordFields(stream, getMyPrintServerPrefs(), PrintServerPrefsLayout());
+    validatePrintServerPrefs(getMyPrintServerPrefs());
 }
 void TFloppyWritePrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyFloppyWritePrefs());

@@ -11,6 +11,7 @@ MA_DECLARE_CLASS(THotFolderOptionsWindow)
 MA_DECLARE_CLASS(TStartSittingPrefs)
 MA_DECLARE_CLASS(TSittingPreferences)
 MA_DECLARE_CLASS(TLogFilePrefs)
+MA_DECLARE_CLASS(TPrintServerPrefs)
 MA_DECLARE_CLASS(TPrintToFilePrefs)
 MA_DECLARE_CLASS(TDatabasePreferences)
 MA_DECLARE_CLASS(TCDWritePreferences)
@@ -68,6 +69,7 @@ void RegisterPrefsClasses() {
     RegisterClass_TStartSittingPrefs();
     RegisterClass_TSittingPreferences();
     RegisterClass_TLogFilePrefs();
+    RegisterClass_TPrintServerPrefs();
     RegisterClass_TPrintToFilePrefs();
     RegisterClass_TDatabasePreferences();
     RegisterClass_TCDWritePreferences();

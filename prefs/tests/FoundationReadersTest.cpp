@@ -76,7 +76,7 @@ TEST_F(PrefsFoundationReaders, TheFolderHelpersReadTheStoredFoldersSettings) {
     EXPECT_EQ(StationSittingDirectoryVolume(), -5);
 
     EXPECT_TRUE(StationFolderVolumes().empty());
-    ctopStrcpy(getMyPrintServerPrefs()->volumeName, "Spool");
+    ctopStrcpy(getMyPrintServerPrefs()->spoolFolderSpec.volumeName, "Spool");
     ctopStrcpy(getMyStartSittingPrefs()->cardVolumeName, "Cards");
     ctopStrcpy(getMySittingDirectoryPrefs()->mainImagesFolder.volumeName, "Images");
     EXPECT_EQ(texts(StationFolderVolumes()), (std::vector<std::string>{"Spool", "Cards", "Images"}));

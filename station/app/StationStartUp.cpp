@@ -13,8 +13,11 @@
 #include "prefs/BackupFolderPrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/InternetUploadPrefs.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/LogFilePrefs.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/ShellGlobals.h"
@@ -26,6 +29,7 @@
 #include "station/app/TNelv2000Application.h"
 #include "station/editor/WalkingAnts.h"
 #include "station/input/TCacheFileHandler.h"
+#include "station/printing/PrintServerFolders.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TPostMenuCommand.h"
 
@@ -60,18 +64,18 @@ struct StoredFolder {
 
 // The stored alias first; a folder it no longer finds is looked for by its stored volume and directory, and
 // otherwise made under its default name in the application folder, when its create option is on; with the
-// option off the folder is reported and left as stored.
-void ValidateStoredFolder(StoredFolder& folder, TView* splash) {
+// option off the folder is reported and left as stored. True when the folder was found again or made.
+bool ValidateStoredFolder(StoredFolder& folder, TView* splash) {
     FSSpec copy = folder.stored.spec;
     if (validateIfAliasHandle(copy, folder.aliasID)) {
         folder.vRefNum = copy.vRefNum;
         folder.dirID = GetFolderDirID(copy);
         folder.stored.spec = copy;
-        return;
+        return true;
     }
     if (!folder.createWhenMissing) {
         DisplayNormalMessage(folder.missingMessage);
-        return;
+        return false;
     }
     if (folder.dirID == 0)
         folder.dirID = appDirID;
@@ -85,6 +89,30 @@ void ValidateStoredFolder(StoredFolder& folder, TView* splash) {
     // Only a folder that was found or made is stored: the alias of a missing one would not resolve either.
     if (have)
         SaveFSSpecAsAliasHandle(folder.stored.spec, folder.aliasID);
+    return have;
+}
+
+// The print-server (spool) folder: validated like the sitting folders, then its working folders are found or made
+// inside it, but only in a folder that exists, so that no working folder lands elsewhere.
+void ValidateSpoolFolder(TView* splash) {
+    tPrintServerPrefs* server = getMyPrintServerPrefs();
+    StoredFolder spool{server->spoolVRefNum,
+                       server->spoolDirID,
+                       server->spoolFolderSpec,
+                       kPrintServerFolderAliasID,
+                       server->createMissingSpoolFolder != 0,
+                       "Nelv-Processor Folder \xC4",
+                       "SPOOLER FOLDER",
+                       "NELV-PROCESSOR Folder Does NOT Exist!!!"};
+    const bool have = ValidateStoredFolder(spool, splash);
+    server->spoolVRefNum = spool.vRefNum;
+    server->spoolDirID = spool.dirID;
+    server->spoolFolderSpec = spool.stored;
+    if (!have)
+        return;
+    const auto path = files::FolderPath(server->spoolVRefNum, server->spoolDirID);
+    if (path && files::IsFolderPath(*path))
+        createImageAndJobFolders();
 }
 
 } // namespace
@@ -216,9 +244,8 @@ void TNelv2000Application::InitializeApplication() {
 }
 
 void TNelv2000Application::ValidateStoredFolders() {
-    // 1. FIXME: the print-server record (the spool folder's volume, directory, specification and its
-    // create-spool-folder option) and the print-server sub-folders (createImageAndJobFolders) are not built; the
-    // spool folder is validated here, with alias 4506 and "Nelv-Processor Folder ƒ", once they are.
+    // 1.
+    ValidateSpoolFolder(fSplashWindow);
     // 2.
     validateBackupFolders();
     tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
@@ -249,13 +276,12 @@ void TNelv2000Application::ValidateStoredFolders() {
     sittings->specialVRefNum = special.vRefNum;
     sittings->specialDirID = special.dirID;
     sittings->specialImagesFolder = special.stored;
-    // 5. FIXME: the internet-upload record holds only its location number; its upload folder is validated here
-    // once the record has it: ValidateFolderRecord(uploadFolder, "INTERNET UPLOAD FOLDER", nullptr).
+    // 5.
+    ValidateFolderRecord(getMyInternetUploadPrefs()->uploadFolder, "INTERNET UPLOAD FOLDER", nullptr);
     // 6.
     UpdateSplashScreenMessage("Looking for Print-to-File Folders\xC9");
-    // FIXME: the print-to-file record's folder is a plain file specification without its flags yet; it is validated
-    // here once it is a stored folder: ValidateFolderRecord(folder, "PRINT TO FILE FOLDER \xC4",
-    // "PRINT-TO-FILE OR CUSTOM-ORDER Folder Does NOT Exist!!!").
+    ValidateFolderRecord(getMyPrintToFilePrefs()->folder, "PRINT TO FILE FOLDER \xC4",
+                         "PRINT-TO-FILE OR CUSTOM-ORDER Folder Does NOT Exist!!!");
     // 7.
     tFolderFSSpec& log = getMyLogFilePrefs()->logFolder;
     if (!validateIfAliasHandle(log))

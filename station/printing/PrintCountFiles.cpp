@@ -39,7 +39,7 @@ CStr255_AC todayText() {
 }
 
 std::optional<FSSpec> countFile(bool processor, const CStr255_AC& dateText) {
-    const tPrintServerFolders* folders = getMyPrintServerFolders();
+    const tPrintServerPrefs* folders = getMyPrintServerPrefs();
     if (folders->spoolVRefNum == kUnsetSpoolVolume)
         return std::nullopt;
     FSSpec spec{};

@@ -13,7 +13,7 @@ PrintDispatcherCalls gCalls;
     NELV_PRINT_CALL(printToFileNamingMode), NELV_PRINT_CALL(printToFileFolderValid), NELV_PRINT_CALL(cdSavesOriginals),
     NELV_PRINT_CALL(flashSavesOriginals), NELV_PRINT_CALL(promptForPackageNumber), NELV_PRINT_CALL(previewImageToPrint),
     NELV_PRINT_CALL(quantityFromPrefs), NELV_PRINT_CALL(promptForQuantity), NELV_PRINT_CALL(quantityKeysHeld),
-    NELV_PRINT_CALL(validateEditableText), NELV_PRINT_CALL(validateAttributes), NELV_PRINT_CALL(validateFileOverlays),
+    NELV_PRINT_CALL(validateEditableText), NELV_PRINT_CALL(previewMode), NELV_PRINT_CALL(promptForOverlayCategory),
     NELV_PRINT_CALL(promptForBaseName), NELV_PRINT_CALL(discBurnerRunning), NELV_PRINT_CALL(prepareCD),
     NELV_PRINT_CALL(finishCD), NELV_PRINT_CALL(prepareFlash), NELV_PRINT_CALL(finishFlash),
     NELV_PRINT_CALL(sessionPrinting), NELV_PRINT_CALL(addSessionItem), NELV_PRINT_CALL(savePrintedFiles),
@@ -42,8 +42,8 @@ void InstallPrintDispatcherCalls(const PrintDispatcherCalls& c) {
     take(gCalls.promptForQuantity, c.promptForQuantity);
     take(gCalls.quantityKeysHeld, c.quantityKeysHeld);
     take(gCalls.validateEditableText, c.validateEditableText);
-    take(gCalls.validateAttributes, c.validateAttributes);
-    take(gCalls.validateFileOverlays, c.validateFileOverlays);
+    take(gCalls.previewMode, c.previewMode);
+    take(gCalls.promptForOverlayCategory, c.promptForOverlayCategory);
     take(gCalls.promptForBaseName, c.promptForBaseName);
     take(gCalls.discBurnerRunning, c.discBurnerRunning);
     take(gCalls.prepareCD, c.prepareCD);

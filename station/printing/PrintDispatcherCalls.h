@@ -57,11 +57,13 @@ struct PrintDispatcherCalls {
     // The option and command keys are both held.
     std::function<bool()> quantityKeysHeld;
 
-    // FIXME: the template checks for editable texts, chroma-key attributes and file overlays (each as its
-    // whole-request answer) until their counting over the layout objects is built.
+    // FIXME: the editable-text check (its whole-request answer) until the layout's editable-text objects and the
+    // strings window are built.
     std::function<SInt16()> validateEditableText;
-    std::function<SInt16()> validateAttributes;
-    std::function<SInt16()> validateFileOverlays;
+    // Template checks: the preview window's mode (0 without the window); the overlay category asked before a
+    // print with current-category overlays (window 1124), false when cancelled.
+    std::function<SInt16()> previewMode;
+    std::function<bool()> promptForOverlayCategory;
 
     // Print-to-file base name; false when cancelled.
     std::function<bool()> promptForBaseName;

@@ -10,8 +10,6 @@
 
 namespace {
 
-tPrintServerFolders gPrintServerFolders;
-
 PrintServerLaunchCalls gLaunchCalls;
 [[maybe_unused]] const bool gLaunchCallsRegistered = RegisterHookTable(
     "PrintServerLaunchCalls", gLaunchCalls, HookMemberOf("processorRunning", &PrintServerLaunchCalls::processorRunning),
@@ -36,7 +34,8 @@ SInt32 folderIDOf(const FSSpec& folder) {
 
 // One working folder: found or created; its ID into `field` on success.
 OSErr findOrCreate(const char* folderName, SInt32* field) {
-    tPrintServerFolders& f = gPrintServerFolders;
+    // `field` is a local copy: the record is packed as stored, so its fields are never reached through pointers.
+    tPrintServerPrefs& f = *getMyPrintServerPrefs();
     const CStr255_AC name(folderName);
     FSSpec spec{};
     OSErr err = FSMakeFSSpec(f.spoolVRefNum, f.spoolDirID, name, &spec);
@@ -65,10 +64,6 @@ OSErr findOrCreate(const char* folderName, SInt32* field) {
 
 } // namespace
 
-tPrintServerFolders* getMyPrintServerFolders() {
-    return &gPrintServerFolders;
-}
-
 SInt32 FindFolderByName(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& name) {
     Str255 itemName{};
     CInfoPBRec pb{};
@@ -94,29 +89,33 @@ SInt32 FindFolderByName(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& name) {
 }
 
 OSErr createImageAndJobFolders() {
-    tPrintServerFolders& f = gPrintServerFolders;
+    tPrintServerPrefs& f = *getMyPrintServerPrefs();
+    // Copies of the folder IDs (the record is packed), written back by name.
+    SInt32 ids[] = {f.imagesDirID, f.printJobsDirID, f.finishedJobsDirID, f.unknownJobsDirID, f.databaseDirID};
     const struct {
         const char* name;
         SInt32* field;
-    } folders[] = {{kImagesFolderName, &f.imagesDirID},
-                   {kPrintJobsFolderName, &f.printJobsDirID},
-                   {kFinishedJobsFolderName, &f.finishedJobsDirID},
-                   {kUnknownJobsFolderName, &f.unknownJobsDirID},
-                   {kDatabaseFolderName, &f.databaseDirID},
-                   {kGraphicsFolderName, nullptr}};
+    } folders[] = {{kImagesFolderName, &ids[0]},       {kPrintJobsFolderName, &ids[1]},
+                   {kFinishedJobsFolderName, &ids[2]}, {kUnknownJobsFolderName, &ids[3]},
+                   {kDatabaseFolderName, &ids[4]},     {kSpoolGraphicsFolderName, nullptr}};
     OSErr result = noErr;
     for (const auto& folder : folders) {
         const OSErr err = findOrCreate(folder.name, folder.field);
         if (result == noErr)
             result = err;
     }
+    f.imagesDirID = ids[0];
+    f.printJobsDirID = ids[1];
+    f.finishedJobsDirID = ids[2];
+    f.unknownJobsDirID = ids[3];
+    f.databaseDirID = ids[4];
     f.imagesVRefNum = f.printJobsVRefNum = f.finishedJobsVRefNum = f.unknownJobsVRefNum = f.databaseVRefNum =
         f.spoolVRefNum;
     return result;
 }
 
 bool validateSpoolerFolder() {
-    tPrintServerFolders& f = gPrintServerFolders;
+    tPrintServerPrefs& f = *getMyPrintServerPrefs();
     if (f.spoolVRefNum != kUnsetSpoolVolume) {
         if (auto path = files::FolderPath(f.spoolVRefNum, f.spoolDirID); path && files::IsFolderPath(*path))
             return true;
@@ -143,7 +142,7 @@ void ResetPrintServerLaunchCalls() {
 }
 
 void LaunchSpoolerApp(bool fromJob) {
-    if (fromJob && gPrintServerFolders.autoLaunchProcessor == 0)
+    if (fromJob && getMyPrintServerPrefs()->autoLaunchProcessor == 0)
         return;
     // Unknown counts as running: a second processor would take the same jobs.
     if (ReadOr("PrintServerLaunchCalls.processorRunning", gLaunchCalls.processorRunning, true))

@@ -5,32 +5,9 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
+#include "prefs/PrintServerPrefs.h"
 
 #include <functional>
-
-// A folder is a volume and its own directory ID; a volume of -9999 is unset.
-constexpr SInt16 kUnsetSpoolVolume = -9999;
-
-// FIXME: the folder fields and the launch option of the print-server settings. They join the whole 350-byte
-// record tPrintServerPrefs of prefs/PrintServerPrefs.h (with its stored form, byte-order conversions and panel)
-// once that record is built there; until then the start-up sets them here.
-struct tPrintServerFolders {
-    SInt16 spoolVRefNum = kUnsetSpoolVolume;
-    SInt32 spoolDirID = 0;
-    SInt16 imagesVRefNum = kUnsetSpoolVolume;
-    SInt32 imagesDirID = 0;
-    SInt16 printJobsVRefNum = kUnsetSpoolVolume;
-    SInt32 printJobsDirID = 0;
-    SInt16 finishedJobsVRefNum = kUnsetSpoolVolume;
-    SInt32 finishedJobsDirID = 0;
-    SInt16 unknownJobsVRefNum = kUnsetSpoolVolume;
-    SInt32 unknownJobsDirID = 0;
-    SInt16 databaseVRefNum = kUnsetSpoolVolume;
-    SInt32 databaseDirID = 0;
-    SInt16 autoLaunchProcessor = 1; // a written job starts the processor
-};
-
-tPrintServerFolders* getMyPrintServerFolders();
 
 // The working folders' names (Mac OS Roman; 0xC4 is the folder mark).
 inline constexpr const char* kImagesFolderName = "IMAGES FOLDER \xC4";
@@ -38,7 +15,7 @@ inline constexpr const char* kPrintJobsFolderName = "PRINT JOBS FOLDER \xC4";
 inline constexpr const char* kFinishedJobsFolderName = "FINISHED JOBS FOLDER \xC4";
 inline constexpr const char* kUnknownJobsFolderName = "UNKNOWN JOBS FOLDER \xC4";
 inline constexpr const char* kDatabaseFolderName = "DATABASE FOLDER \xC4";
-inline constexpr const char* kGraphicsFolderName = "NELV GRAPHICS FOLDER \xC4";
+inline constexpr const char* kSpoolGraphicsFolderName = "NELV GRAPHICS FOLDER \xC4";
 
 // The directory ID of the folder of that name (case ignored) directly inside the folder; 0 when there is none.
 // A file of that name is not a folder and gives 0.

@@ -269,7 +269,7 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
         return -1;
     }
     createImageAndJobFolders();
-    const tPrintServerFolders& server = *getMyPrintServerFolders();
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
     if (server.imagesDirID == 0 || server.imagesVRefNum == kUnsetSpoolVolume) {
         DisplayNormalMessage("Could not find Images Folder");
         return -1;

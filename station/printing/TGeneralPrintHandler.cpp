@@ -358,7 +358,7 @@ SInt16 TGeneralPrintHandler::PrintForQueue(SInt16 quantity) {
     KeptCanvas kept;
     if (ReadOr(NELV_SLOT(validateEditableText), SInt16(-1)) < 0)
         return kPrintFailed;
-    if (ReadOr(NELV_SLOT(validateFileOverlays), SInt16(-1)) < 0)
+    if (ValidateAllTemplatesForFileOverlay() < 0)
         return kPrintFailed;
     fCanvasQuantity = quantity;
     if (fPrinterType == kPrintToFileKind && !ReadOr(NELV_SLOT(printToFileFolderValid), false)) {
@@ -406,9 +406,9 @@ SInt16 TGeneralPrintHandler::Print() {
         return kPrintFailed;
     if (ReadOr(NELV_SLOT(validateEditableText), SInt16(-1)) < 0)
         return kPrintFailed;
-    if (ReadOr(NELV_SLOT(validateAttributes), SInt16(-99)) == -99)
+    if (ValidateAllTemplatesForAttribute() == kAttributeRefused)
         return kPrintFailed;
-    if (ReadOr(NELV_SLOT(validateFileOverlays), SInt16(-1)) < 0)
+    if (ValidateAllTemplatesForFileOverlay() < 0)
         return kPrintFailed;
 
     if (isCanvasRequest(fWhatToPrint) && fPrinterType == kPrintToFileKind &&

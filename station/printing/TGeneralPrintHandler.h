@@ -90,6 +90,21 @@ public:
     SInt16 ValidateForGroupPhotoForTemplate(const FSSpec& file, CLongintList_AC* numbers);
     SInt16 ValidateForGroupPhotoForPackage(SInt16 packageNumber, CLongintList_AC* numbers);
     SInt16 ValidateForGroupPhotoForOrder(const tStudentOrderStruct* order, CLongintList_AC* numbers);
+    // Attributes that save the chroma-key template as it is or the scaled original for the web are only taken in
+    // the chroma-key and special modes of the preview window (5, 6): elsewhere the first one refuses the print
+    // with a message and kAttributeRefused; -1 otherwise (0 for a request without templates).
+    static constexpr SInt16 kAttributeRefused = -99;
+    SInt16 ValidateAllTemplatesForAttribute();
+    SInt16 ValidateForAttributeForTemplate(const FSSpec& file);
+    SInt16 ValidateForAttributeForPackage(SInt16 packageNumber);
+    SInt16 ValidateForAttributeForOrder(const tStudentOrderStruct* order);
+    // With the printing option on, file overlays that take the current category ask for the category once per
+    // request: the count, -1 when cancelled, 0 when there are none or the option is off. An unreadable template
+    // counts -1 and adds nothing to a package or order.
+    SInt16 ValidateAllTemplatesForFileOverlay();
+    SInt16 ValidateForFileOverlayForTemplate(const FSSpec& file);
+    SInt16 ValidateForFileOverlayForPackage(SInt16 packageNumber);
+    SInt16 ValidateForFileOverlayForOrder(const tStudentOrderStruct* order);
     // Whether an item of the request's package has that printer kind.
     bool CheckForPrinterItemInPackage(tPrinterType printerType) const;
 

@@ -1,22 +1,30 @@
-// The checks made before a print on the layout templates the request uses: here the group photos the templates
-// need, and which printer kinds a package holds.
+// The checks made before a print on the layout templates the request uses: the group photos the templates need,
+// the attributes only the chroma-key modes take, the file overlays that ask for their category, and which printer
+// kinds a package holds.
 #include "station/printing/TGeneralPrintHandler.h"
 
 #include "foundation/FileDeleting.h"
 #include "foundation/Messages.h"
+#include "foundation/ReaderSlots.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/macapp/CList_AC.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/PrintingPrefs.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TAttributeObject.h"
+#include "station/layout/TLayoutObject.h"
+#include "station/layout/TOverlayObject.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +51,86 @@ std::optional<FSSpec> firstPictureFolder() {
     return spec;
 }
 
+// The templates of the package's items, in item order; items of kind 0 or of no canvas are skipped.
+std::vector<FSSpec> packageTemplates(SInt16 packageNumber) {
+    std::vector<FSSpec> templates;
+    tPrintPackage package;
+    if (!GetPackage(packageNumber, package))
+        return templates;
+    const SInt16 count = std::clamp<SInt16>(package.itemCount, 0, kMaxPackageItems);
+    for (SInt16 i = 0; i < count; ++i) {
+        const tPackageItem& item = package.items[i];
+        if (item.kind == 0 || !getThePrinterCanvas(item.kind) || item.slot < 1 || item.slot > kCanvasesPerPrinter)
+            continue;
+        tNewCanvasSizesVersion14 canvas{};
+        GetCanvasByIndex(item.kind, item.slot, &canvas);
+        templates.push_back(templateOf(canvas));
+    }
+    return templates;
+}
+
+// The sum of the positive results of the package's templates.
+SInt16 sumOverPackage(SInt16 packageNumber, const std::function<SInt16(const FSSpec&)>& check) {
+    SInt16 total = 0;
+    for (const FSSpec& file : packageTemplates(packageNumber)) {
+        const SInt16 found = check(file);
+        if (found > 0)
+            total = static_cast<SInt16>(total + found);
+    }
+    return total;
+}
+
+// The sum of the positive results of the packages that the order prints (quantity above 0).
+SInt16 sumOverOrder(const tStudentOrderStruct* order, const std::function<SInt16(SInt16 package)>& check) {
+    if (!order)
+        return 0;
+    SInt16 total = 0;
+    for (const tStudentOrderEntry& entry : order->entries)
+        if (entry.quantity > 0) {
+            const SInt16 found = check(entry.package);
+            if (found > 0)
+                total = static_cast<SInt16>(total + found);
+        }
+    return total;
+}
+
+// Reads the template's objects and hands them to `count`; nothing when it cannot be read.
+std::optional<SInt16> countInTemplate(const FSSpec& file, const std::function<SInt16(const CList_AC&)>& count) {
+    CList_AC objects;
+    if (!ReadLayoutObjectsFromFileToList(kTemplateFileType, file, &objects))
+        return std::nullopt;
+    const SInt16 result = count(objects);
+    DeleteLayoutObjectList(&objects);
+    return result;
+}
+
+template <class T> const T* objectAt(const CList_AC& objects, ArrayIndex_AC i) {
+    return dynamic_cast<const T*>(static_cast<TLayoutObject*>(objects.At(i)));
+}
+
+// The check of the request's templates by its what-code: the canvas's template, the package's or the order's;
+// nothing for the codes that use no template.
+std::optional<SInt16> checkByRequest(SInt16 what, const std::function<SInt16()>& canvas,
+                                     const std::function<SInt16()>& package, const std::function<SInt16()>& order) {
+    switch (what) {
+    case cPrint_Canvas:
+    case cPrint_SessionCanvas:
+        return canvas();
+    case cPrint_Package:
+    case cPrint_PackageForAllImages:
+    case cPrint_PackageForMarkedImages:
+    case cPrint_SessionPackage:
+        return package();
+    case cPrint_Order:
+        return order();
+    default:
+        return std::nullopt;
+    }
+}
+
+constexpr SInt16 kChromaKeyPreviewMode = 5;
+constexpr SInt16 kSpecialPreviewMode = 6;
+
 } // namespace
 
 bool TGeneralPrintHandler::CheckForPrinterItemInPackage(tPrinterType printerType) const {
@@ -67,57 +155,24 @@ SInt16 TGeneralPrintHandler::ValidateForGroupPhotoForTemplate(const FSSpec& file
 }
 
 SInt16 TGeneralPrintHandler::ValidateForGroupPhotoForPackage(SInt16 packageNumber, CLongintList_AC* numbers) {
-    tPrintPackage package;
-    if (!GetPackage(packageNumber, package))
-        return 0;
-    SInt16 total = 0;
-    const SInt16 count = std::clamp<SInt16>(package.itemCount, 0, kMaxPackageItems);
-    for (SInt16 i = 0; i < count; ++i) {
-        const tPackageItem& item = package.items[i];
-        if (item.kind == 0 || !getThePrinterCanvas(item.kind) || item.slot < 1 || item.slot > kCanvasesPerPrinter)
-            continue;
-        tNewCanvasSizesVersion14 canvas{};
-        GetCanvasByIndex(item.kind, item.slot, &canvas);
-        const SInt16 found = ValidateForGroupPhotoForTemplate(templateOf(canvas), numbers);
-        if (found > 0)
-            total = static_cast<SInt16>(total + found);
-    }
-    return total;
+    return sumOverPackage(
+        packageNumber, [this, numbers](const FSSpec& file) { return ValidateForGroupPhotoForTemplate(file, numbers); });
 }
 
 SInt16 TGeneralPrintHandler::ValidateForGroupPhotoForOrder(const tStudentOrderStruct* order, CLongintList_AC* numbers) {
-    if (!order)
-        return 0;
-    SInt16 total = 0;
-    for (const tStudentOrderEntry& entry : order->entries)
-        if (entry.quantity > 0) {
-            const SInt16 found = ValidateForGroupPhotoForPackage(entry.package, numbers);
-            if (found > 0)
-                total = static_cast<SInt16>(total + found);
-        }
-    return total;
+    return sumOverOrder(order,
+                        [this, numbers](SInt16 package) { return ValidateForGroupPhotoForPackage(package, numbers); });
 }
 
 SInt16 TGeneralPrintHandler::ValidateAllTemplatesForGroupPhoto() {
     CLongintList_AC numbers;
-    SInt16 count = 0;
-    switch (fWhatToPrint) {
-    case cPrint_Canvas:
-    case cPrint_SessionCanvas:
-        count = ValidateForGroupPhotoForTemplate(templateOf(fCanvas), &numbers);
-        break;
-    case cPrint_Package:
-    case cPrint_PackageForAllImages:
-    case cPrint_PackageForMarkedImages:
-    case cPrint_SessionPackage:
-        count = ValidateForGroupPhotoForPackage(fPackageNumber, &numbers);
-        break;
-    case cPrint_Order:
-        count = ValidateForGroupPhotoForOrder(fOrderData, &numbers);
-        break;
-    default:
+    const std::optional<SInt16> counted = checkByRequest(
+        fWhatToPrint, [&] { return ValidateForGroupPhotoForTemplate(templateOf(fCanvas), &numbers); },
+        [&] { return ValidateForGroupPhotoForPackage(fPackageNumber, &numbers); },
+        [&] { return ValidateForGroupPhotoForOrder(fOrderData, &numbers); });
+    if (!counted)
         return 0;
-    }
+    const SInt16 count = *counted;
     if (numbers.IsEmpty())
         return count;
     // Without a picture in the list there is no folder to find the group photos in: each is reported missing.
@@ -141,5 +196,89 @@ SInt16 TGeneralPrintHandler::ValidateAllTemplatesForGroupPhoto() {
         if (MacAppAlert(kGroupPhotoMissingAlert) == kStopItem)
             return kPrintFailed;
     }
+    return count;
+}
+
+SInt16 TGeneralPrintHandler::ValidateForAttributeForTemplate(const FSSpec& file) {
+    const SInt16 mode =
+        ReadOr("PrintDispatcherCalls.previewMode", InstalledPrintDispatcherCalls().previewMode, SInt16(0));
+    if (mode == kChromaKeyPreviewMode || mode == kSpecialPreviewMode)
+        return -1;
+    const std::optional<SInt16> result = countInTemplate(file, [](const CList_AC& objects) {
+        for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+            const auto* attribute = objectAt<TAttributeObject>(objects, i);
+            if (attribute && (attribute->fAsIsFlag != 0 || attribute->fIgnoFlag != 0))
+                return kAttributeRefused;
+        }
+        return SInt16(-1);
+    });
+    if (result != kAttributeRefused)
+        return -1;
+    DisplayNormalMessage(
+        "You can only use the'Save CK Template As IS' or 'Save Scaled Original Image For Web'-attribute "
+        "in Chroma Key or Special New Mode!");
+    return kAttributeRefused;
+}
+
+SInt16 TGeneralPrintHandler::ValidateForAttributeForPackage(SInt16 packageNumber) {
+    for (const FSSpec& file : packageTemplates(packageNumber))
+        if (ValidateForAttributeForTemplate(file) == kAttributeRefused)
+            return kAttributeRefused;
+    return -1;
+}
+
+SInt16 TGeneralPrintHandler::ValidateForAttributeForOrder(const tStudentOrderStruct* order) {
+    if (order)
+        for (const tStudentOrderEntry& entry : order->entries)
+            if (entry.quantity > 0 && ValidateForAttributeForPackage(entry.package) == kAttributeRefused)
+                return kAttributeRefused;
+    return -1;
+}
+
+SInt16 TGeneralPrintHandler::ValidateAllTemplatesForAttribute() {
+    return checkByRequest(
+               fWhatToPrint, [this] { return ValidateForAttributeForTemplate(templateOf(fCanvas)); },
+               [this] { return ValidateForAttributeForPackage(fPackageNumber); },
+               [this] { return ValidateForAttributeForOrder(fOrderData); })
+        .value_or(SInt16(0));
+}
+
+SInt16 TGeneralPrintHandler::ValidateForFileOverlayForTemplate(const FSSpec& file) {
+    return countInTemplate(file,
+                           [](const CList_AC& objects) {
+                               SInt16 count = 0;
+                               for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+                                   const auto* overlay = objectAt<TFileOverlayObject>(objects, i);
+                                   if (overlay && overlay->fOverlayKind != TFileOverlayObject::kOwnCategory &&
+                                       overlay->fOverlayKind != TFileOverlayObject::kStaticGraphic)
+                                       ++count;
+                               }
+                               return count;
+                           })
+        .value_or(SInt16(-1));
+}
+
+SInt16 TGeneralPrintHandler::ValidateForFileOverlayForPackage(SInt16 packageNumber) {
+    return sumOverPackage(packageNumber,
+                          [this](const FSSpec& file) { return ValidateForFileOverlayForTemplate(file); });
+}
+
+SInt16 TGeneralPrintHandler::ValidateForFileOverlayForOrder(const tStudentOrderStruct* order) {
+    return sumOverOrder(order, [this](SInt16 package) { return ValidateForFileOverlayForPackage(package); });
+}
+
+SInt16 TGeneralPrintHandler::ValidateAllTemplatesForFileOverlay() {
+    if (getMyPrintingPrefs()->checkFileOverlays == 0)
+        return 0;
+    const SInt16 count = checkByRequest(
+                             fWhatToPrint, [this] { return ValidateForFileOverlayForTemplate(templateOf(fCanvas)); },
+                             [this] { return ValidateForFileOverlayForPackage(fPackageNumber); },
+                             [this] { return ValidateForFileOverlayForOrder(fOrderData); })
+                             .value_or(SInt16(0));
+    if (count <= 0)
+        return 0;
+    if (!ReadOr("PrintDispatcherCalls.promptForOverlayCategory",
+                InstalledPrintDispatcherCalls().promptForOverlayCategory, false))
+        return kPrintFailed;
     return count;
 }

@@ -1,9 +1,68 @@
 #include "station/program/PrintingHooks.h"
 
+#include "prefs/FolderReferences.h"
+#include "prefs/PrintToFilePrefs.h"
+#include "prefs/panels/TPrintServerPrefs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintCountFiles.h"
+#include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/PrinterHandlers.h"
+#include "widgets/WindowLookup.h"
+
+namespace {
+
+// The dispatcher's neighbours. Where a neighbour is not built, its slot answers what the station does without it:
+// no dialog is shown, so every prompt counts as cancelled.
+void InstallPrintDispatcherNeighbours() {
+    PrintDispatcherCalls print;
+    // The printer handlers: whether one can be made, the background job writer, the foreground output and the
+    // quantity of the printer panels' records.
+    InstallPrinterHandlerCalls(print);
+    // FIXME: the copy of the original files and the system print dialog's page print; until they are built both
+    // fail (-1) or do nothing.
+    print.copyOriginals = [](const tCanvasPrintJob&) { return SInt16(-1); };
+    print.chooserPrint = [](const tCanvasPrintJob&, SInt16) {};
+    print.printToFileNamingMode = [] { return getMyPrintToFilePrefs()->namingMode; };
+    print.printToFileFolderValid = [] { return validateIfAliasHandle(getMyPrintToFilePrefs()->folder); };
+    // FIXME: the CD-write and flash-write records by canvas name; until then neither saves the original files.
+    print.cdSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
+    print.flashSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
+    // FIXME: the package-number, quantity and base-name prompts and the preview window's image choice.
+    print.promptForPackageNumber = [](SInt16&) { return false; };
+    print.previewImageToPrint = [](bool) { return SInt16(-1); };
+    print.promptForQuantity = [](tPrinterType, SInt16&) { return false; };
+    print.quantityKeysHeld = [] { return false; };
+    print.promptForBaseName = [] { return false; };
+    // FIXME: the editable-text check, once the layout's editable texts and the strings window are built; until
+    // then no template is refused for its texts. The overlay category window is not built either: its prompt
+    // counts as cancelled.
+    print.validateEditableText = [] { return SInt16(0); };
+    print.promptForOverlayCategory = [] { return false; };
+    // The preview window's mode decides which attributes a template may carry; 0 without the window.
+    print.previewMode = [] {
+        const auto* preview =
+            dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        return preview != nullptr ? preview->GetMode() : SInt16(0);
+    };
+    // FIXME: the CD and flash writers; no disc burner runs without them.
+    print.discBurnerRunning = [] { return false; };
+    print.prepareCD = [] {};
+    print.finishCD = [] { return SInt16(-1); };
+    print.prepareFlash = [] {};
+    print.finishFlash = [] { return SInt16(-1); };
+    // FIXME: the session print window.
+    print.sessionPrinting = [] { return false; };
+    print.addSessionItem = [](long, long) { return false; };
+    // FIXME: the input handlers' record of printed pictures and the print-log writer.
+    print.savePrintedFiles = [](bool) {};
+    print.writeLog = [](SInt16, SInt16, SInt16, SInt16, SInt16) {};
+    InstallPrintDispatcherCalls(print);
+}
+
+} // namespace
 
 void InstallPrintingHooks() {
     // The pictures taken are counted in the station's count files.
@@ -14,4 +73,7 @@ void InstallPrintingHooks() {
     SetInputHandlerCalls(std::move(calls));
     // The print-server folders start the processor through the shell's process look-up and launching.
     InstallPrintServerLaunchCalls({[] { return isAppRunning(kProcessorSignature) > 0; }, LaunchApplicationByFSSpec});
+    // A spool folder chosen in the preferences gets its working folders at once.
+    SetSpoolFolderChosenCall([] { createImageAndJobFolders(); });
+    InstallPrintDispatcherNeighbours();
 }

@@ -15,6 +15,7 @@
 #include "prefs/panels/CopyImagesWindows.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TInputPreferences.h"
+#include "prefs/panels/TPrintServerPrefs.h"
 #include "prefs/panels/TSittingPreferences.h"
 #include "prefs/panels/TStartSittingPrefs.h"
 #include "prefs/tests/PrefsTestSupport.h"
@@ -209,6 +210,72 @@ TEST_F(SittingPanels, TheSwitchesAreComparedRevertedAndWrittenBack) {
     closePanel();
     EXPECT_EQ(getMySittingDirectoryPrefs()->lookForSpecialFolder, 0);
     EXPECT_EQ(getMySittingDirectoryPrefs()->lookForMainFolder, 1);
+}
+
+// The print server's panel: a chosen spool folder goes into the record at once and gets its working folders; its
+// alias is held until the settings are saved.
+TEST_F(SittingPanels, TheSpoolFolderChosenInTheProcessorPanelIsTakenAtOnce) {
+    int madeWorkingFolders = 0;
+    SetSpoolFolderChosenCall([&] { ++madeWorkingFolders; });
+    setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
+    // The factory directory is 0, not the unset -9999: a folder is looked for and not found.
+    openPanel<TPrintServerPrefs>(1049);
+    EXPECT_EQ(text("psfl"), "[Can not find directory]");
+    closePanel();
+    getMyPrintServerPrefs()->spoolDirID = -9999;
+    auto* panel = openPanel<TPrintServerPrefs>(1049);
+    EXPECT_EQ(text("psfl"), "No directory selected");
+    fNextFolder.reset();
+    press("chps");
+    EXPECT_EQ(madeWorkingFolders, 0);
+    EXPECT_EQ(+getMyPrintServerPrefs()->spoolVRefNum, kUnsetSpoolVolume);
+
+    const FSSpec a = prefstest::FolderSpec(tree() / "Main A");
+    fNextFolder = a;
+    press("chps");
+    EXPECT_EQ(fPrompts.back(), kSpoolFolderPrompt);
+    EXPECT_EQ(text("psfl"), "Main A");
+    EXPECT_EQ(+getMyPrintServerPrefs()->spoolDirID, +a.parID);
+    EXPECT_EQ(madeWorkingFolders, 1);
+    EXPECT_NE(text("psvl"), "");
+    EXPECT_FALSE(ReadFromMyUserDefaults(AliasHandleKey(kPrintServerFolderAliasID)).has_value());
+    EXPECT_FALSE(panel->IsChanged());
+    closePanel();
+    SavePreferences();
+    EXPECT_EQ(storedAliasFolder(kPrintServerFolderAliasID), +a.parID);
+
+    // A folder gone since: said so.
+    openPanel<TPrintServerPrefs>(1049);
+    closePanel();
+    fs::remove_all(tree() / "Main A");
+    openPanel<TPrintServerPrefs>(1049);
+    EXPECT_EQ(text("psfl"), "[Can not find directory]");
+    SetSpoolFolderChosenCall({});
+    setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
+}
+
+TEST_F(SittingPanels, TheProcessorPanelsSwitchesAreComparedRevertedAndWrittenBack) {
+    setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
+    for (IDType id : {ID("enbp"), ID("autl"), ID("crsf")}) {
+        SCOPED_TRACE(id);
+        auto* panel = openPanel<TPrintServerPrefs>(1049);
+        auto* box = dynamic_cast<TCheckBox*>(panel->FindSubView(id));
+        ASSERT_NE(box, nullptr);
+        const bool was = box->IsOn();
+        box->SetState(!was, true);
+        EXPECT_TRUE(panel->IsChanged());
+        panel->Revert();
+        EXPECT_FALSE(panel->IsChanged());
+        box->SetState(!was, true);
+        closePanel();
+    }
+    EXPECT_EQ(+getMyPrintServerPrefs()->backgroundPrinting, 1);
+    EXPECT_EQ(+getMyPrintServerPrefs()->autoLaunchProcessor, 0);
+    EXPECT_EQ(+getMyPrintServerPrefs()->createMissingSpoolFolder, 0);
+    auto* panel = openPanel<TPrintServerPrefs>(1049);
+    panel->SetFactorySettings();
+    EXPECT_EQ(+getMyPrintServerPrefs()->backgroundPrinting, 0);
+    EXPECT_EQ(+getMyPrintServerPrefs()->autoLaunchProcessor, 1);
 }
 
 // The sub-folder window takes its icons' states only when it is dismissed with OK.

@@ -166,7 +166,7 @@ TEST_F(PrintCountFiles, TheProgramsCallCountsTheCumulativeAndTheDayFile) {
 }
 
 TEST_F(PrintCountFiles, WithoutASpoolFolderNothingIsCounted) {
-    getMyPrintServerFolders()->spoolVRefNum = kUnsetSpoolVolume;
+    getMyPrintServerPrefs()->spoolVRefNum = kUnsetSpoolVolume;
     tPrintQuantityInfo record{};
     EXPECT_EQ(getPrintCount(&record, false, false), -1);
     EXPECT_EQ(addToPrintCount(1, 3, 0, 0, 0, 0), 0);

@@ -18,6 +18,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TAttributeObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintImageInfo.h"
@@ -37,6 +38,9 @@ constexpr tPrinterType kPrintToFile = 17;
 constexpr tPrinterType kCD = 22;
 
 // What the fakes of the print road saw.
+constexpr const char* kAttributeMessage = "You can only use the'Save CK Template As IS' or 'Save Scaled Original "
+                                          "Image For Web'-attribute in Chroma Key or Special New Mode!";
+
 struct Road {
     std::vector<SInt16> jobQuantities; // the print quantity in use when each background job was written
     std::vector<SInt16> foreground;
@@ -53,7 +57,10 @@ struct Road {
     std::optional<SInt16> promptAnswer; // nothing: the operator cancels
     int prompts = 0;
     SInt16 prefsQuantity = 1;
-    SInt16 editableText = 0, attributes = -1, fileOverlays = 0;
+    SInt16 editableText = 0;
+    SInt16 previewMode = 1;
+    bool overlayCategoryChosen = true;
+    int categoryPrompts = 0;
     bool baseName = true;
     bool burnerRunning = false;
     bool session = false;
@@ -118,19 +125,36 @@ protected:
         return spec;
     }
 
-    // The canvases' template, holding group-photo overlays of these numbers.
-    void writeTemplate(std::initializer_list<SInt16> groupPhotos) {
+    // An attribute object's as-is and web-original flags.
+    struct AttributeFlags {
+        SInt16 asIs = 0, web = 0;
+    };
+    // The canvases' template (or another of the templates folder), holding group-photo overlays of these numbers,
+    // file overlays of these kinds and the attributes.
+    void writeTemplate(std::initializer_list<SInt16> groupPhotos, std::initializer_list<SInt16> overlayKinds = {},
+                       std::initializer_list<AttributeFlags> attributes = {}, const char* name = "template") {
         CList_AC objects;
         for (SInt16 number : groupPhotos) {
             TGroupPhotoObject* photo = TGroupPhotoObject::New(CLongRect_AC(0, 0, 100, 100));
             photo->fGroupPhotoNumber = number;
             objects.InsertLast(photo);
         }
+        for (SInt16 kind : overlayKinds) {
+            TFileOverlayObject* overlay = TFileOverlayObject::New(CLongRect_AC(0, 0, 100, 100));
+            overlay->fOverlayKind = kind;
+            objects.InsertLast(overlay);
+        }
+        for (const AttributeFlags& flags : attributes) {
+            TAttributeObject* attribute = TAttributeObject::New(CLongRect_AC(0, 0, 100, 100));
+            attribute->fAsIsFlag = flags.asIs;
+            attribute->fIgnoFlag = flags.web;
+            objects.InsertLast(attribute);
+        }
         CBufferStream_AC stream;
         WriteLayoutFile(&stream, tLayoutPage{}, objects);
         DeleteLayoutObjectList(&objects);
         const std::vector<UInt8>& bytes = stream.GetBuffer();
-        filetest::writeFile(tree() / "Templates" / "template",
+        filetest::writeFile(tree() / "Templates" / name,
                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
@@ -164,8 +188,11 @@ protected:
         };
         c.quantityKeysHeld = [this] { return road.keysHeld; };
         c.validateEditableText = [this] { return road.editableText; };
-        c.validateAttributes = [this] { return road.attributes; };
-        c.validateFileOverlays = [this] { return road.fileOverlays; };
+        c.previewMode = [this] { return road.previewMode; };
+        c.promptForOverlayCategory = [this] {
+            ++road.categoryPrompts;
+            return road.overlayCategoryChosen;
+        };
         c.promptForBaseName = [this] { return road.baseName; };
         c.discBurnerRunning = [this] { return road.burnerRunning; };
         c.prepareCD = [] {};
@@ -283,8 +310,20 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
          -1,
          {"The group photo file \"GROUP PHOTO 4\" was not found in the pictures' folder."}},
         {"editable texts cancelled", [this](TGeneralPrintHandler&) { road.editableText = -2; }, -1, {}},
-        {"chroma-key attribute", [this](TGeneralPrintHandler&) { road.attributes = -99; }, -1, {}},
-        {"overlay category cancelled", [this](TGeneralPrintHandler&) { road.fileOverlays = -1; }, -1, {}},
+        {"chroma-key attribute",
+         [this](TGeneralPrintHandler&) {
+             writeTemplate({}, {}, {{1, 0}});
+         },
+         -1,
+         {kAttributeMessage}},
+        {"overlay category cancelled",
+         [this](TGeneralPrintHandler&) {
+             getMyPrintingPrefs()->checkFileOverlays = 1;
+             writeTemplate({}, {TFileOverlayObject::kCurrentCategory});
+             road.overlayCategoryChosen = false;
+         },
+         -1,
+         {}},
         {"no printer handler", [this](TGeneralPrintHandler&) { road.canMakeHandler = false; }, -1, {}},
         {"base name cancelled",
          [this](TGeneralPrintHandler& h) {
@@ -302,6 +341,7 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         road = Road{};
         marked = 0;
         getMyPrintingPrefs()->askQuantity = 0;
+        getMyPrintingPrefs()->checkFileOverlays = 0;
         alerts->clear();
         TGeneralPrintHandler h;
         canvasRequest(h, kDyeSub);
@@ -313,6 +353,82 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         EXPECT_TRUE(road.savedPrinted.empty());
         EXPECT_TRUE(road.logLines.empty());
     }
+}
+
+TEST_F(PrintDispatcher, AnAsIsOrWebAttributeIsTakenOnlyInTheChromaKeyModes) {
+    struct Case {
+        AttributeFlags flags;
+        SInt16 mode;
+        SInt16 result;
+    } cases[] = {
+        {{0, 0}, 1, -1}, {{1, 0}, 1, -99}, {{0, 1}, 4, -99}, {{1, 1}, 3, -99},
+        {{1, 0}, 5, -1}, {{0, 1}, 6, -1},  {{1, 1}, 0, -99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flags.asIs << c.flags.web << " mode " << c.mode);
+        writeTemplate({}, {}, {{0, 0}, c.flags});
+        road.previewMode = c.mode;
+        alerts->clear();
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(h.ValidateAllTemplatesForAttribute(), c.result);
+        EXPECT_EQ(messages(),
+                  c.result == -99 ? std::vector<std::string>{kAttributeMessage} : std::vector<std::string>{});
+    }
+    // A template that cannot be read is not refused; a request without templates gives 0.
+    fs::remove(tree() / "Templates" / "template");
+    road.previewMode = 1;
+    TGeneralPrintHandler h;
+    canvasRequest(h, kDyeSub);
+    EXPECT_EQ(h.ValidateAllTemplatesForAttribute(), -1);
+    h.PrintWhat(7, false, false);
+    EXPECT_EQ(h.ValidateAllTemplatesForAttribute(), 0);
+}
+
+TEST_F(PrintDispatcher, CurrentCategoryOverlaysAskForTheCategoryOncePerRequest) {
+    using O = TFileOverlayObject;
+    struct Case {
+        const char* what;
+        SInt16 option;
+        std::initializer_list<SInt16> kinds;
+        bool chosen;
+        SInt16 result;
+        int prompts;
+    } cases[] = {
+        {"option off", 0, {O::kCurrentCategory}, true, 0, 0},
+        {"own category and static graphics do not ask", 1, {O::kOwnCategory, O::kStaticGraphic}, true, 0, 0},
+        {"two current-category overlays, chosen",
+         1,
+         {O::kCurrentCategory, O::kCurrentCategory, O::kOwnCategory},
+         true,
+         2,
+         1},
+        {"cancelled", 1, {O::kCurrentCategory}, false, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyPrintingPrefs()->checkFileOverlays = c.option;
+        writeTemplate({}, c.kinds);
+        road = Road{};
+        road.overlayCategoryChosen = c.chosen;
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(h.ValidateAllTemplatesForFileOverlay(), c.result);
+        EXPECT_EQ(road.categoryPrompts, c.prompts);
+    }
+    // A package of two templates with overlays asks once, for the sum; an unreadable template adds nothing.
+    writeTemplate({}, {O::kCurrentCategory}, {}, "second");
+    tNewCanvasSizesVersion14* list = getThePrinterCanvas(kDyeSub);
+    filetest::setPascal(list[1].templateFile.name, "second", 63);
+    filetest::setPascal(list[2].templateFile.name, "missing", 63);
+    const SInt16 package = addPackage({{kDyeSub, 1, 1}, {kDyeSub, 2, 1}, {kDyeSub, 3, 1}});
+    road = Road{};
+    TGeneralPrintHandler h;
+    h.PrintWhat(cPrint_Package, false, false);
+    h.SetPackageNumberToPrint(package);
+    EXPECT_EQ(h.ValidateAllTemplatesForFileOverlay(), 2);
+    EXPECT_EQ(road.categoryPrompts, 1);
+    getMyPrintingPrefs()->checkFileOverlays = 0;
 }
 
 TEST_F(PrintDispatcher, EachMissingGroupPhotoIsReportedAndStopEndsThePrint) {

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 class PrintServerFolders : public PrintingTest {};
 
 const char* const kWorkingFolders[] = {kImagesFolderName,      kPrintJobsFolderName, kFinishedJobsFolderName,
-                                       kUnknownJobsFolderName, kDatabaseFolderName,  kGraphicsFolderName};
+                                       kUnknownJobsFolderName, kDatabaseFolderName,  kSpoolGraphicsFolderName};
 
 fs::path diskName(const fs::path& folder, const char* macName) {
     return folder / files::MacNameToDiskName(macName);
@@ -29,12 +29,12 @@ TEST_F(PrintServerFolders, MissingWorkingFoldersAreMadeAndFoundOnesKept) {
     EXPECT_EQ(createImageAndJobFolders(), noErr);
     for (const char* name : kWorkingFolders)
         EXPECT_TRUE(fs::is_directory(diskName(spool(), name))) << name;
-    const tPrintServerFolders* f = getMyPrintServerFolders();
-    EXPECT_EQ(f->printJobsDirID, jobsID);
-    const std::pair<SInt32, const char*> stored[] = {{f->imagesDirID, kImagesFolderName},
-                                                     {f->finishedJobsDirID, kFinishedJobsFolderName},
-                                                     {f->unknownJobsDirID, kUnknownJobsFolderName},
-                                                     {f->databaseDirID, kDatabaseFolderName}};
+    const tPrintServerPrefs* f = getMyPrintServerPrefs();
+    EXPECT_EQ(+f->printJobsDirID, jobsID);
+    const std::pair<SInt32, const char*> stored[] = {{+f->imagesDirID, kImagesFolderName},
+                                                     {+f->finishedJobsDirID, kFinishedJobsFolderName},
+                                                     {+f->unknownJobsDirID, kUnknownJobsFolderName},
+                                                     {+f->databaseDirID, kDatabaseFolderName}};
     for (auto [id, name] : stored) {
         SInt32 expected = 0;
         folderID(diskName(spool(), name), &v, &expected);
@@ -42,18 +42,18 @@ TEST_F(PrintServerFolders, MissingWorkingFoldersAreMadeAndFoundOnesKept) {
     }
     for (SInt16 volume :
          {f->imagesVRefNum, f->printJobsVRefNum, f->finishedJobsVRefNum, f->unknownJobsVRefNum, f->databaseVRefNum})
-        EXPECT_EQ(volume, f->spoolVRefNum);
+        EXPECT_EQ(volume, +f->spoolVRefNum);
     EXPECT_EQ(alerts->count(), 0u);
 }
 
 TEST_F(PrintServerFolders, AFileUnderAWorkingFoldersNameIsNotTakenForTheFolder) {
     filetest::writeFile(diskName(spool(), kPrintJobsFolderName), "not a folder");
-    getMyPrintServerFolders()->printJobsDirID = 4711;
+    getMyPrintServerPrefs()->printJobsDirID = 4711;
     EXPECT_NE(createImageAndJobFolders(), noErr);
     // The field keeps what it held: never 0, the default directory the jobs would then be written into.
-    EXPECT_EQ(getMyPrintServerFolders()->printJobsDirID, 4711);
+    EXPECT_EQ(+getMyPrintServerPrefs()->printJobsDirID, 4711);
     EXPECT_EQ(alerts->count(), 1u);
-    EXPECT_EQ(FindFolderByName(getMyPrintServerFolders()->spoolVRefNum, getMyPrintServerFolders()->spoolDirID,
+    EXPECT_EQ(FindFolderByName(getMyPrintServerPrefs()->spoolVRefNum, getMyPrintServerPrefs()->spoolDirID,
                                CStr255_AC(kPrintJobsFolderName)),
               0);
 }
@@ -63,7 +63,7 @@ TEST_F(PrintServerFolders, FindFolderByNameIgnoresCaseAndAnswersZeroForNone) {
     SInt16 v = 0;
     SInt32 id = 0;
     folderID(spool() / "Some Folder", &v, &id);
-    const tPrintServerFolders* f = getMyPrintServerFolders();
+    const tPrintServerPrefs* f = getMyPrintServerPrefs();
     EXPECT_EQ(FindFolderByName(f->spoolVRefNum, f->spoolDirID, CStr255_AC("some folder")), id);
     EXPECT_EQ(FindFolderByName(f->spoolVRefNum, f->spoolDirID, CStr255_AC("Other")), 0);
 }
@@ -72,7 +72,7 @@ TEST_F(PrintServerFolders, TheSpoolFolderIsValidOnlyWhileItExists) {
     EXPECT_TRUE(validateSpoolerFolder());
     fs::remove_all(spool());
     EXPECT_FALSE(validateSpoolerFolder());
-    getMyPrintServerFolders()->spoolVRefNum = kUnsetSpoolVolume;
+    getMyPrintServerPrefs()->spoolVRefNum = kUnsetSpoolVolume;
     EXPECT_FALSE(validateSpoolerFolder());
 }
 
@@ -127,7 +127,7 @@ TEST_F(ProcessorLaunch, StartsOnlyTheApplicationFoldersBundleAndOnlyWhenAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         launched.clear();
-        getMyPrintServerFolders()->autoLaunchProcessor = c.autoLaunch;
+        getMyPrintServerPrefs()->autoLaunchProcessor = c.autoLaunch;
         running = c.running;
         LaunchSpoolerApp(c.fromJob);
         EXPECT_EQ(launched, c.launches ? std::vector<fs::path>{bundle} : std::vector<fs::path>{});

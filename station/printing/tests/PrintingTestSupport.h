@@ -20,12 +20,13 @@ protected:
         makeTree("nelv-printing");
         SetResourcesFolders({std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
                              std::filesystem::path(NELV_SOURCE_DIR) / "resources/common"});
-        fSavedFolders = *getMyPrintServerFolders();
+        fSavedFolders = *getMyPrintServerPrefs();
+        setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
         std::filesystem::create_directories(spool());
         useSpoolFolder(spool());
     }
     void TearDown() override {
-        *getMyPrintServerFolders() = fSavedFolders;
+        *getMyPrintServerPrefs() = fSavedFolders;
         SetResourcesFolders({});
         removeTree();
     }
@@ -35,8 +36,8 @@ protected:
         SInt16 v = 0;
         SInt32 id = 0;
         folderID(folder, &v, &id);
-        getMyPrintServerFolders()->spoolVRefNum = v;
-        getMyPrintServerFolders()->spoolDirID = id;
+        getMyPrintServerPrefs()->spoolVRefNum = v;
+        getMyPrintServerPrefs()->spoolDirID = id;
     }
     // The messages the alerts showed, in order.
     std::vector<std::string> messages() {
@@ -50,5 +51,5 @@ protected:
     ScopedVirtualClock clock;
 
 private:
-    tPrintServerFolders fSavedFolders;
+    tPrintServerPrefs fSavedFolders;
 };

@@ -19,12 +19,26 @@ TEST(StationHooks, AfterStartUpNoHookSlotIsEmpty) {
 
     // One slot of each table, so that the check above cannot pass on a registry that holds nothing.
     const std::vector<std::string> registered = RegisteredHookSlots();
-    for (const char* slot : {"NamingSettingsReaders.baseName", "StationFolderReaders.nodesFolder",
-                             "ShellCalls.serveEventsOnce", "ShellDialogs.chooseFile", "ColorSyncReaders.status",
-                             "ImageFileReaders.jpegQuality", "tResizeProgressHooks.idleProgress", "SettingsReplaceGate",
-                             "PreferencesWindowHooks.startWindowShown", "PreviewWindowOpenQuery", "HelperFolderReader",
-                             "EmailBufferLoader", "MarkedPictureCountQuery", "PaletteReaders.previewWindowFlag",
-                             "PopupCommandReaders.inputType", "FolderChooser", "ChromaKeyTemplateEditor"})
+    for (const char* slot : {"NamingSettingsReaders.baseName",
+                             "StationFolderReaders.nodesFolder",
+                             "ShellCalls.serveEventsOnce",
+                             "ShellDialogs.chooseFile",
+                             "ColorSyncReaders.status",
+                             "ImageFileReaders.jpegQuality",
+                             "tResizeProgressHooks.idleProgress",
+                             "SettingsReplaceGate",
+                             "PreferencesWindowHooks.startWindowShown",
+                             "PreviewWindowOpenQuery",
+                             "HelperFolderReader",
+                             "EmailBufferLoader",
+                             "MarkedPictureCountQuery",
+                             "PaletteReaders.previewWindowFlag",
+                             "PopupCommandReaders.inputType",
+                             "FolderChooser",
+                             "ChromaKeyTemplateEditor",
+                             "PrintDispatcherCalls.canMakePrintHandler",
+                             "PrintServerLaunchCalls.processorRunning",
+                             "SpoolFolderChosenCall"})
         EXPECT_NE(std::find(registered.begin(), registered.end(), slot), registered.end()) << slot;
 }
 

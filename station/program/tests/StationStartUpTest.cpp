@@ -26,6 +26,7 @@
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PreferenceDocument.h"
+#include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/SettingsExport.h"
 #include "prefs/SettingsFiles.h"
@@ -220,6 +221,17 @@ TEST_F(StationStartUp, RunsItsStepsInOrderAndPostsTheStartCommands) {
     EXPECT_NE(ReadFromMyUserDefaults(AliasHandleKey(kMainImagesFolderAliasID)), std::nullopt);
     EXPECT_NE(ReadFromMyUserDefaults(AliasHandleKey(kSpecialImagesFolderAliasID)), std::nullopt);
     EXPECT_TRUE(fs::is_directory(fTemp.path() / "data/Nelv Shared Data")) << "the log folder's stand-in";
+    // The spool folder with its working folders, and the upload and print-to-file folders.
+    const fs::path spool = fApplicationFolder / ("Nelv-Processor Folder " + kF);
+    for (const char* folder : {"IMAGES FOLDER ", "PRINT JOBS FOLDER ", "FINISHED JOBS FOLDER ", "UNKNOWN JOBS FOLDER ",
+                               "DATABASE FOLDER ", "NELV GRAPHICS FOLDER "})
+        EXPECT_TRUE(fs::is_directory(spool / (folder + kF))) << folder;
+    EXPECT_EQ(files::FolderPath(getMyPrintServerPrefs()->spoolVRefNum, getMyPrintServerPrefs()->spoolDirID), spool);
+    EXPECT_EQ(files::FolderPath(getMyPrintServerPrefs()->printJobsVRefNum, getMyPrintServerPrefs()->printJobsDirID),
+              spool / ("PRINT JOBS FOLDER " + kF));
+    EXPECT_NE(ReadFromMyUserDefaults(AliasHandleKey(kPrintServerFolderAliasID)), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(fApplicationFolder / "INTERNET UPLOAD FOLDER"));
+    EXPECT_TRUE(fs::is_directory(fApplicationFolder / ("PRINT TO FILE FOLDER " + kF)));
     EXPECT_TRUE(messages().empty()) << messages().front();
 
     // The loop runs the three posted commands in their order: the start window, then the input handler.
@@ -326,6 +338,56 @@ TEST_F(StationStartUp, AStoredFolderGoneMissingIsMadeAgainOrReportedAsItsOptionS
         EXPECT_EQ(fs::is_directory(special), c.lookForSpecial != 0);
         EXPECT_EQ(count(messages(), "MAIN IMAGES FOLDER DOES NOT EXIST!!!!!"), c.lookForMain ? 0 : 1);
         EXPECT_EQ(count(messages(), "SPECIAL IMAGES Folder Does NOT Exist!!!"), c.lookForSpecial ? 0 : 1);
+        Serve();
+    }
+}
+
+TEST_F(StationStartUp, TheSpoolFolderIsFoundAgainMadeAgainOrReportedAsItsOptionSays) {
+    StartUp();
+    const fs::path own = fApplicationFolder / ("Nelv-Processor Folder " + kF);
+    const fs::path chosen = fTemp.path() / "Chosen Spool";
+    fs::create_directories(chosen);
+    SInt16 vRefNum = 0;
+    SInt32 parentID = 0;
+    ASSERT_TRUE(files::FolderID(chosen.parent_path(), &vRefNum, &parentID));
+    FSSpec chosenSpec{};
+    ASSERT_EQ(FSMakeFSSpec(vRefNum, parentID, CStr255_AC("Chosen Spool"), &chosenSpec), noErr);
+    struct Case {
+        const char* what;
+        bool chosenStored; // the operator's folder is the stored one
+        SInt16 createMissing;
+        fs::path expected; // the spool folder afterwards; empty: none
+        int messages;
+    } cases[] = {
+        {"the stored folder is found again", true, 1, chosen, 0},
+        {"the stored folder is found again, option off", true, 0, chosen, 0},
+        {"gone, option on: made again", false, 1, own, 0},
+        {"gone, option off: reported", false, 0, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(own);
+        fs::remove_all(chosen / ("PRINT JOBS FOLDER " + kF));
+        tPrintServerPrefs* server = getMyPrintServerPrefs();
+        setMyPrintServerPrefToFactoryDefaults(server);
+        server->createMissingSpoolFolder = c.createMissing;
+        if (c.chosenStored) {
+            server->spoolFolderSpec.spec = chosenSpec;
+            SaveFSSpecAsAliasHandle(chosenSpec, kPrintServerFolderAliasID);
+        } else {
+            RemoveFromMyUserDefaults(AliasHandleKey(kPrintServerFolderAliasID));
+        }
+        SavePreferences();
+        fAlerts->clear();
+        fStation->DoMenuCommand(cRunStartUpAgain);
+        EXPECT_EQ(count(messages(), "NELV-PROCESSOR Folder Does NOT Exist!!!"), c.messages);
+        EXPECT_EQ(fs::exists(own), c.expected == own);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(files::FolderPath(server->spoolVRefNum, server->spoolDirID), c.expected);
+            EXPECT_TRUE(fs::is_directory(c.expected / ("PRINT JOBS FOLDER " + kF)));
+            EXPECT_EQ(files::FolderPath(server->printJobsVRefNum, server->printJobsDirID),
+                      c.expected / ("PRINT JOBS FOLDER " + kF));
+        }
         Serve();
     }
 }
