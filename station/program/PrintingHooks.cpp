@@ -2,14 +2,17 @@
 
 #include "prefs/FolderReferences.h"
 #include "prefs/PrintToFilePrefs.h"
+#include "prefs/PrinterKinds.h"
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
+#include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/WindowLookup.h"
 
 namespace {
@@ -76,4 +79,27 @@ void InstallPrintingHooks() {
     // A spool folder chosen in the preferences gets its working folders at once.
     SetSpoolFolderChosenCall([] { createImageAndJobFolders(); });
     InstallPrintDispatcherNeighbours();
+    // The print view draws image frames through the keying library's renderings.
+    InstallFramePrinting();
+    // The preview window's print requests go to the print dispatcher, one dispatcher a request.
+    PreviewWindowCalls preview = SetPreviewWindowCalls({});
+    preview.print = [](const PreviewPrintRequest& request) {
+        TGeneralPrintHandler handler;
+        handler.PrintWhat(request.what, request.throughProcessor, request.rush);
+        handler.SetPrintPreview(request.preview);
+        handler.SetSaveToFile(request.saveToFile);
+        handler.SetDragAndDropView(request.pageView);
+        if (request.imageNumber != 0)
+            handler.SetImageNumberToPrint(request.imageNumber);
+        if (request.setsCanvas)
+            handler.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
+        if (request.packageNumber != 0)
+            handler.SetPackageNumberToPrint(request.packageNumber);
+        if (request.hasCKTemplate)
+            handler.SetCKTemplateToPrint(request.ckTemplate);
+        // A composed page left in the image cache by the last print is not this print's.
+        BeginLayoutPrint();
+        return handler.Print();
+    };
+    SetPreviewWindowCalls(std::move(preview));
 }

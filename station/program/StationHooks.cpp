@@ -135,7 +135,7 @@ void InstallStationHooks() {
     // The preview window's heights, its 'pwwi' flag, its main views and the showing of its floating windows; its
     // message and alert; the card search's bringing of the barcode helper forward.
     InstallPreviewPaletteReaders();
-    PreviewWindowCalls preview;
+    PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.showMessage = [](const CStr255_AC& message) { DisplayNormalMessagePascal(message); };
     preview.askAlert = [](SInt16 alertID) { return MacAppAlert(alertID); };
     SetPreviewWindowCalls(std::move(preview));

@@ -4,6 +4,8 @@
 #include "station/program/StationHooks.h"
 
 #include "foundation/ReaderSlots.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/preview/TPreviewImageWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,22 @@ TEST(StationHooks, AfterStartUpNoHookSlotIsEmpty) {
                              "PrintServerLaunchCalls.processorRunning",
                              "SpoolFolderChosenCall"})
         EXPECT_NE(std::find(registered.begin(), registered.end(), slot), registered.end()) << slot;
+}
+
+// The calls that are not registered slots, installed piece by piece from several places of the start-up: a later
+// piece must not drop an earlier one's.
+TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
+    InstallStationHooks();
+    PreviewWindowCalls preview = SetPreviewWindowCalls({});
+    EXPECT_TRUE(preview.print) << "the preview's prints reach the dispatcher";
+    EXPECT_TRUE(preview.showMessage);
+    EXPECT_TRUE(preview.askAlert);
+    SetPreviewWindowCalls(std::move(preview));
+    const InputHandlerCalls& input = GetInputHandlerCalls();
+    EXPECT_TRUE(input.poseWindow);
+    EXPECT_TRUE(input.addToPrintCount);
+    EXPECT_TRUE(input.previewMode);
+    EXPECT_TRUE(input.hasCameraSide);
 }
 
 } // namespace
