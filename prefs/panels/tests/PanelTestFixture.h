@@ -108,6 +108,16 @@ protected:
         delete fPanel;
         fPanel = nullptr;
     }
+    // While the next modal window is posed: the action on it, then its dismissal by `dismisser`.
+    void whenPosed(std::function<void(TWindow*)> action, IDType dismisser) {
+        fClock->schedule(TickCount() + 5, [this, action, dismisser] {
+            TWindow* window = fApp->GetFrontWindow();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(window->IsModal());
+            action(window);
+            window->Dismiss(dismisser);
+        });
+    }
     // The folder the stored alias names now, as its own ID.
     std::optional<SInt32> storedAliasFolder(SInt16 aliasID) {
         FSSpec spec{};

@@ -68,16 +68,6 @@ protected:
         popup->SetCurrentItem(item, true);
         fPanel->DoEvent(mPopupHit, popup, nullptr);
     }
-    // While the next modal window is posed: the action on it, then its dismissal by `dismisser`.
-    void whenPosed(std::function<void(TWindow*)> action, IDType dismisser) {
-        fClock->schedule(TickCount() + 5, [this, action, dismisser] {
-            TWindow* window = fApp->GetFrontWindow();
-            ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(window->IsModal());
-            action(window);
-            window->Dismiss(dismisser);
-        });
-    }
 };
 
 TEST_F(SittingPanels, WithBothFoldersUnsetNoDirectoryIsShown) {
