@@ -2,6 +2,7 @@
 // reduces the picture itself), the handler's preview read, and the whole road from the rename into the hot folder
 // through the poll's intake into the sitting folder to the offscreen; beside vipsthumbnail making a picture of the
 // same size from the same file (run as a child process, timed here). The ratios are printed at the end.
+#include "bench/BenchSupport.h"
 #include "foundation/ShellCalls.h"
 #include "platform/files/Files.h"
 #include "platform/imaging/JPEGFiles.h"
@@ -10,17 +11,12 @@
 #include "station/input/TDummyCameraHandler.h"
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -43,20 +39,8 @@ const BenchFolders& Folders() {
         fs::create_directories(f.hot);
         fs::create_directories(f.sitting);
         files::SetFolderRegistryFile(f.root / "folder-ids");
-        // Colour bands over a fine checker, so the decoder has real detail to work through.
-        std::vector<UInt8> rgba(std::size_t(kPictureWidth) * kPictureHeight * 4);
-        for (int y = 0; y < kPictureHeight; ++y)
-            for (int x = 0; x < kPictureWidth; ++x) {
-                UInt8* p = &rgba[(std::size_t(y) * kPictureWidth + std::size_t(x)) * 4];
-                const int checker = ((x / 3 + y / 3) & 1) * 24;
-                p[0] = UInt8((x * 7 / 40 + checker) & 0xFF);
-                p[1] = UInt8((y * 11 / 40 + checker) & 0xFF);
-                p[2] = UInt8(((x ^ y) / 16) & 0xFF);
-                p[3] = 0xFF;
-            }
         f.picture = f.root / "camera.jpg";
-        imaging::WriteJPEGData(f.picture,
-                               imaging::EncodeJPEG(rgba.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4, 90));
+        bench::WriteDetailedJPEG(f.picture, kPictureWidth, kPictureHeight);
         std::error_code error;
         std::printf("picture: %d x %d, %.1f MB; preview %d x %d\n", kPictureWidth, kPictureHeight,
                     double(fs::file_size(f.picture, error)) / 1e6, kPreviewWidth, kPreviewHeight);
@@ -159,21 +143,17 @@ void BM_RenameToPreviewSize(benchmark::State& state) {
 
 void BM_Vipsthumbnail(benchmark::State& state) {
     const BenchFolders& f = Folders();
-    std::string program = "vipsthumbnail";
-    std::string input = f.picture.string();
-    std::string size = "--size=" + std::to_string(kPreviewWidth) + "x" + std::to_string(kPreviewHeight);
-    std::string output = "-o";
-    std::string target = (f.root / "thumbnail.v").string();
-    char* argv[] = {program.data(), input.data(), size.data(), output.data(), target.data(), nullptr};
+    const std::vector<std::string> args{"vipsthumbnail", f.picture.string(),
+                                        "--size=" + std::to_string(kPreviewWidth) + "x" +
+                                            std::to_string(kPreviewHeight),
+                                        "-o", (f.root / "thumbnail.v").string()};
     for (auto _ : state) {
         pid_t child = 0;
-        if (posix_spawnp(&child, "vipsthumbnail", nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("vipsthumbnail is not installed (scripts/setup installs libvips-tools)");
+        if (!bench::StartProgram(args, child)) {
+            state.SkipWithError(bench::kNoVipsthumbnail);
             break;
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!bench::EndedWell(child)) {
             state.SkipWithError("vipsthumbnail failed");
             break;
         }
@@ -185,23 +165,11 @@ BENCHMARK(BM_HandlerHalfSizePreview)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_RenameToPreviewSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
-                    run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto vips = reporter.times.find("BM_Vipsthumbnail");
     for (const char* name : {"BM_ReadToPreviewSize", "BM_RenameToPreviewSize"}) {

@@ -19,6 +19,7 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TAdvanced2Preferences.h"
+#include "prefs/panels/tests/PanelTestFixture.h"
 #include "prefs/tests/PrefsTestSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TMasterDirectoryWindow.h"
@@ -34,91 +35,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace filetest;
 
-class Advanced2Panel : public FrameworkFixture, protected TempFileTree {
+class Advanced2Panel : public paneltest::PanelFixture {
 protected:
-    Advanced2Panel() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
-        makeTree("nelv-advanced2-panel");
-        for (const char* f : {"defaults", "Templates", "Server A", "Server B"})
-            fs::create_directories(tree() / f);
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(tree() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.advanced2panel");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        StationFolderReaders readers;
-        readers.applicationFolder = [this] { return prefstest::FolderSpec(tree()); };
-        readers.templatesFolder = [this] { return prefstest::FolderSpec(tree() / "Templates"); };
-        InstallStationFolderReaders(readers);
-        SetPreviewWindowOpenQuery([] { return false; });
-        InstallFolderChooser([this](SInt16& volume, SInt32& directory, bool, SInt16 prompt) {
-            fPrompts.push_back(prompt);
-            if (!fNextFolder)
-                return false;
-            volume = fNextFolder->vRefNum;
-            directory = fNextFolder->parID;
-            return true;
-        });
-        RegisterWidgetClasses();
-        InitUFields();
-        RegisterPrefsClasses();
-        std::memset(getMyAdvanced2Prefs(), 0, sizeof(tAdvanced2Prefs));
-        ReadPreferences();
-        fWindow = OpenWindow<TWindow>(9600);
-    }
-    ~Advanced2Panel() override {
-        closePanel();
-        if (fWindow != nullptr)
-            fWindow->Close();
-        DropHeldFolderAliases();
-        InstallFolderChooser({});
-        SetPreviewWindowOpenQuery(nullptr);
-        ResetStationFolderReaders();
-        std::memset(getMyAdvanced2Prefs(), 0, sizeof(tAdvanced2Prefs));
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        removeTree();
-    }
+    Advanced2Panel()
+        : PanelFixture("nelv-advanced2-panel", "com.nelv.tests.advanced2panel", {"Server A", "Server B"},
+                       [] { std::memset(getMyAdvanced2Prefs(), 0, sizeof(tAdvanced2Prefs)); }) {}
+    void resetRecords() override { std::memset(getMyAdvanced2Prefs(), 0, sizeof(tAdvanced2Prefs)); }
 
-    TAdvanced2Preferences* openPanel() {
-        auto* panel = dynamic_cast<TAdvanced2Preferences*>(gViewServer->DoCreateViews(
-            nullptr, fWindow->FindSubView(ID("view")), kAdvanced2PanelView, CLongPoint_AC(1, 18)));
-        EXPECT_NE(panel, nullptr);
-        fPanel = panel;
-        return panel;
-    }
-    void closePanel() {
-        if (fPanel == nullptr)
-            return;
-        fPanel->GetSuperView()->RemoveSubView(fPanel);
-        delete fPanel;
-        fPanel = nullptr;
-    }
+    TAdvanced2Preferences* openPanel() { return PanelFixture::openPanel<TAdvanced2Preferences>(kAdvanced2PanelView); }
     std::string shown(const char (&id)[5]) {
         auto* t = dynamic_cast<TStaticText*>(fPanel->FindSubView(ID(id)));
         return t != nullptr ? t->GetText().ToString() : "<missing>";
     }
     TCheckBox* box(const char (&id)[5]) { return dynamic_cast<TCheckBox*>(fPanel->FindSubView(ID(id))); }
     void pressChoose() { fPanel->DoEvent(mButtonHit, fPanel->FindSubView(ID("chg1")), nullptr); }
-    std::optional<SInt32> storedAlias() {
-        FSSpec spec{};
-        if (!validateIfAliasHandle(spec, kMasterServerFolderAliasID))
-            return std::nullopt;
-        return GetFolderDirID(spec);
-    }
-    SInt32 recordFolder() {
-        const tFolderFSSpec& f = getMyAdvanced2Prefs()->masterServerFolder;
-        FSSpec spec{};
-        spec.vRefNum = f.vRefNum;
-        spec.parID = f.parID;
-        std::memcpy(spec.name, f.name, sizeof spec.name);
-        return GetFolderDirID(spec);
-    }
-
-    TWindow* fWindow = nullptr;
-    TView* fPanel = nullptr;
-    std::optional<FSSpec> fNextFolder;
-    std::vector<SInt16> fPrompts;
+    std::optional<SInt32> storedAlias() { return storedAliasFolder(kMasterServerFolderAliasID); }
+    SInt32 recordFolder() { return folderOf(getMyAdvanced2Prefs()->masterServerFolder); }
 };
 
 TEST_F(Advanced2Panel, AFreshStationShowsNoFolderAndStationZero) {

@@ -18,6 +18,7 @@
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TGraphicsPrefs.h"
 #include "prefs/panels/TOneUpPrefs.h"
+#include "prefs/panels/tests/PanelTestFixture.h"
 #include "prefs/tests/PrefsTestSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
@@ -30,16 +31,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GraphicsOneUpPanels : public FrameworkFixture, protected TempFileTree {
+class GraphicsOneUpPanels : public paneltest::PanelWindowFixture, protected TempFileTree {
 protected:
-    GraphicsOneUpPanels() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
+    GraphicsOneUpPanels() {
         makeTree("nelv-graphics-panels");
         for (const char* f : {"defaults", "Templates", "Overlays/Borders", "Overlays/Frames", "CK/Beach", "CK/Studio"})
             fs::create_directories(tree() / f);
         std::ofstream(tree() / "CK/Studio/Blue Wall") << "x";
         std::ofstream(tree() / "Overlays/loose file") << "x";
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
         cocoa::SetUserDefaultsFolder(tree() / "defaults");
         cocoa::SetApplicationDomain("com.nelv.tests.graphicspanels");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
@@ -57,12 +56,10 @@ protected:
         InitUFields();
         RegisterPrefsClasses();
         ReadPreferences();
-        fWindow = OpenWindow<TWindow>(9600);
+        openWindow();
     }
+    // After the panel and its window are gone.
     ~GraphicsOneUpPanels() override {
-        closePanel();
-        if (fWindow != nullptr)
-            fWindow->Close();
         ResetShellDialogs();
         SetGraphicsPanelHooks({});
         SetPreviewWindowOpenQuery(nullptr);
@@ -77,20 +74,6 @@ protected:
         removeTree();
     }
 
-    template <class T> T* openPanel(SInt16 viewID) {
-        auto* panel = dynamic_cast<T*>(
-            gViewServer->DoCreateViews(nullptr, fWindow->FindSubView(ID("view")), viewID, CLongPoint_AC(1, 18)));
-        EXPECT_NE(panel, nullptr);
-        fPanel = panel;
-        return panel;
-    }
-    void closePanel() {
-        if (fPanel == nullptr)
-            return;
-        fPanel->GetSuperView()->RemoveSubView(fPanel);
-        delete fPanel;
-        fPanel = nullptr;
-    }
     TPopup* popupOf(const char (&id)[5]) { return dynamic_cast<TPopup*>(fPanel->FindSubView(ID(id))); }
     std::string currentText(const char (&id)[5]) {
         TPopup* popup = popupOf(id);
@@ -119,8 +102,6 @@ protected:
             panelviews::SetNumber(fPanel, ID(id), value);
     }
 
-    TWindow* fWindow = nullptr;
-    TView* fPanel = nullptr;
     int fApplied = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TLogFilePrefs.h"
+#include "prefs/panels/tests/PanelTestFixture.h"
 #include "prefs/tests/PrefsTestSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TMasterDirectoryWindow.h"
@@ -35,66 +36,14 @@ using namespace filetest;
 
 constexpr SInt16 kLogPanelView = 1083;
 
-class LogFilePanel : public FrameworkFixture, protected TempFileTree {
+class LogFilePanel : public paneltest::PanelFixture {
 protected:
-    LogFilePanel() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
-        makeTree("nelv-log-panel");
-        for (const char* f : {"defaults", "Templates", "Logs A", "Logs B"})
-            fs::create_directories(tree() / f);
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(tree() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.logpanel");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        StationFolderReaders readers;
-        readers.applicationFolder = [this] { return prefstest::FolderSpec(tree()); };
-        readers.templatesFolder = [this] { return prefstest::FolderSpec(tree() / "Templates"); };
-        InstallStationFolderReaders(readers);
-        SetPreviewWindowOpenQuery([] { return false; });
-        InstallFolderChooser([this](SInt16& volume, SInt32& directory, bool, SInt16 prompt) {
-            fLogPrompts.push_back(prompt);
-            if (!fLogNextFolder)
-                return false;
-            volume = fLogNextFolder->vRefNum;
-            directory = fLogNextFolder->parID;
-            return true;
-        });
-        RegisterWidgetClasses();
-        InitUFields();
-        RegisterPrefsClasses();
-        ReadPreferences();
-        fWindow = OpenWindow<TWindow>(9600);
+    LogFilePanel() : PanelFixture("nelv-log-panel", "com.nelv.tests.logpanel", {"Logs A", "Logs B"}) {
         fDate = getCurrentDateString(kDateStyleMonthDayYear).ToString();
     }
-    ~LogFilePanel() override {
-        closePanel();
-        if (fWindow != nullptr)
-            fWindow->Close();
-        DropHeldFolderAliases();
-        InstallFolderChooser({});
-        SetPreviewWindowOpenQuery(nullptr);
-        ResetStationFolderReaders();
-        setMyLogFilePrefToFactoryDefaults(getMyLogFilePrefs());
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        removeTree();
-    }
+    void resetRecords() override { setMyLogFilePrefToFactoryDefaults(getMyLogFilePrefs()); }
 
-    TLogFilePrefs* openPanel() {
-        auto* panel = dynamic_cast<TLogFilePrefs*>(
-            gViewServer->DoCreateViews(nullptr, fWindow->FindSubView(ID("view")), kLogPanelView, CLongPoint_AC(1, 18)));
-        EXPECT_NE(panel, nullptr);
-        fPanel = panel;
-        return panel;
-    }
-    void closePanel() {
-        if (fPanel == nullptr)
-            return;
-        fPanel->GetSuperView()->RemoveSubView(fPanel);
-        delete fPanel;
-        fPanel = nullptr;
-    }
+    TLogFilePrefs* openPanel() { return PanelFixture::openPanel<TLogFilePrefs>(kLogPanelView); }
     std::string shown(const char (&id)[5]) {
         auto* t = dynamic_cast<TStaticText*>(fPanel->FindSubView(ID(id)));
         return t != nullptr ? t->GetText().ToString() : "<missing>";
@@ -106,25 +55,9 @@ protected:
         fPanel->DoEvent(kLocationNameChanged, field, nullptr);
     }
     void pressChoose() { fPanel->DoEvent(mButtonHit, fPanel->FindSubView(ID("chng")), nullptr); }
-    std::optional<SInt32> storedLogAlias() {
-        FSSpec spec{};
-        if (!validateIfAliasHandle(spec, kLogFolderAliasID))
-            return std::nullopt;
-        return GetFolderDirID(spec);
-    }
-    SInt32 recordFolder() {
-        const tFolderFSSpec& f = getMyLogFilePrefs()->logFolder;
-        FSSpec spec{};
-        spec.vRefNum = f.vRefNum;
-        spec.parID = f.parID;
-        std::memcpy(spec.name, f.name, sizeof spec.name);
-        return GetFolderDirID(spec);
-    }
+    std::optional<SInt32> storedLogAlias() { return storedAliasFolder(kLogFolderAliasID); }
+    SInt32 recordFolder() { return folderOf(getMyLogFilePrefs()->logFolder); }
 
-    TWindow* fWindow = nullptr;
-    TView* fPanel = nullptr;
-    std::optional<FSSpec> fLogNextFolder;
-    std::vector<SInt16> fLogPrompts;
     std::string fDate;
 };
 
@@ -147,9 +80,9 @@ TEST_F(LogFilePanel, AFolderChosenAndCancelledChangesNothingStored) {
     const FSSpec a = prefstest::FolderSpec(tree() / "Logs A");
     const FSSpec b = prefstest::FolderSpec(tree() / "Logs B");
     openPanel();
-    fLogNextFolder = a;
+    fNextFolder = a;
     pressChoose();
-    EXPECT_EQ(fLogPrompts.back(), kLogFolderPrompt);
+    EXPECT_EQ(fPrompts.back(), kLogFolderPrompt);
     EXPECT_EQ(shown("fldr"), "Logs A");
     EXPECT_EQ(recordFolder(), +a.parID);
     EXPECT_FALSE(ReadFromMyUserDefaults(AliasHandleKey(kLogFolderAliasID)).has_value());
@@ -159,7 +92,7 @@ TEST_F(LogFilePanel, AFolderChosenAndCancelledChangesNothingStored) {
 
     openPanel();
     EXPECT_EQ(shown("fldr"), "Logs A");
-    fLogNextFolder = b;
+    fNextFolder = b;
     pressChoose();
     EXPECT_EQ(shown("fldr"), "Logs B");
     closePanel();
@@ -173,7 +106,7 @@ TEST_F(LogFilePanel, AFolderChosenAndCancelledChangesNothingStored) {
 
     // A cancelled dialog changes nothing either.
     openPanel();
-    fLogNextFolder.reset();
+    fNextFolder.reset();
     pressChoose();
     EXPECT_FALSE(HeldFolderAlias(kLogFolderAliasID).has_value());
     EXPECT_EQ(shown("fldr"), "Logs A");
@@ -206,7 +139,7 @@ TEST_F(LogFilePanel, RevertBringsBackTheOpeningValuesAndClosingWritesThemBack) {
 // The location the operator types names one file in the log folder: its '/' is a ':' on disk.
 TEST_F(LogFilePanel, ATypedLocationWithASlashGivesOneFileInTheLogFolder) {
     auto* panel = openPanel();
-    fLogNextFolder = prefstest::FolderSpec(tree() / "Logs A");
+    fNextFolder = prefstest::FolderSpec(tree() / "Logs A");
     pressChoose();
     dynamic_cast<TCheckBox*>(panel->FindSubView(ID("enlo")))->SetState(true, true);
     typeLocation("A/B");

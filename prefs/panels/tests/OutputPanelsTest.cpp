@@ -24,6 +24,7 @@
 #include "prefs/panels/TDatabasePreferences.h"
 #include "prefs/panels/TFlashCardWritePrefs.h"
 #include "prefs/panels/TPrintToFilePrefs.h"
+#include "prefs/panels/tests/PanelTestFixture.h"
 #include "prefs/tests/PrefsTestSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TFloatText.h"
@@ -58,67 +59,16 @@ void putText(UInt8* field, const char* text) {
     std::memcpy(field + 1, text, field[0]);
 }
 
-class OutputPanels : public FrameworkFixture, protected TempFileTree {
+class OutputPanels : public paneltest::PanelFixture {
 protected:
-    OutputPanels() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
-        makeTree("nelv-output-panels");
-        for (const char* f : {"defaults", "Templates", "Out A", "Out B"})
-            fs::create_directories(tree() / f);
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(tree() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.outputpanels");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        StationFolderReaders readers;
-        readers.applicationFolder = [this] { return prefstest::FolderSpec(tree()); };
-        readers.templatesFolder = [this] { return prefstest::FolderSpec(tree() / "Templates"); };
-        InstallStationFolderReaders(readers);
-        SetPreviewWindowOpenQuery([] { return false; });
-        InstallFolderChooser([this](SInt16& volume, SInt32& directory, bool, SInt16 prompt) {
-            fPrompts.push_back(prompt);
-            if (!fNextFolder)
-                return false;
-            volume = fNextFolder->vRefNum;
-            directory = fNextFolder->parID;
-            return true;
-        });
-        RegisterWidgetClasses();
-        InitUFields();
-        RegisterPrefsClasses();
-        ReadPreferences();
-        fWindow = OpenWindow<TWindow>(9600);
-    }
-    ~OutputPanels() override {
-        closePanel();
-        if (fWindow != nullptr)
-            fWindow->Close();
-        // Every record back as a fresh store gives it, for the tests that follow.
+    OutputPanels() : PanelFixture("nelv-output-panels", "com.nelv.tests.outputpanels", {"Out A", "Out B"}) {}
+    // Every record back as a fresh store gives it, for the tests that follow.
+    void resetRecords() override {
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         fs::remove_all(tree() / "defaults");
         ReadPreferences();
-        InstallFolderChooser({});
-        SetPreviewWindowOpenQuery(nullptr);
-        ResetStationFolderReaders();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        removeTree();
     }
 
-    template <class Panel> Panel* openPanel(SInt16 view) {
-        auto* panel = dynamic_cast<Panel*>(
-            gViewServer->DoCreateViews(nullptr, fWindow->FindSubView(ID("view")), view, CLongPoint_AC(1, 18)));
-        EXPECT_NE(panel, nullptr);
-        fPanel = panel;
-        return panel;
-    }
-    void closePanel() {
-        if (fPanel == nullptr)
-            return;
-        fPanel->GetSuperView()->RemoveSubView(fPanel);
-        delete fPanel;
-        fPanel = nullptr;
-    }
     TView* view(const char (&id)[5]) { return fPanel->FindSubView(ID(id)); }
     std::string shown(const char (&id)[5]) {
         if (auto* t = dynamic_cast<TStaticText*>(view(id)))
@@ -145,24 +95,7 @@ protected:
         fPanel->DoEvent(mCheckBoxHit, box, nullptr);
     }
     void press(const char (&id)[5]) { fPanel->DoEvent(mButtonHit, view(id), nullptr); }
-    std::optional<SInt32> storedAlias(SInt16 aliasID) {
-        FSSpec spec{};
-        if (!validateIfAliasHandle(spec, aliasID))
-            return std::nullopt;
-        return GetFolderDirID(spec);
-    }
-    static SInt32 folderOf(const tFolderFSSpec& f) {
-        FSSpec spec{};
-        spec.vRefNum = f.vRefNum;
-        spec.parID = f.parID;
-        std::memcpy(spec.name, f.name, sizeof spec.name);
-        return GetFolderDirID(spec);
-    }
-
-    TWindow* fWindow = nullptr;
-    TView* fPanel = nullptr;
-    std::optional<FSSpec> fNextFolder;
-    std::vector<SInt16> fPrompts;
+    std::optional<SInt32> storedAlias(SInt16 aliasID) { return storedAliasFolder(aliasID); }
 };
 
 // Choose, Cancel, restart: the folder in use before is in use again. The table runs the same story on each

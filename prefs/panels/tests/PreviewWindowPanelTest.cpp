@@ -20,6 +20,7 @@
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TColorControl.h"
 #include "prefs/panels/TPreviewWindowPrefs.h"
+#include "prefs/panels/tests/PanelTestFixture.h"
 #include "prefs/tests/PrefsTestSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TFloatText.h"
@@ -40,55 +41,14 @@ IDType idOf(const char* text) {
     return IDType(UInt8(text[0])) << 24 | IDType(UInt8(text[1])) << 16 | IDType(UInt8(text[2])) << 8 | UInt8(text[3]);
 }
 
-class PreviewWindowPanel : public FrameworkFixture, protected filetest::TempFileTree {
+class PreviewWindowPanel : public paneltest::PanelFixture {
 protected:
-    PreviewWindowPanel() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
-        makeTree("nelv-preview-panel");
-        fs::create_directories(tree() / "defaults");
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(tree() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.previewpanel");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        StationFolderReaders readers;
-        readers.applicationFolder = [this] { return prefstest::FolderSpec(tree()); };
-        readers.templatesFolder = [this] { return prefstest::FolderSpec(tree()); };
-        InstallStationFolderReaders(readers);
-        SetPreviewWindowOpenQuery([] { return false; });
-        RegisterWidgetClasses();
-        InitUFields();
-        RegisterPrefsClasses();
-        ReadPreferences();
+    PreviewWindowPanel() : PanelFixture("nelv-preview-panel", "com.nelv.tests.previewpanel", {}) {
         setMyPreviewPrefToFactoryDefaults(getMyPreviewPrefs());
-        fWindow = OpenWindow<TWindow>(9600);
     }
-    ~PreviewWindowPanel() override {
-        closePanel();
-        if (fWindow != nullptr)
-            fWindow->Close();
-        SetPreviewWindowOpenQuery(nullptr);
-        ResetStationFolderReaders();
-        setMyPreviewPrefToFactoryDefaults(getMyPreviewPrefs());
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        removeTree();
-    }
+    void resetRecords() override { setMyPreviewPrefToFactoryDefaults(getMyPreviewPrefs()); }
 
-    TPreviewWindowPrefs* openPanel() {
-        auto* panel = dynamic_cast<TPreviewWindowPrefs*>(
-            gViewServer->DoCreateViews(nullptr, fWindow->FindSubView(ID("view")), kPanelView, CLongPoint_AC(1, 18)));
-        EXPECT_NE(panel, nullptr);
-        fPanel = panel;
-        return panel;
-    }
-    void closePanel() {
-        if (fPanel == nullptr)
-            return;
-        fPanel->GetSuperView()->RemoveSubView(fPanel);
-        delete fPanel;
-        fPanel = nullptr;
-    }
+    TPreviewWindowPrefs* openPanel() { return PanelFixture::openPanel<TPreviewWindowPrefs>(kPanelView); }
     TView* view(const char* id) { return fPanel->FindSubView(idOf(id)); }
     // A check box's state, a pop-up's item or a number field's value, as the panel shows it.
     long shown(const char* id) {
@@ -115,23 +75,11 @@ protected:
         ASSERT_NE(control, nullptr) << id;
         fPanel->DoEvent(event, control, nullptr);
     }
-    // While the next modal window is posed: the action on it, then its dismissal by `dismisser`.
-    void whenPosed(std::function<void(TWindow*)> action, IDType dismisser) {
-        fClock->schedule(TickCount() + 5, [this, action, dismisser] {
-            TWindow* window = fApp->GetFrontWindow();
-            ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(window->IsModal());
-            action(window);
-            window->Dismiss(dismisser);
-        });
-    }
     CRGBColor_AC swatchColor(TView* root) {
         auto* swatch = dynamic_cast<TColorControl*>(root->FindSubView(ID("clor")));
         return swatch != nullptr ? CRGBColor_AC(swatch->GetColor()) : CRGBColor_AC(1, 2, 3);
     }
 
-    TWindow* fWindow = nullptr;
-    TView* fPanel = nullptr;
     ScopedScriptedColorPicker fPicker;
 };
 

@@ -17,6 +17,7 @@
 #include "prefs/panels/TMitsubishiPrinterPrefs.h"
 #include "prefs/panels/TShinkoPrinterPrefs.h"
 #include "prefs/panels/TSonyPrinterPrefs.h"
+#include "prefs/panels/tests/PanelTestFixture.h"
 
 #include "platform/carbon/Menus.h"
 #include "platform/macapp/CRect_AC.h"
@@ -31,31 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrinterPanel : public FrameworkFixture {
+class PrinterPanel : public paneltest::PanelWindowFixture {
 protected:
-    PrinterPanel() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    PrinterPanel() {
         RegisterPrefsClasses();
-        fWindow = OpenWindow<TWindow>(9600);
-    }
-    ~PrinterPanel() override {
-        closePanel();
-        if (fWindow != nullptr)
-            fWindow->Close();
-        SetResourcesFolders({});
-    }
-    template <class T> T* openPanel(SInt16 viewID) {
-        closePanel();
-        fPanel = gViewServer->DoCreateViews(nullptr, fWindow->FindSubView(ID("view")), viewID, CLongPoint_AC(1, 18));
-        return dynamic_cast<T*>(fPanel);
-    }
-    void closePanel() {
-        if (fPanel == nullptr)
-            return;
-        fPanel->GetSuperView()->RemoveSubView(fPanel);
-        delete fPanel;
-        fPanel = nullptr;
+        openWindow();
     }
     template <class T> T* view(const char (&id)[5]) { return dynamic_cast<T*>(fPanel->FindSubView(ID(id))); }
     long number(const char (&id)[5]) { return view<TNumberText>(id)->GetValue(); }
@@ -69,9 +50,6 @@ protected:
         fPanel->DoEvent(mPopupHit, popup, nullptr);
     }
     void arrow(const char (&id)[5], EventNumber which) { fPanel->DoEvent(which, view<TView>(id), nullptr); }
-
-    TWindow* fWindow = nullptr;
-    TView* fPanel = nullptr;
 };
 
 // System print path

@@ -15,6 +15,7 @@
 #include "prefs/panels/TNoritsuOlmecPrinterPrefs.h"
 #include "prefs/panels/TOldTimePhotoPrefs.h"
 #include "prefs/panels/TPrintingPrefs.h"
+#include "prefs/panels/tests/PanelTestFixture.h"
 
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/CRect_AC.h"
@@ -37,34 +38,15 @@ IDType idOf(const char* text) {
                   UInt32(UInt8(text[3])));
 }
 
-class PrintingPanels : public FrameworkFixture {
+class PrintingPanels : public paneltest::PanelWindowFixture {
 protected:
-    PrintingPanels() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    PrintingPanels() {
         RegisterPrefsClasses();
         fHooksBefore = SetGraphicsPanelHooks({{}, [this] { ++fApplied; }});
-        fWindow = OpenWindow<TWindow>(9600);
+        openWindow();
     }
-    ~PrintingPanels() override {
-        closePanel();
-        if (fWindow != nullptr)
-            fWindow->Close();
-        SetGraphicsPanelHooks(fHooksBefore);
-        SetResourcesFolders({});
-    }
-    template <class T> T* openPanel(SInt16 viewID) {
-        closePanel();
-        fPanel = gViewServer->DoCreateViews(nullptr, fWindow->FindSubView(ID("view")), viewID, CLongPoint_AC(1, 18));
-        return dynamic_cast<T*>(fPanel);
-    }
-    void closePanel() {
-        if (fPanel == nullptr)
-            return;
-        fPanel->GetSuperView()->RemoveSubView(fPanel);
-        delete fPanel;
-        fPanel = nullptr;
-    }
+    // After the panel and its window are gone.
+    ~PrintingPanels() override { SetGraphicsPanelHooks(fHooksBefore); }
     template <class T> T* view(const char (&id)[5]) { return dynamic_cast<T*>(fPanel->FindSubView(ID(id))); }
     bool on(const char (&id)[5]) { return view<TCheckBox>(id)->IsOn(); }
     // A check box clicked as the operator clicks it.
@@ -95,8 +77,6 @@ protected:
     }
     void press(const char (&id)[5]) { fPanel->DoEvent(mButtonHit, view<TView>(id), nullptr); }
 
-    TWindow* fWindow = nullptr;
-    TView* fPanel = nullptr;
     GraphicsPanelHooks fHooksBefore;
     int fApplied = 0;
 };

@@ -18,6 +18,7 @@
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "prefs/panels/TSittingPreferences.h"
 #include "prefs/panels/TStartSittingPrefs.h"
+#include "prefs/panels/tests/PanelTestFixture.h"
 #include "prefs/tests/PrefsTestSupport.h"
 
 #include "foundation/ShellDialogs.h"
@@ -43,76 +44,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace filetest;
 
-class SittingPanels : public FrameworkFixture, protected TempFileTree {
+class SittingPanels : public paneltest::PanelFixture {
 protected:
-    SittingPanels() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
-        makeTree("nelv-sitting-panels");
-        for (const char* f : {"defaults", "Templates", "Main A", "Main B", "Backup"})
-            fs::create_directories(tree() / f);
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(tree() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.sittingpanels");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        StationFolderReaders readers;
-        readers.applicationFolder = [this] { return prefstest::FolderSpec(tree()); };
-        readers.templatesFolder = [this] { return prefstest::FolderSpec(tree() / "Templates"); };
-        InstallStationFolderReaders(readers);
-        SetPreviewWindowOpenQuery([] { return false; });
-        InstallFolderChooser([this](SInt16& volume, SInt32& directory, bool, SInt16 prompt) {
-            fPrompts.push_back(prompt);
-            if (!fNextFolder)
-                return false;
-            volume = fNextFolder->vRefNum;
-            directory = fNextFolder->parID;
-            return true;
-        });
-        RegisterWidgetClasses();
-        InitUFields();
-        RegisterPrefsClasses();
-        ReadPreferences();
-        fWindow = OpenWindow<TWindow>(9600);
-    }
-    ~SittingPanels() override {
-        closePanel();
-        if (fWindow != nullptr)
-            fWindow->Close();
-        DropHeldFolderAliases();
-        InstallFolderChooser({});
-        SetPreviewWindowOpenQuery(nullptr);
-        ResetStationFolderReaders();
+    SittingPanels()
+        : PanelFixture("nelv-sitting-panels", "com.nelv.tests.sittingpanels", {"Main A", "Main B", "Backup"}) {}
+    void resetRecords() override {
         setMyInputPrefToFactoryDefaults(getMyInputPrefs());
         setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
         setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        removeTree();
     }
 
-    // The folder the stored alias names now, as its own ID.
-    std::optional<SInt32> storedAliasFolder(SInt16 aliasID) {
-        FSSpec spec{};
-        if (!validateIfAliasHandle(spec, aliasID))
-            return std::nullopt;
-        return GetFolderDirID(spec);
-    }
-
-    template <class T> T* openPanel(SInt16 viewID) {
-        auto* panel = dynamic_cast<T*>(
-            gViewServer->DoCreateViews(nullptr, fWindow->FindSubView(ID("view")), viewID, CLongPoint_AC(1, 18)));
-        EXPECT_NE(panel, nullptr);
-        fPanel = panel;
-        return panel;
-    }
-    // What the preferences window does when the panel goes.
-    void closePanel() {
-        if (fPanel == nullptr)
-            return;
-        fPanel->GetSuperView()->RemoveSubView(fPanel);
-        delete fPanel;
-        fPanel = nullptr;
-    }
     std::string text(const char (&id)[5]) {
         auto* t = dynamic_cast<TStaticText*>(fPanel->FindSubView(ID(id)));
         return t != nullptr ? t->GetText().ToString() : "<missing>";
@@ -128,21 +69,6 @@ protected:
         popup->SetCurrentItem(item, true);
         fPanel->DoEvent(mPopupHit, popup, nullptr);
     }
-    // While the next modal window is posed: the action on it, then its dismissal by `dismisser`.
-    void whenPosed(std::function<void(TWindow*)> action, IDType dismisser) {
-        fClock->schedule(TickCount() + 5, [this, action, dismisser] {
-            TWindow* window = fApp->GetFrontWindow();
-            ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(window->IsModal());
-            action(window);
-            window->Dismiss(dismisser);
-        });
-    }
-
-    TWindow* fWindow = nullptr;
-    TView* fPanel = nullptr;
-    std::optional<FSSpec> fNextFolder;
-    std::vector<SInt16> fPrompts;
 };
 
 TEST_F(SittingPanels, WithBothFoldersUnsetNoDirectoryIsShown) {
