@@ -402,6 +402,9 @@ TEST_F(StationStartUp, AProductionStationResolvesItsMasterServerFolder) {
     FSSpec spec{};
     ASSERT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC(""), &spec), noErr);
     SaveFSSpecAsAliasHandle(spec, kMasterServerFolderAliasID);
+    // The record stays in memory from one test to the next (the start-up's factory pass leaves it out): a
+    // production station left on would change what the other tests' sittings do.
+    const tAdvanced2Prefs before = *getMyAdvanced2Prefs();
     for (SInt16 production : {0, 1}) {
         SCOPED_TRACE(production);
         tAdvanced2Prefs* advanced = getMyAdvanced2Prefs();
@@ -417,6 +420,7 @@ TEST_F(StationStartUp, AProductionStationResolvesItsMasterServerFolder) {
             EXPECT_EQ(master.vRefNum, kUnsetFolderValue);
         Serve();
     }
+    *getMyAdvanced2Prefs() = before;
 }
 
 TEST_F(StationStartUp, MenuCommandsReachTheApplicationThroughTheTargetChain) {
