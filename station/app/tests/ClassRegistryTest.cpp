@@ -359,7 +359,10 @@ protected:
         folders.folderVolumes = [] { return std::vector<CStr255_AC>{}; };
         InstallStationFolderReaders(folders);
     }
-    ~StationClasses() override { SetPreviewWindowOpenQuery(nullptr); }
+    ~StationClasses() override {
+        SetPreviewWindowOpenQuery(nullptr);
+        ResetStationFolderReaders();
+    }
 };
 
 TEST_F(StationClasses, ListsTheRegisteredNamesAndEachCreatesItsOwnClass) {
