@@ -168,7 +168,7 @@ SInt16 readAndRefresh(const FSSpec& file, tPrintQuantityInfo& record, bool own) 
     return writeRecord(file, record);
 }
 
-// Which program's file a specification names, by its name.
+// Which program's file an FSSpec names, by its name.
 bool namesProcessorFile(const FSSpec& file) {
     const std::string_view name(reinterpret_cast<const char*>(file.name) + 1, file.name[0]);
     return name.starts_with(PrintCountFileName(true, CStr255_AC("")).View());
