@@ -252,15 +252,32 @@ void CommandServer::handleConnection(int fd) {
     sendMessage(fd, EncodeReply(reply));
 }
 
-CommandResult PostCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
-    CommandResult result;
+namespace {
+
+// A socket time-out of 0 would wait for ever: no time at all is the shortest wait instead.
+double SocketSeconds(double timeoutSeconds) {
+    return timeoutSeconds > 0.001 ? timeoutSeconds : 0.001;
+}
+
+// Connects to the program's socket, with its time-outs set; -1 with the reason in `result` when it cannot.
+int OpenCommandSocket(const fs::path& socketPath, double seconds, CommandResult& result) {
     int error = 0;
-    int fd = connectTo(socketPath, &error);
+    const int fd = connectTo(socketPath, &error);
     if (fd < 0) {
         result.error = "cannot reach " + socketPath.string() + ": " + std::strerror(error);
-        return result;
+        return -1;
     }
-    setTimeouts(fd, timeoutSeconds > 0.001 ? timeoutSeconds : 0.001);
+    setTimeouts(fd, seconds);
+    return fd;
+}
+
+} // namespace
+
+CommandResult PostCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
+    CommandResult result;
+    const int fd = OpenCommandSocket(socketPath, SocketSeconds(timeoutSeconds), result);
+    if (fd < 0)
+        return result;
     if (!sendMessage(fd, EncodeEvent(event)))
         result.error = "the command could not be sent";
     else
@@ -272,16 +289,11 @@ CommandResult PostCommand(const fs::path& socketPath, const AppleEvent& event, d
 
 CommandResult SendCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
     CommandResult result;
-    int error = 0;
-    int fd = connectTo(socketPath, &error);
-    if (fd < 0) {
-        result.error = "cannot reach " + socketPath.string() + ": " + std::strerror(error);
+    // The reply is read by one deadline, so a peer that sends a byte now and then cannot stretch the wait.
+    const double seconds = SocketSeconds(timeoutSeconds);
+    const int fd = OpenCommandSocket(socketPath, seconds, result);
+    if (fd < 0)
         return result;
-    }
-    // A socket time-out of 0 would wait for ever: no time at all is the shortest wait instead. The reply is read
-    // by one deadline, so a peer that sends a byte now and then cannot stretch the wait.
-    const double seconds = timeoutSeconds > 0.001 ? timeoutSeconds : 0.001;
-    setTimeouts(fd, seconds);
     const Deadline deadline =
         std::chrono::steady_clock::now() +
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
