@@ -22,9 +22,12 @@
 #include "station/app/StartUpSplash.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/input/TNELVFileHandler.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
+#include "widgets/TQDDevice.h"
+#include "widgets/TestThreadWindow.h"
 #include "widgets/WindowLookup.h"
 
 #include <vector>
@@ -246,6 +249,15 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         break;
     case cOpenOperationsManual:
         LaunchNelvOperationManual();
+        break;
+    case 1251: // the thread test window
+        testDummyThread();
+        break;
+    case 1252: // the number of displays
+        TestMulipleDevice();
+        break;
+    case 1253: // the chroma-key test window
+        TestChromaKey();
         break;
     case cQuitWithoutQuestions:
         QuitThroughFramework();
