@@ -2,15 +2,22 @@
 
 #include "foundation/ByteOrder.h"
 #include "prefs/ColorSyncPrefs.h"
+#include "prefs/DNPPrinterPrefs.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
+#include "prefs/MediaTables.h"
+#include "prefs/MitsubishiPrinterPrefs.h"
+#include "prefs/NoritsuOlmecPrinterPrefs.h"
 #include "prefs/OldTimePhotoPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
+#include "prefs/Print2FileSets.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SettingsRecords.h"
+#include "prefs/ShinkoPrinterPrefs.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "widgets/PredefinedStrings.h"
 
 #include <cstring>
 #include <memory>
@@ -28,16 +35,124 @@ template <class T, class Swap> std::vector<UInt8> storedCopy(const T* record, Sw
     return bytes;
 }
 
+// The same for the records whose stored form is made by their owner's own conversion (mixed byte orders).
+template <class T, class ToStored> std::vector<UInt8> ownedCopy(const T* record, ToStored toStored) {
+    return storedCopy(record, [toStored](T& copy, bool) { toStored(copy); });
+}
+
 void sized(std::vector<UInt8>& bytes, long size) {
     bytes.resize(size_t(size), 0);
+}
+
+void append(std::vector<UInt8>& to, const std::vector<UInt8>& bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+// The colour record of the printers that keep a 176-byte colour-adjust record, null for the others.
+const myUpdColorAdjustInfo2* colorAdjustRecordOfKind(tPrinterType kind) {
+    switch (kind) {
+    case 9:
+        return &gCurUpdR150ColorAdjSettings;
+    case 24:
+        return getMyKodak6800PrinterPrefs();
+    case 29:
+        return getMyKodak8500PrinterPrefs();
+    case 33:
+        return getMyKodak9810PrinterPrefs();
+    case 37:
+        return &gCurUPCX1ColorAdjSettings;
+    case 39:
+        return &gCurUPCR10LColorAdjSettings;
+    case 41:
+        return &gCurUPGR700ColorAdjSettings;
+    case 42:
+        return &gCurUpdR200ColorAdjSettings;
+    default:
+        return getMyUpdColorAdjustInfoPtr(kind);
+    }
+}
+
+std::vector<UInt8> colorCorrectionOfKind(tPrinterType kind) {
+    switch (kind) {
+    case 5:
+    case 6:
+    case 7: {
+        // The 86xx options (the job form leaves out the writer's memory reference), then its colour record.
+        std::vector<UInt8> bytes =
+            ownedCopy(getMyKodakPrinterPrefs(), [](KodakSettings& copy) { copy = KodakSettingsForJob(copy); });
+        append(bytes, storedCopy(getMyKodak86xxPrinterPrefs(), swapFromHost_MyUpdColorAdjustInfo2));
+        return bytes;
+    }
+    case 11:
+    case 23:
+    case 31:
+    case 32:
+    case 36:
+    case 43:
+    case 44:
+    case 47:
+        return storedCopy(getMyMitsubishiPrinterPrefs(MitsubishiModelOfKind(kind)), swapFromHost_tMitsubishiSettings);
+    case 12:
+    case 13:
+    case 19:
+    case 20:
+        return storedCopy(getMyFujiPrinterPrefs(kind), swapFromHost_myFujiColorAdjustInfo);
+    case 15:
+    case 16:
+    case 40:
+        return ownedCopy(getMyShinkoPrinterPrefsOfKind(kind), ShinkoSettingsToStored);
+    case 30:
+        return storedCopy(getMyNoritsuPrinterPrefs(), swapFromHost_tNoritsuPrinterSettings);
+    case 38:
+        return storedCopy(getMyOlmecOP800PrinterPrefs(), swapFromHost_tOlmecOP800PrinterSettings);
+    case 45:
+    case 46:
+        return storedCopy(getMyDNPPrinterPrefsOfKind(kind), swapFromHost_MyDNPPrinterSettings);
+    default:
+        return storedCopy(colorAdjustRecordOfKind(kind), swapFromHost_MyUpdColorAdjustInfo2);
+    }
+}
+
+// The media record of the canvas's slot in its model's table (entry 0 when the name matches no slot); empty for a
+// kind without one.
+std::vector<UInt8> mediaRecordOfCanvas(tPrinterType kind, const tNewCanvasSizesVersion14& canvas) {
+    auto entry = [](SInt16 slot) { return size_t(slot >= 0 && slot < kMediaTableEntries ? slot : 0); };
+    if (kind == 23)
+        return storedCopy(&getMyMitsubishiPrefs()->entries[entry(findCanvasNameInMitsubishiList(canvas.name))],
+                          swapFromHost_MitsuMediaData);
+    if (tPrint2FileSetPref* set = getMyPrint2FileSetPref(kind))
+        return ownedCopy(&set->entries[entry(findCanvasNameInPrint2FileSetList(canvas.name, kind))],
+                         Print2FileItemToStored);
+    if (tDefaultMediaTypePref* table = getMyMediaPrefsForKind(kind))
+        return storedCopy(&table->entries[entry(findCanvasNameInPrinterList(kind, canvas.name))],
+                          swapFromHost_MediaData);
+    return {};
+}
+
+// Entries 1 to 20 of the labels block: the predefined strings' labels, each cut to 31 characters.
+std::vector<UInt8> databaseLabels() {
+    std::vector<UInt8> block(size_t(kRecordStructSize), 0);
+    TPredefinedStringHandler strings;
+    strings.SetSaveOnDelete(false);
+    for (int n = 1; n <= kPredefinedStringCount; ++n) {
+        CStr255_AC label;
+        strings.GetLabel(n, label);
+        const std::string text = label.ToString().substr(0, 31);
+        UInt8* entry = block.data() + 256 * size_t(n);
+        entry[0] = UInt8(text.size());
+        std::memcpy(entry + 1, text.data(), text.size());
+    }
+    return block;
 }
 
 } // namespace
 
 static_assert(sizeof(myUpdColorAdjustInfo2) == 176 && sizeof(KodakSettings) == 32);
 static_assert(sizeof(myFujiColorAdjustInfo) == 282 && sizeof(tColorSyncPrefs) == kColorSyncPrefsSize);
+static_assert(sizeof(tMitsubishiSettings) == 10296 && sizeof(tShinkoPrinterSettings) == 380);
 static_assert(sizeof(tSpecialPrintToFilePref) == kSpecialPrintToFileSize);
 static_assert(sizeof(tOldTimePhotoPrefs) == kOldTimePhotoSize);
+static_assert(kRecordStructSize == 256 * kMediaTableEntries);
 
 void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& canvas, tJobHeader& header) {
     header.printerKind = UInt16(kind);
@@ -45,30 +160,10 @@ void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& ca
     header.printingOption = UInt16(getMyPrintingPrefs()->printerDataFlag);
 
     const tKindRecordSizes sizes = JobRecordSizesForKind(UInt16(kind));
-    header.colorCorrection.clear();
-    switch (kind) {
-    case 5:
-    case 6:
-    case 7:
-        // FIXME: the Kodak 86xx colour record that follows the printer settings is not chosen yet (zero).
-        header.colorCorrection = storedCopy(getMyKodakPrinterPrefs(), swapFromHost_KodakSettings);
-        break;
-    case 12:
-    case 13:
-    case 19:
-    case 20:
-        header.colorCorrection = storedCopy(getMyFujiPrinterPrefs(kind), swapFromHost_myFujiColorAdjustInfo);
-        break;
-    default:
-        if (sizes.colorCorrection == 176)
-            header.colorCorrection = storedCopy(getMyUpdColorAdjustInfoPtr(kind), swapFromHost_MyUpdColorAdjustInfo2);
-        // FIXME: the Mitsubishi, Shinko, Noritsu, Olmec and DNP settings records are not gathered yet (zero).
-        break;
-    }
+    header.colorCorrection = sizes.colorCorrection > 0 ? colorCorrectionOfKind(kind) : std::vector<UInt8>();
     sized(header.colorCorrection, sizes.colorCorrection);
-    // FIXME: the media slot of the canvas in its model's media table is not looked up yet; entry 0's place is
-    // written zero-filled, so the record is always there for the reader.
-    header.media.assign(size_t(sizes.media), 0);
+    header.media = sizes.media > 0 ? mediaRecordOfCanvas(kind, canvas) : std::vector<UInt8>();
+    sized(header.media, sizes.media);
 
     const tResizePrefStruct* resize = getMyResizePrefs();
     header.resizeOption1 = UInt16(resize->fields[0]);
@@ -79,9 +174,12 @@ void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& ca
     auto special = std::make_unique<tSpecialPrintToFilePref>();
     getMySpecialPrintToFilePrefs(special.get(), &canvas, PrintToFileSource{});
     header.specialPrintToFile = storedCopy(special.get(), swapFromHost_SpecialPrintToFilePref);
-    // FIXME: the database label and value blocks (the predefined-string labels, the customer record of the page's
-    // first image) are not gathered yet; they travel zero-filled when the record's database flag is set.
-    header.databaseLabels.assign(kRecordStructSize, 0);
+    if (JobDatabaseFlag(header.specialPrintToFile))
+        header.databaseLabels = databaseLabels();
+    else
+        header.databaseLabels.assign(kRecordStructSize, 0);
+    // FIXME: the customer database record of the page's first image is not looked up (the customer database is not
+    // built); the values block travels zero-filled, as for a picture without a record.
     header.databaseValues.assign(kRecordStructSize, 0);
 
     myImageColorAdjustInfo sepia = getMySepiatonePrefs()->tone;
