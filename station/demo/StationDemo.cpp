@@ -20,6 +20,7 @@
 #include "station/printing/PrintServerFolders.h"
 #include "station/program/StationHooks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +59,7 @@ bool folderReference(const fs::path& folder, FSSpec* spec) {
     return true;
 }
 
-bool isPicture(const fs::directory_entry& entry) {
+bool isVisibleFile(const fs::directory_entry& entry) {
     const std::string name = entry.path().filename().string();
     return entry.is_regular_file() && !name.empty() && name.front() != '.';
 }
@@ -118,7 +119,7 @@ std::vector<std::string> StationDemo::FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error))
-        if (isPicture(entry))
+        if (isVisibleFile(entry))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -288,26 +289,42 @@ int StationDemo::TakeSitting(double timeoutSeconds) {
     return taken;
 }
 
-SInt16 StationDemo::PrintPackage() {
-    // The request of the preview window's package print through the processor, the first picture selected, handed
-    // to the dispatcher through the call the station's start-up installed.
+SInt16 StationDemo::printRequest(const PreviewPrintRequest& request, const std::string& what) {
+    // Handed to the dispatcher through the call the station's start-up installed for the preview window.
     PreviewWindowCalls calls = SetPreviewWindowCalls({});
     SetPreviewWindowCalls(calls);
     if (!calls.print) {
         say("No print call installed");
         return -1;
     }
-    PreviewPrintRequest request;
-    request.what = 1;
-    request.throughProcessor = true;
-    request.packageNumber = fPackage;
-    request.imageNumber = 1;
     const SInt16 result = calls.print(request);
-    say("Package " + std::to_string(fPackage) + " printed through the print processor: result " +
-        std::to_string(result));
+    say(what + " printed through the print processor: result " + std::to_string(result));
     for (const std::string& job : FilesIn(PrintJobsFolder()))
         say("  job file: " + job);
     for (const std::string& copy : FilesIn(ImagesFolder()))
         say("  image copy: " + copy);
     return result;
+}
+
+SInt16 StationDemo::PrintPackage() {
+    // The preview window's package print through the processor, the first picture selected.
+    PreviewPrintRequest request;
+    request.what = 1;
+    request.throughProcessor = true;
+    request.packageNumber = fPackage;
+    request.imageNumber = 1;
+    return printRequest(request, "Package " + std::to_string(fPackage));
+}
+
+SInt16 StationDemo::PrintCanvas(SInt16 slot, SInt16 picture) {
+    // The operator's choice of printer and canvas, as the canvas menu makes it.
+    setMyPrinterType(kStationDemoPrinterKind);
+    setCurrentCanvasNumber(slot);
+    SetCurrentCanvas(&getThePrinterCanvas(kStationDemoPrinterKind)[slot - 1]);
+    PreviewPrintRequest request;
+    request.what = 0;
+    request.throughProcessor = true;
+    request.setsCanvas = true;
+    request.imageNumber = picture;
+    return printRequest(request, "Canvas " + std::to_string(slot));
 }

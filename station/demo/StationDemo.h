@@ -51,6 +51,9 @@ public:
     // The package printed through the processor with the first picture selected, as the preview window asks for
     // it: the dispatcher's result (0 printed).
     SInt16 PrintPackage();
+    // The canvas of that slot (1: the pair, 2: the trio) made the current one and printed through the processor
+    // with the picture of that number selected, as the preview window's print command asks for it.
+    SInt16 PrintCanvas(SInt16 slot, SInt16 picture);
 
     // What the run left and asked for.
     std::filesystem::path PrintJobsFolder() const;
@@ -66,6 +69,7 @@ public:
 
 private:
     void say(const std::string& line) const;
+    SInt16 printRequest(const struct PreviewPrintRequest& request, const std::string& what);
     bool writeTemplate(const char* name, int frames, std::string* failure);
 
     StationDemoFolders fFolders;

@@ -131,6 +131,27 @@ TEST_F(StationPrintRoad, APackagePrintedFromThePreviewLeavesWholeJobsAndTheirCop
         ADD_FAILURE() << "shown: " << request.message;
 }
 
+// A canvas printed from the preview with the second picture selected: one job, one copy, the processor asked once.
+TEST_F(StationPrintRoad, ACanvasPrintedFromThePreviewLeavesOneJob) {
+    StationDemo demo({spool(), pictures(), work()});
+    demo.report = [](const std::string&) {};
+    std::string failure;
+    ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+    ASSERT_EQ(demo.TakeSitting(10), 3);
+    ASSERT_EQ(demo.PrintCanvas(1, 2), 0);
+    EXPECT_EQ(StationDemo::FilesIn(demo.PrintJobsFolder()), Names{"IMG_0002.JPG_4x6 Pair"});
+    EXPECT_EQ(StationDemo::FilesIn(demo.ImagesFolder()), Names{"IMG_0002.JPG"});
+    SInt16 result = -1;
+    const tJobFileSummary summary = readJob(demo.PrintJobsFolder() / "IMG_0002.JPG_4x6 Pair", &result);
+    ASSERT_EQ(result, kJobFileRead);
+    EXPECT_EQ(summary.quantity, 1);
+    EXPECT_EQ(summary.packageName, "");
+    EXPECT_EQ(summary.imageNames, (Names{"IMG_0002.JPG", "IMG_0002.JPG"}));
+    EXPECT_EQ(demo.ProcessorLaunchRequests(), 1);
+    for (const AlertRequest& request : fAlerts->requests())
+        ADD_FAILURE() << "shown: " << request.message;
+}
+
 // The program, run once on its own folders: it ends with 0, says what it did and leaves the jobs.
 TEST_F(StationPrintRoad, TheDemonstrationProgramLeavesTheJobFilesAndSaysSo) {
     for (const char* folder : {"home", "config", "data", "run"})
