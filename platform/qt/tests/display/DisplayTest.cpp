@@ -323,8 +323,11 @@ TEST_F(DisplayTest, HelpBalloonsAndThePathMenuOfTheProxyFile) {
     auto* button = dynamic_cast<TButton*>(window->FindSubView(ID("okay")));
     ASSERT_NE(button, nullptr);
 
-    // The mouse resting over the button shows its help balloon.
+    // The mouse resting over the button shows its help balloon. It is moved off first: a test run before this one
+    // may have left it where the button now is, and a move to where it already rests is no move at all.
     button->SetHelpText(CStr255_AC("Says hello"));
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", "0", "0"}));
+    kDriver.ServeUntil([] { return false; }, 100ms);
     ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(CenterOnScreen(button).x()),
                                     std::to_string(CenterOnScreen(button).y())}));
     EXPECT_TRUE(kDriver.ServeUntil([] {
