@@ -1,7 +1,7 @@
 #include "processor/render/ProcessorLayoutObjects.h"
 
-#include "foundation/HighQualityResize.h"
 #include "foundation/OffscreenImages.h"
+#include "processor/imaging/ResizeHelpers.h"
 
 #include <cstring>
 #include <string_view>
@@ -129,7 +129,7 @@ bool ScaleByMethod(SInt16 method, GWorldPtr source, const Rect& sourceRect, GWor
         return copyGWorldToGWorld(source, destination, &sourceRect, &destinationRect);
     case 2:
     case 3:
-        return betterResizeGworldToGworld(source, &sourceRect, destination, &destinationRect, method, false);
+        return processor::betterResizeGworldToGworld(source, &sourceRect, destination, &destinationRect, method, false);
     case 4: {
         const Rect size{0, 0, SInt16(sourceRect.bottom - sourceRect.top), SInt16(sourceRect.right - sourceRect.left)};
         GWorldPtr temporary = myNewGWorld(&size);

@@ -1,11 +1,11 @@
 #include "processor/render/SpoolerImages.h"
 
-#include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/TFile.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "processor/imaging/ImageFileHelpers.h"
 
 #include <cstring>
 
@@ -81,7 +81,7 @@ GWorldPtr ReadFile2(TFile* file, SInt16, Float32, bool&) {
     // FIXME: the processor's image handler (its form of the station's all-files handler) is not built; a name it
     // would accept (longer than three characters) and every other name both go through the picture importer, which
     // is what the handler's full-size image comes from as well.
-    GWorldPtr picture = getGWorldFromFileSpec(spec);
+    GWorldPtr picture = processor::getGWorldFromFileSpec(spec);
     file->CloseFile();
     if (picture != nullptr)
         protectTheGworld(picture);

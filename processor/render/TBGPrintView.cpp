@@ -8,6 +8,7 @@
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "processor/imaging/ImageFileHelpers.h"
 
 #include <cstdio>
 #include <cstring>
@@ -271,6 +272,7 @@ SInt16 TBGPrintView::ReadObjectsFromBytes(const UInt8* bytes, size_t size) {
                 header.printOptionByte = UInt8(fSonyColor.useSettings & 0xFF);
         fromStored(*fColorSync, header.colorSyncPrefs.data(), swap_MyColorSyncPrefs);
         fUseEmbeddedProfiles = fColorSync->applyEmbeddedProfiles != 0;
+        gApplyEmbedded = fUseEmbeddedProfiles;
         fromStored(*fSpecial, header.specialPrintToFile.data(), swapMySpecialPrintToFilePref);
         fromStored(fJobInfo, reinterpret_cast<const UInt8*>(&header.jobInfo), swapMyJobInfo);
         fCurrentImageJob = fJobInfo.firstString[0] == 7 && std::memcmp(fJobInfo.firstString + 1, "Current", 7) == 0;

@@ -6,10 +6,12 @@
 #include "foundation/PlacementGeometry.h"
 #include "foundation/Rotation.h"
 #include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/TFile.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/PrintServerPrefs.h"
-#include "processor/render/ProcessorImaging.h"
+#include "processor/imaging/ColorHelpers.h"
+#include "processor/imaging/ImageFileHelpers.h"
 #include "processor/render/ProcessorLayoutObjects.h"
 #include "processor/render/SpoolerImages.h"
 #include "processor/render/TBGPrintView.h"
@@ -122,7 +124,7 @@ GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job) {
             return nullptr;
         if (anyColor(fColorAdjust)) {
             job->Host().SetStatus(kApplyingColors);
-            ApplyColorAdjustment(picture, fColorAdjust);
+            ApplyColorSettingsToOffscreen(picture, fColorAdjust, picture);
         }
         // FIXME: the picture file's junk mask goes into the alpha channel for the keyer, which is not built in the
         // processor yet.
@@ -346,7 +348,7 @@ GWorldPtr TImageObject::Draw4PrintingSpecial(SInt16, TBGPrintView* job) {
 }
 
 void TImageObject::DrawGraphics(GWorldPtr page, const Rect& frame, SInt16 matchRotation, SInt16 rotation) {
-    Temporary graphic(GraphicOnOffscreen(fGraphicName, fGraphicCategory));
+    Temporary graphic(getGraphicOnOffscreen(CStr255_AC(fGraphicName), CStr255_AC(fGraphicCategory), false));
     if (graphic.get() == nullptr || page == nullptr)
         return;
     if (matchRotation != 0 && isLandscape(frame) != isLandscape(boundsOf(graphic.get())))

@@ -2,60 +2,23 @@
 
 #include "foundation/GrayScale.h"
 #include "foundation/OffscreenImages.h"
-#include "processor/render/ProcessorImaging.h"
+#include "prefs/PrintServerPrefs.h"
+#include "processor/imaging/ColorHelpers.h"
+#include "processor/printerdata/PrinterDataFile.h"
+#include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace processor {
 
 namespace {
 
-// Kept as one table with the kinds' records, so that a kind cannot take another family's values.
-enum class ColorSource { None, Sony, Kodak, Mitsubishi, Shinko, Noritsu, Olmec };
-
-ColorSource colorSourceOf(SInt16 kind) {
-    switch (kind) {
-    case 9:
-    case 37:
-    case 39:
-    case 41:
-    case 42:
-        return ColorSource::Sony;
-    case 5:
-    case 6:
-    case 7:
-    case 24:
-    case 29:
-    case 33:
-        return ColorSource::Kodak;
-    case 11:
-    case 23:
-    case 31:
-    case 32:
-    case 36:
-    case 43:
-    case 44:
-    case 47:
-        return ColorSource::Mitsubishi;
-    case 15:
-    case 16:
-    case 40:
-        return ColorSource::Shinko;
-    case 30:
-        return ColorSource::Noritsu;
-    case 38:
-        return ColorSource::Olmec;
-    default:
-        return ColorSource::None;
-    }
-}
-
-// The six values of a Sony or Kodak record: the low 16 bits of the first number of value records 1 to 5 and 7.
-myImageColorAdjustInfo sixValues(const myUpdColorAdjustInfo2& record) {
-    auto low = [&](int slot) { return SInt16(record.slots[slot].value & 0xFFFF); };
-    return myImageColorAdjustInfo{low(0), low(1), low(2), low(3), low(4), low(6)};
+tPrinterDataDestination& destination() {
+    static tPrinterDataDestination value;
+    return value;
 }
 
 } // namespace
@@ -123,17 +86,20 @@ SInt16 TSpoolerPrintView::FinishJob() {
     }
     if (fPage != nullptr && (Header().tone == 99 || Header().tone == 98)) {
         Host().SetStatus("Doing Sepiatone Conversion\xC9");
-        ConvertPageTone(fPage, fSepiaColor, SInt16(Header().tone), fOldTimePhoto);
+        ConvertOffscreenToSepiaSpooler(fPage, fSepiaColor, fPage, SInt16(Header().tone), fOldTimePhoto);
         Host().SetImage(fPage, CurrentImageName());
     }
     const SInt16 kind = PrinterKind();
     if (fPage != nullptr && fColorSync->useColorSync != 0 && kind >= 0 && kind < kColorSyncPrinterEntries) {
-        FSSpec input{}, output{};
-        if (FindPageProfile(fColorSync->inputProfile, FOUR_CHAR_CODE("scnr"), input) &&
-            FindPageProfile(fColorSync->printers[kind].outputProfile, FOUR_CHAR_CODE("prtr"), output)) {
+        // Both profiles are looked up among the installed ones by their class, so a renamed or moved profile of
+        // the same name is still found; the match then runs between the found files.
+        auto record = std::make_unique<tColorSyncPrefs>(*fColorSync);
+        FSSpec& input = record->inputProfile;
+        FSSpec& output = record->printers[kind].outputProfile;
+        if (FindProfile(FOUR_CHAR_CODE("scnr"), &input, fColorSync->inputProfile.name) &&
+            FindProfile(FOUR_CHAR_CODE("prtr"), &output, fColorSync->printers[kind].outputProfile.name)) {
             Host().SetStatus("Applying ColorSync\xC9");
-            MatchPage(fPage, input, output);
-            if (kind == 43)
+            if (matchInputAndOutput(fPage, record.get(), kind) && kind == 43)
                 fMitsubishi->printOption0 = 1; // byte 184 of the settings: the page is matched already
         }
     }
@@ -142,44 +108,52 @@ SInt16 TSpoolerPrintView::FinishJob() {
 
 SInt16 TSpoolerPrintView::PrepareForPrinter() {
     const SInt16 kind = PrinterKind();
-    // FIXME: the print counts (addToPrintCount) are not counted in the processor yet.
-    if (kind == 17 || (kind >= 25 && kind <= 28))
-        return kPrintToFileNotBuilt; // FIXME: print to file and the print-to-file sets are not built
-    if (kind == 8)
-        return kSystemPrinterNotBuilt; // FIXME: the system printer's hand-on is not built
-    if (fPage == nullptr)
-        return kPrinterFileNotWritten;
-    // FIXME: the printer-data file writer (processor/printerdata) lands separately.
-    return kPrinterFileNotWritten;
-}
-
-void TSpoolerPrintView::ApplyColorSettings(SInt16 kind) {
-    Host().SetStatus("Applying Color Settings\xC9");
-    if (fPage != nullptr) {
-        switch (colorSourceOf(kind)) {
-        case ColorSource::Sony:
-            ApplyColorAdjustment(fPage, sixValues(fSonyColor));
-            break;
-        case ColorSource::Kodak:
-            ApplyColorAdjustment(fPage, sixValues(fKodakColor));
-            break;
-        case ColorSource::Mitsubishi:
-            ApplyPrinterColorAdjustment(fPage, fMitsubishi->colorAdjust);
-            break;
-        case ColorSource::Shinko:
-            ApplyPrinterColorAdjustment(fPage, fShinko.colorAdjust);
-            break;
-        case ColorSource::Noritsu:
-            ApplyPrinterColorAdjustment(fPage, fNoritsu.colorAdjust);
-            break;
-        case ColorSource::Olmec:
-            ApplyPrinterColorAdjustment(fPage, fOlmec.colorAdjust);
-            break;
-        case ColorSource::None:
-            break;
-        }
+    const tPrinterDataDestination& to = destination();
+    if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 8) {
+        if (to.addToPrintCount)
+            to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind, SInt16(Header().canvasNumber));
+        // FIXME: print to file, the print-to-file sets and the system printer are not built in the processor; such
+        // jobs end with their own error code instead of being reported as printed.
+        return kind == 8 ? kSystemPrinterNotBuilt : kPrintToFileNotBuilt;
     }
-    Host().SetStatus("Finishing\xC9");
+    tPrinterDataRequest request;
+    request.printerKind = kind;
+    request.resolution = SInt16(Header().resolution);
+    request.mirror = Header().mirror;
+    request.color = Header().color;
+    request.printingOption = SInt16(Header().printingOption);
+    request.printOptionByte = Header().printOptionByte;
+    request.quantity = SInt16(Header().quantity);
+    request.dualMode = getMyPrintServerPrefs()->dualMode;
+    request.canvasNumber = SInt16(Header().canvasNumber);
+    request.sonyColor = fSonyColor;
+    request.kodakColor = fKodakColor;
+    request.kodakSettings = fKodakSettings;
+    request.fujiColor = fFujiColor;
+    request.mitsubishiSettings = *fMitsubishi;
+    request.shinkoSettings = fShinko;
+    request.noritsuSettings = fNoritsu;
+    request.olmecSettings = fOlmec;
+    request.dnpSettings = fDNP;
+    request.media = fMedia;
+    request.kodakMedia = fKodakMedia;
+    request.mitsubishiMedia = fMitsubishiMedia;
+    request.canvasName = Header().canvasName;
+    request.imageName = CurrentImageName();
+    request.packageName = Header().packageName;
+    request.folder = to.folder;
+    request.applicationFolder = to.applicationFolder;
+    request.addToPrintCount = to.addToPrintCount;
+    request.setStatus = [this](const std::string& text) { Host().SetStatus(text); };
+    if (fPage == nullptr || to.folder.vRefNum == 0) {
+        if (to.addToPrintCount)
+            to.addToPrintCount(request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber);
+        return kPrinterFileNotWritten; // nothing is written from a missing page or into no folder
+    }
+    // The page passes to the writer, which releases it.
+    request.page = fPage;
+    fPage = nullptr;
+    return WritePrinterDataFileForJob(request);
 }
 
 void TSpoolerPrintView::ResetJob() {
@@ -189,6 +163,14 @@ void TSpoolerPrintView::ResetJob() {
     Host().SetJobFileName(std::string());
     Host().SetPrinterAndTemplate(0, std::string(), std::string());
     Host().SetStatus("Idle\xC9");
+}
+
+void SetPrinterDataDestination(tPrinterDataDestination value) {
+    destination() = std::move(value);
+}
+
+const tPrinterDataDestination& GetPrinterDataDestination() {
+    return destination();
 }
 
 } // namespace processor

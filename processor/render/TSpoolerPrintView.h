@@ -30,8 +30,6 @@ public:
 
     // The hand-on by printer kind; 0 when the page went on.
     SInt16 PrepareForPrinter();
-    // The printer colour settings of the kind, applied to the page in place while the printer-data file is made.
-    void ApplyColorSettings(SInt16 printerKind);
 
     // The page (owned by the view until it is handed on).
     GWorldPtr Page() const { return fPage; }
