@@ -109,7 +109,9 @@ GWorldPtr FitPageToPrinter(tPrinterDataRequest& request, tPrintInfoStruct& heade
 // receives the name.
 OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& folder, std::string* finalName = nullptr);
 
-// The image data of the header's data type (its dataType) for a page: what follows the filler byte.
-bool MakePrinterDataImage(UInt32 dataType, GWorldPtr page, std::vector<UInt8>& data);
+// The image data of a raw data type (2, 4, 8, 16, 32) for a page: what follows the filler byte. 0; -1 ("Out of
+// Memory!") when the buffer cannot be had; paramErr for a page that cannot be read or a type outside the list
+// ("Please specify a dataType!").
+OSErr MakePrinterDataImage(UInt32 dataType, GWorldPtr page, std::vector<UInt8>& data);
 
 } // namespace processor
