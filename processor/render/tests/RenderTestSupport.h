@@ -6,6 +6,7 @@
 #include "cmake/TestPaths.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFileTree.h"
@@ -161,6 +162,9 @@ inline tJobHeader settingsHeader(UInt16 kind, UInt16 reduction, UInt16 enlargeme
     h.colorCorrection.assign(size_t(sizes.colorCorrection), 0);
     h.media.assign(size_t(sizes.media), 0);
     h.quantity = 1;
+    h.widthInches = 6; // the writer sets the page's own size; jobs made by hand print 6 × 4 inches at 300 dpi
+    h.heightInches = 4;
+    h.resolution = 300;
     h.resizeOption1 = reduction;
     h.resizeOption2 = enlargement;
     h.colorSyncPrefs.assign(kColorSyncPrefsSize, 0);
@@ -178,6 +182,8 @@ class RenderTest : public ::testing::Test, protected filetest::TempFileTree {
 protected:
     void SetUp() override {
         makeTree("nelv-render");
+        // The message alerts of the processor are those every program shares.
+        SetResourcesFolders({std::filesystem::path(NELV_SOURCE_DIR) / "resources/common"});
         for (const char* name : {"Spool/Jobs", "Spool/Images", "Spool/Unknown", "Pictures", "Printed"})
             std::filesystem::create_directories(tree() / name);
         fSavedServer = *getMyPrintServerPrefs();
@@ -209,6 +215,7 @@ protected:
         processor::ResetProcessorImagingHooks();
         ResetImageFileReaders();
         *getMyPrintServerPrefs() = fSavedServer;
+        SetResourcesFolders({});
         removeTree();
     }
 
