@@ -215,7 +215,11 @@ TEST_F(JobReaderTest, TheViewKeepsTheJobsValues) {
     job.header.widthInches = 6;
     job.header.heightInches = 4;
     job.header.resolution = 300;
-    job.entries = {imageEntry("IMG_0001.PNG")};
+    ::TImageObject* bordered = frameAt(36, 36, 144, 144);
+    filetest::setName(bordered->fImageFile, "IMG_0001.PNG");
+    bordered->fBorder = 1;
+    bordered->fBorderColor = RGBColor{0x1234, 0x5678, 0x9ABC};
+    job.entries = {entryOf(bordered)};
     TBGPrintView view(&fHost);
     ASSERT_EQ(read(view, job.build()), 0);
     // A kind 9 job takes its print option from the Sony record's second word.
@@ -233,6 +237,10 @@ TEST_F(JobReaderTest, TheViewKeepsTheJobsValues) {
     ASSERT_EQ(view.PageObjects().size(), 1u);
     const auto* frame = static_cast<const processor::TImageObject*>(view.PageObjects()[0].get());
     EXPECT_EQ(filetest::nameOf(frame->fImageFile), "IMG_0001.PNG");
+    // The border colour travels least significant byte first and comes back as written.
+    EXPECT_EQ(frame->fBorderColor.red, 0x1234);
+    EXPECT_EQ(frame->fBorderColor.green, 0x5678);
+    EXPECT_EQ(frame->fBorderColor.blue, 0x9ABC);
     const Rect f = frame->GetFrameRect(300);
     EXPECT_EQ(f.left, 150);
     EXPECT_EQ(f.right, 750);
@@ -479,4 +487,20 @@ TEST_F(JobReaderTest, NamesThatWouldLeaveTheirFolderRefuseTheJob) {
             EXPECT_EQ(name, c.picture);
         EXPECT_TRUE(std::filesystem::exists(tree() / "Spool/x"));
     }
+}
+
+// The jobs the station's writer made for its own format checks (the fuzz seeds beside the writer) read whole.
+TEST_F(JobReaderTest, JobsTheStationWroteReadWhole) {
+    const std::filesystem::path seeds =
+        std::filesystem::path(NELV_SOURCE_DIR) / "station/printing/tests/fuzz/seeds/JobFileFuzz";
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string bytes = filetest::readFile(entry.path());
+        TBGPrintView view(&fHost);
+        EXPECT_EQ(view.ReadObjectsFromBytes(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size()), 0);
+        EXPECT_FALSE(view.PageObjects().empty());
+        ++read;
+    }
+    EXPECT_EQ(read, 3);
 }
