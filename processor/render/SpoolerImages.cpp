@@ -6,6 +6,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "processor/render/OffscreenScopes.h"
 
 #include <cstring>
 
@@ -31,17 +32,6 @@ bool sameColors(const myImageColorAdjustInfo& a, const myImageColorAdjustInfo& b
 bool sameFile(const FSSpec& a, const FSSpec& b) {
     return a.vRefNum == b.vRefNum && a.parID == b.parID && a.name[0] == b.name[0] &&
            std::memcmp(a.name + 1, b.name + 1, a.name[0]) == 0;
-}
-
-Rect boundsOf(GWorldPtr offscreen) {
-    return myGetPortRect(reinterpret_cast<GrafPtr>(offscreen));
-}
-
-SInt16 widthOf(const Rect& r) {
-    return SInt16(r.right - r.left);
-}
-SInt16 heightOf(const Rect& r) {
-    return SInt16(r.bottom - r.top);
 }
 
 } // namespace
@@ -99,14 +89,13 @@ void clearOutGWorld2(GWorldPtr offscreen, const Rect& rect) {
         DisplayWarningMessage(kOffscreenErrorStrings, 3);
         return;
     }
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
-    SetGWorld(offscreen, nullptr);
-    RGBBackColor(&kWhite);
-    RGBForeColor(&kBlack);
-    EraseRect(&rect);
-    SetGWorld(port, device);
+    {
+        const KeptPort kept;
+        SetGWorld(offscreen, nullptr);
+        RGBBackColor(&kWhite);
+        RGBForeColor(&kBlack);
+        EraseRect(&rect);
+    }
     mySetPixelsState(pixMap, state);
 }
 

@@ -12,6 +12,7 @@
 #include "prefs/PrintServerPrefs.h"
 #include "processor/imaging/ColorHelpers.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "processor/render/OffscreenScopes.h"
 #include "processor/render/ProcessorLayoutObjects.h"
 #include "processor/render/SpoolerImages.h"
 #include "processor/render/TBGPrintView.h"
@@ -29,47 +30,6 @@ constexpr RGBColor kBlackPen{0, 0, 0};
 constexpr char kReadingImage[] = "Reading Image";
 constexpr char kDrawingImage[] = "Drawing Image\xC9";
 constexpr char kApplyingColors[] = "Applying Color Adjustments\xC9";
-
-// The drawing port of the caller, put back on every return.
-class KeptPort {
-public:
-    KeptPort() { GetGWorld(&fPort, &fDevice); }
-    ~KeptPort() { SetGWorld(fPort, fDevice); }
-    KeptPort(const KeptPort&) = delete;
-    KeptPort& operator=(const KeptPort&) = delete;
-
-private:
-    CGrafPtr fPort = nullptr;
-    GDHandle fDevice = nullptr;
-};
-
-// An offscreen freed when the scope ends.
-class Temporary {
-public:
-    explicit Temporary(GWorldPtr offscreen = nullptr) : fOffscreen(offscreen) {}
-    ~Temporary() { myDisposeGWorld(fOffscreen, false); }
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-    GWorldPtr get() const { return fOffscreen; }
-    void reset(GWorldPtr offscreen) {
-        myDisposeGWorld(fOffscreen, false);
-        fOffscreen = offscreen;
-    }
-
-private:
-    GWorldPtr fOffscreen;
-};
-
-Rect boundsOf(GWorldPtr offscreen) {
-    return myGetPortRect(reinterpret_cast<GrafPtr>(offscreen));
-}
-
-SInt16 widthOf(const Rect& r) {
-    return SInt16(r.right - r.left);
-}
-SInt16 heightOf(const Rect& r) {
-    return SInt16(r.bottom - r.top);
-}
 
 bool anyColor(const myImageColorAdjustInfo& c) {
     return c.red != 0 || c.green != 0 || c.blue != 0 || c.dark != 0 || c.light != 0 || c.gamma != 0;
@@ -155,7 +115,7 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
         // Without a sub-job page the frame stays as the page was; the job goes on.
         if (subJob == nullptr)
             return true;
-        Temporary turned;
+        WorkOffscreen turned;
         if (job->MatchRotationForPrint() != 0 && isLandscape(boundsOf(subJob)) != isLandscape(frame)) {
             turned.reset(rotateGWorld90DegreesDoNotDispose(job->RotationForPrint(), subJob));
             if (turned.get() != nullptr)
@@ -257,7 +217,7 @@ Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPri
         shift.v = SInt16(Float32(shift.v) * ratio);
     }
 
-    Temporary turned;
+    WorkOffscreen turned;
     GWorldPtr source = fPicture;
     if (job->MatchRotationForPrint() != 0 && isLandscape(frame) != isLandscape(picture)) {
         const SInt16 direction = job->RotationForPrint();
@@ -276,7 +236,7 @@ Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPri
     }
 
     const Rect crop = getCropRect(picture, cropKind, cropWidth, cropHeight, resolution);
-    Temporary cropped(widthOf(crop) > 0 && heightOf(crop) > 0 ? myNewGWorld(&crop) : nullptr);
+    WorkOffscreen cropped(widthOf(crop) > 0 && heightOf(crop) > 0 ? myNewGWorld(&crop) : nullptr);
     if (cropped.get() == nullptr) {
         fPicture = nullptr;
         return false;
@@ -348,7 +308,7 @@ GWorldPtr TImageObject::Draw4PrintingSpecial(SInt16, TBGPrintView* job) {
 }
 
 void TImageObject::DrawGraphics(GWorldPtr page, const Rect& frame, SInt16 matchRotation, SInt16 rotation) {
-    Temporary graphic(getGraphicOnOffscreen(CStr255_AC(fGraphicName), CStr255_AC(fGraphicCategory), false));
+    WorkOffscreen graphic(getGraphicOnOffscreen(CStr255_AC(fGraphicName), CStr255_AC(fGraphicCategory), false));
     if (graphic.get() == nullptr || page == nullptr)
         return;
     if (matchRotation != 0 && isLandscape(frame) != isLandscape(boundsOf(graphic.get())))
@@ -378,7 +338,7 @@ void TImageObject::DrawImageWithAngle(GWorldPtr source, GWorldPtr destination, c
     if (source == nullptr || destination == nullptr || widthOf(destinationRect) <= 0 || heightOf(destinationRect) <= 0)
         return;
     const Rect size{0, 0, heightOf(destinationRect), widthOf(destinationRect)};
-    Temporary scaled(myNewGWorld(&size));
+    WorkOffscreen scaled(myNewGWorld(&size));
     if (scaled.get() == nullptr)
         return;
     copyGWorldToGWorld(source, scaled.get(), &sourceRect, &size);

@@ -14,6 +14,7 @@
 #include "processor/JobPageView.h"
 #include "processor/imaging/ImageFileHelpers.h"
 #include "processor/imaging/ImagingHooks.h"
+#include "processor/render/OffscreenScopes.h"
 #include "processor/render/SpoolerImages.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TImageObject.h"
@@ -69,9 +70,7 @@ inline RGB pixelAt(GWorldPtr offscreen, int h, int v) {
     return RGB{p[1], p[2], p[3]};
 }
 
-inline Rect boundsOf(GWorldPtr offscreen) {
-    return myGetPortRect(reinterpret_cast<GrafPtr>(offscreen));
-}
+using processor::boundsOf;
 
 // A picture that shows where every part of it went: red grows to the right, green downwards, blue is a slow wave.
 inline GWorldPtr patternPicture(SInt16 width, SInt16 height, UInt8 blue = 90) {
