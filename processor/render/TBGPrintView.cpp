@@ -9,6 +9,7 @@
 #include "platform/macapp/CStream_AC.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "processor/render/SpoolerImages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -135,6 +136,8 @@ TBGPrintView::TBGPrintView(TJobPageHost* host) : fHost(host) {
 }
 
 TBGPrintView::~TBGPrintView() {
+    // The last picture of the job stays cached only while the job lives.
+    DisposeCurrentImageGWorldPtr();
     myDisposeGWorld(fSubJobOffscreen, false);
     myDisposeGWorld(fPage, false);
 }

@@ -313,3 +313,43 @@ TEST_F(ImageFrameTest, PageFittingScalesOrCentres) {
     EXPECT_EQ(pixelAt(resized, 5, 5), (RGB{255, 255, 255}));
     myDisposeGWorld(resized, false);
 }
+
+// A frame with a graphic: the graphic of the category's folder is drawn over the frame through its own mask, and the
+// border then frames the whole frame.
+TEST_F(ImageFrameTest, GraphicIsDrawnOverTheFrame) {
+    picture("IMG_0001.PNG", 300, 200);
+    std::filesystem::create_directories(tree() / "Graphics/Frames");
+    const Rect bounds{0, 0, 100, 100};
+    GWorldPtr graphic = myNewGWorld(&bounds);
+    {
+        LockedGWorldInfo locked(graphic);
+        for (int v = 0; v < 100; ++v)
+            for (int h = 0; h < 100; ++h) {
+                auto* p = reinterpret_cast<UInt8*>(GWorldInfoRow(locked.info, v) + h);
+                const bool opaque = h < 50;
+                p[0] = opaque ? 0xFF : 0; // alpha
+                p[1] = opaque ? 0xFF : 0;
+                p[2] = 0;
+                p[3] = 0;
+            }
+    }
+    const FSSpec spec = specIn(tree() / "Graphics/Frames", "Gold.png");
+    ASSERT_EQ(processor::writeGWorldToImageFile(graphic, &spec, 9, 72), noErr);
+    myDisposeGWorld(graphic, false);
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree() / "Graphics", &v, &id);
+    processor::SetProcessorGraphicsFolder(FSSpec{v, id, {0}});
+    ::TImageObject* f = frame("IMG_0001.PNG", 0, 0, 72, 72); // 300 × 300 pixels
+    filetest::setPascal(f->fGraphicName, "Gold.png", 31);
+    filetest::setPascal(f->fOverlayFolder, "Frames", 31);
+    TSpoolerPrintView view(&fHost);
+    render(view, job(settingsHeader(1, 1, 1), {f}));
+    processor::SetProcessorGraphicsFolder(FSSpec{});
+    savePage(view.Page(), "graphic-over-frame");
+    // The mask is made from the graphic's alpha as the station makes it: where the alpha byte is 0 the graphic is
+    // copied, where it is 255 the picture shows through.
+    EXPECT_EQ(pixelAt(view.Page(), 250, 150), (RGB{0, 0, 0}));
+    EXPECT_FALSE(pixelAt(view.Page(), 50, 150) == (RGB{255, 0, 0}));
+    EXPECT_FALSE(pixelAt(view.Page(), 50, 150) == (RGB{0, 0, 0}));
+}

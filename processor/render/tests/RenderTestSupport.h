@@ -5,6 +5,7 @@
 
 #include "cmake/TestPaths.h"
 #include "foundation/ImageImportExport.h"
+#include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/CStream_AC.h"
@@ -240,7 +241,11 @@ protected:
         const std::filesystem::path path = outputFolder() / (file + ".png");
         std::filesystem::remove(path);
         const FSSpec spec = specIn(outputFolder(), file + ".png");
-        EXPECT_EQ(processor::writeGWorldToImageFile(page, &spec, 9, 72), noErr) << path;
+        // Saved opaque: what the printer gets are the colours, whatever the alpha bytes hold.
+        GWorldPtr opaque = myDuplicateGWorld(page);
+        myFillOffscreen(opaque);
+        EXPECT_EQ(processor::writeGWorldToImageFile(opaque, &spec, 9, 72), noErr) << path;
+        myDisposeGWorld(opaque, false);
     }
 
     static std::string name(int i) {
