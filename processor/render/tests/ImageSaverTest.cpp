@@ -82,13 +82,16 @@ TEST_F(ImageSaverTest, ThroughTheWorkingFolderTheCopyDecides) {
 TEST_F(ImageSaverTest, WorkingFolderFormHandsBackTheWorkingFile) {
     FSSpec file = output("page.png");
     ASSERT_TRUE(processor::NewSaveOffscreenToFileNew(9, fPage, file, false, 300, 90, 0));
-    EXPECT_EQ(file.parID, processor::GetImageSaverWorkingFolder().parID);
+    // Compared as plain values: the record is packed, its folder ID unaligned.
+    const SInt32 folder = file.parID, working = processor::GetImageSaverWorkingFolder().parID;
+    EXPECT_EQ(folder, working);
     EXPECT_TRUE(std::filesystem::exists(tree() / "Working/page.png"));
 
     std::filesystem::remove_all(tree() / "Working");
     FSSpec failing = output("other.png");
     const FSSpec before = failing;
     EXPECT_FALSE(processor::NewSaveOffscreenToFileNew(9, fPage, failing, false, 300, 90, 0));
-    EXPECT_EQ(failing.parID, before.parID);
+    const SInt32 kept = failing.parID, given = before.parID;
+    EXPECT_EQ(kept, given);
     EXPECT_EQ(filetest::nameOf(failing), "other.png");
 }
