@@ -339,3 +339,34 @@ TEST_F(PageRenderTest, PageSizeIsTruncatedFromInches) {
         EXPECT_TRUE(fHost.deleted.empty());
     }
 }
+
+// Colour matching is asked for, but neither profile is installed: the step is skipped silently, the page stays as
+// drawn and nothing says it was matched.
+TEST_F(PageRenderTest, ColourMatchingWithoutProfilesLeavesThePage) {
+    fContext.header = settingsHeader(1, 1, 1);
+    const PageLayout layout{"4x6", 1, false, 432, 288, {{36, 36, 180, 216}}};
+    Pages plain;
+    renderBoth(layout, pictures(1), 1, plain, "colour-matching-plain");
+    if (HasFatalFailure())
+        return;
+    fContext.header.colorSyncPrefs[1] = 1; // the record's switch, stored big-endian
+    const size_t input = offsetof(tColorSyncPrefs, inputProfile) + offsetof(FSSpec, name);
+    const size_t output = offsetof(tColorSyncPrefs, printers) + 1 * sizeof(tPrinterColorSyncPrefs) +
+                          offsetof(tPrinterColorSyncPrefs, outputProfile) + offsetof(FSSpec, name);
+    fContext.header.colorSyncPrefs[offsetof(tColorSyncPrefs, printers) + 1 * sizeof(tPrinterColorSyncPrefs) + 1] = 1;
+    for (size_t at : {input, output}) {
+        fContext.header.colorSyncPrefs[at] = 7;
+        std::memcpy(&fContext.header.colorSyncPrefs[at + 1], "Missing", 7);
+    }
+    Pages matched;
+    renderBoth(layout, pictures(1), 1, matched, "colour-matching-asked");
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(matched.view->fColorSync->useColorSync, 0);
+    processor::SetPrinterDataDestination({});
+    fHost.statuses.clear();
+    EXPECT_EQ(matched.view->FinishJob(), processor::kPrinterFileNotWritten);
+    EXPECT_EQ(comparePages(plain.processor, matched.view->Page()).largest, 0);
+    for (const std::string& status : fHost.statuses)
+        EXPECT_EQ(status.find("ColorSync"), std::string::npos);
+}
