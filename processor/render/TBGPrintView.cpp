@@ -8,12 +8,16 @@
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "processor/UploadImageMetadata.h"
 #include "processor/imaging/ImageFileHelpers.h"
 #include "processor/render/SpoolerImages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <optional>
 
 namespace processor {
 
@@ -82,6 +86,33 @@ std::string fourCharacters(OSType type) {
 }
 
 } // namespace
+
+void fsSpecToCharArray(const FSSpec& file, char (&buffer)[1024]) {
+    std::memset(buffer, 0, sizeof buffer);
+    const std::optional<std::filesystem::path> path = files::SpecPath(file);
+    if (!path) {
+        std::fprintf(stderr, "fsSpecToCharArray: no path for the file\n");
+        return;
+    }
+    const std::string text = WebUploadPathText(path->string());
+    if (text.empty()) {
+        std::fprintf(stderr, "fsSpecToCharArray: the path does not fit\n");
+        return;
+    }
+    std::memcpy(buffer, text.data(), std::min(text.size(), sizeof buffer - 1));
+}
+
+CStr255_AC getCustomerNameFromFileName(const CStr255_AC& name) {
+    const std::string_view text = name.View();
+    const size_t underscore = text.find('_');
+    if (underscore != std::string_view::npos && underscore + 1 < text.size())
+        return CStr255_AC(text.substr(0, underscore));
+    if (const size_t copy = text.find(" copy"); copy != std::string_view::npos)
+        return CStr255_AC(text.substr(0, copy));
+    if (const size_t dot = text.rfind('.'); dot != std::string_view::npos)
+        return CStr255_AC(text.substr(0, dot));
+    return name;
+}
 
 bool ReadJobHeader(CStream_AC* s, tJobHeader& h) {
     if (readU16(s) != kJobFileVersionWord)

@@ -7,6 +7,7 @@
 #include "foundation/StoredRecords.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/OldTimePhotoPrefs.h"
@@ -41,6 +42,15 @@ constexpr int kMaxJobNodeDepth = 8;
 // stay in their stored order. Raises (CException_AC) when the stream ends first. Answers false, having read only
 // the version word, when that word is not the job version.
 bool ReadJobHeader(CStream_AC* stream, tJobHeader& header);
+
+// The file's POSIX path as print to file records it: percent-escaped (other characters as their Mac OS Roman byte)
+// and zero-terminated in the 1024-byte buffer, which is cleared first and stays empty when the path cannot be made
+// or would not fit.
+void fsSpecToCharArray(const FSSpec& file, char (&buffer)[1024]);
+// The customer name in an image file name: the part before the first "_"; without one (or with one only as the
+// last character), the part before the first " copy"; failing that the part before the last "."; failing that the
+// whole name.
+CStr255_AC getCustomerNameFromFileName(const CStr255_AC& name);
 
 class TBGPrintView : public TJobPageView {
 public:

@@ -504,3 +504,36 @@ TEST_F(JobReaderTest, JobsTheStationWroteReadWhole) {
     }
     EXPECT_EQ(read, 3);
 }
+
+TEST_F(JobReaderTest, CustomerNameFromAFileName) {
+    struct Case {
+        const char* name;
+        const char* customer;
+    } cases[] = {{"Smith_0001.JPG", "Smith"},
+                 {"Smith copy.JPG", "Smith"},
+                 {"Smith copy 2_", "Smith"},
+                 {"Smith.2.JPG", "Smith.2"},
+                 {"Smith", "Smith"},
+                 {"Smith_", "Smith_"},
+                 {"_0001.JPG", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(processor::getCustomerNameFromFileName(CStr255_AC(c.name)).ToString(), c.customer) << c.name;
+}
+
+// The path of a file as print to file records it: percent-escaped, non-ASCII characters as their Mac OS Roman byte,
+// zero-terminated; empty when it would not fit.
+TEST_F(JobReaderTest, FilePathIntoTheCharacterBuffer) {
+    char buffer[1024];
+    std::memset(buffer, 'x', sizeof buffer);
+    processor::fsSpecToCharArray(specIn(tree() / "Pictures", "Caf\x8E 1.JPG"), buffer);
+    const std::string text(buffer);
+    EXPECT_EQ(text, (tree() / "Pictures").string() + "/Caf%8E%201.JPG");
+    EXPECT_EQ(buffer[sizeof buffer - 1], 0);
+
+    const std::filesystem::path deep = tree() / std::string(200, 'd') / std::string(200, 'e') / std::string(200, 'f') /
+                                       std::string(200, 'g') / std::string(200, 'h');
+    std::filesystem::create_directories(deep);
+    std::memset(buffer, 'x', sizeof buffer);
+    processor::fsSpecToCharArray(specIn(deep, "IMG_0001.JPG"), buffer);
+    EXPECT_EQ(buffer[0], 0);
+}
