@@ -1,14 +1,17 @@
 // Jobs of each kind the station writes, made by the station's own job writer, read and rendered by the processor,
 // compared with the station's own foreground composition of the same layout; the renderer's steps and finish
 // steps; the image frames' placement, borders, resize methods, cache and sub-job picture; the page fitting.
+#include "foundation/ByteOrder.h"
 #include "foundation/GrayScale.h"
 #include "platform/carbon/Endian.h"
 #include "processor/PrintInfo.h"
+#include "processor/imaging/ColorHelpers.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -275,6 +278,31 @@ TEST_F(PageRenderTest, MirrorThenGrey) {
     EXPECT_TRUE(p.r == p.g && p.g == p.b);
     EXPECT_FALSE(isWhite(p)); // the frame, now on the right
     myDisposeGWorld(expected, false);
+
+    // Sepia follows grey: a sepia canvas's page is the mirrored grey page toned with the job's sepia colour.
+    canvas.tone = 99;
+    const myImageColorAdjustInfo sepia{30, 10, -20, 0, 0, 0};
+    myImageColorAdjustInfo stored = sepia;
+    swapFromHost_ImageColorAdjustInfo(stored, true);
+    std::memcpy(fContext.header.sepiaColor.data(), &stored, sizeof stored);
+    TPrintView toned;
+    setUpView(toned, canvas, layout, pictures(1));
+    const tJobWritten tonedJob = WriteBackgroundJob(toned, fContext, 1);
+    ASSERT_EQ(tonedJob.result, noErr);
+    TSpoolerPrintView sepiaView(&fHost);
+    ASSERT_EQ(sepiaView.ReadObjects(tonedJob.job), 0);
+    ASSERT_EQ(sepiaView.CreateOffscreens(), 0);
+    ASSERT_EQ(sepiaView.DrawNextObject(), processor::kPageComplete);
+    fHost.statuses.clear();
+    EXPECT_EQ(sepiaView.FinishJob(), processor::kPrinterFileNotWritten);
+    savePage(sepiaView.Page(), "finish-mirrored-grey-sepia");
+    EXPECT_NE(std::find(fHost.statuses.begin(), fHost.statuses.end(), "Doing Sepiatone Conversion\xC9"),
+              fHost.statuses.end());
+    GWorldPtr tonedExpected = myDuplicateGWorld(spooler.Page());
+    processor::ConvertOffscreenToSepiaSpooler(tonedExpected, sepia, tonedExpected, 99, sepiaView.fOldTimePhoto);
+    EXPECT_EQ(comparePages(tonedExpected, sepiaView.Page()).largest, 0);
+    EXPECT_GT(comparePages(spooler.Page(), sepiaView.Page()).largest, 0); // toned, not only grey
+    myDisposeGWorld(tonedExpected, false);
 }
 
 // Print to file, its sets and the system printer are not handed on yet: such jobs end with their own error code,
