@@ -175,7 +175,7 @@ tPrintInfoStruct FillPrinterDataHeader(const tPrinterDataRequest& request) {
     }
     header.mitsubishiPrinterPrefs = request.mitsubishiSettings;
     if (kind == 45 || kind == 46) {
-        header.mitsubishiPrinterPrefs.density = request.dnpSettings.sharpnessMode;    // 836
+        header.mitsubishiPrinterPrefs.sharpness = request.dnpSettings.sharpnessMode;  // 836
         header.mitsubishiPrinterPrefs.printMode = request.dnpSettings.resolutionMode; // 842
         static_assert(sizeof(myCocoaImageColorAdjustInfo) ==
                       offsetof(tDNPPrinterSettings, reserved) - offsetof(tDNPPrinterSettings, saturation));
