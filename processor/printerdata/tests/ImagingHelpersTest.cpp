@@ -372,4 +372,24 @@ TEST_F(ImagingHelpersTest, ColourSettingsTakeValueRecordsZeroToFourAndSix) {
     EXPECT_TRUE(SamePixels(kept, pages(MakePage(3, 1, colour))));
 }
 
+TEST_F(ImagingHelpersTest, PictureReaderGivesThePictureRoutesPixels) {
+    // Opaque pictures are read straight through the decoder; they must be what the station's picture route gives
+    // (alpha 255), and a picture with alpha goes that route itself.
+    Pages pages;
+    GWorldPtr opaque = pages(MakePage(64, 48, [](int x, int y) { return Pixel{0, UInt8(x * 3), UInt8(y * 5), 77}; }));
+    GWorldPtr translucent = pages(MakePage(64, 48, [](int x, int) { return Pixel{UInt8(x * 4), 10, 20, 30}; }));
+    const std::vector<std::tuple<const char*, SInt16, GWorldPtr>> files = {
+        {"p.jpg", 3, opaque}, {"p.tif", 2, opaque}, {"p.png", 9, opaque}, {"alpha.png", 9, translucent}};
+    processor::gApplyEmbedded = false;
+    for (const auto& [name, format, art] : files) {
+        FSSpec file = specIn(tree(), name);
+        ASSERT_EQ(processor::writeGWorldToImageFile(art, &file, format, 72), noErr) << name;
+        CPoint_AC size;
+        GWorldPtr expected = pages(getGWorldFromFileSpecWithoutColorsyncProfile(file, 1, size));
+        GWorldPtr read = pages(processor::getGWorldFromFileSpec(file));
+        ASSERT_NE(read, nullptr) << name;
+        EXPECT_TRUE(SamePixels(read, expected)) << name;
+    }
+}
+
 } // namespace
