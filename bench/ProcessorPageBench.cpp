@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,22 +104,33 @@ GWorldPtr DecodeForFrame(const fs::path& file) {
     return picture;
 }
 
-// One page: decoded, resized into the frames, written raw (data type 2); false when a step failed.
-bool OursPage(bool shrinkOnLoad) {
+// One frame of the page: its picture decoded and resized into it.
+bool DrawFrame(GWorldPtr page, int i, bool shrinkOnLoad) {
+    const fs::path& file = Files().pictures[size_t(i)];
+    GWorldPtr picture = shrinkOnLoad ? DecodeForFrame(file) : processor::getGWorldFromFileSpec(SpecOf(file));
+    bool done = picture != nullptr;
+    if (done) {
+        const Rect from = myGetPortRect(picture), to = FrameRect(i);
+        done = processor::betterResizeGworldToGworld(picture, &from, page, &to, kFilter, false);
+    }
+    myDisposeGWorld(picture, false);
+    return done;
+}
+
+// One page: decoded, resized into the frames (one after the other, or the four frames at once as jobs of the
+// pool), written raw (data type 2); false when a step failed.
+bool OursPage(bool shrinkOnLoad, bool framesAtOnce = false) {
     const BenchFiles& f = Files();
     const Rect pageRect{0, 0, kPageHeight, kPageWidth};
     GWorldPtr page = myNewColoredGWorld(&pageRect, &kBackground);
     bool done = page != nullptr;
-    for (int i = 0; i < 4 && done; ++i) {
-        GWorldPtr picture = shrinkOnLoad ? DecodeForFrame(f.pictures[size_t(i)])
-                                         : processor::getGWorldFromFileSpec(SpecOf(f.pictures[size_t(i)]));
-        done = picture != nullptr;
-        if (done) {
-            const Rect from = myGetPortRect(picture), to = FrameRect(i);
-            done = processor::betterResizeGworldToGworld(picture, &from, page, &to, kFilter, false);
-        }
-        myDisposeGWorld(picture, false);
+    if (done && framesAtOnce) {
+        std::atomic<int> drawn{0};
+        MPJobs_RunBands(4, [&](int i) { drawn += DrawFrame(page, i, shrinkOnLoad) ? 1 : 0; });
+        done = drawn == 4;
     }
+    for (int i = 0; i < 4 && done && !framesAtOnce; ++i)
+        done = DrawFrame(page, i, shrinkOnLoad);
     if (done) {
         tPrintInfoStruct header{};
         header.printerIndex = 2;
@@ -159,6 +171,16 @@ void BM_OursPageShrinkOnLoad(benchmark::State& state) {
 }
 
 // Runs the program to its end with its output thrown away; true when it ended well.
+// The four frames drawn at once, one job of the pool each (each frame's resize then runs inside its job).
+void BM_OursPageFramesAtOnce(benchmark::State& state) {
+    Configure(4);
+    for (auto _ : state)
+        if (!OursPage(state.range(0) != 0, true)) {
+            state.SkipWithError("a step of the page failed");
+            break;
+        }
+}
+
 bool Run(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -251,6 +273,7 @@ void BM_Resize(benchmark::State& state) {
 
 BENCHMARK(BM_OursPage)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_OursPageShrinkOnLoad)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_OursPageFramesAtOnce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_VipsPage)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_VipsStarts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_Decode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
@@ -298,6 +321,9 @@ int main(int argc, char** argv) {
     Ratio(t, "page, one core / two resize jobs:", "BM_OursPage/1", "BM_OursPage/2");
     Ratio(t, "page, one core / four resize jobs (aim 2.5+):", "BM_OursPage/1", "BM_OursPage/4");
     Ratio(t, "page with shrink-on-load, one core / four:", "BM_OursPageShrinkOnLoad/1", "BM_OursPageShrinkOnLoad/4");
+    Ratio(t, "page, one core / four frames at once:", "BM_OursPage/1", "BM_OursPageFramesAtOnce/0");
+    Ratio(t, "shrink-on-load, one core / four frames at once:", "BM_OursPageShrinkOnLoad/1",
+          "BM_OursPageFramesAtOnce/1");
     Ratio(t, "vips page, one core / four:", "BM_VipsPage/1", "BM_VipsPage/4");
     Ratio(t, "resize, one core / two jobs:", "BM_Resize/1", "BM_Resize/2");
     Ratio(t, "resize, one core / four jobs:", "BM_Resize/1", "BM_Resize/4");
