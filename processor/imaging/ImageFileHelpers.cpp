@@ -3,6 +3,7 @@
 #include "processor/imaging/ImageFileHelpers.h"
 
 #include "foundation/ImageImportExport.h"
+#include "foundation/OffscreenImages.h"
 #include "platform/imaging/ImageFiles.h"
 
 #include <algorithm>
@@ -36,6 +37,18 @@ GWorldPtr getFileOverlayGWorldFromFileSpec(const FSSpec& file) {
 GWorldPtr getGWorldFromFileSpec(const FSSpec& file) {
     if (gApplyEmbedded)
         return getFileOverlayGWorldFromFileSpec(file);
+    // An opaque picture is drawn straight into its offscreen: the pixels of the station's picture route (which
+    // records the picture and plays it back, every alpha 255) at a fifth of its time for a 24-megapixel JPEG. A
+    // picture with alpha takes that route itself.
+    const auto path = files::SpecPath(file);
+    imaging::ImageFileInfo info;
+    if (path && imaging::ReadImageFileInfo(*path, &info) == noErr && info.depth == 24) {
+        const Rect bounds{0, 0, SInt16(info.height), SInt16(info.width)};
+        GWorldPtr picture = myNewGWorld(&bounds);
+        if (picture != nullptr && imaging::DrawImageFile(*path, picture) != noErr)
+            picture = myDisposeGWorld(picture, false);
+        return picture;
+    }
     CPoint_AC size;
     return getGWorldFromFileSpecWithoutColorsyncProfile(file, 1, size);
 }

@@ -7,6 +7,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/Resampler.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "processor/imaging/ImagingHooks.h"
 
 #include <algorithm>
@@ -23,27 +24,16 @@ constexpr SInt32 kIdleEveryRows = 50;
 
 std::atomic<int> gResizeJobs{2};
 
-SInt16 Width(const Rect& r) {
-    return SInt16(r.right - r.left);
-}
-SInt16 Height(const Rect& r) {
-    return SInt16(r.bottom - r.top);
-}
-
-// A negative top or left becomes 0 and a far edge beyond the port is cut to it; answers whether what is left lies
-// within the port and holds at least one pixel.
+// The part cut to the port (a negative top or left becomes the port's edge, a far edge beyond it is cut); false when
+// nothing of it is left inside.
 bool HoldWithin(Rect& r, const Rect& port) {
-    r.top = std::max<SInt16>(r.top, 0);
-    r.left = std::max<SInt16>(r.left, 0);
-    r.bottom = std::min(r.bottom, port.bottom);
-    r.right = std::min(r.right, port.right);
-    return r.top >= port.top && r.left >= port.left && r.top < r.bottom && r.left < r.right;
+    return SectRect(&r, &port, &r);
 }
 
 // The part's pixels in a locked offscreen, addressed from the port's own origin.
 tResampleImage ImageOf(const theGworldInfoStruct& info, const Rect& port, const Rect& r) {
     UInt8* first = reinterpret_cast<UInt8*>(GWorldInfoRow(info, r.top - port.top) + (r.left - port.left));
-    return tResampleImage{first, info.rowBytes, Width(r), Height(r)};
+    return tResampleImage{first, info.rowBytes, r.right - r.left, r.bottom - r.top};
 }
 
 bool ResizeHere(const tResampleImage& source, const tResampleImage& destination, SInt32 filter) {
@@ -105,7 +95,7 @@ Boolean betterResizeGworldToGworld(GWorldPtr source, const Rect* sourceRect, GWo
         const LockedGWorldInfo out(destination);
         if (!out.ok)
             return false;
-        if (Width(from) == Width(to) && Height(from) == Height(to))
+        if (from.right - from.left == to.right - to.left && from.bottom - from.top == to.bottom - to.top)
             return copyGWorldToGWorld(source, destination, &from, &to);
         const tResampleImage sourcePart = ImageOf(in.info, myGetPortRect(source), from),
                              destinationPart = ImageOf(out.info, myGetPortRect(destination), to);

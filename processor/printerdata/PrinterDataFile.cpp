@@ -68,13 +68,20 @@ bool Exists(const fs::path& path) {
 }
 
 // The file and its Finder-information sidecar take `to`, only when nothing of that name is there: a second link
-// is made (which fails on a taken name, where a rename would replace it), then the first is dropped.
+// is made (which fails on a taken name, where a rename would replace it), then the first is dropped. A file system
+// without links is given a rename after the check.
 bool TakeNameWhenFree(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::create_hard_link(from, to, ec);
-    if (ec)
-        return false;
-    fs::remove(from, ec);
+    if (ec) {
+        if (ec == std::errc::file_exists || Exists(to))
+            return false;
+        fs::rename(from, to, ec);
+        if (ec)
+            return false;
+    } else {
+        fs::remove(from, ec);
+    }
     const fs::path sidecar = files::SidecarPath(from);
     if (Exists(sidecar))
         fs::rename(sidecar, files::SidecarPath(to), ec);
@@ -175,7 +182,7 @@ tPrintInfoStruct FillPrinterDataHeader(const tPrinterDataRequest& request) {
     }
     header.mitsubishiPrinterPrefs = request.mitsubishiSettings;
     if (kind == 45 || kind == 46) {
-        header.mitsubishiPrinterPrefs.density = request.dnpSettings.sharpnessMode;    // 836
+        header.mitsubishiPrinterPrefs.sharpness = request.dnpSettings.sharpnessMode;  // 836
         header.mitsubishiPrinterPrefs.printMode = request.dnpSettings.resolutionMode; // 842
         static_assert(sizeof(myCocoaImageColorAdjustInfo) ==
                       offsetof(tDNPPrinterSettings, reserved) - offsetof(tDNPPrinterSettings, saturation));
