@@ -1,0 +1,127 @@
+// The processor's readers lean on the station's importer; its writer differs from the station's in two points: the
+// JPEG quality is the argument (the station takes its output settings'), and kind 7 is a PICT file.
+#include "processor/imaging/ImageFileHelpers.h"
+
+#include "foundation/ImageImportExport.h"
+#include "foundation/OffscreenImages.h"
+#include "platform/imaging/ImageFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace processor {
+
+Boolean gApplyEmbedded = false;
+
+namespace {
+
+constexpr std::size_t kMaxGraphicNameLength = 31;
+constexpr OSType kCreator = FOUR_CHAR_CODE("8BIM");
+constexpr SInt16 kPICTByExporter = 7;
+constexpr SInt16 kDefaultQuality = 75;
+
+FSSpec gGraphicsFolder{};
+
+std::string_view NameOf(const CStr255_AC& text) {
+    return text.View();
+}
+
+} // namespace
+
+GWorldPtr getFileOverlayGWorldFromFileSpec(const FSSpec& file) {
+    SInt16 resolution = 72;
+    return ::getGWorldFromFileSpec(file, &resolution);
+}
+
+GWorldPtr getGWorldFromFileSpec(const FSSpec& file) {
+    if (gApplyEmbedded)
+        return getFileOverlayGWorldFromFileSpec(file);
+    // An opaque picture is drawn straight into its offscreen: the pixels of the station's picture route (which
+    // records the picture and plays it back, every alpha 255) at a fifth of its time for a 24-megapixel JPEG. A
+    // picture with alpha takes that route itself.
+    const auto path = files::SpecPath(file);
+    imaging::ImageFileInfo info;
+    if (path && imaging::ReadImageFileInfo(*path, &info) == noErr && info.depth == 24) {
+        const Rect bounds{0, 0, SInt16(info.height), SInt16(info.width)};
+        GWorldPtr picture = myNewGWorld(&bounds);
+        if (picture != nullptr && imaging::DrawImageFile(*path, picture) != noErr)
+            picture = myDisposeGWorld(picture, false);
+        return picture;
+    }
+    CPoint_AC size;
+    return getGWorldFromFileSpecWithoutColorsyncProfile(file, 1, size);
+}
+
+void SetProcessorGraphicsFolder(const FSSpec& folder) {
+    gGraphicsFolder = folder;
+}
+
+FSSpec GetProcessorGraphicsFolder() {
+    return gGraphicsFolder;
+}
+
+GWorldPtr getGraphicOnOffscreen(const CStr255_AC& name, const CStr255_AC& category, Boolean) {
+    if (NameOf(name).size() > kMaxGraphicNameLength || NameOf(category).size() > kMaxGraphicNameLength)
+        return nullptr;
+    // Names come from job files: each must stay one name inside its folder.
+    if (!files::IsValidComponentName(NameOf(name)) || !files::IsValidComponentName(NameOf(category)))
+        return nullptr;
+    if (gGraphicsFolder.vRefNum == 0)
+        return nullptr;
+    const auto folder = files::FolderPath(gGraphicsFolder.vRefNum, gGraphicsFolder.parID);
+    if (!folder)
+        return nullptr;
+    SInt16 vRefNum = 0;
+    SInt32 categoryID = 0;
+    if (!files::FolderID(*folder / files::MacNameToDiskName(NameOf(category)), &vRefNum, &categoryID))
+        return nullptr;
+    FSSpec graphic{};
+    if (FSMakeFSSpec(vRefNum, categoryID, name, &graphic) != noErr)
+        return nullptr;
+    return getFileOverlayGWorldFromFileSpec(graphic);
+}
+
+OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec* file, SInt16 format, SInt16 resolution,
+                             SInt16 quality) {
+    if (offscreen == nullptr || file == nullptr)
+        return paramErr;
+    switch (format) {
+    case kImageKindTIFF:
+    case kImageKindPhotoshop:
+    case kImageKindPNG:
+        return ::writeGWorldToImageFile(offscreen, *file, format, resolution);
+    case kImageKindPICT:
+    case kPICTByExporter:
+        // The error of the write itself: a PICT that could not be written is never answered as written.
+        return ::writeGWorldToImageFile(offscreen, *file, kImageKindPICT, resolution);
+    case kImageKindJPEG:
+    case kImageKindJPEG2:
+        break;
+    default:
+        return noCodecErr; // no exporter for the format: nothing is written
+    }
+    const auto path = files::SpecPath(*file);
+    if (!path)
+        return dirNFErr;
+    imaging::ImageWriteOptions options;
+    options.dpi = resolution;
+    // quality ÷ 100 × 1024 on the codec's scale (75 gives 768), back to the encoder's 1 … 100.
+    options.jpegQuality =
+        std::clamp(int(std::lround(JPEGCompressionQuality(std::max<SInt16>(quality, 0)) * 100.0 / 1024.0)), 1, 100);
+    const OSErr written = imaging::WriteImageFile(*path, offscreen, imaging::ImageFileFormat::jpeg, options);
+    if (written == noErr) {
+        FInfo finder{};
+        FSpGetFInfo(file, &finder);
+        finder.fdType = FOUR_CHAR_CODE("JPEG");
+        finder.fdCreator = kCreator;
+        FSpSetFInfo(file, &finder);
+    }
+    return written;
+}
+
+OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec* file, SInt16 format, SInt16 resolution) {
+    return writeGWorldToImageFile(offscreen, file, format, resolution, kDefaultQuality);
+}
+
+} // namespace processor

@@ -1,0 +1,40 @@
+// The processor's picture and graphic readers and its image-file writer, on the station's importer and the
+// platform's encoders. Offscreens they answer belong to the caller.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/quickdraw/QDOffscreen.h"
+
+namespace processor {
+
+// Set by the job reader for every job from the job's colour-management record: pictures are then read with their
+// embedded colour profiles, through the graphics importer.
+extern Boolean gApplyEmbedded;
+
+// A picture file at its own pixel size; null when it cannot be read. Without gApplyEmbedded the picture is read
+// without colour matching; with it, as getFileOverlayGWorldFromFileSpec.
+GWorldPtr getGWorldFromFileSpec(const FSSpec& file);
+// A graphic file at its own pixel size through the importer. A 24-bit file gets alpha 0 in every pixel (as pictures
+// without alpha are imported), a 32-bit one keeps its alpha. Null when it cannot be read.
+GWorldPtr getFileOverlayGWorldFromFileSpec(const FSSpec& file);
+
+// The graphics folder (its own directory ID in the parent field) whose category folders getGraphicOnOffscreen looks
+// in; empty (volume 0) until the processor's start-up names it.
+void SetProcessorGraphicsFolder(const FSSpec& folder);
+FSSpec GetProcessorGraphicsFolder();
+// The graphic `name` of the category folder `category` of the graphics folder, at its own pixel size. Null when the
+// name or the category is 32 characters or longer, is no single file name ("", ".", "..", a NUL), or the graphic is
+// not there. `unused` has no effect.
+GWorldPtr getGraphicOnOffscreen(const CStr255_AC& name, const CStr255_AC& category, Boolean unused);
+
+// Writes the offscreen as an image file of `format`: 2 TIFF, 3 and 10 JPEG at `quality` per cent, 4 a PICT file (0
+// whatever the write does, as the station's PICT saver answers), 7 PICT, 8 Photoshop, 9 PNG; both resolutions set to
+// `resolution`. Types 'TIFF', 'JPEG', 'PICT', '8BPS', 'PNGf', creator '8BIM'. 0 when written, otherwise the
+// encoder's or the file's error (noCodecErr for any other format, which writes nothing).
+OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec* file, SInt16 format, SInt16 resolution, SInt16 quality);
+// The same at quality 75.
+OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec* file, SInt16 format, SInt16 resolution);
+
+} // namespace processor

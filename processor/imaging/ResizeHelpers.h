@@ -1,0 +1,31 @@
+// The processor's high-quality resize of one offscreen part into another: the station's resampler, without the
+// operator's cancel, split into two worker jobs (the top and bottom halves of the destination) when the machine
+// schedules more than one processor. Both paths make the same pixels: each half streams from the source rows its
+// own first destination row reads, so the seam between the halves is invisible.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/quickdraw/QDOffscreen.h"
+
+namespace processor {
+
+// Resizes `sourceRect` of the source into `destinationRect` of the destination with the resampler filter kind in
+// both directions (0 rows copied, 1 nearest, 2 linear or box average, 3 Lanczos2, 4 Lanczos3). A part reaching past
+// its offscreen is first cut to it (a negative top or left becomes 0). Equal part sizes are a plain copy. With
+// gThreaded the destination rows 0 … H/2 − 1 and H/2 … H − 1 are made by two worker jobs while this thread waits;
+// otherwise here, with the progress bar idled before every 50th row. `unused` has no effect: the processor offers
+// no cancel. False (with the message) for a missing offscreen (4106/30), a part outside its offscreen (4105/33),
+// pixels without a base address (4101/4), or when the resampler could not run.
+Boolean betterResizeGworldToGworld(GWorldPtr source, const Rect* sourceRect, GWorldPtr destination,
+                                   const Rect* destinationRect, SInt16 filter, Boolean unused);
+
+// The two-job split as the resize makes it: the first destination row of the second job (H / 2).
+inline SInt32 SecondResizeJobFirstRow(SInt32 destinationHeight) {
+    return destinationHeight / 2;
+}
+
+// How many jobs the resize splits into when threaded (2); the benchmarks compare other counts through this.
+void SetResizeJobCount(int jobs);
+int ResizeJobCount();
+
+} // namespace processor

@@ -1,0 +1,353 @@
+// The hand-on of a finished page to the print center: the header of the job, the page fitted and written, the file
+// named when complete, and the print center started.
+#include "processor/printerdata/PrinterDataFile.h"
+
+#include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/PixelBuffers.h"
+#include "foundation/TimeStrings.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/files/AppleDouble.h"
+#include "platform/imaging/ImageFiles.h"
+#include "platform/processes/Processes.h"
+#include "processor/imaging/ColorPlanes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+namespace processor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr OSType kFileType = FOUR_CHAR_CODE("RAW ");
+constexpr OSType kFileCreator = FOUR_CHAR_CODE("8BIM");
+constexpr const char* kTemporaryBase = "Tempfile";
+constexpr int kMaxNameNumber = 9999; // four digits
+constexpr std::size_t kCanvasPartOfName = 15;
+constexpr std::size_t kShortenedName = 25;
+constexpr int kJPEGQuality = 100;
+constexpr double kJPEGResolution = 72.0;
+constexpr OSErr kOutOfMemoryResult = -1;
+
+bool IsKodakColorKind(SInt16 kind) {
+    return kind == 5 || kind == 6 || kind == 7 || kind == 24 || kind == 29 || kind == 33;
+}
+
+// Zero-terminated in its 128-byte field, cut to 127 bytes.
+template <std::size_t N> void CopyName(char (&field)[N], const std::string& name) {
+    std::memset(field, 0, N);
+    std::memcpy(field, name.data(), std::min(name.size(), N - 1));
+}
+
+std::string Numbered(const std::string& base, int n) {
+    char number[8];
+    std::snprintf(number, sizeof number, "_%04d", n);
+    return base + number;
+}
+
+std::optional<fs::path> FolderOf(const FSSpec& folder) {
+    return files::FolderPath(folder.vRefNum, folder.parID);
+}
+
+OSErr SpecIn(const FSSpec& folder, const std::string& name, FSSpec* spec) {
+    Str255 pascal;
+    pascal[0] = UInt8(std::min<std::size_t>(name.size(), 255));
+    std::memcpy(pascal + 1, name.data(), pascal[0]);
+    return FSMakeFSSpec(folder.vRefNum, folder.parID, pascal, spec);
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+// The file and its Finder-information sidecar take `to`, only when nothing of that name is there: a second link
+// is made (which fails on a taken name, where a rename would replace it), then the first is dropped. A file system
+// without links is given a rename after the check.
+bool TakeNameWhenFree(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) {
+        if (ec == std::errc::file_exists || Exists(to))
+            return false;
+        fs::rename(from, to, ec);
+        if (ec)
+            return false;
+    } else {
+        fs::remove(from, ec);
+    }
+    const fs::path sidecar = files::SidecarPath(from);
+    if (Exists(sidecar))
+        fs::rename(sidecar, files::SidecarPath(to), ec);
+    return true;
+}
+
+// The open data fork of the file being written; closed at the end of the scope unless closed before.
+class OpenFork {
+public:
+    explicit OpenFork(SInt16 refNum) : fRefNum(refNum) {}
+    ~OpenFork() { Close(); }
+    OpenFork(const OpenFork&) = delete;
+    OpenFork& operator=(const OpenFork&) = delete;
+
+    OSErr Write(const void* bytes, std::size_t count) {
+        long n = long(count);
+        const OSErr err = FSWrite(fRefNum, &n, bytes);
+        return err != noErr ? err : (std::size_t(n) == count ? OSErr(noErr) : OSErr(ioErr));
+    }
+    OSErr Close() {
+        if (fRefNum == 0)
+            return noErr;
+        const OSErr err = FSClose(fRefNum);
+        fRefNum = 0;
+        return err;
+    }
+
+private:
+    SInt16 fRefNum;
+};
+
+OSErr WriteImageData(OpenFork& fork, UInt32 dataType, GWorldPtr page, const std::vector<UInt8>& jpeg) {
+    if (dataType == kDataTypeJPEG)
+        return fork.Write(jpeg.data(), jpeg.size());
+    std::vector<UInt8> data;
+    const OSErr made = MakePrinterDataImage(dataType, page, data);
+    return made != noErr ? made : fork.Write(data.data(), data.size());
+}
+
+} // namespace
+
+SInt16 PrintCountKindFor(SInt16 printerKind) {
+    if (printerKind == 17 || (printerKind >= 25 && printerKind <= 28))
+        return kCountPrintToFile;
+    if (printerKind == 8)
+        return kCountSystemPrinter;
+    return kCountPrinter;
+}
+
+UInt32 DataTypeForPrinterKind(SInt16 printerKind) {
+    switch (printerKind) {
+    case 5:
+    case 6:
+    case 33:
+        return kDataTypeBGRPlanes;
+    case 23:
+    case 32:
+    case 36:
+    case 44:
+    case 47:
+        return kDataTypeRGBPlanes;
+    case 30:
+        return kDataTypeJPEG;
+    default:
+        return kDataTypeRGBInterleaved;
+    }
+}
+
+tPrintInfoStruct FillPrinterDataHeader(const tPrinterDataRequest& request) {
+    tPrintInfoStruct header{};
+    const SInt16 kind = request.printerKind;
+    header.version = kPrintInfoVersion;
+    header.printerIndex = kind;
+    header.resolution = request.resolution;
+    header.mirrorFlag = request.mirror;
+    header.colorFlag = request.color;
+    header.printingOption = request.printingOption;
+    header.useColorSettings = request.printOptionByte;
+    header.printQuantity = request.quantity;
+    header.useDualBuffers = request.dualMode;
+    header.colorAdjustInfo = request.sonyColor;
+    if (IsKodakColorKind(kind))
+        header.colorAdjustInfo2 = request.kodakColor;
+    header.kodakSettings = request.kodakSettings;
+    if (kind == 5 || kind == 6 || kind == 7) // the Kodak record's value at its byte 88 (value record 7)
+        header.kodakSettings.laminate = SInt16(request.kodakColor.slots[7].value & 0xFFFF);
+    header.fujiColorAdjustInfo = request.fujiColor;
+    header.media = request.media;
+    if (kind == 23) {
+        header.media = tMediaTypePref{};
+        header.media.cutMode = request.mitsubishiMedia.cut; // offset 702: the record's word at its byte 4
+    } else if (kind == 24 || kind == 29 || kind == 33) {
+        header.media.mediaType = request.kodakMedia.mediaType; // 700
+        if (kind == 33) {
+            header.media.ribbonType = request.kodakMedia.ribbonType; // 708: the record's word at its byte 10
+            header.media.cutMode = request.kodakMedia.cutMode;       // 702: its word at byte 4
+        }
+    }
+    header.mitsubishiPrinterPrefs = request.mitsubishiSettings;
+    if (kind == 45 || kind == 46) {
+        header.mitsubishiPrinterPrefs.sharpness = request.dnpSettings.sharpnessMode;  // 836
+        header.mitsubishiPrinterPrefs.printMode = request.dnpSettings.resolutionMode; // 842
+        static_assert(sizeof(myCocoaImageColorAdjustInfo) ==
+                      offsetof(tDNPPrinterSettings, reserved) - offsetof(tDNPPrinterSettings, saturation));
+        std::memcpy(&header.cocoaColorAdjustInfo, &request.dnpSettings.saturation, sizeof header.cocoaColorAdjustInfo);
+    }
+    header.shinkoPrinterSettings = request.shinkoSettings;
+    CopyName(header.canvasName, request.canvasName);
+    CopyName(header.jobName, request.imageName);
+    CopyName(header.packageName, request.packageName);
+    return header;
+}
+
+OSErr MakePrinterDataImage(UInt32 dataType, GWorldPtr page, std::vector<UInt8>& data) {
+    data.clear();
+    const LockedGWorldInfo locked(page);
+    if (!locked.ok)
+        return paramErr;
+    const std::size_t plane = std::size_t(locked.info.width) * std::size_t(locked.info.height);
+    SInt16 planes[3] = {0, 0, 0};
+    switch (dataType) {
+    case kDataTypeRGBInterleaved:
+        break;
+    case kDataTypeRGBPlanes:
+        planes[0] = kPlaneRed, planes[1] = kPlaneGreen, planes[2] = kPlaneBlue;
+        break;
+    case kDataTypeCMYPlanes:
+        planes[0] = kPlaneCyan, planes[1] = kPlaneMagenta, planes[2] = kPlaneYellow;
+        break;
+    case kDataTypeYMCPlanes:
+        planes[0] = kPlaneYellow, planes[1] = kPlaneMagenta, planes[2] = kPlaneCyan;
+        break;
+    case kDataTypeBGRPlanes:
+        planes[0] = kPlaneBlue, planes[1] = kPlaneGreen, planes[2] = kPlaneRed;
+        break;
+    default:
+        DisplayNormalMessage("Please specify a dataType!");
+        return paramErr;
+    }
+    try {
+        data.resize(plane * 3);
+    } catch (const std::bad_alloc&) {
+        data = {};
+        DisplayNormalMessage("Out of Memory!");
+        return kOutOfMemoryResult;
+    }
+    if (dataType == kDataTypeRGBInterleaved)
+        return convertGWorldToDKC(page, data.data(), data.size()) ? OSErr(noErr) : OSErr(paramErr);
+    for (int p = 0; p < 3; ++p) {
+        char* at = reinterpret_cast<char*>(data.data() + plane * std::size_t(p));
+        if (!getOneChannelFromGWorldToOneHandleNew(planes[p], page, &at, 0))
+            return paramErr;
+    }
+    return noErr;
+}
+
+OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& folder, std::string* finalName) {
+    if (page == nullptr)
+        return paramErr;
+    const std::optional<fs::path> folderPath = FolderOf(folder);
+    if (!folderPath)
+        return dirNFErr;
+    const Rect bounds = myGetPortRect(page);
+    header.version = kPrintInfoVersion;
+    header.width = SInt16(bounds.right - bounds.left);
+    header.height = SInt16(bounds.bottom - bounds.top);
+
+    std::vector<UInt8> jpeg;
+    if (header.dataType == kDataTypeJPEG) {
+        imaging::ImageWriteOptions options;
+        options.dpi = kJPEGResolution;
+        options.jpegQuality = kJPEGQuality;
+        jpeg = imaging::EncodeImage(page, imaging::ImageFileFormat::jpeg, options);
+        if (jpeg.empty()) {
+            DisplayNormalMessage("An error occured while saving JPEG data!");
+            return codecErr;
+        }
+        header.dataSize = UInt32(jpeg.size());
+    } else {
+        header.dataSize = UInt32(header.width) * UInt32(header.height) * 3;
+    }
+
+    // The file is made under the first free temporary name, which the print center never takes.
+    std::string temporary;
+    for (int n = 1; n <= kMaxNameNumber && temporary.empty(); ++n)
+        if (!Exists(*folderPath / Numbered(kTemporaryBase, n)))
+            temporary = Numbered(kTemporaryBase, n);
+    if (temporary.empty())
+        return dupFNErr;
+    FSSpec file{};
+    OSErr err = SpecIn(folder, temporary, &file);
+    if (err != noErr && err != fnfErr)
+        return err;
+    if ((err = FSpCreate(&file, kFileCreator, kFileType, 0)) != noErr)
+        return err;
+    SInt16 refNum = 0;
+    if ((err = FSpOpenDF(&file, fsRdWrPerm, &refNum)) != noErr) {
+        FSpDelete(&file);
+        return err;
+    }
+    {
+        OpenFork fork(refNum);
+        std::vector<UInt8> start(kPrinterDataImageOffset);
+        WritePrinterDataFileStart(header, start.data());
+        err = fork.Write(start.data(), start.size());
+        if (err == noErr)
+            err = WriteImageData(fork, header.dataType, page, jpeg);
+        const OSErr closed = fork.Close();
+        if (err == noErr)
+            err = closed;
+    }
+    if (err == noErr)
+        FlushVol(nullptr, file.vRefNum);
+    if (err != noErr) {
+        // Nothing of a failed write stays behind: the print center would skip its temporary name for ever.
+        FSpDelete(&file);
+        return err;
+    }
+    if (FSpOpenDF(&file, fsRdPerm, &refNum) == noErr)
+        FSClose(refNum);
+    else
+        DisplayNormalMessage("Something's wrong");
+
+    // The final name: the date, the time and the canvas, or that cut to 25 with the first free number.
+    const std::string canvas(header.canvasName, strnlen(header.canvasName, sizeof header.canvasName));
+    std::string name = getCurrentDateString(kDateStyleCompact).ToString() + "_" + getCurrentTimeString().ToString() +
+                       "_" + canvas.substr(0, kCanvasPartOfName);
+    const fs::path temporaryPath = *folderPath / temporary;
+    const auto onDisk = [&](const std::string& macName) { return *folderPath / files::MacNameToDiskName(macName); };
+    bool named = files::IsValidComponentName(name) && TakeNameWhenFree(temporaryPath, onDisk(name));
+    if (!named) {
+        std::string base = name.substr(0, kShortenedName);
+        if (!base.empty() && base.back() == '_')
+            base.pop_back();
+        for (int n = 1; n <= kMaxNameNumber && !named; ++n) {
+            const std::string candidate = Numbered(base, n);
+            if (!Exists(onDisk(candidate)) && TakeNameWhenFree(temporaryPath, onDisk(candidate))) {
+                name = candidate;
+                named = true;
+            }
+        }
+    }
+    if (!named) {
+        FSpDelete(&file);
+        return dupFNErr;
+    }
+    if (finalName != nullptr)
+        *finalName = name;
+    return noErr;
+}
+
+SInt16 WritePrinterDataFileForJob(tPrinterDataRequest& request) {
+    const SInt16 kind = request.printerKind;
+    if (request.addToPrintCount)
+        request.addToPrintCount(request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber);
+    tPrintInfoStruct header = FillPrinterDataHeader(request);
+    header.dataType = DataTypeForPrinterKind(kind);
+    GWorldPtr page = FitPageToPrinter(request, header);
+    const OSErr written = page != nullptr ? WriteDataToFile(header, page, request.folder) : OSErr(memFullErr);
+    request.page = myDisposeGWorld(request.page, false);
+    if (written != noErr)
+        return kCouldNotWritePrinterFile;
+    const fs::path applications =
+        request.applicationFolder.empty() ? cocoa::ApplicationFolder() : request.applicationFolder;
+    processes::LaunchBundle(applications / kPrintCenterBundleName, false); // whatever it does, the job succeeded
+    return 0;
+}
+
+} // namespace processor

@@ -1,0 +1,376 @@
+// The page made to fit the printer: the output size of each printer family and medium, the turn, the cut and scale,
+// the printer's colour settings and the mirror and double-height page of the DNP printers.
+#include "processor/printerdata/PrinterDataFile.h"
+
+#include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "processor/imaging/ColorHelpers.h"
+
+#include <algorithm>
+
+namespace processor {
+
+namespace {
+
+SInt16 Width(const Rect& r) {
+    return SInt16(r.right - r.left);
+}
+SInt16 Height(const Rect& r) {
+    return SInt16(r.bottom - r.top);
+}
+bool IsLandscape(const Rect& r) {
+    return Width(r) > Height(r);
+}
+Rect Sized(int width, int height) {
+    return Rect{0, 0, SInt16(height), SInt16(width)};
+}
+Rect Landscape(const Rect& page) {
+    return Sized(std::max(Width(page), Height(page)), std::min(Width(page), Height(page)));
+}
+Rect Portrait(const Rect& page) {
+    return Sized(std::min(Width(page), Height(page)), std::max(Width(page), Height(page)));
+}
+
+// A height looked up by a word; `other` for a word without an entry.
+struct HeightFor {
+    SInt16 word;
+    int height;
+};
+template <std::size_t N> int Lookup(const HeightFor (&table)[N], SInt16 word, int other) {
+    for (const HeightFor& entry : table)
+        if (entry.word == word)
+            return entry.height;
+    return other;
+}
+
+constexpr int kUnchanged = -1;
+
+Rect WidthAndHeight(const Rect& page, int width, int height) {
+    return height == kUnchanged ? page : Sized(width, height);
+}
+
+// Fits the page into a new offscreen of R's size: scaled to the largest rectangle of its proportions when R is
+// narrower or lower than the page, else copied unscaled; centred either way. Null (the page untouched) when the new
+// offscreen cannot be made; otherwise the page is released.
+GWorldPtr CropToNewSize(GWorldPtr page, const Rect& r) {
+    GWorldPtr fitted = myNewGWorld(&r);
+    if (fitted == nullptr)
+        return nullptr;
+    const Rect source = myGetPortRect(page);
+    Rect destination;
+    if (Width(r) < Width(source) || Height(r) < Height(source)) {
+        destination = ResizeToFit(r, source);
+    } else {
+        const SInt16 left = SInt16((Width(r) - Width(source)) / 2);
+        const SInt16 top = SInt16((Height(r) - Height(source)) / 2);
+        destination = Rect{top, left, SInt16(top + Height(source)), SInt16(left + Width(source))};
+    }
+    myCopyBits(page, fitted, &source, &destination, srcCopy, nullptr);
+    myDisposeGWorld(page, false);
+    return fitted;
+}
+
+const myImageColorAdjustInfo SixValues(const myUpdColorAdjustInfo2& record) {
+    const auto low16 = [&](int slot) { return SInt16(record.slots[slot].value & 0xFFFF); };
+    return myImageColorAdjustInfo{low16(0), low16(1), low16(2), low16(3), low16(4), low16(6)};
+}
+
+void Status(const tPrinterDataRequest& request, const char* text) {
+    if (request.setStatus)
+        request.setStatus(text);
+}
+
+} // namespace
+
+Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mitsubishiMediaType) {
+    const SInt16 M = header.media.mediaType;   // header offset 700
+    const SInt16 S = header.media.cutMode;     // 702
+    const SInt16 O = header.media.orientation; // 704
+    const SInt16 R = header.media.ribbonType;  // 708
+    const int dpi = header.resolution;
+    switch (header.printerIndex) {
+    case 1:
+    case 2:
+    case 7:
+    case 10:
+    case 18:
+    case 34:
+        return Landscape(page);
+    case 5:
+    case 6: {
+        const int w = Width(page), h = Height(page);
+        const double longSide = 8.5 * dpi, shortSide = 7.0 * dpi;
+        const bool fits = (w <= longSide && h <= shortSide) || (h <= longSide && w <= shortSide);
+        return fits ? Landscape(page) : Portrait(page);
+    }
+    case 21:
+        return Portrait(page);
+    case 30:
+        return O == 1 ? Landscape(page) : Portrait(page);
+    case 9:
+    case 42:
+        switch (M) {
+        case 3:
+            return Sized(2048, 1382);
+        case 4:
+            return Sized(1728, 1210);
+        case 5:
+            return Sized(2048, S != 0 ? 2764 : 2724);
+        default:
+            return Sized(1728, S != 0 ? 2420 : 2380);
+        }
+    case 11:
+    case 31:
+        switch (M) {
+        case 2:
+        case 5:
+            return Sized(2152, 1416);
+        case 3:
+            return Sized(1812, 1240);
+        case 4:
+            return Sized(2152, 3146);
+        default:
+            return Sized(1812, 2452);
+        }
+    case 15: {
+        if (M == 1)
+            return page;
+        static constexpr HeightFor kHeights[] = {{2, 3036}, {3, 3070}, {4, 2468}, {5, 3070},  {6, 1530},
+                                                 {7, 1229}, {8, 1831}, {9, 3636}, {10, 3672}, {11, 3707}};
+        return Sized(2446, Lookup(kHeights, M, 3036));
+    }
+    case 16:
+        switch (M) {
+        case 1:
+            return page;
+        case 3:
+            return Sized(1548, 1088);
+        case 4:
+            return Sized(1844, 2740);
+        case 5:
+            return Sized(1844, 1240);
+        case 6:
+            return Sized(1726, 1092);
+        default:
+            return Sized(1548, 2140);
+        }
+    case 23:
+        switch (mitsubishiMediaType) {
+        case 1:
+            return page;
+        case 3:
+            return Sized(1892, 1268);
+        case 4:
+            return Sized(1592, 1112);
+        case 5:
+            return Sized(1892, 2788);
+        default:
+            return Sized(1592, 2176);
+        }
+    case 24:
+        switch (M) {
+        case 2:
+            return Sized(1844, 2434);
+        case 3:
+            return Sized(1844, 2490);
+        case 4:
+        case 6:
+            return Sized(1844, 1240);
+        case 5:
+            return Sized(1548, 2140);
+        case 7:
+            return Sized(1548, 1088);
+        default:
+            return page;
+        }
+    case 29:
+        switch (M) {
+        case 1:
+            return Sized(2508, 2954);
+        case 2:
+        case 3:
+            return Sized(2508, 3134);
+        default:
+            return page;
+        }
+    case 32:
+    case 36:
+        return M == 1 ? Sized(2508, 3134) : M == 3 ? Sized(2508, 3762) : Sized(2508, 2954);
+    case 33:
+        switch (R) {
+        case 1:
+        case 2:
+            return Sized(2464, 3024);
+        case 3:
+        case 4:
+            return Sized(2464, 3624);
+        default:
+            return page;
+        }
+    case 37:
+    case 39:
+        switch (M) {
+        case 2:
+            return Sized(1248, 1848);
+        case 3:
+            return Sized(1248, S == 2 ? 1848 : 2448);
+        case 4:
+            return Sized(1536, 1100);
+        default:
+            return Sized(1536, 2148);
+        }
+    case 38:
+    case 41:
+        return M == 2 ? Sized(2444, 3644) : Sized(2444, 3044);
+    case 40:
+        switch (M) {
+        case 3:
+            return Sized(1548, 1088);
+        case 4:
+        case 8:
+            return Sized(1844, 1240);
+        case 5:
+            return Sized(1844, 2740);
+        case 6:
+            return Sized(1844, 2434);
+        case 7:
+            return Sized(1844, 2490);
+        default:
+            return Sized(1548, 2140);
+        }
+    case 43:
+        switch (M) {
+        case 2:
+            return Sized(1868, 1228);
+        case 3:
+            return Sized(1572, 1076);
+        case 4:
+            return Sized(1868, 2730);
+        default:
+            return Sized(1572, 2128);
+        }
+    case 44:
+    case 46: {
+        static constexpr HeightFor kFirst[] = {{1, 3036}, {2, 3102}, {3, 2502}, {4, 3102}, {5, 2802}, {6, 2436}};
+        static constexpr HeightFor kSecond[] = {{1, 3636}, {2, 3036}, {3, 3702}, {4, 3102},  {5, 3768},  {6, 2502},
+                                                {7, 3402}, {8, 3102}, {9, 2802}, {10, 3702}, {11, 2436}, {12, 3544}};
+        if (M == 1)
+            return WidthAndHeight(page, 2560, Lookup(kFirst, S, kUnchanged));
+        if (M == 2)
+            return Sized(2560, Lookup(kSecond, S, 2436));
+        return page;
+    }
+    case 45: {
+        static constexpr HeightFor kFifth[] = {{1, 2740}, {2, 2498}, {3, 2436}, {4, 1240}};
+        switch (M) {
+        case 1:
+            return Sized(1920, 1088);
+        case 2:
+            return Sized(1920, 1240);
+        case 3:
+            return Sized(1920, S == 2 ? 1088 : 2138);
+        case 4:
+            return Sized(1920, 2436);
+        case 5:
+            return Sized(1920, Lookup(kFifth, S, 2740));
+        default:
+            return page;
+        }
+    }
+    case 47:
+        switch (M) {
+        case 2:
+            return Sized(1864, 1228);
+        case 3:
+            return Sized(1568, 2128);
+        case 4:
+            return Sized(1864, 2422);
+        default:
+            return Sized(1568, 1024);
+        }
+    default:
+        return Portrait(page);
+    }
+}
+
+// The printer colour settings of the kind, applied in place.
+void ApplyColorSettings(const tPrinterDataRequest& request, GWorldPtr page) {
+    Status(request, "Applying Color Settings\xC9");
+    switch (request.printerKind) {
+    case 9:
+    case 37:
+    case 39:
+    case 41:
+    case 42:
+        ApplyColorSettingsToOffscreen(page, SixValues(request.sonyColor), page);
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 24:
+    case 29:
+    case 33:
+        ApplyColorSettingsToOffscreen(page, SixValues(request.kodakColor), page);
+        break;
+    case 11:
+    case 23:
+    case 31:
+    case 32:
+    case 36:
+    case 43:
+    case 44:
+    case 47:
+        ApplyColorSettingsToOffscreen(page, request.mitsubishiSettings.colorAdjust, page);
+        break;
+    case 15:
+    case 16:
+    case 40:
+        ApplyColorSettingsToOffscreen(page, request.shinkoSettings.colorAdjust, page);
+        break;
+    case 30:
+        ApplyColorSettingsToOffscreen(page, request.noritsuSettings.colorAdjust, page);
+        break;
+    case 38:
+        ApplyColorSettingsToOffscreen(page, request.olmecSettings.colorAdjust, page);
+        break;
+    default:
+        break;
+    }
+    Status(request, "Finishing\xC9");
+}
+
+GWorldPtr FitPageToPrinter(tPrinterDataRequest& request, tPrintInfoStruct& header) {
+    GWorldPtr page = request.page;
+    if (page == nullptr)
+        return nullptr;
+    Rect r = GetOutputRect(header, myGetPortRect(page), request.mitsubishiMedia.mediaType);
+    if (IsLandscape(r) != IsLandscape(myGetPortRect(page)))
+        page = rotateGWorld90Degrees(2, page); // the old page is released when the turn was made
+    const Rect now = myGetPortRect(page);
+    if (Width(now) != Width(r) || Height(now) != Height(r)) {
+        GWorldPtr fitted = CropToNewSize(page, r);
+        if (fitted == nullptr) {
+            request.page = page;
+            return nullptr;
+        }
+        page = fitted;
+    }
+    request.page = page;
+    ApplyColorSettings(request, page);
+    const SInt16 kind = request.printerKind;
+    if (kind == 44 || kind == 45 || kind == 46)
+        doMirrorTheImageInGWorld(page);
+    if ((kind == 45 || kind == 46) && request.dnpSettings.resolutionMode == 2) {
+        const Rect doubled = Sized(Width(r), 2 * Height(r));
+        GWorldPtr tall = myNewGWorld(&doubled);
+        if (tall == nullptr)
+            return nullptr;
+        myCopyBits(page, tall, &r, &doubled, srcCopy, nullptr);
+        myDisposeGWorld(page, false);
+        page = tall;
+        request.page = page;
+    }
+    return page;
+}
+
+} // namespace processor

@@ -1,0 +1,349 @@
+// The image frame's print drawing: the picture read from the print server's images folder (or taken from the
+// current-picture cache), turned, colour-adjusted, cropped and scaled into its frame on the page, then the graphic
+// over it and its border; and the sub-job picture.
+#include "foundation/Masks.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "foundation/Rotation.h"
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TFile.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "prefs/PrintServerPrefs.h"
+#include "processor/imaging/ColorHelpers.h"
+#include "processor/imaging/ImageFileHelpers.h"
+#include "processor/render/OffscreenScopes.h"
+#include "processor/render/ProcessorLayoutObjects.h"
+#include "processor/render/SpoolerImages.h"
+#include "processor/render/TBGPrintView.h"
+#include "station/input/PerImageRecords.h"
+#include "station/layout/RotatedDrawing.h"
+
+#include <cstring>
+#include <string>
+
+namespace processor {
+
+namespace {
+
+constexpr RGBColor kBlackPen{0, 0, 0};
+constexpr char kReadingImage[] = "Reading Image";
+constexpr char kDrawingImage[] = "Drawing Image\xC9";
+constexpr char kApplyingColors[] = "Applying Color Adjustments\xC9";
+
+bool anyColor(const myImageColorAdjustInfo& c) {
+    return c.red != 0 || c.green != 0 || c.blue != 0 || c.dark != 0 || c.light != 0 || c.gamma != 0;
+}
+
+std::string nameOf(const FSSpec& spec) {
+    return std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]);
+}
+
+// Turns by the stored rotation: 90 and 270 degrees a quarter turn into a new offscreen (which replaces the
+// picture), 0 not at all, any other value half a turn in place. Null when the quarter turn cannot be made; the
+// picture is released then.
+GWorldPtr turnByRotation(GWorldPtr picture, Float32 rotation) {
+    if (rotation == 90.0f || rotation == 270.0f) {
+        GWorldPtr turned = rotateGWorld90DegreesDoNotDispose(rotation == 90.0f ? 2 : 1, picture);
+        myDisposeGWorld(picture, false);
+        return turned;
+    }
+    // Kept as stored jobs expect: free angles travel in their own fields, so any other rotation is a half turn.
+    if (rotation != 0.0f)
+        rotateImage180Degrees(picture);
+    return picture;
+}
+
+} // namespace
+
+FSSpec TImageObject::PictureInImagesFolder() const {
+    FSSpec file = fImageFile;
+    const tPrintServerPrefs* server = getMyPrintServerPrefs();
+    file.vRefNum = server->imagesVRefNum;
+    file.parID = server->imagesDirID;
+    return file;
+}
+
+bool TImageObject::IsNoFile() const {
+    return nameOf(fImageFile) == "No File";
+}
+
+GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job) {
+    const FSSpec file = PictureInImagesFolder();
+    GWorldPtr picture = GetCurrentImageGWorldPtr(file, fRotation, fColorAdjust, fImageSize);
+    if (picture == nullptr) {
+        TFile object(file);
+        job->Host().AddFilesToDelete(file);
+        job->Insert(file);
+        bool unused = false;
+        picture = ReadFile2(&object, 0, 0, unused);
+        if (picture == nullptr)
+            return nullptr;
+        picture = turnByRotation(picture, fRotation);
+        if (picture == nullptr)
+            return nullptr;
+        if (anyColor(fColorAdjust)) {
+            job->Host().SetStatus(kApplyingColors);
+            ApplyColorSettingsToOffscreen(picture, fColorAdjust, picture);
+        }
+        // FIXME: the picture file's junk mask goes into the alpha channel for the keyer, which is not built in the
+        // processor yet.
+        SetCurrentImageGWorldPtr(picture, file, fRotation, fColorAdjust, fImageSize);
+    }
+    job->Host().SetStatus(kDrawingImage);
+    return picture;
+}
+
+Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintView* job) {
+    // FIXME: the keyer's edge settings (defocus, inward, shrink, exclusion mask) are handed to the keyer here once
+    // chroma keying is built in the processor.
+    const bool subJobPending = job->HasSubJob() && !job->IsDrawingSubJob();
+    const SInt16 mode = job->GetPrintMode();
+    if (!((mode == 5 || mode == 6) && subJobPending))
+        job->SetCurrentImageName(nameOf(fImageFile));
+    if (mode == 0 || mode == 1 || mode == 2 || mode == 4)
+        return Draw4PrintingNew(page, resolution, job);
+
+    const Rect frame = GetFrameRect(resolution);
+    const KeptPort kept;
+    job->Host().SetStatus(kReadingImage);
+    if (IsNoFile())
+        return true;
+
+    if (subJobPending) {
+        GWorldPtr subJob = job->GetSubJobOffscreen();
+        // Without a sub-job page the frame stays as the page was; the job goes on.
+        if (subJob == nullptr)
+            return true;
+        WorkOffscreen turned;
+        if (job->MatchRotationForPrint() != 0 && isLandscape(boundsOf(subJob)) != isLandscape(frame)) {
+            turned.reset(rotateGWorld90DegreesDoNotDispose(job->RotationForPrint(), subJob));
+            if (turned.get() != nullptr)
+                subJob = turned.get();
+        }
+        const Rect whole = boundsOf(subJob);
+        Rect source = whole, destination = frame;
+        if (job->SubjobResizeMode() == 1)
+            source = CropAndResize(whole, frame, job->FinalCropWhere());
+        else
+            destination = ResizeToFit(frame, whole);
+        SInt16 method = job->EnlargementMethod();
+        if (method == 3)
+            method = 2;
+        else if (method == 4)
+            method = 1;
+        ScaleByMethod(method, subJob, source, page, destination);
+        return true;
+    }
+
+    fPicture = ObtainPicture(job);
+    if (fPicture == nullptr)
+        return false;
+    const Rect picture = boundsOf(fPicture);
+    const SInt16 where = job->CropWhere();
+    Rect source = picture, destination = frame;
+    if (fFitMode == 1)
+        source = CropAndResize(picture, frame, where);
+    else
+        destination = ResizeToFit(frame, picture);
+    SInt16 method = job->EnlargementMethod();
+    if (widthOf(source) >= widthOf(destination) && heightOf(source) >= heightOf(destination))
+        method = job->ReductionMethod();
+    if (fZoom != 0) {
+        const Rect bounds = destination;
+        InsetRects(source, destination, picture, bounds, fZoom, where);
+    }
+    if (fShift.v != 0 || fShift.h != 0)
+        OffsetRects(source, destination, picture, frame, fShift);
+    fLastSource = source;
+    fLastDestination = destination;
+    // FIXME: a keyed frame (chroma-key flag) is keyed over the page once chroma keying is built in the processor;
+    // until then it is drawn unkeyed like any other frame.
+    bool drawn = true;
+    if (fFreeAngleFlag != 0)
+        DrawImageWithAngle(fPicture, page, source, destination);
+    else
+        drawn = ScaleByMethod(method, fPicture, source, page, destination);
+    if (drawn) {
+        if (fGraphicName[0] != 0 && fGraphicCategory[0] != 0) {
+            DrawGraphics(page, frame, job->MatchRotationForPrint(), job->RotationForPrint());
+            DrawBorder(page, frame, resolution);
+        } else {
+            DrawBorder(page, destination, resolution);
+        }
+    }
+    fPicture = nullptr;
+    return drawn;
+}
+
+Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPrintView* job) {
+    SInt16 where = job->CropWhere();
+    const SInt16 finalWhere = job->FinalCropWhere();
+    SInt16 cropKind = job->GetCropMode();
+    Float32 cropWidth = job->GetCropHSize();
+    Float32 cropHeight = job->GetCropVSize();
+    SInt16 zoom = fZoom;
+    Point shift = fShift;
+    Point reference{0, 0};
+    tImageProperties properties{};
+    if (loadPropertiesFromFile(fImageFile, &properties)) {
+        shift = properties.shift;
+        zoom = properties.zoom;
+        cropKind = properties.cropKind;
+        cropWidth = properties.hScale;
+        cropHeight = properties.vScale;
+        where = properties.mode;
+        fColorAdjust = properties.colorAdjust;
+        reference = properties.pictureSize;
+    }
+
+    const Rect frame = GetFrameRect(resolution);
+    const KeptPort kept;
+    job->Host().SetStatus(kReadingImage);
+    if (IsNoFile())
+        return true;
+    job->Host().PollEvent();
+    fPicture = ObtainPicture(job);
+    if (fPicture == nullptr)
+        return false;
+    Rect picture = boundsOf(fPicture);
+
+    // The operator's zoom and shift were made on a picture of the reference size. A reference without a width
+    // cannot give a ratio and is taken as none.
+    if (reference.h != 0) {
+        const Float32 ratio = Float32(widthOf(picture)) / Float32(reference.h);
+        zoom = SInt16(Float32(zoom) * ratio);
+        shift.h = SInt16(Float32(shift.h) * ratio);
+        shift.v = SInt16(Float32(shift.v) * ratio);
+    }
+
+    WorkOffscreen turned;
+    GWorldPtr source = fPicture;
+    if (job->MatchRotationForPrint() != 0 && isLandscape(frame) != isLandscape(picture)) {
+        const SInt16 direction = job->RotationForPrint();
+        job->Host().PollEvent();
+        turned.reset(rotateGWorld90DegreesDoNotDispose(direction, fPicture));
+        if (turned.get() == nullptr) {
+            fPicture = nullptr;
+            return false;
+        }
+        source = turned.get();
+        picture = boundsOf(source);
+        shift = direction == 1 ? Point{SInt16(-shift.h), shift.v} : Point{shift.h, SInt16(-shift.v)};
+        const bool landscape = isLandscape(picture);
+        if ((direction == 1 && !landscape) || (direction == 2 && landscape))
+            where = where == 2 ? 3 : where == 3 ? 2 : where;
+    }
+
+    const Rect crop = getCropRect(picture, cropKind, cropWidth, cropHeight, resolution);
+    WorkOffscreen cropped(widthOf(crop) > 0 && heightOf(crop) > 0 ? myNewGWorld(&crop) : nullptr);
+    if (cropped.get() == nullptr) {
+        fPicture = nullptr;
+        return false;
+    }
+    Rect e = CropAndResize(picture, crop, where);
+    Rect f = crop;
+    if (zoom != 0)
+        InsetRects(e, f, picture, crop, zoom, where);
+    if (shift.v != 0 || shift.h != 0)
+        OffsetRects(e, f, picture, crop, shift);
+    const SInt16 method = job->EnlargementMethod();
+    // A failing resampler here leaves the crop unfilled and the drawing goes on, as it always has.
+    ScaleByMethod(method, source, e, cropped.get(), f);
+
+    if (fFitMode == 1) {
+        e = CropAndResize(crop, frame, finalWhere);
+        f = frame;
+    } else {
+        e = crop;
+        f = ResizeToFit(frame, crop);
+    }
+    fLastSource = e;
+    fLastDestination = f;
+    // FIXME: a keyed frame (chroma-key flag) is keyed over the page once chroma keying is built in the processor;
+    // until then it is drawn unkeyed like any other frame.
+    bool drawn = true;
+    if (fFreeAngleFlag != 0)
+        DrawImageWithAngle(cropped.get(), page, e, f);
+    else
+        drawn = ScaleByMethod(method, cropped.get(), e, page, f);
+    cropped.reset(nullptr);
+    if (drawn) {
+        if (fGraphicName[0] != 0 && fGraphicCategory[0] != 0) {
+            DrawGraphics(page, frame, job->MatchRotationForPrint(), job->RotationForPrint());
+            DrawBorder(page, frame, resolution);
+        } else {
+            DrawBorder(page, f, resolution);
+        }
+    }
+    fPicture = nullptr;
+    return drawn;
+}
+
+GWorldPtr TImageObject::Draw4PrintingSpecial(SInt16, TBGPrintView* job) {
+    job->SetCurrentImageName(nameOf(fImageFile));
+    job->Host().SetStatus(kReadingImage);
+    if (IsNoFile())
+        return nullptr;
+    const FSSpec file = PictureInImagesFolder();
+    TFile object(file);
+    job->Host().AddFilesToDelete(file);
+    job->Insert(file);
+    bool unused = false;
+    GWorldPtr picture = ReadFile2(&object, 0, 0, unused);
+    if (picture == nullptr)
+        return nullptr;
+    picture = turnByRotation(picture, fRotation);
+    if (picture == nullptr)
+        return nullptr;
+    // FIXME: the picture file's junk mask goes into the alpha channel once chroma keying is built in the processor.
+    job->Host().SetStatus(kDrawingImage);
+    GWorldPtr fitted = ResizeToNewSize(picture, Rect{0, 0, 640, 640});
+    if (fitted == nullptr) {
+        myDisposeGWorld(picture, false);
+        return nullptr;
+    }
+    fLastSource = fLastDestination = boundsOf(fitted);
+    return fitted;
+}
+
+void TImageObject::DrawGraphics(GWorldPtr page, const Rect& frame, SInt16 matchRotation, SInt16 rotation) {
+    WorkOffscreen graphic(getGraphicOnOffscreen(CStr255_AC(fGraphicName), CStr255_AC(fGraphicCategory), false));
+    if (graphic.get() == nullptr || page == nullptr)
+        return;
+    if (matchRotation != 0 && isLandscape(frame) != isLandscape(boundsOf(graphic.get())))
+        if (GWorldPtr turned = rotateGWorld90DegreesDoNotDispose(rotation, graphic.get()))
+            graphic.reset(turned);
+    const Rect whole = boundsOf(graphic.get());
+    myCopyOverlayWithMask(1, graphic.get(), page, &whole, &frame);
+}
+
+void TImageObject::DrawBorder(GWorldPtr page, const Rect& rect, SInt16 resolution) const {
+    if (fBorder == 0 || page == nullptr)
+        return;
+    const SInt16 pen = SInt16(Float32(fBorderWidth) * (Float32(resolution) / 72.0f));
+    if (pen <= 0)
+        return;
+    const KeptPort kept;
+    SetGWorld(page, nullptr);
+    PenSize(pen, pen);
+    RGBForeColor(&fBorderColor);
+    FrameRect(&rect);
+    RGBForeColor(&kBlackPen);
+    PenNormal();
+}
+
+void TImageObject::DrawImageWithAngle(GWorldPtr source, GWorldPtr destination, const Rect& sourceRect,
+                                      const Rect& destinationRect) const {
+    if (source == nullptr || destination == nullptr || widthOf(destinationRect) <= 0 || heightOf(destinationRect) <= 0)
+        return;
+    const Rect size{0, 0, heightOf(destinationRect), widthOf(destinationRect)};
+    WorkOffscreen scaled(myNewGWorld(&size));
+    if (scaled.get() == nullptr)
+        return;
+    copyGWorldToGWorld(source, scaled.get(), &sourceRect, &size);
+    myFillOffscreen(scaled.get());
+    DrawRotatedGWorld(GetEffectiveAngle(), destination, scaled.get(), CRect_AC(destinationRect));
+}
+
+} // namespace processor

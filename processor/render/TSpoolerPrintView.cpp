@@ -1,0 +1,180 @@
+#include "processor/render/TSpoolerPrintView.h"
+
+#include "foundation/GrayScale.h"
+#include "foundation/OffscreenImages.h"
+#include "prefs/PrintServerPrefs.h"
+#include "processor/imaging/ColorHelpers.h"
+#include "processor/printerdata/PrinterDataFile.h"
+#include "processor/render/PrinterDataDestination.h"
+#include "processor/render/SpoolerPrintView.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace processor {
+
+namespace {
+
+tPrinterDataDestination& destination() {
+    static tPrinterDataDestination value;
+    return value;
+}
+
+} // namespace
+
+TSpoolerPrintView::TSpoolerPrintView(TJobPageHost* host) : TBGPrintView(host) {}
+
+TSpoolerPrintView::~TSpoolerPrintView() = default;
+
+SInt16 TSpoolerPrintView::CreateOffscreens() {
+    fObjectCount = SInt16(PageObjects().size());
+    fCurrentObject = 1;
+    const Float32 resolution = Float32(Header().resolution);
+    const Rect bounds{0, 0, SInt16(resolution * Header().heightInches), SInt16(resolution * Header().widthInches)};
+    myDisposeGWorld(fPage, false);
+    fPage = bounds.right > 0 && bounds.bottom > 0 ? myNewGWorld(&bounds) : nullptr;
+    if (fPage == nullptr)
+        return kPageOutOfMemory;
+    protectAndLockGworld(fPage);
+    return 0;
+}
+
+SInt16 TSpoolerPrintView::DrawNextObject() {
+    const auto& objects = PageObjects();
+    std::fprintf(stderr, "TSpoolerPrintView::DrawNextObject => fCurrentObject is [%i]...\n", int(fCurrentObject));
+    if (fCurrentObject < 1) {
+        std::fprintf(stderr, "TSpoolerPrintView::DrawNextObject => WHAT???? fCurrentObject is [%i]???\n",
+                     int(fCurrentObject));
+        return kJobUnreadable;
+    }
+    if (fCurrentObject > fObjectCount || size_t(fObjectCount) > objects.size())
+        return kPageComplete;
+    TLayoutObject* object = objects[size_t(fCurrentObject - 1)].get();
+    if (IgnoreOverlays() && object->fType == kFileOverlayObjectType) {
+        ++fCurrentObject;
+        return fCurrentObject > fObjectCount ? kPageComplete : 0;
+    }
+    while (object->fType == kNodeObjectType && static_cast<TNodeObject*>(object)->HasNoObjects()) {
+        ++fCurrentObject;
+        if (fCurrentObject > fObjectCount)
+            return kPageComplete;
+        object = objects[size_t(fCurrentObject - 1)].get();
+    }
+    const SInt16 resolution = SInt16(Header().resolution);
+    const bool drawn = object->Draw4Printing(fPage, resolution, this);
+    const OSType type = object->fType;
+    if (drawn && (type == kNodeObjectType || type == kOverlayObjectType || type == kImageObjectType ||
+                  type == kFileOverlayObjectType || type == kGroupPhotoObjectType)) {
+        Host().SetImage(fPage, CurrentImageName());
+        Host().SetStatus(std::string());
+    }
+    ++fCurrentObject;
+    if (!drawn)
+        return kSubJobObjectFailed;
+    return fCurrentObject > fObjectCount ? kPageComplete : kObjectDrawn;
+}
+
+SInt16 TSpoolerPrintView::FinishJob() {
+    if (fPage != nullptr && Header().mirror != 0) {
+        doMirrorTheImageInGWorld(fPage);
+        Host().SetImage(fPage, CurrentImageName());
+    }
+    if (fPage != nullptr && Header().color == 0) {
+        doGrayScaleTheImageInGWorld(fPage);
+        Host().SetImage(fPage, CurrentImageName());
+    }
+    if (fPage != nullptr && (Header().tone == 99 || Header().tone == 98)) {
+        Host().SetStatus("Doing Sepiatone Conversion\xC9");
+        ConvertOffscreenToSepiaSpooler(fPage, fSepiaColor, fPage, SInt16(Header().tone), fOldTimePhoto);
+        Host().SetImage(fPage, CurrentImageName());
+    }
+    const SInt16 kind = PrinterKind();
+    if (fPage != nullptr && fColorSync->useColorSync != 0 && kind >= 0 && kind < kColorSyncPrinterEntries) {
+        // Both profiles are looked up among the installed ones by their class, so a renamed or moved profile of
+        // the same name is still found; the match then runs between the found files.
+        auto record = std::make_unique<tColorSyncPrefs>(*fColorSync);
+        FSSpec& input = record->inputProfile;
+        FSSpec& output = record->printers[kind].outputProfile;
+        if (FindProfile(FOUR_CHAR_CODE("scnr"), &input, fColorSync->inputProfile.name) &&
+            FindProfile(FOUR_CHAR_CODE("prtr"), &output, fColorSync->printers[kind].outputProfile.name)) {
+            Host().SetStatus("Applying ColorSync\xC9");
+            if (matchInputAndOutput(fPage, record.get(), kind) && kind == 43)
+                fMitsubishi->printOption0 = 1; // byte 184 of the settings: the page is matched already
+        }
+    }
+    return PrepareForPrinter();
+}
+
+SInt16 TSpoolerPrintView::PrepareForPrinter() {
+    const SInt16 kind = PrinterKind();
+    const tPrinterDataDestination& to = destination();
+    if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 8) {
+        if (to.addToPrintCount)
+            to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind, SInt16(Header().canvasNumber));
+        // FIXME: print to file, the print-to-file sets and the system printer are not built in the processor; such
+        // jobs end with their own error code instead of being reported as printed.
+        return kind == 8 ? kSystemPrinterNotBuilt : kPrintToFileNotBuilt;
+    }
+    tPrinterDataRequest request;
+    request.printerKind = kind;
+    request.resolution = SInt16(Header().resolution);
+    request.mirror = Header().mirror;
+    request.color = Header().color;
+    request.printingOption = SInt16(Header().printingOption);
+    request.printOptionByte = Header().printOptionByte;
+    request.quantity = SInt16(Header().quantity);
+    request.dualMode = getMyPrintServerPrefs()->dualMode;
+    request.canvasNumber = SInt16(Header().canvasNumber);
+    request.sonyColor = fSonyColor;
+    request.kodakColor = fKodakColor;
+    request.kodakSettings = fKodakSettings;
+    request.fujiColor = fFujiColor;
+    request.mitsubishiSettings = *fMitsubishi;
+    request.shinkoSettings = fShinko;
+    request.noritsuSettings = fNoritsu;
+    request.olmecSettings = fOlmec;
+    request.dnpSettings = fDNP;
+    request.media = fMedia;
+    request.kodakMedia = fKodakMedia;
+    request.mitsubishiMedia = fMitsubishiMedia;
+    request.canvasName = Header().canvasName;
+    request.imageName = CurrentImageName();
+    request.packageName = Header().packageName;
+    request.folder = to.folder;
+    request.applicationFolder = to.applicationFolder;
+    request.addToPrintCount = to.addToPrintCount;
+    request.setStatus = [this](const std::string& text) { Host().SetStatus(text); };
+    if (fPage == nullptr || to.folder.vRefNum == 0) {
+        if (to.addToPrintCount)
+            to.addToPrintCount(request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber);
+        return kPrinterFileNotWritten; // nothing is written from a missing page or into no folder
+    }
+    // The page passes to the writer, which releases it.
+    request.page = fPage;
+    fPage = nullptr;
+    return WritePrinterDataFileForJob(request);
+}
+
+void TSpoolerPrintView::ResetJob() {
+    fPage = myDisposeGWorld(fPage, false);
+    Host().SetImage(nullptr, std::string());
+    Host().SetStatus(std::string());
+    Host().SetJobFileName(std::string());
+    Host().SetPrinterAndTemplate(0, std::string(), std::string());
+    Host().SetStatus("Idle\xC9");
+}
+
+void SetPrinterDataDestination(tPrinterDataDestination value) {
+    destination() = std::move(value);
+}
+
+const tPrinterDataDestination& GetPrinterDataDestination() {
+    return destination();
+}
+
+} // namespace processor
+
+std::unique_ptr<TJobPageView> MakeSpoolerPrintView(TJobPageHost* host) {
+    return std::make_unique<processor::TSpoolerPrintView>(host);
+}

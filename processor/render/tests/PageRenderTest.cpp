@@ -1,0 +1,400 @@
+// Jobs of each kind the station writes, made by the station's own job writer, read and rendered by the processor,
+// compared with the station's own foreground composition of the same layout; the renderer's steps and finish
+// steps; the image frames' placement, borders, resize methods, cache and sub-job picture; the page fitting.
+#include "foundation/ByteOrder.h"
+#include "foundation/GrayScale.h"
+#include "platform/carbon/Endian.h"
+#include "processor/PrintInfo.h"
+#include "processor/imaging/ColorHelpers.h"
+#include "processor/render/PrinterDataDestination.h"
+#include "processor/render/SpoolerPrintView.h"
+#include "processor/render/TSpoolerPrintView.h"
+#include "processor/render/tests/RenderTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace rendertest;
+using processor::TSpoolerPrintView;
+
+namespace {
+
+// One page of a job: the canvas, the page size in points and the frames in points (left, top, width, height).
+struct PageLayout {
+    const char* canvas;
+    SInt16 printMode;
+    bool repeat;
+    SInt32 width, height;
+    std::vector<std::array<long, 4>> frames;
+};
+
+class PageRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(tree() / "Printed", &v, &id);
+        processor::tPrinterDataDestination to;
+        to.folder.vRefNum = v;
+        to.folder.parID = id;
+        to.applicationFolder = tree();
+        to.addToPrintCount = [this](SInt16 quantity, SInt16 kind, SInt16, SInt16) {
+            fCounted.push_back({quantity, kind});
+        };
+        processor::SetPrinterDataDestination(to);
+    }
+    void TearDown() override {
+        processor::SetPrinterDataDestination({});
+        RenderTest::TearDown();
+    }
+
+    // A page view of the station as a printer handler sets it up.
+    void setUpView(TPrintView& view, tNewCanvasSizesVersion14& canvas, const PageLayout& layout,
+                   const tPageImageSource& source) {
+        view.SetCanvas(&canvas);
+        view.SetImageSource(source);
+        view.fPageWidth = layout.width;
+        view.fPageHeight = layout.height;
+        view.fWidthInches = Float32(layout.width / 72.0);
+        view.fHeightInches = Float32(layout.height / 72.0);
+        for (const auto& f : layout.frames)
+            view.AddObject(frameAt(f[0], f[1], f[2], f[3]));
+    }
+
+    // The station writes the job (its writer, its image copies, its final name) and composes the same page in the
+    // foreground; the processor reads the job and draws it object by object. Both pages are saved as PNGs.
+    struct Pages {
+        GWorldPtr station = nullptr;
+        GWorldPtr processor = nullptr;
+        std::unique_ptr<TSpoolerPrintView> view;
+        ~Pages() {
+            myDisposeGWorld(station, false);
+            myDisposeGWorld(processor, false);
+        }
+    };
+    void renderBoth(const PageLayout& layout, const tPageImageSource& source, SInt16 firstImage, Pages& pages,
+                    const std::string& name) {
+        tNewCanvasSizesVersion14 canvas = canvasNamed(layout.canvas, layout.printMode, layout.repeat);
+        TPrintView foreground;
+        setUpView(foreground, canvas, layout, source);
+        pages.station = foreground.Draw4Printing(canvas.resolution, firstImage);
+        ASSERT_NE(pages.station, nullptr);
+
+        TPrintView background;
+        setUpView(background, canvas, layout, source);
+        const tJobWritten written = WriteBackgroundJob(background, fContext, firstImage);
+        ASSERT_EQ(written.result, noErr);
+        ASSERT_FALSE(written.parked);
+
+        pages.view = std::make_unique<TSpoolerPrintView>(&fHost);
+        ASSERT_EQ(pages.view->ReadObjects(written.job), 0);
+        ASSERT_EQ(pages.view->CreateOffscreens(), 0);
+        SInt16 step = 0;
+        for (int guard = 0; guard < 100 && (step = pages.view->DrawNextObject()) != processor::kPageComplete; ++guard)
+            ASSERT_EQ(step, processor::kObjectDrawn);
+        ASSERT_EQ(step, processor::kPageComplete);
+        pages.processor = myDuplicateGWorld(pages.view->Page());
+        savePage(pages.station, name + "-station");
+        savePage(pages.processor, name + "-processor");
+    }
+
+    // The printer-data file the finish wrote: its header and its pixels (data type 2, red, green and blue).
+    struct PrinterData {
+        tPrintInfoStruct header{};
+        Bytes pixels;
+    };
+    PrinterData onlyPrinterDataFile() {
+        PrinterData data;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(tree() / "Printed"))
+            if (entry.path().filename().string()[0] != '.')
+                files.push_back(entry.path());
+        EXPECT_EQ(files.size(), 1u);
+        if (files.size() != 1)
+            return data;
+        const std::string bytes = filetest::readFile(files[0]);
+        EXPECT_GT(bytes.size(), size_t(kPrinterDataImageOffset));
+        if (bytes.size() <= size_t(kPrinterDataImageOffset))
+            return data;
+        ReadPrintInfo(reinterpret_cast<const UInt8*>(bytes.data()) + 4, data.header);
+        data.pixels.assign(bytes.begin() + kPrinterDataImageOffset, bytes.end());
+        std::filesystem::remove(files[0]);
+        return data;
+    }
+
+    std::vector<std::pair<SInt16, SInt16>> fCounted;
+};
+
+Bytes rgbOf(GWorldPtr page) {
+    const Rect r = boundsOf(page);
+    Bytes rgb;
+    LockedGWorldInfo locked(page);
+    for (int v = 0; v < r.bottom; ++v) {
+        const auto* row = reinterpret_cast<const UInt8*>(GWorldInfoRow(locked.info, v));
+        for (int h = 0; h < r.right; ++h)
+            rgb.insert(rgb.end(), {row[4 * h + 1], row[4 * h + 2], row[4 * h + 3]});
+    }
+    return rgb;
+}
+
+bool isWhite(const RGB& p) {
+    return p.r == 255 && p.g == 255 && p.b == 255;
+}
+
+} // namespace
+
+// Each kind of job the station writes, with the resize method the station's foreground composition uses (a
+// QuickDraw copy): the two paths place every picture alike, so the pages are identical pixel for pixel. The
+// finished page then reaches the printer-data file unchanged (kind 1 keeps a landscape page as it is).
+TEST_F(PageRenderTest, EveryKindOfJobMatchesTheStationsForegroundPage) {
+    struct Case {
+        const char* name;
+        PageLayout layout;
+        int pictures;
+        bool priority;
+        const char* package;
+        size_t readsOfPictures; // image copies the processor read (the current-picture cache reads each once)
+    } cases[] = {
+        {"single-image", {"4x6", 1, false, 432, 288, {{36, 36, 360, 216}}}, 1, false, "", 1},
+        {"package-4x6-pair",
+         {"4x6 Pair", 1, false, 432, 288, {{18, 18, 189, 252}, {225, 18, 189, 252}}},
+         1,
+         false,
+         "Package A",
+         1},
+        // A portrait page: the printer-data file turns it to the printer's landscape, checked below by size only.
+        {"package-5x7", {"5x7", 1, false, 360, 504, {{36, 36, 288, 432}}}, 1, false, "Package A", 1},
+        {"repeat-page",
+         {"Wallet x4",
+          3,
+          true,
+          432,
+          288,
+          {{9, 9, 198, 126}, {225, 9, 198, 126}, {9, 153, 198, 126}, {225, 153, 198, 126}}},
+         3,
+         false,
+         "",
+         4}, // pictures 1, 2, 3 and 1 again: the one-entry cache holds the last only
+        {"priority", {"4x6", 1, false, 432, 288, {{72, 36, 288, 216}}}, 1, true, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fHost = RecordingHost{};
+        processor::DisposeCurrentImageGWorldPtr();
+        fContext.header = settingsHeader(1, 1, 1);
+        fContext.header.packageName = c.package;
+        fContext.priority = c.priority;
+        const tPageImageSource source = pictures(c.pictures);
+        Pages pages;
+        renderBoth(c.layout, source, 1, pages, c.name);
+        if (HasFatalFailure())
+            return;
+        const PageDifference d = comparePages(pages.station, pages.processor);
+        ASSERT_TRUE(d.sameSize);
+        EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
+        // The frames hold pictures, not the white page.
+        const auto& f = c.layout.frames[0];
+        EXPECT_FALSE(
+            isWhite(pixelAt(pages.processor, int((f[0] + f[2] / 2) * 300 / 72), int((f[1] + f[3] / 2) * 300 / 72))));
+        EXPECT_EQ(fHost.deleted.size(), c.readsOfPictures);
+        EXPECT_EQ(fHost.packageName, c.package);
+        EXPECT_EQ(fHost.canvasName, c.layout.canvas);
+
+        const Bytes page = rgbOf(pages.processor);
+        const Rect bounds = boundsOf(pages.processor);
+        fCounted.clear();
+        ASSERT_EQ(pages.view->FinishJob(), 0);
+        EXPECT_EQ(pages.view->Page(), nullptr); // handed to the writer
+        const PrinterData written = onlyPrinterDataFile();
+        EXPECT_EQ(written.header.printerIndex, 1);
+        EXPECT_EQ(written.header.resolution, 300);
+        EXPECT_EQ(std::string(written.header.packageName), c.package);
+        EXPECT_EQ(fCounted, (std::vector<std::pair<SInt16, SInt16>>{{1, 4}}));
+        if (bounds.right > bounds.bottom) {
+            EXPECT_EQ(written.header.width, bounds.right);
+            EXPECT_EQ(written.header.height, bounds.bottom);
+            EXPECT_TRUE(written.pixels == page) << "the printed bytes are not the rendered page";
+        } else {
+            EXPECT_EQ(written.header.width, bounds.bottom);
+            EXPECT_EQ(written.header.height, bounds.right);
+        }
+    }
+}
+
+// With the factory resize method (2, the resampler) the processor scales smoothly where the station's foreground
+// composition copies nearest pixels: the pages differ along the pattern's edges but not in what they show. The
+// tolerance: a mean difference of at most 2 levels per channel over the page (the pictures are smooth ramps with a
+// stripe of 20 levels, so a misplaced picture would differ by tens of levels on average).
+TEST_F(PageRenderTest, TheFactoryResamplerStaysWithinTheStatedToleranceOfTheStationsPage) {
+    fContext.header = settingsHeader(1, 2, 2);
+    Pages pages;
+    renderBoth({"4x6", 1, false, 432, 288, {{36, 36, 360, 216}}}, pictures(1), 1, pages, "single-image-resampled");
+    if (HasFatalFailure())
+        return;
+    const PageDifference d = comparePages(pages.station, pages.processor);
+    ASSERT_TRUE(d.sameSize);
+    EXPECT_LE(d.mean, 2.0) << "largest " << d.largest;
+    RecordProperty("meanDifference", std::to_string(d.mean));
+    RecordProperty("largestDifference", d.largest);
+    RecordProperty("differingPixels", std::to_string(d.differing));
+    EXPECT_GT(d.differing, 0) << "the resampler was not used";
+}
+
+// The finish steps in their order: mirrored first, then grey (the grey page is the mirrored page turned grey).
+TEST_F(PageRenderTest, MirrorThenGrey) {
+    fContext.header = settingsHeader(1, 1, 1);
+    const PageLayout layout{"4x6", 1, false, 432, 288, {{36, 36, 180, 216}}};
+    Pages plain;
+    renderBoth(layout, pictures(1), 1, plain, "finish-plain");
+    if (HasFatalFailure())
+        return;
+
+    // The same job written from a mirrored grey canvas.
+    tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
+    canvas.mirror = 1;
+    canvas.color = 0;
+    TPrintView view;
+    setUpView(view, canvas, layout, pictures(1));
+    const tJobWritten written = WriteBackgroundJob(view, fContext, 1);
+    ASSERT_EQ(written.result, noErr);
+    TSpoolerPrintView spooler(&fHost);
+    ASSERT_EQ(spooler.ReadObjects(written.job), 0);
+    ASSERT_EQ(spooler.CreateOffscreens(), 0);
+    ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
+    processor::SetPrinterDataDestination({}); // no folder: the page stays with the view
+    EXPECT_EQ(spooler.FinishJob(), processor::kPrinterFileNotWritten);
+    ASSERT_NE(spooler.Page(), nullptr);
+    savePage(spooler.Page(), "finish-mirrored-grey");
+
+    GWorldPtr expected = myDuplicateGWorld(plain.processor);
+    doMirrorTheImageInGWorld(expected);
+    doGrayScaleTheImageInGWorld(expected);
+    const PageDifference d = comparePages(expected, spooler.Page());
+    EXPECT_EQ(d.largest, 0);
+    const RGB p = pixelAt(spooler.Page(), 1800 - 1 - 300, 600);
+    EXPECT_TRUE(p.r == p.g && p.g == p.b);
+    EXPECT_FALSE(isWhite(p)); // the frame, now on the right
+    myDisposeGWorld(expected, false);
+
+    // Sepia follows grey: a sepia canvas's page is the mirrored grey page toned with the job's sepia colour.
+    canvas.tone = 99;
+    const myImageColorAdjustInfo sepia{30, 10, -20, 0, 0, 0};
+    myImageColorAdjustInfo stored = sepia;
+    swapFromHost_ImageColorAdjustInfo(stored, true);
+    std::memcpy(fContext.header.sepiaColor.data(), &stored, sizeof stored);
+    TPrintView toned;
+    setUpView(toned, canvas, layout, pictures(1));
+    const tJobWritten tonedJob = WriteBackgroundJob(toned, fContext, 1);
+    ASSERT_EQ(tonedJob.result, noErr);
+    TSpoolerPrintView sepiaView(&fHost);
+    ASSERT_EQ(sepiaView.ReadObjects(tonedJob.job), 0);
+    ASSERT_EQ(sepiaView.CreateOffscreens(), 0);
+    ASSERT_EQ(sepiaView.DrawNextObject(), processor::kPageComplete);
+    fHost.statuses.clear();
+    EXPECT_EQ(sepiaView.FinishJob(), processor::kPrinterFileNotWritten);
+    savePage(sepiaView.Page(), "finish-mirrored-grey-sepia");
+    EXPECT_NE(std::find(fHost.statuses.begin(), fHost.statuses.end(), "Doing Sepiatone Conversion\xC9"),
+              fHost.statuses.end());
+    GWorldPtr tonedExpected = myDuplicateGWorld(spooler.Page());
+    processor::ConvertOffscreenToSepiaSpooler(tonedExpected, sepia, tonedExpected, 99, sepiaView.fOldTimePhoto);
+    EXPECT_EQ(comparePages(tonedExpected, sepiaView.Page()).largest, 0);
+    EXPECT_GT(comparePages(spooler.Page(), sepiaView.Page()).largest, 0); // toned, not only grey
+    myDisposeGWorld(tonedExpected, false);
+}
+
+// Print to file, its sets and the system printer are not handed on yet: such jobs end with their own error code,
+// never as printed; the prints are still counted as the hand-on counts them.
+TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
+    struct Case {
+        UInt16 kind;
+        SInt16 result, countKind;
+    } cases[] = {{17, processor::kPrintToFileNotBuilt, 3},
+                 {25, processor::kPrintToFileNotBuilt, 3},
+                 {8, processor::kSystemPrinterNotBuilt, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fContext.header = settingsHeader(c.kind, 1, 1);
+        if (c.kind == 25)
+            fContext.header.media[1] = 1; // set 1
+        tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
+        TPrintView view;
+        setUpView(view, canvas, {"4x6", 1, false, 432, 288, {{36, 36, 180, 216}}}, pictures(1));
+        const Bytes job = composeJob(view, 1);
+        TSpoolerPrintView spooler(&fHost);
+        ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
+        ASSERT_EQ(spooler.CreateOffscreens(), 0);
+        ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
+        fCounted.clear();
+        EXPECT_EQ(spooler.FinishJob(), c.result);
+        EXPECT_EQ(fCounted, (std::vector<std::pair<SInt16, SInt16>>{{1, c.countKind}}));
+    }
+}
+
+// The page offscreen's size: each side resolution × inches, truncated.
+TEST_F(PageRenderTest, PageSizeIsTruncatedFromInches) {
+    struct Case {
+        Float32 width, height;
+        SInt16 right, bottom;
+    } cases[] = {{6.0f, 4.0f, 1800, 1200}, {6.1f, 4.0f, 1830, 1200}, {4.0f, 6.0f, 1200, 1800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        fContext.header = settingsHeader(1, 1, 1);
+        CBufferStream_AC stream;
+        tJobHeader h = fContext.header;
+        h.widthInches = c.width;
+        h.heightInches = c.height;
+        h.resolution = 300;
+        WriteJobHeader(&stream, h);
+        WriteNoSubJob(&stream);
+        WriteJobObjectCount(&stream, 1);
+        ::TImageObject* frame = frameAt(0, 0, 72, 72);
+        filetest::setName(frame->fImageFile, "No File");
+        frame->WriteToNew(&stream);
+        delete frame;
+        WriteJobTrailer(&stream, "", h.specialPrintToFile, {});
+        TSpoolerPrintView spooler(&fHost);
+        ASSERT_EQ(spooler.ReadObjectsFromBytes(stream.GetBuffer().data(), stream.GetBuffer().size()), 0);
+        ASSERT_EQ(spooler.CreateOffscreens(), 0);
+        const Rect r = boundsOf(spooler.Page());
+        EXPECT_EQ(r.right, c.right);
+        EXPECT_EQ(r.bottom, c.bottom);
+        // "No File" leaves the frame as the page was and counts as drawn.
+        EXPECT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
+        EXPECT_TRUE(isWhite(pixelAt(spooler.Page(), 10, 10)));
+        EXPECT_TRUE(fHost.deleted.empty());
+    }
+}
+
+// Colour matching is asked for, but neither profile is installed: the step is skipped silently, the page stays as
+// drawn and nothing says it was matched.
+TEST_F(PageRenderTest, ColourMatchingWithoutProfilesLeavesThePage) {
+    fContext.header = settingsHeader(1, 1, 1);
+    const PageLayout layout{"4x6", 1, false, 432, 288, {{36, 36, 180, 216}}};
+    Pages plain;
+    renderBoth(layout, pictures(1), 1, plain, "colour-matching-plain");
+    if (HasFatalFailure())
+        return;
+    fContext.header.colorSyncPrefs[1] = 1; // the record's switch, stored big-endian
+    const size_t input = offsetof(tColorSyncPrefs, inputProfile) + offsetof(FSSpec, name);
+    const size_t output = offsetof(tColorSyncPrefs, printers) + 1 * sizeof(tPrinterColorSyncPrefs) +
+                          offsetof(tPrinterColorSyncPrefs, outputProfile) + offsetof(FSSpec, name);
+    fContext.header.colorSyncPrefs[offsetof(tColorSyncPrefs, printers) + 1 * sizeof(tPrinterColorSyncPrefs) + 1] = 1;
+    for (size_t at : {input, output}) {
+        fContext.header.colorSyncPrefs[at] = 7;
+        std::memcpy(&fContext.header.colorSyncPrefs[at + 1], "Missing", 7);
+    }
+    Pages matched;
+    renderBoth(layout, pictures(1), 1, matched, "colour-matching-asked");
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(matched.view->fColorSync->useColorSync, 0);
+    processor::SetPrinterDataDestination({});
+    fHost.statuses.clear();
+    EXPECT_EQ(matched.view->FinishJob(), processor::kPrinterFileNotWritten);
+    EXPECT_EQ(comparePages(plain.processor, matched.view->Page()).largest, 0);
+    for (const std::string& status : fHost.statuses)
+        EXPECT_EQ(status.find("ColorSync"), std::string::npos);
+}
