@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -41,6 +40,19 @@ std::vector<UInt8> StoredHeaderOf(const tPrinterDataRequest& request) {
     std::vector<UInt8> stored(kPrintInfoHeaderSize);
     WritePrintInfo(header, stored.data());
     return stored;
+}
+
+// "<8 digits>_<5 or 6 digits>_<canvas>": the date, the time without padding of the hour, the canvas.
+bool IsDateTimeName(const std::string& name, const std::string& canvas) {
+    const auto digits = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (i >= name.size() || name[i] < '0' || name[i] > '9')
+                return false;
+        return true;
+    };
+    const std::size_t second = name.find('_', 9);
+    return name.size() > 9 && digits(0, 8) && name[8] == '_' && second != std::string::npos &&
+           (second == 14 || second == 15) && digits(9, second) && name.substr(second + 1) == canvas;
 }
 
 UInt16 WordAt(const std::vector<UInt8>& bytes, std::size_t at) {
@@ -453,7 +465,7 @@ TEST_F(PrinterDataFileTest, WrittenUnderATemporaryNameAndRenamedWhenComplete) {
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[1], "Tempfile_0001");
     // Date, time and the canvas name's first 15 characters; its '/' stays inside the one name.
-    EXPECT_TRUE(std::regex_match(jobs[0], std::regex("[0-9]{8}_[0-9]{5,6}_Portrait:Canvas"))) << jobs[0];
+    EXPECT_TRUE(IsDateTimeName(jobs[0], "Portrait:Canvas")) << jobs[0];
 
     // The print center is started, asked to stay hidden.
     ASSERT_TRUE(Appears(marker));
