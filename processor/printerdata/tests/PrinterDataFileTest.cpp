@@ -8,6 +8,7 @@
 #include "processor/printerdata/tests/ProcessorTestWorld.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -389,6 +390,9 @@ TEST_F(PrinterDataFileTest, PageIsFittedTurnedAndWrittenInPlanes) {
     // The turned page is 1000 wide and 1300 high: its left edge lies at (2508 - 1000) / 2.
     EXPECT_EQ(bytes[12945 + centre - 1254 + 753], 255);
     EXPECT_EQ(bytes[12945 + centre - 1254 + 754], 10);
+    PrintJob job(OnlyJob().string(), nullptr);
+    EXPECT_TRUE(job.IsValidJob());
+    EXPECT_TRUE(job.IsCompleteFile());
 }
 
 TEST_F(PrinterDataFileTest, DnpPagesAreMirroredAndDoubledInHeight) {
@@ -527,6 +531,15 @@ TEST_F(PrinterDataFileTest, FailedWriteAnswers107AndLeavesNoFile) {
     EXPECT_EQ(processor::WritePrinterDataFileForJob(refused), processor::kCouldNotWritePrinterFile);
     files::SetFaultHook(nullptr);
     EXPECT_TRUE(pctest::Names(fJobs).empty());
+
+    // A folder that is really read-only (where the permission bits hold: not for the super-user).
+    if (::geteuid() != 0) {
+        fs::permissions(fJobs, fs::perms::owner_read | fs::perms::owner_exec);
+        tPrinterDataRequest readOnly = Request(2, MakePage(60, 40, Uniform));
+        EXPECT_EQ(processor::WritePrinterDataFileForJob(readOnly), processor::kCouldNotWritePrinterFile);
+        fs::permissions(fJobs, fs::perms::owner_all);
+        EXPECT_TRUE(pctest::Names(fJobs).empty());
+    }
 }
 
 } // namespace
