@@ -26,6 +26,13 @@ std::vector<UInt8> ReadBytes(const fs::path& file) {
     return std::vector<UInt8>(text.begin(), text.end());
 }
 
+// The header of a printer-data file's bytes, in host order.
+tPrintInfoStruct HeaderOf(const std::vector<UInt8>& bytes) {
+    tPrintInfoStruct header{};
+    ReadPrintInfo(bytes.data() + kPrinterDataHeaderOffset, header);
+    return header;
+}
+
 void Put(std::vector<UInt8>& bytes, std::size_t at, std::initializer_list<UInt8> values) {
     for (UInt8 v : values)
         bytes[at++] = v;
@@ -375,8 +382,7 @@ TEST_F(PrinterDataFileTest, PageIsFittedTurnedAndWrittenInPlanes) {
     request.media.mediaType = 1;
     ASSERT_EQ(processor::WritePrinterDataFileForJob(request), 0);
     const std::vector<UInt8> bytes = ReadBytes(OnlyJob());
-    tPrintInfoStruct header{};
-    ReadPrintInfo(bytes.data() + 4, header);
+    const tPrintInfoStruct header = HeaderOf(bytes);
     EXPECT_EQ(header.width, 2508);
     EXPECT_EQ(header.height, 3134);
     EXPECT_EQ(header.dataType, kDataTypeRGBPlanes);
@@ -405,8 +411,7 @@ TEST_F(PrinterDataFileTest, DnpPagesAreMirroredAndDoubledInHeight) {
     request.dnpSettings.resolutionMode = 2;
     ASSERT_EQ(processor::WritePrinterDataFileForJob(request), 0);
     const std::vector<UInt8> bytes = ReadBytes(OnlyJob());
-    tPrintInfoStruct header{};
-    ReadPrintInfo(bytes.data() + 4, header);
+    const tPrintInfoStruct header = HeaderOf(bytes);
     EXPECT_EQ(header.width, 1920);
     EXPECT_EQ(header.height, 2176);
     EXPECT_EQ(header.mitsubishiPrinterPrefs.printMode, 2);
@@ -426,8 +431,7 @@ TEST_F(PrinterDataFileTest, JpegDataIsTheJpegsLength) {
     ASSERT_EQ(processor::WritePrinterDataFileForJob(request), 0);
     const fs::path file = OnlyJob();
     const std::vector<UInt8> bytes = ReadBytes(file);
-    tPrintInfoStruct header{};
-    ReadPrintInfo(bytes.data() + 4, header);
+    const tPrintInfoStruct header = HeaderOf(bytes);
     EXPECT_EQ(header.dataType, kDataTypeJPEG);
     EXPECT_EQ(header.width, 600);
     EXPECT_EQ(header.height, 400);
