@@ -8,10 +8,10 @@
 #include "processor/printerdata/tests/ProcessorTestWorld.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -24,6 +24,13 @@ using ptest::Pixel;
 std::vector<UInt8> ReadBytes(const fs::path& file) {
     const std::string text = pctest::ReadFile(file);
     return std::vector<UInt8>(text.begin(), text.end());
+}
+
+// The header of a printer-data file's bytes, in host order.
+tPrintInfoStruct HeaderOf(const std::vector<UInt8>& bytes) {
+    tPrintInfoStruct header{};
+    ReadPrintInfo(bytes.data() + kPrinterDataHeaderOffset, header);
+    return header;
 }
 
 void Put(std::vector<UInt8>& bytes, std::size_t at, std::initializer_list<UInt8> values) {
@@ -41,6 +48,19 @@ std::vector<UInt8> StoredHeaderOf(const tPrinterDataRequest& request) {
     std::vector<UInt8> stored(kPrintInfoHeaderSize);
     WritePrintInfo(header, stored.data());
     return stored;
+}
+
+// "<8 digits>_<5 or 6 digits>_<canvas>": the date, the time without padding of the hour, the canvas.
+bool IsDateTimeName(const std::string& name, const std::string& canvas) {
+    const auto digits = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (i >= name.size() || name[i] < '0' || name[i] > '9')
+                return false;
+        return true;
+    };
+    const std::size_t second = name.find('_', 9);
+    return name.size() > 9 && digits(0, 8) && name[8] == '_' && second != std::string::npos &&
+           (second == 14 || second == 15) && digits(9, second) && name.substr(second + 1) == canvas;
 }
 
 UInt16 WordAt(const std::vector<UInt8>& bytes, std::size_t at) {
@@ -362,8 +382,7 @@ TEST_F(PrinterDataFileTest, PageIsFittedTurnedAndWrittenInPlanes) {
     request.media.mediaType = 1;
     ASSERT_EQ(processor::WritePrinterDataFileForJob(request), 0);
     const std::vector<UInt8> bytes = ReadBytes(OnlyJob());
-    tPrintInfoStruct header{};
-    ReadPrintInfo(bytes.data() + 4, header);
+    const tPrintInfoStruct header = HeaderOf(bytes);
     EXPECT_EQ(header.width, 2508);
     EXPECT_EQ(header.height, 3134);
     EXPECT_EQ(header.dataType, kDataTypeRGBPlanes);
@@ -377,6 +396,9 @@ TEST_F(PrinterDataFileTest, PageIsFittedTurnedAndWrittenInPlanes) {
     // The turned page is 1000 wide and 1300 high: its left edge lies at (2508 - 1000) / 2.
     EXPECT_EQ(bytes[12945 + centre - 1254 + 753], 255);
     EXPECT_EQ(bytes[12945 + centre - 1254 + 754], 10);
+    PrintJob job(OnlyJob().string(), nullptr);
+    EXPECT_TRUE(job.IsValidJob());
+    EXPECT_TRUE(job.IsCompleteFile());
 }
 
 TEST_F(PrinterDataFileTest, DnpPagesAreMirroredAndDoubledInHeight) {
@@ -389,8 +411,7 @@ TEST_F(PrinterDataFileTest, DnpPagesAreMirroredAndDoubledInHeight) {
     request.dnpSettings.resolutionMode = 2;
     ASSERT_EQ(processor::WritePrinterDataFileForJob(request), 0);
     const std::vector<UInt8> bytes = ReadBytes(OnlyJob());
-    tPrintInfoStruct header{};
-    ReadPrintInfo(bytes.data() + 4, header);
+    const tPrintInfoStruct header = HeaderOf(bytes);
     EXPECT_EQ(header.width, 1920);
     EXPECT_EQ(header.height, 2176);
     EXPECT_EQ(header.mitsubishiPrinterPrefs.printMode, 2);
@@ -410,8 +431,7 @@ TEST_F(PrinterDataFileTest, JpegDataIsTheJpegsLength) {
     ASSERT_EQ(processor::WritePrinterDataFileForJob(request), 0);
     const fs::path file = OnlyJob();
     const std::vector<UInt8> bytes = ReadBytes(file);
-    tPrintInfoStruct header{};
-    ReadPrintInfo(bytes.data() + 4, header);
+    const tPrintInfoStruct header = HeaderOf(bytes);
     EXPECT_EQ(header.dataType, kDataTypeJPEG);
     EXPECT_EQ(header.width, 600);
     EXPECT_EQ(header.height, 400);
@@ -453,7 +473,7 @@ TEST_F(PrinterDataFileTest, WrittenUnderATemporaryNameAndRenamedWhenComplete) {
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[1], "Tempfile_0001");
     // Date, time and the canvas name's first 15 characters; its '/' stays inside the one name.
-    EXPECT_TRUE(std::regex_match(jobs[0], std::regex("[0-9]{8}_[0-9]{5,6}_Portrait:Canvas"))) << jobs[0];
+    EXPECT_TRUE(IsDateTimeName(jobs[0], "Portrait:Canvas")) << jobs[0];
 
     // The print center is started, asked to stay hidden.
     ASSERT_TRUE(Appears(marker));
@@ -515,6 +535,15 @@ TEST_F(PrinterDataFileTest, FailedWriteAnswers107AndLeavesNoFile) {
     EXPECT_EQ(processor::WritePrinterDataFileForJob(refused), processor::kCouldNotWritePrinterFile);
     files::SetFaultHook(nullptr);
     EXPECT_TRUE(pctest::Names(fJobs).empty());
+
+    // A folder that is really read-only (where the permission bits hold: not for the super-user).
+    if (::geteuid() != 0) {
+        fs::permissions(fJobs, fs::perms::owner_read | fs::perms::owner_exec);
+        tPrinterDataRequest readOnly = Request(2, MakePage(60, 40, Uniform));
+        EXPECT_EQ(processor::WritePrinterDataFileForJob(readOnly), processor::kCouldNotWritePrinterFile);
+        fs::permissions(fJobs, fs::perms::owner_all);
+        EXPECT_TRUE(pctest::Names(fJobs).empty());
+    }
 }
 
 } // namespace
