@@ -23,7 +23,7 @@ namespace processor {
 constexpr SInt16 kCouldNotWritePrinterFile = 107; // "Could not write printer file!"
 
 // The print center's application file in the application folder.
-inline constexpr const char* kPrintCenterBundleName = "NELV-PRINT CENTER Brask.app";
+inline constexpr const char* kPrintCenterBundleName = "Nelv-PrintCenter.app";
 
 // The count kinds the print counts take.
 enum : SInt16 {

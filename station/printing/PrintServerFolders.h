@@ -31,7 +31,7 @@ OSErr createImageAndJobFolders();
 bool validateSpoolerFolder();
 
 // The processor's bundle in the application folder.
-inline constexpr const char* kProcessorBundleName = "Nelv-Processor Quendrel.app";
+inline constexpr const char* kProcessorBundleName = "Nelv-Processor.app";
 
 // What the launch needs of the application shell, installed by the station's start-up.
 struct PrintServerLaunchCalls {

@@ -113,7 +113,7 @@ protected:
         const fs::path macOS = applicationFolder() / processor::kPrintCenterBundleName / "Contents" / "MacOS";
         fs::create_directories(macOS);
         const fs::path marker = tree() / "launched";
-        const fs::path program = macOS / "NELV-PRINT CENTER Brask";
+        const fs::path program = macOS / "Nelv-PrintCenter";
         pctest::WriteFile(program, "#!/bin/sh\necho \"hidden=$NELV_LAUNCHED_HIDDEN\" > '" + marker.string() + "'\n");
         fs::permissions(program, fs::perms::owner_all);
         return marker;

@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         PrintingTest::SetUp();
         fs::create_directories(tree() / "Applications");
-        fs::create_directories(tree() / "USB Stick" / "Nelv-Processor Quendrel.app");
+        fs::create_directories(tree() / "USB Stick" / "Nelv-Processor.app");
         StationFolderReaders readers;
         readers.applicationFolder = [this] {
             FSSpec folder{};
@@ -113,7 +113,7 @@ protected:
 };
 
 TEST_F(ProcessorLaunch, StartsOnlyTheApplicationFoldersBundleAndOnlyWhenAsked) {
-    const fs::path bundle = tree() / "Applications" / "Nelv-Processor Quendrel.app";
+    const fs::path bundle = tree() / "Applications" / "Nelv-Processor.app";
     struct Case {
         const char* what;
         bool fromJob;
@@ -138,7 +138,7 @@ TEST_F(ProcessorLaunch, AProcessorElsewhereIsNeverStartedWhenTheInstalledOneIsMi
     // The application folder holds no processor; the copy on the stick must not be looked for.
     LaunchSpoolerApp(false);
     ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0], tree() / "Applications" / "Nelv-Processor Quendrel.app");
+    EXPECT_EQ(launched[0], tree() / "Applications" / "Nelv-Processor.app");
 }
 
 } // namespace
