@@ -56,7 +56,6 @@ TPrintBGBehavior::TPrintBGBehavior()
 TPrintBGBehavior::~TPrintBGBehavior() {
     // The thread stops before the machine it works on goes.
     fRunner.reset();
-    fThread.reset();
     if (fWindow != nullptr)
         fWindow->Close();
     fTaskManager.reset();
@@ -99,8 +98,7 @@ void TPrintBGBehavior::EnableBackgroundPrinting(bool on) {
             SetStartTitle("Pause");
             SetIdleFreq(15);
             if (fRunner == nullptr) {
-                fThread = std::make_unique<TSimpleThread>(fTaskManager.get());
-                fRunner = std::make_unique<CThreadRunner_AC>(fThread.get());
+                fRunner = std::make_unique<CThreadRunner_AC>(new TSimpleThread(fTaskManager.get()));
                 fRunner->Start();
             }
             fTaskManager->SetActive(true);

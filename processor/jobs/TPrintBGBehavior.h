@@ -83,7 +83,7 @@ private:
     TWindow* fWindow = nullptr;
     bool fEnabled = false;
     std::unique_ptr<TPrintJobTaskManager> fTaskManager;
-    std::unique_ptr<TSimpleThread> fThread;
+    // Owns the job thread (made the first time processing is switched on).
     std::unique_ptr<CThreadRunner_AC> fRunner;
     bool fFirstStart = false;
     bool fPrintLogMade = false;

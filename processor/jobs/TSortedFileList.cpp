@@ -165,10 +165,11 @@ bool findAllJobFiles(tPrintServerPrefs* prefs) {
 
 OSErr GetAllFilesInDirectory(SInt16 vRefNum, SInt32 dirID, SInt16& count, TSortedFileList* list) {
     count = 0;
+    // "All Files" first: made now, it is one of the entries counted.
+    const SInt32 allFilesID = jobFolderID(vRefNum, dirID);
     CInfoPBRec folder{};
     OSErr err = readFolderItself(vRefNum, dirID, nullptr, &folder);
     const SInt16 entries = SInt16(folder.dirInfo.ioDrNmFls);
-    const SInt32 allFilesID = jobFolderID(vRefNum, dirID);
     if (err != noErr || allFilesID == 0 || list == nullptr)
         return noErr;
     // The time is taken before the listing: a job renamed into place while the folder is listed changes it again,
