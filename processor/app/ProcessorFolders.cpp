@@ -194,6 +194,25 @@ void SetUpPrintToCDSetFolder() {
     record->folder = folder;
 }
 
+void ResolveStoredFolders() {
+    tProcessedJobsPrefs* processed = getMyProcessedJobsPrefs();
+    tFolderFSSpec folder = processed->folder;
+    if (validateIfAliasHandle(folder))
+        processed->folder = folder;
+    tPrintToFilePrefs* printToFile = getMyPrintToFilePrefs();
+    folder = printToFile->folder;
+    if (validateIfAliasHandle(folder))
+        printToFile->folder = folder;
+    tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
+    FSSpec spool{};
+    if (validateIfAliasHandle(spool, kPrintServerFolderAliasID) && IsExistingDirectory(spool)) {
+        prefs.spoolFolderSpec.spec = spool;
+        prefs.spoolVRefNum = spool.vRefNum;
+        prefs.spoolDirID = GetFolderDirID(spool);
+        createImageAndJobFolders();
+    }
+}
+
 void SetUpPreferencesFolder() {
     folderInside(kProcessorPreferencesFolderName, appvRefNum, appDirID);
     FSMakeFSSpec(appvRefNum, appDirID, CStr255_AC(kProcessorPreferencesFolderName), &gNelvPrefsFSSpec);

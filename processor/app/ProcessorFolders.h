@@ -50,6 +50,9 @@ void SetUpPrintCenterFolders();
 void SetUpPrintToFileSetFolders();
 void SetUpPrintToCDSetFolder();
 void SetUpPreferencesFolder();
+// The processed-jobs, print-to-file and spool folders found again through their stored aliases (nothing made or
+// renamed), the spool folder's working folders with them.
+void ResolveStoredFolders();
 // Whether the print-server record's spool folder exists.
 bool SpoolFolderExists();
 

@@ -9,6 +9,7 @@
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/processes/Processes.h"
+#include "prefs/HeldFolderAliases.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
@@ -46,6 +47,8 @@ private:
 // built; until it is, every start begins from the factory values and the stored folders come back through their
 // aliases.
 void ReadPreferences() {
+    // Folders chosen in the preferences window and not yet saved are forgotten with the settings they belong to.
+    DropHeldFolderAliases();
     setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
     setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
     setMyProcessedJobsPrefToFactoryDefaults(getMyProcessedJobsPrefs());
@@ -55,6 +58,7 @@ void ReadPreferences() {
 }
 
 void SavePreferences() {
+    SaveHeldFolderAliases();
     SynchronizeMyUserDefaults();
 }
 
@@ -177,6 +181,17 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
     }
     writeStartupHeaderToLogFile();
     writeToLogFile("");
+}
+
+void TBackgroundPrintApp::ClosePreferencesWindow(bool ok) {
+    if (ok) {
+        SavePreferences();
+        return;
+    }
+    // Cancel means cancel: a folder chosen in the window was only held; the settings are read again and the stored
+    // folders found again, so the folders in use before are in use again.
+    ReadPreferences();
+    processor::ResolveStoredFolders();
 }
 
 bool TBackgroundPrintApp::CheckForSpecialStartup() {

@@ -50,6 +50,10 @@ public:
     bool CheckForSpecialStartup();
     bool IsSpecialStartup() const { return fSpecialStartup; }
 
+    // The preferences window's end: OK saves the settings and the folders chosen in it; Cancel reads the settings
+    // again and finds the stored processed-jobs, print-to-file and spool folders again, dropping what was chosen.
+    void ClosePreferencesWindow(bool ok);
+
     // Commands
     void DoSetupMenus() override;
     void DoMenuCommand(CommandNumber commandNumber) override;

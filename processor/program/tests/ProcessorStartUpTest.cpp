@@ -11,6 +11,7 @@
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FolderReferences.h"
+#include "prefs/HeldFolderAliases.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/TBackgroundPrintApp.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -154,6 +156,39 @@ TEST_F(ProcessorStartUp, AProcessedJobsFolderChosenElsewhereIsKept) {
     StartUp();
     EXPECT_FALSE(fs::exists(fApplications / "Nelv-PrintCenter Folder"));
     EXPECT_EQ(CStr255_AC(ConstStr255Param(getMyProcessedJobsPrefs()->folder.name)).ToString(), "Outbox");
+}
+
+TEST_F(ProcessorStartUp, AFolderChosenAndCancelledLeavesThePreviousOneInUseAfterARestart) {
+    const fs::path before = fTemp.path() / "Elsewhere/Outbox A";
+    const fs::path chosen = fTemp.path() / "Elsewhere/Outbox B";
+    fs::create_directories(before);
+    fs::create_directories(chosen);
+    StoreAlias(before, kProcessedJobsAliasID);
+    auto inUse = [] { return CStr255_AC(ConstStr255Param(getMyProcessedJobsPrefs()->folder.name)).ToString(); };
+    // What the processed-jobs panel does with a folder chosen: the record takes it, its alias waits for OK.
+    auto choose = [&] {
+        FSSpec spec{};
+        SInt16 volume = 0;
+        SInt32 parent = 0;
+        ASSERT_TRUE(files::FolderID(chosen.parent_path(), &volume, &parent));
+        ASSERT_EQ(FSMakeFSSpec(volume, parent, CStr255_AC(chosen.filename().string()), &spec), noErr);
+        std::memcpy(&getMyProcessedJobsPrefs()->folder, &spec, sizeof spec);
+        HoldFolderAlias(spec, kProcessedJobsAliasID);
+    };
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        fApp = std::make_unique<TTestProcessorApp>();
+        fApp->IBackgroundPrintApp();
+        choose();
+        EXPECT_EQ(inUse(), "Outbox B");
+        fApp->ClosePreferencesWindow(ok);
+        EXPECT_EQ(inUse(), ok ? "Outbox B" : "Outbox A");
+        // A restart finds the folder that was saved.
+        fApp = std::make_unique<TTestProcessorApp>();
+        fApp->IBackgroundPrintApp();
+        EXPECT_EQ(inUse(), ok ? "Outbox B" : "Outbox A");
+    }
+    EXPECT_FALSE(fs::exists(fApplications / "Nelv-PrintCenter Folder"));
 }
 
 TEST_F(ProcessorStartUp, WithShiftHeldProcessingStaysPausedAndStartAndPauseSayWhatTheyDo) {
