@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 
 TSortedFileList* gJobFileList = nullptr;
@@ -122,8 +121,16 @@ void TSortedFileList::FreeAll() {
 // Names
 
 bool IsTemporaryJobName(const CStr255_AC& name) {
-    static const std::regex temporary("^TempFile([1-9][0-9]?)?$");
-    return std::regex_match(name.ToString(), temporary);
+    // "TempFile", then nothing or a number of one or two digits without a leading zero.
+    const std::string text = name.ToString();
+    if (text.rfind("TempFile", 0) != 0)
+        return false;
+    const std::string number = text.substr(8);
+    if (number.empty())
+        return true;
+    if (number.size() > 2 || number[0] < '1' || number[0] > '9')
+        return false;
+    return number.size() == 1 || (number[1] >= '0' && number[1] <= '9');
 }
 
 CStr255_AC fsSpecToRealName(const FSSpec& file) {
