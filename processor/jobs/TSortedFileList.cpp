@@ -2,6 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/FileLookup.h"
+#include "foundation/OffscreenImages.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/DateTime.h"
 #include "prefs/PrintServerPrefs.h"
@@ -135,6 +136,14 @@ bool IsTemporaryJobName(const CStr255_AC& name) {
 
 CStr255_AC fsSpecToRealName(const FSSpec& file) {
     return CStr255_AC(ConstStr255Param(file.name));
+}
+
+GWorldPtr PicHandle2GWorld(Picture** picture) {
+    if (picture == nullptr)
+        return nullptr;
+    GWorldPtr offscreen = PicHandleToOffscreen(picture);
+    KillPicture(picture);
+    return offscreen;
 }
 
 void ForceJobFolderListing() {

@@ -9,6 +9,8 @@
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/TFile.h"
+#include "platform/quickdraw/QDOffscreen.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 struct tPrintServerPrefs;
 
@@ -75,6 +77,10 @@ bool findAllJobFiles(tPrintServerPrefs* prefs);
 // The two listings. Both set `count` to 0 and answer the last catalog result (0 when nothing was listed).
 OSErr GetAllFilesInDirectory(SInt16 vRefNum, SInt32 dirID, SInt16& count, TSortedFileList* list);
 OSErr getAllFilesInNewDirectory(SInt16 vRefNum, SInt32 dirID, SInt16& count, TSortedFileList* list);
+
+// A file's preview picture as a new offscreen (32 bits, white, the picture's own frame), for the status window;
+// the picture is released in every case. None for no picture, or when the offscreen cannot be made.
+GWorldPtr PicHandle2GWorld(Picture** picture);
 
 // The name a file system stores for the file, as a length-prefixed Mac OS Roman string. Files here have one name.
 CStr255_AC fsSpecToRealName(const FSSpec& file);

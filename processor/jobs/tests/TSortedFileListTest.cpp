@@ -1,6 +1,7 @@
 // The job queue over a real folder: the order (creation date, then name without regard to case), the names the
 // station writes under that are never queued, the listing only when the folder's time changed, the move into
 // "All Files" (under a free name when its own is taken there), the jobs a run left there, and the job in hand.
+#include "foundation/OffscreenImages.h"
 #include "processor/jobs/tests/JobFolderFixture.h"
 
 #include <string>
@@ -126,6 +127,25 @@ TEST_F(QueueTest, TheJobInHandIsNotQueuedAgainButAnotherOfItsNameIs) {
     gJobFileList->ClearCurrentFile();
     const std::unique_ptr<TJobFile> next(GetNextNewJobFile(getMyPrintServerPrefs()));
     EXPECT_NE(next, nullptr);
+}
+
+TEST(PreviewPicture, BecomesAnOffscreenOfItsOwnFrame) {
+    EXPECT_EQ(PicHandle2GWorld(nullptr), nullptr);
+    const Rect frame{0, 0, 4, 6};
+    GWorldPtr source = myNewGWorld(&frame);
+    ASSERT_NE(source, nullptr);
+    SetGWorld(source, nullptr);
+    PicHandle picture = OpenPicture(&frame);
+    CopyBits(GetPortBitMapForCopyBits(source), GetPortBitMapForCopyBits(source), &frame, &frame, srcCopy, nullptr);
+    ClosePicture();
+    SetGWorld(nullptr, nullptr);
+    GWorldPtr drawn = PicHandle2GWorld(picture);
+    ASSERT_NE(drawn, nullptr);
+    const Rect made = myGetPortRect(drawn);
+    EXPECT_EQ(made.right, 6);
+    EXPECT_EQ(made.bottom, 4);
+    myDisposeGWorld(drawn, false);
+    myDisposeGWorld(source, false);
 }
 
 } // namespace
