@@ -32,7 +32,7 @@ TEST(PrintToFileSets, FactoryValuesOfEachSet) {
         std::memset(&record, 0x5A, sizeof record);
         ASSERT_TRUE(setMyPrintToFileSetPrefsToFactoryDefaults(&record, set));
         EXPECT_EQ(record.folder.vRefNum, -9999);
-        EXPECT_EQ(record.folder.parID, -9999);
+        EXPECT_EQ(SInt32(record.folder.parID), -9999);
         EXPECT_EQ(record.folder.aliasID, 4510 + set);
         EXPECT_EQ(record.folder.optionFlag1, 1);
         EXPECT_EQ(record.wantedOrientation, 1);
@@ -148,7 +148,7 @@ TEST(PrintToCDSet, FactoryValues) {
     EXPECT_EQ(record.folder.vRefNum, -9999);
     EXPECT_EQ(record.folder.aliasID, 4529);
     EXPECT_EQ(record.folder.optionFlag1, 1);
-    EXPECT_EQ(record.secondFolder.parID, -9999);
+    EXPECT_EQ(SInt32(record.secondFolder.parID), -9999);
     EXPECT_EQ(record.secondFolder.aliasID, 4530);
     EXPECT_EQ(record.secondFolder.optionFlag1, 1);
     EXPECT_EQ(record.option1, 1);
@@ -167,7 +167,7 @@ TEST(ProcessedJobsPrefs, FactoryValues) {
     std::memset(&record, 0x5A, sizeof record);
     ASSERT_TRUE(setMyProcessedJobsPrefToFactoryDefaults(&record));
     EXPECT_EQ(record.folder.vRefNum, -9999);
-    EXPECT_EQ(record.folder.parID, -9999);
+    EXPECT_EQ(SInt32(record.folder.parID), -9999);
     EXPECT_EQ(record.folder.name[0], 0);
     EXPECT_EQ(record.folder.volumeName[0], 0);
     EXPECT_EQ(record.folder.aliasID, 4502);
@@ -200,9 +200,10 @@ protected:
             std::ofstream(fGraphics / file) << file;
     }
     FSSpec folderRef(const fs::path& folder) {
-        FSSpec ref{};
-        files::FolderID(folder, &ref.vRefNum, &ref.parID);
-        return ref;
+        SInt16 volume = 0;
+        SInt32 id = 0;
+        files::FolderID(folder, &volume, &id);
+        return FSSpec{volume, id, {}};
     }
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
@@ -239,7 +240,7 @@ TEST_F(CleanUpTest, AFolderReferenceNamesItsFolderTheUsualWay) {
     SInt32 parent = 0;
     ASSERT_TRUE(files::FolderID(fGraphics, &volume, &parent));
     ASSERT_EQ(GetParFSSpecInfoFromFSSpec(ref), noErr);
-    EXPECT_EQ(ref.parID, parent);
+    EXPECT_EQ(SInt32(ref.parID), parent);
     EXPECT_EQ(text(ref.name), "Overlays");
 }
 
