@@ -13,6 +13,7 @@
 #include "platform/macapp/TWindow.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
+#include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 
 #include <algorithm>
@@ -32,6 +33,8 @@ constexpr IDType kPrinterText = FOUR_CHAR_CODE("prnt");
 constexpr IDType kTemplateText = FOUR_CHAR_CODE("tmpn");
 constexpr IDType kPackageText = FOUR_CHAR_CODE("pkgn");
 constexpr IDType kImageNameText = FOUR_CHAR_CODE("imgn");
+constexpr IDType kPagePreview = FOUR_CHAR_CODE("imag");
+constexpr IDType kSecondPreview = FOUR_CHAR_CODE("pict");
 constexpr IDType kJobsText = FOUR_CHAR_CODE("jobs");
 constexpr IDType kDoneButtons[] = {FOUR_CHAR_CODE("exit"), FOUR_CHAR_CODE("file"), FOUR_CHAR_CODE("rmve")};
 
@@ -203,8 +206,12 @@ void TPrintBGBehavior::SetPrinterAndTemplate(SInt16 printerKind, const std::stri
     SetText(kPackageText, packageName);
 }
 
-void TPrintBGBehavior::SetImage(GWorldPtr, const std::string& name) {
-    // FIXME: the page preview views of the status window are not built; the page's name is shown.
+void TPrintBGBehavior::SetImage(GWorldPtr page, const std::string& name) {
+    if (fWindow != nullptr)
+        if (auto* preview = dynamic_cast<TPrintPreview*>(fWindow->FindSubView(kPagePreview))) {
+            preview->SetOffscreen(page);
+            preview->ForceRedraw();
+        }
     SetText(kImageNameText, name);
     myApplicationPollEvent();
 }
@@ -216,6 +223,11 @@ void TPrintBGBehavior::UpdateJobsList() {
     fJobRows = queued;
     // FIXME: the jobs list view of the status window is not built; the count of waiting jobs stands for its rows.
     SetText(kJobsText, std::to_string(queued) + (queued == 1 ? " job waiting" : " jobs waiting"));
+    if (fWindow != nullptr)
+        if (auto* preview = dynamic_cast<TPrintPreview*>(fWindow->FindSubView(kSecondPreview))) {
+            preview->SetOffscreen(nullptr);
+            preview->ForceRedraw();
+        }
 }
 
 void TPrintBGBehavior::ResetAll() {

@@ -5,6 +5,7 @@
 #include "foundation/MPJobs.h"
 #include "platform/qt/DisplaySession.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/jobs/TPrintPreview.h"
 #include "processor/program/ProcessorHooks.h"
 
 #include <memory>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
     MPJobs_Init();
     RegisterFrameworkClasses();
+    RegisterProcessorClasses();
     auto application = std::make_unique<TBackgroundPrintApp>();
     application->HandleTerminationSignals(cProcessorQuitNow);
     application->Run();

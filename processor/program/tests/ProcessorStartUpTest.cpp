@@ -3,6 +3,8 @@
 // start-up, the controller's Start and Pause texts, the clean-up commands and their question, the quit refused while
 // a job is under way, and the print log of a run.
 #include "cmake/TestPaths.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/StringUtils.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
@@ -15,8 +17,10 @@
 #include "prefs/PrintServerPrefs.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/jobs/CurrentJobInfo.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
+#include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
 
@@ -64,6 +68,7 @@ protected:
         cocoa::SetApplicationDomain("com.nelv.tests.processor");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         RegisterFrameworkClasses();
+        RegisterProcessorClasses();
     }
     void TearDown() override {
         fApp.reset();
@@ -276,6 +281,33 @@ TEST_F(ProcessorStartUp, AQuitFromOutsideIsRefusedWhileAJobIsUnderWayAndAccepted
     EXPECT_TRUE(fApp->IsDone());
 }
 
+TEST_F(ProcessorStartUp, ThePagePreviewShowsThePageFittedAndCentredOnWhite) {
+    TPrintPreview preview;
+    preview.Resize(CLongPoint_AC(40, 40), false);
+    preview.DoPostCreate(nullptr);
+    ASSERT_NE(preview.GetOffscreen(), nullptr);
+    const Rect pageBounds{0, 0, 5, 10};
+    GWorldPtr page = myNewGWorld(&pageBounds);
+    ASSERT_NE(page, nullptr);
+    fillPixelMap(page, 0xFFFF0000);
+    // Red, green and blue of a pixel (the bytes after its alpha).
+    auto pixel = [&](int h, int v) {
+        PixMapHandle pixels = GetGWorldPixMap(preview.GetOffscreen());
+        const auto* p = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels) + v * GetPixRowBytes(pixels)) + 4 * h;
+        return UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
+    };
+    // A page twice as wide as high fills the width and is centred: white above and below it.
+    preview.SetOffscreen(page);
+    EXPECT_EQ(pixel(20, 20), 0xFF0000u);
+    EXPECT_EQ(pixel(0, 11), 0xFF0000u);
+    EXPECT_EQ(pixel(20, 2), 0xFFFFFFu);
+    EXPECT_EQ(pixel(20, 37), 0xFFFFFFu);
+    // None leaves it white.
+    preview.SetOffscreen(nullptr);
+    EXPECT_EQ(pixel(20, 20), 0xFFFFFFu);
+    myDisposeGWorld(page, false);
+}
+
 TEST_F(ProcessorStartUp, ThePrintLogOfARunHoldsOnlyThatRunsLines) {
     TPrintBGBehavior::SetPrintLogFolder(fTemp.path());
     auto readLog = [&] {
@@ -287,19 +319,25 @@ TEST_F(ProcessorStartUp, ThePrintLogOfARunHoldsOnlyThatRunsLines) {
     {
         TPrintBGBehavior run;
         run.SetPrinterAndTemplate(0, "Portrait 5x7", "Package A");
+        tJobInfo info{};
+        ctopStrcpy(info.firstString, "Current");
+        ctopStrcpy(info.secondString, "Smith 0042");
+        info.flag64 = 1;
+        SetCurrentJobInfo(info);
         run.PrintLog(125);
         run.PrintLog(60);
         const std::string log = readLog();
         EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 2);
         EXPECT_NE(log.find("\t2\tPrinter: "), std::string::npos) << log;
         EXPECT_NE(log.find("\tTemplate: Portrait 5x7\t"), std::string::npos) << log;
-        EXPECT_NE(log.find("\tFALSE\t\r"), std::string::npos) << log;
+        EXPECT_NE(log.find("\tCurrent\tSmith 0042\tTRUE\t\r"), std::string::npos) << log;
     }
     {
         TPrintBGBehavior next;
         next.PrintLog(0);
         const std::string log = readLog();
         EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 1) << log;
+        EXPECT_NE(log.find("\tFALSE\t\r"), std::string::npos) << log;
     }
     TPrintBGBehavior::SetPrintLogFolder({});
 }

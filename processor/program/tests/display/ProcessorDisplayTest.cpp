@@ -15,6 +15,7 @@
 #include "platform/testing/TempFolder.h"
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/jobs/TPrintBGBehavior.h"
+#include "processor/jobs/TPrintPreview.h"
 #include "processor/program/ProcessorHooks.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ protected:
         SetWindowPresenter(fPresenter);
         SetAlertPresenter(std::make_shared<QtAlertPresenter>());
         RegisterFrameworkClasses();
+        RegisterProcessorClasses();
         fProcessor = std::make_unique<TShownProcessor>();
     }
     void TearDown() override {
