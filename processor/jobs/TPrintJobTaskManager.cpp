@@ -2,6 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/FileDeleting.h"
+#include "foundation/FileLookup.h"
 #include "foundation/ReaderSlots.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/macapp/TApplication.h"
@@ -36,30 +37,29 @@ bool isPrintToFileKind(SInt16 kind) {
 }
 
 // Moves the job file into the folder in one rename (its sidecar with it), under a free name when its own is taken
-// there; a move to another volume copies. The job is then in one folder, never in both.
+// there, so that the job is in one folder, never in both; only a move to another volume copies. A job file that is
+// gone (a clean-up emptied its folder) stays gone.
 OSErr moveJobFile(TFile* file, SInt16 vRefNum, SInt32 dirID) {
     FSSpec job{};
     file->GetFileSpec(job);
-    if (vRefNum == job.vRefNum) {
-        FSSpec there{};
-        if (FSMakeFSSpec(vRefNum, dirID, job.name, &there) == noErr) {
-            const CStr255_AC name(CStr255_AC(ConstStr255Param(job.name)).ToString().substr(0, 22) + " " +
-                                  std::to_string(TickCount()));
-            FSSpec renamed{};
-            if (FSMakeFSSpec(job.vRefNum, job.parID, name, &renamed) == fnfErr &&
-                files::ReplaceFile(job, renamed) == noErr)
-                job = renamed;
-        }
-        CMovePBRec move{};
-        move.ioNamePtr = job.name;
-        move.ioVRefNum = job.vRefNum;
-        move.ioDirID = job.parID;
-        move.ioNewDirID = dirID;
-        if (PBCatMoveSync(&move) == noErr)
-            return noErr;
-        file->Specify(job);
+    if (!IsExistingFile(job))
+        return fnfErr;
+    if (vRefNum != job.vRefNum)
+        return myTFileMoveFile(file, vRefNum, dirID);
+    FSSpec there{};
+    if (FSMakeFSSpec(vRefNum, dirID, job.name, &there) == noErr) {
+        const CStr255_AC name(CStr255_AC(ConstStr255Param(job.name)).ToString().substr(0, 22) + " " +
+                              std::to_string(TickCount()));
+        FSSpec renamed{};
+        if (FSMakeFSSpec(job.vRefNum, job.parID, name, &renamed) == fnfErr && files::ReplaceFile(job, renamed) == noErr)
+            job = renamed;
     }
-    return myTFileMoveFile(file, vRefNum, dirID);
+    CMovePBRec move{};
+    move.ioNamePtr = job.name;
+    move.ioVRefNum = job.vRefNum;
+    move.ioDirID = job.parID;
+    move.ioNewDirID = dirID;
+    return PBCatMoveSync(&move);
 }
 
 } // namespace

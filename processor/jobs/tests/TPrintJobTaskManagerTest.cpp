@@ -3,6 +3,7 @@
 // the deleted finished jobs, the rescan of an empty queue, and a job of the same name arriving while one is drawn.
 #include "processor/jobs/TPrintJobTaskManager.h"
 #include "platform/macapp/CCooperativeThread_AC.h"
+#include "platform/testing/ScriptedAlerts.h"
 #include "processor/jobs/tests/JobFolderFixture.h"
 
 #include <memory>
@@ -111,6 +112,7 @@ protected:
     }
 
     std::unique_ptr<TPrintJobTaskManager> fMachine;
+    ScopedScriptedAlerts fAlerts;
 };
 
 TEST_F(JobMachineTest, EachKindOfJobTakesItsRoadThroughTheStates) {
@@ -268,6 +270,26 @@ TEST_F(JobMachineTest, AResetWhileAPageIsHalfDrawnDisposesOfTheJobWithoutOutput)
     EXPECT_EQ(fMachine->GetState(), kTakeNextJob);
     EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "finish"), 0);
     EXPECT_EQ(names(folder("finished")), std::vector<std::string>{"half drawn"});
+}
+
+TEST_F(JobMachineTest, AJobAbortedByACleanUpThatDeletedItsFileEndsQuietly) {
+    getMyPrintServerPrefs()->keepFinishedJobs = 1;
+    drop("cleaned away", 1'600'000'000);
+    fMachine->CheckForNewJobs();
+    fMachine->DoNextTask();
+    fMachine->DoNextTask();
+    ASSERT_EQ(fMachine->GetState(), kDrawObjects);
+    // The clean-up empties "All Files", then marks the job aborted.
+    std::filesystem::remove(allFiles() / "cleaned away");
+    FSSpec aborted{};
+    aborted.vRefNum = kAbortedJobVolume;
+    fMachine->SetCurrentJob(aborted);
+    fMachine->DoNextTask();
+    fMachine->DoNextTask();
+    EXPECT_EQ(fMachine->GetState(), kTakeNextJob);
+    EXPECT_FALSE(fMachine->HoldsJobFile());
+    EXPECT_EQ(names(folder("finished")), std::vector<std::string>{});
+    EXPECT_EQ(fAlerts->count(), 0u);
 }
 
 TEST_F(JobMachineTest, WithRescanOnAnEmptyQueueListsTheFolderOnEveryIdleStep) {
