@@ -4,6 +4,7 @@
 #include "processor/jobs/TPrintJobTaskManager.h"
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/VirtualClock.h"
 #include "processor/jobs/tests/JobFolderFixture.h"
 
 #include <memory>
@@ -312,6 +313,26 @@ TEST_F(JobMachineTest, WithRescanOnAnEmptyQueueListsTheFolderOnEveryIdleStep) {
         for (const auto& name : names(allFiles()))
             std::filesystem::remove(allFiles() / name);
     }
+}
+
+TEST_F(JobMachineTest, AnEmptyQueueListsTheFolderInFullEveryFewSecondsWhateverItsTime) {
+    // A job renamed into place in the same instant as a listing leaves the folder's time as the listing saw it.
+    ScopedVirtualClock clock(1000);
+    getMyPrintServerPrefs()->rescanJobFolder = 0;
+    fMachine->CheckForNewJobs(); // makes "All Files"
+    const double fixed = RecentTime();
+    ASSERT_EQ(files::SetModificationDate(folder("jobs"), fixed), noErr);
+    fMachine->DoNextTask();
+    drop("missed");
+    ASSERT_EQ(files::SetModificationDate(folder("jobs"), fixed), noErr);
+    fMachine->DoNextTask();
+    EXPECT_EQ(gJobFileList->GetSize(), 0);
+    clock->advance(2 * 60);
+    fMachine->DoNextTask();
+    EXPECT_EQ(gJobFileList->GetSize(), 0);
+    clock->advance(2 * 60);
+    fMachine->DoNextTask();
+    EXPECT_EQ(gJobFileList->GetSize(), 1);
 }
 
 TEST_F(JobMachineTest, AJobOfTheSameNameArrivingWhileOneIsDrawnIsProcessedOnceAfterIt) {
