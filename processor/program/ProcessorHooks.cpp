@@ -1,7 +1,110 @@
 #include "processor/program/ProcessorHooks.h"
 
+#include "foundation/ColorProfiles.h"
+#include "foundation/FileLookup.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/NamingSettings.h"
+#include "foundation/ShellCalls.h"
+#include "foundation/StationFolders.h"
+#include "platform/macapp/CCooperativeThread_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "prefs/CanvasCodec.h"
+#include "prefs/FolderReferences.h"
+#include "prefs/FoundationReaders.h"
+#include "prefs/OperatorPassword.h"
+#include "prefs/PrintPackages.h"
+#include "processor/app/ProcessedJobsPrefs.h"
+#include "processor/app/ProcessorFolders.h"
+#include "processor/imaging/ImagingHooks.h"
+#include "processor/jobs/TPrintBGBehavior.h"
+#include "processor/jobs/TPrintJobTaskManager.h"
+#include "processor/render/PrinterDataDestination.h"
+#include "processor/render/SpoolerPrintView.h"
+#include "station/printing/PrintCountFiles.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Each job's page is the renderer's. Its photo-printer pages go into the processed-jobs folder as the settings name
+// it when the job is taken (the preferences window may have pointed it elsewhere since the last job), counted in the
+// processor's own print count files; the print center is launched from the application folder.
+std::unique_ptr<TJobPageView> MakeProcessorPageView(TJobPageHost* host) {
+    processor::tPrinterDataDestination destination;
+    FSSpec toBePrinted{};
+    std::memcpy(&toBePrinted, &getMyProcessedJobsPrefs()->folder, sizeof toBePrinted);
+    const SInt32 folder = GetFolderDirID(toBePrinted);
+    if (folder != 0)
+        destination.folder = FSSpec{toBePrinted.vRefNum, folder, {}};
+    destination.addToPrintCount = [](SInt16 quantity, SInt16 countKind, SInt16 printerKind, SInt16 canvas) {
+        addToPrintCount(quantity, countKind, printerKind, canvas);
+    };
+    processor::SetPrinterDataDestination(std::move(destination));
+    return MakeSpoolerPrintView(host);
+}
+
+// What the station's shell answers in the station, as the processor has it: its application folder, no templates,
+// nodes or sitting folders of its own, no splash, and the event loop served only from the main thread (the job
+// thread's long steps keep the windows drawn through myPollEvent instead).
+void InstallShellAnswers() {
+    StationFolderReaders folders;
+    folders.applicationFolder = [] { return FSSpec{processor::appvRefNum, processor::appDirID, {}}; };
+    folders.templatesFolder = [] { return FSSpec{}; };
+    folders.oneUpTemplatesFolder = [] { return FSSpec{}; };
+    folders.nodesFolder = [] { return FSSpec{}; };
+    InstallStationFolderReaders(folders);
+    ShellCalls shell;
+    shell.serveEventsOnce = [] {
+        if (gApplication != nullptr && CCooperativeThread_AC::GetCurrentThread() == nullptr)
+            gApplication->PollEvent(false);
+    };
+    shell.redrawAllWindows = [] { myApplicationPollEvent(); };
+    shell.splashStatus = [](TView*, ConstStr255Param) {};
+    InstallShellCalls(shell);
+    // The progress indicator's status line is the status window's (the controller's) in the processor.
+    ColorSyncReaders colorSync;
+    colorSync.status = [](ConstStr255Param text) {
+        if (gPrintBGBehavior != nullptr)
+            gPrintBGBehavior->SetStatus(CStr255_AC(text).ToString());
+    };
+    InstallColorSyncReaders(colorSync);
+    // The processor imports pictures whole: it shows no thumbnails.
+    ImageFileReaders imageFiles;
+    imageFiles.thumbnailSize = [] { return Point{0, 0}; };
+    InstallImageFileReaders(imageFiles);
+}
+
+// The station's parts the processor does not have.
+void InstallAnswersOfPartsNotInTheProcessor() {
+    NamingSettingsReaders naming;
+    naming.currentSittingFolderName = [] { return CStr255_AC(""); };
+    // FIXME: the processor's image-file handler (its test of picture names) is not built; until it is, every name
+    // counts as a picture's.
+    naming.isPictureFile = [](const CStr255_AC&) { return true; };
+    InstallNamingSettingsReaders(naming);
+    SetPreviewWindowOpenQuery([] { return false; });
+    SetMarkedPictureCountQuery([] { return SInt16(0); });
+    SetHelperFolderReader([](SInt16) { return std::optional<FSSpec>(); });
+    SetEmailBufferLoader([](const char*, size_t) {});
+    // FIXME: the processor's settings import is not built; until it is, a wholesale replacement is refused.
+    SetSettingsReplaceGate([] { return false; });
+}
+
+} // namespace
+
 void InstallProcessorHooks() {
-    // The processor's folders built so far (the printer-data record and the parts of the foundation it uses) hold
-    // no hook slot: there is nothing to install yet. Its start-up test fails once one of them gains a slot that is
-    // not installed here.
+    // The preference store's records: naming, folder volumes, colour settings, JPEG quality.
+    InstallPrefsFoundationReaders();
+    InstallShellAnswers();
+    InstallAnswersOfPartsNotInTheProcessor();
+    SetPrintCountProgramIsProcessor(true);
+    InstallJobPageViewFactory(MakeProcessorPageView);
+    // The image helpers' progress step and redraw are the status window's.
+    processor::tProcessorImagingHooks imaging;
+    // FIXME: the progress indicator window is not built; until it is, a resize has no progress bar to step.
+    imaging.idleProgress = [] {};
+    imaging.pollEvent = [] { myPollEvent(); };
+    processor::InstallProcessorImagingHooks(imaging);
 }

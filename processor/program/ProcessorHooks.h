@@ -3,6 +3,4 @@
 #pragma once
 
 // Installs every table. After it no hook slot of the processor's folders is empty.
-// FIXME: the processor's program (its main in this folder, bundle Nelv-Processor.app) is not built yet; its start-up
-// calls this first.
 void InstallProcessorHooks();

@@ -1,0 +1,221 @@
+#include "processor/app/ProcessorFolders.h"
+
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "foundation/StringUtils.h"
+#include "foundation/Volumes.h"
+#include "platform/cocoa/NSBundle.h"
+#include "prefs/FolderReferences.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/PrintToFilePrefs.h"
+#include "processor/app/PrintToFileSets.h"
+#include "processor/app/ProcessedJobsPrefs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace processor {
+
+SInt16 appvRefNum = 0;
+SInt32 appDirID = 0;
+FSSpec gNelvPrefsFSSpec{};
+
+namespace {
+
+constexpr SInt16 kUnset = -9999;
+
+// The folder of that name inside the folder (volume, own id), made when missing; its own id, or 0.
+SInt32 folderInside(const char* name, SInt16 vRefNum, SInt32 dirID) {
+    FSSpec folder{};
+    if (createNewFolder(CStr255_AC(name), vRefNum, dirID, &folder) != noErr)
+        return 0;
+    return folder.parID > 0 ? folder.parID : 0;
+}
+
+bool existingFolder(const tFolderFSSpec& folder) {
+    FSSpec spec{};
+    std::memcpy(&spec, &folder, sizeof spec);
+    return folder.vRefNum != kUnset && IsExistingDirectory(spec);
+}
+
+// A stored folder found through its alias; else, with its default flag on, the default folder of that name in the
+// application folder, made when missing, and its alias stored. True when the record names an existing folder.
+bool resolveOrMakeDefault(tFolderFSSpec& folder, const char* defaultName) {
+    if (validateIfAliasHandle(folder) && existingFolder(folder))
+        return true;
+    if (folder.optionFlag1 == 0)
+        return false;
+    if (folderInside(defaultName, appvRefNum, appDirID) == 0)
+        return false;
+    FSSpec spec{};
+    if (FSMakeFSSpec(appvRefNum, appDirID, CStr255_AC(defaultName), &spec) != noErr)
+        return false;
+    std::memcpy(&folder, &spec, sizeof spec);
+    GetVolumeNameFromVRefNum(folder.volumeName, appvRefNum);
+    SaveFSSpecAsAliasHandle(folder);
+    return true;
+}
+
+bool beginsWithNelv(ConstStr255Param name) {
+    if (name[0] < 4)
+        return false;
+    const char* nelv = "NELV";
+    for (int i = 0; i < 4; ++i)
+        if (std::toupper(static_cast<unsigned char>(name[1 + i])) != nelv[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool FindApplicationFolder() {
+    return files::FolderID(cocoa::ApplicationFolder(), &appvRefNum, &appDirID);
+}
+
+OSErr createImageAndJobFolders() {
+    tPrintServerPrefs& f = *getMyPrintServerPrefs();
+    const SInt16 volume = f.spoolVRefNum;
+    const SInt32 spool = f.spoolDirID;
+    OSErr result = noErr;
+    auto make = [&](const char* name, SInt32 current) {
+        const SInt32 id = folderInside(name, volume, spool);
+        if (id == 0 && result == noErr)
+            result = dirNFErr;
+        return id != 0 ? id : current;
+    };
+    f.imagesDirID = make(kProcessorImagesFolderName, f.imagesDirID);
+    f.printJobsDirID = make(kProcessorPrintJobsFolderName, f.printJobsDirID);
+    f.finishedJobsDirID = make(kProcessorFinishedJobsFolderName, f.finishedJobsDirID);
+    f.unknownJobsDirID = make(kProcessorUnknownJobsFolderName, f.unknownJobsDirID);
+    f.databaseDirID = make(kProcessorDatabaseFolderName, f.databaseDirID);
+    make(kProcessorGraphicsFolderName, 0);
+    f.imagesVRefNum = f.printJobsVRefNum = f.finishedJobsVRefNum = f.unknownJobsVRefNum = f.databaseVRefNum = volume;
+    return result;
+}
+
+bool SpoolFolderExists() {
+    const tPrintServerPrefs& f = *getMyPrintServerPrefs();
+    return f.spoolVRefNum != kUnset && IsExistingDirectory(f.spoolVRefNum, f.spoolDirID);
+}
+
+bool SetUpSpoolFolder() {
+    tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
+    tFolderFSSpec stored{};
+    std::memcpy(&stored, &prefs.spoolFolderSpec.spec, sizeof(FSSpec));
+    std::memcpy(stored.volumeName, prefs.spoolFolderSpec.volumeName, sizeof stored.volumeName);
+    stored.aliasID = kPrintServerFolderAliasID;
+    if (validateIfAliasHandle(stored) && existingFolder(stored)) {
+        FSSpec spec{};
+        std::memcpy(&spec, &stored, sizeof spec);
+        const CStr255_AC defaultName(kProcessorSpoolFolderName);
+        // Only a folder the processor or the station named as its own takes the default name.
+        if (beginsWithNelv(spec.name) && CStr255_AC(ConstStr255Param(spec.name)) != defaultName) {
+            FSSpec renamed{};
+            if (FSMakeFSSpec(spec.vRefNum, spec.parID, defaultName, &renamed) == fnfErr &&
+                files::ReplaceFile(spec, renamed) == noErr) {
+                spec = renamed;
+                SaveFSSpecAsAliasHandle(spec, kPrintServerFolderAliasID);
+            }
+        }
+        prefs.spoolFolderSpec.spec = spec;
+        prefs.spoolVRefNum = spec.vRefNum;
+        prefs.spoolDirID = GetFolderDirID(spec);
+        createImageAndJobFolders();
+        return SpoolFolderExists();
+    }
+    if (prefs.createMissingSpoolFolder == 0)
+        return false;
+    tmyFSSpec spoolSpec = prefs.spoolFolderSpec;
+    SInt16 volume = prefs.spoolVRefNum;
+    SInt32 dirID = prefs.spoolDirID;
+    SInt16 found = volume;
+    bool have = AttemptToFindFolder(prefs.spoolVRefNum, dirID, spoolSpec, found);
+    if (have) {
+        volume = found;
+    } else {
+        have = AttemptToCreateDefaultFolder(true, volume, dirID, &spoolSpec, CStr255_AC(kProcessorSpoolFolderName),
+                                            CStr255_AC("SPOOLER FOLDER"), nullptr);
+    }
+    if (!have)
+        return false;
+    prefs.spoolFolderSpec = spoolSpec;
+    prefs.spoolVRefNum = volume;
+    prefs.spoolDirID = dirID;
+    SaveFSSpecAsAliasHandle(spoolSpec.spec, kPrintServerFolderAliasID);
+    if (SpoolFolderExists())
+        createImageAndJobFolders();
+    return SpoolFolderExists();
+}
+
+void SetUpPrintToFileFolder() {
+    tPrintToFilePrefs* prefs = getMyPrintToFilePrefs();
+    tFolderFSSpec folder = prefs->folder;
+    resolveOrMakeDefault(folder, kProcessorPrintToFileFolderName);
+    prefs->folder = folder;
+}
+
+void SetUpPrintCenterFolders() {
+    tProcessedJobsPrefs* prefs = getMyProcessedJobsPrefs();
+    tFolderFSSpec folder = prefs->folder;
+    if (validateIfAliasHandle(folder) && existingFolder(folder)) {
+        prefs->folder = folder;
+        return;
+    }
+    if (folder.optionFlag1 == 0)
+        return;
+    const SInt32 center = folderInside(kPrintCenterFolderName, appvRefNum, appDirID);
+    if (center == 0)
+        return;
+    for (const char* name : kPrintCenterJobFolderNames)
+        folderInside(name, appvRefNum, center);
+    FSSpec toBePrinted{};
+    if (FSMakeFSSpec(appvRefNum, center, CStr255_AC(kPrintCenterJobFolderNames[5]), &toBePrinted) != noErr)
+        return;
+    std::memcpy(&folder, &toBePrinted, sizeof toBePrinted);
+    GetVolumeNameFromVRefNum(folder.volumeName, appvRefNum);
+    SaveFSSpecAsAliasHandle(folder);
+    prefs->folder = folder;
+}
+
+void SetUpPrintToFileSetFolders() {
+    for (SInt16 set = 1; set <= kPrintToFileSetCount; ++set) {
+        tSpecialPrintToFilePref* record = getMyPrintToFileSetPrefs(set);
+        tFolderFSSpec folder = record->folder;
+        resolveOrMakeDefault(folder, kPrintToFileSetFolderName);
+        record->folder = folder;
+    }
+}
+
+void SetUpPrintToCDSetFolder() {
+    tPrintToCDPref* record = getMyPrintToCDSetPrefs();
+    tFolderFSSpec folder = record->folder;
+    resolveOrMakeDefault(folder, kPrintToCDSetFolderName);
+    record->folder = folder;
+}
+
+void ResolveStoredFolders() {
+    tProcessedJobsPrefs* processed = getMyProcessedJobsPrefs();
+    tFolderFSSpec folder = processed->folder;
+    if (validateIfAliasHandle(folder))
+        processed->folder = folder;
+    tPrintToFilePrefs* printToFile = getMyPrintToFilePrefs();
+    folder = printToFile->folder;
+    if (validateIfAliasHandle(folder))
+        printToFile->folder = folder;
+    tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
+    FSSpec spool{};
+    if (validateIfAliasHandle(spool, kPrintServerFolderAliasID) && IsExistingDirectory(spool)) {
+        prefs.spoolFolderSpec.spec = spool;
+        prefs.spoolVRefNum = spool.vRefNum;
+        prefs.spoolDirID = GetFolderDirID(spool);
+        createImageAndJobFolders();
+    }
+}
+
+void SetUpPreferencesFolder() {
+    folderInside(kProcessorPreferencesFolderName, appvRefNum, appDirID);
+    FSMakeFSSpec(appvRefNum, appDirID, CStr255_AC(kProcessorPreferencesFolderName), &gNelvPrefsFSSpec);
+}
+
+} // namespace processor

@@ -1,0 +1,341 @@
+#include "processor/app/TBackgroundPrintApp.h"
+
+#include "foundation/FileDeleting.h"
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Events.h"
+#include "platform/cocoa/SystemInfo.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TCommand.h"
+#include "platform/processes/Processes.h"
+#include "prefs/HeldFolderAliases.h"
+#include "prefs/PrefValueStore.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/PrintToFilePrefs.h"
+#include "processor/app/PrintToFileSets.h"
+#include "processor/app/ProcessedJobsPrefs.h"
+#include "processor/app/ProcessorFileUtilities.h"
+#include "processor/app/ProcessorFolders.h"
+#include "processor/jobs/ProcessorLog.h"
+#include "processor/jobs/TPrintBGBehavior.h"
+#include "processor/jobs/TPrintJobTaskManager.h"
+#include "processor/jobs/TSortedFileList.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+TBackgroundPrintApp* gBackgroundPrintApp = nullptr;
+
+namespace {
+
+bool gOSXVersion = false;
+
+// A menu command run from the event loop on its next pass.
+class TDeferredCommand : public TCommand {
+public:
+    TDeferredCommand(TApplication* application, CommandNumber command) : TCommand(command), fApplication(application) {}
+    void DoIt() override { fApplication->DoMenuCommand(GetCommandNumber()); }
+
+private:
+    TApplication* fApplication;
+};
+
+// FIXME: the processor's preference store (its records' user-defaults values and the settings export) is not
+// built; until it is, every start begins from the factory values and the stored folders come back through their
+// aliases.
+void ReadPreferences() {
+    // Folders chosen in the preferences window and not yet saved are forgotten with the settings they belong to.
+    DropHeldFolderAliases();
+    setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
+    setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
+    setMyProcessedJobsPrefToFactoryDefaults(getMyProcessedJobsPrefs());
+    setAllPrintToFileSetPrefsToFactoryDefault();
+    validateAllPrintToFileSetPrefs();
+    setMyPrintToCDSetPrefsToFactoryDefaults(getMyPrintToCDSetPrefs());
+}
+
+void SavePreferences() {
+    SaveHeldFolderAliases();
+    SynchronizeMyUserDefaults();
+}
+
+// The graphics folder of the spool folder as a folder reference, made when missing; its id 0 when it cannot be.
+FSSpec graphicsFolder() {
+    const tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
+    FSSpec graphics{};
+    createNewFolder(CStr255_AC(kProcessorGraphicsFolderName), prefs.spoolVRefNum, prefs.spoolDirID, &graphics);
+    if (graphics.parID < 0)
+        graphics.parID = 0;
+    return graphics;
+}
+
+// A folder reference (volume, own id) of the print-server record, or none when the id is unset.
+bool folderRef(SInt16 vRefNum, SInt32 dirID, FSSpec& folder) {
+    folder = FSSpec{};
+    folder.vRefNum = vRefNum;
+    folder.parID = dirID;
+    return vRefNum != -9999 && dirID > 0 && IsExistingDirectory(vRefNum, dirID);
+}
+
+void emptyFolder(SInt16 vRefNum, SInt32 dirID) {
+    FSSpec folder{};
+    if (folderRef(vRefNum, dirID, folder))
+        deleteAllFilesInFolder(folder);
+}
+
+// The print-jobs folder, its "All Files" folder (made when missing) and the queue.
+void emptyPrintJobs() {
+    const tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
+    FSSpec jobs{};
+    if (folderRef(prefs.printJobsVRefNum, prefs.printJobsDirID, jobs)) {
+        deleteAllFilesInFolder(jobs);
+        FSSpec allFiles{};
+        createNewFolder(CStr255_AC(kJobFolderName), prefs.printJobsVRefNum, prefs.printJobsDirID, &allFiles);
+        if (allFiles.parID > 0)
+            deleteAllFilesInFolder(allFiles);
+    }
+    if (gJobFileList != nullptr)
+        gJobFileList->FreeAll();
+    if (gPrintBGBehavior != nullptr)
+        gPrintBGBehavior->UpdateJobsList();
+}
+
+} // namespace
+
+void setIsOSXVersion(bool on) {
+    gOSXVersion = on;
+}
+
+bool isOSXVersion() {
+    return gOSXVersion;
+}
+
+TBackgroundPrintApp::TBackgroundPrintApp() {
+    gBackgroundPrintApp = this;
+}
+
+TBackgroundPrintApp::~TBackgroundPrintApp() {
+    // The controller and its thread go before the application's windows.
+    if (TBehavior* controller = GetBehaviorWithIdentifier(kProcessingControllerID)) {
+        RemoveBehavior(controller);
+        delete controller;
+    }
+    if (gBackgroundPrintApp == this)
+        gBackgroundPrintApp = nullptr;
+}
+
+void TBackgroundPrintApp::DoInitialState() {
+    std::printf("TBackgroundPrintApp::DoInitialState\n");
+    std::fflush(stdout);
+    TApplication::DoInitialState();
+    IBackgroundPrintApp();
+}
+
+bool TBackgroundPrintApp::IsAnotherCopyRunning() {
+    std::string error;
+    bool heldElsewhere = false;
+    if (processes::TakeInstanceLock(kProcessorProgramName, &error, &heldElsewhere))
+        return false;
+    if (!heldElsewhere)
+        std::fprintf(stderr, "Nelv-Processor: the single-instance lock could not be taken (%s)\n", error.c_str());
+    return heldElsewhere;
+}
+
+void TBackgroundPrintApp::EndProcess() {
+    std::_Exit(0);
+}
+
+UInt32 TBackgroundPrintApp::HeldModifiers() {
+    return GetCurrentKeyModifiers();
+}
+
+void TBackgroundPrintApp::IBackgroundPrintApp() {
+    if (IsAnotherCopyRunning()) {
+        DisplayNormalMessage(kAnotherCopyText);
+        EndProcess();
+        return;
+    }
+    ReadPreferences();
+    processor::FindApplicationFolder();
+    processor::SetUpSpoolFolder();
+    processor::SetUpPrintToFileFolder();
+    processor::SetUpPrintCenterFolders();
+    processor::SetUpPrintToFileSetFolders();
+    processor::SetUpPrintToCDSetFolder();
+    // FIXME: the web-upload settings are not built; their folder is resolved once they are.
+    SavePreferences();
+    CheckForSpecialStartup();
+    processor::SetUpPreferencesFolder();
+    PostCommand(new TDeferredCommand(this, cStartController));
+    // Every system this layer runs on is past the version the processor needs.
+    const long version = cocoa::SystemVersionCode();
+    if ((version >> 8) > 15) {
+        setIsOSXVersion(true);
+    } else {
+        DisplayNormalMessage("This Version of Nelv Spooler Requires Mac OS-X!!");
+        EndProcess();
+        return;
+    }
+    writeStartupHeaderToLogFile();
+    writeToLogFile("");
+}
+
+void TBackgroundPrintApp::ClosePreferencesWindow(bool ok) {
+    if (ok) {
+        SavePreferences();
+        return;
+    }
+    // Cancel means cancel: a folder chosen in the window was only held; the settings are read again and the stored
+    // folders found again, so the folders in use before are in use again.
+    ReadPreferences();
+    processor::ResolveStoredFolders();
+}
+
+bool TBackgroundPrintApp::CheckForSpecialStartup() {
+    if (fSpecialStartup)
+        return true;
+    if (HeldModifiers() & shiftKey) {
+        DisplayNormalMessage("Special Startup\xC9");
+        fSpecialStartup = true;
+        return true;
+    }
+    return false;
+}
+
+void TBackgroundPrintApp::StartController() {
+    if (GetBehaviorWithIdentifier(kProcessingControllerID) != nullptr)
+        return;
+    auto* controller = new TPrintBGBehavior;
+    controller->IPrintBGBehavior();
+    AddBehavior(controller);
+    const bool autoStart = getMyPrintServerPrefs()->autoStartProcessing != 0 && !fSpecialStartup;
+    controller->EnableBackgroundPrinting(autoStart);
+    // FIXME: the progress indicator of view 9002 is the widgets' and is not part of the processor yet.
+}
+
+bool TBackgroundPrintApp::IsBusy() const {
+    if (gPrintJobTaskManager == nullptr || gPrintBGBehavior == nullptr)
+        return false;
+    const bool running = gPrintJobTaskManager->IsActive() || gPrintBGBehavior->IsBackgroundPrintingEnabled();
+    const bool work = (gJobFileList != nullptr && !gJobFileList->IsEmpty()) ||
+                      gPrintJobTaskManager->GetState() != kTakeNextJob || gPrintJobTaskManager->HoldsJobFile();
+    return running && work;
+}
+
+void TBackgroundPrintApp::DoScriptCommand(long command) {
+    if (GetBehaviorWithIdentifier(kProcessingControllerID) == nullptr || command != kScriptQuit)
+        return;
+    if (IsBusy()) {
+        DisplayNormalMessage(kBusyText);
+        return;
+    }
+    DoMenuCommand(cQuit);
+}
+
+void TBackgroundPrintApp::DoSetupMenus() {
+    TApplication::DoSetupMenus();
+    const bool paused = gPrintBGBehavior == nullptr || !gPrintBGBehavior->IsBackgroundPrintingEnabled();
+    for (CommandNumber command : {cProcessorPreferences, cEmptyPrintJobsFolder, cEmptyUnknownJobsFolder,
+                                  cEmptyImagesFolder, cEmptyEverything, cExportSettings, cImportSettings})
+        Enable(command, paused);
+    Enable(cShowProcessorWindow1004, true);
+}
+
+void TBackgroundPrintApp::DoMenuCommand(CommandNumber commandNumber) {
+    switch (commandNumber) {
+    case cProcessorNothing20:
+        return;
+    case cEmptyPrintJobsFolder:
+    case cEmptyUnknownJobsFolder:
+    case cEmptyImagesFolder:
+    case cEmptyEverything:
+    case cEmptyFinishedJobsFolder:
+    case cEmptyGroupPhotoFolder:
+        EmptyFolders(commandNumber);
+        return;
+    case cStartController:
+        StartController();
+        return;
+    case cProcessorQuitNow:
+        // Processing off first: the job in hand stays in "All Files" and runs again from its start next time.
+        if (gPrintBGBehavior != nullptr)
+            gPrintBGBehavior->EnableBackgroundPrinting(false);
+        Quit();
+        return;
+    case cProcessorAbout:
+    case cProcessorPreferences:
+    case cExportSettings:
+    case cImportSettings:
+    case cShowProcessorWindow1004:
+        // FIXME: the about window, the processor's preferences window and its settings export and import are not
+        // built; their commands do nothing yet.
+        return;
+    default:
+        TApplication::DoMenuCommand(commandNumber);
+    }
+}
+
+bool TBackgroundPrintApp::AskToEmpty(const char* title) {
+    const CStr255_AC text(title);
+    const unsigned char empty[1] = {0};
+    ParamText(text, empty, empty, empty);
+    SysBeep(1);
+    return MacAppAlert(kEmptyFolderAlert) == 1;
+}
+
+void TBackgroundPrintApp::EmptyFolders(CommandNumber command) {
+    const tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
+    if (command == cEmptyGroupPhotoFolder) {
+        const FSSpec graphics = graphicsFolder();
+        if (graphics.parID == 0 || !AskToEmpty("GROUP PHOTO FILES FOLDER"))
+            return;
+        Str255 name;
+        CStr255_AC groupName(kGroupPhotoFolderName);
+        std::memcpy(name, static_cast<ConstStr255Param>(groupName), groupName.Length() + 1u);
+        const SInt32 group = findFolder(graphics, name);
+        if (group > 0)
+            processor::specialDeleteAllFilesInFolder2(FSSpec{prefs.spoolVRefNum, group, {}});
+        return;
+    }
+    if (!processor::SpoolFolderExists()) {
+        DisplayNormalMessage(kNoSpoolForCleanUpText);
+        return;
+    }
+    const char* title = command == cEmptyPrintJobsFolder     ? "PRINT JOBS FOLDER"
+                        : command == cEmptyUnknownJobsFolder ? "UNKNOWN JOBS FOLDER"
+                        : command == cEmptyImagesFolder      ? "IMAGES FOLDER"
+                        : command == cEmptyEverything        ? "NELV-PROCESSOR FOLDER"
+                                                             : "FINISHED JOBS FOLDER";
+    if (!AskToEmpty(title))
+        return;
+    switch (command) {
+    case cEmptyPrintJobsFolder:
+        emptyPrintJobs();
+        break;
+    case cEmptyUnknownJobsFolder:
+        emptyFolder(prefs.unknownJobsVRefNum, prefs.unknownJobsDirID);
+        return;
+    case cEmptyImagesFolder:
+        emptyFolder(prefs.imagesVRefNum, prefs.imagesDirID);
+        return;
+    case cEmptyFinishedJobsFolder:
+        emptyFolder(prefs.finishedJobsVRefNum, prefs.finishedJobsDirID);
+        return;
+    case cEmptyEverything: {
+        emptyFolder(prefs.imagesVRefNum, prefs.imagesDirID);
+        emptyFolder(prefs.unknownJobsVRefNum, prefs.unknownJobsDirID);
+        emptyFolder(prefs.finishedJobsVRefNum, prefs.finishedJobsDirID);
+        if (const FSSpec graphics = graphicsFolder(); graphics.parID != 0)
+            processor::deleteAllFilesInSubFolders(graphics);
+        emptyPrintJobs();
+        break;
+    }
+    default:
+        return;
+    }
+    if (gPrintBGBehavior != nullptr)
+        gPrintBGBehavior->ResetAll();
+}

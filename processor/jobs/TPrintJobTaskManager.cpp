@@ -1,0 +1,408 @@
+#include "processor/jobs/TPrintJobTaskManager.h"
+
+#include "foundation/DebugLog.h"
+#include "foundation/FileDeleting.h"
+#include "foundation/FileLookup.h"
+#include "foundation/ReaderSlots.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/macapp/TApplication.h"
+#include "prefs/PrintServerPrefs.h"
+#include "processor/jobs/TPrintBGBehavior.h"
+#include "processor/jobs/TSortedFileList.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+TPrintJobTaskManager* gPrintJobTaskManager = nullptr;
+SInt16 gPollTicks = 10;
+UInt32 gLastTicks = 0;
+
+namespace {
+
+struct JobPageViewMaker {
+    std::function<std::unique_ptr<TJobPageView>(TJobPageHost*)> make;
+};
+JobPageViewMaker gViewMaker;
+[[maybe_unused]] const bool gViewMakerRegistered =
+    RegisterHookTable("JobPageViewFactory", gViewMaker, HookMemberOf("make", &JobPageViewMaker::make));
+
+// While the queue stays empty the print-jobs folder is listed in full at least this often, whatever its date says.
+constexpr UInt32 kForcedListingTicks = 3 * 60;
+// How long the job thread rests before it yields when it has nothing to do.
+constexpr auto kIdleRest = std::chrono::milliseconds(20);
+
+bool isPrintToFileKind(SInt16 kind) {
+    return kind == 17 || (kind >= 25 && kind <= 28);
+}
+
+// Moves the job file into the folder in one rename (its sidecar with it), under a free name when its own is taken
+// there, so that the job is in one folder, never in both; only a move to another volume copies. A job file that is
+// gone (a clean-up emptied its folder) stays gone.
+OSErr moveJobFile(TFile* file, SInt16 vRefNum, SInt32 dirID) {
+    FSSpec job{};
+    file->GetFileSpec(job);
+    if (!IsExistingFile(job))
+        return fnfErr;
+    if (vRefNum != job.vRefNum)
+        return myTFileMoveFile(file, vRefNum, dirID);
+    FSSpec there{};
+    if (FSMakeFSSpec(vRefNum, dirID, job.name, &there) == noErr) {
+        const CStr255_AC name(CStr255_AC(ConstStr255Param(job.name)).ToString().substr(0, 22) + " " +
+                              std::to_string(TickCount()));
+        FSSpec renamed{};
+        if (FSMakeFSSpec(job.vRefNum, job.parID, name, &renamed) == fnfErr && files::ReplaceFile(job, renamed) == noErr)
+            job = renamed;
+    }
+    CMovePBRec move{};
+    move.ioNamePtr = job.name;
+    move.ioVRefNum = job.vRefNum;
+    move.ioDirID = job.parID;
+    move.ioNewDirID = dirID;
+    return PBCatMoveSync(&move);
+}
+
+} // namespace
+
+std::string JobErrorMessage(SInt16 code) {
+    switch (code) {
+    case kJobVersionError:
+        return "Invalid Job Version Number!";
+    case kJobReadError:
+        return "Read File Error!";
+    case kJobOutOfMemory:
+        return "Out of Memory Error!";
+    case kJobPrinterFileError:
+        return "Could not write printer file!";
+    case kJobSetFolderMissing:
+        return "Print to File Set Folder could not be found!";
+    default:
+        return "";
+    }
+}
+
+void InstallJobPageViewFactory(JobPageViewFactory factory) {
+    gViewMaker.make = factory != nullptr ? std::function<std::unique_ptr<TJobPageView>(TJobPageHost*)>(factory)
+                                         : std::function<std::unique_ptr<TJobPageView>(TJobPageHost*)>();
+}
+
+bool IsJobPageViewFactoryInstalled() {
+    return bool(gViewMaker.make);
+}
+
+// The machine
+
+TPrintJobTaskManager::TPrintJobTaskManager(TPrintBGBehavior* controller) : fController(controller) {}
+
+TPrintJobTaskManager::~TPrintJobTaskManager() {
+    DropView();
+    ReleaseJobFile();
+    if (gPrintJobTaskManager == this)
+        gPrintJobTaskManager = nullptr;
+}
+
+void TPrintJobTaskManager::SetActive(bool active) {
+    fActive = active;
+    if (!active && fState == kTakeNextJob && !fBusy && fController != nullptr)
+        fController->EnableButtonsWhenDone();
+}
+
+void TPrintJobTaskManager::SetCurrentJob(const FSSpec& job) {
+    if (job.vRefNum != kAbortedJobVolume) {
+        fPrintView.reset();
+        if (gViewMaker.make)
+            fPrintView = gViewMaker.make(this);
+        else
+            ReportEmptyHookSlot("JobPageViewFactory.make");
+    }
+    fCurrentJob = job;
+}
+
+void TPrintJobTaskManager::DoNextTask() {
+    fBusy = true;
+    switch (fState) {
+    case kTakeNextJob:
+        TakeNextJob();
+        break;
+    case kPreparePage:
+        PreparePage();
+        break;
+    case kDrawObjects:
+        DrawObjects();
+        break;
+    case kFinishPage:
+        FinishPage();
+        break;
+    case kLogAndCleanUp:
+        LogAndCleanUp();
+        break;
+    default:
+        break;
+    }
+    if (!fActive && fController != nullptr)
+        fController->EnableButtonsWhenDone();
+    fBusy = false;
+}
+
+void TPrintJobTaskManager::TakeNextJob() {
+    tPrintServerPrefs* prefs = getMyPrintServerPrefs();
+    fJobFile = GetNextNewJobFile(prefs);
+    if (fJobFile == nullptr) {
+        // A listing at the same instant as the station's rename can miss a job without the folder's time changing
+        // again: an empty queue lists the folder in full every few seconds whatever the setting.
+        if (prefs->rescanJobFolder != 0 || TickCount() - fLastForcedListing > kForcedListingTicks) {
+            ForceJobFolderListing();
+            fLastForcedListing = TickCount();
+        }
+        CheckForNewJobs();
+        return;
+    }
+    FSSpec job{};
+    fJobFile->GetFileSpec(job);
+    SetCurrentJob(job);
+    SetJobFileName(fsSpecToRealName(job).ToString());
+    SetStatus("Reading Job File");
+    const SInt16 result = fPrintView != nullptr ? fPrintView->ReadObjects(job) : SInt16(kJobReadError);
+    if (result != kJobStepGoOn)
+        DoError(result);
+    else
+        fState = kPreparePage;
+}
+
+void TPrintJobTaskManager::PreparePage() {
+    if (IsAborted() || fPrintView == nullptr) {
+        fState = kLogAndCleanUp;
+        return;
+    }
+    fStartTicks = TickCount();
+    if (fPrintView->IgnoreOverlays()) {
+        // Only the first picture is drawn, and that drawing is the page.
+        const SInt16 result = fPrintView->DrawSpecialJob();
+        if (result != kJobStepGoOn && result != kJobObjectDrawn && result != kJobPageComplete) {
+            DoError(result);
+            return;
+        }
+        fPrintView->ProcessSubAsOutput();
+        fState = kFinishPage;
+        return;
+    }
+    if (const SInt16 result = fPrintView->CreateOffscreens(); result != kJobStepGoOn) {
+        DoError(result);
+        return;
+    }
+    if (!fPrintView->HasSubJob()) {
+        fState = kDrawObjects;
+        return;
+    }
+    const SInt16 result = fPrintView->DrawSubJob();
+    if (result == kJobProcessingOff) {
+        fState = kLogAndCleanUp;
+        return;
+    }
+    if (result != kJobStepGoOn) {
+        DoError(result);
+        return;
+    }
+    fState = kDrawObjects;
+    if (isPrintToFileKind(fPrintView->PrinterKind()) && fPrintView->SaveCKTemplateAsIs()) {
+        fPrintView->ProcessSubAsOutput();
+        fState = kFinishPage;
+    }
+}
+
+void TPrintJobTaskManager::DrawObjects() {
+    if (IsAborted() || fPrintView == nullptr) {
+        fState = kLogAndCleanUp;
+        return;
+    }
+    const SInt16 result = fPrintView->DrawNextObject();
+    if (result == kJobPageComplete || result == kJobObjectFailed) {
+        // A single object that cannot be drawn does not fail the job: the page has what was drawn.
+        fState = kFinishPage;
+    } else if (result == kJobStepGoOn || result == kJobObjectDrawn) {
+        CheckForNewJobs();
+    } else {
+        DoError(result);
+    }
+}
+
+void TPrintJobTaskManager::FinishPage() {
+    if (IsAborted() || fPrintView == nullptr) {
+        fState = kLogAndCleanUp;
+        return;
+    }
+    if (const SInt16 result = fPrintView->FinishJob(); result != kJobStepGoOn)
+        DoError(result);
+    else
+        fState = kLogAndCleanUp;
+}
+
+void TPrintJobTaskManager::LogAndCleanUp() {
+    if (fController != nullptr)
+        fController->PrintLog(TickCount() - fStartTicks);
+    DropView();
+    if (fJobFile != nullptr) {
+        fJobFile->CloseFile();
+        const tPrintServerPrefs* prefs = getMyPrintServerPrefs();
+        if (prefs->keepFinishedJobs != 0) {
+            moveJobFile(fJobFile, prefs->finishedJobsVRefNum, prefs->finishedJobsDirID);
+        } else {
+            FSSpec job{};
+            fJobFile->GetFileSpec(job);
+            FSpDelete(&job);
+        }
+        ReleaseJobFile();
+    }
+    DeleteFilesUsed4Printing();
+    if (gJobFileList != nullptr)
+        gJobFileList->ClearCurrentFile();
+    fState = kTakeNextJob;
+}
+
+void TPrintJobTaskManager::DoError(SInt16 code) {
+    if (code == kJobStepGoOn)
+        return;
+    // The processor never waits for an answer: the message goes to the status line and the log.
+    const std::string message = JobErrorMessage(code);
+    char line[96];
+    if (message.empty()) {
+        std::snprintf(line, sizeof line, "DoError trapped Unknown Error Code = [0x%02x]", unsigned(UInt16(code)));
+        writeToDebugLogFile(line);
+        std::fprintf(stderr, "Nelv-Processor: %s\n", line);
+    } else {
+        SetStatus(message);
+        writeToDebugLogFile(message.c_str());
+        std::fprintf(stderr, "Nelv-Processor: %s\n", message.c_str());
+    }
+    DropView();
+    if (gJobFileList != nullptr)
+        gJobFileList->ClearCurrentFile();
+    SetStatus("Moving Bad Job to Unknown folder automatically...");
+    if (fJobFile != nullptr) {
+        fJobFile->CloseFile();
+        const tPrintServerPrefs* prefs = getMyPrintServerPrefs();
+        moveJobFile(fJobFile, prefs->unknownJobsVRefNum, prefs->unknownJobsDirID);
+        ReleaseJobFile();
+    }
+    // The files-to-delete list stays: its files are handled at the end of the next job that completes.
+    fState = kTakeNextJob;
+}
+
+void TPrintJobTaskManager::DropView() {
+    if (fPrintView != nullptr) {
+        fPrintView->ResetJob();
+        fPrintView.reset();
+    }
+}
+
+void TPrintJobTaskManager::ReleaseJobFile() {
+    delete fJobFile;
+    fJobFile = nullptr;
+}
+
+void TPrintJobTaskManager::AddFilesToDelete(const FSSpec& file) {
+    fFilesToDelete.push_back(std::make_unique<TFile>(file));
+}
+
+void TPrintJobTaskManager::DeleteFilesUsed4Printing() {
+    const bool keep = getMyPrintServerPrefs()->keepFinishedJobs != 0;
+    for (const auto& file : fFilesToDelete) {
+        file->CloseFile();
+        if (!keep)
+            file->DeleteFile();
+    }
+    fFilesToDelete.clear();
+}
+
+void TPrintJobTaskManager::CheckForNewJobs() {
+    const long before = gJobFileList != nullptr ? gJobFileList->GetSize() : 0;
+    FindNewJobFiles(getMyPrintServerPrefs());
+    if (fController != nullptr && gJobFileList != nullptr && gJobFileList->GetSize() != before)
+        fController->UpdateJobsList();
+}
+
+// The page view's host
+
+void TPrintJobTaskManager::SetStatus(const std::string& text) {
+    if (fController != nullptr)
+        fController->SetStatus(text);
+}
+
+void TPrintJobTaskManager::SetJobFileName(const std::string& name) {
+    if (fController != nullptr)
+        fController->SetJobFileName(name);
+}
+
+void TPrintJobTaskManager::SetPrinterAndTemplate(SInt16 printerKind, const std::string& templateName,
+                                                 const std::string& packageName) {
+    if (fController != nullptr)
+        fController->SetPrinterAndTemplate(printerKind, templateName, packageName);
+}
+
+void TPrintJobTaskManager::SetImage(GWorldPtr page, const std::string& name) {
+    if (fController != nullptr)
+        fController->SetImage(page, name);
+}
+
+void TPrintJobTaskManager::PollEvent() {
+    myPollEvent();
+}
+
+void TPrintJobTaskManager::PollEventOnTicks() {
+    myPollEventOnTicks();
+}
+
+bool TPrintJobTaskManager::IsProcessingActive() const {
+    return fController != nullptr ? fController->IsBackgroundPrintingEnabled() : fActive;
+}
+
+// The thread
+
+long TSimpleThread::Run() {
+    while (!ShutdownRequested()) {
+        const bool active = fManager->IsActive();
+        if (active)
+            fManager->DoNextTask();
+        if (!active || (fManager->GetState() == kTakeNextJob && !fManager->HoldsJobFile() &&
+                        (gJobFileList == nullptr || gJobFileList->IsEmpty())))
+            std::this_thread::sleep_for(kIdleRest);
+        YieldToAnyThread();
+    }
+    return 0;
+}
+
+// Polls
+
+void myApplicationPollEvent() {
+    if (gApplication != nullptr)
+        gApplication->UpdateAllWindows();
+}
+
+void myPollEvent() {
+    if (getMyPrintServerPrefs()->backgroundPrinting != 0)
+        myApplicationPollEvent();
+}
+
+void myPollEventOnTicks() {
+    const UInt32 now = TickCount();
+    if (now - gLastTicks > UInt32(gPollTicks)) {
+        myPollEvent();
+        gLastTicks = now;
+    }
+}
+
+SInt16 myGetPollTicks() {
+    return gPollTicks;
+}
+
+UInt32 myGetLastPollTicks() {
+    return gLastTicks;
+}
+
+void mySetLastPollTicks(long ticks) {
+    gLastTicks = ticks > 0 ? UInt32(ticks) : 0;
+}
+
+OSErr myYieldToAnyThread() {
+    return noErr;
+}

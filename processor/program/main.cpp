@@ -1,0 +1,24 @@
+// Nelv-Processor, the print processor: it lists the job files the station leaves in the spool folder and works
+// through them one at a time on its job thread. With a display it shows its status window (Start, Pause, Resume);
+// without one it runs headless and ends on SIGTERM, processing off first, so that a job in hand runs again from its
+// start at the next run. It takes no arguments of its own.
+#include "foundation/MPJobs.h"
+#include "platform/qt/DisplaySession.h"
+#include "processor/app/TBackgroundPrintApp.h"
+#include "processor/jobs/TPrintPreview.h"
+#include "processor/program/ProcessorHooks.h"
+
+#include <memory>
+
+int main(int argc, char** argv) {
+    // Every hook table first, before anything can read one.
+    InstallProcessorHooks();
+    const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
+    MPJobs_Init();
+    RegisterFrameworkClasses();
+    RegisterProcessorClasses();
+    auto application = std::make_unique<TBackgroundPrintApp>();
+    application->HandleTerminationSignals(cProcessorQuitNow);
+    application->Run();
+    return 0;
+}

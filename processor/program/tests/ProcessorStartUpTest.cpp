@@ -1,0 +1,345 @@
+// The processor's start-up and commands in this process, headless, over a bundle in a temporary application
+// folder: the spool folder found through its alias (renamed only when its name is one of ours), the special
+// start-up, the controller's Start and Pause texts, the clean-up commands and their question, the quit refused while
+// a job is under way, and the print log of a run.
+#include "cmake/TestPaths.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/TempFolder.h"
+#include "prefs/FolderReferences.h"
+#include "prefs/HeldFolderAliases.h"
+#include "prefs/PrintServerPrefs.h"
+#include "processor/app/ProcessedJobsPrefs.h"
+#include "processor/app/TBackgroundPrintApp.h"
+#include "processor/jobs/CurrentJobInfo.h"
+#include "processor/jobs/TPrintBGBehavior.h"
+#include "processor/jobs/TPrintJobTaskManager.h"
+#include "processor/jobs/TPrintPreview.h"
+#include "processor/jobs/TSortedFileList.h"
+#include "processor/program/ProcessorHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFolderMarkUTF8 = "\xC6\x92";
+
+// The application object of a test: no single-instance lock, the end of the process recorded, keys scripted.
+class TTestProcessorApp : public TBackgroundPrintApp {
+public:
+    bool fEnded = false;
+    UInt32 fModifiers = 0;
+
+protected:
+    bool IsAnotherCopyRunning() override { return false; }
+    void EndProcess() override { fEnded = true; }
+    UInt32 HeldModifiers() override { return fModifiers; }
+};
+
+class ProcessorStartUp : public testing::Test {
+protected:
+    void SetUp() override {
+        InstallProcessorHooks();
+        fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
+        fApplications = fTemp.path() / "Applications";
+        fs::create_directories(fApplications / "Nelv-Processor.app/Contents/MacOS");
+        fs::copy_file(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-Processor/Info.plist",
+                      fApplications / "Nelv-Processor.app/Contents/Info.plist");
+        cocoa::SetExecutablePath(fApplications / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor");
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-Processor", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.processor");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        RegisterFrameworkClasses();
+        RegisterProcessorClasses();
+    }
+    void TearDown() override {
+        fApp.reset();
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        cocoa::SetExecutablePath({});
+        SetResourcesFolders({});
+    }
+
+    // The start-up and the controller's command after it.
+    void StartUp(UInt32 modifiers = 0) {
+        fApp = std::make_unique<TTestProcessorApp>();
+        fApp->fModifiers = modifiers;
+        fApp->DoInitialState();
+        Serve();
+        ASSERT_NE(gPrintBGBehavior, nullptr);
+    }
+    void Serve(int passes = 3) {
+        for (int i = 0; i < passes; ++i)
+            fApp->PollEvent(false);
+    }
+    // Serves until the condition holds (at most 500 passes).
+    template <class Condition> bool ServeUntil(Condition condition) {
+        for (int i = 0; i < 500 && !condition(); ++i)
+            fApp->PollEvent(false);
+        return condition();
+    }
+
+    fs::path spool() const { return fApplications / ("Nelv-Processor Folder " + kFolderMarkUTF8); }
+    fs::path jobs() const { return spool() / ("PRINT JOBS FOLDER " + kFolderMarkUTF8); }
+    fs::path unknown() const { return spool() / ("UNKNOWN JOBS FOLDER " + kFolderMarkUTF8); }
+
+    static size_t CountFiles(const fs::path& folder) {
+        size_t count = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    }
+    bool Shown(const std::string& text) {
+        for (const AlertRequest& request : fAlerts->requests())
+            if (request.message.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    // Stores a folder under an alias id, as a stored setting does.
+    static void StoreAlias(const fs::path& folder, SInt16 aliasID) {
+        FSSpec spec{};
+        SInt16 volume = 0;
+        SInt32 parent = 0;
+        ASSERT_TRUE(files::FolderID(folder.parent_path(), &volume, &parent));
+        ASSERT_EQ(FSMakeFSSpec(volume, parent, CStr255_AC(folder.filename().string()), &spec), noErr);
+        SaveFSSpecAsAliasHandle(spec, aliasID);
+    }
+
+    TempFolder fTemp;
+    std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
+    fs::path fApplications;
+    ScopedScriptedAlerts fAlerts;
+    std::unique_ptr<TTestProcessorApp> fApp;
+};
+
+TEST_F(ProcessorStartUp, AStoredSpoolFolderIsRenamedOnlyWhenItsNameIsOneOfOurs) {
+    const struct {
+        const char* name;
+        bool renamed;
+    } cases[] = {{"Shared Jobs", false}, {"nelv old spool", true}, {"NELVish", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fTemp.path() / "Volume" / c.name;
+        fs::create_directories(folder);
+        StoreAlias(folder, kPrintServerFolderAliasID);
+        fApp = std::make_unique<TTestProcessorApp>();
+        fApp->IBackgroundPrintApp();
+        const fs::path expected =
+            c.renamed ? folder.parent_path() / ("Nelv-Processor Folder " + kFolderMarkUTF8) : folder;
+        EXPECT_TRUE(fs::is_directory(expected / ("PRINT JOBS FOLDER " + kFolderMarkUTF8)));
+        EXPECT_EQ(fs::exists(folder), !c.renamed);
+        // No default spool folder was made beside the application.
+        EXPECT_FALSE(fs::exists(spool()));
+        fApp.reset();
+        fs::remove_all(fTemp.path() / "Volume");
+    }
+}
+
+TEST_F(ProcessorStartUp, AProcessedJobsFolderChosenElsewhereIsKept) {
+    fs::create_directories(fTemp.path() / "Elsewhere/Outbox");
+    StoreAlias(fTemp.path() / "Elsewhere/Outbox", kProcessedJobsAliasID);
+    StartUp();
+    EXPECT_FALSE(fs::exists(fApplications / "Nelv-PrintCenter Folder"));
+    EXPECT_EQ(CStr255_AC(ConstStr255Param(getMyProcessedJobsPrefs()->folder.name)).ToString(), "Outbox");
+}
+
+TEST_F(ProcessorStartUp, AFolderChosenAndCancelledLeavesThePreviousOneInUseAfterARestart) {
+    const fs::path before = fTemp.path() / "Elsewhere/Outbox A";
+    const fs::path chosen = fTemp.path() / "Elsewhere/Outbox B";
+    fs::create_directories(before);
+    fs::create_directories(chosen);
+    StoreAlias(before, kProcessedJobsAliasID);
+    auto inUse = [] { return CStr255_AC(ConstStr255Param(getMyProcessedJobsPrefs()->folder.name)).ToString(); };
+    // What the processed-jobs panel does with a folder chosen: the record takes it, its alias waits for OK.
+    auto choose = [&] {
+        FSSpec spec{};
+        SInt16 volume = 0;
+        SInt32 parent = 0;
+        ASSERT_TRUE(files::FolderID(chosen.parent_path(), &volume, &parent));
+        ASSERT_EQ(FSMakeFSSpec(volume, parent, CStr255_AC(chosen.filename().string()), &spec), noErr);
+        std::memcpy(&getMyProcessedJobsPrefs()->folder, &spec, sizeof spec);
+        HoldFolderAlias(spec, kProcessedJobsAliasID);
+    };
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        fApp = std::make_unique<TTestProcessorApp>();
+        fApp->IBackgroundPrintApp();
+        choose();
+        EXPECT_EQ(inUse(), "Outbox B");
+        fApp->ClosePreferencesWindow(ok);
+        EXPECT_EQ(inUse(), ok ? "Outbox B" : "Outbox A");
+        // A restart finds the folder that was saved.
+        fApp = std::make_unique<TTestProcessorApp>();
+        fApp->IBackgroundPrintApp();
+        EXPECT_EQ(inUse(), ok ? "Outbox B" : "Outbox A");
+    }
+    EXPECT_FALSE(fs::exists(fApplications / "Nelv-PrintCenter Folder"));
+}
+
+TEST_F(ProcessorStartUp, WithShiftHeldProcessingStaysPausedAndStartAndPauseSayWhatTheyDo) {
+    StartUp(shiftKey);
+    EXPECT_TRUE(fApp->IsSpecialStartup());
+    EXPECT_TRUE(Shown("Special Startup"));
+    EXPECT_FALSE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
+    EXPECT_EQ(gPrintBGBehavior->GetStatus(), kPressStartText);
+    gPrintBGBehavior->DoMenuCommand(cToggleProcessing);
+    EXPECT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
+    EXPECT_EQ(gPrintBGBehavior->GetStatus(), kIdlingText);
+    gPrintBGBehavior->DoMenuCommand(cToggleProcessing);
+    EXPECT_EQ(gPrintBGBehavior->GetStatus(), kPausedText);
+}
+
+TEST_F(ProcessorStartUp, WithoutASpoolFolderProcessingDoesNotStartAndTheCleanUpsRefuse) {
+    StartUp();
+    getMyPrintServerPrefs()->spoolVRefNum = kUnsetSpoolVolume;
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    gPrintBGBehavior->EnableBackgroundPrinting(true);
+    EXPECT_FALSE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
+    EXPECT_EQ(gPrintBGBehavior->GetStatus(), kNoSpoolFolderText);
+    fApp->DoMenuCommand(cEmptyUnknownJobsFolder);
+    EXPECT_TRUE(Shown(kNoSpoolForCleanUpText));
+}
+
+TEST_F(ProcessorStartUp, EmptyingThePrintJobsFolderAsksFirstAndResetsTheJobInHand) {
+    StartUp();
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    std::ofstream(jobs() / "waiting") << "job";
+    std::ofstream(jobs() / "All Files/queued") << "job";
+    findAllJobFiles(getMyPrintServerPrefs());
+    ASSERT_EQ(gJobFileList->GetSize(), 1);
+    // Answered with the second button: nothing deleted, nothing reset.
+    fAlerts->answer(2);
+    fApp->DoMenuCommand(cEmptyPrintJobsFolder);
+    EXPECT_EQ(fAlerts->alertIDs().back(), kEmptyFolderAlert);
+    EXPECT_NE(fAlerts->requests().back().message.find("PRINT JOBS FOLDER"), std::string::npos);
+    EXPECT_EQ(CountFiles(jobs()), 1u);
+    EXPECT_EQ(gJobFileList->GetSize(), 1);
+    EXPECT_NE(gPrintJobTaskManager->GetCurrentJob().vRefNum, kAbortedJobVolume);
+    // Answered with 1: both folders and the queue emptied, the job in hand marked aborted.
+    fAlerts->answer(1);
+    fApp->DoMenuCommand(cEmptyPrintJobsFolder);
+    EXPECT_EQ(CountFiles(jobs()), 0u);
+    EXPECT_EQ(CountFiles(jobs() / "All Files"), 0u);
+    EXPECT_EQ(gJobFileList->GetSize(), 0);
+    EXPECT_EQ(gPrintJobTaskManager->GetCurrentJob().vRefNum, kAbortedJobVolume);
+}
+
+TEST_F(ProcessorStartUp, EmptyingEverythingClearsEachFolderAndTheGraphicsSubFolders) {
+    StartUp();
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    const fs::path graphics = spool() / ("NELV GRAPHICS FOLDER " + kFolderMarkUTF8);
+    fs::create_directories(graphics / "GROUP PHOTO FILES");
+    for (const fs::path& file :
+         {spool() / ("IMAGES FOLDER " + kFolderMarkUTF8) / "a.jpg", unknown() / "bad job", jobs() / "new job",
+          jobs() / "All Files" / "queued job", graphics / "GROUP PHOTO FILES/g.jpg", graphics / "kept.txt"})
+        std::ofstream(file) << "x";
+    fAlerts->answer(1);
+    fApp->DoMenuCommand(cEmptyEverything);
+    EXPECT_EQ(CountFiles(spool() / ("IMAGES FOLDER " + kFolderMarkUTF8)), 0u);
+    EXPECT_EQ(CountFiles(unknown()), 0u);
+    EXPECT_EQ(CountFiles(jobs()), 0u);
+    EXPECT_EQ(CountFiles(jobs() / "All Files"), 0u);
+    EXPECT_EQ(CountFiles(graphics / "GROUP PHOTO FILES"), 0u);
+    EXPECT_TRUE(fs::exists(graphics / "kept.txt"));
+}
+
+TEST_F(ProcessorStartUp, AQuitFromOutsideIsRefusedWhileAJobIsUnderWayAndAcceptedAfterPause) {
+    StartUp();
+    ASSERT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    for (const char* name : {"first", "second"})
+        std::ofstream(jobs() / name) << "job";
+    ForceJobFolderListing();
+    FindNewJobFiles(getMyPrintServerPrefs());
+    gPrintBGBehavior->EnableBackgroundPrinting(true);
+    fApp->DoScriptCommand(kScriptQuit);
+    EXPECT_TRUE(Shown("Nelv-Processor is currently BUSY!"));
+    EXPECT_FALSE(fApp->IsDone());
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    ASSERT_TRUE(ServeUntil([] { return !gPrintJobTaskManager->IsBusyWithTask(); }));
+    fApp->DoScriptCommand(kScriptQuit);
+    EXPECT_TRUE(fApp->IsDone());
+}
+
+TEST_F(ProcessorStartUp, ThePagePreviewShowsThePageFittedAndCentredOnWhite) {
+    TPrintPreview preview;
+    preview.Resize(CLongPoint_AC(40, 40), false);
+    preview.DoPostCreate(nullptr);
+    ASSERT_NE(preview.GetOffscreen(), nullptr);
+    const Rect pageBounds{0, 0, 5, 10};
+    GWorldPtr page = myNewGWorld(&pageBounds);
+    ASSERT_NE(page, nullptr);
+    fillPixelMap(page, 0xFFFF0000);
+    // Red, green and blue of a pixel (the bytes after its alpha).
+    auto pixel = [&](int h, int v) {
+        PixMapHandle pixels = GetGWorldPixMap(preview.GetOffscreen());
+        const auto* p = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels) + v * GetPixRowBytes(pixels)) + 4 * h;
+        return UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
+    };
+    // A page twice as wide as high fills the width and is centred: white above and below it.
+    preview.SetOffscreen(page);
+    EXPECT_EQ(pixel(20, 20), 0xFF0000u);
+    EXPECT_EQ(pixel(0, 11), 0xFF0000u);
+    EXPECT_EQ(pixel(20, 2), 0xFFFFFFu);
+    EXPECT_EQ(pixel(20, 37), 0xFFFFFFu);
+    // None leaves it white.
+    preview.SetOffscreen(nullptr);
+    EXPECT_EQ(pixel(20, 20), 0xFFFFFFu);
+    myDisposeGWorld(page, false);
+}
+
+TEST_F(ProcessorStartUp, ThePrintLogOfARunHoldsOnlyThatRunsLines) {
+    TPrintBGBehavior::SetPrintLogFolder(fTemp.path());
+    auto readLog = [&] {
+        std::ifstream in(TPrintBGBehavior::PrintLogPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    {
+        TPrintBGBehavior run;
+        run.SetPrinterAndTemplate(0, "Portrait 5x7", "Package A");
+        tJobInfo info{};
+        ctopStrcpy(info.firstString, "Current");
+        ctopStrcpy(info.secondString, "Smith 0042");
+        info.flag64 = 1;
+        SetCurrentJobInfo(info);
+        run.PrintLog(125);
+        run.PrintLog(60);
+        const std::string log = readLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 2);
+        EXPECT_NE(log.find("\t2\tPrinter: "), std::string::npos) << log;
+        EXPECT_NE(log.find("\tTemplate: Portrait 5x7\t"), std::string::npos) << log;
+        EXPECT_NE(log.find("\tCurrent\tSmith 0042\tTRUE\t\r"), std::string::npos) << log;
+    }
+    {
+        TPrintBGBehavior next;
+        next.PrintLog(0);
+        const std::string log = readLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), 1) << log;
+        EXPECT_NE(log.find("\tFALSE\t\r"), std::string::npos) << log;
+    }
+    TPrintBGBehavior::SetPrintLogFolder({});
+}
+
+} // namespace
