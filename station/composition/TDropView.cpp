@@ -128,7 +128,7 @@ void TDropView::DrawViews(const CLongRect_AC& area, const FSSpec& templateFile, 
 
 void TDropView::DrawViewsNoProgress(const CLongRect_AC& area, const FSSpec& templateFile) {
     FSSpec spec = templateFile;
-    if (!IsExistingFile(spec) && !IsExistingTemplateFile2(spec)) {
+    if (!IsExistingTemplateFile2(spec)) {
         DisplayNormalMessage(4600, 3);
         return;
     }
@@ -304,6 +304,8 @@ void TDropView::LoadPage(SInt16 page) {
         gProgressIndicator->SetTitle(CStr255_AC("Finishing\xC9"));
         gProgressIndicator->Stop();
     }
+    // The frames draw through the canvas's offscreen, so the canvas is drawn again.
+    ForceRedraw();
 }
 
 void TDropView::LoadNextPage() {

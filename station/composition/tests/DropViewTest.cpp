@@ -24,10 +24,10 @@
 
 namespace dropview {
 
-using inputtest::InputHandlerTree;
 using imaging::ImageFileFormat;
 using imaging::ImageWriteOptions;
 using imaging::WriteImageFile;
+using inputtest::InputHandlerTree;
 namespace fs = std::filesystem;
 
 constexpr UInt32 Colour(UInt32 pixel) {
