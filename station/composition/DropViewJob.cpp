@@ -45,17 +45,6 @@ void setPascal(unsigned char* field, size_t capacity, const std::string& text) {
     std::memcpy(field + 1, text.data(), n);
 }
 
-// The canvas a job is written for: the current one, or for packages and orders the one re-read from the
-// printer's list.
-tNewCanvasSizesVersion14 canvasBeingPrinted() {
-    tNewCanvasSizesVersion14 canvas{};
-    if (const tNewCanvasSizesVersion14* current = getCurrentCanvas())
-        canvas = *current;
-    if (gCurrentPrintHandler != nullptr && gCurrentPrintHandler->WhatIsBeingPrinted() > 0)
-        getCanvasFromMasterList(getMyPrinterType(), getCurrentCanvasNumber(), &canvas);
-    return canvas;
-}
-
 SInt16 printWhat() {
     return gCurrentPrintHandler != nullptr ? gCurrentPrintHandler->WhatIsBeingPrinted() : SInt16(cPrint_Canvas);
 }
@@ -89,7 +78,7 @@ bool TDropView::CreateJobFile4BackgroundPrinting(bool priority) {
         DisplayNormalMessage("Could not find Images Folder");
         return false;
     }
-    const SInt16 printMode = canvasBeingPrinted().printMode;
+    const SInt16 printMode = CanvasBeingPrinted().printMode;
     if (gProgressIndicator != nullptr) {
         gProgressIndicator->Start(0, 9002, CStr255_AC("Preparing For Background Printing"), 0);
         gProgressIndicator->SetStatus(CStr255_AC("Writing Object"));
@@ -216,7 +205,7 @@ SInt16 TDropView::WriteObjects(CStream_AC* stream, SInt16 index, bool settleInde
     fLastPictureName.clear();
     fCopies.clear();
     const SInt16 mode = getAppMode();
-    const SInt16 printMode = canvasBeingPrinted().printMode;
+    const SInt16 printMode = CanvasBeingPrinted().printMode;
     const bool matchOrientation = getMyNewOneUpPrefs()->matchTemplateOrientation != 0;
     const FSSpec spoolFolder{server.spoolVRefNum, server.spoolDirID, {0}};
     for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {

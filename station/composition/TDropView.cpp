@@ -590,8 +590,7 @@ GWorldPtr TDropView::Compose(const Composition& how) {
         canvas = *current;
     SInt16 r = how.resolution;
     if (r == 0) {
-        if (gCurrentPrintHandler != nullptr && gCurrentPrintHandler->WhatIsBeingPrinted() > 0)
-            getCanvasFromMasterList(getMyPrinterType(), getCurrentCanvasNumber(), &canvas);
+        canvas = CanvasBeingPrinted();
         r = canvas.resolution;
         if (how.preview) {
             if (handler != nullptr)
@@ -678,6 +677,17 @@ GWorldPtr TDropView::Compose(const Composition& how) {
         return nullptr;
     }
     return page;
+}
+
+tNewCanvasSizesVersion14 TDropView::CanvasBeingPrinted() {
+    tNewCanvasSizesVersion14 canvas{};
+    if (const tNewCanvasSizesVersion14* current = getCurrentCanvas())
+        canvas = *current;
+    const tPrinterType kind = getMyPrinterType();
+    if (gCurrentPrintHandler != nullptr && gCurrentPrintHandler->WhatIsBeingPrinted() > 0)
+        if (const tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind))
+            getCanvasFromMasterList(kind, SlotOfCanvasNumber(list, getCurrentCanvasNumber()), &canvas);
+    return canvas;
 }
 
 MA_DEFINE_CLASS(TDropView)

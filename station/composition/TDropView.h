@@ -117,6 +117,9 @@ private:
     std::vector<TDropPreviewImage*> Frames() const;
     bool LoadInto(TDropPreviewImage* frame, SInt16 image);
     SInt16 PrintModeNow() const;
+    // The canvas a print composes or writes the page for: the current one, or for packages, orders and the other
+    // prints above 0 the one re-read from the printer's list at the current canvas number.
+    static tNewCanvasSizesVersion14 CanvasBeingPrinted();
 
     bool fFirstDragDone = false;
     SInt16 fCurrentPage = 0;

@@ -5,6 +5,7 @@
 #include "cmake/TestPaths.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
+#include "platform/carbon/Events.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
@@ -19,6 +20,7 @@
 #include "station/layout/TImageObject.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/TGeneralPrintHandler.h"
 
 #include <fstream>
 
@@ -176,7 +178,7 @@ TEST_F(DropViewTest, PagesFillTheirFramesByPrintModeAndRepeat) {
         makePage(view, row.frames);
         ASSERT_EQ(view.GetNumberNodes(), row.frames);
         for (const Step& step : row.steps) {
-            const size_t before = alerts->requests().size();
+            input::ResetBeepCount();
             testing::internal::CaptureStderr();
             if (step.action == Step::fill)
                 view.FillAsDefault();
@@ -186,7 +188,7 @@ TEST_F(DropViewTest, PagesFillTheirFramesByPrintModeAndRepeat) {
                 view.LoadPreviousPage();
             testing::internal::GetCapturedStderr();
             EXPECT_EQ(shown(view), step.frames) << "page " << view.GetCurrentPage();
-            (void)before;
+            EXPECT_EQ(input::BeepCount(), step.beeps) << "page " << view.GetCurrentPage();
         }
     }
 }
@@ -214,13 +216,14 @@ TEST_F(DropViewTest, NewPicturesFillTheNextFrameThatTakesThem) {
         bool emptyOnly;
         std::vector<long> codes; // each 1320 adds the next picture (2, 3, …) after the codes before it
         std::vector<SInt16> expected;
+        int beeps;
     };
     const Row rows[] = {
-        {"each arrival the next frame", 3, false, {1323, 1320, 1323, 1320}, {2, 3, 0}},
-        {"wraps to the first frame", 2, false, {1323, 1320, 1323, 1320, 1323, 1320}, {4, 3}},
-        {"an arrival not after acquiring is ignored", 2, false, {1320, 1323, 1320}, {3, 0}},
-        {"empty frames only: a full page takes nothing", 1, true, {1323, 1320, 1323, 1320}, {2}},
-        {"no frame at all", 0, false, {1323, 1320}, {}},
+        {"each arrival the next frame", 3, false, {1323, 1320, 1323, 1320}, {2, 3, 0}, 0},
+        {"wraps to the first frame", 2, false, {1323, 1320, 1323, 1320, 1323, 1320}, {4, 3}, 0},
+        {"an arrival not after acquiring is ignored", 2, false, {1320, 1323, 1320}, {3, 0}, 0},
+        {"empty frames only: a full page takes nothing", 1, true, {1323, 1320, 1323, 1320}, {2}, 2},
+        {"no frame at all", 0, false, {1323, 1320}, {}, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -232,11 +235,13 @@ TEST_F(DropViewTest, NewPicturesFillTheNextFrameThatTakesThem) {
         window.AddSubView(view);
         makePage(*view, row.frames);
         SInt16 next = 2;
+        input::ResetBeepCount();
         for (long code : row.codes) {
             void* object = code == kImageAdded ? pictures.ImageAt(next++) : nullptr;
             view->DoUpdate(code, pictures.GetFileList(), object, nullptr);
         }
         EXPECT_EQ(shown(*view), row.expected);
+        EXPECT_EQ(input::BeepCount(), row.beeps);
         window.RemoveSubView(view);
         delete view;
     }
@@ -299,6 +304,49 @@ TEST_F(DropViewTest, TheForegroundPageShowsEachFramesPictureAndEndsOnAnUnreadabl
     EXPECT_EQ(page, nullptr);
     if (page != nullptr)
         myDisposeGWorld(page, false);
+}
+
+// A package prints each canvas from the printer's list: the page is finished as the canvas it was composed for
+// says, not as the current canvas does.
+TEST_F(DropViewTest, APackagePageIsFinishedAsItsOwnCanvas) {
+    addPictures(1);
+    setMyPrinterType(1);
+    tNewCanvasSizesVersion14* list = getThePrinterCanvas(1);
+    ASSERT_NE(list, nullptr);
+    setCurrentCanvasNumber(1);
+    const SInt16 slot = SlotOfCanvasNumber(list, 1);
+    const tNewCanvasSizesVersion14 savedSlot = list[slot - 1];
+    // The current canvas apart from the list's, which is the same but mirrored.
+    tNewCanvasSizesVersion14* savedCurrent = getCurrentCanvas();
+    tNewCanvasSizesVersion14 current = list[slot - 1];
+    current.printMode = 3;
+    current.resolution = 100;
+    current.mirror = 0;
+    current.color = 1;
+    current.tone = 1;
+    SetCurrentCanvas(&current);
+    list[slot - 1] = current;
+    list[slot - 1].mirror = 1;
+    TDropView view;
+    makePage(view, 1);
+    view.FillAsDefault();
+    for (bool package : {false, true}) {
+        SCOPED_TRACE(package ? "package: the list's mirrored canvas" : "canvas: the current one");
+        TGeneralPrintHandler dispatcher;
+        dispatcher.PrintWhat(package ? cPrint_Package : cPrint_Canvas, false, false);
+        GWorldPtr page = view.Draw4Printing(false, false);
+        ASSERT_NE(page, nullptr);
+        {
+            LockedGWorldInfo pixels(page);
+            const UInt32 left = Colour(GWorldInfoRow(pixels.info, 150)[50]);
+            const UInt32 right = Colour(GWorldInfoRow(pixels.info, 150)[349]);
+            EXPECT_EQ(package ? right : left, Colour(ColourOf(1)));
+            EXPECT_EQ(package ? left : right, Colour(ARGBPixel(0, 255, 255, 255)));
+        }
+        myDisposeGWorld(page, false);
+    }
+    list[slot - 1] = savedSlot;
+    SetCurrentCanvas(savedCurrent);
 }
 
 class DropViewJobTest : public DropViewTest {
@@ -370,11 +418,30 @@ TEST_F(DropViewJobTest, EachPictureIsCopiedOnceAndTheJobReadsBack) {
         EXPECT_FALSE(summary.hasSubJob);
         EXPECT_EQ(summary.pageObjects, row.frames.size());
         EXPECT_EQ(summary.imageNames, row.names);
-        // The header, the sub-job flag 0, then the object count.
-        const size_t afterHeader = bytes.size() - size_t(kJobTrailerSize);
-        (void)afterHeader;
         EXPECT_EQ(bytes[0] << 8 | bytes[1], kJobFileVersionWord);
     }
+}
+
+// The job's list of copies grows as it needs: 400 distinct pictures give 400 copies and a job that reads back.
+TEST_F(DropViewJobTest, AJobHoldsEveryDistinctPicture) {
+    addPictures(400);
+    std::vector<SInt16> frames;
+    for (SInt16 n = 1; n <= 400; ++n)
+        frames.push_back(n);
+    TDropView view;
+    show(view, frames);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(view.CreateJobFile4BackgroundPrinting(false));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(filesIn(images()).size(), 400u);
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    std::ifstream in(written[0], std::ios::binary);
+    const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tJobFileSummary summary;
+    ASSERT_EQ(ReadJobFileLayout(bytes.data(), bytes.size(), &summary), kJobFileRead);
+    ASSERT_EQ(summary.imageNames.size(), 400u);
+    EXPECT_EQ(summary.imageNames[399], "p400.tif");
 }
 
 TEST_F(DropViewJobTest, NoFreeTemporaryNameLeavesNoJobAndFails) {
