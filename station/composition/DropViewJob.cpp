@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -87,7 +88,10 @@ bool TDropView::CreateJobFile4BackgroundPrinting(bool priority) {
     bool written = false;
     try {
         const SInt16 kind = getMyPrinterType();
-        TNelvPrintHandler* handler = CreatePrintHandler(kind, getCurrentCanvas());
+        // Destroyed on every path, an exception's too.
+        auto destroy = [kind](TNelvPrintHandler* handler) { DestroyPrintHandler(kind, handler); };
+        std::unique_ptr<TNelvPrintHandler, decltype(destroy)> handler(CreatePrintHandler(kind, getCurrentCanvas()),
+                                                                      destroy);
         if (handler == nullptr) {
             if (gProgressIndicator != nullptr)
                 gProgressIndicator->Stop();
@@ -95,7 +99,7 @@ bool TDropView::CreateJobFile4BackgroundPrinting(bool priority) {
         }
         tPrintSettings* settings = handler->GetPrintSettings();
         written = FillInImageFSSpec4BGPrinting(getCurrentCanvas(), settings, priority);
-        DestroyPrintHandler(kind, handler);
+        handler.reset();
         if (gProgressIndicator != nullptr)
             gProgressIndicator->Stop();
         LaunchSpoolerApp(true);
