@@ -1,6 +1,7 @@
 #include "station/composition/TDropPreviewImage.h"
 
 #include "foundation/OffscreenImages.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "station/preview/TPreviewImage.h"
 
 #include <algorithm>

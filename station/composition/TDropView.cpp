@@ -8,6 +8,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintingPrefs.h"
@@ -21,6 +22,7 @@
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layout/keying/FrameKeying.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/printing/PrinterHandlers.h"
@@ -679,6 +681,135 @@ GWorldPtr TDropView::Compose(const Composition& how) {
     return page;
 }
 
+GWorldPtr TDropView::DrawPreviewForCKWithImage(const FSSpec& templateFile, SInt16 imageIndex,
+                                               const CStr255_AC& fileName, bool readTemplate, bool highResolution) {
+    FSSpec spec = templateFile;
+    if (!IsExistingTemplateFile2(spec)) {
+        DisplayNormalMessage("Could not find template\xC9");
+        return nullptr;
+    }
+    if (readTemplate) {
+        CleanUp();
+        if (ReadObjects(spec) != 0)
+            return nullptr;
+    }
+    (void)fileName; // FIXME: stamps are not built in the layout model; the file name has no object to go to.
+    const SInt16 r = highResolution ? 300 : 72;
+    const Rect bounds{0, 0, SInt16(std::lround(double(r) * fHeightInches)),
+                      SInt16(std::lround(double(r) * fWidthInches))};
+    GWorldPtr page = nullptr;
+    try {
+        if (bounds.bottom > 0 && bounds.right > 0)
+            page = myNewGWorld(&bounds);
+        const CList_AC& objects = Objects();
+        for (ArrayIndex_AC i = 1; page != nullptr && i <= objects.GetSize(); ++i) {
+            TLayoutObject* object = objectAt(objects, i);
+            if (object->fType == kImageObjectType) {
+                ::Draw4CKPreview(*static_cast<TImageObject*>(object), page, imageIndex, r);
+                if (gProgressIndicator != nullptr)
+                    gProgressIndicator->SetImage(page);
+            } else if (object->fType == kFileOverlayObjectType) {
+                if (highResolution)
+                    object->Draw4Printing(page, r, nullptr);
+                else
+                    object->Draw4Preview(page);
+            } else if (!object->Draw4Printing(page, r, this)) {
+                page = myDisposeGWorld(page, false);
+            }
+        }
+        if (page != nullptr && gProgressIndicator != nullptr)
+            gProgressIndicator->SetImage(page);
+        DisposeCurrentImageGWorldPtr();
+    } catch (const CException_AC&) {
+        if (page != nullptr)
+            page = myDisposeGWorld(page, false);
+        DisposeCurrentImageGWorldPtr();
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Stop();
+        DisplayNormalMessage("Could not complete printing because an error occurred\xC9");
+        return nullptr;
+    }
+    return page;
+}
+
+SInt16 TDropView::Draw4DragAndDrop(TView* target, CPoint_AC offset, SInt16 rotation, bool colour, bool mirror,
+                                   ConstStr255Param nodeName, SInt16 markedImageNumber, SInt16 tone) {
+    const CPoint_AC nodeSize(SInt16(std::lround(72.0 * fWidthInches)), SInt16(std::lround(72.0 * fHeightInches)));
+    auto* page = dynamic_cast<TDropView*>(target);
+    const float factor = page != nullptr ? page->GetFactor() : 1.0f;
+    const CList_AC& objects = Objects();
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+        TLayoutObject* object = objectAt(objects, i);
+        if (object->fType == kImageObjectType)
+            static_cast<TImageObject*>(object)->Draw4DragAndDrop(target, 72, offset, rotation, colour, mirror, nodeName,
+                                                                 nodeSize, markedImageNumber, tone);
+        else if (object->fType == kGroupPhotoObjectType)
+            static_cast<TGroupPhotoObject*>(object)->Draw4DragAndDrop(target, factor, offset, rotation, nodeSize,
+                                                                      colour, mirror, tone);
+        // FIXME: file overlays, overlays, background colours and texts make no view on a drop page until the layout
+        // model gives them their drop-page drawing.
+    }
+    return 0;
+}
+
+GWorldPtr TDropView::Draw4DragAndDropPrinting(GWorldPtr outer, SInt16 resolution, const CRect_AC& outerRect,
+                                              SInt16 copyBackground) {
+    GWorldPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    const Rect bounds{0, 0, SInt16(std::lround(double(resolution) * fHeightInches)),
+                      SInt16(std::lround(double(resolution) * fWidthInches))};
+    GWorldPtr node = bounds.bottom > 0 && bounds.right > 0 ? myNewGWorld(&bounds) : nullptr;
+    if (node == nullptr) {
+        SetGWorld(savedPort, savedDevice);
+        return nullptr;
+    }
+    if (copyBackground != 0 && outer != nullptr) {
+        const Rect from = outerRect;
+        myCopyBits(outer, node, &from, &bounds, srcCopy, nullptr);
+    }
+    std::string fileName;
+    const CList_AC& objects = Objects();
+    for (ArrayIndex_AC i = 1; node != nullptr && i <= objects.GetSize(); ++i) {
+        TLayoutObject* object = objectAt(objects, i);
+        if (object->fType == kImageObjectType) {
+            Str255 name{0};
+            const SInt16 drawn =
+                ::Draw4DragAndDropPrinting(*static_cast<TImageObject*>(object), node, resolution, name);
+            if (drawn == kPictureUnreadable || drawn == kResizeFailed) {
+                node = myDisposeGWorld(node, false);
+                break;
+            }
+            fileName = drawn == kNoPictureIndex ? std::string("No File")
+                       : drawn != 0             ? pascalText(name)
+                                                : std::string();
+            continue;
+        }
+        // FIXME: stamps are not built in the layout model; they print as any other object.
+        if (!object->Draw4Printing(node, resolution, this))
+            node = myDisposeGWorld(node, false);
+    }
+    fStampFileName = fileName;
+    SetGWorld(savedPort, savedDevice);
+    return node;
+}
+
+void TDropView::MyInvalidate(const CLongRect_AC& rect) {
+    if (fDrawOffscreen != nullptr) {
+        // The offscreen holds the canvas's extent from its top-left corner.
+        const Rect erase{SInt16(rect.top), SInt16(rect.left), SInt16(rect.bottom), SInt16(rect.right)};
+        const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+        GWorldPtr savedPort = nullptr;
+        GDHandle savedDevice = nullptr;
+        GetGWorld(&savedPort, &savedDevice);
+        SetGWorld(fDrawOffscreen, nullptr);
+        RGBForeColor(&white);
+        PaintRect(&erase);
+        SetGWorld(savedPort, savedDevice);
+    }
+    InvalidateRect(rect);
+}
+
 tNewCanvasSizesVersion14 TDropView::CanvasBeingPrinted() {
     tNewCanvasSizesVersion14 canvas{};
     if (const tNewCanvasSizesVersion14* current = getCurrentCanvas())
@@ -730,4 +861,13 @@ void InstallCompositionHooks() {
         return view != nullptr ? view->GetCurrentTool() : kToolPointer;
     };
     InstallPageViewCalls(calls);
+    // The print view's template pages of modes 5 and 6 are the preview window's page composed for printing.
+    FramePreviewCalls frames = GetFramePreviewCalls();
+    frames.composeTemplatePage = []() -> GWorldPtr {
+        TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"));
+        TView* main = window != nullptr ? window->FindSubView(FOUR_CHAR_CODE("3vue")) : nullptr;
+        auto* page = main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+        return page != nullptr ? page->Draw4Printing(false, false) : nullptr;
+    };
+    InstallFramePreviewCalls(frames);
 }

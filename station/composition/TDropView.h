@@ -91,6 +91,22 @@ public:
     GWorldPtr Draw4CKPrinting(SInt16 resolution);
     GWorldPtr Draw4CKPrintingNew(SInt16 resolution);
 
+    // Chroma-key preview of picture imageIndex in the template at 300 dpi (highResolution) or 72: a new offscreen,
+    // or null when the template is missing or unreadable (readTemplate reads it into the list first).
+    GWorldPtr DrawPreviewForCKWithImage(const FSSpec& templateFile, SInt16 imageIndex, const CStr255_AC& fileName,
+                                        bool readTemplate, bool highResolution);
+
+    // A node's layout, held by this hidden canvas: its objects made on the target page (always 0), and its
+    // objects composed into a new offscreen of the node page at the resolution, over what outerRect of the outer
+    // page shows when copyBackground is non-zero (null when an image cannot be drawn or an object fails).
+    SInt16 Draw4DragAndDrop(TView* target, CPoint_AC offset, SInt16 rotation, bool colour, bool mirror,
+                            ConstStr255Param nodeName, SInt16 markedImageNumber, SInt16 tone);
+    GWorldPtr Draw4DragAndDropPrinting(GWorldPtr outer, SInt16 resolution, const CRect_AC& outerRect,
+                                       SInt16 copyBackground);
+
+    // Erases the rectangle in the draw offscreen, then invalidates it.
+    void MyInvalidate(const CLongRect_AC& rect);
+
     // Background job
     bool CreateJobFile4BackgroundPrinting(bool priority);
     // False when no job was left for the processor (no free temporary name, a file that cannot be made or

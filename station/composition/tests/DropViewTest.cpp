@@ -5,6 +5,7 @@
 #include "cmake/TestPaths.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/StationFolders.h"
 #include "platform/carbon/Events.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TWindow.h"
@@ -347,6 +348,80 @@ TEST_F(DropViewTest, APackagePageIsFinishedAsItsOwnCanvas) {
     }
     list[slot - 1] = savedSlot;
     SetCurrentCanvas(savedCurrent);
+}
+
+// A node's own layout composed at its place of the page: over the outer page where its objects leave it bare when
+// asked, on white otherwise; a picture of the node that cannot be drawn leaves no node page.
+TEST_F(DropViewTest, ANodeIsComposedOverTheOuterPageWhenAsked) {
+    addPictures(1);
+    const Rect outerBounds{0, 0, 100, 200};
+    GWorldPtr outer = myNewGWorld(&outerBounds);
+    {
+        LockedGWorldInfo pixels(outer);
+        for (int v = 0; v < 100; ++v)
+            for (int h = 0; h < 200; ++h)
+                GWorldInfoRow(pixels.info, v)[h] = ColourOf(3) | kPixelAlphaMask;
+    }
+    struct Row {
+        SInt16 copyBackground;
+        SInt16 framePicture; // 0: the node has no frame
+        bool composed;
+        UInt32 bare;
+    };
+    const Row rows[] = {
+        {1, 0, true, Colour(ColourOf(3))},
+        {0, 0, true, Colour(ARGBPixel(0, 255, 255, 255))},
+        {1, 1, true, Colour(ColourOf(3))},
+        {1, 99, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.copyBackground << " " << row.framePicture);
+        TDropView node;
+        node.fWidthInches = 2;
+        node.fHeightInches = 1;
+        FrameDropImage drop;
+        if (row.framePicture != 0) {
+            auto* frame = new TImageObject;
+            frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(72), LayoutFixed(72)));
+            frame->SetConstants();
+            drop.pictureToPrint = row.framePicture;
+            frame->fDropImage = &drop;
+            node.AddObject(frame);
+        }
+        GWorldPtr composed = node.Draw4DragAndDropPrinting(outer, 100, CRect_AC(0, 0, 200, 100), row.copyBackground);
+        EXPECT_EQ(composed != nullptr, row.composed);
+        if (composed == nullptr)
+            continue;
+        {
+            LockedGWorldInfo pixels(composed);
+            EXPECT_EQ(Colour(GWorldInfoRow(pixels.info, 50)[150]), row.bare);
+            if (row.framePicture == 1) {
+                EXPECT_EQ(Colour(GWorldInfoRow(pixels.info, 50)[50]), Colour(ColourOf(1)));
+            }
+        }
+        myDisposeGWorld(composed, false);
+    }
+    myDisposeGWorld(outer, false);
+}
+
+TEST_F(DropViewTest, TheKeyedPreviewNeedsATemplateItCanRead) {
+    StationFolderReaders folders;
+    folders.oneUpTemplatesFolder = [this] {
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(tree(), &v, &id);
+        return FSSpec{v, id, {0}};
+    };
+    folders.oneUpTemplateFolderName = [] { return CStr255_AC("CK Templates"); };
+    InstallStationFolderReaders(folders);
+    TDropView view;
+    FSSpec missing = specIn(tree(), "No Such Template");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(view.DrawPreviewForCKWithImage(missing, 1, CStr255_AC(), true, false), nullptr);
+    EXPECT_EQ(alerts->requests().back().message, "Could not find template\u2026");
+    filetest::writeFile(tree() / "Broken", "not a layout");
+    EXPECT_EQ(view.DrawPreviewForCKWithImage(specIn(tree(), "Broken"), 1, CStr255_AC(), true, true), nullptr);
+    testing::internal::GetCapturedStderr();
 }
 
 class DropViewJobTest : public DropViewTest {
