@@ -15,9 +15,9 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
-#include "station/preview/TDropView.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -495,7 +495,7 @@ void TPreviewImageWindow::LoadPage(bool& acceptedChoice, CStr255_AC& chosenName,
         container->GetExtent(page);
     else
         GetExtent(page);
-    auto* pageView = dynamic_cast<TDropView*>(mainView->FindSubView(FOUR_CHAR_CODE("view")));
+    TView* pageView = mainView->FindSubView(FOUR_CHAR_CODE("view"));
     if (pageView == nullptr)
         return;
     if (fMode == kPreviewModeDragAndDrop) {
@@ -528,7 +528,8 @@ void TPreviewImageWindow::LoadPage(bool& acceptedChoice, CStr255_AC& chosenName,
         title += CStr255_AC(fTemplateSpec.name);
         SetTitle(title);
     }
-    pageView->DrawViews(page, fTemplateSpec, templateMode(fMode));
+    if (GetPageViewCalls().drawViews != nullptr)
+        GetPageViewCalls().drawViews(pageView, page, fTemplateSpec, templateMode(fMode));
     showView(mainView, FOUR_CHAR_CODE("cont"), true);
 }
 
@@ -712,6 +713,18 @@ void TPreviewImageWindow::DoInitForCarbonEvents() {
     // FIXME: the path-select and drag-region window events are registered with the window's events.
 }
 
+namespace {
+PageViewCalls gPageViewCalls;
+} // namespace
+
+void InstallPageViewCalls(const PageViewCalls& calls) {
+    gPageViewCalls = calls;
+}
+
+const PageViewCalls& GetPageViewCalls() {
+    return gPageViewCalls;
+}
+
 bool isNewOneUpMode() {
     auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
     return preview != nullptr && templateMode(preview->GetMode());
@@ -723,7 +736,6 @@ void RegisterPreviewClasses() {
     RegisterClass_TPreviewImageWindow();
     RegisterPreviewImageClasses();
     RegisterOneUpPreviewImageClass();
-    RegisterDropViewClass();
     RegisterTestWindowBarViewClass();
     RegisterPreviewContainerClass();
     RegisterThumbnailClasses();

@@ -87,7 +87,7 @@ struct PreviewPrintRequest {
     SInt16 imageNumber = 0; // 0: the dispatcher works it out
     FSSpec ckTemplate{};
     bool hasCKTemplate = false;
-    class TDropView* pageView = nullptr;
+    TView* pageView = nullptr; // the page view of modes 3, 5 and 6, or none
 };
 
 // What the window asks of the station above it, installed by the application. These have answers of their own:
@@ -221,7 +221,7 @@ private:
     void LoadPage(bool& acceptedChoice, CStr255_AC& chosenName, CStr255_AC& chosenCategory);
     bool ChooseChromaKeyTemplate(FSSpec& chosen, CStr255_AC& chosenName, CStr255_AC& chosenCategory);
     TPreviewImage* CurrentImageView();
-    class TDropView* PageView();
+    TView* PageView();
     SInt16 CurrentImageNumber();
     bool PrintPackageKey(SInt16 package);
     void PageOneUp(bool up, bool optionKey);

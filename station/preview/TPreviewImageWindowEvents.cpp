@@ -19,8 +19,8 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
-#include "station/preview/TDropView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TPostMenuCommand.h"
@@ -84,11 +84,11 @@ TPreviewImage* TPreviewImageWindow::CurrentImageView() {
     return dynamic_cast<TPreviewImage*>(FindSubView(FOUR_CHAR_CODE("cpic")));
 }
 
-TDropView* TPreviewImageWindow::PageView() {
+TView* TPreviewImageWindow::PageView() {
     if (!IsPageMode(fMode))
         return nullptr;
     TView* mainView = FindSubView(FOUR_CHAR_CODE("3vue"));
-    return mainView != nullptr ? dynamic_cast<TDropView*>(mainView->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+    return mainView != nullptr ? mainView->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;
 }
 
 SInt16 TPreviewImageWindow::CurrentImageNumber() {
@@ -121,9 +121,33 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
         // The page pop-up's items act on the page view while its arrow tool is chosen; the pop-up shows its
         // title again afterwards.
         if (auto* popup = dynamic_cast<TPopup*>(source)) {
-            if (PageView() == nullptr)
+            TView* page = PageView();
+            const PageViewCalls& calls = GetPageViewCalls();
+            const OSType tool =
+                page != nullptr && calls.currentTool != nullptr ? calls.currentTool(page) : FOUR_CHAR_CODE("mous");
+            if (page == nullptr || tool != FOUR_CHAR_CODE("mous")) {
                 Beep();
-            // FIXME: reset, fill, previous and next page come with the page composition's drop view.
+            } else {
+                void (*action)(TView*) = nullptr;
+                switch (popup->GetCurrentItem()) {
+                case 3:
+                    action = calls.resetTemplate;
+                    break;
+                case 4:
+                    action = calls.fillAsDefault;
+                    break;
+                case 5:
+                    action = calls.loadPreviousPage;
+                    break;
+                case 6:
+                    action = calls.loadNextPage;
+                    break;
+                default:
+                    break;
+                }
+                if (action != nullptr)
+                    action(page);
+            }
             popup->SetCurrentItem(1, true);
         }
         break;
@@ -241,7 +265,13 @@ void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
     if (fMode == kPreviewModeDragAndDrop && PageView() != nullptr &&
         (ch == chHome || ch == chEnd || ch == chPageUp || ch == chPageDown ||
          (ch == chClearOrEscape && keyCode == kClearKeyCode))) {
-        // FIXME: fill, reset and the page's previous and next come with the page composition's drop view.
+        const PageViewCalls& calls = GetPageViewCalls();
+        void (*action)(TView*) = ch == chHome       ? calls.fillAsDefault
+                                 : ch == chPageUp   ? calls.loadPreviousPage
+                                 : ch == chPageDown ? calls.loadNextPage
+                                                    : calls.resetTemplate;
+        if (action != nullptr)
+            action(PageView());
         if (!isKeyDown)
             return;
     }
@@ -258,7 +288,7 @@ void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
 // Page Up starts the page again from the first image not yet processed; Page Down goes on to the next one. With
 // the option key held the production station's processed images are not skipped.
 void TPreviewImageWindow::PageOneUp(bool up, bool optionKey) {
-    TDropView* page = PageView();
+    TView* page = PageView();
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (page == nullptr || handler == nullptr)
         return;

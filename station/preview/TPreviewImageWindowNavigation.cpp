@@ -13,8 +13,8 @@
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
-#include "station/preview/TDropView.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -103,7 +103,7 @@ SInt8 doReadInputPortLoop(UInt8& data) {
 }
 
 void TPreviewImageWindow::LoadNextImage() {
-    TDropView* page = PageView();
+    TView* page = PageView();
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (page == nullptr || handler == nullptr)
         return;

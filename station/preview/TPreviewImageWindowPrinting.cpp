@@ -11,8 +11,8 @@
 #include "prefs/PrinterKinds.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
-#include "station/preview/TDropView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 

@@ -5,6 +5,7 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "station/app/ProcessLookup.h"
+#include "station/composition/TDropView.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -79,6 +80,8 @@ void InstallPrintingHooks() {
     // A spool folder chosen in the preferences gets its working folders at once.
     SetSpoolFolderChosenCall([] { createImageAndJobFolders(); });
     InstallPrintDispatcherNeighbours();
+    // The page composition's frames on drop pages, and the preview window's calls to its page view.
+    InstallCompositionHooks();
     // The print view draws image frames through the keying library's renderings.
     InstallFramePrinting();
     // The preview window's print requests go to the print dispatcher, one dispatcher a request.
@@ -88,7 +91,7 @@ void InstallPrintingHooks() {
         handler.PrintWhat(request.what, request.throughProcessor, request.rush);
         handler.SetPrintPreview(request.preview);
         handler.SetSaveToFile(request.saveToFile);
-        handler.SetDragAndDropView(request.pageView);
+        handler.SetDragAndDropView(dynamic_cast<TDropView*>(request.pageView));
         if (request.imageNumber != 0)
             handler.SetImageNumberToPrint(request.imageNumber);
         if (request.setsCanvas)

@@ -5,6 +5,7 @@
 
 #include "platform/carbon/Menus.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TControl.h"
@@ -18,9 +19,9 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
-#include "station/preview/TDropView.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -49,6 +50,19 @@ private:
     Rect fBounds;
 };
 
+// The page view as the window hands it its template: the page composition's drop view sits above this library, so
+// a plain view stands in for it under its class name and the calls record what the window asked.
+struct PageDrawn {
+    TView* page = nullptr;
+    FSSpec templateFile{};
+    bool useOneUpFolder = false;
+};
+PageDrawn gPageDrawn;
+
+MStreamable_AC* makeStandInPage() {
+    return new TView;
+}
+
 class PreviewWindowTest : public FrameworkFixture, protected previewtest::PreviewTree {
 protected:
     PreviewWindowTest() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
@@ -56,6 +70,13 @@ protected:
         RegisterFrameworkClasses();
         RegisterWidgetClasses();
         RegisterPreviewClasses();
+        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeStandInPage, typeid(TView).name());
+        gPageDrawn = PageDrawn{};
+        PageViewCalls pageCalls;
+        pageCalls.drawViews = [](TView* page, const CLongRect_AC&, const FSSpec& file, bool oneUp) {
+            gPageDrawn = PageDrawn{page, file, oneUp};
+        };
+        InstallPageViewCalls(pageCalls);
         makePreviewTree();
         useDisplay(Rect{0, 0, 1024, 1280});
         // The menus whose items the mode change sets.
@@ -70,6 +91,7 @@ protected:
         }
     }
     void TearDown() override {
+        InstallPageViewCalls(PageViewCalls{});
         for (SInt16 id : {2003, 2011, 2020, 2021})
             if (MenuHandle menu = GetMenuHandle(id)) {
                 DeleteMenu(id);
@@ -152,9 +174,10 @@ TEST_F(PreviewWindowTest, EachModeHasItsOwnMainViewAndControls) {
     EXPECT_EQ(window->GetPreviewMainView(0), nullptr);
     EXPECT_EQ(window->GetPreviewMainView(7), nullptr);
     EXPECT_EQ(window->CreatePreviewMainView(7), nullptr);
-    auto* page = dynamic_cast<TDropView*>(window->GetPreviewMainView(6)->FindSubView(ID("view")));
+    TView* page = window->GetPreviewMainView(6)->FindSubView(ID("view"));
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->IsChromaKeyPage());
+    EXPECT_EQ(gPageDrawn.page, page);
+    EXPECT_TRUE(gPageDrawn.useOneUpFolder);
 
     // The same mode without force runs the closing items only: the main view stays the same object.
     TView* before = window->GetPreviewMainView(6);
@@ -364,9 +387,10 @@ TEST_F(PreviewWindowTest, TheTemplateModesPoseTheChooserUntilATemplateThatExists
     // Asked whether it becomes the default: yes stores its name.
     EXPECT_EQ(alerts, (std::vector<SInt16>{1083}));
     EXPECT_EQ(filetest::pascal(getMyNewOneUpPrefs()->ckTemplateName), "Oval");
-    auto* page = dynamic_cast<TDropView*>(window->GetPreviewMainView(5)->FindSubView(ID("view")));
+    TView* page = window->GetPreviewMainView(5)->FindSubView(ID("view"));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(filetest::nameOf(page->GetTemplateSpec()), "Oval");
+    EXPECT_EQ(gPageDrawn.page, page);
+    EXPECT_EQ(filetest::nameOf(gPageDrawn.templateFile), "Oval");
 
     EXPECT_EQ(filetest::pascal(getMyNewOneUpPrefs()->ckFolderName), "Portraits");
 

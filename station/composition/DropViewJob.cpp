@@ -1,0 +1,292 @@
+// The drop page as a background job: the page's objects with the input images their frames show, each image
+// copied once into the print server's images folder, written through the job file format's writers and named
+// like every other job, then the processor started.
+#include "foundation/Messages.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TFile.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/PrintingPrefs.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropView.h"
+#include "station/input/TImageFileList.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutRecords.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TOverlayObject.h"
+#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layout/keying/FrameKeying.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "station/printing/BackgroundJobWriter.h"
+#include "station/printing/JobFileFormat.h"
+#include "station/printing/JobFileNames.h"
+#include "station/printing/JobHeaderSettings.h"
+#include "station/printing/PrintImageInfo.h"
+#include "station/printing/PrintServerFolders.h"
+#include "station/printing/PrinterHandlers.h"
+#include "station/printing/TGeneralPrintHandler.h"
+#include "widgets/TMyProgressIndicator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::string pascalText(ConstStr255Param text) {
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+void setPascal(unsigned char* field, size_t capacity, const std::string& text) {
+    const size_t n = std::min(text.size(), capacity - 1);
+    field[0] = UInt8(n);
+    std::memcpy(field + 1, text.data(), n);
+}
+
+SInt16 printWhat() {
+    return gCurrentPrintHandler != nullptr ? gCurrentPrintHandler->WhatIsBeingPrinted() : SInt16(cPrint_Canvas);
+}
+
+FSSpec listFile(TNELVFileHandler* handler, SInt16 index) {
+    FSSpec spec{};
+    if (TImageFileObject* image = handler != nullptr ? handler->ImageAt(index) : nullptr; image && image->GetFile())
+        image->GetFile()->GetFileSpec(spec);
+    return spec;
+}
+
+bool templateMode(SInt16 mode) {
+    return mode == 5 || mode == 6;
+}
+
+double secondsNow() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+bool TDropView::CreateJobFile4BackgroundPrinting(bool priority) {
+    if (!validateSpoolerFolder()) {
+        DisplayNormalMessage("Could not find Printserver Folder");
+        return false;
+    }
+    createImageAndJobFolders();
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
+    if (server.imagesDirID == 0 || server.imagesVRefNum == kUnsetSpoolVolume) {
+        DisplayNormalMessage("Could not find Images Folder");
+        return false;
+    }
+    const SInt16 printMode = CanvasBeingPrinted().printMode;
+    if (gProgressIndicator != nullptr) {
+        gProgressIndicator->Start(0, 9002, CStr255_AC("Preparing For Background Printing"), 0);
+        gProgressIndicator->SetStatus(CStr255_AC("Writing Object"));
+        gProgressIndicator->Continue(0);
+    }
+    bool written = false;
+    try {
+        const SInt16 kind = getMyPrinterType();
+        // Destroyed on every path, an exception's too.
+        auto destroy = [kind](TNelvPrintHandler* handler) { DestroyPrintHandler(kind, handler); };
+        std::unique_ptr<TNelvPrintHandler, decltype(destroy)> handler(CreatePrintHandler(kind, getCurrentCanvas()),
+                                                                      destroy);
+        if (handler == nullptr) {
+            if (gProgressIndicator != nullptr)
+                gProgressIndicator->Stop();
+            return false;
+        }
+        tPrintSettings* settings = handler->GetPrintSettings();
+        written = FillInImageFSSpec4BGPrinting(getCurrentCanvas(), settings, priority);
+        handler.reset();
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Stop();
+        LaunchSpoolerApp(true);
+        TNELVFileHandler* input = getCurrentInputHandler();
+        if (written && getMyPrintingPrefs()->unmarkPrinted != 0 && input != nullptr &&
+            input->GetNumberOfMarkedImages() > 0 && printMode == 2 && input->GetFileList() != nullptr)
+            input->GetFileList()->Changed(kPageStepBack, this);
+    } catch (const CException_AC&) {
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Stop();
+        DisplayNormalMessage("Could not complete printing because an error occurred\xC9");
+        return false;
+    }
+    return written;
+}
+
+bool TDropView::FillInImageFSSpec4BGPrinting(tNewCanvasSizesVersion14* canvas, tPrintSettings* settings,
+                                             bool priority) {
+    if (canvas == nullptr)
+        return false;
+    fCanvasCopy = *canvas;
+    SetCanvas(&fCanvasCopy);
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
+    FSSpec temp{};
+    if (MakeTemporaryJobSpec(server.printJobsVRefNum, server.printJobsDirID, &temp, true) != 0) {
+        DisplayNormalMessage("Unable to Create Job File - Please Check Print Spooler Folder!");
+        return false;
+    }
+    if (FSpCreate(&temp, kJobFileCreator, kJobFileType, smSystemScript) != noErr) {
+        DisplayNormalMessage("Unable to Create Job File - Destination is Locked or Invalid!");
+        return false;
+    }
+    // From here a job that is not written whole is removed again: the processor never sees half a job, and no
+    // temporary file is left to fill the folder's numbered names.
+    try {
+        TNELVFileHandler* input = getCurrentInputHandler();
+        tJobHeader header;
+        FillJobHeaderSettings(getMyPrinterType(), fCanvasCopy, header);
+        if (settings != nullptr)
+            header.printOptionByte = settings->colorSettingsInUse;
+        SInt16 quantity = 1;
+        getPrintImageInfoDoPrintQuantity(&quantity);
+        header.quantity = UInt16(quantity);
+        header.canvasName = pascalText(fCanvasCopy.name);
+        header.resolution = UInt16(fCanvasCopy.resolution);
+        header.mirror = fCanvasCopy.mirror;
+        header.color = fCanvasCopy.color;
+        header.tone = UInt16(fCanvasCopy.tone);
+        header.pageHeight = fPageHeight;
+        header.pageWidth = fPageWidth;
+        header.widthInches = fWidthInches;
+        header.heightInches = fHeightInches;
+        header.previewMode = UInt16(getAppMode());
+        header.jobInfo = MakeJobInfo(false, UInt16(std::max<SInt16>(fCurrentPage, 0)), 0);
+        std::vector<UInt8> customer(kCustomerBufferSize, 0);
+        if (input != nullptr) {
+            CStr255_AC package;
+            input->GetPackageName(package);
+            header.packageName = package.ToString();
+            input->GetCurrentCustomerBuffer(reinterpret_cast<char*>(customer.data()));
+        }
+
+        CBufferStream_AC stream;
+        WriteJobHeader(&stream, header);
+        WriteNoSubJob(&stream);
+        WriteViewObjects(&stream, 0);
+        std::vector<char> path(kCurrentPathSize + 1, 0);
+        if (input != nullptr)
+            input->GetCurrentPath(path.data());
+        WriteJobTrailer(&stream, std::string(path.data()), header.specialPrintToFile, customer);
+
+        SInt16 ref = 0;
+        FailOSErr(FSpOpenDF(&temp, fsWrPerm, &ref));
+        long count = long(stream.GetBuffer().size());
+        OSErr err = FSWrite(ref, &count, stream.GetBuffer().data());
+        const OSErr closed = FSClose(ref);
+        FailOSErr(err != noErr ? err : closed);
+        FailOSErr(FlushVol(nullptr, server.printJobsVRefNum));
+    } catch (...) {
+        FSpDelete(&temp);
+        throw;
+    }
+    if (PublishJobFile(temp, priority, fJobCounter, PrintMode(), fLastPictureName, pascalText(fCanvasCopy.name),
+                       secondsNow()) != noErr) {
+        DisplayNormalMessage("SaveJobFile: Unable to write to job file name to disk!!!");
+        ++fJobCounter;
+        return false;
+    }
+    ++fJobCounter;
+    return true;
+}
+
+SInt16 TDropView::WriteViewObjects(CStream_AC* stream, SInt16 imageIndex) {
+    return WriteObjects(stream, imageIndex, true);
+}
+
+SInt16 TDropView::WriteViewObjectsNew(CStream_AC* stream, SInt16 imageIndex) {
+    return WriteObjects(stream, imageIndex, false);
+}
+
+SInt16 TDropView::WriteObjects(CStream_AC* stream, SInt16 index, bool settleIndex) {
+    TNELVFileHandler* input = getCurrentInputHandler();
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
+    const CList_AC& objects = Objects();
+    WriteJobObjectCount(stream, UInt32(objects.GetSize()));
+    fStampFileName.clear();
+    fLastPictureName.clear();
+    fCopies.clear();
+    const SInt16 mode = getAppMode();
+    const SInt16 printMode = CanvasBeingPrinted().printMode;
+    const bool matchOrientation = getMyNewOneUpPrefs()->matchTemplateOrientation != 0;
+    const FSSpec spoolFolder{server.spoolVRefNum, server.spoolDirID, {0}};
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+        if (gProgressIndicator != nullptr) {
+            gProgressIndicator->Continue(0);
+            gProgressIndicator->SetStatus(CStr255_AC("Writing Object"));
+        }
+        auto* object = static_cast<TLayoutObject*>(objects.At(i));
+        if (object->fType != kImageObjectType && object->fType != kNodeObjectType) {
+            object->SetConstants();
+            if (object->fType == kFileOverlayObjectType)
+                static_cast<TFileOverlayObject*>(object)->SetCurrentCategory(spoolFolder);
+            else if (object->fType == kGroupPhotoObjectType)
+                static_cast<TGroupPhotoObject*>(object)->SetCurrentCategory(spoolFolder);
+            // FIXME: stamps, editable texts and database texts are not built in the layout model; their text is
+            // written as it stands.
+            object->WriteToNew(stream);
+            continue;
+        }
+        auto ownPicture = [&]() -> SInt16 {
+            if (object->fType == kImageObjectType)
+                if (const FrameDropImage* drop = static_cast<TImageObject*>(object)->fDropImage)
+                    return drop->pictureToPrint;
+            // FIXME: the node object is not built; a node's first picture is none.
+            return -1;
+        };
+        if (settleIndex && printWhat() <= cPrint_Order) {
+            if (mode == 3 || (templateMode(mode) && !matchOrientation)) {
+                if (index == 0 || mode == 3 || printMode == 1)
+                    index = ownPicture();
+            } else if (matchOrientation && templateMode(mode) && printMode == 1) {
+                index = ownPicture();
+            }
+            // FIXME: the print-all-order mode (the dispatcher's image number for every object) is not built.
+        }
+        FSSpec reference = fLastReference;
+        FSSpec source{};
+        if (index < 1) {
+            // The volume and folder of the image before stay, as the processor expects.
+            setPascal(reference.name, sizeof reference.name, "No File");
+        } else {
+            source = listFile(input, index);
+            if (input != nullptr)
+                input->SetCurrentFile(index);
+            fStampFileName = pascalText(source.name);
+            fLastPictureName = fStampFileName;
+            auto copied = std::find_if(fCopies.begin(), fCopies.end(), [&](const auto& c) { return c.first == index; });
+            if (copied != fCopies.end()) {
+                reference = copied->second;
+            } else {
+                if (gProgressIndicator != nullptr)
+                    gProgressIndicator->SetStatus(CStr255_AC("Copying Image"));
+                // A copy never takes the name of another copy (a waiting job may still need it): when no free
+                // name is left the copy fails, and so does the job.
+                FSSpec copy{};
+                FailOSErr(CopyImageForJob(source, server.imagesVRefNum, server.imagesDirID, &copy));
+                fCopies.emplace_back(index, copy);
+                reference = copy;
+                if (input != nullptr)
+                    input->SetCurrentPathForFile(source);
+            }
+            reference.vRefNum = server.imagesVRefNum;
+            reference.parID = server.imagesDirID;
+            fLastReference = reference;
+        }
+        if (object->fType == kImageObjectType) {
+            auto& frame = *static_cast<TImageObject*>(object);
+            ::SetImageFSSpec(frame, reference, input);
+            // FIXME: the input handler's record of printed pictures (PostProcessFile) is not built.
+            frame.WriteToNew(stream);
+            if (frame.fComposite)
+                ::WriteChromaKeySettings(frame, stream, fCanvasCopy.resolution, nullptr, input);
+        } else {
+            // FIXME: the node object is not built: its record goes with an empty list of its own.
+            object->WriteToNew(stream);
+            WriteJobObjectCount(stream, 0);
+        }
+    }
+    return index;
+}

@@ -1,0 +1,873 @@
+#include "station/composition/TDropView.h"
+
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "prefs/PrintingPrefs.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/input/ImageListChanges.h"
+#include "station/input/TImageFileList.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutRecords.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TLayoutObject.h"
+#include "station/layout/TOverlayObject.h"
+#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layout/keying/FrameKeying.h"
+#include "station/preview/PageViewCalls.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "station/printing/PrinterHandlers.h"
+#include "station/printing/TGeneralPrintHandler.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr OSType kOverlayViewIdentifier = FOUR_CHAR_CODE("ovly");
+constexpr OSType kTextViewIdentifier = FOUR_CHAR_CODE("text");
+
+TLayoutObject* objectAt(const CList_AC& list, ArrayIndex_AC i) {
+    return static_cast<TLayoutObject*>(list.At(i));
+}
+
+bool templateMode(SInt16 mode) {
+    return mode == 5 || mode == 6;
+}
+
+void beep() {
+    SysBeep(1);
+}
+
+SInt16 markedCount(TNELVFileHandler* handler) {
+    return handler != nullptr ? handler->GetNumberOfMarkedImages() : 0;
+}
+
+SInt16 fileCount(TNELVFileHandler* handler) {
+    return handler != nullptr ? handler->GetNumberOfFiles() : 0;
+}
+
+bool isStaticImage(TNELVFileHandler* handler, SInt16 index) {
+    TImageFileObject* image = handler != nullptr ? handler->ImageAt(index) : nullptr;
+    return image != nullptr && image->IsStaticImage();
+}
+
+// The list position of an image object, 0 when it is not in the current list.
+SInt16 positionOf(TNELVFileHandler* handler, const void* image) {
+    for (SInt16 i = 1; handler != nullptr && i <= handler->GetNumberOfFiles(); ++i)
+        if (handler->ImageAt(i) == image)
+            return i;
+    return 0;
+}
+
+std::string pascalText(ConstStr255Param text) {
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+} // namespace
+
+TDropView::TDropView() = default;
+
+TDropView::TDropView(const TDropView& other)
+    : TView(other), TPrintView(), fFirstDragDone(other.fFirstDragDone), fCurrentPage(other.fCurrentPage),
+      fNextMarkedImage(other.fNextMarkedImage), fFactor(other.fFactor), fLastChange(other.fLastChange) {
+    fPageHeight = other.fPageHeight;
+    fPageWidth = other.fPageWidth;
+    fWidthInches = other.fWidthInches;
+    fHeightInches = other.fHeightInches;
+}
+
+TDropView::~TDropView() {
+    if (fDrawOffscreen != nullptr)
+        myDisposeGWorld(fDrawOffscreen, true);
+    // The frames refer to the layout objects, which the print view frees: they go first.
+    for (TView* view : std::vector<TView*>(GetSubViews())) {
+        RemoveSubView(view);
+        delete view;
+    }
+}
+
+void TDropView::DoPostCreate(TDocument* itsDocument) {
+    TView::DoPostCreate(itsDocument);
+    if (getMyPreviewPrefs()->dropViewFollowsList != 0)
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList())
+            handler->GetFileList()->AddDependent(this);
+}
+
+// Building
+
+void TDropView::DrawViews(const CLongRect_AC& area, const FSSpec& templateFile, bool useOneUpFolder) {
+    FSSpec spec = templateFile;
+    const bool exists =
+        useOneUpFolder ? (IsExistingFile(spec) || IsExistingTemplateFile2(spec)) : bool(IsExistingTemplateFile(spec));
+    if (!exists) {
+        DisplayNormalMessage(4600, 3);
+        return;
+    }
+    CleanUp();
+    if (ReadObjects(spec) != 0)
+        return;
+    if (gProgressIndicator != nullptr) {
+        gProgressIndicator->Start(0, 9003, CStr255_AC("Loading File\xC9"), 0);
+        gProgressIndicator->SetText1(CStr255_AC(spec.name));
+    }
+    BuildViews(area);
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->Stop();
+}
+
+void TDropView::DrawViewsNoProgress(const CLongRect_AC& area, const FSSpec& templateFile) {
+    FSSpec spec = templateFile;
+    if (!IsExistingTemplateFile2(spec)) {
+        DisplayNormalMessage(4600, 3);
+        return;
+    }
+    CleanUp();
+    if (ReadObjects(spec) != 0)
+        return;
+    BuildViews(area);
+}
+
+void TDropView::BuildViews(const CLongRect_AC& area) {
+    for (TView* view : std::vector<TView*>(GetSubViews())) {
+        RemoveSubView(view);
+        delete view;
+    }
+    fLastFilledFrame = nullptr;
+    // The page at 72 dpi, and the largest rectangle of its shape centred in the area.
+    const long pageWidth = std::lround(72.0 * fWidthInches), pageHeight = std::lround(72.0 * fHeightInches);
+    SetFrame(CLongRect_AC(0, 0, pageWidth, pageHeight), false);
+    CLongRect_AC shown = area;
+    if (pageWidth > 0 && pageHeight > 0) {
+        const double aw = double(area.right - area.left), ah = double(area.bottom - area.top);
+        const double scale = std::min(aw / double(pageWidth), ah / double(pageHeight));
+        const long w = long(double(pageWidth) * scale), h = long(double(pageHeight) * scale);
+        const long left = area.left + long((aw - double(w)) / 2), top = area.top + long((ah - double(h)) / 2);
+        shown = CLongRect_AC(left, top, left + w, top + h);
+        fFactor = float(double(w) / double(pageWidth));
+    }
+    const UInt8 noName[] = {0};
+    const CList_AC& objects = Objects();
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Continue(1);
+        TLayoutObject* object = objectAt(objects, i);
+        switch (object->fType) {
+        case kImageObjectType:
+            static_cast<TImageObject*>(object)->Draw4DragAndDrop(this, 72, CPoint_AC(0, 0), 3, true, false, noName,
+                                                                 CPoint_AC(0, 0), 0, 0);
+            break;
+        case kGroupPhotoObjectType:
+            static_cast<TGroupPhotoObject*>(object)->Draw4DragAndDrop(this, fFactor, CPoint_AC(0, 0), 3,
+                                                                      CPoint_AC(0, 0), true, false, 0);
+            break;
+        // FIXME: nodes, texts, stamps, editable texts, database texts, file overlays and background colours make
+        // no view on the page until the layout model gives them their drop-page drawing; they still print.
+        case kNodeObjectType:
+        case kTextObjectType:
+        case kStampObjectType:
+        case kDatabaseObjectType:
+        case kEditTextObjectType:
+        case kFileOverlayObjectType:
+        case kOverlayObjectType:
+        case kBackColorObjectType:
+        case kAttributeObjectType:
+            break;
+        default:
+            DisplayNormalMessage("Unknown Object!");
+            break;
+        }
+    }
+    SetFrame(shown, true);
+}
+
+// Filling and paging
+
+std::vector<TDropPreviewImage*> TDropView::Frames() const {
+    std::vector<TDropPreviewImage*> frames;
+    for (TView* view : GetSubViews()) {
+        const IDType id = view->GetIdentifier();
+        if (id == kOverlayViewIdentifier || id == kTextViewIdentifier)
+            continue;
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+bool TDropView::LoadInto(TDropPreviewImage* frame, SInt16 image) {
+    if (getAppMode() == 3)
+        frame->LoadImage(image, false);
+    else
+        frame->PreviewImage(image, true);
+    return frame->HasPicture();
+}
+
+SInt16 TDropView::PrintModeNow() const {
+    const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+    return canvas != nullptr ? canvas->printMode : 1;
+}
+
+void TDropView::FillAsDefault() {
+    fCurrentPage = 1;
+    fNextMarkedImage = 1;
+    LoadPage(1);
+    fFirstDragDone = true;
+}
+
+void TDropView::LoadPage(SInt16 page) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+    const SInt16 mode = canvas != nullptr ? canvas->printMode : 1;
+    const bool repeat = canvas != nullptr && canvas->repeat != 0;
+    const std::vector<TDropPreviewImage*> frames = Frames();
+    const SInt16 perPage = GetNumberNodes();
+    const SInt16 files = fileCount(handler);
+    const bool dragAndDrop = getAppMode() == 3;
+    if (dragAndDrop && gProgressIndicator != nullptr) {
+        long total = perPage;
+        if (mode == 3 && files < total && !repeat)
+            total = files;
+        if (mode == 2 && markedCount(handler) < total && !repeat)
+            total = markedCount(handler);
+        gProgressIndicator->Start(total, 9003, CStr255_AC("Loading Page\xC9"), 0);
+    }
+    auto stopped = [] { return checkForCmdDot(false) && MacAppAlert(1036) == 1; };
+    if (mode == 3) {
+        SInt16 i = SInt16(perPage * (page - 1) + 1);
+        for (TDropPreviewImage* frame : frames) {
+            // Past the end: stop, or wrap to the first file; a static image is skipped once.
+            auto bounded = [&] {
+                if (i > files) {
+                    if (!repeat)
+                        return false;
+                    i = 1;
+                }
+                return true;
+            };
+            if (!bounded())
+                break;
+            if (isStaticImage(handler, i)) {
+                ++i;
+                if (!bounded())
+                    break;
+            }
+            if (!LoadInto(frame, i))
+                break;
+            ++i;
+            if (dragAndDrop && gProgressIndicator != nullptr)
+                gProgressIndicator->Continue(1);
+            if (stopped())
+                break;
+        }
+    } else if (mode == 2) {
+        if (markedCount(handler) == 0) {
+            beep();
+            if (gProgressIndicator != nullptr)
+                gProgressIndicator->Stop();
+            DisplayNormalMessage("This canvas requires images to be marked\xC9");
+            return;
+        }
+        const SInt16 numbered = GetNumberOfDifferentMarkedImageNumberNodes();
+        for (TDropPreviewImage* frame : frames) {
+            SInt16 m = 0;
+            if (const SInt16 k = frame->GetMarkedImageNumber(); k > 0) {
+                const SInt16 nth = SInt16(k + numbered * (page - 1));
+                m = nth <= markedCount(handler) ? handler->GetMarkedImageNumber(nth) : SInt16(0);
+            } else {
+                m = handler->FindNextMarkedFile(fNextMarkedImage);
+                if (m <= 0 && repeat)
+                    m = handler->FindNextMarkedFile(1);
+            }
+            if (m > 0) {
+                if (!LoadInto(frame, m))
+                    break;
+                fNextMarkedImage = SInt16(m + 1);
+            }
+            if (dragAndDrop && gProgressIndicator != nullptr)
+                gProgressIndicator->Continue(1);
+            if (stopped())
+                break;
+        }
+    }
+    if (gProgressIndicator != nullptr) {
+        gProgressIndicator->SetTitle(CStr255_AC("Finishing\xC9"));
+        gProgressIndicator->Stop();
+    }
+    // The frames draw through the canvas's offscreen, so the canvas is drawn again.
+    ForceRedraw();
+}
+
+void TDropView::LoadNextPage() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const SInt16 mode = PrintModeNow();
+    if (mode != 2 && mode != 3)
+        return;
+    const SInt16 total = mode == 3 ? fileCount(handler) : markedCount(handler);
+    if (GetNumberNodes() * fCurrentPage < total) {
+        ClearTemplate();
+        ++fCurrentPage;
+        LoadPage(fCurrentPage);
+    } else {
+        beep();
+    }
+}
+
+void TDropView::LoadPreviousPage() {
+    const SInt16 mode = PrintModeNow();
+    if (mode != 2 && mode != 3)
+        return;
+    if (fCurrentPage < 2) {
+        beep();
+        return;
+    }
+    ClearTemplate();
+    --fCurrentPage;
+    if (mode == 2)
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            if (const SInt16 first = handler->FindFirstMarkedFileForPage(GetNumberNodes(), fCurrentPage); first > 0)
+                fNextMarkedImage = first;
+    LoadPage(fCurrentPage);
+}
+
+void TDropView::ClearTemplate() {
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->Start(0, 9003, CStr255_AC("Clearing Template\xC9"), 0);
+    for (TDropPreviewImage* frame : Frames()) {
+        frame->ResetView();
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Continue(0);
+    }
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->Stop();
+    ForceRedraw();
+    Update();
+}
+
+void TDropView::ResetTemplate() {
+    if (MacAppAlert(1003) != 1)
+        return;
+    for (TDropPreviewImage* frame : Frames())
+        frame->ResetView();
+    fFirstDragDone = false;
+    fCurrentPage = 0;
+    fNextMarkedImage = 1;
+    fLastFilledFrame = nullptr;
+    ForceRedraw();
+}
+
+void TDropView::DoUpdate(long change, MDependable_AC* changed, void* object, CDependencySpace_AC* space) {
+    if (change == kImageAdded) {
+        // Only a picture that has just come from acquisition, and not while a progress window is up.
+        if ((gProgressIndicator != nullptr && gProgressIndicator->IsVisible()) || fLastChange != kAcquiringImage)
+            return;
+        fLastChange = change;
+        TWindow* window = GetWindow();
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        if (window == nullptr || window->GetIdentifier() != FOUR_CHAR_CODE("prev") ||
+            getMyPreviewPrefs()->dropViewFollowsList == 0 || handler == nullptr)
+            return;
+        // FIXME: the preview window's swap to the partner template of the other orientation
+        // (loadNewTemplateIfNecessary) is not built; the page is always the one shown.
+        auto* image = static_cast<TImageFileObject*>(object);
+        const std::vector<TView*>& views = GetSubViews();
+        const bool emptyOnly = getMyPreviewPrefs()->fillEmptyFramesFirst != 0;
+        size_t at = 0;
+        if (TDropPreviewImage* selected = GetSelectedView())
+            at = size_t(std::find(views.begin(), views.end(), selected) - views.begin());
+        else if (fLastFilledFrame != nullptr)
+            at = size_t(std::find(views.begin(), views.end(), fLastFilledFrame) - views.begin()) + 1;
+        TDropPreviewImage* found = nullptr;
+        // Two wraps past the last subview end the search, so a page without a frame to take cannot hang it.
+        for (int wraps = 0; !views.empty();) {
+            if (at >= views.size()) {
+                at = 0;
+                if (++wraps >= 2)
+                    break;
+            }
+            TView* view = views[at];
+            const IDType id = view->GetIdentifier();
+            if (id != kOverlayViewIdentifier && id != kTextViewIdentifier)
+                if (auto* frame = dynamic_cast<TDropPreviewImage*>(view);
+                    frame && (!emptyOnly || !frame->HasPicture())) {
+                    found = frame;
+                    break;
+                }
+            ++at;
+        }
+        fLastFilledFrame = found;
+        if (found == nullptr) {
+            beep();
+            beep();
+        } else if (window->IsShown() && handler->IsStartSitting()) {
+            found->PreviewImage(positionOf(handler, image), true);
+        }
+        return;
+    }
+    fLastChange = change;
+    if (change == kPageStepBack) {
+        if (object == this && fCurrentPage > 0)
+            --fCurrentPage;
+        return;
+    }
+    TView::DoUpdate(change, changed, object, space);
+}
+
+void TDropView::CheckFirstDrag(TDropPreviewImage* frame) {
+    if (fFirstDragDone || templateMode(getAppMode()) || PrintModeNow() != 1 || frame == nullptr)
+        return;
+    fFirstDragDone = true;
+    for (TDropPreviewImage* other : Frames()) {
+        if (other == frame)
+            continue;
+        // FIXME: the least form of the frame has no turn, colour or conversion of its own, so every other frame
+        // loads the picture itself.
+        other->PreviewImage(frame->GetImageNumber(), true);
+        if (!other->HasPicture())
+            break;
+    }
+}
+
+// Queries
+
+OSType TDropView::GetCurrentTool() {
+    // FIXME: the chroma-key tools ('ckto'), the all-tools palette ('natw') and this canvas's own tool palette are
+    // not built; only the shift-and-zoom window is asked.
+    if (TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("shzo")); window != nullptr && window->IsShown())
+        return kToolZoomShift;
+    return kToolPointer;
+}
+
+SInt16 TDropView::GetNumberNodes() const {
+    SInt16 n = 0;
+    for (TView* view : GetSubViews())
+        if (view->GetIdentifier() == kFrameIdentifier)
+            ++n;
+    return n;
+}
+
+SInt16 TDropView::GetNumberOfDifferentMarkedImageNumberNodes() const {
+    return TPrintView::GetNumberOfDifferentMarkedImageNumberNodes();
+}
+
+// FIXME: the node object is not built in the layout model, so the objects of a node's own file are not counted.
+bool TDropView::HasCertainObject(OSType type) const {
+    return GetNumberOfCertainObject(type) > 0;
+}
+
+SInt16 TDropView::GetNumberOfCertainObject(OSType type) const {
+    SInt16 n = 0;
+    for (ArrayIndex_AC i = 1; i <= Objects().GetSize(); ++i)
+        if (objectAt(Objects(), i)->fType == type)
+            ++n;
+    return n;
+}
+
+TDropPreviewImage* TDropView::GetSelectedView() const {
+    for (TView* view : GetSubViews())
+        if (view->GetIdentifier() == kFrameIdentifier)
+            if (auto* frame = dynamic_cast<TDropPreviewImage*>(view); frame && frame->IsSelected())
+                return frame;
+    return nullptr;
+}
+
+TView* TDropView::GetFirstViewOfType(IDType identifier) const {
+    for (TView* view : GetSubViews())
+        if (view->GetIdentifier() == identifier)
+            return view;
+    return nullptr;
+}
+
+CLongintList_AC* TDropView::GetCurrentImagesUsed() const {
+    auto* list = new CLongintList_AC;
+    for (TView* view : GetSubViews())
+        if (view->GetIdentifier() == kFrameIdentifier)
+            if (auto* frame = dynamic_cast<TDropPreviewImage*>(view); frame && frame->HasPicture())
+                list->InsertLast(frame->GetImageNumber());
+    return list;
+}
+
+void TDropView::SetCurrentImagesUsed(const CLongintList_AC* list) {
+    if (list == nullptr || list->IsEmpty())
+        return;
+    const SInt16 files = fileCount(getCurrentInputHandler());
+    ArrayIndex_AC n = 0;
+    for (TView* view : GetSubViews()) {
+        if (view->GetIdentifier() != kFrameIdentifier)
+            continue;
+        ++n;
+        if (n > list->GetSize())
+            break;
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(view); frame && list->At(n) <= files)
+            frame->PreviewImage(SInt16(list->At(n)), true);
+    }
+}
+
+SInt16 TDropView::GetFirstImageFile() const {
+    for (TDropPreviewImage* frame : Frames())
+        if (frame->HasPicture())
+            return frame->GetImageNumber();
+    return 0;
+}
+
+// Drawing
+
+void TDropView::Draw(const CLongRect_AC&) {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    const Rect bounds{0, 0, SInt16(extent.bottom - extent.top), SInt16(extent.right - extent.left)};
+    if (fDrawOffscreen != nullptr &&
+        (myGetPortRect(fDrawOffscreen).right != bounds.right || myGetPortRect(fDrawOffscreen).bottom != bounds.bottom))
+        fDrawOffscreen = myDisposeGWorld(fDrawOffscreen, true);
+    if (fDrawOffscreen == nullptr)
+        fDrawOffscreen = myNewGWorld(&bounds);
+    if (fDrawOffscreen == nullptr)
+        return;
+    fillPixelMap(fDrawOffscreen, 0xFFFFFFFF);
+    // The frames draw into the offscreen at the display factor; the offscreen then goes to the window at once.
+    for (TDropPreviewImage* frame : Frames()) {
+        const Rect at = frame->GetPageRect();
+        const Rect scaled{SInt16(std::lround(at.top * fFactor)), SInt16(std::lround(at.left * fFactor)),
+                          SInt16(std::lround(at.bottom * fFactor)), SInt16(std::lround(at.right * fFactor))};
+        frame->DrawInto(fDrawOffscreen, scaled);
+    }
+    if (!Focus() || GetWindow() == nullptr)
+        return;
+    const Rect shown = ViewToQD(extent);
+    CopyWorldBits(fDrawOffscreen, GetWindow()->GetMacWindow(), &shown);
+}
+
+void TDropView::CleanUp() {
+    for (TView* view : std::vector<TView*>(GetSubViews())) {
+        RemoveSubView(view);
+        delete view;
+    }
+    fLastFilledFrame = nullptr;
+    CList_AC& objects = const_cast<CList_AC&>(Objects());
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+        delete objectAt(objects, i);
+    objects.DeleteAll();
+    if (fDrawOffscreen != nullptr)
+        fDrawOffscreen = myDisposeGWorld(fDrawOffscreen, true);
+}
+
+// Foreground compositions
+
+GWorldPtr TDropView::Draw4Printing(bool preview, bool) {
+    return Compose(Composition{preview, 0, ImageDrawing::current, 0, true});
+}
+
+GWorldPtr TDropView::Draw4PrintingWithFileToPrint(bool preview, bool, SInt16 imageIndex) {
+    return Compose(Composition{preview, 0, ImageDrawing::fileToPrint, imageIndex, true});
+}
+
+GWorldPtr TDropView::Draw4CKPrinting(SInt16 resolution) {
+    return Compose(Composition{false, resolution, ImageDrawing::current, 0, true});
+}
+
+GWorldPtr TDropView::Draw4CKPrintingNew(SInt16 resolution) {
+    return Compose(Composition{false, resolution, ImageDrawing::alwaysCurrent, 0, false});
+}
+
+GWorldPtr TDropView::Compose(const Composition& how) {
+    fStampFileName.clear();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    // The canvas the page is composed for: the current one, or for packages and orders the one re-read from the
+    // printer's list. Its own mirror, colour and tone finish the page, so that every page of a package with two
+    // canvases is finished as its own canvas says.
+    tNewCanvasSizesVersion14 canvas{};
+    if (const tNewCanvasSizesVersion14* current = getCurrentCanvas())
+        canvas = *current;
+    SInt16 r = how.resolution;
+    if (r == 0) {
+        canvas = CanvasBeingPrinted();
+        r = canvas.resolution;
+        if (how.preview) {
+            if (handler != nullptr)
+                handler->SetPreview(true);
+            r = getMyPreviewPrefs()->highResPrintPreview != 0 ? getMyPreviewPrefs()->printPreviewDpi : SInt16(72);
+        }
+    }
+    GWorldPtr page = nullptr;
+    try {
+        GWorldPtr savedPort = nullptr;
+        GDHandle savedDevice = nullptr;
+        GetGWorld(&savedPort, &savedDevice);
+        const Rect bounds{0, 0, SInt16(std::lround(double(r) * fHeightInches)),
+                          SInt16(std::lround(double(r) * fWidthInches))};
+        if (r > 0 && bounds.bottom > 0 && bounds.right > 0)
+            page = myNewGWorld(&bounds);
+        const CList_AC& objects = Objects();
+        // The progress window's Stop is asked about once; answered "go on", it is not asked again.
+        bool goOn = false;
+        for (ArrayIndex_AC i = 1; page != nullptr && i <= objects.GetSize(); ++i) {
+            if (how.abortCheck && (checkForCmdDot(false) ||
+                                   (!goOn && gProgressIndicator != nullptr && gProgressIndicator->WasCancelled()))) {
+                if (gProgressIndicator != nullptr)
+                    gProgressIndicator->StopIdling();
+                if (MacAppAlert(1035) == 1) {
+                    page = myDisposeGWorld(page, false);
+                    break;
+                }
+                goOn = true;
+                if (gProgressIndicator != nullptr)
+                    gProgressIndicator->StartIdling();
+            }
+            TLayoutObject* object = objectAt(objects, i);
+            if (object->fType == kImageObjectType) {
+                auto& frame = *static_cast<TImageObject*>(object);
+                Str255 name{0};
+                SInt16 drawn = kFrameNotDrawn;
+                switch (how.images) {
+                case ImageDrawing::current:
+                    drawn = ::Draw4DragAndDropPrinting(frame, page, r, name);
+                    break;
+                case ImageDrawing::fileToPrint:
+                    drawn = ::Draw4DragAndDropPrintingWithFileToPrint(frame, page, r, name, how.imageIndex);
+                    break;
+                case ImageDrawing::alwaysCurrent:
+                    drawn = ::Draw4DragAndDropPrintingAlwaysCurrent(frame, page, r, name);
+                    break;
+                }
+                // A picture that cannot be read or resized ends the composition: no page with an empty frame
+                // goes to the printer.
+                if (drawn == kPictureUnreadable || drawn == kResizeFailed) {
+                    page = myDisposeGWorld(page, false);
+                    break;
+                }
+                fStampFileName = pascalText(name);
+                if (gProgressIndicator != nullptr)
+                    gProgressIndicator->SetImage(page);
+                continue;
+            }
+            // FIXME: node and stamp objects are not built in the layout model; they print as any other object.
+            if (!object->Draw4Printing(page, r, this)) {
+                page = myDisposeGWorld(page, false);
+                break;
+            }
+        }
+        SetGWorld(savedPort, savedDevice);
+        if (handler != nullptr)
+            handler->SetPreview(false);
+        if (page != nullptr) {
+            FinishPage(page, canvas);
+            if (gProgressIndicator != nullptr)
+                gProgressIndicator->SetImage(page);
+        }
+        DisposeCurrentImageGWorldPtr();
+    } catch (const CException_AC&) {
+        if (page != nullptr)
+            page = myDisposeGWorld(page, false);
+        DisposeCurrentImageGWorldPtr();
+        if (handler != nullptr)
+            handler->SetPreview(false);
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Stop();
+        DisplayNormalMessage("Could not complete printing because an error occurred\xC9");
+        return nullptr;
+    }
+    return page;
+}
+
+GWorldPtr TDropView::DrawPreviewForCKWithImage(const FSSpec& templateFile, SInt16 imageIndex,
+                                               const CStr255_AC& fileName, bool readTemplate, bool highResolution) {
+    FSSpec spec = templateFile;
+    if (!IsExistingTemplateFile2(spec)) {
+        DisplayNormalMessage("Could not find template\xC9");
+        return nullptr;
+    }
+    if (readTemplate) {
+        CleanUp();
+        if (ReadObjects(spec) != 0)
+            return nullptr;
+    }
+    (void)fileName; // FIXME: stamps are not built in the layout model; the file name has no object to go to.
+    const SInt16 r = highResolution ? 300 : 72;
+    const Rect bounds{0, 0, SInt16(std::lround(double(r) * fHeightInches)),
+                      SInt16(std::lround(double(r) * fWidthInches))};
+    GWorldPtr page = nullptr;
+    try {
+        if (bounds.bottom > 0 && bounds.right > 0)
+            page = myNewGWorld(&bounds);
+        const CList_AC& objects = Objects();
+        for (ArrayIndex_AC i = 1; page != nullptr && i <= objects.GetSize(); ++i) {
+            TLayoutObject* object = objectAt(objects, i);
+            if (object->fType == kImageObjectType) {
+                ::Draw4CKPreview(*static_cast<TImageObject*>(object), page, imageIndex, r);
+                if (gProgressIndicator != nullptr)
+                    gProgressIndicator->SetImage(page);
+            } else if (object->fType == kFileOverlayObjectType) {
+                if (highResolution)
+                    object->Draw4Printing(page, r, nullptr);
+                else
+                    object->Draw4Preview(page);
+            } else if (!object->Draw4Printing(page, r, this)) {
+                page = myDisposeGWorld(page, false);
+            }
+        }
+        if (page != nullptr && gProgressIndicator != nullptr)
+            gProgressIndicator->SetImage(page);
+        DisposeCurrentImageGWorldPtr();
+    } catch (const CException_AC&) {
+        if (page != nullptr)
+            page = myDisposeGWorld(page, false);
+        DisposeCurrentImageGWorldPtr();
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Stop();
+        DisplayNormalMessage("Could not complete printing because an error occurred\xC9");
+        return nullptr;
+    }
+    return page;
+}
+
+SInt16 TDropView::Draw4DragAndDrop(TView* target, CPoint_AC offset, SInt16 rotation, bool colour, bool mirror,
+                                   ConstStr255Param nodeName, SInt16 markedImageNumber, SInt16 tone) {
+    const CPoint_AC nodeSize(SInt16(std::lround(72.0 * fWidthInches)), SInt16(std::lround(72.0 * fHeightInches)));
+    auto* page = dynamic_cast<TDropView*>(target);
+    const float factor = page != nullptr ? page->GetFactor() : 1.0f;
+    const CList_AC& objects = Objects();
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+        TLayoutObject* object = objectAt(objects, i);
+        if (object->fType == kImageObjectType)
+            static_cast<TImageObject*>(object)->Draw4DragAndDrop(target, 72, offset, rotation, colour, mirror, nodeName,
+                                                                 nodeSize, markedImageNumber, tone);
+        else if (object->fType == kGroupPhotoObjectType)
+            static_cast<TGroupPhotoObject*>(object)->Draw4DragAndDrop(target, factor, offset, rotation, nodeSize,
+                                                                      colour, mirror, tone);
+        // FIXME: file overlays, overlays, background colours and texts make no view on a drop page until the layout
+        // model gives them their drop-page drawing.
+    }
+    return 0;
+}
+
+GWorldPtr TDropView::Draw4DragAndDropPrinting(GWorldPtr outer, SInt16 resolution, const CRect_AC& outerRect,
+                                              SInt16 copyBackground) {
+    GWorldPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    const Rect bounds{0, 0, SInt16(std::lround(double(resolution) * fHeightInches)),
+                      SInt16(std::lround(double(resolution) * fWidthInches))};
+    GWorldPtr node = bounds.bottom > 0 && bounds.right > 0 ? myNewGWorld(&bounds) : nullptr;
+    if (node == nullptr) {
+        SetGWorld(savedPort, savedDevice);
+        return nullptr;
+    }
+    if (copyBackground != 0 && outer != nullptr) {
+        const Rect from = outerRect;
+        myCopyBits(outer, node, &from, &bounds, srcCopy, nullptr);
+    }
+    std::string fileName;
+    const CList_AC& objects = Objects();
+    for (ArrayIndex_AC i = 1; node != nullptr && i <= objects.GetSize(); ++i) {
+        TLayoutObject* object = objectAt(objects, i);
+        if (object->fType == kImageObjectType) {
+            Str255 name{0};
+            const SInt16 drawn =
+                ::Draw4DragAndDropPrinting(*static_cast<TImageObject*>(object), node, resolution, name);
+            if (drawn == kPictureUnreadable || drawn == kResizeFailed) {
+                node = myDisposeGWorld(node, false);
+                break;
+            }
+            fileName = drawn == kNoPictureIndex ? std::string("No File")
+                       : drawn != 0             ? pascalText(name)
+                                                : std::string();
+            continue;
+        }
+        // FIXME: stamps are not built in the layout model; they print as any other object.
+        if (!object->Draw4Printing(node, resolution, this))
+            node = myDisposeGWorld(node, false);
+    }
+    fStampFileName = fileName;
+    SetGWorld(savedPort, savedDevice);
+    return node;
+}
+
+void TDropView::MyInvalidate(const CLongRect_AC& rect) {
+    if (fDrawOffscreen != nullptr) {
+        // The offscreen holds the canvas's extent from its top-left corner.
+        const Rect erase{SInt16(rect.top), SInt16(rect.left), SInt16(rect.bottom), SInt16(rect.right)};
+        const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+        GWorldPtr savedPort = nullptr;
+        GDHandle savedDevice = nullptr;
+        GetGWorld(&savedPort, &savedDevice);
+        SetGWorld(fDrawOffscreen, nullptr);
+        RGBForeColor(&white);
+        PaintRect(&erase);
+        SetGWorld(savedPort, savedDevice);
+    }
+    InvalidateRect(rect);
+}
+
+tNewCanvasSizesVersion14 TDropView::CanvasBeingPrinted() {
+    tNewCanvasSizesVersion14 canvas{};
+    if (const tNewCanvasSizesVersion14* current = getCurrentCanvas())
+        canvas = *current;
+    const tPrinterType kind = getMyPrinterType();
+    if (gCurrentPrintHandler != nullptr && gCurrentPrintHandler->WhatIsBeingPrinted() > 0)
+        if (const tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind))
+            getCanvasFromMasterList(kind, SlotOfCanvasNumber(list, getCurrentCanvasNumber()), &canvas);
+    return canvas;
+}
+
+MA_DEFINE_CLASS(TDropView)
+MA_DEFINE_CLASS(TDropPreviewImage)
+
+void RegisterCompositionClasses() {
+    RegisterClass_TDropView();
+    RegisterClass_TDropPreviewImage();
+}
+
+void InstallDropViewMaker() {
+    InstallImageDropViewMaker(MakeDropPreviewImage);
+}
+
+void InstallCompositionHooks() {
+    InstallDropViewMaker();
+    PageViewCalls calls;
+    calls.drawViews = [](TView* page, const CLongRect_AC& area, const FSSpec& file, bool useOneUpFolder) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->DrawViews(area, file, useOneUpFolder);
+    };
+    calls.fillAsDefault = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->FillAsDefault();
+    };
+    calls.loadNextPage = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->LoadNextPage();
+    };
+    calls.loadPreviousPage = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->LoadPreviousPage();
+    };
+    calls.resetTemplate = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->ResetTemplate();
+    };
+    calls.currentTool = [](TView* page) -> OSType {
+        auto* view = dynamic_cast<TDropView*>(page);
+        return view != nullptr ? view->GetCurrentTool() : kToolPointer;
+    };
+    InstallPageViewCalls(calls);
+    // The print view's template pages of modes 5 and 6 are the preview window's page composed for printing.
+    FramePreviewCalls frames = GetFramePreviewCalls();
+    frames.composeTemplatePage = []() -> GWorldPtr {
+        TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"));
+        TView* main = window != nullptr ? window->FindSubView(FOUR_CHAR_CODE("3vue")) : nullptr;
+        auto* page = main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+        return page != nullptr ? page->Draw4Printing(false, false) : nullptr;
+    };
+    InstallFramePreviewCalls(frames);
+}

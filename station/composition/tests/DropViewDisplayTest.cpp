@@ -1,0 +1,158 @@
+// The drop view in the preview window's drag-and-drop mode on a real X display (Xvfb) through the display
+// presenter: a template of four frames is built empty, and Home typed with xdotool fills it with the four pictures
+// of the list; the window's part of the screen must then show each picture's colours. Screenshots go to the test's
+// output folder for a person to look at. Skips where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "prefs/PrinterKinds.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropView.h"
+#include "station/layout/LayoutClasses.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TImageObject.h"
+#include "station/preview/PageViewCalls.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/WidgetClasses.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+
+int pixelsNear(const QImage& screen, const QRect& area, const UInt8 (&rgb)[3]) {
+    int count = 0;
+    const QRect r = area.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            const QRgb p = screen.pixel(x, y);
+            if (std::abs(qRed(p) - rgb[0]) < 24 && std::abs(qGreen(p) - rgb[1]) < 24 &&
+                std::abs(qBlue(p) - rgb[2]) < 24)
+                ++count;
+        }
+    return count;
+}
+
+class DropViewDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+protected:
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_composition_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        SetWindowPresenter(fPresenter);
+        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        fApp = std::make_unique<TApplication>();
+        RefreshDisplays();
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        RegisterLayoutClasses();
+        RegisterPreviewClasses();
+        RegisterCompositionClasses();
+        InstallCompositionHooks();
+        makePreviewTree();
+        fSavedCanvas = *getCurrentCanvas();
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        *getCurrentCanvas() = fSavedCanvas;
+        InstallPageViewCalls(PageViewCalls{});
+        InstallImageDropViewMaker(nullptr);
+        removePreviewTree();
+        fApp.reset();
+        SetAlertPresenter(nullptr);
+        SetWindowPresenter(nullptr);
+        fPresenter.reset();
+        SetResourcesFolders({});
+    }
+
+    // A template of 8 by 6 inches with four frames of 3.5 by 2.5 inches, two by two, in the templates folder.
+    FSSpec writeFourFrameTemplate() {
+        tLayoutPage page;
+        page.pageWidth = 576;
+        page.pageHeight = 432;
+        page.widthInches = 8;
+        page.heightInches = 6;
+        CList_AC objects;
+        for (int i = 0; i < 4; ++i) {
+            auto* frame = new TImageObject;
+            const long left = 36 + (i % 2) * 270, top = 36 + (i / 2) * 198;
+            frame->IImageObject(
+                CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + 252), LayoutFixed(top + 180)));
+            objects.InsertLast(frame);
+        }
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        std::ofstream(tree() / "app" / "Four Up", std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+        FSSpec spec{};
+        spec.name[0] = 7;
+        std::memcpy(spec.name + 1, "Four Up", 7);
+        return spec;
+    }
+
+    QRect OnScreen(const TWindow& window) const {
+        const CLongRect_AC content = window.GetContentBounds();
+        const QPoint topLeft = fPresenter->ToQt(Point{SInt16(content.top), SInt16(content.left)});
+        return QRect(topLeft, QSize(int(content.GetWidth()), int(content.GetHeight())));
+    }
+
+    static inline std::string gSkipReason;
+    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::unique_ptr<TApplication> fApp;
+    tNewCanvasSizesVersion14 fSavedCanvas{};
+};
+
+TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
+    addSamplePictures(4, 640);
+    getCurrentCanvas()->templateFile = writeFourFrameTemplate();
+    getCurrentCanvas()->printMode = 3;
+    getCurrentCanvas()->repeat = 0;
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetNumberNodes(), 4);
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "drop-view-1-empty-page.png"));
+
+    const QRect area = OnScreen(*window);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(QPoint(area.left() + 4, area.top() + 4))));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return page->GetCurrentPage() == 1; }, std::chrono::seconds(10)));
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "drop-view-2-filled-page.png"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    for (const previewtest::SampleScene& scene : previewtest::kScenes)
+        EXPECT_GT(pixelsNear(screen, area, scene.sky), 200) << scene.name;
+    window->Close();
+}
+
+} // namespace

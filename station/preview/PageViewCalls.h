@@ -1,0 +1,23 @@
+// The page view of modes 3, 5 and 6 ('view' in main view '3vue') is the page composition's drop view, which sits
+// above the preview window: the window reaches it through these calls, which the station installs. Until they are
+// installed the page stays empty and its commands do nothing (the current tool is the pointer).
+#pragma once
+
+#include "platform/files/Files.h"
+#include "platform/macapp/CRect_AC.h"
+
+class TView;
+
+struct PageViewCalls {
+    // Builds the page of the template in the area; with useOneUpFolder the template is also looked for in the
+    // one-up templates folder (modes 5 and 6).
+    void (*drawViews)(TView* page, const CLongRect_AC& area, const FSSpec& templateFile, bool useOneUpFolder) = nullptr;
+    void (*fillAsDefault)(TView* page) = nullptr;
+    void (*loadNextPage)(TView* page) = nullptr;
+    void (*loadPreviousPage)(TView* page) = nullptr;
+    void (*resetTemplate)(TView* page) = nullptr;
+    // The page's current tool ('mous' the pointer).
+    OSType (*currentTool)(TView* page) = nullptr;
+};
+void InstallPageViewCalls(const PageViewCalls& calls);
+const PageViewCalls& GetPageViewCalls();
