@@ -65,6 +65,7 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     for (int i = 0; i <= kMaxPrinterType; ++i)
         gUsePrinter[i] = 1;
     // The records whose factory values are built: a fresh store reads them, not zeros (a JPEG quality of 0).
+    setMyResizePrefToFactoryDefaults(getMyResizePrefs());
     setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
     setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
     setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
@@ -100,7 +101,7 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
     setMyCDWritePrefToFactoryDefaults(getMyCDWritePrefs());
     setMyFlashCardWritePrefsToFactoryDefaults(getMyFlashCardWritePrefs());
-    // FIXME: the other records' own factory values (resize, the cameras and the others the reset names) come with
+    // FIXME: the other records' own factory values (the cameras and the others the reset names) come with
     // the settings panels that own them; until then a reset leaves those records as they are, and only the stored
     // values and the factory file change them. The Mitsubishi settings of model index 2 and the Shinko CHC-S2145
     // settings are never reset.

@@ -65,6 +65,13 @@ myUpdColorAdjustInfo2 gCurUpdR200ColorAdjSettings{};
 tResizePrefStruct* getMyResizePrefs() {
     return &gResizePrefs;
 }
+bool setMyResizePrefToFactoryDefaults(tResizePrefStruct* record) {
+    if (record == nullptr)
+        return false;
+    record->fields[0] = 2; // reductions
+    record->fields[1] = 2; // enlargements
+    return true;
+}
 tNikonCameraSettings* getMyNikonCameraSettings() {
     return &gNikonCameraSettings;
 }

@@ -92,6 +92,9 @@ static_assert(sizeof(tCustomerOrderPref) == 336);
 
 // Accessors: one global record each, never null.
 tResizePrefStruct* getMyResizePrefs();
+// The resize methods' factory values: the resampler (2) for reductions and enlargements alike. A job carries this
+// record, and a method of 0 draws nothing in a frame: a record left zero prints empty pages.
+bool setMyResizePrefToFactoryDefaults(tResizePrefStruct* record);
 tNikonCameraSettings* getMyNikonCameraSettings();
 tCanonCameraSettings* getMyCanonCameraSettings();
 tFloppyWritePrefs* getMyFloppyWritePrefs();

@@ -131,6 +131,8 @@ TEST_F(AllPreferences, TheResetGivesEveryAreaWithFactoryValuesThoseValues) {
          [](void* r) { return setMyOutputPrefToFactoryDefaults(static_cast<tOutputPrefStruct*>(r)); }},
         {"ColorSync", getMyColorSyncPrefs(), sizeof(tColorSyncPrefs),
          [](void* r) { return setMyColorSyncPrefToFactoryDefaults(static_cast<tColorSyncPrefs*>(r)); }},
+        {"resize", getMyResizePrefs(), sizeof(tResizePrefStruct),
+         [](void* r) { return setMyResizePrefToFactoryDefaults(static_cast<tResizePrefStruct*>(r)); }},
     };
     for (const Area& area : areas)
         std::memset(area.record, 0xA5, area.size);
@@ -145,6 +147,9 @@ TEST_F(AllPreferences, TheResetGivesEveryAreaWithFactoryValuesThoseValues) {
     EXPECT_EQ(getMyOutputPrefs()->jpegQuality, 75);
     EXPECT_EQ(getMyOutputPrefs()->saveAllFileType, 1);
     EXPECT_EQ(getMyOutputPrefs()->printToFileType, 3);
+    // ... and the resampler for both resize methods, which every background job carries.
+    EXPECT_EQ(getMyResizePrefs()->fields[0], 2);
+    EXPECT_EQ(getMyResizePrefs()->fields[1], 2);
 }
 
 TEST_F(AllPreferences, ABundleFactoryFileThatIsASettingsFile) {

@@ -1,0 +1,225 @@
+// The road of one print, each program a process of its own as an operator runs them: the station's scripted
+// operator prints a package into the print processor's spool folder; Nelv-Processor, started headless beside it,
+// renders each job into a printer-data file in the print center's "Jobs To Be Printed"; the print center's
+// demonstration program prints those on a simulated printer. The page bytes the printer received must be the pages
+// the processor rendered, each once.
+#include "cmake/TestPaths.h"
+#include "platform/files/Files.h"
+#include "platform/testing/SamplePictures.h"
+#include "platform/testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+// A namespace of its own: the tests of this folder are compiled together in one unit.
+namespace print_road {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files of a folder that are whole: no sidecar, no file still being written under its temporary name.
+std::vector<fs::path> wholeFilesIn(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.rfind("._", 0) != 0 && name.rfind("Tempfile", 0) != 0 &&
+            name.rfind("TempFile", 0) != 0)
+            found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+template <class Condition> bool waitUntil(Condition condition, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+}
+
+// The same checksum the simulated printer writes in its journal (32-bit FNV-1a).
+UInt32 checksum(const std::string& bytes, size_t from, size_t count) {
+    UInt32 hash = 2166136261u;
+    for (size_t i = from; i < from + count; ++i) {
+        hash ^= UInt8(bytes[i]);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+UInt32 bigEndian32(const std::string& bytes, size_t offset) {
+    return UInt32(UInt8(bytes[offset])) << 24 | UInt32(UInt8(bytes[offset + 1])) << 16 |
+           UInt32(UInt8(bytes[offset + 2])) << 8 | UInt32(UInt8(bytes[offset + 3]));
+}
+
+class PrintRoad : public ::testing::Test {
+protected:
+    PrintRoad() {
+        for (const char* folder : {"home", "config", "data", "run", "Pictures"})
+            fs::create_directories(fTemp.path() / folder);
+        fs::permissions(fTemp.path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(applications());
+        fs::copy(nelvTestPath("NELV_PROCESSOR_BUNDLE"), applications() / "Nelv-Processor.app",
+                 fs::copy_options::recursive);
+    }
+    ~PrintRoad() override {
+        for (pid_t pid : fRunning) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    fs::path applications() const { return fTemp.path() / "Applications"; }
+    fs::path spool() const { return applications() / files::MacNameToDiskName("Nelv-Processor Folder \xC4"); }
+    fs::path centerFolder() const { return applications() / "Nelv-PrintCenter Folder"; }
+
+    // Starts a program with the test's own home and folder registry, its output into `log`.
+    pid_t start(const std::vector<std::string>& arguments, const fs::path& log) {
+        std::vector<std::string> env = {"HOME=" + (fTemp.path() / "home").string(),
+                                        "XDG_CONFIG_HOME=" + (fTemp.path() / "config").string(),
+                                        "XDG_DATA_HOME=" + (fTemp.path() / "data").string(),
+                                        "XDG_STATE_HOME=" + (fTemp.path() / "data").string(),
+                                        "XDG_RUNTIME_DIR=" + (fTemp.path() / "run").string(),
+                                        "NELV_FOLDER_REGISTRY=" + (fTemp.path() / "folder-ids").string(),
+                                        "NELV_PRESENTER=headless",
+                                        "PATH=/usr/bin:/bin"};
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> copy = arguments;
+        std::vector<char*> argv;
+        for (std::string& argument : copy)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (started != 0)
+            return -1;
+        fRunning.push_back(pid);
+        return pid;
+    }
+    // Waits for the program to end (after SIGTERM when `stop`); its exit status, -1 when it did not end by itself.
+    int finish(pid_t pid, bool stop) {
+        if (stop)
+            ::kill(pid, SIGTERM);
+        int status = 0;
+        const bool ended = waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 60s);
+        if (!ended)
+            return -1;
+        std::erase(fRunning, pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    TempFolder fTemp;
+    std::vector<pid_t> fRunning;
+};
+
+TEST_F(PrintRoad, APackagePrintedAtTheStationReachesTheSimulatedPrinterAsTheProcessorRenderedIt) {
+    const fs::path pictures = fTemp.path() / "Pictures";
+    for (int i = 1; i <= 3; ++i) {
+        // Pictures of different sizes, so that the pages differ; written an hour ago, so settled at the first look.
+        const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(32 + 8 * i, 24);
+        const fs::path file = pictures / ("IMG_000" + std::to_string(i) + ".JPG");
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+
+    // 1. The station's operator prints the package: two job files in the spool folder.
+    const pid_t station = start({nelvTestPath("NELV_STATION_DEMO_EXECUTABLE"), spool().string(), pictures.string(),
+                                 (fTemp.path() / "Work").string()},
+                                fTemp.path() / "station.log");
+    ASSERT_GT(station, 0);
+    ASSERT_EQ(finish(station, false), 0) << readFile(fTemp.path() / "station.log");
+    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
+    ASSERT_EQ(wholeFilesIn(printJobs).size(), 2u) << readFile(fTemp.path() / "station.log");
+
+    // 2. The processor renders both into printer-data files for the print center.
+    const fs::path processorLog = fTemp.path() / "processor.log";
+    const pid_t processor =
+        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+    ASSERT_GT(processor, 0);
+    const fs::path toBePrinted = centerFolder() / "Jobs To Be Printed";
+    EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(toBePrinted).size() == 2; }, 60s)) << readFile(processorLog);
+    EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(printJobs).empty(); }, 10s));
+    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+    EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
+        << readFile(processorLog);
+    EXPECT_EQ(readFile(processorLog).find("was read while empty"), std::string::npos) << readFile(processorLog);
+
+    // What the processor rendered: each page's image data, by its checksum.
+    std::map<std::pair<size_t, UInt32>, int> rendered;
+    for (const fs::path& file : wholeFilesIn(toBePrinted)) {
+        const std::string bytes = readFile(file);
+        ASSERT_GT(bytes.size(), 12945u);
+        ASSERT_EQ(bigEndian32(bytes, 0), 12940u);
+        const size_t size = bigEndian32(bytes, 4 + 24);
+        ASSERT_EQ(bytes.size(), 12945u + size) << file;
+        ++rendered[{size, checksum(bytes, 12945, size)}];
+    }
+    ASSERT_EQ(rendered.size(), 2u) << "the two canvases' pages are alike";
+
+    // 3. The print center prints them on a simulated printer of the station's printer kind.
+    std::ofstream(fTemp.path() / "config" / "com.nelv.printcenter.demo.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>spool folder</key>\n\t<string>"
+        << centerFolder().string()
+        << "</string>\n\t<key>deleteJobMode</key>\n\t<integer>1</integer>\n</dict>\n</plist>\n";
+    const fs::path journal = fTemp.path() / "journal.txt";
+    const fs::path centerLog = fTemp.path() / "printcenter.log";
+    const pid_t center = start({nelvTestPath("NELV_PRINTCENTER_DEMO_EXECUTABLE"), "--printers", "1", "--printer-type",
+                                "1", "--print-seconds", "0.2", "--journal", journal.string()},
+                               centerLog);
+    ASSERT_GT(center, 0);
+    const auto journalLines = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(journal));
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty())
+                lines.push_back(line);
+        return lines;
+    };
+    EXPECT_TRUE(waitUntil([&] { return journalLines().size() >= 2; }, 60s)) << readFile(centerLog);
+    EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(centerFolder() / "Jobs Printed").size() == 2; }, 20s))
+        << readFile(centerLog);
+    EXPECT_EQ(finish(center, true), 0) << readFile(centerLog);
+
+    // Each page the printer received is one the processor rendered, and each rendered page was printed once.
+    std::map<std::pair<size_t, UInt32>, int> printed;
+    for (const std::string& line : journalLines()) {
+        std::istringstream fields(line);
+        std::string unit, label, count, sum;
+        std::getline(fields, unit, '\t');
+        std::getline(fields, label, '\t');
+        std::getline(fields, count, '\t');
+        std::getline(fields, sum, '\t');
+        ++printed[{size_t(std::stoull(count)), UInt32(std::stoul(sum))}];
+    }
+    EXPECT_EQ(printed, rendered) << readFile(journal);
+}
+
+} // namespace print_road
