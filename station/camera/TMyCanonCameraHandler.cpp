@@ -16,6 +16,7 @@
 #include "station/input/TStartSittingHandler.h"
 #include "widgets/EventPollHooks.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,10 +38,18 @@ TMyCanonCameraHandler* currentCanonHandler() {
     return dynamic_cast<TMyCanonCameraHandler*>(getCurrentCameraHandler());
 }
 
-// The extension of a file name, with its dot ("" when it has none).
-std::string extensionOf(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
+// The extension a scratch file was named with: what follows "temp_", the tick count and a "_" count when it has one
+// (the camera's own four characters, a '/' in them included).
+std::string scratchExtension(const std::string& name) {
+    std::size_t at = name.rfind("temp_", 0) == 0 ? 5 : 0;
+    while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])))
+        ++at;
+    if (at + 1 < name.size() && name[at] == '_' && std::isdigit(static_cast<unsigned char>(name[at + 1]))) {
+        ++at;
+        while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])))
+            ++at;
+    }
+    return name.substr(at);
 }
 
 FSSpec fileIn(const FSSpec& folder, const std::string& name) {
@@ -338,7 +347,7 @@ bool TMyCanonCameraHandler::SaveImage() {
     fCurrentSpec.parID = folder.parID;
     // Each picture keeps the extension of its own scratch file: a RAW and a JPEG of one shot each keep theirs.
     const std::string scratchName(reinterpret_cast<const char*>(fScratchFile.name + 1), fScratchFile.name[0]);
-    fExtension = CStr255_AC(extensionOf(scratchName).substr(0, 31));
+    fExtension = CStr255_AC(scratchExtension(scratchName).substr(0, 31));
     const long number = getMyStartSittingPrefs()->numberFromOne != 0 ? 1 : long(GetNumberOfFiles()) + 1;
     CStr255_AC name;
     TCameraHandler::GetFileName(number, name);

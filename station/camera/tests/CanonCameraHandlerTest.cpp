@@ -1,0 +1,403 @@
+// The Canon camera handler over the simulated camera: opening it, taking pictures into the sitting folder under
+// the sitting's names, keeping the picture when a copy fails, downloads cut short or lost with the camera, the saved
+// defaults, and the keys it takes.
+#include "cmake/TestPaths.h"
+#include "foundation/ImageFileNames.h"
+#include "foundation/NamingSettings.h"
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/MDependable_AC.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/SimulatedCamera.h"
+#include "platform/testing/TempFileTree.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/SettingsRecords.h"
+#include "prefs/StartSittingPrefs.h"
+#include "station/camera/CameraInputHandlers.h"
+#include "station/camera/CanonCameraSettings.h"
+#include "station/input/ImageListChanges.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TStartSittingHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Listener : public MDependable_AC {
+public:
+    void DoUpdate(long change, MDependable_AC*, void*, CDependencySpace_AC*) override { heard.push_back(change); }
+    std::vector<long> heard;
+};
+
+// Names every picture of the sitting "Smith" with the start number, as the sitting's own start handler does; the
+// camera side makes the names free.
+class SmithSitting : public TStartSittingHandler {
+public:
+    explicit SmithSitting(TCameraHandler& camera) : fCamera(camera) {}
+    // The test's sitting folder is made already.
+    SInt16 ProcessFunction1() override { return 1; }
+    bool GetFileName(long, CStr255_AC& name) override {
+        name = createName(CStr255_AC("Smith"), 1, fCamera.GetExtension(), true, 4);
+        return true;
+    }
+
+private:
+    TCameraHandler& fCamera;
+};
+
+std::vector<unsigned char> pictureBytes(std::size_t size, unsigned char seed) {
+    std::vector<unsigned char> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<unsigned char>(seed + i * 7);
+    return bytes;
+}
+
+TToolboxEvent keyEvent(char character, UInt16 modifiers = 0) {
+    EventRecord record{};
+    record.what = keyDown;
+    record.message = static_cast<unsigned char>(character);
+    record.modifiers = modifiers;
+    return TToolboxEvent(record);
+}
+
+class CanonHandler : public testing::Test, protected filetest::TempFileTree {
+protected:
+    void SetUp() override {
+        makeTree("nelv-canon");
+        SetResourcesFolder(fs::path(NELV_SOURCE_DIR) / "resources/common");
+        fs::create_directories(tree() / "misc");
+        fs::create_directories(tree() / "sitting");
+        FSSpec misc = specIn(tree(), "misc");
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(tree() / "misc", &v, &id);
+        misc.parID = id;
+        setCameraMiscellaneousFolder(misc);
+        folderID(tree() / "sitting", &v, &id);
+        FSSpec sittingFolder{};
+        sittingFolder.vRefNum = v;
+        sittingFolder.parID = id;
+
+        savedInput = *getMyInputPrefs();
+        savedStart = *getMyStartSittingPrefs();
+        savedCanon = *getMyCanonCameraSettings();
+        getMyInputPrefs()->inputType = 18;
+        getMyInputPrefs()->schoolPhotography = 0;
+        getMyStartSittingPrefs()->numberFromOne = 0;
+        setMyCanonCameraSettingsToDefault();
+        NamingSettingsReaders naming;
+        naming.baseName = [] { return getBaseNamePrefPtr(); };
+        naming.locationNumber = [] { return SInt16(0); };
+        InstallNamingSettingsReaders(naming);
+
+        handler = std::make_unique<TMyCanonCameraHandler>();
+        setCurrentInputHandler(handler.get());
+        setCurrentCameraHandler(handler.get());
+        handler->SetStartSitting(true);
+        handler->SetStartSittingFSSpec(sittingFolder);
+        // The input handler owns its start handler.
+        handler->SetStartSittingHandler(new SmithSitting(*handler));
+        handler->GetFileList()->AddDependent(&listener);
+
+        camera = std::make_shared<SimulatedCamera>("Canon EOS 5D");
+        camera->setProperty(kEdsPropID_SaveTo, kEdsSaveTo_Camera);
+        backend.plugIn(camera);
+    }
+    void TearDown() override {
+        handler->GetFileList()->RemoveDependent(&listener);
+        handler->ExitToMain();
+        setCurrentCameraHandler(nullptr);
+        setCurrentInputHandler(nullptr);
+        handler.reset();
+        *getMyInputPrefs() = savedInput;
+        *getMyStartSittingPrefs() = savedStart;
+        *getMyCanonCameraSettings() = savedCanon;
+        setCameraMiscellaneousFolder(FSSpec{});
+        ResetNamingSettingsReaders();
+        removeTree();
+    }
+
+    std::vector<std::string> namesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("._", 0) != 0)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path scratch() { return tree() / "misc" / kCanonScratchFolderName; }
+    std::vector<std::string> messages() {
+        std::vector<std::string> texts;
+        for (const AlertRequest& request : alerts->requests())
+            texts.push_back(request.message);
+        return texts;
+    }
+    bool shown(const std::string& text) {
+        const std::vector<std::string> texts = messages();
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& t) { return t.find(text) != std::string::npos; });
+    }
+
+    ScopedScriptedAlerts alerts;
+    SimulatedCameraBackend backend;
+    std::shared_ptr<SimulatedCamera> camera;
+    std::unique_ptr<TMyCanonCameraHandler> handler;
+    Listener listener;
+    tInputPrefs savedInput{};
+    tStartSittingPrefStruct savedStart{};
+    tCanonCameraSettings savedCanon{};
+};
+
+TEST_F(CanonHandler, OpensTheCameraSavingToTheHostAndTellsNoCameraApart) {
+    backend.unplugAll();
+    EXPECT_EQ(handler->FindCamera(), kCanonNoCameraFound) << "no camera: the caller says so";
+    EXPECT_TRUE(messages().empty());
+    backend.plugIn(camera);
+
+    ASSERT_EQ(handler->FindCamera(), 0);
+    EXPECT_TRUE(handler->HasCamera());
+    EXPECT_TRUE(fs::is_directory(scratch()));
+    EXPECT_EQ(camera->value(kEdsPropID_SaveTo), kEdsSaveTo_Host);
+    const std::vector<std::string> expected = {
+        "OpenSession", "Set 0xb = 0x2", "UILock", "SetCapacity 0x7fffffff 4096 1", "UIUnLock", "UIUnLock", "UIUnLock"};
+    EXPECT_EQ(camera->commands(), expected);
+    EXPECT_FALSE(handler->IsLegacyCamera());
+    EXPECT_FALSE(handler->IsIEEE1394Camera());
+    CStr255_AC text;
+    EXPECT_EQ(handler->GetIconAndStatusText(text), kCanonReadyIcon);
+    EXPECT_EQ(text.ToString(), " Camera Ready\xC9");
+
+    handler->ExitToMain();
+    EXPECT_FALSE(camera->sessionOpen());
+    EXPECT_FALSE(handler->HasCamera());
+}
+
+TEST_F(CanonHandler, AProductNameBeginningEOS1DIsDownloadedInOneCall) {
+    struct Case {
+        const char* product;
+        bool oneShot;
+    } cases[] = {{"EOS-1D Mark II", true}, {"EOS-1Ds", true}, {"EOS 1D", false}, {"EOS 5D", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        camera->setProductName(c.product);
+        ASSERT_EQ(handler->FindCamera(), 0);
+        EXPECT_EQ(handler->IsIEEE1394Camera(), c.oneShot);
+        handler->ExitToMain();
+    }
+}
+
+TEST_F(CanonHandler, APictureTakenArrivesInTheSittingFolderUnderTheSittingsNameInChunks) {
+    ASSERT_EQ(handler->FindCamera(), 0);
+    struct Case {
+        std::size_t size;
+        std::vector<EdsUInt64> reads;
+        const char* name;
+    } cases[] = {
+        {kCanonDownloadChunk + 5, {kCanonDownloadChunk, 5}, "Smith_1.JPG"},
+        {kCanonDownloadChunk, {kCanonDownloadChunk}, "Smith_2.JPG"},
+        {10, {10}, "Smith_3.JPG"},
+    };
+    std::size_t readsBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener.heard.clear();
+        const std::vector<unsigned char> bytes = pictureBytes(c.size, static_cast<unsigned char>(c.size));
+        camera->queueShutterPicture("IMG_0001.JPG", bytes);
+        TToolboxEvent space = keyEvent(' ');
+        ASSERT_TRUE(handler->DoHandleMyKeys(&space));
+        handler->Check4NewFiles();
+        std::vector<EdsUInt64> reads(camera->readSizes().begin() + std::ptrdiff_t(readsBefore),
+                                     camera->readSizes().end());
+        readsBefore = camera->readSizes().size();
+        EXPECT_EQ(reads, c.reads);
+        const std::string got = filetest::readFile(tree() / "sitting" / c.name);
+        EXPECT_EQ(std::vector<unsigned char>(got.begin(), got.end()), bytes);
+        EXPECT_TRUE(namesIn(scratch()).empty()) << "the scratch file goes once copied";
+        EXPECT_EQ(handler->GetFileList()->GetSize(), ArrayIndex_AC(&c - cases + 1));
+        EXPECT_EQ(listener.heard, (std::vector<long>{kAcquiringImage, kImageAdded, kNewImageSaved}));
+    }
+    EXPECT_EQ(camera->picturesOnCamera(), 0u);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(CanonHandler, AFailedCopyKeepsTheScratchPictureAndSaysSo) {
+    ASSERT_EQ(handler->FindCamera(), 0);
+    const fs::path sittingPath = fs::canonical(tree() / "sitting");
+    files::SetFaultHook([&](files::Operation operation, const fs::path& path) -> OSErr {
+        const bool inSitting = path.parent_path() == sittingPath;
+        return inSitting && (operation == files::Operation::Create || operation == files::Operation::Write) ? dskFulErr
+                                                                                                            : noErr;
+    });
+    camera->takePicture("IMG_0007.JPG", pictureBytes(100, 1));
+    handler->Check4NewFiles();
+    EXPECT_EQ(namesIn(scratch()).size(), 1u) << "the only copy of the picture stays";
+    EXPECT_TRUE(namesIn(tree() / "sitting").empty());
+    EXPECT_EQ(handler->GetFileList()->GetSize(), 0);
+    EXPECT_TRUE(shown("Unable to copy the picture")) << testing::PrintToString(messages());
+    EXPECT_EQ(listener.heard.back(), kShowStatusText);
+
+    // The next idle pass tries it again.
+    files::SetFaultHook(nullptr);
+    handler->Check4NewFiles();
+    EXPECT_TRUE(namesIn(scratch()).empty());
+    EXPECT_EQ(namesIn(tree() / "sitting"), std::vector<std::string>{"Smith_1.JPG"});
+    EXPECT_EQ(handler->GetFileList()->GetSize(), 1);
+}
+
+TEST_F(CanonHandler, ARawAndJpegPairOfOneShotKeepTheirOwnExtensionsAndScratchNames) {
+    ASSERT_EQ(handler->FindCamera(), 0);
+    camera->takePicture("IMG_0009.CR2", pictureBytes(40, 2));
+    camera->takePicture("IMG_0009.JPG", pictureBytes(30, 3));
+    EdsGetEvent();
+    EXPECT_EQ(namesIn(scratch()).size(), 2u) << "two pictures of one tick never share a scratch name";
+    handler->Check4NewFiles();
+    handler->Check4NewFiles();
+    EXPECT_EQ(namesIn(tree() / "sitting"), (std::vector<std::string>{"Smith_1.CR2", "Smith_1.JPG"}));
+    EXPECT_EQ(filetest::readFile(tree() / "sitting" / "Smith_1.CR2").size(), 40u);
+    EXPECT_EQ(filetest::readFile(tree() / "sitting" / "Smith_1.JPG").size(), 30u);
+}
+
+TEST_F(CanonHandler, OutsideTextNeverChangesThePathOfASavedPicture) {
+    ASSERT_EQ(handler->FindCamera(), 0);
+    struct Case {
+        const char* what;
+        bool school;
+        const char* student;
+        const char* cameraName;
+        const char* diskName;
+    } cases[] = {
+        {"student with a slash", true, "A/B", "IMG_0001.JPG", "A:B_1.JPG"},
+        {"student climbing up", true, "../..", "IMG_0002.JPG", "..:.._1.JPG"},
+        {"camera name ending in a path", false, "???", "IMG/x.j", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyInputPrefs()->schoolPhotography = c.school ? 1 : 0;
+        handler->SetCurrentStudent(CStr255_AC(c.student));
+        camera->takePicture(c.cameraName, pictureBytes(12, 4));
+        handler->Check4NewFiles();
+        // One picture, inside the sitting folder: a '/' is kept in the name as ':'.
+        const std::vector<std::string> names = namesIn(tree() / "sitting");
+        ASSERT_EQ(names.size(), 1u) << testing::PrintToString(names);
+        if (c.diskName != nullptr) {
+            EXPECT_EQ(names[0], c.diskName);
+        }
+        EXPECT_TRUE(fs::is_regular_file(tree() / "sitting" / names[0]));
+        EXPECT_TRUE(namesIn(scratch()).empty());
+        fs::remove(tree() / "sitting" / names[0]);
+    }
+    // Nothing was written anywhere but the sitting and scratch folders.
+    EXPECT_EQ(namesIn(tree()), (std::vector<std::string>{"misc", "sitting"}));
+    EXPECT_EQ(namesIn(tree() / "misc"), std::vector<std::string>{kCanonScratchFolderName});
+}
+
+TEST_F(CanonHandler, ADownloadCutShortOrLostWithTheCameraLeavesNothingAndTheCameraIsOpenedAgain) {
+    ASSERT_EQ(handler->FindCamera(), 0);
+    camera->cutDownloadsAfter(kCanonDownloadChunk);
+    camera->takePicture("IMG_0010.JPG", pictureBytes(kCanonDownloadChunk + 100, 5));
+    handler->Check4NewFiles();
+    EXPECT_TRUE(shown("Failed EdsDownload = ["));
+    EXPECT_EQ(camera->cancelledTransfers(), 1);
+    EXPECT_TRUE(namesIn(scratch()).empty()) << "a part of a picture is no picture";
+    EXPECT_TRUE(namesIn(tree() / "sitting").empty());
+
+    alerts->clear();
+    listener.heard.clear();
+    camera->cutDownloadsAfter(~EdsUInt64(0));
+    camera->unplugAfter(100);
+    camera->takePicture("IMG_0011.JPG", pictureBytes(kCanonDownloadChunk + 100, 6));
+    handler->Check4NewFiles();
+    EXPECT_TRUE(shown("Failed EdsDownload = ["));
+    EXPECT_TRUE(shown("Camera has been disconnected!"));
+    EXPECT_TRUE(handler->IsCameraDisconnected()) << "not back yet";
+    EXPECT_TRUE(namesIn(scratch()).empty());
+    EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), kCameraDisconnected), listener.heard.end());
+
+    listener.heard.clear();
+    handler->Check4NewFiles();
+    EXPECT_TRUE(handler->IsCameraDisconnected());
+    camera->plugIn();
+    handler->Check4NewFiles();
+    EXPECT_FALSE(handler->IsCameraDisconnected());
+    EXPECT_EQ(listener.heard, std::vector<long>{kShowStatusText});
+    EXPECT_TRUE(camera->sessionOpen());
+}
+
+TEST_F(CanonHandler, TheSavedDefaultsAreAppliedAsTheyWereSaved) {
+    camera->setProperty(kEdsPropID_Av, 40, {40, 48});
+    camera->setProperty(kEdsPropID_Tv, 100, {100, 112});
+    camera->setProperty(kEdsPropID_ISOSpeed, 72, {72, 80});
+    camera->setProperty(kEdsPropID_ImageQuality, 0x00120F0F, {0x00120F0F, 0x00130F0F});
+    camera->setProperty(kEdsPropID_ExposureCompensation, 0, {0, 3});
+    camera->setProperty(kEdsPropID_WhiteBalance, 0, {0, 1});
+    struct Case {
+        const char* what;
+        UInt32 fileType;
+        UInt16 marker;
+        bool qualitySet;
+        bool othersSet;
+        bool warned;
+    } cases[] = {
+        {"factory record", 0, 0, false, false, false},
+        {"saved with this kind of camera", 0x00130F0F, 0, true, true, false},
+        {"saved with a legacy camera", 0x00130F0F, kCanonLegacyMarker, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts->clear();
+        camera->setProperty(kEdsPropID_ImageQuality, 0x00120F0F, {0x00120F0F, 0x00130F0F});
+        camera->setProperty(kEdsPropID_Av, 40, {40, 48});
+        CanonCameraDefaults saved;
+        saved.fileType = c.fileType;
+        saved.aperture = 48;
+        saved.shutterSpeed = 112;
+        saved.ISO = 80;
+        saved.EVValue = 3;
+        saved.whiteBalance = 1;
+        saved.legacyMarker = c.marker;
+        WriteCanonCameraDefaults(*getMyCanonCameraSettings(), saved);
+        ASSERT_EQ(handler->FindCamera(), 0);
+        EXPECT_EQ(camera->value(kEdsPropID_ImageQuality), c.qualitySet ? 0x00130F0Fu : 0x00120F0Fu);
+        EXPECT_EQ(camera->value(kEdsPropID_Av), c.othersSet ? 48u : 40u);
+        EXPECT_EQ(camera->value(kEdsPropID_WhiteBalance), c.othersSet ? 1u : 0u);
+        EXPECT_EQ(shown("Your Saved Canon Defaults May Not Be Used"), c.warned);
+        handler->ExitToMain();
+    }
+}
+
+TEST_F(CanonHandler, OnlyTheSpaceOfASittingIsTheCamerasEveryOtherKeyGoesOn) {
+    ASSERT_EQ(handler->FindCamera(), 0);
+    struct Case {
+        const char* what;
+        char key;
+        UInt16 modifiers;
+        bool inSitting;
+        bool handled;
+    } cases[] = {
+        {"space in a sitting", ' ', 0, true, true}, {"space outside a sitting", ' ', 0, false, false},
+        {"a letter", 'a', 0, true, false},          {"a menu key", 'q', cmdKey, true, false},
+        {"return", '\r', 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handler->SetStartSitting(c.inSitting);
+        const std::size_t before = camera->commands().size();
+        TToolboxEvent event = keyEvent(c.key, c.modifiers);
+        EXPECT_EQ(handler->DoHandleMyKeys(&event), c.handled);
+        const bool shutter = std::count(camera->commands().begin() + std::ptrdiff_t(before), camera->commands().end(),
+                                        std::string("Command 0 0")) == 1;
+        EXPECT_EQ(shutter, c.handled);
+    }
+}
+
+TEST_F(CanonHandler, AnotherObjectEventIsShownAndItsItemStillReleased) {
+    handleObjectEvent(0x0204, nullptr, handler.get());
+    EXPECT_TRUE(shown("handleObjectEvent = [516] = [0x0204]"));
+}
+
+} // namespace
