@@ -6,13 +6,14 @@
 #include "station/app/StartUpSplash.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TPasswordView.h"
+#include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/input/CardSearch.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the classes of printing, cameras, page composition, chroma key, layout editor and orders register here once
+// FIXME: the classes of printing, page composition, chroma key, layout editor and orders register here once
 // their libraries have their registration functions.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
@@ -22,6 +23,7 @@ void RegisterMacAppClasses() {
     RegisterLayoutClasses();
     RegisterCardSearchClasses();
     RegisterPreviewClasses();
+    RegisterCameraClasses();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();

@@ -4,9 +4,14 @@
 #include "cmake/TestPaths.h"
 #include "foundation/ImageFileNames.h"
 #include "foundation/NamingSettings.h"
+#include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/MDependable_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/SimulatedCamera.h"
 #include "platform/testing/TempFileTree.h"
@@ -15,6 +20,7 @@
 #include "prefs/StartSittingPrefs.h"
 #include "station/camera/CameraInputHandlers.h"
 #include "station/camera/CanonCameraSettings.h"
+#include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"
@@ -398,6 +404,147 @@ TEST_F(CanonHandler, OnlyTheSpaceOfASittingIsTheCamerasEveryOtherKeyGoesOn) {
 TEST_F(CanonHandler, AnotherObjectEventIsShownAndItsItemStillReleased) {
     handleObjectEvent(0x0204, nullptr, handler.get());
     EXPECT_TRUE(shown("handleObjectEvent = [516] = [0x0204]"));
+}
+
+} // namespace
+
+namespace {
+
+// The control window on the simulated camera, headless.
+class CanonControlWindow : public CanonHandler {
+protected:
+    void SetUp() override {
+        CanonHandler::SetUp();
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fs::create_directories(tree() / "defaults");
+        cocoa::SetUserDefaultsFolder(fs::canonical(tree() / "defaults"));
+        cocoa::SetApplicationDomain("com.nelv.tests.canoncontrol");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        fApp = std::make_unique<TApplication>();
+        RegisterFrameworkClasses();
+        RegisterCameraClasses();
+        camera->setProperty(kEdsPropID_WhiteBalance, 1, {0, 1, 8, 7});
+        camera->setProperty(kEdsPropID_Av, 99, {40, 48, 56});
+        camera->setProperty(kEdsPropID_Tv, 112, {104, 112, 120});
+        camera->setProperty(kEdsPropID_ISOSpeed, 80, {72, 80, 88});
+        camera->setProperty(kEdsPropID_ExposureCompensation, 0xFD, {0xF8, 0xFD, 0, 3, 8});
+        camera->removeProperty(kEdsPropID_ImageQuality);
+        camera->setProperty(kEdsPropID_ImageQualityLegacy, 0x00130F0F, {0x00130F0F, 0x00640F0F, 0x00640013});
+    }
+    void TearDown() override {
+        fApp.reset();
+        TPopup::DisposeLoadedMenus();
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        SetResourcesFolder(fs::path(NELV_SOURCE_DIR) / "resources/common");
+        CanonHandler::TearDown();
+    }
+    TMyCanonCameraControlWindow* makeWindow() {
+        return dynamic_cast<TMyCanonCameraControlWindow*>(
+            gViewServer->NewTemplateWindow(kCanonCameraControlView, nullptr));
+    }
+    static TPopup* popup(TWindow* window, const char* id) {
+        const IDType code =
+            IDType(UInt8(id[0])) << 24 | IDType(UInt8(id[1])) << 16 | IDType(UInt8(id[2])) << 8 | IDType(UInt8(id[3]));
+        return dynamic_cast<TPopup*>(window->FindSubView(code));
+    }
+    static std::vector<std::string> items(TPopup* p) {
+        std::vector<std::string> texts;
+        for (SInt16 i = 1; i <= p->CountItems(); ++i) {
+            CStr255_AC text;
+            p->GetItemText(i, text);
+            texts.push_back(text.ToString());
+        }
+        return texts;
+    }
+    static void close(TWindow* window) {
+        window->SetFreeOnClosing(true);
+        window->Close();
+    }
+
+    std::unique_ptr<TApplication> fApp;
+};
+
+TEST_F(CanonControlWindow, ListsTheCamerasValuesAndSelectsItsCurrentOnes) {
+    ASSERT_EQ(handler->FindCamera(), 0);
+    TMyCanonCameraControlWindow* window = makeWindow();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* id;
+        std::vector<std::string> texts;
+        SInt16 current;
+    } cases[] = {
+        {"whbl", {"Auto", "Daylight", "Shade", "WHAT White Balance???"}, 2},
+        {"size", {"Large Fine Jpeg", "RAW", "RAW + Large Fine Jpeg"}, 1},
+        {"aper", {"4", "5.6", "8"}, 1},
+        {"shut", {"1/60", "1/125", "1/250"}, 2},
+        {"isos", {"100", "200", "400"}, 2},
+        {"expo",
+         {"\xD0"
+          "1",
+          "\xD0"
+          "1/3",
+          "0", "+1/3", "+1"},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TPopup* p = popup(window, c.id);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(items(p), c.texts);
+        EXPECT_EQ(p->GetCurrentItem(), c.current);
+        EXPECT_FALSE(p->IsDimmed());
+    }
+
+    // A pick sets the camera at once; a value the camera refuses leaves it as it was, and nothing is shown.
+    camera->refuseProperty(kEdsPropID_Tv);
+    popup(window, "aper")->SetCurrentItem(3, false);
+    window->DoEvent(mPopupHit, popup(window, "aper"), nullptr);
+    popup(window, "shut")->SetCurrentItem(3, false);
+    window->DoEvent(mPopupHit, popup(window, "shut"), nullptr);
+    EXPECT_EQ(camera->value(kEdsPropID_Av), 56u);
+    EXPECT_EQ(camera->value(kEdsPropID_Tv), 112u);
+    EXPECT_TRUE(messages().empty());
+
+    // The defaults are the six choices, stored as 280 bytes.
+    window->DoEvent(mButtonHit, window->FindSubView(ID("defa")), nullptr);
+    const CanonCameraDefaults saved = ReadCanonCameraDefaults(*getMyCanonCameraSettings());
+    EXPECT_EQ(saved.fileType, 0x00130F0Fu);
+    EXPECT_EQ(saved.whiteBalance, 1u);
+    EXPECT_EQ(saved.aperture, 56u);
+    EXPECT_EQ(saved.shutterSpeed, 120u) << "the item shown is stored";
+    EXPECT_EQ(saved.ISO, 80u);
+    EXPECT_EQ(saved.EVValue, 0xFDu);
+    EXPECT_EQ(saved.legacyMarker, 0);
+    const auto stored = cocoa::NSUserDefaults::standardUserDefaults().objectForKey("CanonCameraPrefs");
+    ASSERT_TRUE(stored.has_value() && stored->isData());
+    ASSERT_EQ(stored->data().size(), 280u);
+    EXPECT_EQ(std::vector<UInt8>(stored->data().begin(), stored->data().begin() + 4),
+              (std::vector<UInt8>{0x0F, 0x0F, 0x13, 0x00}));
+    close(window);
+}
+
+TEST_F(CanonControlWindow, WithoutACameraEveryPopupShowsNotAvailableDimmed) {
+    CanonCameraDefaults before;
+    before.legacyMarker = kCanonLegacyMarker;
+    WriteCanonCameraDefaults(*getMyCanonCameraSettings(), before);
+    setCurrentCameraHandler(nullptr);
+    TMyCanonCameraControlWindow* window = makeWindow();
+    ASSERT_NE(window, nullptr);
+    for (const char* id : {"whbl", "size", "aper", "shut", "isos", "expo"}) {
+        SCOPED_TRACE(id);
+        TPopup* p = popup(window, id);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(items(p), std::vector<std::string>{"N/A..."});
+        EXPECT_TRUE(p->IsDimmed());
+        EXPECT_FALSE(IsMenuItemEnabled(p->GetMenu(), 1));
+    }
+    window->DoEvent(mButtonHit, window->FindSubView(ID("defa")), nullptr);
+    EXPECT_EQ(ReadCanonCameraDefaults(*getMyCanonCameraSettings()).legacyMarker, kCanonLegacyMarker)
+        << "no camera handler: the marker stays";
+    close(window);
 }
 
 } // namespace
