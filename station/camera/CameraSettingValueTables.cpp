@@ -52,13 +52,18 @@ const EnumTexts kEnumTexts[] = {
      {"Normal", "Rear-sync", "Slow-sync", "Red Eye Reduction", "Slow-sync Red Eye Reduction", "SlowRear-sync"}},
 };
 
+// The first item of 1…count whose code is `code`; `none` when there is none.
+short itemOf(unsigned short code, short count, unsigned short (*codeOf)(short), short none) {
+    for (short item = 1; item <= count; ++item)
+        if (codeOf(item) == code)
+            return item;
+    return none;
+}
+
 } // namespace
 
 short getItemFromAperture(unsigned short code) {
-    for (short item = 1; item <= kHalfStopApertureItems; ++item)
-        if (getApertureFromItem(item) == code)
-            return item;
-    return 0;
+    return itemOf(code, kHalfStopApertureItems, getApertureFromItem, 0);
 }
 
 unsigned short getApertureFromItem(short item) {
@@ -66,10 +71,7 @@ unsigned short getApertureFromItem(short item) {
 }
 
 short getItemFromAperture3rdStop(unsigned short code) {
-    for (short item = 1; item <= kThirdStopApertureItems; ++item)
-        if (getApertureFromItem3rdStop(item) == code)
-            return item;
-    return 0;
+    return itemOf(code, kThirdStopApertureItems, getApertureFromItem3rdStop, 0);
 }
 
 unsigned short getApertureFromItem3rdStop(short item) {
@@ -83,10 +85,7 @@ unsigned short getShutterSpeedFromItem3rdStop(short item) {
 }
 
 short getItemFromShutterSpeed3rdStop(unsigned short code) {
-    for (short item = 1; item <= kThirdStopShutterItems; ++item)
-        if (getShutterSpeedFromItem3rdStop(item) == code)
-            return item;
-    return 0;
+    return itemOf(code, kThirdStopShutterItems, getShutterSpeedFromItem3rdStop, 0);
 }
 
 unsigned short getExposureCompensationFromItem(short item) {
@@ -94,10 +93,7 @@ unsigned short getExposureCompensationFromItem(short item) {
 }
 
 short getItemFromExposureCompensation(unsigned short code) {
-    for (std::size_t i = 0; i < std::size(kExposureCodes); ++i)
-        if (kExposureCodes[i] == code)
-            return short(i + 1);
-    return 255;
+    return itemOf(code, short(std::size(kExposureCodes)), getExposureCompensationFromItem, 255);
 }
 
 CStr255_AC getStringFromWhiteBalanceConstant(unsigned short code) {

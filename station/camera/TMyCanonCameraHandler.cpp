@@ -218,6 +218,16 @@ EdsError TMyCanonCameraHandler::LockUI() {
     return EdsSendStatusCommand(fCameraRef, kEdsCameraStatusCommand_UILock, 0);
 }
 
+bool TMyCanonCameraHandler::LockUIForProperty(const char* operation) {
+    // The older cameras take property calls only with their screen locked; without the lock the call goes on.
+    if (!fIsLegacyCamera)
+        return false;
+    if (LockUI() == EDS_ERR_OK)
+        return true;
+    showMessage(std::string(operation) + " => 02-27-08 kEdsCameraStatusCommand_UILock failed???");
+    return false;
+}
+
 void TMyCanonCameraHandler::UnlockUI() {
     EdsSendStatusCommand(fCameraRef, kEdsCameraStatusCommand_UIUnLock, 0);
 }
@@ -225,12 +235,7 @@ void TMyCanonCameraHandler::UnlockUI() {
 // Properties
 
 EdsError TMyCanonCameraHandler::GetPropertyItems(EdsPropertyID property, EdsPropertyDesc* desc) {
-    bool locked = false;
-    if (fIsLegacyCamera) {
-        locked = LockUI() == EDS_ERR_OK;
-        if (!locked)
-            showMessage("TMyCanonCameraHandler::GetPropertyItems => 02-27-08 kEdsCameraStatusCommand_UILock failed???");
-    }
+    const bool locked = LockUIForProperty("TMyCanonCameraHandler::GetPropertyItems");
     EdsError error = EdsGetPropertyDesc(fCameraRef, property, desc);
     if (locked)
         UnlockUI();
@@ -238,12 +243,7 @@ EdsError TMyCanonCameraHandler::GetPropertyItems(EdsPropertyID property, EdsProp
 }
 
 EdsError TMyCanonCameraHandler::GetProperty(EdsPropertyID property, long size, void* out) {
-    bool locked = false;
-    if (fIsLegacyCamera) {
-        locked = LockUI() == EDS_ERR_OK;
-        if (!locked)
-            showMessage("TMyCanonCameraHandler::GetProperty => 02-27-08 kEdsCameraStatusCommand_UILock failed???");
-    }
+    const bool locked = LockUIForProperty("TMyCanonCameraHandler::GetProperty");
     EdsDataType type = kEdsDataType_Unknown;
     EdsUInt32 valueSize = 0;
     EdsError error = EdsGetPropertySize(fCameraRef, property, 0, &type, &valueSize);
@@ -257,12 +257,7 @@ EdsError TMyCanonCameraHandler::GetProperty(EdsPropertyID property, long size, v
 }
 
 EdsError TMyCanonCameraHandler::SetProperty(EdsPropertyID property, long parameter, const void* data) {
-    bool locked = false;
-    if (fIsLegacyCamera) {
-        locked = LockUI() == EDS_ERR_OK;
-        if (!locked)
-            showMessage("TMyCanonCameraHandler::SetProperty => 02-27-08 kEdsCameraStatusCommand_UILock failed???");
-    }
+    const bool locked = LockUIForProperty("TMyCanonCameraHandler::SetProperty");
     EdsDataType type = kEdsDataType_Unknown;
     EdsUInt32 size = 0;
     EdsError error = EdsGetPropertySize(fCameraRef, property, 0, &type, &size);

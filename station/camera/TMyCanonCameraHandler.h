@@ -70,6 +70,8 @@ private:
     // The UI lock and unlock commands; the lock's result.
     EdsError LockUI();
     void UnlockUI();
+    // The lock around a property call of a legacy camera; whether it was taken (the failure is shown).
+    bool LockUIForProperty(const char* operation);
     void ApplySavedDefaults();
     void SetIdle(SInt32 ticks);
     void Announce(long change, void* object);

@@ -39,6 +39,34 @@ TEST_F(CanonHandler, OpensTheCameraSavingToTheHostAndTellsNoCameraApart) {
     EXPECT_FALSE(handler->HasCamera());
 }
 
+TEST_F(CanonHandler, ALegacyCameraNeedsItsScreenLockedAroundEveryProperty) {
+    auto legacy = std::make_shared<SimulatedCamera>("Canon EOS 20D", 0);
+    legacy->setProperty(kEdsPropID_SaveTo, kEdsSaveTo_Camera);
+    legacy->setProperty(kEdsPropID_Av, 40, {40, 48});
+    backend.unplugAll();
+    backend.plugIn(legacy);
+
+    legacy->refuseUILock(EDS_ERR_DEVICE_BUSY);
+    EXPECT_EQ(handler->FindCamera(), -1);
+    EXPECT_TRUE(shown("PLEASE MAKE SURE YOU TURN OFF the LCD Display On Back of Camera Body!!!"));
+    EXPECT_FALSE(handler->HasCamera());
+    EXPECT_FALSE(legacy->sessionOpen());
+
+    legacy->refuseUILock(EDS_ERR_OK);
+    ASSERT_EQ(handler->FindCamera(), 0);
+    EXPECT_TRUE(handler->IsLegacyCamera());
+    const std::size_t before = legacy->commands().size();
+    EXPECT_EQ(handler->SetAperture(48), EDS_ERR_OK);
+    EXPECT_EQ(std::vector<std::string>(legacy->commands().begin() + std::ptrdiff_t(before), legacy->commands().end()),
+              (std::vector<std::string>{"UILock", "Set 0x405 = 0x30", "UIUnLock"}));
+
+    // A lock that fails is shown and the call goes on without it.
+    legacy->refuseUILock(EDS_ERR_DEVICE_BUSY);
+    EXPECT_EQ(handler->SetAperture(40), EDS_ERR_OK);
+    EXPECT_EQ(legacy->value(kEdsPropID_Av), 40u);
+    EXPECT_TRUE(shown("TMyCanonCameraHandler::SetProperty => 02-27-08 kEdsCameraStatusCommand_UILock failed???"));
+}
+
 TEST_F(CanonHandler, AProductNameBeginningEOS1DIsDownloadedInOneCall) {
     struct Case {
         const char* product;
