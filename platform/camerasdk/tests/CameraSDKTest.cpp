@@ -11,12 +11,27 @@
 #include <fstream>
 #include <iterator>
 
+// libgphoto2's USB port driver does not free the empty device list of a machine without any USB device (as here and
+// on CI) at each detection; where a USB bus exists it keeps the list and frees it. The leak checker is told to look
+// away while it detects (these are the leak checker's calls; without it they are absent).
+extern "C" __attribute__((weak)) void __lsan_disable();
+extern "C" __attribute__((weak)) void __lsan_enable();
+
 namespace {
+
+EdsError detectCameras(EdsCameraListRef* list) {
+    if (__lsan_disable != nullptr)
+        __lsan_disable();
+    EdsError error = EdsGetCameraList(list);
+    if (__lsan_enable != nullptr)
+        __lsan_enable();
+    return error;
+}
 
 TEST(GPhotoCameraInterface, StartsListsNoCameraAndStopsWhereNoneIsPluggedIn) {
     ASSERT_EQ(EdsInitializeSDK(), EDS_ERR_OK);
     EdsCameraListRef list = nullptr;
-    ASSERT_EQ(EdsGetCameraList(&list), EDS_ERR_OK);
+    ASSERT_EQ(detectCameras(&list), EDS_ERR_OK);
     EdsUInt32 count = 99;
     EXPECT_EQ(EdsGetChildCount(list, &count), EDS_ERR_OK);
     EXPECT_EQ(count, 0u) << "this machine has no camera";
