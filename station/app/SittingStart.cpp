@@ -35,15 +35,21 @@ constexpr SInt16 kCameraMessages = 4004;
 constexpr SInt16 kCameraNotFoundIndex = 8;
 constexpr SInt16 kTetheredCameraAppInputType = 15;
 
-// The camera handler's sitting stages. Only the hot-folder and card handler has stages of its own; a stage a
-// handler does not have goes on (0).
-// FIXME: the camera mix-in's own stages (1 to 4, 10, 12 and FindCamera) are not built; they go on.
+// The camera handler's sitting stages. The hot-folder and card handler has stages of its own; a tethered camera's
+// handler opens its camera first and loads the sitting's files at stage 6; a stage a handler does not have goes on
+// (0).
+// FIXME: the camera mix-in's stages 1 to 4, 10 and 12 are not run; they go on.
 struct SittingStages {
     TDummyCameraHandler* hot = nullptr;
+    TCameraHandler* tethered = nullptr;
 
-    SInt16 Before() const { return 0; } // ProcessFunction1 to 4 with FindCamera
+    SInt16 Before() const { return tethered != nullptr ? tethered->FindCamera() : SInt16(0); }
     SInt16 Function5() const { return hot != nullptr ? hot->ProcessFunction5() : SInt16(0); }
-    SInt16 Function6() const { return hot != nullptr ? hot->ProcessFunction6() : SInt16(0); }
+    SInt16 Function6() const {
+        if (hot != nullptr)
+            return hot->ProcessFunction6();
+        return tethered != nullptr ? tethered->ProcessFunction6() : SInt16(0);
+    }
     SInt16 Function7() const { return hot != nullptr ? hot->ProcessFunction7() : SInt16(0); }
     SInt16 Function8() const { return hot != nullptr ? hot->ProcessFunction8() : SInt16(0); }
     SInt16 Function11() const { return hot != nullptr ? hot->ProcessFunction11() : SInt16(0); }
@@ -114,6 +120,8 @@ void TNelv2000Application::StartDirectConnectWithoutCard() {
         return;
     SittingStages stages;
     stages.hot = dynamic_cast<TDummyCameraHandler*>(handler);
+    if (stages.hot == nullptr)
+        stages.tethered = getCurrentCameraHandler();
     if (const SInt16 result = stages.Before(); result != 0) {
         if (result != -99) {
             if (result != -1)

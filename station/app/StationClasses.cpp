@@ -6,6 +6,7 @@
 #include "station/app/StartUpSplash.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TPasswordView.h"
+#include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/composition/TDropView.h"
 #include "station/input/CardSearch.h"
 #include "station/layout/LayoutClasses.h"
@@ -13,7 +14,7 @@
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the classes of printing, cameras, chroma key, layout editor and orders register here once
+// FIXME: the classes of printing, chroma key, layout editor and orders register here once
 // their libraries have their registration functions.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
@@ -24,6 +25,7 @@ void RegisterMacAppClasses() {
     RegisterCardSearchClasses();
     RegisterPreviewClasses();
     RegisterCompositionClasses();
+    RegisterCameraClasses();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();

@@ -6,6 +6,7 @@
 #include "platform/macapp/CStr255_AC.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/StartUpSplash.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/layout/GroupPhotoFiles.h"
 
 FSSpec gTestImagesFSSpec{};
@@ -79,6 +80,8 @@ void InitializeStationFolderTree(TView* splash) {
     folderIn(application, kNelvDatabaseFolderName, &gSchoolDbFolderFSSpec);
 
     folderIn(application, kMiscellaneousFolderName, &gMiscellaneousFolder);
+    // The camera handlers' scratch and temporary files go there.
+    setCameraMiscellaneousFolder(gMiscellaneousFolder);
     folderIn(gMiscellaneousFolder, kImageEditorFolderName, &gImageEditorFolder);
     folderIn(gMiscellaneousFolder, kFirmwareFolderName, &gFirmwareFolder);
     folderIn(gMiscellaneousFolder, kChromaKeyFolderName, &gChromaKeyItemsFolder);

@@ -2,14 +2,14 @@
 // Canon (18). Each is an input handler and a camera handler at once.
 #pragma once
 
+#include "station/camera/TMyCanonCameraHandler.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 
 // Camera brands of the input settings.
 constexpr SInt16 kKodakCameraBrand = 1;
 
-// FIXME: the tethered camera handlers are not built (the camera SDK layer, the transfers, the camera menus and
-// windows); these are their least forms: input handlers of the all-files kind whose camera side has no camera.
+// FIXME: the Kodak and Nikon handlers are not built (their camera interfaces, transfers, menus and windows); these
+// are their least forms: input handlers of the all-files kind whose camera side has no camera.
 class TKodakCameraHandler : public TAllFilesHandler, public TCameraHandler {};
 class TNikonCameraHandler : public TAllFilesHandler, public TCameraHandler {};
-class TMyCanonCameraHandler : public TAllFilesHandler, public TCameraHandler {};

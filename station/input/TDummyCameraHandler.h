@@ -61,15 +61,15 @@ public:
     // Sitting stages
     // Chooses the watched folder: the card's folder, the one its path names on the card, or the operator's choice;
     // 0, or -1 when there is none.
-    SInt16 FindCamera();
-    SInt16 ProcessFunction5() { return 0; }
-    SInt16 ProcessFunction6();
+    SInt16 FindCamera() override;
+    SInt16 ProcessFunction5() override { return 0; }
+    SInt16 ProcessFunction6() override;
     // The copy at sitting start.
-    SInt16 ProcessFunction7();
+    SInt16 ProcessFunction7() override;
     // What happens to the files already in the hot folder at sitting start.
-    SInt16 ProcessFunction8();
-    SInt16 ProcessFunction11();
-    void DeleteAllandRestartSitting();
+    SInt16 ProcessFunction8() override;
+    SInt16 ProcessFunction11() override;
+    void DeleteAllandRestartSitting() override;
 
     // Own operations
     void ClearDummyFileList();

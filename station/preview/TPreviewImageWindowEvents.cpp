@@ -16,6 +16,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
@@ -416,6 +417,13 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1250:
     case 1358:
         return;
+    case 1246:
+        // The camera's control window: the Canon camera's; the other cameras' come with their handlers.
+        if (getMyInputPrefs()->inputType == 18) {
+            OpenCanonCameraControlWindow();
+            return;
+        }
+        break;
     case 1240:
         if (Alert(kDeleteAllPicturesAlert) == 1) {
             // FIXME: the camera handler's delete-all-and-restart comes with the camera's sitting stages.

@@ -1,35 +1,134 @@
 // The camera side of the input handlers that take pictures from a camera or a hot folder: a mix-in combined with an
 // input handler (TAllFilesHandler), and the shell's current camera handler, which is the camera part of the current
-// input handler for the input types that have one.
+// input handler for the input types that have one. The base behaviour of every operation is that of a handler with
+// no camera; the concrete handlers override what their camera does.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/CStr255_AC.h"
 
-// FIXME: only the least of the camera mix-in is built: its initialisation, the camera brand and taking a picture
-// (GrabImage), each with the base behaviour of a handler that has no camera. The rest of its operations (the
-// sitting stages, the naming of captured pictures, the save-confirmation window, the hot-folder copy and the file
-// filter) are not built.
+#include <memory>
+
+class TFile;
+struct OpaqueGWorldPtr;
+
+// Never: the idle frequency of a handler that polls nothing.
+constexpr SInt32 kCameraNeverIdle = 0x7FFFFFFF;
+
 class TCameraHandler {
 public:
-    TCameraHandler() = default;
+    TCameraHandler();
     // The handlers are destroyed through their input-handler side; a virtual destructor here is harmless.
-    virtual ~TCameraHandler() = default;
+    virtual ~TCameraHandler();
     TCameraHandler(const TCameraHandler&) = delete;
     TCameraHandler& operator=(const TCameraHandler&) = delete;
 
+    // Start-up
     virtual void ICameraHandler() {}
     virtual void InitCameraHandler() {}
+
+    // Sitting stages
+    virtual SInt16 ProcessFunction1() { return 0; }
+    virtual SInt16 ProcessFunction2() { return 0; }
+    virtual SInt16 ProcessFunction3() { return 0; }
+    virtual SInt16 ProcessFunction4() { return 0; }
+    virtual SInt16 ProcessFunction5() { return 0; }
+    // The capture counter becomes the number of pictures in the current input handler's list plus 1.
+    virtual SInt16 ProcessFunction6();
+    virtual SInt16 ProcessFunction7() { return 0; }
+    virtual SInt16 ProcessFunction8() { return 0; }
+    virtual SInt16 ProcessFunction10() { return 0; }
+    virtual SInt16 ProcessFunction11() { return 0; }
+    // Empties the saved-file list.
+    virtual SInt16 ProcessFunction12();
+    virtual SInt16 FindCamera() { return 0; }
+
+    // The camera and its pictures
+    virtual bool Check4NewImages() { return true; }
+    virtual SInt16 GetThumbNail() { return 0; }
+    virtual SInt16 GetImage() { return 0; }
+    // Nothing to copy for a handler without a camera.
+    virtual bool CopyImageToFolder(FSSpec*, bool) { return true; }
+    virtual bool IsCardInCamera() { return true; }
+    virtual bool IsAnyImageInFrameBuffers() { return true; }
+    virtual void ClearFrameBuffers() {}
+    virtual void ResetCamera() {}
+    // How often the camera is polled: never for a handler without a camera.
+    virtual SInt32 GetIdleFrequency() const { return kCameraNeverIdle; }
+    virtual SInt16 GetNumberOfImagesOnPCCard() { return 0; }
+    virtual SInt16 LiveMode() { return 0; }
+    virtual SInt16 StandByMode() { return 0; }
+    virtual SInt16 GrabMode() { return 0; }
+    virtual SInt16 SaveMode() { return 0; }
+    virtual SInt16 SetImageNumber(SInt16 number);
+    virtual void CopyImagesFromPCCardToHardDisk() {}
+    virtual void CopyImagesFromPCCardToHardDisk(FSSpec) {}
+    virtual void InstallCameraMenu() {}
+    virtual void UnInstallCameraMenu() {}
+    virtual void ConfirmAndEraseImages() {}
+    // Whether a camera picture about to be transferred to `destination` is kept.
+    virtual bool ConfirmSaveImage(bool& unused, FSSpec* destination);
+    virtual OpaqueGWorldPtr* GetPreviewImageFromCamera() { return nullptr; }
+    virtual OpaqueGWorldPtr* GetPreviewImageFromCameraNew(FSSpec*) { return nullptr; }
+    virtual bool IsFireWireCamera() { return false; }
+    // The name of captured picture number `number`, before the caller makes it free in the sitting folder.
+    virtual void GetFileName(long number, CStr255_AC& name);
+    virtual void RestoreFileType(FSSpec) {}
+    // The extension of the camera's pictures, with its dot (at most 31 characters).
+    virtual CStr255_AC GetExtension() { return CStr255_AC(); }
+    virtual CStr255_AC GetBaseName() { return CStr255_AC(); }
+    virtual void CleanupImageFromCameraBody() {}
+    virtual void ApplyColorSettings(FSSpec*) {}
     // Takes a picture; 0 when there is no camera to take one with.
     virtual SInt16 GrabImage() { return 0; }
-    // How often the camera is polled: never for a handler without a camera.
-    virtual SInt32 GetIdleFrequency() const { return 0x7FFFFFFF; }
+    virtual void DeleteAllandRestartSitting() {}
+    virtual SInt16 GetImageFromCamera(bool, bool) { return 0; }
+    virtual CStr255_AC GetCameraSettingsString() { return CStr255_AC("Camera Settings"); }
+    virtual void DeleteTempFiles() {}
+
+    // The current customer or student ("???" until one is chosen)
+    void SetCurrentStudent(const CStr255_AC& student) { fCurrentStudent = student; }
+    const CStr255_AC& GetCurrentStudent() const { return fCurrentStudent; }
+
+    // Numbering
+    void SetStartValue(long value) { fStartValue = SInt32(value); }
+    SInt32 GetStartValue() const { return fStartValue; }
+    void SetCustomerStartValue(SInt16 value) { fCustomerStartValue = value; }
+    SInt32 GetCustomerStartValue() const { return fCustomerStartValue; }
+    SInt16 GetCaptureCounter() const { return fCaptureCounter; }
+    UInt16 GetImageNumber() const { return fImageNumber; }
 
     // The camera brand code of the input settings.
     void SetCameraBrand(SInt16 brand) { fCameraBrand = brand; }
     SInt16 GetCameraBrand() const { return fCameraBrand; }
 
+    // The files saved by the handler (file specifications it owns).
+    CList_AC* GetSaveFileList() const { return fSavedFileList.get(); }
+    void ClearSavedFileList();
+
+    // The temporary capture file, in the miscellaneous folder; true when it exists.
+    bool GetTempFileSpec(FSSpec* spec) const;
+    void SetTempFileSpec(const FSSpec& spec) { fTempFileSpec = spec; }
+
+protected:
+    // The name the sitting's start handler gives picture `number`, when the current input handler holds one that
+    // names it; the combined handlers, which know their input side, answer it.
+    virtual bool NameFromStartSittingHandler(long, CStr255_AC&) { return false; }
+    // The number of pictures in the current input handler's list.
+    virtual SInt16 NumberOfImagesInList() { return 0; }
+
+    SInt16 fCaptureCounter = 1;
+
 private:
+    UInt16 fImageNumber = 0;
     SInt16 fCameraBrand = 0;
+    std::unique_ptr<CList_AC> fSavedFileList;
+    CStr255_AC fCurrentStudent;
+    SInt32 fStartValue = 1;
+    SInt32 fCustomerStartValue = 1;
+    FSSpec fTempFileSpec{};
 };
 
 // Whether an input type (of the input settings) takes its pictures through a camera handler.
@@ -39,3 +138,8 @@ bool IsCameraHandlerInputType(SInt16 inputType);
 TCameraHandler* getCurrentCameraHandler();
 // Stored by the shell with the input handler it belongs to (none when it freed that handler).
 void setCurrentCameraHandler(TCameraHandler* handler);
+
+// The miscellaneous folder the temporary capture files go into (its volume and the folder's own ID as the parent);
+// set by the shell when it made the station's folders.
+void setCameraMiscellaneousFolder(const FSSpec& folder);
+const FSSpec& getCameraMiscellaneousFolder();

@@ -1,0 +1,285 @@
+// The camera interface over libgphoto2 on a machine without a camera, over the simulated camera for everything a
+// camera does, and the reading of libgphoto2's setting texts as the interface's values.
+#include "platform/camerasdk/CameraBackend.h"
+#include "platform/camerasdk/EDSDK.h"
+#include "platform/camerasdk/GPhotoValues.h"
+#include "platform/testing/SimulatedCamera.h"
+#include "platform/testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+// libgphoto2's USB port driver does not free the empty device list of a machine without any USB device (as here and
+// on CI) at each detection; where a USB bus exists it keeps the list and frees it. The leak checker is told to look
+// away while it detects (these are the leak checker's calls; without it they are absent).
+extern "C" __attribute__((weak)) void __lsan_disable();
+extern "C" __attribute__((weak)) void __lsan_enable();
+
+namespace {
+
+EdsError detectCameras(EdsCameraListRef* list) {
+    if (__lsan_disable != nullptr)
+        __lsan_disable();
+    EdsError error = EdsGetCameraList(list);
+    if (__lsan_enable != nullptr)
+        __lsan_enable();
+    return error;
+}
+
+TEST(GPhotoCameraInterface, StartsListsNoCameraAndStopsWhereNoneIsPluggedIn) {
+    ASSERT_EQ(EdsInitializeSDK(), EDS_ERR_OK);
+    EdsCameraListRef list = nullptr;
+    ASSERT_EQ(detectCameras(&list), EDS_ERR_OK);
+    EdsUInt32 count = 99;
+    EXPECT_EQ(EdsGetChildCount(list, &count), EDS_ERR_OK);
+    EXPECT_EQ(count, 0u) << "this machine has no camera";
+    EdsBaseRef camera = nullptr;
+    EXPECT_EQ(EdsGetChildAtIndex(list, 0, &camera), EDS_ERR_INVALID_INDEX);
+    EXPECT_EQ(camera, nullptr);
+    EXPECT_EQ(EdsRelease(list), 0u);
+    EXPECT_EQ(EdsGetEvent(), EDS_ERR_OK);
+    EXPECT_EQ(EdsTerminateSDK(), EDS_ERR_OK);
+    EXPECT_EQ(EdsTerminateSDK(), EDS_ERR_SDK_NOT_INITIALIZED) << "one end for one start";
+    EXPECT_EQ(EdsGetCameraList(&list), EDS_ERR_SDK_NOT_INITIALIZED);
+}
+
+TEST(GPhotoCameraInterface, ReadsTheSettingTextsAsTheInterfaceValues) {
+    struct Case {
+        EdsPropertyID property;
+        const char* choice;
+        bool known;
+        EdsUInt32 value;
+    } cases[] = {
+        {kEdsPropID_Av, "5.6", true, 48},
+        {kEdsPropID_Av, "f/5.6", true, 48},
+        {kEdsPropID_Av, "6.3", true, 51},
+        {kEdsPropID_Av, "1.4", true, 16},
+        {kEdsPropID_Av, "22", true, 80},
+        {kEdsPropID_Av, "implicit auto", false, 0},
+        {kEdsPropID_Tv, "1/125", true, 112},
+        {kEdsPropID_Tv, "30", true, 16},
+        {kEdsPropID_Tv, "1", true, 56},
+        {kEdsPropID_Tv, "0.5", true, 64},
+        {kEdsPropID_Tv, "1/8000", true, 160},
+        {kEdsPropID_Tv, "bulb", true, 12},
+        {kEdsPropID_ISOSpeed, "100", true, 72},
+        {kEdsPropID_ISOSpeed, "125", true, 75},
+        {kEdsPropID_ISOSpeed, "160", true, 77},
+        {kEdsPropID_ISOSpeed, "6400", true, 120},
+        {kEdsPropID_ISOSpeed, "Auto", true, 0},
+        {kEdsPropID_ExposureCompensation, "0", true, 0},
+        {kEdsPropID_ExposureCompensation, "0.3", true, 3},
+        {kEdsPropID_ExposureCompensation, "0.5", true, 4},
+        {kEdsPropID_ExposureCompensation, "0.7", true, 5},
+        {kEdsPropID_ExposureCompensation, "-0.3", true, 0xFD},
+        {kEdsPropID_ExposureCompensation, "-1", true, 0xF8},
+        {kEdsPropID_ExposureCompensation, "-3", true, 0xE8},
+        {kEdsPropID_ExposureCompensation, "+2", true, 16},
+        {kEdsPropID_WhiteBalance, "Auto", true, 0},
+        {kEdsPropID_WhiteBalance, "Shadow", true, 8},
+        {kEdsPropID_WhiteBalance, "Flash", true, 5},
+        {kEdsPropID_WhiteBalance, "Unknown value 0099", false, 0},
+        {kEdsPropID_ImageQuality, "Large Fine JPEG", true, 0x00130F0F},
+        {kEdsPropID_ImageQuality, "RAW + Large Fine JPEG", true, 0x00640013},
+        {kEdsPropID_ImageQuality, "RAW", true, 0x00640F0F},
+        {kEdsPropID_SaveTo, "Internal RAM", true, kEdsSaveTo_Host},
+        {kEdsPropID_ProductName, "anything", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.property) + " " + c.choice);
+        EdsUInt32 value = 0;
+        EXPECT_EQ(camerasdk::EdsValueFromGPhotoChoice(c.property, c.choice, value), c.known);
+        if (c.known) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}
+
+class SimulatedCameraInterface : public testing::Test {
+protected:
+    void SetUp() override {
+        camera = std::make_shared<SimulatedCamera>("Canon EOS 5D");
+        backend.plugIn(camera);
+        ASSERT_EQ(EdsInitializeSDK(), EDS_ERR_OK);
+    }
+    void TearDown() override {
+        if (ref != nullptr)
+            EdsRelease(ref);
+        EdsTerminateSDK();
+    }
+    // The first camera of the list, its session open.
+    EdsError openFirst() {
+        EdsCameraListRef list = nullptr;
+        EdsError error = EdsGetCameraList(&list);
+        if (error == EDS_ERR_OK)
+            error = EdsGetChildAtIndex(list, 0, &ref);
+        EdsRelease(list);
+        return error == EDS_ERR_OK ? EdsOpenSession(ref) : error;
+    }
+
+    SimulatedCameraBackend backend;
+    std::shared_ptr<SimulatedCamera> camera;
+    EdsCameraRef ref = nullptr;
+};
+
+TEST_F(SimulatedCameraInterface, ListsThePluggedCamerasAndOpensTheirSessions) {
+    EdsCameraListRef list = nullptr;
+    ASSERT_EQ(EdsGetCameraList(&list), EDS_ERR_OK);
+    EdsUInt32 count = 0;
+    EdsGetChildCount(list, &count);
+    EXPECT_EQ(count, 1u);
+    ASSERT_EQ(EdsGetChildAtIndex(list, 0, &ref), EDS_ERR_OK);
+    EXPECT_EQ(EdsRelease(list), 0u);
+    EdsDeviceInfo info{};
+    ASSERT_EQ(EdsGetDeviceInfo(ref, &info), EDS_ERR_OK);
+    EXPECT_STREQ(info.szDeviceDescription, "Canon EOS 5D");
+    EXPECT_EQ(info.deviceSubType, 1u);
+    EdsUInt32 value = 1;
+    EXPECT_EQ(EdsSetPropertyData(ref, kEdsPropID_SaveTo, 0, 4, &value), EDS_ERR_SESSION_NOT_OPEN);
+
+    camera->refuseSession(EDS_ERR_DEVICE_BUSY);
+    EXPECT_EQ(EdsOpenSession(ref), EDS_ERR_DEVICE_BUSY);
+    EXPECT_FALSE(camera->sessionOpen());
+    camera->refuseSession(EDS_ERR_OK);
+    EXPECT_EQ(EdsOpenSession(ref), EDS_ERR_OK);
+    EXPECT_TRUE(camera->sessionOpen());
+    EXPECT_EQ(EdsCloseSession(ref), EDS_ERR_OK);
+    EXPECT_FALSE(camera->sessionOpen());
+
+    camera->unplug();
+    ASSERT_EQ(EdsGetCameraList(&list), EDS_ERR_OK);
+    EdsGetChildCount(list, &count);
+    EXPECT_EQ(count, 0u) << "an unplugged camera is not listed";
+    EdsRelease(list);
+}
+
+TEST_F(SimulatedCameraInterface, PropertiesAreDescribedReadAndTakenOrRefused) {
+    camera->setProperty(kEdsPropID_Av, 48, {40, 48, 56});
+    camera->setProperty(kEdsPropID_Tv, 112, {104, 112});
+    camera->refuseProperty(kEdsPropID_Tv);
+    camera->setProductName("EOS-1D Mark III and a name longer than the buffer of thirty-two bytes");
+    ASSERT_EQ(openFirst(), EDS_ERR_OK);
+
+    EdsPropertyDesc desc{};
+    ASSERT_EQ(EdsGetPropertyDesc(ref, kEdsPropID_Av, &desc), EDS_ERR_OK);
+    ASSERT_EQ(desc.numElements, 3);
+    EXPECT_EQ(desc.propDesc[2], 56);
+    EXPECT_EQ(EdsGetPropertyDesc(ref, kEdsPropID_WhiteBalance, &desc), EDS_ERR_NOT_SUPPORTED);
+
+    EdsDataType type = 0;
+    EdsUInt32 size = 0;
+    ASSERT_EQ(EdsGetPropertySize(ref, kEdsPropID_Av, 0, &type, &size), EDS_ERR_OK);
+    EXPECT_EQ(type, kEdsDataType_UInt32);
+    EXPECT_EQ(size, 4u);
+    EdsUInt32 value = 0;
+    ASSERT_EQ(EdsGetPropertyData(ref, kEdsPropID_Av, 0, size, &value), EDS_ERR_OK);
+    EXPECT_EQ(value, 48u);
+
+    value = 56;
+    EXPECT_EQ(EdsSetPropertyData(ref, kEdsPropID_Av, 0, 4, &value), EDS_ERR_OK);
+    EXPECT_EQ(camera->value(kEdsPropID_Av), 56u) << "taken";
+    value = 104;
+    EXPECT_NE(EdsSetPropertyData(ref, kEdsPropID_Tv, 0, 4, &value), EDS_ERR_OK);
+    EXPECT_EQ(camera->value(kEdsPropID_Tv), 112u) << "refused: unchanged";
+
+    // A value is never copied beyond the caller's size.
+    char name[33];
+    std::fill(std::begin(name), std::end(name), 'x');
+    ASSERT_EQ(EdsGetPropertyData(ref, kEdsPropID_ProductName, 0, 32, name), EDS_ERR_OK);
+    EXPECT_EQ(name[32], 'x');
+    EXPECT_EQ(std::string(name, 6), "EOS-1D");
+}
+
+// A downloaded picture as the interface's handler sees it.
+struct Download {
+    static EdsError onObject(EdsObjectEvent event, EdsBaseRef item, void* context) {
+        auto* self = static_cast<Download*>(context);
+        self->events.push_back(event);
+        EdsDirectoryItemInfo info{};
+        EdsGetDirectoryItemInfo(item, &info);
+        self->name = info.szFileName;
+        EdsStreamRef stream = nullptr;
+        self->result = EdsCreateFileStreamEx(self->path.c_str(), kEdsFileCreateDisposition_CreateAlways,
+                                             kEdsAccess_ReadWrite, &stream);
+        for (EdsUInt64 done = 0; self->result == EDS_ERR_OK && done < info.size;) {
+            EdsUInt64 n = std::min<EdsUInt64>(self->chunk, info.size - done);
+            self->result = EdsDownload(item, n, stream);
+            if (self->result == EDS_ERR_OK)
+                done += n;
+        }
+        self->ended = self->result == EDS_ERR_OK ? EdsDownloadComplete(item) : EdsDownloadCancel(item);
+        EdsRelease(stream);
+        EdsRelease(item);
+        return EDS_ERR_OK;
+    }
+    static EdsError onState(EdsStateEvent event, EdsUInt32, void* context) {
+        static_cast<Download*>(context)->states.push_back(event);
+        return EDS_ERR_OK;
+    }
+    std::string path;
+    EdsUInt64 chunk = 4;
+    std::vector<EdsObjectEvent> events;
+    std::vector<EdsStateEvent> states;
+    std::string name;
+    EdsError result = EDS_ERR_OK;
+    EdsError ended = EDS_ERR_OK;
+};
+
+TEST_F(SimulatedCameraInterface, ACaptureIsDeliveredAndDownloadedOrCutShortOrLostWithTheCamera) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        EdsUInt64 cutAfter;
+        EdsUInt64 unplugAfter;
+        bool whole;
+        bool unplugged;
+    } cases[] = {
+        {"whole", ~EdsUInt64(0), ~EdsUInt64(0), true, false},
+        {"cut short", 8, ~EdsUInt64(0), false, false},
+        {"unplugged mid-download", ~EdsUInt64(0), 4, false, true},
+    };
+    const std::vector<unsigned char> picture = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->plugIn();
+        camera->cutDownloadsAfter(c.cutAfter);
+        camera->unplugAfter(c.unplugAfter);
+        if (ref != nullptr)
+            EdsRelease(ref);
+        ref = nullptr;
+        ASSERT_EQ(openFirst(), EDS_ERR_OK);
+        Download download;
+        download.path = (folder.path() / "picture").string();
+        EdsSetObjectEventHandler(ref, kEdsObjectEvent_All, Download::onObject, &download);
+        EdsSetCameraStateEventHandler(ref, kEdsStateEvent_All, Download::onState, &download);
+        camera->queueShutterPicture("IMG_0001.JPG", picture);
+        const int completedBefore = camera->completedTransfers();
+        ASSERT_EQ(EdsSendCommand(ref, kEdsCameraCommand_TakePicture, 0), EDS_ERR_OK);
+        EXPECT_TRUE(download.events.empty()) << "events wait for their delivery";
+        ASSERT_EQ(EdsGetEvent(), EDS_ERR_OK);
+        ASSERT_EQ(download.events, std::vector<EdsObjectEvent>{kEdsObjectEvent_DirItemRequestTransfer});
+        EXPECT_EQ(download.name, "IMG_0001.JPG");
+        std::ifstream in(download.path, std::ios::binary);
+        std::vector<unsigned char> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (c.whole) {
+            EXPECT_EQ(download.result, EDS_ERR_OK);
+            EXPECT_EQ(got, picture);
+            EXPECT_EQ(camera->completedTransfers(), completedBefore + 1);
+            EXPECT_EQ(camera->readSizes().back(), 2u) << "the last chunk is what remains";
+        } else {
+            EXPECT_NE(download.result, EDS_ERR_OK);
+            EXPECT_LT(got.size(), picture.size());
+            EXPECT_EQ(camera->completedTransfers(), completedBefore);
+        }
+        EdsGetEvent();
+        EXPECT_EQ(download.states.size(), c.unplugged ? 1u : 0u);
+        if (c.unplugged) {
+            EXPECT_EQ(download.states[0], kEdsStateEvent_Shutdown);
+            EXPECT_FALSE(camera->plugged());
+        }
+    }
+}
+
+} // namespace
