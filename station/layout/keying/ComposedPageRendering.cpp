@@ -1,5 +1,7 @@
 #include "station/layout/keying/ComposedPageRendering.h"
 
+#include "station/layout/TNodeViewObject.h"
+
 #include "foundation/HighQualityResize.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
@@ -10,6 +12,7 @@
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 
 #include <algorithm>
@@ -322,6 +325,7 @@ void WriteChromaKeySettings(const TImageObject& frame, CStream_AC* stream, SInt1
 void BeginLayoutPrint() {
     if (gCurrentImageNum == kComposedPageCacheEntry)
         DisposeCurrentImageGWorldPtr();
+    EmptyNodeCache();
 }
 
 void Calculate4ZoomAndInset(TImageObject& frame, Rect& source, Rect& destination, const Rect& frameRect) {
