@@ -5,7 +5,10 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "station/app/ProcessLookup.h"
+#include "station/app/SittingFolder.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutSources.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintCountFiles.h"
@@ -65,6 +68,54 @@ void InstallPrintDispatcherNeighbours() {
     InstallPrintDispatcherCalls(print);
 }
 
+// What the stamps, database fields and nodes print: the current input handler's picture, folder and package, and
+// the sitting's date and time.
+void InstallLayoutSourcesOfTheStation() {
+    LayoutSources sources;
+    sources.currentFileName = [] {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler != nullptr ? handler->GetFileName() : CStr255_AC();
+    };
+    sources.folderName = [] {
+        CStr255_AC name;
+        Str63 volume{0};
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr)
+            handler->GetFolderInfo(name, volume);
+        return name;
+    };
+    sources.pictureFolder = [] {
+        FSSpec file{};
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr)
+            handler->GetCurrentFile(&file);
+        return FSSpec{file.vRefNum, file.parID, {0}};
+    };
+    sources.packageName = [] {
+        CStr255_AC name;
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr)
+            handler->GetPackageName(name);
+        return name;
+    };
+    sources.packageQuantity = [] {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler != nullptr ? handler->GetPackageQuantity() : SInt16(0);
+    };
+    sources.packageNumberToPrint = [] {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler != nullptr ? handler->GetPackageNoToPrint() : SInt16(0);
+    };
+    sources.totalNumberOfSheets = [] {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler != nullptr ? handler->GetTotalNumberOfSheets() : SInt16(0);
+    };
+    sources.dateAndTime = [](SInt16 format, CStr255_AC& date, CStr255_AC& time) {
+        CStr255_AC folderName;
+        GetStartSittingFolderCreationStrings(date, time, folderName, format);
+    };
+    // FIXME: the customer database window, the canvas's print mode and the node-file choice dialog are not built:
+    // fields come from the customer files, nodes are cached within a print and a missing node is left out.
+    InstallLayoutSources(std::move(sources));
+}
+
 } // namespace
 
 void InstallPrintingHooks() {
@@ -81,6 +132,7 @@ void InstallPrintingHooks() {
     InstallPrintDispatcherNeighbours();
     // The print view draws image frames through the keying library's renderings.
     InstallFramePrinting();
+    InstallLayoutSourcesOfTheStation();
     // The preview window's print requests go to the print dispatcher, one dispatcher a request.
     PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.print = [](const PreviewPrintRequest& request) {
