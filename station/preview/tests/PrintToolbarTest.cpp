@@ -13,8 +13,10 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/PaletteReaders.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -49,6 +51,7 @@ protected:
         RegisterPreviewClasses();
         RegisterPrintToolbarClasses();
         makePreviewTree();
+        fSavedReaders = InstallPreviewPaletteReaders();
         UsePresenter(std::make_shared<OneDisplay>());
         RefreshDisplays();
         fs::create_directories(tree() / "defaults");
@@ -65,7 +68,7 @@ protected:
         preview.beep = [this] { ++beeps; };
         preview.choosePackage = [](SInt16& package) {
             package = 2;
-            return IDType(FOUR_CHAR_CODE("ok  "));
+            return IDType(FOUR_CHAR_CODE("prnt"));
         };
         SetPreviewWindowCalls(preview);
         PrintToolbarCalls toolbar;
@@ -95,6 +98,7 @@ protected:
     void TearDown() override {
         SetPrintToolbarCalls({});
         SetPreviewWindowCalls({});
+        SetPaletteReaders(fSavedReaders);
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         cocoa::SetUserDefaultsFolder({});
         cocoa::SetApplicationDomain({});
@@ -134,6 +138,7 @@ protected:
         return dynamic_cast<TNumberText*>(toolbar->FindSubView(PackageFieldID(i)));
     }
 
+    PaletteReaders fSavedReaders;
     TPreviewImageWindow* preview = nullptr;
     std::vector<Request> requests;
     std::vector<std::string> messages;
@@ -201,6 +206,7 @@ TEST_F(PrintToolbarTest, ModesPackagesQueueAndStrings) {
     ASSERT_NE(toolbar, nullptr);
     choose(toolbar, FOUR_CHAR_CODE("mode"), kPreviewModeSideBySide);
     EXPECT_EQ(preview->GetMode(), kPreviewModeSideBySide);
+    choose(toolbar, FOUR_CHAR_CODE("mode"), kPreviewModeSingleImage);
     choose(toolbar, FOUR_CHAR_CODE("pack"), 3);
     EXPECT_EQ(getMyPreviewPrefs()->currentPackage, 3);
 
@@ -211,8 +217,11 @@ TEST_F(PrintToolbarTest, ModesPackagesQueueAndStrings) {
     EXPECT_EQ(queued.size(), 1u);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(messages, std::vector<std::string>{"Queue Printing not supported in this Mode!"});
-    choose(toolbar, FOUR_CHAR_CODE("pop4"), 8); // the pop-up's item asks no mode
-    EXPECT_EQ(queued.size(), 2u);
+    // The pop-up's item asks no mode: the page has no picture of its own to queue, so it only beeps.
+    choose(toolbar, FOUR_CHAR_CODE("pop4"), 8);
+    EXPECT_EQ(queued.size(), 1u);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(messages.size(), 1u);
 
     // In a page mode changed strings reset the page's editable texts; a changed canvas its template.
     click(toolbar, FOUR_CHAR_CODE("edpr"));
@@ -302,12 +311,14 @@ TEST_F(PrintToolbarTest, WithoutPackagesTheSchoolToolbarStillNamesTheFirst) {
     ASSERT_NE(school, nullptr);
     EXPECT_TRUE(field(school, 1)->IsShown());
     EXPECT_FALSE(field(school, 2)->IsShown());
-    EXPECT_EQ(openToolbar(2), nullptr); // layout 2 has no toolbar
+    getMyPreviewPrefs()->printToolbarKind = 2; // layout 2 has no toolbar
+    EXPECT_EQ(OpenPrintToolbar(preview), nullptr);
     getMyPreviewPrefs()->printToolbarKind = 3;
     EXPECT_EQ(PrintToolbarWindowHeight(), 225);
     getMyPreviewPrefs()->printToolbarKind = 1;
     EXPECT_EQ(PrintToolbarWindowHeight(), 201);
     school->Close();
+    preview->Close();
 }
 
 } // namespace toolbartest
