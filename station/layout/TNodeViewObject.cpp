@@ -4,20 +4,31 @@
 #include "foundation/GrayScale.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StationFolders.h"
+#include "platform/carbon/Endian.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CList_AC.h"
+#include "platform/macapp/CStream_AC.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutSources.h"
+#include "station/layout/TEditTextObject.h"
+#include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+NodeJobCalls& nodeJobCalls() {
+    static NodeJobCalls calls;
+    return calls;
+}
 
 GWorldPtr gNodeGWorld = nullptr;
 FSSpec gNodeFS{0, 0, {0}};
@@ -94,6 +105,10 @@ void copyInto(GWorldPtr offscreen, GWorldPtr page, SInt16 top, SInt16 left) {
 }
 
 } // namespace
+
+void InstallNodeJobCalls(NodeJobCalls calls) {
+    nodeJobCalls() = std::move(calls);
+}
 
 bool getValidNodeFileSpec(FSSpec* file) {
     if (IsExistingNodeFile(*file))
@@ -305,6 +320,47 @@ void TNodeViewObject::Draw4Preview(GWorldPtr destination) {
     ApplySettings(preview);
     copyInto(preview, destination, rect.top, rect.left);
     myDisposeGWorld(preview, false);
+}
+
+void TNodeViewObject::FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStream_AC* job, SInt16 imageNumber,
+                                                  bool alreadyProcessed) {
+    SetConstants();
+    WriteToNew(job);
+    const FSSpec folder = StationNodesFolder();
+    fNodeFile.vRefNum = folder.vRefNum;
+    fNodeFile.parID = folder.parID;
+    NodeLayout layout;
+    const bool read = layout.Read(fNodeFile);
+    const UInt32 count = read && imageNumber >= 1 ? UInt32(layout.objects.GetSize()) : 0;
+    UInt8 stored[4];
+    StoreUInt32BE(stored, count);
+    job->WriteBytes(stored, 4);
+    const NodeJobCalls& calls = nodeJobCalls();
+    for (ArrayIndex_AC i = 1; i <= ArrayIndex_AC(count); ++i) {
+        TLayoutObject* object = layout.At(i);
+        auto* frame = dynamic_cast<TImageObject*>(object);
+        if (frame != nullptr && calls.bindPicture)
+            calls.bindPicture(*frame, imageFile, imageNumber, alreadyProcessed);
+        if (auto* stamp = dynamic_cast<TStampObject*>(object)) {
+            if (stamp->fStringNumber == TStampObject::kStampFileName && calls.makeCurrentPicture)
+                calls.makeCurrentPicture(imageNumber);
+            stamp->SetFileName(stamp->GetStringToDraw4Printing());
+        } else if (auto* text = dynamic_cast<TTextObject*>(object);
+                   text != nullptr && (text->fType == kEditTextObjectType || text->fType == kDatabaseObjectType)) {
+            // The job carries the string as it is now; the processor prints that text.
+            CStr255_AC resolved;
+            text->GetStringToDraw(resolved, true);
+            text->fText = resolved;
+        }
+        object->SetConstants();
+        if (auto* overlay = dynamic_cast<TFileOverlayObject*>(object); overlay != nullptr && calls.printServerFolder)
+            overlay->SetCurrentCategory(calls.printServerFolder());
+        else if (auto* photo = dynamic_cast<TGroupPhotoObject*>(object); photo != nullptr && calls.printServerFolder)
+            photo->SetCurrentCategory(calls.printServerFolder());
+        object->WriteToNew(job);
+        if (frame != nullptr && frame->fComposite && calls.writeChromaKeySettings)
+            calls.writeChromaKeySettings(*frame, job);
+    }
 }
 
 MA_DEFINE_CLASS(TNodeViewObject)

@@ -7,13 +7,31 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
+#include <functional>
+
 class CList_AC;
+class TImageObject;
 class TView;
 
+// What writing a node into a background job asks of the input handler and the windows above the layout model;
+// station/layout/keying installs it. A call not installed does nothing.
+struct NodeJobCalls {
+    // Binds the frame to the job's picture file and gives it the colour adjustment of list picture imageNumber
+    // (the handler prepares the picture first unless it is already processed).
+    std::function<void(TImageObject& frame, const FSSpec& file, SInt16 imageNumber, bool alreadyProcessed)> bindPicture;
+    // The keying settings that follow a keyed frame's record.
+    std::function<void(const TImageObject& frame, CStream_AC* job)> writeChromaKeySettings;
+    // Makes list picture imageNumber the handler's current one, unless the preview window shows a template mode.
+    std::function<void(SInt16 imageNumber)> makeCurrentPicture;
+    // The print server's folder, where the job's graphics are copied for the processor.
+    std::function<FSSpec()> printServerFolder;
+};
+void InstallNodeJobCalls(NodeJobCalls calls);
+
 // FIXME: the editor's drawing (DrawContent with its turned previews), SetObjectSettings (view 1114), the
-// drag-and-drop page's drawing and print (the node drop view of the page composition), the job writers'
-// FindImageInNodeAndSetFSSpec and the marked-picture choice of print mode 2 (the print view's page counter and node
-// groups) need the layout editor, the page composition and the print view, which sit above this library.
+// drag-and-drop page's drawing, print and job writing (the node drop view of the page composition) and the
+// marked-picture choice of print mode 2 (the print view's page counter and node groups) need the layout editor,
+// the page composition and the print view, which sit above this library.
 class TNodeViewObject : public TLayoutObject {
 public:
     TNodeViewObject() = default;
@@ -53,6 +71,14 @@ public:
     GWorldPtr NodeFile2PrintOffscreen(SInt16 resolution, TPrintView* printView, GWorldPtr page);
 
     void SetTransparent(bool transparent) { fTransparent = transparent ? 1 : 0; }
+
+    // Writes the node into a background job for one picture: its own record, the 32-bit count of its node file's
+    // objects (0 for an image number below 1 or a node file that cannot be read) and each object's record, filled
+    // in for the picture: frames bound to the picture file, stamps given their printed text, editable texts and
+    // database fields their resolved strings, file overlays and group photos their graphics in the print server's
+    // folder, keyed frames followed by their keying settings.
+    void FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStream_AC* job, SInt16 imageNumber,
+                                     bool alreadyProcessed);
 
     GWorldPtr fNodePreview = nullptr; // owned
     SInt16 fNodeRotation = 3;         // 1 270 degrees, 2 90, 3 none, 4 180

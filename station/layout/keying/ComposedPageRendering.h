@@ -86,5 +86,6 @@ SInt16 Draw4PrintingFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution
 
 // Installs the print view's rendering of image frames (TImageObject::Draw4Printing): Draw4PrintingFrame with the
 // preview settings' crop (its crop-mark kind and custom proportions, crop positions) and the preview window's
-// offset and zoom of the current picture.
+// offset and zoom of the current picture; and the calls with which nodes written into background jobs bind their
+// frames to the job's picture (InstallNodeJobCalls).
 void InstallFramePrinting();

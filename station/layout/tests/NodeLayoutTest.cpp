@@ -6,6 +6,7 @@
 
 #include "cmake/TestPaths.h"
 #include "foundation/tests/FileTreeSupport.h"
+#include "platform/carbon/Endian.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/LayoutFile.h"
@@ -16,6 +17,7 @@
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "widgets/PredefinedStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +354,69 @@ TEST_F(NodeLayout, InvalidLayoutFilesAreReportedAndLeaveTheListAsItWas) {
     EXPECT_TRUE(ReadLayoutObjectsFromFileToList(kNodeFileType, named("Wallet"), &list.list));
     EXPECT_EQ(list.list.GetSize(), 5);
     EXPECT_FALSE(ReadLayoutObjectsFromFileToList(kNodeFileType, named("Wallet"), nullptr));
+}
+
+TEST_F(NodeLayout, ANodeIsWrittenIntoAJobFilledInForItsPicture) {
+    writeWalletNode();
+    {
+        Objects node;
+        node.add(TEditTextObject::New(inches(0, 0, 1, 1)))->fStringNumber = 2;
+        node.add(TStampObject::New(inches(0, 1, 1, 2)))->fStringNumber = TStampObject::kStampFileName;
+        writeLayout(fRoot / "Nodes" / "Texts", 1, 2, node.list);
+    }
+    std::vector<std::string> bound;
+    NodeJobCalls calls;
+    calls.bindPicture = [&](TImageObject& frame, const FSSpec& file, SInt16 image, bool) {
+        frame.fImageFile = file;
+        bound.push_back(std::string(reinterpret_cast<const char*>(file.name + 1), file.name[0]) + "#" +
+                        std::to_string(image));
+    };
+    InstallNodeJobCalls(calls);
+    // The job entry: class identifier (type at 4), size (at 40) and record, for each record in order.
+    auto entries = [](const std::vector<UInt8>& job, size_t from, size_t count) {
+        std::vector<std::string> types;
+        for (size_t i = 0; i < count && from + 44 <= job.size(); ++i) {
+            types.emplace_back(reinterpret_cast<const char*>(job.data() + from + 4), 4);
+            from += 44 + ((size_t(job[from + 40]) << 24) | (size_t(job[from + 41]) << 16) |
+                          (size_t(job[from + 42]) << 8) | size_t(job[from + 43]));
+        }
+        return std::make_pair(types, from);
+    };
+    const FSSpec picture = named("JOB_0001.jpg");
+    for (const char* file : {"Wallet", "Texts"}) {
+        SCOPED_TRACE(file);
+        std::unique_ptr<TNodeViewObject> node(nodeOf(file, inches(1, 1, 3.5, 4.5)));
+        node->fBounds.left += 36 * kPoint; // moved in the editor: the job takes the position from the bounds
+        CBufferStream_AC job;
+        node->FindImageInNodeAndSetFSSpec(picture, &job, 3, false);
+        const std::vector<UInt8>& bytes = job.GetBuffer();
+        ASSERT_GE(bytes.size(), 44u + 496 + 4);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 4), 4), "node");
+        EXPECT_FLOAT_EQ(node->fLeft, 1.5f);
+        EXPECT_EQ(node->fNodeFile.parID, neighbours.nodesFolder.parID); // pointed at the nodes folder
+        const size_t count = LoadUInt32BE(bytes.data() + 44 + 496);
+        const auto [types, end] = entries(bytes, 44 + 496 + 4, count);
+        EXPECT_EQ(end, bytes.size());
+        if (std::string(file) == "Wallet") {
+            EXPECT_EQ(types, (std::vector<std::string>{"bkco", "imag", "text", "stmp"}));
+            EXPECT_EQ(bound, std::vector<std::string>{"JOB_0001.jpg#3"});
+            // The stamp carries its printed text in its text field (at 160 of its record).
+            const size_t stamp = bytes.size() - 700;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + stamp + 161), bytes[stamp + 160]),
+                      "SMITH_0007");
+        } else {
+            EXPECT_EQ(types, (std::vector<std::string>{"edtx", "stmp"}));
+            const size_t edit = 44 + 496 + 4 + 44;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + edit + 161), bytes[edit + 160]),
+                      getPredefinedString(2).ToString());
+        }
+        // Without a picture number the node's own list is empty.
+        CBufferStream_AC empty;
+        node->FindImageInNodeAndSetFSSpec(picture, &empty, 0, false);
+        EXPECT_EQ(empty.GetBuffer().size(), 44u + 496 + 4);
+        EXPECT_EQ(LoadUInt32BE(empty.GetBuffer().data() + 44 + 496), 0u);
+    }
+    InstallNodeJobCalls({});
 }
 
 } // namespace nodetest

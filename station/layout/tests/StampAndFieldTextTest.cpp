@@ -216,9 +216,13 @@ TEST_F(TextSources, ADatabaseFieldPrintsTheCustomersFieldFromTheDatabaseOrTheCus
         SInt16 field;
         const char* printed;
     } rows[] = {
-        {true, true, 5, "from database"}, {true, false, 5, ""}, // the database window answers, even with a customer
-                                                                // file there
-        {false, false, 1, "field 1"},     {false, false, 20, "field 20"}, {false, false, 21, ""}, {false, false, 0, ""},
+        {true, true, 5, "from database"},
+        {true, false, 5, ""}, // the database window answers, even with a customer
+                              // file there
+        {false, false, 1, "field 1"},
+        {false, false, 20, "field 20"},
+        {false, false, 21, ""},
+        {false, false, 0, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.printed);
