@@ -220,29 +220,9 @@ void TNodeViewObject::WriteToNew(CStream_AC* stream) {
     WriteFramedRecord(stream, kNodeObjectType, kRecordVersion, &record, SInt32(sizeof record));
 }
 
-GWorldPtr TNodeViewObject::NodeFile2PreviewOffscreen() {
-    FSSpec file = fNodeFile;
-    if (!getValidNodeFileSpec(&file))
-        return nullptr;
-    fNodeFile = file;
-    ComposingNode composing(file);
-    NodeLayout layout;
-    if (!composing.Accepted() || !layout.Read(file))
-        return nullptr;
-    GWorldPtr preview = newNodeOffscreen(layout.page, 72);
-    if (preview == nullptr)
-        return nullptr;
-    fWidth = layout.page.widthInches;
-    fHeight = layout.page.heightInches;
-    const Rect size = myGetPortRect(preview);
-    fBounds.right = fBounds.left + LayoutFixed(size.right);
-    fBounds.bottom = fBounds.top + LayoutFixed(size.bottom);
-    for (ArrayIndex_AC i = 1; i <= layout.objects.GetSize(); ++i)
-        layout.At(i)->Draw4Preview(preview);
-    return preview;
-}
-
-GWorldPtr TNodeViewObject::NodeFile2PrintOffscreen(SInt16 resolution, TPrintView* printView, GWorldPtr page) {
+GWorldPtr
+TNodeViewObject::ComposeNodeLayout(SInt16 resolution,
+                                   const std::function<void(const tLayoutPage&, CList_AC&, GWorldPtr)>& draw) {
     FSSpec file = fNodeFile;
     if (!getValidNodeFileSpec(&file))
         return nullptr;
@@ -252,18 +232,35 @@ GWorldPtr TNodeViewObject::NodeFile2PrintOffscreen(SInt16 resolution, TPrintView
     if (!composing.Accepted() || !layout.Read(file))
         return nullptr;
     GWorldPtr composed = newNodeOffscreen(layout.page, resolution);
-    if (composed == nullptr)
-        return nullptr;
-    const Rect rect = truncatedRect(*this, resolution);
-    if (fTransparent != 0 && page != nullptr && fNodeRotation == 3) {
-        // The page below shows through where the node's objects leave the background.
-        const Rect whole = myGetPortRect(composed);
-        const Rect below{rect.top, rect.left, SInt16(rect.top + whole.bottom), SInt16(rect.left + whole.right)};
-        myCopyBits(page, composed, &below, &whole, srcCopy, nullptr);
-    }
-    for (ArrayIndex_AC i = 1; i <= layout.objects.GetSize(); ++i)
-        layout.At(i)->Draw4Printing(composed, resolution, printView);
+    if (composed != nullptr)
+        draw(layout.page, layout.objects, composed);
     return composed;
+}
+
+GWorldPtr TNodeViewObject::NodeFile2PreviewOffscreen() {
+    return ComposeNodeLayout(72, [this](const tLayoutPage& page, CList_AC& objects, GWorldPtr preview) {
+        fWidth = page.widthInches;
+        fHeight = page.heightInches;
+        const Rect size = myGetPortRect(preview);
+        fBounds.right = fBounds.left + LayoutFixed(size.right);
+        fBounds.bottom = fBounds.top + LayoutFixed(size.bottom);
+        for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+            static_cast<TLayoutObject*>(objects.At(i))->Draw4Preview(preview);
+    });
+}
+
+GWorldPtr TNodeViewObject::NodeFile2PrintOffscreen(SInt16 resolution, TPrintView* printView, GWorldPtr page) {
+    const Rect rect = truncatedRect(*this, resolution);
+    return ComposeNodeLayout(resolution, [&](const tLayoutPage&, CList_AC& objects, GWorldPtr composed) {
+        if (fTransparent != 0 && page != nullptr && fNodeRotation == 3) {
+            // The page below shows through where the node's objects leave the background.
+            const Rect whole = myGetPortRect(composed);
+            const Rect below{rect.top, rect.left, SInt16(rect.top + whole.bottom), SInt16(rect.left + whole.right)};
+            myCopyBits(page, composed, &below, &whole, srcCopy, nullptr);
+        }
+        for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+            static_cast<TLayoutObject*>(objects.At(i))->Draw4Printing(composed, resolution, printView);
+    });
 }
 
 bool TNodeViewObject::ApplySettings(GWorldPtr& offscreen) const {

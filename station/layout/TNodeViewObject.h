@@ -10,6 +10,7 @@
 #include <functional>
 
 class CList_AC;
+struct tLayoutPage;
 class TImageObject;
 class TView;
 
@@ -92,6 +93,10 @@ public:
     bool fNodeDrawn = true;
 
 private:
+    // The node file found (or chosen), read and drawn by `draw` into a white offscreen of its page's size at the
+    // resolution; null when there is no node file, it cannot be read, or it is already being composed.
+    GWorldPtr ComposeNodeLayout(SInt16 resolution,
+                                const std::function<void(const tLayoutPage&, CList_AC&, GWorldPtr)>& draw);
     // Turns, mirrors, greys and tones the composed node; the result replaces it. False when a turned copy could
     // not be made.
     bool ApplySettings(GWorldPtr& offscreen) const;

@@ -12,20 +12,6 @@
 
 namespace {
 
-constexpr RGBColor kBlack{0, 0, 0};
-
-class SavedGWorld {
-public:
-    SavedGWorld() { GetGWorld(&fPort, &fDevice); }
-    ~SavedGWorld() { SetGWorld(fPort, fDevice); }
-    SavedGWorld(const SavedGWorld&) = delete;
-    SavedGWorld& operator=(const SavedGWorld&) = delete;
-
-private:
-    CGrafPtr fPort = nullptr;
-    GDHandle fDevice = nullptr;
-};
-
 CStr255_AC decimal(long value) {
     return CStr255_AC(std::to_string(value).c_str());
 }
@@ -34,6 +20,15 @@ CStr255_AC decimal(long value) {
 CStr255_AC withoutExtension(const CStr255_AC& name) {
     const size_t dot = name.View().rfind('.');
     return dot == std::string_view::npos ? name : name.Copy(1, dot);
+}
+
+// The sitting's date or time for the kind (1 the date, 2 the time) in the date format.
+CStr255_AC dateOrTime(SInt16 kind, SInt16 dateFormat) {
+    CStr255_AC date;
+    CStr255_AC time;
+    if (const LayoutSources& sources = GetLayoutSources(); sources.dateAndTime)
+        sources.dateAndTime(dateFormat, date, time);
+    return kind == TStampObject::kStampDate ? date : time;
 }
 
 template <class T> T askOr(const std::function<T()>& source, T otherwise) {
@@ -144,15 +139,10 @@ void TStampObject::WriteToNew(CStream_AC* stream) {
 }
 
 CStr255_AC TStampObject::GetStringToDrawForPreview() const {
-    const LayoutSources& sources = GetLayoutSources();
-    CStr255_AC date;
-    CStr255_AC time;
     switch (fStringNumber) {
     case kStampDate:
     case kStampTime:
-        if (sources.dateAndTime)
-            sources.dateAndTime(fDateFormat, date, time);
-        return fStringNumber == kStampDate ? date : time;
+        return dateOrTime(fStringNumber, fDateFormat);
     case kStampFileName:
         return "Test Image File Name 0001.txt";
     case kStampFolderName:
@@ -207,14 +197,10 @@ CStr255_AC TStampObject::GetFileNameStampString(const CStr255_AC& fileName) {
 CStr255_AC TStampObject::GetStringToDraw4Printing() {
     const LayoutSources& sources = GetLayoutSources();
     CStr255_AC text;
-    CStr255_AC date;
-    CStr255_AC time;
     switch (fStringNumber) {
     case kStampDate:
     case kStampTime:
-        if (sources.dateAndTime)
-            sources.dateAndTime(fDateFormat, date, time);
-        text = fStringNumber == kStampDate ? date : time;
+        text = dateOrTime(fStringNumber, fDateFormat);
         break;
     case kStampFileName:
         text = ApplyFileNameRules(askOr(sources.currentFileName, CStr255_AC()));
@@ -244,47 +230,14 @@ CStr255_AC TStampObject::GetStringToDraw4Printing() {
 }
 
 Boolean TStampObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView*) {
-    if (page == nullptr)
-        return true;
     const CStr255_AC text = GetStringToDraw4Printing();
-    const Rect rect = GetPlacementRect(resolution);
-    SavedGWorld saved;
-    if (IsRotated()) {
-        DisposeTextOffscreen();
-        DrawTextOnOffscreen(text, rect, 1.0f, resolution);
-        if (fTextOffscreen != nullptr) {
-            const Rect whole = myGetPortRect(fTextOffscreen);
-            myCopyBits(fTextOffscreen, page, &whole, &rect, 36, nullptr);
-        }
-    } else {
-        const SInt16 size = SInt16(double(resolution) / 72.0 * double(fTextInfo.size));
-        SetGWorld(page, nullptr);
-        DrawTextInRect(text, rect, size, size, true);
-    }
-    PenNormal();
-    RGBForeColor(&kBlack);
+    DrawTextForPrinting(page, resolution, text, SInt16(double(resolution) / 72.0 * double(fTextInfo.size)),
+                        RotatedCopy::transparent);
     return true;
 }
 
 void TStampObject::Draw4Preview(GWorldPtr destination) {
-    if (destination == nullptr)
-        return;
-    const CStr255_AC text = GetStringToDrawForPreview();
-    const Rect rect = GetPlacementRect(72);
-    SavedGWorld saved;
-    if (IsRotated()) {
-        if (fTextOffscreen == nullptr)
-            DrawTextOnOffscreen(text, rect, 1.0f, 72);
-        if (fTextOffscreen != nullptr) {
-            const Rect whole = myGetPortRect(fTextOffscreen);
-            myCopyBits(fTextOffscreen, destination, &whole, &rect, 36, nullptr);
-        }
-    } else {
-        SetGWorld(destination, nullptr);
-        DrawTextInRect(text, rect, fTextInfo.size, fTextInfo.size, false);
-    }
-    PenNormal();
-    RGBForeColor(&kBlack);
+    DrawTextForPreview(destination, GetStringToDrawForPreview());
 }
 
 MA_DEFINE_CLASS(TStampObject)
