@@ -152,8 +152,8 @@ void TPrintToolbarWindow::DoButton(IDType id) {
         window.PrintPackage(0, background, false, false);
         break;
     case FOUR_CHAR_CODE("splr"):
+        // A processor that is not running is beeped at by the look-up; the operator may start it.
         if (!call.bringProcessorToFront || !call.bringProcessorToFront()) {
-            previewwindow::Beep();
             if (previewwindow::Alert(1062) == 1 && call.launchProcessor)
                 call.launchProcessor();
         }

@@ -21,7 +21,7 @@ enum : SInt16 { kPrintToolbarView = 1210, kPrintToolbarTabsView = 1206, kPrintTo
 // What the toolbar asks of the station above it, installed by the application. A call not installed does
 // nothing and answers no (no canvas edited, no processor running, no order file).
 struct PrintToolbarCalls {
-    // The print processor brought to the front; false when it is not running.
+    // The print processor brought to the front; false (after a beep) when it is not running.
     std::function<bool()> bringProcessorToFront;
     std::function<void()> launchProcessor;
     // Sends the current picture to the image editor.

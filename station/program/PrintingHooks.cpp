@@ -1,5 +1,6 @@
 #include "station/program/PrintingHooks.h"
 
+#include "platform/carbon/Events.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -11,11 +12,13 @@
 #include "station/layout/LayoutSources.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPrintToolbarWindow.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
+#include "widgets/PredefinedStringWindows.h"
 #include "widgets/WindowLookup.h"
 
 namespace {
@@ -116,6 +119,23 @@ void InstallLayoutSourcesOfTheStation() {
     InstallLayoutSources(std::move(sources));
 }
 
+// What the print toolbar asks of the station. FIXME: the image editor, e-mail, canvas editor, template editor,
+// print queue, all-orders print and student order files are not built; their buttons and items do nothing.
+void InstallPrintToolbarCalls() {
+    PrintToolbarCalls toolbar;
+    toolbar.bringProcessorToFront = [] {
+        return MyBringApplicationToFront(kProcessorSignature, FOUR_CHAR_CODE("APPL")) == noErr;
+    };
+    toolbar.launchProcessor = [] { LaunchSpoolerApp(false); };
+    toolbar.editPredefinedStrings = [] { return GoToSetupStringsWindowAll(); };
+    toolbar.canvasPrintsSelectedPicture = [] {
+        const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+        return canvas == nullptr || canvas->printMode == kPrintSelected;
+    };
+    toolbar.optionKeyDown = [] { return (GetCurrentKeyModifiers() & optionKey) != 0; };
+    SetPrintToolbarCalls(std::move(toolbar));
+}
+
 } // namespace
 
 void InstallPrintingHooks() {
@@ -133,6 +153,7 @@ void InstallPrintingHooks() {
     // The print view draws image frames through the keying library's renderings.
     InstallFramePrinting();
     InstallLayoutSourcesOfTheStation();
+    InstallPrintToolbarCalls();
     // The preview window's print requests go to the print dispatcher, one dispatcher a request.
     PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.print = [](const PreviewPrintRequest& request) {

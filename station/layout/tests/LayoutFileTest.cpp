@@ -209,7 +209,7 @@ TEST_F(LayoutFile, OneObjectOfEachKindWrittenReadAndWrittenAgainIsTheSameFile) {
     EXPECT_EQ(static_cast<TDatabaseObject*>(read.at(8))->fStringNumber, 3);
     EXPECT_TRUE(static_cast<TStampObject*>(read.at(9))->fStripExtension);
     EXPECT_EQ(static_cast<TNodeViewObject*>(read.at(10))->fNodeRotation, 4);
-    EXPECT_EQ(static_cast<TNodeViewObject*>(read.at(10))->fNodeFile.parID, 77);
+    EXPECT_EQ(SInt32(static_cast<TNodeViewObject*>(read.at(10))->fNodeFile.parID), 77);
     EXPECT_EQ(writeLayout(page, read.list), first);
 
     ObjectList listed;

@@ -185,7 +185,7 @@ TEST(LayoutRecords, ANodeRecordIsStoredByteForByteAndAlwaysTransparent) {
     EXPECT_EQ(node->fType, FOUR_CHAR_CODE("node"));
     EXPECT_EQ(node->fBounds, kBounds); // the stored bounds are kept
     EXPECT_EQ(node->fNodeFile.vRefNum, -2);
-    EXPECT_EQ(node->fNodeFile.parID, 0x01020304);
+    EXPECT_EQ(SInt32(node->fNodeFile.parID), 0x01020304);
     EXPECT_EQ(node->fNodeRotation, 2);
     EXPECT_EQ(node->fImageNumber, 3);
     EXPECT_TRUE(node->fNodeMirror);

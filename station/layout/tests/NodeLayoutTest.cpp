@@ -393,7 +393,7 @@ TEST_F(NodeLayout, ANodeIsWrittenIntoAJobFilledInForItsPicture) {
         ASSERT_GE(bytes.size(), 44u + 496 + 4);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 4), 4), "node");
         EXPECT_FLOAT_EQ(node->fLeft, 1.5f);
-        EXPECT_EQ(node->fNodeFile.parID, neighbours.nodesFolder.parID); // pointed at the nodes folder
+        EXPECT_EQ(SInt32(node->fNodeFile.parID), SInt32(neighbours.nodesFolder.parID)); // pointed at the nodes folder
         const size_t count = LoadUInt32BE(bytes.data() + 44 + 496);
         const auto [types, end] = entries(bytes, 44 + 496 + 4, count);
         EXPECT_EQ(end, bytes.size());
