@@ -116,7 +116,7 @@ void TBaseTextObject::DrawTextOnOffscreen(const CStr255_AC& text, const Rect& re
 }
 
 void TBaseTextObject::DrawTextForPrinting(GWorldPtr page, SInt16 resolution, const CStr255_AC& text, SInt16 size,
-                                          RotatedCopy copy) {
+                                          RotatedCopy copy, bool fit) {
     if (page == nullptr)
         return;
     const Rect rect = GetPlacementRect(resolution);
@@ -135,7 +135,7 @@ void TBaseTextObject::DrawTextForPrinting(GWorldPtr page, SInt16 resolution, con
         }
     } else {
         SetGWorld(page, nullptr);
-        DrawTextInRect(text, rect, size, size, true);
+        DrawTextInRect(text, rect, size, size, fit);
     }
 }
 

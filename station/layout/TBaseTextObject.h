@@ -41,8 +41,9 @@ public:
     // transparent mode.
     enum class RotatedCopy { textColourPixels, transparent };
     // The text in the placement rectangle of a print page at the resolution: a rotated text drawn afresh into the
-    // text offscreen and copied into the page; an upright text drawn into the page at `size`, fitted.
-    void DrawTextForPrinting(GWorldPtr page, SInt16 resolution, const CStr255_AC& text, SInt16 size, RotatedCopy copy);
+    // text offscreen and copied into the page; an upright text drawn into the page at `size`, fitted when asked.
+    void DrawTextForPrinting(GWorldPtr page, SInt16 resolution, const CStr255_AC& text, SInt16 size, RotatedCopy copy,
+                             bool fit = true);
     // The text in the placement rectangle of a preview at 72 dpi in the stored size: a rotated text through the text
     // offscreen (kept for the next preview) copied transparently; an upright text drawn without fitting.
     void DrawTextForPreview(GWorldPtr destination, const CStr255_AC& text);

@@ -236,6 +236,24 @@ Boolean TStampObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintVie
     return true;
 }
 
+CStr255_AC TStampObject::GetStringToDraw4DragAndDropPrinting() {
+    if (fStringNumber != kStampFileName)
+        return GetStringToDraw4Printing();
+    CStr255_AC name;
+    if (fFileName.IsEmpty())
+        name = askOr(GetLayoutSources().currentFileName, CStr255_AC());
+    else if (fFileName != CStr255_AC("No File"))
+        name = fFileName;
+    return GetFileNameStampString(name);
+}
+
+Boolean TStampObject::Draw4DragAndDropPrinting(GWorldPtr page, SInt16 resolution) {
+    const CStr255_AC text = GetStringToDraw4DragAndDropPrinting();
+    DrawTextForPrinting(page, resolution, text, SInt16(double(resolution) / 72.0 * double(fTextInfo.size)),
+                        RotatedCopy::transparent, false);
+    return true;
+}
+
 void TStampObject::Draw4Preview(GWorldPtr destination) {
     DrawTextForPreview(destination, GetStringToDrawForPreview());
 }

@@ -6,8 +6,8 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TBaseTextObject.h"
 
-// FIXME: the editor's drawing (DrawContent, Invalidate), SetObjectSettings (view 1109) and the drag-and-drop
-// page's print (Draw4DragAndDropPrinting) need the layout editor and the page composition, not built yet.
+// FIXME: the editor's drawing (DrawContent, Invalidate) and SetObjectSettings (view 1109) need the layout editor,
+// not built yet.
 class TStampObject : public TBaseTextObject {
 public:
     TStampObject();
@@ -50,6 +50,12 @@ public:
     CStr255_AC GetStringToDraw4Printing();
     // The file-name options and the spaces rule applied to a name (a name stamp on the drag-and-drop page).
     CStr255_AC GetFileNameStampString(const CStr255_AC& fileName);
+
+    // The drag-and-drop page's printed text: as GetStringToDraw4Printing, but a file-name stamp starts from the
+    // file name the page handed it ("No File" for none, empty for the current picture's).
+    CStr255_AC GetStringToDraw4DragAndDropPrinting();
+    // The drag-and-drop page's print: as Draw4Printing, the upright text not fitted. Answers true.
+    Boolean Draw4DragAndDropPrinting(GWorldPtr page, SInt16 resolution);
 
     // The printed text at the print resolution, as the static text draws (rotated through the text offscreen,
     // copied transparently; upright fitted). Answers true.

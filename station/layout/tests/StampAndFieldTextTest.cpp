@@ -158,6 +158,30 @@ TEST_F(TextSources, SwappingNamesTurnsBothStripOptionsOnForGood) {
     EXPECT_EQ(stamp->GetFileNameStampString("A B_00001.jpg").ToString(), "A B");
 }
 
+TEST_F(TextSources, OnTheDragAndDropPageAFileNameStampStartsFromTheNameItWasHanded) {
+    state.fileName = "CURRENT_0002.jpg";
+    struct Row {
+        const char* handed;
+        SInt16 kind;
+        const char* printed;
+    } rows[] = {
+        {"No File", 3, ""},
+        {"", 3, "CURRENT"},
+        {"HANDED_0009.jpg", 3, "HANDED"},
+        {"No File", 5, "Spring Package"}, // the other kinds as in a print
+        {"HANDED_0009.jpg", 9, "CURRENT_0002"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.handed);
+        std::unique_ptr<TStampObject> stamp(TStampObject::New(kBounds));
+        stamp->fStringNumber = row.kind;
+        stamp->fStripExtension = true;
+        stamp->fStripNumber = true;
+        stamp->SetFileName(row.handed);
+        EXPECT_EQ(stamp->GetStringToDraw4DragAndDropPrinting().ToString(), row.printed);
+    }
+}
+
 TEST_F(TextSources, TheEditorAndPreviewsShowSamplesThatAreNeverConverted) {
     const char* samples[] = {"",
                              "Dec 18, 2026",
