@@ -10,6 +10,10 @@ MA_DECLARE_CLASS(TImageObject)
 MA_DECLARE_CLASS(TOverlayObject)
 MA_DECLARE_CLASS(TFileOverlayObject)
 MA_DECLARE_CLASS(TGroupPhotoObject)
+MA_DECLARE_CLASS(TEditTextObject)
+MA_DECLARE_CLASS(TDatabaseObject)
+MA_DECLARE_CLASS(TStampObject)
+MA_DECLARE_CLASS(TNodeViewObject)
 
 void RegisterLayoutClasses() {
     RegisterClass_TLayoutObject();
@@ -20,4 +24,8 @@ void RegisterLayoutClasses() {
     RegisterClass_TOverlayObject();
     RegisterClass_TFileOverlayObject();
     RegisterClass_TGroupPhotoObject();
+    RegisterClass_TEditTextObject();
+    RegisterClass_TDatabaseObject();
+    RegisterClass_TStampObject();
+    RegisterClass_TNodeViewObject();
 }

@@ -12,8 +12,11 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 #include "widgets/TMyProgressIndicator.h"
 
@@ -73,8 +76,28 @@ TLayoutObject* makeGroupPhoto(UInt8* bytes) {
     return TGroupPhotoObject::New(record);
 }
 
-// The kinds whose classes are built. FIXME: nodes, editable texts, database fields and stamps are not built yet;
-// their records are skipped as unknown objects.
+TLayoutObject* makeEditText(UInt8* bytes) {
+    auto* record = asRecord<CEditTextDesc>(bytes);
+    swapEditTextDesc(record, true);
+    return TEditTextObject::New(record);
+}
+TLayoutObject* makeDatabase(UInt8* bytes) {
+    auto* record = asRecord<CDatabaseDesc>(bytes);
+    swapDatabaseDesc(record, true);
+    return TDatabaseObject::New(record);
+}
+TLayoutObject* makeStamp(UInt8* bytes) {
+    auto* record = asRecord<CStampDesc>(bytes);
+    swapStampDesc(record, true);
+    return TStampObject::New(record);
+}
+TLayoutObject* makeNode(UInt8* bytes) {
+    auto* record = asRecord<CNodeDesc>(bytes);
+    swapNodeDesc(record, true);
+    return TNodeViewObject::New(record);
+}
+
+// The maker of every stored kind.
 ObjectMaker makerFor(OSType type) {
     switch (type) {
     case kAttributeObjectType:
@@ -89,6 +112,14 @@ ObjectMaker makerFor(OSType type) {
         return makeFileOverlay;
     case kGroupPhotoObjectType:
         return makeGroupPhoto;
+    case kEditTextObjectType:
+        return makeEditText;
+    case kDatabaseObjectType:
+        return makeDatabase;
+    case kStampObjectType:
+        return makeStamp;
+    case kNodeObjectType:
+        return makeNode;
     default:
         return nullptr;
     }
@@ -304,6 +335,14 @@ OSErr CopyOldLayoutFile(const FSSpec& file, OSType layoutType) {
 SInt16 checkIfNewLayoutFileAddToList(CStream_AC* stream, CList_AC* objects) {
     tLayoutPage dropped;
     return readLayout(stream, dropped, objects, nullptr, ReadSettings{false});
+}
+
+SInt16 ReadLayoutFileToList(CStream_AC* stream, tLayoutPage& page, CList_AC* objects) {
+    tLayoutPage read = page;
+    const SInt16 result = readLayout(stream, read, objects, nullptr, ReadSettings{false});
+    if (result == kLayoutFileRead)
+        page = read;
+    return result;
 }
 
 const char* OldLayoutFolderName(OSType layoutType) {

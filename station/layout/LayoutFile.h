@@ -62,6 +62,10 @@ SInt16 ReadLayoutFile(CStream_AC* stream, tLayoutPage& page, CList_AC* objects, 
 // rejection message. Answers 102 or 101; raises eofErr for a file cut short (nothing added then either).
 SInt16 checkIfNewLayoutFileAddToList(CStream_AC* stream, CList_AC* objects);
 
+// The same container with its page, for the readers that need the layout's size (the node object): no OLD copy,
+// progress indicator or message. Answers 102 or 101; raises eofErr for a file cut short.
+SInt16 ReadLayoutFileToList(CStream_AC* stream, tLayoutPage& page, CList_AC* objects);
+
 // The name of the OLD folder for a layout type (Mac OS Roman); empty for a type that has none.
 const char* OldLayoutFolderName(OSType layoutType);
 // Copies the file under its own name into the OLD folder of its layout type inside the application folder, making

@@ -51,6 +51,14 @@ template <class Side> void turnText(CTextDesc* record, bool flag) {
         Side::word(bytes + at, flag);
 }
 
+// The head and the 16-bit values from the text style (416) up to, not including, `end`.
+template <class Side, class Record> void turnTextWords(Record* record, size_t end, bool flag) {
+    turnHead<Side>(&record->info, flag);
+    auto* bytes = reinterpret_cast<UInt8*>(record);
+    for (size_t at = offsetof(Record, textInfo); at < end; at += 2)
+        Side::word(bytes + at, flag);
+}
+
 // The border colour's stored order is least significant byte first on every processor.
 void littleEndianWord(void* at, bool flag) {
     if (!flag)
@@ -104,6 +112,13 @@ template <class Side> void turnGroupPhoto(CGroupPhotoDesc* record, bool flag) {
     Side::word(reinterpret_cast<UInt8*>(record) + offsetof(CGroupPhotoDesc, groupPhotoNumber), flag);
 }
 
+template <class Side> void turnNode(CNodeDesc* record, bool flag) {
+    turnFileReference<Side>(record, flag);
+    auto* bytes = reinterpret_cast<UInt8*>(record);
+    for (size_t at = offsetof(CNodeDesc, rotation); at < offsetof(CNodeDesc, reserved); at += 2)
+        Side::word(bytes + at, flag);
+}
+
 } // namespace
 
 const tLayoutObjectKind* FindLayoutObjectKind(OSType type) {
@@ -136,6 +151,30 @@ void swapTextDesc(CTextDesc* record, bool flag) {
 }
 void swapFromHost_CTextDesc(CTextDesc* record, bool flag) {
     turnText<ToStored>(record, flag);
+}
+void swapEditTextDesc(CEditTextDesc* record, bool flag) {
+    turnTextWords<ToHost>(record, offsetof(CEditTextDesc, reserved), flag);
+}
+void swapFromHost_CEditTextDesc(CEditTextDesc* record, bool flag) {
+    turnTextWords<ToStored>(record, offsetof(CEditTextDesc, reserved), flag);
+}
+void swapDatabaseDesc(CDatabaseDesc* record, bool flag) {
+    turnTextWords<ToHost>(record, offsetof(CDatabaseDesc, reserved), flag);
+}
+void swapFromHost_CDatabaseDesc(CDatabaseDesc* record, bool flag) {
+    turnTextWords<ToStored>(record, offsetof(CDatabaseDesc, reserved), flag);
+}
+void swapStampDesc(CStampDesc* record, bool flag) {
+    turnTextWords<ToHost>(record, offsetof(CStampDesc, reserved), flag);
+}
+void swapFromHost_CStampDesc(CStampDesc* record, bool flag) {
+    turnTextWords<ToStored>(record, offsetof(CStampDesc, reserved), flag);
+}
+void swapNodeDesc(CNodeDesc* record, bool flag) {
+    turnNode<ToHost>(record, flag);
+}
+void swapFromHost_CNodeDesc(CNodeDesc* record, bool flag) {
+    turnNode<ToStored>(record, flag);
 }
 
 void swapImageDesc(CImageDesc* record, bool flag) {

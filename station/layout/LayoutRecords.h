@@ -108,7 +108,69 @@ struct CGroupPhotoDesc {
     UInt8 reserved[256];
 };
 
+// The editable text ('edtx'): a text record with the predefined-string number and the load flag.
+struct CEditTextDesc {
+    tLayoutInfo info;
+    Str255 text; // not what the object shows: reading replaces it with the predefined string
+    tTextInfo textInfo;
+    SInt16 rotation; // degrees
+    SInt16 stringNumber;
+    SInt16 loadFlag;
+    UInt8 reserved[256];
+};
+
+// The database field ('dtbs'): a text record with the customer field number.
+struct CDatabaseDesc {
+    tLayoutInfo info;
+    Str255 text;
+    tTextInfo textInfo;
+    SInt16 rotation; // degrees
+    SInt16 fieldNumber;
+    UInt8 reserved[258];
+};
+
+// The stamp ('stmp'). The text field carries the stamp's file name (the text a job writer resolved).
+struct CStampDesc {
+    tLayoutInfo info;
+    Str255 fileName;
+    tTextInfo textInfo;
+    SInt16 rotation; // degrees
+    SInt16 kind;
+    SInt16 stripExtension;
+    SInt16 stripNumber;
+    SInt16 dateFormat;
+    SInt16 swapNames;
+    SInt16 folderPart;
+    SInt16 filePart;
+    SInt16 spacesToReturns;
+    UInt8 reserved[252];
+};
+
+// The node ('node'): the node layout file and how the node is placed.
+struct CNodeDesc {
+    tLayoutInfo info;
+    SInt16 fileVRefNum;
+    SInt32 fileParID;
+    Str63 fileName;
+    SInt16 rotation; // 1 270 degrees, 2 90, 3 none, 4 180
+    SInt16 imageNumber;
+    SInt16 mirror;
+    SInt16 colour;
+    SInt16 sepia;
+    SInt16 transparent; // always written as 1
+    SInt16 oldTimeColour;
+    UInt8 reserved[252];
+};
+
 #pragma pack(pop)
+
+static_assert(sizeof(CEditTextDesc) == 692 && offsetof(CEditTextDesc, stringNumber) == 432 &&
+              offsetof(CEditTextDesc, loadFlag) == 434 && offsetof(CEditTextDesc, reserved) == 436);
+static_assert(sizeof(CDatabaseDesc) == 692 && offsetof(CDatabaseDesc, fieldNumber) == 432);
+static_assert(sizeof(CStampDesc) == 700 && offsetof(CStampDesc, kind) == 432 &&
+              offsetof(CStampDesc, spacesToReturns) == 446 && offsetof(CStampDesc, reserved) == 448);
+static_assert(sizeof(CNodeDesc) == 496 && offsetof(CNodeDesc, fileParID) == 162 &&
+              offsetof(CNodeDesc, rotation) == 230 && offsetof(CNodeDesc, oldTimeColour) == 242);
 
 static_assert(sizeof(CImageDesc) == 592 && offsetof(CImageDesc, fileParID) == 164 &&
               offsetof(CImageDesc, rotation) == 232);
@@ -175,6 +237,18 @@ void swapFromHost_CBackColorDesc(CBackColorDesc* record, bool flag);
 // The head, the seven values of the text style and the rotation.
 void swapTextDesc(CTextDesc* record, bool flag);
 void swapFromHost_CTextDesc(CTextDesc* record, bool flag);
+
+// The head, the text style, the rotation and the words after it: two of the editable text, one of the database
+// field, eight of the stamp.
+void swapEditTextDesc(CEditTextDesc* record, bool flag);
+void swapFromHost_CEditTextDesc(CEditTextDesc* record, bool flag);
+void swapDatabaseDesc(CDatabaseDesc* record, bool flag);
+void swapFromHost_CDatabaseDesc(CDatabaseDesc* record, bool flag);
+void swapStampDesc(CStampDesc* record, bool flag);
+void swapFromHost_CStampDesc(CStampDesc* record, bool flag);
+// The head, the node file's volume and directory and the seven words from 230.
+void swapNodeDesc(CNodeDesc* record, bool flag);
+void swapFromHost_CNodeDesc(CNodeDesc* record, bool flag);
 
 // Every field of the image record but the single bytes; the border colour between host order and its stored
 // least-significant-byte-first order (which leaves it as it is on a little-endian processor).

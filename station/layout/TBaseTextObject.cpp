@@ -1,5 +1,6 @@
 #include "station/layout/TBaseTextObject.h"
 
+#include "foundation/Masks.h"
 #include "foundation/MenuHelpers.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/macapp/TextDrawing_AC.h"
@@ -10,6 +11,19 @@ namespace {
 
 constexpr RGBColor kBlack{0, 0, 0};
 constexpr RGBColor kWhite{65535, 65535, 65535};
+
+// The current port and device, put back at the end of the scope.
+class SavedGWorld {
+public:
+    SavedGWorld() { GetGWorld(&fPort, &fDevice); }
+    ~SavedGWorld() { SetGWorld(fPort, fDevice); }
+    SavedGWorld(const SavedGWorld&) = delete;
+    SavedGWorld& operator=(const SavedGWorld&) = delete;
+
+private:
+    CGrafPtr fPort = nullptr;
+    GDHandle fDevice = nullptr;
+};
 
 } // namespace
 
@@ -99,4 +113,48 @@ void TBaseTextObject::DrawTextOnOffscreen(const CStr255_AC& text, const Rect& re
         rotateImage90Degrees(fRotation == 270 ? 1 : 2, upright, fTextOffscreen);
         myDisposeGWorld(upright, false);
     }
+}
+
+void TBaseTextObject::DrawTextForPrinting(GWorldPtr page, SInt16 resolution, const CStr255_AC& text, SInt16 size,
+                                          RotatedCopy copy, bool fit) {
+    if (page == nullptr)
+        return;
+    const Rect rect = GetPlacementRect(resolution);
+    SavedGWorld saved;
+    if (IsRotated()) {
+        DisposeTextOffscreen();
+        DrawTextOnOffscreen(text, rect, 1.0f, resolution);
+        if (fTextOffscreen == nullptr)
+            return;
+        if (copy == RotatedCopy::textColourPixels) {
+            const RGBColor color{fTextInfo.red, fTextInfo.green, fTextInfo.blue};
+            myCopyGWorldToGWorldPixelByPixel2(fTextOffscreen, page, &rect, &color);
+        } else {
+            const Rect whole = myGetPortRect(fTextOffscreen);
+            myCopyBits(fTextOffscreen, page, &whole, &rect, 36, nullptr);
+        }
+    } else {
+        SetGWorld(page, nullptr);
+        DrawTextInRect(text, rect, size, size, fit);
+    }
+}
+
+void TBaseTextObject::DrawTextForPreview(GWorldPtr destination, const CStr255_AC& text) {
+    if (destination == nullptr)
+        return;
+    const Rect rect = GetPlacementRect(72);
+    SavedGWorld saved;
+    if (IsRotated()) {
+        if (fTextOffscreen == nullptr)
+            DrawTextOnOffscreen(text, rect, 1.0f, 72);
+        if (fTextOffscreen != nullptr) {
+            const Rect whole = myGetPortRect(fTextOffscreen);
+            myCopyBits(fTextOffscreen, destination, &whole, &rect, 36, nullptr);
+        }
+    } else {
+        SetGWorld(destination, nullptr);
+        DrawTextInRect(text, rect, fTextInfo.size, fTextInfo.size, false);
+    }
+    PenNormal();
+    RGBForeColor(&kBlack);
 }

@@ -37,6 +37,17 @@ public:
     // and a black foreground.
     void DrawTextInRect(const CStr255_AC& text, const Rect& rect, SInt16 portSize, SInt16 fitStartSize, bool fit) const;
 
+    // How a rotated text reaches a print page: only its pixels of exactly the text colour, or copied with the
+    // transparent mode.
+    enum class RotatedCopy { textColourPixels, transparent };
+    // The text in the placement rectangle of a print page at the resolution: a rotated text drawn afresh into the
+    // text offscreen and copied into the page; an upright text drawn into the page at `size`, fitted when asked.
+    void DrawTextForPrinting(GWorldPtr page, SInt16 resolution, const CStr255_AC& text, SInt16 size, RotatedCopy copy,
+                             bool fit = true);
+    // The text in the placement rectangle of a preview at 72 dpi in the stored size: a rotated text through the text
+    // offscreen (kept for the next preview) copied transparently; an upright text drawn without fitting.
+    void DrawTextForPreview(GWorldPtr destination, const CStr255_AC& text);
+
     CStr255_AC fText;
     tTextInfo fTextInfo{0, 0, 0, 12, 3, 0, 0}; // black, 12 points, font 3, plain, left
     SInt16 fRotation = 3;                      // degrees; only 90, 180 and 270 turn the text

@@ -429,6 +429,10 @@ void InstallOverlayToning(OverlayToning toning) {
     gOverlayToning = toning;
 }
 
+bool ApplyOverlayToning(GWorldPtr offscreen, SInt16 tone) {
+    return gOverlayToning != nullptr && gOverlayToning(offscreen, tone);
+}
+
 GWorldPtr TOverlayObject::ApplySettingsToOffscreen(GWorldPtr offscreen) const {
     if (offscreen == nullptr)
         return nullptr;

@@ -216,6 +216,8 @@ void showHideCacheFilesInFolder(const FSSpec& folder, bool show);
 // the preview's toning sits above the layout model and is installed by the station. False when it could not run.
 using OverlayToning = bool (*)(GWorldPtr offscreen, SInt16 tone);
 void InstallOverlayToning(OverlayToning toning);
+// Tones an offscreen in place through the installed toning (nodes are toned as overlays are); false without one.
+bool ApplyOverlayToning(GWorldPtr offscreen, SInt16 tone);
 
 // The group photo of a stored reference in the group-photo folder, without regard to case; a name longer than 13
 // characters whose 14th is a blank is looked up by its first 13 ("Group Photo 1 …" finds "Group Photo 1").

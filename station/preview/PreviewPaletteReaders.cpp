@@ -3,12 +3,12 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPrintToolbarWindow.h"
 
 PaletteReaders PreviewPaletteReaders() {
     PaletteReaders readers;
     readers.thumbNailWindowHeight = [] { return ThumbNailWindowHeightForSize(getMyPreviewPrefs()->thumbnailSize); };
-    // FIXME: the print toolbar answers its own height once it is built; until then the factory layout's.
-    readers.printToolbarWindowHeight = [] { return kFactoryPrintToolbarWindowHeight; };
+    readers.printToolbarWindowHeight = [] { return PrintToolbarWindowHeight(); };
     readers.previewWindowFlag = [] { return getMyPreviewPrefs()->palettesOverPreview != 0; };
     readers.previewMainView = [](TWindow* preview, SInt16 n) -> TView* {
         auto* window = dynamic_cast<TPreviewImageWindow*>(preview);

@@ -1,19 +1,25 @@
 #include "station/program/PrintingHooks.h"
 
+#include "platform/carbon/Events.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "station/app/ProcessLookup.h"
+#include "station/app/SittingFolder.h"
 #include "station/composition/TDropView.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutSources.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPrintToolbarWindow.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
+#include "widgets/PredefinedStringWindows.h"
 #include "widgets/WindowLookup.h"
 
 namespace {
@@ -66,6 +72,71 @@ void InstallPrintDispatcherNeighbours() {
     InstallPrintDispatcherCalls(print);
 }
 
+// What the stamps, database fields and nodes print: the current input handler's picture, folder and package, and
+// the sitting's date and time.
+void InstallLayoutSourcesOfTheStation() {
+    LayoutSources sources;
+    sources.currentFileName = [] {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler != nullptr ? handler->GetFileName() : CStr255_AC();
+    };
+    sources.folderName = [] {
+        CStr255_AC name;
+        Str63 volume{0};
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr)
+            handler->GetFolderInfo(name, volume);
+        return name;
+    };
+    sources.pictureFolder = [] {
+        FSSpec file{};
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr)
+            handler->GetCurrentFile(&file);
+        return FSSpec{file.vRefNum, file.parID, {0}};
+    };
+    sources.packageName = [] {
+        CStr255_AC name;
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr)
+            handler->GetPackageName(name);
+        return name;
+    };
+    sources.packageQuantity = [] {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler != nullptr ? handler->GetPackageQuantity() : SInt16(0);
+    };
+    sources.packageNumberToPrint = [] {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler != nullptr ? handler->GetPackageNoToPrint() : SInt16(0);
+    };
+    sources.totalNumberOfSheets = [] {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        return handler != nullptr ? handler->GetTotalNumberOfSheets() : SInt16(0);
+    };
+    sources.dateAndTime = [](SInt16 format, CStr255_AC& date, CStr255_AC& time) {
+        CStr255_AC folderName;
+        GetStartSittingFolderCreationStrings(date, time, folderName, format);
+    };
+    // FIXME: the customer database window, the canvas's print mode and the node-file choice dialog are not built:
+    // fields come from the customer files, nodes are cached within a print and a missing node is left out.
+    InstallLayoutSources(std::move(sources));
+}
+
+// What the print toolbar asks of the station. FIXME: the image editor, e-mail, canvas editor, template editor,
+// print queue, all-orders print and student order files are not built; their buttons and items do nothing.
+void InstallPrintToolbarCalls() {
+    PrintToolbarCalls toolbar;
+    toolbar.bringProcessorToFront = [] {
+        return MyBringApplicationToFront(kProcessorSignature, FOUR_CHAR_CODE("APPL")) == noErr;
+    };
+    toolbar.launchProcessor = [] { LaunchSpoolerApp(false); };
+    toolbar.editPredefinedStrings = [] { return GoToSetupStringsWindowAll(); };
+    toolbar.canvasPrintsSelectedPicture = [] {
+        const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+        return canvas == nullptr || canvas->printMode == kPrintSelected;
+    };
+    toolbar.optionKeyDown = [] { return (GetCurrentKeyModifiers() & optionKey) != 0; };
+    SetPrintToolbarCalls(std::move(toolbar));
+}
+
 } // namespace
 
 void InstallPrintingHooks() {
@@ -84,6 +155,8 @@ void InstallPrintingHooks() {
     InstallCompositionHooks();
     // The print view draws image frames through the keying library's renderings.
     InstallFramePrinting();
+    InstallLayoutSourcesOfTheStation();
+    InstallPrintToolbarCalls();
     // The preview window's print requests go to the print dispatcher, one dispatcher a request.
     PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.print = [](const PreviewPrintRequest& request) {

@@ -6,6 +6,7 @@
 #include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/preview/TPrintToolbarWindow.h"
 #include "station/program/StationHooks.h"
 
 #include <memory>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // The framework's units need no initialisation of their own in this layer.
     MPJobs_Init();
     RegisterMacAppClasses();
+    RegisterPrintToolbarClasses();
     auto application = std::make_unique<TNelv2000Application>();
     application->HandleTerminationSignals(cQuitWithoutQuestions);
     application->Run();

@@ -6,10 +6,12 @@
 #include "platform/macapp/TFile.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "prefs/PrinterKinds.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 
 #include <algorithm>
@@ -322,6 +324,7 @@ void WriteChromaKeySettings(const TImageObject& frame, CStream_AC* stream, SInt1
 void BeginLayoutPrint() {
     if (gCurrentImageNum == kComposedPageCacheEntry)
         DisposeCurrentImageGWorldPtr();
+    EmptyNodeCache();
 }
 
 void Calculate4ZoomAndInset(TImageObject& frame, Rect& source, Rect& destination, const Rect& frameRect) {
@@ -478,4 +481,27 @@ void InstallFramePrinting() {
         placement.quality = kEnlargementQuality;
         return Draw4PrintingFrame(frame, page, resolution, placement) == kFrameDrawn;
     });
+    // Nodes written into background jobs bind their frames to the job's picture in the same way.
+    NodeJobCalls node;
+    node.bindPicture = [](TImageObject& frame, const FSSpec& file, SInt16 imageNumber, bool) {
+        SetImageFSSpec(frame, file);
+        // FIXME: the input handler's preparation of a picture for printing (PostProcessFile) is not built.
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr)
+            if (TImageFileObject* image = handler->ImageAt(imageNumber); image != nullptr)
+                image->GetColorAdjustValue(frame.fColorAdjust);
+    };
+    node.writeChromaKeySettings = [](const TImageObject& frame, CStream_AC* job) {
+        const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+        WriteChromaKeySettings(frame, job, canvas != nullptr ? canvas->resolution : SInt16(0));
+    };
+    node.makeCurrentPicture = [](SInt16 imageNumber) {
+        const SInt16 mode = PreviewMode();
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        if (handler != nullptr && mode != kFramePreviewTemplateOneUp && mode != kFramePreviewChromaKeyTemplate)
+            handler->SetCurrentFile(imageNumber);
+    };
+    node.printServerFolder = [] {
+        return gCalls.printServerFolder != nullptr ? gCalls.printServerFolder() : FSSpec{0, 0, {0}};
+    };
+    InstallNodeJobCalls(std::move(node));
 }

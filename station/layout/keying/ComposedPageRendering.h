@@ -53,8 +53,8 @@ void WriteChromaKeySettings(const TImageObject& frame, CStream_AC* stream, SInt1
 
 // The image cache's entry of a composed template page; the print view's template one-up path reads it.
 inline constexpr SInt16 kComposedPageCacheEntry = 999;
-// At the start of every print: a composed page left in the image cache by the last print is dropped, so that the
-// next print composes its own pictures.
+// At the start of every print: a composed page left in the image cache by the last print and the cached node are
+// dropped, so that the next print composes its own pictures.
 void BeginLayoutPrint();
 
 // The zoom and offset of the frame's picture (its fPicture) applied to a source and destination pair: from the
@@ -86,5 +86,6 @@ SInt16 Draw4PrintingFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution
 
 // Installs the print view's rendering of image frames (TImageObject::Draw4Printing): Draw4PrintingFrame with the
 // preview settings' crop (its crop-mark kind and custom proportions, crop positions) and the preview window's
-// offset and zoom of the current picture.
+// offset and zoom of the current picture; and the calls with which nodes written into background jobs bind their
+// frames to the job's picture (InstallNodeJobCalls).
 void InstallFramePrinting();

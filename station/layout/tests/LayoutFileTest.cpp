@@ -8,10 +8,14 @@
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 #include "station/layout/tests/StoredBytes.h"
+#include "widgets/PredefinedStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +59,7 @@ tLayoutPage letterPage() {
     return page;
 }
 
-// One object of each built kind.
+// One object of each stored kind.
 void fillOneOfEach(ObjectList& objects) {
     auto* attribute = TAttributeObject::New(CLongRect_AC(0, 0, 612 * kPoint, 792 * kPoint));
     attribute->fResizeMode = 1;
@@ -85,6 +89,27 @@ void fillOneOfEach(ObjectList& objects) {
     objects.list.InsertLast(frame);
     objects.list.InsertLast(overlay);
     objects.list.InsertLast(photo);
+    auto* edit = TEditTextObject::New(CLongRect_AC(72 * kPoint, 600 * kPoint, 540 * kPoint, 640 * kPoint));
+    edit->fStringNumber = 4;
+    edit->fText = getPredefinedString(4); // what an editable text shows
+    edit->fRotation = 90;
+    auto* field = TDatabaseObject::New(CLongRect_AC(72 * kPoint, 640 * kPoint, 540 * kPoint, 680 * kPoint));
+    field->fStringNumber = 3;
+    auto* stamp = TStampObject::New(CLongRect_AC(72 * kPoint, 680 * kPoint, 540 * kPoint, 720 * kPoint));
+    stamp->fStringNumber = 3;
+    stamp->fStripExtension = true;
+    stamp->fFolderPart = 2;
+    auto* node = new TNodeViewObject;
+    FSSpec nodeFile{3, 77, {0}};
+    nodeFile.name[0] = 6;
+    std::memcpy(nodeFile.name + 1, "Wallet", 6);
+    node->INodeViewObject(CLongRect_AC(300 * kPoint, 36 * kPoint, 444 * kPoint, 252 * kPoint), nodeFile, nullptr);
+    node->fNodeRotation = 4;
+    node->fImageNumber = 2;
+    objects.list.InsertLast(edit);
+    objects.list.InsertLast(field);
+    objects.list.InsertLast(stamp);
+    objects.list.InsertLast(node);
 }
 
 std::vector<UInt8> writeLayout(const tLayoutPage& page, const CList_AC& objects) {
@@ -159,11 +184,12 @@ TEST_F(LayoutFile, OneObjectOfEachKindWrittenReadAndWrittenAgainIsTheSameFile) {
     ObjectList objects;
     fillOneOfEach(objects);
     const std::vector<UInt8> first = writeLayout(letterPage(), objects.list);
-    EXPECT_EQ(first.size(), 31u + 6 * 44 + 676 + 424 + 688 + 592 + 524 + 520);
+    EXPECT_EQ(first.size(), 31u + 10 * 44 + 676 + 424 + 688 + 592 + 524 + 520 + 692 + 692 + 700 + 496);
 
     ObjectList read;
     ASSERT_EQ(readEditor(first, read), kLayoutFileRead);
-    ASSERT_EQ(read.list.GetSize(), 6);
+    EXPECT_EQ(alerts->count(), 0u); // no kind is unknown
+    ASSERT_EQ(read.list.GetSize(), 10);
     EXPECT_EQ(read.at(1)->fType, FOUR_CHAR_CODE("attr"));
     EXPECT_EQ(read.at(2)->fType, FOUR_CHAR_CODE("bkco"));
     EXPECT_EQ(read.at(3)->fType, FOUR_CHAR_CODE("text"));
@@ -175,11 +201,20 @@ TEST_F(LayoutFile, OneObjectOfEachKindWrittenReadAndWrittenAgainIsTheSameFile) {
     EXPECT_EQ(static_cast<TGroupPhotoObject*>(read.at(6))->fGroupPhotoNumber, 2);
     EXPECT_EQ(static_cast<TTextObject*>(read.at(3))->fText, CStr255_AC("Class of 2026"));
     EXPECT_EQ(static_cast<TBackColorObject*>(read.at(2))->fColor.green, 0x8000);
+    const OSType types[] = {FOUR_CHAR_CODE("edtx"), FOUR_CHAR_CODE("dtbs"), FOUR_CHAR_CODE("stmp"),
+                            FOUR_CHAR_CODE("node")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(read.at(ArrayIndex_AC(7 + i))->fType, types[i]) << i;
+    EXPECT_EQ(static_cast<TEditTextObject*>(read.at(7))->fStringNumber, 4);
+    EXPECT_EQ(static_cast<TDatabaseObject*>(read.at(8))->fStringNumber, 3);
+    EXPECT_TRUE(static_cast<TStampObject*>(read.at(9))->fStripExtension);
+    EXPECT_EQ(static_cast<TNodeViewObject*>(read.at(10))->fNodeRotation, 4);
+    EXPECT_EQ(SInt32(static_cast<TNodeViewObject*>(read.at(10))->fNodeFile.parID), 77);
     EXPECT_EQ(writeLayout(page, read.list), first);
 
     ObjectList listed;
     EXPECT_EQ(readList(first, listed), kLayoutFileRead);
-    EXPECT_EQ(listed.list.GetSize(), 6);
+    EXPECT_EQ(listed.list.GetSize(), 10);
     EXPECT_EQ(getCurrentLayoutVersion(), 1103);
 }
 
@@ -286,8 +321,8 @@ TEST_F(LayoutFile, ARecordSizeThatCannotBeRightMakesTheFileInvalid) {
 
 TEST_F(LayoutFile, UnknownKindsAreSkippedWithAMessageAndTheOthersRead) {
     const std::vector<UInt8> unknown = framed(1101, "zzzz", std::vector<UInt8>(100, 0xAB));
-    // Kinds whose classes are not built yet are skipped the same way (a node here).
-    const std::vector<UInt8> image = framed(1101, "node", std::vector<UInt8>(496, 0));
+    // A type that is never stored (the abstract overlay) is skipped the same way.
+    const std::vector<UInt8> image = framed(1101, "ovly", std::vector<UInt8>(496, 0));
     const std::vector<UInt8> text = framed(1101, "text", textRecord("kept", 0));
     ObjectList read;
     EXPECT_EQ(readEditor(concat(headerOf(1103, 3).bytes, concat(unknown, concat(image, text))), read), kLayoutFileRead);

@@ -4,11 +4,15 @@
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TEditTextObject.h"
+#include "station/layout/TNodeViewObject.h"
+#include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 #include "station/layout/tests/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -94,6 +98,106 @@ TEST(LayoutRecords, ANewTextStoresItsDefaultsAndAnEmptyTextIsAllZero) {
     StoredBytes record = headOf(688);
     record.be(422, 2, 12).be(424, 2, 3).be(430, 2, 3); // black, size 12, font 3, plain, left, rotation 3
     EXPECT_EQ(written(*object), framed(1101, "text", record.bytes));
+}
+
+// The text style every text-like record holds at 416 and the rotation at 430.
+void styleAt416(StoredBytes& record) {
+    record.be(416, 2, 0x1234).be(418, 2, 0x5678).be(420, 2, 0x9ABC);
+    record.be(422, 2, 24).be(424, 2, 21).be(426, 2, 5).be(428, 2, 0xFFFF);
+    record.be(430, 2, 90);
+}
+void setStyle(TBaseTextObject& object) {
+    object.fTextInfo = tTextInfo{0x1234, 0x5678, 0x9ABC, 24, 21, 5, -1};
+    object.fRotation = 90;
+}
+
+TEST(LayoutRecords, EditTextAndDatabaseRecordsAreStoredByteForByte) {
+    std::unique_ptr<TEditTextObject> edit(TEditTextObject::New(kBounds));
+    EXPECT_EQ(edit->fStringNumber, 1);
+    EXPECT_EQ(edit->fLoadFlag, 0);
+    edit->fText = "Spring";
+    setStyle(*edit);
+    edit->fStringNumber = 7;
+    edit->fLoadFlag = 1;
+    StoredBytes record = headOf(692);
+    record.pascal(160, "Spring");
+    styleAt416(record);
+    record.be(432, 2, 7).be(434, 2, 1);
+    EXPECT_EQ(written(*edit), framed(1102, "edtx", record.bytes));
+
+    std::unique_ptr<TDatabaseObject> field(TDatabaseObject::New(kBounds));
+    EXPECT_EQ(field->fStringNumber, 1);
+    EXPECT_EQ(field->fText, CStr255_AC(""));
+    field->fText = "Smith";
+    setStyle(*field);
+    field->fStringNumber = 0x0102;
+    StoredBytes fieldRecord = headOf(692);
+    fieldRecord.pascal(160, "Smith");
+    styleAt416(fieldRecord);
+    fieldRecord.be(432, 2, 0x0102);
+    EXPECT_EQ(written(*field), framed(1101, "dtbs", fieldRecord.bytes));
+}
+
+TEST(LayoutRecords, AStampRecordIsStoredByteForByteWithItsFileNameInTheTextField) {
+    std::unique_ptr<TStampObject> stamp(TStampObject::New(kBounds));
+    EXPECT_EQ(stamp->fStringNumber, 1);
+    stamp->fText = "not stored";
+    stamp->SetFileName("IMG_0001");
+    setStyle(*stamp);
+    stamp->fStringNumber = 9;
+    stamp->fStripExtension = true;
+    stamp->fStripNumber = true;
+    stamp->fDateFormat = 2;
+    stamp->fSwapNames = 1;
+    stamp->fFolderPart = 3;
+    stamp->fFilePart = 4;
+    stamp->fSpacesToReturns = 0x0506;
+    StoredBytes record = headOf(700);
+    record.pascal(160, "IMG_0001");
+    styleAt416(record);
+    record.be(432, 2, 9).be(434, 2, 1).be(436, 2, 1).be(438, 2, 2).be(440, 2, 1);
+    record.be(442, 2, 3).be(444, 2, 4).be(446, 2, 0x0506);
+    EXPECT_EQ(written(*stamp), framed(1101, "stmp", record.bytes));
+
+    // Reading: the text field goes into the text, the file name starts empty, the flags become true when non-zero.
+    CStampDesc stored;
+    std::memcpy(&stored, record.bytes.data(), sizeof stored);
+    stored.stripExtension = 0x0100; // stored order: any non-zero word
+    swapStampDesc(&stored, true);
+    std::unique_ptr<TStampObject> read(TStampObject::New(&stored));
+    EXPECT_EQ(read->fText, CStr255_AC("IMG_0001"));
+    EXPECT_TRUE(read->fFileName.IsEmpty());
+    EXPECT_TRUE(read->fStripExtension);
+    EXPECT_EQ(read->fFilePart, 4);
+    EXPECT_EQ(read->fSpacesToReturns, 0x0506);
+    EXPECT_EQ(read->fBounds, kBounds);
+}
+
+TEST(LayoutRecords, ANodeRecordIsStoredByteForByteAndAlwaysTransparent) {
+    StoredBytes record = headOf(496);
+    record.be(160, 2, 0xFFFE).be(162, 4, 0x01020304).pascal(166, "Wallet 4up");
+    record.be(230, 2, 2).be(232, 2, 3).be(234, 2, 1).be(236, 2, 0).be(238, 2, 1).be(240, 2, 0).be(242, 2, 5);
+    // Read with transparent 0 and colour off: transparent becomes 1 and is written as 1.
+    CNodeDesc stored;
+    std::memcpy(&stored, record.bytes.data(), sizeof stored);
+    swapNodeDesc(&stored, true);
+    std::unique_ptr<TNodeViewObject> node(TNodeViewObject::New(&stored));
+    EXPECT_EQ(node->fType, FOUR_CHAR_CODE("node"));
+    EXPECT_EQ(node->fBounds, kBounds); // the stored bounds are kept
+    EXPECT_EQ(node->fNodeFile.vRefNum, -2);
+    EXPECT_EQ(SInt32(node->fNodeFile.parID), 0x01020304);
+    EXPECT_EQ(node->fNodeRotation, 2);
+    EXPECT_EQ(node->fImageNumber, 3);
+    EXPECT_TRUE(node->fNodeMirror);
+    EXPECT_FALSE(node->fNodeColour);
+    EXPECT_TRUE(node->fNodeSepia);
+    EXPECT_EQ(node->fNodeOldTimeColour, 5);
+    EXPECT_EQ(node->fTransparent, 1);
+    EXPECT_EQ(node->fNodePreview, nullptr); // made on first drawing
+    record.be(240, 2, 1);
+    EXPECT_EQ(written(*node), framed(1101, "node", record.bytes));
+    std::unique_ptr<TNodeViewObject> copy(node->Clone());
+    EXPECT_EQ(written(*copy), framed(1101, "node", record.bytes));
 }
 
 TEST(LayoutRecords, RecordsReadBackIntoTheSameObjects) {

@@ -1,0 +1,363 @@
+#include "station/layout/TNodeViewObject.h"
+
+#include "foundation/FileLookup.h"
+#include "foundation/GrayScale.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Endian.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/CStream_AC.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/LayoutSources.h"
+#include "station/layout/TEditTextObject.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+NodeJobCalls& nodeJobCalls() {
+    static NodeJobCalls calls;
+    return calls;
+}
+
+GWorldPtr gNodeGWorld = nullptr;
+FSSpec gNodeFS{0, 0, {0}};
+
+// The node files being composed, outermost first: a node that includes itself is not composed again.
+std::vector<std::string>& composingPath() {
+    static std::vector<std::string> path;
+    return path;
+}
+
+std::string nameOf(const FSSpec& file) {
+    return std::string(reinterpret_cast<const char*>(file.name + 1), file.name[0]);
+}
+
+bool sameName(const FSSpec& a, const FSSpec& b) {
+    return a.name[0] == b.name[0] && std::memcmp(a.name + 1, b.name + 1, a.name[0]) == 0;
+}
+
+// The node file's objects and page, freed at the end of the scope.
+struct NodeLayout {
+    NodeLayout() = default;
+    NodeLayout(const NodeLayout&) = delete;
+    NodeLayout& operator=(const NodeLayout&) = delete;
+    ~NodeLayout() { DeleteLayoutObjectList(&objects); }
+    bool Read(const FSSpec& file) { return ReadLayoutFileObjects(file, page, &objects) == kLayoutFileRead; }
+    TLayoutObject* At(ArrayIndex_AC i) const { return static_cast<TLayoutObject*>(objects.At(i)); }
+    CList_AC objects;
+    tLayoutPage page;
+};
+
+// One node on the composing path for a scope; refused when it is there already or the path is full.
+class ComposingNode {
+public:
+    explicit ComposingNode(const FSSpec& file) : fName(nameOf(file)) {
+        auto& path = composingPath();
+        fAccepted = path.size() < size_t(kMaximumNodeDepth) && std::find(path.begin(), path.end(), fName) == path.end();
+        if (fAccepted)
+            path.push_back(fName);
+    }
+    ~ComposingNode() {
+        if (fAccepted)
+            composingPath().pop_back();
+    }
+    ComposingNode(const ComposingNode&) = delete;
+    ComposingNode& operator=(const ComposingNode&) = delete;
+    bool Accepted() const { return fAccepted; }
+
+private:
+    std::string fName;
+    bool fAccepted = false;
+};
+
+// A white offscreen of the node page's size at the resolution.
+GWorldPtr newNodeOffscreen(const tLayoutPage& page, SInt16 resolution) {
+    const Rect bounds{0, 0, SInt16(double(page.heightInches) * resolution),
+                      SInt16(double(page.widthInches) * resolution)};
+    if (bounds.bottom <= 0 || bounds.right <= 0)
+        return nullptr;
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    return myNewColoredGWorld(&bounds, &white);
+}
+
+// The rectangle of the position at the resolution, truncated.
+Rect truncatedRect(const TLayoutObject& object, SInt16 resolution) {
+    auto at = [resolution](Float32 inches) { return SInt16(double(inches) * resolution); };
+    return Rect{at(object.fTop), at(object.fLeft), at(object.fTop + object.fHeight), at(object.fLeft + object.fWidth)};
+}
+
+// The whole offscreen copied into the page with its top left at the point.
+void copyInto(GWorldPtr offscreen, GWorldPtr page, SInt16 top, SInt16 left) {
+    const Rect whole = myGetPortRect(offscreen);
+    const Rect to{top, left, SInt16(top + whole.bottom), SInt16(left + whole.right)};
+    myCopyBits(offscreen, page, &whole, &to, srcCopy, nullptr);
+}
+
+} // namespace
+
+void InstallNodeJobCalls(NodeJobCalls calls) {
+    nodeJobCalls() = std::move(calls);
+}
+
+bool getValidNodeFileSpec(FSSpec* file) {
+    if (IsExistingNodeFile(*file))
+        return true;
+    const FSSpec folder = StationNodesFolder();
+    FSSpec chosen{folder.vRefNum, folder.parID, {0}};
+    const LayoutSources& sources = GetLayoutSources();
+    if (!sources.chooseNodeFile || !sources.chooseNodeFile(chosen))
+        return false;
+    *file = chosen;
+    return true;
+}
+
+void setCurrentNodeGWorldPtr(GWorldPtr offscreen, const FSSpec& nodeFile) {
+    myDisposeGWorld(gNodeGWorld, false);
+    gNodeGWorld = offscreen;
+    gNodeFS = nodeFile;
+}
+
+GWorldPtr getCurrentNodeGWorldPtr(const FSSpec& nodeFile) {
+    if (gNodeGWorld != nullptr && sameName(gNodeFS, nodeFile))
+        return myDuplicateGWorld(gNodeGWorld);
+    EmptyNodeCache();
+    return nullptr;
+}
+
+void EmptyNodeCache() {
+    gNodeGWorld = myDisposeGWorld(gNodeGWorld, false);
+    gNodeFS = FSSpec{0, 0, {0}};
+}
+
+TNodeViewObject::TNodeViewObject(const TNodeViewObject& other)
+    : TLayoutObject(other), fNodeRotation(other.fNodeRotation), fImageNumber(other.fImageNumber),
+      fNodeMirror(other.fNodeMirror), fNodeColour(other.fNodeColour), fNodeSepia(other.fNodeSepia),
+      fNodeOldTimeColour(other.fNodeOldTimeColour), fTransparent(other.fTransparent), fNodeFile(other.fNodeFile),
+      fNodeDrawn(other.fNodeDrawn) {}
+
+TNodeViewObject::~TNodeViewObject() {
+    myDisposeGWorld(fNodePreview, false);
+}
+
+TNodeViewObject* TNodeViewObject::New(const CNodeDesc* record) {
+    auto* object = new TNodeViewObject;
+    FSSpec file{record->fileVRefNum, record->fileParID, {0}};
+    std::memcpy(file.name, record->fileName, std::min<size_t>(size_t(record->fileName[0]), 63) + 1);
+    object->INodeViewObject(CLongRect_AC(record->info.left, record->info.top, record->info.right, record->info.bottom),
+                            file, nullptr);
+    object->Set(record);
+    return object;
+}
+
+void TNodeViewObject::INodeViewObject(const CLongRect_AC& bounds, const FSSpec& nodeFile, TView*) {
+    ILayoutObject();
+    fType = kNodeObjectType;
+    fNodeFile = nodeFile;
+    fBounds = bounds;
+    if (bounds == CLongRect_AC(0, 0, 0, 0)) {
+        fNodePreview = myDisposeGWorld(fNodePreview, false);
+        fNodePreview = NodeFile2PreviewOffscreen();
+        if (fNodePreview != nullptr) {
+            const Rect size = myGetPortRect(fNodePreview);
+            fBounds = CLongRect_AC(0, 0, LayoutFixed(size.right), LayoutFixed(size.bottom));
+        }
+    }
+    fNodeFile = nodeFile;
+    fNodeRotation = 3;
+    fImageNumber = 0;
+    fNodeMirror = false;
+    fNodeColour = true;
+    fNodeSepia = false;
+    fNodeOldTimeColour = 0;
+    fTransparent = 1;
+}
+
+void TNodeViewObject::Set(const CNodeDesc* record) {
+    SetPositionFromLayoutInfo(record->info);
+    fNodeFile.vRefNum = record->fileVRefNum;
+    fNodeFile.parID = record->fileParID;
+    std::memcpy(fNodeFile.name, record->fileName, std::min<size_t>(size_t(record->fileName[0]), 63) + 1);
+    fNodeRotation = record->rotation;
+    fImageNumber = record->imageNumber;
+    fNodeMirror = record->mirror != 0;
+    fNodeColour = record->colour != 0;
+    fNodeSepia = record->sepia != 0;
+    fNodeOldTimeColour = record->oldTimeColour;
+    fTransparent = 1;
+}
+
+void TNodeViewObject::Get(CNodeDesc* record) const {
+    std::memset(record, 0, sizeof *record);
+    GetLayoutInfo(record->info);
+    record->fileVRefNum = fNodeFile.vRefNum;
+    record->fileParID = fNodeFile.parID;
+    std::memcpy(record->fileName, fNodeFile.name, size_t(fNodeFile.name[0]) + 1);
+    record->rotation = fNodeRotation;
+    record->imageNumber = fImageNumber;
+    record->mirror = fNodeMirror ? 1 : 0;
+    record->colour = fNodeColour ? 1 : 0;
+    record->sepia = fNodeSepia ? 1 : 0;
+    record->transparent = 1;
+    record->oldTimeColour = fNodeOldTimeColour;
+}
+
+void TNodeViewObject::WriteToNew(CStream_AC* stream) {
+    fTransparent = 1;
+    CNodeDesc record;
+    Get(&record);
+    swapFromHost_CNodeDesc(&record, true);
+    WriteFramedRecord(stream, kNodeObjectType, kRecordVersion, &record, SInt32(sizeof record));
+}
+
+GWorldPtr
+TNodeViewObject::ComposeNodeLayout(SInt16 resolution,
+                                   const std::function<void(const tLayoutPage&, CList_AC&, GWorldPtr)>& draw) {
+    FSSpec file = fNodeFile;
+    if (!getValidNodeFileSpec(&file))
+        return nullptr;
+    fNodeFile = file;
+    ComposingNode composing(file);
+    NodeLayout layout;
+    if (!composing.Accepted() || !layout.Read(file))
+        return nullptr;
+    GWorldPtr composed = newNodeOffscreen(layout.page, resolution);
+    if (composed != nullptr)
+        draw(layout.page, layout.objects, composed);
+    return composed;
+}
+
+GWorldPtr TNodeViewObject::NodeFile2PreviewOffscreen() {
+    return ComposeNodeLayout(72, [this](const tLayoutPage& page, CList_AC& objects, GWorldPtr preview) {
+        fWidth = page.widthInches;
+        fHeight = page.heightInches;
+        const Rect size = myGetPortRect(preview);
+        fBounds.right = fBounds.left + LayoutFixed(size.right);
+        fBounds.bottom = fBounds.top + LayoutFixed(size.bottom);
+        for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+            static_cast<TLayoutObject*>(objects.At(i))->Draw4Preview(preview);
+    });
+}
+
+GWorldPtr TNodeViewObject::NodeFile2PrintOffscreen(SInt16 resolution, TPrintView* printView, GWorldPtr page) {
+    const Rect rect = truncatedRect(*this, resolution);
+    return ComposeNodeLayout(resolution, [&](const tLayoutPage&, CList_AC& objects, GWorldPtr composed) {
+        if (fTransparent != 0 && page != nullptr && fNodeRotation == 3) {
+            // The page below shows through where the node's objects leave the background.
+            const Rect whole = myGetPortRect(composed);
+            const Rect below{rect.top, rect.left, SInt16(rect.top + whole.bottom), SInt16(rect.left + whole.right)};
+            myCopyBits(page, composed, &below, &whole, srcCopy, nullptr);
+        }
+        for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+            static_cast<TLayoutObject*>(objects.At(i))->Draw4Printing(composed, resolution, printView);
+    });
+}
+
+bool TNodeViewObject::ApplySettings(GWorldPtr& offscreen) const {
+    bool turned = true;
+    if (fNodeRotation == 1 || fNodeRotation == 2) {
+        GWorldPtr rotated = rotateGWorld90DegreesDoNotDispose(fNodeRotation, offscreen);
+        if (rotated != nullptr) {
+            myDisposeGWorld(offscreen, false);
+            offscreen = rotated;
+        } else {
+            turned = false;
+        }
+    } else if (fNodeRotation == 4) {
+        rotateImage180Degrees(offscreen);
+    }
+    if (fNodeMirror)
+        doMirrorTheImageInGWorld(offscreen);
+    if (!fNodeColour)
+        doGrayScaleTheImageInGWorld(offscreen);
+    if (fNodeOldTimeColour != 0)
+        ApplyOverlayToning(offscreen, 98);
+    else if (fNodeSepia)
+        ApplyOverlayToning(offscreen, 99);
+    return turned;
+}
+
+Boolean TNodeViewObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) {
+    if (page == nullptr)
+        return false;
+    const Rect rect = truncatedRect(*this, resolution);
+    GWorldPtr composed = getCurrentNodeGWorldPtr(fNodeFile);
+    if (composed == nullptr) {
+        composed = NodeFile2PrintOffscreen(resolution, printView, page);
+        const LayoutSources& sources = GetLayoutSources();
+        const SInt16 printMode = sources.canvasPrintMode ? sources.canvasPrintMode() : 1;
+        if (composed != nullptr && printMode == 1)
+            setCurrentNodeGWorldPtr(myDuplicateGWorld(composed), fNodeFile);
+    }
+    if (composed == nullptr)
+        return false;
+    const bool result = ApplySettings(composed);
+    copyInto(composed, page, rect.top, rect.left);
+    myDisposeGWorld(composed, false);
+    return result;
+}
+
+void TNodeViewObject::Draw4Preview(GWorldPtr destination) {
+    if (destination == nullptr)
+        return;
+    const Rect rect = truncatedRect(*this, 72);
+    GWorldPtr preview = NodeFile2PreviewOffscreen();
+    if (preview == nullptr)
+        return;
+    ApplySettings(preview);
+    copyInto(preview, destination, rect.top, rect.left);
+    myDisposeGWorld(preview, false);
+}
+
+void TNodeViewObject::FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStream_AC* job, SInt16 imageNumber,
+                                                  bool alreadyProcessed) {
+    SetConstants();
+    WriteToNew(job);
+    const FSSpec folder = StationNodesFolder();
+    fNodeFile.vRefNum = folder.vRefNum;
+    fNodeFile.parID = folder.parID;
+    NodeLayout layout;
+    const bool read = layout.Read(fNodeFile);
+    const UInt32 count = read && imageNumber >= 1 ? UInt32(layout.objects.GetSize()) : 0;
+    UInt8 stored[4];
+    StoreUInt32BE(stored, count);
+    job->WriteBytes(stored, 4);
+    const NodeJobCalls& calls = nodeJobCalls();
+    for (ArrayIndex_AC i = 1; i <= ArrayIndex_AC(count); ++i) {
+        TLayoutObject* object = layout.At(i);
+        auto* frame = dynamic_cast<TImageObject*>(object);
+        if (frame != nullptr && calls.bindPicture)
+            calls.bindPicture(*frame, imageFile, imageNumber, alreadyProcessed);
+        if (auto* stamp = dynamic_cast<TStampObject*>(object)) {
+            if (stamp->fStringNumber == TStampObject::kStampFileName && calls.makeCurrentPicture)
+                calls.makeCurrentPicture(imageNumber);
+            stamp->SetFileName(stamp->GetStringToDraw4Printing());
+        } else if (auto* text = dynamic_cast<TTextObject*>(object);
+                   text != nullptr && (text->fType == kEditTextObjectType || text->fType == kDatabaseObjectType)) {
+            // The job carries the string as it is now; the processor prints that text.
+            CStr255_AC resolved;
+            text->GetStringToDraw(resolved, true);
+            text->fText = resolved;
+        }
+        object->SetConstants();
+        if (auto* overlay = dynamic_cast<TFileOverlayObject*>(object); overlay != nullptr && calls.printServerFolder)
+            overlay->SetCurrentCategory(calls.printServerFolder());
+        else if (auto* photo = dynamic_cast<TGroupPhotoObject*>(object); photo != nullptr && calls.printServerFolder)
+            photo->SetCurrentCategory(calls.printServerFolder());
+        object->WriteToNew(job);
+        if (frame != nullptr && frame->fComposite && calls.writeChromaKeySettings)
+            calls.writeChromaKeySettings(*frame, job);
+    }
+}
+
+MA_DEFINE_CLASS(TNodeViewObject)

@@ -1,0 +1,115 @@
+// The node ('node'): a small layout of its own (a node file, type 'trpr', in the nodes folder) placed on a template
+// like one object, drawn as a preview of its layout and composed at print resolution for prints, turned, mirrored,
+// greyed and toned as a whole.
+#pragma once
+
+#include "platform/files/Files.h"
+#include "station/layout/LayoutRecords.h"
+#include "station/layout/TLayoutObject.h"
+
+#include <functional>
+
+class CList_AC;
+struct tLayoutPage;
+class TImageObject;
+class TView;
+
+// What writing a node into a background job asks of the input handler and the windows above the layout model;
+// station/layout/keying installs it. A call not installed does nothing.
+struct NodeJobCalls {
+    // Binds the frame to the job's picture file and gives it the colour adjustment of list picture imageNumber
+    // (the handler prepares the picture first unless it is already processed).
+    std::function<void(TImageObject& frame, const FSSpec& file, SInt16 imageNumber, bool alreadyProcessed)> bindPicture;
+    // The keying settings that follow a keyed frame's record.
+    std::function<void(const TImageObject& frame, CStream_AC* job)> writeChromaKeySettings;
+    // Makes list picture imageNumber the handler's current one, unless the preview window shows a template mode.
+    std::function<void(SInt16 imageNumber)> makeCurrentPicture;
+    // The print server's folder, where the job's graphics are copied for the processor.
+    std::function<FSSpec()> printServerFolder;
+};
+void InstallNodeJobCalls(NodeJobCalls calls);
+
+// FIXME: the editor's drawing (DrawContent with its turned previews), SetObjectSettings (view 1114), the
+// drag-and-drop page's drawing, print and job writing (the node drop view of the page composition) and the
+// marked-picture choice of print mode 2 (the print view's page counter and node groups) need the layout editor,
+// the page composition and the print view, which sit above this library.
+class TNodeViewObject : public TLayoutObject {
+public:
+    TNodeViewObject() = default;
+    // Every setting; a copy starts without previews, so that no offscreen belongs to two objects.
+    TNodeViewObject(const TNodeViewObject& other);
+    TNodeViewObject& operator=(const TNodeViewObject&) = delete;
+    ~TNodeViewObject() override;
+    TNodeViewObject* Clone() const override { return new TNodeViewObject(*this); }
+
+    static constexpr SInt32 kRecordVersion = 1101;
+
+    // From a record: its bounds and settings; the background is always drawn transparently. No preview is made.
+    static TNodeViewObject* New(const CNodeDesc* record);
+    // Resolution 72, type 'node', the node file and the default settings. All-zero bounds (a node file placed on a
+    // template) take the size of the node's layout.
+    void INodeViewObject(const CLongRect_AC& bounds, const FSSpec& nodeFile, TView* view);
+
+    void Set(const CNodeDesc* record);
+    void Get(CNodeDesc* record) const;
+    // Also sets the transparent flag.
+    void WriteToNew(CStream_AC* stream) override;
+
+    // The composed node at the print resolution (from the node cache for the selected picture's prints), turned,
+    // mirrored, greyed and toned, copied into the page. False when the node file cannot be found or composed, or
+    // a turned copy cannot be made (then it is printed unturned).
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
+    // A fresh preview of the node at 72 dpi, treated as for a print.
+    void Draw4Preview(GWorldPtr destination) override;
+
+    // The node's layout drawn at 72 dpi (its objects' previews); also takes the object's size in inches from the
+    // node's page and its bounds' right and bottom from the preview's size. Null when the node file is missing
+    // and none is chosen.
+    GWorldPtr NodeFile2PreviewOffscreen();
+    // The node's layout composed at the resolution: its objects printed into an offscreen of the node page's size,
+    // over a copy of the page below it when the background is transparent. Null as above, and for a node that is
+    // already being composed (a node that includes itself) or nested too deep.
+    GWorldPtr NodeFile2PrintOffscreen(SInt16 resolution, TPrintView* printView, GWorldPtr page);
+
+    void SetTransparent(bool transparent) { fTransparent = transparent ? 1 : 0; }
+
+    // Writes the node into a background job for one picture: its own record, the 32-bit count of its node file's
+    // objects (0 for an image number below 1 or a node file that cannot be read) and each object's record, filled
+    // in for the picture: frames bound to the picture file, stamps given their printed text, editable texts and
+    // database fields their resolved strings, file overlays and group photos their graphics in the print server's
+    // folder, keyed frames followed by their keying settings.
+    void FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStream_AC* job, SInt16 imageNumber,
+                                     bool alreadyProcessed);
+
+    GWorldPtr fNodePreview = nullptr; // owned
+    SInt16 fNodeRotation = 3;         // 1 270 degrees, 2 90, 3 none, 4 180
+    SInt16 fImageNumber = 0;
+    bool fNodeMirror = false;
+    bool fNodeColour = true;
+    bool fNodeSepia = false;
+    SInt16 fNodeOldTimeColour = 0;
+    SInt16 fTransparent = 1;
+    FSSpec fNodeFile{0, 0, {0}};
+    bool fNodeDrawn = true;
+
+private:
+    // The node file found (or chosen), read and drawn by `draw` into a white offscreen of its page's size at the
+    // resolution; null when there is no node file, it cannot be read, or it is already being composed.
+    GWorldPtr ComposeNodeLayout(SInt16 resolution,
+                                const std::function<void(const tLayoutPage&, CList_AC&, GWorldPtr)>& draw);
+    // Turns, mirrors, greys and tones the composed node; the result replaces it. False when a turned copy could
+    // not be made.
+    bool ApplySettings(GWorldPtr& offscreen) const;
+};
+
+// The node file of that name in the nodes folder (the reference completed), else the one the operator chooses;
+// false when none is chosen.
+bool getValidNodeFileSpec(FSSpec* file);
+
+// The node cache: one composed node of the selected picture's print, keyed by the node file's name. The cache
+// takes the offscreen given; getCurrentNodeGWorldPtr answers a copy (the caller's) when the name is the cached
+// one's, and otherwise empties the cache and answers null.
+void setCurrentNodeGWorldPtr(GWorldPtr offscreen, const FSSpec& nodeFile);
+GWorldPtr getCurrentNodeGWorldPtr(const FSSpec& nodeFile);
+// At the start of every print: a node composed for an earlier print's picture must not be printed for another.
+void EmptyNodeCache();

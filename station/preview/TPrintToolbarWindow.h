@@ -1,0 +1,135 @@
+// The print toolbar: the floating window under the thumbnail window from which the operator prints the current
+// canvas (now, through the processor, rushed, to a file, as a preview, into the print queue), a package, a package
+// for every picture and all orders; it also switches the preview window's mode and the canvas-or-package choice,
+// edits the canvas, its template and the predefined strings, brings up the print processor, sends the picture to
+// the image editor and returns to the start window. The school toolbar adds a quantity field for each package of
+// a school order. Every print goes through the preview window's print operations.
+#pragma once
+
+#include "platform/files/Files.h"
+#include "station/orders/StudentOrders.h"
+#include "widgets/TAlignWindow.h"
+
+#include <functional>
+
+class TPreviewImageWindow;
+
+// View descriptions of the toolbar by its layout (the preview settings' toolbar kind): 1 plain, 3 with tabs, 4
+// school; layout 2 has no toolbar.
+enum : SInt16 { kPrintToolbarView = 1210, kPrintToolbarTabsView = 1206, kPrintToolbarSchoolView = 1233 };
+
+// What the toolbar asks of the station above it, installed by the application. A call not installed does
+// nothing and answers no (no canvas edited, no processor running, no order file).
+struct PrintToolbarCalls {
+    // The print processor brought to the front; false (after a beep) when it is not running.
+    std::function<bool()> bringProcessorToFront;
+    std::function<void()> launchProcessor;
+    // Sends the current picture to the image editor.
+    std::function<void()> openInImageEditor;
+    std::function<void()> enterEmail;
+    // Edits the current canvas; true when its print mode changed.
+    std::function<bool()> editCanvas;
+    // Resets the page view's template and its editable texts (the drag-and-drop page).
+    std::function<void()> resetPageTemplate;
+    std::function<void()> resetPageEditTexts;
+    // The predefined-strings window for all strings; true when the strings changed.
+    std::function<bool()> editPredefinedStrings;
+    // The template editor for a layout of that kind ('tmpl', 'tmp2'); the current canvas's template.
+    std::function<void(OSType kind, const FSSpec& file)> openTemplateEditor;
+    std::function<FSSpec()> canvasTemplate;
+    // Whether the current canvas prints the selected picture only.
+    std::function<bool()> canvasPrintsSelectedPicture;
+    // Adds the picture to the print queue (its window made when there is none).
+    std::function<void(SInt16 picture)> addToPrintQueue;
+    std::function<void()> printAllOrders;
+    // The student order file of a picture (entry k holds package k + 1).
+    std::function<bool(const FSSpec& picture)> studentOrderExists;
+    std::function<bool(const FSSpec& picture, tStudentOrderStruct& order)> readStudentOrder;
+    std::function<void(const FSSpec& picture, const tStudentOrderStruct& order)> writeStudentOrder;
+    // The option key is held.
+    std::function<bool()> optionKeyDown;
+};
+// Installs the calls; answers the ones replaced.
+PrintToolbarCalls SetPrintToolbarCalls(PrintToolbarCalls calls);
+
+class TPrintToolbarWindow : public TAlignWindow {
+public:
+    TPrintToolbarWindow() = default;
+    TPrintToolbarWindow(const TPrintToolbarWindow&) = default;
+    TPrintToolbarWindow* Clone() const override { return new TPrintToolbarWindow(*this); }
+
+    static constexpr IDType kIdentifier = FOUR_CHAR_CODE("swmd");
+
+    // Spread over every display, the return button's title, the tab panels, the package pop-up's range.
+    void DoPostCreate(TDocument* itsDocument) override;
+    // Directly under the thumbnail window.
+    CPoint_AC GetOffset() const override;
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+
+    virtual void Setup() {}
+    // Answers the key.
+    virtual SInt16 DoFKeyEvent(SInt16 key) { return key; }
+    virtual void Reset() {}
+    virtual void BeginPreview(const FSSpec&) {}
+    virtual void EndPreview(const FSSpec&) {}
+
+    void SetPreviewImagesWindow(TPreviewImageWindow* window) { fPreviewWindow = window; }
+    TPreviewImageWindow* GetPreviewImagesWindow() const { return fPreviewWindow; }
+
+protected:
+    // The preview window it serves (not owned).
+    TPreviewImageWindow* fPreviewWindow = nullptr;
+
+private:
+    void DoButton(IDType id);
+    void DoPrintPopup(SInt16 item);
+    void DoPreviewPopup(SInt16 item);
+    void DoEditPopup(SInt16 item);
+    void DoSetupPopup(SInt16 item);
+    void AddToQueue(bool refuseInPageModes);
+    void EditPredefinedStrings();
+    void OpenTemplate(OSType kind, const FSSpec& file);
+};
+
+// Adds a quantity field per package of a school order: for package i (1 to 50) a button 'pck0' + i with the
+// package's name and a number field 'qnt0' + i.
+class TPrintToolbarSchoolWindow : public TPrintToolbarWindow {
+public:
+    TPrintToolbarSchoolWindow() = default;
+    TPrintToolbarSchoolWindow(const TPrintToolbarSchoolWindow&) = default;
+    TPrintToolbarSchoolWindow* Clone() const override { return new TPrintToolbarSchoolWindow(*this); }
+
+    static constexpr SInt16 kMaximumPackages = 50;
+
+    // Buttons of the packages take their names; the others read "Unavailable", disabled and dimmed, with their
+    // fields hidden. Package 1 is always there.
+    void Setup() override;
+    // Raises the field of the key's package by 1, lowers it with the option key, never below 0.
+    SInt16 DoFKeyEvent(SInt16 key) override;
+    // Every shown field to 0.
+    void Reset() override;
+    // The picture's order into the fields (Reset without one).
+    void BeginPreview(const FSSpec& picture) override;
+    // The fields as the picture's order.
+    void EndPreview(const FSSpec& picture) override;
+
+private:
+    SInt16 PackagesShown() const;
+};
+
+// The identifiers of package i's button and field ('pck0' + i, 'qnt0' + i, the code read as a number).
+constexpr IDType PackageButtonID(SInt16 i) {
+    return IDType(FOUR_CHAR_CODE("pck0") + UInt32(i));
+}
+constexpr IDType PackageFieldID(SInt16 i) {
+    return IDType(FOUR_CHAR_CODE("qnt0") + UInt32(i));
+}
+
+// 225 with the tabbed toolbar (layout 3), else 201 (the widgets' getPrintToolbarWindowHeight reads it).
+SInt16 PrintToolbarWindowHeight();
+
+// Makes the toolbar of the preview settings' layout for the window, sets it up and opens it; null for layout 2 (or
+// any other without a toolbar).
+TPrintToolbarWindow* OpenPrintToolbar(TPreviewImageWindow* window);
+
+void RegisterPrintToolbarClasses();
