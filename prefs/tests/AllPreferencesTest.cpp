@@ -168,12 +168,13 @@ TEST_F(AllPreferences, AValueCutShortKeepsItsRecordsFactoryValuesAndEveryOtherRe
     cocoa::PlistData colour(47550, 0);
     colour[47549] = 0x33;
     WriteToMyUserDefaults(cocoa::PlistValue(colour), "colorsyncPrefs", false);
-    getMyResizePrefs()->fields[0] = 1;
-    getMyResizePrefs()->fields[1] = 2;
+    getMyResizePrefs()->fields[0] = 7;
+    getMyResizePrefs()->fields[1] = 7;
 
     ReadPreferences();
 
-    EXPECT_EQ(getMyResizePrefs()->fields[0], 1); // not half read
+    // The record's factory values (the resampler for both), not the 5 of a half read.
+    EXPECT_EQ(getMyResizePrefs()->fields[0], 2);
     EXPECT_EQ(getMyResizePrefs()->fields[1], 2);
     EXPECT_EQ(getMyColorSyncPrefs()->reserved[1021], 0x33);
     EXPECT_EQ(getMyAdvanced2Prefs()->printAllCKTemplates, 0x5A);

@@ -42,6 +42,12 @@ Request asRow(const PreviewPrintRequest& r) {
     return {r.what, r.throughProcessor, r.rush, r.preview, r.saveToFile, r.packageNumber};
 }
 
+// The preview window's page view belongs to the page composition, which these tests do not link: a plain view
+// stands in under its class name.
+MStreamable_AC* makeStandInPageView() {
+    return new TView;
+}
+
 class PrintToolbarTest : public FrameworkFixture, protected previewtest::PreviewTree {
 protected:
     PrintToolbarTest() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
@@ -50,6 +56,7 @@ protected:
         RegisterWidgetClasses();
         RegisterPreviewClasses();
         RegisterPrintToolbarClasses();
+        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeStandInPageView, typeid(TView).name());
         makePreviewTree();
         fSavedReaders = InstallPreviewPaletteReaders();
         UsePresenter(std::make_shared<OneDisplay>());
@@ -217,8 +224,15 @@ TEST_F(PrintToolbarTest, ModesPackagesQueueAndStrings) {
     EXPECT_EQ(queued.size(), 1u);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(messages, std::vector<std::string>{"Queue Printing not supported in this Mode!"});
-    // The pop-up's item asks no mode: the page has no picture of its own to queue, so it only beeps.
+    // The pop-up's item asks no mode: with a canvas that prints the selected picture, the page has no picture of
+    // its own to queue, so it only beeps. (The page's template would make that canvas current; the stand-in page
+    // loads none, so the test does.)
+    tNewCanvasSizesVersion14 selectedPictureCanvas{};
+    selectedPictureCanvas.printMode = kPrintSelected;
+    tNewCanvasSizesVersion14* const savedCanvas = getCurrentCanvas();
+    SetCurrentCanvas(&selectedPictureCanvas);
     choose(toolbar, FOUR_CHAR_CODE("pop4"), 8);
+    SetCurrentCanvas(savedCanvas);
     EXPECT_EQ(queued.size(), 1u);
     EXPECT_EQ(beeps, 2);
     EXPECT_EQ(messages.size(), 1u);
