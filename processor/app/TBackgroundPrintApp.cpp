@@ -17,6 +17,7 @@
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorFileUtilities.h"
 #include "processor/app/ProcessorFolders.h"
+#include "processor/app/ProcessorPreferences.h"
 #include "processor/jobs/ProcessorLog.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
@@ -42,25 +43,6 @@ public:
 private:
     TApplication* fApplication;
 };
-
-// FIXME: the processor's preference store (its records' user-defaults values and the settings export) is not
-// built; until it is, every start begins from the factory values and the stored folders come back through their
-// aliases.
-void ReadPreferences() {
-    // Folders chosen in the preferences window and not yet saved are forgotten with the settings they belong to.
-    DropHeldFolderAliases();
-    setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
-    setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
-    setMyProcessedJobsPrefToFactoryDefaults(getMyProcessedJobsPrefs());
-    setAllPrintToFileSetPrefsToFactoryDefault();
-    validateAllPrintToFileSetPrefs();
-    setMyPrintToCDSetPrefsToFactoryDefaults(getMyPrintToCDSetPrefs());
-}
-
-void SavePreferences() {
-    SaveHeldFolderAliases();
-    SynchronizeMyUserDefaults();
-}
 
 // The graphics folder of the spool folder as a folder reference, made when missing; its id 0 when it cannot be.
 FSSpec graphicsFolder() {
@@ -158,7 +140,7 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
         EndProcess();
         return;
     }
-    ReadPreferences();
+    processor::ReadPreferences();
     processor::FindApplicationFolder();
     processor::SetUpSpoolFolder();
     processor::SetUpPrintToFileFolder();
@@ -166,7 +148,7 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
     processor::SetUpPrintToFileSetFolders();
     processor::SetUpPrintToCDSetFolder();
     // FIXME: the web-upload settings are not built; their folder is resolved once they are.
-    SavePreferences();
+    processor::SavePreferences();
     CheckForSpecialStartup();
     processor::SetUpPreferencesFolder();
     PostCommand(new TDeferredCommand(this, cStartController));
@@ -185,12 +167,12 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
 
 void TBackgroundPrintApp::ClosePreferencesWindow(bool ok) {
     if (ok) {
-        SavePreferences();
+        processor::SavePreferences();
         return;
     }
     // Cancel means cancel: a folder chosen in the window was only held; the settings are read again and the stored
     // folders found again, so the folders in use before are in use again.
-    ReadPreferences();
+    processor::ReadPreferences();
     processor::ResolveStoredFolders();
 }
 
@@ -265,13 +247,19 @@ void TBackgroundPrintApp::DoMenuCommand(CommandNumber commandNumber) {
             gPrintBGBehavior->EnableBackgroundPrinting(false);
         Quit();
         return;
+    case cExportSettings:
+        processor::SaveToNewPreferencesFile();
+        return;
+    case cImportSettings:
+        // Answer 1 ends at once, without saving, so that the next start reads what was imported.
+        if (processor::LoadFromNewPreferencesFile() && MacAppAlert(processor::kImportedAlert) == 1)
+            EndProcess();
+        return;
     case cProcessorAbout:
     case cProcessorPreferences:
-    case cExportSettings:
-    case cImportSettings:
     case cShowProcessorWindow1004:
-        // FIXME: the about window, the processor's preferences window and its settings export and import are not
-        // built; their commands do nothing yet.
+        // FIXME: the about window and the processor's preferences window are not built; their commands do nothing
+        // yet.
         return;
     default:
         TApplication::DoMenuCommand(commandNumber);
