@@ -13,14 +13,17 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
+#include "prefs/panels/PrefsClasses.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorFileUtilities.h"
 #include "processor/app/ProcessorFolders.h"
 #include "processor/app/ProcessorPreferences.h"
+#include "processor/app/ProcessorPreferencesWindow.h"
 #include "processor/jobs/ProcessorLog.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
+#include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 
 #include <cstdio>
@@ -135,6 +138,11 @@ UInt32 TBackgroundPrintApp::HeldModifiers() {
 }
 
 void TBackgroundPrintApp::IBackgroundPrintApp() {
+    // The view classes again (main registered them already): the preferences window and its panels are built from
+    // their names.
+    RegisterPrefsClasses();
+    RegisterProcessorClasses();
+    RegisterProcessorAppClasses();
     if (IsAnotherCopyRunning()) {
         DisplayNormalMessage(kAnotherCopyText);
         EndProcess();
@@ -255,11 +263,12 @@ void TBackgroundPrintApp::DoMenuCommand(CommandNumber commandNumber) {
         if (processor::LoadFromNewPreferencesFile() && MacAppAlert(processor::kImportedAlert) == 1)
             EndProcess();
         return;
-    case cProcessorAbout:
     case cProcessorPreferences:
+        ClosePreferencesWindow(processor::RunPreferencesWindow());
+        return;
+    case cProcessorAbout:
     case cShowProcessorWindow1004:
-        // FIXME: the about window and the processor's preferences window are not built; their commands do nothing
-        // yet.
+        // FIXME: the about window is not built; its commands do nothing yet.
         return;
     default:
         TApplication::DoMenuCommand(commandNumber);

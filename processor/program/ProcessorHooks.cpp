@@ -6,6 +6,8 @@
 #include "foundation/NamingSettings.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StationFolders.h"
+#include "platform/appkit/NSOpenPanel.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "prefs/CanvasCodec.h"
@@ -13,6 +15,7 @@
 #include "prefs/FoundationReaders.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/panels/TPrintServerPrefs.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorFolders.h"
 #include "processor/imaging/ImagingHooks.h"
@@ -21,6 +24,7 @@
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 #include "station/printing/PrintCountFiles.h"
+#include "widgets/TMasterDirectoryWindow.h"
 
 #include <cstring>
 #include <memory>
@@ -107,4 +111,22 @@ void InstallProcessorHooks() {
     imaging.idleProgress = [] {};
     imaging.pollEvent = [] { myPollEvent(); };
     processor::InstallProcessorImagingHooks(imaging);
+    // The preferences window's folder buttons: the open panel, for folders only, starting in the folder shown.
+    InstallFolderChooser([](SInt16& volume, SInt32& directoryID, bool, SInt16) {
+        cocoa::NSOpenPanelRequest request;
+        request.canChooseFiles = false;
+        request.canChooseDirectories = true;
+        if (std::optional<std::filesystem::path> start = files::FolderPath(volume, directoryID))
+            request.directory = start->string();
+        std::optional<std::string> chosen = cocoa::RunOpenPanel(request);
+        SInt16 chosenVolume = 0;
+        SInt32 chosenFolder = 0;
+        if (!chosen || !files::FolderID(*chosen, &chosenVolume, &chosenFolder))
+            return false;
+        volume = chosenVolume;
+        directoryID = chosenFolder;
+        return true;
+    });
+    // A spool folder chosen in the preferences window gets its working folders at once.
+    SetSpoolFolderChosenCall([] { processor::createImageAndJobFolders(); });
 }
