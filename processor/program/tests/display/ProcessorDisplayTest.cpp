@@ -12,6 +12,7 @@
 #include "platform/files/ResourceHandles.h"
 #include "platform/imaging/FilePreviews.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
@@ -19,7 +20,10 @@
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/PrintServerPrefs.h"
+#include "prefs/panels/TPreferencesWindow.h"
+#include "prefs/panels/TPrintServerPrefs.h"
 #include "processor/app/ProcessorPreferences.h"
+#include "processor/app/ProcessorPreferencesWindow.h"
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/jobs/StatusWindow.h"
 #include "processor/jobs/TPrintBGBehavior.h"
@@ -270,6 +274,39 @@ TEST_F(ProcessorOnTheDisplay, ThePausedStatusWindowListsWaitingJobsWithTheirThum
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-5-removed.png"));
     TPrintBGBehavior::SetPrintLogFolder({});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedInTheList) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    processor::gLastSelectedPreference = 1;
+    // Opened as the command opens it, but not posed modally: the test serves the events itself.
+    auto* window =
+        dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kProcessorPreferencesWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* list = dynamic_cast<TProcessorPreferencesListView*>(window->FindSubView(FOUR_CHAR_CODE("cate")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(dynamic_cast<TPrintServerPrefs*>(list->GetShownPanel()), nullptr);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-1-general.png"));
+
+    // A click on the third row shows the print center's panel.
+    const QPoint third = fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(30, 2 * 18 + 9)).ToPoint());
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(third)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return dynamic_cast<TProcessedJobsPrefs*>(list->GetShownPanel()); }))
+        << "the row did not show its panel";
+    EXPECT_EQ(processor::gLastSelectedPreference, 3);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-2-print-center.png"));
+    list->DestroyShownPanel();
+    window->SetFreeOnClosing(true);
+    window->Close();
 }
 
 } // namespace
