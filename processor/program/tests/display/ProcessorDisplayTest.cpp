@@ -264,6 +264,27 @@ TEST_F(ProcessorOnTheDisplay, ThePausedStatusWindowListsWaitingJobsWithTheirThum
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-4-waiting-jobs.png"));
 
+    // What the renderer shows of the job in hand, through the controller's calls (no job is rendered here): the
+    // page, its picture's name, the job, printer, template and package.
+    const Rect pageBounds{0, 0, 288, 432};
+    GWorldPtr page = myNewGWorld(&pageBounds);
+    ASSERT_NE(page, nullptr);
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&port, &device);
+    SetGWorld(page, nullptr);
+    const RGBColor green{0x3000, 0xB000, 0x4000};
+    RGBForeColor(&green);
+    const Rect frame{36, 36, 252, 396};
+    PaintRect(&frame);
+    SetGWorld(port, device);
+    gPrintBGBehavior->SetJobFileName("Third job");
+    gPrintBGBehavior->SetPrinterAndTemplate(1, "4x6", "Package A");
+    gPrintBGBehavior->SetImage(page, "IMG_0001.PNG");
+    myDisposeGWorld(page, false);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-4b-job-in-hand.png"));
+
     // Remove takes the selected job from the disk, the queue and the list.
     TView* remove = window->FindSubView(FOUR_CHAR_CODE("rmve"));
     ASSERT_NE(remove, nullptr);
