@@ -267,7 +267,8 @@ void TErrorListView::UpdateList() {
 
 void TErrorListView::GetItemText(long item, CStr255_AC& text) {
     text = CStr255_AC();
-    if (fRefNum == 0 || item < 1 || SetFPos(fRefNum, fsFromStart, (item - 1) * kErrorLogRecordSize) != noErr)
+    if (fRefNum == 0 || item < 1 || item > GetNumberOfItems() ||
+        SetFPos(fRefNum, fsFromStart, (item - 1) * kErrorLogRecordSize) != noErr)
         return;
     UInt8 record[256] = {};
     long count = sizeof record;
