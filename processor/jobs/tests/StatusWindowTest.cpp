@@ -3,7 +3,11 @@
 // the file, its queue entry and its row go).
 #include "processor/jobs/StatusWindow.h"
 #include "cmake/TestPaths.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/OffscreenImages.h"
 #include "platform/files/Files.h"
+#include "platform/files/ResourceHandles.h"
+#include "platform/imaging/FilePreviews.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFolder.h"
 #include "processor/jobs/TPrintBGBehavior.h"
@@ -130,6 +134,36 @@ TEST_F(StatusWindowTest, RemoveTakesTheSelectedJobFromTheDiskTheQueueAndTheList)
     EXPECT_EQ(list->GetNumberOfItems(), 0);
     // An empty list: nothing to do.
     window->RemoveSelectedJob();
+}
+
+TEST_F(StatusWindowTest, AJobFilesPreviewIsItsThumbnail) {
+    const fs::path file = fTemp.path() / "job with preview";
+    std::ofstream(file) << "job";
+    FSRef ref;
+    FSSpec spec{};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr), noErr);
+    ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+    const Rect bounds{0, 0, 30, 40};
+    GWorldPtr page = myNewGWorld(&bounds);
+    PicHandle picture = Offscreen2PicHandle(page, 72);
+    myDisposeGWorld(page, false);
+    ASSERT_NE(picture, nullptr);
+    FSpCreateResFile(&spec, FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("BGPJ"), smSystemScript);
+    const SInt16 resFile = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(resFile, -1);
+    ASSERT_EQ(AddFilePreview(resFile, FOUR_CHAR_CODE("PICT"), reinterpret_cast<Handle>(picture)), noErr);
+    CloseResFile(resFile);
+    KillPicture(picture);
+    GWorldPtr thumbnail = getThumbnailResourceFromFile(spec);
+    ASSERT_NE(thumbnail, nullptr);
+    const Rect shown = myGetPortRect(thumbnail);
+    EXPECT_EQ(shown.right - shown.left, 40);
+    EXPECT_EQ(shown.bottom - shown.top, 30);
+    myDisposeGWorld(thumbnail, false);
+    // Read twice: the file's own picture is not given away by the first read.
+    thumbnail = getThumbnailResourceFromFile(spec);
+    EXPECT_NE(thumbnail, nullptr);
+    myDisposeGWorld(thumbnail, false);
 }
 
 TEST_F(StatusWindowTest, AJobFileWithoutAPreviewHasNoThumbnail) {
