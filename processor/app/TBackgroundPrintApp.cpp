@@ -5,6 +5,7 @@
 #include "foundation/Messages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/Menus.h"
 #include "platform/cocoa/SystemInfo.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TCommand.h"
@@ -100,6 +101,11 @@ bool isOSXVersion() {
 
 TBackgroundPrintApp::TBackgroundPrintApp() {
     gBackgroundPrintApp = this;
+    // The menu bar, from the bundle's menus (none without them).
+    for (SInt16 id : kProcessorMenuBar)
+        if (GetMenuHandle(id) == nullptr)
+            if (MenuHandle menu = GetMenu(id))
+                InsertMenu(menu, 0);
 }
 
 TBackgroundPrintApp::~TBackgroundPrintApp() {
@@ -108,6 +114,9 @@ TBackgroundPrintApp::~TBackgroundPrintApp() {
         RemoveBehavior(controller);
         delete controller;
     }
+    for (SInt16 id : kProcessorMenuBar)
+        if (MenuHandle menu = GetMenuHandle(id))
+            DisposeMenu(menu);
     if (gBackgroundPrintApp == this)
         gBackgroundPrintApp = nullptr;
 }

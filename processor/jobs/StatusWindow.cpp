@@ -10,7 +10,9 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/processes/Processes.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintPreview.h"
@@ -31,6 +33,7 @@ constexpr IDType kBusyArrows = ID("busy");
 constexpr IDType kNoticeText = ID("cprt");
 constexpr IDType kVersionText = ID("vers");
 constexpr CommandNumber cEmptyEverythingCommand = 1006;
+inline constexpr const char* kStationProgramName = "Nelv-X";
 inline constexpr const char* kNoticeLine = "Nelv-Processor \xA9 Quendrel";
 
 bool gDoIdleA = false;
@@ -57,6 +60,25 @@ TPrintPreview* thumbnailView(TView* anyView) {
 }
 
 } // namespace
+
+CommandNumber CleanUpCommandOfItem(SInt16 item) {
+    switch (item) {
+    case 3:
+        return 1006;
+    case 4:
+        return 1003;
+    case 5:
+        return 1004;
+    case 6:
+        return 1010;
+    case 7:
+        return 1005;
+    case 8:
+        return 1011;
+    default:
+        return 0;
+    }
+}
 
 std::filesystem::path ErrorLogPath() {
     return TPrintBGBehavior::PrintLogPath().parent_path() / kErrorLogFileName;
@@ -126,6 +148,17 @@ void TBackgroundPrintWindow::DoEvent(EventNumber eventNumber, TEventHandler* sou
     case ID("rmve"):
         RemoveSelectedJob();
         return;
+    case ID("pop1"):
+        if (auto* popup = dynamic_cast<TPopup*>(source); popup != nullptr && gApplication != nullptr)
+            if (const CommandNumber command = CleanUpCommandOfItem(popup->GetCurrentItem()); command != 0)
+                gApplication->DoMenuCommand(command);
+        return;
+    case ID("nelv"): {
+        std::string error;
+        if (!processes::AskToComeToFront(kStationProgramName, 1.0, &error))
+            std::fprintf(stderr, "Nelv-Processor: the station did not come to the front (%s)\n", error.c_str());
+        return;
+    }
     case ID("scrl"):
         return;
     case ID("strt"): {

@@ -67,6 +67,8 @@ private:
     SInt16 fRefNum = 0;
 };
 
+// The application command of an item of the clean-up pop-up 'pop1' (items 3 to 8), 0 for the others.
+CommandNumber CleanUpCommandOfItem(SInt16 item);
 // The thumbnail kept in a job file's resource fork (its file preview), as a new offscreen, or null.
 GWorldPtr getThumbnailResourceFromFile(const FSSpec& file);
 // Where the error log lies (the processor's own folder, as the print log).

@@ -180,3 +180,16 @@ TEST_F(StatusWindowTest, AJobFileWithoutAPreviewHasNoThumbnail) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StatusWindowCleanUp, EachItemOfTheCleanUpPopupGivesItsCommand) {
+    const struct {
+        SInt16 item;
+        CommandNumber command;
+    } cases[] = {{1, 0}, {2, 0}, {3, 1006}, {4, 1003}, {5, 1004}, {6, 1010}, {7, 1005}, {8, 1011}, {9, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CleanUpCommandOfItem(c.item), c.command) << c.item;
+}
+
+} // namespace
