@@ -15,6 +15,7 @@
 #include "platform/processes/Processes.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/jobs/TPrintBGBehavior.h"
+#include "processor/jobs/TPrintJobTaskManager.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 
@@ -218,10 +219,8 @@ void TBackgroundPrintWindow::Activate(bool activating) {
     if (activating && Focus())
         ForceRedraw();
     TWindow::Activate(activating);
-    if (activating && gPrintBGBehavior != nullptr) {
-        if (FindNewJobFiles(getMyPrintServerPrefs()))
-            gPrintBGBehavior->UpdateJobsList();
-    }
+    if (activating && gPrintBGBehavior != nullptr && gPrintBGBehavior->GetTaskManager() != nullptr)
+        gPrintBGBehavior->GetTaskManager()->CheckForNewJobs();
 }
 
 // TJobsListView
