@@ -5,6 +5,7 @@
 #include "foundation/Messages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/Menus.h"
 #include "platform/cocoa/SystemInfo.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TCommand.h"
@@ -13,13 +14,17 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
+#include "prefs/panels/PrefsClasses.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorFileUtilities.h"
 #include "processor/app/ProcessorFolders.h"
+#include "processor/app/ProcessorPreferences.h"
+#include "processor/app/ProcessorPreferencesWindow.h"
 #include "processor/jobs/ProcessorLog.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
+#include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 
 #include <cstdio>
@@ -42,25 +47,6 @@ public:
 private:
     TApplication* fApplication;
 };
-
-// FIXME: the processor's preference store (its records' user-defaults values and the settings export) is not
-// built; until it is, every start begins from the factory values and the stored folders come back through their
-// aliases.
-void ReadPreferences() {
-    // Folders chosen in the preferences window and not yet saved are forgotten with the settings they belong to.
-    DropHeldFolderAliases();
-    setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
-    setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
-    setMyProcessedJobsPrefToFactoryDefaults(getMyProcessedJobsPrefs());
-    setAllPrintToFileSetPrefsToFactoryDefault();
-    validateAllPrintToFileSetPrefs();
-    setMyPrintToCDSetPrefsToFactoryDefaults(getMyPrintToCDSetPrefs());
-}
-
-void SavePreferences() {
-    SaveHeldFolderAliases();
-    SynchronizeMyUserDefaults();
-}
 
 // The graphics folder of the spool folder as a folder reference, made when missing; its id 0 when it cannot be.
 FSSpec graphicsFolder() {
@@ -115,6 +101,11 @@ bool isOSXVersion() {
 
 TBackgroundPrintApp::TBackgroundPrintApp() {
     gBackgroundPrintApp = this;
+    // The menu bar, from the bundle's menus (none without them).
+    for (SInt16 id : kProcessorMenuBar)
+        if (GetMenuHandle(id) == nullptr)
+            if (MenuHandle menu = GetMenu(id))
+                InsertMenu(menu, 0);
 }
 
 TBackgroundPrintApp::~TBackgroundPrintApp() {
@@ -123,6 +114,9 @@ TBackgroundPrintApp::~TBackgroundPrintApp() {
         RemoveBehavior(controller);
         delete controller;
     }
+    for (SInt16 id : kProcessorMenuBar)
+        if (MenuHandle menu = GetMenuHandle(id))
+            DisposeMenu(menu);
     if (gBackgroundPrintApp == this)
         gBackgroundPrintApp = nullptr;
 }
@@ -153,12 +147,17 @@ UInt32 TBackgroundPrintApp::HeldModifiers() {
 }
 
 void TBackgroundPrintApp::IBackgroundPrintApp() {
+    // The view classes again (main registered them already): the preferences window and its panels are built from
+    // their names.
+    RegisterPrefsClasses();
+    RegisterProcessorClasses();
+    RegisterProcessorAppClasses();
     if (IsAnotherCopyRunning()) {
         DisplayNormalMessage(kAnotherCopyText);
         EndProcess();
         return;
     }
-    ReadPreferences();
+    processor::ReadPreferences();
     processor::FindApplicationFolder();
     processor::SetUpSpoolFolder();
     processor::SetUpPrintToFileFolder();
@@ -166,7 +165,7 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
     processor::SetUpPrintToFileSetFolders();
     processor::SetUpPrintToCDSetFolder();
     // FIXME: the web-upload settings are not built; their folder is resolved once they are.
-    SavePreferences();
+    processor::SavePreferences();
     CheckForSpecialStartup();
     processor::SetUpPreferencesFolder();
     PostCommand(new TDeferredCommand(this, cStartController));
@@ -185,12 +184,12 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
 
 void TBackgroundPrintApp::ClosePreferencesWindow(bool ok) {
     if (ok) {
-        SavePreferences();
+        processor::SavePreferences();
         return;
     }
     // Cancel means cancel: a folder chosen in the window was only held; the settings are read again and the stored
     // folders found again, so the folders in use before are in use again.
-    ReadPreferences();
+    processor::ReadPreferences();
     processor::ResolveStoredFolders();
 }
 
@@ -265,13 +264,20 @@ void TBackgroundPrintApp::DoMenuCommand(CommandNumber commandNumber) {
             gPrintBGBehavior->EnableBackgroundPrinting(false);
         Quit();
         return;
-    case cProcessorAbout:
-    case cProcessorPreferences:
     case cExportSettings:
+        processor::SaveToNewPreferencesFile();
+        return;
     case cImportSettings:
+        // Answer 1 ends at once, without saving, so that the next start reads what was imported.
+        if (processor::LoadFromNewPreferencesFile() && MacAppAlert(processor::kImportedAlert) == 1)
+            EndProcess();
+        return;
+    case cProcessorPreferences:
+        ClosePreferencesWindow(processor::RunPreferencesWindow());
+        return;
+    case cProcessorAbout:
     case cShowProcessorWindow1004:
-        // FIXME: the about window, the processor's preferences window and its settings export and import are not
-        // built; their commands do nothing yet.
+        // FIXME: the about window is not built; its commands do nothing yet.
         return;
     default:
         TApplication::DoMenuCommand(commandNumber);

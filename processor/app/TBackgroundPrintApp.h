@@ -28,6 +28,8 @@ enum : CommandNumber {
     // A request to end from outside (SIGTERM): processing off, then the quit, without questions.
     cProcessorQuitNow = 8888,
 };
+// The menus of the menu bar: the application's and File.
+constexpr SInt16 kProcessorMenuBar[] = {1, 2};
 // The script command of a quit.
 constexpr long kScriptQuit = 44;
 // The alert that asks before a folder is emptied (^0 the folder's title; answer 1 goes ahead).

@@ -12,6 +12,7 @@
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "prefs/PrintServerPrefs.h"
+#include "processor/jobs/StatusWindow.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
@@ -35,7 +36,7 @@ constexpr IDType kPackageText = FOUR_CHAR_CODE("pkgn");
 constexpr IDType kImageNameText = FOUR_CHAR_CODE("imgn");
 constexpr IDType kPagePreview = FOUR_CHAR_CODE("imag");
 constexpr IDType kSecondPreview = FOUR_CHAR_CODE("pict");
-constexpr IDType kJobsText = FOUR_CHAR_CODE("jobs");
+constexpr IDType kJobsList = FOUR_CHAR_CODE("jobs");
 constexpr IDType kDoneButtons[] = {FOUR_CHAR_CODE("exit"), FOUR_CHAR_CODE("file"), FOUR_CHAR_CODE("rmve")};
 
 bool spoolFolderExists() {
@@ -157,17 +158,6 @@ bool TPrintBGBehavior::DoIdle(IdlePhase) {
     return false;
 }
 
-void TPrintBGBehavior::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
-    // FIXME: the status window's own class (its jobs list and buttons) is not built; until it is, its Start,
-    // Pause and Resume button reaches the controller here.
-    if (source != nullptr && source->GetIdentifier() == kStartButton &&
-        (eventNumber == mButtonHit || eventNumber == mControlHit)) {
-        EnableBackgroundPrinting(!fEnabled);
-        return;
-    }
-    TBehavior::DoEvent(eventNumber, source, event);
-}
-
 // What is shown
 
 void TPrintBGBehavior::SetText(IDType view, const std::string& text) {
@@ -221,8 +211,9 @@ void TPrintBGBehavior::UpdateJobsList() {
     if (fJobRows == queued)
         return;
     fJobRows = queued;
-    // FIXME: the jobs list view of the status window is not built; the count of waiting jobs stands for its rows.
-    SetText(kJobsText, std::to_string(queued) + (queued == 1 ? " job waiting" : " jobs waiting"));
+    if (fWindow != nullptr)
+        if (auto* list = dynamic_cast<TJobsListView*>(fWindow->FindSubView(kJobsList)))
+            list->FollowQueue();
     if (fWindow != nullptr)
         if (auto* preview = dynamic_cast<TPrintPreview*>(fWindow->FindSubView(kSecondPreview))) {
             preview->SetOffscreen(nullptr);

@@ -50,8 +50,6 @@ public:
     void DoMenuCommand(CommandNumber commandNumber) override;
     void DoSetupMenus() override;
     bool DoIdle(IdlePhase phase) override;
-    // The status window's Start/Pause/Resume button.
-    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
 
     // What is shown
     void SetStatus(const std::string& text);

@@ -3,6 +3,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/TWindow.h"
+#include "processor/jobs/StatusWindow.h"
 
 MA_DEFINE_CLASS(TPrintPreview)
 
@@ -51,4 +52,7 @@ void TPrintPreview::Draw(const CLongRect_AC&) {
 
 void RegisterProcessorClasses() {
     RegisterClass_TPrintPreview();
+    RegisterClass_TBackgroundPrintWindow();
+    RegisterClass_TJobsListView();
+    RegisterClass_TErrorListView();
 }

@@ -5,7 +5,10 @@
 #include "foundation/ImageImportExport.h"
 #include "foundation/NamingSettings.h"
 #include "foundation/ShellCalls.h"
+#include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
+#include "platform/appkit/NSOpenPanel.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "prefs/CanvasCodec.h"
@@ -13,6 +16,8 @@
 #include "prefs/FoundationReaders.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/panels/PreferencesWindowHooks.h"
+#include "prefs/panels/TPrintServerPrefs.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorFolders.h"
 #include "processor/imaging/ImagingHooks.h"
@@ -21,6 +26,8 @@
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 #include "station/printing/PrintCountFiles.h"
+#include "widgets/PaletteReaders.h"
+#include "widgets/TMasterDirectoryWindow.h"
 
 #include <cstring>
 #include <memory>
@@ -88,8 +95,28 @@ void InstallAnswersOfPartsNotInTheProcessor() {
     SetMarkedPictureCountQuery([] { return SInt16(0); });
     SetHelperFolderReader([](SInt16) { return std::optional<FSSpec>(); });
     SetEmailBufferLoader([](const char*, size_t) {});
-    // FIXME: the processor's settings import is not built; until it is, a wholesale replacement is refused.
+    // The processor imports its settings through its own export's keys (processor/app); the station's wholesale
+    // replacements of its settings have no place here and are refused.
     SetSettingsReplaceGate([] { return false; });
+    // The preferences window has no start window to wait for, no locks and no password to unlock one.
+    PreferencesWindowHooks windowHooks;
+    windowHooks.startWindowShown = [] { return true; };
+    windowHooks.askOperatorPassword = [] { return false; };
+    SetPreferencesWindowHooks(std::move(windowHooks));
+    // No preview window, thumbnail or print-toolbar palettes: the factory heights, nothing hidden.
+    PaletteReaders palettes;
+    palettes.thumbNailWindowHeight = [] { return kFactoryThumbnailWindowHeight; };
+    palettes.printToolbarWindowHeight = [] { return kFactoryPrintToolbarWindowHeight; };
+    palettes.previewWindowFlag = [] { return false; };
+    palettes.showFloatWindows = [](TWindow*, bool, bool) {};
+    SetPaletteReaders(std::move(palettes));
+    // The station's file dialogs that the settings panels may ask for: the processor's panels choose folders only,
+    // so a file asked for is answered as cancelled.
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [](FSSpec*, OSType, SInt16) { return OSErr(userCanceledErr); };
+    dialogs.saveFile = [](FSSpec*, ConstStr255Param, OSType, ConstStr255Param) { return OSErr(userCanceledErr); };
+    dialogs.chooseImageFile = [](FSSpec*) { return OSErr(userCanceledErr); };
+    InstallShellDialogs(dialogs);
 }
 
 } // namespace
@@ -107,4 +134,22 @@ void InstallProcessorHooks() {
     imaging.idleProgress = [] {};
     imaging.pollEvent = [] { myPollEvent(); };
     processor::InstallProcessorImagingHooks(imaging);
+    // The preferences window's folder buttons: the open panel, for folders only, starting in the folder shown.
+    InstallFolderChooser([](SInt16& volume, SInt32& directoryID, bool, SInt16) {
+        cocoa::NSOpenPanelRequest request;
+        request.canChooseFiles = false;
+        request.canChooseDirectories = true;
+        if (std::optional<std::filesystem::path> start = files::FolderPath(volume, directoryID))
+            request.directory = start->string();
+        std::optional<std::string> chosen = cocoa::RunOpenPanel(request);
+        SInt16 chosenVolume = 0;
+        SInt32 chosenFolder = 0;
+        if (!chosen || !files::FolderID(*chosen, &chosenVolume, &chosenFolder))
+            return false;
+        volume = chosenVolume;
+        directoryID = chosenFolder;
+        return true;
+    });
+    // A spool folder chosen in the preferences window gets its working folders at once.
+    SetSpoolFolderChosenCall([] { processor::createImageAndJobFolders(); });
 }

@@ -4,6 +4,8 @@
 // start at the next run. It takes no arguments of its own.
 #include "foundation/MPJobs.h"
 #include "platform/qt/DisplaySession.h"
+#include "prefs/panels/PrefsClasses.h"
+#include "processor/app/ProcessorPreferencesWindow.h"
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/program/ProcessorHooks.h"
@@ -16,7 +18,9 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
     MPJobs_Init();
     RegisterFrameworkClasses();
+    RegisterPrefsClasses();
     RegisterProcessorClasses();
+    RegisterProcessorAppClasses();
     auto application = std::make_unique<TBackgroundPrintApp>();
     application->HandleTerminationSignals(cProcessorQuitNow);
     application->Run();

@@ -5,6 +5,8 @@
 #include "cmake/TestPaths.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StringUtils.h"
+#include "platform/appkit/NSOpenPanel.h"
+#include "platform/appkit/NSSavePanel.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
@@ -16,6 +18,7 @@
 #include "prefs/HeldFolderAliases.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/app/ProcessedJobsPrefs.h"
+#include "processor/app/ProcessorPreferences.h"
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/jobs/CurrentJobInfo.h"
 #include "processor/jobs/TPrintBGBehavior.h"
@@ -340,6 +343,47 @@ TEST_F(ProcessorStartUp, ThePrintLogOfARunHoldsOnlyThatRunsLines) {
         EXPECT_NE(log.find("\tFALSE\t\r"), std::string::npos) << log;
     }
     TPrintBGBehavior::SetPrintLogFolder({});
+}
+
+} // namespace
+
+namespace {
+
+class ChosenFile : public cocoa::NSSavePanelPresenter, public cocoa::NSOpenPanelPresenter {
+public:
+    explicit ChosenFile(std::string path) : fPath(std::move(path)) {}
+    std::optional<std::string> runModal(const cocoa::NSSavePanelRequest&) override { return fPath; }
+    std::optional<std::string> runModal(const cocoa::NSOpenPanelRequest& request) override {
+        fOpenedIn = request.directory;
+        return fPath;
+    }
+    std::string fPath;
+    std::string fOpenedIn;
+};
+
+TEST_F(ProcessorStartUp, ExportAndImportCommandsAndTheQuitAfterAnImport) {
+    StartUp();
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    const fs::path file = fTemp.path() / "settings.plist";
+    auto panel = std::make_shared<ChosenFile>(file.string());
+    cocoa::SetSavePanelPresenter(panel);
+    cocoa::SetOpenPanelPresenter(panel);
+    fApp->DoMenuCommand(cExportSettings);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(Shown(file.string()));
+
+    // Go on (answer 2): the processor runs on.
+    fAlerts->answer(2);
+    fApp->DoMenuCommand(cImportSettings);
+    EXPECT_EQ(fAlerts->alertIDs().back(), processor::kImportedAlert);
+    EXPECT_FALSE(fApp->fEnded);
+    EXPECT_EQ(fs::path(panel->fOpenedIn), fApplications / ("NELV PREFERENCES FOLDER " + kFolderMarkUTF8));
+    // Quit now (answer 1): the process ends at once.
+    fAlerts->answer(1);
+    fApp->DoMenuCommand(cImportSettings);
+    EXPECT_TRUE(fApp->fEnded);
+    cocoa::SetSavePanelPresenter(nullptr);
+    cocoa::SetOpenPanelPresenter(nullptr);
 }
 
 } // namespace

@@ -3,19 +3,32 @@
 // pressed (the button reads Resume, the status says paused) and Resume pressed. A screenshot of each goes to the
 // test's output folder. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/OffscreenImages.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/files/ResourceHandles.h"
+#include "platform/imaging/FilePreviews.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/panels/TPreferencesWindow.h"
+#include "prefs/panels/TPrintServerPrefs.h"
+#include "processor/app/ProcessorPreferences.h"
+#include "processor/app/ProcessorPreferencesWindow.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/jobs/StatusWindow.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintPreview.h"
+#include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
 
 #include <QApplication>
@@ -142,6 +155,179 @@ TEST_F(ProcessorOnTheDisplay, ShowsItsStatusWindowAndStartsPausesAndResumes) {
     EXPECT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-3-resumed.png"));
+}
+
+} // namespace
+
+namespace {
+
+// A job file with a blue picture as its file preview, as the station's job writer leaves it.
+void WriteJobWithThumbnail(const fs::path& file) {
+    std::ofstream(file) << "job";
+    FSRef ref;
+    FSSpec spec{};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr), noErr);
+    ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+    const Rect bounds{0, 0, 90, 120};
+    GWorldPtr page = myNewGWorld(&bounds);
+    ASSERT_NE(page, nullptr);
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&port, &device);
+    SetGWorld(page, nullptr);
+    const RGBColor blue{0x2000, 0x4000, 0xE000};
+    RGBForeColor(&blue);
+    const Rect inner{10, 10, 80, 110};
+    PaintRect(&inner);
+    SetGWorld(port, device);
+    PicHandle picture = Offscreen2PicHandle(page, 72);
+    myDisposeGWorld(page, false);
+    ASSERT_NE(picture, nullptr);
+    FSpCreateResFile(&spec, FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("BGPJ"), smSystemScript);
+    const SInt16 resFile = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(resFile, -1);
+    ASSERT_EQ(AddFilePreview(resFile, FOUR_CHAR_CODE("PICT"), reinterpret_cast<Handle>(picture)), noErr);
+    CloseResFile(resFile);
+    KillPicture(picture);
+}
+
+// The middle pixel of an offscreen as 0xRRGGBB (its bytes lie alpha, red, green, blue).
+UInt32 MiddlePixel(GWorldPtr offscreen) {
+    theGworldInfoStruct info{};
+    info.offscreen = offscreen;
+    getMyGworldInfo(&info);
+    const auto* bytes =
+        reinterpret_cast<const UInt8*>(info.baseAddr + (info.height / 2) * info.pixelsPerRow + info.width / 2);
+    const UInt32 pixel = (UInt32(bytes[1]) << 16) | (UInt32(bytes[2]) << 8) | bytes[3];
+    mySetPixelsState(info.pixMap, info.savedState);
+    return pixel;
+}
+
+// An error log of records of 257 bytes: a length-prefixed text and one byte not shown.
+void WriteErrorLog(const fs::path& file, const std::vector<std::string>& lines) {
+    std::ofstream out(file, std::ios::binary);
+    for (const std::string& line : lines) {
+        std::string record(kErrorLogRecordSize, '\0');
+        record[0] = char(line.size());
+        record.replace(1, line.size(), line);
+        out << record;
+    }
+    out << std::string(86, 'x'); // a record cut short is not a row
+}
+
+TEST_F(ProcessorOnTheDisplay, ThePausedStatusWindowListsWaitingJobsWithTheirThumbnailsAndTheErrorLog) {
+    // Processing off at start, so the jobs wait in the list.
+    processor::ReadPreferences();
+    getMyPrintServerPrefs()->autoStartProcessing = 0;
+    processor::SavePreferences();
+    TPrintBGBehavior::SetPrintLogFolder(fTemp.path());
+    WriteErrorLog(fTemp.path() / kErrorLogFileName, {"Job 12 failed: overlay file missing", "Job 14: no printer"});
+    // Jobs the station left in the print-jobs folder are listed at start.
+    const fs::path jobs = fApplications / "Nelv-Processor Folder \xC6\x92" / "PRINT JOBS FOLDER \xC6\x92";
+    fs::create_directories(jobs);
+    WriteJobWithThumbnail(jobs / "Portrait job");
+    std::ofstream(jobs / "Second job") << "job";
+    fProcessor->DoInitialState();
+    TWindow* window = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    })) << "the status window was not shown";
+    EXPECT_FALSE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
+    auto* errors = dynamic_cast<TErrorListView*>(window->FindSubView(FOUR_CHAR_CODE("errs")));
+    ASSERT_NE(errors, nullptr);
+    EXPECT_EQ(errors->GetNumberOfItems(), 2);
+    CStr255_AC line;
+    errors->GetItemText(2, line);
+    EXPECT_EQ(line.ToString(), "Job 14: no printer");
+
+    auto* list = dynamic_cast<TJobsListView*>(window->FindSubView(FOUR_CHAR_CODE("jobs")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return list->GetNumberOfItems() == 2; }, 5s)) << "the jobs were not listed";
+
+    // A click on the first row shows its thumbnail.
+    auto* thumbnail = dynamic_cast<TPrintPreview*>(window->FindSubView(FOUR_CHAR_CODE("pict")));
+    ASSERT_NE(thumbnail, nullptr);
+    CLongRect_AC extent;
+    list->GetExtent(extent);
+    const QPoint firstRow = fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(20, 8)).ToPoint());
+    constexpr UInt32 kWhite = 0x00FFFFFF;
+    ASSERT_EQ(MiddlePixel(thumbnail->GetOffscreen()), kWhite);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(firstRow)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return MiddlePixel(thumbnail->GetOffscreen()) != kWhite; }))
+        << "no thumbnail shown";
+    const UInt32 shown = MiddlePixel(thumbnail->GetOffscreen());
+    // The job's blue picture.
+    EXPECT_GT(shown & 0xFF, (shown >> 16) & 0xFF) << std::hex << shown;
+    EXPECT_GT(shown & 0xFF, (shown >> 8) & 0xFF) << std::hex << shown;
+    EXPECT_TRUE(list->IsItemSelected(1));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-4-waiting-jobs.png"));
+
+    // What the renderer shows of the job in hand, through the controller's calls (no job is rendered here): the
+    // page, its picture's name, the job, printer, template and package.
+    const Rect pageBounds{0, 0, 288, 432};
+    GWorldPtr page = myNewGWorld(&pageBounds);
+    ASSERT_NE(page, nullptr);
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&port, &device);
+    SetGWorld(page, nullptr);
+    const RGBColor green{0x3000, 0xB000, 0x4000};
+    RGBForeColor(&green);
+    const Rect frame{36, 36, 252, 396};
+    PaintRect(&frame);
+    SetGWorld(port, device);
+    gPrintBGBehavior->SetJobFileName("Third job");
+    gPrintBGBehavior->SetPrinterAndTemplate(1, "4x6", "Package A");
+    gPrintBGBehavior->SetImage(page, "IMG_0001.PNG");
+    myDisposeGWorld(page, false);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-4b-job-in-hand.png"));
+
+    // Remove takes the selected job from the disk, the queue and the list.
+    TView* remove = window->FindSubView(FOUR_CHAR_CODE("rmve"));
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(remove))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return list->GetNumberOfItems() == 1; })) << "Remove did not take";
+    EXPECT_EQ(MiddlePixel(thumbnail->GetOffscreen()), kWhite);
+    EXPECT_EQ(gJobFileList->GetSize(), 1u);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-5-removed.png"));
+    TPrintBGBehavior::SetPrintLogFolder({});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedInTheList) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    processor::gLastSelectedPreference = 1;
+    // Opened as the command opens it, but not posed modally: the test serves the events itself.
+    auto* window =
+        dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kProcessorPreferencesWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* list = dynamic_cast<TProcessorPreferencesListView*>(window->FindSubView(FOUR_CHAR_CODE("cate")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(dynamic_cast<TPrintServerPrefs*>(list->GetShownPanel()), nullptr);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-1-general.png"));
+
+    // A click on the third row shows the print center's panel.
+    const QPoint third = fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(30, 2 * 18 + 9)).ToPoint());
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(third)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return dynamic_cast<TProcessedJobsPrefs*>(list->GetShownPanel()); }))
+        << "the row did not show its panel";
+    EXPECT_EQ(processor::gLastSelectedPreference, 3);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-2-print-center.png"));
+    list->DestroyShownPanel();
+    window->SetFreeOnClosing(true);
+    window->Close();
 }
 
 } // namespace

@@ -1,0 +1,217 @@
+// The processor's preferences window without a display: its seven areas, the panel shown again at the next
+// opening, an area without its panel, and the processed-jobs panel, whose chosen folder is dropped by Cancel and
+// kept by OK (also across a restart), as is its check box.
+#include "processor/app/ProcessorPreferencesWindow.h"
+#include "cmake/TestPaths.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/testing/TempFolder.h"
+#include "prefs/HeldFolderAliases.h"
+#include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/StoredFolderChoice.h"
+#include "prefs/panels/TPreferencesWindow.h"
+#include "processor/app/ProcessedJobsPrefs.h"
+#include "processor/app/ProcessorFolders.h"
+#include "processor/app/ProcessorPreferences.h"
+#include "processor/jobs/TPrintPreview.h"
+#include "widgets/TMasterDirectoryWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProcessorPreferencesWindow : public FrameworkFixture {
+protected:
+    ProcessorPreferencesWindow() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-Processor") {}
+    void SetUp() override {
+        fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
+        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.processorprefswindow");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        RegisterFrameworkClasses();
+        RegisterPrefsClasses();
+        RegisterProcessorClasses();
+        RegisterProcessorAppClasses();
+        InstallFolderChooser([this](SInt16& volume, SInt32& directoryID, bool, SInt16) {
+            if (!fNextFolder)
+                return false;
+            return files::FolderID(*fNextFolder, &volume, &directoryID);
+        });
+        processor::gLastSelectedPreference = 1;
+        processor::ReadPreferences();
+    }
+    void TearDown() override {
+        InstallFolderChooser(nullptr);
+        DropHeldFolderAliases();
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+    }
+    TProcessorPreferencesListView* Open() {
+        fWindow = OpenWindow<TPreferencesWindow>(kProcessorPreferencesWindowView);
+        return fWindow != nullptr ? dynamic_cast<TProcessorPreferencesListView*>(fWindow->FindSubView(ID("cate")))
+                                  : nullptr;
+    }
+    // The window's end as the preferences command has it: the shown panel freed with its do-save flag, then the
+    // settings saved (OK) or read again with the stored folders (Cancel).
+    void Close(bool ok) {
+        auto* list = dynamic_cast<TProcessorPreferencesListView*>(fWindow->FindSubView(ID("cate")));
+        processor::SetDoSave(list->GetShownPanel(), ok);
+        list->DestroyShownPanel();
+        fWindow->SetFreeOnClosing(true);
+        fWindow->Close();
+        fWindow = nullptr;
+        if (ok) {
+            processor::SavePreferences();
+        } else {
+            processor::ReadPreferences();
+            processor::ResolveStoredFolders();
+        }
+    }
+    static void Restart() {
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        processor::ReadPreferences();
+        processor::ResolveStoredFolders();
+    }
+    std::string Title() const {
+        auto* title = dynamic_cast<TStaticText*>(fWindow->FindSubView(ID("text")));
+        CStr255_AC text;
+        if (title != nullptr)
+            title->GetText(text);
+        return text.ToString();
+    }
+    static fs::path ProcessedJobsFolder() {
+        const tFolderFSSpec& folder = getMyProcessedJobsPrefs()->folder;
+        const FSSpec spec = FileReferenceOf(folder);
+        std::optional<fs::path> parent = files::FolderPath(spec.vRefNum, spec.parID);
+        return parent ? *parent / std::string(reinterpret_cast<const char*>(spec.name + 1), spec.name[0]) : fs::path();
+    }
+    void Press(TView* panel, const char (&id)[5]) {
+        TView* button = panel->FindSubView(ID(id));
+        ASSERT_NE(button, nullptr) << id;
+        panel->DoEvent(mButtonHit, button, nullptr);
+    }
+
+    TempFolder fTemp;
+    std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
+    std::optional<fs::path> fNextFolder;
+    TPreferencesWindow* fWindow = nullptr;
+};
+
+TEST_F(ProcessorPreferencesWindow, SevenAreasAndThePanelShownLastAtTheNextOpening) {
+    TProcessorPreferencesListView* list = Open();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetNumberOfItems(), 7);
+    const char* names[] = {"General Settings", "Print To File", "Nelv-Print Center", "Print To File Sets",
+                           "Print To CD Pref", "Output Files",  "For Web Upload"};
+    for (SInt16 row = 1; row <= 7; ++row) {
+        CStr255_AC text;
+        list->GetItemText(row, text);
+        EXPECT_EQ(text.ToString(), names[row - 1]);
+        EXPECT_EQ(processor::PanelIndexOfName(text), row);
+    }
+    EXPECT_EQ(processor::PanelIndexOfName(CStr255_AC("Input")), 0);
+    EXPECT_EQ(Title(), "General Settings");
+    EXPECT_EQ(list->GetShownPanel()->GetIdentifier(), ID("dtel"));
+    EXPECT_NE(dynamic_cast<TPreferencesView*>(list->GetShownPanel()), nullptr);
+    EXPECT_TRUE(list->IsItemSelected(1));
+
+    // The output-file and web-upload panels are not part of the processor yet: an empty container.
+    list->PrepareView(6);
+    EXPECT_EQ(list->GetShownPanel(), nullptr);
+    EXPECT_EQ(Title(), "Output Files");
+    list->PrepareView(3);
+    EXPECT_NE(dynamic_cast<TProcessedJobsPrefs*>(list->GetShownPanel()), nullptr);
+    Close(false);
+    list = Open();
+    EXPECT_EQ(Title(), "Nelv-Print Center");
+    EXPECT_TRUE(list->IsItemSelected(3));
+    EXPECT_NE(dynamic_cast<TProcessedJobsPrefs*>(list->GetShownPanel()), nullptr);
+    Close(false);
+}
+
+TEST_F(ProcessorPreferencesWindow, AChosenProcessedJobsFolderIsDroppedByCancelAndKeptByOK) {
+    const fs::path a = fTemp.path() / "Jobs A";
+    const fs::path b = fTemp.path() / "Jobs B";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    // Folder A chosen and saved before.
+    processor::gLastSelectedPreference = 3;
+    fNextFolder = a;
+    Press(Open()->GetShownPanel(), "chng");
+    Close(true);
+    Restart();
+    ASSERT_EQ(ProcessedJobsFolder(), a);
+
+    // B chosen, then Cancel: A is in use, also after a restart.
+    fNextFolder = b;
+    TView* panel = Open()->GetShownPanel();
+    Press(panel, "chng");
+    EXPECT_EQ(ProcessedJobsFolder(), b);
+    auto* folderText = dynamic_cast<TStaticText*>(panel->FindSubView(ID("fldr")));
+    ASSERT_NE(folderText, nullptr);
+    CStr255_AC shown;
+    folderText->GetText(shown);
+    EXPECT_EQ(shown.ToString(), "Jobs B");
+    Close(false);
+    EXPECT_EQ(ProcessedJobsFolder(), a);
+    Restart();
+    EXPECT_EQ(ProcessedJobsFolder(), a);
+
+    // The operator cancels the chooser: nothing changes.
+    fNextFolder.reset();
+    Press(Open()->GetShownPanel(), "chng");
+    EXPECT_EQ(ProcessedJobsFolder(), a);
+    Close(false);
+
+    // B chosen, then OK: B is in use after a restart.
+    fNextFolder = b;
+    Press(Open()->GetShownPanel(), "chng");
+    Close(true);
+    Restart();
+    EXPECT_EQ(ProcessedJobsFolder(), b);
+}
+
+TEST_F(ProcessorPreferencesWindow, TheDefaultFlagIsWrittenBackOnlyByOK) {
+    processor::gLastSelectedPreference = 3;
+    const struct {
+        const char* what;
+        bool switchPanel;
+        bool ok;
+        SInt16 flag;
+    } cases[] = {
+        {"Cancel", false, false, 1},
+        {"another panel shown, then OK", true, true, 1},
+        {"OK", false, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setMyProcessedJobsPrefToFactoryDefaults(getMyProcessedJobsPrefs());
+        processor::gLastSelectedPreference = 3;
+        TProcessorPreferencesListView* list = Open();
+        auto* check = dynamic_cast<TCheckBox*>(list->GetShownPanel()->FindSubView(ID("defa")));
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->IsOn());
+        check->SetState(false, false);
+        EXPECT_TRUE(dynamic_cast<TPreferencesView*>(list->GetShownPanel())->IsChanged());
+        if (c.switchPanel)
+            list->PrepareView(4);
+        // Close without the re-read, which would put the factory value back.
+        processor::SetDoSave(list->GetShownPanel(), c.ok);
+        list->DestroyShownPanel();
+        fWindow->SetFreeOnClosing(true);
+        fWindow->Close();
+        fWindow = nullptr;
+        EXPECT_EQ(getMyProcessedJobsPrefs()->folder.optionFlag1, c.flag);
+    }
+}
+
+} // namespace
