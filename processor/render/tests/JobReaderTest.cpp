@@ -329,8 +329,8 @@ TEST_F(JobReaderTest, EntriesOfEveryShapeKeepTheReaderInStep) {
         ASSERT_EQ(read(view, job.build()), 0);
         ASSERT_EQ(view.PageObjects().size(), 2u);
         EXPECT_EQ(view.PageObjects()[1]->fType, kTextObjectType);
-        const auto* stored = static_cast<const processor::TStoredObject*>(view.PageObjects()[1].get());
-        EXPECT_EQ(stored->fRecord[160], 5); // the text's length byte
+        const auto* stored = static_cast<const processor::TTextObject*>(view.PageObjects()[1].get());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored->fText.text + 1), stored->fText.text[0]), "after");
     }
     // A record size beyond the file.
     {
@@ -377,7 +377,7 @@ TEST_F(JobReaderTest, EntriesOfEveryShapeKeepTheReaderInStep) {
         EXPECT_EQ(read(view, job.build()), 101);
         job.entries = {nodeEntry({nodeEntry({imageEntry("IMG_0001.PNG")})})};
         EXPECT_EQ(read(view, job.build()), 0);
-        const auto* node = static_cast<const processor::TNodeObject*>(view.PageObjects()[0].get());
+        const auto* node = static_cast<const processor::TNodeViewObject*>(view.PageObjects()[0].get());
         ASSERT_EQ(node->fObjects.size(), 1u);
         EXPECT_EQ(node->fObjects[0]->fType, kNodeObjectType);
     }
