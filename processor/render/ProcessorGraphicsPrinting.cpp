@@ -43,6 +43,42 @@ bool FindGraphicFile(const UInt8* name, const UInt8* category, FSSpec& found) {
     return FSMakeFSSpec(vRefNum, categoryID, name, &found) == noErr;
 }
 
+// A turned text: drawn upright into an offscreen that starts in a key colour other than the text's own, turned,
+// and only the pixels of the text colour copied into the frame, so the page shows through everywhere else. With the
+// white key that a copy would take as transparent a white text would be lost; a white text is keyed on black.
+void DrawTurnedText(const ::TBaseTextObject& drawing, const CStr255_AC& text, GWorldPtr page, const Rect& frame,
+                    SInt16 resolution) {
+    const tTextInfo& style = drawing.fTextInfo;
+    const RGBColor color{style.red, style.green, style.blue};
+    const bool whiteText = style.red == 0xFFFF && style.green == 0xFFFF && style.blue == 0xFFFF;
+    const RGBColor key = whiteText ? RGBColor{0, 0, 0} : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    const bool quarter = drawing.fRotation == 90 || drawing.fRotation == 270;
+    const Rect own{0, 0, heightOf(frame), widthOf(frame)};
+    const Rect upright = quarter ? Rect{0, 0, widthOf(frame), heightOf(frame)} : own;
+    if (widthOf(own) <= 0 || heightOf(own) <= 0)
+        return;
+    WorkOffscreen target(myNewGWorld(&own));
+    WorkOffscreen flat(quarter ? myNewGWorld(&upright) : nullptr);
+    if (target.get() == nullptr || (quarter && flat.get() == nullptr))
+        return;
+    GWorldPtr drawInto = quarter ? flat.get() : target.get();
+    {
+        const KeptPort kept;
+        SetGWorld(drawInto, nullptr);
+        RGBForeColor(&key);
+        PaintRect(&upright);
+        Float32 size = Float32(style.size);
+        if (resolution > 72)
+            size = Float32(double(resolution) / 72.0 * double(size));
+        drawing.DrawTextInRect(text, upright, SInt16(size), SInt16(size), true);
+    }
+    if (drawing.fRotation == 180)
+        rotateImage180Degrees(target.get());
+    else if (quarter)
+        rotateImage90Degrees(drawing.fRotation == 270 ? 1 : 2, flat.get(), target.get());
+    myCopyGWorldToGWorldPixelByPixel2(target.get(), page, &frame, &color);
+}
+
 } // namespace
 
 // Texts
@@ -57,13 +93,7 @@ Boolean TTextObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintVi
     drawing.fRotation = fText.rotation;
     const KeptPort kept;
     if (drawing.IsRotated()) {
-        drawing.DrawTextOnOffscreen(text, frame, 1.0f, resolution);
-        // Only the glyphs' own colour is copied: a transparent white would lose a white text.
-        if (GWorldPtr turned = drawing.GetTextOffscreen()) {
-            const RGBColor color{fText.style.red, fText.style.green, fText.style.blue};
-            myCopyGWorldToGWorldPixelByPixel2(turned, page, &frame, &color);
-        }
-        drawing.DisposeTextOffscreen();
+        DrawTurnedText(drawing, text, page, frame, resolution);
         return true;
     }
     const Float32 size = Float32(double(resolution) / 72.0 * double(fText.style.size));
