@@ -149,10 +149,6 @@ Bytes rgbOf(GWorldPtr page) {
     return rgb;
 }
 
-bool isWhite(const RGB& p) {
-    return p.r == 255 && p.g == 255 && p.b == 255;
-}
-
 } // namespace
 
 // Each kind of job the station writes, with the resize method the station's foreground composition uses (a

@@ -72,6 +72,10 @@ inline RGB pixelAt(GWorldPtr offscreen, int h, int v) {
     return RGB{p[1], p[2], p[3]};
 }
 
+inline bool isWhite(const RGB& p) {
+    return p.r == 255 && p.g == 255 && p.b == 255;
+}
+
 using processor::boundsOf;
 
 // A picture that shows where every part of it went: red grows to the right, green downwards, blue is a slow wave.
