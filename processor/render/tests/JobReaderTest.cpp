@@ -411,28 +411,35 @@ TEST_F(JobReaderTest, NamesThatWouldLeaveTheirFolderRefuseTheJob) {
                  {"No File", "", 0}};
     // What "../x" would name from the images folder.
     filetest::writeFile(tree() / "Spool/x", "not a picture of the job");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.picture);
-        ::TImageObject* frame = frameAt(36, 36, 144, 144);
-        filetest::setName(frame->fImageFile, c.picture);
-        filetest::setPascal(frame->fGraphicName, c.graphic, 31);
-        filetest::setPascal(frame->fOverlayFolder, *c.graphic ? "Frames" : "", 31);
-        JobBytes job;
-        job.entries = {entryOf(frame)};
-        processor::TSpoolerPrintView view(&fHost);
-        fHost.deleted.clear();
-        ASSERT_EQ(view.ReadObjectsFromBytes(job.build().data(), job.build().size()), c.result);
-        if (c.result == 0) {
-            ASSERT_EQ(view.CreateOffscreens(), 0);
-            view.DrawNextObject();
+    // The same names on a frame nested in a node: the node lists its pictures in the images folder.
+    for (bool nested : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.picture << (nested ? " nested" : ""));
+            ::TImageObject* frame = frameAt(36, 36, 144, 144);
+            filetest::setName(frame->fImageFile, c.picture);
+            filetest::setPascal(frame->fGraphicName, c.graphic, 31);
+            filetest::setPascal(frame->fOverlayFolder, *c.graphic ? "Frames" : "", 31);
+            JobBytes job;
+            job.entries = {nested ? nodeEntry({entryOf(frame)}) : entryOf(frame)};
+            processor::TSpoolerPrintView view(&fHost);
+            fHost.deleted.clear();
+            ASSERT_EQ(view.ReadObjectsFromBytes(job.build().data(), job.build().size()), c.result);
+            if (c.result == 0) {
+                ASSERT_EQ(view.CreateOffscreens(), 0);
+                view.DrawNextObject();
+            }
+            if (c.result != 0) {
+                EXPECT_TRUE(fHost.deleted.empty());
+                EXPECT_TRUE(view.FilesToDelete().empty());
+            }
+            for (const std::string& name : fHost.deleted)
+                EXPECT_EQ(name, c.picture);
+            for (const FSSpec& file : view.FilesToDelete()) {
+                EXPECT_EQ(filetest::nameOf(file), c.picture);
+                EXPECT_EQ(SInt32(file.parID), SInt32(getMyPrintServerPrefs()->imagesDirID));
+            }
+            EXPECT_TRUE(std::filesystem::exists(tree() / "Spool/x"));
         }
-        if (c.result != 0) {
-            EXPECT_TRUE(fHost.deleted.empty());
-        }
-        for (const std::string& name : fHost.deleted)
-            EXPECT_EQ(name, c.picture);
-        EXPECT_TRUE(std::filesystem::exists(tree() / "Spool/x"));
-    }
 }
 
 // The jobs the station's writer made for its own format checks (the fuzz seeds beside the writer) read whole.

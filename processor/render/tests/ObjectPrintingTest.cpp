@@ -262,8 +262,13 @@ protected:
         const fixcoef block = makeSyntheticKey(made, 0);
         std::memcpy(fSettings->coefficients, &block, sizeof block);
     }
-    Bytes keyedEntry(long left, long top) {
+    Bytes keyedEntry(long left, long top, SInt16 freeAngle = 0) {
         ::TImageObject* frame = frameAt(left, top, 144, 108);
+        if (freeAngle != 0) {
+            frame->fFreeAngle = 1;
+            frame->fAngle = freeAngle;
+            frame->fAngleDirection = 2;
+        }
         filetest::setName(frame->fImageFile, "KEY_0001.PNG");
         frame->fComposite = true;
         Bytes entry = entryOf(frame);
@@ -315,6 +320,25 @@ TEST_F(KeyedFrameTest, TwoKeyedFramesKeepBothMattes) {
         EXPECT_GT(opaque, 1000) << "no matte in this frame";
         EXPECT_GT(clear, 1000);
     }
+}
+
+// A keyed frame turned by a free angle: the corners the turned picture leaves free start in the key's backing colour,
+// so after keying they show the page, as the backdrop does.
+TEST_F(KeyedFrameTest, AFreeAngleKeyedFrameShowsThePageInItsCorners) {
+    JobBytes job;
+    job.header = header(false);
+    job.entries = {backColorEntry(0, 0, 432, 288, {0xFFFF, 0, 0}), keyedEntry(18, 36, 30)};
+    TSpoolerPrintView view(&fHost);
+    ASSERT_EQ(render(view, job.build()), processor::kPageComplete);
+    savePage(view.Page(), "keyed-free-angle");
+    for (const auto& [x, y] : {std::pair{79, 154}, {671, 154}, {79, 596}, {671, 596}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        const RGB p = pixelAt(view.Page(), x, y);
+        EXPECT_GT(p.r, 200);
+        EXPECT_LT(p.g, 80);
+    }
+    const RGB centre = pixelAt(view.Page(), 375, 375);
+    EXPECT_FALSE(centre.r > 200 && centre.g < 80) << "the subject was keyed away";
 }
 
 // A keyed frame that cannot be keyed fails its job with the renderer's code, tells why on the status line (never

@@ -260,16 +260,18 @@ TEST_F(PageRenderTest, EveryObjectKindMatchesTheStationsForegroundPage) {
     {
         const Rect bounds{0, 0, 200, 300};
         GWorldPtr ring = myNewGWorld(&bounds);
-        LockedGWorldInfo locked(ring);
-        for (int v = 0; v < 200; ++v)
-            for (int h = 0; h < 300; ++h) {
-                auto* p = reinterpret_cast<UInt8*>(GWorldInfoRow(locked.info, v) + h);
-                const bool edge = v < 20 || v >= 180 || h < 20 || h >= 280;
-                p[0] = edge ? 0 : 0xFF;
-                p[1] = edge ? 0 : 0xFF;
-                p[2] = edge ? 0 : 0xFF;
-                p[3] = edge ? 60 : 0xFF;
-            }
+        {
+            LockedGWorldInfo locked(ring);
+            for (int v = 0; v < 200; ++v)
+                for (int h = 0; h < 300; ++h) {
+                    auto* p = reinterpret_cast<UInt8*>(GWorldInfoRow(locked.info, v) + h);
+                    const bool edge = v < 20 || v >= 180 || h < 20 || h >= 280;
+                    p[0] = edge ? 0 : 0xFF;
+                    p[1] = edge ? 0 : 0xFF;
+                    p[2] = edge ? 0 : 0xFF;
+                    p[3] = edge ? 60 : 0xFF;
+                }
+        }
         ASSERT_EQ(::writeGWorldToImageFile(ring, specIn(graphics / "Frames", "Ring.png"), kImageKindPNG, 72), noErr);
         myDisposeGWorld(ring, false);
         // A group photo larger than its frame: both reduce it with a plain copy.
