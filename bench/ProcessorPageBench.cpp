@@ -537,6 +537,11 @@ void BM_VipsRenderedPage(benchmark::State& state) {
                 return;
             }
     ::unsetenv("VIPS_CONCURRENCY");
+    // The pipeline made the whole page.
+    std::error_code error;
+    const auto size = fs::file_size(Files().root / "vips-rendered" / "page.raw", error);
+    if (error || size != std::uintmax_t(kRenderedWidth) * kRenderedHeight * 3)
+        state.SkipWithError("vips made no page of the page's size");
 }
 
 // What starting the pipeline's processes alone costs.
