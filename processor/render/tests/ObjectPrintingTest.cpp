@@ -231,6 +231,40 @@ TEST_F(ObjectPrintingTest, MissingGraphicsLeaveTheirFramesEmpty) {
     processor::SetProcessorGraphicsFolder(FSSpec{});
 }
 
+// A group photo keeps its proportions, centred in its frame: one smaller than the frame is enlarged with the
+// resampler, one larger in both directions reduced with a plain copy.
+TEST_F(ObjectPrintingTest, GroupPhotosFitTheirFramesCentred) {
+    std::filesystem::create_directories(tree() / "Graphics/Groups");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(tree() / "Graphics", &v, &id);
+    processor::SetProcessorGraphicsFolder(FSSpec{v, id, {0}});
+    for (const auto& [width, height] : {std::pair<SInt16, SInt16>{200, 100}, {1800, 900}}) {
+        SCOPED_TRACE(width);
+        GWorldPtr photo = patternPicture(width, height);
+        const FSSpec spec = specIn(tree() / "Graphics/Groups", "Group Photo 1");
+        std::filesystem::remove(tree() / "Graphics/Groups/Group Photo 1");
+        ASSERT_EQ(processor::writeGWorldToImageFile(photo, &spec, 9, 72), noErr);
+        myDisposeGWorld(photo, false);
+        ::TGroupPhotoObject* object = ::TGroupPhotoObject::New(pointsRect(36, 36, 144, 144)); // 150 to 750
+        filetest::setPascal(object->fOverlayFile.name, "Group Photo 1", 63);
+        filetest::setPascal(object->fCategory, "Groups", 31);
+        object->SetConstants();
+        JobBytes job;
+        job.header = settingsHeader(1, 2, 2);
+        job.entries = {entryOf(object)};
+        TSpoolerPrintView view(&fHost);
+        ASSERT_EQ(render(view, job.build()), processor::kPageComplete);
+        // 600 × 300 pixels from row 300 to 600.
+        EXPECT_TRUE(isWhite(pixelAt(view.Page(), 450, 290)));
+        EXPECT_FALSE(isWhite(pixelAt(view.Page(), 450, 310)));
+        EXPECT_FALSE(isWhite(pixelAt(view.Page(), 155, 590)));
+        EXPECT_FALSE(isWhite(pixelAt(view.Page(), 745, 450)));
+        EXPECT_TRUE(isWhite(pixelAt(view.Page(), 450, 610)));
+    }
+    processor::SetProcessorGraphicsFolder(FSSpec{});
+}
+
 namespace {
 
 // A keyed picture: the synthetic subject over its green backdrop, saved in the images folder, and the keyer's
