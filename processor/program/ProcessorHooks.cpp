@@ -21,6 +21,7 @@
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 #include "station/printing/PrintCountFiles.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <cstring>
 #include <memory>
@@ -90,6 +91,9 @@ void InstallAnswersOfPartsNotInTheProcessor() {
     SetEmailBufferLoader([](const char*, size_t) {});
     // FIXME: the processor's settings import is not built; until it is, a wholesale replacement is refused.
     SetSettingsReplaceGate([] { return false; });
+    // The keyer the renderer shares with the station brings the station's progress indicator and its resize hooks;
+    // the processor's own resizes do not use them.
+    InstallResizeProgressHooks();
 }
 
 } // namespace
