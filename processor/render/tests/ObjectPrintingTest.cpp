@@ -19,6 +19,7 @@
 
 using namespace rendertest;
 using processor::TSpoolerPrintView;
+using processor::WorkOffscreen;
 
 namespace {
 
@@ -172,6 +173,34 @@ TEST_F(ObjectPrintingTest, NodesTurnMirrorAndGreyTheirDrawing) {
         EXPECT_EQ(node->fOrientation, c.orientation);
         EXPECT_EQ(node->fMirror, c.mirror);
     }
+}
+
+// Toning a node: with both the sepia and the old-time flag, only the old-time toning is applied.
+TEST_F(ObjectPrintingTest, OldTimeToningTakesPrecedenceOverSepia) {
+    const auto page = [&](bool sepia, bool oldTime) {
+        JobBytes job;
+        job.header = settingsHeader(1, 1, 1);
+        // The job's sepia colour and its old-time tone and opacity, stored big-endian.
+        const SInt16 sepiaTone[6] = {30, 10, -20, 0, 0, 0}, oldTimeTone[6] = {-30, 20, 40, 0, 0, 0};
+        for (int i = 0; i < 6; ++i) {
+            StoreUInt16BE(job.header.sepiaColor.data() + 2 * i, UInt16(sepiaTone[i]));
+            StoreUInt16BE(job.header.oldTimePhoto.data() + 2 * i, UInt16(oldTimeTone[i]));
+        }
+        StoreUInt16BE(job.header.oldTimePhoto.data() + 12, 50);
+        Bytes node = nodeAt(0.5f, 0.25f, 3, 2, 3, false, true, {backColorEntry(0, 0, 72, 72, {0xFFFF, 0x8000, 0})});
+        StoreUInt16BE(node.data() + kRecordFrameSize + 238, sepia ? 1 : 0);
+        StoreUInt16BE(node.data() + kRecordFrameSize + 242, oldTime ? 1 : 0);
+        job.entries = {node};
+        TSpoolerPrintView view(&fHost);
+        EXPECT_EQ(render(view, job.build()), processor::kPageComplete);
+        return view.Page() != nullptr ? myDuplicateGWorld(view.Page()) : nullptr;
+    };
+    WorkOffscreen plain(page(false, false)), sepia(page(true, false)), oldTime(page(false, true)),
+        both(page(true, true));
+    ASSERT_NE(both.get(), nullptr);
+    EXPECT_EQ(comparePages(both.get(), oldTime.get()).largest, 0);
+    EXPECT_GT(comparePages(both.get(), sepia.get()).largest, 0);
+    EXPECT_GT(comparePages(sepia.get(), plain.get()).largest, 0);
 }
 
 // A node whose first frame names no file draws nothing, whatever follows it.
