@@ -1,17 +1,7 @@
 #include "widgets/EventPollHooks.h"
 
-#include "platform/macapp/TApplication.h"
-
+// The two empty hooks stand alone in this file: the print processor links its own forms of them, and the progress
+// window's redraw (ApplicationPollHooks.cpp) must not bring these in beside those.
 void myApplicationPollEvent() {}
 
 void myPollEvent() {}
-
-void myNewApplicationPollEvent() {
-    if (gApplication != nullptr)
-        gApplication->UpdateAllWindows();
-}
-
-void doApplicationPollEvent() {
-    if (gApplication != nullptr)
-        gApplication->PollEvent(false);
-}

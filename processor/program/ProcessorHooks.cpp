@@ -28,6 +28,7 @@
 #include "station/printing/PrintCountFiles.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <cstring>
 #include <memory>
@@ -117,6 +118,9 @@ void InstallAnswersOfPartsNotInTheProcessor() {
     dialogs.saveFile = [](FSSpec*, ConstStr255Param, OSType, ConstStr255Param) { return OSErr(userCanceledErr); };
     dialogs.chooseImageFile = [](FSSpec*) { return OSErr(userCanceledErr); };
     InstallShellDialogs(dialogs);
+    // The keyer the renderer shares with the station brings the station's progress indicator and its resize hooks;
+    // the processor's own resizes do not use them.
+    InstallResizeProgressHooks();
 }
 
 } // namespace

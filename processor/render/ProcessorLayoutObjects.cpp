@@ -1,6 +1,7 @@
 #include "processor/render/ProcessorLayoutObjects.h"
 
 #include "foundation/OffscreenImages.h"
+#include "platform/carbon/Endian.h"
 #include "processor/imaging/ResizeHelpers.h"
 
 #include <cstring>
@@ -34,16 +35,60 @@ TAttributeObject::TAttributeObject(const CAttributeDesc& record)
     SetFromLayoutInfo(record.info, kAttributeObjectType);
 }
 
-TStoredObject::TStoredObject(OSType type, std::vector<UInt8> storedRecord, const tLayoutInfo& head)
-    : fRecord(std::move(storedRecord)) {
+tStoredText ReadStoredText(const std::vector<UInt8>& r) {
+    tStoredText t;
+    // Every text-like record holds its string at 160, its style at 416 and its rotation at 430.
+    if (r.size() < 432)
+        return t;
+    std::memcpy(t.text, r.data() + 160, sizeof t.text);
+    const UInt8* style = r.data() + 416;
+    t.style = tTextInfo{LoadUInt16BE(style),
+                        LoadUInt16BE(style + 2),
+                        LoadUInt16BE(style + 4),
+                        SInt16(LoadUInt16BE(style + 6)),
+                        SInt16(LoadUInt16BE(style + 8)),
+                        SInt16(LoadUInt16BE(style + 10)),
+                        SInt16(LoadUInt16BE(style + 12))};
+    t.rotation = SInt16(LoadUInt16BE(r.data() + 430));
+    return t;
+}
+
+TTextObject::TTextObject(OSType type, const std::vector<UInt8>& storedRecord, const tLayoutInfo& head)
+    : fText(ReadStoredText(storedRecord)) {
     SetFromLayoutInfo(head, type);
 }
 
-TNodeObject::TNodeObject(std::vector<UInt8> storedRecord, const tLayoutInfo& head) : fRecord(std::move(storedRecord)) {
-    SetFromLayoutInfo(head, kNodeObjectType);
+TFileOverlayObject::TFileOverlayObject(const COverlayDesc& record) {
+    SetFromLayoutInfo(record.info, kFileOverlayObjectType);
+    std::memcpy(fFileName, record.fileName, sizeof fFileName);
+    std::memcpy(fCategory, record.category, sizeof fCategory);
 }
 
-TNodeObject::TNodeObject(const TNodeObject& other) : TLayoutObject(other), fRecord(other.fRecord) {
+TGroupPhotoObject::TGroupPhotoObject(const CGroupPhotoDesc& record) {
+    SetFromLayoutInfo(record.info, kGroupPhotoObjectType);
+    std::memcpy(fFileName, record.fileName, sizeof fFileName);
+    std::memcpy(fCategory, record.category, sizeof fCategory);
+}
+
+TBackColorObject::TBackColorObject(const CBackColorDesc& record) : fColor{record.red, record.green, record.blue} {
+    SetFromLayoutInfo(record.info, kBackColorObjectType);
+}
+
+TNodeViewObject::TNodeViewObject(std::vector<UInt8> r, const tLayoutInfo& head) {
+    SetFromLayoutInfo(head, kNodeObjectType);
+    // The node's settings, each a 16-bit value from byte 230 on; the flags count by their low byte.
+    if (r.size() >= 244) {
+        fOrientation = SInt16(LoadUInt16BE(r.data() + 230));
+        fMirror = r[235] != 0;
+        fColor = r[237] != 0;
+        fSepia = r[239] != 0;
+        fOldTime = LoadUInt16BE(r.data() + 242) != 0;
+    }
+}
+
+TNodeViewObject::TNodeViewObject(const TNodeViewObject& other)
+    : TLayoutObject(other), fOrientation(other.fOrientation), fMirror(other.fMirror), fColor(other.fColor),
+      fSepia(other.fSepia), fOldTime(other.fOldTime) {
     for (const auto& object : other.fObjects)
         fObjects.emplace_back(object->Clone());
 }

@@ -58,25 +58,78 @@ public:
     SInt16 fIgnoreOverlays = 0;
 };
 
-// The kinds whose printing is not built in the processor yet: texts, editable texts, database fields, stamps, file
-// overlays, group photos and background colours. Their records are kept as read (host order for the head).
-// FIXME: text, stamp, overlay, group photo and background printing are not built; these objects draw nothing.
-class TStoredObject : public TLayoutObject {
+// The text a text-like record carries, read from its stored (big-endian) bytes: the fixed text, the editable text,
+// the database field and the stamp keep their string, style and rotation at the same places.
+struct tStoredText {
+    Str255 text{0};
+    tTextInfo style{0, 0, 0, 12, 3, 0, 0};
+    SInt16 rotation = 0;
+};
+tStoredText ReadStoredText(const std::vector<UInt8>& storedRecord);
+
+// 'text', 'edtx', 'dtbs' and 'stmp': the station resolved every string before it wrote the job, so each prints the
+// string of its record in its frame, scaled from points to the job's resolution. Only 90, 180 and 270 degrees turn
+// the text.
+class TTextObject : public TLayoutObject {
 public:
-    TStoredObject(OSType type, std::vector<UInt8> storedRecord, const tLayoutInfo& head);
-    TLayoutObject* Clone() const override { return new TStoredObject(*this); }
-    std::vector<UInt8> fRecord; // stored (big-endian) order
+    TTextObject(OSType type, const std::vector<UInt8>& storedRecord, const tLayoutInfo& head);
+    TLayoutObject* Clone() const override { return new TTextObject(*this); }
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintView* job) override;
+
+    tStoredText fText;
 };
 
-// 'node': a nested layout with its own objects, read from the job behind the node's record.
-// FIXME: node printing is not built; a node draws nothing yet, its objects are only kept.
-class TNodeObject : public TLayoutObject {
+// 'fovl': a graphic of a category folder of the graphics folder, copied through a mask made from its own alpha.
+class TFileOverlayObject : public TLayoutObject {
 public:
-    TNodeObject(std::vector<UInt8> storedRecord, const tLayoutInfo& head);
-    TNodeObject(const TNodeObject& other);
-    TLayoutObject* Clone() const override { return new TNodeObject(*this); }
+    TFileOverlayObject(const COverlayDesc& record);
+    TLayoutObject* Clone() const override { return new TFileOverlayObject(*this); }
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintView* job) override;
+    Str63 fFileName{0};
+    Str31 fCategory{0};
+};
+
+// 'grou': a group picture of the same folders, fitted into its frame with its proportions, centred.
+class TGroupPhotoObject : public TLayoutObject {
+public:
+    TGroupPhotoObject(const CGroupPhotoDesc& record);
+    TLayoutObject* Clone() const override { return new TGroupPhotoObject(*this); }
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintView* job) override;
+    Str63 fFileName{0};
+    Str31 fCategory{0};
+};
+
+// 'bkco': a filled rectangle whose right and bottom edges reach one pixel past the truncated frame edge.
+class TBackColorObject : public TLayoutObject {
+public:
+    TBackColorObject(const CBackColorDesc& record);
+    TLayoutObject* Clone() const override { return new TBackColorObject(*this); }
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintView* job) override;
+    Rect GetPrintRect(SInt16 resolution) const;
+    RGBColor fColor{0, 0, 0};
+};
+
+class TImageObject;
+
+// 'node': a nested layout with its own objects, read from the job behind the node's record. It draws its objects
+// into an offscreen of its size (starting from the page's pixels), turns, mirrors, greys or tones it and copies it
+// into its frame. A node is drawn once per job: its objects are consumed by the drawing.
+class TNodeViewObject : public TLayoutObject {
+public:
+    TNodeViewObject(std::vector<UInt8> storedRecord, const tLayoutInfo& head);
+    TNodeViewObject(const TNodeViewObject& other);
+    TLayoutObject* Clone() const override { return new TNodeViewObject(*this); }
+    Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintView* job) override;
     bool HasNoObjects() const { return fObjects.empty(); }
-    std::vector<UInt8> fRecord;
+    TImageObject* GetImageObjectFromNode() const;
+    // The picture of every nested frame (but "No File") goes to the job's list of pictures, in the images folder.
+    void DeleteFile(TBGPrintView* job) const;
+
+    SInt16 fOrientation = 3; // 1 a quarter turn counter-clockwise, 2 clockwise, 3 as laid out, 4 a half turn
+    bool fMirror = false;
+    bool fColor = true;
+    bool fSepia = false;
+    bool fOldTime = false;
     std::vector<std::unique_ptr<TLayoutObject>> fObjects;
 };
 
@@ -134,13 +187,46 @@ public:
     Rect fLastDestination{};
     GWorldPtr fPicture = nullptr; // only while drawing; the current-picture cache owns it
 
-private:
-    // The picture from the cache or read, turned, colour-adjusted; the cache owns it. Null when it cannot be read.
-    GWorldPtr ObtainPicture(TBGPrintView* job);
     // The picture file in the print server's images folder.
     FSSpec PictureInImagesFolder() const;
     bool IsNoFile() const;
+
+    // The keyed drawing: part e of the source scaled by the method into the frame's own size, keyed over what the
+    // page holds under f and copied there. The part and destination place the picture's exclusion mask; a
+    // crop-first drawing empties the current-picture cache once the keyer has run. False, with the page as it
+    // was, when a work offscreen cannot be made, the method is none of 1 to 4, the scaling or the keyer fails.
+    bool DrawKeyed(GWorldPtr source, GWorldPtr page, const Rect& e, const Rect& f, SInt16 method, TBGPrintView* job,
+                   const Rect& maskPart, const Rect& maskDestination, SInt16 angle, bool cropFirst);
+    // The keyed drawing of a frame with a free angle: the part turned into an offscreen of f's size that starts in
+    // the key's backing colour, then keyed 1 to 1. True when the turned offscreen cannot be made (the frame is
+    // skipped); false when the keying fails.
+    bool DrawKeyedWithAngle(GWorldPtr source, GWorldPtr page, const Rect& e, const Rect& f, TBGPrintView* job);
+    bool IsKeyed() const { return fChromaKey && fKeySettings != nullptr; }
+
+private:
+    // The picture from the cache or read, turned, colour-adjusted and masked; the cache owns it. Null when it
+    // cannot be read.
+    GWorldPtr ObtainPicture(TBGPrintView* job);
+    // The frame's edge settings become the keyer's process-wide ones.
+    void CopyEdgeSettingsToKeyer() const;
 };
+
+// One keyer run: the foreground keyed over the background into the result, with the settings' coefficients, the
+// picture file's junk mask (when it has one) and its exclusion mask placed by part and destination, turned by the
+// angle. With alphaOut the result's alpha holds the matte afterwards. The keyer takes over the foreground and the
+// background (each is released once its map is filled; the references are cleared then). False when the keyer
+// cannot run: a shortage of memory is reported through the host's status line and the log, never in an alert, as
+// the job thread must not wait for an answer.
+bool doNewChromaKeyingEx(GWorldPtr& foreground, GWorldPtr& background, GWorldPtr result,
+                         const tChromaKeySettings& settings, bool alphaOut, bool externalMask, GWorldPtr picture,
+                         const Rect& part, const Rect& destination, SInt16 angle, const FSSpec& pictureFile,
+                         TBGPrintView* job);
+// Every pixel's alpha byte set to the value; false without pixels.
+bool mySetGworldAlphaChannelToByteValue(GWorldPtr offscreen, unsigned char value, const Rect* within = nullptr);
+// The alpha of the mask source's rectangle into the destination's alpha over the destination rectangle (both of
+// one size); false otherwise.
+bool myCopyMaskGworldToAlphaChannel(GWorldPtr destination, GWorldPtr maskSource, const Rect& sourceRect,
+                                    const Rect& destinationRect);
 
 // Scales one part of an offscreen into a rectangle of another by a job's resize method: 1 a QuickDraw copy, 2 and
 // 3 the resampler with that filter kind, 4 through an unscaled temporary drawn with DrawResizedGWorld; any other

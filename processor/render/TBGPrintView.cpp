@@ -415,7 +415,7 @@ bool TBGPrintView::ReadEntry(CStream_AC* s, std::vector<std::unique_ptr<TLayoutO
         return true;
     }
     case kNodeObjectType: {
-        auto node = std::make_unique<TNodeObject>(std::move(record), head);
+        auto node = std::make_unique<TNodeViewObject>(std::move(record), head);
         const UInt32 count = readU32(s);
         if (!DoNewReadObjects(s, count, node->fObjects, depth + 1))
             return false;
@@ -439,12 +439,31 @@ bool TBGPrintView::ReadEntry(CStream_AC* s, std::vector<std::unique_ptr<TLayoutO
         const UInt8* category = record.data() + offsetof(COverlayDesc, category);
         if (name[0] > 63 || !IsSafeJobFileName(name, true) || category[0] > 31 || !IsSafeJobFileName(category, true))
             return false;
-        break;
+        if (type == kFileOverlayObjectType) {
+            COverlayDesc overlay;
+            std::memcpy(&overlay, record.data(), sizeof overlay);
+            swapOverlayDesc(&overlay, true);
+            list.push_back(std::make_unique<TFileOverlayObject>(overlay));
+        } else {
+            CGroupPhotoDesc photo;
+            std::memcpy(&photo, record.data(), sizeof photo);
+            swapGroupPhotoDesc(&photo, true);
+            list.push_back(std::make_unique<TGroupPhotoObject>(photo));
+        }
+        return true;
+    }
+    case kBackColorObjectType: {
+        CBackColorDesc color;
+        std::memcpy(&color, record.data(), sizeof color);
+        swapBackColorDesc(&color, true);
+        list.push_back(std::make_unique<TBackColorObject>(color));
+        return true;
     }
     default:
         break;
     }
-    list.push_back(std::make_unique<TStoredObject>(type, std::move(record), head));
+    // The text-like kinds: the fixed text, the editable text, the database field and the stamp.
+    list.push_back(std::make_unique<TTextObject>(type, record, head));
     return true;
 }
 
@@ -539,11 +558,7 @@ SInt16 TBGPrintView::DrawSpecialJob() {
             break;
         }
         if (object->fType == kNodeObjectType) {
-            for (const auto& inner : static_cast<TNodeObject*>(object.get())->fObjects)
-                if (inner->fType == kImageObjectType) {
-                    first = static_cast<TImageObject*>(inner.get());
-                    break;
-                }
+            first = static_cast<TNodeViewObject*>(object.get())->GetImageObjectFromNode();
             if (first != nullptr)
                 break;
         }

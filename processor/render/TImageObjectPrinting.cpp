@@ -16,6 +16,9 @@
 #include "processor/render/ProcessorLayoutObjects.h"
 #include "processor/render/SpoolerImages.h"
 #include "processor/render/TBGPrintView.h"
+#include "station/chromakey/ChromaKeyForPrint.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/chromakey/GarbageMasks.h"
 #include "station/input/PerImageRecords.h"
 #include "station/layout/RotatedDrawing.h"
 
@@ -86,17 +89,23 @@ GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job) {
             job->Host().SetStatus(kApplyingColors);
             ApplyColorSettingsToOffscreen(picture, fColorAdjust, picture);
         }
-        // FIXME: the picture file's junk mask goes into the alpha channel for the keyer, which is not built in the
-        // processor yet.
+        copyJunkMaskToAlphaChannelOffscreen(picture, &file, kPrintExclusionMaskScale);
         SetCurrentImageGWorldPtr(picture, file, fRotation, fColorAdjust, fImageSize);
     }
     job->Host().SetStatus(kDrawingImage);
     return picture;
 }
 
+void TImageObject::CopyEdgeSettingsToKeyer() const {
+    if (fKeySettings == nullptr)
+        return;
+    gDefocusValue = fKeySettings->defocus;
+    gInwardFlag = fKeySettings->inward;
+    gShrinkValue = fKeySettings->shrink;
+}
+
 Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintView* job) {
-    // FIXME: the keyer's edge settings (defocus, inward, shrink, exclusion mask) are handed to the keyer here once
-    // chroma keying is built in the processor.
+    CopyEdgeSettingsToKeyer();
     const bool subJobPending = job->HasSubJob() && !job->IsDrawingSubJob();
     const SInt16 mode = job->GetPrintMode();
     if (!((mode == 5 || mode == 6) && subJobPending))
@@ -157,10 +166,12 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
         OffsetRects(source, destination, picture, frame, fShift);
     fLastSource = source;
     fLastDestination = destination;
-    // FIXME: a keyed frame (chroma-key flag) is keyed over the page once chroma keying is built in the processor;
-    // until then it is drawn unkeyed like any other frame.
     bool drawn = true;
-    if (fFreeAngleFlag != 0)
+    if (IsKeyed() && fFreeAngleFlag != 0)
+        drawn = DrawKeyedWithAngle(fPicture, page, source, destination, job);
+    else if (IsKeyed())
+        drawn = DrawKeyed(fPicture, page, source, destination, method, job, fLastSource, fLastDestination, 0, false);
+    else if (fFreeAngleFlag != 0)
         DrawImageWithAngle(fPicture, page, source, destination);
     else
         drawn = ScaleByMethod(method, fPicture, source, page, destination);
@@ -260,10 +271,13 @@ Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPri
     }
     fLastSource = e;
     fLastDestination = f;
-    // FIXME: a keyed frame (chroma-key flag) is keyed over the page once chroma keying is built in the processor;
-    // until then it is drawn unkeyed like any other frame.
     bool drawn = true;
-    if (fFreeAngleFlag != 0)
+    if (IsKeyed() && fFreeAngleFlag != 0) {
+        drawn = DrawKeyedWithAngle(cropped.get(), page, e, f, job);
+    } else if (IsKeyed()) {
+        const Rect keyed{0, 0, heightOf(f), widthOf(f)};
+        drawn = DrawKeyed(cropped.get(), page, e, f, method, job, e, keyed, 0, true);
+    } else if (fFreeAngleFlag != 0)
         DrawImageWithAngle(cropped.get(), page, e, f);
     else
         drawn = ScaleByMethod(method, cropped.get(), e, page, f);
@@ -281,6 +295,7 @@ Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPri
 }
 
 GWorldPtr TImageObject::Draw4PrintingSpecial(SInt16, TBGPrintView* job) {
+    CopyEdgeSettingsToKeyer();
     job->SetCurrentImageName(nameOf(fImageFile));
     job->Host().SetStatus(kReadingImage);
     if (IsNoFile())
@@ -296,7 +311,7 @@ GWorldPtr TImageObject::Draw4PrintingSpecial(SInt16, TBGPrintView* job) {
     picture = turnByRotation(picture, fRotation);
     if (picture == nullptr)
         return nullptr;
-    // FIXME: the picture file's junk mask goes into the alpha channel once chroma keying is built in the processor.
+    copyJunkMaskToAlphaChannelOffscreen(picture, &file, kPrintExclusionMaskScale);
     job->Host().SetStatus(kDrawingImage);
     GWorldPtr fitted = ResizeToNewSize(picture, Rect{0, 0, 640, 640});
     if (fitted == nullptr) {

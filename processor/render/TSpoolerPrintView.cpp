@@ -55,7 +55,7 @@ SInt16 TSpoolerPrintView::DrawNextObject() {
         ++fCurrentObject;
         return fCurrentObject > fObjectCount ? kPageComplete : 0;
     }
-    while (object->fType == kNodeObjectType && static_cast<TNodeObject*>(object)->HasNoObjects()) {
+    while (object->fType == kNodeObjectType && static_cast<TNodeViewObject*>(object)->HasNoObjects()) {
         ++fCurrentObject;
         if (fCurrentObject > fObjectCount)
             return kPageComplete;

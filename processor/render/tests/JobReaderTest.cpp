@@ -18,13 +18,6 @@ using TBGPrintView = processor::TSpoolerPrintView;
 
 namespace {
 
-Bytes entryOf(::TLayoutObject* object) {
-    std::unique_ptr<::TLayoutObject> owned(object);
-    CBufferStream_AC stream;
-    owned->WriteToNew(&stream);
-    return stream.GetBuffer();
-}
-
 Bytes imageEntry(const std::string& name, long left = 36) {
     ::TImageObject* frame = frameAt(left, 36, 144, 144);
     filetest::setName(frame->fImageFile, name);
@@ -44,53 +37,6 @@ Bytes attributeEntry(SInt16 resizeMode, SInt16 asIs, SInt16 ignoreOverlays) {
     object->fIgnoFlag = ignoreOverlays;
     return entryOf(object);
 }
-
-Bytes framed(OSType type, const Bytes& record) {
-    CBufferStream_AC stream;
-    WriteFramedRecord(&stream, type, 1101, record.data(), SInt32(record.size()));
-    return stream.GetBuffer();
-}
-
-// A node's entry with the entries of its own layout behind it.
-Bytes nodeEntry(const std::vector<Bytes>& inner) {
-    Bytes entry = framed(kNodeObjectType, Bytes(496, 0));
-    CBufferStream_AC count;
-    WriteJobObjectCount(&count, UInt32(inner.size()));
-    entry.insert(entry.end(), count.GetBuffer().begin(), count.GetBuffer().end());
-    for (const Bytes& e : inner)
-        entry.insert(entry.end(), e.begin(), e.end());
-    return entry;
-}
-
-// A job written with the station's format functions: header, optional sub-job, the page's entries, trailer.
-struct JobBytes {
-    tJobHeader header = settingsHeader(1, 2, 2);
-    bool subJob = false;
-    tSubJobHeader subHead{};
-    std::vector<Bytes> subEntries;
-    std::vector<Bytes> entries;
-    std::optional<UInt32> pageCount; // as written; the entries' number when not given
-    std::string currentPath = "/pictures/IMG_0001.PNG";
-    Bytes customer = Bytes{'c', 'u', 's', 't'};
-
-    Bytes build() const {
-        CBufferStream_AC s;
-        WriteJobHeader(&s, header);
-        if (subJob) {
-            WriteSubJobHead(&s, subHead);
-            WriteJobObjectCount(&s, UInt32(subEntries.size()));
-            for (const Bytes& e : subEntries)
-                s.WriteBytes(e.data(), long(e.size()));
-        } else {
-            WriteNoSubJob(&s);
-        }
-        WriteJobObjectCount(&s, pageCount.value_or(UInt32(entries.size())));
-        for (const Bytes& e : entries)
-            s.WriteBytes(e.data(), long(e.size()));
-        WriteJobTrailer(&s, currentPath, header.specialPrintToFile, customer);
-        return s.GetBuffer();
-    }
-};
 
 class JobReaderTest : public RenderTest {
 protected:
@@ -329,8 +275,8 @@ TEST_F(JobReaderTest, EntriesOfEveryShapeKeepTheReaderInStep) {
         ASSERT_EQ(read(view, job.build()), 0);
         ASSERT_EQ(view.PageObjects().size(), 2u);
         EXPECT_EQ(view.PageObjects()[1]->fType, kTextObjectType);
-        const auto* stored = static_cast<const processor::TStoredObject*>(view.PageObjects()[1].get());
-        EXPECT_EQ(stored->fRecord[160], 5); // the text's length byte
+        const auto* stored = static_cast<const processor::TTextObject*>(view.PageObjects()[1].get());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored->fText.text + 1), stored->fText.text[0]), "after");
     }
     // A record size beyond the file.
     {
@@ -377,7 +323,7 @@ TEST_F(JobReaderTest, EntriesOfEveryShapeKeepTheReaderInStep) {
         EXPECT_EQ(read(view, job.build()), 101);
         job.entries = {nodeEntry({nodeEntry({imageEntry("IMG_0001.PNG")})})};
         EXPECT_EQ(read(view, job.build()), 0);
-        const auto* node = static_cast<const processor::TNodeObject*>(view.PageObjects()[0].get());
+        const auto* node = static_cast<const processor::TNodeViewObject*>(view.PageObjects()[0].get());
         ASSERT_EQ(node->fObjects.size(), 1u);
         EXPECT_EQ(node->fObjects[0]->fType, kNodeObjectType);
     }
@@ -465,28 +411,35 @@ TEST_F(JobReaderTest, NamesThatWouldLeaveTheirFolderRefuseTheJob) {
                  {"No File", "", 0}};
     // What "../x" would name from the images folder.
     filetest::writeFile(tree() / "Spool/x", "not a picture of the job");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.picture);
-        ::TImageObject* frame = frameAt(36, 36, 144, 144);
-        filetest::setName(frame->fImageFile, c.picture);
-        filetest::setPascal(frame->fGraphicName, c.graphic, 31);
-        filetest::setPascal(frame->fOverlayFolder, *c.graphic ? "Frames" : "", 31);
-        JobBytes job;
-        job.entries = {entryOf(frame)};
-        processor::TSpoolerPrintView view(&fHost);
-        fHost.deleted.clear();
-        ASSERT_EQ(view.ReadObjectsFromBytes(job.build().data(), job.build().size()), c.result);
-        if (c.result == 0) {
-            ASSERT_EQ(view.CreateOffscreens(), 0);
-            view.DrawNextObject();
+    // The same names on a frame nested in a node: the node lists its pictures in the images folder.
+    for (bool nested : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.picture << (nested ? " nested" : ""));
+            ::TImageObject* frame = frameAt(36, 36, 144, 144);
+            filetest::setName(frame->fImageFile, c.picture);
+            filetest::setPascal(frame->fGraphicName, c.graphic, 31);
+            filetest::setPascal(frame->fOverlayFolder, *c.graphic ? "Frames" : "", 31);
+            JobBytes job;
+            job.entries = {nested ? nodeEntry({entryOf(frame)}) : entryOf(frame)};
+            processor::TSpoolerPrintView view(&fHost);
+            fHost.deleted.clear();
+            ASSERT_EQ(view.ReadObjectsFromBytes(job.build().data(), job.build().size()), c.result);
+            if (c.result == 0) {
+                ASSERT_EQ(view.CreateOffscreens(), 0);
+                view.DrawNextObject();
+            }
+            if (c.result != 0) {
+                EXPECT_TRUE(fHost.deleted.empty());
+                EXPECT_TRUE(view.FilesToDelete().empty());
+            }
+            for (const std::string& name : fHost.deleted)
+                EXPECT_EQ(name, c.picture);
+            for (const FSSpec& file : view.FilesToDelete()) {
+                EXPECT_EQ(filetest::nameOf(file), c.picture);
+                EXPECT_EQ(SInt32(file.parID), SInt32(getMyPrintServerPrefs()->imagesDirID));
+            }
+            EXPECT_TRUE(std::filesystem::exists(tree() / "Spool/x"));
         }
-        if (c.result != 0) {
-            EXPECT_TRUE(fHost.deleted.empty());
-        }
-        for (const std::string& name : fHost.deleted)
-            EXPECT_EQ(name, c.picture);
-        EXPECT_TRUE(std::filesystem::exists(tree() / "Spool/x"));
-    }
 }
 
 // The jobs the station's writer made for its own format checks (the fuzz seeds beside the writer) read whole.

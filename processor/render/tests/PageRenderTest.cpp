@@ -10,6 +10,9 @@
 #include "processor/render/SpoolerPrintView.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
+#include "station/layout/TBackColorObject.h"
+#include "station/layout/TOverlayObject.h"
+#include "station/layout/TTextObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,9 +63,15 @@ protected:
         view.fPageHeight = layout.height;
         view.fWidthInches = Float32(layout.width / 72.0);
         view.fHeightInches = Float32(layout.height / 72.0);
+        if (fObjectsBefore)
+            fObjectsBefore(view);
         for (const auto& f : layout.frames)
             view.AddObject(frameAt(f[0], f[1], f[2], f[3]));
+        if (fObjectsAfter)
+            fObjectsAfter(view);
     }
+    // Objects of other kinds laid out before and after the frames.
+    std::function<void(TPrintView&)> fObjectsBefore, fObjectsAfter;
 
     // The station writes the job (its writer, its image copies, its final name) and composes the same page in the
     // foreground; the processor reads the job and draws it object by object. Both pages are saved as PNGs.
@@ -138,10 +147,6 @@ Bytes rgbOf(GWorldPtr page) {
             rgb.insert(rgb.end(), {row[4 * h + 1], row[4 * h + 2], row[4 * h + 3]});
     }
     return rgb;
-}
-
-bool isWhite(const RGB& p) {
-    return p.r == 255 && p.g == 255 && p.b == 255;
 }
 
 } // namespace
@@ -241,6 +246,102 @@ TEST_F(PageRenderTest, TheFactoryResamplerStaysWithinTheStatedToleranceOfTheStat
     RecordProperty("largestDifference", d.largest);
     RecordProperty("differingPixels", std::to_string(d.differing));
     EXPECT_GT(d.differing, 0) << "the resampler was not used";
+}
+
+// A template with every kind the station composes in the foreground: a background colour, a picture frame, an
+// upright and a turned text (one of them white), a file overlay and a group photo. The processor prints the same
+// pixels. Every position lies on a quarter inch, so the station's rounded and the processor's truncated edges meet.
+TEST_F(PageRenderTest, EveryObjectKindMatchesTheStationsForegroundPage) {
+    const std::filesystem::path graphics = tree() / "Spool/Graphics";
+    std::filesystem::create_directories(graphics / "Frames");
+    std::filesystem::create_directories(graphics / kGroupPhotoCategory);
+    // The overlay: an opaque black ring, see-through inside (alpha 255 lets the page show, as the station's masks
+    // take it).
+    {
+        const Rect bounds{0, 0, 200, 300};
+        GWorldPtr ring = myNewGWorld(&bounds);
+        {
+            LockedGWorldInfo locked(ring);
+            for (int v = 0; v < 200; ++v)
+                for (int h = 0; h < 300; ++h) {
+                    auto* p = reinterpret_cast<UInt8*>(GWorldInfoRow(locked.info, v) + h);
+                    const bool edge = v < 20 || v >= 180 || h < 20 || h >= 280;
+                    p[0] = edge ? 0 : 0xFF;
+                    p[1] = edge ? 0 : 0xFF;
+                    p[2] = edge ? 0 : 0xFF;
+                    p[3] = edge ? 60 : 0xFF;
+                }
+        }
+        ASSERT_EQ(::writeGWorldToImageFile(ring, specIn(graphics / "Frames", "Ring.png"), kImageKindPNG, 72), noErr);
+        myDisposeGWorld(ring, false);
+        // A group photo larger than its frame: both reduce it with a plain copy.
+        GWorldPtr group = patternPicture(900, 500, 200);
+        ASSERT_EQ(
+            ::writeGWorldToImageFile(group, specIn(graphics / kGroupPhotoCategory, "Group Photo 1"), kImageKindPNG, 72),
+            noErr);
+        myDisposeGWorld(group, false);
+    }
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(graphics, &v, &id);
+    processor::SetProcessorGraphicsFolder(FSSpec{v, id, {0}});
+    SetOverlayGraphicsFolder(FSSpec{v, id, {0}});
+    folderID(graphics / kGroupPhotoCategory, &v, &id);
+    SetGroupPhotoFolder(FSSpec{v, id, {0}});
+    const auto bounds = [](long left, long top, long width, long height) {
+        return CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + width), LayoutFixed(top + height));
+    };
+    fObjectsBefore = [&](TPrintView& view) {
+        ::TBackColorObject* back = ::TBackColorObject::New(bounds(18, 18, 396, 252));
+        back->fColor = RGBColor{0x2000, 0x6000, 0xC000};
+        back->SetConstants();
+        view.AddObject(back);
+    };
+    fObjectsAfter = [&](TPrintView& view) {
+        ::TTextObject* upright = ::TTextObject::New(bounds(36, 234, 216, 36));
+        upright->fText = CStr255_AC("Class of 2026");
+        upright->fTextInfo = tTextInfo{0xFFFF, 0xF000, 0, 18, 3, 1, 0};
+        upright->fRotation = 0;
+        upright->SetConstants();
+        view.AddObject(upright);
+        ::TTextObject* turned = ::TTextObject::New(bounds(378, 36, 36, 216));
+        turned->fText = CStr255_AC("Turned Text");
+        turned->fTextInfo = tTextInfo{0x8000, 0, 0, 16, 3, 0, 1};
+        turned->fRotation = 90;
+        turned->SetConstants();
+        view.AddObject(turned);
+        ::TFileOverlayObject* overlay = ::TFileOverlayObject::New(bounds(18, 18, 180, 126));
+        filetest::setPascal(overlay->fOverlayFile.name, "Ring.png", 63);
+        filetest::setPascal(overlay->fCategory, "Frames", 31);
+        overlay->SetConstants();
+        view.AddObject(overlay);
+        ::TGroupPhotoObject* group = ::TGroupPhotoObject::New(bounds(216, 162, 144, 72));
+        filetest::setPascal(group->fOverlayFile.name, "Group Photo 1", 63);
+        group->SetConstants();
+        view.AddObject(group);
+    };
+    fContext.header = settingsHeader(1, 1, 1);
+    Pages pages;
+    renderBoth({"4x6", 1, false, 432, 288, {{36, 36, 144, 180}}}, pictures(1), 1, pages, "every-kind");
+    fObjectsBefore = fObjectsAfter = nullptr;
+    processor::SetProcessorGraphicsFolder(FSSpec{});
+    SetOverlayGraphicsFolder(FSSpec{});
+    SetGroupPhotoFolder(FSSpec{});
+    if (HasFatalFailure())
+        return;
+    const PageDifference d = comparePages(pages.station, pages.processor);
+    ASSERT_TRUE(d.sameSize);
+    EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
+    // Each object left its mark: the background colour, the overlay's black ring over it, the group photo, and
+    // the turned text's glyphs on the blue.
+    EXPECT_EQ(pixelAt(pages.processor, 1500, 1000), (RGB{0x20, 0x60, 0xC0}));
+    EXPECT_EQ(pixelAt(pages.processor, 80, 80), (RGB{0, 0, 60}));
+    EXPECT_FALSE(pixelAt(pages.processor, 1200, 800) == (RGB{0x20, 0x60, 0xC0}));
+    long glyphs = 0;
+    for (int y = 150; y < 1050; ++y)
+        for (int x = 1575; x < 1725; ++x)
+            glyphs += pixelAt(pages.processor, x, y) == (RGB{0x80, 0, 0});
+    EXPECT_GT(glyphs, 100);
 }
 
 // The finish steps in their order: mirrored first, then grey (the grey page is the mirrored page turned grey).

@@ -28,6 +28,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ inline RGB pixelAt(GWorldPtr offscreen, int h, int v) {
     LockedGWorldInfo locked(offscreen);
     const auto* p = reinterpret_cast<const UInt8*>(GWorldInfoRow(locked.info, v) + h);
     return RGB{p[1], p[2], p[3]};
+}
+
+inline bool isWhite(const RGB& p) {
+    return p.r == 255 && p.g == 255 && p.b == 255;
 }
 
 using processor::boundsOf;
@@ -176,6 +181,61 @@ inline tJobHeader settingsHeader(UInt16 kind, UInt16 reduction, UInt16 enlargeme
     h.oldTimePhoto.assign(kOldTimePhotoSize, 0);
     return h;
 }
+
+// Job bytes made by hand with the station's own format functions and record writers.
+inline Bytes entryOf(::TLayoutObject* object) {
+    std::unique_ptr<::TLayoutObject> owned(object);
+    CBufferStream_AC stream;
+    owned->WriteToNew(&stream);
+    return stream.GetBuffer();
+}
+
+inline Bytes framed(OSType type, const Bytes& record) {
+    CBufferStream_AC stream;
+    WriteFramedRecord(&stream, type, 1101, record.data(), SInt32(record.size()));
+    return stream.GetBuffer();
+}
+
+// A node's entry with the entries of its own layout behind it.
+inline Bytes nodeEntry(const std::vector<Bytes>& inner) {
+    Bytes entry = framed(kNodeObjectType, Bytes(496, 0));
+    CBufferStream_AC count;
+    WriteJobObjectCount(&count, UInt32(inner.size()));
+    entry.insert(entry.end(), count.GetBuffer().begin(), count.GetBuffer().end());
+    for (const Bytes& e : inner)
+        entry.insert(entry.end(), e.begin(), e.end());
+    return entry;
+}
+
+// A job written with the station's format functions: header, optional sub-job, the page's entries, trailer.
+struct JobBytes {
+    tJobHeader header = settingsHeader(1, 2, 2);
+    bool subJob = false;
+    tSubJobHeader subHead{};
+    std::vector<Bytes> subEntries;
+    std::vector<Bytes> entries;
+    std::optional<UInt32> pageCount; // as written; the entries' number when not given
+    std::string currentPath = "/pictures/IMG_0001.PNG";
+    Bytes customer = Bytes{'c', 'u', 's', 't'};
+
+    Bytes build() const {
+        CBufferStream_AC s;
+        WriteJobHeader(&s, header);
+        if (subJob) {
+            WriteSubJobHead(&s, subHead);
+            WriteJobObjectCount(&s, UInt32(subEntries.size()));
+            for (const Bytes& e : subEntries)
+                s.WriteBytes(e.data(), long(e.size()));
+        } else {
+            WriteNoSubJob(&s);
+        }
+        WriteJobObjectCount(&s, pageCount.value_or(UInt32(entries.size())));
+        for (const Bytes& e : entries)
+            s.WriteBytes(e.data(), long(e.size()));
+        WriteJobTrailer(&s, currentPath, header.specialPrintToFile, customer);
+        return s.GetBuffer();
+    }
+};
 
 // The print server's tree: Spool with its Jobs, Images and Unknown folders, and the pictures beside it.
 class RenderTest : public ::testing::Test, protected filetest::TempFileTree {
