@@ -16,6 +16,7 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TTextObject.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/program/StationHooks.h"
@@ -37,6 +38,7 @@ const char* const kDemoSittingFolder = "Demo Sitting \xC6\x92";
 const char* const kDemoDefaultsDomain = "com.nelv.station.demo";
 const char* const kDemoPairTemplate = "Demo Pair";
 const char* const kDemoTrioTemplate = "Demo Trio";
+const char* const kDemoCaption = "Spring Pictures 2026";
 
 // A 6 x 4 inch page (points).
 constexpr long kPageWidth = 432;
@@ -125,22 +127,33 @@ std::vector<std::string> StationDemo::FilesIn(const fs::path& folder) {
     return names;
 }
 
-bool StationDemo::writeTemplate(const char* name, int frames, std::string* failure) {
-    // The frames side by side with a margin, on a white background.
+bool StationDemo::writeTemplate(const char* name, int frames, const char* caption, std::string* failure) {
+    // The frames side by side with a margin, on a white background; a caption takes a band beneath them.
     CList_AC objects;
     TBackColorObject* background =
         TBackColorObject::New(CLongRect_AC(0, 0, LayoutFixed(kPageWidth), LayoutFixed(kPageHeight)));
-    background->fColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    background->fColor = caption != nullptr ? RGBColor{0xD8D8, 0xE8E8, 0xFFFF} : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     background->SetConstants();
     objects.InsertLast(background);
     const long margin = 12;
+    const long captionHeight = caption != nullptr ? 36 : 0;
     const long width = (kPageWidth - margin * (frames + 1)) / frames;
     for (int i = 0; i < frames; ++i) {
         const long left = margin + i * (width + margin);
-        TImageObject* frame = TImageObject::New(CLongRect_AC(
-            LayoutFixed(left), LayoutFixed(margin), LayoutFixed(left + width), LayoutFixed(kPageHeight - margin)));
+        TImageObject* frame =
+            TImageObject::New(CLongRect_AC(LayoutFixed(left), LayoutFixed(margin), LayoutFixed(left + width),
+                                           LayoutFixed(kPageHeight - margin - captionHeight)));
         frame->SetConstants();
         objects.InsertLast(frame);
+    }
+    if (caption != nullptr) {
+        TTextObject* text =
+            TTextObject::New(CLongRect_AC(LayoutFixed(margin), LayoutFixed(kPageHeight - margin - captionHeight + 6),
+                                          LayoutFixed(kPageWidth - margin), LayoutFixed(kPageHeight - margin)));
+        text->fText = caption;
+        text->fTextInfo = tTextInfo{0x1000, 0x2000, 0x8000, 20, 3, 1, 1}; // dark blue, 20 points, bold, centred
+        text->SetConstants();
+        objects.InsertLast(text);
     }
     tLayoutPage page;
     page.pageWidth = kPageWidth;
@@ -217,7 +230,8 @@ bool StationDemo::Prepare(std::string* failure) {
     getMyPrintingPrefs()->askPackageNumber = 0;
     getMyAdvanced2Prefs()->printAllCKTemplates = 0;
 
-    if (!writeTemplate(kDemoPairTemplate, 2, failure) || !writeTemplate(kDemoTrioTemplate, 3, failure))
+    if (!writeTemplate(kDemoPairTemplate, 2, nullptr, failure) ||
+        !writeTemplate(kDemoTrioTemplate, 3, kDemoCaption, failure))
         return false;
     struct CanvasRow {
         const char* name;

@@ -70,7 +70,8 @@ public:
 private:
     void say(const std::string& line) const;
     SInt16 printRequest(const struct PreviewPrintRequest& request, const std::string& what);
-    bool writeTemplate(const char* name, int frames, std::string* failure);
+    // The frames side by side; with a caption, on a pale blue ground with the caption beneath them.
+    bool writeTemplate(const char* name, int frames, const char* caption, std::string* failure);
 
     StationDemoFolders fFolders;
     std::filesystem::path fSitting;

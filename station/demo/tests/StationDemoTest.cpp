@@ -100,13 +100,13 @@ TEST_F(StationPrintRoad, APackagePrintedFromThePreviewLeavesWholeJobsAndTheirCop
         std::vector<OSType> objects;
         Names images;
     };
-    const OSType back = FOUR_CHAR_CODE("bkco"), image = FOUR_CHAR_CODE("imag");
+    const OSType back = FOUR_CHAR_CODE("bkco"), image = FOUR_CHAR_CODE("imag"), text = FOUR_CHAR_CODE("text");
     const Expected expected[] = {
         {"IMG_0001.JPG_4x6 Pair", "4x6 Pair", 1, {back, image, image}, {"IMG_0001.JPG", "IMG_0001.JPG"}},
         {"001_IMG_0003.JPG_4x6 Trio",
          "4x6 Trio",
          2,
-         {back, image, image, image},
+         {back, image, image, image, text},
          {"IMG_0001 copy.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}},
     };
     for (const Expected& e : expected) {
