@@ -3,6 +3,7 @@
 // tools where they are installed (identify, djpeg, tiffinfo, exiftool, plistutil); a missing tool skips its check.
 #include "processor/output/PrintToFile.h"
 #include "processor/output/OutputSettings.h"
+#include "processor/output/PanelStates.h"
 #include "processor/output/WebUploadCopy.h"
 
 #include "cmake/TestPaths.h"
@@ -508,6 +509,67 @@ TEST(OutputSettingsTest, FactoryValuesAndStoredForms) {
     EXPECT_EQ(web->reserved684, 1);
     EXPECT_EQ(web->reserved686[39], 7);
     EXPECT_EQ(web->fileFormat, savedWeb.fileFormat);
+}
+
+} // namespace
+
+namespace {
+
+// The panels' working copies: nothing reaches the global records or the folder's alias before OK.
+class PanelStateTest : public ::testing::Test, public filetest::TempFileTree {
+protected:
+    void SetUp() override {
+        makeTree("processor-output-panels");
+        fs::create_directories(tree() / "before");
+        fs::create_directories(tree() / "chosen");
+        setMyOutputFilePrefToFactoryDefaults(getMyOutputFilePrefs());
+        setMyWebUploadPrefsToFactoryDefaults(getMyWebUploadPrefs());
+        ASSERT_TRUE(SetWebUploadFolder(*getMyWebUploadPrefs(), folderRef(tree() / "before")));
+    }
+    void TearDown() override { removeTree(); }
+    FSSpec folderRef(const fs::path& folder) {
+        SInt16 v = 0;
+        SInt32 id = 0;
+        EXPECT_TRUE(files::FolderID(folder, &v, &id)) << folder;
+        return FSSpec{v, id, {}};
+    }
+};
+
+TEST_F(PanelStateTest, CancelDropsEveryChangeAndOkKeepsThem) {
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        setMyOutputFilePrefToFactoryDefaults(getMyOutputFilePrefs());
+        ASSERT_TRUE(SetWebUploadFolder(*getMyWebUploadPrefs(), folderRef(tree() / "before")));
+        std::vector<SInt16> aliases;
+        {
+            TOutputFilePanelState output;
+            output.SetQuality(5);
+            EXPECT_EQ(output.Quality(), 10);
+            output.SetQuality(101);
+            EXPECT_EQ(output.Quality(), 100);
+            output.Close(ok);
+        }
+        EXPECT_EQ(getMyOutputFilePrefs()->jpegQuality, ok ? 100 : 50);
+        {
+            TWebUploadPanelState web;
+            web.saveAlias = [&aliases](const FSSpec&, SInt16 id) { aliases.push_back(id); };
+            EXPECT_EQ(web.FolderText(), "before");
+            EXPECT_FALSE(web.ChooseFolder(FSSpec{0, 999999, {}})); // no such folder: nothing held
+            ASSERT_TRUE(web.ChooseFolder(folderRef(tree() / "chosen")));
+            EXPECT_EQ(web.FolderText(), "chosen");
+            web.SetFileType(9);
+            web.SetBaseName(std::string(70, 'b'));
+            EXPECT_EQ(web.Settings().outputName[0], 63);
+            web.Close(ok);
+        }
+        EXPECT_EQ(aliases, ok ? std::vector<SInt16>{4516} : std::vector<SInt16>{});
+        EXPECT_EQ(ResolveWebUploadFolder(*getMyWebUploadPrefs())->parID,
+                  folderRef(tree() / (ok ? "chosen" : "before")).parID);
+        EXPECT_EQ(getMyWebUploadPrefs()->fileFormat, ok ? 9 : 10);
+    }
+    TWebUploadPanelState unset;
+    setMyWebUploadPrefsToFactoryDefaults(&unset.Settings());
+    EXPECT_EQ(unset.FolderText(), "No directory selected");
 }
 
 } // namespace
