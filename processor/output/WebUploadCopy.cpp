@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace processor {
 
@@ -43,7 +44,48 @@ void setName(FSSpec& spec, const std::string& name) {
     std::memcpy(spec.name + 1, name.data(), length);
 }
 
+// The classes a customer record's archive may name: the property-list kinds, nothing that stands for more than
+// data.
+bool namesOnlyDataClasses(const cocoa::PlistValue& archive) {
+    static const std::set<std::string, std::less<>> kDataClasses = {
+        "NSDictionary", "NSMutableDictionary", "NSArray",  "NSMutableArray",
+        "NSString",     "NSMutableString",     "NSNumber", "NSDate",
+        "NSData",       "NSMutableData",       "NSObject"};
+    const cocoa::PlistValue* objects = archive.find("$objects");
+    if (objects == nullptr || !objects->isArray())
+        return false;
+    for (const cocoa::PlistValue& object : objects->array()) {
+        if (!object.isDictionary())
+            continue;
+        if (const cocoa::PlistValue* classes = object.find("$classes")) {
+            if (!classes->isArray())
+                return false;
+            for (const cocoa::PlistValue& name : classes->array())
+                if (!name.isString() || !kDataClasses.count(name.string()))
+                    return false;
+        }
+        if (const cocoa::PlistValue* name = object.find("$classname"))
+            if (!name->isString() || !kDataClasses.count(name->string()))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::optional<cocoa::PlistDictionary> ReadSittingDictionary(const SittingBlock& sitting) {
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        length = (length << 8) | sitting[kSittingArchiveLengthOffset + i];
+    if (length == 0 || length > kSittingArchiveLengthOffset)
+        return std::nullopt;
+    auto archive = cocoa::PlistValue::fromBytes(sitting.data(), length);
+    if (!archive || !namesOnlyDataClasses(*archive)) {
+        logFailure("the sitting data of the job is no archive of plain data and is left out");
+        return std::nullopt;
+    }
+    return ReadSittingBlock(sitting);
+}
 
 GWorldPtr ScalePageToFit(GWorldPtr page, SInt16 maxSide) {
     if (page == nullptr)
@@ -84,8 +126,8 @@ bool saveSourceWithMetadata(const FSSpec& file, std::string_view pathText) {
 
 bool saveSourceWithSittingMetadata(const std::filesystem::path& file, std::string_view pathText,
                                    const SittingBlock& sitting) {
-    return rewriteJpeg(file,
-                       MakeUploadImageMetadata(kUploadMetadataSittingVersion, pathText, ReadSittingBlock(sitting)));
+    return rewriteJpeg(
+        file, MakeUploadImageMetadata(kUploadMetadataSittingVersion, pathText, ReadSittingDictionary(sitting)));
 }
 
 bool saveSourceWithMetadata2(const FSSpec& file, std::string_view pathText, const SittingBlock& sitting) {

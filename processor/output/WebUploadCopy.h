@@ -10,6 +10,7 @@
 #include "processor/SittingBlock.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ bool saveSourceWithMetadata(const FSSpec& file, std::string_view pathText);
 // sitting block holds a keyed archive of a dictionary. The archive is read by the data-only reader: a length
 // beyond the block's 4092 bytes of archive, a class other than the property-list kinds or a root that is no
 // dictionary leave the dictionary out.
+// The sitting dictionary of a job's block, when its archive names only the property-list classes (a customer
+// record is data; an archive that names any other class is left out, whatever its shape).
+std::optional<cocoa::PlistDictionary> ReadSittingDictionary(const SittingBlock& sitting);
 bool saveSourceWithSittingMetadata(const std::filesystem::path& file, std::string_view pathText,
                                    const SittingBlock& sitting);
 bool saveSourceWithMetadata2(const FSSpec& file, std::string_view pathText, const SittingBlock& sitting);

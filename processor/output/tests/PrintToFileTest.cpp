@@ -15,6 +15,7 @@
 #include "processor/SittingBlock.h"
 #include "processor/UploadImageMetadata.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "uploader/AppControllerDecisions.h"
 #include "uploader/PictureMetadata.h"
 
 #include <gtest/gtest.h>
@@ -254,8 +255,20 @@ TEST_F(PrintToFileTest, WebUploadCopyNumberCountsPastTakenNames) {
     GWorldPtr page = makePage(30, 20);
     FSSpec written{};
     const FSSpec web = folderRef(tree() / "web");
+    // Every file made in the web folder while the copy is written bears a name the uploader's scan passes over;
+    // the copy's own name appears only by the rename of a complete file.
+    std::vector<std::string> made;
+    files::SetFaultHook([&made](files::Operation op, const fs::path& path) -> OSErr {
+        if (op != files::Operation::Lookup && op != files::Operation::Rename && op != files::Operation::Delete)
+            made.push_back(std::to_string(int(op)) + " " + path.filename().string());
+        return noErr;
+    });
     ASSERT_TRUE(MakeWebUploadCopy(page, web, CStr255_AC("Print"), number, 72, 50, "/x", &written));
+    files::SetFaultHook(nullptr);
     myDisposeGWorld(page, false);
+    ASSERT_FALSE(made.empty());
+    for (const std::string& entry : made)
+        EXPECT_FALSE(isScanCandidateName(entry.substr(entry.find(' ') + 1))) << entry;
     EXPECT_EQ(pascal(written.name), "Print_0008.JPG");
     EXPECT_EQ(namesIn(tree() / "web"), (std::set<std::string>{"Print_0007.JPG", "Print_0008.JPG"}));
 }
@@ -570,6 +583,41 @@ TEST_F(PanelStateTest, CancelDropsEveryChangeAndOkKeepsThem) {
     TWebUploadPanelState unset;
     setMyWebUploadPrefsToFactoryDefaults(&unset.Settings());
     EXPECT_EQ(unset.FolderText(), "No directory selected");
+}
+
+} // namespace
+
+namespace {
+
+// The sitting archive is read by the data-only reader: an archive whose root names a class other than a
+// dictionary's is refused, and the JPEG is still written, without the sitting.
+TEST(SittingArchiveTest, AnotherClassIsRefused) {
+    auto archiveOf = [](const char* className) {
+        cocoa::PlistDictionary root{
+            {"NS.keys", cocoa::PlistArray{2}}, {"NS.objects", cocoa::PlistArray{3}}, {"$class", 4}};
+        cocoa::PlistDictionary classDescription{{"$classname", className},
+                                                {"$classes", cocoa::PlistArray{className, "NSObject"}}};
+        return cocoa::PlistValue(
+                   cocoa::PlistDictionary{{"$archiver", "NSKeyedArchiver"},
+                                          {"$version", 100000},
+                                          {"$top", cocoa::PlistDictionary{{"root", 1}}},
+                                          {"$objects", cocoa::PlistArray{"$null", root, "k", "v", classDescription}}})
+            .toBinary()
+            .value();
+    };
+    auto blockOf = [](const std::vector<std::uint8_t>& archive) {
+        SittingBlock block{};
+        std::copy(archive.begin(), archive.end(), block.begin());
+        const auto length = std::uint32_t(archive.size());
+        for (int i = 0; i < 4; ++i)
+            block[4092 + i] = std::uint8_t(length >> (24 - 8 * i));
+        return block;
+    };
+    EXPECT_EQ(ReadSittingDictionary(blockOf(archiveOf("NSDictionary"))), (cocoa::PlistDictionary{{"k", "v"}}));
+    EXPECT_FALSE(ReadSittingDictionary(blockOf(archiveOf("NSURL"))));
+    SittingBlock huge{};
+    huge[4092] = huge[4093] = huge[4094] = huge[4095] = 0xFF;
+    EXPECT_FALSE(ReadSittingDictionary(huge));
 }
 
 } // namespace
