@@ -343,11 +343,11 @@ SInt16 DoNewPrintToFile(GWorldPtr page, const tPrintToFileJob& job) {
         if (newGetUniqueNameWithCopy(final, base, extension) != 0) {
             message("newGetUniqueNameWithCopy - Unable to get a unique name???");
             failed = true;
-            continue; // the picture stays in the working folder
+            break; // the picture stays in the working folder, where a next copy must not replace it
         }
         if (doCopyTheFileInChunks(working, final, false) != noErr) {
             failed = true; // the working file is kept: it is the only copy of the picture
-            continue;
+            break;
         }
         FSSpec remove = working;
         FSpDelete(&remove);

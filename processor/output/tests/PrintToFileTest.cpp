@@ -202,9 +202,11 @@ TEST_F(PrintToFileTest, FailingCopyKeepsTheWorkingFile) {
     files::SetFaultHook([sets](files::Operation op, const fs::path& path) -> OSErr {
         return op == files::Operation::Create && path.parent_path() == sets ? OSErr(-34) : OSErr(noErr);
     });
+    fJob.quantity = 2; // the second copy must not take the first one's working file
     EXPECT_EQ(DoNewPrintToFile(makePage(20, 20), fJob), kPrintToFileFailed);
     files::SetFaultHook(nullptr);
     EXPECT_EQ(namesIn(tree() / "working"), (std::set<std::string>{"Smith_0001.jpg"}));
+    EXPECT_GT(fs::file_size(tree() / "working" / "Smith_0001.jpg"), 0u);
 }
 
 // The web-upload copy of a JPEG set output: 640 × 426 from a 3000 × 2000 page, named with the set's number, its
