@@ -578,8 +578,10 @@ TEST_F(PanelStateTest, CancelDropsEveryChangeAndOkKeepsThem) {
             web.Close(ok);
         }
         EXPECT_EQ(aliases, ok ? std::vector<SInt16>{4516} : std::vector<SInt16>{});
-        EXPECT_EQ(ResolveWebUploadFolder(*getMyWebUploadPrefs())->parID,
-                  folderRef(tree() / (ok ? "chosen" : "before")).parID);
+        // FSSpec is packed: its fields are compared through locals.
+        const SInt32 inUse = ResolveWebUploadFolder(*getMyWebUploadPrefs())->parID;
+        const SInt32 expected = folderRef(tree() / (ok ? "chosen" : "before")).parID;
+        EXPECT_EQ(inUse, expected);
         EXPECT_EQ(getMyWebUploadPrefs()->fileFormat, ok ? 9 : 10);
     }
     TWebUploadPanelState unset;
