@@ -116,8 +116,9 @@ void makeOpaque(GWorldPtr page) {
     UnlockPixels(pixels);
 }
 
-// The kinds the image writer takes; 0 and 1 write nothing and count as done.
-bool writePage(GWorldPtr page, const FSSpec& file, SInt16 kind, SInt16 resolution, SInt16 quality) {
+// The kinds the image writer takes, 5 and 6 through the job's own saver; 0 and 1 write nothing and count as done.
+bool writePage(const tPrintToFileJob& job, GWorldPtr page, const FSSpec& file, SInt16 kind, SInt16 resolution,
+               SInt16 quality) {
     if (kind == 0 || kind == 1)
         return true;
     switch (kind) {
@@ -129,20 +130,22 @@ bool writePage(GWorldPtr page, const FSSpec& file, SInt16 kind, SInt16 resolutio
     case 9:
     case 10:
         return writeGWorldToImageFile(page, &file, kind, resolution, quality) == noErr;
+    case 5:
+    case 6:
+        return job.saveOther && job.saveOther(kind, page, file, resolution, quality);
     default:
-        // FIXME: the raw pixel file (5) and the processor's own TIFF (6) are written by the renderer's savers,
-        // which this library cannot reach; such pages are reported as not written.
         return false;
     }
 }
 
 // Writes the page in the working folder and copies it to the file; the working file is deleted only after a
 // copy that succeeded.
-bool writeThroughWorkingFolder(GWorldPtr page, FSSpec& file, SInt16 kind, SInt16 resolution, SInt16 quality) {
+bool writeThroughWorkingFolder(const tPrintToFileJob& job, GWorldPtr page, FSSpec& file, SInt16 kind, SInt16 resolution,
+                               SInt16 quality) {
     const FSSpec working = inFolder(destination().workingFolder, CStr255_AC(file.name));
     FSSpec deleteFirst = working;
     FSpDelete(&deleteFirst);
-    if (!writePage(page, working, kind, resolution, quality))
+    if (!writePage(job, page, working, kind, resolution, quality))
         return false;
     if (doCopyTheFileInChunks(working, file, false) != noErr)
         return false;
@@ -334,7 +337,7 @@ SInt16 DoNewPrintToFile(GWorldPtr page, const tPrintToFileJob& job) {
         const FSSpec working = inFolder(to.workingFolder, workingName);
         FSSpec stale = working;
         FSpDelete(&stale);
-        if (to.workingFolder.vRefNum == 0 || !writePage(page, working, kind, job.resolution, quality)) {
+        if (to.workingFolder.vRefNum == 0 || !writePage(job, page, working, kind, job.resolution, quality)) {
             message(kSaveFailed);
             failed = true;
             break;
@@ -404,8 +407,8 @@ SInt16 Print2File(GWorldPtr page, const tPrintToFileJob& job) {
             getUniqueNameForPrintToFile(CStr255_AC(base), number, extension, 4, file, isFree);
         }
         const bool written = to.copyThroughWorkingFolder && to.workingFolder.vRefNum != 0
-                                 ? writeThroughWorkingFolder(page, file, kind, job.resolution, job.quality)
-                                 : writePage(page, file, kind, job.resolution, job.quality);
+                                 ? writeThroughWorkingFolder(job, page, file, kind, job.resolution, job.quality)
+                                 : writePage(job, page, file, kind, job.resolution, job.quality);
         if (!written) {
             message(kSaveFailed);
             result = kPrintToFileFailed;
@@ -458,7 +461,7 @@ SInt16 DoSpecialPrintToFile(GWorldPtr page, const tPrintToFileJob& job) {
         if (kind == kSetPngFileType)
             page = ScalePageToFit(page, kWebUploadCopyMaxSide);
         // The yearbook's saver takes file types 2 to 9; a JPEG of type 10 is not written here, and says so.
-        const bool written = kind >= 2 && kind <= 9 && writePage(page, file, kind, job.resolution, job.quality);
+        const bool written = kind >= 2 && kind <= 9 && writePage(job, page, file, kind, job.resolution, job.quality);
         if (!written) {
             message(kSaveFailed);
             result = kPrintToFileFailed;

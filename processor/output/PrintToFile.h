@@ -38,6 +38,9 @@ struct tPrintToFileJob {
     std::vector<UInt8> databaseValues;
     std::string pathField; // the job's own path text (Mac OS Roman), for the set outputs' metadata
     SittingBlock sitting{};
+    // The renderer's saver of the raw pixel file (5) and of its own TIFF (6), which the image writer does not
+    // write; without it such pages are reported as not written.
+    std::function<bool(SInt16 kind, GWorldPtr page, const FSSpec& file, SInt16 resolution, SInt16 quality)> saveOther;
 };
 
 // Where the outputs go and whom they tell. The processor's start-up fills it from its settings.

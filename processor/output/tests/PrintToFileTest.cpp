@@ -356,6 +356,27 @@ TEST_F(PrintToFileTest, KindSeventeenNames) {
     }
 }
 
+// The raw pixel file and the renderer's TIFF go through the job's own saver; without one the page is reported as
+// not written.
+TEST_F(PrintToFileTest, KindsFiveAndSixUseTheJobsSaver) {
+    fJob.printerKind = 17;
+    setPascal(fJob.special.outputName, "Raw", 63);
+    setPascal(fJob.special.extension, ".raw", 31);
+    fJob.special.fileFormat = 5;
+    fJob.special.method = 1;
+    EXPECT_EQ(Print2File(makePage(10, 10), fJob), kPrintToFileFailed);
+    EXPECT_EQ(fMessages, (std::vector<std::string>{"An error occured while trying to save the file!"}));
+    std::vector<SInt16> saved;
+    fJob.saveOther = [&saved](SInt16 kind, GWorldPtr, const FSSpec& file, SInt16, SInt16) {
+        saved.push_back(kind);
+        FSSpec made = file;
+        return FSpCreate(&made, FOUR_CHAR_CODE("8BIM"), FOUR_CHAR_CODE("RAW "), 0) == noErr;
+    };
+    EXPECT_EQ(Print2File(makePage(10, 10), fJob), kPrintToFileDone);
+    EXPECT_EQ(saved, (std::vector<SInt16>{5}));
+    EXPECT_EQ(namesIn(tree() / "kind17"), (std::set<std::string>{"Raw_0001.raw"}));
+}
+
 // The yearbook output: its folder name from job text, mode 3 emptying only that folder, the log, the database
 // renaming kept to one name in the folder, and file type 10 reported as not written.
 TEST_F(PrintToFileTest, YearbookFoldersRenamingAndLog) {
