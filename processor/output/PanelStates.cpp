@@ -2,7 +2,6 @@
 
 #include "foundation/FileLookup.h"
 #include "prefs/FolderReferences.h"
-#include "prefs/PrintToFilePrefs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,10 +62,9 @@ std::string TWebUploadPanelState::FolderText() const {
     return std::string(reinterpret_cast<const char*>(fWorking.folder.name + 1), fWorking.folder.name[0]);
 }
 
-void TWebUploadPanelState::SetFileType(SInt16 type) {
+void TWebUploadPanelState::SetFileType(SInt16 type, std::string_view extension) {
     fWorking.fileFormat = type;
-    const CStr255_AC extension = getExtensionFromFileType(type);
-    setText(fWorking.extension, sizeof fWorking.extension, extension.View());
+    setText(fWorking.extension, sizeof fWorking.extension, extension);
 }
 
 void TWebUploadPanelState::SetBaseName(std::string_view text) {

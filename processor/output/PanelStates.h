@@ -42,8 +42,9 @@ public:
     // The 'fldr' text of the folder in the panel: its name ("<Root>" for a volume's root), "No directory
     // selected" when none is set, "[Can not find directory]" when the folder named is gone.
     std::string FolderText() const;
-    // The file type and the extension it writes ('frmt' fills 'exte').
-    void SetFileType(SInt16 type);
+    // The file type and the extension it writes ('frmt' fills 'exte' with getExtensionFromFileType of the type,
+    // which the panel looks up: the settings store's file-type table is the window's, not this library's).
+    void SetFileType(SInt16 type, std::string_view extension);
     // Texts cut to their fields: 63 characters of base name, 31 of extension.
     void SetBaseName(std::string_view text);
     void SetExtension(std::string_view text);

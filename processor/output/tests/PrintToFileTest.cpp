@@ -593,7 +593,8 @@ TEST_F(PanelStateTest, CancelDropsEveryChangeAndOkKeepsThem) {
             EXPECT_FALSE(web.ChooseFolder(FSSpec{0, 999999, {}})); // no such folder: nothing held
             ASSERT_TRUE(web.ChooseFolder(folderRef(tree() / "chosen")));
             EXPECT_EQ(web.FolderText(), "chosen");
-            web.SetFileType(9);
+            web.SetFileType(9, ".png");
+            EXPECT_EQ(pascal(web.Settings().extension), ".png");
             web.SetBaseName(std::string(70, 'b'));
             EXPECT_EQ(web.Settings().outputName[0], 63);
             web.Close(ok);
