@@ -4,10 +4,12 @@
 #include "foundation/OffscreenImages.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/imaging/ColorHelpers.h"
+#include "processor/output/PrintToFile.h"
 #include "processor/printerdata/PrinterDataFile.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -112,9 +114,11 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
     if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 8) {
         if (to.addToPrintCount)
             to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind, SInt16(Header().canvasNumber));
-        // FIXME: print to file, the print-to-file sets and the system printer are not built in the processor; such
-        // jobs end with their own error code instead of being reported as printed.
-        return kind == 8 ? kSystemPrinterNotBuilt : kPrintToFileNotBuilt;
+        // FIXME: the system printer is not built in the processor; its jobs end with their own error code instead
+        // of being reported as printed.
+        if (kind == 8)
+            return kSystemPrinterNotBuilt;
+        return WritePrintToFileOutput(kind);
     }
     tPrinterDataRequest request;
     request.printerKind = kind;
@@ -154,6 +158,33 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
     request.page = fPage;
     fPage = nullptr;
     return WritePrinterDataFileForJob(request);
+}
+
+SInt16 TSpoolerPrintView::WritePrintToFileOutput(SInt16 kind) {
+    tPrintToFileJob job;
+    job.printerKind = kind;
+    job.quantity = SInt16(Header().quantity);
+    job.resolution = SInt16(Header().resolution);
+    job.quality = SInt16(Header().outputOption);
+    job.nameWithoutNumber = Header().printToFileFlag != 0;
+    job.canvasName = Header().canvasName;
+    const std::string& graphics = Header().graphicsName;
+    job.graphicsName = graphics.substr(0, graphics.rfind('.'));
+    job.currentImageName = CurrentImageNameForPrintToFile(CurrentImageName(), std::string());
+    if (fSpecial)
+        job.special = *fSpecial;
+    job.setItem = fPrint2File;
+    job.databaseLabels = Header().databaseLabels;
+    job.databaseValues = Header().databaseValues;
+    job.pathField = CurrentPath();
+    std::copy_n(CustomerBuffer().begin(), std::min(CustomerBuffer().size(), job.sitting.size()), job.sitting.begin());
+    // FIXME: the raw pixel file (5) and the processor's own TIFF (6) need the renderer's savers
+    // (SpoolerImageSavers), whose link brings in a second myPollEvent through station/input and widgets; until that
+    // is folded such pages are reported as not written.
+    // The page passes to the output, which releases it.
+    GWorldPtr page = fPage;
+    fPage = nullptr;
+    return kind == 17 ? Print2File(page, job) : DoNewPrintToFile(page, job);
 }
 
 void TSpoolerPrintView::ResetJob() {

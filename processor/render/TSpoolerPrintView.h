@@ -37,6 +37,9 @@ public:
     SInt16 CurrentObject() const { return fCurrentObject; }
 
 private:
+    // Print to file (kind 17) and the print-to-file sets (25 to 28): the page goes to the file outputs.
+    SInt16 WritePrintToFileOutput(SInt16 kind);
+
     SInt16 fObjectCount = 0;
     SInt16 fCurrentObject = 0; // 1-based
 };
