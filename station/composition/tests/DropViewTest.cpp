@@ -3,11 +3,13 @@
 // person to look at), an unreadable picture ending the composition, and the background job read back by the job
 // file reader, with its de-duplicated image copies and nothing left behind when no job can be written.
 #include "cmake/TestPaths.h"
+#include "foundation/HighQualityResize.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Events.h"
 #include "platform/imaging/ImageFiles.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "prefs/PreviewWindowPrefs.h"
@@ -543,6 +545,376 @@ TEST_F(DropViewJobTest, AnImageThatCannotBeCopiedRemovesTheHalfWrittenJob) {
     EXPECT_FALSE(view.CreateJobFile4BackgroundPrinting(false));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(filesIn(jobs()).empty()) << "no TempFile stays behind";
+}
+
+} // namespace dropview
+
+namespace dropview {
+
+// The frame's picture: a picture of w x h pixels, its left half red and its right half blue, in the list.
+class DropPreviewImageTest : public DropViewTest {
+protected:
+    static constexpr UInt32 kLeft = ARGBPixel(0xFF, 220, 20, 20);
+    static constexpr UInt32 kRight = ARGBPixel(0xFF, 20, 20, 220);
+
+    // Enlargements go through the resampler, which steps the progress indicator.
+    void SetUp() override {
+        DropViewTest::SetUp();
+        SetResizeProgressHooks({[] {}, [] {}, [] {}, [] { return CStr255_AC(); }});
+    }
+    void TearDown() override {
+        SetResizeProgressHooks({});
+        DropViewTest::TearDown();
+    }
+
+    void addHalvesPicture(int w, int h) {
+        const Rect bounds{0, 0, SInt16(h), SInt16(w)};
+        GWorldPtr world = myNewGWorld(&bounds);
+        {
+            LockedGWorldInfo pixels(world);
+            for (int v = 0; v < h; ++v)
+                for (int x = 0; x < w; ++x)
+                    GWorldInfoRow(pixels.info, v)[x] = x < w / 2 ? kLeft : kRight;
+        }
+        const fs::path file = folder("sitting") / ("halves" + std::to_string(w) + "x" + std::to_string(h) + ".tif");
+        ASSERT_EQ(WriteImageFile(file, world, ImageFileFormat::tiff, ImageWriteOptions{}), noErr);
+        myDisposeGWorld(world, false);
+        ASSERT_TRUE(pictures.AddFileToList(new TFile(specIn(folder("sitting"), file.filename().string()))));
+    }
+};
+
+std::string Describe(const Rect& r) {
+    return "{" + std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
+           std::to_string(r.right) + "}";
+}
+
+bool Same(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+UInt32 ViewPixel(const TDropPreviewImage& frame, int x, int y) {
+    LockedGWorldInfo pixels(frame.GetViewOffscreen());
+    return Colour(GWorldInfoRow(pixels.info, y)[x]);
+}
+
+constexpr UInt32 kWhite = Colour(0xFFFFFFFF);
+
+// A picture of 60 x 40 in a frame of 30 x 30: which part of the picture is shown where, by resize mode (1 fill,
+// 2 fit), zoom level and shift (v, h); and the colours at two points of the frame.
+TEST_F(DropPreviewImageTest, FitFillZoomAndShiftPlaceThePictureInItsFrame) {
+    addHalvesPicture(60, 40);
+    struct Spot {
+        int x, y;
+        UInt32 colour;
+    };
+    struct Row {
+        const char* name;
+        SInt16 mode, zoom;
+        Point shift;
+        Rect source, destination;
+        std::vector<Spot> spots;
+    };
+    const UInt32 red = Colour(kLeft), blue = Colour(kRight);
+    const Row rows[] = {
+        {"fill: the middle square", 1, 0, {0, 0}, {0, 10, 40, 50}, {0, 0, 30, 30}, {{2, 15, red}, {27, 15, blue}}},
+        {"fit: the whole picture, centred",
+         2,
+         0,
+         {0, 0},
+         {0, 0, 40, 60},
+         {5, 0, 25, 30},
+         {{15, 2, kWhite}, {2, 15, red}}},
+        {"fill, zoomed in", 1, 2, {0, 0}, {6, 16, 34, 44}, {0, 0, 30, 30}, {{5, 15, red}, {25, 15, blue}}},
+        {"fit, zoomed in", 2, 2, {0, 0}, {4, 6, 36, 54}, {5, 0, 25, 30}, {}},
+        {"fill, zoomed out: the frame shows more than the picture's height",
+         1,
+         -2,
+         {0, 0},
+         {0, 4, 40, 56},
+         {3, 0, 26, 30},
+         {{15, 1, kWhite}, {15, 28, kWhite}}},
+        {"fill, shifted right within the picture",
+         1,
+         0,
+         {0, 10},
+         {0, 0, 40, 40},
+         {0, 0, 30, 30},
+         {{20, 15, red}, {25, 15, blue}}},
+        {"fill, shifted right past the picture's edge",
+         1,
+         0,
+         {0, 20},
+         {0, 0, 40, 30},
+         {0, 7, 30, 30},
+         {{3, 15, kWhite}, {10, 15, red}}},
+        {"fill, shifted left past the other edge",
+         1,
+         0,
+         {0, -20},
+         {0, 29, 40, 60},
+         {0, 0, 30, 23},
+         {{27, 15, kWhite}, {5, 15, blue}}},
+        {"fill, shifted down: the picture has no height to spare",
+         1,
+         0,
+         {6, 0},
+         {0, 10, 34, 50},
+         {4, 0, 30, 30},
+         {{15, 1, kWhite}}},
+        {"fit, shifted right", 2, 0, {0, 10}, {0, 0, 40, 50}, {5, 5, 25, 30}, {{2, 15, kWhite}}},
+        {"fill, zoomed and shifted", 1, 2, {0, 10}, {6, 6, 34, 34}, {0, 0, 30, 30}, {{5, 15, red}, {29, 15, blue}}},
+        {"fill, zoomed further and shifted up and left",
+         1,
+         4,
+         {-4, -6},
+         {16, 28, 32, 44},
+         {0, 0, 30, 30},
+         {{27, 15, blue}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.SetResizeMode(row.mode);
+        frame.LoadImage(1, false);
+        frame.SetZoomLevel(row.zoom);
+        frame.SetShift(row.shift);
+        EXPECT_TRUE(Same(frame.GetSourceRect(), row.source)) << Describe(frame.GetSourceRect());
+        EXPECT_TRUE(Same(frame.GetDestinationRect(), row.destination)) << Describe(frame.GetDestinationRect());
+        for (const Spot& spot : row.spots)
+            EXPECT_EQ(ViewPixel(frame, spot.x, spot.y), spot.colour) << spot.x << "," << spot.y;
+        // What the frame's layout object prints from follows.
+        EXPECT_EQ(frame.GetDropImage()->zoom, row.zoom * 3);
+        EXPECT_EQ(frame.GetDropImage()->offset.h, row.shift.h);
+        EXPECT_EQ(frame.GetDropImage()->offset.v, row.shift.v);
+        EXPECT_EQ(frame.GetDropImage()->resizeMode, row.mode);
+    }
+}
+
+TEST_F(DropPreviewImageTest, ZoomValuesAnglesAndTheEmptyFramesIcon) {
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(100, 50, 400, 450), false); // 300 wide, 400 high
+    frame.SetZoomLevel(5);
+    EXPECT_EQ(frame.GetZoomValue(), 15);
+    frame.SetZoomValue(16);
+    EXPECT_EQ(frame.GetZoomLevel(), 5);
+
+    frame.SetShift(Point{0, 10});
+    EXPECT_EQ(frame.GetOffset().h, 10);
+    frame.SetMirrored(true);
+    EXPECT_EQ(frame.GetOffset().h, -10) << "a mirrored picture reports its shift mirrored";
+
+    struct Angle {
+        bool on;
+        SInt16 angle, direction, drawn;
+    };
+    for (const Angle& a :
+         {Angle{true, 30, 1, 330}, Angle{true, 30, 2, 30}, Angle{true, 30, 0, 0}, Angle{false, 30, 1, 0}}) {
+        frame.SetDoOtherAngle(a.on, a.angle, a.direction, false);
+        EXPECT_EQ(frame.DrawingAngle(), a.drawn) << a.angle << " direction " << a.direction;
+    }
+    // The square the turned frame may cover: side 500 (the diagonal), centred on the frame.
+    const Rect square = frame.GetRotatedFrameSquare();
+    EXPECT_TRUE(Same(square, Rect{0, 0, 500, 500})) << Describe(square);
+
+    struct Icon {
+        SInt16 start, icon;
+    };
+    for (const Icon& i : {Icon{0, 1121}, Icon{90, 1122}, Icon{180, 1123}, Icon{270, 1124}, Icon{-90, 1101}}) {
+        frame.SetRotationStartValue(i.start);
+        EXPECT_EQ(frame.GetEmptyFrameIconID(), i.icon) << i.start;
+    }
+}
+
+// A frame turned clockwise by a quarter shows the picture's left half at the top.
+TEST_F(DropPreviewImageTest, ATurnedFrameDrawsThePictureTurned) {
+    addHalvesPicture(40, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    EXPECT_EQ(ViewPixel(frame, 3, 15), Colour(kLeft));
+    frame.SetDoOtherAngle(true, 90, 2, true);
+    EXPECT_EQ(ViewPixel(frame, 15, 3), Colour(kLeft));
+    EXPECT_EQ(ViewPixel(frame, 15, 27), Colour(kRight));
+    frame.SetDoOtherAngle(true, 90, 1, true); // anticlockwise
+    EXPECT_EQ(ViewPixel(frame, 15, 3), Colour(kRight));
+}
+
+// The mouse's movement moves a cropped picture by whole factors of 1 or 2, so that it follows the pointer.
+TEST_F(DropPreviewImageTest, TheMouseMovesTheShiftByTheCropScale) {
+    struct Row {
+        int pictureWidth, frameWidth;
+        SInt16 expected;
+    };
+    for (const Row& row : {Row{90, 30, 20}, Row{30, 90, 10}, Row{45, 30, 20}, Row{30, 30, 10}}) {
+        pictures.ClearFileList();
+        addHalvesPicture(row.pictureWidth, row.pictureWidth);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, row.frameWidth, row.frameWidth), false);
+        frame.LoadImage(1, false);
+        frame.OffsetRect(CPoint_AC(10, 0));
+        EXPECT_EQ(frame.GetShift().h, row.expected) << row.pictureWidth << " in " << row.frameWidth;
+    }
+}
+
+EventRecord KeyEvent(unsigned char character, UInt8 code = 0, UInt16 modifiers = 0) {
+    EventRecord record{};
+    record.what = keyDown;
+    record.message = UInt32(character) | (UInt32(code) << 8);
+    record.modifiers = modifiers;
+    return record;
+}
+
+// Arrow keys shift a selected picture by 3 and '+' and '-' zoom it; the key's release ends the cheap preparation.
+TEST_F(DropPreviewImageTest, KeysShiftAndZoomASelectedPicture) {
+    addHalvesPicture(60, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    struct Key {
+        unsigned char character;
+        Point shift;
+        SInt16 zoom;
+    };
+    TToolboxEvent unselected(KeyEvent(28));
+    frame.DoKeyEvent(&unselected);
+    EXPECT_EQ(frame.GetShift().h, 0) << "an unselected picture stays";
+    frame.SetSelected(true);
+    for (const Key& k : {Key{28, {0, -3}, 0}, Key{29, {0, 0}, 0}, Key{30, {-3, 0}, 0}, Key{31, {0, 0}, 0},
+                         Key{'+', {0, 0}, 1}, Key{'+', {0, 0}, 2}, Key{'-', {0, 0}, 1}}) {
+        TToolboxEvent down(KeyEvent(k.character));
+        frame.DoKeyEvent(&down);
+        EXPECT_TRUE(frame.IsDragging());
+        EventRecord release = KeyEvent(k.character);
+        release.what = keyUp;
+        TToolboxEvent up(release);
+        frame.DoKeyUp(&up);
+        EXPECT_FALSE(frame.IsDragging());
+        EXPECT_EQ(frame.GetShift().h, k.shift.h) << int(k.character);
+        EXPECT_EQ(frame.GetShift().v, k.shift.v) << int(k.character);
+        EXPECT_EQ(frame.GetZoomLevel(), k.zoom) << int(k.character);
+    }
+}
+
+// The copy owns what it disposes: no picture, no offscreen and a keyer of its own (freed twice otherwise).
+TEST_F(DropPreviewImageTest, ACopyHasItsOwnKeyerAndNoOffscreens) {
+    addHalvesPicture(60, 40);
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame->SetDoComposite(true);
+    frame->LoadImage(1, false);
+    frame->SetZoomLevel(2);
+    ASSERT_NE(frame->GetViewOffscreen(), nullptr);
+    ASSERT_NE(frame->GetCompositeOffscreen(), nullptr);
+    TDropPreviewImage* copy = frame->Clone();
+    EXPECT_NE(copy->GetChromaKeyMgr(), frame->GetChromaKeyMgr());
+    EXPECT_EQ(copy->GetViewOffscreen(), nullptr);
+    EXPECT_EQ(copy->GetCompositeOffscreen(), nullptr);
+    EXPECT_EQ(copy->GetOverlayOffscreen(), nullptr);
+    EXPECT_FALSE(copy->HasPicture());
+    EXPECT_EQ(copy->GetZoomLevel(), 2);
+    EXPECT_TRUE(copy->GetDoComposite());
+    delete frame;
+    delete copy;
+}
+
+// Preparing a picture with the option key held leaves no picture file anywhere.
+TEST_F(DropPreviewImageTest, TheOptionKeyWritesNoPictureFiles) {
+    addHalvesPicture(60, 40);
+    const fs::path cwd = fs::current_path();
+    input::SetModifiers(optionKey);
+    {
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetShift(Point{2, 2});
+    }
+    input::SetModifiers(0);
+    for (const char* name : {"TempFile3", "TempFile4"}) {
+        EXPECT_FALSE(fs::exists(cwd / name)) << name;
+        EXPECT_FALSE(fs::exists(folder("sitting") / name)) << name;
+    }
+}
+
+// An input-list dependent that counts the changes it hears.
+struct ChangeCounter : MDependable_AC {
+    std::vector<long> changes;
+    void DoUpdate(long change, MDependable_AC*, void*, CDependencySpace_AC*) override { changes.push_back(change); }
+};
+
+// A picture dragged onto another frame moves there, or with the option key is copied; dropped on its own frame
+// nothing happens and nothing is announced.
+TEST_F(DropPreviewImageTest, APictureDroppedOnAFrameMovesOrCopiesThere) {
+    addPictures(2);
+    struct Row {
+        const char* name;
+        bool ownFrame;
+        UInt16 modifiers;
+        SInt16 source, target;
+        size_t announced;
+    };
+    const Row rows[] = {
+        {"own frame", true, 0, 1, 0, 0}, {"move", false, 0, 0, 1, 1}, {"copy with option", false, optionKey, 1, 1, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TDropView page;
+        makePage(page, 2);
+        std::vector<TDropPreviewImage*> frames;
+        for (TView* sub : page.GetSubViews())
+            if (auto* f = dynamic_cast<TDropPreviewImage*>(sub))
+                frames.push_back(f);
+        ASSERT_EQ(frames.size(), 2u);
+        frames[0]->PreviewImage(1, false);
+        frames[1]->PreviewImage(2, false);
+        ChangeCounter counter;
+        pictures.GetFileList()->AddDependent(&counter);
+        auto* package = new TPIPackage;
+        CLongRect_AC extent;
+        frames[0]->GetExtent(extent);
+        package->IPIPackage(frames[0], CLongPoint_AC(5, 5), FOUR_CHAR_CODE("drim"), extent, pictures.ImageAt(1));
+        input::SetModifiers(row.modifiers);
+        handleDragImage(row.ownFrame ? frames[0] : frames[1], CLongPoint_AC(5, 5), package);
+        input::SetModifiers(0);
+        delete package;
+        EXPECT_EQ(frames[0]->GetImageNumber(), row.source);
+        EXPECT_EQ(frames[1]->GetImageNumber(), row.ownFrame ? 2 : row.target);
+        EXPECT_EQ(std::count(counter.changes.begin(), counter.changes.end(), long(kImagePickedByHand)),
+                  long(row.announced));
+        pictures.GetFileList()->RemoveDependent(&counter);
+    }
+}
+
+// The package's outline is the frame in global coordinates and follows the mouse.
+TEST_F(DropPreviewImageTest, APackagesOutlineFollowsTheMouse) {
+    TView root;
+    root.SetFrame(CLongRect_AC(0, 0, 200, 200), false);
+    auto* source = new TDropPreviewImage;
+    source->SetFrame(CLongRect_AC(20, 30, 80, 90), false);
+    root.AddSubView(source);
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "picture" : "overlay");
+        std::unique_ptr<TDataPackage> package;
+        CLongRect_AC outline;
+        if (kind == 0) {
+            auto* p = new TPIPackage;
+            p->IPIPackage(source, CLongPoint_AC(1, 1), FOUR_CHAR_CODE("drim"), CLongRect_AC(0, 0, 60, 60), nullptr);
+            package.reset(p);
+            p->Offset(CLongPoint_AC(5, -3));
+            outline = p->GetOutline();
+        } else {
+            auto* p = new TOverlayPackage;
+            p->IOverlayPackage(source, CLongPoint_AC(1, 1), FOUR_CHAR_CODE("ovly"), CLongRect_AC(0, 0, 60, 60), 4);
+            package.reset(p);
+            p->Offset(CLongPoint_AC(5, -3));
+            outline = p->GetOutline();
+            EXPECT_EQ(p->GetRow(), 4);
+        }
+        const CLongPoint_AC origin = ViewToGlobalPt(source, CLongPoint_AC(0, 0));
+        EXPECT_EQ(outline.left, origin.h + 5);
+        EXPECT_EQ(outline.top, origin.v - 3);
+        EXPECT_EQ(outline.right - outline.left, 60);
+        EXPECT_EQ(outline.bottom - outline.top, 60);
+    }
 }
 
 } // namespace dropview
