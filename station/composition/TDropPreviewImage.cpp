@@ -5,6 +5,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/carbon/Events.h"
+#include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
@@ -126,8 +127,13 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw) {
         fImage = image;
         fDrop.pictureToPrint = image;
         fDrop.boundToPicture = true;
-        if (const TImageFileObject* file = FileOfImage(image))
+        if (const TImageFileObject* file = FileOfImage(image)) {
             fDrop.rotation = file->GetRotation();
+            if (file->GetFile() != nullptr) {
+                file->GetFile()->GetFileSpec(fFileSpec);
+                fHasFile = true;
+            }
+        }
         CalculateResizeRects();
         Prepare4Drawing(false);
     }
@@ -153,6 +159,7 @@ void TDropPreviewImage::ResetView() {
     fZoomLevel = 0;
     fSelected = false;
     fImage = 0;
+    fHasFile = false;
     fDrop.pictureToPrint = -1;
     fDrop.boundToPicture = false;
     UpdateDropImage();
@@ -289,7 +296,7 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
     source.bottom = std::min(source.bottom, picture.bottom);
     source.right = std::min(source.right, picture.right);
 
-    const bool externalMask = fObject != nullptr && hasExternalMask(&fObject->fImageFile);
+    const bool externalMask = fHasFile && hasExternalMask(&fFileSpec);
     fKeyer->SetDoExternalMask(externalMask);
     if (!emptyRect(source) && !emptyRect(destination)) {
         if (fAngleOn && DrawingAngle() != 0) {
@@ -354,7 +361,7 @@ void TDropPreviewImage::DoChromaKeying(GWorldPtr foreground, GWorldPtr backgroun
         return;
     fKeyer->SetOutGWorldPtr(output);
     // The mask goes where the picture went: the part of the picture shown, placed in the frame.
-    const FSSpec* file = fObject != nullptr ? &fObject->fImageFile : nullptr;
+    const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
     fKeyer->SetDoExclusionMask(file, fPicture, DestRect{fDestination}, SourceRect{fSource}, DrawingAngle(), true, 1.0f);
     if (defaults)
         fKeyer->Reshape(10, 10, true);

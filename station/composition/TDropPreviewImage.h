@@ -168,6 +168,9 @@ private:
     SInt16 fFirstAngleDirection = 0;
     Rect fRotatedSquare{};
     FrameDropImage::Keyer fKeyerValues;
+    // The picture's file, where its masks are kept.
+    FSSpec fFileSpec{};
+    bool fHasFile = false;
 };
 
 // A picture dragged from one frame to another: its outline in global coordinates and its image file.

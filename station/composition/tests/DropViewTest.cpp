@@ -15,6 +15,11 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
+#include "station/chromakey/ChromaKeyForPrint.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/chromakey/GarbageMasks.h"
+#include "station/chromakey/tests/KeyerTestWorlds.h"
+#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
@@ -914,6 +919,120 @@ TEST_F(DropPreviewImageTest, APackagesOutlineFollowsTheMouse) {
         EXPECT_EQ(outline.top, origin.v - 3);
         EXPECT_EQ(outline.right - outline.left, 60);
         EXPECT_EQ(outline.bottom - outline.top, 60);
+    }
+}
+
+// A chroma-key frame, zoomed and turned, keyed with an exclusion mask kept in the picture's file: the drop page's
+// keyed frame and the station's print keying of the same frame at twice the size (the print picture twice the
+// preview's, the mask's coordinates at its print scale) key away the same pixels, and place the mask on the same
+// pixels but for its edge. Soft edges blend differently at the two sizes.
+TEST_F(DropPreviewImageTest, AKeyedFrameMatchesThePrintKeyingOfTheSameFrame) {
+    const int w = 80, h = 60;
+    getCurrentCanvas()->resolution = gDefaultCKTempateDPI; // the matte's scale 1, as the drop page's keyer has it
+    const SyntheticKeyPicture synthetic = makeSyntheticKeyPicture(w, h);
+    const fixcoef block = makeSyntheticKey(synthetic, 0);
+    GWorldPtr camera = keyertest::worldFromMap(synthetic.foreground, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            keyertest::worldRow(camera, y)[x] |= kPixelAlphaMask;
+    const fs::path file = folder("sitting") / "keyed.tif";
+    ASSERT_EQ(WriteImageFile(file, camera, ImageFileFormat::tiff, ImageWriteOptions{}), noErr);
+    myDisposeGWorld(camera, false);
+    const FSSpec spec = specIn(folder("sitting"), "keyed.tif");
+    ASSERT_TRUE(writeMaskShapes(&spec, kExclusionMaskResourceID, {{"oval", "{{22, 6}, {36, 48}}"}},
+                                reinterpret_cast<ConstStr255Param>("\x0E"
+                                                                   "Exclusion mask")));
+    ASSERT_TRUE(pictures.AddFileToList(new TFile(spec)));
+
+    for (const SInt16 angle : {SInt16(0), SInt16(20)}) {
+        SCOPED_TRACE(angle);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 40, 40), false);
+        frame.SetDoComposite(true);
+        frame.GetChromaKeyMgr()->SetParameters(block);
+        frame.LoadImage(1, false);
+        frame.SetZoomLevel(1);
+        frame.SetDoOtherAngle(angle != 0, angle, 2, true);
+        GWorldPtr keyed = frame.GetCompositeOffscreen();
+        ASSERT_NE(keyed, nullptr);
+        EXPECT_EQ(frame.GetChromaKeyMgr()->GetDoExclusionMask(), 1);
+
+        // The print: everything at twice the size.
+        const auto doubled = [](GWorldPtr source) {
+            const Rect from = myGetPortRect(source);
+            const Rect to{0, 0, SInt16(from.bottom * 2), SInt16(from.right * 2)};
+            GWorldPtr world = myNewGWorld(&to);
+            for (int y = 0; y < to.bottom; ++y)
+                for (int x = 0; x < to.right; ++x)
+                    keyertest::worldRow(world, y)[x] = keyertest::worldRow(source, y / 2)[x / 2];
+            return world;
+        };
+        const auto twice = [](const Rect& r) {
+            return Rect{SInt16(r.top * 2), SInt16(r.left * 2), SInt16(r.bottom * 2), SInt16(r.right * 2)};
+        };
+        GWorldPtr foreground = doubled(frame.GetViewOffscreen());
+        GWorldPtr background = doubled(frame.GetOverlayOffscreen());
+        GWorldPtr picture = doubled(frame.GetPicture());
+        const Rect outputBounds{0, 0, 80, 80};
+        GWorldPtr printed = myNewGWorld(&outputBounds);
+        ASSERT_TRUE(doNewChromaKeying2(foreground, background, printed, block, Rect{}, &spec,
+                                       DestRect{twice(frame.GetDestinationRect())},
+                                       SourceRect{twice(frame.GetSourceRect())}, frame.DrawingAngle(), picture, false));
+        int differing = 0, white = 0, kept = 0, worst = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const UInt32 a = keyertest::pixelAt(keyed, x, y), b = keyertest::pixelAt(printed, 2 * x, 2 * y);
+                const int d = std::max({std::abs(PixelRed(a) - PixelRed(b)), std::abs(PixelGreen(a) - PixelGreen(b)),
+                                        std::abs(PixelBlue(a) - PixelBlue(b))});
+                worst = std::max(worst, d);
+                if (keyertest::isWhite(a) != keyertest::isWhite(b))
+                    ++differing;
+                if (keyertest::isWhite(a))
+                    ++white;
+                else
+                    ++kept;
+            }
+        EXPECT_EQ(differing, 0) << "a pixel keyed away in one and kept in the other";
+        // The mask as the print's keyer places it, against the drop page's.
+        TPrimatteMgr2 printKeyer;
+        GWorldPtr printForeground = doubled(frame.GetViewOffscreen());
+        GWorldPtr printBackground = doubled(frame.GetOverlayOffscreen());
+        GWorldPtr printPicture = doubled(frame.GetPicture());
+        GWorldPtr printOutput = myNewGWorld(&outputBounds);
+        printKeyer.SetFGGWorldPtr(printForeground);
+        printKeyer.SetBGGWorldPtr(printBackground);
+        ASSERT_EQ(printKeyer.Initialize(), 0);
+        printKeyer.SetOutGWorldPtr(printOutput);
+        printKeyer.SetDoExclusionMask(&spec, printPicture, DestRect{twice(frame.GetDestinationRect())},
+                                      SourceRect{twice(frame.GetSourceRect())}, frame.DrawingAngle(), false,
+                                      kPrintExclusionMaskScale);
+        const pixeli* previewMask = frame.GetChromaKeyMgr()->GetMaskMap();
+        const pixeli* printMask = printKeyer.GetMaskMap();
+        ASSERT_NE(previewMask, nullptr);
+        ASSERT_NE(printMask, nullptr);
+        int inside = 0, maskDiffering = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool a = previewMask[y * 40 + x].r < 0x8000, b = printMask[(2 * y) * 80 + 2 * x].r < 0x8000;
+                inside += a ? 1 : 0;
+                maskDiffering += a != b ? 1 : 0;
+            }
+        std::printf("mask: %d inside, %d differing\n", inside, maskDiffering);
+        EXPECT_GT(inside, 400) << "the oval covers much of the frame";
+        EXPECT_LT(inside, 1400);
+        EXPECT_LE(maskDiffering, 40) << "only along the oval's edge";
+        for (GWorldPtr world : {printForeground, printBackground, printPicture, printOutput})
+            myDisposeGWorld(world, false);
+        EXPECT_GT(kept, 300) << "the subject stays";
+        EXPECT_GT(white, 300) << "the backdrop keys away";
+        const fs::path output = fs::path(NELV_TEST_OUTPUT_DIR) / ("keyed-frame-" + std::to_string(angle) + ".png");
+        fs::create_directories(output.parent_path());
+        WriteImageFile(output, keyed, ImageFileFormat::png, {});
+        WriteImageFile(fs::path(NELV_TEST_OUTPUT_DIR) / ("printed-frame-" + std::to_string(angle) + ".png"), printed,
+                       ImageFileFormat::png, {});
+        myDisposeGWorld(printed, false);
+        if (picture != nullptr)
+            myDisposeGWorld(picture, false);
     }
 }
 
