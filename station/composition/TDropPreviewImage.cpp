@@ -5,6 +5,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/carbon/Events.h"
+#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -84,7 +85,14 @@ TDropPreviewImage::~TDropPreviewImage() {
 
 void TDropPreviewImage::DoPostCreate(TDocument* itsDocument) {
     TView::DoPostCreate(itsDocument);
-    NewSimpleDragHandler(this, handleDragImage, FOUR_CHAR_CODE("drim"));
+    EnsureDropTarget();
+}
+
+void TDropPreviewImage::EnsureDropTarget() {
+    // A drop target belongs to the window its view was in when it was set up: frames made before their page was
+    // put into a window get one again once it is there.
+    if (fDragHandler == nullptr || fDragHandler->GetWindow() != GetWindow())
+        fDragHandler = NewSimpleDragHandler(this, handleDragImage, FOUR_CHAR_CODE("drim"));
 }
 
 void TDropPreviewImage::SetUp(const Rect& pageRect, TImageObject* object, SInt16 markedNumber) {
@@ -522,10 +530,18 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
         if (TImageFileObject* file = FileOfImage(fImage); file != nullptr && fPicture != nullptr) {
             CLongRect_AC extent;
             GetExtent(extent);
+            if (canvas != nullptr)
+                for (TView* view : canvas->GetSubViews())
+                    if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
+                        frame->EnsureDropTarget();
+
             auto* package = new TPIPackage;
             package->IPIPackage(this, theMouse, FOUR_CHAR_CODE("drim"), extent, file);
-            if (TDataDragger* dragger = NewDataDragger(package))
-                dragger->DoIt();
+            // The framework tracks the mouse with the dragger and hands the package to the frame it is let go on.
+            if (gApplication != nullptr)
+                gApplication->PostCommand(NewDataDragger(package));
+            else
+                delete package;
         }
         return;
     }
@@ -540,6 +556,8 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
             if (auto* frame = dynamic_cast<TDropPreviewImage*>(view); frame != nullptr && frame != this)
                 frame->SetSelected(false);
     SetSelected(true);
+    // The keys that shift and zoom come to the selected picture.
+    SetTarget();
     if (newlySelected)
         return;
     if (tool == kToolZoom) {
@@ -550,8 +568,8 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
         return;
     }
     if (tool == kToolShift || tool == kToolZoomShift) {
-        TFrameDragger dragger(this, theMouse);
-        dragger.DoIt();
+        if (gApplication != nullptr)
+            gApplication->PostCommand(new TFrameDragger(this, theMouse));
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class TDragHandler;
+
 class TDropPreviewImage : public TView, public MFrameDraggable {
 public:
     TDropPreviewImage();
@@ -25,6 +27,7 @@ public:
 
     // Registers the frame as a drop target of pictures dragged from other frames.
     void DoPostCreate(TDocument* itsDocument) override;
+    void EnsureDropTarget();
 
     // Shows input image `image` (a position of the current input handler's list, from 1); a position outside the
     // list, or a picture that cannot be read, leaves the frame empty. Both start from no zoom and no shift.
@@ -168,6 +171,7 @@ private:
     SInt16 fFirstAngleDirection = 0;
     Rect fRotatedSquare{};
     FrameDropImage::Keyer fKeyerValues;
+    TDragHandler* fDragHandler = nullptr; // the view frees it
     // The picture's file, where its masks are kept.
     FSSpec fFileSpec{};
     bool fHasFile = false;
