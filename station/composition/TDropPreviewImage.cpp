@@ -110,6 +110,15 @@ Rect TDropPreviewImage::Extent() const {
     return Rect{0, 0, SInt16(extent.bottom - extent.top), SInt16(extent.right - extent.left)};
 }
 
+void TDropPreviewImage::Redraw() {
+    // The canvas draws its frames scaled into its own offscreen, so the frame's own rectangle is not where it
+    // shows: the whole canvas is drawn again.
+    if (TView* canvas = GetSuperView())
+        canvas->ForceRedraw();
+    else
+        ForceRedraw();
+}
+
 TDropView* TDropPreviewImage::Canvas() const {
     return dynamic_cast<TDropView*>(GetSuperView());
 }
@@ -146,7 +155,7 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw) {
         Prepare4Drawing(false);
     }
     if (redraw)
-        ForceRedraw();
+        Redraw();
 }
 
 void TDropPreviewImage::LoadImage(SInt16 image, bool redraw) {
@@ -341,15 +350,8 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
         }
     }
     UpdateDropImage();
-    if (redraw) {
-        if (TDropView* canvas = Canvas()) {
-            CLongRect_AC frame;
-            GetFrame(frame);
-            canvas->InvalidateRect(frame);
-        } else {
-            ForceRedraw();
-        }
-    }
+    if (redraw)
+        Redraw();
 }
 
 // Chroma key
@@ -424,16 +426,12 @@ void TDropPreviewImage::SetSelected(bool selected) {
     if (selected == fSelected)
         return;
     fSelected = selected;
-    if (TDropView* canvas = Canvas()) {
-        CLongRect_AC frame;
-        GetFrame(frame);
-        canvas->InvalidateRect(frame);
-    }
+    Redraw();
     // Leaving a frame that shows its key's mask shows the keyed picture again.
     if (!selected && fKeyer->GetDisplayMode() == 1) {
         fKeyer->SetDisplayMode(0);
         fKeyer->DisplayImage();
-        ForceRedraw();
+        Redraw();
     }
 }
 
@@ -662,11 +660,10 @@ void handleDragImage(TView* target, const CLongPoint_AC&, TDataPackage* package)
     if (auto* source = dynamic_cast<TDropPreviewImage*>(package->GetSourceView())) {
         if ((GetCurrentKeyModifiers() & optionKey) != 0) {
             source->SetSelected(false);
-            source->ForceRedraw();
         } else {
             source->ResetView();
-            source->ForceRedraw();
         }
+        source->Redraw();
     }
     if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList() != nullptr)
         handler->GetFileList()->Changed(kImagePickedByHand, nullptr);

@@ -33,6 +33,8 @@ public:
     // list, or a picture that cannot be read, leaves the frame empty. Both start from no zoom and no shift.
     void LoadImage(SInt16 image, bool redraw);
     void PreviewImage(SInt16 image, bool redraw);
+    // Draws the frame again where it shows on the page.
+    void Redraw();
     // Empties the frame: offscreens, shift, zoom, colour and selection go.
     void ResetView();
     // Zoom level 0 and no shift, prepared again.
