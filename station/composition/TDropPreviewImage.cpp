@@ -100,7 +100,6 @@ void TDropPreviewImage::SetUp(const Rect& pageRect, TImageObject* object, SInt16
     fObject = object;
     fMarkedNumber = markedNumber;
     fKeyerValues.coefficients.fill(0);
-    fDrop.keyer = &fKeyerValues;
     UpdateDropImage();
 }
 
@@ -129,6 +128,8 @@ void TDropPreviewImage::UpdateDropImage() {
     fDrop.angle = fAngleOn ? fAngle : 0;
     fDrop.angleDirection = fAngleOn ? fAngleDirection : 0;
     fDrop.resizeMode = fResizeMode;
+    // Only a chroma-key frame hands its own key to the print and the job; the others leave the station's default.
+    fDrop.keyer = fComposite ? &fKeyerValues : nullptr;
     const fixcoef block = fKeyer->GetParameterCopy();
     static_assert(sizeof block <= sizeof fKeyerValues.coefficients);
     std::memcpy(fKeyerValues.coefficients.data(), &block, sizeof block);

@@ -213,7 +213,7 @@ TEST_F(DropViewDisplayTest, APictureIsZoomedShiftedAndDraggedIntoAnotherFrame) {
     EXPECT_TRUE(kDriver.ServeUntil([&] { return frames[0]->GetZoomLevel() == 2; })) << frames[0]->GetZoomLevel();
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Left")));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return frames[0]->GetShift().h == -3; })) << frames[0]->GetShift().h;
-    EXPECT_FALSE(frames[0]->IsDragging());
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !frames[0]->IsDragging(); })) << "the key's release ends the move";
     EXPECT_EQ(frames[0]->GetDropImage()->zoom, 6);
     settle();
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "drop-frame-2-zoomed-and-shifted.png"));

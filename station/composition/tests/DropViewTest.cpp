@@ -67,8 +67,11 @@ protected:
         readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
         InstallImageFileReaders(readers);
         InstallDropViewMaker();
+        // The frames' enlargements go through the resampler, which steps the progress indicator.
+        SetResizeProgressHooks({[] {}, [] {}, [] {}, [] { return CStr255_AC(); }});
     }
     void TearDown() override {
+        SetResizeProgressHooks({});
         InstallImageDropViewMaker(nullptr);
         ResetImageFileReaders();
         *getCurrentCanvas() = savedCanvas;
@@ -562,16 +565,6 @@ protected:
     static constexpr UInt32 kLeft = ARGBPixel(0xFF, 220, 20, 20);
     static constexpr UInt32 kRight = ARGBPixel(0xFF, 20, 20, 220);
 
-    // Enlargements go through the resampler, which steps the progress indicator.
-    void SetUp() override {
-        DropViewTest::SetUp();
-        SetResizeProgressHooks({[] {}, [] {}, [] {}, [] { return CStr255_AC(); }});
-    }
-    void TearDown() override {
-        SetResizeProgressHooks({});
-        DropViewTest::TearDown();
-    }
-
     void addHalvesPicture(int w, int h) {
         const Rect bounds{0, 0, SInt16(h), SInt16(w)};
         GWorldPtr world = myNewGWorld(&bounds);
@@ -693,6 +686,7 @@ TEST_F(DropPreviewImageTest, FitFillZoomAndShiftPlaceThePictureInItsFrame) {
         EXPECT_EQ(frame.GetDropImage()->offset.h, row.shift.h);
         EXPECT_EQ(frame.GetDropImage()->offset.v, row.shift.v);
         EXPECT_EQ(frame.GetDropImage()->resizeMode, row.mode);
+        EXPECT_EQ(frame.GetDropImage()->keyer, nullptr) << "a frame that is not keyed prints with the default key";
     }
 }
 
@@ -956,6 +950,10 @@ TEST_F(DropPreviewImageTest, AKeyedFrameMatchesThePrintKeyingOfTheSameFrame) {
         GWorldPtr keyed = frame.GetCompositeOffscreen();
         ASSERT_NE(keyed, nullptr);
         EXPECT_EQ(frame.GetChromaKeyMgr()->GetDoExclusionMask(), 1);
+        // The print and the job take the frame's key.
+        ASSERT_NE(frame.GetDropImage()->keyer, nullptr);
+        EXPECT_EQ(std::memcmp(frame.GetDropImage()->keyer->coefficients.data(), &block, sizeof block), 0);
+        EXPECT_EQ(frame.GetDropImage()->angle, angle);
 
         // The print: everything at twice the size.
         const auto doubled = [](GWorldPtr source) {
