@@ -2,6 +2,7 @@
 
 #include "foundation/HighQualityResize.h"
 #include "foundation/Masks.h"
+#include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/carbon/Events.h"
@@ -492,9 +493,12 @@ void TDropPreviewImage::DoKeyEvent(TToolboxEvent* event) {
         }
         return;
     }
+    // Delete, and the clear key: the frame is emptied once the operator agrees.
     if (key == 8 || (key == 27 && event->GetKeyCode() == 71)) {
-        // FIXME: alert 1043 (asked before the frame is emptied) is not in the station's resources; the frame is
-        // not emptied without it.
+        if (fSelected && fHasFile && MacAppAlert(kRemovePictureAlertID) == 1) {
+            ResetView();
+            Redraw();
+        }
         return;
     }
     TView::DoKeyEvent(event);

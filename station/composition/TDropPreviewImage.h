@@ -132,6 +132,8 @@ public:
     TImageObject* GetObject() const { return fObject; }
 
     static constexpr long kPictureDraggedBetweenFrames = 1343;
+    // Asked before the delete or clear key empties the frame; item 1 empties it.
+    static constexpr SInt16 kRemovePictureAlertID = 1043;
 
 private:
     void Show(SInt16 image, bool redraw);

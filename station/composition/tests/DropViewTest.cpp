@@ -8,6 +8,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/Resources.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
@@ -793,6 +794,44 @@ TEST_F(DropPreviewImageTest, KeysShiftAndZoomASelectedPicture) {
         EXPECT_EQ(frame.GetShift().v, k.shift.v) << int(k.character);
         EXPECT_EQ(frame.GetZoomLevel(), k.zoom) << int(k.character);
     }
+}
+
+// The delete key, and the clear key, empty a selected frame once alert 1043 is answered with item 1.
+TEST_F(DropPreviewImageTest, DeleteEmptiesASelectedFrameWhenTheOperatorAgrees) {
+    addHalvesPicture(60, 40);
+    struct Row {
+        const char* name;
+        unsigned char character;
+        UInt8 code;
+        bool selected;
+        SInt16 answer;
+        size_t asked;
+        bool emptied;
+    };
+    const Row rows[] = {{"delete, agreed", 8, 51, true, 1, 1, true},
+                        {"delete, cancelled", 8, 51, true, 2, 1, false},
+                        {"clear key, agreed", 27, 71, true, 1, 1, true},
+                        {"escape is not the clear key", 27, 53, true, 1, 0, false},
+                        {"not selected: not asked", 8, 51, false, 1, 0, false}};
+    SetResourcesFolders(
+        {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        alerts->clear();
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetSelected(row.selected);
+        alerts->answer(row.answer);
+        TToolboxEvent key(KeyEvent(row.character, row.code));
+        frame.DoKeyEvent(&key);
+        EXPECT_EQ(alerts->alertIDs().size(), row.asked);
+        if (row.asked > 0) {
+            EXPECT_EQ(alerts->alertIDs().front(), TDropPreviewImage::kRemovePictureAlertID);
+        }
+        EXPECT_EQ(frame.HasPicture(), !row.emptied);
+    }
+    SetResourcesFolders({});
 }
 
 // The copy owns what it disposes: no picture, no offscreen and a keyer of its own (freed twice otherwise).
