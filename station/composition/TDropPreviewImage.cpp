@@ -238,6 +238,12 @@ void TDropPreviewImage::SetDoOtherAngle(bool on, SInt16 angle, SInt16 direction,
         Prepare4Drawing(true);
 }
 
+void TDropPreviewImage::SetBorderSpecs(bool on, SInt16 width, const RGBColor& colour) {
+    fBorder = on;
+    fBorderWidth = width;
+    fBorderColour = colour;
+}
+
 SInt16 TDropPreviewImage::DrawingAngle() const {
     if (!fAngleOn)
         return 0;
@@ -583,34 +589,37 @@ void TDropPreviewImage::DrawInto(GWorldPtr destination, const Rect& rect) const 
         return;
     GWorldPtr saved = nullptr;
     GDHandle device = nullptr;
+    GetGWorld(&saved, &device);
     GWorldPtr shown = fCompositeOffscreen != nullptr ? fCompositeOffscreen : fViewOffscreen;
     if (fPicture == nullptr || shown == nullptr) {
+        // An empty frame: its outline.
         const RGBColor grey{0xA000, 0xA000, 0xA000};
-        GetGWorld(&saved, &device);
         SetGWorld(destination, nullptr);
         RGBForeColor(&grey);
         FrameRect(&rect);
-        SetGWorld(saved, device);
-        return;
-    }
-    const Rect from = myGetPortRect(shown);
-    if (fAngleOn && DrawingAngle() != 0 && fCompositeOffscreen == nullptr) {
-        myCopyBits(shown, destination, &from, &rect, srcCopy, nullptr);
     } else {
+        // The prepared picture is already turned; it goes to the frame's place at the canvas's scale.
+        const Rect from = myGetPortRect(shown);
         myCopyBits(shown, destination, &from, &rect, srcCopy, nullptr);
+        SetGWorld(destination, nullptr);
+    }
+    const RGBColor black{0, 0, 0};
+    if (!fDragging && fBorder) {
+        const SInt16 pen = SInt16(fBorderWidth / 1.3);
+        RGBForeColor(&fBorderColour);
+        PenSize(pen, pen);
+        FrameRect(&rect);
     }
     if (!fDragging && fSelected) {
-        const RGBColor black{0, 0, 0};
-        GetGWorld(&saved, &device);
-        SetGWorld(destination, nullptr);
         RGBForeColor(&black);
         PenSize(2, 2);
         Rect inset = rect;
         InsetRect(&inset, 1, 1);
         FrameRect(&inset);
-        PenSize(1, 1);
-        SetGWorld(saved, device);
     }
+    RGBForeColor(&black);
+    PenSize(1, 1);
+    SetGWorld(saved, device);
 }
 
 // Drag packages
@@ -687,6 +696,7 @@ FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImag
     view->SetRotationStartValue(SInt16(startRotation));
     view->SetResizeMode(object.fResizeMode);
     view->SetDoComposite(object.fComposite);
+    view->SetBorderSpecs(object.fBorder != 0, object.fBorderSize, object.fBorderColor);
     if (object.fFreeAngle != 0)
         view->SetDoOtherAngle(true, object.fAngle, object.fAngleDirection, false);
     page->AddSubView(view);

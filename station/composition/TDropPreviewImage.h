@@ -67,6 +67,9 @@ public:
     // Moves the shift by (h, v) picture pixels and prepares the picture again.
     void Offset(SInt16 h, SInt16 v);
 
+    // The frame's border: drawn around the frame with a pen of width / 1.3 (truncated) unless the picture moves.
+    void SetBorderSpecs(bool on, SInt16 width, const RGBColor& colour);
+
     // Quarter turn of the frame on the page (0, 90, 180, 270 or -90), which picks the empty frame's icon.
     void SetRotationStartValue(SInt16 value) { fRotationStart = value; }
     SInt16 GetRotationStartValue() const { return fRotationStart; }
@@ -167,6 +170,9 @@ private:
     Rect fSource{};
     Rect fDestination{};
     SInt16 fRotationStart = 0;
+    bool fBorder = false;
+    SInt16 fBorderWidth = 1;
+    RGBColor fBorderColour{0, 0, 0};
     bool fAngleOn = false;
     SInt16 fAngle = 0;
     SInt16 fAngleDirection = 0;

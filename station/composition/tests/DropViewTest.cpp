@@ -796,6 +796,44 @@ TEST_F(DropPreviewImageTest, KeysShiftAndZoomASelectedPicture) {
     }
 }
 
+// The frame's border is drawn with a pen of its width / 1.3 around the frame, and the selection inside it; neither
+// while the picture moves.
+TEST_F(DropPreviewImageTest, TheBorderAndTheSelectionFrameThePicture) {
+    addHalvesPicture(60, 40);
+    const Rect bounds{0, 0, 50, 50};
+    GWorldPtr page = myNewGWorld(&bounds);
+    const Rect at{10, 10, 40, 40};
+    const auto pixel = [&](int x, int y) {
+        LockedGWorldInfo pixels(page);
+        return Colour(GWorldInfoRow(pixels.info, y)[x]);
+    };
+    const UInt32 green = Colour(ARGBPixel(0, 0, 0xFF, 0));
+    struct Row {
+        const char* name;
+        bool border, selected, dragging;
+        UInt32 edge, inside; // at (10, 25) and (12, 25)
+    };
+    const Row rows[] = {{"border of width 4: a pen of 3", true, false, false, green, green},
+                        {"selected without a border", false, true, false, Colour(kLeft), Colour(ARGBPixel(0, 0, 0, 0))},
+                        {"neither while dragging", true, true, true, Colour(kLeft), Colour(kLeft)},
+                        {"plain", false, false, false, Colour(kLeft), Colour(kLeft)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fillPixelMap(page, 0xFFFFFFFF);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetBorderSpecs(row.border, 4, RGBColor{0, 0xFFFF, 0});
+        frame.SetSelected(row.selected);
+        frame.SetDragging(row.dragging);
+        frame.DrawInto(page, at);
+        EXPECT_EQ(pixel(10, 25), row.edge);
+        EXPECT_EQ(pixel(12, 25), row.inside);
+        EXPECT_EQ(pixel(20, 25), Colour(kLeft));
+    }
+    myDisposeGWorld(page, false);
+}
+
 // The delete key, and the clear key, empty a selected frame once alert 1043 is answered with item 1.
 TEST_F(DropPreviewImageTest, DeleteEmptiesASelectedFrameWhenTheOperatorAgrees) {
     addHalvesPicture(60, 40);
