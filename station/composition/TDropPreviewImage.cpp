@@ -10,6 +10,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/composition/TDropView.h"
@@ -274,8 +275,10 @@ void TDropPreviewImage::CalculateResizeRects() {
         return;
     const Rect picture = myGetPortRect(fPicture);
     const Rect extent = Extent();
+    // The crop keeps the part the preview settings name, as the print's crop of the same frame does.
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
     if (fResizeMode == 1)
-        fCropSource = CropAndResize(picture, extent, fZoomAnchor);
+        fCropSource = CropAndResize(picture, extent, prefs != nullptr ? prefs->cropAnchor : 1);
     else
         fFittedDestination = CalculateMaximumRect(extent, picture, true);
 }

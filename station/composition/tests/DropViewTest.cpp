@@ -689,6 +689,15 @@ TEST_F(DropPreviewImageTest, FitFillZoomAndShiftPlaceThePictureInItsFrame) {
         EXPECT_EQ(frame.GetDropImage()->resizeMode, row.mode);
         EXPECT_EQ(frame.GetDropImage()->keyer, nullptr) << "a frame that is not keyed prints with the default key";
     }
+    // The crop keeps the part the preview settings name: 2 the left (or top), 3 the right (or bottom).
+    for (const auto& [where, source] :
+         {std::pair{SInt16(2), Rect{0, 0, 40, 40}}, std::pair{SInt16(3), Rect{0, 20, 40, 60}}}) {
+        getMyPreviewPrefs()->cropAnchor = where;
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        EXPECT_TRUE(Same(frame.GetSourceRect(), source)) << where << " " << Describe(frame.GetSourceRect());
+    }
 }
 
 TEST_F(DropPreviewImageTest, ZoomValuesAnglesAndTheEmptyFramesIcon) {
