@@ -1,28 +1,144 @@
 #include "station/composition/TDropPreviewImage.h"
 
+#include "foundation/HighQualityResize.h"
+#include "foundation/Masks.h"
+#include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "platform/carbon/Events.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TFile.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/chromakey/GarbageMasks.h"
+#include "station/composition/TDropView.h"
+#include "station/input/ImageListChanges.h"
+#include "station/input/TImageFileList.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/layout/RotatedDrawing.h"
 #include "station/preview/TPreviewImage.h"
+#include "widgets/TDataDragger.h"
+#include "widgets/TDragHandler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool emptyRect(const Rect& r) {
+    return r.bottom <= r.top || r.right <= r.left;
+}
+
+SInt16 width(const Rect& r) {
+    return SInt16(r.right - r.left);
+}
+
+SInt16 height(const Rect& r) {
+    return SInt16(r.bottom - r.top);
+}
+
+void disposeWorld(GWorldPtr& world) {
+    if (world != nullptr)
+        world = myDisposeGWorld(world, true);
+}
+
+TImageFileObject* FileOfImage(SInt16 image) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    return handler != nullptr && image >= 1 && image <= handler->GetNumberOfFiles() ? handler->ImageAt(image) : nullptr;
+}
+
+SInt16 ImageOfFile(const TImageFileObject* file) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr || file == nullptr)
+        return 0;
+    for (SInt16 i = 1; i <= handler->GetNumberOfFiles(); ++i)
+        if (handler->ImageAt(i) == file)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+TDropPreviewImage::TDropPreviewImage() : fKeyer(std::make_unique<TPrimatteMgr2>()) {}
 
 TDropPreviewImage::TDropPreviewImage(const TDropPreviewImage& other)
-    : TView(other), fPageRect(other.fPageRect), fMarkedNumber(other.fMarkedNumber) {}
+    : TView(other), fKeyer(std::make_unique<TPrimatteMgr2>()), fPageRect(other.fPageRect),
+      fMarkedNumber(other.fMarkedNumber), fComposite(other.fComposite), fMirrored(other.fMirrored),
+      fResizeMode(other.fResizeMode), fZoomAnchor(other.fZoomAnchor), fZoomLevel(other.fZoomLevel),
+      fShift(other.fShift), fRotationStart(other.fRotationStart), fAngleOn(other.fAngleOn), fAngle(other.fAngle),
+      fAngleDirection(other.fAngleDirection), fFirstAngleSet(other.fFirstAngleSet), fFirstAngle(other.fFirstAngle),
+      fFirstAngleDirection(other.fFirstAngleDirection), fRotatedSquare(other.fRotatedSquare) {
+    fKeyer->SetParameters(other.fKeyer->GetParameterCopy());
+}
 
 TDropPreviewImage::~TDropPreviewImage() {
-    if (fPicture != nullptr)
-        myDisposeGWorld(fPicture, true);
+    disposeWorld(fPicture);
+    disposeWorld(fViewOffscreen);
+    disposeWorld(fCompositeOffscreen);
+    disposeWorld(fOverlayOffscreen);
     if (fObject != nullptr && fObject->fDropImage == &fDrop) {
         fObject->fDropImage = nullptr;
         fObject->fPageView = nullptr;
     }
 }
 
+void TDropPreviewImage::DoPostCreate(TDocument* itsDocument) {
+    TView::DoPostCreate(itsDocument);
+    EnsureDropTarget();
+}
+
+void TDropPreviewImage::EnsureDropTarget() {
+    // A drop target belongs to the window its view was in when it was set up: frames made before their page was
+    // put into a window get one again once it is there.
+    if (fDragHandler == nullptr || fDragHandler->GetWindow() != GetWindow())
+        fDragHandler = NewSimpleDragHandler(this, handleDragImage, FOUR_CHAR_CODE("drim"));
+}
+
 void TDropPreviewImage::SetUp(const Rect& pageRect, TImageObject* object, SInt16 markedNumber) {
     fPageRect = pageRect;
     fObject = object;
     fMarkedNumber = markedNumber;
+    fKeyerValues.coefficients.fill(0);
+    UpdateDropImage();
 }
+
+Rect TDropPreviewImage::Extent() const {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    return Rect{0, 0, SInt16(extent.bottom - extent.top), SInt16(extent.right - extent.left)};
+}
+
+void TDropPreviewImage::Redraw() {
+    // The canvas draws its frames scaled into its own offscreen, so the frame's own rectangle is not where it
+    // shows: the whole canvas is drawn again.
+    if (TView* canvas = GetSuperView())
+        canvas->ForceRedraw();
+    else
+        ForceRedraw();
+}
+
+TDropView* TDropPreviewImage::Canvas() const {
+    return dynamic_cast<TDropView*>(GetSuperView());
+}
+
+void TDropPreviewImage::UpdateDropImage() {
+    fDrop.offset = GetOffset();
+    fDrop.zoom = GetZoomValue();
+    fDrop.angle = fAngleOn ? fAngle : 0;
+    fDrop.angleDirection = fAngleOn ? fAngleDirection : 0;
+    fDrop.resizeMode = fResizeMode;
+    // Only a chroma-key frame hands its own key to the print and the job; the others leave the station's default.
+    fDrop.keyer = fComposite ? &fKeyerValues : nullptr;
+    const fixcoef block = fKeyer->GetParameterCopy();
+    static_assert(sizeof block <= sizeof fKeyerValues.coefficients);
+    std::memcpy(fKeyerValues.coefficients.data(), &block, sizeof block);
+    fKeyer->GetDefocusValues(&fKeyerValues.defocus, &fKeyerValues.inward, &fKeyerValues.shrink);
+}
+
+// Loading
 
 void TDropPreviewImage::Show(SInt16 image, bool redraw) {
     ResetView();
@@ -31,9 +147,18 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw) {
         fImage = image;
         fDrop.pictureToPrint = image;
         fDrop.boundToPicture = true;
+        if (const TImageFileObject* file = FileOfImage(image)) {
+            fDrop.rotation = file->GetRotation();
+            if (file->GetFile() != nullptr) {
+                file->GetFile()->GetFileSpec(fFileSpec);
+                fHasFile = true;
+            }
+        }
+        CalculateResizeRects();
+        Prepare4Drawing(false);
     }
     if (redraw)
-        ForceRedraw();
+        Redraw();
 }
 
 void TDropPreviewImage::LoadImage(SInt16 image, bool redraw) {
@@ -45,42 +170,525 @@ void TDropPreviewImage::PreviewImage(SInt16 image, bool redraw) {
 }
 
 void TDropPreviewImage::ResetView() {
-    if (fPicture != nullptr)
-        fPicture = myDisposeGWorld(fPicture, true);
+    disposeWorld(fPicture);
+    disposeWorld(fViewOffscreen);
+    disposeWorld(fCompositeOffscreen);
+    disposeWorld(fOverlayOffscreen);
+    fCompositeReady = false;
+    fShift = Point{0, 0};
+    fZoomLevel = 0;
+    fSelected = false;
     fImage = 0;
+    fHasFile = false;
     fDrop.pictureToPrint = -1;
     fDrop.boundToPicture = false;
+    UpdateDropImage();
 }
+
+void TDropPreviewImage::Reset() {
+    fZoomLevel = 0;
+    fShift = Point{0, 0};
+    Prepare4Drawing(true);
+}
+
+// Placement
+
+void TDropPreviewImage::SetResizeMode(SInt16 mode) {
+    fResizeMode = mode;
+    CalculateResizeRects();
+    UpdateDropImage();
+}
+
+void TDropPreviewImage::SetZoomLevel(SInt16 level) {
+    fZoomLevel = level;
+    Prepare4Drawing(true);
+}
+
+Point TDropPreviewImage::GetOffset() const {
+    return fMirrored ? Point{fShift.v, SInt16(-fShift.h)} : fShift;
+}
+
+void TDropPreviewImage::SetShift(Point shift) {
+    fShift = shift;
+    Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::Offset(SInt16 h, SInt16 v) {
+    fShift = Point{SInt16(fShift.v + v), SInt16(fShift.h + h)};
+    Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::SetDoOtherAngle(bool on, SInt16 angle, SInt16 direction, bool redraw) {
+    if (!fFirstAngleSet) {
+        fFirstAngleSet = true;
+        fFirstAngle = angle;
+        fFirstAngleDirection = direction;
+    }
+    fAngleOn = on;
+    fAngle = angle;
+    fAngleDirection = direction;
+    CLongRect_AC frame;
+    GetFrame(frame);
+    const long w = frame.right - frame.left, h = frame.bottom - frame.top;
+    const long diagonal = long(std::sqrt(double(w * w + h * h)));
+    const long growH = (diagonal - w) / 2, growV = (diagonal - h) / 2;
+    fRotatedSquare = Rect{SInt16(frame.top - growV), SInt16(frame.left - growH), SInt16(frame.bottom + growV),
+                          SInt16(frame.right + growH)};
+    UpdateDropImage();
+    if (redraw)
+        Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::SetBorderSpecs(bool on, SInt16 width, const RGBColor& colour) {
+    fBorder = on;
+    fBorderWidth = width;
+    fBorderColour = colour;
+}
+
+SInt16 TDropPreviewImage::DrawingAngle() const {
+    if (!fAngleOn)
+        return 0;
+    if (fAngleDirection == 1)
+        return SInt16(360 - fAngle);
+    if (fAngleDirection == 2)
+        return fAngle;
+    return 0;
+}
+
+SInt16 TDropPreviewImage::GetEmptyFrameIconID() const {
+    switch (fRotationStart) {
+    case 0:
+        return 1121;
+    case 90:
+        return 1122;
+    case 180:
+        return 1123;
+    case 270:
+        return 1124;
+    default:
+        return 1101;
+    }
+}
+
+void TDropPreviewImage::CalculateResizeRects() {
+    if (fPicture == nullptr)
+        return;
+    const Rect picture = myGetPortRect(fPicture);
+    const Rect extent = Extent();
+    // The crop keeps the part the preview settings name, as the print's crop of the same frame does.
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    if (fResizeMode == 1)
+        fCropSource = CropAndResize(picture, extent, prefs != nullptr ? prefs->cropAnchor : 1);
+    else
+        fFittedDestination = CalculateMaximumRect(extent, picture, true);
+}
+
+void TDropPreviewImage::Prepare4Drawing(bool redraw) {
+    if (fPicture == nullptr)
+        return;
+    const Rect extent = Extent();
+    if (emptyRect(extent))
+        return;
+    const Rect picture = myGetPortRect(fPicture);
+    if (fViewOffscreen != nullptr && (width(myGetPortRect(fViewOffscreen)) != width(extent) ||
+                                      height(myGetPortRect(fViewOffscreen)) != height(extent)))
+        disposeWorld(fViewOffscreen);
+    if (fViewOffscreen == nullptr)
+        fViewOffscreen = myNewGWorld(&extent);
+    if (fViewOffscreen == nullptr)
+        return;
+
+    Rect source, destination;
+    if (fResizeMode == 1) {
+        source = fCropSource;
+        destination = extent;
+    } else {
+        source = picture;
+        destination = fFittedDestination;
+    }
+    if (GetZoomValue() != 0)
+        InsetRects(source, destination, picture, extent, GetZoomValue(), fZoomAnchor);
+    if (fShift.v != 0 || fShift.h != 0)
+        OffsetRects(source, destination, picture, extent, fShift);
+    fSource = source;
+    fDestination = destination;
+
+    // A chroma-key frame is erased in its backdrop colour, so that what the picture does not cover keys away.
+    UInt32 background = 0xFFFFFFFF;
+    if (fComposite) {
+        const fixcoef block = fKeyer->GetParameterCopy();
+        const auto channel = [](float c) { return UInt8(UInt16(std::clamp(c, 0.0f, 65535.0f)) >> 8); };
+        background = ARGBPixel(0xFF, channel(block.center_r), channel(block.center_g), channel(block.center_b));
+    }
+    fillPixelMap(fViewOffscreen, background);
+    source.bottom = std::min(source.bottom, picture.bottom);
+    source.right = std::min(source.right, picture.right);
+
+    const bool externalMask = fHasFile && hasExternalMask(&fFileSpec);
+    fKeyer->SetDoExternalMask(externalMask);
+    if (!emptyRect(source) && !emptyRect(destination)) {
+        if (fAngleOn && DrawingAngle() != 0) {
+            const Rect temporaryBounds{0, 0, height(destination), width(destination)};
+            if (GWorldPtr temporary = myNewGWorld(&temporaryBounds)) {
+                myCopyBits(fPicture, temporary, &source, &temporaryBounds, srcCopy, nullptr);
+                myFillOffscreen(temporary);
+                DrawRotatedGWorld(DrawingAngle(), fViewOffscreen, temporary, CRect_AC(destination));
+                myDisposeGWorld(temporary, true);
+            }
+        } else {
+            myNewCopyGWorldToGWorld(fPicture, fViewOffscreen, &source, &destination);
+        }
+    }
+
+    if (fComposite) {
+        if (!fCompositeReady) {
+            NewPrepareOverlayOffscreen();
+            disposeWorld(fCompositeOffscreen);
+        }
+        if (fCompositeOffscreen == nullptr)
+            fCompositeOffscreen = myNewGWorld(&extent);
+        if (fOverlayOffscreen == nullptr)
+            NewPrepareOverlayOffscreen();
+        if (fCompositeOffscreen != nullptr && fOverlayOffscreen != nullptr) {
+            if (fDragging) {
+                // While the picture moves it is laid over its background without keying.
+                myCopyBits(fOverlayOffscreen, fCompositeOffscreen, &extent, &extent, srcCopy, nullptr);
+                myCopyBits(fViewOffscreen, fCompositeOffscreen, &extent, &extent, srcCopy, nullptr);
+            } else {
+                DoChromaKeying(fViewOffscreen, fOverlayOffscreen, fCompositeOffscreen, false);
+            }
+            fCompositeReady = true;
+        }
+    }
+    UpdateDropImage();
+    if (redraw)
+        Redraw();
+}
+
+// Chroma key
+
+void TDropPreviewImage::SetDoComposite(bool composite) {
+    // FIXME: the station's default key (the user-defaults record "chromaKeySettings") is not read here yet: the
+    // keyer keeps the key it has.
+    fComposite = composite;
+    fCompositeReady = false;
+    UpdateDropImage();
+}
+
+void TDropPreviewImage::DoChromaKeying(GWorldPtr foreground, GWorldPtr background, GWorldPtr output, bool defaults) {
+    fKeyer->SetFGGWorldPtr(foreground);
+    fKeyer->SetBGGWorldPtr(background);
+    if (fKeyer->Initialize() != 0)
+        return;
+    fKeyer->SetOutGWorldPtr(output);
+    // The mask goes where the picture went: the part of the picture shown, placed in the frame.
+    const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
+    fKeyer->SetDoExclusionMask(file, fPicture, DestRect{fDestination}, SourceRect{fSource}, DrawingAngle(), true, 1.0f);
+    if (defaults)
+        fKeyer->Reshape(10, 10, true);
+    fKeyer->DisplayImage();
+}
+
+void TDropPreviewImage::NewPrepareOverlayOffscreen() {
+    const Rect extent = Extent();
+    disposeWorld(fOverlayOffscreen);
+    fOverlayOffscreen = myNewGWorld(&extent);
+    if (fOverlayOffscreen == nullptr)
+        return;
+    fillPixelMap(fOverlayOffscreen, 0xFFFFFFFF);
+    TView* canvas = GetSuperView();
+    if (canvas == nullptr)
+        return;
+    // Later subviews lie on top: only the frames before this one are below it.
+    for (TView* view : canvas->GetSubViews()) {
+        if (view == this)
+            break;
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(view)) {
+            CLongRect_AC mine, theirs;
+            GetFrame(mine);
+            frame->GetFrame(theirs);
+            GWorldPtr shown =
+                frame->fCompositeOffscreen != nullptr ? frame->fCompositeOffscreen : frame->fViewOffscreen;
+            if (shown == nullptr)
+                continue;
+            const Rect from = myGetPortRect(shown);
+            const Rect to{SInt16(theirs.top - mine.top), SInt16(theirs.left - mine.left),
+                          SInt16(theirs.top - mine.top + height(from)), SInt16(theirs.left - mine.left + width(from))};
+            myCopyBits(shown, fOverlayOffscreen, &from, &to, srcCopy, nullptr);
+        }
+    }
+}
+
+void TDropPreviewImage::DrawWithOffset(GWorldPtr destination) const {
+    GWorldPtr shown = fCompositeOffscreen != nullptr ? fCompositeOffscreen : fViewOffscreen;
+    if (shown == nullptr || destination == nullptr)
+        return;
+    CLongRect_AC frame;
+    GetFrame(frame);
+    const Rect from = myGetPortRect(shown);
+    const Rect to{SInt16(frame.top), SInt16(frame.left), SInt16(frame.top + height(from)),
+                  SInt16(frame.left + width(from))};
+    myCopyBits(shown, destination, &from, &to, srcCopy, nullptr);
+}
+
+// Interaction
+
+void TDropPreviewImage::SetSelected(bool selected) {
+    if (selected == fSelected)
+        return;
+    fSelected = selected;
+    Redraw();
+    // Leaving a frame that shows its key's mask shows the keyed picture again.
+    if (!selected && fKeyer->GetDisplayMode() == 1) {
+        fKeyer->SetDisplayMode(0);
+        fKeyer->DisplayImage();
+        Redraw();
+    }
+}
+
+void TDropPreviewImage::SetDragging(bool dragging) {
+    fDragging = dragging;
+    if (dragging)
+        return;
+    Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::OffsetRect(CPoint_AC delta) {
+    const Rect extent = Extent();
+    auto factor = [](double crop, double view) {
+        if (view <= 0)
+            return 1.0;
+        return std::round(std::clamp(crop / view, 0.5, 2.0));
+    };
+    const double fh = fResizeMode == 1 ? factor(width(fCropSource), width(extent)) : 1.0;
+    const double fv = fResizeMode == 1 ? factor(height(fCropSource), height(extent)) : 1.0;
+    fShift = Point{SInt16(fShift.v + delta.v * fv), SInt16(fShift.h + delta.h * fh)};
+    if (fShift.v != 0 || fShift.h != 0)
+        Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::DoShiftZoom(unsigned char key) {
+    switch (key) {
+    case 28:
+        Offset(-3, 0);
+        break;
+    case 29:
+        Offset(3, 0);
+        break;
+    case 30:
+        Offset(0, -3);
+        break;
+    case 31:
+        Offset(0, 3);
+        break;
+    case '+':
+        ZoomIn();
+        break;
+    case '-':
+        ZoomOut();
+        break;
+    default:
+        break;
+    }
+}
+
+void TDropPreviewImage::DoKeyEvent(TToolboxEvent* event) {
+    const unsigned char key = event->GetCharacter();
+    if ((key >= 28 && key <= 31) || key == '+' || key == '-') {
+        if (fSelected) {
+            // The keys move the picture like a drag: cheap preparations until the key comes up.
+            fDragging = true;
+            DoShiftZoom(key);
+        }
+        return;
+    }
+    // Delete, and the clear key: the frame is emptied once the operator agrees.
+    if (key == 8 || (key == 27 && event->GetKeyCode() == 71)) {
+        if (fSelected && fHasFile && MacAppAlert(kRemovePictureAlertID) == 1) {
+            ResetView();
+            Redraw();
+        }
+        return;
+    }
+    TView::DoKeyEvent(event);
+}
+
+void TDropPreviewImage::DoKeyUp(TToolboxEvent* event) {
+    const unsigned char key = event->GetCharacter();
+    if ((key >= 28 && key <= 31) || key == '+' || key == '-')
+        SetDragging(false);
+    TView::DoKeyUp(event);
+}
+
+SInt16 TDropPreviewImage::GetCursorID() {
+    if (!fSelected)
+        return -1;
+    const UInt32 modifiers = GetCurrentKeyModifiers();
+    if ((modifiers & cmdKey) != 0)
+        return (modifiers & optionKey) != 0 ? 513 : 512;
+    TDropView* canvas = Canvas();
+    const OSType tool = canvas != nullptr ? canvas->GetCurrentTool() : kToolPointer;
+    if (tool == kToolShift || tool == kToolZoomShift)
+        return 500;
+    if (tool == kToolZoom)
+        return (modifiers & optionKey) != 0 ? 2001 : 2002;
+    return -1;
+}
+
+void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
+    TDropView* canvas = Canvas();
+    // A command-drag of a selected picture carries it to another frame.
+    if (fSelected && event->IsCommandKeyPressed() && event->GetClickCount() <= 1) {
+        if (TImageFileObject* file = FileOfImage(fImage); file != nullptr && fPicture != nullptr) {
+            CLongRect_AC extent;
+            GetExtent(extent);
+            if (canvas != nullptr)
+                for (TView* view : canvas->GetSubViews())
+                    if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
+                        frame->EnsureDropTarget();
+
+            auto* package = new TPIPackage;
+            package->IPIPackage(this, theMouse, FOUR_CHAR_CODE("drim"), extent, file);
+            // The framework tracks the mouse with the dragger and hands the package to the frame it is let go on.
+            if (gApplication != nullptr)
+                gApplication->PostCommand(NewDataDragger(package));
+            else
+                delete package;
+        }
+        return;
+    }
+    if (fSelected && event->IsShiftKeyPressed()) {
+        SetSelected(false);
+        return;
+    }
+    const OSType tool = canvas != nullptr ? canvas->GetCurrentTool() : kToolPointer;
+    const bool newlySelected = !fSelected;
+    if (tool != kToolColour && canvas != nullptr)
+        for (TView* view : canvas->GetSubViews())
+            if (auto* frame = dynamic_cast<TDropPreviewImage*>(view); frame != nullptr && frame != this)
+                frame->SetSelected(false);
+    SetSelected(true);
+    // The keys that shift and zoom come to the selected picture.
+    SetTarget();
+    if (newlySelected)
+        return;
+    if (tool == kToolZoom) {
+        if (event->IsOptionKeyPressed())
+            ZoomOut();
+        else
+            ZoomIn();
+        return;
+    }
+    if (tool == kToolShift || tool == kToolZoomShift) {
+        if (gApplication != nullptr)
+            gApplication->PostCommand(new TFrameDragger(this, theMouse));
+    }
+}
+
+// Drawing
 
 void TDropPreviewImage::DrawInto(GWorldPtr destination, const Rect& rect) const {
     if (destination == nullptr)
         return;
-    if (fPicture == nullptr) {
+    GWorldPtr saved = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&saved, &device);
+    GWorldPtr shown = fCompositeOffscreen != nullptr ? fCompositeOffscreen : fViewOffscreen;
+    if (fPicture == nullptr || shown == nullptr) {
+        // An empty frame: its outline.
         const RGBColor grey{0xA000, 0xA000, 0xA000};
-        GWorldPtr saved = nullptr;
-        GDHandle device = nullptr;
-        GetGWorld(&saved, &device);
         SetGWorld(destination, nullptr);
         RGBForeColor(&grey);
         FrameRect(&rect);
-        SetGWorld(saved, device);
-        return;
+    } else {
+        // The prepared picture is already turned; it goes to the frame's place at the canvas's scale.
+        const Rect from = myGetPortRect(shown);
+        myCopyBits(shown, destination, &from, &rect, srcCopy, nullptr);
+        SetGWorld(destination, nullptr);
     }
-    // Cropped to the frame's shape, centred.
-    const Rect picture = myGetPortRect(fPicture);
-    const double pw = picture.right - picture.left, ph = picture.bottom - picture.top;
-    const double fw = rect.right - rect.left, fh = rect.bottom - rect.top;
-    if (pw <= 0 || ph <= 0 || fw <= 0 || fh <= 0)
+    const RGBColor black{0, 0, 0};
+    if (!fDragging && fBorder) {
+        const SInt16 pen = SInt16(fBorderWidth / 1.3);
+        RGBForeColor(&fBorderColour);
+        PenSize(pen, pen);
+        FrameRect(&rect);
+    }
+    if (!fDragging && fSelected) {
+        RGBForeColor(&black);
+        PenSize(2, 2);
+        Rect inset = rect;
+        InsetRect(&inset, 1, 1);
+        FrameRect(&inset);
+    }
+    RGBForeColor(&black);
+    PenSize(1, 1);
+    SetGWorld(saved, device);
+}
+
+// Drag packages
+
+void TPIPackage::IPIPackage(TView* source, const CLongPoint_AC& click, OSType dataType, const CLongRect_AC& frame,
+                            TImageFileObject* file) {
+    IDataPackage(source, click, dataType);
+    const CLongPoint_AC topLeft = ViewToGlobalPt(source, CLongPoint_AC(frame.left, frame.top));
+    const CLongPoint_AC bottomRight = ViewToGlobalPt(source, CLongPoint_AC(frame.right, frame.bottom));
+    fOutline = CLongRect_AC(topLeft.h, topLeft.v, bottomRight.h, bottomRight.v);
+    fFile = file;
+}
+
+void TPIPackage::Offset(const CLongPoint_AC& delta) {
+    fOutline.left += delta.h;
+    fOutline.right += delta.h;
+    fOutline.top += delta.v;
+    fOutline.bottom += delta.v;
+}
+
+void TPIPackage::Draw() {
+    const Rect r{SInt16(fOutline.top), SInt16(fOutline.left), SInt16(fOutline.bottom), SInt16(fOutline.right)};
+    FrameRect(&r);
+}
+
+void TOverlayPackage::IOverlayPackage(TView* source, const CLongPoint_AC& click, OSType dataType,
+                                      const CLongRect_AC& cell, SInt16 row) {
+    IDataPackage(source, click, dataType);
+    const CLongPoint_AC topLeft = ViewToGlobalPt(source, CLongPoint_AC(cell.left, cell.top));
+    const CLongPoint_AC bottomRight = ViewToGlobalPt(source, CLongPoint_AC(cell.right, cell.bottom));
+    fOutline = CLongRect_AC(topLeft.h, topLeft.v, bottomRight.h, bottomRight.v);
+    fRow = row;
+}
+
+void TOverlayPackage::Offset(const CLongPoint_AC& delta) {
+    fOutline.left += delta.h;
+    fOutline.right += delta.h;
+    fOutline.top += delta.v;
+    fOutline.bottom += delta.v;
+}
+
+void TOverlayPackage::Draw() {
+    const Rect r{SInt16(fOutline.top), SInt16(fOutline.left), SInt16(fOutline.bottom), SInt16(fOutline.right)};
+    FrameRect(&r);
+}
+
+void handleDragImage(TView* target, const CLongPoint_AC&, TDataPackage* package) {
+    auto* picture = dynamic_cast<TPIPackage*>(package);
+    auto* frame = dynamic_cast<TDropPreviewImage*>(target);
+    if (picture == nullptr || frame == nullptr || target == package->GetSourceView())
         return;
-    const double scale = std::max(fw / pw, fh / ph);
-    const SInt16 sw = SInt16(std::min(pw, fw / scale)), sh = SInt16(std::min(ph, fh / scale));
-    const SInt16 left = SInt16(picture.left + (pw - sw) / 2), top = SInt16(picture.top + (ph - sh) / 2);
-    const Rect source{top, left, SInt16(top + sh), SInt16(left + sw)};
-    myCopyBits(fPicture, destination, &source, &rect, srcCopy, nullptr);
+    if (auto* source = dynamic_cast<TDropPreviewImage*>(package->GetSourceView())) {
+        if ((GetCurrentKeyModifiers() & optionKey) != 0) {
+            source->SetSelected(false);
+        } else {
+            source->ResetView();
+        }
+        source->Redraw();
+    }
+    if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList() != nullptr)
+        handler->GetFileList()->Changed(kImagePickedByHand, nullptr);
+    frame->PreviewImage(ImageOfFile(picture->GetImageFileObject()), true);
 }
 
 FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImageObject& object, bool, bool,
-                                     SInt16 number1, SInt16, Float32) {
+                                     SInt16 number1, SInt16, Float32 startRotation) {
     if (page == nullptr)
         return nullptr;
     auto* view = new TDropPreviewImage;
@@ -88,6 +696,13 @@ FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImag
     CLongRect_AC viewFrame(frame.left, frame.top, frame.right, frame.bottom);
     view->SetFrame(viewFrame, false);
     view->SetUp(frame, const_cast<TImageObject*>(&object), number1);
+    view->SetRotationStartValue(SInt16(startRotation));
+    view->SetResizeMode(object.fResizeMode);
+    view->SetDoComposite(object.fComposite);
+    view->SetBorderSpecs(object.fBorder != 0, object.fBorderSize, object.fBorderColor);
+    if (object.fFreeAngle != 0)
+        view->SetDoOtherAngle(true, object.fAngle, object.fAngleDirection, false);
     page->AddSubView(view);
+    view->HandlePostCreate(nullptr);
     return view->GetDropImage();
 }

@@ -1,46 +1,132 @@
 // The picture in one image frame of the drop view ('pict'): the input image dropped into or loaded into the frame,
-// with the drop image the frame's layout object reads back when it prints or writes a job.
-//
-// FIXME: least form, replaced with the page composition's frame view (placement by zoom and shift, turning,
-// colour, keying, masks, the tools and dragging between frames): this form holds the picture of one input image
-// read whole, crops it to fill the frame when drawn, and keeps the frame's drop image up to date with the picture
-// index only (no turn, offset or zoom).
+// fitted or cropped into it, zoomed, shifted and turned by the operator, keyed over what lies below it on the page
+// in a chroma-key frame, and kept in the frame's drop image that its layout object reads back when it prints or
+// writes a job. Pictures move between frames with in-window drags ('drim' packages).
 #pragma once
 
 #include "platform/macapp/TView.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "station/chromakey/TPrimatteMgr.h"
 #include "station/layout/TImageObject.h"
+#include "widgets/TDataPackage.h"
+#include "widgets/TFrameDragger.h"
 
-class TDropPreviewImage : public TView {
+#include <memory>
+
+class TDragHandler;
+
+class TDropPreviewImage : public TView, public MFrameDraggable {
 public:
-    TDropPreviewImage() = default;
-    // The copy holds no picture and belongs to no layout object.
+    TDropPreviewImage();
+    // The copy takes the frame's settings and placement but no picture, no offscreen and a keyer of its own, so
+    // that no two views dispose the same offscreen or keyer; it belongs to no layout object.
     TDropPreviewImage(const TDropPreviewImage& other);
     TDropPreviewImage& operator=(const TDropPreviewImage&) = delete;
     ~TDropPreviewImage() override;
     TDropPreviewImage* Clone() const override { return new TDropPreviewImage(*this); }
 
+    // Registers the frame as a drop target of pictures dragged from other frames.
+    void DoPostCreate(TDocument* itsDocument) override;
+    void EnsureDropTarget();
+
     // Shows input image `image` (a position of the current input handler's list, from 1); a position outside the
-    // list, or a picture that cannot be read, leaves the frame empty. The drag-and-drop page loads with LoadImage,
-    // the template pages with PreviewImage; the least form reads the picture the same way for both.
+    // list, or a picture that cannot be read, leaves the frame empty. Both start from no zoom and no shift.
     void LoadImage(SInt16 image, bool redraw);
     void PreviewImage(SInt16 image, bool redraw);
-    // Empties the frame.
+    // Draws the frame again where it shows on the page.
+    void Redraw();
+    // Empties the frame: offscreens, shift, zoom, colour and selection go.
     void ResetView();
+    // Zoom level 0 and no shift, prepared again.
+    void Reset();
 
     bool HasPicture() const { return fPicture != nullptr; }
     GWorldPtr GetPicture() const { return fPicture; }
     // The input-list position of the picture shown, 0 for none.
     SInt16 GetImageNumber() const { return fPicture != nullptr ? fImage : 0; }
-    bool IsSelected() const { return fSelected; }
-    void SetSelected(bool selected) { fSelected = selected; }
     // The marked image number the frame's node gives it (0 for none).
     SInt16 GetMarkedImageNumber() const { return fMarkedNumber; }
 
+    // Placement. Resize mode 1 crops the picture to fill the frame, any other value fits it whole.
+    void SetResizeMode(SInt16 mode);
+    SInt16 GetResizeMode() const { return fResizeMode; }
+    // 2 top or left, 3 bottom or right, any other value the centre.
+    void SetZoomAnchor(SInt16 anchor) { fZoomAnchor = anchor; }
+    SInt16 GetZoomLevel() const { return fZoomLevel; }
+    void SetZoomLevel(SInt16 level);
+    // The zoom value is three times the level (what the print placement insets by).
+    SInt16 GetZoomValue() const { return SInt16(fZoomLevel * 3); }
+    void SetZoomValue(SInt16 value) { SetZoomLevel(SInt16(value / 3)); }
+    void ZoomIn() { SetZoomLevel(SInt16(fZoomLevel + 1)); }
+    void ZoomOut() { SetZoomLevel(SInt16(fZoomLevel - 1)); }
+    // The shift in picture pixels (v, h); reported with the horizontal part negated for a mirrored picture.
+    Point GetShift() const { return fShift; }
+    Point GetOffset() const;
+    void SetShift(Point shift);
+    void SetMirrored(bool mirrored) { fMirrored = mirrored; }
+    // Moves the shift by (h, v) picture pixels and prepares the picture again.
+    void Offset(SInt16 h, SInt16 v);
+
+    // The frame's border: drawn around the frame with a pen of width / 1.3 (truncated) unless the picture moves.
+    void SetBorderSpecs(bool on, SInt16 width, const RGBColor& colour);
+
+    // Quarter turn of the frame on the page (0, 90, 180, 270 or -90), which picks the empty frame's icon.
+    void SetRotationStartValue(SInt16 value) { fRotationStart = value; }
+    SInt16 GetRotationStartValue() const { return fRotationStart; }
+    // Any angle: direction 1 turns anticlockwise (drawn at 360 - angle), 2 clockwise, 0 not at all.
+    void SetDoOtherAngle(bool on, SInt16 angle, SInt16 direction, bool redraw);
+    bool IsOtherAngleOn() const { return fAngleOn; }
+    SInt16 GetAngle() const { return fAngle; }
+    SInt16 GetAngleDirection() const { return fAngleDirection; }
+    SInt16 DrawingAngle() const;
+    // The frame grown on each side so that the turned picture fits, in the drop view's coordinates.
+    const Rect& GetRotatedFrameSquare() const { return fRotatedSquare; }
+    // 1121, 1122, 1123, 1124 for a start value of 0, 90, 180, 270; 1101 for any other.
+    SInt16 GetEmptyFrameIconID() const;
+
+    // The crop source (resize mode 1) or the fitted destination (other modes) of the picture in the frame.
+    void CalculateResizeRects();
+    // The single pipeline every change of picture, zoom, shift, angle or key ends in.
+    void Prepare4Drawing(bool redraw);
+    // Of the last preparation, in picture and frame pixels.
+    const Rect& GetSourceRect() const { return fSource; }
+    const Rect& GetDestinationRect() const { return fDestination; }
+    GWorldPtr GetViewOffscreen() const { return fViewOffscreen; }
+    GWorldPtr GetCompositeOffscreen() const { return fCompositeOffscreen; }
+    GWorldPtr GetOverlayOffscreen() const { return fOverlayOffscreen; }
+
+    // Chroma key. The composite flag makes this a chroma-key frame; the default key of the station is handed to
+    // the keyer whatever the flag.
+    void SetDoComposite(bool composite);
+    bool GetDoComposite() const { return fComposite; }
+    TPrimatteMgr2* GetChromaKeyMgr() const { return fKeyer.get(); }
+    // Keys the foreground over the background into the output, with the picture's exclusion mask placed like the
+    // picture; with `defaults` the keyer starts from the station's default key.
+    void DoChromaKeying(GWorldPtr foreground, GWorldPtr background, GWorldPtr output, bool defaults);
+    // The frame's background: every other frame below this one and drawn (the page's white elsewhere), in this
+    // frame's pixels. Rebuilt on each call.
+    void NewPrepareOverlayOffscreen();
+    // Copies what the frame shows (keyed, else prepared) into the destination at the frame's place.
+    void DrawWithOffset(GWorldPtr destination) const;
+
+    // Interaction
+    bool IsSelected() const { return fSelected; }
+    void SetSelected(bool selected);
+    void SetDragging(bool dragging) override;
+    bool IsDragging() const { return fDragging; }
+    // Moves the picture with the mouse: the delta is scaled so that a cropped picture follows the pointer.
+    void OffsetRect(CPoint_AC delta) override;
+    // Arrow keys shift by 3 picture pixels, '+' and '-' zoom by one level.
+    void DoShiftZoom(unsigned char key);
+    void DoKeyEvent(TToolboxEvent* event) override;
+    void DoKeyUp(TToolboxEvent* event) override;
+    void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
+    SInt16 GetCursorID() override;
+
     // The frame on the page at 72 pixels per inch, in the drop view's page coordinates.
     const Rect& GetPageRect() const { return fPageRect; }
-    // Draws the picture, cropped to fill, into that rectangle of the offscreen; a thin grey outline for an empty
-    // frame.
+    // Draws what the frame shows into that rectangle of the offscreen (scaled when the rectangle is not the
+    // frame's size), with the border and the selection; a thin grey outline for an empty frame.
     void DrawInto(GWorldPtr destination, const Rect& rect) const;
 
     // Made by the frame's layout object on the page: its rectangle, the object, its marked image number.
@@ -48,17 +134,93 @@ public:
     FrameDropImage* GetDropImage() { return &fDrop; }
     TImageObject* GetObject() const { return fObject; }
 
+    static constexpr long kPictureDraggedBetweenFrames = 1343;
+    // Asked before the delete or clear key empties the frame; item 1 empties it.
+    static constexpr SInt16 kRemovePictureAlertID = 1043;
+
 private:
     void Show(SInt16 image, bool redraw);
+    // The frame's size as a rectangle at the origin.
+    Rect Extent() const;
+    // The drop image the frame's layout object prints from follows the placement.
+    void UpdateDropImage();
+    class TDropView* Canvas() const;
 
     FrameDropImage fDrop;
-    GWorldPtr fPicture = nullptr; // owned
+    GWorldPtr fPicture = nullptr;            // owned
+    GWorldPtr fViewOffscreen = nullptr;      // owned: the prepared picture at the frame's size
+    GWorldPtr fCompositeOffscreen = nullptr; // owned: the keyed picture
+    GWorldPtr fOverlayOffscreen = nullptr;   // owned: what the picture is keyed over
+    std::unique_ptr<TPrimatteMgr2> fKeyer;
     SInt16 fImage = 0;
     Rect fPageRect{};
     TImageObject* fObject = nullptr; // not owned
     SInt16 fMarkedNumber = 0;
     bool fSelected = false;
+    bool fDragging = false;
+    bool fComposite = false;
+    bool fCompositeReady = false;
+    bool fMirrored = false;
+    SInt16 fResizeMode = 1;
+    SInt16 fZoomAnchor = 1;
+    SInt16 fZoomLevel = 0;
+    Point fShift{0, 0};
+    Rect fCropSource{};
+    Rect fFittedDestination{};
+    Rect fSource{};
+    Rect fDestination{};
+    SInt16 fRotationStart = 0;
+    bool fBorder = false;
+    SInt16 fBorderWidth = 1;
+    RGBColor fBorderColour{0, 0, 0};
+    bool fAngleOn = false;
+    SInt16 fAngle = 0;
+    SInt16 fAngleDirection = 0;
+    bool fFirstAngleSet = false;
+    SInt16 fFirstAngle = 0;
+    SInt16 fFirstAngleDirection = 0;
+    Rect fRotatedSquare{};
+    FrameDropImage::Keyer fKeyerValues;
+    TDragHandler* fDragHandler = nullptr; // the view frees it
+    // The picture's file, where its masks are kept.
+    FSSpec fFileSpec{};
+    bool fHasFile = false;
 };
+
+// A picture dragged from one frame to another: its outline in global coordinates and its image file.
+class TPIPackage : public TDataPackage {
+public:
+    // The frame is given in the source view's coordinates.
+    void IPIPackage(TView* source, const CLongPoint_AC& click, OSType dataType, const CLongRect_AC& frame,
+                    TImageFileObject* file);
+    void Offset(const CLongPoint_AC& delta) override;
+    void Draw() override;
+    const CLongRect_AC& GetOutline() const { return fOutline; }
+    TImageFileObject* GetImageFileObject() const { return fFile; }
+
+private:
+    CLongRect_AC fOutline;
+    TImageFileObject* fFile = nullptr; // not owned
+};
+
+// An overlay graphic dragged onto the page: its cell's outline in global coordinates and its row in the list.
+class TOverlayPackage : public TDataPackage {
+public:
+    void IOverlayPackage(TView* source, const CLongPoint_AC& click, OSType dataType, const CLongRect_AC& cell,
+                         SInt16 row);
+    void Offset(const CLongPoint_AC& delta) override;
+    void Draw() override;
+    const CLongRect_AC& GetOutline() const { return fOutline; }
+    SInt16 GetRow() const { return fRow; }
+
+private:
+    CLongRect_AC fOutline;
+    SInt16 fRow = 0;
+};
+
+// The drop of a picture package on a frame: moved there (the source frame emptied) or, with the option key held,
+// copied (the source keeps it). Nothing when dropped on its own frame.
+void handleDragImage(TView* target, const CLongPoint_AC& where, TDataPackage* package);
 
 // The layout model's maker of frame views on a drop page: installed by the composition's start (InstallDropViewMaker).
 FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImageObject& object, bool flag1, bool flag2,

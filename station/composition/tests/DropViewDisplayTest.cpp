@@ -20,16 +20,22 @@
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/TDataDragger.h"
+#include "widgets/TDataPackage.h"
+#include "widgets/TDragHandler.h"
 #include "widgets/WidgetClasses.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -152,6 +158,107 @@ TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     for (const previewtest::SampleScene& scene : previewtest::kScenes)
         EXPECT_GT(pixelsNear(screen, area, scene.sky), 200) << scene.name;
+    window->Close();
+}
+
+// On the filled page: a click selects the first frame, '+' twice zooms its picture and the left arrow shifts it
+// (the frame's part of the screen changes); a control-drag (the command key) carries the picture into the second
+// frame, which then shows it while the first is empty.
+TEST_F(DropViewDisplayTest, APictureIsZoomedShiftedAndDraggedIntoAnotherFrame) {
+    addSamplePictures(4, 640);
+    getCurrentCanvas()->templateFile = writeFourFrameTemplate();
+    getCurrentCanvas()->printMode = 3;
+    getCurrentCanvas()->repeat = 0;
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    const QRect area = OnScreen(*window);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(QPoint(area.left() + 4, area.top() + 4))));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return page->GetCurrentPage() == 1; }, std::chrono::seconds(10)));
+    std::vector<TDropPreviewImage*> frames;
+    for (TView* sub : page->GetSubViews())
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(sub))
+            frames.push_back(frame);
+    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_EQ(frames[0]->GetImageNumber(), 1);
+    const auto centre = [&](TDropPreviewImage* frame) {
+        CLongRect_AC extent;
+        frame->GetExtent(extent);
+        const CLongPoint_AC global =
+            ViewToGlobalPt(frame, CLongPoint_AC((extent.left + extent.right) / 2, (extent.top + extent.bottom) / 2));
+        return fPresenter->ToQt(Point{SInt16(global.v), SInt16(global.h)});
+    };
+    const auto onScreen = [&](TDropPreviewImage* frame) {
+        CLongRect_AC extent;
+        frame->GetExtent(extent);
+        const CLongPoint_AC global = ViewToGlobalPt(frame, CLongPoint_AC(extent.left, extent.top));
+        return QRect(fPresenter->ToQt(Point{SInt16(global.v), SInt16(global.h)}),
+                     QSize(int(extent.GetWidth()), int(extent.GetHeight())));
+    };
+    const auto settle = [&] {
+        window->UpdateWindow();
+        kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
+    };
+    settle();
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "drop-frame-1-filled.png"));
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(centre(frames[0]))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return frames[0]->IsSelected(); }));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("plus")));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("plus")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return frames[0]->GetZoomLevel() == 2; })) << frames[0]->GetZoomLevel();
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Left")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return frames[0]->GetShift().h == -3; })) << frames[0]->GetShift().h;
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !frames[0]->IsDragging(); })) << "the key's release ends the move";
+    EXPECT_EQ(frames[0]->GetDropImage()->zoom, 6);
+    settle();
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "drop-frame-2-zoomed-and-shifted.png"));
+    const QImage zoomed = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect first = onScreen(frames[0]).adjusted(4, 4, -4, -4);
+    int changed = 0;
+    for (int y = first.top(); y <= first.bottom(); y += 3)
+        for (int x = first.left(); x <= first.right(); x += 3)
+            changed += before.pixel(x, y) != zoomed.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 50) << "the zoomed picture shows on the screen";
+
+    const QPoint from = centre(frames[0]), to = centre(frames[1]);
+    // The drag: the mouse goes down with the control key held; once the dragger tracks (the loop serves Qt's
+    // events meanwhile) the mouse moves to the second frame and is let go there.
+    ASSERT_TRUE(kDriver.RunXdotool({"keydown", "ctrl"}));
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y())}));
+    pid_t drag = -1;
+    int ticks = 0;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(30);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        if (drag > 0 || ++ticks < 5)
+            return;
+        drag = displaytest::SpawnXdotool({"mousemove", std::to_string((from.x() + to.x()) / 2),
+                                          std::to_string(from.y()), "sleep", "0.2", "mousemove", std::to_string(to.x()),
+                                          std::to_string(to.y()), "sleep", "0.3", "mouseup", "1"});
+    });
+    timer->start();
+    const pid_t press = displaytest::SpawnXdotool({"mousedown", "1"});
+    ASSERT_GT(press, 0);
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return frames[1]->GetImageNumber() == 1; }, std::chrono::seconds(10)))
+        << frames[1]->GetImageNumber();
+    timer->stop();
+    delete timer;
+    waitpid(press, nullptr, 0);
+    if (drag > 0)
+        waitpid(drag, nullptr, 0);
+    ASSERT_TRUE(kDriver.RunXdotool({"keyup", "ctrl"}));
+    EXPECT_EQ(frames[0]->GetImageNumber(), 0) << "moved, not copied";
+    settle();
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "drop-frame-3-dragged-into-the-second-frame.png"));
+    const QImage dragged = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_GT(pixelsNear(dragged, onScreen(frames[1]), previewtest::kScenes[0].sky), 100)
+        << "the second frame shows the first picture";
+    EXPECT_LT(pixelsNear(dragged, onScreen(frames[0]), previewtest::kScenes[0].sky), 10) << "the first frame is empty";
     window->Close();
 }
 

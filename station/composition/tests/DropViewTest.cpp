@@ -3,16 +3,24 @@
 // person to look at), an unreadable picture ending the composition, and the background job read back by the job
 // file reader, with its de-duplicated image copies and nothing left behind when no job can be written.
 #include "cmake/TestPaths.h"
+#include "foundation/HighQualityResize.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/Resources.h"
 #include "platform/imaging/ImageFiles.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
+#include "station/chromakey/ChromaKeyForPrint.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/chromakey/GarbageMasks.h"
+#include "station/chromakey/tests/KeyerTestWorlds.h"
+#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
@@ -60,8 +68,11 @@ protected:
         readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
         InstallImageFileReaders(readers);
         InstallDropViewMaker();
+        // The frames' enlargements go through the resampler, which steps the progress indicator.
+        SetResizeProgressHooks({[] {}, [] {}, [] {}, [] { return CStr255_AC(); }});
     }
     void TearDown() override {
+        SetResizeProgressHooks({});
         InstallImageDropViewMaker(nullptr);
         ResetImageFileReaders();
         *getCurrentCanvas() = savedCanvas;
@@ -543,6 +554,570 @@ TEST_F(DropViewJobTest, AnImageThatCannotBeCopiedRemovesTheHalfWrittenJob) {
     EXPECT_FALSE(view.CreateJobFile4BackgroundPrinting(false));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(filesIn(jobs()).empty()) << "no TempFile stays behind";
+}
+
+} // namespace dropview
+
+namespace dropview {
+
+// The frame's picture: a picture of w x h pixels, its left half red and its right half blue, in the list.
+class DropPreviewImageTest : public DropViewTest {
+protected:
+    static constexpr UInt32 kLeft = ARGBPixel(0xFF, 220, 20, 20);
+    static constexpr UInt32 kRight = ARGBPixel(0xFF, 20, 20, 220);
+
+    void addHalvesPicture(int w, int h) {
+        const Rect bounds{0, 0, SInt16(h), SInt16(w)};
+        GWorldPtr world = myNewGWorld(&bounds);
+        {
+            LockedGWorldInfo pixels(world);
+            for (int v = 0; v < h; ++v)
+                for (int x = 0; x < w; ++x)
+                    GWorldInfoRow(pixels.info, v)[x] = x < w / 2 ? kLeft : kRight;
+        }
+        const fs::path file = folder("sitting") / ("halves" + std::to_string(w) + "x" + std::to_string(h) + ".tif");
+        ASSERT_EQ(WriteImageFile(file, world, ImageFileFormat::tiff, ImageWriteOptions{}), noErr);
+        myDisposeGWorld(world, false);
+        ASSERT_TRUE(pictures.AddFileToList(new TFile(specIn(folder("sitting"), file.filename().string()))));
+    }
+};
+
+std::string Describe(const Rect& r) {
+    return "{" + std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
+           std::to_string(r.right) + "}";
+}
+
+bool Same(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+UInt32 ViewPixel(const TDropPreviewImage& frame, int x, int y) {
+    LockedGWorldInfo pixels(frame.GetViewOffscreen());
+    return Colour(GWorldInfoRow(pixels.info, y)[x]);
+}
+
+constexpr UInt32 kWhite = Colour(0xFFFFFFFF);
+
+// A picture of 60 x 40 in a frame of 30 x 30: which part of the picture is shown where, by resize mode (1 fill,
+// 2 fit), zoom level and shift (v, h); and the colours at two points of the frame.
+TEST_F(DropPreviewImageTest, FitFillZoomAndShiftPlaceThePictureInItsFrame) {
+    addHalvesPicture(60, 40);
+    struct Spot {
+        int x, y;
+        UInt32 colour;
+    };
+    struct Row {
+        const char* name;
+        SInt16 mode, zoom;
+        Point shift;
+        Rect source, destination;
+        std::vector<Spot> spots;
+    };
+    const UInt32 red = Colour(kLeft), blue = Colour(kRight);
+    const Row rows[] = {
+        {"fill: the middle square", 1, 0, {0, 0}, {0, 10, 40, 50}, {0, 0, 30, 30}, {{2, 15, red}, {27, 15, blue}}},
+        {"fit: the whole picture, centred",
+         2,
+         0,
+         {0, 0},
+         {0, 0, 40, 60},
+         {5, 0, 25, 30},
+         {{15, 2, kWhite}, {2, 15, red}}},
+        {"fill, zoomed in", 1, 2, {0, 0}, {6, 16, 34, 44}, {0, 0, 30, 30}, {{5, 15, red}, {25, 15, blue}}},
+        {"fit, zoomed in", 2, 2, {0, 0}, {4, 6, 36, 54}, {5, 0, 25, 30}, {}},
+        {"fill, zoomed out: the frame shows more than the picture's height",
+         1,
+         -2,
+         {0, 0},
+         {0, 4, 40, 56},
+         {3, 0, 26, 30},
+         {{15, 1, kWhite}, {15, 28, kWhite}}},
+        {"fill, shifted right within the picture",
+         1,
+         0,
+         {0, 10},
+         {0, 0, 40, 40},
+         {0, 0, 30, 30},
+         {{20, 15, red}, {25, 15, blue}}},
+        {"fill, shifted right past the picture's edge",
+         1,
+         0,
+         {0, 20},
+         {0, 0, 40, 30},
+         {0, 7, 30, 30},
+         {{3, 15, kWhite}, {10, 15, red}}},
+        {"fill, shifted left past the other edge",
+         1,
+         0,
+         {0, -20},
+         {0, 29, 40, 60},
+         {0, 0, 30, 23},
+         {{27, 15, kWhite}, {5, 15, blue}}},
+        {"fill, shifted down: the picture has no height to spare",
+         1,
+         0,
+         {6, 0},
+         {0, 10, 34, 50},
+         {4, 0, 30, 30},
+         {{15, 1, kWhite}}},
+        {"fit, shifted right", 2, 0, {0, 10}, {0, 0, 40, 50}, {5, 5, 25, 30}, {{2, 15, kWhite}}},
+        {"fill, zoomed and shifted", 1, 2, {0, 10}, {6, 6, 34, 34}, {0, 0, 30, 30}, {{5, 15, red}, {29, 15, blue}}},
+        {"fill, zoomed further and shifted up and left",
+         1,
+         4,
+         {-4, -6},
+         {16, 28, 32, 44},
+         {0, 0, 30, 30},
+         {{27, 15, blue}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.SetResizeMode(row.mode);
+        frame.LoadImage(1, false);
+        frame.SetZoomLevel(row.zoom);
+        frame.SetShift(row.shift);
+        EXPECT_TRUE(Same(frame.GetSourceRect(), row.source)) << Describe(frame.GetSourceRect());
+        EXPECT_TRUE(Same(frame.GetDestinationRect(), row.destination)) << Describe(frame.GetDestinationRect());
+        for (const Spot& spot : row.spots)
+            EXPECT_EQ(ViewPixel(frame, spot.x, spot.y), spot.colour) << spot.x << "," << spot.y;
+        // What the frame's layout object prints from follows.
+        EXPECT_EQ(frame.GetDropImage()->zoom, row.zoom * 3);
+        EXPECT_EQ(frame.GetDropImage()->offset.h, row.shift.h);
+        EXPECT_EQ(frame.GetDropImage()->offset.v, row.shift.v);
+        EXPECT_EQ(frame.GetDropImage()->resizeMode, row.mode);
+        EXPECT_EQ(frame.GetDropImage()->keyer, nullptr) << "a frame that is not keyed prints with the default key";
+    }
+    // The crop keeps the part the preview settings name: 2 the left (or top), 3 the right (or bottom).
+    for (const auto& [where, source] :
+         {std::pair{SInt16(2), Rect{0, 0, 40, 40}}, std::pair{SInt16(3), Rect{0, 20, 40, 60}}}) {
+        getMyPreviewPrefs()->cropAnchor = where;
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        EXPECT_TRUE(Same(frame.GetSourceRect(), source)) << where << " " << Describe(frame.GetSourceRect());
+    }
+}
+
+TEST_F(DropPreviewImageTest, ZoomValuesAnglesAndTheEmptyFramesIcon) {
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(100, 50, 400, 450), false); // 300 wide, 400 high
+    frame.SetZoomLevel(5);
+    EXPECT_EQ(frame.GetZoomValue(), 15);
+    frame.SetZoomValue(16);
+    EXPECT_EQ(frame.GetZoomLevel(), 5);
+
+    frame.SetShift(Point{0, 10});
+    EXPECT_EQ(frame.GetOffset().h, 10);
+    frame.SetMirrored(true);
+    EXPECT_EQ(frame.GetOffset().h, -10) << "a mirrored picture reports its shift mirrored";
+
+    struct Angle {
+        bool on;
+        SInt16 angle, direction, drawn;
+    };
+    for (const Angle& a :
+         {Angle{true, 30, 1, 330}, Angle{true, 30, 2, 30}, Angle{true, 30, 0, 0}, Angle{false, 30, 1, 0}}) {
+        frame.SetDoOtherAngle(a.on, a.angle, a.direction, false);
+        EXPECT_EQ(frame.DrawingAngle(), a.drawn) << a.angle << " direction " << a.direction;
+    }
+    // The square the turned frame may cover: side 500 (the diagonal), centred on the frame.
+    const Rect square = frame.GetRotatedFrameSquare();
+    EXPECT_TRUE(Same(square, Rect{0, 0, 500, 500})) << Describe(square);
+
+    struct Icon {
+        SInt16 start, icon;
+    };
+    for (const Icon& i : {Icon{0, 1121}, Icon{90, 1122}, Icon{180, 1123}, Icon{270, 1124}, Icon{-90, 1101}}) {
+        frame.SetRotationStartValue(i.start);
+        EXPECT_EQ(frame.GetEmptyFrameIconID(), i.icon) << i.start;
+    }
+}
+
+// A frame turned clockwise by a quarter shows the picture's left half at the top.
+TEST_F(DropPreviewImageTest, ATurnedFrameDrawsThePictureTurned) {
+    addHalvesPicture(40, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    EXPECT_EQ(ViewPixel(frame, 3, 15), Colour(kLeft));
+    frame.SetDoOtherAngle(true, 90, 2, true);
+    EXPECT_EQ(ViewPixel(frame, 15, 3), Colour(kLeft));
+    EXPECT_EQ(ViewPixel(frame, 15, 27), Colour(kRight));
+    frame.SetDoOtherAngle(true, 90, 1, true); // anticlockwise
+    EXPECT_EQ(ViewPixel(frame, 15, 3), Colour(kRight));
+}
+
+// The mouse's movement moves a cropped picture by whole factors of 1 or 2, so that it follows the pointer.
+TEST_F(DropPreviewImageTest, TheMouseMovesTheShiftByTheCropScale) {
+    struct Row {
+        int pictureWidth, frameWidth;
+        SInt16 expected;
+    };
+    for (const Row& row : {Row{90, 30, 20}, Row{30, 90, 10}, Row{45, 30, 20}, Row{30, 30, 10}}) {
+        pictures.ClearFileList();
+        addHalvesPicture(row.pictureWidth, row.pictureWidth);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, row.frameWidth, row.frameWidth), false);
+        frame.LoadImage(1, false);
+        frame.OffsetRect(CPoint_AC(10, 0));
+        EXPECT_EQ(frame.GetShift().h, row.expected) << row.pictureWidth << " in " << row.frameWidth;
+    }
+}
+
+EventRecord KeyEvent(unsigned char character, UInt8 code = 0, UInt16 modifiers = 0) {
+    EventRecord record{};
+    record.what = keyDown;
+    record.message = UInt32(character) | (UInt32(code) << 8);
+    record.modifiers = modifiers;
+    return record;
+}
+
+// Arrow keys shift a selected picture by 3 and '+' and '-' zoom it; the key's release ends the cheap preparation.
+TEST_F(DropPreviewImageTest, KeysShiftAndZoomASelectedPicture) {
+    addHalvesPicture(60, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    struct Key {
+        unsigned char character;
+        Point shift;
+        SInt16 zoom;
+    };
+    TToolboxEvent unselected(KeyEvent(28));
+    frame.DoKeyEvent(&unselected);
+    EXPECT_EQ(frame.GetShift().h, 0) << "an unselected picture stays";
+    frame.SetSelected(true);
+    for (const Key& k : {Key{28, {0, -3}, 0}, Key{29, {0, 0}, 0}, Key{30, {-3, 0}, 0}, Key{31, {0, 0}, 0},
+                         Key{'+', {0, 0}, 1}, Key{'+', {0, 0}, 2}, Key{'-', {0, 0}, 1}}) {
+        TToolboxEvent down(KeyEvent(k.character));
+        frame.DoKeyEvent(&down);
+        EXPECT_TRUE(frame.IsDragging());
+        EventRecord release = KeyEvent(k.character);
+        release.what = keyUp;
+        TToolboxEvent up(release);
+        frame.DoKeyUp(&up);
+        EXPECT_FALSE(frame.IsDragging());
+        EXPECT_EQ(frame.GetShift().h, k.shift.h) << int(k.character);
+        EXPECT_EQ(frame.GetShift().v, k.shift.v) << int(k.character);
+        EXPECT_EQ(frame.GetZoomLevel(), k.zoom) << int(k.character);
+    }
+}
+
+// The frame's border is drawn with a pen of its width / 1.3 around the frame, and the selection inside it; neither
+// while the picture moves.
+TEST_F(DropPreviewImageTest, TheBorderAndTheSelectionFrameThePicture) {
+    addHalvesPicture(60, 40);
+    const Rect bounds{0, 0, 50, 50};
+    GWorldPtr page = myNewGWorld(&bounds);
+    const Rect at{10, 10, 40, 40};
+    const auto pixel = [&](int x, int y) {
+        LockedGWorldInfo pixels(page);
+        return Colour(GWorldInfoRow(pixels.info, y)[x]);
+    };
+    const UInt32 green = Colour(ARGBPixel(0, 0, 0xFF, 0));
+    struct Row {
+        const char* name;
+        bool border, selected, dragging;
+        UInt32 edge, inside; // at (10, 25) and (12, 25)
+    };
+    const Row rows[] = {{"border of width 4: a pen of 3", true, false, false, green, green},
+                        {"selected without a border", false, true, false, Colour(kLeft), Colour(ARGBPixel(0, 0, 0, 0))},
+                        {"neither while dragging", true, true, true, Colour(kLeft), Colour(kLeft)},
+                        {"plain", false, false, false, Colour(kLeft), Colour(kLeft)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fillPixelMap(page, 0xFFFFFFFF);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetBorderSpecs(row.border, 4, RGBColor{0, 0xFFFF, 0});
+        frame.SetSelected(row.selected);
+        frame.SetDragging(row.dragging);
+        frame.DrawInto(page, at);
+        EXPECT_EQ(pixel(10, 25), row.edge);
+        EXPECT_EQ(pixel(12, 25), row.inside);
+        EXPECT_EQ(pixel(20, 25), Colour(kLeft));
+    }
+    myDisposeGWorld(page, false);
+}
+
+// The delete key, and the clear key, empty a selected frame once alert 1043 is answered with item 1.
+TEST_F(DropPreviewImageTest, DeleteEmptiesASelectedFrameWhenTheOperatorAgrees) {
+    addHalvesPicture(60, 40);
+    struct Row {
+        const char* name;
+        unsigned char character;
+        UInt8 code;
+        bool selected;
+        SInt16 answer;
+        size_t asked;
+        bool emptied;
+    };
+    const Row rows[] = {{"delete, agreed", 8, 51, true, 1, 1, true},
+                        {"delete, cancelled", 8, 51, true, 2, 1, false},
+                        {"clear key, agreed", 27, 71, true, 1, 1, true},
+                        {"escape is not the clear key", 27, 53, true, 1, 0, false},
+                        {"not selected: not asked", 8, 51, false, 1, 0, false}};
+    SetResourcesFolders(
+        {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        alerts->clear();
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetSelected(row.selected);
+        alerts->answer(row.answer);
+        TToolboxEvent key(KeyEvent(row.character, row.code));
+        frame.DoKeyEvent(&key);
+        EXPECT_EQ(alerts->alertIDs().size(), row.asked);
+        if (row.asked > 0) {
+            EXPECT_EQ(alerts->alertIDs().front(), TDropPreviewImage::kRemovePictureAlertID);
+        }
+        EXPECT_EQ(frame.HasPicture(), !row.emptied);
+    }
+    SetResourcesFolders({});
+}
+
+// The copy owns what it disposes: no picture, no offscreen and a keyer of its own (freed twice otherwise).
+TEST_F(DropPreviewImageTest, ACopyHasItsOwnKeyerAndNoOffscreens) {
+    addHalvesPicture(60, 40);
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame->SetDoComposite(true);
+    frame->LoadImage(1, false);
+    frame->SetZoomLevel(2);
+    ASSERT_NE(frame->GetViewOffscreen(), nullptr);
+    ASSERT_NE(frame->GetCompositeOffscreen(), nullptr);
+    TDropPreviewImage* copy = frame->Clone();
+    EXPECT_NE(copy->GetChromaKeyMgr(), frame->GetChromaKeyMgr());
+    EXPECT_EQ(copy->GetViewOffscreen(), nullptr);
+    EXPECT_EQ(copy->GetCompositeOffscreen(), nullptr);
+    EXPECT_EQ(copy->GetOverlayOffscreen(), nullptr);
+    EXPECT_FALSE(copy->HasPicture());
+    EXPECT_EQ(copy->GetZoomLevel(), 2);
+    EXPECT_TRUE(copy->GetDoComposite());
+    delete frame;
+    delete copy;
+}
+
+// Preparing a picture with the option key held leaves no picture file anywhere.
+TEST_F(DropPreviewImageTest, TheOptionKeyWritesNoPictureFiles) {
+    addHalvesPicture(60, 40);
+    const fs::path cwd = fs::current_path();
+    input::SetModifiers(optionKey);
+    {
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetShift(Point{2, 2});
+    }
+    input::SetModifiers(0);
+    for (const char* name : {"TempFile3", "TempFile4"}) {
+        EXPECT_FALSE(fs::exists(cwd / name)) << name;
+        EXPECT_FALSE(fs::exists(folder("sitting") / name)) << name;
+    }
+}
+
+// An input-list dependent that counts the changes it hears.
+struct ChangeCounter : MDependable_AC {
+    std::vector<long> changes;
+    void DoUpdate(long change, MDependable_AC*, void*, CDependencySpace_AC*) override { changes.push_back(change); }
+};
+
+// A picture dragged onto another frame moves there, or with the option key is copied; dropped on its own frame
+// nothing happens and nothing is announced.
+TEST_F(DropPreviewImageTest, APictureDroppedOnAFrameMovesOrCopiesThere) {
+    addPictures(2);
+    struct Row {
+        const char* name;
+        bool ownFrame;
+        UInt16 modifiers;
+        SInt16 source, target;
+        size_t announced;
+    };
+    const Row rows[] = {
+        {"own frame", true, 0, 1, 0, 0}, {"move", false, 0, 0, 1, 1}, {"copy with option", false, optionKey, 1, 1, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TDropView page;
+        makePage(page, 2);
+        std::vector<TDropPreviewImage*> frames;
+        for (TView* sub : page.GetSubViews())
+            if (auto* f = dynamic_cast<TDropPreviewImage*>(sub))
+                frames.push_back(f);
+        ASSERT_EQ(frames.size(), 2u);
+        frames[0]->PreviewImage(1, false);
+        frames[1]->PreviewImage(2, false);
+        ChangeCounter counter;
+        pictures.GetFileList()->AddDependent(&counter);
+        auto* package = new TPIPackage;
+        CLongRect_AC extent;
+        frames[0]->GetExtent(extent);
+        package->IPIPackage(frames[0], CLongPoint_AC(5, 5), FOUR_CHAR_CODE("drim"), extent, pictures.ImageAt(1));
+        input::SetModifiers(row.modifiers);
+        handleDragImage(row.ownFrame ? frames[0] : frames[1], CLongPoint_AC(5, 5), package);
+        input::SetModifiers(0);
+        delete package;
+        EXPECT_EQ(frames[0]->GetImageNumber(), row.source);
+        EXPECT_EQ(frames[1]->GetImageNumber(), row.ownFrame ? 2 : row.target);
+        EXPECT_EQ(std::count(counter.changes.begin(), counter.changes.end(), long(kImagePickedByHand)),
+                  long(row.announced));
+        pictures.GetFileList()->RemoveDependent(&counter);
+    }
+}
+
+// The package's outline is the frame in global coordinates and follows the mouse.
+TEST_F(DropPreviewImageTest, APackagesOutlineFollowsTheMouse) {
+    TView root;
+    root.SetFrame(CLongRect_AC(0, 0, 200, 200), false);
+    auto* source = new TDropPreviewImage;
+    source->SetFrame(CLongRect_AC(20, 30, 80, 90), false);
+    root.AddSubView(source);
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "picture" : "overlay");
+        std::unique_ptr<TDataPackage> package;
+        CLongRect_AC outline;
+        if (kind == 0) {
+            auto* p = new TPIPackage;
+            p->IPIPackage(source, CLongPoint_AC(1, 1), FOUR_CHAR_CODE("drim"), CLongRect_AC(0, 0, 60, 60), nullptr);
+            package.reset(p);
+            p->Offset(CLongPoint_AC(5, -3));
+            outline = p->GetOutline();
+        } else {
+            auto* p = new TOverlayPackage;
+            p->IOverlayPackage(source, CLongPoint_AC(1, 1), FOUR_CHAR_CODE("ovly"), CLongRect_AC(0, 0, 60, 60), 4);
+            package.reset(p);
+            p->Offset(CLongPoint_AC(5, -3));
+            outline = p->GetOutline();
+            EXPECT_EQ(p->GetRow(), 4);
+        }
+        const CLongPoint_AC origin = ViewToGlobalPt(source, CLongPoint_AC(0, 0));
+        EXPECT_EQ(outline.left, origin.h + 5);
+        EXPECT_EQ(outline.top, origin.v - 3);
+        EXPECT_EQ(outline.right - outline.left, 60);
+        EXPECT_EQ(outline.bottom - outline.top, 60);
+    }
+}
+
+// A chroma-key frame, zoomed and turned, keyed with an exclusion mask kept in the picture's file: the drop page's
+// keyed frame and the station's print keying of the same frame at twice the size (the print picture twice the
+// preview's, the mask's coordinates at its print scale) key away the same pixels, and place the mask on the same
+// pixels but for its edge. Soft edges blend differently at the two sizes.
+TEST_F(DropPreviewImageTest, AKeyedFrameMatchesThePrintKeyingOfTheSameFrame) {
+    const int w = 80, h = 60;
+    getCurrentCanvas()->resolution = gDefaultCKTempateDPI; // the matte's scale 1, as the drop page's keyer has it
+    const SyntheticKeyPicture synthetic = makeSyntheticKeyPicture(w, h);
+    const fixcoef block = makeSyntheticKey(synthetic, 0);
+    GWorldPtr camera = keyertest::worldFromMap(synthetic.foreground, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            keyertest::worldRow(camera, y)[x] |= kPixelAlphaMask;
+    const fs::path file = folder("sitting") / "keyed.tif";
+    ASSERT_EQ(WriteImageFile(file, camera, ImageFileFormat::tiff, ImageWriteOptions{}), noErr);
+    myDisposeGWorld(camera, false);
+    const FSSpec spec = specIn(folder("sitting"), "keyed.tif");
+    ASSERT_TRUE(writeMaskShapes(&spec, kExclusionMaskResourceID, {{"oval", "{{22, 6}, {36, 48}}"}},
+                                reinterpret_cast<ConstStr255Param>("\x0E"
+                                                                   "Exclusion mask")));
+    ASSERT_TRUE(pictures.AddFileToList(new TFile(spec)));
+
+    for (const SInt16 angle : {SInt16(0), SInt16(20)}) {
+        SCOPED_TRACE(angle);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 40, 40), false);
+        frame.SetDoComposite(true);
+        frame.GetChromaKeyMgr()->SetParameters(block);
+        frame.LoadImage(1, false);
+        frame.SetZoomLevel(1);
+        frame.SetDoOtherAngle(angle != 0, angle, 2, true);
+        GWorldPtr keyed = frame.GetCompositeOffscreen();
+        ASSERT_NE(keyed, nullptr);
+        EXPECT_EQ(frame.GetChromaKeyMgr()->GetDoExclusionMask(), 1);
+        // The print and the job take the frame's key.
+        ASSERT_NE(frame.GetDropImage()->keyer, nullptr);
+        EXPECT_EQ(std::memcmp(frame.GetDropImage()->keyer->coefficients.data(), &block, sizeof block), 0);
+        EXPECT_EQ(frame.GetDropImage()->angle, angle);
+
+        // The print: everything at twice the size.
+        const auto doubled = [](GWorldPtr source) {
+            const Rect from = myGetPortRect(source);
+            const Rect to{0, 0, SInt16(from.bottom * 2), SInt16(from.right * 2)};
+            GWorldPtr world = myNewGWorld(&to);
+            for (int y = 0; y < to.bottom; ++y)
+                for (int x = 0; x < to.right; ++x)
+                    keyertest::worldRow(world, y)[x] = keyertest::worldRow(source, y / 2)[x / 2];
+            return world;
+        };
+        const auto twice = [](const Rect& r) {
+            return Rect{SInt16(r.top * 2), SInt16(r.left * 2), SInt16(r.bottom * 2), SInt16(r.right * 2)};
+        };
+        GWorldPtr foreground = doubled(frame.GetViewOffscreen());
+        GWorldPtr background = doubled(frame.GetOverlayOffscreen());
+        GWorldPtr picture = doubled(frame.GetPicture());
+        const Rect outputBounds{0, 0, 80, 80};
+        GWorldPtr printed = myNewGWorld(&outputBounds);
+        ASSERT_TRUE(doNewChromaKeying2(foreground, background, printed, block, Rect{}, &spec,
+                                       DestRect{twice(frame.GetDestinationRect())},
+                                       SourceRect{twice(frame.GetSourceRect())}, frame.DrawingAngle(), picture, false));
+        int differing = 0, white = 0, kept = 0, worst = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const UInt32 a = keyertest::pixelAt(keyed, x, y), b = keyertest::pixelAt(printed, 2 * x, 2 * y);
+                const int d = std::max({std::abs(PixelRed(a) - PixelRed(b)), std::abs(PixelGreen(a) - PixelGreen(b)),
+                                        std::abs(PixelBlue(a) - PixelBlue(b))});
+                worst = std::max(worst, d);
+                if (keyertest::isWhite(a) != keyertest::isWhite(b))
+                    ++differing;
+                if (keyertest::isWhite(a))
+                    ++white;
+                else
+                    ++kept;
+            }
+        EXPECT_EQ(differing, 0) << "a pixel keyed away in one and kept in the other";
+        // The mask as the print's keyer places it, against the drop page's.
+        TPrimatteMgr2 printKeyer;
+        GWorldPtr printForeground = doubled(frame.GetViewOffscreen());
+        GWorldPtr printBackground = doubled(frame.GetOverlayOffscreen());
+        GWorldPtr printPicture = doubled(frame.GetPicture());
+        GWorldPtr printOutput = myNewGWorld(&outputBounds);
+        printKeyer.SetFGGWorldPtr(printForeground);
+        printKeyer.SetBGGWorldPtr(printBackground);
+        ASSERT_EQ(printKeyer.Initialize(), 0);
+        printKeyer.SetOutGWorldPtr(printOutput);
+        printKeyer.SetDoExclusionMask(&spec, printPicture, DestRect{twice(frame.GetDestinationRect())},
+                                      SourceRect{twice(frame.GetSourceRect())}, frame.DrawingAngle(), false,
+                                      kPrintExclusionMaskScale);
+        const pixeli* previewMask = frame.GetChromaKeyMgr()->GetMaskMap();
+        const pixeli* printMask = printKeyer.GetMaskMap();
+        ASSERT_NE(previewMask, nullptr);
+        ASSERT_NE(printMask, nullptr);
+        int inside = 0, maskDiffering = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool a = previewMask[y * 40 + x].r < 0x8000, b = printMask[(2 * y) * 80 + 2 * x].r < 0x8000;
+                inside += a ? 1 : 0;
+                maskDiffering += a != b ? 1 : 0;
+            }
+        std::printf("mask: %d inside, %d differing\n", inside, maskDiffering);
+        EXPECT_GT(inside, 400) << "the oval covers much of the frame";
+        EXPECT_LT(inside, 1400);
+        EXPECT_LE(maskDiffering, 40) << "only along the oval's edge";
+        for (GWorldPtr world : {printForeground, printBackground, printPicture, printOutput})
+            myDisposeGWorld(world, false);
+        EXPECT_GT(kept, 300) << "the subject stays";
+        EXPECT_GT(white, 300) << "the backdrop keys away";
+        const fs::path output = fs::path(NELV_TEST_OUTPUT_DIR) / ("keyed-frame-" + std::to_string(angle) + ".png");
+        fs::create_directories(output.parent_path());
+        WriteImageFile(output, keyed, ImageFileFormat::png, {});
+        WriteImageFile(fs::path(NELV_TEST_OUTPUT_DIR) / ("printed-frame-" + std::to_string(angle) + ".png"), printed,
+                       ImageFileFormat::png, {});
+        myDisposeGWorld(printed, false);
+        if (picture != nullptr)
+            myDisposeGWorld(picture, false);
+    }
 }
 
 } // namespace dropview
