@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 double mySaturation = mySaturationDefault, myBrightness = myBrightnessDefault, myContrast = myContrastDefault,
        myRedness = myRednessDefault, myGreenness = myGreennessDefault, myBlueness = myBluenessDefault,
@@ -67,6 +68,10 @@ std::vector<UInt8> ToARGB(const BitmapImage& image) {
                 const UInt8* p = row + 4 * x;
                 const unsigned a = p[3];
                 out[0] = UInt8(a);
+                if (a == 255) {
+                    std::memcpy(out + 1, p, 3);
+                    break;
+                }
                 for (int c = 0; c < 3; ++c)
                     out[1 + c] = a == 0 ? 0 : UInt8(std::min(255u, (p[c] * 255u + a / 2) / a));
                 break;
@@ -94,6 +99,11 @@ void DrawARGB(const std::vector<UInt8>& argb, int width, int height, BitmapImage
             switch (into.layout) {
             case Layout::kRGBPremultipliedLast: {
                 UInt8* p = row + 4 * x;
+                if (a == 255) {
+                    std::memcpy(p, in + 1, 3);
+                    p[3] = 255;
+                    break;
+                }
                 for (int c = 0; c < 3; ++c)
                     p[c] = UInt8((in[1 + c] * a + p[c] * (255u - a) + 127u) / 255u);
                 p[3] = UInt8(a + (p[3] * (255u - a) + 127u) / 255u);
