@@ -24,6 +24,7 @@
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
+#include "station/preview/ThumbnailTools.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -741,4 +742,5 @@ void RegisterPreviewClasses() {
     RegisterThumbnailClasses();
     RegisterPrintPreviewWindowClass();
     RegisterShiftAndZoomWindowClass();
+    RegisterThumbnailToolsClasses();
 }
