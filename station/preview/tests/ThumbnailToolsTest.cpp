@@ -240,3 +240,23 @@ TEST_F(ThumbnailToolsTest, PagingButtonsProgressWindowAndClearingTheList) {
 }
 
 } // namespace thumbnailtoolstest
+
+namespace thumbnailtoolstest {
+
+TEST_F(ThumbnailToolsTest, TheDialogOpensOnTheStoredSetting) {
+    // An unknown stored kind is taken as the list position; the stored values fill the fields.
+    getMyFindStruct()->searchKind = ID("what");
+    getMyFindStruct()->imageNumber = 77;
+    Jump(
+        [](TWindow* dialog) {
+            EXPECT_EQ(dynamic_cast<TCluster*>(dialog->FindSubView(ID("clus")))->GetCurrentChoice(), ID("noty"));
+            EXPECT_TRUE(dialog->FindSubView(ID("indx"))->IsShown());
+            EXPECT_FALSE(dialog->FindSubView(ID("name"))->IsShown());
+            EXPECT_EQ(dynamic_cast<TNumberText*>(dialog->FindSubView(ID("numb")))->GetValue(), 77);
+        },
+        ID("cncl"));
+    EXPECT_EQ(getMyFindStruct()->searchKind, ID("noty"));
+    EXPECT_EQ(fBeeps, 0);
+}
+
+} // namespace thumbnailtoolstest
