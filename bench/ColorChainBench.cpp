@@ -50,7 +50,7 @@ void BM_PreviewColorChain(benchmark::State& state) {
         filter.setSaturation(1.2);
         filter.setBrightness(0.05);
         filter.setContrast(1.1);
-        filter.setAllColor();
+        filter.setAllColor(1.1, 0.95, 1.05);
         filter.setSharpness(0.5f);
         filter.setGamma(1.1f);
         filter.setExposure(0.3f);

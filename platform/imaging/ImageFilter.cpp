@@ -4,30 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-double mySaturation = mySaturationDefault, myBrightness = myBrightnessDefault, myContrast = myContrastDefault,
-       myRedness = myRednessDefault, myGreenness = myGreennessDefault, myBlueness = myBluenessDefault,
-       mySharpness = mySharpnessDefault, myGamma = myGammaDefault, myExposure = myExposureDefault, myHue = myHueDefault;
-
-void ResetColorValuesToNeutral() {
-    mySaturation = mySaturationDefault;
-    myBrightness = myBrightnessDefault;
-    myContrast = myContrastDefault;
-    myRedness = myRednessDefault;
-    myGreenness = myGreennessDefault;
-    myBlueness = myBluenessDefault;
-    mySharpness = mySharpnessDefault;
-    myGamma = myGammaDefault;
-    myExposure = myExposureDefault;
-    myHue = myHueDefault;
-}
-
-bool ColorValuesAreNeutral() {
-    return mySaturation == mySaturationDefault && myBrightness == myBrightnessDefault &&
-           myContrast == myContrastDefault && myRedness == myRednessDefault && myGreenness == myGreennessDefault &&
-           myBlueness == myBluenessDefault && mySharpness == mySharpnessDefault && myGamma == myGammaDefault &&
-           myExposure == myExposureDefault && myHue == myHueDefault;
-}
-
 namespace {
 
 using imaging::BitmapImage;
@@ -177,11 +153,11 @@ void ImageFilter::setContrast(double value) {
     Controls().contrast = float(value);
 }
 
-void ImageFilter::setAllColor() {
+void ImageFilter::setAllColor(double redness, double greenness, double blueness) {
     ColorMatrix& m = ResetMatrix();
-    m.r = {float(myRedness), 0, 0, 0};
-    m.g = {0, float(myGreenness), 0, 0};
-    m.b = {0, 0, float(myBlueness), 0};
+    m.r = {float(redness), 0, 0, 0};
+    m.g = {0, float(greenness), 0, 0};
+    m.b = {0, 0, float(blueness), 0};
 }
 void ImageFilter::setRedness(float value) {
     ResetMatrix().r = {value, 0, 0, 0};

@@ -1,6 +1,5 @@
 // The colour chain of the programs: one source bitmap image, the Core Image filters the caller switches on by
-// setting their values, and the filtered picture rendered into a new bitmap image. Also the ten colour values
-// that drive it, one set per program.
+// setting their values, and the filtered picture rendered into a new bitmap image.
 #pragma once
 
 #include "platform/imaging/CIFilters.h"
@@ -10,16 +9,12 @@
 #include <optional>
 #include <vector>
 
-// The ten colour values and their neutral values. Plain process-wide values, used on one thread at a time.
-extern double mySaturation, myBrightness, myContrast, myRedness, myGreenness, myBlueness, mySharpness, myGamma,
-    myExposure, myHue;
-constexpr double mySaturationDefault = 1.0, myBrightnessDefault = 0.0, myContrastDefault = 1.0, myRednessDefault = 1.0,
-                 myGreennessDefault = 1.0, myBluenessDefault = 1.0, mySharpnessDefault = 0.0, myGammaDefault = 1.0,
-                 myExposureDefault = 0.0, myHueDefault = 0.0;
-// Every value back to its neutral value.
-void ResetColorValuesToNeutral();
-// Whether all ten equal their neutral values (the chain then changes nothing and callers skip it).
-bool ColorValuesAreNeutral();
+// The neutral values of the ten colour values that drive the chain (the values themselves are the program's:
+// the station keeps them with its input handlers).
+namespace colorchain {
+constexpr double kSaturation = 1.0, kBrightness = 0.0, kContrast = 1.0, kRedness = 1.0, kGreenness = 1.0,
+                 kBlueness = 1.0, kSharpness = 0.0, kGamma = 1.0, kExposure = 0.0, kHue = 0.0;
+} // namespace colorchain
 
 class ImageFilter {
 public:
@@ -30,8 +25,8 @@ public:
     void setSaturation(double value);
     void setBrightness(double value);
     void setContrast(double value);
-    // The colour matrix from the current red, green and blue gains (myRedness …).
-    void setAllColor();
+    // The colour matrix from the program's current red, green and blue gains (myRedness, myGreenness, myBlueness).
+    void setAllColor(double redness, double greenness, double blueness);
     // The colour matrix back to its defaults with only that channel's gain set: each undoes the other two.
     void setRedness(float value);
     void setGreenness(float value);

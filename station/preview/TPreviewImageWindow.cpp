@@ -18,6 +18,7 @@
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -743,4 +744,5 @@ void RegisterPreviewClasses() {
     RegisterPrintPreviewWindowClass();
     RegisterShiftAndZoomWindowClass();
     RegisterThumbnailToolsClasses();
+    RegisterCIFilterColorAdjustViewClass();
 }

@@ -96,6 +96,22 @@ void ExpectTable(const BitmapImageRef& out, const std::vector<Formula>& steps, c
     }
 }
 
+// The program's ten values, as the station keeps them.
+double mySaturation, myBrightness, myContrast, myRedness, myGreenness, myBlueness, mySharpness, myGamma, myExposure,
+    myHue;
+void ResetColorValuesToNeutral() {
+    mySaturation = colorchain::kSaturation;
+    myBrightness = colorchain::kBrightness;
+    myContrast = colorchain::kContrast;
+    myRedness = colorchain::kRedness;
+    myGreenness = colorchain::kGreenness;
+    myBlueness = colorchain::kBlueness;
+    mySharpness = colorchain::kSharpness;
+    myGamma = colorchain::kGamma;
+    myExposure = colorchain::kExposure;
+    myHue = colorchain::kHue;
+}
+
 class ColorChainTest : public ::testing::Test, public TempFileTree {
 protected:
     void SetUp() override {
@@ -178,7 +194,7 @@ TEST_F(ColorChainTest, TheChainRunsInItsOrderFromTheTenValues) {
     filter.setSaturation(mySaturation);
     filter.setBrightness(myBrightness);
     filter.setContrast(myContrast);
-    filter.setAllColor();
+    filter.setAllColor(myRedness, myGreenness, myBlueness);
     filter.setGamma(float(myGamma));
     filter.setExposure(float(myExposure));
     filter.setHue(float(myHue));
@@ -223,11 +239,10 @@ TEST_F(ColorChainTest, SharpeningSeesOnlyDetailAndStepsExistOnceSet) {
     ImageFilter neutral(TablePicture());
     EXPECT_FALSE(neutral.HasColorControls() || neutral.HasColorMatrix() || neutral.HasSharpness() ||
                  neutral.HasGamma() || neutral.HasExposure() || neutral.HasHue() || neutral.HasColorCube());
-    EXPECT_TRUE(ColorValuesAreNeutral());
     neutral.setSaturation(mySaturation);
     neutral.setBrightness(myBrightness);
     neutral.setContrast(myContrast);
-    neutral.setAllColor();
+    neutral.setAllColor(myRedness, myGreenness, myBlueness);
     neutral.setSharpness(float(mySharpness));
     neutral.setGamma(float(myGamma));
     neutral.setExposure(float(myExposure));
@@ -239,13 +254,12 @@ TEST_F(ColorChainTest, SharpeningSeesOnlyDetailAndStepsExistOnceSet) {
     // Each channel's setter resets the matrix: the gains set before go back to the defaults.
     myGreenness = 0.5;
     myBlueness = 1.5;
-    neutral.setAllColor();
+    neutral.setAllColor(myRedness, myGreenness, myBlueness);
     EXPECT_FLOAT_EQ(neutral.GetColorMatrix()->g.y, 0.5f);
     neutral.setRedness(1.2f);
     EXPECT_FLOAT_EQ(neutral.GetColorMatrix()->r.x, 1.2f);
     EXPECT_FLOAT_EQ(neutral.GetColorMatrix()->g.y, 1.0f);
     EXPECT_FLOAT_EQ(neutral.GetColorMatrix()->b.z, 1.0f);
-    EXPECT_FALSE(ColorValuesAreNeutral());
 }
 
 TEST_F(ColorChainTest, TheWorkingProfileDecidesTheLayout) {
