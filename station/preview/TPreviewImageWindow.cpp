@@ -18,12 +18,14 @@
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
+#include "station/preview/ThumbnailTools.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -741,4 +743,6 @@ void RegisterPreviewClasses() {
     RegisterThumbnailClasses();
     RegisterPrintPreviewWindowClass();
     RegisterShiftAndZoomWindowClass();
+    RegisterThumbnailToolsClasses();
+    RegisterCIFilterColorAdjustViewClass();
 }

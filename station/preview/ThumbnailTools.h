@@ -1,0 +1,75 @@
+// The button strip beside the thumbnail grid: paging the grid, jumping to a picture by list position, image number
+// or file name (the jump-to dialog and its remembered setting), and adding pictures to the list or repeating the
+// start of the sitting.
+#pragma once
+
+#include "platform/files/Files.h"
+#include "platform/macapp/TView.h"
+#include "platform/macapp/TWindow.h"
+
+#include <cstddef>
+#include <functional>
+
+#pragma pack(push, 2)
+// The remembered find setting, 172 bytes; the legacy preference file keeps it as 'Pref' 5037 "Find Prefs".
+struct tFindStruct {
+    OSType searchKind;   // 'noty' by list position, 'spty' by image number, 'naty' by file name
+    SInt32 listPosition; // last asked for
+    SInt32 imageNumber;  // last asked for
+    UInt8 fileName[32];  // length byte and up to 31 characters
+    UInt8 reserved[128]; // zero
+};
+#pragma pack(pop)
+static_assert(sizeof(tFindStruct) == 172 && offsetof(tFindStruct, fileName) == 12 &&
+              offsetof(tFindStruct, reserved) == 44);
+
+// The one instance for the whole run.
+tFindStruct* getMyFindStruct();
+// All 172 bytes zeroed, then 'noty', position 1, number 1, no name.
+void setMyFindPrefToFactoryDefaults(tFindStruct* prefs);
+
+// What the strip asks of the application and the camera side; an unset call does nothing (a camera not found).
+// Beeps and alerts go through the preview window's calls.
+struct ThumbnailToolsCalls {
+    std::function<void()> selectImages;                  // gotoSelectImageWindow
+    std::function<SInt16()> findCamera;                  // the current camera handler's FindCamera (0 found)
+    std::function<void()> copyCardPictures;              // its ProcessFunction7
+    std::function<void()> deleteCardAndUnmount;          // DeletePCCardAndUnmount
+    std::function<void()> clearHotFolderSeenList;        // ClearDummyFileList
+    std::function<void()> startDirectConnectWithoutCard; // StartDirectConnectWithoutCard
+    std::function<void()> rescanHotFolder;               // the hot folder's remembered date back to 0
+    std::function<void(SInt16)> newPCCardSitting;        // NewPCCardSitting(kind)
+    std::function<FSSpec()> sittingFolder;               // the global sitting folder reference, read …
+    std::function<void(const FSSpec&)> setSittingFolder; // … and written back
+};
+void InstallThumbnailToolsCalls(const ThumbnailToolsCalls& calls);
+void ResetThumbnailToolsCalls();
+
+class TThumbnailToolsView : public TView {
+public:
+    TThumbnailToolsView* Clone() const override { return new TThumbnailToolsView(*this); }
+    void DoPostCreate(TDocument* itsDocument) override;
+    void SetFrame(const CLongRect_AC& frame, bool invalidate) override;
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+
+    // The six buttons in two columns of three rows, 3 pixels apart, the strip taken as at most 200 high.
+    void CalculateButtonLocations(const CLongRect_AC& frame);
+    void DoStartSittingChoice(SInt16 choice);
+    void DoPreviewImagesChoice(SInt16 choice);
+    void JumpToImage();
+
+    static constexpr SInt16 kAddMenu = 2032;
+    static constexpr SInt16 kClearListAlert = 1032;
+    static constexpr SInt16 kJumpToView = 1022;
+};
+
+class TJumpToWindow : public TWindow {
+public:
+    TJumpToWindow* Clone() const override { return new TJumpToWindow(*this); }
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+
+    // The window's own event when it opens: the field of the stored kind becomes the target.
+    static constexpr EventNumber kWindowOpened = 26;
+};
+
+void RegisterThumbnailToolsClasses();
