@@ -134,12 +134,13 @@ public:
     Rect fLastDestination{};
     GWorldPtr fPicture = nullptr; // only while drawing; the current-picture cache owns it
 
-private:
-    // The picture from the cache or read, turned, colour-adjusted; the cache owns it. Null when it cannot be read.
-    GWorldPtr ObtainPicture(TBGPrintView* job);
     // The picture file in the print server's images folder.
     FSSpec PictureInImagesFolder() const;
     bool IsNoFile() const;
+
+private:
+    // The picture from the cache or read, turned, colour-adjusted; the cache owns it. Null when it cannot be read.
+    GWorldPtr ObtainPicture(TBGPrintView* job);
 };
 
 // Scales one part of an offscreen into a rectangle of another by a job's resize method: 1 a QuickDraw copy, 2 and
