@@ -45,11 +45,6 @@ std::optional<tOpaquePicture> FindOpaquePicture(const FSSpec& file) {
     return picture;
 }
 
-GWorldPtr NewOpaquePictureOffscreen(const tOpaquePicture& picture) {
-    const Rect bounds{0, 0, SInt16(picture.info.height), SInt16(picture.info.width)};
-    return myNewGWorld(&bounds);
-}
-
 bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen) {
     return imaging::DrawImageFile(picture.path, offscreen) == noErr;
 }
@@ -61,7 +56,8 @@ GWorldPtr getGWorldFromFileSpec(const FSSpec& file) {
     // records the picture and plays it back, every alpha 255) at a fifth of its time for a 24-megapixel JPEG. A
     // picture with alpha takes that route itself.
     if (const auto opaque = FindOpaquePicture(file)) {
-        GWorldPtr picture = NewOpaquePictureOffscreen(*opaque);
+        const Rect bounds{0, 0, SInt16(opaque->info.height), SInt16(opaque->info.width)};
+        GWorldPtr picture = myNewGWorld(&bounds);
         if (picture != nullptr && !DrawOpaquePicture(*opaque, picture))
             picture = myDisposeGWorld(picture, false);
         return picture;

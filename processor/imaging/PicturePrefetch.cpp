@@ -5,6 +5,7 @@
 
 #include "foundation/MPJobs.h"
 #include "foundation/OffscreenImages.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "processor/imaging/ImageFileHelpers.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void DecodeJob(void* parameter, void*) {
 }
 
 int Limit() {
-    return gLimit > 0 ? gLimit : MPJobs_WorkerCount();
+    return gLimit > 0 ? gLimit : gLimit == 0 ? MPJobs_WorkerCount() : 0;
 }
 
 bool Held(const Entry& entry) {
@@ -78,9 +79,15 @@ void Begin(Entry& entry) {
     entry.source = FindOpaquePicture(entry.file);
     if (!entry.source || entry.source->info.format == imaging::ImageFileFormat::pict)
         return;
-    entry.picture = NewOpaquePictureOffscreen(*entry.source);
-    if (entry.picture == nullptr)
+    // The plain read's offscreen without its erasing: the decode writes every pixel, and the new world's colours
+    // are already black on white. Erasing 96 MB here would keep the job thread from starting the next decode; the
+    // pages are touched first by the decode on its worker instead. A picture too large for the memory left is not
+    // decoded ahead (the plain read then shows why).
+    const Rect bounds{0, 0, SInt16(entry.source->info.height), SInt16(entry.source->info.width)};
+    if (NewGWorld(&entry.picture, 32, &bounds, nullptr, nullptr, 0) != noErr || entry.picture == nullptr) {
+        entry.picture = nullptr;
         return;
+    }
     entry.state = State::decoding;
     if (MPJobs_Submit(DecodeJob, &entry, nullptr) != noErr) {
         entry.state = State::notAhead;
@@ -139,7 +146,7 @@ void Release(std::unique_ptr<Entry> entry) {
 
 void StartPicturePrefetch(const std::vector<FSSpec>& files) {
     ReleasePrefetchedPictures();
-    if (!gThreaded || MPJobs_WorkerCount() == 0)
+    if (!gThreaded || MPJobs_WorkerCount() == 0 || Limit() <= 0)
         return;
     for (const FSSpec& file : files) {
         if (std::none_of(gAhead.begin(), gAhead.end(), [&file](const auto& e) { return sameFile(e->file, file); })) {
@@ -194,7 +201,7 @@ int PrefetchedPictureCount() {
 }
 
 void SetPicturePrefetchLimit(int pictures) {
-    gLimit = std::max(0, pictures);
+    gLimit = pictures;
 }
 
 } // namespace processor

@@ -36,7 +36,8 @@ void ReleasePrefetchedPictures();
 
 // How many pictures are held ahead now (decoding or decoded, not taken).
 int PrefetchedPictureCount();
-// The most pictures held ahead; 0 (the default) takes the pool's worker count. For the tests and benchmarks.
+// The most pictures held ahead; 0 (the default) takes the pool's worker count, a negative number decodes nothing
+// ahead. For the tests and the benchmarks, which compare the counts.
 void SetPicturePrefetchLimit(int pictures);
 
 } // namespace processor
