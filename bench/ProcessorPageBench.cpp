@@ -9,9 +9,9 @@
 // ahead on the pool and splits each resize into the pool's jobs. Pin it to four cores for the four-worker figures:
 //   taskset -c 2-5 build/bench/nelv_processor_page_bench 2>/dev/null
 #include "bench/BenchSupport.h"
-#include "foundation/ImageImportExport.h"
 #include "foundation/MPJobs.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStream_AC.h"
 #include "prefs/PrintServerPrefs.h"
@@ -137,8 +137,8 @@ const BenchFiles& Files() {
         BenchFiles f;
         // NELV_BENCH_DIR names another folder for both pipelines' files (a memory file system leaves the disk's
         // flushes out of the figures).
-        const char* folder = std::getenv("NELV_BENCH_DIR");
-        f.root = (folder != nullptr && *folder != 0 ? fs::path(folder) : fs::temp_directory_path()) /
+        const char* chosen = std::getenv("NELV_BENCH_DIR");
+        f.root = (chosen != nullptr && *chosen != 0 ? fs::path(chosen) : fs::temp_directory_path()) /
                  ("nelv-bench-page-" + std::to_string(::getpid()));
         for (const char* folder : {"Images", "Jobs", "Printed"})
             fs::create_directories(f.root / folder);
@@ -334,12 +334,7 @@ void Ratio(const std::map<std::string, double>& t, const char* what, const std::
 
 int main(int argc, char** argv) {
     // The answers the processor's start-up gives the helpers.
-    ImageFileReaders readers;
-    readers.jpegQuality = [] { return SInt16(75); };
-    readers.applyEmbeddedProfile = [] { return SInt16(0); };
-    readers.thumbnailSize = [] { return Point{0, 0}; };
-    readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
-    InstallImageFileReaders(readers);
+    const ImageFileTestReaders readers;
     processor::InstallProcessorImagingHooks({[] {}, [] {}});
     MPJobs_Init();
     std::printf("worker pool: %d workers\n", MPJobs_WorkerCount());

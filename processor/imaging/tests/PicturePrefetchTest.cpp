@@ -2,9 +2,9 @@
 // ahead, repeated, missing, damaged and passed-over files, the routes that are not decoded ahead, and a release
 // half-way.
 #include "processor/imaging/PicturePrefetch.h"
-#include "foundation/ImageImportExport.h"
 #include "foundation/MPJobs.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/testing/TempFileTree.h"
 #include "processor/imaging/ImageFileHelpers.h"
 
@@ -20,12 +20,6 @@ class PicturePrefetchTest : public ::testing::Test, protected filetest::TempFile
 protected:
     void SetUp() override {
         makeTree("nelv-prefetch");
-        ImageFileReaders readers;
-        readers.jpegQuality = [] { return SInt16(75); };
-        readers.applyEmbeddedProfile = [] { return SInt16(0); };
-        readers.thumbnailSize = [] { return Point{0, 0}; };
-        readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
-        InstallImageFileReaders(readers);
         MPJobs_Init();
         fSavedThreaded = gThreaded;
         gThreaded = true;
@@ -36,7 +30,6 @@ protected:
         processor::SetPicturePrefetchLimit(0);
         processor::gApplyEmbedded = false;
         gThreaded = fSavedThreaded;
-        ResetImageFileReaders();
         removeTree();
     }
 
@@ -84,6 +77,7 @@ protected:
         myDisposeGWorld(taken, false);
     }
 
+    ImageFileTestReaders fReaders;
     bool fSavedThreaded = false;
 };
 
