@@ -1,6 +1,6 @@
 // Pages whose pictures were decoded ahead on the worker pool against the same pages read the plain way: the same
 // pixels, the same step results and the same files handed over for deletion, on one, two and four workers, with
-// repeated and missing pictures; and a job reset half-way that releases every picture decoded ahead.
+// repeated, missing and damaged pictures; and a job reset half-way that releases every picture decoded ahead.
 #include "foundation/MPJobs.h"
 #include "processor/imaging/PicturePrefetch.h"
 #include "processor/render/TSpoolerPrintView.h"
@@ -27,6 +27,11 @@ protected:
             ASSERT_EQ(processor::writeGWorldToImageFile(offscreen, &spec, 3, 72, 90), noErr);
             myDisposeGWorld(offscreen, false);
         }
+        // Picture 5 is cut after its first third: its description reads, its decoding fails.
+        const std::filesystem::path whole = tree() / "Spool/Images" / pictureName(4),
+                                    cut = tree() / "Spool/Images" / pictureName(5);
+        const std::string bytes = filetest::readFile(whole);
+        filetest::writeFile(cut, bytes.substr(0, bytes.size() / 3));
     }
     void TearDown() override {
         processor::ReleasePrefetchedPictures();
@@ -120,6 +125,7 @@ TEST_F(PicturePrefetchPageTest, PagesAreTheSameWithAndWithoutDecodingAhead) {
         // The missing picture fails its frame, which ends the page as the job state machine ends it.
         {"a missing picture", {1, 0, 2, 3}, 1, {1, 102}, 3},
         {"a missing picture last", {3, 2, 1, 0}, 3, {1, 1, 1, 102}, 3},
+        {"a damaged picture", {1, 5, 2}, 1, {1, 102}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
