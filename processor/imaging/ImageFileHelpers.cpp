@@ -34,18 +34,31 @@ GWorldPtr getFileOverlayGWorldFromFileSpec(const FSSpec& file) {
     return ::getGWorldFromFileSpec(file, &resolution);
 }
 
+std::optional<tOpaquePicture> FindOpaquePicture(const FSSpec& file) {
+    if (gApplyEmbedded)
+        return std::nullopt;
+    const auto path = files::SpecPath(file);
+    tOpaquePicture picture;
+    if (!path || imaging::ReadImageFileInfo(*path, &picture.info) != noErr || picture.info.depth != 24)
+        return std::nullopt;
+    picture.path = *path;
+    return picture;
+}
+
+bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen) {
+    return imaging::DrawImageFile(picture.path, offscreen) == noErr;
+}
+
 GWorldPtr getGWorldFromFileSpec(const FSSpec& file) {
     if (gApplyEmbedded)
         return getFileOverlayGWorldFromFileSpec(file);
     // An opaque picture is drawn straight into its offscreen: the pixels of the station's picture route (which
     // records the picture and plays it back, every alpha 255) at a fifth of its time for a 24-megapixel JPEG. A
     // picture with alpha takes that route itself.
-    const auto path = files::SpecPath(file);
-    imaging::ImageFileInfo info;
-    if (path && imaging::ReadImageFileInfo(*path, &info) == noErr && info.depth == 24) {
-        const Rect bounds{0, 0, SInt16(info.height), SInt16(info.width)};
+    if (const auto opaque = FindOpaquePicture(file)) {
+        const Rect bounds{0, 0, SInt16(opaque->info.height), SInt16(opaque->info.width)};
         GWorldPtr picture = myNewGWorld(&bounds);
-        if (picture != nullptr && imaging::DrawImageFile(*path, picture) != noErr)
+        if (picture != nullptr && !DrawOpaquePicture(*opaque, picture))
             picture = myDisposeGWorld(picture, false);
         return picture;
     }

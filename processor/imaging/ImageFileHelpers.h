@@ -4,8 +4,12 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/quickdraw/QDOffscreen.h"
+
+#include <filesystem>
+#include <optional>
 
 namespace processor {
 
@@ -16,6 +20,17 @@ extern Boolean gApplyEmbedded;
 // A picture file at its own pixel size; null when it cannot be read. Without gApplyEmbedded the picture is read
 // without colour matching; with it, as getFileOverlayGWorldFromFileSpec.
 GWorldPtr getGWorldFromFileSpec(const FSSpec& file);
+// The route getGWorldFromFileSpec takes for an opaque picture without gApplyEmbedded, in its halves so that the
+// decoding can run on a worker: the file's path and description (nothing when the route does not apply: embedded
+// profiles to apply, a picture with alpha, a file that cannot be described), then the decoding into an offscreen
+// of the picture's size, which touches nothing but the offscreen's pixels unless the file is a PICT (drawn through
+// QuickDraw's current port).
+struct tOpaquePicture {
+    std::filesystem::path path;
+    imaging::ImageFileInfo info;
+};
+std::optional<tOpaquePicture> FindOpaquePicture(const FSSpec& file);
+bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen);
 // A graphic file at its own pixel size through the importer. A 24-bit file gets alpha 0 in every pixel (as pictures
 // without alpha are imported), a 32-bit one keeps its alpha. Null when it cannot be read.
 GWorldPtr getFileOverlayGWorldFromFileSpec(const FSSpec& file);

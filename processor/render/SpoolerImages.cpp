@@ -6,6 +6,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "processor/imaging/PicturePrefetch.h"
 #include "processor/render/OffscreenScopes.h"
 
 #include <cstring>
@@ -71,7 +72,9 @@ GWorldPtr ReadFile2(TFile* file, SInt16, Float32, bool&) {
     // FIXME: the processor's image handler (its form of the station's all-files handler) is not built; a name it
     // would accept (longer than three characters) and every other name both go through the picture importer, which
     // is what the handler's full-size image comes from as well.
-    GWorldPtr picture = processor::getGWorldFromFileSpec(spec);
+    GWorldPtr picture = TakePrefetchedPicture(spec); // decoded ahead when the page began
+    if (picture == nullptr)
+        picture = processor::getGWorldFromFileSpec(spec);
     file->CloseFile();
     if (picture != nullptr)
         protectTheGworld(picture);

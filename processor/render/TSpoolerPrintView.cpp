@@ -5,6 +5,7 @@
 #include "prefs/PrintServerPrefs.h"
 #include "processor/imaging/ColorHelpers.h"
 #include "processor/output/PrintToFile.h"
+#include "processor/imaging/PicturePrefetch.h"
 #include "processor/printerdata/PrinterDataFile.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace processor {
 
@@ -23,11 +25,24 @@ tPrinterDataDestination& destination() {
     return value;
 }
 
+// The picture files the page's frames read, in the page's order; none when the frames show the sub-job's page.
+std::vector<FSSpec> framePictures(const TBGPrintView& view) {
+    std::vector<FSSpec> files;
+    if (view.HasSubJob() && (view.GetPrintMode() == 5 || view.GetPrintMode() == 6))
+        return files;
+    for (const auto& object : view.PageObjects())
+        if (const auto* frame = dynamic_cast<const TImageObject*>(object.get()); frame != nullptr && !frame->IsNoFile())
+            files.push_back(frame->PictureInImagesFolder());
+    return files;
+}
+
 } // namespace
 
 TSpoolerPrintView::TSpoolerPrintView(TJobPageHost* host) : TBGPrintView(host) {}
 
-TSpoolerPrintView::~TSpoolerPrintView() = default;
+TSpoolerPrintView::~TSpoolerPrintView() {
+    ReleasePrefetchedPictures();
+}
 
 SInt16 TSpoolerPrintView::CreateOffscreens() {
     fObjectCount = SInt16(PageObjects().size());
@@ -39,6 +54,7 @@ SInt16 TSpoolerPrintView::CreateOffscreens() {
     if (fPage == nullptr)
         return kPageOutOfMemory;
     protectAndLockGworld(fPage);
+    StartPicturePrefetch(framePictures(*this));
     return 0;
 }
 
@@ -188,6 +204,7 @@ SInt16 TSpoolerPrintView::WritePrintToFileOutput(SInt16 kind) {
 }
 
 void TSpoolerPrintView::ResetJob() {
+    ReleasePrefetchedPictures();
     fPage = myDisposeGWorld(fPage, false);
     Host().SetImage(nullptr, std::string());
     Host().SetStatus(std::string());

@@ -1,0 +1,193 @@
+// The pictures decoded ahead on the pool: the pixels getGWorldFromFileSpec answers, the bound on what is held
+// ahead, repeated, missing, damaged and passed-over files, the routes that are not decoded ahead, and a release
+// half-way.
+#include "processor/imaging/PicturePrefetch.h"
+#include "foundation/MPJobs.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/testsupport/ImageFileTestReaders.h"
+#include "platform/testing/TempFileTree.h"
+#include "processor/imaging/ImageFileHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PicturePrefetchTest : public ::testing::Test, protected filetest::TempFileTree {
+protected:
+    void SetUp() override {
+        makeTree("nelv-prefetch");
+        MPJobs_Init();
+        fSavedThreaded = gThreaded;
+        gThreaded = true;
+        processor::SetPicturePrefetchLimit(0);
+    }
+    void TearDown() override {
+        processor::ReleasePrefetchedPictures();
+        processor::SetPicturePrefetchLimit(0);
+        processor::gApplyEmbedded = false;
+        gThreaded = fSavedThreaded;
+        removeTree();
+    }
+
+    // A JPEG (opaque) picture whose pixels tell it from the others.
+    FSSpec picture(const std::string& name, int seed, SInt16 width = 96, SInt16 height = 64) {
+        const Rect bounds{0, 0, height, width};
+        GWorldPtr offscreen = myNewGWorld(&bounds);
+        {
+            const LockedGWorldInfo locked(offscreen);
+            for (int v = 0; v < height; ++v) {
+                auto* row = reinterpret_cast<UInt8*>(GWorldInfoRow(locked.info, v));
+                for (int h = 0; h < width; ++h) {
+                    UInt8* p = row + 4 * h;
+                    p[0] = 0xFF;
+                    p[1] = UInt8(seed * 40 + 2 * h);
+                    p[2] = UInt8(3 * v);
+                    p[3] = UInt8(seed * 70 + h + v);
+                }
+            }
+        }
+        const FSSpec spec = specIn(tree(), name);
+        EXPECT_EQ(processor::writeGWorldToImageFile(offscreen, &spec, 3, 72, 90), noErr);
+        myDisposeGWorld(offscreen, false);
+        return spec;
+    }
+
+    static std::vector<UInt8> pixelsOf(GWorldPtr offscreen) {
+        const Rect r = myGetPortRect(offscreen);
+        std::vector<UInt8> bytes;
+        const LockedGWorldInfo locked(offscreen);
+        for (int v = 0; v < r.bottom - r.top; ++v) {
+            const auto* row = reinterpret_cast<const UInt8*>(GWorldInfoRow(locked.info, v));
+            bytes.insert(bytes.end(), row, row + 4 * (r.right - r.left));
+        }
+        return bytes;
+    }
+
+    // The taken picture holds what the plain read answers; false (with the failure recorded) otherwise.
+    static void expectSameAsRead(GWorldPtr taken, const FSSpec& file) {
+        ASSERT_NE(taken, nullptr);
+        GWorldPtr read = processor::getGWorldFromFileSpec(file);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(pixelsOf(taken), pixelsOf(read));
+        myDisposeGWorld(read, false);
+        myDisposeGWorld(taken, false);
+    }
+
+    ImageFileTestReaders fReaders;
+    bool fSavedThreaded = false;
+};
+
+} // namespace
+
+// For every limit the first pictures up to the limit are decoded at once, and each one taken holds the pixels of
+// the plain read; the next starts as one is taken, so no more than the limit is ever held.
+TEST_F(PicturePrefetchTest, TakenPicturesAreThePlainReadsAndTheLimitHolds) {
+    std::vector<FSSpec> files;
+    for (int i = 0; i < 5; ++i)
+        files.push_back(picture("IMG_" + std::to_string(i) + ".JPG", i));
+    for (int limit : {1, 2, 4}) {
+        SCOPED_TRACE(limit);
+        processor::SetPicturePrefetchLimit(limit);
+        processor::StartPicturePrefetch(files);
+        EXPECT_EQ(processor::PrefetchedPictureCount(), limit);
+        for (size_t i = 0; i < files.size(); ++i) {
+            expectSameAsRead(processor::TakePrefetchedPicture(files[i]), files[i]);
+            EXPECT_LE(processor::PrefetchedPictureCount(), limit);
+            EXPECT_EQ(processor::PrefetchedPictureCount(), std::min<int>(limit, int(files.size() - i - 1)));
+        }
+    }
+}
+
+// A repeated file is decoded once and taken once; a file that is not there, a damaged one and one never named are
+// not taken (the caller reads them), and the files after them still are.
+TEST_F(PicturePrefetchTest, RepeatedMissingAndDamagedFiles) {
+    const FSSpec a = picture("A.JPG", 1), b = picture("B.JPG", 2);
+    const FSSpec missing = specIn(tree(), "GONE.JPG");
+    // A JPEG cut after its header: described, but its decode fails.
+    const FSSpec damaged = picture("CUT.JPG", 3, 400, 300);
+    const std::string whole = filetest::readFile(tree() / "CUT.JPG");
+    filetest::writeFile(tree() / "CUT.JPG", whole.substr(0, whole.size() / 3));
+    ASSERT_EQ(processor::getGWorldFromFileSpec(damaged), nullptr);
+
+    processor::SetPicturePrefetchLimit(4);
+    processor::StartPicturePrefetch({a, missing, a, damaged, b});
+    EXPECT_EQ(processor::PrefetchedPictureCount(), 3); // a, the damaged file's decode and b
+    expectSameAsRead(processor::TakePrefetchedPicture(a), a);
+    EXPECT_EQ(processor::TakePrefetchedPicture(a), nullptr);
+    EXPECT_EQ(processor::TakePrefetchedPicture(missing), nullptr);
+    EXPECT_EQ(processor::TakePrefetchedPicture(damaged), nullptr);
+    EXPECT_EQ(processor::TakePrefetchedPicture(specIn(tree(), "OTHER.JPG")), nullptr);
+    expectSameAsRead(processor::TakePrefetchedPicture(b), b);
+    EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
+}
+
+// Taking a later picture releases the ones before it that were not taken.
+TEST_F(PicturePrefetchTest, PassedOverPicturesAreReleased) {
+    const FSSpec a = picture("A.JPG", 1), b = picture("B.JPG", 2), c = picture("C.JPG", 3);
+    processor::SetPicturePrefetchLimit(2);
+    processor::StartPicturePrefetch({a, b, c});
+    expectSameAsRead(processor::TakePrefetchedPicture(b), b);
+    EXPECT_EQ(processor::TakePrefetchedPicture(a), nullptr);
+    expectSameAsRead(processor::TakePrefetchedPicture(c), c);
+}
+
+// Nothing is decoded ahead on one processor, for pictures read with their embedded profiles, or for pictures with
+// alpha (they take the importer's routes, which are not made for workers).
+TEST_F(PicturePrefetchTest, RoutesThatAreNotDecodedAhead) {
+    const FSSpec a = picture("A.JPG", 1);
+    const Rect bounds{0, 0, 8, 8};
+    GWorldPtr alpha = myNewGWorld(&bounds);
+    const FSSpec png = specIn(tree(), "ALPHA.PNG");
+    ASSERT_EQ(processor::writeGWorldToImageFile(alpha, &png, 9, 72), noErr);
+    myDisposeGWorld(alpha, false);
+    struct Case {
+        const char* name;
+        bool threaded, embedded;
+        FSSpec file;
+        int held;
+    } cases[] = {
+        {"one processor", false, false, a, 0},
+        {"embedded profiles", true, true, a, 0},
+        {"plain", true, false, a, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gThreaded = c.threaded;
+        processor::gApplyEmbedded = c.embedded;
+        processor::StartPicturePrefetch({c.file});
+        EXPECT_EQ(processor::PrefetchedPictureCount(), c.held);
+        GWorldPtr taken = processor::TakePrefetchedPicture(c.file);
+        EXPECT_EQ(taken != nullptr, c.held == 1);
+        myDisposeGWorld(taken, false);
+    }
+    processor::gApplyEmbedded = false;
+    imaging::ImageFileInfo info;
+    ASSERT_EQ(imaging::ReadImageFileInfo(tree() / "ALPHA.PNG", &info), noErr);
+    if (info.depth == 32) {
+        processor::StartPicturePrefetch({png});
+        EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
+    }
+}
+
+// A release half-way (the job reset) waits for the decodes that run, skips those not begun and frees every picture
+// not taken; a new page releases the last one's the same way. The sanitizer build checks that nothing leaks or is
+// touched after it is freed.
+TEST_F(PicturePrefetchTest, ReleaseHalfWayFreesEverything) {
+    std::vector<FSSpec> files;
+    for (int i = 0; i < 6; ++i)
+        files.push_back(picture("IMG_" + std::to_string(i) + ".JPG", i, 640, 480));
+    processor::SetPicturePrefetchLimit(4);
+    for (int round = 0; round < 3; ++round) {
+        processor::StartPicturePrefetch(files);
+        expectSameAsRead(processor::TakePrefetchedPicture(files[0]), files[0]);
+        if (round == 1)
+            continue; // the next start releases this page
+        processor::ReleasePrefetchedPictures();
+        EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
+        EXPECT_EQ(processor::TakePrefetchedPicture(files[1]), nullptr);
+    }
+}

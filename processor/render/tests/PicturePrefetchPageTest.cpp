@@ -1,0 +1,170 @@
+// Pages whose pictures were decoded ahead on the worker pool against the same pages read the plain way: the same
+// pixels, the same step results and the same files handed over for deletion, on one, two and four workers, with
+// repeated, missing and damaged pictures; and a job reset half-way that releases every picture decoded ahead.
+#include "foundation/MPJobs.h"
+#include "processor/imaging/PicturePrefetch.h"
+#include "processor/render/TSpoolerPrintView.h"
+#include "processor/render/tests/RenderTestSupport.h"
+
+#include <algorithm>
+#include <memory>
+
+using namespace rendertest;
+using processor::TSpoolerPrintView;
+
+namespace {
+
+class PicturePrefetchPageTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        MPJobs_Init();
+        fSavedThreaded = gThreaded;
+        // Opaque JPEG pictures, the kind that is decoded ahead, each its own colours.
+        for (int i = 1; i <= 4; ++i) {
+            GWorldPtr offscreen = patternPicture(SInt16(1200 - 100 * i), SInt16(800 + 50 * i), UInt8(50 * i));
+            const FSSpec spec = specIn(tree() / "Spool/Images", pictureName(i));
+            ASSERT_EQ(processor::writeGWorldToImageFile(offscreen, &spec, 3, 72, 90), noErr);
+            myDisposeGWorld(offscreen, false);
+        }
+        // Picture 5 is cut after its first third: its description reads, its decoding fails.
+        const std::filesystem::path whole = tree() / "Spool/Images" / pictureName(4),
+                                    cut = tree() / "Spool/Images" / pictureName(5);
+        const std::string bytes = filetest::readFile(whole);
+        filetest::writeFile(cut, bytes.substr(0, bytes.size() / 3));
+    }
+    void TearDown() override {
+        processor::ReleasePrefetchedPictures();
+        processor::SetPicturePrefetchLimit(0);
+        gThreaded = fSavedThreaded;
+        RenderTest::TearDown();
+    }
+
+    static std::string pictureName(int i) { return "IMG_" + std::to_string(i) + ".JPG"; }
+
+    // A job of the station's format whose frames show the pictures named (0 names a picture that is not there),
+    // side by side in rows of two on a page of 6 × 4 inches.
+    static Bytes job(const std::vector<int>& pictures, UInt16 printMode) {
+        tJobHeader header = settingsHeader(1, 2, 2);
+        header.previewMode = printMode;
+        CBufferStream_AC s;
+        WriteJobHeader(&s, header);
+        WriteNoSubJob(&s);
+        WriteJobObjectCount(&s, UInt32(pictures.size()));
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            ::TImageObject* frame = frameAt(long(18 + (i % 2) * 207), long(18 + (i / 2 % 2) * 126), 189, 108);
+            filetest::setName(frame->fImageFile, pictures[i] == 0 ? "GONE.JPG" : pictureName(pictures[i]));
+            frame->WriteToNew(&s);
+            delete frame;
+        }
+        WriteJobTrailer(&s, "", header.specialPrintToFile, {});
+        return s.GetBuffer();
+    }
+
+    // What one rendering of a job gave.
+    struct Rendering {
+        std::vector<SInt16> steps;
+        Bytes page;
+        std::vector<std::string> deleted;
+        int heldAtStart = 0; // pictures decoded ahead once the page began
+    };
+    // Reads the job and draws object by object until the page is complete or an object fails, as the job state
+    // machine does; `workers` 1 is the plain path, more decode that many pictures ahead.
+    Rendering render(const Bytes& bytes, int workers) {
+        gThreaded = workers > 1;
+        processor::SetPicturePrefetchLimit(workers);
+        processor::DisposeCurrentImageGWorldPtr();
+        fHost = RecordingHost{};
+        Rendering r;
+        TSpoolerPrintView view(&fHost);
+        EXPECT_EQ(view.ReadObjectsFromBytes(bytes.data(), bytes.size()), 0);
+        EXPECT_EQ(view.CreateOffscreens(), 0);
+        r.heldAtStart = processor::PrefetchedPictureCount();
+        for (int guard = 0; guard < 20; ++guard) {
+            r.steps.push_back(view.DrawNextObject());
+            if (r.steps.back() != processor::kObjectDrawn)
+                break;
+        }
+        r.page = pixelsOf(view.Page());
+        r.deleted = fHost.deleted;
+        view.ResetJob();
+        EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
+        return r;
+    }
+
+    static Bytes pixelsOf(GWorldPtr page) {
+        Bytes bytes;
+        if (page == nullptr)
+            return bytes;
+        const Rect r = boundsOf(page);
+        LockedGWorldInfo locked(page);
+        for (int v = 0; v < r.bottom; ++v) {
+            const auto* row = reinterpret_cast<const UInt8*>(GWorldInfoRow(locked.info, v));
+            bytes.insert(bytes.end(), row, row + 4 * r.right);
+        }
+        return bytes;
+    }
+
+    bool fSavedThreaded = false;
+};
+
+} // namespace
+
+TEST_F(PicturePrefetchPageTest, PagesAreTheSameWithAndWithoutDecodingAhead) {
+    struct Case {
+        const char* name;
+        std::vector<int> pictures;
+        UInt16 printMode;
+        std::vector<SInt16> steps;
+        int distinct; // distinct pictures that are there
+    } cases[] = {
+        {"four pictures, crop first", {1, 2, 3, 4}, 1, {1, 1, 1, 99}, 4},
+        {"four pictures, frame first", {4, 3, 2, 1}, 3, {1, 1, 1, 99}, 4},
+        // 1 twice in a row comes from the current-picture cache; 1 after 2 is read again the plain way.
+        {"repeated pictures", {1, 1, 2, 1}, 1, {1, 1, 1, 99}, 2},
+        // The missing picture fails its frame, which ends the page as the job state machine ends it.
+        {"a missing picture", {1, 0, 2, 3}, 1, {1, 102}, 3},
+        {"a missing picture last", {3, 2, 1, 0}, 3, {1, 1, 1, 102}, 3},
+        {"a damaged picture", {1, 5, 2}, 1, {1, 102}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = job(c.pictures, c.printMode);
+        const Rendering plain = render(bytes, 1);
+        EXPECT_EQ(plain.steps, c.steps);
+        ASSERT_FALSE(plain.page.empty());
+        for (int workers : {1, 2, 4}) {
+            SCOPED_TRACE(workers);
+            const Rendering ahead = render(bytes, workers);
+            EXPECT_EQ(ahead.heldAtStart, workers == 1 ? 0 : std::min(workers, c.distinct));
+            EXPECT_EQ(ahead.steps, plain.steps);
+            EXPECT_TRUE(ahead.page == plain.page) << "the page differs from the plain read's";
+            EXPECT_EQ(ahead.deleted, plain.deleted);
+        }
+    }
+}
+
+// A job reset after two of four frames releases the pictures decoded ahead and not drawn (the sanitizer build
+// checks that none leaks and none is touched once freed); so does a view dropped without a reset.
+TEST_F(PicturePrefetchPageTest, AJobResetHalfWayReleasesEverything) {
+    gThreaded = true;
+    processor::SetPicturePrefetchLimit(4);
+    const Bytes bytes = job({1, 2, 3, 4}, 1);
+    for (bool reset : {true, false}) {
+        SCOPED_TRACE(reset);
+        {
+            TSpoolerPrintView view(&fHost);
+            ASSERT_EQ(view.ReadObjectsFromBytes(bytes.data(), bytes.size()), 0);
+            ASSERT_EQ(view.CreateOffscreens(), 0);
+            EXPECT_EQ(processor::PrefetchedPictureCount(), 4);
+            EXPECT_EQ(view.DrawNextObject(), processor::kObjectDrawn);
+            EXPECT_EQ(view.DrawNextObject(), processor::kObjectDrawn);
+            EXPECT_EQ(processor::PrefetchedPictureCount(), 2);
+            if (reset) {
+                view.ResetJob();
+                EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
+            }
+        }
+        EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
+    }
+}
