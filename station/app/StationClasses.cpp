@@ -6,6 +6,7 @@
 #include "station/app/StartUpSplash.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TPasswordView.h"
+#include "station/app/UtilitiesWindow.h"
 #include "station/composition/TDropView.h"
 #include "station/input/CardSearch.h"
 #include "station/layout/LayoutClasses.h"
@@ -27,6 +28,7 @@ void RegisterMacAppClasses() {
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();
+    RegisterClass_TUtilitiesWindow();
     RegisterClass_TAboutWindow();
     InitUFields();
 }
