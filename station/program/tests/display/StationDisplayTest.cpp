@@ -17,6 +17,7 @@
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/app/UtilitiesWindow.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/program/StationHooks.h"
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -136,6 +138,47 @@ protected:
                 return action;
         return nullptr;
     }
+    // xdotool's click in the middle of a view of a shown window.
+    std::vector<std::string> ClickView(TWindow& window, const char (&id)[5]) const {
+        TView* view = window.FindSubView(FOUR_CHAR_CODE(id));
+        EXPECT_NE(view, nullptr) << id;
+        if (view == nullptr)
+            return {};
+        CLongRect_AC extent;
+        view->GetExtent(extent);
+        return ClickAt(fPresenter->ToQt(
+            view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint()));
+    }
+    bool Shown(TWindow* window) const {
+        return window != nullptr && window->IsShown() && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    }
+    // Plays `input`, then waits until the alert it brings up shows, screenshots it and answers it with Return (its
+    // default button), until `done`. The watch runs first: the alert's own loop starts inside the input's event.
+    bool AnswerAlertOf(const std::vector<std::string>& input, const char* shot, const std::function<bool()>& done) {
+        bool asked = false;
+        pid_t answer = -1;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget); !asked && dialog != nullptr && dialog->isVisible() &&
+                                                                   dialog->windowHandle() != nullptr &&
+                                                                   dialog->windowHandle()->isExposed()) {
+                    asked = true;
+                    dialog->activateWindow();
+                    displaytest::SaveScreenshot(kOutput / shot);
+                    answer = displaytest::SpawnXdotool(displaytest::KeyArgs("Return"));
+                }
+        });
+        watch.start();
+        const pid_t click = displaytest::SpawnXdotool(input);
+        const bool ended = kDriver.ServeUntil(done);
+        watch.stop();
+        for (pid_t pid : {click, answer})
+            if (pid > 0)
+                waitpid(pid, nullptr, 0);
+        return asked && ended;
+    }
     bool ClickItem(QAction* item) {
         QMenu* menu = qobject_cast<QMenu*>(item->parent());
         return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
@@ -204,6 +247,31 @@ TEST_F(StationOnTheDisplay, ShowsItsSplashStartWindowMenuBarAndAboutWindowAndQui
     if (answer > 0)
         waitpid(answer, nullptr, 0);
     EXPECT_TRUE(asked) << "alert 1000 did not ask";
+}
+
+// The operator's road through the shell: the start window, its utilities button (the start window hides), the
+// utilities window, Escape back to the start window, and its quit button confirmed in alert 1000.
+TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromItsButton) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()); })) << "the start window was not shown";
+    TWindow* start = GetStartWindow();
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-1-main-window.png"));
+
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "util")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(gUtilitiesWindow); })) << "the utilities window was not shown";
+    EXPECT_FALSE(start->IsShown()) << "the start window hides while the utilities window is open";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-2-utilities-window.png"));
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gUtilitiesWindow == nullptr && Shown(start); }))
+        << "Escape did not return to the start window";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-3-back-to-main-window.png"));
+
+    EXPECT_TRUE(AnswerAlertOf(ClickView(*start, "quit"), "shell-4-quit-alert.png", [&] { return fStation->IsDone(); }))
+        << "the quit button did not ask in alert 1000 and end the loop";
 }
 
 } // namespace
