@@ -3,6 +3,7 @@
 #include "foundation/ColorProfiles.h"
 #include "platform/macapp/TApplication.h"
 #include "prefs/panels/PrefsClasses.h"
+#include "station/app/KioskWindows.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TPasswordView.h"
@@ -29,6 +30,10 @@ void RegisterMacAppClasses() {
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();
     RegisterClass_TUtilitiesWindow();
+    RegisterClass_TBaseWindow();
+    RegisterClass_TIdleWindow();
+    RegisterClass_TEmailStartupWindow();
+    RegisterClass_TExternalFilePicture();
     RegisterClass_TAboutWindow();
     InitUFields();
 }

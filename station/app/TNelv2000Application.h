@@ -135,6 +135,9 @@ public:
     void NewPCCardSitting(SInt16 scheme);
     void CheckForAvailableHardDiskSpace();
 
+    // The e-mail kiosk: the customer's folder (or today's custom folder name), then the picture and its addresses.
+    void FindImageAndEnterEmail();
+
     // What the application owns (the start window is kept by the shell: GetStartWindow, SettingsCommand.h)
     TFloatWindowHandler* GetFloatWindowHandler() const { return fFloatWindowHandler.get(); }
     const CStr255_AC& GetVersionText() const { return fVersion; }
