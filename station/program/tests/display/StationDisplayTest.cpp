@@ -8,6 +8,7 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/QtWindowPresenter.h"
@@ -264,6 +265,19 @@ TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromIts
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-2-utilities-window.png"));
 
+    // The kiosk's windows fill the display: the e-mail start window and the folder window over it.
+    for (auto [view, shot] :
+         {std::pair{1256, "shell-2a-email-start-window.png"}, std::pair{1258, "shell-2b-kiosk-folder-window.png"}}) {
+        TWindow* kiosk = gViewServer->NewTemplateWindow(SInt16(view), nullptr);
+        ASSERT_NE(kiosk, nullptr) << view;
+        kiosk->Open();
+        ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(kiosk); })) << view << " was not shown";
+        kDriver.ServeUntil([] { return false; }, 500ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / shot));
+        kiosk->SetFreeOnClosing(true);
+        kiosk->Close();
+    }
+    gUtilitiesWindow->Select();
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return gUtilitiesWindow == nullptr && Shown(start); }))
         << "Escape did not return to the start window";
