@@ -14,6 +14,7 @@
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/OneUpPrefs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
@@ -251,7 +252,8 @@ TEST_F(StationOnTheDisplay, ShowsItsSplashStartWindowMenuBarAndAboutWindowAndQui
 }
 
 // The operator's road through the shell: the start window, its utilities button (the start window hides), the
-// utilities window, Escape back to the start window, and its quit button confirmed in alert 1000.
+// utilities window and the kiosk's windows, Escape back to the start window, its preview button and Command-0 back
+// again, and its quit button confirmed in alert 1000.
 TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromItsButton) {
     fStation->DoInitialState();
     ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()); })) << "the start window was not shown";
@@ -283,6 +285,21 @@ TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromIts
         << "Escape did not return to the start window";
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-3-back-to-main-window.png"));
+
+    // The preview button (set to open the preview window without pictures), then the window menu's start window.
+    getMyPreviewImagePrefs()->previewImagesChoice = 4;
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "drdr")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"))); }))
+        << "the preview window was not shown";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-3a-preview-window.png"));
+    // The preview window hides the menu bar: the start window item's key equivalent, Command-0 (Control here).
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr && Shown(start);
+    })) << "Command-0 did not return to the start window";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-3b-back-from-preview.png"));
 
     EXPECT_TRUE(AnswerAlertOf(ClickView(*start, "quit"), "shell-4-quit-alert.png", [&] { return fStation->IsDone(); }))
         << "the quit button did not ask in alert 1000 and end the loop";
