@@ -169,6 +169,40 @@ TEST_F(StationShell, TheUtilitiesButtonOpensOneUtilitiesWindowAndItsReturnComesB
     getTMyProgressIndicator()->Stop();
 }
 
+// Formatting a card needs the Kodak camera as the input: another input asks alert 1020 first; agreeing switches
+// the input (a new handler, the title names it), declining changes nothing; the Kodak input asks nothing.
+TEST_F(StationShell, TheFormatCardEntrySwitchesToTheKodakCameraOnlyWhenTheOperatorAgrees) {
+    struct Case {
+        const char* what;
+        SInt16 inputBefore;
+        std::vector<SInt16> answers;
+        std::vector<SInt16> alerts;
+        SInt16 inputAfter;
+    } cases[] = {{"declined", 1, {2}, {kSwitchToKodakAlertID}, 1},
+                 {"agreed", 1, {1}, {kSwitchToKodakAlertID}, kKodakInputType},
+                 {"already the Kodak camera", kKodakInputType, {}, {}, kKodakInputType}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyInputPrefs()->inputType = c.inputBefore;
+        fStation->destroyFileHandler(c.inputBefore);
+        fStation->initializeInputHandler();
+        start()->UpdateTitle();
+        fAlerts->clear();
+        for (SInt16 answer : c.answers)
+            fAlerts->answer(answer);
+        const bool switches = c.inputBefore != c.inputAfter;
+        choose(start(), "pop3", 8);
+        EXPECT_EQ(fAlerts->alertIDs(), c.alerts);
+        EXPECT_EQ(getMyInputPrefs()->inputType, c.inputAfter);
+        EXPECT_EQ(dynamic_cast<TKodakCameraHandler*>(getCurrentInputHandler()) != nullptr,
+                  c.inputAfter == kKodakInputType);
+        CStr255_AC title;
+        start()->GetTitle(title);
+        EXPECT_EQ(title.ToString(), MainWindowTitle(c.inputAfter, CStr255_AC("")).ToString());
+        EXPECT_TRUE(!switches || title.ToString().find("Kodak") != std::string::npos);
+    }
+}
+
 TEST_F(StationShell, QuitAsksFromTheStartWindowAndReturnsFromAnyOther) {
     struct Case {
         const char* what;
