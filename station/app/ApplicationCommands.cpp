@@ -3,29 +3,35 @@
 #include "foundation/FileCopying.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
+#include "foundation/Volumes.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/Menus.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "prefs/FactoryDefaults.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/SettingsExport.h"
+#include "prefs/StartSittingPrefs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/app/UtilitiesWindow.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/input/TNELVFileHandler.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
+#include "widgets/TPostMenuCommand.h"
 #include "widgets/TQDDevice.h"
 #include "widgets/TestThreadWindow.h"
 #include "widgets/WindowLookup.h"
@@ -95,6 +101,10 @@ constexpr CommandNumber kWithStartWindow[] = {cReturnToStartWindow, cSaveSetting
                                               cSavePackagesFile,    cLoadPackagesFile, cNewPreviewImages,
                                               cChoosePreviewImages, cNewPCCardSitting, cStartDirectConnect};
 constexpr IDType kAuthorizationWindowID = FOUR_CHAR_CODE("auth");
+constexpr IDType kDesignWindowID = FOUR_CHAR_CODE("dswd");
+constexpr IDType kTemplateEditorWindowID = FOUR_CHAR_CODE("tmpd");
+constexpr IDType kChoiceWindowID = FOUR_CHAR_CODE("mych");
+constexpr IDType kLayoutViewID = FOUR_CHAR_CODE("layo");
 // The idle frequency that stops a behaviour's idling, and the slide show's own.
 constexpr long kNeverIdleFrequency = 0x7FFFFFFF;
 constexpr long kSlideShowIdleTicks = 30;
@@ -143,13 +153,7 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         DoQuitCommand();
         break;
     case cReturnToStartWindow:
-        // FIXME: the return to the start window (special packages, the sitting's end, the card, the utilities and
-        // preview windows) is not built; the start window and the menu bar are shown again.
-        if (TWindow* start = GetStartWindow()) {
-            start->Show(true, true);
-            start->Select();
-        }
-        ShowMenuBar();
+        ReturnToStartWindow();
         break;
     case cNelvSettings:
         DoNelvSettingsMenuItem();
@@ -321,20 +325,79 @@ void TNelv2000Application::CopyLegacyPreferencesFromOwnFolder() {
 }
 
 void TNelv2000Application::DoQuitCommand() {
-    // FIXME: only the least of quitting is built: the point-of-sale authorization window holds the quit, and with
-    // the start window in front (or no window) alert 1000 asks; any other window in front returns to the start
-    // window. The layout editor's windows, the 'mych' window and the print count at quit are not built.
     if (FindWindowWithIdentifier(kAuthorizationWindowID) != nullptr)
         return;
     TWindow* front = GetActiveWindow(false);
+    if (PostQuitToLayoutEditor(front))
+        return;
+    if (front != nullptr && front->GetIdentifier() == kChoiceWindowID) {
+        DisplayNormalMessage("Please click 'OK' or 'Cancel' and then choose Quit\xC9");
+        return;
+    }
     TWindow* start = GetStartWindow();
+    // Any other window in front: back to the start window, from where the operator quits.
     if (front != nullptr && front != start) {
         DoMenuCommand(cReturnToStartWindow);
         return;
     }
     if (Alert(kQuitAlertID, nullptr) == 1)
         return;
+    // FIXME: the print count at quit (the print-count record's at-quit flag) waits for the print-count window.
     QuitThroughFramework();
+}
+
+void TNelv2000Application::ReturnToStartWindow() {
+    TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier);
+    // FIXME: the preview window's special packages (PrintSpecialPackage, and PrintSpecialPackage2 by the barcode
+    // station's option) are offered here once the preview window has them.
+    if (FindWindowWithIdentifier(kAuthorizationWindowID) != nullptr)
+        return;
+    TWindow* front = GetActiveWindow(false);
+    if (front != nullptr &&
+        (front->GetIdentifier() == kDesignWindowID || front->GetIdentifier() == kTemplateEditorWindowID)) {
+        PostQuitToLayoutEditor(front);
+        return;
+    }
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler != nullptr)
+        handler->CheckIfDeleteAllImages();
+    const bool inSitting = handler != nullptr && handler->IsStartSitting();
+    // FIXME: the camera's end of a sitting (ProcessFunction11 and 12 of the camera handler) waits for the camera
+    // handlers' sitting stages.
+    if (inSitting && getMyStartSittingPrefs()->copyImages.unmountCard != 0 &&
+        getMyInputPrefs()->sourceKind == FOUR_CHAR_CODE("file")) {
+        unMountVolume();
+    }
+    if (gUtilitiesWindow != nullptr) {
+        TWindow* utilities = gUtilitiesWindow;
+        gUtilitiesWindow = nullptr;
+        utilities->SetFreeOnClosing(true);
+        utilities->Close();
+    }
+    if (preview != nullptr) {
+        fPreviewWindow = nullptr;
+        preview->SetFreeOnClosing(true);
+        preview->Close();
+    }
+    if (handler != nullptr) {
+        handler->SetStartSitting(false);
+        handler->ClearFileList();
+    }
+    if (TWindow* start = GetStartWindow()) {
+        start->Show(true, true);
+        start->Select();
+    }
+    ShowMenuBar();
+}
+
+bool TNelv2000Application::PostQuitToLayoutEditor(TWindow* front) {
+    if (front == nullptr ||
+        (front->GetIdentifier() != kDesignWindowID && front->GetIdentifier() != kTemplateEditorWindowID))
+        return false;
+    // The editor closes itself first, asking about unsaved changes.
+    if (TView* layout = front->FindSubView(kLayoutViewID))
+        PostCommand(new TPostViewMenuCommand(layout, cQuit, 0));
+    return true;
 }
 
 void TNelv2000Application::QuitThroughFramework() {

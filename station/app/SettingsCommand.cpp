@@ -9,6 +9,7 @@
 #include "prefs/panels/PreferencesWindowHooks.h"
 #include "prefs/panels/TPreferencesWindow.h"
 #include "station/app/OperatorPasswordDialogs.h"
+#include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/OverlayCategory.h"
@@ -74,7 +75,8 @@ IDType DoNelvSettingsMenuItem() {
             if (TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier))
                 camera->Close();
         }
-        // FIXME: the start window's title by input type is not built; it follows the settings here once it is.
+        if (auto* main = dynamic_cast<TMainWindow*>(start))
+            main->UpdateTitle();
         if (TNELVFileHandler* handler = getCurrentInputHandler())
             handler->SetRotation(getMyInputPrefs()->rotation);
     }

@@ -3,9 +3,11 @@
 #include "foundation/ColorProfiles.h"
 #include "platform/macapp/TApplication.h"
 #include "prefs/panels/PrefsClasses.h"
+#include "station/app/KioskWindows.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TPasswordView.h"
+#include "station/app/UtilitiesWindow.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/composition/TDropView.h"
 #include "station/input/CardSearch.h"
@@ -29,6 +31,11 @@ void RegisterMacAppClasses() {
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();
+    RegisterClass_TUtilitiesWindow();
+    RegisterClass_TBaseWindow();
+    RegisterClass_TIdleWindow();
+    RegisterClass_TEmailStartupWindow();
+    RegisterClass_TExternalFilePicture();
     RegisterClass_TAboutWindow();
     InitUFields();
 }

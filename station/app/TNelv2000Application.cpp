@@ -2,6 +2,7 @@
 
 #include "foundation/FileDeleting.h"
 #include "foundation/Messages.h"
+#include "platform/carbon/DateTime.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Menus.h"
@@ -14,11 +15,13 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/PreferenceDocument.h"
 #include "station/app/ProcessLookup.h"
+#include "station/app/ScriptCommands.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SittingStart.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationFolderTree.h"
 #include "station/camera/CameraInputHandlers.h"
+#include "station/editor/WalkingAnts.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
@@ -37,6 +40,8 @@ TNelv2000Application* gNelvApplication = nullptr;
 bool gOSXSytemVersion = false;
 
 constexpr IDType kTemplateEditorWindowID = FOUR_CHAR_CODE("tmpd");
+constexpr IDType kWalkingAntsWindowID = FOUR_CHAR_CODE("junk");
+constexpr long kApplicationIdleTicks = 6;
 constexpr IDType kNoticeWindowID = FOUR_CHAR_CODE("noto");
 constexpr IDType kMediaWindowID = FOUR_CHAR_CODE("meda");
 constexpr SInt16 kFileMenu = 2;
@@ -78,6 +83,8 @@ TNelv2000Application::TNelv2000Application() {
     GetSoftwareVersion(version);
     fVersion = CStr255_AC(version);
     gNelvApplication = this;
+    // The idle work runs ten times a second.
+    SetIdleFreq(kApplicationIdleTicks);
     // The menu bar, from the bundle's menus (none without them, as in tests that bring no resources).
     for (SInt16 id : kStationMenuBar)
         if (GetMenuHandle(id) == nullptr)
@@ -274,6 +281,48 @@ void TNelv2000Application::destroyFileHandler(SInt16) {
 
 void TNelv2000Application::ShowPrintCount() {
     // FIXME: the print-count window (view 1097 of the printing folder) is not built; the command shows nothing.
+}
+
+// Idle work
+
+Point TNelv2000Application::CurrentMouse() {
+    Point where{0, 0};
+    GetMouse(&where);
+    return where;
+}
+
+bool TNelv2000Application::DoIdle(IdlePhase phase) {
+    // Commands of the helper programs run here, between events, on the main thread.
+    ServePendingScriptCommands(*this);
+    if (phase != idleContinue || fIdleRunning)
+        return false;
+    fIdleRunning = true;
+    TWindow* start = GetStartWindow();
+    if (start == nullptr || !start->IsShown()) {
+        if (TWindow* ants = FindWindowWithIdentifier(kWalkingAntsWindowID)) {
+            RotateAnts();
+            ants->ForceRedraw();
+        }
+        // FIXME: the print queue window's idling (DoIdleQueue) waits for the print queue window.
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        if (handler != nullptr && fInputIdling && handler->IsStartSitting()) {
+            handler->Check4NewFiles();
+            // FIXME: the automatic print of what is pending (CheckIfNeedToPrint) waits for the input handlers.
+        }
+    }
+    // FIXME: the slide show's automatic start over the active preview window (its record's auto-start flag and
+    // idle time, isSlideShowActive, startSlideShow) waits for the preview window's slide show; the mouse timer it
+    // reads is kept here.
+    TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier);
+    if (preview != nullptr && GetActiveWindow(false) == preview) {
+        const Point mouse = CurrentMouse();
+        if (mouse.h != fLastMouse.h || mouse.v != fLastMouse.v) {
+            fLastMouse = mouse;
+            fLastMouseMove = TickCount();
+        }
+    }
+    fIdleRunning = false;
+    return false;
 }
 
 // Ways out

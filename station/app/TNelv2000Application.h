@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace ipc {
+struct AppleEvent;
+}
 class TFloatWindowHandler;
 class TNELVFileHandler;
 class TWindow;
@@ -90,6 +93,12 @@ public:
     void DoSetupMenus() override;
     void DoMenuCommand(CommandNumber commandNumber) override;
     void DoKeyEvent(TToolboxEvent* event) override;
+    // Between events: the walking ants, the print queue and the sitting's new pictures while the start window is
+    // hidden, and the slide show's automatic start over the active preview window.
+    bool DoIdle(IdlePhase phase) override;
+    // A command from a helper program or the system (its number from the command table, ScriptCommands.h): quit,
+    // the barcode and disc-burn helpers' statuses, the camera helper's notice, the image-list refresh.
+    virtual void DoScriptCommand(long command, const ipc::AppleEvent& event);
     // On the way out: the cache-file handler, the miscellaneous folder's files, the settings, the input handler.
     void Close() override;
     // Coming to the front again: an open template editor window stays in front of the preview window.
@@ -126,6 +135,9 @@ public:
     void NewPCCardSitting(SInt16 scheme);
     void CheckForAvailableHardDiskSpace();
 
+    // The e-mail kiosk: the customer's folder (or today's custom folder name), then the picture and its addresses.
+    void FindImageAndEnterEmail();
+
     // What the application owns (the start window is kept by the shell: GetStartWindow, SettingsCommand.h)
     TFloatWindowHandler* GetFloatWindowHandler() const { return fFloatWindowHandler.get(); }
     const CStr255_AC& GetVersionText() const { return fVersion; }
@@ -149,8 +161,15 @@ private:
     void OpenStartWindow();
     // Command 1352: "NELV-X v12 Prefs" of the executable's own folder over the legacy preference file.
     void CopyLegacyPreferencesFromOwnFolder();
-    // Command 36, 8888 and the ways out.
+    // Command 36, 1000, 8888 and the ways out.
     void DoQuitCommand();
+    void ReturnToStartWindow();
+    // Quit or return with the layout editor in front: command 36 to its layout view; false for another window.
+    bool PostQuitToLayoutEditor(TWindow* front);
+    // Script command 44: the quit without the confirmation alert, from any window.
+    void DoScriptQuit();
+    // The mouse position the slide show's idle timer watches (tests replace it).
+    virtual Point CurrentMouse();
     void QuitThroughFramework();
     // The end of a sitting that failed or went on without the preview window.
     void EndSittingWithoutPreview(bool cleanCard);

@@ -4,6 +4,7 @@
 #include "foundation/MPJobs.h"
 #include "platform/qt/DisplaySession.h"
 #include "station/app/OperatorPasswordDialogs.h"
+#include "station/app/ScriptCommands.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/preview/TPrintToolbarWindow.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     RegisterPrintToolbarClasses();
     auto application = std::make_unique<TNelv2000Application>();
     application->HandleTerminationSignals(cQuitWithoutQuestions);
+    // The helper programs' commands: only peers of this user are served.
+    const std::unique_ptr<ipc::CommandServer> commands = StartScriptCommandServer(StationCommandSocket());
     application->Run();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The program itself, started twice at the same instant with the same user's folders: exactly one copy runs, the
 // other says so and ends before it touches a folder; the one that runs ends on SIGTERM as on its own quit.
 #include "cmake/TestPaths.h"
+#include "platform/ipc/CommandInterface.h"
 #include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,30 @@ TEST_F(StationProgram, OfTwoCopiesStartedAtOnceExactlyOneRuns) {
     EXPECT_TRUE(fs::is_directory(main));
     ASSERT_EQ(kill(copies[running], SIGTERM), 0);
     EXPECT_EQ(Ended(copies[running], 60s), 0) << ReadAll(logs[running]);
+}
+
+// A helper's quit over the command interface ends the running station without questions, with status 0, and its
+// socket goes with it.
+TEST_F(StationProgram, EndsOnTheScriptQuitOverItsCommandInterface) {
+    const fs::path log = fTemp.path() / "station.log";
+    const pid_t station = Start(log);
+    ASSERT_GT(station, 0);
+    const fs::path socket = fTemp.path() / "run" / "nelv-Nelv-X.sock";
+    for (auto until = std::chrono::steady_clock::now() + 60s;
+         !fs::exists(socket) && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(socket)) << ReadAll(log);
+    struct stat info {};
+    ASSERT_EQ(::stat(socket.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "only its user may reach the socket";
+    const ipc::CommandResult unknown = ipc::SendCommand(socket, {"nelv", "zzzz", std::nullopt}, 10);
+    ASSERT_TRUE(unknown.delivered) << unknown.error;
+    EXPECT_EQ(Ended(station, 200ms), -1) << "an unknown command changes nothing";
+    const ipc::CommandResult quit = ipc::SendCommand(socket, {"aevt", "quit", std::nullopt}, 10);
+    ASSERT_TRUE(quit.delivered) << quit.error;
+    EXPECT_FALSE(quit.reply.has_value());
+    EXPECT_EQ(Ended(station, 60s), 0) << ReadAll(log);
+    EXPECT_FALSE(fs::exists(socket));
 }
 
 } // namespace

@@ -8,15 +8,18 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/OneUpPrefs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/app/UtilitiesWindow.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/program/StationHooks.h"
@@ -36,6 +39,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -136,6 +140,47 @@ protected:
                 return action;
         return nullptr;
     }
+    // xdotool's click in the middle of a view of a shown window.
+    std::vector<std::string> ClickView(TWindow& window, const char (&id)[5]) const {
+        TView* view = window.FindSubView(FOUR_CHAR_CODE(id));
+        EXPECT_NE(view, nullptr) << id;
+        if (view == nullptr)
+            return {};
+        CLongRect_AC extent;
+        view->GetExtent(extent);
+        return ClickAt(fPresenter->ToQt(
+            view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint()));
+    }
+    bool Shown(TWindow* window) const {
+        return window != nullptr && window->IsShown() && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    }
+    // Plays `input`, then waits until the alert it brings up shows, screenshots it and answers it with Return (its
+    // default button), until `done`. The watch runs first: the alert's own loop starts inside the input's event.
+    bool AnswerAlertOf(const std::vector<std::string>& input, const char* shot, const std::function<bool()>& done) {
+        bool asked = false;
+        pid_t answer = -1;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(widget); !asked && dialog != nullptr && dialog->isVisible() &&
+                                                                   dialog->windowHandle() != nullptr &&
+                                                                   dialog->windowHandle()->isExposed()) {
+                    asked = true;
+                    dialog->activateWindow();
+                    displaytest::SaveScreenshot(kOutput / shot);
+                    answer = displaytest::SpawnXdotool(displaytest::KeyArgs("Return"));
+                }
+        });
+        watch.start();
+        const pid_t click = displaytest::SpawnXdotool(input);
+        const bool ended = kDriver.ServeUntil(done);
+        watch.stop();
+        for (pid_t pid : {click, answer})
+            if (pid > 0)
+                waitpid(pid, nullptr, 0);
+        return asked && ended;
+    }
     bool ClickItem(QAction* item) {
         QMenu* menu = qobject_cast<QMenu*>(item->parent());
         return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
@@ -204,6 +249,60 @@ TEST_F(StationOnTheDisplay, ShowsItsSplashStartWindowMenuBarAndAboutWindowAndQui
     if (answer > 0)
         waitpid(answer, nullptr, 0);
     EXPECT_TRUE(asked) << "alert 1000 did not ask";
+}
+
+// The operator's road through the shell: the start window, its utilities button (the start window hides), the
+// utilities window and the kiosk's windows, Escape back to the start window, its preview button and Command-0 back
+// again, and its quit button confirmed in alert 1000.
+TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromItsButton) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()); })) << "the start window was not shown";
+    TWindow* start = GetStartWindow();
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-1-main-window.png"));
+
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "util")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(gUtilitiesWindow); })) << "the utilities window was not shown";
+    EXPECT_FALSE(start->IsShown()) << "the start window hides while the utilities window is open";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-2-utilities-window.png"));
+
+    // The kiosk's windows fill the display: the e-mail start window and the folder window over it.
+    for (auto [view, shot] :
+         {std::pair{1256, "shell-2a-email-start-window.png"}, std::pair{1258, "shell-2b-kiosk-folder-window.png"}}) {
+        TWindow* kiosk = gViewServer->NewTemplateWindow(SInt16(view), nullptr);
+        ASSERT_NE(kiosk, nullptr) << view;
+        kiosk->Open();
+        ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(kiosk); })) << view << " was not shown";
+        kDriver.ServeUntil([] { return false; }, 500ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / shot));
+        kiosk->SetFreeOnClosing(true);
+        kiosk->Close();
+    }
+    gUtilitiesWindow->Select();
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gUtilitiesWindow == nullptr && Shown(start); }))
+        << "Escape did not return to the start window";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-3-back-to-main-window.png"));
+
+    // The preview button (set to open the preview window without pictures), then the window menu's start window.
+    getMyPreviewImagePrefs()->previewImagesChoice = 4;
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "drdr")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"))); }))
+        << "the preview window was not shown";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-3a-preview-window.png"));
+    // The preview window hides the menu bar: the start window item's key equivalent, Command-0 (Control here).
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr && Shown(start);
+    })) << "Command-0 did not return to the start window";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-3b-back-from-preview.png"));
+
+    EXPECT_TRUE(AnswerAlertOf(ClickView(*start, "quit"), "shell-4-quit-alert.png", [&] { return fStation->IsDone(); }))
+        << "the quit button did not ask in alert 1000 and end the loop";
 }
 
 } // namespace

@@ -1,0 +1,150 @@
+#include "station/app/UtilitiesWindow.h"
+
+#include "platform/carbon/Dialogs.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
+#include "prefs/InputPrefs.h"
+#include "station/app/SettingsCommand.h"
+#include "station/app/TMainWindow.h"
+#include "station/app/TNelv2000Application.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/TPostMenuCommand.h"
+
+MA_DEFINE_CLASS(TUtilitiesWindow)
+
+TWindow* gUtilitiesWindow = nullptr;
+
+namespace {
+
+constexpr unsigned char kEscapeCharacter = 27;
+
+// The task window of that description, posed modally, closed and freed.
+void PoseTaskWindow(SInt16 view) {
+    TWindow* window = gViewServer->NewTemplateWindow(view, nullptr);
+    if (window == nullptr)
+        return;
+    window->PoseModally();
+    window->SetFreeOnClosing(true);
+    window->Close();
+}
+
+void PostReturnToStartWindow() {
+    if (TNelv2000Application* application = GetNelvApplication())
+        application->PostCommand(new TPostMenuCommand(cReturnToStartWindow, 0));
+}
+
+} // namespace
+
+TUtilitiesWindow::~TUtilitiesWindow() {
+    if (gUtilitiesWindow == this)
+        gUtilitiesWindow = nullptr;
+}
+
+void TUtilitiesWindow::DoPostCreate(TDocument* itsDocument) {
+    TWindow::DoPostCreate(itsDocument);
+    if (TView* burn = FindSubView(FOUR_CHAR_CODE("burn")))
+        burn->Show(false, true);
+}
+
+void TUtilitiesWindow::DoEvent(EventNumber, TEventHandler* source, TEvent*) {
+    const IDType id = source != nullptr ? source->GetIdentifier() : kNoIdentifier;
+    switch (id) {
+    case FOUR_CHAR_CODE("imov"):
+        GoToImportWindow();
+        break;
+    case FOUR_CHAR_CODE("uplf"):
+        GoToInternetUploadWindow();
+        break;
+    case FOUR_CHAR_CODE("bckp"):
+        GoToBackupWindow();
+        break;
+    case FOUR_CHAR_CODE("dels"):
+        GoToDeleteSittingFolderWindow();
+        break;
+    case FOUR_CHAR_CODE("pckw"):
+        GoToSetupPackageWindow();
+        break;
+    case FOUR_CHAR_CODE("fmkd"):
+        GoToFormatCardWindow();
+        break;
+    case FOUR_CHAR_CODE("burn"):
+        DoBurnTask();
+        break;
+    case FOUR_CHAR_CODE("rtrn"):
+        PostReturnToStartWindow();
+        break;
+    // FIXME: 'dtbs' (the customer database window), 'colo' (the order log of the main images folder) and the
+    // layout entries 'node', 'tmpl', 'chtp', 'pop7', 'pop8' and 'pop9' wait for the order subsystem and the layout
+    // editor; until then they do nothing.
+    default:
+        break;
+    }
+}
+
+void TUtilitiesWindow::DoBurnTask() {
+    TWindow* window = gViewServer->NewTemplateWindow(kBurnTaskWindowView, nullptr);
+    if (window == nullptr)
+        return;
+    Show(false, true);
+    window->PoseModally();
+    Show(true, true);
+    window->SetFreeOnClosing(true);
+    window->Close();
+}
+
+void TUtilitiesWindow::DoKeyEvent(TToolboxEvent* event) {
+    if (event != nullptr && event->GetCharacter() == kEscapeCharacter && !getTMyProgressIndicator()->IsVisible()) {
+        PostReturnToStartWindow();
+        return;
+    }
+    TWindow::DoKeyEvent(event);
+}
+
+void TUtilitiesWindow::DoMenuCommand(CommandNumber commandNumber) {
+    if (commandNumber != cRedrawUtilitiesWindow) {
+        TWindow::DoMenuCommand(commandNumber);
+        return;
+    }
+    SetActiveState(false);
+    SetActiveState(true);
+    Select();
+    if (gApplication != nullptr)
+        gApplication->UpdateAllWindows();
+}
+
+void GoToImportWindow() {
+    PoseTaskWindow(kImportWindowView);
+}
+
+void GoToInternetUploadWindow() {
+    PoseTaskWindow(kInternetUploadWindowView);
+}
+
+void GoToBackupWindow() {
+    PoseTaskWindow(kBackupWindowView);
+}
+
+void GoToDeleteSittingFolderWindow() {
+    PoseTaskWindow(kDeleteSittingFoldersWindowView);
+}
+
+void GoToSetupPackageWindow() {
+    PoseTaskWindow(kSetupPackageWindowView);
+}
+
+void GoToFormatCardWindow() {
+    if (getMyInputPrefs()->inputType != kKodakInputType) {
+        if (Alert(kSwitchToKodakAlertID, nullptr) != 1)
+            return;
+        TNelv2000Application* application = GetNelvApplication();
+        if (application != nullptr)
+            application->destroyFileHandler(getMyInputPrefs()->inputType);
+        setInputToKodakDirectConnect();
+        if (application != nullptr)
+            application->initializeInputHandler();
+        if (auto* start = dynamic_cast<TMainWindow*>(GetStartWindow()))
+            start->UpdateTitle();
+    }
+    // FIXME: finding the camera (the Kodak handler's FindCamera), window 1186 and the handler's after-format step
+    // wait for the Kodak camera handler; until then the entry ends after the switch.
+}

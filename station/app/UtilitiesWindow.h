@@ -1,0 +1,53 @@
+// The utilities window (view 1001, identifier 'utlw'): the hub of the station's maintenance tasks, opened from the
+// start window, which hides itself meanwhile; and the entry points of the task windows, which the start window's
+// utilities pop-up calls as well.
+#pragma once
+
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TWindow.h"
+
+constexpr SInt16 kUtilitiesWindowView = 1001;
+constexpr IDType kUtilitiesWindowID = FOUR_CHAR_CODE("utlw");
+// The task windows of the entry points.
+constexpr SInt16 kImportWindowView = 1125;
+constexpr SInt16 kInternetUploadWindowView = 1234;
+constexpr SInt16 kBackupWindowView = 1267;
+constexpr SInt16 kDeleteSittingFoldersWindowView = 1016;
+constexpr SInt16 kSetupPackageWindowView = 1380;
+constexpr SInt16 kFormatCardWindowView = 1186;
+constexpr SInt16 kBurnTaskWindowView = 2045;
+constexpr SInt16 kSwitchToKodakAlertID = 1020;
+constexpr CommandNumber cRedrawUtilitiesWindow = 8000;
+
+// The open utilities window, or none: set by the start window when it makes one, cleared by its destructor.
+extern TWindow* gUtilitiesWindow;
+
+class TUtilitiesWindow : public TWindow {
+public:
+    TUtilitiesWindow() = default;
+    TUtilitiesWindow(const TUtilitiesWindow&) = default;
+    ~TUtilitiesWindow() override;
+    TUtilitiesWindow* Clone() const override { return new TUtilitiesWindow(*this); }
+
+    // Every event of a task's view starts its task; nothing goes on to the inherited handling.
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    // Escape returns to the start window, except while the progress window shows.
+    void DoKeyEvent(TToolboxEvent* event) override;
+    // 8000 redraws the window and every other one.
+    void DoMenuCommand(CommandNumber commandNumber) override;
+    // The 'burn' view is hidden for good.
+    void DoPostCreate(TDocument* itsDocument) override;
+
+private:
+    void DoBurnTask();
+};
+MA_DECLARE_CLASS(TUtilitiesWindow)
+
+// Each makes its task window, poses it modally and frees it; a window that cannot be made is skipped silently.
+void GoToImportWindow();
+void GoToInternetUploadWindow();
+void GoToBackupWindow();
+void GoToDeleteSittingFolderWindow();
+void GoToSetupPackageWindow();
+// Formatting the Kodak camera's card: another input is switched to the Kodak camera first, when the operator agrees.
+void GoToFormatCardWindow();

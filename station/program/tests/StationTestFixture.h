@@ -1,0 +1,188 @@
+// The station's application object as the program starts it, headless, for the tests: the machine's answers
+// scripted and what start-up asks recorded; a fixture with its own folders, user defaults and hooks.
+#pragma once
+
+#include "cmake/TestPaths.h"
+#include "platform/appkit/NSOpenPanel.h"
+#include "platform/carbon/Events.h"
+#include "platform/carbon/Menus.h"
+#include "platform/cocoa/NSBundle.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TBehavior.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/quickdraw/Fonts.h"
+#include "platform/testing/TempFolder.h"
+#include "prefs/Advanced2Prefs.h"
+#include "prefs/AllPreferences.h"
+#include "prefs/FolderReferences.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/LegacyPrefFile.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/OperatorPassword.h"
+#include "prefs/PrefValueStore.h"
+#include "prefs/PreferenceDocument.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/PrinterKinds.h"
+#include "prefs/SettingsExport.h"
+#include "prefs/SettingsFiles.h"
+#include "prefs/SittingDirectoryPrefs.h"
+#include "station/app/OperatorPasswordDialogs.h"
+#include "station/app/SettingsCommand.h"
+#include "station/app/SettingsFileCommands.h"
+#include "station/app/StartUpFolders.h"
+#include "station/app/StartUpSplash.h"
+#include "station/app/StationClasses.h"
+#include "station/app/StationCursors.h"
+#include "station/app/TMainWindow.h"
+#include "station/app/TNelv2000Application.h"
+#include "station/camera/CameraInputHandlers.h"
+#include "station/input/TCacheFileHandler.h"
+#include "station/input/TDummyCameraHandler.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/program/StationHooks.h"
+#include "widgets/TFloatWindowHandler.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/TPostMenuCommand.h"
+#include "widgets/WindowLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "ƒ" as it lies on disk.
+const std::string kF = "\xC6\x92";
+
+// The real process end never returns: the test's stops the start-up where it stands.
+struct ProcessEnded {};
+
+// The application object with the machine's answers scripted and what start-up asks of it recorded.
+class TTestStation : public TNelv2000Application {
+public:
+    void UpdateSplashScreenMessage(const CStr255_AC& text) override {
+        fSplashLines.push_back(text.ToString());
+        fSplashOpenAtEachLine = fSplashOpenAtEachLine && GetSplashWindow() != nullptr;
+        TNelv2000Application::UpdateSplashScreenMessage(text);
+    }
+    void DoMenuCommand(CommandNumber commandNumber) override {
+        fCommands.push_back(commandNumber);
+        TNelv2000Application::DoMenuCommand(commandNumber);
+        if (commandNumber == cStartUpDone && fOnceStarted)
+            fOnceStarted();
+    }
+    std::function<void()> fOnceStarted;
+
+    std::vector<std::string> fSplashLines;
+    bool fSplashOpenAtEachLine = true;
+    std::vector<CommandNumber> fCommands;
+    bool fAnotherCopy = false;
+    UInt32 fModifiers = 0;
+    OSErr fVersionError = noErr;
+    long fVersion = 0x104B;
+    int fEnds = 0;
+
+protected:
+    bool IsAnotherCopyRunning() override { return fAnotherCopy; }
+    void EndProcess() override {
+        ++fEnds;
+        throw ProcessEnded{};
+    }
+    UInt32 HeldModifiers() override { return fModifiers; }
+    OSErr QuerySystemVersion(long& version) override {
+        version = fVersion;
+        return fVersionError;
+    }
+};
+
+class ScriptedOpenPanel : public cocoa::NSOpenPanelPresenter {
+public:
+    explicit ScriptedOpenPanel(std::string answer) : fAnswer(std::move(answer)) {}
+    std::optional<std::string> runModal(const cocoa::NSOpenPanelRequest&) override {
+        ++fRuns;
+        return fAnswer;
+    }
+    std::string fAnswer;
+    int fRuns = 0;
+};
+
+class StationStartUp : public FrameworkFixture {
+protected:
+    StationStartUp()
+        : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X"), fRegistry(fTemp.path() / "registry") {
+        fApp.reset();
+        InstallStationHooks();
+        fApplicationFolder = fTemp.path() / "Applications";
+        fs::create_directories(fApplicationFolder / "Nelv-X.app/Contents/MacOS");
+        cocoa::SetExecutablePath(fApplicationFolder / "Nelv-X.app/Contents/MacOS/Nelv-X");
+        fs::create_directories(fTemp.path() / "defaults");
+        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.stationstartup");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        setenv("XDG_DATA_HOME", (fTemp.path() / "data").c_str(), 1);
+        RegisterMacAppClasses();
+        NewStation();
+    }
+    ~StationStartUp() override {
+        // The cache files' folder lies in this test's folders.
+        deleteCacheFileHandler();
+        DisposePreferenceDocument();
+        fApp.reset();
+        setCurrentCameraHandler(nullptr);
+        delete setCurrentInputHandler(nullptr);
+        cocoa::SetOpenPanelPresenter(nullptr);
+        gPasswordStruct = tPasswordStruct{};
+        gPassword[0] = 0;
+        unsetenv("XDG_DATA_HOME");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        cocoa::SetExecutablePath({});
+    }
+
+    // A new application object in place of the one before (its windows, menus and input handler go with it).
+    void NewStation() {
+        fApp.reset();
+        setCurrentCameraHandler(nullptr);
+        delete setCurrentInputHandler(nullptr);
+        fStation = new TTestStation;
+        fApp.reset(fStation);
+    }
+    // The start-up as the framework's loop begins it, then the passes that run its posted commands.
+    void StartUp() {
+        fStation->DoInitialState();
+        Serve();
+    }
+    std::vector<std::string> messages() {
+        std::vector<std::string> shown;
+        for (const AlertRequest& request : fAlerts->requests())
+            shown.push_back(request.message);
+        return shown;
+    }
+    static int count(const std::vector<std::string>& list, const std::string& text) {
+        return int(std::count(list.begin(), list.end(), text));
+    }
+    void type(const std::string& text) {
+        for (char c : text)
+            fInput.keyDownAfter(++fTick, static_cast<unsigned char>(c));
+        fInput.keyDownAfter(++fTick, chReturn);
+    }
+
+    TempFolder fTemp;
+    files::ScopedFolderRegistry fRegistry;
+    fs::path fApplicationFolder;
+    TTestStation* fStation = nullptr;
+    UInt32 fTick = 0;
+};
+
+} // namespace
