@@ -11,6 +11,8 @@
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 
+#include "processor/output/OutputSettings.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -194,6 +196,13 @@ void SetUpPrintToCDSetFolder() {
     record->folder = folder;
 }
 
+void SetUpWebUploadFolder() {
+    tSpecialPrintToFilePref* record = getMyWebUploadPrefs();
+    tFolderFSSpec folder = record->folder;
+    if (validateIfAliasHandle(folder))
+        record->folder = folder;
+}
+
 void ResolveStoredFolders() {
     tProcessedJobsPrefs* processed = getMyProcessedJobsPrefs();
     tFolderFSSpec folder = processed->folder;
@@ -203,6 +212,7 @@ void ResolveStoredFolders() {
     folder = printToFile->folder;
     if (validateIfAliasHandle(folder))
         printToFile->folder = folder;
+    SetUpWebUploadFolder();
     tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
     FSSpec spool{};
     if (validateIfAliasHandle(spool, kPrintServerFolderAliasID) && IsExistingDirectory(spool)) {

@@ -50,8 +50,10 @@ void SetUpPrintCenterFolders();
 void SetUpPrintToFileSetFolders();
 void SetUpPrintToCDSetFolder();
 void SetUpPreferencesFolder();
-// The processed-jobs, print-to-file and spool folders found again through their stored aliases (nothing made or
-// renamed), the spool folder's working folders with them.
+// The web-upload folder found again through its stored alias; nothing is made when it cannot be found.
+void SetUpWebUploadFolder();
+// The processed-jobs, print-to-file, web-upload and spool folders found again through their stored aliases (nothing
+// made or renamed), the spool folder's working folders with them.
 void ResolveStoredFolders();
 // Whether the print-server record's spool folder exists.
 bool SpoolFolderExists();

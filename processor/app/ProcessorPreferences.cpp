@@ -18,6 +18,7 @@
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorFolders.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/output/OutputSettings.h"
 
 #include <algorithm>
 #include <set>
@@ -61,6 +62,8 @@ void mySetAllDefaults() {
     setMyProcessedJobsPrefToFactoryDefaults(getMyProcessedJobsPrefs());
     setAllPrintToFileSetPrefsToFactoryDefault();
     setMyPrintToCDSetPrefsToFactoryDefaults(getMyPrintToCDSetPrefs());
+    setMyOutputFilePrefToFactoryDefaults(getMyOutputFilePrefs());
+    setMyWebUploadPrefsToFactoryDefaults(getMyWebUploadPrefs());
 }
 
 void ReadPreferences() {
@@ -71,6 +74,8 @@ void ReadPreferences() {
     for (SInt16 set = 1; set <= kPrintToFileSetCount; ++set)
         ReadPrefRecord(setKey(set), [set](CStream_AC& stream) { TPrintToFileSetObject().ReadFrom(stream, set); });
     validateAllPrintToFileSetPrefs();
+    myReadOutputFilePrefs();
+    myReadWebUploadPrefs();
 }
 
 bool SavePreferences() {
@@ -81,6 +86,8 @@ bool SavePreferences() {
         WritePrefRecord(
             setKey(set), kPrintToFileSetStoredSize,
             [set](CStream_AC& stream) { TPrintToFileSetObject().WriteTo(stream, set); }, false);
+    myWriteOutputFilePrefs(false);
+    myWriteWebUploadPrefs(false);
     SaveHeldFolderAliases();
     return SynchronizeMyUserDefaults();
 }

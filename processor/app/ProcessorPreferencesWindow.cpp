@@ -10,6 +10,7 @@
 #include "prefs/panels/PanelViews.h"
 #include "prefs/panels/StoredFolderChoice.h"
 #include "prefs/panels/TPreferencesWindow.h"
+#include "processor/app/ProcessorOutputPanels.h"
 #include "processor/app/TBackgroundPrintApp.h"
 #include "widgets/ControlHelpers.h"
 
@@ -224,4 +225,5 @@ void TProcessedJobsPrefs::UpdateFolderString(const tFolderFSSpec& folder, bool h
 void RegisterProcessorAppClasses() {
     RegisterClass_TProcessorPreferencesListView();
     RegisterClass_TProcessedJobsPrefs();
+    RegisterProcessorOutputPanelClasses();
 }

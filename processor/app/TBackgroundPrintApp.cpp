@@ -164,7 +164,7 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
     processor::SetUpPrintCenterFolders();
     processor::SetUpPrintToFileSetFolders();
     processor::SetUpPrintToCDSetFolder();
-    // FIXME: the web-upload settings are not built; their folder is resolved once they are.
+    processor::SetUpWebUploadFolder();
     processor::SavePreferences();
     CheckForSpecialStartup();
     processor::SetUpPreferencesFolder();

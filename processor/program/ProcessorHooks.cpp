@@ -23,6 +23,7 @@
 #include "processor/imaging/ImagingHooks.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
+#include "processor/program/OutputHooks.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 #include "station/printing/PrintCountFiles.h"
@@ -50,6 +51,7 @@ std::unique_ptr<TJobPageView> MakeProcessorPageView(TJobPageHost* host) {
         addToPrintCount(quantity, countKind, printerKind, canvas);
     };
     processor::SetPrinterDataDestination(std::move(destination));
+    processor::SetPrintToFileDestinationFromSettings();
     return MakeSpoolerPrintView(host);
 }
 

@@ -15,6 +15,7 @@
 #include "prefs/SettingsExport.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/output/OutputSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,8 @@ TEST_F(ProcessorPreferences, AFirstStartHasFactoryValuesAndItsSaveWritesEverySto
     EXPECT_EQ(std::memcmp(getMyPrintServerPrefs(), &factory, sizeof factory), 0);
     ASSERT_TRUE(processor::SavePreferences());
     EXPECT_TRUE(ReadFromMyUserDefaults(processor::kPrintServerKey));
-    for (const char* key : {"PrintToFileSet 1", "PrintToFileSet 2", "PrintToFileSet 3", "PrintToFileSet 4"})
+    for (const char* key : {"PrintToFileSet 1", "PrintToFileSet 2", "PrintToFileSet 3", "PrintToFileSet 4",
+                            "outputFilesPref", "WebUploadPrefs"})
         EXPECT_TRUE(ReadFromMyUserDefaults(key)) << key;
 }
 
@@ -96,11 +98,21 @@ TEST_F(ProcessorPreferences, SavedAreasComeBackAfterARestart) {
     processor::ReadPreferences();
     getMyPrintServerPrefs()->autoStartProcessing = 0;
     getMyPrintToFileSetPrefs(3)->fileFormat = 5;
+    processor::getMyOutputFilePrefs()->jpegQuality = 90;
+    processor::getMyWebUploadPrefs()->fileFormat = 9;
+    processor::getMyWebUploadPrefs()->reserved684 = 1;
     ASSERT_TRUE(processor::SavePreferences());
     Restart();
     EXPECT_EQ(getMyPrintServerPrefs()->autoStartProcessing, 0);
     EXPECT_EQ(getMyPrintToFileSetPrefs(3)->fileFormat, 5);
     EXPECT_EQ(getMyPrintToFileSetPrefs(2)->fileFormat, 3);
+    EXPECT_EQ(processor::getMyOutputFilePrefs()->jpegQuality, 90);
+    EXPECT_EQ(processor::getMyWebUploadPrefs()->fileFormat, 9);
+    EXPECT_EQ(processor::getMyWebUploadPrefs()->reserved684, 1);
+    // The factory values come back for both records with the rest.
+    processor::mySetAllDefaults();
+    EXPECT_EQ(processor::getMyOutputFilePrefs()->jpegQuality, 50);
+    EXPECT_EQ(processor::getMyWebUploadPrefs()->fileFormat, 10);
 }
 
 TEST_F(ProcessorPreferences, TheExportHoldsTheListedKeysAndNotTheOutputFileOptions) {
@@ -117,8 +129,9 @@ TEST_F(ProcessorPreferences, TheExportHoldsTheListedKeysAndNotTheOutputFileOptio
     for (const auto& [key, value] : inner)
         keys.push_back(key);
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"AliasHandle 4506", "PrintToFileSet 1", "PrintToFileSet 2",
-                                              "PrintToFileSet 3", "PrintToFileSet 4", "printServerPref"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"AliasHandle 4506", "PrintToFileSet 1", "PrintToFileSet 2", "PrintToFileSet 3",
+                                        "PrintToFileSet 4", "WebUploadPrefs", "printServerPref"}));
 }
 
 TEST_F(ProcessorPreferences, AnExportImportedOnAnotherProcessorBringsItsSettings) {

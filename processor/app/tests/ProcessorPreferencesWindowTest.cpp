@@ -9,14 +9,20 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/FolderReferences.h"
 #include "prefs/HeldFolderAliases.h"
+#include "prefs/PrefValueStore.h"
+#include "prefs/PrintToFilePrefs.h"
+#include "prefs/panels/PanelViews.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/StoredFolderChoice.h"
 #include "prefs/panels/TPreferencesWindow.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorFolders.h"
+#include "processor/app/ProcessorOutputPanels.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/jobs/TPrintPreview.h"
+#include "processor/output/OutputSettings.h"
 #include "widgets/TMasterDirectoryWindow.h"
 
 #include <gtest/gtest.h>
@@ -124,10 +130,15 @@ TEST_F(ProcessorPreferencesWindow, SevenAreasAndThePanelShownLastAtTheNextOpenin
     EXPECT_NE(dynamic_cast<TPreferencesView*>(list->GetShownPanel()), nullptr);
     EXPECT_TRUE(list->IsItemSelected(1));
 
-    // The output-file and web-upload panels are not part of the processor yet: an empty container.
-    list->PrepareView(6);
+    // A name that is none of the seven has no panel: an empty container.
+    list->PrepareView(0);
     EXPECT_EQ(list->GetShownPanel(), nullptr);
+    list->PrepareView(6);
+    EXPECT_NE(dynamic_cast<TOutputFilePrefs*>(list->GetShownPanel()), nullptr);
     EXPECT_EQ(Title(), "Output Files");
+    list->PrepareView(7);
+    EXPECT_NE(dynamic_cast<TWebUploadPrefs*>(list->GetShownPanel()), nullptr);
+    EXPECT_EQ(Title(), "For Web Upload");
     list->PrepareView(3);
     EXPECT_NE(dynamic_cast<TProcessedJobsPrefs*>(list->GetShownPanel()), nullptr);
     Close(false);
@@ -212,6 +223,72 @@ TEST_F(ProcessorPreferencesWindow, TheDefaultFlagIsWrittenBackOnlyByOK) {
         fWindow = nullptr;
         EXPECT_EQ(getMyProcessedJobsPrefs()->folder.optionFlag1, c.flag);
     }
+}
+
+// The output-file panel's slider is kept whenever its panel is freed (a later OK stores it, Cancel reads the settings
+// again); the web-upload panel's edits only when the window is closed with OK while it is shown.
+TEST_F(ProcessorPreferencesWindow, TheOutputQualityOutlivesItsPanelAndTheWebUploadEditsWaitForOK) {
+    TProcessorPreferencesListView* list = Open();
+    ASSERT_NE(list, nullptr);
+    list->PrepareView(6);
+    TView* panel = list->GetShownPanel();
+    auto* slider = dynamic_cast<TCtlMgr*>(panel->FindSubView(ID("scqu")));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetValue(), 50);
+    EXPECT_EQ(slider->GetMinimum(), 10);
+    EXPECT_EQ(slider->GetMaximum(), 100);
+    slider->SetValue(80, false);
+    panel->DoEvent(mControlHit, slider, nullptr);
+    EXPECT_EQ(panelviews::NumberValue(panel, ID("qual"), 0), 80);
+
+    list->PrepareView(7);
+    panel = list->GetShownPanel();
+    panelviews::SetPopupItem(panel, ID("frmt"), 9);
+    panel->DoEvent(mControlHit, panel->FindSubView(ID("frmt")), nullptr);
+    EXPECT_EQ(panelviews::TextValue(panel, ID("exte")).ToString(), getExtensionFromFileType(9).ToString());
+    list->PrepareView(6); // the web-upload edit is dropped with its panel
+    Close(true);
+    Restart();
+    EXPECT_EQ(processor::getMyOutputFilePrefs()->jpegQuality, 80);
+    EXPECT_EQ(processor::getMyWebUploadPrefs()->fileFormat, 10);
+
+    list = Open();
+    slider = dynamic_cast<TCtlMgr*>(list->GetShownPanel()->FindSubView(ID("scqu")));
+    slider->SetValue(30, false);
+    list->GetShownPanel()->DoEvent(mControlHit, slider, nullptr);
+    Close(false);
+    EXPECT_EQ(processor::getMyOutputFilePrefs()->jpegQuality, 80);
+}
+
+TEST_F(ProcessorPreferencesWindow, AChosenWebUploadFolderIsStoredByOKOnlyAndFoundAgainAfterARestart) {
+    fs::create_directories(fTemp.path() / "Uploads");
+    fNextFolder = fTemp.path() / "Uploads";
+    processor::gLastSelectedPreference = 7;
+    TProcessorPreferencesListView* list = Open();
+    ASSERT_NE(list, nullptr);
+    TView* panel = list->GetShownPanel();
+    EXPECT_EQ(panelviews::TextValue(panel, ID("fldr")).ToString(), "No directory selected");
+    Press(panel, "chng");
+    EXPECT_EQ(panelviews::TextValue(panel, ID("fldr")).ToString(), "Uploads");
+    Close(false);
+    EXPECT_FALSE(ReadFromMyUserDefaults("AliasHandle 4516"));
+    EXPECT_FALSE(processor::ResolveWebUploadFolder(*processor::getMyWebUploadPrefs()));
+
+    list = Open();
+    panel = list->GetShownPanel();
+    Press(panel, "chng");
+    panelviews::SetText(panel, ID("bsnm"), CStr255_AC(std::string(70, 'b').c_str()));
+    panelviews::SetCheck(panel, ID("sapc"), 1);
+    Close(true);
+    EXPECT_TRUE(ReadFromMyUserDefaults("AliasHandle 4516"));
+    fs::rename(fTemp.path() / "Uploads", fTemp.path() / "Uploads Moved");
+    Restart();
+    const tSpecialPrintToFilePref& record = *processor::getMyWebUploadPrefs();
+    EXPECT_EQ(record.outputName[0], 63);
+    EXPECT_EQ(record.reserved554, 1);
+    std::optional<FSSpec> folder = processor::ResolveWebUploadFolder(record);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(files::FolderPath(folder->vRefNum, folder->parID), fTemp.path() / "Uploads Moved");
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+// The file outputs' folders and hooks (print to file, the four print-to-file sets, the yearbook output), set from
+// the processor's settings each time a job is taken: the preferences window may have pointed the print-to-file
+// folder or a set's folder elsewhere since the last job.
+#pragma once
+
+namespace processor {
+
+void SetPrintToFileDestinationFromSettings();
+
+} // namespace processor
