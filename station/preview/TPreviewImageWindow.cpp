@@ -8,6 +8,8 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TControl.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TSmallTabbedView.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/InputPrefs.h"
@@ -23,6 +25,7 @@
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/TPrintToolbarWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "station/preview/ThumbnailTools.h"
@@ -85,6 +88,14 @@ void enableView(TView* root, IDType id, bool enable) {
     if (root != nullptr)
         if (TView* view = root->FindSubView(id))
             view->ViewEnable(enable, true);
+}
+
+// The print toolbar's canvas-and-package tabs: only the plain and the tabbed layouts switch them with the mode.
+TSmallTabbedView* toolbarTabs(TWindow* toolbar) {
+    const SInt16 layout = getMyPreviewPrefs()->printToolbarKind;
+    if (toolbar == nullptr || (layout != 1 && layout != 3))
+        return nullptr;
+    return dynamic_cast<TSmallTabbedView*>(toolbar->FindSubView(FOUR_CHAR_CODE("tab1")));
 }
 
 void closeWindow(IDType id, bool freeOnClosing) {
@@ -238,8 +249,11 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         pattern->Locate(CLongPoint_AC(0, 0), false);
     }
     PreparePackagePopupMenu();
-    // FIXME: the print toolbar (1206, 1233 or 1210 by the toolbar layout), the kiosk package window and the print
-    // handler come with the print toolbar and printing; until then the window has neither.
+    // FIXME: the kiosk package window and the print handler come with printing; until then the window has neither.
+    fPrintToolbar = OpenPrintToolbar(this);
+    if (fPrintToolbar != nullptr && gPackageMenuHandle != nullptr)
+        if (auto* popup = dynamic_cast<TPopup*>(fPrintToolbar->FindSubView(FOUR_CHAR_CODE("pack"))))
+            popup->SetPopup(gPackageMenuHandle, 1, true);
 
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler != nullptr) {
@@ -251,7 +265,13 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
     fMode = kPreviewModeOneUpOverlay;
     DoModeChange(getMyPreviewPrefs()->defaultPreviewMode, true);
     // FIXME: the school photography window comes with the customer views.
-    fPackageMode = getMyPreviewPrefs()->packageModeAtOpen == 2;
+    const bool packageModeAtOpen = getMyPreviewPrefs()->packageModeAtOpen == 2;
+    if (TSmallTabbedView* tabs = toolbarTabs(fPrintToolbar); packageModeAtOpen && tabs && tabs->GetCurrentTab() == 1)
+        tabs->SetValue(2, true);
+    if (fPrintToolbar != nullptr)
+        SetPrintPackageModeManual(packageModeAtOpen);
+    else
+        fPackageMode = packageModeAtOpen;
     if (handler != nullptr && handler->IsStartSitting())
         gApplication->PostCommand(new TPostMenuCommand(kSittingStartCommand, 30));
     // FIXME: the slide show at start and the overlay-folder window come with their windows.
@@ -342,6 +362,7 @@ void TPreviewImageWindow::DoModeChange(SInt16 newMode, bool force) {
         return;
     }
     enableView(this, FOUR_CHAR_CODE("pmod"), false);
+    enableView(fPrintToolbar, FOUR_CHAR_CODE("size"), false);
     if (TView* old = GetPreviewMainView(fMode))
         old->Show(false, false);
     DestroyPreviewMainView(fMode);
@@ -445,9 +466,30 @@ void TPreviewImageWindow::DoModeChange(SInt16 newMode, bool force) {
             bar->SetFolderText(folderName());
         bar->SetMode(fMode);
     }
+    DoModeChangeToolbar(fMode);
     enableView(this, FOUR_CHAR_CODE("pmod"), true);
+    enableView(fPrintToolbar, FOUR_CHAR_CODE("size"), true);
     DoModeChangeControls(fMode);
     DoModeChangeClosingItems();
+}
+
+// The package tab is open to every mode but drag and drop, whose page prints no package; queueing needs a single
+// picture and the canvas choice.
+void TPreviewImageWindow::DoModeChangeToolbar(SInt16 mode) {
+    if (fPrintToolbar == nullptr)
+        return;
+    if (TSmallTabbedView* tabs = toolbarTabs(fPrintToolbar)) {
+        if (mode == kPreviewModeDragAndDrop && tabs->GetCurrentTab() == 2)
+            tabs->SetValue(1, false);
+        tabs->EnableTab(2, mode != kPreviewModeDragAndDrop, false);
+        tabs->ForceRedraw();
+    }
+    if (!fPackageMode)
+        if (TView* queue = fPrintToolbar->FindSubView(FOUR_CHAR_CODE("addq"))) {
+            const bool single = !pageMode(mode);
+            queue->ViewEnable(single, true);
+            queue->DimState(!single, true);
+        }
 }
 
 void TPreviewImageWindow::DoModeChangeControls(SInt16 mode) {
@@ -742,6 +784,7 @@ void RegisterPreviewClasses() {
     RegisterPreviewContainerClass();
     RegisterThumbnailClasses();
     RegisterPrintPreviewWindowClass();
+    RegisterPrintToolbarClasses();
     RegisterShiftAndZoomWindowClass();
     RegisterThumbnailToolsClasses();
     RegisterCIFilterColorAdjustViewClass();

@@ -207,6 +207,8 @@ public:
     void ChoosePrintOption(CommandNumber command);
     SInt16 PrintThisPackageForAllImages(bool markedOnly);
     void SetPrintPackageMode(bool on);
+    // The toolbar's canvas-or-package chooser follows (never the package in drag and drop), then the mode.
+    void SetPrintPackageModeManual(bool on);
     SInt16 GetImageToPrint(bool force);
     SInt16 GetCurrentImageToPrint();
     // The package number of an F-key (F1 to F12), 0 for any other key code.
@@ -217,6 +219,7 @@ public:
 private:
     // Hides (or shows) the controls and palettes of the mode; the closing items run on every change.
     void DoModeChangeControls(SInt16 mode);
+    void DoModeChangeToolbar(SInt16 mode);
     void DoModeChangeClosingItems();
     void LoadPage(bool& acceptedChoice, CStr255_AC& chosenName, CStr255_AC& chosenCategory);
     bool ChooseChromaKeyTemplate(FSSpec& chosen, CStr255_AC& chosenName, CStr255_AC& chosenCategory);

@@ -177,6 +177,16 @@ void TPreviewImageWindow::SetPrintPackageMode(bool on) {
     gStartAsPrintPackage = on;
 }
 
+void TPreviewImageWindow::SetPrintPackageModeManual(bool on) {
+    if (fPrintToolbar == nullptr)
+        return;
+    if (fMode == kPreviewModeDragAndDrop)
+        on = false;
+    if (auto* chooser = dynamic_cast<TPopup*>(fPrintToolbar->FindSubView(FOUR_CHAR_CODE("chse"))))
+        chooser->SetCurrentItem(on ? 2 : 1, true);
+    SetPrintPackageMode(on);
+}
+
 SInt16 TPreviewImageWindow::GetImageToPrint(bool force) {
     const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
     if (!force && (canvas == nullptr || canvas->printMode != kPrintSelected))

@@ -29,6 +29,7 @@
 #include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/PaletteReaders.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 
@@ -78,6 +79,8 @@ protected:
         };
         InstallPageViewCalls(pageCalls);
         makePreviewTree();
+        // The print toolbar the window opens sits under the thumbnail window.
+        fSavedPaletteReaders = InstallPreviewPaletteReaders();
         useDisplay(Rect{0, 0, 1024, 1280});
         // The menus whose items the mode change sets.
         for (SInt16 id : {2003, 2011, 2020, 2021}) {
@@ -91,6 +94,7 @@ protected:
         }
     }
     void TearDown() override {
+        SetPaletteReaders(fSavedPaletteReaders);
         InstallPageViewCalls(PageViewCalls{});
         for (SInt16 id : {2003, 2011, 2020, 2021})
             if (MenuHandle menu = GetMenuHandle(id)) {
@@ -114,6 +118,8 @@ protected:
         window->GetTitle(t);
         return t.ToString();
     }
+
+    PaletteReaders fSavedPaletteReaders;
 };
 
 TEST_F(PreviewWindowTest, EachModeHasItsOwnMainViewAndControls) {

@@ -9,6 +9,8 @@
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TSmallTabbedView.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/PreviewWindowPrefs.h"
@@ -123,10 +125,11 @@ protected:
         }
     }
 
-    TPrintToolbarWindow* openToolbar(SInt16 layout) {
+    // The preview window makes the toolbar of the layout when it opens.
+    TPrintToolbarWindow* openToolbar(SInt16 layout, SInt16 mode = kPreviewModeSingleImage) {
         getMyPreviewPrefs()->printToolbarKind = layout;
-        preview = makePreviewWindow();
-        return OpenPrintToolbar(preview);
+        preview = makePreviewWindow(mode);
+        return preview != nullptr ? dynamic_cast<TPrintToolbarWindow*>(preview->GetPrintToolbar()) : nullptr;
     }
 
     // The control's event as the framework sends it: a button's hit, a pop-up's choice of an item.
@@ -333,6 +336,105 @@ TEST_F(PrintToolbarTest, WithoutPackagesTheSchoolToolbarStillNamesTheFirst) {
     EXPECT_EQ(PrintToolbarWindowHeight(), 201);
     school->Close();
     preview->Close();
+}
+
+TEST_F(PrintToolbarTest, ThePreviewWindowMakesAndServesTheToolbarOfItsLayout) {
+    writePackages(3);
+    struct Case {
+        SInt16 layout;
+        const char* kind; // "" for none
+    };
+    for (const Case& c : {Case{1, "plain"}, Case{2, ""}, Case{3, "plain"}, Case{4, "school"}, Case{0, ""}}) {
+        SCOPED_TRACE(c.layout);
+        TPrintToolbarWindow* toolbar = openToolbar(c.layout);
+        ASSERT_NE(preview, nullptr);
+        if (*c.kind == 0) {
+            EXPECT_EQ(preview->GetPrintToolbar(), nullptr);
+            EXPECT_EQ(FindWindowWithIdentifier(TPrintToolbarWindow::kIdentifier), nullptr);
+        } else {
+            ASSERT_NE(toolbar, nullptr);
+            EXPECT_EQ(std::string(c.kind) == "school", dynamic_cast<TPrintToolbarSchoolWindow*>(toolbar) != nullptr);
+            EXPECT_EQ(toolbar->GetPreviewImagesWindow(), preview);
+            EXPECT_TRUE(toolbar->IsShown());
+            EXPECT_EQ(FindWindowWithIdentifier(TPrintToolbarWindow::kIdentifier), toolbar);
+        }
+        // The window's toolbar goes with it.
+        preview->Close();
+        EXPECT_EQ(FindWindowWithIdentifier(TPrintToolbarWindow::kIdentifier), nullptr);
+    }
+}
+
+TEST_F(PrintToolbarTest, ThePackageKeysAndThePictureOrderReachTheWindowsToolbar) {
+    addSamplePictures(1);
+    writePackages(4);
+    TPrintToolbarWindow* toolbar = openToolbar(3);
+    ASSERT_NE(toolbar, nullptr);
+    // A package key of the window shows its package there.
+    auto* pack = dynamic_cast<TPopup*>(toolbar->FindSubView(FOUR_CHAR_CODE("pack")));
+    ASSERT_NE(pack, nullptr);
+    EventRecord f3{};
+    f3.what = keyDown;
+    f3.message = UInt32(0x10) | (UInt32(99) << 8);
+    TToolboxEvent key(f3);
+    preview->DoKeyEvent(&key);
+    EXPECT_EQ(pack->GetCurrentItem(), 3);
+    preview->Close();
+
+    // The school toolbar reached through the window keeps each picture's quantities.
+    auto* school = dynamic_cast<TPrintToolbarSchoolWindow*>(openToolbar(4));
+    ASSERT_NE(school, nullptr);
+    TPrintToolbarWindow* asBase = school;
+    asBase->DoFKeyEvent(2);
+    asBase->DoFKeyEvent(2);
+    EXPECT_EQ(field(school, 2)->GetValue(), 2);
+    FSSpec picture{0, 0, {1, 'p'}};
+    asBase->EndPreview(picture);
+    asBase->Reset();
+    EXPECT_EQ(field(school, 2)->GetValue(), 0);
+    asBase->BeginPreview(picture);
+    EXPECT_EQ(field(school, 2)->GetValue(), 2);
+    preview->Close();
+}
+
+TEST_F(PrintToolbarTest, TheModeSwitchesTheToolbarsPackageTabAndQueueButton) {
+    addSamplePictures(1);
+    writePackages(2);
+    TPrintToolbarWindow* toolbar = openToolbar(3);
+    ASSERT_NE(toolbar, nullptr);
+    auto* tabs = dynamic_cast<TSmallTabbedView*>(toolbar->FindSubView(FOUR_CHAR_CODE("tab1")));
+    ASSERT_NE(tabs, nullptr);
+    TView* queue = toolbar->FindSubView(FOUR_CHAR_CODE("addq"));
+    struct Case {
+        SInt16 mode;
+        bool packageTab, queueEnabled;
+    };
+    for (const Case& c : {Case{kPreviewModeSingleImage, true, true}, Case{kPreviewModeDragAndDrop, false, false},
+                          Case{kPreviewModeSideBySide, true, true}, Case{kPreviewModeTemplateOneUp, true, false},
+                          Case{kPreviewModeOneUpOverlay, true, true}}) {
+        SCOPED_TRACE(c.mode);
+        tabs->SetValue(2, false);
+        preview->DoModeChange(c.mode, true);
+        EXPECT_EQ(tabs->IsTabEnabled(2), c.packageTab);
+        EXPECT_EQ(tabs->GetCurrentTab(), c.packageTab ? 2 : 1);
+        if (queue != nullptr) {
+            EXPECT_EQ(queue->IsViewEnabled(), c.queueEnabled);
+            EXPECT_EQ(queue->IsDimmed(), !c.queueEnabled);
+        }
+    }
+    preview->Close();
+}
+
+TEST_F(PrintToolbarTest, AWindowOpenedInPackageModeOpensOnThePackageTab) {
+    getMyPreviewPrefs()->packageModeAtOpen = 2;
+    TPrintToolbarWindow* toolbar = openToolbar(3);
+    ASSERT_NE(toolbar, nullptr);
+    auto* tabs = dynamic_cast<TSmallTabbedView*>(toolbar->FindSubView(FOUR_CHAR_CODE("tab1")));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetCurrentTab(), 2);
+    EXPECT_TRUE(gStartAsPrintPackage);
+    preview->Close();
+    getMyPreviewPrefs()->packageModeAtOpen = 1;
+    gStartAsPrintPackage = false;
 }
 
 } // namespace toolbartest

@@ -120,7 +120,8 @@ TEST_F(PrintToolbarDisplayTest, TheToolbarIsShownAndItsPrintButtonPrints) {
         auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
         ASSERT_NE(window, nullptr);
         window->Open();
-        TPrintToolbarWindow* toolbar = OpenPrintToolbar(window);
+        // The window opens the toolbar of its layout itself.
+        auto* toolbar = dynamic_cast<TPrintToolbarWindow*>(window->GetPrintToolbar());
         ASSERT_NE(toolbar, nullptr);
         QWidget* widget = fPresenter->GetWidget(*toolbar);
         ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(widget); }));
