@@ -5,6 +5,7 @@
 #include "cmake/TestPaths.h"
 #include "foundation/HighQualityResize.h"
 #include "foundation/ImageImportExport.h"
+#include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Events.h"
@@ -16,6 +17,9 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
+#include "prefs/PrintingPrefs.h"
+#include "processor/render/TSpoolerPrintView.h"
+#include "processor/render/tests/RenderTestSupport.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
@@ -25,10 +29,12 @@
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TImageObject.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 
 #include <fstream>
@@ -554,6 +560,183 @@ TEST_F(DropViewJobTest, AnImageThatCannotBeCopiedRemovesTheHalfWrittenJob) {
     EXPECT_FALSE(view.CreateJobFile4BackgroundPrinting(false));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(filesIn(jobs()).empty()) << "no TempFile stays behind";
+}
+
+// The dispatcher prints a drop page of the preview window's drag-and-drop mode through the page itself: its job
+// for the processor on a photo printer, its own composition for a foreground output. The processor renders that
+// job as the page's foreground composition.
+class DropPagePrintTest : public DropViewJobTest {
+protected:
+    void SetUp() override {
+        DropViewJobTest::SetUp();
+        fs::create_directories(tree() / "Templates");
+        StationFolderReaders folders;
+        folders.templatesFolder = [this] {
+            SInt16 v = 0;
+            SInt32 id = 0;
+            folderID(tree() / "Templates", &v, &id);
+            return FSSpec{v, id, {0}};
+        };
+        InstallStationFolderReaders(folders);
+        CList_AC none;
+        CBufferStream_AC layout;
+        WriteLayoutFile(&layout, tLayoutPage{}, none);
+        const std::vector<UInt8>& bytes = layout.GetBuffer();
+        filetest::writeFile(tree() / "Templates" / "page",
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        tNewCanvasSizesVersion14& canvas = *getCurrentCanvas();
+        filetest::setPascal(canvas.templateFile.name, "page", 63);
+        filetest::setPascal(canvas.name, "Drop 4x3", 31);
+        canvas.printMode = 1;
+        canvas.mirror = 0;
+        canvas.color = 1;
+        canvas.tone = 1;
+        // The station's own answers for the page and the printer handlers; the rest of the road as the station
+        // without its dialogs.
+        PrintDispatcherCalls road;
+        InstallPrinterHandlerCalls(road);
+        road.validateEditableText = [] { return SInt16(0); };
+        road.previewMode = [] { return SInt16(3); };
+        road.promptForOverlayCategory = [] { return false; };
+        road.quantityKeysHeld = [] { return false; };
+        road.writeLog = [](SInt16, SInt16, SInt16, SInt16, SInt16) {};
+        road.savePrintedFiles = [](bool) {};
+        InstallPrintDispatcherCalls(road);
+        InstallDropPagePrinting();
+        getMyPrintingPrefs()->askQuantity = 0;
+    }
+    void TearDown() override {
+        ResetPrintDispatcherCalls();
+        ResetStationFolderReaders();
+        DropViewJobTest::TearDown();
+    }
+    // The preview window's print of its page: a canvas print with the page view handed over.
+    SInt16 printPage(TDropView& view, bool preview) {
+        TGeneralPrintHandler dispatcher;
+        dispatcher.PrintWhat(cPrint_Canvas, !preview, false);
+        dispatcher.SetPrintPreview(preview);
+        dispatcher.SetDragAndDropView(&view);
+        dispatcher.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
+        return dispatcher.Print();
+    }
+};
+
+TEST_F(DropPagePrintTest, APhotoPrinterGetsOneJobOfThePagesPictures) {
+    addPictures(3);
+    TDropView view;
+    show(view, {3, 1, 3});
+    view.BackToFirstPage();
+    view.DoUpdate(TDropView::kPageStepBack, nullptr, &view, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(view, false), kPrintDone);
+    testing::internal::GetCapturedStderr();
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    std::ifstream in(written[0], std::ios::binary);
+    const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tJobFileSummary summary;
+    ASSERT_EQ(ReadJobFileLayout(bytes.data(), bytes.size(), &summary), kJobFileRead);
+    EXPECT_EQ(summary.imageNames, (std::vector<std::string>{"p3.tif", "p1.tif", "p3.tif"}));
+    EXPECT_EQ(filesIn(images()).size(), 2u);
+    EXPECT_EQ(view.GetCurrentPage(), 1) << "back to the first page after the print";
+
+    // A page of the selected picture whose frames show none is refused before anything is written.
+    TDropView empty;
+    show(empty, {0, 0});
+    fs::remove(written[0]);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(empty, false), kPrintFailed);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(filesIn(jobs()).empty());
+}
+
+TEST_F(DropPagePrintTest, AForegroundOutputComposesThePage) {
+    addPictures(2);
+    getMyPreviewPrefs()->highResPrintPreview = 1;
+    getMyPreviewPrefs()->printPreviewDpi = 100;
+    TDropView view;
+    show(view, {2, 1});
+    // The composition the output gets is the page's own: recorded on its way to the printer handler.
+    std::vector<UInt32> framesComposed;
+    const auto compose = InstalledPrintDispatcherCalls().composeDropPage;
+    PrintDispatcherCalls recording;
+    recording.composeDropPage = [&](TDropView* page, bool preview, bool toFile) {
+        EXPECT_EQ(page, &view);
+        EXPECT_TRUE(preview);
+        GWorldPtr composed = compose(page, preview, toFile);
+        if (composed != nullptr) {
+            LockedGWorldInfo pixels(composed);
+            for (int i = 0; i < 2; ++i)
+                framesComposed.push_back(Colour(GWorldInfoRow(pixels.info, 150)[50 + 100 * i]));
+        }
+        return composed;
+    };
+    InstallPrintDispatcherCalls(recording);
+    testing::internal::CaptureStderr();
+    printPage(view, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(framesComposed, (std::vector<UInt32>{Colour(ColourOf(2)), Colour(ColourOf(1))}));
+    EXPECT_TRUE(filesIn(jobs()).empty()) << "a preview writes no job";
+}
+
+// What the processor reports while it renders: nothing this test looks at.
+class QuietJobHost : public TJobPageHost {
+public:
+    void AddFilesToDelete(const FSSpec&) override {}
+    void SetStatus(const std::string&) override {}
+    void SetJobFileName(const std::string&) override {}
+    void SetPrinterAndTemplate(SInt16, const std::string&, const std::string&) override {}
+    void SetImage(GWorldPtr, const std::string&) override {}
+    void PollEvent() override {}
+    void PollEventOnTicks() override {}
+    bool IsProcessingActive() const override { return true; }
+};
+
+// The pictures are flat colours, one per frame, and the frames lie on whole pixels at the canvas's 100 dpi: the
+// foreground composition and the processor's rendering of the job place and scale them alike, so the pages are
+// the same pixel for pixel. Both pages are saved for a person to look at.
+TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
+    addPictures(3);
+    processor::InstallProcessorImagingHooks({[] {}, [] {}});
+    processor::DisposeCurrentImageGWorldPtr();
+    TDropView view;
+    show(view, {1, 2, 3});
+    GWorldPtr station = view.Draw4Printing(false, false);
+    ASSERT_NE(station, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(view, false), kPrintDone);
+    testing::internal::GetCapturedStderr();
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+
+    QuietJobHost host;
+    processor::TSpoolerPrintView renderer(&host);
+    ASSERT_EQ(renderer.ReadObjects(specIn(jobs(), written[0].filename().string())), 0);
+    ASSERT_EQ(renderer.CreateOffscreens(), 0);
+    SInt16 step = 0;
+    for (int guard = 0; guard < 20 && (step = renderer.DrawNextObject()) != processor::kPageComplete; ++guard)
+        ASSERT_EQ(step, processor::kObjectDrawn);
+    ASSERT_EQ(step, processor::kPageComplete);
+    GWorldPtr rendered = renderer.Page();
+    ASSERT_NE(rendered, nullptr);
+
+    const fs::path out = fs::path(NELV_TEST_OUTPUT_DIR);
+    fs::create_directories(out);
+    for (auto [page, name] :
+         {std::pair{station, "drop-page-station.png"}, std::pair{rendered, "drop-page-processor.png"}}) {
+        GWorldPtr opaque = myDuplicateGWorld(page);
+        myFillOffscreen(opaque);
+        EXPECT_EQ(WriteImageFile(out / name, opaque, ImageFileFormat::png, ImageWriteOptions{}), noErr);
+        myDisposeGWorld(opaque, false);
+    }
+    const rendertest::PageDifference d = rendertest::comparePages(station, rendered);
+    ASSERT_TRUE(d.sameSize);
+    EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ, mean " << d.mean;
+    RecordProperty("largestDifference", d.largest);
+    RecordProperty("differingPixels", std::to_string(d.differing));
+    myDisposeGWorld(station, false);
+    processor::DisposeCurrentImageGWorldPtr();
+    processor::ResetProcessorImagingHooks();
 }
 
 } // namespace dropview
