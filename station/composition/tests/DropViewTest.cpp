@@ -18,6 +18,7 @@
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
+#include "prefs/SettingsRecords.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
@@ -603,9 +604,16 @@ protected:
         road.savePrintedFiles = [](bool) {};
         InstallPrintDispatcherCalls(road);
         InstallDropPagePrinting();
+        savedPrinting = *getMyPrintingPrefs();
+        savedResize = *getMyResizePrefs();
         getMyPrintingPrefs()->askQuantity = 0;
+        processor::InstallProcessorImagingHooks({[] {}, [] {}});
     }
     void TearDown() override {
+        processor::DisposeCurrentImageGWorldPtr();
+        processor::ResetProcessorImagingHooks();
+        *getMyPrintingPrefs() = savedPrinting;
+        *getMyResizePrefs() = savedResize;
         ResetPrintDispatcherCalls();
         ResetStationFolderReaders();
         DropViewJobTest::TearDown();
@@ -619,14 +627,18 @@ protected:
         dispatcher.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
         return dispatcher.Print();
     }
+    tPrintingPrefs savedPrinting{};
+    tResizePrefStruct savedResize{};
 };
 
 TEST_F(DropPagePrintTest, APhotoPrinterGetsOneJobOfThePagesPictures) {
     addPictures(3);
     TDropView view;
     show(view, {3, 1, 3});
+    // The page's count stands elsewhere than at its first page before the print.
     view.BackToFirstPage();
     view.DoUpdate(TDropView::kPageStepBack, nullptr, &view, nullptr);
+    ASSERT_EQ(view.GetCurrentPage(), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(printPage(view, false), kPrintDone);
     testing::internal::GetCapturedStderr();
@@ -679,6 +691,17 @@ TEST_F(DropPagePrintTest, AForegroundOutputComposesThePage) {
     EXPECT_TRUE(filesIn(jobs()).empty()) << "a preview writes no job";
 }
 
+// The mean difference per channel of two pages inside the frame of 100 pixels square at (left, 100).
+double frameDifference(GWorldPtr a, GWorldPtr b, int left) {
+    long sum = 0;
+    for (int v = 100; v < 200; ++v)
+        for (int h = left; h < left + 100; ++h) {
+            const rendertest::RGB p = rendertest::pixelAt(a, h, v), q = rendertest::pixelAt(b, h, v);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return double(sum) / (3 * 100 * 100);
+}
+
 // What the processor reports while it renders: nothing this test looks at.
 class QuietJobHost : public TJobPageHost {
 public:
@@ -692,51 +715,87 @@ public:
     bool IsProcessingActive() const override { return true; }
 };
 
-// The pictures are flat colours, one per frame, and the frames lie on whole pixels at the canvas's 100 dpi: the
-// foreground composition and the processor's rendering of the job place and scale them alike, so the pages are
-// the same pixel for pixel. Both pages are saved for a person to look at.
+// The foreground composition and the processor's rendering of the page's job, by the resize methods of the
+// settings. The pictures are ramps with stripes (rendertest::patternPicture) wider, taller and smaller than their
+// frames, so each is cropped one way or the other and reduced or enlarged: a picture placed, cropped or scaled
+// differently shows as differing pixels. The station's frames reduce with the resampler and enlarge with the
+// QuickDraw copy whatever the settings say; with those two methods in the settings the processor gives the same
+// page pixel for pixel. With another method for one direction the processor resamples where the station copies
+// nearest pixels or the other way round, and the frames drawn so differ by about 0.7 levels per channel on
+// average. The tolerance is a mean of 1 level per channel inside each frame: the same frame read one pixel off
+// differs by about 2, a wrong picture or crop side by tens. Both pages are saved as PNGs for a person to look at.
 TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
-    addPictures(3);
-    processor::InstallProcessorImagingHooks({[] {}, [] {}});
-    processor::DisposeCurrentImageGWorldPtr();
-    TDropView view;
-    show(view, {1, 2, 3});
-    GWorldPtr station = view.Draw4Printing(false, false);
-    ASSERT_NE(station, nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(printPage(view, false), kPrintDone);
-    testing::internal::GetCapturedStderr();
-    const std::vector<fs::path> written = filesIn(jobs());
-    ASSERT_EQ(written.size(), 1u);
-
-    QuietJobHost host;
-    processor::TSpoolerPrintView renderer(&host);
-    ASSERT_EQ(renderer.ReadObjects(specIn(jobs(), written[0].filename().string())), 0);
-    ASSERT_EQ(renderer.CreateOffscreens(), 0);
-    SInt16 step = 0;
-    for (int guard = 0; guard < 20 && (step = renderer.DrawNextObject()) != processor::kPageComplete; ++guard)
-        ASSERT_EQ(step, processor::kObjectDrawn);
-    ASSERT_EQ(step, processor::kPageComplete);
-    GWorldPtr rendered = renderer.Page();
-    ASSERT_NE(rendered, nullptr);
-
-    const fs::path out = fs::path(NELV_TEST_OUTPUT_DIR);
-    fs::create_directories(out);
-    for (auto [page, name] :
-         {std::pair{station, "drop-page-station.png"}, std::pair{rendered, "drop-page-processor.png"}}) {
-        GWorldPtr opaque = myDuplicateGWorld(page);
-        myFillOffscreen(opaque);
-        EXPECT_EQ(WriteImageFile(out / name, opaque, ImageFileFormat::png, ImageWriteOptions{}), noErr);
-        myDisposeGWorld(opaque, false);
+    const fs::path where = folder("sitting");
+    const std::pair<SInt16, SInt16> sizes[] = {{300, 200}, {150, 260}, {80, 90}};
+    for (int i = 0; i < 3; ++i) {
+        GWorldPtr picture = rendertest::patternPicture(sizes[i].first, sizes[i].second, UInt8(40 + 50 * i));
+        const fs::path file = where / ("ramp" + std::to_string(i + 1) + ".tif");
+        ASSERT_EQ(WriteImageFile(file, picture, ImageFileFormat::tiff, ImageWriteOptions{}), noErr);
+        myDisposeGWorld(picture, false);
+        ASSERT_TRUE(pictures.AddFileToList(new TFile(specIn(where, file.filename().string()))));
     }
-    const rendertest::PageDifference d = rendertest::comparePages(station, rendered);
-    ASSERT_TRUE(d.sameSize);
-    EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ, mean " << d.mean;
-    RecordProperty("largestDifference", d.largest);
-    RecordProperty("differingPixels", std::to_string(d.differing));
-    myDisposeGWorld(station, false);
-    processor::DisposeCurrentImageGWorldPtr();
-    processor::ResetProcessorImagingHooks();
+    struct Row {
+        const char* name;
+        SInt16 reduction, enlargement;
+        double meanTolerance;
+    };
+    const Row rows[] = {
+        {"station-methods", 2, 1, 0.0},
+        {"factory-resampler", 2, 2, 1.0},
+        {"copy", 1, 1, 1.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        processor::DisposeCurrentImageGWorldPtr();
+        for (const fs::path& p : filesIn(jobs()))
+            fs::remove(p);
+        getMyResizePrefs()->fields[0] = row.reduction;
+        getMyResizePrefs()->fields[1] = row.enlargement;
+        TDropView view;
+        show(view, {1, 2, 3});
+        GWorldPtr station = view.Draw4Printing(false, false);
+        ASSERT_NE(station, nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(printPage(view, false), kPrintDone);
+        const std::vector<fs::path> written = filesIn(jobs());
+        ASSERT_EQ(written.size(), 1u);
+
+        QuietJobHost host;
+        processor::TSpoolerPrintView renderer(&host);
+        ASSERT_EQ(renderer.ReadObjects(specIn(jobs(), written[0].filename().string())), 0);
+        ASSERT_EQ(renderer.CreateOffscreens(), 0);
+        SInt16 step = 0;
+        for (int guard = 0; guard < 20 && (step = renderer.DrawNextObject()) != processor::kPageComplete; ++guard)
+            ASSERT_EQ(step, processor::kObjectDrawn);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(step, processor::kPageComplete);
+        GWorldPtr rendered = renderer.Page();
+        ASSERT_NE(rendered, nullptr);
+
+        const fs::path out = fs::path(NELV_TEST_OUTPUT_DIR);
+        fs::create_directories(out);
+        const std::string prefix = std::string("drop-page-") + row.name;
+        for (auto [page, side] : {std::pair{station, "-station.png"}, std::pair{rendered, "-processor.png"}}) {
+            GWorldPtr opaque = myDuplicateGWorld(page);
+            myFillOffscreen(opaque);
+            EXPECT_EQ(WriteImageFile(out / (prefix + side), opaque, ImageFileFormat::png, ImageWriteOptions{}), noErr);
+            myDisposeGWorld(opaque, false);
+        }
+        const rendertest::PageDifference d = rendertest::comparePages(station, rendered);
+        EXPECT_TRUE(d.sameSize);
+        for (int f = 0; f < 3; ++f) {
+            const double mean = frameDifference(station, rendered, 100 * f);
+            EXPECT_LE(mean, row.meanTolerance) << "frame " << f;
+            RecordProperty(std::string(row.name) + "Frame" + std::to_string(f), std::to_string(mean));
+        }
+        if (row.meanTolerance == 0) {
+            EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
+        } else {
+            EXPECT_GT(d.differing, 0) << "the other method was not used";
+        }
+        EXPECT_FALSE(rendertest::isWhite(rendertest::pixelAt(rendered, 250, 150))) << "the third frame is drawn";
+        myDisposeGWorld(station, false);
+    }
 }
 
 } // namespace dropview
