@@ -1,7 +1,9 @@
 // The drop view: paging and automatic filling by table (pictures x frames x pages, print modes 2 and 3, repeat
 // on and off), the page composed in the foreground (saved as drop-view-page.png in the test output folder for a
 // person to look at), an unreadable picture ending the composition, and the background job read back by the job
-// file reader, with its de-duplicated image copies and nothing left behind when no job can be written.
+// file reader, with its de-duplicated image copies and nothing left behind when no job can be written; the page
+// printed through the print dispatcher (its job on a photo printer, its composition for a foreground output), and
+// its job rendered by the processor against its foreground composition (drop-page-*.png in the test output).
 #include "cmake/TestPaths.h"
 #include "foundation/HighQualityResize.h"
 #include "foundation/ImageImportExport.h"
