@@ -871,3 +871,16 @@ void InstallCompositionHooks() {
     };
     InstallFramePreviewCalls(frames);
 }
+
+void InstallDropPagePrinting() {
+    PrintDispatcherCalls calls;
+    calls.dropPageShowsPicture = [](TDropView* page) { return page->GetFirstImageFile() > 0; };
+    calls.writeDropPageJob = [](TDropView* page, bool priority) {
+        return page->CreateJobFile4BackgroundPrinting(priority);
+    };
+    calls.composeDropPage = [](TDropView* page, bool preview, bool toFile) {
+        return page->Draw4Printing(preview, toFile);
+    };
+    calls.dropPageToFirstPage = [](TDropView* page) { page->BackToFirstPage(); };
+    InstallPrintDispatcherCalls(calls);
+}

@@ -77,6 +77,12 @@ public:
     SInt16 GetCurrentPage() const { return fCurrentPage; }
     SInt16 GetNextMarkedImage() const { return fNextMarkedImage; }
     bool IsFirstDragDone() const { return fFirstDragDone; }
+    // After a print the page counts from its first page again (page number 1, page index 0); the frames keep
+    // what they show.
+    void BackToFirstPage() {
+        fCurrentPage = 1;
+        fPageIndex = 0;
+    }
     void SetFirstDragDone(bool done) { fFirstDragDone = done; }
 
     // Drawing
@@ -158,3 +164,6 @@ void RegisterCompositionClasses();
 void InstallDropViewMaker();
 // The station's start-up: the frame-view maker and the preview window's calls to its page view.
 void InstallCompositionHooks();
+// The print dispatcher's calls to the preview window's drag-and-drop page: whether a frame shows a picture, the
+// page's background job, its foreground composition and its return to the first page after a print.
+void InstallDropPagePrinting();

@@ -6,9 +6,12 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/PrinterKinds.h"
 
 #include <functional>
+
+class TDropView;
 
 // What the dispatcher hands a printer handler for one canvas.
 struct tCanvasPrintJob {
@@ -20,6 +23,8 @@ struct tCanvasPrintJob {
     bool background;
     bool priority;
     FSSpec ckTemplate;
+    // The preview window's drag-and-drop page when it composes the page itself; null otherwise.
+    TDropView* dropPage = nullptr;
 };
 
 struct PrintDispatcherCalls {
@@ -34,6 +39,16 @@ struct PrintDispatcherCalls {
     std::function<SInt16(const tCanvasPrintJob& job)> copyOriginals;
     // Prints the preview window's page through the system print dialog with command 177 or 178.
     std::function<void(const tCanvasPrintJob& job, SInt16 command)> chooserPrint;
+
+    // The preview window's drag-and-drop page (the page composition answers: this folder may not include it)
+    // Whether one of its frames shows a picture.
+    std::function<bool(TDropView* page)> dropPageShowsPicture;
+    // Writes the page as a background job and starts the processor; false when no job was left.
+    std::function<bool(TDropView* page, bool priority)> writeDropPageJob;
+    // Composes the page in the foreground: a new offscreen (the caller's), or null after the message.
+    std::function<GWorldPtr(TDropView* page, bool preview, bool toFile)> composeDropPage;
+    // Sets the page back to its first page after a print.
+    std::function<void(TDropView* page)> dropPageToFirstPage;
 
     // Print-to-file, CD and flash settings of the canvas
     // The print-to-file naming mode (4: canvas name, number and image name, the files carry an order).

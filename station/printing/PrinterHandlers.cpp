@@ -3,6 +3,7 @@
 #include "foundation/GrayScale.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/ReaderSlots.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
@@ -412,7 +413,11 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         if (!handler)
             return -1;
         handler->SetSaveToFile(job.toFile);
-        GWorldPtr page = handler->PrepareForPrint(job.imageNumber, job.preview);
+        // A drag-and-drop page composes itself (its frames show the pictures the operator placed).
+        GWorldPtr page = job.dropPage != nullptr ? ReadOr("PrintDispatcherCalls.composeDropPage",
+                                                          InstalledPrintDispatcherCalls().composeDropPage,
+                                                          GWorldPtr(nullptr), job.dropPage, job.preview, job.toFile)
+                                                 : handler->PrepareForPrint(job.imageNumber, job.preview);
         if (!page)
             return -1;
         return handler->DoPrint(page, false) == 0 ? 0 : -1;

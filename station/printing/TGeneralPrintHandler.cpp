@@ -8,6 +8,7 @@
 #include "platform/carbon/Events.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/ChooserPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintingPrefs.h"
 #include "station/input/TImageFileList.h"
@@ -141,8 +142,19 @@ void TGeneralPrintHandler::SetPackageNumberToPrint(SInt16 number) {
 }
 
 tCanvasPrintJob TGeneralPrintHandler::jobForCanvas() const {
-    return tCanvasPrintJob{fPrinterType, &fCanvas,    fImageNumber, fPrintPreview,
-                           fSaveToFile,  fBackground, fPriority,    fCKTemplate};
+    return tCanvasPrintJob{fPrinterType,  &fCanvas,    fImageNumber,
+                           fPrintPreview, fSaveToFile, fBackground,
+                           fPriority,     fCKTemplate, dropPageComposes() ? fDropView : nullptr};
+}
+
+bool TGeneralPrintHandler::dropPageComposes() const {
+    if (fDropView == nullptr)
+        return false;
+    // The template one-up and chroma-key modes print their page through the print view instead.
+    SInt16 mode = ReadOr(NELV_SLOT(previewMode), SInt16(0));
+    if (mode == 0)
+        mode = getMyPreviewPrefs()->defaultPreviewMode;
+    return mode != 5 && mode != 6;
 }
 
 void TGeneralPrintHandler::GetImageNumberToPrint(bool forPackage) {
@@ -151,7 +163,14 @@ void TGeneralPrintHandler::GetImageNumberToPrint(bool forPackage) {
         return;
     if (fAllImagesLoop)
         return;
-    // FIXME: with a drag-and-drop page the page decides (its picture views); the page's print side is not built.
+    if (fDropView != nullptr) {
+        // The page's frames decide: a canvas of the selected picture has one when any frame shows a picture.
+        if (fCanvas.printMode == 1)
+            fImageNumber = ReadOr(NELV_SLOT(dropPageShowsPicture), false, fDropView) ? SInt16(1) : SInt16(-1);
+        else
+            fImageNumber = 1;
+        return;
+    }
     if (forPackage) {
         if (fImageNumber <= 0)
             fImageNumber = ReadOr(NELV_SLOT(previewImageToPrint), SInt16(-1), true);
@@ -231,8 +250,8 @@ SInt16 TGeneralPrintHandler::PrintCanvas() {
     }
     if (!previewOrFile)
         fBackground = true;
-    // FIXME: print mode 3 with a drag-and-drop page marks all images for the print; the page's print side is not
-    // built.
+    // FIXME: print mode 3 with a drag-and-drop page marks all images and prints as mode 2 for the request (the
+    // marks undone after it); the input handler's marking of all images is not used here yet.
     const tCanvasPrintJob job = jobForCanvas();
     if (!ReadOr(NELV_SLOT(canMakePrintHandler), false, job))
         return kPrintFailed;
@@ -242,8 +261,12 @@ SInt16 TGeneralPrintHandler::PrintCanvas() {
         result = ReadOr(NELV_SLOT(copyOriginals), kPrintFailed, job);
     } else if (fPrinterType != kCDKind && fPrinterType != kFlashKind && fBackground) {
         // A job the writer could not make is a print that did not happen: the request stays to be printed again.
-        const OSErr written = ReadOr(NELV_SLOT(writeBackgroundJob), OSErr(paramErr), job);
-        result = written == noErr ? kPrintDone : kPrintFailed;
+        if (job.dropPage != nullptr && getMyAdvanced2Prefs()->printAllCKTemplates == 0) {
+            result = ReadOr(NELV_SLOT(writeDropPageJob), false, fDropView, fPriority) ? kPrintDone : kPrintFailed;
+        } else {
+            const OSErr written = ReadOr(NELV_SLOT(writeBackgroundJob), OSErr(paramErr), job);
+            result = written == noErr ? kPrintDone : kPrintFailed;
+        }
     } else {
         result = ReadOr(NELV_SLOT(printInForeground), kPrintFailed, job);
     }
@@ -492,6 +515,7 @@ SInt16 TGeneralPrintHandler::Print() {
     }
     if (result == kPrintDone)
         CallIfInstalled(NELV_SLOT(savePrintedFiles), fPrintPreview);
-    // FIXME: a drag-and-drop page goes back to its first page here; the page's print side is not built.
+    if (fDropView != nullptr)
+        CallIfInstalled(NELV_SLOT(dropPageToFirstPage), fDropView);
     return result;
 }

@@ -119,6 +119,8 @@ public:
 
 private:
     tCanvasPrintJob jobForCanvas() const;
+    // A drag-and-drop page composes and writes itself, except in the preview window's template modes 5 and 6.
+    bool dropPageComposes() const;
 
     FSSpec fCKTemplate{};
     SInt16 fWhatToPrint = cPrint_Canvas;

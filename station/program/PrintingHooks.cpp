@@ -153,6 +153,8 @@ void InstallPrintingHooks() {
     InstallPrintDispatcherNeighbours();
     // The page composition's frames on drop pages, and the preview window's calls to its page view.
     InstallCompositionHooks();
+    // The dispatcher prints a drag-and-drop page through the page itself.
+    InstallDropPagePrinting();
     // The print view draws image frames through the keying library's renderings.
     InstallFramePrinting();
     InstallLayoutSourcesOfTheStation();

@@ -1,10 +1,13 @@
 // The drop view: paging and automatic filling by table (pictures x frames x pages, print modes 2 and 3, repeat
 // on and off), the page composed in the foreground (saved as drop-view-page.png in the test output folder for a
 // person to look at), an unreadable picture ending the composition, and the background job read back by the job
-// file reader, with its de-duplicated image copies and nothing left behind when no job can be written.
+// file reader, with its de-duplicated image copies and nothing left behind when no job can be written; the page
+// printed through the print dispatcher (its job on a photo printer, its composition for a foreground output), and
+// its job rendered by the processor against its foreground composition (drop-page-*.png in the test output).
 #include "cmake/TestPaths.h"
 #include "foundation/HighQualityResize.h"
 #include "foundation/ImageImportExport.h"
+#include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Events.h"
@@ -16,6 +19,10 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
+#include "prefs/PrintingPrefs.h"
+#include "prefs/SettingsRecords.h"
+#include "processor/render/TSpoolerPrintView.h"
+#include "processor/render/tests/RenderTestSupport.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
@@ -25,10 +32,12 @@
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TImageObject.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 
 #include <fstream>
@@ -554,6 +563,241 @@ TEST_F(DropViewJobTest, AnImageThatCannotBeCopiedRemovesTheHalfWrittenJob) {
     EXPECT_FALSE(view.CreateJobFile4BackgroundPrinting(false));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(filesIn(jobs()).empty()) << "no TempFile stays behind";
+}
+
+// The dispatcher prints a drop page of the preview window's drag-and-drop mode through the page itself: its job
+// for the processor on a photo printer, its own composition for a foreground output. The processor renders that
+// job as the page's foreground composition.
+class DropPagePrintTest : public DropViewJobTest {
+protected:
+    void SetUp() override {
+        DropViewJobTest::SetUp();
+        fs::create_directories(tree() / "Templates");
+        StationFolderReaders folders;
+        folders.templatesFolder = [this] {
+            SInt16 v = 0;
+            SInt32 id = 0;
+            folderID(tree() / "Templates", &v, &id);
+            return FSSpec{v, id, {0}};
+        };
+        InstallStationFolderReaders(folders);
+        CList_AC none;
+        CBufferStream_AC layout;
+        WriteLayoutFile(&layout, tLayoutPage{}, none);
+        const std::vector<UInt8>& bytes = layout.GetBuffer();
+        filetest::writeFile(tree() / "Templates" / "page",
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        tNewCanvasSizesVersion14& canvas = *getCurrentCanvas();
+        filetest::setPascal(canvas.templateFile.name, "page", 63);
+        filetest::setPascal(canvas.name, "Drop 4x3", 31);
+        canvas.printMode = 1;
+        canvas.mirror = 0;
+        canvas.color = 1;
+        canvas.tone = 1;
+        // The station's own answers for the page and the printer handlers; the rest of the road as the station
+        // without its dialogs.
+        PrintDispatcherCalls road;
+        InstallPrinterHandlerCalls(road);
+        road.validateEditableText = [] { return SInt16(0); };
+        road.previewMode = [] { return SInt16(3); };
+        road.promptForOverlayCategory = [] { return false; };
+        road.quantityKeysHeld = [] { return false; };
+        road.writeLog = [](SInt16, SInt16, SInt16, SInt16, SInt16) {};
+        road.savePrintedFiles = [](bool) {};
+        InstallPrintDispatcherCalls(road);
+        InstallDropPagePrinting();
+        savedPrinting = *getMyPrintingPrefs();
+        savedResize = *getMyResizePrefs();
+        getMyPrintingPrefs()->askQuantity = 0;
+        processor::InstallProcessorImagingHooks({[] {}, [] {}});
+    }
+    void TearDown() override {
+        processor::DisposeCurrentImageGWorldPtr();
+        processor::ResetProcessorImagingHooks();
+        *getMyPrintingPrefs() = savedPrinting;
+        *getMyResizePrefs() = savedResize;
+        ResetPrintDispatcherCalls();
+        ResetStationFolderReaders();
+        DropViewJobTest::TearDown();
+    }
+    // The preview window's print of its page: a canvas print with the page view handed over.
+    SInt16 printPage(TDropView& view, bool preview) {
+        TGeneralPrintHandler dispatcher;
+        dispatcher.PrintWhat(cPrint_Canvas, !preview, false);
+        dispatcher.SetPrintPreview(preview);
+        dispatcher.SetDragAndDropView(&view);
+        dispatcher.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
+        return dispatcher.Print();
+    }
+    tPrintingPrefs savedPrinting{};
+    tResizePrefStruct savedResize{};
+};
+
+TEST_F(DropPagePrintTest, APhotoPrinterGetsOneJobOfThePagesPictures) {
+    addPictures(3);
+    TDropView view;
+    show(view, {3, 1, 3});
+    // The page's count stands elsewhere than at its first page before the print.
+    view.BackToFirstPage();
+    view.DoUpdate(TDropView::kPageStepBack, nullptr, &view, nullptr);
+    ASSERT_EQ(view.GetCurrentPage(), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(view, false), kPrintDone);
+    testing::internal::GetCapturedStderr();
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    std::ifstream in(written[0], std::ios::binary);
+    const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tJobFileSummary summary;
+    ASSERT_EQ(ReadJobFileLayout(bytes.data(), bytes.size(), &summary), kJobFileRead);
+    EXPECT_EQ(summary.imageNames, (std::vector<std::string>{"p3.tif", "p1.tif", "p3.tif"}));
+    EXPECT_EQ(filesIn(images()).size(), 2u);
+    EXPECT_EQ(view.GetCurrentPage(), 1) << "back to the first page after the print";
+
+    // A page of the selected picture whose frames show none is refused before anything is written.
+    TDropView empty;
+    show(empty, {0, 0});
+    fs::remove(written[0]);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(empty, false), kPrintFailed);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(filesIn(jobs()).empty());
+}
+
+TEST_F(DropPagePrintTest, AForegroundOutputComposesThePage) {
+    addPictures(2);
+    getMyPreviewPrefs()->highResPrintPreview = 1;
+    getMyPreviewPrefs()->printPreviewDpi = 100;
+    TDropView view;
+    show(view, {2, 1});
+    // The composition the output gets is the page's own: recorded on its way to the printer handler.
+    std::vector<UInt32> framesComposed;
+    const auto compose = InstalledPrintDispatcherCalls().composeDropPage;
+    PrintDispatcherCalls recording;
+    recording.composeDropPage = [&](TDropView* page, bool preview, bool toFile) {
+        EXPECT_EQ(page, &view);
+        EXPECT_TRUE(preview);
+        GWorldPtr composed = compose(page, preview, toFile);
+        if (composed != nullptr) {
+            LockedGWorldInfo pixels(composed);
+            for (int i = 0; i < 2; ++i)
+                framesComposed.push_back(Colour(GWorldInfoRow(pixels.info, 150)[50 + 100 * i]));
+        }
+        return composed;
+    };
+    InstallPrintDispatcherCalls(recording);
+    testing::internal::CaptureStderr();
+    printPage(view, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(framesComposed, (std::vector<UInt32>{Colour(ColourOf(2)), Colour(ColourOf(1))}));
+    EXPECT_TRUE(filesIn(jobs()).empty()) << "a preview writes no job";
+}
+
+// The mean difference per channel of two pages inside the frame of 100 pixels square at (left, 100).
+double frameDifference(GWorldPtr a, GWorldPtr b, int left) {
+    long sum = 0;
+    for (int v = 100; v < 200; ++v)
+        for (int h = left; h < left + 100; ++h) {
+            const rendertest::RGB p = rendertest::pixelAt(a, h, v), q = rendertest::pixelAt(b, h, v);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return double(sum) / (3 * 100 * 100);
+}
+
+// What the processor reports while it renders: nothing this test looks at.
+class QuietJobHost : public TJobPageHost {
+public:
+    void AddFilesToDelete(const FSSpec&) override {}
+    void SetStatus(const std::string&) override {}
+    void SetJobFileName(const std::string&) override {}
+    void SetPrinterAndTemplate(SInt16, const std::string&, const std::string&) override {}
+    void SetImage(GWorldPtr, const std::string&) override {}
+    void PollEvent() override {}
+    void PollEventOnTicks() override {}
+    bool IsProcessingActive() const override { return true; }
+};
+
+// The foreground composition and the processor's rendering of the page's job, by the resize methods of the
+// settings. The pictures are ramps with stripes (rendertest::patternPicture) wider, taller and smaller than their
+// frames, so each is cropped one way or the other and reduced or enlarged: a picture placed, cropped or scaled
+// differently shows as differing pixels. The station's frames reduce with the resampler and enlarge with the
+// QuickDraw copy whatever the settings say; with those two methods in the settings the processor gives the same
+// page pixel for pixel. With another method for one direction the processor resamples where the station copies
+// nearest pixels or the other way round, and the frames drawn so differ by about 0.7 levels per channel on
+// average. The tolerance is a mean of 1 level per channel inside each frame: the same frame read one pixel off
+// differs by about 2, a wrong picture or crop side by tens. Both pages are saved as PNGs for a person to look at.
+TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
+    const fs::path where = folder("sitting");
+    const std::pair<SInt16, SInt16> sizes[] = {{300, 200}, {150, 260}, {80, 90}};
+    for (int i = 0; i < 3; ++i) {
+        GWorldPtr picture = rendertest::patternPicture(sizes[i].first, sizes[i].second, UInt8(40 + 50 * i));
+        const fs::path file = where / ("ramp" + std::to_string(i + 1) + ".tif");
+        ASSERT_EQ(WriteImageFile(file, picture, ImageFileFormat::tiff, ImageWriteOptions{}), noErr);
+        myDisposeGWorld(picture, false);
+        ASSERT_TRUE(pictures.AddFileToList(new TFile(specIn(where, file.filename().string()))));
+    }
+    struct Row {
+        const char* name;
+        SInt16 reduction, enlargement;
+        double meanTolerance;
+    };
+    const Row rows[] = {
+        {"station-methods", 2, 1, 0.0},
+        {"factory-resampler", 2, 2, 1.0},
+        {"copy", 1, 1, 1.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        processor::DisposeCurrentImageGWorldPtr();
+        for (const fs::path& p : filesIn(jobs()))
+            fs::remove(p);
+        getMyResizePrefs()->fields[0] = row.reduction;
+        getMyResizePrefs()->fields[1] = row.enlargement;
+        TDropView view;
+        show(view, {1, 2, 3});
+        GWorldPtr station = view.Draw4Printing(false, false);
+        ASSERT_NE(station, nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(printPage(view, false), kPrintDone);
+        const std::vector<fs::path> written = filesIn(jobs());
+        ASSERT_EQ(written.size(), 1u);
+
+        QuietJobHost host;
+        processor::TSpoolerPrintView renderer(&host);
+        ASSERT_EQ(renderer.ReadObjects(specIn(jobs(), written[0].filename().string())), 0);
+        ASSERT_EQ(renderer.CreateOffscreens(), 0);
+        SInt16 step = 0;
+        for (int guard = 0; guard < 20 && (step = renderer.DrawNextObject()) != processor::kPageComplete; ++guard)
+            ASSERT_EQ(step, processor::kObjectDrawn);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(step, processor::kPageComplete);
+        GWorldPtr rendered = renderer.Page();
+        ASSERT_NE(rendered, nullptr);
+
+        const fs::path out = fs::path(NELV_TEST_OUTPUT_DIR);
+        fs::create_directories(out);
+        const std::string prefix = std::string("drop-page-") + row.name;
+        for (auto [page, side] : {std::pair{station, "-station.png"}, std::pair{rendered, "-processor.png"}}) {
+            GWorldPtr opaque = myDuplicateGWorld(page);
+            myFillOffscreen(opaque);
+            EXPECT_EQ(WriteImageFile(out / (prefix + side), opaque, ImageFileFormat::png, ImageWriteOptions{}), noErr);
+            myDisposeGWorld(opaque, false);
+        }
+        const rendertest::PageDifference d = rendertest::comparePages(station, rendered);
+        EXPECT_TRUE(d.sameSize);
+        for (int f = 0; f < 3; ++f) {
+            const double mean = frameDifference(station, rendered, 100 * f);
+            EXPECT_LE(mean, row.meanTolerance) << "frame " << f;
+            RecordProperty(std::string(row.name) + "Frame" + std::to_string(f), std::to_string(mean));
+        }
+        if (row.meanTolerance == 0) {
+            EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
+        } else {
+            EXPECT_GT(d.differing, 0) << "the other method was not used";
+        }
+        EXPECT_FALSE(rendertest::isWhite(rendertest::pixelAt(rendered, 250, 150))) << "the third frame is drawn";
+        myDisposeGWorld(station, false);
+    }
 }
 
 } // namespace dropview

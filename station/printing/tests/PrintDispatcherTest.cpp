@@ -65,6 +65,13 @@ struct Road {
     bool burnerRunning = false;
     bool session = false;
     std::vector<std::pair<long, long>> sessionItems;
+    // The drag-and-drop page: the jobs it wrote (their priority), whether the foreground output got it to compose,
+    // how often it was set back to its first page.
+    std::vector<bool> dropJobs;
+    std::vector<bool> foregroundWithPage;
+    bool dropJobWritten = true;
+    bool pageShowsPicture = true;
+    int firstPageCalls = 0;
 };
 
 class PrintDispatcher : public PrintingTest {
@@ -169,6 +176,7 @@ protected:
         };
         c.printInForeground = [this](const tCanvasPrintJob& job) {
             road.foreground.push_back(job.kind);
+            road.foregroundWithPage.push_back(job.dropPage != nullptr);
             return road.foregroundResult;
         };
         c.copyOriginals = [](const tCanvasPrintJob&) { return SInt16(0); };
@@ -208,6 +216,13 @@ protected:
         c.writeLog = [this](SInt16 what, SInt16, SInt16, SInt16, SInt16 quantity) {
             road.logLines.push_back({what, quantity});
         };
+        c.dropPageShowsPicture = [this](TDropView*) { return road.pageShowsPicture; };
+        c.writeDropPageJob = [this](TDropView*, bool priority) {
+            road.dropJobs.push_back(priority);
+            return road.dropJobWritten;
+        };
+        c.composeDropPage = [](TDropView*, bool, bool) { return GWorldPtr(nullptr); };
+        c.dropPageToFirstPage = [this](TDropView*) { ++road.firstPageCalls; };
         InstallPrintDispatcherCalls(c);
     }
 
@@ -655,6 +670,60 @@ TEST_F(PrintDispatcher, PreviewsAndFileOutputsAreMadeAtOnceWithoutTheSpoolFolder
     EXPECT_EQ(h.Print(), 0);
     EXPECT_EQ(road.savedPrinted, std::vector<bool>{true});
     EXPECT_TRUE(messages().empty());
+}
+
+// The drag-and-drop page of the preview window composes and writes itself, except in the template modes 5 and 6 and
+// with the advanced option that prints every chroma-key template, where the printer handler does it; a canvas of
+// the selected picture prints when one of the page's frames shows a picture; the page counts from its first page
+// again after the request.
+TEST_F(PrintDispatcher, ADragAndDropPagePrintsThroughThePageInItsOwnMode) {
+    // The dispatcher only hands the page on; it never looks inside.
+    TDropView* page = reinterpret_cast<TDropView*>(&road);
+    struct Case {
+        const char* what;
+        SInt16 mode;
+        bool allTemplates, preview, rush, showsPicture, jobWritten;
+        SInt16 result;
+        std::vector<bool> dropJobs;
+        size_t handlerJobs;
+        std::vector<bool> foregroundWithPage;
+    } cases[] = {
+        {"drag and drop: the page's job", 3, false, false, true, true, true, 0, {true}, 0, {}},
+        {"the page's job not written", 3, false, false, false, true, false, -1, {false}, 0, {}},
+        {"template one-up: the handler's job", 5, false, false, false, true, true, 0, {}, 1, {}},
+        {"chroma-key template: the handler's job", 6, false, false, false, true, true, 0, {}, 1, {}},
+        {"every chroma-key template: the handler's job", 3, true, false, false, true, true, 0, {}, 1, {}},
+        {"preview: the page composes", 3, false, true, false, true, true, 0, {}, 0, {true}},
+        {"preview in mode 5: the handler composes", 5, false, true, false, true, true, 0, {}, 0, {false}},
+        {"no frame shows a picture", 3, false, false, false, false, true, -1, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        road = Road{};
+        road.previewMode = c.mode;
+        road.pageShowsPicture = c.showsPicture;
+        road.dropJobWritten = c.jobWritten;
+        getMyAdvanced2Prefs()->printAllCKTemplates = c.allTemplates ? 1 : 0;
+        alerts->clear();
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        h.PrintWhat(cPrint_Canvas, !c.preview, c.rush);
+        h.SetPrintPreview(c.preview);
+        h.SetDragAndDropView(page);
+        // The page decides the picture, not the number the caller gave; with every chroma-key template printed the
+        // caller's number stands.
+        h.SetImageNumberToPrint(c.allTemplates ? 1 : 0);
+        EXPECT_EQ(h.Print(), c.result);
+        EXPECT_EQ(road.dropJobs, c.dropJobs);
+        EXPECT_EQ(road.jobQuantities.size(), c.handlerJobs);
+        EXPECT_EQ(road.foregroundWithPage, c.foregroundWithPage);
+        EXPECT_EQ(road.firstPageCalls, 1);
+        EXPECT_EQ(road.logLines.size(), c.result == 0 ? 1u : 0u);
+        if (!c.showsPicture) {
+            EXPECT_EQ(messages(), std::vector<std::string>{"There is no image to print. Select an image first."});
+        }
+    }
+    getMyAdvanced2Prefs()->printAllCKTemplates = 0;
 }
 
 } // namespace
