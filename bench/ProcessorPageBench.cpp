@@ -225,21 +225,6 @@ void BM_JobPage(benchmark::State& state) {
     Configure(1, 2, 0);
 }
 
-// Runs the program to its end with its output thrown away; true when it ended well.
-bool Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const bool started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return started && bench::EndedWell(child);
-}
-
 void BM_VipsPage(benchmark::State& state) {
     const BenchFiles& f = Files();
     ::setenv("VIPS_CONCURRENCY", std::to_string(state.range(0)).c_str(), 1);
@@ -270,7 +255,7 @@ void BM_VipsPage(benchmark::State& state) {
                                          "--background",
                                          background};
     for (auto _ : state)
-        if (!Run(thumbnail) || !Run(join) || !Run(embed)) {
+        if (!bench::RunQuietly(thumbnail) || !bench::RunQuietly(join) || !bench::RunQuietly(embed)) {
             state.SkipWithError("vips failed or is not installed (scripts/setup installs libvips-tools)");
             break;
         }
@@ -281,7 +266,7 @@ void BM_VipsPage(benchmark::State& state) {
 void BM_VipsStarts(benchmark::State& state) {
     for (auto _ : state)
         for (int i = 0; i < 3; ++i)
-            if (!Run({"vips", "--version"})) {
+            if (!bench::RunQuietly({"vips", "--version"})) {
                 state.SkipWithError("vips is not installed");
                 return;
             }
