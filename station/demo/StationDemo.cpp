@@ -239,18 +239,21 @@ bool StationDemo::Prepare(std::string* failure) {
         SInt16 printMode;
     };
     const CanvasRow canvases[] = {{kDemoPairCanvas, kDemoPairTemplate, 1}, {kDemoTrioCanvas, kDemoTrioTemplate, 3}};
-    tNewCanvasSizesVersion14* list = getThePrinterCanvas(kStationDemoPrinterKind);
-    for (size_t i = 0; i < std::size(canvases); ++i) {
-        tNewCanvasSizesVersion14& canvas = list[i];
+    auto setCanvas = [](tNewCanvasSizesVersion14& canvas, const CanvasRow& row) {
         initializeCanvasStruct(&canvas);
         canvas.inUse = 1;
-        setPascal(canvas.name, canvases[i].name, sizeof canvas.name - 1);
-        setPascal(canvas.templateFile.name, canvases[i].templateName, 63);
-        canvas.printMode = canvases[i].printMode;
+        setPascal(canvas.name, row.name, sizeof canvas.name - 1);
+        setPascal(canvas.templateFile.name, row.templateName, 63);
+        canvas.printMode = row.printMode;
         canvas.resolution = 300;
         canvas.color = 1;
         canvas.tone = 1;
-    }
+    };
+    tNewCanvasSizesVersion14* list = getThePrinterCanvas(kStationDemoPrinterKind);
+    for (size_t i = 0; i < std::size(canvases); ++i)
+        setCanvas(list[i], canvases[i]);
+    // Print-to-file set 1 has the pair canvas too; its set item names set 1 from the factory values.
+    setCanvas(getThePrinterCanvas(kStationDemoUploadKind)[0], canvases[0]);
 
     tPrintPackage package;
     setPascal(package.name, kDemoPackageName, 31);
@@ -330,15 +333,24 @@ SInt16 StationDemo::PrintPackage() {
     return printRequest(request, "Package " + std::to_string(fPackage));
 }
 
-SInt16 StationDemo::PrintCanvas(SInt16 slot, SInt16 picture) {
+SInt16 StationDemo::printCanvasOf(tPrinterType kind, SInt16 slot, SInt16 picture, const std::string& what) {
     // The operator's choice of printer and canvas, as the canvas menu makes it.
-    setMyPrinterType(kStationDemoPrinterKind);
+    setMyPrinterType(kind);
     setCurrentCanvasNumber(slot);
-    SetCurrentCanvas(&getThePrinterCanvas(kStationDemoPrinterKind)[slot - 1]);
+    SetCurrentCanvas(&getThePrinterCanvas(kind)[slot - 1]);
     PreviewPrintRequest request;
     request.what = 0;
     request.throughProcessor = true;
     request.setsCanvas = true;
     request.imageNumber = picture;
-    return printRequest(request, "Canvas " + std::to_string(slot));
+    return printRequest(request, what);
+}
+
+SInt16 StationDemo::PrintCanvas(SInt16 slot, SInt16 picture) {
+    return printCanvasOf(kStationDemoPrinterKind, slot, picture, "Canvas " + std::to_string(slot));
+}
+
+SInt16 StationDemo::PrintToFileSet(SInt16 picture) {
+    return printCanvasOf(kStationDemoUploadKind, 1, picture,
+                         "Canvas \"" + std::string(kDemoPairCanvas) + "\" on print-to-file set 1");
 }

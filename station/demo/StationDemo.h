@@ -26,6 +26,10 @@ struct StationDemoFolders {
 // demonstration simulates (its printer type 1).
 constexpr tPrinterType kStationDemoPrinterKind = 1;
 
+// The printer kind of the upload road: print-to-file set 1, which the print processor writes into the set's folder
+// and, with the set's web-upload option on, as a web-upload copy for the uploader.
+constexpr tPrinterType kStationDemoUploadKind = 25;
+
 // The sample canvases of the package, slots 1 and 2 of the printer's canvas list: two frames showing the selected
 // picture, and three frames showing all pictures in turn (printed twice).
 inline constexpr const char* kDemoPairCanvas = "4x6 Pair";
@@ -54,6 +58,9 @@ public:
     // The canvas of that slot (1: the pair, 2: the trio) made the current one and printed through the processor
     // with the picture of that number selected, as the preview window's print command asks for it.
     SInt16 PrintCanvas(SInt16 slot, SInt16 picture);
+    // The pair canvas printed through the processor on print-to-file set 1 with the picture of that number
+    // selected, as the preview window's print command asks for it.
+    SInt16 PrintToFileSet(SInt16 picture);
 
     // What the run left and asked for.
     std::filesystem::path PrintJobsFolder() const;
@@ -70,6 +77,7 @@ public:
 private:
     void say(const std::string& line) const;
     SInt16 printRequest(const struct PreviewPrintRequest& request, const std::string& what);
+    SInt16 printCanvasOf(tPrinterType kind, SInt16 slot, SInt16 picture, const std::string& what);
     // The frames side by side; with a caption, on a pale blue ground with the caption beneath them.
     bool writeTemplate(const char* name, int frames, const char* caption, std::string* failure);
 

@@ -5,6 +5,7 @@
 // writer and the reader below hold to one layout.
 #pragma once
 
+#include "foundation/ColorProfiles.h" // kColorSyncPrefsSize: the colour-management record the header carries
 #include "foundation/StoredRecords.h"
 #include "platform/carbon/MacTypes.h"
 
@@ -19,7 +20,6 @@ constexpr UInt16 kJobFileVersionWord = 47161;
 constexpr OSType kJobFileType = FOUR_CHAR_CODE("hvkj");
 constexpr OSType kJobFileCreator = FOUR_CHAR_CODE("HVKb");
 
-constexpr long kColorSyncPrefsSize = 47550;
 constexpr long kSpecialPrintToFileSize = 726;
 constexpr long kDatabaseFlagOffset = 362; // 16-bit, inside the special print-to-file record
 constexpr long kRecordStructSize = 10496; // 41 strings of 256 bytes

@@ -19,6 +19,7 @@
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/TPrintToFileHandler.h"
 #include "station/printing/TPrintView.h"
 #include "widgets/TMyProgressIndicator.h"
 
@@ -57,7 +58,13 @@ struct tHandlerKind {
     const char* name;
     SInt16 family;
     SInt16 characteristics;
+    // The classes with outputs of their own are made by their own maker; the models are table entries.
+    TNelvPrintHandler* (*make)() = nullptr;
 };
+
+TNelvPrintHandler* makePrintToFileHandler() {
+    return new TPrintToFileHandler;
+}
 
 // The factory's table: kind → class (family, characteristics id). A null name is the base class; kinds with no
 // entry give no handler.
@@ -107,7 +114,7 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
     case 26:
     case 27:
     case 28:
-        *out = {"TPrintToFileHandler", 0, 0};
+        *out = {"TPrintToFileHandler", 0, 0, makePrintToFileHandler};
         return true;
     case 18:
         *out = {"TSonyD50PrintHandler", kSonyFamily, 8};
@@ -149,6 +156,8 @@ const char* PrintHandlerClassName(const TNelvPrintHandler* handler) {
         return nullptr;
     if (auto* model = dynamic_cast<const TModelPrintHandler*>(handler))
         return model->fName;
+    if (dynamic_cast<const TPrintToFileHandler*>(handler))
+        return "TPrintToFileHandler";
     return "TNelvPrintHandler";
 }
 
@@ -160,8 +169,9 @@ TNelvPrintHandler* CreatePrintHandler(SInt16 printerType, const tNewCanvasSizesV
             DisplayNormalMessage("Printer Currently Not Supported!");
         return nullptr;
     }
-    TNelvPrintHandler* handler =
-        kind.name ? new TModelPrintHandler(kind.name, kind.family, kind.characteristics) : new TNelvPrintHandler;
+    TNelvPrintHandler* handler = kind.make   ? kind.make()
+                                 : kind.name ? new TModelPrintHandler(kind.name, kind.family, kind.characteristics)
+                                             : new TNelvPrintHandler;
     handler->SetCanvas(canvas);
     handler->InitializePrinterSettings();
     handler->SetPrinterType(printerType);
@@ -382,6 +392,15 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         TNelvPrintHandler* handler = CreatePrintHandler(job.kind, job.canvas);
         DestroyPrintHandler(job.kind, handler);
         return handler != nullptr;
+    };
+    // The order files of a print-to-file canvas: the picture's own file copied into the print-to-file folder.
+    // FIXME: the CD and flash handlers, which copy originals too, are not built; their originals are not copied.
+    calls.copyOriginals = [](const tCanvasPrintJob& job) -> SInt16 {
+        std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
+        auto* toFile = dynamic_cast<TPrintToFileHandler*>(handler.get());
+        if (toFile == nullptr || !toFile->IsOrderMode())
+            return -1;
+        return toFile->SendOrderFile(job.imageNumber, job.preview);
     };
     calls.writeBackgroundJob = [](const tCanvasPrintJob& job) -> OSErr {
         std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));

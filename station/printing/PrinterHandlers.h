@@ -79,6 +79,6 @@ bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
 // The template file of a canvas in the template folder.
 FSSpec CanvasTemplateFile(const tNewCanvasSizesVersion14& canvas);
 
-// Fills the dispatcher's printer-handler slots: canMakePrintHandler, writeBackgroundJob, printInForeground and
-// quantityFromPrefs.
+// Fills the dispatcher's printer-handler slots: canMakePrintHandler, writeBackgroundJob, printInForeground,
+// copyOriginals (the print-to-file order files) and quantityFromPrefs.
 void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls);

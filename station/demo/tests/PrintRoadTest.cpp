@@ -1,10 +1,13 @@
-// The road of one print, each program a process of its own as an operator runs them: the station's scripted
-// operator prints a package into the print processor's spool folder; Nelv-Processor, started headless beside it,
-// renders each job into a printer-data file in the print center's "Jobs To Be Printed"; the print center's
-// demonstration program prints those on a simulated printer. The page bytes the printer received must be the pages
-// the processor rendered, each once.
+// The roads of a print, each program a process of its own as an operator runs them. The printer road: the
+// station's scripted operator prints a package into the print processor's spool folder; Nelv-Processor, started
+// headless beside it, renders each job into a printer-data file in the print center's "Jobs To Be Printed"; the
+// print center's demonstration program prints those on a simulated printer. The page bytes the printer received
+// must be the pages the processor rendered, each once. The upload road: a canvas printed on a print-to-file set
+// whose web-upload option is on; the processor writes the set's file and its web-upload copy; Nelv-FTPUploader
+// sends the copy to a photo web service of the test's own, which must get it once, with the customer data.
 #include "cmake/TestPaths.h"
 #include "platform/files/Files.h"
+#include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
 
@@ -93,14 +96,13 @@ protected:
 
     // Starts a program with the test's own home and folder registry, its output into `log`.
     pid_t start(const std::vector<std::string>& arguments, const fs::path& log) {
-        std::vector<std::string> env = {"HOME=" + (fTemp.path() / "home").string(),
-                                        "XDG_CONFIG_HOME=" + (fTemp.path() / "config").string(),
-                                        "XDG_DATA_HOME=" + (fTemp.path() / "data").string(),
-                                        "XDG_STATE_HOME=" + (fTemp.path() / "data").string(),
-                                        "XDG_RUNTIME_DIR=" + (fTemp.path() / "run").string(),
-                                        "NELV_FOLDER_REGISTRY=" + (fTemp.path() / "folder-ids").string(),
-                                        "NELV_PRESENTER=headless",
-                                        "PATH=/usr/bin:/bin"};
+        std::vector<std::string> env = {
+            "HOME=" + (fTemp.path() / "home").string(), "XDG_CONFIG_HOME=" + (fTemp.path() / "config").string(),
+            "XDG_DATA_HOME=" + (fTemp.path() / "data").string(), "XDG_STATE_HOME=" + (fTemp.path() / "data").string(),
+            "XDG_RUNTIME_DIR=" + (fTemp.path() / "run").string(),
+            "NELV_FOLDER_REGISTRY=" + (fTemp.path() / "folder-ids").string(), "NELV_PRESENTER=headless",
+            // No session bus: a password goes to the 0600 file, never into a keyring.
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (fTemp.path() / "no-bus").string(), "PATH=/usr/bin:/bin"};
         std::vector<char*> envp;
         for (std::string& entry : env)
             envp.push_back(entry.data());
@@ -134,20 +136,26 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Three pictures of different sizes, so that the pages differ; written an hour ago, so settled at the first
+    // look.
+    fs::path writePictures() {
+        const fs::path pictures = fTemp.path() / "Pictures";
+        for (int i = 1; i <= 3; ++i) {
+            const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(32 + 8 * i, 24);
+            const fs::path file = pictures / ("IMG_000" + std::to_string(i) + ".JPG");
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        return pictures;
+    }
+
     TempFolder fTemp;
     std::vector<pid_t> fRunning;
 };
 
 TEST_F(PrintRoad, APackagePrintedAtTheStationReachesTheSimulatedPrinterAsTheProcessorRenderedIt) {
-    const fs::path pictures = fTemp.path() / "Pictures";
-    for (int i = 1; i <= 3; ++i) {
-        // Pictures of different sizes, so that the pages differ; written an hour ago, so settled at the first look.
-        const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(32 + 8 * i, 24);
-        const fs::path file = pictures / ("IMG_000" + std::to_string(i) + ".JPG");
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    }
+    const fs::path pictures = writePictures();
 
     // 1. The station's operator prints the package: two job files in the spool folder.
     const pid_t station = start({nelvTestPath("NELV_STATION_DEMO_EXECUTABLE"), spool().string(), pictures.string(),
@@ -220,6 +228,122 @@ TEST_F(PrintRoad, APackagePrintedAtTheStationReachesTheSimulatedPrinterAsTheProc
         ++printed[{size_t(std::stoull(count)), UInt32(std::stoul(sum))}];
     }
     EXPECT_EQ(printed, rendered) << readFile(journal);
+}
+
+// Percent-escapes undone, as the service reads a file location.
+std::string percentDecoded(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            plain += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+TEST_F(PrintRoad, APrintOnASetWithWebUploadReachesThePhotoServiceOnceWithTheCustomerData) {
+    const fs::path pictures = writePictures();
+    // The set's folder, and the web-upload folder named after the customer inside the uploader's source folder.
+    const fs::path setFolder = fTemp.path() / "Set Files";
+    const fs::path source = fTemp.path() / "Uploads";
+    const fs::path webUpload = source / "Lincoln School";
+    const fs::path mirror = fTemp.path() / "Mirror";
+    for (const fs::path& folder : {setFolder, webUpload, mirror})
+        fs::create_directories(folder);
+
+    // 1. The station's operator prints the pair canvas on print-to-file set 1: one job of the set's kind.
+    const pid_t station = start({nelvTestPath("NELV_STATION_DEMO_EXECUTABLE"), spool().string(), pictures.string(),
+                                 (fTemp.path() / "Work").string(), "--print-to-file-set"},
+                                fTemp.path() / "station.log");
+    ASSERT_GT(station, 0);
+    ASSERT_EQ(finish(station, false), 0) << readFile(fTemp.path() / "station.log");
+    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
+    ASSERT_EQ(wholeFilesIn(printJobs).size(), 1u) << readFile(fTemp.path() / "station.log");
+
+    // 2. The processor's settings: set 1 writes JPEG files with the upload metadata, its web-upload option on.
+    const pid_t settings =
+        start({nelvTestPath("NELV_UPLOAD_ROAD_SETTINGS_EXECUTABLE"), setFolder.string(), webUpload.string()},
+              fTemp.path() / "settings.log");
+    ASSERT_GT(settings, 0);
+    ASSERT_EQ(finish(settings, false), 0) << readFile(fTemp.path() / "settings.log");
+
+    // 3. The processor writes the set's file and the web-upload copy, and takes the job off the queue.
+    const fs::path processorLog = fTemp.path() / "processor.log";
+    const pid_t processor =
+        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+    ASSERT_GT(processor, 0);
+    const auto webCopies = [&] {
+        std::vector<fs::path> copies;
+        for (const fs::path& file : wholeFilesIn(webUpload))
+            if (file.filename().string().front() != '.')
+                copies.push_back(file);
+        return copies;
+    };
+    EXPECT_TRUE(waitUntil([&] { return webCopies().size() == 1; }, 60s)) << readFile(processorLog);
+    EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(printJobs).empty(); }, 10s));
+    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+    EXPECT_EQ(readFile(processorLog).find("was read while empty"), std::string::npos) << readFile(processorLog);
+    const fs::path setFile = setFolder / "IMG_0001.jpg";
+    ASSERT_TRUE(fs::is_regular_file(setFile)) << readFile(processorLog);
+    ASSERT_EQ(webCopies().size(), 1u);
+    const fs::path webCopy = webCopies().front();
+    EXPECT_EQ(webCopy.filename(), "IMG_0001_0001.JPG");
+    const std::string copyBytes = readFile(webCopy);
+
+    // 4. The uploader sends it to the photo web service of the test's own and files it in its mirror folder.
+    testing_support::LoopbackHttpServer service;
+    service.addReply({200, "<reply><status>OK</status><message>Picture saved</message></reply>"});
+    std::ofstream(fTemp.path() / "config" / "com.nelv.ftpuploader.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        << "\t<key>prefLocalSourceUploadFolder</key><string>" << source.string() << "</string>\n"
+        << "\t<key>prefLocalMasterMirrorSiteFolder</key><string>" << mirror.string() << "</string>\n"
+        << "\t<key>userLoginName</key><string>road</string>\n"
+        << "\t<key>userLoginPassword</key><string>road-password</string>\n"
+        << "\t<key>userEnteredEventName</key><string>Spring Pictures</string>\n"
+        << "\t<key>prefQelURL</key><string>" << service.url("/upload") << "</string>\n"
+        << "\t<key>prefAllowPlainHttpLogin</key><true/>\n"
+        << "\t<key>prefAutoStartUploadAtStartup</key><true/>\n"
+        << "\t<key>prefShowWindowAtStartup</key><false/>\n"
+        << "\t<key>prefDoCopyOldFtpPref</key><true/>\n"
+        << "</dict>\n</plist>\n";
+    const fs::path uploaderLog = fTemp.path() / "uploader.log";
+    const pid_t uploader = start({nelvTestPath("NELV_UPLOADER_EXECUTABLE")}, uploaderLog);
+    ASSERT_GT(uploader, 0);
+    EXPECT_TRUE(service.waitForRequests(1, 90)) << readFile(uploaderLog);
+    const fs::path mirrored = mirror / "Lincoln School" / "IMG_0001_0001.JPG";
+    EXPECT_TRUE(waitUntil([&] { return fs::is_regular_file(mirrored); }, 20s)) << readFile(uploaderLog);
+    EXPECT_EQ(finish(uploader, true), 0) << readFile(uploaderLog);
+    EXPECT_TRUE(webCopies().empty());
+
+    // The picture arrived once, as the processor wrote it, with the customer, the event and the location of the
+    // set's file it was made from.
+    const std::vector<testing_support::RecordedRequest> requests = service.requests();
+    ASSERT_EQ(requests.size(), 1u) << readFile(uploaderLog);
+    const auto fields =
+        testing_support::ParseMultipartFormData(requests[0].headers.at("content-type"), requests[0].body);
+    ASSERT_TRUE(fields.has_value());
+    std::map<std::string, std::string> texts;
+    int pictureFields = 0;
+    for (const testing_support::MultipartField& field : *fields) {
+        if (!field.fileName) {
+            texts[field.name] = field.data;
+            continue;
+        }
+        ++pictureFields;
+        EXPECT_EQ(field.name, "imgfile");
+        EXPECT_EQ(*field.fileName, "IMG_0001_0001.JPG");
+        EXPECT_EQ(field.contentType.value_or(""), "image/jpeg");
+        EXPECT_TRUE(field.data == copyBytes) << "the picture is not the web-upload copy";
+    }
+    EXPECT_EQ(pictureFields, 1);
+    EXPECT_EQ(texts["client"], "Lincoln School");
+    EXPECT_EQ(texts["event"], "Spring Pictures");
+    EXPECT_EQ(texts["username"], "road");
+    EXPECT_EQ(percentDecoded(texts["localfilelocation"]), setFile.string());
+    EXPECT_EQ(readFile(mirrored), copyBytes);
 }
 
 } // namespace print_road

@@ -152,6 +152,26 @@ TEST_F(StationPrintRoad, ACanvasPrintedFromThePreviewLeavesOneJob) {
         ADD_FAILURE() << "shown: " << request.message;
 }
 
+// The pair canvas on print-to-file set 1: a background job of the set's kind for the processor to write as files.
+TEST_F(StationPrintRoad, ACanvasPrintedOnAPrintToFileSetLeavesOneJobOfTheSetsKind) {
+    StationDemo demo({spool(), pictures(), work()});
+    demo.report = [](const std::string&) {};
+    std::string failure;
+    ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+    ASSERT_EQ(demo.TakeSitting(10), 3);
+    ASSERT_EQ(demo.PrintToFileSet(1), 0);
+    EXPECT_EQ(StationDemo::FilesIn(demo.PrintJobsFolder()), Names{"IMG_0001.JPG_4x6 Pair"});
+    SInt16 result = -1;
+    const tJobFileSummary summary = readJob(demo.PrintJobsFolder() / "IMG_0001.JPG_4x6 Pair", &result);
+    ASSERT_EQ(result, kJobFileRead);
+    EXPECT_EQ(summary.printerKind, kStationDemoUploadKind);
+    EXPECT_EQ(summary.canvasName, kDemoPairCanvas);
+    EXPECT_EQ(summary.imageNames, (Names{"IMG_0001.JPG", "IMG_0001.JPG"}));
+    EXPECT_EQ(demo.ProcessorLaunchRequests(), 1);
+    for (const AlertRequest& request : fAlerts->requests())
+        ADD_FAILURE() << "shown: " << request.message;
+}
+
 // The program, run once on its own folders: it ends with 0, says what it did and leaves the jobs.
 TEST_F(StationPrintRoad, TheDemonstrationProgramLeavesTheJobFilesAndSaysSo) {
     for (const char* folder : {"home", "config", "data", "run"})

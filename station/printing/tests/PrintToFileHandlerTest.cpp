@@ -1,0 +1,211 @@
+// The print-to-file handler's own work in the foreground: a composed page saved as numbered files in the
+// print-to-file folder, turned to the wanted orientation when the settings ask for it, and the order mode's copy of
+// the picture's own file.
+
+#include "foundation/ColorProfiles.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/testsupport/ImageFileTestReaders.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/macapp/TFile.h"
+#include "prefs/FolderReferences.h"
+#include "prefs/PrintToFilePrefs.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/PrintImageInfo.h"
+#include "station/printing/TPrintToFileHandler.h"
+#include "station/printing/tests/PrintingTestSupport.h"
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+void setPascal(unsigned char* field, const std::string& text) {
+    field[0] = static_cast<unsigned char>(text.size());
+    std::memcpy(field + 1, text.data(), text.size());
+}
+
+class PrintToFileHandlerTest : public PrintingTest {
+protected:
+    void SetUp() override {
+        PrintingTest::SetUp();
+        fs::create_directories(tree() / "defaults");
+        cocoa::SetUserDefaultsFolder(tree() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.printtofilehandler");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        fSaved = *getMyPrintToFilePrefs();
+        setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
+        fs::create_directories(output());
+        SaveFSSpecAsAliasHandle(specIn(tree(), "Output"), kPrintToFileFolderAliasID);
+        setPascal(fCanvas.name, "5x7");
+        setPrintImageInfoDoPrintQuantity(1);
+        // Colour management off: the pages are saved as composed.
+        ColorSyncReaders colorSync;
+        colorSync.colorSyncPrefs = [this] { return fColorSync.data(); };
+        colorSync.printerType = [] { return SInt16(17); };
+        colorSync.status = [](ConstStr255Param) {};
+        InstallColorSyncReaders(colorSync);
+    }
+    void TearDown() override {
+        ResetColorSyncReaders();
+        setPrintImageInfoDoPrintQuantity(1);
+        *getMyPrintToFilePrefs() = fSaved;
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        PrintingTest::TearDown();
+    }
+
+    fs::path output() const { return tree() / "Output"; }
+    Names outputFiles() const {
+        Names names;
+        for (const auto& entry : fs::directory_iterator(output()))
+            if (entry.path().filename().string().rfind("._", 0) != 0)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::unique_ptr<TNelvPrintHandler> handler(SInt16 kind = 17) {
+        return std::unique_ptr<TNelvPrintHandler>(CreatePrintHandler(kind, &fCanvas));
+    }
+    static GWorldPtr page(SInt16 width, SInt16 height) {
+        const Rect bounds{0, 0, height, width};
+        const RGBColor grey{0x8000, 0x8000, 0x8000};
+        return myNewColoredGWorld(&bounds, &grey);
+    }
+    // Width and height from a PNG's header.
+    static std::pair<int, int> pngSize(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        auto big = [&](int at) {
+            return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+        };
+        return {big(16), big(20)};
+    }
+
+    tNewCanvasSizesVersion14 fCanvas{};
+    tPrintToFilePrefs fSaved{};
+    std::vector<UInt8> fColorSync = std::vector<UInt8>(kColorSyncPrefsSize, 0);
+    ImageFileTestReaders fImageReaders;
+};
+
+// Every print-to-file kind gets the handler, and a set kind is never in the order mode (that is kind 17's).
+TEST_F(PrintToFileHandlerTest, EveryPrintToFileKindGetsTheHandler) {
+    getMyPrintToFilePrefs()->namingMode = kPrintToFileNameCopyPicture;
+    for (SInt16 kind : {17, 25, 26, 27, 28}) {
+        auto made = handler(kind);
+        auto* toFile = dynamic_cast<TPrintToFileHandler*>(made.get());
+        ASSERT_NE(toFile, nullptr) << kind;
+        EXPECT_EQ(toFile->IsOrderMode(), kind == 17) << kind;
+    }
+}
+
+TEST_F(PrintToFileHandlerTest, EachCopyIsSavedUnderTheNextFreeNumber) {
+    struct Case {
+        const char* name;
+        SInt16 quantity;
+        Names before;
+        Names after;
+    } cases[] = {
+        {"three copies into an empty folder", 3, {}, {"Print_1.png", "Print_2.png", "Print_3.png"}},
+        {"a quantity of 0 saves once", 0, {}, {"Print_1.png"}},
+        {"taken numbers are passed over", 2, {"Print_1.png"}, {"Print_1.png", "Print_2.png", "Print_3.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(output());
+        fs::create_directories(output());
+        for (const std::string& name : c.before)
+            filetest::writeFile(output() / name, "taken");
+        tPrintToFilePrefs& settings = *getMyPrintToFilePrefs();
+        settings.fileFormat = 9;
+        setPascal(settings.extension, ".png");
+        setPrintImageInfoDoPrintQuantity(c.quantity);
+        EXPECT_EQ(handler()->DoPrint(page(30, 20), false), 0);
+        EXPECT_EQ(outputFiles(), c.after);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(PrintToFileHandlerTest, APageOfTheOtherOrientationIsTurnedOnlyWhenTheSettingsSaySo) {
+    struct Case {
+        SInt16 width, height, wanted, rotate;
+        std::pair<int, int> saved;
+    } cases[] = {
+        {60, 40, 2, 1, {40, 60}}, // landscape, portrait wanted: turned
+        {60, 40, 2, 0, {60, 40}}, // the flag clear: as composed
+        {40, 60, 1, 1, {60, 40}}, // portrait, landscape wanted: turned
+        {60, 40, 1, 1, {60, 40}}, // already landscape
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " wanted " << c.wanted);
+        fs::remove_all(output());
+        fs::create_directories(output());
+        tPrintToFilePrefs& settings = *getMyPrintToFilePrefs();
+        settings.fileFormat = 9;
+        setPascal(settings.extension, ".png");
+        settings.wantedOrientation = c.wanted;
+        settings.forceOrientation = c.rotate;
+        ASSERT_EQ(handler()->DoPrint(page(c.width, c.height), false), 0);
+        ASSERT_EQ(outputFiles(), Names{"Print_1.png"});
+        EXPECT_EQ(pngSize(output() / "Print_1.png"), c.saved);
+    }
+}
+
+TEST_F(PrintToFileHandlerTest, NoPageNoFolderOrAFailedSaveIsAFailedPrint) {
+    // No page, and a folder whose stored reference finds nothing: -1 without a message.
+    EXPECT_EQ(handler()->DoPrint(nullptr, false), -1);
+    fs::remove_all(output());
+    EXPECT_EQ(handler()->DoPrint(page(10, 10), false), -1);
+    EXPECT_TRUE(messages().empty());
+    // A folder no file can be written into, whoever runs the test: the message, and the print is not reported as
+    // done.
+    SaveFSSpecAsAliasHandle(specIn("/", "proc"), kPrintToFileFolderAliasID);
+    getMyPrintToFilePrefs()->fileFormat = 9;
+    setPascal(getMyPrintToFilePrefs()->extension, ".png");
+    EXPECT_EQ(handler()->DoPrint(page(10, 10), false), -1);
+    EXPECT_EQ(messages(), Names{"An error occured while trying to save the file!"});
+}
+
+TEST_F(PrintToFileHandlerTest, TheOrderModeCopiesThePicturesOwnFile) {
+    fs::create_directories(tree() / "Sitting");
+    filetest::writeFile(tree() / "Sitting" / "IMG_0042.jpg", "the picture's bytes");
+    TNELVFileHandler input;
+    setCurrentInputHandler(&input);
+    ASSERT_TRUE(input.AddToList(new TFile(specIn(tree() / "Sitting", "IMG_0042.jpg"))));
+    input.SetCurrentFile(1);
+    getMyPrintToFilePrefs()->namingMode = kPrintToFileNameCopyPicture;
+    setPrintImageInfoDoPrintQuantity(2);
+
+    // A preview shows that it cannot be done and copies nothing.
+    EXPECT_EQ(handler()->PrepareForPrint(1, true), nullptr);
+    EXPECT_EQ(messages(), Names{"Can not do a preview!"});
+    EXPECT_TRUE(outputFiles().empty());
+    // Each order of the picture is its own copy, numbered on; nothing is composed and DoPrint has nothing to do.
+    for (int order = 0; order < 2; ++order) {
+        auto made = handler();
+        EXPECT_EQ(made->PrepareForPrint(1, false), nullptr);
+        EXPECT_EQ(made->DoPrint(nullptr, false), 0);
+    }
+    EXPECT_EQ(outputFiles(), (Names{"5x7_2_IMG_0042_1.jpg", "5x7_2_IMG_0042_2.jpg"}));
+    std::ifstream in(output() / "5x7_2_IMG_0042_1.jpg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the picture's bytes");
+    // The dispatcher's road to it: an order-file canvas's originals go through the handler.
+    PrintDispatcherCalls calls;
+    InstallPrinterHandlerCalls(calls);
+    ASSERT_TRUE(calls.copyOriginals);
+    tCanvasPrintJob job{17, &fCanvas, 1, false, false, true, false, {}};
+    EXPECT_EQ(calls.copyOriginals(job), 0);
+    EXPECT_EQ(outputFiles().size(), 3u);
+    job.kind = 25; // a set's canvas has no order mode
+    EXPECT_EQ(calls.copyOriginals(job), -1);
+    input.ClearFileList();
+    setCurrentInputHandler(nullptr);
+}
+
+} // namespace
