@@ -31,9 +31,7 @@ void InstallPrintDispatcherNeighbours() {
     // The printer handlers: whether one can be made, the background job writer, the foreground output and the
     // quantity of the printer panels' records.
     InstallPrinterHandlerCalls(print);
-    // FIXME: the copy of the original files and the system print dialog's page print; until they are built both
-    // fail (-1) or do nothing.
-    print.copyOriginals = [](const tCanvasPrintJob&) { return SInt16(-1); };
+    // FIXME: the system print dialog's page print; until it is built it does nothing.
     print.chooserPrint = [](const tCanvasPrintJob&, SInt16) {};
     print.printToFileNamingMode = [] { return getMyPrintToFilePrefs()->namingMode; };
     print.printToFileFolderValid = [] { return validateIfAliasHandle(getMyPrintToFilePrefs()->folder); };
