@@ -313,6 +313,10 @@ protected:
     SInt16 fTotalSheets = 0;
 };
 
+// The main images folder of the sitting-folders settings (its volume and directory): where the handler's file
+// dialogs open.
+FSSpec InputDialogsStartFolder();
+
 // The folder beside each image that receives its cropped copies.
 extern const Str31 kCroppedFolderString;
 
