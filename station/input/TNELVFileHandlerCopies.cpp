@@ -259,7 +259,9 @@ bool TNELVFileHandler::SaveFileToInternetUploadFolder(SInt16 index) {
     // Only a file that starts as a JPEG does goes across unchanged: any other picture is converted, so that the
     // ".jpg" copy is a JPEG file.
     if (!resize && CheckIfJPEGFile(&source)) {
-        doCopyTheFile(source, copy, false);
+        // A copy of that name is here only when the pass replaces the files already there: it is replaced, as
+        // the converted copies are, rather than joined by a " copy" that would be uploaded as another picture.
+        doCopyTheFile(source, copy, true);
         return true;
     }
     TNELVFileHandler& current = CurrentOr(*this);

@@ -507,6 +507,12 @@ TEST_F(RenderedCopies, AFullUploadFolderAsksOnceAndTheAnswerDecides) {
     EXPECT_EQ(filetest::readFile(uploaded() / "a.jpg"), "KEPT");
     EXPECT_EQ(filetest::readFile(uploaded() / "b.jpg"), filetest::readFile(sitting / "b.jpg"));
 
+    alerts->clear();
+    alerts->answer(1);
+    handler.SaveAllToInternetUploadFolder();
+    EXPECT_EQ(visibleIn(uploaded()), (std::vector<std::string>{"a.jpg", "b.jpg"})) << "the files are replaced";
+    EXPECT_EQ(filetest::readFile(uploaded() / "a.jpg"), filetest::readFile(sitting / "a.jpg"));
+
     fs::remove(uploaded() / "b.jpg");
     alerts->clear();
     alerts->answer(2);
