@@ -152,7 +152,7 @@ TEST_F(SaveCopies, SaveAllAndMarkedAndTheListOfCopies) {
     for (void* entry : copies) {
         FSSpec spec{};
         static_cast<TFile*>(entry)->GetFileSpec(spec);
-        EXPECT_EQ(spec.parID, dirID);
+        EXPECT_EQ(SInt32{spec.parID}, dirID);
         named.push_back(filetest::nameOf(spec));
         delete static_cast<TFile*>(entry);
     }
@@ -276,7 +276,7 @@ TEST_F(PrintJobCopies, TheCopyTakesTheSourceNameWhenFreeElseANumberedOne) {
     FSSpec saved{};
     ASSERT_EQ(handler.SaveAndReturnSavedFSSpec(vRefNum, dirID, 1, &saved), noErr);
     EXPECT_EQ(filetest::nameOf(saved), "a.jpg");
-    EXPECT_EQ(saved.parID, dirID);
+    EXPECT_EQ(SInt32{saved.parID}, dirID);
     char path[1024];
     handler.GetCurrentPath(path);
     EXPECT_NE(std::string(path).find("/sitting/a.jpg"), std::string::npos) << path;
@@ -322,7 +322,7 @@ TEST_F(PrintJobCopies, WhenEveryNameIsTakenTheCopyFailsAndNothingIsOverwritten) 
     FSSpec saved{};
     saved.parID = 4711;
     EXPECT_EQ(handler.SaveAndReturnSavedFSSpec(vRefNum, dirID, 1, &saved), dupFNErr);
-    EXPECT_EQ(saved.parID, 4711) << "saved is left alone";
+    EXPECT_EQ(SInt32{saved.parID}, 4711) << "saved is left alone";
     EXPECT_EQ(filetest::readFile(target / "a_t4999.jpg"), "JOB");
     EXPECT_EQ(targetFiles().size(), 5000u);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Error Inside SaveAndReturnSavedFSSpec:\rPLEASE LOG This Error!!!",
