@@ -254,6 +254,14 @@ TEST_F(SaveCopies, TheSaveDialogsChooseWhereAndWhatIsWritten) {
     EXPECT_EQ(proposed.ToString(), ".jpg");
     EXPECT_EQ(getCurrentSaveAsType(), getMyOutputPrefs()->saveAsFileType);
     EXPECT_EQ(filetest::readFile(target / "chosen.jpg"), filetest::readFile(sitting / "b.jpg")) << "type 1: a copy";
+
+    // Another type converts under the chosen name.
+    getMyOutputPrefs()->saveAsFileType = 2;
+    fs::remove(target / "chosen.jpg");
+    handler.SaveAs(1);
+    if (installed("identify")) {
+        EXPECT_EQ(commandOutput("identify -format '%w %h %m' '" + (target / "chosen.jpg").string() + "'"), "8 6 TIFF");
+    }
 }
 
 class PrintJobCopies : public SaveCopies {
