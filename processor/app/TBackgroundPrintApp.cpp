@@ -17,6 +17,7 @@
 #include "prefs/panels/PrefsClasses.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
+#include "processor/app/ProcessorCommands.h"
 #include "processor/app/ProcessorFileUtilities.h"
 #include "processor/app/ProcessorFolders.h"
 #include "processor/app/ProcessorPreferences.h"
@@ -99,8 +100,14 @@ bool isOSXVersion() {
     return gOSXVersion;
 }
 
+namespace {
+// The application's idle call, which carries out the commands of other programs: ten times a second.
+constexpr long kApplicationIdleTicks = 6;
+} // namespace
+
 TBackgroundPrintApp::TBackgroundPrintApp() {
     gBackgroundPrintApp = this;
+    SetIdleFreq(kApplicationIdleTicks);
     // The menu bar, from the bundle's menus (none without them).
     for (SInt16 id : kProcessorMenuBar)
         if (GetMenuHandle(id) == nullptr)
@@ -109,6 +116,8 @@ TBackgroundPrintApp::TBackgroundPrintApp() {
 }
 
 TBackgroundPrintApp::~TBackgroundPrintApp() {
+    // No command is taken once the application goes.
+    fCommands.reset();
     // The controller and its thread go before the application's windows.
     if (TBehavior* controller = GetBehaviorWithIdentifier(kProcessingControllerID)) {
         RemoveBehavior(controller);
@@ -156,6 +165,11 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
         DisplayNormalMessage(kAnotherCopyText);
         EndProcess();
         return;
+    }
+    // Commands of other programs, now that this is the one copy: a second copy never takes the socket.
+    if (!fCommandSocket.empty()) {
+        fCommands = std::make_unique<processor::TProcessorCommands>();
+        fCommands->Start(fCommandSocket);
     }
     processor::ReadPreferences();
     processor::FindApplicationFolder();
@@ -232,6 +246,22 @@ void TBackgroundPrintApp::DoScriptCommand(long command) {
         return;
     }
     DoMenuCommand(cQuit);
+}
+
+bool TBackgroundPrintApp::IsServingCommands() const {
+    return fCommands != nullptr && fCommands->IsServing();
+}
+
+void TBackgroundPrintApp::ServePendingCommands() {
+    if (fCommands == nullptr)
+        return;
+    while (const std::optional<long> command = fCommands->TakeNext())
+        DoScriptCommand(*command);
+}
+
+bool TBackgroundPrintApp::DoIdle(IdlePhase phase) {
+    ServePendingCommands();
+    return TApplication::DoIdle(phase);
 }
 
 void TBackgroundPrintApp::DoSetupMenus() {

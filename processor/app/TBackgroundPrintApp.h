@@ -5,7 +5,13 @@
 
 #include "platform/macapp/TApplication.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
+
+namespace processor {
+class TProcessorCommands;
+}
 
 constexpr OSType kProcessorSignature = FOUR_CHAR_CODE("HVKb");
 inline constexpr const char* kProcessorProgramName = "Nelv-Processor";
@@ -64,6 +70,15 @@ public:
     // Whether a quit now would leave a job half done.
     bool IsBusy() const;
 
+    // Command interface
+    // The socket the start-up serves other programs' commands on, once this copy holds the single-instance lock
+    // (the program sets it; nothing is served without it).
+    void ServeCommandsOn(std::filesystem::path socket) { fCommandSocket = std::move(socket); }
+    bool IsServingCommands() const;
+    // Carries out the commands queued by the command interface, on the main thread.
+    void ServePendingCommands();
+    bool DoIdle(IdlePhase phase) override;
+
 protected:
     // The second copy refused (the single-instance lock); the test's process overrides it.
     virtual bool IsAnotherCopyRunning();
@@ -77,6 +92,8 @@ private:
     bool AskToEmpty(const char* title);
 
     bool fSpecialStartup = false;
+    std::filesystem::path fCommandSocket;
+    std::unique_ptr<processor::TProcessorCommands> fCommands;
 };
 
 extern TBackgroundPrintApp* gBackgroundPrintApp;

@@ -12,6 +12,7 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/ipc/CommandInterface.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FolderReferences.h"
@@ -29,12 +30,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -282,6 +285,44 @@ TEST_F(ProcessorStartUp, AQuitFromOutsideIsRefusedWhileAJobIsUnderWayAndAccepted
     ASSERT_TRUE(ServeUntil([] { return !gPrintJobTaskManager->IsBusyWithTask(); }));
     fApp->DoScriptCommand(kScriptQuit);
     EXPECT_TRUE(fApp->IsDone());
+}
+
+TEST_F(ProcessorStartUp, AQuitOverTheCommandInterfaceIsRefusedWhileAJobIsUnderWayAndAcceptedAfterPause) {
+    const fs::path run = fTemp.path() / "run";
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    const fs::path socket = run / "nelv-Nelv-Processor.sock";
+    fApp = std::make_unique<TTestProcessorApp>();
+    fApp->ServeCommandsOn(socket);
+    fApp->DoInitialState();
+    Serve();
+    ASSERT_TRUE(fApp->IsServingCommands());
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    for (const char* name : {"first", "second"})
+        std::ofstream(jobs() / name) << "job";
+    ForceJobFolderListing();
+    FindNewJobFiles(getMyPrintServerPrefs());
+    gPrintBGBehavior->EnableBackgroundPrinting(true);
+    // The server's thread only queues the command (its reply comes once it is queued); the main thread carries it
+    // out. Taken at once here, before the loop could finish the jobs.
+    const auto serveFor = [&](auto condition) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition() && std::chrono::steady_clock::now() < until) {
+            fApp->PollEvent(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return condition();
+    };
+    const ipc::AppleEvent quit{"aevt", "quit", std::nullopt};
+    ASSERT_TRUE(ipc::SendCommand(socket, quit, 5).delivered);
+    fApp->ServePendingCommands();
+    EXPECT_TRUE(Shown("Nelv-Processor is currently BUSY!"));
+    EXPECT_FALSE(fApp->IsDone());
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    ASSERT_TRUE(ServeUntil([] { return !gPrintJobTaskManager->IsBusyWithTask(); }));
+    // Paused: the loop's own idle call takes it, and the application is done.
+    ASSERT_TRUE(ipc::SendCommand(socket, quit, 5).delivered);
+    EXPECT_TRUE(serveFor([&] { return fApp->IsDone(); }));
 }
 
 TEST_F(ProcessorStartUp, ThePagePreviewShowsThePageFittedAndCentredOnWhite) {
