@@ -222,7 +222,11 @@ void TProcessedJobsPrefs::UpdateFolderString(const tFolderFSSpec& folder, bool h
     panelviews::SetText(this, kVolumeText, volume);
 }
 
+// The widgets' progress window, which the processor's progress indicator is built on.
+MA_DECLARE_CLASS(TProgressWindow)
+
 void RegisterProcessorAppClasses() {
+    RegisterClass_TProgressWindow();
     RegisterClass_TProcessorPreferencesListView();
     RegisterClass_TProcessedJobsPrefs();
     RegisterProcessorOutputPanelClasses();

@@ -15,13 +15,16 @@
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/panels/PrefsClasses.h"
+#include "processor/app/ImageLibraryCheck.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
+#include "processor/app/ProcessorAboutBox.h"
 #include "processor/app/ProcessorCommands.h"
 #include "processor/app/ProcessorFileUtilities.h"
 #include "processor/app/ProcessorFolders.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/ProcessorPreferencesWindow.h"
+#include "processor/app/TProcessorProgressIndicator.h"
 #include "processor/jobs/ProcessorLog.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
@@ -118,6 +121,7 @@ TBackgroundPrintApp::TBackgroundPrintApp() {
 TBackgroundPrintApp::~TBackgroundPrintApp() {
     // No command is taken once the application goes.
     fCommands.reset();
+    processor::FreeProcessorProgressIndicator();
     // The controller and its thread go before the application's windows.
     if (TBehavior* controller = GetBehaviorWithIdentifier(kProcessingControllerID)) {
         RemoveBehavior(controller);
@@ -226,7 +230,8 @@ void TBackgroundPrintApp::StartController() {
     AddBehavior(controller);
     const bool autoStart = getMyPrintServerPrefs()->autoStartProcessing != 0 && !fSpecialStartup;
     controller->EnableBackgroundPrinting(autoStart);
-    // FIXME: the progress indicator of view 9002 is the widgets' and is not part of the processor yet.
+    processor::MakeProcessorProgressIndicator();
+    processor::CheckIfQuickTimeInstalled();
 }
 
 bool TBackgroundPrintApp::IsBusy() const {
@@ -306,8 +311,10 @@ void TBackgroundPrintApp::DoMenuCommand(CommandNumber commandNumber) {
         ClosePreferencesWindow(processor::RunPreferencesWindow());
         return;
     case cProcessorAbout:
+        processor::showAboutBox();
+        return;
     case cShowProcessorWindow1004:
-        // FIXME: the about window is not built; its commands do nothing yet.
+        // FIXME: window 1004 is not built; its command does nothing yet.
         return;
     default:
         TApplication::DoMenuCommand(commandNumber);

@@ -21,6 +21,7 @@
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/app/TProcessorProgressIndicator.h"
 #include "processor/jobs/CurrentJobInfo.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
@@ -323,6 +324,27 @@ TEST_F(ProcessorStartUp, AQuitOverTheCommandInterfaceIsRefusedWhileAJobIsUnderWa
     // Paused: the loop's own idle call takes it, and the application is done.
     ASSERT_TRUE(ipc::SendCommand(socket, quit, 5).delivered);
     EXPECT_TRUE(serveFor([&] { return fApp->IsDone(); }));
+}
+
+TEST_F(ProcessorStartUp, TheControllersStartMakesTheProgressIndicatorOfView9002WhichDefersToTheStatusWindow) {
+    StartUp();
+    auto* progress = dynamic_cast<processor::TProcessorProgressIndicator*>(gProgressIndicator);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->GetWindowID(), kProcessorProgressWindowView);
+    // While the controller exists the window stays hidden: Continue only answers the stop flag.
+    progress->Start(10, 0);
+    EXPECT_FALSE(progress->Continue(1));
+    Serve();
+    EXPECT_FALSE(progress->IsVisible());
+    progress->SetCancelled();
+    EXPECT_TRUE(progress->Continue(1));
+    // The status line and the picture are the status window's.
+    progress->SetStatus(CStr255_AC("Resizing Image"));
+    EXPECT_EQ(gPrintBGBehavior->GetStatus(), "Resizing Image");
+    progress->Stop();
+    // The application's end frees it.
+    fApp.reset();
+    EXPECT_EQ(gProgressIndicator, nullptr);
 }
 
 TEST_F(ProcessorStartUp, ThePagePreviewShowsThePageFittedAndCentredOnWhite) {

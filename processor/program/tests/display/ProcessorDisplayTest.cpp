@@ -12,6 +12,8 @@
 #include "platform/files/ResourceHandles.h"
 #include "platform/imaging/FilePreviews.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TCommand.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/QtAlertPresenter.h"
@@ -25,11 +27,13 @@
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/ProcessorPreferencesWindow.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/app/TProcessorProgressIndicator.h"
 #include "processor/jobs/StatusWindow.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
+#include "widgets/TProgressWindow.h"
 
 #include <QApplication>
 
@@ -38,7 +42,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -328,6 +334,90 @@ TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedIn
     list->DestroyShownPanel();
     window->SetFreeOnClosing(true);
     window->Close();
+}
+
+} // namespace
+
+namespace {
+
+// Runs `step` from the event loop, again on each pass until it answers true: the way a test acts while a window is
+// posed modally (the posing loop runs posted commands). After `limit` the window posed is dismissed, so that a
+// failing test ends.
+class TWhileModal : public TCommand {
+public:
+    TWhileModal(std::function<bool()> step, std::chrono::steady_clock::time_point limit)
+        : fStep(std::move(step)), fLimit(limit) {}
+    void DoIt() override {
+        if (fStep())
+            return;
+        if (std::chrono::steady_clock::now() > fLimit) {
+            ADD_FAILURE() << "the posed window was not answered in time";
+            if (TWindow* modal = gApplication->GetModalWindow())
+                modal->Dismiss(FOUR_CHAR_CODE("ok  "));
+            return;
+        }
+        gApplication->PostCommand(new TWhileModal(std::move(fStep), fLimit));
+    }
+
+private:
+    std::function<bool()> fStep;
+    std::chrono::steady_clock::time_point fLimit;
+};
+
+TEST_F(ProcessorOnTheDisplay, TheAboutCommandPosesTheAboutWindowWithTheVersionUntilOK) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    bool answered = false;
+    std::string version;
+    gApplication->PostCommand(new TWhileModal(
+        [&] {
+            TWindow* about = gApplication->GetModalWindow();
+            if (about == nullptr || about->GetIdentifier() != FOUR_CHAR_CODE("abou") ||
+                !displaytest::ShownOnDisplay(fPresenter->GetWidget(*about)))
+                return false;
+            if (auto* text = dynamic_cast<TStaticText*>(about->FindSubView(FOUR_CHAR_CODE("vers"))))
+                version = text->GetText().ToString();
+            kDriver.ServeUntil([] { return false; }, 300ms);
+            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-about.png"));
+            TView* ok = about->FindSubView(FOUR_CHAR_CODE("ok  "));
+            EXPECT_NE(ok, nullptr);
+            if (ok != nullptr) {
+                EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(ok))));
+            }
+            answered = true;
+            return true;
+        },
+        std::chrono::steady_clock::now() + 60s));
+    // Posed modally: the command returns once OK closed the window.
+    fProcessor->DoMenuCommand(cProcessorAbout);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(version.rfind("Ver: ", 0), 0u) << version;
+    EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
+    for (TWindow* window : gApplication->GetWindows())
+        EXPECT_NE(window->GetIdentifier(), FOUR_CHAR_CODE("abou")) << "the about window was not freed";
+}
+
+TEST_F(ProcessorOnTheDisplay, BeforeTheControllerExistsTheProgressWindow9002ShowsItself) {
+    // The progress window is the status window's once the controller runs; before, it shows as the station's does.
+    RegisterProcessorAppClasses();
+    ASSERT_EQ(gPrintBGBehavior, nullptr);
+    processor::MakeProcessorProgressIndicator();
+    ASSERT_NE(gProgressIndicator, nullptr);
+    gProgressIndicator->Start(-1, kProcessorProgressWindowView, CStr255_AC("Preparing For Background Printing"), 0);
+    gProgressIndicator->SetText1(CStr255_AC("Writing Object"));
+    EXPECT_FALSE(gProgressIndicator->Continue(1));
+    TWindow* window = gProgressIndicator->GetWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        gProgressIndicator->Continue(-1);
+        return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    })) << "the progress window was not shown";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-progress-9002.png"));
+    gProgressIndicator->Stop();
+    EXPECT_FALSE(gProgressIndicator->IsVisible());
+    processor::FreeProcessorProgressIndicator();
+    EXPECT_EQ(gProgressIndicator, nullptr);
 }
 
 } // namespace
