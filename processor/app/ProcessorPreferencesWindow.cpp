@@ -12,7 +12,9 @@
 #include "prefs/panels/TPreferencesWindow.h"
 #include "processor/app/ProcessorOutputPanels.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/app/TPrintCountWindow.h"
 #include "widgets/ControlHelpers.h"
+#include "widgets/FieldFormatting.h"
 
 #include <set>
 
@@ -226,7 +228,10 @@ void TProcessedJobsPrefs::UpdateFolderString(const tFolderFSSpec& folder, bool h
 MA_DECLARE_CLASS(TProgressWindow)
 
 void RegisterProcessorAppClasses() {
+    // The date fields of the print-count windows, and the number and date formats they read with.
+    InitUFields();
     RegisterClass_TProgressWindow();
+    processor::RegisterClass_TPrintCountWindow();
     RegisterClass_TProcessorPreferencesListView();
     RegisterClass_TProcessedJobsPrefs();
     RegisterProcessorOutputPanelClasses();

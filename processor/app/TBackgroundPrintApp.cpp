@@ -24,6 +24,7 @@
 #include "processor/app/ProcessorFolders.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/ProcessorPreferencesWindow.h"
+#include "processor/app/TPrintCountWindow.h"
 #include "processor/app/TProcessorProgressIndicator.h"
 #include "processor/jobs/ProcessorLog.h"
 #include "processor/jobs/TPrintBGBehavior.h"
@@ -314,7 +315,7 @@ void TBackgroundPrintApp::DoMenuCommand(CommandNumber commandNumber) {
         processor::showAboutBox();
         return;
     case cShowProcessorWindow1004:
-        // FIXME: window 1004 is not built; its command does nothing yet.
+        processor::ShowPrintCountWindow();
         return;
     default:
         TApplication::DoMenuCommand(commandNumber);

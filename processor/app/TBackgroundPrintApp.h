@@ -30,7 +30,7 @@ enum : CommandNumber {
     cEmptyFinishedJobsFolder = 1010,
     cEmptyGroupPhotoFolder = 1011,
     cStartController = 1101,
-    cShowProcessorWindow1004 = 1351,
+    cShowProcessorWindow1004 = 1351, // the print-count window
     // A request to end from outside (SIGTERM): processing off, then the quit, without questions.
     cProcessorQuitNow = 8888,
 };

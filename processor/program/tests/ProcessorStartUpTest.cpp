@@ -13,6 +13,8 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/ipc/CommandInterface.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FolderReferences.h"
@@ -21,6 +23,7 @@
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/app/TPrintCountWindow.h"
 #include "processor/app/TProcessorProgressIndicator.h"
 #include "processor/jobs/CurrentJobInfo.h"
 #include "processor/jobs/TPrintBGBehavior.h"
@@ -345,6 +348,90 @@ TEST_F(ProcessorStartUp, TheControllersStartMakesTheProgressIndicatorOfView9002W
     // The application's end frees it.
     fApp.reset();
     EXPECT_EQ(gProgressIndicator, nullptr);
+}
+
+// The print-count window's number in row r, column c.
+std::string CountShown(TWindow* window, int row, int column) {
+    auto* text = dynamic_cast<TStaticText*>(window->FindSubView(processor::PrintCountCellID(row, column)));
+    return text != nullptr ? text->GetText().ToString() : "(none)";
+}
+
+TEST_F(ProcessorStartUp, ThePrintCountWindowShowsBothProgramsCountsTodayInTotalAndOnTheChosenDay) {
+    StartUp();
+    // The station's files: two file outputs today, and five of earlier days in its cumulative file; the
+    // processor's own (today's and the cumulative file): three printer pages and a system print.
+    addToPrintCount(2, kCountFileOutput, 0, 0, 0, 1);
+    addToPrintCount(7, kCountFileOutput, 0, 0, 0, 0);
+    addToPrintCount(3, kCountPrinterOutput, 1, 1);
+    addToPrintCount(1, kCountSystemPrint, 8, 1);
+    TWindow* window = gViewServer->NewTemplateWindow(kProcessorPrintCountWindowView, nullptr);
+    auto* counts = dynamic_cast<processor::TPrintCountWindow*>(window);
+    ASSERT_NE(counts, nullptr);
+    // Columns: printer output, file output, originals, discs, CD images, system prints, saved to file.
+    const struct {
+        int row, column;
+        const char* shown;
+    } cells[] = {
+        {1, 2, "2"}, {1, 1, "0"}, {2, 1, "3"}, {2, 6, "1"}, {2, 2, "0"}, {3, 2, "7"}, {4, 1, "3"}, {5, 1, "3"},
+        {5, 2, "2"}, {6, 2, "7"}, {6, 6, "1"}, {7, 2, "2"}, {8, 1, "3"}, {9, 1, "3"}, {9, 2, "2"}, {9, 7, "0"},
+    };
+    for (const auto& cell : cells)
+        EXPECT_EQ(CountShown(window, cell.row, cell.column), cell.shown) << cell.row << "," << cell.column;
+
+    // A day back: no day files then, so rows 7 to 9 are zeros; forward again, never past today.
+    const UInt32 today = counts->GetToday();
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("next")), nullptr);
+    EXPECT_EQ(counts->GetShownDate(), today);
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("prev")), nullptr);
+    EXPECT_EQ(counts->GetShownDate(), today - kSecondsPerDay);
+    for (int column = 1; column <= 7; ++column)
+        EXPECT_EQ(CountShown(window, 9, column), "0") << column;
+    EXPECT_EQ(CountShown(window, 3, 2), "7") << "the totals do not follow the day";
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("next")), nullptr);
+    EXPECT_EQ(counts->GetShownDate(), today);
+    EXPECT_EQ(CountShown(window, 8, 1), "3");
+
+    // The reset button shows only while Command and Control are held without Shift or Option.
+    TView* reset = window->FindSubView(FOUR_CHAR_CODE("rset"));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_FALSE(reset->IsShown());
+    const struct {
+        UInt16 keys;
+        bool shown;
+    } keys[] = {{cmdKey | controlKey, true},
+                {cmdKey, false},
+                {cmdKey | controlKey | shiftKey, false},
+                {cmdKey | controlKey, true},
+                {cmdKey | controlKey | optionKey, false},
+                {controlKey, false},
+                {cmdKey | controlKey, true}};
+    for (const auto& k : keys) {
+        input::SetModifiers(k.keys);
+        counts->DoIdle(idleContinue);
+        EXPECT_EQ(reset->IsShown(), k.shown) << std::hex << k.keys;
+    }
+    input::SetModifiers(0);
+
+    // Reset, confirmed only by the alert's third button: the totals start again; today's counts stay.
+    fAlerts->answer(2);
+    counts->DoEvent(mButtonHit, reset, nullptr);
+    EXPECT_EQ(CountShown(window, 3, 2), "7");
+    fAlerts->answer(kPrintCountResetConfirmItem);
+    counts->DoEvent(mButtonHit, reset, nullptr);
+    EXPECT_EQ(fAlerts->alertIDs().back(), kPrintCountResetAlert);
+    for (int row : {3, 4, 6})
+        EXPECT_EQ(CountShown(window, row, row == 4 ? 1 : 2), "0") << row;
+    EXPECT_EQ(CountShown(window, 1, 2), "2");
+    EXPECT_EQ(CountShown(window, 5, 1), "3");
+    tPrintQuantityInfo total{};
+    ASSERT_EQ(getPrintCount(&total, true, false), noErr);
+    EXPECT_EQ(total.printerOutputCount, 0u);
+    ASSERT_EQ(getPrintCount(&total, false, false), noErr);
+    EXPECT_EQ(total.fileOutputCount, 0u);
+    ASSERT_EQ(getPrintCount(&total, true, true), noErr);
+    EXPECT_EQ(total.printerOutputCount, 3u);
+    window->SetFreeOnClosing(true);
+    window->Close();
 }
 
 TEST_F(ProcessorStartUp, ThePagePreviewShowsThePageFittedAndCentredOnWhite) {

@@ -27,12 +27,15 @@
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/ProcessorPreferencesWindow.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/app/TPrintCountWindow.h"
 #include "processor/app/TProcessorProgressIndicator.h"
 #include "processor/jobs/StatusWindow.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
+#include "station/printing/PrintCountFiles.h"
+#include "widgets/TDateTimeText.h"
 #include "widgets/TProgressWindow.h"
 
 #include <QApplication>
@@ -418,6 +421,79 @@ TEST_F(ProcessorOnTheDisplay, BeforeTheControllerExistsTheProgressWindow9002Show
     EXPECT_FALSE(gProgressIndicator->IsVisible());
     processor::FreeProcessorProgressIndicator();
     EXPECT_EQ(gProgressIndicator, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+std::string CellText(TWindow* window, int row, int column) {
+    auto* text = dynamic_cast<TStaticText*>(window->FindSubView(processor::PrintCountCellID(row, column)));
+    return text != nullptr ? text->GetText().ToString() : "(none)";
+}
+
+TEST_F(ProcessorOnTheDisplay, ThePrintCountCommandPosesWindow1004WhoseDayStepsBackAndWhoseRangeAddsTheDays) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    // Four pages printed today by the processor, one file written by the station.
+    addToPrintCount(4, kCountPrinterOutput, 1, 1);
+    addToPrintCount(1, kCountFileOutput, 0, 0, 0, 1);
+    addToPrintCount(1, kCountFileOutput, 0, 0, 0, 0);
+    const auto limit = std::chrono::steady_clock::now() + 90s;
+    bool done = false;
+    gApplication->PostCommand(new TWhileModal(
+        [&] {
+            auto* counts = dynamic_cast<processor::TPrintCountWindow*>(gApplication->GetModalWindow());
+            if (counts == nullptr || !displaytest::ShownOnDisplay(fPresenter->GetWidget(*counts)))
+                return false;
+            EXPECT_EQ(CellText(counts, 2, 1), "4");
+            EXPECT_EQ(CellText(counts, 5, 2), "1");
+            EXPECT_EQ(CellText(counts, 9, 1), "4");
+            kDriver.ServeUntil([] { return false; }, 300ms);
+            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-1-today.png"));
+
+            // A day back: nothing was counted then.
+            const UInt32 today = counts->GetToday();
+            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("prev"))))));
+            EXPECT_TRUE(kDriver.ServeUntil([&] { return counts->GetShownDate() == today - kSecondsPerDay; }));
+            EXPECT_EQ(CellText(counts, 9, 1), "0");
+            kDriver.ServeUntil([] { return false; }, 300ms);
+            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-2-day-before.png"));
+
+            // The range from yesterday to today, chosen in window 2155, adds both days.
+            gApplication->PostCommand(new TWhileModal(
+                [&] {
+                    TWindow* range = gApplication->GetModalWindow();
+                    if (range == nullptr || range == counts ||
+                        !displaytest::ShownOnDisplay(fPresenter->GetWidget(*range)))
+                        return false;
+                    if (auto* first = dynamic_cast<TDateText*>(range->FindSubView(ID("dat1"))))
+                        first->SetValue(LongDateTime(today - kSecondsPerDay), true);
+                    if (auto* last = dynamic_cast<TDateText*>(range->FindSubView(ID("dat2"))))
+                        last->SetValue(LongDateTime(today), true);
+                    kDriver.ServeUntil([] { return false; }, 300ms);
+                    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-3-range.png"));
+                    EXPECT_TRUE(
+                        kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(range->FindSubView(ID("ok  "))))));
+                    return true;
+                },
+                limit));
+            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("rang"))))));
+            EXPECT_TRUE(kDriver.ServeUntil([&] { return CellText(counts, 9, 1) == "4"; }))
+                << "the range's totals were not shown";
+            EXPECT_EQ(CellText(counts, 7, 2), "1");
+            kDriver.ServeUntil([] { return false; }, 300ms);
+            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-4-range-totals.png"));
+            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("ok  "))))));
+            done = true;
+            return true;
+        },
+        limit));
+    fProcessor->DoMenuCommand(cShowProcessorWindow1004);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
+    for (TWindow* window : gApplication->GetWindows())
+        EXPECT_EQ(dynamic_cast<processor::TPrintCountWindow*>(window), nullptr) << "window 1004 was not freed";
 }
 
 } // namespace
