@@ -11,6 +11,7 @@
 #include "prefs/panels/StoredFolderChoice.h"
 #include "prefs/panels/TPreferencesWindow.h"
 #include "processor/app/ProcessorOutputPanels.h"
+#include "processor/app/ProcessorPrintToFilePanels.h"
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/app/TPrintCountWindow.h"
 #include "widgets/ControlHelpers.h"
@@ -235,4 +236,5 @@ void RegisterProcessorAppClasses() {
     RegisterClass_TProcessorPreferencesListView();
     RegisterClass_TProcessedJobsPrefs();
     RegisterProcessorOutputPanelClasses();
+    processor::RegisterProcessorPrintToFilePanelClasses();
 }

@@ -163,9 +163,10 @@ UInt32 TBackgroundPrintApp::HeldModifiers() {
 void TBackgroundPrintApp::IBackgroundPrintApp() {
     // The view classes again (main registered them already): the preferences window and its panels are built from
     // their names.
+    // The processor's own forms first: a class name registered twice keeps its first class.
+    RegisterProcessorAppClasses();
     RegisterPrefsClasses();
     RegisterProcessorClasses();
-    RegisterProcessorAppClasses();
     if (IsAnotherCopyRunning()) {
         DisplayNormalMessage(kAnotherCopyText);
         EndProcess();

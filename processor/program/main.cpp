@@ -20,9 +20,10 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
     MPJobs_Init();
     RegisterFrameworkClasses();
+    // The processor's own forms of the settings panels first: a class name registered twice keeps its first class.
+    RegisterProcessorAppClasses();
     RegisterPrefsClasses();
     RegisterProcessorClasses();
-    RegisterProcessorAppClasses();
     auto application = std::make_unique<TBackgroundPrintApp>();
     application->HandleTerminationSignals(cProcessorQuitNow);
     // Other programs' commands: only peers of this user are served, from the moment this copy is the one copy.

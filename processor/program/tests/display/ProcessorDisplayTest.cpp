@@ -24,8 +24,10 @@
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/panels/TPreferencesWindow.h"
 #include "prefs/panels/TPrintServerPrefs.h"
+#include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/ProcessorPreferencesWindow.h"
+#include "processor/app/ProcessorPrintToFilePanels.h"
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/app/TPrintCountWindow.h"
 #include "processor/app/TProcessorProgressIndicator.h"
@@ -38,9 +40,14 @@
 #include "widgets/TDateTimeText.h"
 #include "widgets/TProgressWindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -494,6 +501,88 @@ TEST_F(ProcessorOnTheDisplay, ThePrintCountCommandPosesWindow1004WhoseDayStepsBa
     EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
     for (TWindow* window : gApplication->GetWindows())
         EXPECT_EQ(dynamic_cast<processor::TPrintCountWindow*>(window), nullptr) << "window 1004 was not freed";
+}
+
+} // namespace
+
+namespace {
+
+// Picks the item of a pop-up with real clicks: the pop-up opened by one, the item then clicked while Qt's menu
+// runs its own loop.
+bool ChooseFromPopup(QPoint popup, const std::string& itemText) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(50);
+    pid_t clicker = -1;
+    const auto start = std::chrono::steady_clock::now();
+    QObject::connect(timer, &QTimer::timeout, [&, timer, start] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (clicker < 0 && menu != nullptr && menu->isVisible())
+            for (QAction* action : menu->actions())
+                if (action->text().toStdString() == itemText) {
+                    clicker = displaytest::SpawnXdotool(
+                        displaytest::ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
+                    break;
+                }
+        if (std::chrono::steady_clock::now() - start > displaytest::kWait) {
+            if (QWidget* open = QApplication::activePopupWidget())
+                open->close();
+            timer->stop();
+        }
+        if (clicker >= 0 && QApplication::activePopupWidget() == nullptr)
+            timer->stop();
+    });
+    timer->start();
+    const bool clicked = kDriver.RunXdotool(displaytest::ClickAt(popup));
+    kDriver.ServeUntil([&] { return !timer->isActive(); });
+    delete timer;
+    if (clicker > 0)
+        waitpid(clicker, nullptr, 0);
+    return clicked && clicker > 0;
+}
+
+TEST_F(ProcessorOnTheDisplay, ThePrintToFileSetsPanelShowsTheSetPickedInItsPopup) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    setAllPrintToFileSetPrefsToFactoryDefault();
+    processor::gLastSelectedPreference = 4;
+    auto* window =
+        dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kProcessorPreferencesWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* list = dynamic_cast<TProcessorPreferencesListView*>(window->FindSubView(FOUR_CHAR_CODE("cate")));
+    ASSERT_NE(list, nullptr);
+    auto* panel = dynamic_cast<processor::TPrintToFileSetPrefs*>(list->GetShownPanel());
+    ASSERT_NE(panel, nullptr);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-3-sets-set1.png"));
+
+    ASSERT_TRUE(ChooseFromPopup(CenterOnScreen(panel->FindSubView(ID("path"))), "Set 3"));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return panel->GetShownSet() == 3; })) << "set 3 was not shown";
+    auto* copy = dynamic_cast<TCheckBox*>(panel->FindSubView(ID("cjpg")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsOn());
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(copy))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return copy->IsOn(); })) << "the check box did not take the click";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-4-sets-set3.png"));
+
+    // Back to set 1: set 3 keeps the web-upload copy, set 1 shows its own.
+    ASSERT_TRUE(ChooseFromPopup(CenterOnScreen(panel->FindSubView(ID("path"))) + QPoint(6, 0), "Set 1"));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return panel->GetShownSet() == 1; }));
+    EXPECT_EQ(getMyPrintToFileSetPrefs(3)->reserved684, 1);
+    EXPECT_FALSE(copy->IsOn());
+
+    // The print-to-file panel: its folder and two flags.
+    const QPoint second = fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(30, 18 + 9)).ToPoint());
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(second)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return dynamic_cast<processor::TPrintToFilePrefs*>(list->GetShownPanel()); }))
+        << "the row did not show its panel";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-5-print-to-file.png"));
+    list->DestroyShownPanel();
+    window->SetFreeOnClosing(true);
+    window->Close();
 }
 
 } // namespace
