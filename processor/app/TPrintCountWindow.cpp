@@ -3,9 +3,8 @@
 #include "foundation/Messages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
-#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TEditText.h"
-#include "platform/macapp/TViewServer.h"
+#include "processor/app/ModalWindows.h"
 #include "widgets/TDateTimeText.h"
 
 #include <string>
@@ -159,29 +158,19 @@ void TPrintCountWindow::ShowShownDate() {
 }
 
 void TPrintCountWindow::SetDateTotals() {
-    TWindow* range = nullptr;
-    try {
-        range = gViewServer->NewTemplateWindow(kPrintCountRangeWindowView, nullptr);
-    } catch (const CException_AC&) {
-        range = nullptr;
-    }
-    if (range == nullptr) {
-        SysBeep(1);
-        return;
-    }
-    for (IDType id : {ID("dat1"), ID("dat2")})
-        if (TDateText* field = DateField(range, id))
-            field->SetValue(LongDateTime(fShownDate), false);
-    CHandlerRef_AC<TWindow> posed(range);
-    const IDType answer = range->PoseModally();
     UInt32 first = 0;
     UInt32 last = 0;
     bool dates = false;
-    if (TWindow* still = posed.Get()) {
-        dates = answer == kOKButton && DateOf(still, ID("dat1"), first) && DateOf(still, ID("dat2"), last);
-        still->SetFreeOnClosing(true);
-        still->Close();
-    }
+    PoseModalWindow(
+        kPrintCountRangeWindowView,
+        [this](TWindow& range) {
+            for (IDType id : {ID("dat1"), ID("dat2")})
+                if (TDateText* field = DateField(&range, id))
+                    field->SetValue(LongDateTime(fShownDate), false);
+        },
+        [&](TWindow& range, IDType answer) {
+            dates = answer == kOKButton && DateOf(&range, ID("dat1"), first) && DateOf(&range, ID("dat2"), last);
+        });
     if (!dates)
         return;
     tPrintQuantityInfo station{};
@@ -268,22 +257,7 @@ bool TPrintCountWindow::DoIdle(IdlePhase phase) {
 }
 
 void ShowPrintCountWindow() {
-    TWindow* window = nullptr;
-    try {
-        window = gViewServer->NewTemplateWindow(kProcessorPrintCountWindowView, nullptr);
-    } catch (const CException_AC&) {
-        window = nullptr;
-    }
-    if (window == nullptr) {
-        SysBeep(1);
-        return;
-    }
-    CHandlerRef_AC<TWindow> posed(window);
-    window->PoseModally();
-    if (TWindow* still = posed.Get()) {
-        still->SetFreeOnClosing(true);
-        still->Close();
-    }
+    PoseModalWindow(kProcessorPrintCountWindowView);
 }
 
 } // namespace processor

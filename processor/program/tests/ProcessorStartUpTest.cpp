@@ -89,10 +89,12 @@ protected:
         SetResourcesFolders({});
     }
 
-    // The start-up and the controller's command after it.
-    void StartUp(UInt32 modifiers = 0) {
+    // The start-up and the controller's command after it; with a socket, the command interface served on it.
+    void StartUp(UInt32 modifiers = 0, const fs::path& commandSocket = {}) {
         fApp = std::make_unique<TTestProcessorApp>();
         fApp->fModifiers = modifiers;
+        if (!commandSocket.empty())
+            fApp->ServeCommandsOn(commandSocket);
         fApp->DoInitialState();
         Serve();
         ASSERT_NE(gPrintBGBehavior, nullptr);
@@ -106,6 +108,16 @@ protected:
         for (int i = 0; i < 500 && !condition(); ++i)
             fApp->PollEvent(false);
         return condition();
+    }
+
+    // Two jobs queued while paused, then processing on: a job is under way.
+    void QueueJobsWithProcessingOn() {
+        gPrintBGBehavior->EnableBackgroundPrinting(false);
+        for (const char* name : {"first", "second"})
+            std::ofstream(jobs() / name) << "job";
+        ForceJobFolderListing();
+        FindNewJobFiles(getMyPrintServerPrefs());
+        gPrintBGBehavior->EnableBackgroundPrinting(true);
     }
 
     fs::path spool() const { return fApplications / ("Nelv-Processor Folder " + kFolderMarkUTF8); }
@@ -276,12 +288,7 @@ TEST_F(ProcessorStartUp, EmptyingEverythingClearsEachFolderAndTheGraphicsSubFold
 TEST_F(ProcessorStartUp, AQuitFromOutsideIsRefusedWhileAJobIsUnderWayAndAcceptedAfterPause) {
     StartUp();
     ASSERT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
-    gPrintBGBehavior->EnableBackgroundPrinting(false);
-    for (const char* name : {"first", "second"})
-        std::ofstream(jobs() / name) << "job";
-    ForceJobFolderListing();
-    FindNewJobFiles(getMyPrintServerPrefs());
-    gPrintBGBehavior->EnableBackgroundPrinting(true);
+    QueueJobsWithProcessingOn();
     fApp->DoScriptCommand(kScriptQuit);
     EXPECT_TRUE(Shown("Nelv-Processor is currently BUSY!"));
     EXPECT_FALSE(fApp->IsDone());
@@ -296,17 +303,9 @@ TEST_F(ProcessorStartUp, AQuitOverTheCommandInterfaceIsRefusedWhileAJobIsUnderWa
     fs::create_directories(run);
     fs::permissions(run, fs::perms::owner_all);
     const fs::path socket = run / "nelv-Nelv-Processor.sock";
-    fApp = std::make_unique<TTestProcessorApp>();
-    fApp->ServeCommandsOn(socket);
-    fApp->DoInitialState();
-    Serve();
+    StartUp(0, socket);
     ASSERT_TRUE(fApp->IsServingCommands());
-    gPrintBGBehavior->EnableBackgroundPrinting(false);
-    for (const char* name : {"first", "second"})
-        std::ofstream(jobs() / name) << "job";
-    ForceJobFolderListing();
-    FindNewJobFiles(getMyPrintServerPrefs());
-    gPrintBGBehavior->EnableBackgroundPrinting(true);
+    QueueJobsWithProcessingOn();
     // The server's thread only queues the command (its reply comes once it is queued); the main thread carries it
     // out. Taken at once here, before the loop could finish the jobs.
     const auto serveFor = [&](auto condition) {

@@ -127,6 +127,20 @@ protected:
         return title;
     }
 
+    // The preferences window on panel `row`, opened as the command opens it but not posed modally (the test
+    // serves the events itself), and shown.
+    bool OpenPreferences(SInt16 row, TPreferencesWindow*& window, TProcessorPreferencesListView*& list) {
+        processor::gLastSelectedPreference = row;
+        window =
+            dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kProcessorPreferencesWindowView, nullptr));
+        if (window == nullptr)
+            return false;
+        window->Open();
+        list = dynamic_cast<TProcessorPreferencesListView*>(window->FindSubView(FOUR_CHAR_CODE("cate")));
+        return list != nullptr &&
+               kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); });
+    }
+
     static inline std::string gSkipReason;
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
@@ -320,15 +334,9 @@ namespace {
 TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedInTheList) {
     fProcessor->DoInitialState();
     ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
-    processor::gLastSelectedPreference = 1;
-    // Opened as the command opens it, but not posed modally: the test serves the events itself.
-    auto* window =
-        dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kProcessorPreferencesWindowView, nullptr));
-    ASSERT_NE(window, nullptr);
-    window->Open();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    auto* list = dynamic_cast<TProcessorPreferencesListView*>(window->FindSubView(FOUR_CHAR_CODE("cate")));
-    ASSERT_NE(list, nullptr);
+    TPreferencesWindow* window = nullptr;
+    TProcessorPreferencesListView* list = nullptr;
+    ASSERT_TRUE(OpenPreferences(1, window, list));
     EXPECT_NE(dynamic_cast<TPrintServerPrefs*>(list->GetShownPanel()), nullptr);
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-1-general.png"));
@@ -544,14 +552,9 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFileSetsPanelShowsTheSetPickedInItsPopup
     fProcessor->DoInitialState();
     ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
     setAllPrintToFileSetPrefsToFactoryDefault();
-    processor::gLastSelectedPreference = 4;
-    auto* window =
-        dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kProcessorPreferencesWindowView, nullptr));
-    ASSERT_NE(window, nullptr);
-    window->Open();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    auto* list = dynamic_cast<TProcessorPreferencesListView*>(window->FindSubView(FOUR_CHAR_CODE("cate")));
-    ASSERT_NE(list, nullptr);
+    TPreferencesWindow* window = nullptr;
+    TProcessorPreferencesListView* list = nullptr;
+    ASSERT_TRUE(OpenPreferences(4, window, list));
     auto* panel = dynamic_cast<processor::TPrintToFileSetPrefs*>(list->GetShownPanel());
     ASSERT_NE(panel, nullptr);
     kDriver.ServeUntil([] { return false; }, 300ms);
