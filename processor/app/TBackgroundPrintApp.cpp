@@ -255,6 +255,14 @@ void TBackgroundPrintApp::DoScriptCommand(long command) {
     DoMenuCommand(cQuit);
 }
 
+void TBackgroundPrintApp::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    if (source != nullptr && source->GetIdentifier() == FOUR_CHAR_CODE("bout") && eventNumber == mButtonHit) {
+        processor::showAboutBox();
+        return;
+    }
+    TApplication::DoEvent(eventNumber, source, event);
+}
+
 bool TBackgroundPrintApp::IsServingCommands() const {
     return fCommands != nullptr && fCommands->IsServing();
 }

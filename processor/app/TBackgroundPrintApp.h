@@ -63,6 +63,8 @@ public:
     void ClosePreferencesWindow(bool ok);
 
     // Commands
+    // The status window's about button ('bout'), which the window passes on, opens the about window.
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     void DoSetupMenus() override;
     void DoMenuCommand(CommandNumber commandNumber) override;
     // A quit (44) is refused with the busy message while a job is under way; other commands are not handled.

@@ -382,37 +382,54 @@ private:
     std::chrono::steady_clock::time_point fLimit;
 };
 
-TEST_F(ProcessorOnTheDisplay, TheAboutCommandPosesTheAboutWindowWithTheVersionUntilOK) {
+TEST_F(ProcessorOnTheDisplay, TheAboutCommandAndTheStatusWindowsButtonPoseTheAboutWindowUntilOK) {
     fProcessor->DoInitialState();
     ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
-    bool answered = false;
+    int answered = 0;
     std::string version;
-    gApplication->PostCommand(new TWhileModal(
-        [&] {
-            TWindow* about = gApplication->GetModalWindow();
-            if (about == nullptr || about->GetIdentifier() != FOUR_CHAR_CODE("abou") ||
-                !displaytest::ShownOnDisplay(fPresenter->GetWidget(*about)))
-                return false;
-            if (auto* text = dynamic_cast<TStaticText*>(about->FindSubView(FOUR_CHAR_CODE("vers"))))
-                version = text->GetText().ToString();
-            kDriver.ServeUntil([] { return false; }, 300ms);
-            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-about.png"));
-            TView* ok = about->FindSubView(FOUR_CHAR_CODE("ok  "));
-            EXPECT_NE(ok, nullptr);
-            if (ok != nullptr) {
-                EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(ok))));
-            }
-            answered = true;
-            return true;
-        },
-        std::chrono::steady_clock::now() + 60s));
-    // Posed modally: the command returns once OK closed the window.
+    // Answers the about window with a click on OK once it is shown (a screenshot of it first).
+    const auto answerWhenShown = [&](const char* screenshot) {
+        gApplication->PostCommand(new TWhileModal(
+            [&, screenshot] {
+                TWindow* about = gApplication->GetModalWindow();
+                if (about == nullptr || about->GetIdentifier() != FOUR_CHAR_CODE("abou") ||
+                    !displaytest::ShownOnDisplay(fPresenter->GetWidget(*about)))
+                    return false;
+                if (auto* text = dynamic_cast<TStaticText*>(about->FindSubView(FOUR_CHAR_CODE("vers"))))
+                    version = text->GetText().ToString();
+                kDriver.ServeUntil([] { return false; }, 300ms);
+                EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / screenshot));
+                TView* ok = about->FindSubView(FOUR_CHAR_CODE("ok  "));
+                EXPECT_NE(ok, nullptr);
+                if (ok != nullptr) {
+                    EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(ok))));
+                }
+                ++answered;
+                return true;
+            },
+            std::chrono::steady_clock::now() + 60s));
+    };
+    const auto aboutWindowGone = [&] {
+        EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
+        for (TWindow* window : gApplication->GetWindows())
+            EXPECT_NE(window->GetIdentifier(), FOUR_CHAR_CODE("abou")) << "the about window was not freed";
+    };
+    // The menu command: posed modally, it returns once OK closed the window.
+    answerWhenShown("processor-about.png");
     fProcessor->DoMenuCommand(cProcessorAbout);
-    EXPECT_TRUE(answered);
+    EXPECT_EQ(answered, 1);
     EXPECT_EQ(version.rfind("Ver: ", 0), 0u) << version;
-    EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
-    for (TWindow* window : gApplication->GetWindows())
-        EXPECT_NE(window->GetIdentifier(), FOUR_CHAR_CODE("abou")) << "the about window was not freed";
+    aboutWindowGone();
+
+    // The status window's about button.
+    TWindow* status = gPrintBGBehavior->GetStatusWindow();
+    ASSERT_NE(status, nullptr);
+    TView* about = status->FindSubView(FOUR_CHAR_CODE("bout"));
+    ASSERT_NE(about, nullptr);
+    answerWhenShown("processor-about-from-status-window.png");
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(about))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return answered == 2; }));
+    aboutWindowGone();
 }
 
 TEST_F(ProcessorOnTheDisplay, BeforeTheControllerExistsTheProgressWindow9002ShowsItself) {
