@@ -31,6 +31,7 @@
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
+#include "widgets/TDateTimeText.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +389,21 @@ TEST_F(ProcessorStartUp, ThePrintCountWindowShowsBothProgramsCountsTodayInTotalA
     EXPECT_EQ(CountShown(window, 3, 2), "7") << "the totals do not follow the day";
     counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("next")), nullptr);
     EXPECT_EQ(counts->GetShownDate(), today);
+    EXPECT_EQ(CountShown(window, 8, 1), "3");
+    // A day typed into the date field and shown; a text that is no date changes nothing.
+    auto* dateField = dynamic_cast<TDateText*>(window->FindSubView(FOUR_CHAR_CODE("datt")));
+    ASSERT_NE(dateField, nullptr);
+    const UInt32 earlier = today - 3 * kSecondsPerDay;
+    dateField->SetValue(LongDateTime(earlier), false);
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("show")), nullptr);
+    EXPECT_EQ(PrintCountDateText(counts->GetShownDate()).ToString(), PrintCountDateText(earlier).ToString());
+    EXPECT_EQ(CountShown(window, 8, 1), "0");
+    const UInt32 shown = counts->GetShownDate();
+    dateField->SetText(CStr255_AC("no date"), false);
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("show")), nullptr);
+    EXPECT_EQ(counts->GetShownDate(), shown);
+    dateField->SetValue(LongDateTime(today), false);
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("show")), nullptr);
     EXPECT_EQ(CountShown(window, 8, 1), "3");
 
     // The reset button shows only while Command and Control are held without Shift or Option.
