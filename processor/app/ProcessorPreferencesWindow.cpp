@@ -11,8 +11,11 @@
 #include "prefs/panels/StoredFolderChoice.h"
 #include "prefs/panels/TPreferencesWindow.h"
 #include "processor/app/ProcessorOutputPanels.h"
+#include "processor/app/ProcessorPrintToFilePanels.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/app/TPrintCountWindow.h"
 #include "widgets/ControlHelpers.h"
+#include "widgets/FieldFormatting.h"
 
 #include <set>
 
@@ -222,8 +225,16 @@ void TProcessedJobsPrefs::UpdateFolderString(const tFolderFSSpec& folder, bool h
     panelviews::SetText(this, kVolumeText, volume);
 }
 
+// The widgets' progress window, which the processor's progress indicator is built on.
+MA_DECLARE_CLASS(TProgressWindow)
+
 void RegisterProcessorAppClasses() {
+    // The date fields of the print-count windows, and the number and date formats they read with.
+    InitUFields();
+    RegisterClass_TProgressWindow();
+    processor::RegisterClass_TPrintCountWindow();
     RegisterClass_TProcessorPreferencesListView();
     RegisterClass_TProcessedJobsPrefs();
     RegisterProcessorOutputPanelClasses();
+    processor::RegisterProcessorPrintToFilePanelClasses();
 }

@@ -82,7 +82,8 @@ private:
     tProcessedJobsPrefs fSnapshot{};
 };
 
-// The classes of the processor's application folder, for the view descriptions.
+// The classes of the processor's application folder, for the view descriptions. Called before the settings
+// panels' own registration, so that the processor's forms of the panels (under the same names) are the ones made.
 void RegisterProcessorAppClasses();
 
 MA_DECLARE_CLASS(TProcessorPreferencesListView)

@@ -15,12 +15,17 @@
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/panels/PrefsClasses.h"
+#include "processor/app/ImageLibraryCheck.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
+#include "processor/app/ProcessorAboutBox.h"
+#include "processor/app/ProcessorCommands.h"
 #include "processor/app/ProcessorFileUtilities.h"
 #include "processor/app/ProcessorFolders.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/ProcessorPreferencesWindow.h"
+#include "processor/app/TPrintCountWindow.h"
+#include "processor/app/TProcessorProgressIndicator.h"
 #include "processor/jobs/ProcessorLog.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
@@ -99,8 +104,14 @@ bool isOSXVersion() {
     return gOSXVersion;
 }
 
+namespace {
+// The application's idle call, which carries out the commands of other programs: ten times a second.
+constexpr long kApplicationIdleTicks = 6;
+} // namespace
+
 TBackgroundPrintApp::TBackgroundPrintApp() {
     gBackgroundPrintApp = this;
+    SetIdleFreq(kApplicationIdleTicks);
     // The menu bar, from the bundle's menus (none without them).
     for (SInt16 id : kProcessorMenuBar)
         if (GetMenuHandle(id) == nullptr)
@@ -109,6 +120,9 @@ TBackgroundPrintApp::TBackgroundPrintApp() {
 }
 
 TBackgroundPrintApp::~TBackgroundPrintApp() {
+    // No command is taken once the application goes.
+    fCommands.reset();
+    processor::FreeProcessorProgressIndicator();
     // The controller and its thread go before the application's windows.
     if (TBehavior* controller = GetBehaviorWithIdentifier(kProcessingControllerID)) {
         RemoveBehavior(controller);
@@ -149,13 +163,19 @@ UInt32 TBackgroundPrintApp::HeldModifiers() {
 void TBackgroundPrintApp::IBackgroundPrintApp() {
     // The view classes again (main registered them already): the preferences window and its panels are built from
     // their names.
+    // The processor's own forms first: a class name registered twice keeps its first class.
+    RegisterProcessorAppClasses();
     RegisterPrefsClasses();
     RegisterProcessorClasses();
-    RegisterProcessorAppClasses();
     if (IsAnotherCopyRunning()) {
         DisplayNormalMessage(kAnotherCopyText);
         EndProcess();
         return;
+    }
+    // Commands of other programs, now that this is the one copy: a second copy never takes the socket.
+    if (!fCommandSocket.empty()) {
+        fCommands = std::make_unique<processor::TProcessorCommands>();
+        fCommands->Start(fCommandSocket);
     }
     processor::ReadPreferences();
     processor::FindApplicationFolder();
@@ -212,7 +232,8 @@ void TBackgroundPrintApp::StartController() {
     AddBehavior(controller);
     const bool autoStart = getMyPrintServerPrefs()->autoStartProcessing != 0 && !fSpecialStartup;
     controller->EnableBackgroundPrinting(autoStart);
-    // FIXME: the progress indicator of view 9002 is the widgets' and is not part of the processor yet.
+    processor::MakeProcessorProgressIndicator();
+    processor::CheckIfQuickTimeInstalled();
 }
 
 bool TBackgroundPrintApp::IsBusy() const {
@@ -232,6 +253,30 @@ void TBackgroundPrintApp::DoScriptCommand(long command) {
         return;
     }
     DoMenuCommand(cQuit);
+}
+
+void TBackgroundPrintApp::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    if (source != nullptr && source->GetIdentifier() == FOUR_CHAR_CODE("bout") && eventNumber == mButtonHit) {
+        processor::showAboutBox();
+        return;
+    }
+    TApplication::DoEvent(eventNumber, source, event);
+}
+
+bool TBackgroundPrintApp::IsServingCommands() const {
+    return fCommands != nullptr && fCommands->IsServing();
+}
+
+void TBackgroundPrintApp::ServePendingCommands() {
+    if (fCommands == nullptr)
+        return;
+    while (const std::optional<long> command = fCommands->TakeNext())
+        DoScriptCommand(*command);
+}
+
+bool TBackgroundPrintApp::DoIdle(IdlePhase phase) {
+    ServePendingCommands();
+    return TApplication::DoIdle(phase);
 }
 
 void TBackgroundPrintApp::DoSetupMenus() {
@@ -276,8 +321,10 @@ void TBackgroundPrintApp::DoMenuCommand(CommandNumber commandNumber) {
         ClosePreferencesWindow(processor::RunPreferencesWindow());
         return;
     case cProcessorAbout:
+        processor::showAboutBox();
+        return;
     case cShowProcessorWindow1004:
-        // FIXME: the about window is not built; its commands do nothing yet.
+        processor::ShowPrintCountWindow();
         return;
     default:
         TApplication::DoMenuCommand(commandNumber);

@@ -5,7 +5,13 @@
 
 #include "platform/macapp/TApplication.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
+
+namespace processor {
+class TProcessorCommands;
+}
 
 constexpr OSType kProcessorSignature = FOUR_CHAR_CODE("HVKb");
 inline constexpr const char* kProcessorProgramName = "Nelv-Processor";
@@ -24,7 +30,7 @@ enum : CommandNumber {
     cEmptyFinishedJobsFolder = 1010,
     cEmptyGroupPhotoFolder = 1011,
     cStartController = 1101,
-    cShowProcessorWindow1004 = 1351,
+    cShowProcessorWindow1004 = 1351, // the print-count window
     // A request to end from outside (SIGTERM): processing off, then the quit, without questions.
     cProcessorQuitNow = 8888,
 };
@@ -57,12 +63,23 @@ public:
     void ClosePreferencesWindow(bool ok);
 
     // Commands
+    // The status window's about button ('bout'), which the window passes on, opens the about window.
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     void DoSetupMenus() override;
     void DoMenuCommand(CommandNumber commandNumber) override;
     // A quit (44) is refused with the busy message while a job is under way; other commands are not handled.
     void DoScriptCommand(long command);
     // Whether a quit now would leave a job half done.
     bool IsBusy() const;
+
+    // Command interface
+    // The socket the start-up serves other programs' commands on, once this copy holds the single-instance lock
+    // (the program sets it; nothing is served without it).
+    void ServeCommandsOn(std::filesystem::path socket) { fCommandSocket = std::move(socket); }
+    bool IsServingCommands() const;
+    // Carries out the commands queued by the command interface, on the main thread.
+    void ServePendingCommands();
+    bool DoIdle(IdlePhase phase) override;
 
 protected:
     // The second copy refused (the single-instance lock); the test's process overrides it.
@@ -77,6 +94,8 @@ private:
     bool AskToEmpty(const char* title);
 
     bool fSpecialStartup = false;
+    std::filesystem::path fCommandSocket;
+    std::unique_ptr<processor::TProcessorCommands> fCommands;
 };
 
 extern TBackgroundPrintApp* gBackgroundPrintApp;

@@ -136,8 +136,10 @@ void InstallProcessorHooks() {
     InstallJobPageViewFactory(MakeProcessorPageView);
     // The image helpers' progress step and redraw are the status window's.
     processor::tProcessorImagingHooks imaging;
-    // FIXME: the progress indicator window is not built; until it is, a resize has no progress bar to step.
-    imaging.idleProgress = [] {};
+    imaging.idleProgress = [] {
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->IdleProgress();
+    };
     imaging.pollEvent = [] { myPollEvent(); };
     processor::InstallProcessorImagingHooks(imaging);
     // The preferences window's folder buttons: the open panel, for folders only, starting in the folder shown.

@@ -17,10 +17,12 @@
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/StoredFolderChoice.h"
 #include "prefs/panels/TPreferencesWindow.h"
+#include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorFolders.h"
 #include "processor/app/ProcessorOutputPanels.h"
 #include "processor/app/ProcessorPreferences.h"
+#include "processor/app/ProcessorPrintToFilePanels.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/output/OutputSettings.h"
 #include "widgets/TMasterDirectoryWindow.h"
@@ -29,6 +31,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -43,9 +46,9 @@ protected:
         cocoa::SetApplicationDomain("com.nelv.tests.processorprefswindow");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         RegisterFrameworkClasses();
+        RegisterProcessorAppClasses();
         RegisterPrefsClasses();
         RegisterProcessorClasses();
-        RegisterProcessorAppClasses();
         InstallFolderChooser([this](SInt16& volume, SInt32& directoryID, bool, SInt16) {
             if (!fNextFolder)
                 return false;
@@ -289,6 +292,155 @@ TEST_F(ProcessorPreferencesWindow, AChosenWebUploadFolderIsStoredByOKOnlyAndFoun
     std::optional<FSSpec> folder = processor::ResolveWebUploadFolder(record);
     ASSERT_TRUE(folder);
     EXPECT_EQ(files::FolderPath(folder->vRefNum, folder->parID), fTemp.path() / "Uploads Moved");
+}
+
+} // namespace
+
+namespace {
+
+std::string Pascal(ConstStr255Param text) {
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The sets' panel edits one set at a time: a switch of 'path' first stores the views into the set shown until
+// then, the panel's end stores them into the set then shown, and the base-name group follows the naming mode.
+TEST_F(ProcessorPreferencesWindow, ThePrintToFileSetsPanelStoresEachSetBeforeAnotherIsShown) {
+    setAllPrintToFileSetPrefsToFactoryDefault();
+    processor::gLastSelectedPreference = 4;
+    TProcessorPreferencesListView* list = Open();
+    auto* panel = dynamic_cast<processor::TPrintToFileSetPrefs*>(list->GetShownPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Title(), "Print To File Sets");
+    EXPECT_EQ(panel->GetShownSet(), 1);
+    const auto pick = [&](IDType id, SInt16 item) {
+        panelviews::SetPopupItem(panel, id, item);
+        panel->DoEvent(mPopupHit, panel->FindSubView(id), nullptr);
+    };
+    pick(ID("path"), 2);
+    ASSERT_EQ(panel->GetShownSet(), 2);
+    // Set 2: PNG (its extension comes with it), portrait, the web-upload copy, a base name of its own.
+    pick(ID("frmt"), 9);
+    EXPECT_EQ(panelviews::TextValue(panel, ID("exte")).ToString(), getExtensionFromFileType(9).ToString());
+    panelviews::SetText(panel, ID("bsnm"), CStr255_AC("Portraits"));
+    panelviews::SetChoice(panel, ID("clus"), ID("port"));
+    panelviews::SetCheck(panel, ID("cjpg"), 1);
+    panelviews::SetPopupItem(panel, ID("rota"), 2);
+    // Naming mode 3 disables the base-name group; mode 1 enables it again.
+    pick(ID("nmtp"), 3);
+    EXPECT_FALSE(panel->FindSubView(ID("bsnm"))->IsViewEnabled());
+    pick(ID("nmtp"), 1);
+    EXPECT_TRUE(panel->FindSubView(ID("bsnm"))->IsViewEnabled());
+
+    pick(ID("path"), 4);
+    EXPECT_EQ(panel->GetShownSet(), 4);
+    const tSpecialPrintToFilePref& two = *getMyPrintToFileSetPrefs(2);
+    EXPECT_EQ(two.fileFormat, 9);
+    EXPECT_EQ(Pascal(two.outputName), "Portraits");
+    EXPECT_EQ(Pascal(two.extension), getExtensionFromFileType(9).ToString());
+    EXPECT_EQ(two.wantedOrientation, 2);
+    EXPECT_EQ(two.rotateDirection, 1);
+    EXPECT_EQ(two.reserved684, 1);
+    EXPECT_EQ(two.method, 1);
+    // Set 4 shows its own (factory) values.
+    EXPECT_EQ(panelviews::TextValue(panel, ID("bsnm")).ToString(), "Print");
+    EXPECT_EQ(panelviews::ChoiceOf(panel, ID("clus")), ID("land"));
+
+    // Set 4 edited; the panel's end stores it, even when another panel is then shown; OK saves the lot.
+    panelviews::SetText(panel, ID("bsnm"), CStr255_AC("Yearbook"));
+    panelviews::SetCheck(panel, ID("sapc"), 1);
+    list->PrepareView(6);
+    EXPECT_EQ(Pascal(getMyPrintToFileSetPrefs(4)->outputName), "Yearbook");
+    EXPECT_EQ(getMyPrintToFileSetPrefs(4)->reserved554, 1);
+    EXPECT_EQ(Pascal(getMyPrintToFileSetPrefs(1)->outputName), "Print");
+    Close(true);
+    Restart();
+    EXPECT_EQ(Pascal(getMyPrintToFileSetPrefs(2)->outputName), "Portraits");
+    EXPECT_EQ(Pascal(getMyPrintToFileSetPrefs(4)->outputName), "Yearbook");
+
+    // Cancel reads the settings again: an edit of set 3 is gone.
+    processor::gLastSelectedPreference = 4;
+    list = Open();
+    panel = dynamic_cast<processor::TPrintToFileSetPrefs*>(list->GetShownPanel());
+    ASSERT_NE(panel, nullptr);
+    pick(ID("path"), 3);
+    panelviews::SetText(panel, ID("bsnm"), CStr255_AC("Dropped"));
+    Close(false);
+    EXPECT_EQ(Pascal(getMyPrintToFileSetPrefs(3)->outputName), "Print");
+}
+
+// A folder chosen for a set is the set's at once but its alias waits for OK: Cancel, then a restart, finds the
+// folder in use before.
+TEST_F(ProcessorPreferencesWindow, ASetsChosenFolderIsDroppedByCancelAndKeptByOK) {
+    setAllPrintToFileSetPrefsToFactoryDefault();
+    const fs::path a = fTemp.path() / "Set Output A";
+    const fs::path b = fTemp.path() / "Set Output B";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    const auto folderOfSet = [](SInt16 set) {
+        const FSSpec spec = FileReferenceOf(getMyPrintToFileSetPrefs(set)->folder);
+        std::optional<fs::path> parent = files::FolderPath(spec.vRefNum, spec.parID);
+        return parent ? *parent / Pascal(spec.name) : fs::path();
+    };
+    const auto chooseForSet = [&](SInt16 set, const fs::path& folder) {
+        processor::gLastSelectedPreference = 4;
+        TView* panel = Open()->GetShownPanel();
+        panelviews::SetPopupItem(panel, ID("path"), set);
+        panel->DoEvent(mPopupHit, panel->FindSubView(ID("path")), nullptr);
+        fNextFolder = folder;
+        Press(panel, "chng");
+        return panel;
+    };
+    TView* panel = chooseForSet(3, a);
+    EXPECT_EQ(folderOfSet(3), a);
+    EXPECT_EQ(panelviews::TextValue(panel, ID("fldr")).ToString(), "Set Output A");
+    Close(true);
+    Restart();
+    ASSERT_EQ(folderOfSet(3), a);
+    EXPECT_EQ(getMyPrintToFileSetPrefs(3)->folder.aliasID, 4513);
+
+    chooseForSet(3, b);
+    EXPECT_EQ(folderOfSet(3), b);
+    Close(false);
+    EXPECT_EQ(folderOfSet(3), a);
+    Restart();
+    EXPECT_EQ(folderOfSet(3), a);
+    // Other sets keep theirs.
+    EXPECT_EQ(getMyPrintToFileSetPrefs(2)->folder.vRefNum, -9999);
+}
+
+// The processor's print-to-file panel: its folder and its two check boxes, stored back when the panel goes.
+TEST_F(ProcessorPreferencesWindow, ThePrintToFilePanelHoldsTheFolderAndItsTwoFlagsOnly) {
+    setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
+    processor::gLastSelectedPreference = 2;
+    TProcessorPreferencesListView* list = Open();
+    auto* panel = dynamic_cast<processor::TPrintToFilePrefs*>(list->GetShownPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Title(), "Print To File");
+    for (IDType absent : {ID("frmt"), ID("nmtp"), ID("bsnm"), ID("clus"), ID("rota")})
+        EXPECT_EQ(panel->FindSubView(absent), nullptr) << std::hex << absent;
+    const SInt16 useDefault = getMyPrintToFilePrefs()->folder.optionFlag1;
+    EXPECT_EQ(panelviews::CheckValue(panel, ID("defa"), -1), useDefault);
+    EXPECT_FALSE(panel->IsChanged());
+    panelviews::SetCheck(panel, ID("sapc"), 1);
+    panelviews::SetCheck(panel, ID("defa"), useDefault ? 0 : 1);
+    EXPECT_TRUE(panel->IsChanged());
+    panel->Revert();
+    EXPECT_FALSE(panel->IsChanged());
+    panelviews::SetCheck(panel, ID("sapc"), 1);
+
+    const fs::path folder = fTemp.path() / "Files Out";
+    fs::create_directories(folder);
+    fNextFolder = folder;
+    Press(panel, "chng");
+    EXPECT_EQ(panelviews::TextValue(panel, ID("fldr")).ToString(), "Files Out");
+    Close(true);
+    EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag2, 1);
+    // The record has no stored form of its own: each start gives it its factory values, and only its folder comes
+    // back, through its alias.
+    Restart();
+    EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag2, 0);
+    const FSSpec spec = FileReferenceOf(getMyPrintToFilePrefs()->folder);
+    EXPECT_EQ(Pascal(spec.name), "Files Out");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The program itself, run headless from a copy of its bundle with its own user folders: its first start makes
-// every folder, SIGTERM ends it, a second copy ends at once, and jobs survive SIGKILL at any moment: killed twenty
-// times over a queue of fifty jobs and started once more, every job ends exactly once in its outcome folder.
+// every folder, SIGTERM ends it, the quit event on its command socket ends it, a second copy ends at once, and jobs
+// survive SIGKILL at any moment: killed twenty times over a queue of fifty jobs and started once more, every job
+// ends exactly once in its outcome folder.
 #include "cmake/TestPaths.h"
+#include "platform/ipc/CommandInterface.h"
 #include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,33 @@ TEST_F(ProcessorProgram, ASecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
     EXPECT_EQ(WaitFor(first, 200ms), -1) << "the first copy ended";
     kill(first, SIGTERM);
     EXPECT_EQ(WaitFor(first), 0);
+}
+
+TEST_F(ProcessorProgram, TheQuitEventOnItsCommandSocketEndsItAndOtherEventsAreRefused) {
+    const fs::path log = fTemp.path() / "quit.log";
+    const fs::path socket = fTemp.path() / "run" / "nelv-Nelv-Processor.sock";
+    const pid_t pid = Start(log);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(log).find("EnableBackgroundPrinting") != std::string::npos; }))
+        << ReadAll(log);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(socket); })) << ReadAll(log);
+    EXPECT_EQ(fs::status(socket).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // A second copy refused by the lock leaves the socket to the first.
+    const pid_t second = Start(fTemp.path() / "second.log");
+    EXPECT_EQ(WaitFor(second), 0);
+
+    // An event the processor does not take is answered, and it runs on.
+    const ipc::CommandResult unknown = ipc::SendCommand(socket, ipc::AppleEvent{"nelv", "rfsh", std::nullopt}, 5);
+    ASSERT_TRUE(unknown.delivered) << unknown.error;
+    ASSERT_TRUE(unknown.reply.has_value());
+    EXPECT_EQ(unknown.reply->text.rfind("ERROR: unknown command", 0), 0u) << unknown.reply->text;
+    EXPECT_EQ(WaitFor(pid, 300ms), -1) << "it ended on an event it does not take";
+
+    // Idle, with nothing queued: the quit ends it the way its own quit does.
+    const ipc::CommandResult quit = ipc::SendCommand(socket, ipc::AppleEvent{"aevt", "quit", std::nullopt}, 5);
+    ASSERT_TRUE(quit.delivered) << quit.error;
+    EXPECT_EQ(WaitFor(pid), 0) << ReadAll(log);
+    EXPECT_FALSE(fs::exists(socket));
 }
 
 TEST_F(ProcessorProgram, KilledAtRandomMomentsItLosesNoJobAndTakesNoneTwice) {

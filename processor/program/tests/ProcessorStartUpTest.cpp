@@ -12,6 +12,9 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/ipc/CommandInterface.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FolderReferences.h"
@@ -20,21 +23,26 @@
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/app/TPrintCountWindow.h"
+#include "processor/app/TProcessorProgressIndicator.h"
 #include "processor/jobs/CurrentJobInfo.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
+#include "widgets/TDateTimeText.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,10 +90,12 @@ protected:
         SetResourcesFolders({});
     }
 
-    // The start-up and the controller's command after it.
-    void StartUp(UInt32 modifiers = 0) {
+    // The start-up and the controller's command after it; with a socket, the command interface served on it.
+    void StartUp(UInt32 modifiers = 0, const fs::path& commandSocket = {}) {
         fApp = std::make_unique<TTestProcessorApp>();
         fApp->fModifiers = modifiers;
+        if (!commandSocket.empty())
+            fApp->ServeCommandsOn(commandSocket);
         fApp->DoInitialState();
         Serve();
         ASSERT_NE(gPrintBGBehavior, nullptr);
@@ -99,6 +109,16 @@ protected:
         for (int i = 0; i < 500 && !condition(); ++i)
             fApp->PollEvent(false);
         return condition();
+    }
+
+    // Two jobs queued while paused, then processing on: a job is under way.
+    void QueueJobsWithProcessingOn() {
+        gPrintBGBehavior->EnableBackgroundPrinting(false);
+        for (const char* name : {"first", "second"})
+            std::ofstream(jobs() / name) << "job";
+        ForceJobFolderListing();
+        FindNewJobFiles(getMyPrintServerPrefs());
+        gPrintBGBehavior->EnableBackgroundPrinting(true);
     }
 
     fs::path spool() const { return fApplications / ("Nelv-Processor Folder " + kFolderMarkUTF8); }
@@ -269,12 +289,7 @@ TEST_F(ProcessorStartUp, EmptyingEverythingClearsEachFolderAndTheGraphicsSubFold
 TEST_F(ProcessorStartUp, AQuitFromOutsideIsRefusedWhileAJobIsUnderWayAndAcceptedAfterPause) {
     StartUp();
     ASSERT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
-    gPrintBGBehavior->EnableBackgroundPrinting(false);
-    for (const char* name : {"first", "second"})
-        std::ofstream(jobs() / name) << "job";
-    ForceJobFolderListing();
-    FindNewJobFiles(getMyPrintServerPrefs());
-    gPrintBGBehavior->EnableBackgroundPrinting(true);
+    QueueJobsWithProcessingOn();
     fApp->DoScriptCommand(kScriptQuit);
     EXPECT_TRUE(Shown("Nelv-Processor is currently BUSY!"));
     EXPECT_FALSE(fApp->IsDone());
@@ -282,6 +297,156 @@ TEST_F(ProcessorStartUp, AQuitFromOutsideIsRefusedWhileAJobIsUnderWayAndAccepted
     ASSERT_TRUE(ServeUntil([] { return !gPrintJobTaskManager->IsBusyWithTask(); }));
     fApp->DoScriptCommand(kScriptQuit);
     EXPECT_TRUE(fApp->IsDone());
+}
+
+TEST_F(ProcessorStartUp, AQuitOverTheCommandInterfaceIsRefusedWhileAJobIsUnderWayAndAcceptedAfterPause) {
+    const fs::path run = fTemp.path() / "run";
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    const fs::path socket = run / "nelv-Nelv-Processor.sock";
+    StartUp(0, socket);
+    ASSERT_TRUE(fApp->IsServingCommands());
+    QueueJobsWithProcessingOn();
+    // The server's thread only queues the command (its reply comes once it is queued); the main thread carries it
+    // out. Taken at once here, before the loop could finish the jobs.
+    const auto serveFor = [&](auto condition) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition() && std::chrono::steady_clock::now() < until) {
+            fApp->PollEvent(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return condition();
+    };
+    const ipc::AppleEvent quit{"aevt", "quit", std::nullopt};
+    ASSERT_TRUE(ipc::SendCommand(socket, quit, 5).delivered);
+    fApp->ServePendingCommands();
+    EXPECT_TRUE(Shown("Nelv-Processor is currently BUSY!"));
+    EXPECT_FALSE(fApp->IsDone());
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    ASSERT_TRUE(ServeUntil([] { return !gPrintJobTaskManager->IsBusyWithTask(); }));
+    // Paused: the loop's own idle call takes it, and the application is done.
+    ASSERT_TRUE(ipc::SendCommand(socket, quit, 5).delivered);
+    EXPECT_TRUE(serveFor([&] { return fApp->IsDone(); }));
+}
+
+TEST_F(ProcessorStartUp, TheControllersStartMakesTheProgressIndicatorOfView9002WhichDefersToTheStatusWindow) {
+    StartUp();
+    auto* progress = dynamic_cast<processor::TProcessorProgressIndicator*>(gProgressIndicator);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->GetWindowID(), kProcessorProgressWindowView);
+    // While the controller exists the window stays hidden: Continue only answers the stop flag.
+    progress->Start(10, 0);
+    EXPECT_FALSE(progress->Continue(1));
+    Serve();
+    EXPECT_FALSE(progress->IsVisible());
+    progress->SetCancelled();
+    EXPECT_TRUE(progress->Continue(1));
+    // The status line and the picture are the status window's.
+    progress->SetStatus(CStr255_AC("Resizing Image"));
+    EXPECT_EQ(gPrintBGBehavior->GetStatus(), "Resizing Image");
+    progress->Stop();
+    // The application's end frees it.
+    fApp.reset();
+    EXPECT_EQ(gProgressIndicator, nullptr);
+}
+
+// The print-count window's number in row r, column c.
+std::string CountShown(TWindow* window, int row, int column) {
+    auto* text = dynamic_cast<TStaticText*>(window->FindSubView(processor::PrintCountCellID(row, column)));
+    return text != nullptr ? text->GetText().ToString() : "(none)";
+}
+
+TEST_F(ProcessorStartUp, ThePrintCountWindowShowsBothProgramsCountsTodayInTotalAndOnTheChosenDay) {
+    StartUp();
+    // The station's files: two file outputs today, and five of earlier days in its cumulative file; the
+    // processor's own (today's and the cumulative file): three printer pages and a system print.
+    addToPrintCount(2, kCountFileOutput, 0, 0, 0, 1);
+    addToPrintCount(7, kCountFileOutput, 0, 0, 0, 0);
+    addToPrintCount(3, kCountPrinterOutput, 1, 1);
+    addToPrintCount(1, kCountSystemPrint, 8, 1);
+    TWindow* window = gViewServer->NewTemplateWindow(kProcessorPrintCountWindowView, nullptr);
+    auto* counts = dynamic_cast<processor::TPrintCountWindow*>(window);
+    ASSERT_NE(counts, nullptr);
+    // Columns: printer output, file output, originals, discs, CD images, system prints, saved to file.
+    const struct {
+        int row, column;
+        const char* shown;
+    } cells[] = {
+        {1, 2, "2"}, {1, 1, "0"}, {2, 1, "3"}, {2, 6, "1"}, {2, 2, "0"}, {3, 2, "7"}, {4, 1, "3"}, {5, 1, "3"},
+        {5, 2, "2"}, {6, 2, "7"}, {6, 6, "1"}, {7, 2, "2"}, {8, 1, "3"}, {9, 1, "3"}, {9, 2, "2"}, {9, 7, "0"},
+    };
+    for (const auto& cell : cells)
+        EXPECT_EQ(CountShown(window, cell.row, cell.column), cell.shown) << cell.row << "," << cell.column;
+
+    // A day back: no day files then, so rows 7 to 9 are zeros; forward again, never past today.
+    const UInt32 today = counts->GetToday();
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("next")), nullptr);
+    EXPECT_EQ(counts->GetShownDate(), today);
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("prev")), nullptr);
+    EXPECT_EQ(counts->GetShownDate(), today - kSecondsPerDay);
+    for (int column = 1; column <= 7; ++column)
+        EXPECT_EQ(CountShown(window, 9, column), "0") << column;
+    EXPECT_EQ(CountShown(window, 3, 2), "7") << "the totals do not follow the day";
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("next")), nullptr);
+    EXPECT_EQ(counts->GetShownDate(), today);
+    EXPECT_EQ(CountShown(window, 8, 1), "3");
+    // A day typed into the date field and shown; a text that is no date changes nothing.
+    auto* dateField = dynamic_cast<TDateText*>(window->FindSubView(FOUR_CHAR_CODE("datt")));
+    ASSERT_NE(dateField, nullptr);
+    const UInt32 earlier = today - 3 * kSecondsPerDay;
+    dateField->SetValue(LongDateTime(earlier), false);
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("show")), nullptr);
+    EXPECT_EQ(PrintCountDateText(counts->GetShownDate()).ToString(), PrintCountDateText(earlier).ToString());
+    EXPECT_EQ(CountShown(window, 8, 1), "0");
+    const UInt32 shown = counts->GetShownDate();
+    dateField->SetText(CStr255_AC("no date"), false);
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("show")), nullptr);
+    EXPECT_EQ(counts->GetShownDate(), shown);
+    dateField->SetValue(LongDateTime(today), false);
+    counts->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("show")), nullptr);
+    EXPECT_EQ(CountShown(window, 8, 1), "3");
+
+    // The reset button shows only while Command and Control are held without Shift or Option.
+    TView* reset = window->FindSubView(FOUR_CHAR_CODE("rset"));
+    ASSERT_NE(reset, nullptr);
+    EXPECT_FALSE(reset->IsShown());
+    const struct {
+        UInt16 keys;
+        bool shown;
+    } keys[] = {{cmdKey | controlKey, true},
+                {cmdKey, false},
+                {cmdKey | controlKey | shiftKey, false},
+                {cmdKey | controlKey, true},
+                {cmdKey | controlKey | optionKey, false},
+                {controlKey, false},
+                {cmdKey | controlKey, true}};
+    for (const auto& k : keys) {
+        input::SetModifiers(k.keys);
+        counts->DoIdle(idleContinue);
+        EXPECT_EQ(reset->IsShown(), k.shown) << std::hex << k.keys;
+    }
+    input::SetModifiers(0);
+
+    // Reset, confirmed only by the alert's third button: the totals start again; today's counts stay.
+    fAlerts->answer(2);
+    counts->DoEvent(mButtonHit, reset, nullptr);
+    EXPECT_EQ(CountShown(window, 3, 2), "7");
+    fAlerts->answer(kPrintCountResetConfirmItem);
+    counts->DoEvent(mButtonHit, reset, nullptr);
+    EXPECT_EQ(fAlerts->alertIDs().back(), kPrintCountResetAlert);
+    for (int row : {3, 4, 6})
+        EXPECT_EQ(CountShown(window, row, row == 4 ? 1 : 2), "0") << row;
+    EXPECT_EQ(CountShown(window, 1, 2), "2");
+    EXPECT_EQ(CountShown(window, 5, 1), "3");
+    tPrintQuantityInfo total{};
+    ASSERT_EQ(getPrintCount(&total, true, false), noErr);
+    EXPECT_EQ(total.printerOutputCount, 0u);
+    ASSERT_EQ(getPrintCount(&total, false, false), noErr);
+    EXPECT_EQ(total.fileOutputCount, 0u);
+    ASSERT_EQ(getPrintCount(&total, true, true), noErr);
+    EXPECT_EQ(total.printerOutputCount, 3u);
+    window->SetFreeOnClosing(true);
+    window->Close();
 }
 
 TEST_F(ProcessorStartUp, ThePagePreviewShowsThePageFittedAndCentredOnWhite) {

@@ -12,6 +12,8 @@
 #include "platform/files/ResourceHandles.h"
 #include "platform/imaging/FilePreviews.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TCommand.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/QtAlertPresenter.h"
@@ -22,23 +24,37 @@
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/panels/TPreferencesWindow.h"
 #include "prefs/panels/TPrintServerPrefs.h"
+#include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/ProcessorPreferencesWindow.h"
+#include "processor/app/ProcessorPrintToFilePanels.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/app/TPrintCountWindow.h"
+#include "processor/app/TProcessorProgressIndicator.h"
 #include "processor/jobs/StatusWindow.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
+#include "station/printing/PrintCountFiles.h"
+#include "widgets/TDateTimeText.h"
+#include "widgets/TProgressWindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -109,6 +125,20 @@ protected:
         if (auto* button = dynamic_cast<TButton*>(window->FindSubView(FOUR_CHAR_CODE("strt"))))
             button->GetTitle(title);
         return title;
+    }
+
+    // The preferences window on panel `row`, opened as the command opens it but not posed modally (the test
+    // serves the events itself), and shown.
+    bool OpenPreferences(SInt16 row, TPreferencesWindow*& window, TProcessorPreferencesListView*& list) {
+        processor::gLastSelectedPreference = row;
+        window =
+            dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kProcessorPreferencesWindowView, nullptr));
+        if (window == nullptr)
+            return false;
+        window->Open();
+        list = dynamic_cast<TProcessorPreferencesListView*>(window->FindSubView(FOUR_CHAR_CODE("cate")));
+        return list != nullptr &&
+               kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); });
     }
 
     static inline std::string gSkipReason;
@@ -304,15 +334,9 @@ namespace {
 TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedInTheList) {
     fProcessor->DoInitialState();
     ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
-    processor::gLastSelectedPreference = 1;
-    // Opened as the command opens it, but not posed modally: the test serves the events itself.
-    auto* window =
-        dynamic_cast<TPreferencesWindow*>(gViewServer->NewTemplateWindow(kProcessorPreferencesWindowView, nullptr));
-    ASSERT_NE(window, nullptr);
-    window->Open();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    auto* list = dynamic_cast<TProcessorPreferencesListView*>(window->FindSubView(FOUR_CHAR_CODE("cate")));
-    ASSERT_NE(list, nullptr);
+    TPreferencesWindow* window = nullptr;
+    TProcessorPreferencesListView* list = nullptr;
+    ASSERT_TRUE(OpenPreferences(1, window, list));
     EXPECT_NE(dynamic_cast<TPrintServerPrefs*>(list->GetShownPanel()), nullptr);
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-1-general.png"));
@@ -325,6 +349,257 @@ TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedIn
     EXPECT_EQ(processor::gLastSelectedPreference, 3);
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-2-print-center.png"));
+    list->DestroyShownPanel();
+    window->SetFreeOnClosing(true);
+    window->Close();
+}
+
+} // namespace
+
+namespace {
+
+// Runs `step` from the event loop, again on each pass until it answers true: the way a test acts while a window is
+// posed modally (the posing loop runs posted commands). After `limit` the window posed is dismissed, so that a
+// failing test ends.
+class TWhileModal : public TCommand {
+public:
+    TWhileModal(std::function<bool()> step, std::chrono::steady_clock::time_point limit)
+        : fStep(std::move(step)), fLimit(limit) {}
+    void DoIt() override {
+        if (fStep())
+            return;
+        if (std::chrono::steady_clock::now() > fLimit) {
+            ADD_FAILURE() << "the posed window was not answered in time";
+            if (TWindow* modal = gApplication->GetModalWindow())
+                modal->Dismiss(FOUR_CHAR_CODE("ok  "));
+            return;
+        }
+        gApplication->PostCommand(new TWhileModal(std::move(fStep), fLimit));
+    }
+
+private:
+    std::function<bool()> fStep;
+    std::chrono::steady_clock::time_point fLimit;
+};
+
+TEST_F(ProcessorOnTheDisplay, TheAboutCommandAndTheStatusWindowsButtonPoseTheAboutWindowUntilOK) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    int answered = 0;
+    std::string version;
+    // Answers the about window with a click on OK once it is shown (a screenshot of it first).
+    const auto answerWhenShown = [&](const char* screenshot) {
+        gApplication->PostCommand(new TWhileModal(
+            [&, screenshot] {
+                TWindow* about = gApplication->GetModalWindow();
+                if (about == nullptr || about->GetIdentifier() != FOUR_CHAR_CODE("abou") ||
+                    !displaytest::ShownOnDisplay(fPresenter->GetWidget(*about)))
+                    return false;
+                if (auto* text = dynamic_cast<TStaticText*>(about->FindSubView(FOUR_CHAR_CODE("vers"))))
+                    version = text->GetText().ToString();
+                kDriver.ServeUntil([] { return false; }, 300ms);
+                EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / screenshot));
+                TView* ok = about->FindSubView(FOUR_CHAR_CODE("ok  "));
+                EXPECT_NE(ok, nullptr);
+                if (ok != nullptr) {
+                    EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(ok))));
+                }
+                ++answered;
+                return true;
+            },
+            std::chrono::steady_clock::now() + 60s));
+    };
+    const auto aboutWindowGone = [&] {
+        EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
+        for (TWindow* window : gApplication->GetWindows())
+            EXPECT_NE(window->GetIdentifier(), FOUR_CHAR_CODE("abou")) << "the about window was not freed";
+    };
+    // The menu command: posed modally, it returns once OK closed the window.
+    answerWhenShown("processor-about.png");
+    fProcessor->DoMenuCommand(cProcessorAbout);
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(version.rfind("Ver: ", 0), 0u) << version;
+    aboutWindowGone();
+
+    // The status window's about button.
+    TWindow* status = gPrintBGBehavior->GetStatusWindow();
+    ASSERT_NE(status, nullptr);
+    TView* about = status->FindSubView(FOUR_CHAR_CODE("bout"));
+    ASSERT_NE(about, nullptr);
+    answerWhenShown("processor-about-from-status-window.png");
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(about))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return answered == 2; }));
+    aboutWindowGone();
+}
+
+TEST_F(ProcessorOnTheDisplay, BeforeTheControllerExistsTheProgressWindow9002ShowsItself) {
+    // The progress window is the status window's once the controller runs; before, it shows as the station's does.
+    RegisterProcessorAppClasses();
+    ASSERT_EQ(gPrintBGBehavior, nullptr);
+    processor::MakeProcessorProgressIndicator();
+    ASSERT_NE(gProgressIndicator, nullptr);
+    gProgressIndicator->Start(-1, kProcessorProgressWindowView, CStr255_AC("Preparing For Background Printing"), 0);
+    gProgressIndicator->SetText1(CStr255_AC("Writing Object"));
+    EXPECT_FALSE(gProgressIndicator->Continue(1));
+    TWindow* window = gProgressIndicator->GetWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        gProgressIndicator->Continue(-1);
+        return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    })) << "the progress window was not shown";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-progress-9002.png"));
+    gProgressIndicator->Stop();
+    EXPECT_FALSE(gProgressIndicator->IsVisible());
+    processor::FreeProcessorProgressIndicator();
+    EXPECT_EQ(gProgressIndicator, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+std::string CellText(TWindow* window, int row, int column) {
+    auto* text = dynamic_cast<TStaticText*>(window->FindSubView(processor::PrintCountCellID(row, column)));
+    return text != nullptr ? text->GetText().ToString() : "(none)";
+}
+
+TEST_F(ProcessorOnTheDisplay, ThePrintCountCommandPosesWindow1004WhoseDayStepsBackAndWhoseRangeAddsTheDays) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    // Four pages printed today by the processor, one file written by the station.
+    addToPrintCount(4, kCountPrinterOutput, 1, 1);
+    addToPrintCount(1, kCountFileOutput, 0, 0, 0, 1);
+    addToPrintCount(1, kCountFileOutput, 0, 0, 0, 0);
+    const auto limit = std::chrono::steady_clock::now() + 90s;
+    bool done = false;
+    gApplication->PostCommand(new TWhileModal(
+        [&] {
+            auto* counts = dynamic_cast<processor::TPrintCountWindow*>(gApplication->GetModalWindow());
+            if (counts == nullptr || !displaytest::ShownOnDisplay(fPresenter->GetWidget(*counts)))
+                return false;
+            EXPECT_EQ(CellText(counts, 2, 1), "4");
+            EXPECT_EQ(CellText(counts, 5, 2), "1");
+            EXPECT_EQ(CellText(counts, 9, 1), "4");
+            kDriver.ServeUntil([] { return false; }, 300ms);
+            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-1-today.png"));
+
+            // A day back: nothing was counted then.
+            const UInt32 today = counts->GetToday();
+            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("prev"))))));
+            EXPECT_TRUE(kDriver.ServeUntil([&] { return counts->GetShownDate() == today - kSecondsPerDay; }));
+            EXPECT_EQ(CellText(counts, 9, 1), "0");
+            kDriver.ServeUntil([] { return false; }, 300ms);
+            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-2-day-before.png"));
+
+            // The range from yesterday to today, chosen in window 2155, adds both days.
+            gApplication->PostCommand(new TWhileModal(
+                [&] {
+                    TWindow* range = gApplication->GetModalWindow();
+                    if (range == nullptr || range == counts ||
+                        !displaytest::ShownOnDisplay(fPresenter->GetWidget(*range)))
+                        return false;
+                    if (auto* first = dynamic_cast<TDateText*>(range->FindSubView(ID("dat1"))))
+                        first->SetValue(LongDateTime(today - kSecondsPerDay), true);
+                    if (auto* last = dynamic_cast<TDateText*>(range->FindSubView(ID("dat2"))))
+                        last->SetValue(LongDateTime(today), true);
+                    kDriver.ServeUntil([] { return false; }, 300ms);
+                    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-3-range.png"));
+                    EXPECT_TRUE(
+                        kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(range->FindSubView(ID("ok  "))))));
+                    return true;
+                },
+                limit));
+            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("rang"))))));
+            EXPECT_TRUE(kDriver.ServeUntil([&] { return CellText(counts, 9, 1) == "4"; }))
+                << "the range's totals were not shown";
+            EXPECT_EQ(CellText(counts, 7, 2), "1");
+            kDriver.ServeUntil([] { return false; }, 300ms);
+            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-4-range-totals.png"));
+            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("ok  "))))));
+            done = true;
+            return true;
+        },
+        limit));
+    fProcessor->DoMenuCommand(cShowProcessorWindow1004);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
+    for (TWindow* window : gApplication->GetWindows())
+        EXPECT_EQ(dynamic_cast<processor::TPrintCountWindow*>(window), nullptr) << "window 1004 was not freed";
+}
+
+} // namespace
+
+namespace {
+
+// Picks the item of a pop-up with real clicks: the pop-up opened by one, the item then clicked while Qt's menu
+// runs its own loop.
+bool ChooseFromPopup(QPoint popup, const std::string& itemText) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(50);
+    pid_t clicker = -1;
+    const auto start = std::chrono::steady_clock::now();
+    QObject::connect(timer, &QTimer::timeout, [&, timer, start] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (clicker < 0 && menu != nullptr && menu->isVisible())
+            for (QAction* action : menu->actions())
+                if (action->text().toStdString() == itemText) {
+                    clicker = displaytest::SpawnXdotool(
+                        displaytest::ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
+                    break;
+                }
+        if (std::chrono::steady_clock::now() - start > displaytest::kWait) {
+            if (QWidget* open = QApplication::activePopupWidget())
+                open->close();
+            timer->stop();
+        }
+        if (clicker >= 0 && QApplication::activePopupWidget() == nullptr)
+            timer->stop();
+    });
+    timer->start();
+    const bool clicked = kDriver.RunXdotool(displaytest::ClickAt(popup));
+    kDriver.ServeUntil([&] { return !timer->isActive(); });
+    delete timer;
+    if (clicker > 0)
+        waitpid(clicker, nullptr, 0);
+    return clicked && clicker > 0;
+}
+
+TEST_F(ProcessorOnTheDisplay, ThePrintToFileSetsPanelShowsTheSetPickedInItsPopup) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    setAllPrintToFileSetPrefsToFactoryDefault();
+    TPreferencesWindow* window = nullptr;
+    TProcessorPreferencesListView* list = nullptr;
+    ASSERT_TRUE(OpenPreferences(4, window, list));
+    auto* panel = dynamic_cast<processor::TPrintToFileSetPrefs*>(list->GetShownPanel());
+    ASSERT_NE(panel, nullptr);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-3-sets-set1.png"));
+
+    ASSERT_TRUE(ChooseFromPopup(CenterOnScreen(panel->FindSubView(ID("path"))), "Set 3"));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return panel->GetShownSet() == 3; })) << "set 3 was not shown";
+    auto* copy = dynamic_cast<TCheckBox*>(panel->FindSubView(ID("cjpg")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsOn());
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(copy))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return copy->IsOn(); })) << "the check box did not take the click";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-4-sets-set3.png"));
+
+    // Back to set 1: set 3 keeps the web-upload copy, set 1 shows its own.
+    ASSERT_TRUE(ChooseFromPopup(CenterOnScreen(panel->FindSubView(ID("path"))) + QPoint(6, 0), "Set 1"));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return panel->GetShownSet() == 1; }));
+    EXPECT_EQ(getMyPrintToFileSetPrefs(3)->reserved684, 1);
+    EXPECT_FALSE(copy->IsOn());
+
+    // The print-to-file panel: its folder and two flags.
+    const QPoint second = fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(30, 18 + 9)).ToPoint());
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(second)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return dynamic_cast<processor::TPrintToFilePrefs*>(list->GetShownPanel()); }))
+        << "the row did not show its panel";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-5-print-to-file.png"));
     list->DestroyShownPanel();
     window->SetFreeOnClosing(true);
     window->Close();
