@@ -45,12 +45,14 @@ public:
     void SetTemplateName(const CStr255_AC& text) { SetText1(text); }
     void SetPrinterName(const CStr255_AC& text) { SetText2(text); }
     void SetFileName(const CStr255_AC& text) { SetText3(text); }
-    void SetStatus(const CStr255_AC& text) { SetText4(text); }
+    // Virtual, so that a program's own indicator (the processor's sends them to its status window) gets them
+    // through a base pointer too.
+    virtual void SetStatus(const CStr255_AC& text) { SetText4(text); }
     void SetLabel4(const CStr255_AC& text);
     void SetValue1(long value);
     void SetValue2(long value);
     // Shows the image in 'pict', as large as fits, centred.
-    void SetImage(GWorldPtr image);
+    virtual void SetImage(GWorldPtr image);
 
     // Cancelling and pausing
     void SetEnableContinue(bool flag) { fContinueEnabled = flag; }

@@ -18,8 +18,8 @@ public:
     // Continue (shown once its delay has passed).
     bool Continue(long count) override;
     // To the controller, when there is one (the picture with an empty name; the status line).
-    void SetImage(GWorldPtr image);
-    void SetStatus(const CStr255_AC& text);
+    void SetImage(GWorldPtr image) override;
+    void SetStatus(const CStr255_AC& text) override;
 };
 
 // Makes gProgressIndicator the processor's indicator (the one made before is freed): the controller's start-up.

@@ -344,6 +344,10 @@ TEST_F(ProcessorStartUp, TheControllersStartMakesTheProgressIndicatorOfView9002W
     // The status line and the picture are the status window's.
     progress->SetStatus(CStr255_AC("Resizing Image"));
     EXPECT_EQ(gPrintBGBehavior->GetStatus(), "Resizing Image");
+    // Also when called as the shared indicator is, through the widgets' own type (the printing code does).
+    TMyProgressIndicator* shared = gProgressIndicator;
+    shared->SetStatus(CStr255_AC("Colour Matching"));
+    EXPECT_EQ(gPrintBGBehavior->GetStatus(), "Colour Matching");
     progress->Stop();
     // The application's end frees it.
     fApp.reset();
