@@ -203,8 +203,15 @@ IDType ChoosePackage(SInt16& package) {
 }
 
 void ReportToProductionStation() {
-    if (gCalls.reportToProductionStation)
+    if (gCalls.reportToProductionStation) {
         gCalls.reportToProductionStation();
+        return;
+    }
+    // The printed job is reported finished and the next one fetched; a job the server did not take is not left
+    // behind for the next one (the failure is shown, and Page Up asks again).
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    if (preview != nullptr && preview->SendToServerForProductionStation() == 1)
+        preview->DoNewPageUpStuffForProductionStation();
 }
 
 } // namespace previewwindow
