@@ -31,7 +31,7 @@ SInt16 gImageObjects = 1;
 bool gHasPicture = true;
 FSSpec gPagePicture{};
 
-MStreamable_AC* makeStandInPage() {
+MStreamable_AC* makeProductionStandInPage() {
     return new TView;
 }
 
@@ -42,7 +42,7 @@ protected:
         RegisterFrameworkClasses();
         RegisterWidgetClasses();
         RegisterPreviewClasses();
-        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeStandInPage, typeid(TView).name());
+        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeProductionStandInPage, typeid(TView).name());
         gDrawnTemplate = FSSpec{};
         gImageObjects = 1;
         gHasPicture = true;
@@ -108,6 +108,9 @@ protected:
         SetProductionStationCalls(production);
     }
     void TearDown() override {
+        // The window reads the settings again as it goes: it closes while the station's folders are still there.
+        if (TWindow* window = FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier))
+            window->Close();
         SetProductionStationCalls({});
         SetPreviewWindowCalls({});
         {
@@ -434,8 +437,9 @@ TEST_F(ProductionStationTest, PageDownDeliversTheKeyedPictureAndReportsItsBackgr
         ASSERT_EQ(requests.size(), before + c.requests);
         const std::string escaped = NELVKitEscapeQueryValue((tree() / "master" / c.copy).string());
         EXPECT_EQ(requests[before].target, "/?fuseaction=nelv.savesitting&sittingid=0&imgloc=" + escaped);
-        if (c.requests > 1)
+        if (c.requests > 1) {
             EXPECT_EQ(requests[before + 1].target, "/?fuseaction=nelv.updatebg&sittingid=0&bg=Portraits/Oval.jpg");
+        }
         EXPECT_EQ(fPosed, c.delivered ? std::vector<IDType>{ID("dlvd")} : std::vector<IDType>{});
         before = requests.size();
     }
