@@ -3,8 +3,10 @@
 // not name, the sitting block of a record too large for it, the reports of a finished job and of a keyed picture
 // with the server's failures, and the camera station's customer.
 #include "station/preview/ProductionStation.h"
+#include "platform/carbon/Menus.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/LoopbackHttpServer.h"
 #include "prefs/Advanced2Prefs.h"
@@ -477,6 +479,38 @@ TEST_F(ProductionStationTest, TheCameraStationTakesTheNextCustomerAndStartsTheSi
     EXPECT_EQ(filetest::nameOf(gDrawnTemplate), "");
     EXPECT_EQ(fStudents.size(), 1u);
     fHandler.SetStartSitting(false);
+}
+
+// The chroma-key template window ('cktw') follows a template opened from a reply: its folder pop-up shows the
+// category, and the window is told of the choice so that it lists that category's templates.
+TEST_F(ProductionStationTest, TheTemplateWindowSelectsTheCategoryOfAnOpenedTemplate) {
+    TPreviewImageWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    auto* templates = new TRecordingWindow;
+    templates->SetIdentifier(ID("cktw"));
+    templates->SetFreeOnClosing(true);
+    auto* folders = new TPopup;
+    folders->SetIdentifier(ID("fold"));
+    templates->AddSubView(folders);
+    Str255 title = {1, 'F'};
+    MenuHandle menu = NewMenu(2170, title);
+    for (const char* item : {"Beach", "Portraits", "Studio"}) {
+        Str255 text;
+        filetest::setPascal(text, item);
+        AppendMenu(menu, text);
+    }
+    folders->SetPopup(menu, 1, false);
+    templates->Open();
+    loadSelectedCKTemplate(CStr255_AC("Portraits"), CStr255_AC("Oval"));
+    EXPECT_EQ(filetest::nameOf(window->GetTemplateSpec()), "Oval");
+    EXPECT_EQ(folders->GetCurrentItem(), 2);
+    EXPECT_EQ(templates->EventsFrom(ID("fold")), std::vector<EventNumber>{mPopupHit});
+    // A location without a category takes the current one.
+    loadSelectedCKTemplate(CStr255_AC("Grey"), CStr255_AC("Grey"));
+    EXPECT_EQ(filetest::nameOf(window->GetTemplateSpec()), "Grey");
+    EXPECT_EQ(folders->GetCurrentItem(), 3); // Studio
+    templates->Close();
+    DisposeMenu(menu);
 }
 
 TEST_F(ProductionStationTest, TheOverlayFolderWindowHoldsItsView) {
