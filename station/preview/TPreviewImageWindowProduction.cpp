@@ -194,9 +194,11 @@ std::vector<fs::path> pictureRoots() {
     std::vector<fs::path> roots;
     if (auto master = masterServerFolderPath())
         roots.push_back(*master);
+    // The record is packed as stored: its fields are copied out, never bound by reference.
     const tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
-    for (auto [volume, directory] : {std::pair{sittings->mainVRefNum, sittings->mainDirID},
-                                     std::pair{sittings->specialVRefNum, sittings->specialDirID}})
+    const SInt16 mainVolume = sittings->mainVRefNum, specialVolume = sittings->specialVRefNum;
+    const SInt32 mainDirectory = sittings->mainDirID, specialDirectory = sittings->specialDirID;
+    for (auto [volume, directory] : {std::pair{mainVolume, mainDirectory}, std::pair{specialVolume, specialDirectory}})
         if (volume != kUnsetFolderValue)
             if (auto path = files::FolderPath(volume, directory))
                 roots.push_back(*path);
