@@ -535,7 +535,7 @@ void TPreviewImageWindow::DoModeChangeClosingItems() {
     }
     showView(this, FOUR_CHAR_CODE("quic"), templateMode(fMode));
     showView(this, FOUR_CHAR_CODE("qck2"), templateMode(fMode));
-    // FIXME: mode 6 loads the template's default chroma-key settings once the production station exists.
+    LoadDefaultCKSettingsFromTemplate();
 }
 
 // The page of modes 3, 5 and 6 from the current canvas's template or the chroma-key template.
@@ -724,9 +724,9 @@ void TPreviewImageWindow::Show(bool show, bool redraw) {
         // FIXME: the page's image numbers are kept across the reload once the drop view keeps them.
         DoModeChange(kPreviewModeDragAndDrop, true);
     } else if (templateMode(fMode)) {
+        // FIXME: the page's image numbers are kept across the reload once the customer views keep them.
         fImagesUsed = std::make_unique<std::vector<SInt32>>();
-        // FIXME: the template is opened again through the production station's SetNewCKTemplate.
-        DoModeChange(fMode, true);
+        SetNewCKTemplate(fTemplateSpec);
     }
 }
 

@@ -32,6 +32,7 @@ FSSpec gDrawnTemplate{};
 SInt16 gImageObjects = 1;
 bool gHasPicture = true;
 FSSpec gPagePicture{};
+std::vector<std::string> gKeyingLoadedFrom;
 
 MStreamable_AC* makeProductionStandInPage() {
     return new TView;
@@ -51,6 +52,10 @@ protected:
         PageViewCalls page;
         page.drawViews = [](TView*, const CLongRect_AC&, const FSSpec& file, bool) { gDrawnTemplate = file; };
         page.imageObjectCount = [](TView*) { return gImageObjects; };
+        gKeyingLoadedFrom.clear();
+        page.loadCKPropertiesFromTemplateFile = [](TView*, const FSSpec& file) {
+            gKeyingLoadedFrom.push_back(filetest::nameOf(file));
+        };
         page.firstPictureView = [](TView*, bool& has, FSSpec& picture) {
             has = gHasPicture;
             picture = gPagePicture;
@@ -511,6 +516,46 @@ TEST_F(ProductionStationTest, TheTemplateWindowSelectsTheCategoryOfAnOpenedTempl
     EXPECT_EQ(folders->GetCurrentItem(), 3); // Studio
     templates->Close();
     DisposeMenu(menu);
+}
+
+// A new template in mode 6 makes the page anew and loads the template's keying settings into its single picture;
+// the mode's closing items and the reload after the template was edited do the same.
+TEST_F(ProductionStationTest, ANewTemplateMakesThePageAndLoadsItsKeyingSettings) {
+    TPreviewImageWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    gKeyingLoadedFrom.clear();
+    window->SetNewCKTemplate(specIn(tree() / "app/Portraits", "Oval"));
+    EXPECT_EQ(filetest::nameOf(gDrawnTemplate), "Oval");
+    EXPECT_EQ(gKeyingLoadedFrom, std::vector<std::string>{"Oval"});
+    TView* mainView = window->GetPreviewMainView(kPreviewModeChromaKeyTemplate);
+    ASSERT_NE(mainView, nullptr);
+    CLongRect_AC frame, extent;
+    mainView->GetFrame(frame);
+    window->GetExtent(extent);
+    EXPECT_EQ(frame.left, extent.left + 5);
+    EXPECT_EQ(frame.top, extent.top + 29);
+    EXPECT_EQ(frame.right, extent.right - 5);
+    EXPECT_EQ(frame.bottom, extent.bottom - 5);
+    // The closing items of a mode change with nothing to change.
+    window->DoModeChange(kPreviewModeChromaKeyTemplate, false);
+    EXPECT_EQ(gKeyingLoadedFrom, (std::vector<std::string>{"Oval", "Oval"}));
+    // Two image objects: no single picture to load them into.
+    gImageObjects = 2;
+    window->DoModeChange(kPreviewModeChromaKeyTemplate, false);
+    EXPECT_EQ(gKeyingLoadedFrom.size(), 2u);
+    // Shown again after the template design window changed the template: opened again.
+    gImageObjects = 1;
+    gDrawnTemplate = FSSpec{};
+    auto* design = new TRecordingWindow;
+    design->SetIdentifier(ID("tmpd"));
+    design->SetFreeOnClosing(true);
+    design->Open();
+    gReloadTemplate = true;
+    window->Show(true, false);
+    gReloadTemplate = false;
+    design->Close();
+    EXPECT_EQ(filetest::nameOf(gDrawnTemplate), "Oval");
+    EXPECT_EQ(gKeyingLoadedFrom.size(), 3u);
 }
 
 TEST_F(ProductionStationTest, TheOverlayFolderWindowHoldsItsView) {
