@@ -16,6 +16,7 @@
 #include "station/orders/brevolaXmlParser.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
+#include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/PredefinedStrings.h"
@@ -372,6 +373,28 @@ TEST_F(ProductionStationTest, AFinishedJobIsReportedSavedOnlyWhenTheServerTookIt
               (std::vector<std::string>{"/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=Anna_0001.jpg",
                                         "/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=Anna_0001.jpg",
                                         "/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=Anna_0001.jpg"}));
+}
+
+// After a print the job is reported and the next one fetched; a report the server refused fetches none.
+TEST_F(ProductionStationTest, APrintedJobIsReportedAndTheNextFetched) {
+    filetest::writeFile(tree() / "images/day/Anna_0001.jpg", "x");
+    filetest::writeFile(tree() / "images/day/Ben_0001.jpg", "x");
+    TPreviewImageWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(fHandler.AddFileToList(new TFile(specIn(tree() / "images/day", "Anna_0001.jpg"))));
+    fHandler.SetCurrentFile(SInt16(1));
+    fServer.addReply({200, "<response>saved</response>"});
+    fServer.addReply({200, production((tree() / "images/day/Ben_0001.jpg").string(), "")});
+    previewwindow::ReportToProductionStation();
+    EXPECT_EQ(targets(), (std::vector<std::string>{"/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=Anna_0001.jpg",
+                                                   "/?fuseaction=nelv.getproduction"}));
+    ASSERT_EQ(fHandler.GetNumberOfFiles(), 1);
+    EXPECT_EQ(listedName(1), "Ben_0001.jpg");
+    fHandler.SetCurrentFile(SInt16(1));
+    fServer.addReply({200, "<error>unknown sitting</error>"});
+    previewwindow::ReportToProductionStation();
+    EXPECT_EQ(fServer.requests().size(), 3u);
+    EXPECT_EQ(fMessages.back(), "File Path NOT saved to server: unknown sitting");
 }
 
 TEST_F(ProductionStationTest, AWarningWaitsForTheOperatorAndOKAsksAgain) {
