@@ -1,5 +1,5 @@
-// The multipart POST through libcurl. Redirects are not followed (a form with a password must not travel on to
-// another address), and only http and https are allowed as protocols, also for what a server might answer.
+// The multipart POST and the plain GET through libcurl. Redirects are not followed (a form with a password must not
+// travel on to another address), and only http and https are allowed as protocols, also for what a server might answer.
 #include "platform/net/NSURLConnection.h"
 
 #include <curl/curl.h>
@@ -50,8 +50,11 @@ std::string withoutLineEnds(const std::string& name) {
 
 } // namespace
 
-NSHTTPURLResponse SendSynchronousMultipartPost(const std::string& url, const std::vector<NSFormPart>& parts,
-                                               const NSURLRequestOptions& options) {
+namespace {
+
+// One request through curl: the form as a multipart POST, or a plain GET when there is none.
+NSHTTPURLResponse perform(const std::string& url, const std::vector<NSFormPart>* parts,
+                          const NSURLRequestOptions& options) {
     NSHTTPURLResponse response;
     std::string scheme = url.find("://") == std::string::npos ? std::string() : lowerScheme(url);
     if (scheme != "http" && scheme != "https") {
@@ -64,15 +67,18 @@ NSHTTPURLResponse SendSynchronousMultipartPost(const std::string& url, const std
         response.error = "The HTTP library could not start a request";
         return response;
     }
-    curl_mime* mime = curl_mime_init(curl);
-    for (const NSFormPart& part : parts) {
-        curl_mimepart* field = curl_mime_addpart(mime);
-        curl_mime_name(field, withoutLineEnds(part.name).c_str());
-        curl_mime_data(field, reinterpret_cast<const char*>(part.value.data()), part.value.size());
-        if (part.fileName)
-            curl_mime_filename(field, withoutLineEnds(*part.fileName).c_str());
-        if (part.contentType)
-            curl_mime_type(field, part.contentType->c_str());
+    curl_mime* mime = nullptr;
+    if (parts) {
+        mime = curl_mime_init(curl);
+        for (const NSFormPart& part : *parts) {
+            curl_mimepart* field = curl_mime_addpart(mime);
+            curl_mime_name(field, withoutLineEnds(part.name).c_str());
+            curl_mime_data(field, reinterpret_cast<const char*>(part.value.data()), part.value.size());
+            if (part.fileName)
+                curl_mime_filename(field, withoutLineEnds(*part.fileName).c_str());
+            if (part.contentType)
+                curl_mime_type(field, part.contentType->c_str());
+        }
     }
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -80,10 +86,14 @@ NSHTTPURLResponse SendSynchronousMultipartPost(const std::string& url, const std
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // A quote or backslash in a name is written as a backslash escape inside the quoted string, the form a
-    // standard multipart parser reads back unchanged.
-    curl_easy_setopt(curl, CURLOPT_MIME_OPTIONS, static_cast<long>(CURLMIMEOPT_FORMESCAPE));
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    if (mime) {
+        // A quote or backslash in a name is written as a backslash escape inside the quoted string, the form a
+        // standard multipart parser reads back unchanged.
+        curl_easy_setopt(curl, CURLOPT_MIME_OPTIONS, static_cast<long>(CURLMIMEOPT_FORMESCAPE));
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty())
@@ -108,9 +118,21 @@ NSHTTPURLResponse SendSynchronousMultipartPost(const std::string& url, const std
             response.error += std::string(": ") + errorText;
     }
     curl_slist_free_all(headers);
-    curl_mime_free(mime);
+    if (mime)
+        curl_mime_free(mime);
     curl_easy_cleanup(curl);
     return response;
+}
+
+} // namespace
+
+NSHTTPURLResponse SendSynchronousMultipartPost(const std::string& url, const std::vector<NSFormPart>& parts,
+                                               const NSURLRequestOptions& options) {
+    return perform(url, &parts, options);
+}
+
+NSHTTPURLResponse SendSynchronousGet(const std::string& url, const NSURLRequestOptions& options) {
+    return perform(url, nullptr, options);
 }
 
 } // namespace cocoa

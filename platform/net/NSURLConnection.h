@@ -1,5 +1,5 @@
-// Synchronous HTTP requests in place of the Foundation's URL loading, on libcurl: a multipart form POST (curl's
-// mime API chooses a boundary for each request and escapes part names and file names), HTTPS with the peer's
+// Synchronous HTTP requests in place of the Foundation's URL loading, on libcurl: a plain GET, a multipart form POST
+// (curl's mime API chooses a boundary for each request and escapes part names and file names), HTTPS with the peer's
 // certificate and host name checked, connect and whole-transfer time-outs, and the reply's status code and body.
 #pragma once
 
@@ -38,5 +38,7 @@ struct NSHTTPURLResponse {
 // time-out. Any other scheme is refused as an error without a request.
 NSHTTPURLResponse SendSynchronousMultipartPost(const std::string& url, const std::vector<NSFormPart>& parts,
                                                const NSURLRequestOptions& options = {});
+// Sends a plain GET of the absolute http or https URL and waits in the same way.
+NSHTTPURLResponse SendSynchronousGet(const std::string& url, const NSURLRequestOptions& options = {});
 
 } // namespace cocoa

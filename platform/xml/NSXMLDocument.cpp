@@ -19,9 +19,12 @@ void collectText(const pugi::xml_node& node, std::string& out) {
 NSXMLNode elementNode(const pugi::xml_node& element) {
     NSXMLNode node{element.name(), {}, {}};
     collectText(element, node.stringValue);
-    for (const pugi::xml_node& child : element.children())
+    for (const pugi::xml_node& child : element.children()) {
         if (child.type() == pugi::node_element)
             node.children.push_back(elementNode(child));
+        if (child.type() == pugi::node_element || child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            ++node.childNodeCount;
+    }
     return node;
 }
 
@@ -66,6 +69,26 @@ std::optional<std::vector<NSXMLNode>> RootElementChildren(std::string_view utf8D
         }
     }
     return children;
+}
+
+std::optional<NSXMLNode> RootElement(std::string_view utf8Document, bool tidy, std::string* error) {
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed =
+        document.load_buffer(utf8Document.data(), utf8Document.size(), pugi::parse_default, pugi::encoding_utf8);
+    // pugixml keeps the tree it built up to a fault, its open elements closed there: that tree is the repair.
+    if (!parsed && !tidy) {
+        if (error)
+            *error = std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+        return std::nullopt;
+    }
+    pugi::xml_node root = document.document_element();
+    if (!root) {
+        if (error)
+            *error = parsed ? std::string("no root element")
+                            : std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+        return std::nullopt;
+    }
+    return elementNode(root);
 }
 
 } // namespace cocoa

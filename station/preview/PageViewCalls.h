@@ -18,6 +18,14 @@ struct PageViewCalls {
     void (*resetTemplate)(TView* page) = nullptr;
     // The page's current tool ('mous' the pointer).
     OSType (*currentTool)(TView* page) = nullptr;
+    // The number of image objects on the page, and whether it has a first picture view with the file of its picture
+    // (`picture` set only when the view holds one).
+    // FIXME: the page composition does not install these three yet; until it does, page down of the production
+    // station and the template's default keying settings do nothing.
+    SInt16 (*imageObjectCount)(TView* page) = nullptr;
+    bool (*firstPictureView)(TView* page, bool& hasPicture, FSSpec& picture) = nullptr;
+    // The first picture view takes its keying settings from the template's chroma-key file.
+    void (*loadCKPropertiesFromTemplateFile)(TView* page, const FSSpec& templateFile) = nullptr;
 };
 void InstallPageViewCalls(const PageViewCalls& calls);
 const PageViewCalls& GetPageViewCalls();

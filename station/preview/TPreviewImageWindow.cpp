@@ -203,8 +203,15 @@ IDType ChoosePackage(SInt16& package) {
 }
 
 void ReportToProductionStation() {
-    if (gCalls.reportToProductionStation)
+    if (gCalls.reportToProductionStation) {
         gCalls.reportToProductionStation();
+        return;
+    }
+    // The printed job is reported finished and the next one fetched; a job the server did not take is not left
+    // behind for the next one (the failure is shown, and Page Up asks again).
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    if (preview != nullptr && preview->SendToServerForProductionStation() == 1)
+        preview->DoNewPageUpStuffForProductionStation();
 }
 
 } // namespace previewwindow
@@ -528,7 +535,7 @@ void TPreviewImageWindow::DoModeChangeClosingItems() {
     }
     showView(this, FOUR_CHAR_CODE("quic"), templateMode(fMode));
     showView(this, FOUR_CHAR_CODE("qck2"), templateMode(fMode));
-    // FIXME: mode 6 loads the template's default chroma-key settings once the production station exists.
+    LoadDefaultCKSettingsFromTemplate();
 }
 
 // The page of modes 3, 5 and 6 from the current canvas's template or the chroma-key template.
@@ -717,9 +724,9 @@ void TPreviewImageWindow::Show(bool show, bool redraw) {
         // FIXME: the page's image numbers are kept across the reload once the drop view keeps them.
         DoModeChange(kPreviewModeDragAndDrop, true);
     } else if (templateMode(fMode)) {
+        // FIXME: the page's image numbers are kept across the reload once the customer views keep them.
         fImagesUsed = std::make_unique<std::vector<SInt32>>();
-        // FIXME: the template is opened again through the production station's SetNewCKTemplate.
-        DoModeChange(fMode, true);
+        SetNewCKTemplate(fTemplateSpec);
     }
 }
 

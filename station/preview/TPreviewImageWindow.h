@@ -18,6 +18,7 @@
 
 class TBehavior;
 class TPreviewImage;
+struct NELVKitRequest;
 
 enum : SInt16 {
     kPreviewModeSingleImage = 1,
@@ -110,7 +111,8 @@ struct PreviewWindowCalls {
     // Marks the picture file as printed with that package for the production station (the day folder's
     // processed-file record).
     std::function<void(SInt16 package, const FSSpec& picture)> markProcessed;
-    // Reports a print of the production station to its server and fetches the next customer.
+    // Reports a print of the production station to its server and fetches the next job (until installed, the
+    // window does both itself).
     std::function<void()> reportToProductionStation;
     // Poses the package chooser: its dismisser, with the package chosen in its list. Until it is installed the
     // window of view 1385 is posed.
@@ -214,6 +216,23 @@ public:
     // The package number of an F-key (F1 to F12), 0 for any other key code.
     static SInt16 PackageOfFunctionKey(UInt8 keyCode);
 
+    // Production station and chroma-key templates
+    // Page up and page down of the production station: the next customer (in a sitting) or production job, and the
+    // keyed picture delivered to the master server folder. The callers do not use the answers.
+    short DoNewPageUpStuff();
+    short DoNewPageUpStuffForProductionStation();
+    short DoNewPageDownStuff();
+    // Reports the current file of the production job as finished: 1 when the server took it, 0 when it did not.
+    SInt16 SendToServerForProductionStation();
+    // Reports the keyed picture and the background used; true when both reports went through.
+    bool SendServerCommandWithCKTemplateAndFilePath(const FSSpec& picture);
+    // True (the error shown) when the reply carries a connection or reading error.
+    static bool DoErrorChecking(const NELVKitRequest& reply);
+    void SetNewCKTemplate(const FSSpec& templateFile);
+    void LoadDefaultCKSettingsFromTemplate();
+    TWindow* CreateSelectOverlayFolderWindow();
+    SInt16 GetSittingId() const { return fSittingId; }
+
     static constexpr IDType kIdentifier = FOUR_CHAR_CODE("prev");
 
 private:
@@ -254,6 +273,15 @@ private:
 
 // The preview window when it is open and in template mode 5 or 6.
 bool isNewOneUpMode();
+
+// The first predefined string (1 to 20) whose label is `label` gets the text; no match changes nothing.
+void findAndSetEditableText(const CStr255_AC& label, const CStr255_AC& text);
+// Opens the template `name` of the category (the current chroma-key category when the two are equal) in the preview
+// window, and selects the category in the chroma-key template window when it is open.
+void loadSelectedCKTemplate(const CStr255_AC& category, const CStr255_AC& name);
+// The names of the customer the production-station server sent last (empty at start).
+extern CStr255_AC gCustomerFirstName;
+extern CStr255_AC gCustomerLastName;
 
 // The preview window's state of the digital-I/O trigger; set to 0 when the window is made.
 extern SInt16 gAccessIOState;

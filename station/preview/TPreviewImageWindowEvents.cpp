@@ -258,7 +258,10 @@ void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
             handled = handler->DoHandleMyKeys(event);
     if (IsTemplateMode(fMode) && productionStation()) {
         // The production station takes every key here: none goes on to the framework.
-        // FIXME: its customer paging (Page Up, and Page Down in a sitting) comes with the production station.
+        if (ch == chPageUp)
+            DoNewPageUpStuff();
+        else if (ch == chPageDown && sittingActive())
+            DoNewPageDownStuff();
         return;
     }
     if (IsTemplateMode(fMode) && (ch == chPageUp || ch == chPageDown))
@@ -448,6 +451,9 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
         return;
     case 6101:
         DoModeChange(kPreviewModeDragAndDrop, true);
+        return;
+    case 9999:
+        DoNewPageUpStuff();
         return;
     case 1170:
     case 1171:

@@ -111,6 +111,28 @@ TEST(NSURLConnectionTest, StatusCodesOtherThan200ComeBackWithTheirBody) {
     EXPECT_EQ(asText(reply.body), "<r><s>OK</s><m>x</m></r>");
 }
 
+TEST(NSURLConnectionTest, AGetSendsTheTargetWithItsQueryAndNoBody) {
+    LoopbackHttpServer server;
+    server.addReply({200, "<warning>none</warning>"});
+    LoopbackHttpServer slow;
+    slow.addReply({200, "late", 3});
+    auto reply = cocoa::SendSynchronousGet(server.url("/?fuseaction=nelv.getsitting&stationid=3"));
+    ASSERT_TRUE(reply.error.empty()) << reply.error;
+    EXPECT_EQ(reply.statusCode, 200);
+    EXPECT_EQ(asText(reply.body), "<warning>none</warning>");
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/?fuseaction=nelv.getsitting&stationid=3");
+    EXPECT_TRUE(requests[0].body.empty());
+
+    cocoa::NSURLRequestOptions options;
+    options.timeoutInterval = 0.5;
+    auto late = cocoa::SendSynchronousGet(slow.url("/"), options);
+    EXPECT_FALSE(late.error.empty());
+    EXPECT_FALSE(cocoa::SendSynchronousGet("ftp://127.0.0.1/x").error.empty());
+}
+
 // A stand-in service that stops the moment the last awaited request arrives (as the demo's does) still answers
 // that request: the sender must not see a dropped connection for a picture the service took.
 TEST(NSURLConnectionTest, AServerStoppingOnTheLastAwaitedRequestStillAnswersIt) {
