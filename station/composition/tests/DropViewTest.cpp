@@ -29,16 +29,22 @@
 #include "station/chromakey/tests/KeyerTestWorlds.h"
 #include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 #include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropTextView.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutRecords.h"
+#include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TNodeViewObject.h"
+#include "station/layout/TStampObject.h"
+#include "station/layout/TTextObject.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
+#include "widgets/PredefinedStrings.h"
 
 #include <fstream>
 
@@ -563,6 +569,270 @@ TEST_F(DropViewJobTest, AnImageThatCannotBeCopiedRemovesTheHalfWrittenJob) {
     EXPECT_FALSE(view.CreateJobFile4BackgroundPrinting(false));
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(filesIn(jobs()).empty()) << "no TempFile stays behind";
+}
+
+// Texts, stamps, editable texts and nodes on the page: their views, their print and their job entries. The node
+// file "Wallet" (2 by 1 inches) holds a frame of one inch at its left and a caption at its top right.
+class DropPageObjectsTest : public DropViewJobTest {
+protected:
+    void SetUp() override {
+        DropViewJobTest::SetUp();
+        fs::create_directories(tree() / "Nodes");
+        StationFolderReaders folders;
+        folders.nodesFolder = [this] {
+            SInt16 v = 0;
+            SInt32 id = 0;
+            folderID(tree() / "Nodes", &v, &id);
+            return FSSpec{v, id, {0}};
+        };
+        folders.templatesFolder = [this] {
+            SInt16 v = 0;
+            SInt32 id = 0;
+            folderID(tree() / "Templates", &v, &id);
+            return FSSpec{v, id, {0}};
+        };
+        InstallStationFolderReaders(folders);
+        CList_AC objects;
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(72), LayoutFixed(72)));
+        objects.InsertLast(frame);
+        objects.InsertLast(text<TTextObject>(72, 0, 144, 36, "Wallet"));
+        CBufferStream_AC layout;
+        WriteLayoutFile(&layout, tLayoutPage{72, 144, 2, 1, 72}, objects);
+        const std::vector<UInt8>& bytes = layout.GetBuffer();
+        filetest::writeFile(tree() / "Nodes" / "Wallet",
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+            delete static_cast<TLayoutObject*>(objects.At(i));
+        getCurrentCanvas()->resolution = 72;
+        getCurrentCanvas()->color = 1;
+        getCurrentCanvas()->mirror = 0;
+        getCurrentCanvas()->tone = 1;
+    }
+    void TearDown() override {
+        ResetStationFolderReaders();
+        DropViewJobTest::TearDown();
+    }
+    template <class T> static T* text(long left, long top, long right, long bottom, const char* string) {
+        T* object = T::New(CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(right), LayoutFixed(bottom)));
+        if (string != nullptr)
+            object->fText = string;
+        object->fTextInfo.size = 14;
+        object->SetConstants();
+        return object;
+    }
+    static TNodeViewObject* node(long left, long top, SInt16 rotation) {
+        auto* object = new TNodeViewObject;
+        FSSpec file{0, 0, {0}};
+        filetest::setPascal(file.name, "Wallet", 63);
+        object->INodeViewObject(
+            CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + 144), LayoutFixed(top + 72)), file,
+            nullptr);
+        object->fNodeRotation = rotation;
+        object->SetConstants();
+        return object;
+    }
+    // A page of 4 by 3 inches: a frame of one inch at the left, a caption, a file-name stamp, an editable text and
+    // the node at (72, 72) turned as given, shown at twice its size.
+    void makeObjectsPage(TDropView& view, SInt16 nodeRotation) {
+        view.fWidthInches = 4;
+        view.fHeightInches = 3;
+        view.fPageWidth = 288;
+        view.fPageHeight = 216;
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(0, LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
+        frame->SetConstants();
+        view.AddObject(frame);
+        view.AddObject(text<TTextObject>(0, 0, 144, 36, "Caption"));
+        TStampObject* stamp = text<TStampObject>(0, 180, 144, 216, nullptr);
+        stamp->fStringNumber = TStampObject::kStampFileName;
+        view.AddObject(stamp);
+        view.AddObject(text<TEditTextObject>(144, 0, 288, 36, nullptr));
+        view.AddObject(node(72, 72, nodeRotation));
+        view.BuildViews(CLongRect_AC(0, 0, 576, 432));
+    }
+    static std::vector<TDropTextView*> texts(const TDropView& view) {
+        std::vector<TDropTextView*> found;
+        for (TView* sub : view.GetSubViews())
+            if (auto* t = dynamic_cast<TDropTextView*>(sub))
+                found.push_back(t);
+        return found;
+    }
+    // Whether the offscreen holds a dark pixel inside the rectangle.
+    static bool darkInside(GWorldPtr world, const Rect& r) {
+        for (int v = r.top; v < r.bottom; ++v)
+            for (int h = r.left; h < r.right; ++h) {
+                const rendertest::RGB p = rendertest::pixelAt(world, h, v);
+                if (p.r < 100 && p.g < 100 && p.b < 100)
+                    return true;
+            }
+        return false;
+    }
+    static std::string describe(const Rect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    }
+};
+
+// The page's views in the template's order: the caption, the stamp and the editable text as text views, the node
+// as its frame and caption placed at the node's place and turned with it; the texts drawn at the display factor.
+TEST_F(DropPageObjectsTest, TextsStampsAndNodesMakeTheirViewsOnThePage) {
+    struct Row {
+        SInt16 nodeRotation;
+        Rect nodeFrame;   // at 72 dpi on the page
+        Rect nodeCaption; // the same
+    };
+    const Row rows[] = {
+        {3, Rect{72, 72, 144, 144}, Rect{72, 144, 108, 216}},
+        {4, Rect{72, 144, 144, 216}, Rect{108, 72, 144, 144}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.nodeRotation);
+        TDropView view;
+        makeObjectsPage(view, row.nodeRotation);
+        std::vector<IDType> ids;
+        for (TView* sub : view.GetSubViews())
+            ids.push_back(sub->GetIdentifier());
+        const IDType pict = FOUR_CHAR_CODE("pict"), textID = FOUR_CHAR_CODE("text");
+        EXPECT_EQ(ids, (std::vector<IDType>{pict, textID, textID, textID, pict, textID}));
+        EXPECT_EQ(view.GetNumberNodes(), 2);
+        EXPECT_FLOAT_EQ(view.GetFactor(), 2.0f);
+        ASSERT_EQ(texts(view).size(), 4u);
+        auto* nodeFrame = dynamic_cast<TDropPreviewImage*>(view.GetSubViews()[4]);
+        ASSERT_NE(nodeFrame, nullptr);
+        EXPECT_EQ(describe(nodeFrame->GetPageRect()), describe(row.nodeFrame));
+        const TDropTextView* caption = texts(view)[3];
+        const Rect& shown = caption->GetShownRect();
+        const Rect& n = row.nodeCaption;
+        EXPECT_EQ(describe(shown),
+                  describe(Rect{SInt16(2 * n.top), SInt16(2 * n.left), SInt16(2 * n.bottom), SInt16(2 * n.right)}));
+        const Rect own = myGetPortRect(caption->GetOffscreen());
+        EXPECT_EQ(own.right, shown.right - shown.left);
+        EXPECT_EQ(own.bottom, shown.bottom - shown.top);
+
+        view.Draw(CLongRect_AC(0, 0, 576, 432));
+        GWorldPtr drawn = view.GetDrawOffscreen();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(darkInside(drawn, texts(view)[0]->GetShownRect())) << "the caption";
+        EXPECT_TRUE(darkInside(drawn, texts(view)[2]->GetShownRect())) << "the editable text";
+        EXPECT_TRUE(darkInside(drawn, shown)) << "the node's caption";
+        EXPECT_FALSE(darkInside(drawn, Rect{300, 400, 400, 560})) << "nothing where the page is bare";
+    }
+}
+
+// Resetting the editable texts shows each with its predefined string now, also inside a node.
+TEST_F(DropPageObjectsTest, ResetEditTextShowsTheStringsNow) {
+    TDropView view;
+    makeObjectsPage(view, 3);
+    TDropTextView* editable = texts(view)[2];
+    auto* object = static_cast<TEditTextObject*>(editable->GetObject());
+    object->fStringNumber = 2;
+    object->fText = "";
+    {
+        TPredefinedStringHandler strings;
+        strings.SetString(2, CStr255_AC("Class of 2026"));
+    }
+    view.ResetEditText(CPoint_AC(0, 0));
+    EXPECT_EQ(object->fText.ToString(), "Class of 2026");
+    view.Draw(CLongRect_AC(0, 0, 576, 432));
+    EXPECT_TRUE(darkInside(view.GetDrawOffscreen(), editable->GetShownRect()));
+    {
+        TPredefinedStringHandler strings;
+        strings.SetString(2, CStr255_AC("String 2"));
+    }
+}
+
+// The page printed in the foreground: the node composed at its place (turned as a whole), left out when its frame
+// shows no picture; the stamp and the texts drawn.
+TEST_F(DropPageObjectsTest, NodesAndStampsPrintOnThePage) {
+    addPictures(2);
+    struct Row {
+        SInt16 nodeRotation;
+        SInt16 nodePicture; // 0: none
+        Point pictureAt;    // h, v of a pixel of the node's frame
+        bool nodeDrawn;
+    };
+    const Row rows[] = {
+        {3, 2, Point{108, 108}, true},
+        {4, 2, Point{108, 180}, true},
+        {3, 0, Point{108, 108}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.nodeRotation << " " << row.nodePicture);
+        TDropView view;
+        makeObjectsPage(view, row.nodeRotation);
+        static_cast<TDropPreviewImage*>(view.GetSubViews()[0])->LoadImage(1, false);
+        if (row.nodePicture != 0)
+            static_cast<TDropPreviewImage*>(view.GetSubViews()[4])->LoadImage(row.nodePicture, false);
+        GWorldPtr page = view.Draw4Printing(false, false);
+        ASSERT_NE(page, nullptr);
+        {
+            LockedGWorldInfo pixels(page);
+            const UInt32 at = Colour(GWorldInfoRow(pixels.info, row.pictureAt.v)[row.pictureAt.h]);
+            EXPECT_EQ(at, row.nodeDrawn ? Colour(ColourOf(row.nodePicture)) : Colour(ARGBPixel(0, 255, 255, 255)));
+        }
+        auto* nodeObject = static_cast<TNodeViewObject*>(view.Objects().At(5));
+        EXPECT_EQ(nodeObject->fNodeDrawn, row.nodeDrawn);
+        EXPECT_TRUE(darkInside(page, Rect{0, 0, 36, 144})) << "the caption";
+        EXPECT_TRUE(darkInside(page, Rect{180, 0, 216, 144})) << "the stamp";
+        if (row.nodeDrawn) {
+            EXPECT_TRUE(darkInside(page, row.nodeRotation == 3 ? Rect{72, 144, 108, 216} : Rect{108, 72, 144, 144}))
+                << "the node's caption";
+        }
+        myDisposeGWorld(page, false);
+    }
+}
+
+// The page's job: the node with the objects of its page (none without a picture), the stamp with the name of the
+// picture before it, the editable text with its string, all read back by the job reader.
+TEST_F(DropPageObjectsTest, TheJobCarriesTheNodesObjectsAndTheTextsStrings) {
+    addPictures(2);
+    {
+        TPredefinedStringHandler strings;
+        strings.SetString(1, CStr255_AC("Team Blue"));
+    }
+    struct Row {
+        SInt16 nodePicture;
+        UInt32 nodeObjects;
+    };
+    const Row rows[] = {{2, 2}, {0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.nodePicture);
+        for (const fs::path& p : filesIn(jobs()))
+            fs::remove(p);
+        TDropView view;
+        makeObjectsPage(view, 3);
+        static_cast<TDropPreviewImage*>(view.GetSubViews()[0])->LoadImage(1, false);
+        if (row.nodePicture != 0)
+            static_cast<TDropPreviewImage*>(view.GetSubViews()[4])->LoadImage(row.nodePicture, false);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(view.CreateJobFile4BackgroundPrinting(false));
+        testing::internal::GetCapturedStderr();
+        const std::vector<fs::path> written = filesIn(jobs());
+        ASSERT_EQ(written.size(), 1u);
+        std::ifstream in(written[0], std::ios::binary);
+        const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        tJobFileSummary summary;
+        ASSERT_EQ(ReadJobFileLayout(bytes.data(), bytes.size(), &summary), kJobFileRead);
+        EXPECT_EQ(summary.objectTypes, (std::vector<OSType>{kImageObjectType, kTextObjectType, kStampObjectType,
+                                                            kEditTextObjectType, kNodeObjectType}));
+        const std::string all(bytes.begin(), bytes.end());
+        // The node's class id: its version, its type, 32 reserved bytes; then the record's size and the record,
+        // then the count of the node page's objects.
+        const size_t type = all.find("node");
+        ASSERT_NE(type, std::string::npos);
+        const size_t count = type - 4 + 40 + 4 + sizeof(CNodeDesc);
+        ASSERT_LT(count + 4, bytes.size());
+        EXPECT_EQ(UInt32(bytes[count] << 24 | bytes[count + 1] << 16 | bytes[count + 2] << 8 | bytes[count + 3]),
+                  row.nodeObjects);
+        EXPECT_NE(all.find("Team Blue"), std::string::npos) << "the editable text's string";
+        size_t names = 0;
+        for (size_t at = all.find("p1.tif"); at != std::string::npos; at = all.find("p1.tif", at + 1))
+            ++names;
+        EXPECT_EQ(names, 2u) << "the frame's picture and the stamp's file name";
+    }
+    TPredefinedStringHandler strings;
+    strings.SetString(1, CStr255_AC("String 1"));
 }
 
 // The dispatcher prints a drop page of the preview window's drag-and-drop mode through the page itself: its job
