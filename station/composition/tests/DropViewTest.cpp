@@ -11,8 +11,13 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
 #include "platform/imaging/ImageFiles.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TControl.h"
+#include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
@@ -38,6 +43,7 @@
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 #include "station/printing/JobFileFormat.h"
@@ -46,7 +52,9 @@
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStrings.h"
 
+#include <array>
 #include <fstream>
+#include <map>
 
 namespace dropview {
 
@@ -1187,6 +1195,294 @@ TEST_F(DropPagePrintTest, TheProcessorRendersNodesStampsAndTextsAsTheForegroundP
     }
     TPredefinedStringHandler strings;
     strings.SetString(1, CStr255_AC("String 1"));
+}
+
+// What the page asks of the windows around it: its tool palette (made from a stand-in description 1204 with the
+// option pop-up 'opti'), the tool it reports, the mouse, the RGB values under the cursor, the graphic to change and
+// the page recorded as a picture. The windows of the other palettes are plain windows with their identifiers.
+class DropPageToolsTest : public DropViewTest {
+protected:
+    void SetUp() override {
+        DropViewTest::SetUp();
+        const fs::path resources = tree() / "resources";
+        fs::create_directories(resources / "View");
+        filetest::writeFile(resources / "View" / "1204.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>class</key><string>TWindow</string>
+<key>frame</key><array><integer>0</integer><integer>0</integer><integer>200</integer><integer>100</integer></array>
+<key>id</key><string>ddtw</string>
+<key>subviews</key><array><dict>
+<key>class</key><string>TPopup</string>
+<key>frame</key><array><integer>10</integer><integer>10</integer><integer>150</integer><integer>20</integer></array>
+<key>id</key><string>opti</string>
+</dict></array>
+<key>title</key><string>Tools</string>
+</dict></plist>
+)");
+        SetResourcesFolders({resources, fs::path(NELV_SOURCE_DIR) / "resources/common",
+                             fs::path(NELV_SOURCE_DIR) / "station/input/tests/resources"});
+        app = std::make_unique<TApplication>();
+        menu = NewMenu(300, CStr255_AC("Tools"));
+        AppendMenu(menu, CStr255_AC("Pointer;Zoom and shift;Shift;Zoom;Colour;Rotation;Keying"));
+    }
+    void TearDown() override {
+        InstallDropViewNeighbourCalls({});
+        for (TWindow* w : std::vector<TWindow*>(app->GetWindows()))
+            w->Close();
+        app.reset();
+        DisposeMenu(menu);
+        DropViewTest::TearDown();
+    }
+    // A plain window with the identifier, open (and hidden when asked).
+    static TWindow* openWindow(IDType id, bool shown = true) {
+        auto* window = new TWindow;
+        window->SetIdentifier(id);
+        window->Open();
+        if (!shown)
+            window->Show(false, false);
+        return window;
+    }
+    std::unique_ptr<TApplication> app;
+    MenuHandle menu = nullptr;
+};
+
+TEST_F(DropPageToolsTest, ThePaletteIsMadeOnceAndTheToolFollowsTheWindowsShown) {
+    TDropView view;
+    makePage(view, 2);
+    std::vector<TDropView*> handed;
+    DropViewNeighbourCalls calls;
+    calls.setDropView = [&](TWindow*, TDropView* page) { handed.push_back(page); };
+    calls.paletteTool = [](TWindow* palette) {
+        return palette->GetIdentifier() == FOUR_CHAR_CODE("ckto") ? FOUR_CHAR_CODE("keyi") : FOUR_CHAR_CODE("clad");
+    };
+    InstallDropViewNeighbourCalls(calls);
+    EXPECT_EQ(view.GetCurrentTool(), kToolPointer) << "no palette yet";
+    view.ShowToolWindow();
+    TWindow* palette = view.GetToolWindow();
+    ASSERT_NE(palette, nullptr);
+    view.ShowToolWindow();
+    EXPECT_EQ(view.GetToolWindow(), palette) << "made once";
+    EXPECT_EQ(handed, (std::vector<TDropView*>{&view}));
+    EXPECT_TRUE(palette->IsOpen());
+    auto* options = dynamic_cast<TPopup*>(palette->FindSubView(FOUR_CHAR_CODE("opti")));
+    ASSERT_NE(options, nullptr);
+    options->SetPopup(menu, 1, false);
+    // By the option pop-up's item.
+    const std::pair<SInt16, OSType> items[] = {{1, kToolPointer}, {2, kToolZoomShift}, {3, kToolShift}, {4, kToolZoom},
+                                               {5, kToolColour},  {6, kToolPointer},   {7, kToolKeying}};
+    for (auto [item, tool] : items) {
+        options->SetCurrentItem(item, false);
+        EXPECT_EQ(view.GetCurrentTool(), tool) << "item " << item;
+    }
+    // The other windows come first, in their order; a hidden palette gives the pointer.
+    struct Row {
+        std::vector<std::pair<IDType, bool>> windows; // identifier, shown
+        OSType tool;
+    };
+    const Row rows[] = {
+        {{{FOUR_CHAR_CODE("shzo"), true}}, kToolZoomShift},
+        {{{FOUR_CHAR_CODE("natw"), false}, {FOUR_CHAR_CODE("shzo"), true}}, kToolColour},
+        {{{FOUR_CHAR_CODE("ckto"), true}, {FOUR_CHAR_CODE("natw"), true}}, kToolKeying},
+        {{{FOUR_CHAR_CODE("ckto"), false}, {FOUR_CHAR_CODE("shzo"), false}}, kToolKeying},
+    };
+    for (const Row& row : rows) {
+        std::vector<TWindow*> opened;
+        for (auto [id, shown] : row.windows)
+            opened.push_back(openWindow(id, shown));
+        EXPECT_EQ(view.GetCurrentTool(), row.tool);
+        for (TWindow* w : opened)
+            w->Close();
+    }
+    palette->Show(false, false);
+    EXPECT_EQ(view.GetCurrentTool(), kToolPointer);
+    // The operator's close hides the palette; the page frees it.
+    palette->CloseByUser();
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")), palette);
+}
+
+TEST_F(DropPageToolsTest, TheDestroyedPageFreesItsPalette) {
+    {
+        TDropView view;
+        makePage(view, 1);
+        view.ShowToolWindow();
+        ASSERT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")), nullptr);
+    }
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")), nullptr);
+}
+
+// A double click zooms the first frame in the template modes unless the keying palette shows its keying tab; an
+// option click picks the exchangeable graphic under the mouse, asking when there are several.
+TEST_F(DropPageToolsTest, DoubleAndOptionClicks) {
+    TDropView view;
+    makePage(view, 2);
+    std::vector<std::pair<TDropPreviewImage*, SInt16>> zoomed;
+    std::vector<std::vector<TView*>> asked;
+    SInt16 answer = 0;
+    std::map<TView*, std::unique_ptr<TFileOverlayObject>> overlays;
+    DropViewNeighbourCalls calls;
+    calls.doubleClickZoom = [&](TDropPreviewImage* frame, SInt16 kind) { zoomed.emplace_back(frame, kind); };
+    calls.overlayOf = [&](TView* v) -> TOverlayObject* {
+        auto found = overlays.find(v);
+        return found != overlays.end() ? found->second.get() : nullptr;
+    };
+    calls.pickOverlay = [&](const std::vector<TView*>& views) {
+        asked.push_back(views);
+        return answer;
+    };
+    InstallDropViewNeighbourCalls(calls);
+    EventRecord record{};
+    record.what = mouseDown;
+    TToolboxEvent doubleClick(record, 2);
+
+    struct ZoomRow {
+        SInt16 previewMode, zoomKind;
+        bool keyingTab, consumed, zooms;
+    };
+    const ZoomRow zoomRows[] = {
+        {5, 1, false, true, true},   {6, 2, false, true, true},   {5, 1, true, true, false},
+        {3, 1, false, false, false}, {5, 0, false, false, false},
+    };
+    TDropPreviewImage* first = dynamic_cast<TDropPreviewImage*>(view.GetFirstViewOfType(TDropView::kFrameIdentifier));
+    for (const ZoomRow& row : zoomRows) {
+        SCOPED_TRACE(testing::Message() << row.previewMode << " " << row.zoomKind << " " << row.keyingTab);
+        getMyPreviewPrefs()->defaultPreviewMode = row.previewMode;
+        getMyNewOneUpPrefs()->ckZoomKind = row.zoomKind;
+        TWindow* keying = nullptr;
+        if (row.keyingTab) {
+            keying = openWindow(FOUR_CHAR_CODE("ckto"));
+            auto* tabs = new TCtlMgr;
+            tabs->SetIdentifier(FOUR_CHAR_CODE("tabs"));
+            keying->AddSubView(tabs);
+            tabs->SetMaximum(3, false);
+            tabs->SetValue(1, false);
+        }
+        zoomed.clear();
+        // A press outside the page is no page's when it is not a zoom.
+        const bool handled = view.HandleMouseDown(CLongPoint_AC(-50, -50), &doubleClick, CPoint_AC(0, 0));
+        EXPECT_EQ(handled, row.consumed);
+        EXPECT_EQ(zoomed.size(), row.zooms ? 1u : 0u);
+        if (row.zooms && !zoomed.empty()) {
+            EXPECT_EQ(zoomed[0].first, first);
+            EXPECT_EQ(zoomed[0].second, row.zoomKind);
+        }
+        if (keying != nullptr)
+            keying->Close();
+    }
+    getMyPreviewPrefs()->defaultPreviewMode = 3;
+
+    // Three overlay views over each other at the top left: two exchangeable graphics and one that follows the
+    // category; a cut-out graphic beside them.
+    struct Overlay {
+        CLongRect_AC frame;
+        SInt16 kind;
+        const char* category;
+    };
+    const Overlay placed[] = {{{0, 0, 60, 60}, TFileOverlayObject::kOwnCategory, "FRAMES"},
+                              {{10, 10, 70, 70}, TFileOverlayObject::kCurrentCategory, "FRAMES"},
+                              {{20, 20, 80, 80}, TFileOverlayObject::kOwnCategory, "FRAMES"},
+                              {{200, 0, 260, 60}, TFileOverlayObject::kOwnCategory, "CUT-OUT FILES"}};
+    std::vector<TView*> views;
+    for (const Overlay& o : placed) {
+        auto* v = new TView;
+        v->SetIdentifier(FOUR_CHAR_CODE("ovly"));
+        v->SetFrame(o.frame, false);
+        view.AddSubView(v);
+        auto overlay = std::make_unique<TFileOverlayObject>();
+        overlay->IFileOverlayObject(CLongRect_AC(0, 0, LayoutFixed(60), LayoutFixed(60)));
+        overlay->fOverlayKind = o.kind;
+        filetest::setPascal(overlay->fCategory, o.category, 31);
+        overlays[v] = std::move(overlay);
+        views.push_back(v);
+    }
+    EventRecord optionRecord{};
+    optionRecord.what = mouseDown;
+    optionRecord.modifiers = optionKey;
+    TToolboxEvent optionClick(optionRecord, 1);
+    struct OptionRow {
+        CLongPoint_AC where;
+        SInt16 answer;
+        size_t askedWith; // 0: not asked
+        int target;       // index into views, -1 for none made
+    };
+    const OptionRow optionRows[] = {
+        {CLongPoint_AC(30, 30), 2, 2, 0},  // front to back: the third view, then the first
+        {CLongPoint_AC(30, 30), 0, 2, -1}, // cancelled
+        {CLongPoint_AC(5, 5), 0, 0, 0},    // one: taken without asking
+        {CLongPoint_AC(210, 5), 0, 0, 3},  // a cut-out graphic can be picked with the mouse
+    };
+    for (const OptionRow& row : optionRows) {
+        SCOPED_TRACE(testing::Message() << row.where.h << "," << row.where.v << " " << row.answer);
+        asked.clear();
+        answer = row.answer;
+        view.SetTarget();
+        EXPECT_TRUE(view.HandleMouseDown(row.where, &optionClick, CPoint_AC(0, 0)));
+        ASSERT_EQ(asked.size(), row.askedWith > 0 ? 1u : 0u);
+        if (row.askedWith > 0) {
+            EXPECT_EQ(asked[0], (std::vector<TView*>{views[2], views[0]}));
+        }
+        if (row.target >= 0) {
+            EXPECT_TRUE(views[size_t(row.target)]->IsTarget());
+        } else {
+            EXPECT_TRUE(view.IsTarget());
+        }
+    }
+    // The graphic to change: every exchangeable graphic but the cut-outs, asked about when there are several.
+    asked.clear();
+    answer = 1;
+    view.GetGraphicToChange();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (std::vector<TView*>{views[2], views[0]}));
+    EXPECT_TRUE(views[2]->IsTarget());
+    // The overlay views recompute their graphics.
+    std::vector<TView*> updated;
+    calls.updateRelativeGraphics = [&](TView* v) { updated.push_back(v); };
+    InstallDropViewNeighbourCalls(calls);
+    view.UpdateRelativeGraphics();
+    EXPECT_EQ(updated, views);
+    view.SetTarget();
+}
+
+// The RGB values window shows the pixel under the mouse; the page recorded as a picture shows what it draws.
+TEST_F(DropPageToolsTest, TheCursorReportsThePixelAndThePageRecordsAsAPicture) {
+    addPictures(1);
+    TDropView view;
+    makePage(view, 2);
+    static_cast<TDropPreviewImage*>(view.GetSubViews()[0])->LoadImage(1, false);
+    std::vector<std::array<SInt16, 3>> shown;
+    DropViewNeighbourCalls calls;
+    calls.showRGBValues = [&](TView*, SInt16 r, SInt16 g, SInt16 b, SInt16, SInt16) { shown.push_back({r, g, b}); };
+    InstallDropViewNeighbourCalls(calls);
+    EXPECT_EQ(view.GetCursorID(), TView::kDefaultCursorID);
+    EXPECT_TRUE(shown.empty()) << "no RGB values window";
+
+    PicHandle picture = view.AsPict();
+    ASSERT_NE(picture, nullptr);
+    Rect frame{};
+    QDGetPictureBounds(picture, &frame);
+    CLongRect_AC extent;
+    view.GetExtent(extent);
+    EXPECT_EQ(frame.right - frame.left, extent.right - extent.left);
+    EXPECT_EQ(frame.bottom - frame.top, extent.bottom - extent.top);
+    GWorldPtr drawn = myNewGWorld(&frame);
+    ASSERT_NE(drawn, nullptr);
+    myDrawPicture(drawn, picture, &frame);
+    // The first frame at the display factor shows picture 1.
+    const int middle = int(36 * view.GetFactor()), row = int(108 * view.GetFactor());
+    {
+        LockedGWorldInfo pixels(drawn);
+        EXPECT_EQ(Colour(GWorldInfoRow(pixels.info, row)[middle]), Colour(ColourOf(1)));
+    }
+    myDisposeGWorld(drawn, false);
+    KillPicture(picture);
+
+    TDropView empty;
+    try {
+        PicHandle none = empty.AsPict();
+        KillPicture(none);
+        ADD_FAILURE() << "an empty page records nothing";
+    } catch (const CException_AC& e) {
+        EXPECT_EQ(e.GetError(), memFullErr);
+    }
 }
 
 } // namespace dropview
