@@ -157,7 +157,19 @@ bool TDropView::FillInImageFSSpec4BGPrinting(tNewCanvasSizesVersion14* canvas, t
         header.widthInches = fWidthInches;
         header.heightInches = fHeightInches;
         header.previewMode = UInt16(getAppMode());
-        header.jobInfo = MakeJobInfo(false, UInt16(std::max<SInt16>(fCurrentPage, 0)), 0);
+        // The page is never the current picture's job (the preview window shows a page mode); in print modes 2
+        // and 3 the job names its page among the pages of the pictures, marked or all.
+        const SInt16 printMode = CanvasBeingPrinted().printMode;
+        UInt16 pageNumber = 0, pageTotal = 0;
+        if (printMode == 2 || printMode == 3) {
+            const long frames = GetNumberNodes();
+            const long pictures = input == nullptr ? 0
+                                  : printMode == 3 ? input->GetNumberOfFiles()
+                                                   : input->GetNumberOfMarkedImages();
+            pageNumber = UInt16(std::max<SInt16>(fCurrentPage, 0));
+            pageTotal = frames > 0 ? UInt16((pictures + frames - 1) / frames) : UInt16(0);
+        }
+        header.jobInfo = MakeJobInfo(false, pageNumber, pageTotal);
         std::vector<UInt8> customer(kCustomerBufferSize, 0);
         if (input != nullptr) {
             CStr255_AC package;

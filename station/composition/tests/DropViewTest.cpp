@@ -1008,6 +1008,44 @@ public:
     bool IsProcessingActive() const override { return true; }
 };
 
+// The job names its page among the pages of its pictures (all of them in print mode 3, the marked ones in print
+// mode 2), as the processor reads it; a page of the selected picture names none.
+TEST_F(DropPagePrintTest, TheJobNamesItsPageAmongThePagesOfItsPictures) {
+    addPictures(5);
+    for (SInt16 m : {2, 4, 5})
+        pictures.ImageAt(m)->MarkImage();
+    struct Row {
+        SInt16 printMode;
+        int pagesOn;
+        UInt16 number, total;
+    };
+    const Row rows[] = {{3, 0, 1, 3}, {3, 2, 3, 3}, {2, 0, 1, 2}, {2, 1, 2, 2}, {1, 0, 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.printMode << " " << row.pagesOn);
+        for (const fs::path& p : filesIn(jobs()))
+            fs::remove(p);
+        getCurrentCanvas()->printMode = row.printMode;
+        TDropView view;
+        makePage(view, 2);
+        view.FillAsDefault();
+        for (int i = 0; i < row.pagesOn; ++i)
+            view.LoadNextPage();
+        if (row.printMode == 1)
+            static_cast<TDropPreviewImage*>(view.GetSubViews()[0])->LoadImage(1, false);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(view.CreateJobFile4BackgroundPrinting(false));
+        const std::vector<fs::path> written = filesIn(jobs());
+        ASSERT_EQ(written.size(), 1u);
+        QuietJobHost host;
+        processor::TSpoolerPrintView reader(&host);
+        EXPECT_EQ(reader.ReadObjects(specIn(jobs(), written[0].filename().string())), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reader.fJobInfo.pageNumber, row.number);
+        EXPECT_EQ(reader.fJobInfo.pageTotal, row.total);
+        EXPECT_EQ(reader.fJobInfo.firstString[0], 0) << "never the current picture's job";
+    }
+}
+
 // The foreground composition and the processor's rendering of the page's job, by the resize methods of the
 // settings. The pictures are ramps with stripes (rendertest::patternPicture) wider, taller and smaller than their
 // frames, so each is cropped one way or the other and reduced or enlarged: a picture placed, cropped or scaled
