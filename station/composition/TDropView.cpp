@@ -23,6 +23,8 @@
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
@@ -525,16 +527,30 @@ SInt16 TDropView::GetNumberOfDifferentMarkedImageNumberNodes() const {
     return TPrintView::GetNumberOfDifferentMarkedImageNumberNodes();
 }
 
-// FIXME: the node object is not built in the layout model, so the objects of a node's own file are not counted.
 bool TDropView::HasCertainObject(OSType type) const {
     return GetNumberOfCertainObject(type) > 0;
 }
 
 SInt16 TDropView::GetNumberOfCertainObject(OSType type) const {
     SInt16 n = 0;
-    for (ArrayIndex_AC i = 1; i <= Objects().GetSize(); ++i)
-        if (objectAt(Objects(), i)->fType == type)
+    for (ArrayIndex_AC i = 1; i <= Objects().GetSize(); ++i) {
+        const TLayoutObject* object = objectAt(Objects(), i);
+        if (object->fType == type)
             ++n;
+        if (object->fType != kNodeObjectType)
+            continue;
+        // The node's own file counts too (its nodes are not followed further); a query asks nobody for a missing
+        // node file.
+        FSSpec file = static_cast<const TNodeViewObject*>(object)->fNodeFile;
+        IsExistingNodeFile(file);
+        tLayoutPage page;
+        CList_AC nested;
+        if (ReadLayoutFileObjects(file, page, &nested) == kLayoutFileRead)
+            for (ArrayIndex_AC k = 1; k <= nested.GetSize(); ++k)
+                if (objectAt(nested, k)->fType == type)
+                    ++n;
+        DeleteLayoutObjectList(&nested);
+    }
     return n;
 }
 

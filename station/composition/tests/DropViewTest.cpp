@@ -741,6 +741,25 @@ TEST_F(DropPageObjectsTest, TextsStampsAndNodesMakeTheirViewsOnThePage) {
     }
 }
 
+// The page's objects are counted with those of its nodes' own files.
+TEST_F(DropPageObjectsTest, ObjectsAreCountedInsideNodes) {
+    TDropView view;
+    makeObjectsPage(view, 3);
+    const std::pair<OSType, SInt16> counts[] = {{kImageObjectType, 2},    {kTextObjectType, 2},
+                                                {kNodeObjectType, 1},     {kStampObjectType, 1},
+                                                {kEditTextObjectType, 1}, {kFileOverlayObjectType, 0}};
+    for (auto [type, n] : counts) {
+        EXPECT_EQ(view.GetNumberOfCertainObject(type), n) << type;
+        EXPECT_EQ(view.HasCertainObject(type), n > 0) << type;
+    }
+    // A template whose only frame lies inside its node holds a frame.
+    TDropView nodeOnly;
+    nodeOnly.fWidthInches = 4;
+    nodeOnly.fHeightInches = 3;
+    nodeOnly.AddObject(walletNode(0, 0, 3));
+    EXPECT_TRUE(nodeOnly.HasCertainObject(kImageObjectType));
+}
+
 // Resetting the editable texts shows each with its predefined string now, also inside a node.
 TEST_F(DropPageObjectsTest, ResetEditTextShowsTheStringsNow) {
     TDropView view;
