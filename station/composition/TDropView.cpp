@@ -1179,10 +1179,12 @@ tNewCanvasSizesVersion14 TDropView::CanvasBeingPrinted() {
 
 MA_DEFINE_CLASS(TDropView)
 MA_DEFINE_CLASS(TDropPreviewImage)
+MA_DEFINE_CLASS(TDropTextView)
 
 void RegisterCompositionClasses() {
     RegisterClass_TDropView();
     RegisterClass_TDropPreviewImage();
+    RegisterClass_TDropTextView();
 }
 
 void InstallDropViewMaker() {

@@ -36,8 +36,11 @@ enum : OSType {
 };
 
 // What the page asks of the windows and views around it that live elsewhere: the tool palettes, the RGB values
-// window, the overlay views and the pick window. The station's start-up installs them; a call not installed does
-// nothing (answers none, 0 or false).
+// window, the overlay views, the pick window and the frame's double-click zoom. A call not installed does nothing
+// (answers none, 0 or false).
+// FIXME: the drag-and-drop and chroma-key tool palettes with the RGB values window, the overlay views with the pick
+// window, and the frame's double-click zoom are not built; the station's start-up installs these calls once they
+// are.
 struct DropViewNeighbourCalls {
     // The drag-and-drop tool palette of view description 1204 takes the page it works on.
     std::function<void(TWindow* palette, TDropView* page)> setDropView;
@@ -226,7 +229,8 @@ private:
     FSSpec fLastReference{};
 };
 
-// Registers the page composition's classes by name (view descriptions name "TDropView" and "TDropPreviewImage").
+// Registers the page composition's classes by name (view descriptions name "TDropView" and "TDropPreviewImage"; the
+// page makes its text views, "TDropTextView", itself).
 void RegisterCompositionClasses();
 // Installs the layout model's frame-view maker, so that the image objects of a page become frames of this canvas.
 void InstallDropViewMaker();
