@@ -370,6 +370,11 @@ void TDropView::WriteNodeForDragAndDrop(TNodeViewObject& node, const FSSpec& ref
             text.fText = resolved;
             break;
         }
+        case kNodeObjectType:
+            // A node inside the node's file is written as any node of a job is, with its own file's objects: its
+            // record alone would leave the job without the count the reader expects after it.
+            static_cast<TNodeViewObject*>(object)->FindImageInNodeAndSetFSSpec(reference, stream, index, true);
+            continue;
         default:
             break;
         }

@@ -39,6 +39,7 @@
 #include "station/input/ImageListChanges.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
@@ -758,6 +759,43 @@ TEST_F(DropPageObjectsTest, ObjectsAreCountedInsideNodes) {
     nodeOnly.fHeightInches = 3;
     nodeOnly.AddObject(walletNode(0, 0, 3));
     EXPECT_TRUE(nodeOnly.HasCertainObject(kImageObjectType));
+}
+
+// A node whose own file holds another node: the page's job still reads back, the inner node written with the
+// objects of its own file.
+TEST_F(DropPageObjectsTest, ANodeInsideANodeKeepsTheJobReadable) {
+    addPictures(1);
+    CList_AC nested;
+    auto* frame = new TImageObject;
+    frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(72), LayoutFixed(72)));
+    nested.InsertLast(frame);
+    nested.InsertLast(walletNode(72, 0, 3));
+    CBufferStream_AC layout;
+    WriteLayoutFile(&layout, tLayoutPage{72, 216, 3, 1, 72}, nested);
+    filetest::writeFile(
+        tree() / "Nodes" / "Nested",
+        std::string_view(reinterpret_cast<const char*>(layout.GetBuffer().data()), layout.GetBuffer().size()));
+    DeleteLayoutObjectList(&nested);
+    TDropView view;
+    view.fWidthInches = 4;
+    view.fHeightInches = 3;
+    view.fPageWidth = 288;
+    view.fPageHeight = 216;
+    TNodeViewObject* outer = walletNode(0, 72, 3);
+    filetest::setPascal(outer->fNodeFile.name, "Nested", 63);
+    view.AddObject(outer);
+    view.BuildViews(CLongRect_AC(0, 0, 288, 216));
+    ASSERT_EQ(view.GetNumberNodes(), 1) << "the inner node shows nothing on the page";
+    static_cast<TDropPreviewImage*>(view.GetFirstViewOfType(TDropView::kFrameIdentifier))->LoadImage(1, false);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(view.CreateJobFile4BackgroundPrinting(false));
+    testing::internal::GetCapturedStderr();
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    std::ifstream in(written[0], std::ios::binary);
+    const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tJobFileSummary summary;
+    EXPECT_EQ(ReadJobFileLayout(bytes.data(), bytes.size(), &summary), kJobFileRead);
 }
 
 // Resetting the editable texts shows each with its predefined string now, also inside a node.
