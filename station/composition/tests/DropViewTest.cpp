@@ -1065,6 +1065,38 @@ public:
     bool IsProcessingActive() const override { return true; }
 };
 
+// The processor's page of the job, drawn object by object (the renderer keeps it); null when the job cannot be read
+// or an object cannot be drawn.
+GWorldPtr renderJob(processor::TSpoolerPrintView& renderer, const fs::path& job) {
+    SInt16 v = 0;
+    SInt32 id = 0;
+    if (!files::FolderID(job.parent_path(), &v, &id))
+        return nullptr;
+    FSSpec spec{v, id, {0}};
+    const std::string name = job.filename().string();
+    spec.name[0] = UInt8(std::min<size_t>(name.size(), 63));
+    std::memcpy(spec.name + 1, name.data(), spec.name[0]);
+    if (renderer.ReadObjects(spec) != 0 || renderer.CreateOffscreens() != 0)
+        return nullptr;
+    SInt16 step = 0;
+    for (int guard = 0; guard < 20 && (step = renderer.DrawNextObject()) != processor::kPageComplete; ++guard)
+        if (step != processor::kObjectDrawn)
+            return nullptr;
+    return step == processor::kPageComplete ? renderer.Page() : nullptr;
+}
+
+// Both pages, opaque, as prefix-station.png and prefix-processor.png in the test output for a person to look at.
+void savePages(const std::string& prefix, GWorldPtr station, GWorldPtr rendered) {
+    const fs::path out = fs::path(NELV_TEST_OUTPUT_DIR);
+    fs::create_directories(out);
+    for (auto [page, side] : {std::pair{station, "-station.png"}, std::pair{rendered, "-processor.png"}}) {
+        GWorldPtr opaque = myDuplicateGWorld(page);
+        myFillOffscreen(opaque);
+        EXPECT_EQ(WriteImageFile(out / (prefix + side), opaque, ImageFileFormat::png, ImageWriteOptions{}), noErr);
+        myDisposeGWorld(opaque, false);
+    }
+}
+
 // The job names its page among the pages of its pictures (all of them in print mode 3, the marked ones in print
 // mode 2), as the processor reads it; a page of the selected picture names none.
 TEST_F(DropPagePrintTest, TheJobNamesItsPageAmongThePagesOfItsPictures) {
@@ -1150,25 +1182,10 @@ TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
 
         QuietJobHost host;
         processor::TSpoolerPrintView renderer(&host);
-        ASSERT_EQ(renderer.ReadObjects(specIn(jobs(), written[0].filename().string())), 0);
-        ASSERT_EQ(renderer.CreateOffscreens(), 0);
-        SInt16 step = 0;
-        for (int guard = 0; guard < 20 && (step = renderer.DrawNextObject()) != processor::kPageComplete; ++guard)
-            ASSERT_EQ(step, processor::kObjectDrawn);
+        GWorldPtr rendered = renderJob(renderer, written[0]);
         testing::internal::GetCapturedStderr();
-        ASSERT_EQ(step, processor::kPageComplete);
-        GWorldPtr rendered = renderer.Page();
         ASSERT_NE(rendered, nullptr);
-
-        const fs::path out = fs::path(NELV_TEST_OUTPUT_DIR);
-        fs::create_directories(out);
-        const std::string prefix = std::string("drop-page-") + row.name;
-        for (auto [page, side] : {std::pair{station, "-station.png"}, std::pair{rendered, "-processor.png"}}) {
-            GWorldPtr opaque = myDuplicateGWorld(page);
-            myFillOffscreen(opaque);
-            EXPECT_EQ(WriteImageFile(out / (prefix + side), opaque, ImageFileFormat::png, ImageWriteOptions{}), noErr);
-            myDisposeGWorld(opaque, false);
-        }
+        savePages(std::string("drop-page-") + row.name, station, rendered);
         const rendertest::PageDifference d = rendertest::comparePages(station, rendered);
         EXPECT_TRUE(d.sameSize);
         for (int f = 0; f < 3; ++f) {
@@ -1239,25 +1256,10 @@ TEST_F(DropPagePrintTest, TheProcessorRendersNodesStampsAndTextsAsTheForegroundP
 
         QuietJobHost host;
         processor::TSpoolerPrintView renderer(&host);
-        ASSERT_EQ(renderer.ReadObjects(specIn(jobs(), written[0].filename().string())), 0);
-        ASSERT_EQ(renderer.CreateOffscreens(), 0);
-        SInt16 step = 0;
-        for (int guard = 0; guard < 20 && (step = renderer.DrawNextObject()) != processor::kPageComplete; ++guard)
-            ASSERT_EQ(step, processor::kObjectDrawn);
+        GWorldPtr rendered = renderJob(renderer, written[0]);
         testing::internal::GetCapturedStderr();
-        ASSERT_EQ(step, processor::kPageComplete);
-        GWorldPtr rendered = renderer.Page();
         ASSERT_NE(rendered, nullptr);
-
-        const fs::path out = fs::path(NELV_TEST_OUTPUT_DIR);
-        fs::create_directories(out);
-        const std::string prefix = std::string("drop-page-") + row.name;
-        for (auto [page, side] : {std::pair{station, "-station.png"}, std::pair{rendered, "-processor.png"}}) {
-            GWorldPtr opaque = myDuplicateGWorld(page);
-            myFillOffscreen(opaque);
-            EXPECT_EQ(WriteImageFile(out / (prefix + side), opaque, ImageFileFormat::png, ImageWriteOptions{}), noErr);
-            myDisposeGWorld(opaque, false);
-        }
+        savePages(std::string("drop-page-") + row.name, station, rendered);
         const rendertest::PageDifference d = rendertest::comparePages(station, rendered);
         ASSERT_TRUE(d.sameSize);
         // The places at 100 dpi: the frame, the caption, the stamp, the editable text and the node.
