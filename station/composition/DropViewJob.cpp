@@ -2,6 +2,7 @@
 // copied once into the print server's images folder, written through the job file format's writers and named
 // like every other job, then the processor started.
 #include "foundation/Messages.h"
+#include "foundation/StationFolders.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TFile.h"
@@ -14,8 +15,11 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutRecords.h"
+#include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/layout/keying/FrameKeying.h"
 #include "station/preview/TOneUpPreviewImage.h"
@@ -153,7 +157,19 @@ bool TDropView::FillInImageFSSpec4BGPrinting(tNewCanvasSizesVersion14* canvas, t
         header.widthInches = fWidthInches;
         header.heightInches = fHeightInches;
         header.previewMode = UInt16(getAppMode());
-        header.jobInfo = MakeJobInfo(false, UInt16(std::max<SInt16>(fCurrentPage, 0)), 0);
+        // The page is never the current picture's job (the preview window shows a page mode); in print modes 2
+        // and 3 the job names its page among the pages of the pictures, marked or all.
+        const SInt16 printMode = CanvasBeingPrinted().printMode;
+        UInt16 pageNumber = 0, pageTotal = 0;
+        if (printMode == 2 || printMode == 3) {
+            const long frames = GetNumberNodes();
+            const long pictures = input == nullptr ? 0
+                                  : printMode == 3 ? input->GetNumberOfFiles()
+                                                   : input->GetNumberOfMarkedImages();
+            pageNumber = UInt16(std::max<SInt16>(fCurrentPage, 0));
+            pageTotal = frames > 0 ? UInt16((pictures + frames - 1) / frames) : UInt16(0);
+        }
+        header.jobInfo = MakeJobInfo(false, pageNumber, pageTotal);
         std::vector<UInt8> customer(kCustomerBufferSize, 0);
         if (input != nullptr) {
             CStr255_AC package;
@@ -224,17 +240,37 @@ SInt16 TDropView::WriteObjects(CStream_AC* stream, SInt16 index, bool settleInde
                 static_cast<TFileOverlayObject*>(object)->SetCurrentCategory(spoolFolder);
             else if (object->fType == kGroupPhotoObjectType)
                 static_cast<TGroupPhotoObject*>(object)->SetCurrentCategory(spoolFolder);
-            // FIXME: stamps, editable texts and database texts are not built in the layout model; their text is
-            // written as it stands.
+            else if (object->fType == kStampObjectType) {
+                // A stamp carries the text it prints in its record; a file-name stamp the name of the picture
+                // written last, none before any picture.
+                auto& stamp = *static_cast<TStampObject*>(object);
+                if (stamp.fStringNumber == TStampObject::kStampFileName)
+                    stamp.SetFileName(index == -1 ? CStr255_AC()
+                                                  : stamp.GetFileNameStampString(CStr255_AC(fStampFileName)));
+                else
+                    stamp.SetFileName(stamp.GetStringToDraw4Printing());
+            } else if (object->fType == kEditTextObjectType || object->fType == kDatabaseObjectType) {
+                auto& text = *static_cast<TTextObject*>(object);
+                CStr255_AC resolved;
+                text.GetStringToDraw(resolved, true);
+                text.fText = resolved;
+            }
             object->WriteToNew(stream);
             continue;
         }
         auto ownPicture = [&]() -> SInt16 {
-            if (object->fType == kImageObjectType)
-                if (const FrameDropImage* drop = static_cast<TImageObject*>(object)->fDropImage)
-                    return drop->pictureToPrint;
-            // FIXME: the node object is not built; a node's first picture is none.
-            return -1;
+            const TImageObject* frame = nullptr;
+            if (object->fType == kImageObjectType) {
+                frame = static_cast<TImageObject*>(object);
+            } else if (TDropView* nodePage = GetNodeDropView(static_cast<TNodeViewObject*>(object))) {
+                // A node's picture is the one of its first frame.
+                const CList_AC& nodeObjects = nodePage->Objects();
+                for (ArrayIndex_AC n = 1; n <= nodeObjects.GetSize() && frame == nullptr; ++n)
+                    if (static_cast<TLayoutObject*>(nodeObjects.At(n))->fType == kImageObjectType)
+                        frame = static_cast<TImageObject*>(nodeObjects.At(n));
+            }
+            const FrameDropImage* drop = frame != nullptr ? frame->fDropImage : nullptr;
+            return drop != nullptr ? drop->pictureToPrint : SInt16(-1);
         };
         if (settleIndex && printWhat() <= cPrint_Order) {
             if (mode == 3 || (templateMode(mode) && !matchOrientation)) {
@@ -283,10 +319,73 @@ SInt16 TDropView::WriteObjects(CStream_AC* stream, SInt16 index, bool settleInde
             if (frame.fComposite)
                 ::WriteChromaKeySettings(frame, stream, fCanvasCopy.resolution, nullptr, input);
         } else {
-            // FIXME: the node object is not built: its record goes with an empty list of its own.
-            object->WriteToNew(stream);
-            WriteJobObjectCount(stream, 0);
+            WriteNodeForDragAndDrop(*static_cast<TNodeViewObject*>(object), reference, stream, index);
         }
     }
     return index;
+}
+
+void TDropView::WriteNodeForDragAndDrop(TNodeViewObject& node, const FSSpec& reference, CStream_AC* stream,
+                                        SInt16 index) {
+    TNELVFileHandler* input = getCurrentInputHandler();
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
+    const FSSpec spoolFolder{server.spoolVRefNum, server.spoolDirID, {0}};
+    node.SetConstants();
+    node.WriteToNew(stream);
+    const FSSpec folder = StationNodesFolder();
+    node.fNodeFile.vRefNum = folder.vRefNum;
+    node.fNodeFile.parID = folder.parID;
+    // The node's objects as the operator arranged them on the page. A node without a picture is written without
+    // them, unless a group photo of its own gives it something to print.
+    TDropView* nodePage = GetNodeDropView(&node);
+    const CList_AC* objects = nodePage != nullptr ? &nodePage->Objects() : nullptr;
+    UInt32 count = objects != nullptr ? UInt32(objects->GetSize()) : 0;
+    if (pascalText(reference.name) == "No File") {
+        bool groupPhoto = false;
+        for (ArrayIndex_AC i = 1; objects != nullptr && i <= objects->GetSize(); ++i)
+            groupPhoto = groupPhoto || static_cast<TLayoutObject*>(objects->At(i))->fType == kGroupPhotoObjectType;
+        if (!groupPhoto)
+            count = 0;
+    }
+    WriteJobObjectCount(stream, count);
+    for (ArrayIndex_AC i = 1; i <= ArrayIndex_AC(count); ++i) {
+        auto* object = static_cast<TLayoutObject*>(objects->At(i));
+        switch (object->fType) {
+        case kImageObjectType:
+            // FIXME: the input handler's record of printed pictures (PostProcessFile) is not built.
+            ::SetImageFSSpec(*static_cast<TImageObject*>(object), reference, input);
+            break;
+        case kStampObjectType: {
+            auto& stamp = *static_cast<TStampObject*>(object);
+            if (index > 0 && input != nullptr)
+                input->SetCurrentFile(index);
+            stamp.SetFileName(index == -1 ? CStr255_AC() : stamp.GetStringToDraw4Printing());
+            break;
+        }
+        case kDatabaseObjectType: {
+            // Editable texts keep the text they show on the page; a database field is looked up now.
+            auto& text = *static_cast<TTextObject*>(object);
+            CStr255_AC resolved;
+            text.GetStringToDraw(resolved, true);
+            text.fText = resolved;
+            break;
+        }
+        case kNodeObjectType:
+            // A node inside the node's file is written as any node of a job is, with its own file's objects: its
+            // record alone would leave the job without the count the reader expects after it.
+            static_cast<TNodeViewObject*>(object)->FindImageInNodeAndSetFSSpec(reference, stream, index, true);
+            continue;
+        default:
+            break;
+        }
+        object->SetConstants();
+        if (object->fType == kFileOverlayObjectType)
+            static_cast<TFileOverlayObject*>(object)->SetCurrentCategory(spoolFolder);
+        else if (object->fType == kGroupPhotoObjectType)
+            static_cast<TGroupPhotoObject*>(object)->SetCurrentCategory(spoolFolder);
+        object->WriteToNew(stream);
+        if (object->fType == kImageObjectType && static_cast<TImageObject*>(object)->fComposite)
+            ::WriteChromaKeySettings(*static_cast<TImageObject*>(object), stream, fCanvasCopy.resolution, nullptr,
+                                     input);
+    }
 }

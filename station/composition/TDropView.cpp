@@ -3,30 +3,42 @@
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/Rotation.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TControl.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintingPrefs.h"
 #include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropTextView.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutRecords.h"
+#include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/layout/keying/FrameKeying.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
+#include "widgets/PredefinedStrings.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
@@ -76,7 +88,26 @@ std::string pascalText(ConstStr255Param text) {
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
+bool isTextType(OSType type) {
+    return type == kTextObjectType || type == kStampObjectType || type == kDatabaseObjectType ||
+           type == kEditTextObjectType;
+}
+
+DropViewNeighbourCalls& neighbourCalls() {
+    static DropViewNeighbourCalls calls;
+    return calls;
+}
+
+// The tone a node gives the graphics of its page: old-time colour wins over sepia.
+SInt16 nodeTone(const TNodeViewObject& node) {
+    return node.fNodeOldTimeColour != 0 ? SInt16(98) : node.fNodeSepia ? SInt16(99) : SInt16(1);
+}
+
 } // namespace
+
+void InstallDropViewNeighbourCalls(DropViewNeighbourCalls calls) {
+    neighbourCalls() = std::move(calls);
+}
 
 TDropView::TDropView() = default;
 
@@ -90,6 +121,11 @@ TDropView::TDropView(const TDropView& other)
 }
 
 TDropView::~TDropView() {
+    if (fToolPalette != nullptr) {
+        fToolPalette->SetFreeOnClosing(true);
+        fToolPalette->Close();
+        fToolPalette = nullptr;
+    }
     if (fDrawOffscreen != nullptr)
         myDisposeGWorld(fDrawOffscreen, true);
     // The frames refer to the layout objects, which the print view frees: they go first.
@@ -146,6 +182,7 @@ void TDropView::BuildViews(const CLongRect_AC& area) {
         delete view;
     }
     fLastFilledFrame = nullptr;
+    fNodePages.clear();
     // The page at 72 dpi, and the largest rectangle of its shape centred in the area.
     const long pageWidth = std::lround(72.0 * fWidthInches), pageHeight = std::lround(72.0 * fHeightInches);
     SetFrame(CLongRect_AC(0, 0, pageWidth, pageHeight), false);
@@ -173,13 +210,22 @@ void TDropView::BuildViews(const CLongRect_AC& area) {
             static_cast<TGroupPhotoObject*>(object)->Draw4DragAndDrop(this, fFactor, CPoint_AC(0, 0), 3,
                                                                       CPoint_AC(0, 0), true, false, 0);
             break;
-        // FIXME: nodes, texts, stamps, editable texts, database texts, file overlays and background colours make
-        // no view on the page until the layout model gives them their drop-page drawing; they still print.
         case kNodeObjectType:
+            PlaceNode(*static_cast<TNodeViewObject*>(object));
+            break;
         case kTextObjectType:
         case kStampObjectType:
         case kDatabaseObjectType:
-        case kEditTextObjectType:
+        case kEditTextObjectType: {
+            auto& text = *static_cast<TBaseTextObject*>(object);
+            TDropTextView::Placement placement;
+            placement.scale = fFactor;
+            placement.extraRotation = degreesToConstant(text.fRotation);
+            PlaceTextOnDropPage(this, text, placement, CPoint_AC(0, 0));
+            break;
+        }
+        // FIXME: file overlays and background colours make no view on the page until the editor's overlay views
+        // are built; they still print.
         case kFileOverlayObjectType:
         case kOverlayObjectType:
         case kBackColorObjectType:
@@ -443,10 +489,29 @@ void TDropView::CheckFirstDrag(TDropPreviewImage* frame) {
 // Queries
 
 OSType TDropView::GetCurrentTool() {
-    // FIXME: the chroma-key tools ('ckto'), the all-tools palette ('natw') and this canvas's own tool palette are
-    // not built; only the shift-and-zoom window is asked.
+    const DropViewNeighbourCalls& calls = neighbourCalls();
+    if (TWindow* keying = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto")); keying != nullptr && keying->IsShown())
+        return calls.paletteTool ? calls.paletteTool(keying) : kToolPointer;
+    if (TWindow* allTools = FindWindowWithIdentifier(FOUR_CHAR_CODE("natw")))
+        return calls.paletteTool ? calls.paletteTool(allTools) : kToolPointer;
     if (TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("shzo")); window != nullptr && window->IsShown())
         return kToolZoomShift;
+    if (fToolPalette != nullptr && fToolPalette->IsShown())
+        if (auto* options = dynamic_cast<TPopup*>(fToolPalette->FindSubView(FOUR_CHAR_CODE("opti"))))
+            switch (options->GetCurrentItem()) {
+            case 2:
+                return kToolZoomShift;
+            case 3:
+                return kToolShift;
+            case 4:
+                return kToolZoom;
+            case 5:
+                return kToolColour;
+            case 7:
+                return kToolKeying;
+            default:
+                break;
+            }
     return kToolPointer;
 }
 
@@ -462,16 +527,30 @@ SInt16 TDropView::GetNumberOfDifferentMarkedImageNumberNodes() const {
     return TPrintView::GetNumberOfDifferentMarkedImageNumberNodes();
 }
 
-// FIXME: the node object is not built in the layout model, so the objects of a node's own file are not counted.
 bool TDropView::HasCertainObject(OSType type) const {
     return GetNumberOfCertainObject(type) > 0;
 }
 
 SInt16 TDropView::GetNumberOfCertainObject(OSType type) const {
     SInt16 n = 0;
-    for (ArrayIndex_AC i = 1; i <= Objects().GetSize(); ++i)
-        if (objectAt(Objects(), i)->fType == type)
+    for (ArrayIndex_AC i = 1; i <= Objects().GetSize(); ++i) {
+        const TLayoutObject* object = objectAt(Objects(), i);
+        if (object->fType == type)
             ++n;
+        if (object->fType != kNodeObjectType)
+            continue;
+        // The node's own file counts too (its nodes are not followed further); a query asks nobody for a missing
+        // node file.
+        FSSpec file = static_cast<const TNodeViewObject*>(object)->fNodeFile;
+        IsExistingNodeFile(file);
+        tLayoutPage page;
+        CList_AC nested;
+        if (ReadLayoutFileObjects(file, page, &nested) == kLayoutFileRead)
+            for (ArrayIndex_AC k = 1; k <= nested.GetSize(); ++k)
+                if (objectAt(nested, k)->fType == type)
+                    ++n;
+        DeleteLayoutObjectList(&nested);
+    }
     return n;
 }
 
@@ -522,6 +601,198 @@ SInt16 TDropView::GetFirstImageFile() const {
     return 0;
 }
 
+// Texts and nodes
+
+void TDropView::PlaceNode(TNodeViewObject& node) {
+    const CPoint_AC at(SInt16(double(node.fLeft) * 72), SInt16(double(node.fTop) * 72));
+    FSSpec file = node.fNodeFile;
+    if (!getValidNodeFileSpec(&file))
+        return;
+    node.fNodeFile = file;
+    auto page = std::make_unique<TDropView>();
+    if (page->ReadObjects(file) != 0)
+        return;
+    page->fNodeOwner = this;
+    page->Draw4DragAndDrop(this, at, node.fNodeRotation, node.fNodeColour, node.fNodeMirror, file.name,
+                           node.fImageNumber, nodeTone(node));
+    fNodePages.emplace_back(&node, std::move(page));
+}
+
+TDropView* TDropView::GetNodeDropView(const TNodeViewObject* node) const {
+    for (const auto& [object, page] : fNodePages)
+        if (object == node)
+            return page.get();
+    return nullptr;
+}
+
+bool TDropView::DrawNodeForPrinting(TNodeViewObject& node, GWorldPtr page, SInt16 resolution) {
+    TDropView* nodePage = GetNodeDropView(&node);
+    if (nodePage == nullptr)
+        return false;
+    // A node whose frames do not all show a picture is left out of the print.
+    node.fNodeDrawn = true;
+    const CList_AC& objects = nodePage->Objects();
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+        if (objectAt(objects, i)->fType == kImageObjectType) {
+            const FrameDropImage* drop = static_cast<TImageObject*>(objectAt(objects, i))->fDropImage;
+            if (drop == nullptr || drop->pictureToPrint == -1) {
+                node.fNodeDrawn = false;
+                return true;
+            }
+        }
+    const Rect rect{SInt16(double(node.fTop) * resolution), SInt16(double(node.fLeft) * resolution),
+                    SInt16(double(node.fTop + node.fHeight) * resolution),
+                    SInt16(double(node.fLeft + node.fWidth) * resolution)};
+    GWorldPtr composed = nodePage->Draw4DragAndDropPrinting(page, resolution, CRect_AC(rect), node.fTransparent);
+    if (composed == nullptr)
+        return false;
+    const bool turned = node.ApplySettings(composed);
+    const Rect whole = myGetPortRect(composed);
+    const Rect to{rect.top, rect.left, SInt16(rect.top + whole.bottom), SInt16(rect.left + whole.right)};
+    myCopyBits(composed, page, &whole, &to, srcCopy, nullptr);
+    myDisposeGWorld(composed, false);
+    return turned;
+}
+
+void TDropView::ResetEditText(CPoint_AC offset) {
+    const CList_AC& objects = Objects();
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+        TLayoutObject* object = objectAt(objects, i);
+        if (object->fType == kNodeObjectType) {
+            auto* node = static_cast<TNodeViewObject*>(object);
+            // The node's texts lie on this page at the node's place.
+            if (TDropView* nodePage = GetNodeDropView(node))
+                nodePage->ResetEditText(CPoint_AC(SInt16(double(node->fLeft) * 72), SInt16(double(node->fTop) * 72)));
+            continue;
+        }
+        if (object->fType != kEditTextObjectType && object->fType != kDatabaseObjectType)
+            continue;
+        auto* text = static_cast<TBaseTextObject*>(object);
+        {
+            TPredefinedStringHandler strings;
+            strings.SetSaveOnDelete(false);
+            strings.GetString(text->fStringNumber, text->fText);
+        }
+        // The text's view lies on the outer page when this page holds a node's objects.
+        TDropView* canvas = fNodeOwner != nullptr ? fNodeOwner : this;
+        for (TView* view : canvas->GetSubViews()) {
+            auto* textView = dynamic_cast<TDropTextView*>(view);
+            if (textView == nullptr || textView->GetObject() != text)
+                continue;
+            textView->Rerender(offset);
+            // A keyed frame keys over what lies below it, the text included.
+            for (TDropPreviewImage* frame : canvas->Frames())
+                frame->Prepare4Drawing(false);
+            const Rect& shown = textView->GetShownRect();
+            canvas->MyInvalidate(CLongRect_AC(shown.left, shown.top, shown.right, shown.bottom));
+            canvas->Update();
+        }
+    }
+}
+
+void TDropView::UpdateRelativeGraphics() {
+    const DropViewNeighbourCalls& calls = neighbourCalls();
+    for (TView* view : std::vector<TView*>(GetSubViews()))
+        if (view->GetIdentifier() == kOverlayViewIdentifier && calls.updateRelativeGraphics)
+            calls.updateRelativeGraphics(view);
+}
+
+std::vector<TView*> TDropView::ExchangeableOverlayViews(const CLongPoint_AC* where, bool excludeCutOuts) const {
+    const DropViewNeighbourCalls& calls = neighbourCalls();
+    std::vector<TView*> found;
+    const std::vector<TView*>& views = GetSubViews();
+    // Front to back: the last subview lies in front.
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        TView* view = *it;
+        if (view->GetIdentifier() != kOverlayViewIdentifier || !calls.overlayOf)
+            continue;
+        if (where != nullptr && !view->ContainsMouse(view->SuperToLocal(*where)))
+            continue;
+        TOverlayObject* overlay = calls.overlayOf(view);
+        if (overlay == nullptr || overlay->fType != kFileOverlayObjectType)
+            continue;
+        auto* file = static_cast<TFileOverlayObject*>(overlay);
+        if (file->fOverlayKind != TFileOverlayObject::kOwnCategory || (excludeCutOuts && file->IsCutOut()))
+            continue;
+        found.push_back(view);
+    }
+    return found;
+}
+
+bool TDropView::TargetOverlay(const std::vector<TView*>& views) {
+    if (views.empty())
+        return false;
+    if (views.size() == 1) {
+        views.front()->SetTarget();
+        return true;
+    }
+    const DropViewNeighbourCalls& calls = neighbourCalls();
+    const SInt16 chosen = calls.pickOverlay ? calls.pickOverlay(views) : SInt16(0);
+    if (chosen >= 1 && size_t(chosen) <= views.size())
+        views[size_t(chosen) - 1]->SetTarget();
+    return true;
+}
+
+void TDropView::GetGraphicToChange() {
+    TargetOverlay(ExchangeableOverlayViews(nullptr, true));
+}
+
+// Tool palette and mouse
+
+void TDropView::ShowToolWindow() {
+    if (fToolPalette == nullptr && gViewServer != nullptr) {
+        fToolPalette = gViewServer->NewTemplateWindow(1204, nullptr);
+        if (fToolPalette == nullptr)
+            return;
+        // The operator's close only hides the palette: it lives as long as the page.
+        fToolPalette->SetFreeOnClosing(false);
+        if (neighbourCalls().setDropView)
+            neighbourCalls().setDropView(fToolPalette, this);
+    }
+    if (fToolPalette == nullptr)
+        return;
+    fToolPalette->Open();
+    fToolPalette->Select();
+}
+
+bool TDropView::HandleMouseDown(const CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    if (event != nullptr && event->GetClickCount() == 2 && templateMode(getAppMode())) {
+        const SInt16 zoom = getMyNewOneUpPrefs()->ckZoomKind;
+        if (zoom == 1 || zoom == 2) {
+            TWindow* keying = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto"));
+            TView* tabs =
+                keying != nullptr && keying->IsShown() ? keying->FindSubView(FOUR_CHAR_CODE("tabs")) : nullptr;
+            auto* tabControl = dynamic_cast<TCtlMgr*>(tabs);
+            const bool keyingTab = tabControl != nullptr && tabControl->GetValue() == 1;
+            if (!keyingTab)
+                if (auto* frame = dynamic_cast<TDropPreviewImage*>(GetFirstViewOfType(kFrameIdentifier));
+                    frame != nullptr && neighbourCalls().doubleClickZoom)
+                    neighbourCalls().doubleClickZoom(frame, zoom);
+            return true;
+        }
+    }
+    if (event != nullptr && event->IsOptionKeyPressed()) {
+        const CLongPoint_AC where = theMouse;
+        if (TargetOverlay(ExchangeableOverlayViews(&where, false)))
+            return true;
+    }
+    return TView::HandleMouseDown(theMouse, event, hysteresis);
+}
+
+SInt16 TDropView::GetCursorID() {
+    TWindow* values = FindWindowWithIdentifier(FOUR_CHAR_CODE("rgbw"));
+    if (values != nullptr && Focus()) {
+        Point mouse{0, 0};
+        GetMouse(&mouse);
+        RGBColor pixel{0, 0, 0};
+        GetCPixel(mouse.h, mouse.v, &pixel);
+        if (neighbourCalls().showRGBValues)
+            neighbourCalls().showRGBValues(values->FindSubView(FOUR_CHAR_CODE("rgbv")), SInt16(pixel.red >> 8),
+                                           SInt16(pixel.green >> 8), SInt16(pixel.blue >> 8), mouse.h, mouse.v);
+    }
+    return TView::GetCursorID();
+}
+
 // Drawing
 
 void TDropView::Draw(const CLongRect_AC&) {
@@ -536,8 +807,18 @@ void TDropView::Draw(const CLongRect_AC&) {
     if (fDrawOffscreen == nullptr)
         return;
     fillPixelMap(fDrawOffscreen, 0xFFFFFFFF);
-    // The frames draw into the offscreen at the display factor; the offscreen then goes to the window at once.
-    for (TDropPreviewImage* frame : Frames()) {
+    // The frames and texts draw into the offscreen at the display factor, in the page's order (later objects over
+    // earlier ones); the offscreen then goes to the window at once.
+    for (TView* view : GetSubViews()) {
+        if (auto* text = dynamic_cast<TDropTextView*>(view)) {
+            text->DrawInto(fDrawOffscreen);
+            continue;
+        }
+        const IDType id = view->GetIdentifier();
+        auto* frame = id != kOverlayViewIdentifier && id != kTextViewIdentifier ? dynamic_cast<TDropPreviewImage*>(view)
+                                                                                : nullptr;
+        if (frame == nullptr)
+            continue;
         const Rect at = frame->GetPageRect();
         const Rect scaled{SInt16(std::lround(at.top * fFactor)), SInt16(std::lround(at.left * fFactor)),
                           SInt16(std::lround(at.bottom * fFactor)), SInt16(std::lround(at.right * fFactor))};
@@ -549,12 +830,58 @@ void TDropView::Draw(const CLongRect_AC&) {
     CopyWorldBits(fDrawOffscreen, GetWindow()->GetMacWindow(), &shown);
 }
 
+PicHandle TDropView::AsPict() {
+    CLongRect_AC extent;
+    GetExtent(extent);
+    if (extent.IsEmpty())
+        throw CException_AC(memFullErr, 0, "the page has nothing to record");
+    // The frames and texts draw into the page's own offscreen; the picture records that offscreen over the
+    // page's extent.
+    Draw(extent);
+    if (fDrawOffscreen == nullptr)
+        throw CException_AC(memFullErr, 0, "the page could not be drawn");
+    const Rect frame{0, 0, SInt16(extent.bottom - extent.top), SInt16(extent.right - extent.left)};
+    GWorldPtr work = myNewGWorld(&frame);
+    if (work == nullptr)
+        throw CException_AC(memFullErr, 0, "no room to record the page");
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(work, nullptr);
+    OpenCPicParams params{frame, 72 << 16, 72 << 16, -2, 0, 0};
+    PicHandle picture = OpenCPicture(&params);
+    if (picture == nullptr) {
+        SetGWorld(savedPort, savedDevice);
+        myDisposeGWorld(work, false);
+        throw CException_AC(memFullErr, 0, "the picture could not be opened");
+    }
+    try {
+        ClipRect(&frame);
+        const Rect whole = myGetPortRect(fDrawOffscreen);
+        if (!myCopyBits(fDrawOffscreen, work, &whole, &frame, srcCopy, nullptr))
+            throw CException_AC(memFullErr, 0, "the page could not be recorded");
+        ClosePicture();
+    } catch (...) {
+        ClosePicture();
+        KillPicture(picture);
+        SetGWorld(savedPort, savedDevice);
+        myDisposeGWorld(work, false);
+        TView::InvalidateFocus();
+        throw;
+    }
+    SetGWorld(savedPort, savedDevice);
+    myDisposeGWorld(work, false);
+    TView::InvalidateFocus();
+    return picture;
+}
+
 void TDropView::CleanUp() {
     for (TView* view : std::vector<TView*>(GetSubViews())) {
         RemoveSubView(view);
         delete view;
     }
     fLastFilledFrame = nullptr;
+    fNodePages.clear();
     CList_AC& objects = const_cast<CList_AC&>(Objects());
     for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
         delete objectAt(objects, i);
@@ -652,7 +979,22 @@ GWorldPtr TDropView::Compose(const Composition& how) {
                     gProgressIndicator->SetImage(page);
                 continue;
             }
-            // FIXME: node and stamp objects are not built in the layout model; they print as any other object.
+            if (object->fType == kNodeObjectType) {
+                auto& node = *static_cast<TNodeViewObject*>(object);
+                if (!DrawNodeForPrinting(node, page, r)) {
+                    page = myDisposeGWorld(page, false);
+                    break;
+                }
+                if (node.fNodeDrawn && gProgressIndicator != nullptr)
+                    gProgressIndicator->SetImage(page);
+                continue;
+            }
+            if (object->fType == kStampObjectType) {
+                auto& stamp = *static_cast<TStampObject*>(object);
+                stamp.SetFileName(CStr255_AC(fStampFileName));
+                stamp.Draw4DragAndDropPrinting(page, r);
+                continue;
+            }
             if (!object->Draw4Printing(page, r, this)) {
                 page = myDisposeGWorld(page, false);
                 break;
@@ -693,7 +1035,6 @@ GWorldPtr TDropView::DrawPreviewForCKWithImage(const FSSpec& templateFile, SInt1
         if (ReadObjects(spec) != 0)
             return nullptr;
     }
-    (void)fileName; // FIXME: stamps are not built in the layout model; the file name has no object to go to.
     const SInt16 r = highResolution ? 300 : 72;
     const Rect bounds{0, 0, SInt16(std::lround(double(r) * fHeightInches)),
                       SInt16(std::lround(double(r) * fWidthInches))};
@@ -704,7 +1045,11 @@ GWorldPtr TDropView::DrawPreviewForCKWithImage(const FSSpec& templateFile, SInt1
         const CList_AC& objects = Objects();
         for (ArrayIndex_AC i = 1; page != nullptr && i <= objects.GetSize(); ++i) {
             TLayoutObject* object = objectAt(objects, i);
-            if (object->fType == kImageObjectType) {
+            if (object->fType == kStampObjectType) {
+                auto& stamp = *static_cast<TStampObject*>(object);
+                stamp.SetFileName(fileName);
+                stamp.Draw4DragAndDropPrinting(page, r);
+            } else if (object->fType == kImageObjectType) {
                 ::Draw4CKPreview(*static_cast<TImageObject*>(object), page, imageIndex, r);
                 if (gProgressIndicator != nullptr)
                     gProgressIndicator->SetImage(page);
@@ -746,8 +1091,14 @@ SInt16 TDropView::Draw4DragAndDrop(TView* target, CPoint_AC offset, SInt16 rotat
         else if (object->fType == kGroupPhotoObjectType)
             static_cast<TGroupPhotoObject*>(object)->Draw4DragAndDrop(target, factor, offset, rotation, nodeSize,
                                                                       colour, mirror, tone);
-        // FIXME: file overlays, overlays, background colours and texts make no view on a drop page until the layout
-        // model gives them their drop-page drawing.
+        else if (isTextType(object->fType)) {
+            auto& text = *static_cast<TBaseTextObject*>(object);
+            TDropTextView::Placement placement{factor, rotation, nodeSize,
+                                               colour, mirror,   degreesToConstant(text.fRotation)};
+            PlaceTextOnDropPage(target, text, placement, offset);
+        }
+        // FIXME: file overlays, overlays and background colours make no view on a drop page until the editor's
+        // overlay views are built.
     }
     return 0;
 }
@@ -785,7 +1136,12 @@ GWorldPtr TDropView::Draw4DragAndDropPrinting(GWorldPtr outer, SInt16 resolution
                                                 : std::string();
             continue;
         }
-        // FIXME: stamps are not built in the layout model; they print as any other object.
+        if (object->fType == kStampObjectType) {
+            auto& stamp = *static_cast<TStampObject*>(object);
+            stamp.SetFileName(CStr255_AC(fileName));
+            stamp.Draw4DragAndDropPrinting(node, resolution);
+            continue;
+        }
         if (!object->Draw4Printing(node, resolution, this))
             node = myDisposeGWorld(node, false);
     }
@@ -823,10 +1179,12 @@ tNewCanvasSizesVersion14 TDropView::CanvasBeingPrinted() {
 
 MA_DEFINE_CLASS(TDropView)
 MA_DEFINE_CLASS(TDropPreviewImage)
+MA_DEFINE_CLASS(TDropTextView)
 
 void RegisterCompositionClasses() {
     RegisterClass_TDropView();
     RegisterClass_TDropPreviewImage();
+    RegisterClass_TDropTextView();
 }
 
 void InstallDropViewMaker() {

@@ -11,12 +11,18 @@
 #include "prefs/PrinterKinds.h"
 #include "station/printing/TPrintView.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CStream_AC;
 class TDropPreviewImage;
+class TDropView;
 class TImageObject;
+class TNodeViewObject;
+class TOverlayObject;
+class TWindow;
 struct tPrintSettings;
 
 // The four-character codes of the page's tools.
@@ -28,6 +34,31 @@ enum : OSType {
     kToolColour = FOUR_CHAR_CODE("clad"),
     kToolKeying = FOUR_CHAR_CODE("keyi"),
 };
+
+// What the page asks of the windows and views around it that live elsewhere: the tool palettes, the RGB values
+// window, the overlay views, the pick window and the frame's double-click zoom. A call not installed does nothing
+// (answers none, 0 or false).
+// FIXME: the drag-and-drop and chroma-key tool palettes with the RGB values window, the overlay views with the pick
+// window, and the frame's double-click zoom are not built; the station's start-up installs these calls once they
+// are.
+struct DropViewNeighbourCalls {
+    // The drag-and-drop tool palette of view description 1204 takes the page it works on.
+    std::function<void(TWindow* palette, TDropView* page)> setDropView;
+    // The current tool of a palette: the chroma-key tools ('ckto') or the all-tools palette ('natw').
+    std::function<OSType(TWindow* palette)> paletteTool;
+    // The RGB values window's view 'rgbv' shows a pixel's red, green and blue (0 to 255) and where it lies.
+    std::function<void(TView* values, SInt16 red, SInt16 green, SInt16 blue, SInt16 h, SInt16 v)> showRGBValues;
+    // The overlay object an overlay view ('ovly') shows, none for none.
+    std::function<TOverlayObject*(TView* overlayView)> overlayOf;
+    // The overlay view recomputes its graphics that follow the current category.
+    std::function<void(TView* overlayView)> updateRelativeGraphics;
+    // The pick window (view description 1130) posed modally over the overlay views: the 1-based position chosen
+    // when it closes with OK, 0 when it is cancelled.
+    std::function<SInt16(const std::vector<TView*>& overlayViews)> pickOverlay;
+    // The frame zooms its picture as a double click asks (the one-up settings' kind 1 or 2).
+    std::function<void(TDropPreviewImage* frame, SInt16 zoomKind)> doubleClickZoom;
+};
+void InstallDropViewNeighbourCalls(DropViewNeighbourCalls calls);
 
 class TDropView : public TView, public TPrintView {
 public:
@@ -85,6 +116,30 @@ public:
     }
     void SetFirstDragDone(bool done) { fFirstDragDone = done; }
 
+    // Texts and nodes
+    // Redraws the page's editable texts and database fields with their strings now (the texts inside nodes
+    // included), the outer page's at the offset.
+    void ResetEditText(CPoint_AC offset);
+    // The overlay views recompute their graphics that follow the current category.
+    void UpdateRelativeGraphics();
+    // Chooses the exchangeable graphic the operator wants to change and makes its view the target.
+    void GetGraphicToChange();
+    // The page that holds a node's objects on this page, none when the node is not on it.
+    TDropView* GetNodeDropView(const TNodeViewObject* node) const;
+
+    // Tool palette: made from view description 1204 on first use, then opened in front.
+    void ShowToolWindow();
+    TWindow* GetToolWindow() const { return fToolPalette; }
+
+    // Mouse: a double click zooms in template modes, an option click picks a graphic, anything else goes the
+    // ordinary way.
+    bool HandleMouseDown(const CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
+    // Shows the pixel under the mouse in the RGB values window, when it is open; the ordinary cursor.
+    SInt16 GetCursorID() override;
+    // The page as a picture at 72 dpi over the canvas's extent (the caller frees it with KillPicture); an empty
+    // canvas raises memFullErr.
+    PicHandle AsPict() override;
+
     // Drawing
     void Draw(const CLongRect_AC& area) override;
     // Deletes the layout objects and the draw offscreen (a hidden carrier of a layout).
@@ -137,6 +192,17 @@ private:
     GWorldPtr Compose(const Composition& how);
     SInt16 WriteObjects(CStream_AC* stream, SInt16 imageIndex, bool settleIndex);
     std::vector<TDropPreviewImage*> Frames() const;
+    // The node's objects placed on this page through a page of their own.
+    void PlaceNode(TNodeViewObject& node);
+    // The node composed at its place of the page; false when it could not be composed.
+    bool DrawNodeForPrinting(TNodeViewObject& node, GWorldPtr page, SInt16 resolution);
+    // The node's record and the objects of its page, filled in for the image copy, written into a job.
+    void WriteNodeForDragAndDrop(TNodeViewObject& node, const FSSpec& reference, CStream_AC* stream, SInt16 index);
+    // The file overlays of kind 1 under the point (all of them without one), front to back, whose category is not
+    // the excluded one.
+    std::vector<TView*> ExchangeableOverlayViews(const CLongPoint_AC* where, bool excludeCutOuts) const;
+    // The view becomes the target; with several the pick window chooses. False when there is none.
+    bool TargetOverlay(const std::vector<TView*>& views);
     bool LoadInto(TDropPreviewImage* frame, SInt16 image);
     SInt16 PrintModeNow() const;
     // The canvas a print composes or writes the page for: the current one, or for packages, orders and the other
@@ -150,6 +216,11 @@ private:
     float fFactor = 1;
     long fLastChange = 0;
     TDropPreviewImage* fLastFilledFrame = nullptr;
+    TWindow* fToolPalette = nullptr; // owned
+    // The pages that hold the nodes' objects, one per node placed (their frames and texts are this page's views).
+    std::vector<std::pair<TNodeViewObject*, std::unique_ptr<TDropView>>> fNodePages;
+    // For a page that holds a node's objects: the page that shows them.
+    TDropView* fNodeOwner = nullptr;
     tNewCanvasSizesVersion14 fCanvasCopy{};
     // The job's image copies: input-list index and the copy's reference, in copy order.
     std::vector<std::pair<SInt16, FSSpec>> fCopies;
@@ -158,7 +229,8 @@ private:
     FSSpec fLastReference{};
 };
 
-// Registers the page composition's classes by name (view descriptions name "TDropView" and "TDropPreviewImage").
+// Registers the page composition's classes by name (view descriptions name "TDropView" and "TDropPreviewImage"; the
+// page makes its text views, "TDropTextView", itself).
 void RegisterCompositionClasses();
 // Installs the layout model's frame-view maker, so that the image objects of a page become frames of this canvas.
 void InstallDropViewMaker();

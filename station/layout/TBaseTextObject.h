@@ -6,8 +6,8 @@
 #include "platform/macapp/CStr255_AC.h"
 #include "station/layout/TLayoutObject.h"
 
-// FIXME: the drag-and-drop page's drawing (Draw4DragAndDrop, ResetText and the drop-page state they remember) needs
-// the page-composition drop view and the editor's overlay view (1312), which are not built yet.
+// The drag-and-drop page's drawing of a text (and its redrawing when an editable text is reset) is the page
+// composition's: its text view remembers how the text was placed.
 class TBaseTextObject : public TLayoutObject {
 public:
     TBaseTextObject();

@@ -29,10 +29,11 @@ struct NodeJobCalls {
 };
 void InstallNodeJobCalls(NodeJobCalls calls);
 
-// FIXME: the editor's drawing (DrawContent with its turned previews), SetObjectSettings (view 1114), the
-// drag-and-drop page's drawing, print and job writing (the node drop view of the page composition) and the
-// marked-picture choice of print mode 2 (the print view's page counter and node groups) need the layout editor,
-// the page composition and the print view, which sit above this library.
+// The drag-and-drop page's drawing, print and job writing of a node are the page composition's (its drop view
+// holds the node's objects as the operator arranged them).
+// FIXME: the editor's drawing (DrawContent with its turned previews), SetObjectSettings (view 1114) and the
+// marked-picture choice of print mode 2 (the print view's page counter and node groups) need the layout editor
+// and the print view, which sit above this library.
 class TNodeViewObject : public TLayoutObject {
 public:
     TNodeViewObject() = default;
@@ -72,6 +73,9 @@ public:
     GWorldPtr NodeFile2PrintOffscreen(SInt16 resolution, TPrintView* printView, GWorldPtr page);
 
     void SetTransparent(bool transparent) { fTransparent = transparent ? 1 : 0; }
+    // Turns, mirrors, greys and tones the composed node; the result replaces it. False when a turned copy could
+    // not be made (the node stays unturned). The drag-and-drop page finishes the nodes it composes with it.
+    bool ApplySettings(GWorldPtr& offscreen) const;
 
     // Writes the node into a background job for one picture: its own record, the 32-bit count of its node file's
     // objects (0 for an image number below 1 or a node file that cannot be read) and each object's record, filled
@@ -97,9 +101,6 @@ private:
     // resolution; null when there is no node file, it cannot be read, or it is already being composed.
     GWorldPtr ComposeNodeLayout(SInt16 resolution,
                                 const std::function<void(const tLayoutPage&, CList_AC&, GWorldPtr)>& draw);
-    // Turns, mirrors, greys and tones the composed node; the result replaces it. False when a turned copy could
-    // not be made.
-    bool ApplySettings(GWorldPtr& offscreen) const;
 };
 
 // The node file of that name in the nodes folder (the reference completed), else the one the operator chooses;

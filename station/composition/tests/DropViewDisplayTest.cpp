@@ -12,11 +12,15 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "prefs/PrinterKinds.h"
 #include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropTextView.h"
 #include "station/composition/TDropView.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TNodeViewObject.h"
+#include "station/layout/TStampObject.h"
+#include "station/layout/TTextObject.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
@@ -120,6 +124,53 @@ protected:
         return spec;
     }
 
+    static void writeLayout(const fs::path& file, const tLayoutPage& page, CList_AC& objects) {
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+    }
+    template <class T> static T* textAt(long left, long top, long right, long bottom, const char* string, SInt16 size) {
+        T* object = T::New(CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(right), LayoutFixed(bottom)));
+        if (string != nullptr)
+            object->fText = string;
+        object->fTextInfo.size = size;
+        return object;
+    }
+    static TImageObject* frameAt(long left, long top, long right, long bottom) {
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(right), LayoutFixed(bottom)));
+        return frame;
+    }
+    // A template of 8 by 6 inches: a caption over two frames, a node "Wallet" (a frame and its caption, 3 by 1.5
+    // inches, in the nodes folder) below them and a file-name stamp at the bottom.
+    FSSpec writeCaptionedTemplate() {
+        CList_AC node;
+        node.InsertLast(frameAt(0, 0, 108, 108));
+        node.InsertLast(textAt<TTextObject>(116, 10, 216, 50, "Wallet", 18));
+        writeLayout(tree() / "app" / "Wallet", tLayoutPage{108, 216, 3, 1.5f, 72}, node);
+        CList_AC objects;
+        objects.InsertLast(textAt<TTextObject>(36, 8, 540, 60, "Summer Camp 2026", 30));
+        objects.InsertLast(frameAt(36, 72, 270, 252));
+        objects.InsertLast(frameAt(306, 72, 540, 252));
+        auto* wallet = new TNodeViewObject;
+        FSSpec nodeFile{};
+        nodeFile.name[0] = 6;
+        std::memcpy(nodeFile.name + 1, "Wallet", 6);
+        wallet->INodeViewObject(CLongRect_AC(LayoutFixed(36), LayoutFixed(270), LayoutFixed(252), LayoutFixed(378)),
+                                nodeFile, nullptr);
+        objects.InsertLast(wallet);
+        TStampObject* stamp = textAt<TStampObject>(36, 396, 400, 426, nullptr, 16);
+        stamp->fStringNumber = TStampObject::kStampFileName;
+        objects.InsertLast(stamp);
+        writeLayout(tree() / "app" / "Captioned", tLayoutPage{432, 576, 8, 6, 72}, objects);
+        FSSpec spec{};
+        spec.name[0] = 9;
+        std::memcpy(spec.name + 1, "Captioned", 9);
+        return spec;
+    }
+
     QRect OnScreen(const TWindow& window) const {
         const CLongRect_AC content = window.GetContentBounds();
         const QPoint topLeft = fPresenter->ToQt(Point{SInt16(content.top), SInt16(content.left)});
@@ -158,6 +209,49 @@ TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     for (const previewtest::SampleScene& scene : previewtest::kScenes)
         EXPECT_GT(pixelsNear(screen, area, scene.sky), 200) << scene.name;
+    window->Close();
+}
+
+// A page with a caption, a node and a stamp: the texts show on the page, the node's frame is filled with the
+// others by the Home key (drop-view-3-texts-and-node.png).
+TEST_F(DropViewDisplayTest, TextsAndANodeShowOnThePage) {
+    addSamplePictures(4, 640);
+    getCurrentCanvas()->templateFile = writeCaptionedTemplate();
+    getCurrentCanvas()->printMode = 3;
+    getCurrentCanvas()->repeat = 0;
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetNumberNodes(), 3) << "the two frames and the node's";
+    const QRect area = OnScreen(*window);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(QPoint(area.left() + 4, area.top() + 4))));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return page->GetCurrentPage() == 1; }, std::chrono::seconds(10)));
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "drop-view-3-texts-and-node.png"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    std::vector<TDropTextView*> texts;
+    for (TView* sub : page->GetSubViews())
+        if (auto* text = dynamic_cast<TDropTextView*>(sub))
+            texts.push_back(text);
+    ASSERT_EQ(texts.size(), 3u) << "the caption, the node's caption and the stamp";
+    for (TDropTextView* text : texts) {
+        const Rect& shown = text->GetShownRect();
+        const CLongPoint_AC global = ViewToGlobalPt(page, CLongPoint_AC(shown.left, shown.top));
+        const QRect onScreen(fPresenter->ToQt(Point{SInt16(global.v), SInt16(global.h)}),
+                             QSize(shown.right - shown.left, shown.bottom - shown.top));
+        const UInt8 black[3] = {0, 0, 0};
+        EXPECT_GT(pixelsNear(screen, onScreen, black), 10) << text->GetObject()->fText.ToString();
+    }
+    std::vector<TDropPreviewImage*> frames;
+    for (TView* sub : page->GetSubViews())
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(sub))
+            frames.push_back(frame);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[2]->GetImageNumber(), 3) << "the node's frame takes the third picture";
     window->Close();
 }
 
