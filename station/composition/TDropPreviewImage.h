@@ -42,6 +42,13 @@ public:
 
     bool HasPicture() const { return fPicture != nullptr; }
     GWorldPtr GetPicture() const { return fPicture; }
+    // The shown picture's file; false when the frame shows none.
+    bool GetPictureFile(FSSpec& file) const {
+        if (fPicture == nullptr || !fHasFile)
+            return false;
+        file = fFileSpec;
+        return true;
+    }
     // The input-list position of the picture shown, 0 for none.
     SInt16 GetImageNumber() const { return fPicture != nullptr ? fImage : 0; }
     // The marked image number the frame's node gives it (0 for none).

@@ -1218,6 +1218,21 @@ void InstallCompositionHooks() {
         auto* view = dynamic_cast<TDropView*>(page);
         return view != nullptr ? view->GetCurrentTool() : kToolPointer;
     };
+    calls.imageObjectCount = [](TView* page) -> SInt16 {
+        auto* view = dynamic_cast<TDropView*>(page);
+        return view != nullptr ? view->GetNumberOfCertainObject(kImageObjectType) : SInt16(0);
+    };
+    calls.firstPictureView = [](TView* page, bool& hasPicture, FSSpec& picture) {
+        auto* view = dynamic_cast<TDropView*>(page);
+        TView* first = view != nullptr ? view->FindSubView(TDropView::kFrameIdentifier) : nullptr;
+        auto* frame = dynamic_cast<TDropPreviewImage*>(first);
+        if (frame == nullptr)
+            return false;
+        hasPicture = frame->GetPictureFile(picture);
+        return true;
+    };
+    // FIXME: the frames' keying settings from a template's chroma-key file are not built; until they are, a
+    // chroma-key template opens with the frame's own settings.
     InstallPageViewCalls(calls);
     // The print view's template pages of modes 5 and 6 are the preview window's page composed for printing.
     FramePreviewCalls frames = GetFramePreviewCalls();

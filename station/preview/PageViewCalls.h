@@ -20,11 +20,11 @@ struct PageViewCalls {
     OSType (*currentTool)(TView* page) = nullptr;
     // The number of image objects on the page, and whether it has a first picture view with the file of its picture
     // (`picture` set only when the view holds one).
-    // FIXME: the page composition does not install these three yet; until it does, page down of the production
-    // station and the template's default keying settings do nothing.
     SInt16 (*imageObjectCount)(TView* page) = nullptr;
     bool (*firstPictureView)(TView* page, bool& hasPicture, FSSpec& picture) = nullptr;
     // The first picture view takes its keying settings from the template's chroma-key file.
+    // FIXME: not installed yet (the frames' keying settings from a template file are not built): until it is, a
+    // chroma-key template's default keying settings are not loaded.
     void (*loadCKPropertiesFromTemplateFile)(TView* page, const FSSpec& templateFile) = nullptr;
 };
 void InstallPageViewCalls(const PageViewCalls& calls);

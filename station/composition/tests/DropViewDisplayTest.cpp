@@ -34,6 +34,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,15 @@ TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
     auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->GetNumberNodes(), 4);
+    // What the preview window asks of its page through the installed calls: four image objects, and a first
+    // frame without a picture yet.
+    const PageViewCalls& calls = GetPageViewCalls();
+    ASSERT_NE(calls.imageObjectCount, nullptr);
+    EXPECT_EQ(calls.imageObjectCount(page), 4);
+    bool hasPicture = true;
+    FSSpec picture{};
+    ASSERT_TRUE(calls.firstPictureView(page, hasPicture, picture));
+    EXPECT_FALSE(hasPicture);
     window->UpdateWindow();
     kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "drop-view-1-empty-page.png"));
@@ -209,6 +219,13 @@ TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     for (const previewtest::SampleScene& scene : previewtest::kScenes)
         EXPECT_GT(pixelsNear(screen, area, scene.sky), 200) << scene.name;
+    // The first frame now shows the first picture.
+    ASSERT_TRUE(calls.firstPictureView(page, hasPicture, picture));
+    EXPECT_TRUE(hasPicture);
+    const std::string name(reinterpret_cast<const char*>(picture.name + 1), picture.name[0]);
+    EXPECT_TRUE(std::any_of(std::begin(previewtest::kScenes), std::end(previewtest::kScenes),
+                            [&](const previewtest::SampleScene& scene) { return name == scene.name; }))
+        << name;
     window->Close();
 }
 
