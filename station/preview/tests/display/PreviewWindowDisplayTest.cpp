@@ -137,6 +137,8 @@ TEST_F(PreviewWindowDisplayTest, EachModeShowsItsPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        // A mode of one picture shows the handler's current picture, which every picture loaded before moved on.
+        fHandler.SetCurrentFile(SInt16(1));
         window->DoModeChange(c.mode, true);
         window->UpdateWindow();
         kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
