@@ -28,6 +28,7 @@
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
+#include "station/preview/TNoHighLightViews.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/FieldFormatting.h"
@@ -851,4 +852,6 @@ MA_DEFINE_CLASS(TCameraPreviewImage)
 void RegisterPreviewImageClasses() {
     RegisterClass_TPreviewImage();
     RegisterClass_TCameraPreviewImage();
+    // The plain control and picture of the same view descriptions.
+    RegisterNoHighLightClasses();
 }
