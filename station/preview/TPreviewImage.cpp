@@ -294,6 +294,9 @@ void TPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
     image->SetShown(true);
     DisposeOffscreens();
     fImage = image;
+    // A view made before the handler, or kept across a change of handler, follows the list of what it shows.
+    if (TImageFileList* list = currentList())
+        list->AddDependent(this);
     {
         TNELVFileHandler* handler = getCurrentInputHandler();
         LoadProgress load(progress, kLoadingPreview);
