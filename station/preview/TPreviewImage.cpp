@@ -39,6 +39,7 @@
 #include "widgets/TPopupCommand.h"
 #include "widgets/WindowLookup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -46,8 +47,6 @@ namespace {
 constexpr IDType kMarkBox = FOUR_CHAR_CODE("mark");
 constexpr IDType kImagePopup = FOUR_CHAR_CODE("pop9");
 constexpr IDType kCaption = FOUR_CHAR_CODE("file");
-constexpr IDType kFileInfoFloater = FOUR_CHAR_CODE("fiin");
-constexpr IDType kRGBValuesPalette = FOUR_CHAR_CODE("rgbw");
 constexpr IDType kToolPalette = FOUR_CHAR_CODE("ckto");
 constexpr const char* kLoadingPreview = "Loading Preview Image";
 constexpr UInt16 kControlOnly = 0x1000, kControlWithCapsLock = 0x1400;
@@ -391,8 +390,6 @@ SInt16 TPreviewImage::GetImageNumber() const {
 }
 
 void TPreviewImage::SetFileSpecs() {
-    TWindow* floater = FindWindowWithIdentifier(kFileInfoFloater);
-    (void)floater;
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (!ForgetUnlistedImage() || handler == nullptr) {
         // FIXME: the file-information floater ('fiin') gets "No Image", 0 by 0 and rotation 0 once its view
@@ -544,7 +541,9 @@ Rect TPreviewImage::CropShape(const Rect& picture) const {
     const double pw = picture.right - picture.left, ph = picture.bottom - picture.top;
     if ((pw > ph) != (width > height))
         std::swap(width, height);
-    return Rect{0, 0, SInt16(height * 100), SInt16(width * 100)};
+    // Only the shape counts: the longer side is made 10000 so that any custom ratio fits the rectangle.
+    const double scale = 10000.0 / std::max(width, height);
+    return Rect{0, 0, SInt16(std::max(1.0, height * scale)), SInt16(std::max(1.0, width * scale))};
 }
 
 // Zoom and editing

@@ -20,6 +20,7 @@
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TClickStaticText.h"
+#include "widgets/TDataPackage.h"
 #include "widgets/WidgetClasses.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +370,24 @@ TEST_F(PreviewImageViewTest, ThePopupMenuActsOnTheListOrOnTheView) {
     choose(31);
     EXPECT_EQ(fHandler.GetNumberOfFiles(), 3);
     EXPECT_EQ(fView->GetImage(), nullptr);
+}
+
+TEST_F(PreviewImageViewTest, ADroppedPictureIsShownAsPickedByHand) {
+    getMyPreviewPrefs()->zoomAfterSelect = 1;
+    TLayoutObjectPackage package;
+    package.ILayoutObjectPackage(fView, CLongPoint_AC(10, 10), FOUR_CHAR_CODE("prim"), CLongRect_AC(0, 0, 20, 20),
+                                 image(3), 0);
+    HandleShowPI(fView, CLongPoint_AC(10, 10), &package);
+    EXPECT_EQ(fView->GetImage(), image(3));
+    ASSERT_FALSE(fHeard.codes.empty());
+    EXPECT_EQ(fHeard.codes.front(), kImagePickedByHand);
+    EXPECT_EQ(fView->GetLastChangeCode(), kImagePickedByHand);
+    ASSERT_EQ(fZoomed.size(), 1u) << "picked by hand with the zoom setting on";
+    EXPECT_EQ(fZoomed[0].image, image(3));
+    // A package without a picture changes nothing.
+    TDataPackage empty;
+    HandleShowPI(fView, CLongPoint_AC(10, 10), &empty);
+    EXPECT_EQ(fView->GetImage(), image(3));
 }
 
 TEST_F(PreviewImageViewTest, TheMarkBoxMarksTheShownPictureOrFlipsBack) {
