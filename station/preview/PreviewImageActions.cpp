@@ -11,6 +11,9 @@
 #include "widgets/TDataPackage.h"
 #include "widgets/WindowLookup.h"
 
+#include <cctype>
+#include <string>
+
 bool DoImagePopupMenuChoice(short item, short position) {
     // The view's own items; the test is made on the item as an unsigned number below 30.
     const unsigned short code = static_cast<unsigned short>(item);
@@ -88,9 +91,25 @@ void HandleShowPI(TView* view, const CLongPoint_AC&, TDataPackage* package) {
     if (target == nullptr || pictures == nullptr || pictures->GetImageFileObject() == nullptr)
         return;
     // FIXME: in the template modes the template's single image frame takes the picture instead, with the landscape
-    // or portrait partner template (loadNewTemplateIfNecessary), once the template switch is built.
+    // or portrait partner template (loadNewTemplateIfNecessary, PartnerTemplateName), once the preview window can
+    // switch its template and reach the page's image frames.
     if (TNELVFileHandler* handler = getCurrentInputHandler())
         if (TImageFileList* list = handler->GetFileList())
             list->Changed(kImagePickedByHand, nullptr);
     target->PreviewImage(pictures->GetImageFileObject(), true);
+}
+
+bool PartnerTemplateName(const CStr255_AC& templateName, SInt16 orientation, CStr255_AC& partner) {
+    if (orientation != 1 && orientation != 2)
+        return false;
+    std::string name = templateName.ToString();
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string own = orientation == 1 ? "_LANDSCAPE" : "_PORTRAIT";
+    const std::string other = orientation == 1 ? "_PORTRAIT" : "_LANDSCAPE";
+    if (name.find(own) != std::string::npos)
+        return false;
+    const size_t marker = name.find(other);
+    partner = CStr255_AC((marker != std::string::npos ? name.substr(0, marker) : name) + own);
+    return true;
 }

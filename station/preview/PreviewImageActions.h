@@ -4,6 +4,7 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/CStr255_AC.h"
 
 class TDataPackage;
 class TView;
@@ -15,3 +16,9 @@ bool DoImagePopupMenuChoice(short item, short position);
 
 // The drop of a picture on a preview image view: the view shows it, announced as picked by hand (1343).
 void HandleShowPI(TView* view, const CLongPoint_AC& point, TDataPackage* package);
+
+// The partner template a picture of that orientation (1 landscape, 2 portrait) asks for in the template modes: the
+// template's name in upper case up to its "_PORTRAIT" (or "_LANDSCAPE") marker, everything after the marker
+// dropped, followed by the picture's own marker. False when the name already carries the picture's marker or the
+// orientation is neither.
+bool PartnerTemplateName(const CStr255_AC& templateName, SInt16 orientation, CStr255_AC& partner);

@@ -111,6 +111,32 @@ TEST(PreviewImageRules, OnlyTheListItemsAreActedOnHere) {
         EXPECT_FALSE(DoImagePopupMenuChoice(item, 1)) << item << " without a list";
 }
 
+TEST(PreviewImageRules, APictureAsksForThePartnerTemplateOfItsOrientation) {
+    struct Case {
+        const char* name;
+        SInt16 orientation;
+        const char* partner; // null: the template stays
+    };
+    const Case cases[] = {
+        {"Class_Portrait_2", 1, "CLASS_LANDSCAPE"},
+        {"Team", 1, "TEAM_LANDSCAPE"},
+        {"Team", 2, "TEAM_PORTRAIT"},
+        {"Team_Landscape", 1, nullptr},
+        {"Team_Landscape", 2, "TEAM_PORTRAIT"},
+        {"team_landscape_big", 2, "TEAM_PORTRAIT"},
+        {"Team_Portrait", 2, nullptr},
+        {"Team", 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.orientation);
+        CStr255_AC partner;
+        ASSERT_EQ(PartnerTemplateName(CStr255_AC(c.name), c.orientation, partner), c.partner != nullptr);
+        if (c.partner != nullptr) {
+            EXPECT_EQ(partner.ToString(), c.partner);
+        }
+    }
+}
+
 // What the view tells and asks of the rest of the station, recorded.
 struct Heard : MDependable_AC {
     void DoUpdate(long change, MDependable_AC*, void* object, CDependencySpace_AC*) override {
