@@ -26,10 +26,13 @@
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -331,6 +335,38 @@ TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleCli
     EXPECT_GT(qRed(after), qRed(before) + 10);
     EXPECT_LT(std::abs(qGreen(after) - qGreen(before)), 6);
     EXPECT_LT(std::abs(qBlue(after) - qBlue(before)), 6);
+
+    // A control-click (the Super key is the presenter's Control) opens the image pop-up menu at the mouse; a click
+    // on its item 3 marks the picture.
+    ASSERT_FALSE(fHandler.ImageAt(1)->IsImageMarked());
+    bool chosen = false;
+    int sightings = 0;
+    pid_t clicker = -1;
+    auto* watcher = new QTimer(qApp);
+    watcher->setInterval(50);
+    QObject::connect(watcher, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (chosen || menu == nullptr || !menu->isVisible() || menu->actions().size() < 3)
+            return;
+        // A few passes of its loop first, so that the menu is drawn on the screen.
+        if (++sightings < 6)
+            return;
+        chosen = true;
+        displaytest::SaveScreenshot(kOutput / "image-view-4-popup-menu.png");
+        QAction* mark = menu->actions().at(2);
+        clicker =
+            displaytest::SpawnXdotool(displaytest::ClickAt(menu->mapToGlobal(menu->actionGeometry(mark).center())));
+    });
+    watcher->start();
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(middle.x()), std::to_string(middle.y()),
+                                    "keydown", "super", "click", "1", "keyup", "super"}));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fHandler.ImageAt(1)->IsImageMarked(); }, std::chrono::seconds(10)))
+        << "the pop-up menu marked nothing";
+    watcher->stop();
+    delete watcher;
+    if (clicker > 0)
+        waitpid(clicker, nullptr, 0);
+    EXPECT_TRUE(chosen) << "no pop-up menu opened";
     window->Close();
     ResetInputPreviewCalls();
 }
