@@ -281,7 +281,8 @@ void TPreviewImage::PreviewImage(SInt16 position, bool progress) {
 }
 
 void TPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
-    if (image == nullptr) {
+    // The handler loads a picture by its place in the list: one outside the list cannot be shown.
+    if (image == nullptr || positionInList(image) == 0) {
         ResetView();
         return;
     }

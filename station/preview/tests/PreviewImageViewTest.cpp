@@ -278,6 +278,12 @@ TEST_F(PreviewImageViewTest, APictureIsShownAtPreviewResolutionWithItsCaption) {
     EXPECT_FALSE(image(2)->IsSelectedImage());
     EXPECT_TRUE(image(3)->IsShown());
     EXPECT_FALSE(fMark->IsOn());
+    // A picture that is not in the list cannot be loaded: the view empties.
+    TImageFileObject stranger;
+    fView->PreviewImage(&stranger, false);
+    EXPECT_EQ(fView->GetImage(), nullptr);
+    EXPECT_FALSE(stranger.IsShown());
+    fView->PreviewImage(SInt16(3), false);
     // A position outside the list empties the view.
     fView->PreviewImage(SInt16(9), false);
     EXPECT_EQ(fView->GetOffscreen(), nullptr);
