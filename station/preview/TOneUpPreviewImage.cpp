@@ -37,7 +37,7 @@ double TOneUpPreviewImage::Factor() const {
     return getDPIFromImageRect(myGetPortRect(fOffscreen)) / 72.0;
 }
 
-void TOneUpPreviewImage::OffsetRect(Point delta) {
+void TOneUpPreviewImage::OffsetRect(CPoint_AC delta) {
     const double factor = Factor();
     fShift.h = SInt16(fShift.h + SInt16(delta.h * factor));
     fShift.v = SInt16(fShift.v + SInt16(delta.v * factor));
@@ -50,8 +50,8 @@ void TOneUpPreviewImage::Zoom(bool in) {
     ForceRedraw();
 }
 
-void TOneUpPreviewImage::ZoomWithValue(SInt16 value) {
-    fZoom = value;
+void TOneUpPreviewImage::ZoomWithValue(long value) {
+    fZoom = SInt16(value);
     ForceRedraw();
 }
 

@@ -19,11 +19,11 @@ public:
     bool WantsToBeTarget() override { return true; }
 
     // The movement in preview pixels, scaled by the picture's resolution, added to the shift.
-    void OffsetRect(Point delta);
-    void Zoom(bool in);
-    void ZoomWithValue(SInt16 value);
+    void OffsetRect(CPoint_AC delta) override;
+    void Zoom(bool in) override;
+    void ZoomWithValue(long value) override;
     void ResetView() override;
-    void SetDragging(bool dragging) { fDragging = dragging; }
+    void SetDragging(bool dragging) override { fDragging = dragging; }
     Point GetShift() const { return fShift; }
     SInt16 GetZoom() const { return fZoom; }
     // Where the picture's part is drawn and which part: empty when there is no picture.

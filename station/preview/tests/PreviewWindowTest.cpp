@@ -1027,6 +1027,8 @@ TEST_F(PreviewEventsTest, ThePAndLKeysTurnTheShownPicture) {
     ASSERT_NE(view, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case starts from the picture as it lies on file: a turn is kept with the picture.
+        fHandler.GetFileList()->ImageAt(c.image)->SetRotation(0);
         view->PreviewImage(c.image, false);
         ASSERT_NE(view->GetOffscreen(), nullptr);
         Rect before{};
@@ -1055,14 +1057,15 @@ TEST_F(PreviewEventsTest, TheOneUpViewShiftsAndZoomsAndIsReset) {
         SInt16 answer; // of the reset question
         SInt16 shiftH, shiftV, zoom;
     };
-    // 1440 pixels wide in landscape: 200 per cent of the reference, so a step of 3 becomes 8.
+    // Shown 1440 pixels wide in landscape (the preview is read at half the file's size): 200 per cent of the
+    // reference, so a step of 3 becomes 8.
     const Step steps[] = {
         {"left", chLeft, 123, 0, -8, 0, 0},        {"down", chDown, 125, 0, -8, 8, 0},
         {"right twice", chRight, 124, 0, 8, 8, 0}, {"zoom in", '+', 24, 0, 8, 8, 8},
         {"zoom out", '-', 27, 0, 8, 8, 0},         {"zoom in again", '+', 24, 0, 8, 8, 8},
         {"Clear refused", 27, 71, 2, 8, 8, 8},     {"Clear agreed", 27, 71, 1, 0, 0, 0},
     };
-    addSamplePictures(1, 1440);
+    addSamplePictures(1, 2880);
     TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
     ASSERT_NE(window, nullptr);
     auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
@@ -1162,7 +1165,9 @@ TEST_F(PreviewEventsTest, TheNumberOfFilesMakesTheThumbnailStripAndShowsAPicture
         fHandler.GetFileList()->AddDependent(&heard);
         TPreviewImageWindow* window = open(kPreviewModeSingleImage);
         ASSERT_NE(window, nullptr);
+        // Opening the window shows (and so selects) a picture: only what the strip's set-up sends is looked at.
         heard.codes.clear();
+        heard.objects.clear();
         window->SetNumberOfFiles(fHandler.GetNumberOfFiles());
         TWindow* thumbnails = FindWindowWithIdentifier(ID("tnwd"));
         ASSERT_NE(thumbnails, nullptr);
@@ -1228,7 +1233,7 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
         EventNumber event;
         SInt16 shiftH, shiftV, zoom;
     };
-    // 1440 pixels wide: a step of 3 becomes 8.
+    // Shown 1440 pixels wide (half the file's size): a step of 3 becomes 8.
     const Press presses[] = {
         {ID("left"), 104, -8, 0, 0},
         {ID("down"), 104, -8, 8, 0},
@@ -1237,7 +1242,7 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
         {ID("zmot"), 14, -8, 8, 8},
         {ID("rshz"), 14, 0, 0, 0},
     };
-    addSamplePictures(1, 1440);
+    addSamplePictures(1, 2880);
     TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
     ASSERT_NE(window, nullptr);
     auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));

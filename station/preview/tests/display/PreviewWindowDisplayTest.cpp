@@ -16,6 +16,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "station/input/InputHandlerHooks.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -25,10 +26,13 @@
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -38,6 +42,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -137,6 +142,8 @@ TEST_F(PreviewWindowDisplayTest, EachModeShowsItsPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        // A mode of one picture shows the handler's current picture, which every picture loaded before moved on.
+        fHandler.SetCurrentFile(SInt16(1));
         window->DoModeChange(c.mode, true);
         window->UpdateWindow();
         kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
@@ -248,6 +255,120 @@ TEST_F(PreviewWindowDisplayTest, KeysTypedOnTheDisplayDriveTheWindow) {
     cocoa::NSUserDefaults::resetStandardUserDefaults();
     cocoa::SetUserDefaultsFolder({});
     cocoa::SetApplicationDomain({});
+}
+
+// The image view of the single-image mode on the display: the picture fitted under a red 8x10 crop frame, a real
+// double click opening the zoom of the preview picture, the picture filling the view without a frame, and the
+// colour adjustment redrawing it redder.
+TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleClick) {
+    addSamplePictures(4, 640);
+    const UInt16 red[3] = {0xFFFF, 0, 0};
+    std::copy(std::begin(red), std::end(red), getMyPreviewPrefs()->cropMarkColor);
+    getMyPreviewPrefs()->zoomFullResolution = 0;
+    struct Zoom {
+        Rect bounds;
+        std::string name;
+    };
+    std::vector<Zoom> zooms;
+    InputPreviewCalls calls;
+    calls.doPrintPreview = [&](GWorldPtr picture, const CStr255_AC& name, TImageFileObject*) {
+        zooms.push_back(Zoom{myGetPortRect(picture), name.ToString()});
+        myDisposeGWorld(picture, false);
+        return true;
+    };
+    InstallInputPreviewCalls(calls);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    window->Select();
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "image-view-1-fitted-with-crop-marks.png"));
+    const UInt8 frameRed[3] = {255, 0, 0};
+    const previewtest::SampleScene& beach = previewtest::kScenes[0];
+    QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    CLongRect_AC extent;
+    view->GetExtent(extent);
+    const CLongPoint_AC corner = view->LocalToWindow(CLongPoint_AC(0, 0));
+    const QRect windowArea = OnScreen(*window);
+    const QRect viewArea(windowArea.left() + int(corner.h), windowArea.top() + int(corner.v), int(extent.GetWidth()),
+                         int(extent.GetHeight()));
+    EXPECT_GT(pixelsNear(screen, viewArea, beach.sky), 200);
+    EXPECT_GT(pixelsNear(screen, viewArea, frameRed), 100) << "the crop frame";
+    CStr255_AC title;
+    window->GetTitle(title);
+    EXPECT_EQ(title.ToString(), "Image Preview Window - 8x10 Cropping Mark");
+
+    // A double click on the picture zooms the preview picture.
+    const QPoint middle = viewArea.center();
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(middle.x()), std::to_string(middle.y()),
+                                    "click", "--repeat", "2", "--delay", "80", "1"}));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !zooms.empty(); }, std::chrono::seconds(10)));
+    ASSERT_EQ(zooms.size(), 1u);
+    EXPECT_EQ(zooms[0].name, "beach.jpg");
+    const Rect shown = myGetPortRect(view->GetOffscreen());
+    EXPECT_EQ(zooms[0].bounds.right, shown.right);
+    EXPECT_EQ(zooms[0].bounds.bottom, shown.bottom);
+
+    // Filling the view: the sky reaches the view's top-left corner and no frame is drawn.
+    view->SetResizeMode(1);
+    view->ReloadImage();
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "image-view-2-filled.png"));
+    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_EQ(pixelsNear(screen, viewArea, frameRed), 0);
+    EXPECT_GT(pixelsNear(screen, QRect(viewArea.topLeft(), QSize(20, 20)), beach.sky), 50);
+
+    // The colour adjustment: the picture turns redder where it was, green and blue stay.
+    const QPoint probe(viewArea.left() + 10, viewArea.top() + 10);
+    const QRgb before = screen.pixel(probe);
+    view->RedrawImageWithNewColorSettings(myImageColorAdjustInfo{32, 0, 0, 0, 0, 0}, true);
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "image-view-3-redder.png"));
+    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRgb after = screen.pixel(probe);
+    EXPECT_GT(qRed(after), qRed(before) + 10);
+    EXPECT_LT(std::abs(qGreen(after) - qGreen(before)), 6);
+    EXPECT_LT(std::abs(qBlue(after) - qBlue(before)), 6);
+
+    // A control-click (the Super key is the presenter's Control) opens the image pop-up menu at the mouse; a click
+    // on its item 3 marks the picture.
+    ASSERT_FALSE(fHandler.ImageAt(1)->IsImageMarked());
+    bool chosen = false;
+    int sightings = 0;
+    pid_t clicker = -1;
+    auto* watcher = new QTimer(qApp);
+    watcher->setInterval(50);
+    QObject::connect(watcher, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (chosen || menu == nullptr || !menu->isVisible() || menu->actions().size() < 3)
+            return;
+        // A few passes of its loop first, so that the menu is drawn on the screen.
+        if (++sightings < 6)
+            return;
+        chosen = true;
+        displaytest::SaveScreenshot(kOutput / "image-view-4-popup-menu.png");
+        QAction* mark = menu->actions().at(2);
+        clicker =
+            displaytest::SpawnXdotool(displaytest::ClickAt(menu->mapToGlobal(menu->actionGeometry(mark).center())));
+    });
+    watcher->start();
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(middle.x()), std::to_string(middle.y()),
+                                    "keydown", "super", "click", "1", "keyup", "super"}));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fHandler.ImageAt(1)->IsImageMarked(); }, std::chrono::seconds(10)))
+        << "the pop-up menu marked nothing";
+    watcher->stop();
+    delete watcher;
+    if (clicker > 0)
+        waitpid(clicker, nullptr, 0);
+    EXPECT_TRUE(chosen) << "no pop-up menu opened";
+    window->Close();
+    ResetInputPreviewCalls();
 }
 
 // The thumbnail strip over the preview window, its thumbnails made by the workers and drawn as they come, and the

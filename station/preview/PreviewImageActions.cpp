@@ -1,0 +1,115 @@
+#include "station/preview/PreviewImageActions.h"
+
+#include "foundation/Messages.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/TWindow.h"
+#include "station/input/ImageListChanges.h"
+#include "station/input/TImageFileList.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/TPreviewImage.h"
+#include "widgets/TDataPackage.h"
+#include "widgets/WindowLookup.h"
+
+#include <cctype>
+#include <string>
+
+bool DoImagePopupMenuChoice(short item, short position) {
+    // The view's own items; the test is made on the item as an unsigned number below 30.
+    const unsigned short code = static_cast<unsigned short>(item);
+    if (code < 30 && (code == 7 || code == 8 || code == 9 || code == 10 || code == 21 || code == 22 || code == 25 ||
+                      code == 26 || code == 27 || code == 29))
+        return false;
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    TImageFileList* list = handler != nullptr ? handler->GetFileList() : nullptr;
+    if (position <= 0 || list == nullptr || position > short(list->GetSize()))
+        return false;
+    TImageFileObject* image = list->ImageAt(ArrayIndex_AC(position));
+    if (image == nullptr)
+        return true;
+    switch (item) {
+    case 3:
+        image->MarkImage();
+        list->Changed(kImageMarkChanged, image);
+        return true;
+    case 5: {
+        handler->SetCurrentFile(SInt16(position));
+        const OSType result = handler->DoColorBalance();
+        if (result == FOUR_CHAR_CODE("unkn"))
+            DisplayNormalMessage("Color Balance not supported for this Image File!");
+        else if (result == FOUR_CHAR_CODE("done"))
+            list->Changed(kImageSettingsChanged, image);
+        return true;
+    }
+    case 12:
+        handler->MoveToTop(SInt16(position));
+        return true;
+    case 13:
+        handler->MoveToBottom(SInt16(position));
+        return true;
+    case 15:
+        image->RenameFile();
+        return true;
+    case 17:
+    case 18:
+    case 19:
+        // FIXME: the copies into the sitting's folder, into the sitting directory of the settings and under a new
+        // name come with the input handler's SaveToFolder and SaveAs, which are not built; the items count as
+        // handled and do nothing.
+        return true;
+    case 31:
+        handler->RemoveImageFromList(SInt16(position));
+        return true;
+    case 33:
+        handler->MoveImageToTrash(SInt16(position), false);
+        return true;
+    case 35:
+        handler->DeleteImage(SInt16(position), true);
+        return true;
+    case 37:
+        // FIXME: the " copy" for the image editor (convertFileAndJump2ImageEditor) is not built.
+        return true;
+    case 39:
+        image->MarkAsStaticImage(0);
+        list->Changed(kImageMarkChanged, image);
+        if (TWindow* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd")))
+            thumbnails->ForceRedraw();
+        // FIXME: the page of modes 3, 5 and 6 updates its file-overlay and group-photo objects
+        // (UpdateRelativeGraphics) once the page composition offers it to this folder.
+        return true;
+    case 40:
+        image->MarkAsSpecialImage(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void HandleShowPI(TView* view, const CLongPoint_AC&, TDataPackage* package) {
+    auto* target = dynamic_cast<TPreviewImage*>(view);
+    auto* pictures = dynamic_cast<TLayoutObjectPackage*>(package);
+    if (target == nullptr || pictures == nullptr || pictures->GetImageFileObject() == nullptr)
+        return;
+    // FIXME: in the template modes the template's single image frame takes the picture instead, with the landscape
+    // or portrait partner template (loadNewTemplateIfNecessary, PartnerTemplateName), once the preview window can
+    // switch its template and reach the page's image frames.
+    if (TNELVFileHandler* handler = getCurrentInputHandler())
+        if (TImageFileList* list = handler->GetFileList())
+            list->Changed(kImagePickedByHand, nullptr);
+    target->PreviewImage(pictures->GetImageFileObject(), true);
+}
+
+bool PartnerTemplateName(const CStr255_AC& templateName, SInt16 orientation, CStr255_AC& partner) {
+    if (orientation != 1 && orientation != 2)
+        return false;
+    std::string name = templateName.ToString();
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string own = orientation == 1 ? "_LANDSCAPE" : "_PORTRAIT";
+    const std::string other = orientation == 1 ? "_PORTRAIT" : "_LANDSCAPE";
+    if (name.find(own) != std::string::npos)
+        return false;
+    const size_t marker = name.find(other);
+    partner = CStr255_AC((marker != std::string::npos ? name.substr(0, marker) : name) + own);
+    return true;
+}
