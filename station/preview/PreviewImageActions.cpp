@@ -1,8 +1,10 @@
 #include "station/preview/PreviewImageActions.h"
 
 #include "foundation/Messages.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/TWindow.h"
+#include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
@@ -12,6 +14,8 @@
 #include "widgets/WindowLookup.h"
 
 #include <cctype>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 bool DoImagePopupMenuChoice(short item, short position) {
@@ -50,12 +54,24 @@ bool DoImagePopupMenuChoice(short item, short position) {
     case 15:
         image->RenameFile();
         return true;
-    case 17:
-    case 18:
+    case 17: {
+        // A copy into the sitting's own folder: only while a sitting is under way.
+        if (!handler->IsStartSitting())
+            return true;
+        SInt16 vRefNum = 0;
+        SInt32 dirID = 0;
+        const std::optional<std::filesystem::path> sitting = files::SpecPath(handler->GetStartSittingFSSpec());
+        if (sitting && files::FolderID(*sitting, &vRefNum, &dirID))
+            handler->SaveToFolder(vRefNum, dirID, position, true);
+        return true;
+    }
+    case 18: {
+        const tSittingDirectoryStruct* directory = getMySittingDirectoryPrefs();
+        handler->SaveToFolder(directory->mainVRefNum, directory->mainDirID, position, true);
+        return true;
+    }
     case 19:
-        // FIXME: the copies into the sitting's folder, into the sitting directory of the settings and under a new
-        // name come with the input handler's SaveToFolder and SaveAs, which are not built; the items count as
-        // handled and do nothing.
+        handler->SaveAs(position);
         return true;
     case 31:
         handler->RemoveImageFromList(SInt16(position));

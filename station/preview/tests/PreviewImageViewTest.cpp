@@ -2,6 +2,7 @@
 // geometry and state (rotations, caption, crop titles, the frame after the superview's change), a picture shown
 // through the input handler, the list's change messages, the image pop-up menu, the mark box, the zoom and the
 // colour adjustment.
+#include "prefs/SittingDirectoryPrefs.h"
 #include "station/preview/TPreviewImage.h"
 
 #include "platform/carbon/Menus.h"
@@ -402,6 +403,28 @@ TEST_F(PreviewImageViewTest, ThePopupMenuActsOnTheListOrOnTheView) {
     choose(31);
     EXPECT_EQ(fHandler.GetNumberOfFiles(), 3);
     EXPECT_EQ(fView->GetImage(), nullptr);
+}
+
+TEST_F(PreviewImageViewTest, TheCopyItemsSaveIntoTheSittingOrTheSittingDirectory) {
+    // 18: into the sitting directory of the settings; 17: into the sitting's own folder, only during a sitting.
+    const fs::path directory = tree() / "sitting directory";
+    const fs::path sitting = tree() / "sitting of today";
+    fs::create_directories(directory);
+    fs::create_directories(sitting);
+    tSittingDirectoryStruct* prefs = getMySittingDirectoryPrefs();
+    const tSittingDirectoryStruct saved = *prefs;
+    ASSERT_TRUE(files::FolderID(directory, &prefs->mainVRefNum, &prefs->mainDirID));
+    EXPECT_TRUE(DoImagePopupMenuChoice(18, 2));
+    EXPECT_TRUE(fs::exists(directory / "forest.jpg"));
+
+    fHandler.SetStartSittingFSSpec(specIn(tree(), "sitting of today"));
+    EXPECT_TRUE(DoImagePopupMenuChoice(17, 3));
+    EXPECT_FALSE(fs::exists(sitting / "sunset.jpg")) << "no sitting under way";
+    fHandler.SetStartSitting(true);
+    EXPECT_TRUE(DoImagePopupMenuChoice(17, 3));
+    EXPECT_TRUE(fs::exists(sitting / "sunset.jpg"));
+    fHandler.SetStartSitting(false);
+    *prefs = saved;
 }
 
 TEST_F(PreviewImageViewTest, ADroppedPictureIsShownAsPickedByHand) {
