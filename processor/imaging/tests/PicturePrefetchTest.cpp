@@ -115,7 +115,9 @@ TEST_F(PicturePrefetchTest, RepeatedMissingAndDamagedFiles) {
 
     processor::SetPicturePrefetchLimit(4);
     processor::StartPicturePrefetch({a, missing, a, damaged, b});
-    EXPECT_EQ(processor::PrefetchedPictureCount(), 3); // a, the damaged file's decode and b
+    // a and b, and the damaged file's decode until it has failed (which may already be the case).
+    const int held = processor::PrefetchedPictureCount();
+    EXPECT_TRUE(held == 2 || held == 3) << held;
     expectSameAsRead(processor::TakePrefetchedPicture(a), a);
     EXPECT_EQ(processor::TakePrefetchedPicture(a), nullptr);
     EXPECT_EQ(processor::TakePrefetchedPicture(missing), nullptr);

@@ -116,7 +116,9 @@ TEST_F(PicturePrefetchPageTest, PagesAreTheSameWithAndWithoutDecodingAhead) {
         std::vector<int> pictures;
         UInt16 printMode;
         std::vector<SInt16> steps;
-        int distinct; // distinct pictures that are there
+        int distinct;    // distinct pictures that are there
+        int damaged = 0; // of them, pictures whose decode fails: no longer held once it has failed, which may be
+                         // before the page begins
     } cases[] = {
         {"four pictures, crop first", {1, 2, 3, 4}, 1, {1, 1, 1, 99}, 4},
         {"four pictures, frame first", {4, 3, 2, 1}, 3, {1, 1, 1, 99}, 4},
@@ -125,7 +127,7 @@ TEST_F(PicturePrefetchPageTest, PagesAreTheSameWithAndWithoutDecodingAhead) {
         // The missing picture fails its frame, which ends the page as the job state machine ends it.
         {"a missing picture", {1, 0, 2, 3}, 1, {1, 102}, 3},
         {"a missing picture last", {3, 2, 1, 0}, 3, {1, 1, 1, 102}, 3},
-        {"a damaged picture", {1, 5, 2}, 1, {1, 102}, 3},
+        {"a damaged picture", {1, 5, 2}, 1, {1, 102}, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +138,9 @@ TEST_F(PicturePrefetchPageTest, PagesAreTheSameWithAndWithoutDecodingAhead) {
         for (int workers : {1, 2, 4}) {
             SCOPED_TRACE(workers);
             const Rendering ahead = render(bytes, workers);
-            EXPECT_EQ(ahead.heldAtStart, workers == 1 ? 0 : std::min(workers, c.distinct));
+            const int started = workers == 1 ? 0 : std::min(workers, c.distinct);
+            EXPECT_LE(ahead.heldAtStart, started);
+            EXPECT_GE(ahead.heldAtStart, workers == 1 ? 0 : started - c.damaged);
             EXPECT_EQ(ahead.steps, plain.steps);
             EXPECT_TRUE(ahead.page == plain.page) << "the page differs from the plain read's";
             EXPECT_EQ(ahead.deleted, plain.deleted);
