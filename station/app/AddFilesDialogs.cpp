@@ -22,3 +22,11 @@ bool myChooseFolderFrom(const FSSpec& start, SInt16 prompt, SInt16& vRefNum, SIn
     dirID = chosenDirID;
     return true;
 }
+
+bool mySaveImageCopyAs(const FSSpec& start, SInt16 prompt, const CStr255_AC& extension, FSSpec& chosen) {
+    CNelvNavClass navigation;
+    navigation.SetDefaultFolder(&start);
+    navigation.SetPrompt(prompt);
+    setDefaultExtension(extension);
+    return navigation.SaveFile(&chosen);
+}

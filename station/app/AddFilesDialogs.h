@@ -1,6 +1,7 @@
-// The navigation dialogs with which the operator adds pictures to the input list: files or folders, or one folder
-// with its sub-folders. The station's start-up installs them for the input handlers (station/input/
-// InputHandlerHooks.h), which cannot reach the shell's dialogs themselves.
+// The navigation dialogs with which the operator adds pictures to the input list (files or folders, or one folder
+// with its sub-folders) and names the copy of a picture saved under a new name. The station's start-up installs them
+// for the input handlers (station/input/InputHandlerHooks.h, ImageCopyCalls.h), which cannot reach the shell's
+// dialogs themselves.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -12,3 +13,7 @@
 bool myChooseFilesOrFolders(const FSSpec& start, SInt16 prompt, const CStr255_AC& title, AEDescList& selection);
 // One folder, opening in `start`; true with the folder's volume and own directory ID when confirmed.
 bool myChooseFolderFrom(const FSSpec& start, SInt16 prompt, SInt16& vRefNum, SInt32& dirID);
+// The save dialog of a picture's Save As, opening in `start`: the name proposed ends in `extension` (the save-as
+// pop-up's first item), and the type chosen in the pop-up becomes the current save-as type. True with the file to
+// write when confirmed.
+bool mySaveImageCopyAs(const FSSpec& start, SInt16 prompt, const CStr255_AC& extension, FSSpec& chosen);

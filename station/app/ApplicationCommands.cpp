@@ -19,10 +19,12 @@
 #include "prefs/OperatorPassword.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/SettingsExport.h"
+#include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
+#include "station/app/SittingFolder.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
@@ -61,8 +63,9 @@ constexpr CommandNumber kAlwaysEnabled[] = {104,
                                             cCopyLegacyPreferences,
                                             cOpenOperationsManual};
 // The input list's commands the application carries out on the current input handler, and when each is enabled:
-// by the number of pictures in the list, the number marked, and whether all are marked.
-enum class ListRule { always, anyFiles, anyMarked, someUnmarked };
+// by the number of pictures in the list, the number marked, whether all are marked and whether the handler is in a
+// sitting.
+enum class ListRule { always, anyFiles, anyMarked, someUnmarked, anyFilesInSitting, anyMarkedInSitting };
 struct ListCommand {
     CommandNumber command;
     ListRule rule;
@@ -76,13 +79,16 @@ constexpr ListCommand kListCommands[] = {
     {kRemoveMarkedCommand, ListRule::anyMarked},
     {kDeleteUnmarkedCommand, ListRule::someUnmarked},
     {kRemoveUnmarkedCommand, ListRule::someUnmarked},
+    {cSaveAllToSittingFolder, ListRule::anyFilesInSitting},
+    {cSaveAllToImagesFolder, ListRule::anyFiles},
+    {cSaveMarkedToSittingFolder, ListRule::anyMarkedInSitting},
+    {cSaveMarkedToImagesFolder, ListRule::anyMarked},
+    {kSaveAllAsCommand, ListRule::anyFiles},
+    {kSaveMarkedAsCommand, ListRule::anyMarked},
+    {cSaveCropped, ListRule::anyFiles},
 };
-// FIXME: the handler's saving commands are not built on the input handler (1052 and 1160 into the sitting folder
-// with sittings only, 1054 and 1161 into the main images folder, 1190 and 1191 into a chosen folder and type, 1229
-// cropped); they join the table above once their operations exist: 1229, 1054, 1190 with pictures, 1052 with
-// pictures in a sitting, 1161 and 1191 with marked pictures, 1160 with marked pictures in a sitting.
 
-bool IsListCommandEnabled(ListRule rule, SInt16 files, SInt16 marked) {
+bool IsListCommandEnabled(ListRule rule, SInt16 files, SInt16 marked, bool sitting) {
     switch (rule) {
     case ListRule::always:
         return true;
@@ -92,6 +98,10 @@ bool IsListCommandEnabled(ListRule rule, SInt16 files, SInt16 marked) {
         return marked > 0;
     case ListRule::someUnmarked:
         return marked > 0 && marked < files;
+    case ListRule::anyFilesInSitting:
+        return files > 0 && sitting;
+    case ListRule::anyMarkedInSitting:
+        return marked > 0 && sitting;
     }
     return false;
 }
@@ -114,6 +124,19 @@ void SetBehaviourIdleFrequency(TEventHandler& owner, long ticks) {
         behaviour->SetIdleFreq(ticks);
 }
 
+// Where the saving commands put the copies: the current sitting folder (1052, 1160) or the main images folder of the
+// sitting-folders settings (1054, 1161), as a volume and the folder's own directory ID; none (all zero) without one.
+FSSpec SaveCommandFolder(CommandNumber command) {
+    if (command == cSaveAllToSittingFolder || command == cSaveMarkedToSittingFolder)
+        return gSittingFSSpec;
+    FSSpec folder{};
+    if (const tSittingDirectoryStruct* folders = getMySittingDirectoryPrefs()) {
+        folder.vRefNum = folders->mainVRefNum;
+        folder.parID = folders->mainDirID;
+    }
+    return folder;
+}
+
 } // namespace
 
 void TNelv2000Application::DoSetupMenus() {
@@ -129,8 +152,9 @@ void TNelv2000Application::DoSetupMenus() {
         handler->DoSetupMyMenus();
         const SInt16 files = handler->GetNumberOfFiles();
         const SInt16 marked = handler->GetNumberOfMarkedImages();
+        const bool sitting = handler->IsStartSitting();
         for (const ListCommand& entry : kListCommands)
-            Enable(entry.command, IsListCommandEnabled(entry.rule, files, marked));
+            Enable(entry.command, IsListCommandEnabled(entry.rule, files, marked, sitting));
     }
     // A preview window that is open but not in front keeps the operator from leaving it.
     if (TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier)) {
@@ -199,6 +223,30 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
     case cSortByDatabaseField:
         if (TNELVFileHandler* handler = getCurrentInputHandler())
             handler->SortByDbField();
+        break;
+    case cSaveAllToSittingFolder:
+    case cSaveAllToImagesFolder:
+        if (TNELVFileHandler* handler = getCurrentInputHandler()) {
+            // Without a folder (no sitting yet) nothing is written anywhere else in its place.
+            if (const FSSpec folder = SaveCommandFolder(commandNumber); folder.vRefNum != 0 || folder.parID != 0)
+                handler->SaveAllToFolder(folder.vRefNum, folder.parID, true, nullptr);
+        }
+        break;
+    case cSaveMarkedToSittingFolder:
+    case cSaveMarkedToImagesFolder:
+        if (TNELVFileHandler* handler = getCurrentInputHandler()) {
+            if (const FSSpec folder = SaveCommandFolder(commandNumber); folder.vRefNum != 0 || folder.parID != 0)
+                handler->SaveMarkedToFolder(folder.vRefNum, folder.parID, true);
+        }
+        break;
+    case kSaveAllAsCommand:
+    case kSaveMarkedAsCommand:
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->SaveAllOrMarkedAs(commandNumber, true);
+        break;
+    case cSaveCropped:
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->SaveAsCropped();
         break;
     case cGrabImage:
         if (TCameraHandler* camera = getCurrentCameraHandler())

@@ -34,6 +34,13 @@ enum : CommandNumber {
     cShowPrintCount = 1351,
     cRetileImages = 1156,
     cSortByDatabaseField = 1254,
+    // The input list's copies: all or the marked pictures into the current sitting folder or the main images
+    // folder, and every picture cropped (the copies into a chosen folder and type are the handler's 1190, 1191).
+    cSaveAllToSittingFolder = 1052,
+    cSaveAllToImagesFolder = 1054,
+    cSaveMarkedToSittingFolder = 1160,
+    cSaveMarkedToImagesFolder = 1161,
+    cSaveCropped = 1229,
     cGrabImage = 1083,
     // Commands whose open dialog lists files of their own types.
     cOpenPictures = 1201,

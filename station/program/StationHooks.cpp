@@ -1,12 +1,15 @@
 #include "station/program/StationHooks.h"
 
+#include "foundation/FileLookup.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
 #include "foundation/Volumes.h"
+#include "platform/macapp/TFile.h"
 #include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/PrinterKinds.h"
 #include "prefs/panels/TGraphicsPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
@@ -16,12 +19,16 @@
 #include "station/app/SettingsCommand.h"
 #include "station/app/StationFolderTree.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropView.h"
 #include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
+#include "station/input/ImageCopyCalls.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/InputHandlerWindows.h"
+#include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
@@ -109,6 +116,76 @@ void InstallInputHandlerCalls() {
     SetInputHandlerCalls(std::move(calls));
 }
 
+// The preview window's page of the chroma-key modes: the drop view 'view' of the current mode's main view and its
+// first picture view 'pict'; either is none when the window, the view or the frame is missing.
+struct ChromaKeyPage {
+    TDropView* page = nullptr;
+    TDropPreviewImage* picture = nullptr;
+};
+ChromaKeyPage FindChromaKeyPage() {
+    ChromaKeyPage found;
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    TView* mainView = preview != nullptr ? preview->GetPreviewMainView(preview->GetMode()) : nullptr;
+    found.page =
+        mainView != nullptr ? dynamic_cast<TDropView*>(mainView->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+    if (found.page != nullptr)
+        found.picture = dynamic_cast<TDropPreviewImage*>(found.page->GetFirstViewOfType(TDropView::kFrameIdentifier));
+    return found;
+}
+
+// The position of the file in the current input list; 0 when it is not there.
+SInt16 ListPositionOf(const TNELVFileHandler& handler, const FSSpec& file) {
+    for (SInt16 i = 1; i <= handler.GetNumberOfFiles(); ++i) {
+        TImageFileObject* image = handler.ImageAt(i);
+        FSSpec spec{};
+        if (image != nullptr && image->GetFile() != nullptr) {
+            image->GetFile()->GetFileSpec(spec);
+            if (compareFSSpec(spec, file))
+                return i;
+        }
+    }
+    return 0;
+}
+
+// What the input handler's copies of images ask of the shell and the preview window: the Save As dialog, the
+// chroma-key page and its template, the page composed for an image.
+void InstallInputCopyCalls() {
+    InputCopyCalls calls;
+    calls.chooseSaveFile = mySaveImageCopyAs;
+    calls.chromaKeyPreview = [] {
+        const ChromaKeyPage found = FindChromaKeyPage();
+        if (found.picture == nullptr)
+            return ChromaKeyPreviewState::kMissing;
+        return found.picture->HasPicture() ? ChromaKeyPreviewState::kImageLoaded : ChromaKeyPreviewState::kNoImage;
+    };
+    calls.currentTemplateName = [] {
+        const auto* preview =
+            dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        return preview != nullptr ? CStr255_AC(preview->GetTemplateSpec().name) : CStr255_AC();
+    };
+    calls.renderChromaKeyPage = [](const FSSpec& image) -> GWorldPtr {
+        const ChromaKeyPage found = FindChromaKeyPage();
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+        if (found.picture == nullptr || handler == nullptr || canvas == nullptr)
+            return nullptr;
+        const SInt16 position = ListPositionOf(*handler, image);
+        if (position == 0)
+            return nullptr;
+        // The frame shows the image; the page is composed with it at the print resolution of the current canvas.
+        // FIXME: the picture view's loading of the image's own chroma-key record (LoadCKPropertiesFromFile) is not
+        // built in the page composition; the frame keys with the key it holds, while the image's stored shift and
+        // zoom are taken by the composition itself.
+        found.picture->LoadImage(position, false);
+        if (!found.picture->HasPicture())
+            return nullptr;
+        return found.page->Draw4CKPrintingNew(canvas->resolution);
+    };
+    // FIXME: the customer e-mail records (getMyEmailAddresses) are not built in the order subsystem; until they
+    // are, no address is recorded for the e-mail pass.
+    SetInputCopyCalls(std::move(calls));
+}
+
 } // namespace
 
 void InstallStationHooks() {
@@ -130,6 +207,7 @@ void InstallStationHooks() {
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
     InstallOrderInputCalls();
     InstallInputHandlerCalls();
+    InstallInputCopyCalls();
     // The input handlers' print counts and the print-server folders' launching of the processor.
     InstallPrintingHooks();
     // The preview window's heights, its 'pwwi' flag, its main views and the showing of its floating windows; its

@@ -4,6 +4,7 @@
 #include "station/program/StationHooks.h"
 
 #include "foundation/ReaderSlots.h"
+#include "station/input/ImageCopyCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
 
@@ -58,6 +59,13 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(input.addToPrintCount);
     EXPECT_TRUE(input.previewMode);
     EXPECT_TRUE(input.hasCameraSide);
+    // The copies of images: the save dialog and the preview window's chroma-key page. The customer e-mail record
+    // is not built, so its call stays empty (no address is recorded).
+    const InputCopyCalls& copies = GetInputCopyCalls();
+    EXPECT_TRUE(copies.chooseSaveFile);
+    EXPECT_TRUE(copies.chromaKeyPreview);
+    EXPECT_TRUE(copies.currentTemplateName);
+    EXPECT_TRUE(copies.renderChromaKeyPage);
 }
 
 } // namespace

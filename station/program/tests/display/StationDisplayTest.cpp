@@ -1,6 +1,7 @@
 // The station as a person meets it, on a real X display (Xvfb) with input from xdotool: its splash while it starts,
-// its start window under its menu bar, the about window chosen from the menu bar, and the quit, confirmed in alert
-// 1000. A screenshot of each goes to the test's output folder. Skips where Xvfb or xdotool is missing.
+// its start window under its menu bar, the about window chosen from the menu bar, the quit, confirmed in alert
+// 1000, and the list's pictures saved into the images folder from the working windows' file menu. A screenshot of
+// each goes to the test's output folder. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
@@ -13,8 +14,10 @@
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
@@ -39,6 +42,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -303,6 +307,65 @@ TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromIts
 
     EXPECT_TRUE(AnswerAlertOf(ClickView(*start, "quit"), "shell-4-quit-alert.png", [&] { return fStation->IsDone(); }))
         << "the quit button did not ask in alert 1000 and end the loop";
+}
+
+// The working windows' file menu in the menu bar (the preview window puts it there): its Save All Pictures to Images
+// Folder, chosen with the mouse, copies the list's pictures into the main images folder of the sitting-folders
+// settings.
+TEST_F(StationOnTheDisplay, TheFileMenuSavesTheListsPicturesIntoTheImagesFolder) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    const fs::path pictures = fTemp.path() / "pictures";
+    const fs::path images = fTemp.path() / "images";
+    fs::create_directories(pictures);
+    fs::create_directories(images);
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const auto folderOf = [](const fs::path& folder, SInt16& vRefNum, SInt32& dirID) {
+        EXPECT_TRUE(files::FolderID(folder, &vRefNum, &dirID)) << folder;
+    };
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    folderOf(pictures, vRefNum, dirID);
+    for (const char* name : {"p1.jpg", "p2.jpg"}) {
+        testing_support::WriteBytes(pictures / name, testing_support::EncodeGrayJPEG(8, 6));
+        FSSpec spec{};
+        ASSERT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC(name), &spec), noErr);
+        ASSERT_TRUE(handler->AddFileToList(spec)) << name;
+    }
+    tSittingDirectoryStruct* folders = getMySittingDirectoryPrefs();
+    const tSittingDirectoryStruct saved = *folders;
+    folderOf(images, folders->mainVRefNum, folders->mainDirID);
+
+    InstallNewFileMenu();
+    // The bar follows the menu list as the loop is served.
+    QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        for (QAction* title : bar->actions())
+            if (title->text() == "File" && title->menu() != nullptr)
+                for (QAction* item : title->menu()->actions())
+                    if (item->text().startsWith("Save All Pictures to Images Folder"))
+                        return true;
+        return false;
+    })) << "the bar did not take the working windows' file menu";
+    QAction* save = OpenMenuItem("File", "Save All Pictures to Images Folder");
+    ASSERT_NE(save, nullptr) << "the file menu lacks the item";
+    EXPECT_TRUE(save->isEnabled()) << "enabled while the list holds pictures";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "copies-1-file-menu.png"));
+    ASSERT_TRUE(ClickItem(save));
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        return read(images / "p1.jpg") == read(pictures / "p1.jpg") &&
+               read(images / "p2.jpg") == read(pictures / "p2.jpg");
+    })) << "the copies did not appear in the images folder";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "copies-2-saved.png"));
+    UnInstallNewFileMenu();
+    *folders = saved;
 }
 
 } // namespace

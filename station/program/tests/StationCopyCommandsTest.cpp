@@ -1,0 +1,281 @@
+// The input list's saving commands as the started station carries them out: when the menu enables each, and where
+// each writes its copies (the sitting folder, the main images folder, a chosen folder, "Cropped Files"); and the
+// input handler's copy calls answered by the station's own save dialog and the preview window's chroma-key page.
+#include "foundation/OffscreenImages.h"
+#include "platform/testing/SamplePictures.h"
+#include "platform/testing/ScriptedNavigation.h"
+#include "prefs/OutputPrefs.h"
+#include "station/app/SittingFolder.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropView.h"
+#include "station/input/ImageCopyCalls.h"
+#include "station/layout/TImageObject.h"
+#include "station/preview/PreviewGeometry.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "station/program/tests/StationTestFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+class StationCopyCommands : public StationStartUp {
+protected:
+    StationCopyCommands() {
+        StartUp();
+        fPictures = folder("pictures");
+        fSitting = folder("sitting");
+        fImages = folder("images");
+        fChosen = folder("chosen");
+        fSavedSitting = gSittingFSSpec;
+        gSittingFSSpec = folderRef(fSitting);
+        fSavedFolders = *getMySittingDirectoryPrefs();
+        const FSSpec images = folderRef(fImages);
+        getMySittingDirectoryPrefs()->mainVRefNum = images.vRefNum;
+        getMySittingDirectoryPrefs()->mainDirID = images.parID;
+        fSavedOutput = *getMyOutputPrefs();
+        // Plain copies, without the question of type and crop.
+        getMyOutputPrefs()->askBeforeSaving = 0;
+        getMyOutputPrefs()->saveAllFileType = 1;
+        getMyOutputPrefs()->saveAsFileType = 1;
+        fAlerts->clear();
+    }
+    ~StationCopyCommands() override {
+        gSittingFSSpec = fSavedSitting;
+        *getMySittingDirectoryPrefs() = fSavedFolders;
+        *getMyOutputPrefs() = fSavedOutput;
+    }
+
+    fs::path folder(const std::string& name) {
+        const fs::path made = fTemp.path() / name;
+        fs::create_directories(made);
+        return made;
+    }
+    // A folder as the station's folder globals hold it: its volume and its own directory ID.
+    static FSSpec folderRef(const fs::path& folder) {
+        FSSpec spec{};
+        SInt16 vRefNum = 0;
+        SInt32 dirID = 0;
+        EXPECT_TRUE(files::FolderID(folder, &vRefNum, &dirID)) << folder;
+        spec.vRefNum = vRefNum;
+        spec.parID = dirID;
+        return spec;
+    }
+    static FSSpec fileSpec(const fs::path& file) {
+        const FSSpec folder = folderRef(file.parent_path());
+        FSSpec spec{};
+        FSMakeFSSpec(folder.vRefNum, folder.parID, CStr255_AC(file.filename().string()), &spec);
+        return spec;
+    }
+    static std::string readFile(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The files of the folder without the sidecars of resource forks and Finder information.
+    static std::vector<std::string> namesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.is_regular_file() && entry.path().filename().string().rfind("._", 0) != 0)
+                    names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // A list of `files` small JPEGs p1.jpg, p2.jpg …, the first `marked` marked, in a sitting or not.
+    TNELVFileHandler* Fill(SInt16 files, SInt16 marked, bool sitting) {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        handler->RemoveMarkedImages(kRemoveAllCommand);
+        for (SInt16 i = 1; i <= files; ++i) {
+            const fs::path file = fPictures / ("p" + std::to_string(i) + ".jpg");
+            testing_support::WriteBytes(file, testing_support::EncodeGrayJPEG(8, 6));
+            EXPECT_TRUE(handler->AddFileToList(fileSpec(file)));
+        }
+        handler->MarkRange(true, 1, marked, false);
+        handler->SetStartSitting(sitting);
+        EXPECT_EQ(handler->GetNumberOfFiles(), files);
+        EXPECT_EQ(handler->GetNumberOfMarkedImages(), marked);
+        return handler;
+    }
+
+    fs::path fPictures, fSitting, fImages, fChosen;
+    FSSpec fSavedSitting{};
+    tSittingDirectoryStruct fSavedFolders{};
+    tOutputPrefStruct fSavedOutput{};
+};
+
+const CommandNumber kSavingCommands[] = {cSaveAllToSittingFolder,
+                                         cSaveAllToImagesFolder,
+                                         cSaveMarkedToSittingFolder,
+                                         cSaveMarkedToImagesFolder,
+                                         kSaveAllAsCommand,
+                                         kSaveMarkedAsCommand,
+                                         cSaveCropped};
+
+TEST_F(StationCopyCommands, AreEnabledByTheListsCountsAndTheSitting) {
+    struct Case {
+        const char* what;
+        SInt16 files;
+        SInt16 marked;
+        bool sitting;
+        std::vector<bool> enabled; // in the order of kSavingCommands
+    } cases[] = {{"empty list, in a sitting", 0, 0, true, {false, false, false, false, false, false, false}},
+                 {"none marked, no sitting", 2, 0, false, {false, true, false, false, true, false, true}},
+                 {"none marked, in a sitting", 2, 0, true, {true, true, false, false, true, false, true}},
+                 {"some marked, no sitting", 2, 1, false, {false, true, false, true, true, true, true}},
+                 {"some marked, in a sitting", 2, 1, true, {true, true, true, true, true, true, true}}};
+    // The working windows' file menu holds them.
+    InstallNewFileMenu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill(c.files, c.marked, c.sitting);
+        fStation->SetupTheMenus();
+        for (size_t i = 0; i < std::size(kSavingCommands); ++i)
+            EXPECT_EQ(IsCommandEnabled(kSavingCommands[i]), c.enabled[i]) << kSavingCommands[i];
+    }
+    fStation->destroyFileHandler(getMyInputPrefs()->inputType);
+    fStation->SetupTheMenus();
+    for (CommandNumber command : kSavingCommands) {
+        EXPECT_FALSE(IsCommandEnabled(command)) << command;
+        fStation->DoMenuCommand(command); // chosen anyway without a handler, they do nothing
+    }
+    UnInstallNewFileMenu();
+}
+
+TEST_F(StationCopyCommands, EachWritesItsCopiesWhereItSays) {
+    enum class Where { sitting, images, chosen, cropped };
+    struct Case {
+        const char* what;
+        CommandNumber command;
+        Where where;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"all into the sitting folder", cSaveAllToSittingFolder, Where::sitting, {"p1.jpg", "p2.jpg", "p3.jpg"}},
+        {"all into the images folder", cSaveAllToImagesFolder, Where::images, {"p1.jpg", "p2.jpg", "p3.jpg"}},
+        {"marked into the sitting folder", cSaveMarkedToSittingFolder, Where::sitting, {"p1.jpg", "p2.jpg"}},
+        {"marked into the images folder", cSaveMarkedToImagesFolder, Where::images, {"p1.jpg", "p2.jpg"}},
+        {"all into a chosen folder", kSaveAllAsCommand, Where::chosen, {"p1.jpg", "p2.jpg", "p3.jpg"}},
+        {"marked into a chosen folder", kSaveMarkedAsCommand, Where::chosen, {"p1.jpg", "p2.jpg"}},
+        {"cropped beside the pictures", cSaveCropped, Where::cropped, {"p1.jpg", "p2.jpg", "p3.jpg"}}};
+    ScopedScriptedNavigation navigation;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& folder : {fSitting, fImages, fChosen, fPictures / "Cropped Files"})
+            for (const std::string& name : namesIn(folder))
+                fs::remove(folder / name);
+        Fill(3, 2, true);
+        if (c.where == Where::chosen)
+            navigation->push(ScriptedNavigation::Choose(fChosen));
+        fStation->DoMenuCommand(c.command);
+        const fs::path destination = c.where == Where::sitting  ? fSitting
+                                     : c.where == Where::images ? fImages
+                                     : c.where == Where::chosen ? fChosen
+                                                                : fPictures / "Cropped Files";
+        EXPECT_EQ(namesIn(destination), c.written);
+        for (const fs::path& other : {fSitting, fImages, fChosen}) {
+            if (other != destination) {
+                EXPECT_EQ(namesIn(other), std::vector<std::string>{}) << other;
+            }
+        }
+        if (c.where != Where::cropped) {
+            for (const std::string& name : c.written) {
+                EXPECT_EQ(readFile(destination / name), readFile(fPictures / name)) << name;
+            }
+        }
+    }
+    EXPECT_EQ(navigation->answersLeft(), 0u);
+}
+
+TEST_F(StationCopyCommands, ASittingCommandWithoutASittingFolderWritesNothing) {
+    gSittingFSSpec = FSSpec{};
+    Fill(2, 2, true);
+    fStation->DoMenuCommand(cSaveAllToSittingFolder);
+    fStation->DoMenuCommand(cSaveMarkedToSittingFolder);
+    for (const fs::path& folder : {fSitting, fImages, fChosen})
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{}) << folder;
+    EXPECT_FALSE(fs::exists(fs::current_path() / "p1.jpg")) << "nor in the working folder";
+}
+
+// Save As: the station's save dialog opens in the main images folder proposing the picture's extension; the name
+// typed there is the copy's, and a cancel writes nothing.
+TEST_F(StationCopyCommands, SaveAsAsksThroughTheStationsSaveDialog) {
+    TNELVFileHandler* handler = Fill(2, 0, false);
+    ScopedScriptedNavigation navigation;
+    struct Case {
+        const char* what;
+        std::vector<ScriptedNavigation::Answer> answers;
+        std::vector<std::string> written;
+    } cases[] = {{"cancelled", {ScriptedNavigation::Cancel()}, {}},
+                 {"named", {ScriptedNavigation::TypeName("copy of p2.jpg")}, {"copy of p2.jpg"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const ScriptedNavigation::Answer& answer : c.answers)
+            navigation->push(answer);
+        handler->SaveAs(2);
+        ASSERT_FALSE(navigation->shown().empty());
+        const ScriptedNavigation::Shown& shown = navigation->shown().back();
+        EXPECT_EQ(shown.kind, nav::DialogKind::PutFile);
+        EXPECT_EQ(shown.location, fImages);
+        EXPECT_EQ(shown.saveNameAtStart, "Untitled.jpg");
+        EXPECT_EQ(namesIn(fImages), c.written);
+    }
+    EXPECT_EQ(readFile(fImages / "copy of p2.jpg"), readFile(fPictures / "p2.jpg"));
+}
+
+// The chroma-key copies ask the preview window: whether its page's first frame shows a picture, the name of its
+// template, and the page composed with the picture to save in that frame.
+TEST_F(StationCopyCommands, TheChromaKeyCallsAnswerFromThePreviewWindowsPage) {
+    const InputCopyCalls& calls = GetInputCopyCalls();
+    ASSERT_TRUE(calls.chromaKeyPreview && calls.currentTemplateName && calls.renderChromaKeyPage);
+    TNELVFileHandler* handler = Fill(2, 2, false);
+    EXPECT_EQ(calls.chromaKeyPreview(), ChromaKeyPreviewState::kMissing) << "no preview window";
+    EXPECT_EQ(calls.currentTemplateName().ToString(), "");
+    EXPECT_EQ(calls.renderChromaKeyPage(fileSpec(fPictures / "p1.jpg")), nullptr);
+
+    SetupGlobal4WindowSizes();
+    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
+    auto* page = dynamic_cast<TDropView*>(
+        window->GetPreviewMainView(kPreviewModeChromaKeyTemplate)->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    FSSpec templateFile = fileSpec(fTemp.path() / "Green Screen Beach");
+    window->SetTemplateSpec(templateFile);
+    EXPECT_EQ(calls.currentTemplateName().ToString(), "Green Screen Beach");
+    // The page of a chroma-key template: 4 by 3 inches with one frame of one inch, one inch from the top.
+    page->CleanUp();
+    page->fWidthInches = 4;
+    page->fHeightInches = 3;
+    page->fPageWidth = 288;
+    page->fPageHeight = 216;
+    auto* object = new TImageObject;
+    object->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
+    object->SetConstants();
+    page->AddObject(object);
+    page->BuildViews(CLongRect_AC(0, 0, 400, 400));
+    auto* frame = dynamic_cast<TDropPreviewImage*>(page->GetFirstViewOfType(TDropView::kFrameIdentifier));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(calls.chromaKeyPreview(), ChromaKeyPreviewState::kNoImage);
+
+    EXPECT_EQ(calls.renderChromaKeyPage(fileSpec(fTemp.path() / "not in the list.jpg")), nullptr);
+    GWorldPtr composed = calls.renderChromaKeyPage(fileSpec(fPictures / "p2.jpg"));
+    ASSERT_NE(composed, nullptr);
+    EXPECT_EQ(frame->GetImageNumber(), 2) << "the frame shows the picture saved";
+    EXPECT_EQ(calls.chromaKeyPreview(), ChromaKeyPreviewState::kImageLoaded);
+    // Composed at the canvas's print resolution: the grey picture in its frame, the page white beside it.
+    const int r = getCurrentCanvas()->resolution;
+    const Rect bounds = myGetPortRect(reinterpret_cast<GrafPtr>(composed));
+    EXPECT_EQ(bounds.right - bounds.left, 4 * r);
+    EXPECT_EQ(bounds.bottom - bounds.top, 3 * r);
+    {
+        LockedGWorldInfo pixels(composed);
+        const auto red = [&](int v, int h) { return int((GWorldInfoRow(pixels.info, v)[h] >> 16) & 0xFF); };
+        EXPECT_NEAR(red(3 * r / 2, r / 2), 128, 8) << "the picture in the frame";
+        EXPECT_EQ(red(3 * r / 2, 7 * r / 2), 255) << "the page beside it";
+    }
+    myDisposeGWorld(composed, false);
+    EXPECT_EQ(handler->GetNumberOfFiles(), 2);
+    window->Close();
+    EXPECT_EQ(calls.chromaKeyPreview(), ChromaKeyPreviewState::kMissing);
+}
+
+} // namespace
