@@ -279,7 +279,7 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
         Boolean isFree = true;
         if (IsSchoolPhotographyMode())
             getUniqueNameFromExistingForCustomerMode(destination, fCustomerStartValue, isFree);
-        else if (kind != kKeepSourceNaming || record.existingNameOption == kDuplicateFreeName)
+        else if (Exists(destination) && (kind != kKeepSourceNaming || record.existingNameOption == kDuplicateFreeName))
             getUniqueNameFromExisting(destination, isFree);
         if (!isFree || Exists(destination)) {
             DisplayNormalMessage("TCameraHandler::SaveCopyInSittingFolder: Cannot getUniqueNameFromExisting!");
