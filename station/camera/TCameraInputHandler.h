@@ -6,6 +6,8 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TAllFilesHandler.h"
 
+// FIXME: the external monitors are not built; a kept hot-folder picture is not shown on them
+// (ShowOnExternalMonitors keeps the mix-in's answer).
 class TCameraInputHandler : public TCameraHandler, public TAllFilesHandler {
 protected:
     bool NameFromStartSittingHandler(long number, CStr255_AC& name) override;

@@ -259,6 +259,8 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
             name = createNameNew(base, number, extension);
         }
     }
+    // In school-photography mode the student's name stays whatever the kind: the list's school filter knows the
+    // student's pictures by it.
     if (kind == kJpegBeforeParenthesisNaming && !IsSchoolPhotographyMode())
         return SaveJpegCopyInSittingFolder(file, folder, source);
     if (kind == kDateTimeNaming && !IsSchoolPhotographyMode()) {

@@ -157,22 +157,27 @@ TEST_F(ConfirmAndCopy, ANameFromOutsideNeverLeavesTheSittingFolder) {
     getMyInputPrefs()->confirmNewImages = 0;
     struct Case {
         const char* label;
+        SInt16 kind;
         bool school;
         const char* student;
         const char* source; // the name the station sees; a '/' in it is ':' on the disk
         const char* startsWith;
     } cases[] = {
-        {"source x/y.jpg kept", false, "", "x/y.jpg", "x:y.jpg"},
-        {"source climbing out", false, "", "../../up.jpg", "..:..:up.jpg"},
-        {"student A/B", true, "A/B", "IMG_0001.jpg", "A:B_"},
-        {"student ..", true, "..", "IMG_0002.jpg", ".._"},
-        {"student ../../etc", true, "../../etc", "IMG_0003.jpg", "..:..:etc_"},
+        {"source x/y.jpg kept", 4, false, "", "x/y.jpg", "x:y.jpg"},
+        {"source climbing out", 4, false, "", "../../up.jpg", "..:..:up.jpg"},
+        {"student A/B", 4, true, "A/B", "IMG_0001.jpg", "A:B_"},
+        {"student ..", 4, true, "..", "IMG_0002.jpg", ".._"},
+        {"student ../../etc", 4, true, "../../etc", "IMG_0003.jpg", "..:..:etc_"},
+        // The school's pictures keep the student's name whatever the naming kind: the school filter of the list
+        // finds them by it.
+        {"student A/B, date-time naming", 7, true, "A/B", "IMG_0004.jpg", "A:B_"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         emptyFolder(sitting());
         emptyFolder(tree() / "hot");
         getMyInputPrefs()->schoolPhotography = c.school ? 1 : 0;
+        getBaseNamePrefPtr()->namingMode = c.kind;
         handler->SetCurrentStudent(CStr255_AC(c.student));
         FSSpec file = hotFile(c.source);
         const std::vector<std::string> before = namesIn(tree());
