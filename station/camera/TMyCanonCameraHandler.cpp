@@ -298,19 +298,19 @@ bool TMyCanonCameraHandler::Check4NewFiles() {
     FSSpec file{};
     if (!fTransferBusy && FirstScratchFile(file)) {
         fTransferBusy = true;
-        SetIdle(kCameraNeverIdle);
+        SetApplicationIdleFrequency(kCameraNeverIdle);
         fScratchFile = file;
         SaveImage();
-        SetIdle(kCanonIdleTicks);
+        SetApplicationIdleFrequency(kCanonIdleTicks);
         fTransferBusy = false;
     }
     if (fCameraDisconnected) {
-        SetIdle(kCameraNeverIdle);
+        SetApplicationIdleFrequency(kCameraNeverIdle);
         if (FindCamera() == 0) {
             Announce(kShowStatusText, fFileList.get());
             fCameraDisconnected = false;
         }
-        SetIdle(kCanonIdleTicks);
+        SetApplicationIdleFrequency(kCanonIdleTicks);
     }
     return false;
 }
@@ -389,6 +389,7 @@ bool TMyCanonCameraHandler::CopyImageToFolder(FSSpec* target, bool) {
     SysBeep(1);
     SysBeep(1);
     Announce(kNewImageSaved, fFileList->Last());
+    CountCapture();
     return true;
 }
 
@@ -403,10 +404,6 @@ SInt16 TMyCanonCameraHandler::ProcessFunction6() {
     PutFilesInList(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, false);
     prefs->autoMark = mark != 0 ? 1 : 0;
     return 0;
-}
-
-bool TMyCanonCameraHandler::NameFromStartSittingHandler(long number, CStr255_AC& name) {
-    return fStartSittingHandler != nullptr && fStartSittingHandler->GetFileName(number, name);
 }
 
 void TMyCanonCameraHandler::ExitToMain() {
@@ -429,11 +426,6 @@ void TMyCanonCameraHandler::SetExtension(const char* extension) {
 void TMyCanonCameraHandler::SetCameraDisconnected(bool disconnected) {
     fCameraDisconnected = disconnected;
     Announce(kCameraDisconnected, fFileList.get());
-}
-
-void TMyCanonCameraHandler::SetIdle(SInt32 ticks) {
-    if (const auto& set = GetInputHandlerCalls().setIdleFrequency)
-        set(ticks);
 }
 
 void TMyCanonCameraHandler::Announce(long change, void* object) {

@@ -7,8 +7,7 @@
 #pragma once
 
 #include "platform/camerasdk/EDSDK.h"
-#include "station/camera/base/TCameraHandler.h"
-#include "station/input/TNELVFileHandler.h"
+#include "station/camera/TCameraInputHandler.h"
 
 // Results and messages of the handler.
 constexpr SInt16 kCanonNoCameraFound = 128;
@@ -18,7 +17,7 @@ constexpr EdsUInt64 kCanonDownloadChunk = 0x80000;
 constexpr const char kCanonOneShotProductPrefix[] = "EOS-1D";
 constexpr const char kCanonScratchFolderName[] = "CanonScratchFolder";
 
-class TMyCanonCameraHandler : public TCameraHandler, public TAllFilesHandler {
+class TMyCanonCameraHandler : public TCameraInputHandler {
 public:
     TMyCanonCameraHandler();
     ~TMyCanonCameraHandler() override;
@@ -62,10 +61,6 @@ public:
     EdsError SetShutterSpeed(EdsUInt32 value) { return SetProperty(kEdsPropID_Tv, 0, &value); }
     EdsError SetAperture(EdsUInt32 value) { return SetProperty(kEdsPropID_Av, 0, &value); }
 
-protected:
-    bool NameFromStartSittingHandler(long number, CStr255_AC& name) override;
-    SInt16 NumberOfImagesInList() override { return GetNumberOfFiles(); }
-
 private:
     // The UI lock and unlock commands; the lock's result.
     EdsError LockUI();
@@ -73,7 +68,6 @@ private:
     // The lock around a property call of a legacy camera; whether it was taken (the failure is shown).
     bool LockUIForProperty(const char* operation);
     void ApplySavedDefaults();
-    void SetIdle(SInt32 ticks);
     void Announce(long change, void* object);
     // The first visible file of the scratch folder.
     bool FirstScratchFile(FSSpec& file) const;

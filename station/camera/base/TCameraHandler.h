@@ -8,14 +8,24 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/MacAppTypes.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <memory>
+#include <optional>
 
 class TFile;
-struct OpaqueGWorldPtr;
 
 // Never: the idle frequency of a handler that polls nothing.
 constexpr SInt32 kCameraNeverIdle = 0x7FFFFFFF;
+
+// The save-confirmation window: the picture to keep, its name, its folder and its number, with the answers that
+// keep it ('save'), keep it and ask for a print ('prnt'), or let it go (any other).
+constexpr SInt16 kConfirmSaveView = 1222;
+constexpr IDType kConfirmSaveButton = ID("save");
+constexpr IDType kConfirmPrintButton = ID("prnt");
+// The count kind of a captured picture in the station's print counts.
+constexpr SInt16 kCaptureCountKind = 8;
 
 class TCameraHandler {
 public:
@@ -68,10 +78,11 @@ public:
     virtual void InstallCameraMenu() {}
     virtual void UnInstallCameraMenu() {}
     virtual void ConfirmAndEraseImages() {}
-    // Whether a camera picture about to be transferred to `destination` is kept.
+    // Whether a camera picture about to be transferred to `destination` is kept: asked in the save-confirmation
+    // window when the confirm-capture option is on.
     virtual bool ConfirmSaveImage(bool& unused, FSSpec* destination);
-    virtual OpaqueGWorldPtr* GetPreviewImageFromCamera() { return nullptr; }
-    virtual OpaqueGWorldPtr* GetPreviewImageFromCameraNew(FSSpec*) { return nullptr; }
+    virtual GWorldPtr GetPreviewImageFromCamera() { return nullptr; }
+    virtual GWorldPtr GetPreviewImageFromCameraNew(FSSpec*) { return nullptr; }
     virtual bool IsFireWireCamera() { return false; }
     // The name of captured picture number `number`, before the caller makes it free in the sitting folder.
     virtual void GetFileName(long number, CStr255_AC& name);
@@ -112,7 +123,39 @@ public:
     bool GetTempFileSpec(FSSpec* spec) const;
     void SetTempFileSpec(const FSSpec& spec) { fTempFileSpec = spec; }
 
+    // The hot-folder road: copies the arrived `file` into the sitting folder under the sitting's naming; on success
+    // `file` names the copy. False when nothing was copied (skipped, refused, or failed with a message).
+    bool SaveCopyInSittingFolder(FSSpec* file);
+    // Whether a hot-folder file about to be copied from `source` to `destination` is kept.
+    bool ConfirmSaveForHotFolder(FSSpec* source, FSSpec* destination);
+    // Counts one captured picture in the station's print counts.
+    void CountCapture() { AddToPrintCount(1, kCaptureCountKind, 0, 0); }
+
 protected:
+    // What the input side of a combined handler answers; a handler without one answers as below.
+    // The image list tells its dependents that a picture is being acquired, and that the status text is to be
+    // shown again.
+    virtual void TellAcquiring() {}
+    virtual void TellShowStatusText() {}
+    // The folder text of the input handler's folder.
+    virtual CStr255_AC InputFolderText() { return CStr255_AC(); }
+    // A print must follow the picture kept.
+    virtual void MarkNeedToPrint() {}
+    virtual void SetApplicationIdleFrequency(SInt32) {}
+    // The preview of a file (the caller frees it); none without an input side.
+    virtual GWorldPtr PreviewOfFile(const FSSpec&) { return nullptr; }
+    // Shows a kept picture with its file name on the external monitors, where there are some.
+    virtual void ShowOnExternalMonitors(const CStr255_AC&, GWorldPtr) {}
+    // The sitting folder (its volume and its own ID as the parent); false when there is none.
+    virtual bool SittingFolder(FSSpec&) { return false; }
+    // The base name of the sitting's start handler, when the input handler holds one.
+    virtual bool BaseNameFromStartSittingHandler(CStr255_AC&) { return false; }
+    // The rotation code (as the input settings' rotation) that the file's metadata gives, -1 when it gives none.
+    virtual SInt16 RotationCodeFromMetadata(const FSSpec&) { return -1; }
+    // Writes an empty per-image record into a picture made by the handler.
+    virtual void SaveEmptyImageProperties(const FSSpec&) {}
+    virtual void AddToPrintCount(SInt16, SInt16, SInt16, SInt16) {}
+
     // The name the sitting's start handler gives picture `number`, when the current input handler holds one that
     // names it; the combined handlers, which know their input side, answer it.
     virtual bool NameFromStartSittingHandler(long, CStr255_AC&) { return false; }
@@ -122,6 +165,9 @@ protected:
     SInt16 fCaptureCounter = 1;
 
 private:
+    // The hot-folder road of naming kind 5: the picture converted to a JPEG file of the name before its first "(".
+    bool SaveJpegCopyInSittingFolder(FSSpec* file, const FSSpec& folder, const CStr255_AC& source);
+
     UInt16 fImageNumber = 0;
     SInt16 fCameraBrand = 0;
     std::unique_ptr<CList_AC> fSavedFileList;
@@ -130,6 +176,11 @@ private:
     SInt32 fCustomerStartValue = 1;
     FSSpec fTempFileSpec{};
 };
+
+// Poses the save-confirmation window with the picture's name, its folder, its number and the picture (none to show
+// no picture); the identifier of the button that ended it, or none when the window could not be built.
+std::optional<IDType> PoseConfirmSaveWindow(const CStr255_AC& name, const CStr255_AC& folder, long imageNumber,
+                                            GWorldPtr picture);
 
 // Whether an input type (of the input settings) takes its pictures through a camera handler.
 bool IsCameraHandlerInputType(SInt16 inputType);

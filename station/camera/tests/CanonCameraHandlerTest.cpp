@@ -111,6 +111,9 @@ TEST_F(CanonHandler, APictureTakenArrivesInTheSittingFolderUnderTheSittingsNameI
         EXPECT_EQ(handler->GetFileList()->GetSize(), ArrayIndex_AC(&c - cases + 1));
         EXPECT_EQ(listener.heard, (std::vector<long>{kAcquiringImage, kImageAdded, kNewImageSaved}));
     }
+    // One picture taken counted for each.
+    const std::array<SInt32, 4> taken{1, 8, 0, 0};
+    EXPECT_EQ(counts, (std::vector<std::array<SInt32, 4>>(3, taken)));
     EXPECT_EQ(camera->picturesOnCamera(), 0u);
     EXPECT_TRUE(messages().empty());
 }
@@ -130,6 +133,7 @@ TEST_F(CanonHandler, AFailedCopyKeepsTheScratchPictureAndSaysSo) {
     EXPECT_EQ(handler->GetFileList()->GetSize(), 0);
     EXPECT_TRUE(shown("Unable to copy the picture")) << testing::PrintToString(messages());
     EXPECT_EQ(listener.heard.back(), kShowStatusText);
+    EXPECT_TRUE(counts.empty()) << "a picture not saved is not counted";
 
     // The next idle pass tries it again.
     files::SetFaultHook(nullptr);
@@ -137,6 +141,7 @@ TEST_F(CanonHandler, AFailedCopyKeepsTheScratchPictureAndSaysSo) {
     EXPECT_TRUE(namesIn(scratch()).empty());
     EXPECT_EQ(namesIn(tree() / "sitting"), std::vector<std::string>{"Smith_1.JPG"});
     EXPECT_EQ(handler->GetFileList()->GetSize(), 1);
+    EXPECT_EQ(counts.size(), 1u);
 }
 
 TEST_F(CanonHandler, ARawAndJpegPairOfOneShotKeepTheirOwnExtensionsAndScratchNames) {

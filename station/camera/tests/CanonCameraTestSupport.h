@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 namespace canontest {
 
@@ -104,6 +105,12 @@ protected:
         // The input handler owns its start handler.
         handler->SetStartSittingHandler(new SmithSitting(*handler));
         handler->GetFileList()->AddDependent(&listener);
+        savedCalls = SetInputHandlerCalls({});
+        InputHandlerCalls calls = savedCalls;
+        calls.addToPrintCount = [this](SInt32 quantity, SInt16 kind, SInt32 a, SInt32 b) {
+            counts.push_back({quantity, kind, a, b});
+        };
+        SetInputHandlerCalls(calls);
 
         camera = std::make_shared<SimulatedCamera>("Canon EOS 5D");
         camera->setProperty(kEdsPropID_SaveTo, kEdsSaveTo_Camera);
@@ -111,6 +118,7 @@ protected:
     }
     void TearDown() override {
         handler->GetFileList()->RemoveDependent(&listener);
+        SetInputHandlerCalls(savedCalls);
         handler->ExitToMain();
         setCurrentCameraHandler(nullptr);
         setCurrentInputHandler(nullptr);
@@ -149,6 +157,9 @@ protected:
     std::shared_ptr<SimulatedCamera> camera;
     std::unique_ptr<TMyCanonCameraHandler> handler;
     Listener listener;
+    // What reached the print counts: quantity, kind and the two more values.
+    std::vector<std::array<SInt32, 4>> counts;
+    InputHandlerCalls savedCalls;
     tInputPrefs savedInput{};
     tStartSittingPrefStruct savedStart{};
     tCanonCameraSettings savedCanon{};

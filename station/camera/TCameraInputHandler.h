@@ -1,0 +1,26 @@
+// The camera handler and input handler at once, as every tethered camera handler is: the camera side's questions
+// about the current sitting (its image list, folder, start handler, idle frequency and counts) answered by the
+// input side, so that the capture road and the save-confirmation window of the camera side work on the real list.
+#pragma once
+
+#include "station/camera/base/TCameraHandler.h"
+#include "station/input/TAllFilesHandler.h"
+
+// FIXME: the external monitors are not built; a kept hot-folder picture is not shown on them
+// (ShowOnExternalMonitors keeps the mix-in's answer).
+class TCameraInputHandler : public TCameraHandler, public TAllFilesHandler {
+protected:
+    bool NameFromStartSittingHandler(long number, CStr255_AC& name) override;
+    SInt16 NumberOfImagesInList() override { return GetNumberOfFiles(); }
+    void TellAcquiring() override;
+    void TellShowStatusText() override;
+    CStr255_AC InputFolderText() override;
+    void MarkNeedToPrint() override { fNeedToPrint = true; }
+    void SetApplicationIdleFrequency(SInt32 ticks) override;
+    GWorldPtr PreviewOfFile(const FSSpec& file) override;
+    bool SittingFolder(FSSpec& folder) override;
+    bool BaseNameFromStartSittingHandler(CStr255_AC& base) override;
+    SInt16 RotationCodeFromMetadata(const FSSpec& file) override;
+    void SaveEmptyImageProperties(const FSSpec& file) override;
+    void AddToPrintCount(SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 canvas) override;
+};
