@@ -8,6 +8,7 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/printing/JobFileNames.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintView.h"
@@ -111,7 +112,12 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
     for (ArrayIndex_AC i = 1; i <= objects.GetSize() && !*copyFailed; ++i) {
         auto* object = static_cast<TLayoutObject*>(objects.At(i));
         if (object->fType == kImageObjectType || object->fType == kNodeObjectType) {
-            const SInt16 image = view.GetNextImageFile();
+            SInt16 image = view.GetNextImageFile();
+            auto* node = object->fType == kNodeObjectType ? static_cast<TNodeViewObject*>(object) : nullptr;
+            // A node of a marked-image group shows the group's picture of this page, whatever came before it.
+            if (node != nullptr && view.PrintMode() == 2 && node->fImageNumber != 0)
+                image = view.NthMarkedImage(
+                    SInt16(view.SpecialCountImageObjects() * (view.fPageIndex - 1) + node->fImageNumber));
             FSSpec file{};
             setPascal(file.name, sizeof file.name, "No File");
             if (image >= 1) {
@@ -141,10 +147,9 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
                     WriteChromaKeySettingsStream(&stream, *settings);
                 }
             } else {
-                // FIXME: the node object and the objects of its own layout are not built in the layout library;
-                // a node is written with an empty own list, as a node without an input image.
-                object->WriteToNew(&stream);
-                WriteJobObjectCount(&stream, 0);
+                // The node's entry, then the objects of its own layout with its frames naming the picture's copy
+                // (an empty list without a picture).
+                node->FindImageInNodeAndSetFSSpec(file, &stream, image, false);
             }
             continue;
         }

@@ -314,7 +314,9 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
         if (WriteBackgroundJob(view, context, firstImage).result != noErr)
             result = -1;
         if ((mode == 2 || mode == 3) && fCanvas->page != 0) {
-            const SInt16 n = view.CountImageObjects();
+            // A page of marked-image groups places one picture per group.
+            const SInt16 n =
+                mode == 2 && view.IsSpecialMarkedLayout() ? view.SpecialCountImageObjects() : view.CountImageObjects();
             SInt16 total = 0;
             const SInt16 count = images.count ? images.count() : 0;
             for (SInt16 i = 1; i <= count; ++i)
