@@ -12,6 +12,7 @@
 #include "station/printing/JobFileNames.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintView.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <chrono>
 #include <cstring>
@@ -109,8 +110,15 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
     const CList_AC& objects = view.Objects();
     WriteJobObjectCount(&stream, UInt32(objects.GetSize()));
     std::map<SInt16, FSSpec> copies; // each input image once per job
+    auto progress = [](const char* text) {
+        if (gProgressIndicator)
+            gProgressIndicator->SetStatus(CStr255_AC(text));
+    };
     for (ArrayIndex_AC i = 1; i <= objects.GetSize() && !*copyFailed; ++i) {
         auto* object = static_cast<TLayoutObject*>(objects.At(i));
+        progress("Writing Object");
+        if (gProgressIndicator)
+            gProgressIndicator->Continue(1);
         if (object->fType == kImageObjectType || object->fType == kNodeObjectType) {
             SInt16 image = view.GetNextImageFile();
             auto* node = object->fType == kNodeObjectType ? static_cast<TNodeViewObject*>(object) : nullptr;
@@ -123,6 +131,7 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
             if (image >= 1) {
                 auto found = copies.find(image);
                 if (found == copies.end()) {
+                    progress("Copying Image");
                     FSSpec copy{};
                     if (!copyImage(image, copy)) {
                         *copyFailed = true; // the count already written stays as it is

@@ -317,8 +317,7 @@ SInt16 ReadJobFileLayout(const UInt8* bytes, size_t size, tJobFileSummary* out) 
         return kJobFileMalformed;
     if (subJob == 1) {
         summary.hasSubJob = true;
-        if (!c.skip(4 + 4 + 1 + 2 + 2) || !readObjects(c, 0, {}, &summary.subJobObjects) ||
-            summary.subJobObjects == 0)
+        if (!c.skip(4 + 4 + 1 + 2 + 2) || !readObjects(c, 0, {}, &summary.subJobObjects) || summary.subJobObjects == 0)
             return kJobFileMalformed;
     }
     if (!readObjects(c, 0, {&summary, false}, &summary.pageObjects) || c.left() != size_t(kJobTrailerSize))

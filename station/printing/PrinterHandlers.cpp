@@ -12,6 +12,8 @@
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/MitsubishiPrinterPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
+#include "prefs/PrintingPrefs.h"
+#include "prefs/SettingsRecords.h"
 #include "prefs/SonyPrinterPrefs.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/SepiaToning.h"
@@ -31,16 +33,61 @@ namespace {
 constexpr SInt16 kTemplateMessages = 4600;
 constexpr SInt16 kTemplateMissingItem = 3;
 constexpr SInt16 kNotEnoughMarkedAlert = 1002;
+constexpr SInt16 kBackgroundProgressWindow = 9002;
+
+// The current colour record of a Sony kind: the UP-DR150 and UP-DR200 records are globals of their own.
+myUpdColorAdjustInfo2* sonyRecord(tPrinterType kind) {
+    switch (kind) {
+    case 9:
+        return &gCurUpdR150ColorAdjSettings;
+    case 42:
+        return &gCurUpdR200ColorAdjSettings;
+    default:
+        return getMyUpdColorAdjustInfoPtr(kind);
+    }
+}
+
+// Where a model's print settings take their colour record from.
+enum class tSettingsSource { base, sony, kodak, fuji };
 
 // A model: its family and characteristics id. The family's settings come first, as each model's own
 // initialisation runs its family's before setting its id.
 class TModelPrintHandler : public TNelvPrintHandler {
 public:
-    TModelPrintHandler(const char* name, SInt16 family, SInt16 characteristics)
-        : fName(name), fModelFamily(family), fModelCharacteristics(characteristics) {}
+    TModelPrintHandler(const char* name, SInt16 family, SInt16 characteristics, tSettingsSource source,
+                       tPrinterType recordKind)
+        : fName(name), fModelFamily(family), fModelCharacteristics(characteristics), fSource(source),
+          fRecordKind(recordKind) {}
     void InitializePrinterSettings() override {
         fFamily = fModelFamily;
         fCharacteristics = fModelCharacteristics;
+    }
+    // The colour settings in use and the model's colour record, over what the base fills.
+    tPrintSettings* GetPrintSettings() override {
+        tPrintSettings* settings = TNelvPrintHandler::GetPrintSettings();
+        switch (fSource) {
+        case tSettingsSource::base:
+            break;
+        case tSettingsSource::sony:
+            if (myUpdColorAdjustInfo2* record = sonyRecord(fRecordKind)) {
+                settings->colorSettingsInUse = UInt8(record->useSettings);
+                settings->colorAdjustRecord = record;
+                gCurrentPrintImageInfo.laminate = record->laminationType != 0 ? 1 : 0;
+                gCurrentPrintImageInfo.laminationType = record->laminationType;
+            }
+            break;
+        case tSettingsSource::kodak:
+            settings->colorSettingsInUse = 1;
+            gCurrentPrintImageInfo.laminate = getMyKodakPrinterPrefs()->laminate != 0 ? 1 : 0;
+            break;
+        case tSettingsSource::fuji:
+            if (myFujiColorAdjustInfo* record = getMyFujiPrinterPrefs(fRecordKind)) {
+                settings->colorSettingsInUse = UInt8(record->useSettings);
+                settings->colorAdjustRecord = record;
+            }
+            break;
+        }
+        return settings;
     }
     // Fuji handlers hand the record back; Sony handlers take its values (the Sony colour globals are the
     // printer panel's, which keeps them itself here).
@@ -52,6 +99,8 @@ public:
 private:
     SInt16 fModelFamily;
     SInt16 fModelCharacteristics;
+    tSettingsSource fSource;
+    tPrinterType fRecordKind;
 };
 
 struct tHandlerKind {
@@ -60,6 +109,8 @@ struct tHandlerKind {
     SInt16 characteristics;
     // The classes with outputs of their own are made by their own maker; the models are table entries.
     TNelvPrintHandler* (*make)() = nullptr;
+    tSettingsSource settings = tSettingsSource::base;
+    tPrinterType recordKind = 0; // the kind whose colour record the settings point at
 };
 
 TNelvPrintHandler* makePrintToFileHandler() {
@@ -72,10 +123,10 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
     *silent = false;
     switch (kind) {
     case 1:
-        *out = {"TSony8800PrintHandler", kSonyFamily, 1};
+        *out = {"TSony8800PrintHandler", kSonyFamily, 1, nullptr, tSettingsSource::sony, 1};
         return true;
     case 2:
-        *out = {"TSony5500PrintHandler", kSonyFamily, 2};
+        *out = {"TSony5500PrintHandler", kSonyFamily, 2, nullptr, tSettingsSource::sony, 2};
         return true;
     case 3:
         *out = {"TSony1500PrintHandler", kSonyFamily, 3};
@@ -84,30 +135,30 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
         *out = {"TFloppyPrintHandler", 0, 0};
         return true;
     case 5:
-        *out = {"TKodakXLS8600PrintHandler", kKodakFamily, 10};
+        *out = {"TKodakXLS8600PrintHandler", kKodakFamily, 10, nullptr, tSettingsSource::kodak};
         return true;
     case 6:
-        *out = {"TKodakDS8650PrintHandler", kKodakFamily, 11};
+        *out = {"TKodakDS8650PrintHandler", kKodakFamily, 11, nullptr, tSettingsSource::kodak};
         return true;
     case 7:
-        *out = {"TKodakDS8657PrintHandler", kKodakFamily, 12};
+        *out = {"TKodakDS8657PrintHandler", kKodakFamily, 12, nullptr, tSettingsSource::kodak};
         return true;
     case 8:
         *out = {"TChooserPrintHandler", 0, kSystemPrintingCharacteristics};
         return true;
     case 9:
     case 42:
-        *out = {"TSonyDR150PrintHandler", kSonyFamily, 24};
+        *out = {"TSonyDR150PrintHandler", kSonyFamily, 24, nullptr, tSettingsSource::sony, 9};
         return true;
     case 10:
-        *out = {"TSony8800dpi300PrintHandler", kSonyFamily, 1};
+        *out = {"TSony8800dpi300PrintHandler", kSonyFamily, 1, nullptr, tSettingsSource::sony, 1};
         return true;
     case 12:
-        *out = {"TFuji3000PrintHandler", kFujiFamily, 20};
+        *out = {"TFuji3000PrintHandler", kFujiFamily, 20, nullptr, tSettingsSource::fuji, 12};
         return true;
     case 13:
     case 20:
-        *out = {"TFuji4000PrintHandler", kFujiFamily, 21};
+        *out = {"TFuji4000PrintHandler", kFujiFamily, 21, nullptr, tSettingsSource::fuji, 13};
         return true;
     case 17:
     case 25:
@@ -117,13 +168,13 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
         *out = {"TPrintToFileHandler", 0, 0, makePrintToFileHandler};
         return true;
     case 18:
-        *out = {"TSonyD50PrintHandler", kSonyFamily, 8};
+        *out = {"TSonyD50PrintHandler", kSonyFamily, 8, nullptr, tSettingsSource::sony, 18};
         return true;
     case 19:
         *silent = true;
         return false;
     case 21:
-        *out = {"TSonyDR100PrintHandler", kSonyFamily, 24};
+        *out = {"TSonyDR100PrintHandler", kSonyFamily, 24, nullptr, tSettingsSource::sony, 21};
         return true;
     case 22:
         *out = {"TCDPrintHandler", 0, 0};
@@ -148,7 +199,15 @@ bool fileExists(const FSSpec& spec) {
 } // namespace
 
 tPrintSettings* TNelvPrintHandler::GetPrintSettings() {
-    return getMyPrintSettings();
+    tPrintSettings* settings = getMyPrintSettings();
+    settings->checkMediaType = UInt8(getMyPrintingPrefs()->printerDataFlag != 0 ? 1 : 0);
+    settings->colorSettingsInUse = 0;
+    settings->colorAdjustRecord = nullptr;
+    if (fCanvas) {
+        setPrintImageInfoSetTrueFalse(&gCurrentPrintImageInfo.mirror, fCanvas->mirror);
+        setPrintImageInfoSetTrueFalse(&gCurrentPrintImageInfo.printAsGrey, fCanvas->color == 0 ? 1 : 0);
+    }
+    return settings;
 }
 
 const char* PrintHandlerClassName(const TNelvPrintHandler* handler) {
@@ -170,7 +229,8 @@ TNelvPrintHandler* CreatePrintHandler(SInt16 printerType, const tNewCanvasSizesV
         return nullptr;
     }
     TNelvPrintHandler* handler = kind.make   ? kind.make()
-                                 : kind.name ? new TModelPrintHandler(kind.name, kind.family, kind.characteristics)
+                                 : kind.name ? new TModelPrintHandler(kind.name, kind.family, kind.characteristics,
+                                                                      kind.settings, kind.recordKind)
                                              : new TNelvPrintHandler;
     handler->SetCanvas(canvas);
     handler->InitializePrinterSettings();
@@ -273,7 +333,7 @@ SInt16 TNelvPrintHandler::DoPrint(GWorldPtr page, bool) {
     return kNoPrinterOutput;
 }
 
-OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool,
+OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
                                                           const tPageImageSource& images, tJobContext context) {
     if (!validateSpoolerFolder()) {
         DisplayNormalMessage("Could not find Printserver Folder");
@@ -305,12 +365,19 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
     context.header.quantity = UInt16(quantity);
 
     OSErr result = noErr;
+    bool progressStarted = false;
     try {
         TPrintView view;
         view.SetCanvas(fCanvas);
         view.SetImageSource(images);
         if (view.ReadObjects(templateFile) != 0)
             return -1;
+        if (gProgressIndicator) {
+            gProgressIndicator->Start(long(view.Objects().GetSize()), kBackgroundProgressWindow,
+                                      CStr255_AC("Preparing For Background Printing"), 0);
+            gProgressIndicator->SetStatus(CStr255_AC("Writing Object"));
+            progressStarted = true;
+        }
         if (WriteBackgroundJob(view, context, firstImage).result != noErr)
             result = -1;
         if ((mode == 2 || mode == 3) && fCanvas->page != 0) {
@@ -330,16 +397,20 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
             }
         }
     } catch (const CException_AC&) {
+        if (progressStarted && gProgressIndicator)
+            gProgressIndicator->Stop();
         DisplayNormalMessage("Could not complete Printing because an error occurred");
         return -1;
     }
+    if (stopProgress && progressStarted && gProgressIndicator)
+        gProgressIndicator->Stop();
     LaunchSpoolerApp(true);
     return result;
 }
 
 bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity) {
     auto sony = [](tPrinterType kind) {
-        const myUpdColorAdjustInfo2* record = getMyUpdColorAdjustInfoPtr(kind);
+        const myUpdColorAdjustInfo2* record = sonyRecord(kind);
         return record ? SInt16(record->slots[9].value) : SInt16(1);
     };
     auto mitsubishi = [](SInt16 model) {
@@ -376,7 +447,10 @@ bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity) {
     case 20:
         quantity = SInt16(getMyFujiPrinterPrefs(12)->slots[10].value);
         break;
-    // FIXME: kind 29 reads the Kodak 8500 printer record, which the printer settings do not hold yet.
+    case 29:
+        // Stored like the Sony records: the copies are slot 10.
+        quantity = getMyKodak8500PrinterPrefs() ? SInt16(getMyKodak8500PrinterPrefs()->slots[9].value) : SInt16(1);
+        break;
     default:
         quantity = 1;
         break;

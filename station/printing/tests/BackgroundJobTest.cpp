@@ -21,6 +21,7 @@
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintView.h"
 #include "station/printing/tests/PrintingTestSupport.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #define NELV_JOB_WRITER_EXECUTABLE (nelvTestPath("NELV_JOB_WRITER_EXECUTABLE"))
 
@@ -430,6 +431,25 @@ TEST_F(BackgroundJobTest, AKilledWriterNeverLeavesAPartialJobUnderAFinalName) {
     EXPECT_GT(named, 0u); // the writer got as far as naming jobs
 }
 
+// What the page loop shows in the progress window.
+class RecordingProgress : public TMyProgressIndicator {
+public:
+    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+        events.push_back("start " + std::to_string(max) + " " + std::to_string(windowID) + " " + title.ToString());
+    }
+    bool Continue(long count) override {
+        advanced += count;
+        return false;
+    }
+    void Stop() override { events.push_back("stop"); }
+    void SetStatus(const CStr255_AC& text) override {
+        if (events.empty() || events.back() != text.ToString())
+            events.push_back(text.ToString());
+    }
+    std::vector<std::string> events;
+    long advanced = 0;
+};
+
 // The page loop: an "all images" canvas of 4 frames over 10 pictures with the multi-page option writes 3 jobs,
 // numbered by the job counter, the third one's last two frames naming "No File"; the processor is started.
 TEST_F(BackgroundJobTest, PageLoopWritesOneJobPerPage) {
@@ -471,7 +491,20 @@ TEST_F(BackgroundJobTest, PageLoopWritesOneJobPerPage) {
     std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(1, &canvas));
     tJobContext context;
     context.header = settingsHeader(false);
+    RecordingProgress progress;
+    TMyProgressIndicator* kept = gProgressIndicator;
+    gProgressIndicator = &progress;
     EXPECT_EQ(handler->CreateJobFile4BackgroundPrinting(5, false, true, pictures(10), context), noErr);
+    gProgressIndicator = kept;
+    // One window for the three pages: each object written, each picture's copy announced, closed at the end.
+    std::vector<std::string> expected{"start 4 9002 Preparing For Background Printing"};
+    for (int picture = 0; picture < 10; ++picture) {
+        expected.push_back("Writing Object");
+        expected.push_back("Copying Image");
+    }
+    expected.insert(expected.end(), {"Writing Object", "stop"}); // the third page's last frame has no picture
+    EXPECT_EQ(progress.events, expected);
+    EXPECT_EQ(progress.advanced, 12);
     const std::vector<std::string> jobs = listing("PRINT JOBS FOLDER \xC6\x92");
     ASSERT_EQ(jobs,
               (std::vector<std::string>{"001_IMG_0004.JPG_Sheet", "002_IMG_0008.JPG_Sheet", "003_IMG_0010.JPG_Sheet"}));
