@@ -8,6 +8,10 @@
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/MitsubishiPrinterPrefs.h"
@@ -25,6 +29,8 @@
 #include "station/printing/TPrintView.h"
 #include "widgets/TMyProgressIndicator.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -34,6 +40,10 @@ constexpr SInt16 kTemplateMessages = 4600;
 constexpr SInt16 kTemplateMissingItem = 3;
 constexpr SInt16 kNotEnoughMarkedAlert = 1002;
 constexpr SInt16 kBackgroundProgressWindow = 9002;
+constexpr SInt16 kQuantityWindow = 1028;
+constexpr IDType kQuantityField = FOUR_CHAR_CODE("numb");
+constexpr IDType kQuantityCancel = FOUR_CHAR_CODE("canc");
+constexpr SInt16 kSystemPrinterKind = 8;
 
 // The current colour record of a Sony kind: the UP-DR150 and UP-DR200 records are globals of their own.
 myUpdColorAdjustInfo2* sonyRecord(tPrinterType kind) {
@@ -408,6 +418,32 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
     return result;
 }
 
+bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity) {
+    if (printerType != kSystemPrinterKind) {
+        TWindow* window = gViewServer ? gViewServer->NewTemplateWindow(kQuantityWindow, nullptr) : nullptr;
+        if (window == nullptr)
+            return false;
+        auto* number = dynamic_cast<TNumberText*>(window->FindSubView(kQuantityField));
+        // The operator types the number straight away: the field is the target, its text selected.
+        if (number) {
+            number->SetTarget();
+            number->SetSelection(0, 255, false);
+        }
+        const IDType dismisser = window->PoseModally();
+        if (dismisser == kQuantityCancel) {
+            window->Close();
+            return false;
+        }
+        if (number)
+            quantity = SInt16(std::max(1L, std::min(number->GetValue(), long(SHRT_MAX))));
+        window->Close();
+    }
+    if (gApplication)
+        if (TWindow* front = gApplication->GetFrontWindow())
+            front->Update();
+    return true;
+}
+
 bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity) {
     auto sony = [](tPrinterType kind) {
         const myUpdColorAdjustInfo2* record = sonyRecord(kind);
@@ -463,6 +499,9 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         SInt16 quantity = 1;
         GetPrintQuantityFromPrefs(kind, quantity);
         return quantity;
+    };
+    calls.promptForQuantity = [](tPrinterType kind, SInt16& quantity) {
+        return DoPromptForPrintQuantity(kind, quantity);
     };
     calls.canMakePrintHandler = [](const tCanvasPrintJob& job) {
         TNelvPrintHandler* handler = CreatePrintHandler(job.kind, job.canvas);

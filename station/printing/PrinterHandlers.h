@@ -73,6 +73,11 @@ void DestroyPrintHandler(SInt16 printerType, TNelvPrintHandler* handler);
 // old-time colour (98).
 void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas);
 
+// Asks for the number of prints in window 1028 (none for the system printer, kind 8): false, the quantity
+// unchanged, when the operator cancels; otherwise the number typed (below 1 becomes 1), then the front window is
+// redrawn.
+bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity);
+
 // The copies the printer panel of the kind stores (1 for kinds without one); always true.
 bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
 
@@ -80,5 +85,5 @@ bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
 FSSpec CanvasTemplateFile(const tNewCanvasSizesVersion14& canvas);
 
 // Fills the dispatcher's printer-handler slots: canMakePrintHandler, writeBackgroundJob, printInForeground,
-// copyOriginals (the print-to-file order files) and quantityFromPrefs.
+// copyOriginals (the print-to-file order files), quantityFromPrefs and promptForQuantity.
 void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls);
