@@ -1,5 +1,7 @@
 #include "station/printing/PrinterHandlers.h"
 
+#include "foundation/ColorProfiles.h"
+#include "foundation/FileLookup.h"
 #include "foundation/GrayScale.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
@@ -15,13 +17,16 @@
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/MitsubishiPrinterPrefs.h"
+#include "prefs/OutputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "station/input/ImageFileOutput.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/JobHeaderSettings.h"
+#include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
@@ -341,6 +346,28 @@ SInt16 TNelvPrintHandler::DoPrint(GWorldPtr page, bool) {
     status("Print job completed\xC9");
     // The base handler has no printer of its own: nothing was printed, whatever the status said.
     return kNoPrinterOutput;
+}
+
+bool TNelvPrintHandler::PrintToFile(GWorldPtr page, const CFSSpec_AC& file) {
+    if (!page)
+        return false;
+    bool saved = false;
+    try {
+        matchInputAndOutput(page);
+        if (gProgressIndicator)
+            gProgressIndicator->SetStatus(CStr255_AC("Saving File\xC9"));
+        FSSpec spec = file;
+        // The file made above is the one written: it is replaced, not given a " copy" name.
+        saved = GetValidFileFSSpec(CStr255_AC(ConstStr255Param(file.name)), spec, true, true) == noErr &&
+                NewSaveOffscreenToFile(getCurrentSaveAsType(), page, CFSSpec_AC(spec), true);
+    } catch (...) {
+        myDisposeGWorld(page, false);
+        throw;
+    }
+    myDisposeGWorld(page, false);
+    if (saved)
+        addToPrintCount(1, kCountSavedToFile, getMyPrinterType(), getCurrentCanvasNumber());
+    return saved;
 }
 
 OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
