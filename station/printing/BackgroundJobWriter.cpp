@@ -2,6 +2,9 @@
 
 #include "foundation/FileCopying.h"
 #include "foundation/Messages.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/ResourceHandles.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/ChromaKeySettingsRecord.h"
@@ -22,6 +25,8 @@
 #include <optional>
 
 namespace {
+
+constexpr UInt16 kSystemPrinterJobKind = 8;
 
 std::string pascalText(ConstStr255Param text) {
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
@@ -67,7 +72,51 @@ void fillPageFields(TPrintView& view, tJobHeader& header) {
     header.jobInfo = MakeJobInfo(mode == 1, number, total);
 }
 
+// Stores the print record in the job file's resource fork. A failure is reported and the job goes on without
+// it, as a job whose record could not be saved.
+void storePrintRecord(const FSSpec& job, const std::vector<UInt8>& record) {
+    const SInt16 saved = CurResFile();
+    FSpCreateResFile(&job, kJobFileCreator, kJobFileType, smSystemScript);
+    const SInt16 ref = FSpOpenResFile(&job, fsRdWrPerm);
+    bool stored = false;
+    if (ref != -1) {
+        Handle handle = nullptr;
+        if (PtrToHand(record.data(), &handle, long(record.size())) == noErr) {
+            static const unsigned char kName[] = "\x08PrintRec";
+            AddResource(handle, kPrintRecordType, kPrintRecordID, kName);
+            stored = ResError() == noErr;
+            if (!stored)
+                DisposeHandle(handle);
+        }
+        if (stored) {
+            UpdateResFile(ref);
+            stored = ResError() == noErr;
+        }
+        CloseResFile(ref);
+    }
+    if (saved != -1 && saved != ref)
+        UseResFile(saved);
+    if (!stored)
+        DisplayNormalMessage("Could Not Save Print Info Record to Job File\xC9");
+}
+
 } // namespace
+
+std::vector<UInt8> ReadSavedPrintRecord(const FSSpec& file) {
+    std::vector<UInt8> record;
+    const SInt16 saved = CurResFile();
+    const SInt16 ref = FSpOpenResFile(&file, fsRdPerm);
+    if (ref == -1)
+        return record;
+    if (Handle handle = Get1Resource(kPrintRecordType, kPrintRecordID); handle != nullptr && *handle != nullptr) {
+        const auto* bytes = reinterpret_cast<const UInt8*>(*handle);
+        record.assign(bytes, bytes + GetHandleSize(handle));
+    }
+    CloseResFile(ref);
+    if (saved != -1 && saved != ref)
+        UseResFile(saved);
+    return record;
+}
 
 OSErr CopyImageForJob(const FSSpec& source, SInt16 vRefNum, SInt32 imagesDirID, FSSpec* copy) {
     const std::optional<std::filesystem::path> from = files::SpecPath(source);
@@ -222,6 +271,10 @@ tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 fi
         written.result = err;
         return written;
     }
+
+    // The system print dialog's settings travel in the resource fork (its sidecar), named with the data file.
+    if (context.header.printerKind == kSystemPrinterJobKind && !context.printRecord.empty())
+        storePrintRecord(temp, context.printRecord);
 
     if (copyFailed) {
         // Parked where the processor never reads; its image copies stay in the images folder.

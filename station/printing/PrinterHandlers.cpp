@@ -19,6 +19,7 @@
 #include "prefs/MitsubishiPrinterPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
+#include "prefs/PreferenceDocument.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SonyPrinterPrefs.h"
@@ -400,6 +401,13 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
     SInt16 quantity = 1;
     getPrintImageInfoDoPrintQuantity(&quantity);
     context.header.quantity = UInt16(quantity);
+    // FIXME: the preview window's system-print handler (its current print record) is not built; a kind-8 job
+    // takes the record saved in the preference file, as without a preview window.
+    if (fPrinterType == kSystemPrinterKind && context.printRecord.empty()) {
+        FSSpec preferences{};
+        if (GetPreferenceFile(&preferences))
+            context.printRecord = ReadSavedPrintRecord(preferences);
+    }
 
     OSErr result = noErr;
     bool progressStarted = false;

@@ -3,8 +3,10 @@
 
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Endian.h"
+#include "platform/carbon/MacMemory.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/files/AppleDouble.h"
+#include "platform/files/ResourceHandles.h"
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -516,6 +518,51 @@ TEST_F(BackgroundJobTest, PageLoopWritesOneJobPerPage) {
     EXPECT_EQ(launches, 1);
     ResetPrintServerLaunchCalls();
     ResetStationFolderReaders();
+}
+
+// A job for the system print dialog (kind 8) carries no colour or media bytes; the dialog's settings record is
+// resource 'PRNT' 128 "PrintRec" of the job file, named with it. Other kinds carry none.
+TEST_F(BackgroundJobTest, ASystemPrintJobCarriesThePrintRecordAsAResource) {
+    const Bytes record = {'p', 'r', 'i', 'n', 't', 0, 1, 2, 3};
+    for (UInt16 kind : {UInt16(8), UInt16(1)}) {
+        SCOPED_TRACE(kind);
+        tNewCanvasSizesVersion14 canvas = canvasNamed(kind == 8 ? "Letter" : "4x6", 1);
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        view.SetImageSource(pictures(1));
+        view.AddObject(frameAt(0, 0, 10, 10));
+        fContext.header = settingsHeader(false);
+        fContext.header.printerKind = kind;
+        fContext.header.colorCorrection.assign(size_t(JobRecordSizesForKind(kind).colorCorrection), 0xA1);
+        fContext.printRecord = record;
+        tJobWritten written = WriteBackgroundJob(view, fContext, 1);
+        ASSERT_EQ(written.result, noErr);
+        const std::string bytes = filetest::readFile(*files::SpecPath(written.job));
+        tJobFileSummary summary;
+        ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
+                  kJobFileRead);
+        EXPECT_EQ(summary.printerKind, kind);
+        const SInt16 ref = FSpOpenResFile(&written.job, fsRdPerm);
+        if (kind != 8) {
+            EXPECT_EQ(ref, -1) << "no resource fork";
+            continue;
+        }
+        ASSERT_NE(ref, -1);
+        Handle stored = Get1Resource(kPrintRecordType, kPrintRecordID);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(Bytes(reinterpret_cast<const UInt8*>(*stored),
+                        reinterpret_cast<const UInt8*>(*stored) + GetHandleSize(stored)),
+                  record);
+        SInt16 id = 0;
+        ResType type = 0;
+        Str255 name{};
+        GetResInfo(stored, &id, &type, name);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "PrintRec");
+        CloseResFile(ref);
+        // The same record read back as the handler reads the one saved in the preference file.
+        EXPECT_EQ(ReadSavedPrintRecord(written.job), record);
+    }
+    EXPECT_TRUE(ReadSavedPrintRecord(specIn(spool() / "Pictures", name(1))).empty());
 }
 
 // Pages of nodes: a node's entry carries the entries of its own layout, its frames naming the copy of the node's
