@@ -2,15 +2,20 @@
 
 #include "foundation/FileCopying.h"
 #include "foundation/Messages.h"
+#include "platform/carbon/MacMemory.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/ResourceHandles.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/printing/JobFileNames.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintView.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <chrono>
 #include <cstring>
@@ -20,6 +25,8 @@
 #include <optional>
 
 namespace {
+
+constexpr UInt16 kSystemPrinterJobKind = 8;
 
 std::string pascalText(ConstStr255Param text) {
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
@@ -65,7 +72,51 @@ void fillPageFields(TPrintView& view, tJobHeader& header) {
     header.jobInfo = MakeJobInfo(mode == 1, number, total);
 }
 
+// Stores the print record in the job file's resource fork. A failure is reported and the job goes on without
+// it, as a job whose record could not be saved.
+void storePrintRecord(const FSSpec& job, const std::vector<UInt8>& record) {
+    const SInt16 saved = CurResFile();
+    FSpCreateResFile(&job, kJobFileCreator, kJobFileType, smSystemScript);
+    const SInt16 ref = FSpOpenResFile(&job, fsRdWrPerm);
+    bool stored = false;
+    if (ref != -1) {
+        Handle handle = nullptr;
+        if (PtrToHand(record.data(), &handle, long(record.size())) == noErr) {
+            static const unsigned char kName[] = "\x08PrintRec";
+            AddResource(handle, kPrintRecordType, kPrintRecordID, kName);
+            stored = ResError() == noErr;
+            if (!stored)
+                DisposeHandle(handle);
+        }
+        if (stored) {
+            UpdateResFile(ref);
+            stored = ResError() == noErr;
+        }
+        CloseResFile(ref);
+    }
+    if (saved != -1 && saved != ref)
+        UseResFile(saved);
+    if (!stored)
+        DisplayNormalMessage("Could Not Save Print Info Record to Job File\xC9");
+}
+
 } // namespace
+
+std::vector<UInt8> ReadSavedPrintRecord(const FSSpec& file) {
+    std::vector<UInt8> record;
+    const SInt16 saved = CurResFile();
+    const SInt16 ref = FSpOpenResFile(&file, fsRdPerm);
+    if (ref == -1)
+        return record;
+    if (Handle handle = Get1Resource(kPrintRecordType, kPrintRecordID); handle != nullptr && *handle != nullptr) {
+        const auto* bytes = reinterpret_cast<const UInt8*>(*handle);
+        record.assign(bytes, bytes + GetHandleSize(handle));
+    }
+    CloseResFile(ref);
+    if (saved != -1 && saved != ref)
+        UseResFile(saved);
+    return record;
+}
 
 OSErr CopyImageForJob(const FSSpec& source, SInt16 vRefNum, SInt32 imagesDirID, FSSpec* copy) {
     const std::optional<std::filesystem::path> from = files::SpecPath(source);
@@ -108,15 +159,28 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
     const CList_AC& objects = view.Objects();
     WriteJobObjectCount(&stream, UInt32(objects.GetSize()));
     std::map<SInt16, FSSpec> copies; // each input image once per job
+    auto progress = [](const char* text) {
+        if (gProgressIndicator)
+            gProgressIndicator->SetStatus(CStr255_AC(text));
+    };
     for (ArrayIndex_AC i = 1; i <= objects.GetSize() && !*copyFailed; ++i) {
         auto* object = static_cast<TLayoutObject*>(objects.At(i));
+        progress("Writing Object");
+        if (gProgressIndicator)
+            gProgressIndicator->Continue(1);
         if (object->fType == kImageObjectType || object->fType == kNodeObjectType) {
-            const SInt16 image = view.GetNextImageFile();
+            SInt16 image = view.GetNextImageFile();
+            auto* node = object->fType == kNodeObjectType ? static_cast<TNodeViewObject*>(object) : nullptr;
+            // A node of a marked-image group shows the group's picture of this page, whatever came before it.
+            if (node != nullptr && view.PrintMode() == 2 && node->fImageNumber != 0)
+                image = view.NthMarkedImage(
+                    SInt16(view.SpecialCountImageObjects() * (view.fPageIndex - 1) + node->fImageNumber));
             FSSpec file{};
             setPascal(file.name, sizeof file.name, "No File");
             if (image >= 1) {
                 auto found = copies.find(image);
                 if (found == copies.end()) {
+                    progress("Copying Image");
                     FSSpec copy{};
                     if (!copyImage(image, copy)) {
                         *copyFailed = true; // the count already written stays as it is
@@ -141,10 +205,9 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
                     WriteChromaKeySettingsStream(&stream, *settings);
                 }
             } else {
-                // FIXME: the node object and the objects of its own layout are not built in the layout library;
-                // a node is written with an empty own list, as a node without an input image.
-                object->WriteToNew(&stream);
-                WriteJobObjectCount(&stream, 0);
+                // The node's entry, then the objects of its own layout with its frames naming the picture's copy
+                // (an empty list without a picture).
+                node->FindImageInNodeAndSetFSSpec(file, &stream, image, false);
             }
             continue;
         }
@@ -208,6 +271,10 @@ tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 fi
         written.result = err;
         return written;
     }
+
+    // The system print dialog's settings travel in the resource fork (its sidecar), named with the data file.
+    if (context.header.printerKind == kSystemPrinterJobKind && !context.printRecord.empty())
+        storePrintRecord(temp, context.printRecord);
 
     if (copyFailed) {
         // Parked where the processor never reads; its image copies stay in the images folder.

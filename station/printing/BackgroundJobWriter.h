@@ -31,6 +31,9 @@ struct tJobContext {
     // Told the source of each image copied; answers the current path for the trailer (the input handler's).
     std::function<std::string(const FSSpec& source)> imageCopied;
     std::vector<UInt8> customerBuffer;
+    // The system printer's settings record of a kind-8 job, stored as resource 'PRNT' 128 "PrintRec" of the job
+    // file; empty: none (the processor prints with the printer's defaults).
+    std::vector<UInt8> printRecord;
     bool priority = false;
     std::function<double()> now; // seconds since 1970; the system clock when empty
 };
@@ -55,6 +58,12 @@ tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 fi
 std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt16 firstImage,
                                    const std::function<bool(SInt16 image, FSSpec& copy)>& copyImage,
                                    std::string* lastPictureName, bool* copyFailed);
+
+constexpr ResType kPrintRecordType = FOUR_CHAR_CODE("PRNT");
+constexpr SInt16 kPrintRecordID = 128;
+// The saved print record ('PRNT' 128) of a resource file, such as the preference file; empty when the file does
+// not open or holds none.
+std::vector<UInt8> ReadSavedPrintRecord(const FSSpec& file);
 
 // Copies an input image into the images folder under its own name, or a " copy" name when that is taken; a
 // taken name is never overwritten, and when no free name is left the copy fails (dupFNErr).

@@ -236,27 +236,35 @@ private:
     size_t fPos = 0;
 };
 
-bool readObjects(Cursor& c, int depth, tJobFileSummary* top, UInt32* countOut);
+// Where the entries of a list are told: the page's own list (top level), the frames of its nodes, or nowhere.
+struct tListSummary {
+    tJobFileSummary* summary = nullptr;
+    bool inNode = false;
+};
 
-bool readEntry(Cursor& c, int depth, tJobFileSummary* top) {
+bool readObjects(Cursor& c, int depth, tListSummary into, UInt32* countOut);
+
+bool readEntry(Cursor& c, int depth, tListSummary into) {
     const UInt8* id = c.take(kClassIDSize);
     UInt32 size;
     if (!id || !c.u32(size) || size > c.left())
         return false;
     const OSType type = LoadUInt32BE(id + 4);
     const UInt8* record = c.take(size);
-    if (top)
+    tJobFileSummary* top = into.summary;
+    if (top && !into.inNode)
         top->objectTypes.push_back(type);
     if (type == kNodeObjectType) {
         UInt32 inner;
-        return readObjects(c, depth + 1, nullptr, &inner);
+        return readObjects(c, depth + 1, {top, true}, &inner);
     }
     if (type == kImageObjectType) {
         if (size < size_t(kImageCompositeOffset + 1))
             return false;
         if (top) {
             const UInt8 n = std::min<UInt8>(record[kImageFileNameOffset], 63);
-            top->imageNames.emplace_back(reinterpret_cast<const char*>(record + kImageFileNameOffset + 1), n);
+            (into.inNode ? top->nodeImageNames : top->imageNames)
+                .emplace_back(reinterpret_cast<const char*>(record + kImageFileNameOffset + 1), n);
         }
         if (record[kImageCompositeOffset] != 0)
             return c.skip(kChromaKeySettingsStreamSize);
@@ -264,7 +272,7 @@ bool readEntry(Cursor& c, int depth, tJobFileSummary* top) {
     return true;
 }
 
-bool readObjects(Cursor& c, int depth, tJobFileSummary* top, UInt32* countOut) {
+bool readObjects(Cursor& c, int depth, tListSummary into, UInt32* countOut) {
     if (depth > kMaxNodeDepth)
         return false;
     UInt32 count;
@@ -272,7 +280,7 @@ bool readObjects(Cursor& c, int depth, tJobFileSummary* top, UInt32* countOut) {
         return false;
     *countOut = count;
     for (UInt32 i = 0; i < count; ++i)
-        if (!readEntry(c, depth, top))
+        if (!readEntry(c, depth, into))
             return false;
     return true;
 }
@@ -309,11 +317,10 @@ SInt16 ReadJobFileLayout(const UInt8* bytes, size_t size, tJobFileSummary* out) 
         return kJobFileMalformed;
     if (subJob == 1) {
         summary.hasSubJob = true;
-        if (!c.skip(4 + 4 + 1 + 2 + 2) || !readObjects(c, 0, nullptr, &summary.subJobObjects) ||
-            summary.subJobObjects == 0)
+        if (!c.skip(4 + 4 + 1 + 2 + 2) || !readObjects(c, 0, {}, &summary.subJobObjects) || summary.subJobObjects == 0)
             return kJobFileMalformed;
     }
-    if (!readObjects(c, 0, &summary, &summary.pageObjects) || c.left() != size_t(kJobTrailerSize))
+    if (!readObjects(c, 0, {&summary, false}, &summary.pageObjects) || c.left() != size_t(kJobTrailerSize))
         return kJobFileMalformed;
     const UInt8* path = c.take(kCurrentPathSize);
     summary.currentPath.assign(reinterpret_cast<const char*>(path),

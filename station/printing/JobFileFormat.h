@@ -114,8 +114,9 @@ struct tJobFileSummary {
     bool hasSubJob = false;
     UInt32 subJobObjects = 0;
     UInt32 pageObjects = 0;
-    std::vector<OSType> objectTypes;     // the page's objects, top level
-    std::vector<std::string> imageNames; // the file names of the page's image frames
+    std::vector<OSType> objectTypes;         // the page's objects, top level
+    std::vector<std::string> imageNames;     // the file names of the page's image frames
+    std::vector<std::string> nodeImageNames; // the file names of the frames inside the page's nodes, in order
     std::string currentPath;
 };
 

@@ -1,5 +1,7 @@
 #include "station/printing/PrinterHandlers.h"
 
+#include "foundation/ColorProfiles.h"
+#include "foundation/FileLookup.h"
 #include "foundation/GrayScale.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
@@ -8,14 +10,24 @@
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/MitsubishiPrinterPrefs.h"
+#include "prefs/OutputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
+#include "prefs/PreferenceDocument.h"
+#include "prefs/PrintingPrefs.h"
+#include "prefs/SettingsRecords.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "station/input/ImageFileOutput.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/JobHeaderSettings.h"
+#include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
@@ -23,6 +35,8 @@
 #include "station/printing/TPrintView.h"
 #include "widgets/TMyProgressIndicator.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -31,16 +45,65 @@ namespace {
 constexpr SInt16 kTemplateMessages = 4600;
 constexpr SInt16 kTemplateMissingItem = 3;
 constexpr SInt16 kNotEnoughMarkedAlert = 1002;
+constexpr SInt16 kBackgroundProgressWindow = 9002;
+constexpr SInt16 kQuantityWindow = 1028;
+constexpr IDType kQuantityField = FOUR_CHAR_CODE("numb");
+constexpr IDType kQuantityCancel = FOUR_CHAR_CODE("canc");
+constexpr SInt16 kSystemPrinterKind = 8;
+
+// The current colour record of a Sony kind: the UP-DR150 and UP-DR200 records are globals of their own.
+myUpdColorAdjustInfo2* sonyRecord(tPrinterType kind) {
+    switch (kind) {
+    case 9:
+        return &gCurUpdR150ColorAdjSettings;
+    case 42:
+        return &gCurUpdR200ColorAdjSettings;
+    default:
+        return getMyUpdColorAdjustInfoPtr(kind);
+    }
+}
+
+// Where a model's print settings take their colour record from.
+enum class tSettingsSource { base, sony, kodak, fuji };
 
 // A model: its family and characteristics id. The family's settings come first, as each model's own
 // initialisation runs its family's before setting its id.
 class TModelPrintHandler : public TNelvPrintHandler {
 public:
-    TModelPrintHandler(const char* name, SInt16 family, SInt16 characteristics)
-        : fName(name), fModelFamily(family), fModelCharacteristics(characteristics) {}
+    TModelPrintHandler(const char* name, SInt16 family, SInt16 characteristics, tSettingsSource source,
+                       tPrinterType recordKind)
+        : fName(name), fModelFamily(family), fModelCharacteristics(characteristics), fSource(source),
+          fRecordKind(recordKind) {}
     void InitializePrinterSettings() override {
         fFamily = fModelFamily;
         fCharacteristics = fModelCharacteristics;
+    }
+    // The colour settings in use and the model's colour record, over what the base fills.
+    tPrintSettings* GetPrintSettings() override {
+        tPrintSettings* settings = TNelvPrintHandler::GetPrintSettings();
+        switch (fSource) {
+        case tSettingsSource::base:
+            break;
+        case tSettingsSource::sony:
+            if (myUpdColorAdjustInfo2* record = sonyRecord(fRecordKind)) {
+                settings->colorSettingsInUse = UInt8(record->useSettings);
+                settings->colorAdjustRecord = record;
+                gCurrentPrintImageInfo.laminate = record->laminationType != 0 ? 1 : 0;
+                gCurrentPrintImageInfo.laminationType = record->laminationType;
+            }
+            break;
+        case tSettingsSource::kodak:
+            settings->colorSettingsInUse = 1;
+            gCurrentPrintImageInfo.laminate = getMyKodakPrinterPrefs()->laminate != 0 ? 1 : 0;
+            break;
+        case tSettingsSource::fuji:
+            if (myFujiColorAdjustInfo* record = getMyFujiPrinterPrefs(fRecordKind)) {
+                settings->colorSettingsInUse = UInt8(record->useSettings);
+                settings->colorAdjustRecord = record;
+            }
+            break;
+        }
+        return settings;
     }
     // Fuji handlers hand the record back; Sony handlers take its values (the Sony colour globals are the
     // printer panel's, which keeps them itself here).
@@ -52,6 +115,8 @@ public:
 private:
     SInt16 fModelFamily;
     SInt16 fModelCharacteristics;
+    tSettingsSource fSource;
+    tPrinterType fRecordKind;
 };
 
 struct tHandlerKind {
@@ -60,6 +125,8 @@ struct tHandlerKind {
     SInt16 characteristics;
     // The classes with outputs of their own are made by their own maker; the models are table entries.
     TNelvPrintHandler* (*make)() = nullptr;
+    tSettingsSource settings = tSettingsSource::base;
+    tPrinterType recordKind = 0; // the kind whose colour record the settings point at
 };
 
 TNelvPrintHandler* makePrintToFileHandler() {
@@ -72,10 +139,10 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
     *silent = false;
     switch (kind) {
     case 1:
-        *out = {"TSony8800PrintHandler", kSonyFamily, 1};
+        *out = {"TSony8800PrintHandler", kSonyFamily, 1, nullptr, tSettingsSource::sony, 1};
         return true;
     case 2:
-        *out = {"TSony5500PrintHandler", kSonyFamily, 2};
+        *out = {"TSony5500PrintHandler", kSonyFamily, 2, nullptr, tSettingsSource::sony, 2};
         return true;
     case 3:
         *out = {"TSony1500PrintHandler", kSonyFamily, 3};
@@ -84,30 +151,30 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
         *out = {"TFloppyPrintHandler", 0, 0};
         return true;
     case 5:
-        *out = {"TKodakXLS8600PrintHandler", kKodakFamily, 10};
+        *out = {"TKodakXLS8600PrintHandler", kKodakFamily, 10, nullptr, tSettingsSource::kodak};
         return true;
     case 6:
-        *out = {"TKodakDS8650PrintHandler", kKodakFamily, 11};
+        *out = {"TKodakDS8650PrintHandler", kKodakFamily, 11, nullptr, tSettingsSource::kodak};
         return true;
     case 7:
-        *out = {"TKodakDS8657PrintHandler", kKodakFamily, 12};
+        *out = {"TKodakDS8657PrintHandler", kKodakFamily, 12, nullptr, tSettingsSource::kodak};
         return true;
     case 8:
         *out = {"TChooserPrintHandler", 0, kSystemPrintingCharacteristics};
         return true;
     case 9:
     case 42:
-        *out = {"TSonyDR150PrintHandler", kSonyFamily, 24};
+        *out = {"TSonyDR150PrintHandler", kSonyFamily, 24, nullptr, tSettingsSource::sony, 9};
         return true;
     case 10:
-        *out = {"TSony8800dpi300PrintHandler", kSonyFamily, 1};
+        *out = {"TSony8800dpi300PrintHandler", kSonyFamily, 1, nullptr, tSettingsSource::sony, 1};
         return true;
     case 12:
-        *out = {"TFuji3000PrintHandler", kFujiFamily, 20};
+        *out = {"TFuji3000PrintHandler", kFujiFamily, 20, nullptr, tSettingsSource::fuji, 12};
         return true;
     case 13:
     case 20:
-        *out = {"TFuji4000PrintHandler", kFujiFamily, 21};
+        *out = {"TFuji4000PrintHandler", kFujiFamily, 21, nullptr, tSettingsSource::fuji, 13};
         return true;
     case 17:
     case 25:
@@ -117,13 +184,13 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
         *out = {"TPrintToFileHandler", 0, 0, makePrintToFileHandler};
         return true;
     case 18:
-        *out = {"TSonyD50PrintHandler", kSonyFamily, 8};
+        *out = {"TSonyD50PrintHandler", kSonyFamily, 8, nullptr, tSettingsSource::sony, 18};
         return true;
     case 19:
         *silent = true;
         return false;
     case 21:
-        *out = {"TSonyDR100PrintHandler", kSonyFamily, 24};
+        *out = {"TSonyDR100PrintHandler", kSonyFamily, 24, nullptr, tSettingsSource::sony, 21};
         return true;
     case 22:
         *out = {"TCDPrintHandler", 0, 0};
@@ -148,7 +215,15 @@ bool fileExists(const FSSpec& spec) {
 } // namespace
 
 tPrintSettings* TNelvPrintHandler::GetPrintSettings() {
-    return getMyPrintSettings();
+    tPrintSettings* settings = getMyPrintSettings();
+    settings->checkMediaType = UInt8(getMyPrintingPrefs()->printerDataFlag != 0 ? 1 : 0);
+    settings->colorSettingsInUse = 0;
+    settings->colorAdjustRecord = nullptr;
+    if (fCanvas) {
+        setPrintImageInfoSetTrueFalse(&gCurrentPrintImageInfo.mirror, fCanvas->mirror);
+        setPrintImageInfoSetTrueFalse(&gCurrentPrintImageInfo.printAsGrey, fCanvas->color == 0 ? 1 : 0);
+    }
+    return settings;
 }
 
 const char* PrintHandlerClassName(const TNelvPrintHandler* handler) {
@@ -170,7 +245,8 @@ TNelvPrintHandler* CreatePrintHandler(SInt16 printerType, const tNewCanvasSizesV
         return nullptr;
     }
     TNelvPrintHandler* handler = kind.make   ? kind.make()
-                                 : kind.name ? new TModelPrintHandler(kind.name, kind.family, kind.characteristics)
+                                 : kind.name ? new TModelPrintHandler(kind.name, kind.family, kind.characteristics,
+                                                                      kind.settings, kind.recordKind)
                                              : new TNelvPrintHandler;
     handler->SetCanvas(canvas);
     handler->InitializePrinterSettings();
@@ -273,7 +349,29 @@ SInt16 TNelvPrintHandler::DoPrint(GWorldPtr page, bool) {
     return kNoPrinterOutput;
 }
 
-OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool,
+bool TNelvPrintHandler::PrintToFile(GWorldPtr page, const CFSSpec_AC& file) {
+    if (!page)
+        return false;
+    bool saved = false;
+    try {
+        matchInputAndOutput(page);
+        if (gProgressIndicator)
+            gProgressIndicator->SetStatus(CStr255_AC("Saving File\xC9"));
+        FSSpec spec = file;
+        // The file made above is the one written: it is replaced, not given a " copy" name.
+        saved = GetValidFileFSSpec(CStr255_AC(ConstStr255Param(file.name)), spec, true, true) == noErr &&
+                NewSaveOffscreenToFile(getCurrentSaveAsType(), page, CFSSpec_AC(spec), true);
+    } catch (...) {
+        myDisposeGWorld(page, false);
+        throw;
+    }
+    myDisposeGWorld(page, false);
+    if (saved)
+        addToPrintCount(1, kCountSavedToFile, getMyPrinterType(), getCurrentCanvasNumber());
+    return saved;
+}
+
+OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
                                                           const tPageImageSource& images, tJobContext context) {
     if (!validateSpoolerFolder()) {
         DisplayNormalMessage("Could not find Printserver Folder");
@@ -303,18 +401,34 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
     SInt16 quantity = 1;
     getPrintImageInfoDoPrintQuantity(&quantity);
     context.header.quantity = UInt16(quantity);
+    // FIXME: the preview window's system-print handler (its current print record) is not built; a kind-8 job
+    // takes the record saved in the preference file, as without a preview window.
+    if (fPrinterType == kSystemPrinterKind && context.printRecord.empty()) {
+        FSSpec preferences{};
+        if (GetPreferenceFile(&preferences))
+            context.printRecord = ReadSavedPrintRecord(preferences);
+    }
 
     OSErr result = noErr;
+    bool progressStarted = false;
     try {
         TPrintView view;
         view.SetCanvas(fCanvas);
         view.SetImageSource(images);
         if (view.ReadObjects(templateFile) != 0)
             return -1;
+        if (gProgressIndicator) {
+            gProgressIndicator->Start(long(view.Objects().GetSize()), kBackgroundProgressWindow,
+                                      CStr255_AC("Preparing For Background Printing"), 0);
+            gProgressIndicator->SetStatus(CStr255_AC("Writing Object"));
+            progressStarted = true;
+        }
         if (WriteBackgroundJob(view, context, firstImage).result != noErr)
             result = -1;
         if ((mode == 2 || mode == 3) && fCanvas->page != 0) {
-            const SInt16 n = view.CountImageObjects();
+            // A page of marked-image groups places one picture per group.
+            const SInt16 n =
+                mode == 2 && view.IsSpecialMarkedLayout() ? view.SpecialCountImageObjects() : view.CountImageObjects();
             SInt16 total = 0;
             const SInt16 count = images.count ? images.count() : 0;
             for (SInt16 i = 1; i <= count; ++i)
@@ -328,16 +442,46 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
             }
         }
     } catch (const CException_AC&) {
+        if (progressStarted && gProgressIndicator)
+            gProgressIndicator->Stop();
         DisplayNormalMessage("Could not complete Printing because an error occurred");
         return -1;
     }
+    if (stopProgress && progressStarted && gProgressIndicator)
+        gProgressIndicator->Stop();
     LaunchSpoolerApp(true);
     return result;
 }
 
+bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity) {
+    if (printerType != kSystemPrinterKind) {
+        TWindow* window = gViewServer ? gViewServer->NewTemplateWindow(kQuantityWindow, nullptr) : nullptr;
+        if (window == nullptr)
+            return false;
+        auto* number = dynamic_cast<TNumberText*>(window->FindSubView(kQuantityField));
+        // The operator types the number straight away: the field is the target, its text selected.
+        if (number) {
+            number->SetTarget();
+            number->SetSelection(0, 255, false);
+        }
+        const IDType dismisser = window->PoseModally();
+        if (dismisser == kQuantityCancel) {
+            window->Close();
+            return false;
+        }
+        if (number)
+            quantity = SInt16(std::max(1L, std::min(number->GetValue(), long(SHRT_MAX))));
+        window->Close();
+    }
+    if (gApplication)
+        if (TWindow* front = gApplication->GetFrontWindow())
+            front->Update();
+    return true;
+}
+
 bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity) {
     auto sony = [](tPrinterType kind) {
-        const myUpdColorAdjustInfo2* record = getMyUpdColorAdjustInfoPtr(kind);
+        const myUpdColorAdjustInfo2* record = sonyRecord(kind);
         return record ? SInt16(record->slots[9].value) : SInt16(1);
     };
     auto mitsubishi = [](SInt16 model) {
@@ -374,7 +518,10 @@ bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity) {
     case 20:
         quantity = SInt16(getMyFujiPrinterPrefs(12)->slots[10].value);
         break;
-    // FIXME: kind 29 reads the Kodak 8500 printer record, which the printer settings do not hold yet.
+    case 29:
+        // Stored like the Sony records: the copies are slot 10.
+        quantity = getMyKodak8500PrinterPrefs() ? SInt16(getMyKodak8500PrinterPrefs()->slots[9].value) : SInt16(1);
+        break;
     default:
         quantity = 1;
         break;
@@ -387,6 +534,9 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         SInt16 quantity = 1;
         GetPrintQuantityFromPrefs(kind, quantity);
         return quantity;
+    };
+    calls.promptForQuantity = [](tPrinterType kind, SInt16& quantity) {
+        return DoPromptForPrintQuantity(kind, quantity);
     };
     calls.canMakePrintHandler = [](const tCanvasPrintJob& job) {
         TNelvPrintHandler* handler = CreatePrintHandler(job.kind, job.canvas);

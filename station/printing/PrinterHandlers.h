@@ -5,6 +5,7 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/CFSSpec_AC.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/PrinterKinds.h"
 #include "station/printing/BackgroundJobWriter.h"
@@ -44,6 +45,11 @@ public:
     bool GetSaveToFile() const { return fSaveToFile; }
     SInt16 GetCharacteristics() const { return fCharacteristics; }
     SInt16 GetFamily() const { return fFamily; }
+    // Saves a composed page as the file (its name made valid, the file created) with the current save-as type,
+    // colour-matched for the printer when the colour settings ask, disposes the page and counts one page saved to
+    // a file. False when the file could not be made or written (then nothing is counted); an exception disposes
+    // the page and passes on.
+    bool PrintToFile(GWorldPtr page, const CFSSpec_AC& file);
     // In print mode 2, fewer marked images than the canvas's minimum: a beep, alert 1002, false.
     bool MarkedEnoughImages(const tPageImageSource& images) const;
 
@@ -73,6 +79,11 @@ void DestroyPrintHandler(SInt16 printerType, TNelvPrintHandler* handler);
 // old-time colour (98).
 void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas);
 
+// Asks for the number of prints in window 1028 (none for the system printer, kind 8): false, the quantity
+// unchanged, when the operator cancels; otherwise the number typed (below 1 becomes 1), then the front window is
+// redrawn.
+bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity);
+
 // The copies the printer panel of the kind stores (1 for kinds without one); always true.
 bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
 
@@ -80,5 +91,5 @@ bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
 FSSpec CanvasTemplateFile(const tNewCanvasSizesVersion14& canvas);
 
 // Fills the dispatcher's printer-handler slots: canMakePrintHandler, writeBackgroundJob, printInForeground,
-// copyOriginals (the print-to-file order files) and quantityFromPrefs.
+// copyOriginals (the print-to-file order files), quantityFromPrefs and promptForQuantity.
 void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls);

@@ -12,8 +12,11 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
+#include "station/layout/TNodeViewObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 tPageImageSource InputHandlerImageSource() {
@@ -185,15 +188,47 @@ SInt16 TPrintView::CountImageObjects() const {
     return count;
 }
 
-// FIXME: the node object (its image-number group) is not built in the layout library yet; a page's nodes count
-// as image frames above, and no layout is a special marked layout until nodes carry their groups.
+namespace {
+// The image-number groups of the page's nodes in list order (0 for a node outside any group).
+std::vector<SInt16> nodeGroups(const CList_AC& objects) {
+    std::vector<SInt16> groups;
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+        auto* object = static_cast<TLayoutObject*>(objects.At(i));
+        if (object->fType == kNodeObjectType)
+            groups.push_back(static_cast<TNodeViewObject*>(object)->fImageNumber);
+    }
+    return groups;
+}
+} // namespace
+
 bool TPrintView::IsSpecialMarkedLayout() const {
-    return false;
+    const std::vector<SInt16> groups = nodeGroups(fObjects);
+    return std::any_of(groups.begin(), groups.end(), [](SInt16 g) { return g != 0; });
 }
+
 SInt16 TPrintView::SpecialCountImageObjects() const {
-    return 0;
+    SInt16 count = 0, previous = 0;
+    for (SInt16 group : nodeGroups(fObjects)) {
+        if (group != previous)
+            ++count;
+        previous = group;
+    }
+    return count;
 }
+
 SInt16 TPrintView::GetNumberOfDifferentMarkedImageNumberNodes() const {
+    std::set<SInt16> distinct;
+    for (SInt16 group : nodeGroups(fObjects))
+        if (group != 0)
+            distinct.insert(group);
+    return SInt16(distinct.size());
+}
+
+SInt16 TPrintView::NthMarkedImage(SInt16 n) const {
+    const SInt16 count = images();
+    for (SInt16 i = 1; n >= 1 && i <= count; ++i)
+        if (fSource.isMarked && fSource.isMarked(i) && --n == 0)
+            return i;
     return 0;
 }
 

@@ -62,6 +62,8 @@ public:
     SInt16 GetNumberOfDifferentMarkedImageNumberNodes() const;
     SInt16 GetTotalNumberOfPages() const;
     SInt16 GetTotalNumberOfPagesNew() const;
+    // The n-th marked image of the input list; 0 when fewer are marked.
+    SInt16 NthMarkedImage(SInt16 n) const;
 
     // Composes the page at the resolution from the first image on: a white page of round(resolution × inches)
     // pixels, each object drawn in list order; an image frame without an image ends the composition. Null when the

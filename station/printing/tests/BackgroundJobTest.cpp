@@ -3,14 +3,17 @@
 
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Endian.h"
+#include "platform/carbon/MacMemory.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/files/AppleDouble.h"
+#include "platform/files/ResourceHandles.h"
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/JobFileNames.h"
@@ -20,6 +23,7 @@
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintView.h"
 #include "station/printing/tests/PrintingTestSupport.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #define NELV_JOB_WRITER_EXECUTABLE (nelvTestPath("NELV_JOB_WRITER_EXECUTABLE"))
 
@@ -429,6 +433,25 @@ TEST_F(BackgroundJobTest, AKilledWriterNeverLeavesAPartialJobUnderAFinalName) {
     EXPECT_GT(named, 0u); // the writer got as far as naming jobs
 }
 
+// What the page loop shows in the progress window.
+class RecordingProgress : public TMyProgressIndicator {
+public:
+    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+        events.push_back("start " + std::to_string(max) + " " + std::to_string(windowID) + " " + title.ToString());
+    }
+    bool Continue(long count) override {
+        advanced += count;
+        return false;
+    }
+    void Stop() override { events.push_back("stop"); }
+    void SetStatus(const CStr255_AC& text) override {
+        if (events.empty() || events.back() != text.ToString())
+            events.push_back(text.ToString());
+    }
+    std::vector<std::string> events;
+    long advanced = 0;
+};
+
 // The page loop: an "all images" canvas of 4 frames over 10 pictures with the multi-page option writes 3 jobs,
 // numbered by the job counter, the third one's last two frames naming "No File"; the processor is started.
 TEST_F(BackgroundJobTest, PageLoopWritesOneJobPerPage) {
@@ -470,7 +493,20 @@ TEST_F(BackgroundJobTest, PageLoopWritesOneJobPerPage) {
     std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(1, &canvas));
     tJobContext context;
     context.header = settingsHeader(false);
+    RecordingProgress progress;
+    TMyProgressIndicator* kept = gProgressIndicator;
+    gProgressIndicator = &progress;
     EXPECT_EQ(handler->CreateJobFile4BackgroundPrinting(5, false, true, pictures(10), context), noErr);
+    gProgressIndicator = kept;
+    // One window for the three pages: each object written, each picture's copy announced, closed at the end.
+    std::vector<std::string> expected{"start 4 9002 Preparing For Background Printing"};
+    for (int picture = 0; picture < 10; ++picture) {
+        expected.push_back("Writing Object");
+        expected.push_back("Copying Image");
+    }
+    expected.insert(expected.end(), {"Writing Object", "stop"}); // the third page's last frame has no picture
+    EXPECT_EQ(progress.events, expected);
+    EXPECT_EQ(progress.advanced, 12);
     const std::vector<std::string> jobs = listing("PRINT JOBS FOLDER \xC6\x92");
     ASSERT_EQ(jobs,
               (std::vector<std::string>{"001_IMG_0004.JPG_Sheet", "002_IMG_0008.JPG_Sheet", "003_IMG_0010.JPG_Sheet"}));
@@ -482,6 +518,202 @@ TEST_F(BackgroundJobTest, PageLoopWritesOneJobPerPage) {
     EXPECT_EQ(launches, 1);
     ResetPrintServerLaunchCalls();
     ResetStationFolderReaders();
+}
+
+// A job for the system print dialog (kind 8) carries no colour or media bytes; the dialog's settings record is
+// resource 'PRNT' 128 "PrintRec" of the job file, named with it. Other kinds carry none.
+TEST_F(BackgroundJobTest, ASystemPrintJobCarriesThePrintRecordAsAResource) {
+    const Bytes record = {'p', 'r', 'i', 'n', 't', 0, 1, 2, 3};
+    for (UInt16 kind : {UInt16(8), UInt16(1)}) {
+        SCOPED_TRACE(kind);
+        tNewCanvasSizesVersion14 canvas = canvasNamed(kind == 8 ? "Letter" : "4x6", 1);
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        view.SetImageSource(pictures(1));
+        view.AddObject(frameAt(0, 0, 10, 10));
+        fContext.header = settingsHeader(false);
+        fContext.header.printerKind = kind;
+        fContext.header.colorCorrection.assign(size_t(JobRecordSizesForKind(kind).colorCorrection), 0xA1);
+        fContext.printRecord = record;
+        tJobWritten written = WriteBackgroundJob(view, fContext, 1);
+        ASSERT_EQ(written.result, noErr);
+        const std::string bytes = filetest::readFile(*files::SpecPath(written.job));
+        tJobFileSummary summary;
+        ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
+                  kJobFileRead);
+        EXPECT_EQ(summary.printerKind, kind);
+        const SInt16 ref = FSpOpenResFile(&written.job, fsRdPerm);
+        if (kind != 8) {
+            EXPECT_EQ(ref, -1) << "no resource fork";
+            continue;
+        }
+        ASSERT_NE(ref, -1);
+        Handle stored = Get1Resource(kPrintRecordType, kPrintRecordID);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(Bytes(reinterpret_cast<const UInt8*>(*stored),
+                        reinterpret_cast<const UInt8*>(*stored) + GetHandleSize(stored)),
+                  record);
+        SInt16 id = 0;
+        ResType type = 0;
+        Str255 name{};
+        GetResInfo(stored, &id, &type, name);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "PrintRec");
+        CloseResFile(ref);
+        // The same record read back as the handler reads the one saved in the preference file.
+        EXPECT_EQ(ReadSavedPrintRecord(written.job), record);
+    }
+    EXPECT_TRUE(ReadSavedPrintRecord(specIn(spool() / "Pictures", name(1))).empty());
+}
+
+// Pages of nodes: a node's entry carries the entries of its own layout, its frames naming the copy of the node's
+// picture (each picture copied once, whether a frame or a node shows it); a node without a picture carries an
+// empty list. In print mode 2 a node of an image-number group shows the group's marked picture of its page.
+class NodeJobTest : public BackgroundJobTest {
+protected:
+    void SetUp() override {
+        BackgroundJobTest::SetUp();
+        std::filesystem::create_directories(tree() / "Nodes");
+        StationFolderReaders readers;
+        readers.nodesFolder = [this] {
+            FSSpec folder{};
+            SInt16 v = 0;
+            SInt32 id = 0;
+            folderID(tree() / "Nodes", &v, &id);
+            folder.vRefNum = v;
+            folder.parID = id;
+            return folder;
+        };
+        InstallStationFolderReaders(readers);
+        // The station binds a node's frames to the job's picture through the calls its program installs.
+        NodeJobCalls calls;
+        calls.bindPicture = [](TImageObject& frame, const FSSpec& file, SInt16, bool) { frame.fImageFile = file; };
+        InstallNodeJobCalls(calls);
+        // The node: a background colour and two frames, 2 by 3 inches.
+        CList_AC objects;
+        objects.InsertLast(TBackColorObject::New(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(216))));
+        objects.InsertLast(frameAt(10, 10, 124, 100));
+        objects.InsertLast(frameAt(10, 120, 124, 80));
+        tLayoutPage page;
+        page.pageWidth = 144;
+        page.pageHeight = 216;
+        page.widthInches = 2;
+        page.heightInches = 3;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        filetest::writeFile(tree() / "Nodes" / "Wallet",
+                            std::string(stream.GetBuffer().begin(), stream.GetBuffer().end()));
+    }
+    void TearDown() override {
+        InstallNodeJobCalls({});
+        ResetStationFolderReaders();
+        BackgroundJobTest::TearDown();
+    }
+    TNodeViewObject* nodeAt(long left, SInt16 group) {
+        auto* node = new TNodeViewObject;
+        node->INodeViewObject(CLongRect_AC(LayoutFixed(left), 0, LayoutFixed(left + 144), LayoutFixed(216)),
+                              specIn(tree() / "Nodes", "Wallet"), nullptr);
+        node->fImageNumber = group;
+        return node;
+    }
+    tJobFileSummary summaryOf(const tJobWritten& written) {
+        const std::string bytes = filetest::readFile(*files::SpecPath(written.job));
+        tJobFileSummary summary;
+        EXPECT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
+                  kJobFileRead);
+        return summary;
+    }
+};
+
+TEST_F(NodeJobTest, ANodeCarriesItsLayoutWithThePicturesCopy) {
+    struct Case {
+        SInt16 printMode, firstImage;
+        std::vector<std::string> copies, frames, nodeFrames;
+        bool secondNodeEmpty;
+    } cases[] = {
+        // The selected picture everywhere: one copy for both nodes and the frame.
+        {1, 1, {"IMG_0001.JPG"}, {"IMG_0001.JPG"}, std::vector<std::string>(4, "IMG_0001.JPG"), false},
+        // All pictures from the second on: the list has ended when the second node comes.
+        {3, 2, {"IMG_0002.JPG", "IMG_0003.JPG"}, {"IMG_0003.JPG"}, {"IMG_0002.JPG", "IMG_0002.JPG"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printMode);
+        for (const std::string& n : listing("Images"))
+            std::filesystem::remove(spool() / "Images" / n);
+        tNewCanvasSizesVersion14 canvas = canvasNamed("Wallets", c.printMode);
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        view.SetImageSource(pictures(3));
+        view.fPageWidth = 432;
+        view.fPageHeight = 288;
+        view.AddObject(nodeAt(0, 0));
+        view.AddObject(frameAt(150, 10, 100, 100));
+        view.AddObject(nodeAt(288, 0));
+        fContext.header = settingsHeader(false);
+        tJobWritten written = WriteBackgroundJob(view, fContext, c.firstImage);
+        ASSERT_EQ(written.result, noErr);
+        EXPECT_EQ(listing("Images"), c.copies);
+        tJobFileSummary summary = summaryOf(written);
+        EXPECT_EQ(summary.objectTypes, (std::vector<OSType>{kNodeObjectType, kImageObjectType, kNodeObjectType}));
+        EXPECT_EQ(summary.imageNames, c.frames);
+        EXPECT_EQ(summary.nodeImageNames, c.nodeFrames);
+
+        // The bytes of each node: its record, the count of its layout's objects, their entries (the background
+        // colour first); a node without a picture has its record and an empty list.
+        const std::string bytes = filetest::readFile(*files::SpecPath(written.job));
+        const std::string node = std::string("\x00\x00\x04\x4D", 4) + "node";
+        const auto* b = reinterpret_cast<const UInt8*>(bytes.data());
+        size_t at = bytes.find(node);
+        for (bool empty : {false, c.secondNodeEmpty}) {
+            ASSERT_NE(at, std::string::npos);
+            const size_t list = at + kRecordFrameSize + LoadUInt32BE(b + at + 40);
+            EXPECT_EQ(LoadUInt32BE(b + list), empty ? 0u : 3u);
+            if (!empty) {
+                EXPECT_EQ(LoadUInt32BE(b + list + 4 + 4), UInt32(kBackColorObjectType));
+            }
+            at = bytes.find(node, at + 1);
+        }
+    }
+}
+
+TEST_F(NodeJobTest, NodesOfMarkedImageGroupsShowTheirGroupsPicture) {
+    // Marked pictures 2, 4, 5 and 7; nodes of groups 1, 1 and 2: two groups per page.
+    tNewCanvasSizesVersion14 canvas = canvasNamed("Groups", 2);
+    TPrintView view;
+    view.SetCanvas(&canvas);
+    view.SetImageSource(pictures(7, {false, true, false, true, true, false, true}));
+    view.fPageWidth = 432;
+    view.fPageHeight = 288;
+    view.AddObject(nodeAt(0, 1));
+    view.AddObject(nodeAt(144, 1));
+    view.AddObject(nodeAt(288, 2));
+    EXPECT_TRUE(view.IsSpecialMarkedLayout());
+    EXPECT_EQ(view.SpecialCountImageObjects(), 2);
+    EXPECT_EQ(view.GetNumberOfDifferentMarkedImageNumberNodes(), 2);
+    EXPECT_EQ(view.GetTotalNumberOfPagesNew(), 2);
+    struct Page {
+        SInt16 index;
+        std::vector<std::string> pictures; // per node (each node has two frames)
+    } pages[] = {{1, {"IMG_0002.JPG", "IMG_0002.JPG", "IMG_0004.JPG"}},
+                 {2, {"IMG_0005.JPG", "IMG_0005.JPG", "IMG_0007.JPG"}},
+                 {3, {"", "", ""}}}; // beyond the marked pictures: no picture, empty lists
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.index);
+        view.fPageIndex = page.index;
+        fContext.header = settingsHeader(false);
+        tJobWritten written = WriteBackgroundJob(view, fContext, 1);
+        ASSERT_EQ(written.result, noErr);
+        std::vector<std::string> expected;
+        for (const std::string& picture : page.pictures)
+            if (!picture.empty())
+                expected.insert(expected.end(), 2, picture);
+        EXPECT_EQ(summaryOf(written).nodeImageNames, expected);
+    }
+    // A page without groups counts no group pictures.
+    TPrintView plain;
+    plain.AddObject(nodeAt(0, 0));
+    EXPECT_FALSE(plain.IsSpecialMarkedLayout());
+    EXPECT_EQ(plain.SpecialCountImageObjects(), 0);
 }
 
 TEST_F(BackgroundJobTest, DispatcherSlotsAreFilled) {

@@ -8,8 +8,10 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/FolderReferences.h"
+#include "prefs/OutputPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/TPrintToFileHandler.h"
@@ -170,6 +172,33 @@ TEST_F(PrintToFileHandlerTest, NoPageNoFolderOrAFailedSaveIsAFailedPrint) {
     setPascal(getMyPrintToFilePrefs()->extension, ".png");
     EXPECT_EQ(handler()->DoPrint(page(10, 10), false), -1);
     EXPECT_EQ(messages(), Names{"An error occured while trying to save the file!"});
+}
+
+// Any handler saves a composed page as the file the operator chose, with the current save-as type, and counts one
+// page saved to a file; a file that cannot be made is a failure and nothing is counted.
+TEST_F(PrintToFileHandlerTest, TheBaseHandlerSavesAPageAsTheChosenFile) {
+    const short savedType = getCurrentSaveAsType();
+    setCurrentSaveAsType(9);
+    auto savedToFile = [] {
+        auto record = std::make_unique<tPrintQuantityInfo>();
+        return getPrintCount(record.get(), false, false) == 0 ? record->savedToFileCount : 0u;
+    };
+    const UInt32 before = savedToFile();
+    std::unique_ptr<TNelvPrintHandler> base = handler(11);
+    EXPECT_TRUE(base->PrintToFile(page(120, 80), CFSSpec_AC(specIn(output(), "Chosen.png"))));
+    EXPECT_EQ(outputFiles(), Names{"Chosen.png"});
+    EXPECT_EQ(pngSize(output() / "Chosen.png"), std::make_pair(120, 80));
+    EXPECT_EQ(savedToFile(), before + 1);
+    // The same name again replaces the file the operator chose.
+    EXPECT_TRUE(base->PrintToFile(page(60, 40), CFSSpec_AC(specIn(output(), "Chosen.png"))));
+    EXPECT_EQ(outputFiles(), Names{"Chosen.png"});
+    EXPECT_EQ(pngSize(output() / "Chosen.png"), std::make_pair(60, 40));
+    FSSpec missing = specIn(output(), "Chosen.png");
+    missing.parID = 0x7FFF0000; // a folder that does not exist
+    EXPECT_FALSE(base->PrintToFile(page(60, 40), CFSSpec_AC(missing)));
+    EXPECT_FALSE(base->PrintToFile(nullptr, CFSSpec_AC(specIn(output(), "None.png"))));
+    EXPECT_EQ(savedToFile(), before + 2);
+    setCurrentSaveAsType(savedType);
 }
 
 TEST_F(PrintToFileHandlerTest, TheOrderModeCopiesThePicturesOwnFile) {

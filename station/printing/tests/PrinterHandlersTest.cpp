@@ -4,9 +4,13 @@
 #include "station/printing/PrinterHandlers.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/quartz/QuartzPNG.h"
+#include "prefs/FujiPrinterPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
+#include "prefs/PrintingPrefs.h"
+#include "prefs/SettingsRecords.h"
 #include "prefs/SonyPrinterPrefs.h"
 #include "station/layout/TImageObject.h"
+#include "station/printing/PrintImageInfo.h"
 #include "station/printing/TPrintView.h"
 #include "station/printing/tests/PrintingTestSupport.h"
 
@@ -70,6 +74,58 @@ TEST_F(PrinterHandlersTest, BaseDoPrintReportsNothingPrinted) {
     std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(11, nullptr));
     Rect bounds{0, 0, 10, 10};
     EXPECT_NE(handler->DoPrint(myNewGWorld(&bounds), false), 0);
+}
+
+// What each model's print settings carry: the colour settings in use and the record of the model's panel; the
+// first byte is the printing settings' 'mtmm' box for every handler, and a second handler never keeps what the
+// first one set.
+TEST_F(PrinterHandlersTest, PrintSettingsByModel) {
+    myUpdColorAdjustInfo2* sony8800 = getMyUpdColorAdjustInfoPtr(1);
+    myUpdColorAdjustInfo2* sony5500 = getMyUpdColorAdjustInfoPtr(2);
+    myUpdColorAdjustInfo2* sonyD50 = getMyUpdColorAdjustInfoPtr(18);
+    myUpdColorAdjustInfo2* sonyDR100 = getMyUpdColorAdjustInfoPtr(21);
+    myUpdColorAdjustInfo2* sonyDR150 = &gCurUpdR150ColorAdjSettings;
+    myFujiColorAdjustInfo* fuji3000 = getMyFujiPrinterPrefs(12);
+    myFujiColorAdjustInfo* fuji4000 = getMyFujiPrinterPrefs(13);
+    ASSERT_TRUE(sony8800 && sony5500 && sonyD50 && sonyDR100 && fuji3000 && fuji4000);
+    ASSERT_NE(fuji3000, fuji4000);
+    std::vector<std::pair<SInt16*, SInt16>> saved;
+    auto use = [&](SInt16& flag, SInt16 value) {
+        saved.emplace_back(&flag, flag);
+        flag = value;
+    };
+    use(sony8800->useSettings, 1);
+    use(sony5500->useSettings, 0);
+    use(sonyD50->useSettings, 1);
+    use(sonyDR100->useSettings, 1);
+    use(sonyDR150->useSettings, 1);
+    use(fuji3000->useSettings, 1);
+    use(fuji4000->useSettings, 0);
+    use(getMyPrintingPrefs()->printerDataFlag, 1);
+    struct Case {
+        SInt16 kind;
+        UInt8 inUse;
+        void* record;
+    } cases[] = {{1, 1, sony8800},   {10, 1, sony8800}, {2, 0, sony5500},   {18, 1, sonyD50},
+                 {21, 1, sonyDR100}, {9, 1, sonyDR150}, {42, 1, sonyDR150}, {3, 0, nullptr},
+                 {5, 1, nullptr},    {7, 1, nullptr},   {12, 1, fuji3000},  {13, 0, fuji4000},
+                 {20, 0, fuji4000},  {8, 0, nullptr},   {11, 0, nullptr},   {17, 0, nullptr}};
+    tNewCanvasSizesVersion14 canvas{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // What an earlier handler left must not show through.
+        getMyPrintSettings()->colorSettingsInUse = 7;
+        getMyPrintSettings()->colorAdjustRecord = &canvas;
+        std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(c.kind, &canvas));
+        ASSERT_NE(handler, nullptr);
+        tPrintSettings* settings = handler->GetPrintSettings();
+        ASSERT_EQ(settings, getMyPrintSettings());
+        EXPECT_EQ(settings->checkMediaType, 1);
+        EXPECT_EQ(settings->colorSettingsInUse, c.inUse);
+        EXPECT_EQ(settings->colorAdjustRecord, c.record);
+    }
+    for (auto [flag, value] : saved)
+        *flag = value;
 }
 
 tPageImageSource listOf(int count, std::vector<int> marked, std::vector<int> fixed) {
@@ -207,11 +263,17 @@ TEST_F(PrinterHandlersTest, QuantityFromThePrinterPanels) {
     ASSERT_NE(sony, nullptr);
     const myUpdColorAdjustInfo2 savedSony = *sony;
     const KodakSettings savedKodak = *getMyKodakPrinterPrefs();
+    const myUpdColorAdjustInfo2 savedKodak8500 = *getMyKodak8500PrinterPrefs();
     sony->slots[9].value = 4;
     getMyKodakPrinterPrefs()->copies = 3;
+    getMyKodak8500PrinterPrefs()->slots[9].value = 6;
+    const myUpdColorAdjustInfo2 savedDR150 = gCurUpdR150ColorAdjSettings;
+    gCurUpdR150ColorAdjSettings.slots[9].value = 5;
+    const myUpdColorAdjustInfo2 savedDR200 = gCurUpdR200ColorAdjSettings;
+    gCurUpdR200ColorAdjSettings.slots[9].value = 8;
     struct Case {
         SInt16 kind, quantity;
-    } cases[] = {{1, 4}, {10, 4}, {5, 3}, {7, 3}, {17, 1}, {8, 1}};
+    } cases[] = {{1, 4}, {10, 4}, {5, 3}, {7, 3}, {29, 6}, {9, 5}, {42, 8}, {17, 1}, {8, 1}};
     for (const Case& c : cases) {
         SInt16 quantity = 0;
         EXPECT_TRUE(GetPrintQuantityFromPrefs(c.kind, quantity));
@@ -219,6 +281,9 @@ TEST_F(PrinterHandlersTest, QuantityFromThePrinterPanels) {
     }
     *sony = savedSony;
     *getMyKodakPrinterPrefs() = savedKodak;
+    *getMyKodak8500PrinterPrefs() = savedKodak8500;
+    gCurUpdR150ColorAdjSettings = savedDR150;
+    gCurUpdR200ColorAdjSettings = savedDR200;
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+// The quantity prompt of the printer handlers: the station's window 1028 posed modally and answered with scripted
+// keys, as an operator types.
+#include "cmake/TestPaths.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/PrinterHandlers.h"
+
+#include <filesystem>
+
+namespace quantityprompt {
+
+class QuantityPromptTest : public FrameworkFixture {
+protected:
+    QuantityPromptTest() : FrameworkFixture(std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
+    // Keys typed into the window once it is posed, over the selected text of its field.
+    void type(const std::string& keys) {
+        UInt32 at = 2;
+        for (char key : keys)
+            fInput.keyDownAfter(at++, static_cast<unsigned char>(key));
+    }
+};
+
+// The number typed becomes the quantity (below 1 becomes 1); Escape cancels and leaves the quantity as it was; the
+// system printer asks nothing.
+TEST_F(QuantityPromptTest, TheNumberTypedIsTheQuantity) {
+    struct Case {
+        SInt16 kind;
+        std::string keys;
+        bool accepted;
+        SInt16 quantity;
+    } cases[] = {
+        {1, "7\r", true, 7}, {1, "0\r", true, 1}, {9, "250\r", true, 250}, {1, "5\x1B", false, 3}, {8, "", true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        type(c.keys);
+        SInt16 quantity = 3;
+        EXPECT_EQ(DoPromptForPrintQuantity(c.kind, quantity), c.accepted);
+        EXPECT_EQ(quantity, c.quantity);
+        Serve();
+    }
+    // The dispatcher's slot is this prompt.
+    PrintDispatcherCalls calls;
+    InstallPrinterHandlerCalls(calls);
+    ASSERT_TRUE(calls.promptForQuantity);
+    SInt16 quantity = 2;
+    EXPECT_TRUE(calls.promptForQuantity(8, quantity));
+    EXPECT_EQ(quantity, 2);
+}
+
+} // namespace quantityprompt
