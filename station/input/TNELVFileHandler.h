@@ -36,6 +36,8 @@ enum : long {
     kRemoveUnmarkedCommand = 1193,
     kRemoveMarkedCommand = 1194,
     kRemoveAllCommand = 1243,
+    kSaveAllAsCommand = 1190,
+    kSaveMarkedAsCommand = 1191,
 };
 
 // Alerts and windows of the removal operations.
@@ -58,11 +60,14 @@ enum : SInt16 {
     kGettingFilesProgressView = 9012,
     kLoadingImagesProgressView = 9007,
     kSavingSettingsProgressView = 9003,
+    kSavingFilesProgressView = 9003,
     // The pop-up menu of the sort window's fields: the 20 labels of the predefined strings.
     kSortFieldMenu = 1064,
     // Navigation prompts (string list 4112): choosing folders or files, choosing a folder with its sub-folders.
     kChooseFolderOrFilesPrompt = 12,
     kChooseFolderAndSubFoldersPrompt = 27,
+    kSaveAllOrMarkedAsPrompt = 15,
+    kSaveAsPrompt = 40,
 };
 
 class TNELVFileHandler {
@@ -85,7 +90,6 @@ public:
     virtual SInt32 GetIdleFreq() const { return 30; }
     virtual bool HasColorBalanceSettings() const { return false; }
     virtual void SetStartSitting(bool on);
-    // FIXME: saving copies of images (SaveAs, SaveToFolder, SaveAndReturnSavedFSSpec) is not built.
     virtual TWindow* OpenDeleteWindow();
     virtual void EraseImages();
     // What the erase window shows: the path of the first image's file ('fldr'), cut at the end to 680 pixels.
@@ -223,6 +227,22 @@ public:
     void RemoveAllImages();
     void CheckIfDeleteAllImages();
     OSType DoubleCheckBeforeDeletingPreviewFolder();
+
+    // Copies of images into other folders (positions 1-based; one beyond the list writes nothing): the file with
+    // its per-image records under its own name, the data fork under a new name, a converted copy of a save-as type,
+    // and the copy a background print job takes (its spec in `saved`; never over an existing file).
+    void SaveToFolder(SInt16 vRefNum, SInt32 dirID, long index, bool showProgress);
+    void SaveToFolderWithNewName(SInt16 vRefNum, SInt32 dirID, long index, bool showProgress, const CStr255_AC& name);
+    // With `copies`, a file object of each copy is inserted into it (the caller's to free).
+    void SaveAllToFolder(SInt16 vRefNum, SInt32 dirID, bool showProgress, CList_AC* copies);
+    void SaveMarkedToFolder(SInt16 vRefNum, SInt32 dirID, bool showProgress);
+    void SaveAs(SInt16 index);
+    void DoSaveAs(SInt16 index, const FSSpec& chosen);
+    // Command 1190 saves every image, 1191 the marked ones, into a chosen folder in a chosen file type.
+    void SaveAllOrMarkedAs(long command, bool showProgress);
+    bool SaveAsCustomType(SInt16 vRefNum, SInt32 dirID, long index, bool, SInt16 type, bool crop, Point cropSize,
+                          const CStr255_AC& name);
+    OSErr SaveAndReturnSavedFSSpec(SInt16 vRefNum, SInt32 dirID, long index, FSSpec* saved);
 
     // Applying one image's settings to others. The window asks which images ('sele') and which parts; the
     // *Chosen forms do the work for an answer already given.

@@ -10,6 +10,7 @@
 #include "platform/testing/ScopedProcessSettings.h"
 #include "prefs/PrinterKinds.h"
 #include "station/input/tests/InputFileTree.h"
+#include "station/input/tests/OutsideTools.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using inputtest::commandOutput;
+using inputtest::installed;
 using inputtest::storedBytes;
 using inputtest::StoredField;
 
@@ -41,21 +44,6 @@ std::vector<UInt8> patternRGB(int width, int height) {
             rgb.push_back(3);
         }
     return rgb;
-}
-
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-bool installed(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 class ImageFileOutput : public inputtest::InputFileTree {
