@@ -418,6 +418,6 @@ bool TNELVFileHandler::MarkLastOneAsSpecial() {
 }
 
 void TNELVFileHandler::SavePrintedIntoSittingFolder() {
-    // FIXME: the copy into the sitting folder (SaveToFolder) is not built yet; the printed pictures stay where
-    // they are.
+    for (ArrayIndex_AC i = 1; i <= fSaveList->GetSize(); ++i)
+        SaveToFolder(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, fSaveList->At(i), false);
 }
