@@ -261,8 +261,9 @@ std::vector<FSSpec> findCustomerAndPutInList(const FSSpec& folder, const CStr255
             !name.ends_with("info") && !name.ends_with(".i"))
             kept.push_back(file);
     }
+    // The order of the station's name-sorted file lists.
     std::stable_sort(kept.begin(), kept.end(), [](const ListedFile& a, const ListedFile& b) {
-        return CompareNames(a.listedName.View(), b.listedName.View()) < 0;
+        return pstrcomp3(a.listedName, b.listedName) < 0;
     });
     std::vector<FSSpec> specs;
     for (const ListedFile& file : kept)
