@@ -18,6 +18,9 @@ struct PageViewCalls {
     void (*resetTemplate)(TView* page) = nullptr;
     // The page's current tool ('mous' the pointer).
     OSType (*currentTool)(TView* page) = nullptr;
+    // The image number a picture view ('pict') of the page shows (0 for none), and showing one there.
+    SInt16 (*pictureImage)(TView* picture) = nullptr;
+    void (*showPictureImage)(TView* picture, SInt16 image) = nullptr;
 };
 void InstallPageViewCalls(const PageViewCalls& calls);
 const PageViewCalls& GetPageViewCalls();

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TBehavior;
+class TImageFileObject;
 class TPreviewImage;
 
 enum : SInt16 {
@@ -214,6 +215,25 @@ public:
     // The package number of an F-key (F1 to F12), 0 for any other key code.
     static SInt16 PackageOfFunctionKey(UInt8 keyCode);
 
+    // Customers, school sittings and e-mail
+    SInt16 NewSchoolPhotographySitting(CStr255_AC id);
+    void SetBarcodeMode(bool on);
+    SInt16 SetForNewCustomer(CStr255_AC name);
+    SInt16 GetNextCustomer();
+    SInt16 GetPreviousCustomer();
+    SInt16 FindCustomer();
+    SInt16 GetCustomerAndEdit();
+    TImageFileObject* GetCurrentImageObject();
+    SInt16 SaveCurrentWithNewName();
+    void LoadSchoolInfo();
+    void SaveSchoolInfo();
+    void GotoEnterEmailWindow();
+    void EnterEmailForMarked();
+    // A new list of the image numbers of the page's picture views, in their order (the caller's); the i-th picture
+    // view shows the i-th number given back, while the list and the images last.
+    CLongintList_AC* GetCurrentImagesUsed();
+    void SetCurrentImagesUsed(CLongintList_AC* list);
+
     static constexpr IDType kIdentifier = FOUR_CHAR_CODE("prev");
 
 private:
@@ -230,6 +250,9 @@ private:
     void PageOneUp(bool up, bool optionKey);
     void OpenWindowOf(IDType id, SInt16 view, bool modeless);
     void MarkRangeDialog();
+    SInt16 StepToCustomer(bool next);
+    void SchoolInfo(bool load);
+    bool DoCustomerMenuCommand(CommandNumber command);
 
     TWindow* fThumbnailWindow = nullptr;
     TWindow* fPrintToolbar = nullptr;
