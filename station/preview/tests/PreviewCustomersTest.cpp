@@ -1,0 +1,213 @@
+// The preview window's customers headless: stepping through the customers of a folder (and the wrap to the first),
+// a school sitting refused for an ID that is no plain file name and ignored while the thumbnails build, a picture
+// saved under a new customer's name, and the e-mail address for the marked pictures, which is only ever stored.
+#include "station/preview/TPreviewImageWindow.h"
+
+#include "platform/carbon/Menus.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/Advanced2Prefs.h"
+#include "prefs/InputPrefs.h"
+#include "station/camera/base/TCameraHandler.h"
+#include "station/preview/PageViewCalls.h"
+#include "station/preview/PreviewPaletteReaders.h"
+#include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/PaletteReaders.h"
+#include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+MStreamable_AC* makeCustomersStandInPage() {
+    return new TView;
+}
+
+class PreviewCustomers : public FrameworkFixture, protected previewtest::PreviewTree {
+protected:
+    PreviewCustomers() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
+    void SetUp() override {
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        RegisterPreviewClasses();
+        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeCustomersStandInPage, typeid(TView).name());
+        makePreviewTree();
+        fSavedPaletteReaders = InstallPreviewPaletteReaders();
+        for (SInt16 id : {2003, 2011, 2020, 2021}) {
+            Str255 title = {1, 'M'};
+            MenuHandle menu = NewMenu(id, title);
+            for (int i = 0; i < 30; ++i) {
+                Str255 item = {4, 'I', 't', 'e', 'm'};
+                AppendMenu(menu, item);
+            }
+            InsertMenu(menu, 0);
+        }
+        fSavedInput = *getMyInputPrefs();
+        fSavedAdvanced = *getMyAdvanced2Prefs();
+        getMyInputPrefs()->schoolPhotography = 1;
+        getMyInputPrefs()->inputType = 2; // a camera input: the camera handler keeps the student
+        getMyInputPrefs()->autoPreview = 0;
+        getMyAdvanced2Prefs()->productionStation = 0;
+        setCurrentCameraHandler(&fCamera);
+        PreviewWindowCalls calls;
+        calls.askAlert = [this](SInt16 alert) {
+            fAlertsAsked.push_back(alert);
+            return SInt16(1);
+        };
+        calls.showMessage = [this](const CStr255_AC& text) { fMessages.push_back(text.ToString()); };
+        calls.beep = [] {};
+        SetPreviewWindowCalls(calls);
+    }
+    void TearDown() override {
+        SetPreviewWindowCalls({});
+        setCurrentCameraHandler(nullptr);
+        *getMyInputPrefs() = fSavedInput;
+        *getMyAdvanced2Prefs() = fSavedAdvanced;
+        SetPaletteReaders(fSavedPaletteReaders);
+        for (SInt16 id : {2003, 2011, 2020, 2021})
+            if (MenuHandle menu = GetMenuHandle(id)) {
+                DeleteMenu(id);
+                DisposeMenu(menu);
+            }
+        removePreviewTree();
+    }
+    void at(UInt64 ticks, std::function<void()> change) {
+        fClock.clock().schedule(fClock.clock().ticks() + ticks, std::move(change));
+    }
+    // Leaves the window of that identifier with `text` in its field, by `dismisser`, that many ticks from now.
+    void answerWindow(UInt64 ticks, IDType window, IDType field, const char* text, IDType dismisser) {
+        at(ticks, [=] {
+            TWindow* open = FindWindowWithIdentifier(window);
+            ASSERT_NE(open, nullptr);
+            if (auto* edit = dynamic_cast<TStaticText*>(open->FindSubView(field)))
+                edit->SetText(CStr255_AC(text), false);
+            open->Dismiss(dismisser);
+        });
+    }
+    std::vector<std::string> sittingFiles() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(tree() / "sitting"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TCameraHandler fCamera;
+    tInputPrefs fSavedInput{};
+    tAdvanced2Prefs fSavedAdvanced{};
+    PaletteReaders fSavedPaletteReaders;
+    std::vector<SInt16> fAlertsAsked;
+    std::vector<std::string> fMessages;
+};
+
+TEST_F(PreviewCustomers, SteppingThroughTheCustomersWrapsToTheFirstWhenAsked) {
+    for (const char* name : {"ADAMS.info", "BAKER.info", "ADAMS_1.jpg", "BAKER_1.jpg"})
+        filetest::writeFile(tree() / "sitting" / name, "x");
+    fHandler.SetCurrentFile(specIn(tree() / "sitting", "ADAMS_1.jpg"));
+    TPreviewImageWindow window;
+    EXPECT_EQ(window.GetNextCustomer(), 1);
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "ADAMS");
+    EXPECT_EQ(fHandler.GetNumberOfFiles(), 2) << "the list is filled again from the folder";
+    EXPECT_EQ(window.GetNextCustomer(), 1);
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "BAKER");
+    EXPECT_EQ(window.GetPreviousCustomer(), 1);
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "ADAMS");
+    EXPECT_EQ(window.GetPreviousCustomer(), 0) << "none before the first";
+    EXPECT_TRUE(fAlertsAsked.empty());
+    window.GetNextCustomer();
+    // After the last: alert 1069, whose first button starts again at the first customer.
+    EXPECT_EQ(window.GetNextCustomer(), 0);
+    EXPECT_EQ(fAlertsAsked, std::vector<SInt16>{1069});
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "ADAMS");
+    // Outside school photography nothing steps.
+    getMyInputPrefs()->schoolPhotography = 0;
+    EXPECT_EQ(window.GetNextCustomer(), 0);
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "ADAMS");
+}
+
+TEST_F(PreviewCustomers, ASchoolSittingStartsOnlyForAPlainStudentID) {
+    fHandler.SetStartSittingFSSpec(folderRef(tree() / "sitting"));
+    fHandler.SetStartSitting(true);
+    TPreviewImageWindow window;
+    const std::vector<std::string> before = sittingFiles();
+    struct Row {
+        const char* what;
+        const char* id;
+        bool productionStation, thumbnailsBusy;
+        SInt16 result;
+        const char* student;
+    };
+    for (const Row& row : std::initializer_list<Row>{
+             {"a production station does nothing", "1234567", true, false, 1, ""},
+             {"the thumbnails are building", "1234567", false, true, 0, ""},
+             {"an ID that climbs out of the folder", "../x", false, false, 0, ""},
+             {"an ID with a folder in it", "a/b", false, false, 0, ""},
+             {"a plain ID", "1234567", false, false, 1, "1234567"},
+         }) {
+        SCOPED_TRACE(row.what);
+        fCamera.SetCurrentStudent(CStr255_AC());
+        getMyAdvanced2Prefs()->productionStation = row.productionStation;
+        gThumbnailIsBusy = row.thumbnailsBusy;
+        EXPECT_EQ(window.NewSchoolPhotographySitting(CStr255_AC(row.id)), row.result);
+        EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), row.student);
+        EXPECT_EQ(sittingFiles(), before) << "no file is made for the ID";
+        EXPECT_TRUE(fs::exists(tree() / "sitting")) << "and nothing outside the sitting folder";
+        EXPECT_FALSE(fs::exists(tree() / "x.info"));
+    }
+    gThumbnailIsBusy = false;
+    fHandler.SetStartSitting(false);
+}
+
+TEST_F(PreviewCustomers, ThePictureOnScreenIsSavedAsANewCustomersPicture) {
+    addSamplePictures(1);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetCurrentImageObject(), nullptr);
+    // A name with "_" is refused and the window asked again; "../x" cannot name a file; then a plain name.
+    answerWindow(60, FOUR_CHAR_CODE("stid"), FOUR_CHAR_CODE("barc"), "ANNA_1", FOUR_CHAR_CODE("ok  "));
+    answerWindow(120, FOUR_CHAR_CODE("stid"), FOUR_CHAR_CODE("barc"), "../x", FOUR_CHAR_CODE("ok  "));
+    EXPECT_EQ(window->SaveCurrentWithNewName(), 1);
+    EXPECT_EQ(fMessages.size(), 1u) << "the path-like name is refused";
+    EXPECT_FALSE(fs::exists(tree() / "x.info"));
+    EXPECT_FALSE(fs::exists(tree() / "x_.jpg"));
+    answerWindow(60, FOUR_CHAR_CODE("stid"), FOUR_CHAR_CODE("barc"), "ANNA", FOUR_CHAR_CODE("ok  "));
+    EXPECT_EQ(window->SaveCurrentWithNewName(), 1);
+    const std::vector<std::string> files = sittingFiles();
+    EXPECT_TRUE(std::find(files.begin(), files.end(), "ANNA.info") != files.end());
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                            [](const std::string& n) { return n.rfind("ANNA_", 0) == 0 && n.ends_with(".jpg"); }));
+    EXPECT_EQ(fs::file_size(tree() / "sitting/ANNA.info"), 6504u);
+    window->Close();
+}
+
+TEST_F(PreviewCustomers, TheEmailForMarkedPicturesIsCheckedAndOnlyStored) {
+    addSamplePictures(3);
+    markImages({1, 3});
+    TPreviewImageWindow window;
+    // A text that would be a command or a path is no address: the window asks again.
+    answerWindow(60, FOUR_CHAR_CODE("emlw"), FOUR_CHAR_CODE("eml1"), "a@b.com; rm -rf ~", FOUR_CHAR_CODE("ok  "));
+    answerWindow(120, FOUR_CHAR_CODE("emlw"), FOUR_CHAR_CODE("eml1"), "../../x@y.com", FOUR_CHAR_CODE("ok  "));
+    answerWindow(180, FOUR_CHAR_CODE("emlw"), FOUR_CHAR_CODE("eml1"), "anna@example.com", FOUR_CHAR_CODE("ok  "));
+    const std::vector<std::string> before = sittingFiles();
+    window.EnterEmailForMarked();
+    EXPECT_EQ(fMessages, (std::vector<std::string>{"Invalid E-mail Address", "Invalid E-mail Address"}));
+    EXPECT_EQ(sittingFiles(), before);
+    // The window shows the last address the next time.
+    at(60, [] {
+        TWindow* open = FindWindowWithIdentifier(FOUR_CHAR_CODE("emlw"));
+        ASSERT_NE(open, nullptr);
+        auto* field = dynamic_cast<TStaticText*>(open->FindSubView(FOUR_CHAR_CODE("eml1")));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetText().ToString(), "anna@example.com");
+        open->Dismiss(FOUR_CHAR_CODE("canc"));
+    });
+    window.EnterEmailForMarked();
+}
+
+} // namespace
