@@ -21,12 +21,23 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 namespace fs = std::filesystem;
 
 MStreamable_AC* makeCustomersStandInPage() {
     return new TView;
+}
+
+// The page's picture views as the page composition answers for them: the image each shows.
+std::map<TView*, SInt16> gShownByPicture;
+SInt16 pictureImage(TView* picture) {
+    return gShownByPicture[picture];
+}
+void showPictureImage(TView* picture, SInt16 image) {
+    gShownByPicture[picture] = image;
 }
 
 class PreviewCustomers : public FrameworkFixture, protected previewtest::PreviewTree {
@@ -208,6 +219,46 @@ TEST_F(PreviewCustomers, TheEmailForMarkedPicturesIsCheckedAndOnlyStored) {
         open->Dismiss(FOUR_CHAR_CODE("canc"));
     });
     window.EnterEmailForMarked();
+}
+
+TEST_F(PreviewCustomers, ThePagesPicturesAreGivenBackByPosition) {
+    addSamplePictures(4);
+    PageViewCalls calls;
+    calls.pictureImage = pictureImage;
+    calls.showPictureImage = showPictureImage;
+    InstallPageViewCalls(calls);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    TView* page = window->FindSubView(FOUR_CHAR_CODE("3vue"))->FindSubView(FOUR_CHAR_CODE("view"));
+    ASSERT_NE(page, nullptr);
+    std::vector<TView*> pictures;
+    for (SInt16 shown : {3, 0, 1}) {
+        auto* picture = new TView;
+        picture->SetIdentifier(FOUR_CHAR_CODE("pict"));
+        page->AddSubView(picture);
+        gShownByPicture[picture] = shown;
+        pictures.push_back(picture);
+    }
+    auto* other = new TView; // not a picture view
+    page->AddSubView(other);
+    gShownByPicture[other] = 2;
+    std::unique_ptr<CLongintList_AC> used(window->GetCurrentImagesUsed());
+    ASSERT_EQ(used->GetSize(), 2) << "an empty picture view and other views give nothing";
+    EXPECT_EQ(used->At(1), 3);
+    EXPECT_EQ(used->At(2), 1);
+
+    // Two numbers for three picture views: the third keeps its picture; a number past the list is not shown.
+    CLongintList_AC given;
+    given.InsertLast(2);
+    given.InsertLast(9);
+    window->SetCurrentImagesUsed(&given);
+    EXPECT_EQ(gShownByPicture[pictures[0]], 2);
+    EXPECT_EQ(gShownByPicture[pictures[1]], 0);
+    EXPECT_EQ(gShownByPicture[pictures[2]], 1);
+    window->SetCurrentImagesUsed(nullptr);
+    window->Close();
+    InstallPageViewCalls(PageViewCalls{});
+    gShownByPicture.clear();
 }
 
 } // namespace
