@@ -261,4 +261,39 @@ TEST_F(PreviewCustomers, ThePagesPicturesAreGivenBackByPosition) {
     gShownByPicture.clear();
 }
 
+// The print a capture asked for waits until the preview window is the active window, and then runs once.
+TEST_F(PreviewCustomers, ThePrintACaptureAskedForWaitsForThePreviewWindowInFront) {
+    addSamplePictures(1);
+    int prints = 0;
+    PreviewWindowCalls calls;
+    calls.print = [&](const PreviewPrintRequest&) {
+        ++prints;
+        return SInt16(0);
+    };
+    SetPreviewWindowCalls(calls);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* other = new TWindow;
+    other->SetIdentifier(FOUR_CHAR_CODE("othr"));
+    other->SetFrame(CLongRect_AC(10, 10, 200, 200), false);
+    other->Open();
+    other->Select();
+    Serve();
+    fHandler.SetNeedToPrint(true);
+    fHandler.CheckIfNeedToPrint();
+    Serve();
+    EXPECT_EQ(prints, 0) << "another window is in front";
+    other->Close();
+    window->Select();
+    Serve();
+    ASSERT_EQ(gApplication->GetActiveWindow(false), window);
+    fHandler.CheckIfNeedToPrint();
+    Serve();
+    EXPECT_EQ(prints, 1) << "the flag was kept for this call";
+    fHandler.CheckIfNeedToPrint();
+    Serve();
+    EXPECT_EQ(prints, 1) << "and cleared by it";
+    window->Close();
+}
+
 } // namespace
