@@ -190,8 +190,18 @@ bool SaveAsJPEGFile(ConstStr255Param fileName, GWorldPtr offscreen, FSSpec& spec
     return writeGWorldToImageFile(offscreen, target, kImageKindJPEG, 72) == noErr;
 }
 
-bool CheckIfJPEGFile(const FSSpec*) {
-    return true;
+bool CheckIfJPEGFile(const FSSpec* file) {
+    // The start-of-image marker and the lead byte of the next marker open every JPEG file, whatever its name or type.
+    if (file == nullptr)
+        return false;
+    SInt16 ref = 0;
+    if (FSpOpenDF(file, fsRdPerm, &ref) != noErr)
+        return false;
+    UInt8 head[3] = {};
+    long count = sizeof head;
+    const OSErr err = FSRead(ref, &count, head);
+    FSClose(ref);
+    return err == noErr && count == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
 }
 
 GWorldPtr ReadFileNew(const FSSpec* file) {

@@ -41,7 +41,7 @@ bool SaveAsRawFile(CFSSpec_AC file, GWorldPtr offscreen);
 // A JPEG at 72 dots per inch named `fileName` in the folder of `spec` (an existing one replaced with `replace`,
 // else a free name counted up from its trailing number); `spec` receives the file written. False when it was not.
 bool SaveAsJPEGFile(ConstStr255Param fileName, GWorldPtr offscreen, FSSpec& spec, bool replace);
-// Every file is taken as a JPEG file.
+// True for a file that starts with the JPEG signature (FF D8 FF).
 bool CheckIfJPEGFile(const FSSpec* file);
 
 // The picture file at full size (with colour matching when the settings ask for it), or null.

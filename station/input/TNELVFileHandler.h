@@ -68,6 +68,12 @@ enum : SInt16 {
     kChooseFolderAndSubFoldersPrompt = 27,
     kSaveAllOrMarkedAsPrompt = 15,
     kSaveAsPrompt = 40,
+    kSaveForChromaKeyPrompt = 34,
+    kUploadFolderNotEmptyAlert = 1049,
+    kUploadPauseAlert = 1050,
+    kUploadProgressView = 9013,
+    kEmailProgressView = 9009,
+    kLoadingImagesResourceView = 9014,
 };
 
 class TNELVFileHandler {
@@ -244,6 +250,21 @@ public:
                           const CStr255_AC& name);
     OSErr SaveAndReturnSavedFSSpec(SInt16 vRefNum, SInt32 dirID, long index, FSSpec* saved);
 
+    // Rendered copies: with each image's crop, shift and zoom into "Cropped Files" beside it (or into a given
+    // file), JPEG copies for the internet-upload folder (false: the operator stopped the pass), chroma-key
+    // composites of the marked images, and thumbnail pictures ('PICT' 8000 + position) in a file's resource fork.
+    void SaveAsCropped();
+    void SaveOneAsCropped(SInt16 index, const FSSpec& target);
+    bool SaveFileToInternetUploadFolder(SInt16 index);
+    void SaveAllToInternetUploadFolder();
+    void SaveMarkedToInternetUploadFolder(bool all);
+    // Does nothing: the e-mail pass of the preview window calls it for each image with an address.
+    void SaveToInternetUploadFolder(SInt16, bool) {}
+    void SaveMarkedFilesAsCK();
+    void LoadImagesIntoResourceFile(TFile* file, Point size, long count);
+    // The picture scaled into (0, 0)-size, enlarged when smaller; the source is disposed. Null for null.
+    GWorldPtr CreateResourceThumbNail(GWorldPtr offscreen, Point size);
+
     // Applying one image's settings to others. The window asks which images ('sele') and which parts; the
     // *Chosen forms do the work for an answer already given.
     void ApplyCKSettingsToAllImages(const tCKImageProperties* source, const FSSpec& sourceFile);
@@ -308,6 +329,13 @@ protected:
     SInt16 fPackageQuantity = 0;
     SInt16 fTotalSheets = 0;
 };
+
+// The main images folder of the sitting-folders settings (its volume and directory): where the handler's file
+// dialogs open.
+FSSpec InputDialogsStartFolder();
+
+// The folder beside each image that receives its cropped copies.
+extern const Str31 kCroppedFolderString;
 
 // The one current input handler, or null before the application shell made one. The shell owns it.
 TNELVFileHandler* getCurrentInputHandler();

@@ -241,10 +241,7 @@ void TNELVFileHandler::InsertFilesFromReplyRecord(const AEDescList& selection) {
         current->AddFileToList(static_cast<TFile*>(file));
 }
 
-namespace {
-
-// The main images folder the choice dialogs open in: its volume and directory.
-FSSpec MainImagesFolder() {
+FSSpec InputDialogsStartFolder() {
     FSSpec start{};
     if (const tSittingDirectoryStruct* folders = getMySittingDirectoryPrefs(); folders != nullptr) {
         start.vRefNum = folders->mainVRefNum;
@@ -253,14 +250,12 @@ FSSpec MainImagesFolder() {
     return start;
 }
 
-} // namespace
-
 void TNELVFileHandler::AddFilesFromOtherFolder(bool showSummary) {
     const SInt16 before = GetNumberOfFiles();
     fFileList->Changed(kAddingFolderBegins, nullptr);
     // The station always has its navigation dialogs; the installed dialog answers a cancel where none can be shown.
     AEDescList selection;
-    const bool chosen = InputChooseFilesOrFolders(MainImagesFolder(), kChooseFolderOrFilesPrompt,
+    const bool chosen = InputChooseFilesOrFolders(InputDialogsStartFolder(), kChooseFolderOrFilesPrompt,
                                                   CStr255_AC("Choose a folder or file(s)\xC9"), selection);
     if (chosen)
         InsertFilesFromReplyRecord(selection);
@@ -272,7 +267,7 @@ void TNELVFileHandler::AddFilesFromFolderAndSubFolder(bool showSummary) {
     fFileList->Changed(kAddingFolderBegins, nullptr);
     SInt16 vRefNum = 0;
     SInt32 dirID = 0;
-    bool chosen = InputChooseFolder(MainImagesFolder(), kChooseFolderAndSubFoldersPrompt, vRefNum, dirID);
+    bool chosen = InputChooseFolder(InputDialogsStartFolder(), kChooseFolderAndSubFoldersPrompt, vRefNum, dirID);
     // The walk names a folder by its parent and its own name.
     FSSpec folder{};
     chosen = chosen && GetFolderFSSpec(vRefNum, dirID, &folder) == noErr;

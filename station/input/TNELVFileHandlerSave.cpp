@@ -16,7 +16,6 @@
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SettingsRecords.h"
-#include "prefs/SittingDirectoryPrefs.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/ImageFileOutput.h"
@@ -70,16 +69,6 @@ CStr255_AC CutToSpecName(const CStr255_AC& name) {
 
 bool OverwriteCopies() {
     return getMyPrintingPrefs()->overwriteFiles != 0;
-}
-
-// The main images folder the save dialogs open in: its volume and directory.
-FSSpec SittingFoldersFolder() {
-    FSSpec start{};
-    if (const tSittingDirectoryStruct* folders = getMySittingDirectoryPrefs(); folders != nullptr) {
-        start.vRefNum = folders->mainVRefNum;
-        start.parID = folders->mainDirID;
-    }
-    return start;
 }
 
 TNELVFileHandler& CurrentOr(TNELVFileHandler& self) {
@@ -196,38 +185,18 @@ void RenameToSourceLongName(FSSpec& copy, const CStr255_AC& longName) {
     }
 }
 
-} // namespace
-
-void TNELVFileHandler::SaveToFolder(SInt16 vRefNum, SInt32 dirID, long index, bool showProgress) {
+// A plain copy of the image at `index` into the folder: under its own long name with its resource fork (the
+// per-image records), or under `newName` with the data fork only. 'ovef' replaces an existing copy.
+void PlainCopy(TNELVFileHandler& self, SInt16 vRefNum, SInt32 dirID, long index, bool showProgress,
+               const CStr255_AC* newName) {
     std::optional<InputProgress> progress;
     if (showProgress)
         progress.emplace(-1, kSavingFilesProgressView, CStr255_AC("Saving File\xC9"));
-    TImageFileObject* image = index >= 1 && index <= SHRT_MAX ? ImageAt(SInt16(index)) : nullptr;
+    TImageFileObject* image = index >= 1 && index <= SHRT_MAX ? self.ImageAt(SInt16(index)) : nullptr;
     if (image == nullptr || image->GetFile() == nullptr)
         return;
     const FSSpec source = SpecOf(image);
-    const CStr255_AC longName = GetFullFileName(source);
-    Line1(longName);
-    if (progress)
-        progress->Advance();
-    ShellServeEventsOnce();
-    FSSpec copy{};
-    const OSErr err = FSMakeFSSpec(vRefNum, dirID, CutToSpecName(longName), &copy);
-    if (err != noErr && err != fnfErr)
-        return;
-    if (doCopyTheFile(source, copy, OverwriteCopies()) != noErr)
-        return;
-    myNewCopyResourceFork(source, copy);
-}
-
-void TNELVFileHandler::SaveToFolderWithNewName(SInt16 vRefNum, SInt32 dirID, long index, bool showProgress,
-                                               const CStr255_AC& name) {
-    std::optional<InputProgress> progress;
-    if (showProgress)
-        progress.emplace(-1, kSavingFilesProgressView, CStr255_AC("Saving File\xC9"));
-    TImageFileObject* image = index >= 1 && index <= SHRT_MAX ? ImageAt(SInt16(index)) : nullptr;
-    if (image == nullptr || image->GetFile() == nullptr)
-        return;
+    const CStr255_AC name = newName != nullptr ? *newName : GetFullFileName(source);
     Line1(name);
     if (progress)
         progress->Advance();
@@ -236,7 +205,19 @@ void TNELVFileHandler::SaveToFolderWithNewName(SInt16 vRefNum, SInt32 dirID, lon
     const OSErr err = FSMakeFSSpec(vRefNum, dirID, CutToSpecName(name), &copy);
     if (err != noErr && err != fnfErr)
         return;
-    doCopyTheFile(SpecOf(image), copy, OverwriteCopies());
+    if (doCopyTheFile(source, copy, OverwriteCopies()) == noErr && newName == nullptr)
+        myNewCopyResourceFork(source, copy);
+}
+
+} // namespace
+
+void TNELVFileHandler::SaveToFolder(SInt16 vRefNum, SInt32 dirID, long index, bool showProgress) {
+    PlainCopy(*this, vRefNum, dirID, index, showProgress, nullptr);
+}
+
+void TNELVFileHandler::SaveToFolderWithNewName(SInt16 vRefNum, SInt32 dirID, long index, bool showProgress,
+                                               const CStr255_AC& name) {
+    PlainCopy(*this, vRefNum, dirID, index, showProgress, &name);
 }
 
 void TNELVFileHandler::SaveAllToFolder(SInt16 vRefNum, SInt32 dirID, bool showProgress, CList_AC* copies) {
@@ -284,7 +265,7 @@ void TNELVFileHandler::SaveAs(SInt16 index) {
         return;
     setCurrentSaveAsType(getMyOutputPrefs()->saveAsFileType);
     FSSpec chosen{};
-    if (calls.chooseSaveFile(SittingFoldersFolder(), kSaveAsPrompt, getExtensionFromSourceFile(image->GetFileName()),
+    if (calls.chooseSaveFile(InputDialogsStartFolder(), kSaveAsPrompt, getExtensionFromSourceFile(image->GetFileName()),
                              chosen))
         DoSaveAs(index, chosen);
 }
@@ -311,7 +292,7 @@ void TNELVFileHandler::DoSaveAs(SInt16 index, const FSSpec& chosen) {
 void TNELVFileHandler::SaveAllOrMarkedAs(long command, bool showProgress) {
     SInt16 vRefNum = 0;
     SInt32 dirID = 0;
-    if (!InputChooseFolder(SittingFoldersFolder(), kSaveAllOrMarkedAsPrompt, vRefNum, dirID))
+    if (!InputChooseFolder(InputDialogsStartFolder(), kSaveAllOrMarkedAsPrompt, vRefNum, dirID))
         return;
     const SInt16 total = GetNumberOfFiles();
     if (total == 0)

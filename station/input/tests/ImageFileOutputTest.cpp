@@ -239,7 +239,13 @@ TEST_F(ImageFileOutput, APictureFileReadsBackAtFullSize) {
     TFile notes(text);
     EXPECT_FALSE(isValidFile(&notes));
     EXPECT_EQ(ReadFileNew(&text), nullptr);
-    EXPECT_TRUE(CheckIfJPEGFile(&text));
+    EXPECT_FALSE(CheckIfJPEGFile(&text)) << "a JPEG file is known by its signature";
+    EXPECT_TRUE(CheckIfJPEGFile(&spec));
+    testing_support::WriteBytes(tree() / "p.png", testing_support::TinyPNG());
+    const FSSpec png = specIn(tree(), "p.png");
+    EXPECT_FALSE(CheckIfJPEGFile(&png));
+    const FSSpec two = makeFile("two.jpg", "\xFF\xD8");
+    EXPECT_FALSE(CheckIfJPEGFile(&two));
 }
 
 } // namespace

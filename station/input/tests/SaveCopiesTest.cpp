@@ -9,6 +9,7 @@
 #include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/CanvasCodec.h"
+#include "prefs/InternetUploadPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
@@ -66,9 +67,11 @@ protected:
             *found = there;
         return record;
     }
-    std::vector<std::string> targetFiles() {
+    std::vector<std::string> targetFiles() { return visibleIn(target); }
+    // The files of the folder without the sidecars that hold their resource forks and Finder information.
+    std::vector<std::string> visibleIn(const fs::path& where) {
         std::vector<std::string> names;
-        for (const std::string& name : namesIn(target))
+        for (const std::string& name : namesIn(where))
             if (name.rfind("._", 0) != 0)
                 names.push_back(name);
         return names;
@@ -150,7 +153,7 @@ TEST_F(SaveCopies, SaveAllAndMarkedAndTheListOfCopies) {
     for (void* entry : copies) {
         FSSpec spec{};
         static_cast<TFile*>(entry)->GetFileSpec(spec);
-        EXPECT_EQ(spec.parID, dirID);
+        EXPECT_EQ(SInt32{spec.parID}, dirID);
         named.push_back(filetest::nameOf(spec));
         delete static_cast<TFile*>(entry);
     }
@@ -252,6 +255,14 @@ TEST_F(SaveCopies, TheSaveDialogsChooseWhereAndWhatIsWritten) {
     EXPECT_EQ(proposed.ToString(), ".jpg");
     EXPECT_EQ(getCurrentSaveAsType(), getMyOutputPrefs()->saveAsFileType);
     EXPECT_EQ(filetest::readFile(target / "chosen.jpg"), filetest::readFile(sitting / "b.jpg")) << "type 1: a copy";
+
+    // Another type converts under the chosen name.
+    getMyOutputPrefs()->saveAsFileType = 2;
+    fs::remove(target / "chosen.jpg");
+    handler.SaveAs(1);
+    if (installed("identify")) {
+        EXPECT_EQ(commandOutput("identify -format '%w %h %m' '" + (target / "chosen.jpg").string() + "'"), "8 6 TIFF");
+    }
 }
 
 class PrintJobCopies : public SaveCopies {
@@ -274,7 +285,7 @@ TEST_F(PrintJobCopies, TheCopyTakesTheSourceNameWhenFreeElseANumberedOne) {
     FSSpec saved{};
     ASSERT_EQ(handler.SaveAndReturnSavedFSSpec(vRefNum, dirID, 1, &saved), noErr);
     EXPECT_EQ(filetest::nameOf(saved), "a.jpg");
-    EXPECT_EQ(saved.parID, dirID);
+    EXPECT_EQ(SInt32{saved.parID}, dirID);
     char path[1024];
     handler.GetCurrentPath(path);
     EXPECT_NE(std::string(path).find("/sitting/a.jpg"), std::string::npos) << path;
@@ -320,7 +331,7 @@ TEST_F(PrintJobCopies, WhenEveryNameIsTakenTheCopyFailsAndNothingIsOverwritten) 
     FSSpec saved{};
     saved.parID = 4711;
     EXPECT_EQ(handler.SaveAndReturnSavedFSSpec(vRefNum, dirID, 1, &saved), dupFNErr);
-    EXPECT_EQ(saved.parID, 4711) << "saved is left alone";
+    EXPECT_EQ(SInt32{saved.parID}, 4711) << "saved is left alone";
     EXPECT_EQ(filetest::readFile(target / "a_t4999.jpg"), "JOB");
     EXPECT_EQ(targetFiles().size(), 5000u);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Error Inside SaveAndReturnSavedFSSpec:\rPLEASE LOG This Error!!!",
@@ -389,6 +400,234 @@ TEST_F(PrintJobCopies, TheColourAndMaskRecordsGoWithTheCopy) {
     bool found = true;
     recordOf(saved, &found);
     EXPECT_FALSE(found) << "the image properties go only with the overlay mode";
+}
+
+} // namespace
+
+namespace {
+
+class RenderedCopies : public SaveCopies {
+protected:
+    void SetUp() override {
+        SaveCopies::SetUp();
+        tInternetUploadPrefs* upload = getMyInternetUploadPrefs();
+        setMyInternetUploadPrefToFactoryDefaults(upload);
+        const FSSpec folder = specIn(tree(), "upload");
+        fs::create_directories(tree() / "upload");
+        upload->uploadFolder.vRefNum = folder.vRefNum;
+        upload->uploadFolder.parID = folder.parID;
+        std::memcpy(upload->uploadFolder.name, folder.name, folder.name[0] + 1);
+    }
+    void TearDown() override {
+        setMyInternetUploadPrefToFactoryDefaults(getMyInternetUploadPrefs());
+        SaveCopies::TearDown();
+    }
+    // A PNG of the size in the sitting, added to the list.
+    TImageFileObject* addPNG(const std::string& name, SInt16 width, SInt16 height) {
+        GWorldPtr picture = inputtest::makeOffscreen(width, height, [](int x, int, UInt8* p) {
+            p[0] = 0xFF;
+            p[1] = UInt8(20 * x);
+            p[2] = 40;
+            p[3] = 60;
+        });
+        EXPECT_EQ(writeGWorldToImageFile(picture, specIn(sitting, name), kImageKindPNG, 72), noErr);
+        myDisposeGWorld(picture, false);
+        EXPECT_TRUE(handler.AddToList(new TFile(specIn(sitting, name))));
+        return list()->ImageAt(list()->GetSize());
+    }
+    // Width, height, format, resolution and embedded profiles (none: "[]") as identify reads them; empty when it
+    // is not installed.
+    std::string identified(const fs::path& file) {
+        if (!installed("identify"))
+            return std::string();
+        return commandOutput("identify -format '%w %h %m %x %U [%[profiles]]' '" + file.string() + "' 2>/dev/null");
+    }
+    fs::path uploaded() { return tree() / "upload" / "sitting"; }
+};
+
+TEST_F(RenderedCopies, CroppedCopiesAreCopiedOrRenderedIntoCroppedFiles) {
+    addJPEG("plain.jpg", 40, 30);
+    TImageFileObject* zoomed = addJPEG("zoomed.jpg", 40, 30);
+    tImageProperties record = recordOf(specIn(sitting, "zoomed.jpg"));
+    record.zoom = 1;
+    ASSERT_TRUE(savePropertiesToFile(zoomed->GetFile(), &record));
+    handler.SaveAsCropped();
+    const fs::path cropped = sitting / "Cropped Files";
+    EXPECT_EQ(filetest::readFile(cropped / "plain.jpg"), filetest::readFile(sitting / "plain.jpg"));
+    const std::string first = filetest::readFile(cropped / "zoomed.jpg");
+    EXPECT_NE(first, filetest::readFile(sitting / "zoomed.jpg"));
+    const std::string seen = identified(cropped / "zoomed.jpg");
+    if (!seen.empty()) {
+        EXPECT_EQ(seen, "40 30 JPEG 72 PixelsPerInch []");
+    }
+    bool found = false;
+    const tImageProperties copied = recordOf(specIn(cropped, "zoomed.jpg"), &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(copied.zoom, 0);
+    EXPECT_EQ(copied.cropKind, record.cropKind);
+    EXPECT_EQ(copied.mode, record.mode);
+
+    filetest::writeFile(cropped / "zoomed.jpg", "OLD");
+    filetest::writeFile(cropped / "plain.jpg", "OLD");
+    handler.SaveAsCropped();
+    EXPECT_EQ(filetest::readFile(cropped / "zoomed.jpg"), first) << "a second pass replaces the copies";
+    EXPECT_EQ(filetest::readFile(cropped / "plain.jpg"), filetest::readFile(sitting / "plain.jpg"));
+}
+
+TEST_F(RenderedCopies, UploadCopiesAreJPEGFilesNamedJpg) {
+    addJPEG("a.jpg", 16, 12);
+    addPNG("b.png", 10, 8);
+    handler.SaveAllToInternetUploadFolder();
+    EXPECT_EQ(visibleIn(uploaded()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(filetest::readFile(uploaded() / "a.jpg"), filetest::readFile(sitting / "a.jpg"));
+    const std::string png = filetest::readFile(uploaded() / "b.jpg");
+    ASSERT_GE(png.size(), 3u);
+    EXPECT_EQ(png.substr(0, 3), "\xFF\xD8\xFF") << "the PNG is converted";
+    const std::string seen = identified(uploaded() / "b.jpg");
+    if (!seen.empty()) {
+        EXPECT_EQ(seen, "10 8 JPEG 72 PixelsPerInch []");
+    }
+    if (installed("djpeg")) {
+        const std::string out =
+            commandOutput("djpeg -verbose '" + (uploaded() / "b.jpg").string() + "' 2>&1 >/dev/null");
+        EXPECT_NE(out.find("width=10, height=8"), std::string::npos) << out;
+    }
+    EXPECT_TRUE(alerts->requests().empty()) << "the sub-folder was empty";
+
+    getMyInternetUploadPrefs()->resizeForUpload = 1;
+    getMyInternetUploadPrefs()->uploadSize = Point{6, 8};
+    alerts->answer(1);
+    handler.SaveAllToInternetUploadFolder();
+    EXPECT_EQ(alerts->alertIDs(), (std::vector<SInt16>{kUploadFolderNotEmptyAlert}));
+    const std::string resized = identified(uploaded() / "a.jpg");
+    if (!resized.empty()) {
+        EXPECT_EQ(resized, "8 6 JPEG 72 PixelsPerInch []") << "with the resize flag the JPEG is resampled";
+    }
+}
+
+TEST_F(RenderedCopies, AFullUploadFolderAsksOnceAndTheAnswerDecides) {
+    addJPEG("a.jpg");
+    addJPEG("b.jpg");
+    fs::create_directories(uploaded());
+    filetest::writeFile(uploaded() / "a.jpg", "KEPT");
+    alerts->answer(3);
+    handler.SaveAllToInternetUploadFolder();
+    EXPECT_EQ(alerts->alertIDs(), (std::vector<SInt16>{kUploadFolderNotEmptyAlert}));
+    EXPECT_EQ(filetest::readFile(uploaded() / "a.jpg"), "KEPT");
+    EXPECT_EQ(filetest::readFile(uploaded() / "b.jpg"), filetest::readFile(sitting / "b.jpg"));
+
+    alerts->clear();
+    alerts->answer(1);
+    handler.SaveAllToInternetUploadFolder();
+    EXPECT_EQ(visibleIn(uploaded()), (std::vector<std::string>{"a.jpg", "b.jpg"})) << "the files are replaced";
+    EXPECT_EQ(filetest::readFile(uploaded() / "a.jpg"), filetest::readFile(sitting / "a.jpg"));
+
+    fs::remove(uploaded() / "b.jpg");
+    alerts->clear();
+    alerts->answer(2);
+    handler.SaveAllToInternetUploadFolder();
+    EXPECT_FALSE(fs::exists(uploaded() / "b.jpg")) << "answer 2 stops the pass";
+
+    setMyInternetUploadPrefToFactoryDefaults(getMyInternetUploadPrefs());
+    alerts->clear();
+    EXPECT_TRUE(handler.SaveFileToInternetUploadFolder(2)) << "an upload folder that does not resolve";
+    EXPECT_FALSE(fs::exists(uploaded() / "b.jpg"));
+    EXPECT_TRUE(alerts->requests().empty());
+}
+
+TEST_F(RenderedCopies, TheEmailPassNamesEachAddressAndUploadsNothing) {
+    addJPEG("a.jpg")->SetEmails(CStr255_AC("a@example.org"));
+    addJPEG("b.jpg");
+    std::vector<std::string> addresses;
+    InputCopyCalls calls;
+    calls.setFirstCustomerEmail = [&](const CStr255_AC& address) { addresses.push_back(address.ToString()); };
+    SetInputCopyCalls(calls);
+    handler.SaveMarkedToInternetUploadFolder(false);
+    EXPECT_EQ(addresses, (std::vector<std::string>{"a@example.org"}));
+    handler.SaveMarkedToInternetUploadFolder(true);
+    EXPECT_EQ(addresses, (std::vector<std::string>{"a@example.org", "a@example.org", ""}));
+    EXPECT_FALSE(fs::exists(tree() / "upload" / "sitting"));
+}
+
+TEST_F(RenderedCopies, ChromaKeyCopiesAreRenderedPagesOfTheMarkedImages) {
+    addJPEG("a.jpg")->MarkImage(true);
+    addJPEG("b.jpg");
+    filetest::writeFile(sitting / "a.jpg.info", "ORDER");
+    ChromaKeyPreviewState state = ChromaKeyPreviewState::kImageLoaded;
+    std::vector<std::string> rendered;
+    InputCopyCalls calls;
+    calls.chromaKeyPreview = [&] { return state; };
+    calls.currentTemplateName = [] { return CStr255_AC("Template One.tmp2"); };
+    calls.renderChromaKeyPage = [&](const FSSpec& image) {
+        rendered.push_back(filetest::nameOf(image));
+        return inputtest::makeOffscreen(12, 9,
+                                        [](int, int, UInt8* p) { p[0] = 0xFF, p[1] = 9, p[2] = 99, p[3] = 199; });
+    };
+    SetInputCopyCalls(calls);
+    int asked = 0;
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFolder = [&](const FSSpec&, SInt16 prompt, SInt16& v, SInt32& d) {
+        ++asked;
+        EXPECT_EQ(prompt, kSaveForChromaKeyPrompt);
+        v = vRefNum;
+        d = dirID;
+        return true;
+    };
+    InstallInputHandlerDialogs(dialogs);
+    SInt16 mode = 1;
+    InputHandlerCalls handlerCalls;
+    handlerCalls.previewMode = [&] { return mode; };
+    SetInputHandlerCalls(handlerCalls);
+    previewOpen = true;
+
+    handler.SaveMarkedFilesAsCK();
+    EXPECT_EQ(asked, 0) << "outside the chroma-key modes nothing is asked or written";
+    mode = 6;
+    state = ChromaKeyPreviewState::kNoImage;
+    handler.SaveMarkedFilesAsCK();
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(alerts->requests().size(), 1u);
+    EXPECT_EQ(alerts->requests()[0].message, "Please load an image first!");
+
+    state = ChromaKeyPreviewState::kImageLoaded;
+    filetest::writeFile(target / "a_Templ.jpg", "OLD");
+    handler.SaveMarkedFilesAsCK();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rendered, (std::vector<std::string>{"a.jpg"}));
+    EXPECT_EQ(targetFiles(), (std::vector<std::string>{"a_Templ.jpg", "a_Templ.jpg.info"}));
+    EXPECT_EQ(filetest::readFile(target / "a_Templ.jpg.info"), "ORDER");
+    const std::string seen = identified(target / "a_Templ.jpg");
+    if (!seen.empty()) {
+        EXPECT_EQ(seen, "12 9 JPEG 72 PixelsPerInch []");
+    }
+    bool found = false;
+    const tImageProperties record = recordOf(specIn(target, "a_Templ.jpg"), &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(record.cropKind, 1);
+    EXPECT_EQ(record.hScale, 5.0f);
+    EXPECT_EQ(record.vScale, 7.0f);
+    EXPECT_EQ(record.mode, 1);
+    EXPECT_EQ(record.zoom, 0);
+}
+
+TEST_F(RenderedCopies, ThumbnailsGoIntoTheResourceFork) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+        addJPEG(name, 40, 20);
+    const FSSpec file = makeFile("thumbs.rsrc", "");
+    TFile thumbs(file);
+    handler.LoadImagesIntoResourceFile(&thumbs, Point{50, 50}, 3);
+    for (SInt16 id : {8001, 8002, 8003})
+        EXPECT_TRUE(resourceBytes(file, FOUR_CHAR_CODE("PICT"), id).has_value()) << id;
+    EXPECT_FALSE(resourceBytes(file, FOUR_CHAR_CODE("PICT"), 8004).has_value());
+
+    EXPECT_EQ(handler.CreateResourceThumbNail(nullptr, Point{50, 50}), nullptr);
+    GWorldPtr small = inputtest::makeOffscreen(10, 5, [](int, int, UInt8* p) { p[0] = 0xFF; });
+    GWorldPtr thumbnail = handler.CreateResourceThumbNail(small, Point{50, 60});
+    ASSERT_NE(thumbnail, nullptr);
+    const Rect bounds = myGetPortRect(thumbnail);
+    EXPECT_EQ(bounds.right - bounds.left, 60) << "enlarged to the width";
+    EXPECT_EQ(bounds.bottom - bounds.top, 30);
+    myDisposeGWorld(thumbnail, false);
 }
 
 } // namespace
