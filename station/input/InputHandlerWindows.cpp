@@ -111,7 +111,7 @@ void Preset(TWindow& window, SInt16 view, const tChoiceAnswer& preset, const CSt
         break;
     case kGroupPhotoConfirmWindow:
         SetText(window, "file", preset.text);
-        if (auto* picture = Sub<TOffscreenPicture>(window, "pict"))
+        if (auto* picture = Sub<TOffscreenPicture>(window, "pict"); picture != nullptr && preset.file.name[0] != 0)
             picture->SetOffscreen(getGWorldFromFileSpec(preset.file));
         break;
     case kCanvasForCustomerWindow:
