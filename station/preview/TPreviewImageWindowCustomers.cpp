@@ -200,14 +200,19 @@ SInt16 TPreviewImageWindow::NewSchoolPhotographySitting(CStr255_AC id) {
     RefillFromCurrentFolder(handler);
     if (camera != nullptr)
         camera->SetImageNumber(1);
-    if (gPromptForStartingNumber && camera != nullptr) {
-        tChoiceAnswer preset;
-        preset.number1 = camera->GetCustomerStartValue();
-        const auto& pose = GetInputHandlerCalls().poseWindow;
-        const tChoiceAnswer answer = pose ? pose(kStartingNumberWindow, preset, CStr255_AC()) : tChoiceAnswer{};
-        if (answer.dismisser == kOK)
-            camera->SetCustomerStartValue(SInt16(answer.number1));
-    }
+    if (gPromptForStartingNumber && camera != nullptr)
+        if (TWindow* ask = MakeWindow(kStartingNumberWindow)) {
+            CHandlerRef_AC<TWindow> ref(ask);
+            auto* number = dynamic_cast<TNumberText*>(ask->FindSubView(FOUR_CHAR_CODE("stno")));
+            if (number != nullptr)
+                number->SetValue(camera->GetCustomerStartValue(), false);
+            const IDType answer = ask->PoseModally();
+            if (ref.Get() != nullptr) {
+                if (answer == kOK && number != nullptr)
+                    camera->SetCustomerStartValue(SInt16(number->GetValue()));
+                CloseAndFree(ask);
+            }
+        }
     const bool empty = handler->GetNumberOfFiles() == 0;
     if (TSchoolPhotographyView* school = openSchoolPhotographyView(); school != nullptr && empty)
         school->Reset();

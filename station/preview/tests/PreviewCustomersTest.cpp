@@ -11,6 +11,7 @@
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/InputPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/orders/StudentIdentification.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TN_UPThumbNailView.h"
@@ -294,6 +295,28 @@ TEST_F(PreviewCustomers, ThePrintACaptureAskedForWaitsForThePreviewWindowInFront
     Serve();
     EXPECT_EQ(prints, 1) << "and cleared by it";
     window->Close();
+}
+
+// Asked for after a new sitting, the starting number of the customer's pictures is shown and taken back.
+TEST_F(PreviewCustomers, ANewSittingAsksForTheStartingNumberWhenTold) {
+    fHandler.SetStartSittingFSSpec(folderRef(tree() / "sitting"));
+    fHandler.SetStartSitting(true);
+    fCamera.SetCustomerStartValue(7);
+    gPromptForStartingNumber = true;
+    at(60, [] {
+        TWindow* open = FindWindowWithIdentifier(FOUR_CHAR_CODE("stnw"));
+        ASSERT_NE(open, nullptr);
+        auto* number = dynamic_cast<TNumberText*>(open->FindSubView(FOUR_CHAR_CODE("stno")));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->GetValue(), 7);
+        number->SetValue(25, false);
+        open->Dismiss(FOUR_CHAR_CODE("ok  "));
+    });
+    TPreviewImageWindow window;
+    EXPECT_EQ(window.NewSchoolPhotographySitting(CStr255_AC("1234567")), 1);
+    EXPECT_EQ(fCamera.GetCustomerStartValue(), 25);
+    gPromptForStartingNumber = false;
+    fHandler.SetStartSitting(false);
 }
 
 } // namespace
