@@ -1,5 +1,6 @@
 #include "station/input/InputHandlerWindows.h"
 
+#include "foundation/ImageImportExport.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
@@ -7,9 +8,12 @@
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "prefs/panels/SittingStartWindows.h"
+#include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
+#include "widgets/TDateTimeText.h"
+#include "widgets/TOffscreenPicture.h"
 
 #include <string>
 
@@ -105,6 +109,17 @@ void Preset(TWindow& window, SInt16 view, const tChoiceAnswer& preset, const CSt
     case kEraseWindow:
         SetText(window, "fldr", preset.text);
         break;
+    case kGroupPhotoConfirmWindow:
+        SetText(window, "file", preset.text);
+        if (auto* picture = Sub<TOffscreenPicture>(window, "pict"); picture != nullptr && preset.file.name[0] != 0)
+            picture->SetOffscreen(getGWorldFromFileSpec(preset.file));
+        break;
+    case kCanvasForCustomerWindow:
+        if (auto* date = Sub<TDateTimeText>(window, "date"))
+            date->SetValue(LongDateTime(UInt32(preset.number1)), false);
+        if (auto* byName = Sub<TCheckBox>(window, "rad1"))
+            byName->SetState(preset.box2, false);
+        break;
     case kEraseDoubleCheckWindow:
     case kEraseTripleCheckWindow:
         SetText(window, "volu", preset.text);
@@ -154,6 +169,20 @@ tChoiceAnswer Answer(TWindow& window, SInt16 view, const tChoiceAnswer& preset, 
     case kApplyNewColorWindow:
         answer.selection = ChoiceOf(window, "sele", preset.selection);
         break;
+    case kCanvasForCustomerWindow: {
+        answer.box1 = BoxOf(window, "grou");
+        answer.box2 = BoxOf(window, "rad1");
+        // The date chosen, at the time of day of the time field.
+        LongDateTime cutOff = LongDateTime(UInt32(preset.number1));
+        if (auto* date = Sub<TDateTimeText>(window, "date"))
+            date->GetValue(cutOff);
+        if (auto* time = Sub<TDateTimeText>(window, "time")) {
+            time->SetValue(cutOff, false);
+            time->GetValue(cutOff);
+        }
+        answer.number1 = SInt32(UInt32(cutOff));
+        break;
+    }
     case kSortByDbFieldWindow:
         if (auto* first = Sub<TPopup>(window, "fld1"))
             answer.number1 = first->GetCurrentItem();

@@ -15,6 +15,8 @@
 //   sort 1820        pop-ups 'fld1' <- number1 and 'fld2' <- cluster (item numbers); both back
 //   erase 1023       'fldr' <- text
 //   erase 1036 1037  'volu' <- text, 'fold' <- title, 'ftot' <- number1
+//   group photo 1094 'file' <- text, 'pict' <- the picture of file
+//   customers 1189   'date' <- number1, 'rad1' <- box2; 'grou' -> box1, 'rad1' -> box2, 'date' at 'time' -> number1
 // The answer's dismisser is the control the window was left with; 'canc' when the window cannot be made, so that
 // an asking loop ends.
 #pragma once

@@ -23,6 +23,7 @@
 #include "station/input/InputProgress.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/TEditTextObject.h"
 
 #include <cctype>
 #include <cmath>
@@ -151,7 +152,12 @@ std::optional<FSSpec> StudentOrderFileOf(const TImageFileObject* image) {
     if (picture.name[0] == 0)
         return std::nullopt;
     const CStr255_AC name = image->GetFileName();
+    // A picture whose customer is its whole name (no "_", no ".") has its customer file where its ".info" order
+    // would be: that file is the customer's record, never the picture's order.
+    const bool infoIsCustomerFile = getCustomerNameFromFileName(name).View() == name.View();
     for (const char* suffix : {".i", ".info"}) {
+        if (infoIsCustomerFile && std::string_view(suffix) == ".info")
+            continue;
         CStr255_AC orderName = name;
         orderName += suffix;
         if (orderName.Length() != name.Length() + std::strlen(suffix))

@@ -278,6 +278,20 @@ public:
     void ApplyShiftZoomSettingsToAllImages(TImageFileObject* source);
     void ApplyShiftZoomSettingsToChosenImages(TImageFileObject* source, const tChoiceAnswer& choice);
 
+    // Print follow-up and customer batches. The job writers report every picture a print used (PostProcessFile)
+    // and the dispatcher ends each print with SavePrintedFiles, which always empties both lists.
+    void PostProcessFile(SInt16 index);
+    void AddFileToSaveList(SInt16 index);
+    void AddFileToRemoveList(SInt16 index);
+    void SavePrintedFiles(bool wasPreview);
+    void SetNeedToPrint(bool on) { fNeedToPrint = on; }
+    void CheckIfNeedToPrint();
+    void PrintAllOrders();
+    bool PrintCanvasForCustomer();
+    void CreateInfoFile4FilesInDirectory();
+    void CreateInfoFile4FilesInDirectoryNew();
+    bool MarkLastOneAsSpecial();
+
 protected:
     // The preset of a choice window's 'sele': 'mari' when an image is marked, else 'alli'.
     OSType PresetSelection() const;
@@ -287,6 +301,9 @@ protected:
     // The frame of the folder additions: 1346 before and after the choice, then 1347 (cancelled or nothing new,
     // with the message for the latter) or 1348 and the summary window.
     void FinishFolderAddition(bool chosen, SInt16 before, bool showSummary);
+    bool LiesInHotFolder(SInt16 index) const;
+    void SavePrintedIntoSittingFolder();
+    void CreateInfoFiles(bool followNewestImage);
 
     SInt16 fCurrentIndex = 0;
     FSSpec fCurrentSpec{};

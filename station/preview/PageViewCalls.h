@@ -26,6 +26,9 @@ struct PageViewCalls {
     // FIXME: not installed yet (the frames' keying settings from a template file are not built): until it is, a
     // chroma-key template's default keying settings are not loaded.
     void (*loadCKPropertiesFromTemplateFile)(TView* page, const FSSpec& templateFile) = nullptr;
+    // The image number a picture view ('pict') of the page shows (0 for none), and showing one there.
+    SInt16 (*pictureImage)(TView* picture) = nullptr;
+    void (*showPictureImage)(TView* picture, SInt16 image) = nullptr;
 };
 void InstallPageViewCalls(const PageViewCalls& calls);
 const PageViewCalls& GetPageViewCalls();

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TBehavior;
+class TImageFileObject;
 class TPreviewImage;
 struct NELVKitRequest;
 
@@ -233,6 +234,25 @@ public:
     TWindow* CreateSelectOverlayFolderWindow();
     SInt16 GetSittingId() const { return fSittingId; }
 
+    // Customers, school sittings and e-mail
+    SInt16 NewSchoolPhotographySitting(CStr255_AC id);
+    void SetBarcodeMode(bool on);
+    SInt16 SetForNewCustomer(CStr255_AC name);
+    SInt16 GetNextCustomer();
+    SInt16 GetPreviousCustomer();
+    SInt16 FindCustomer();
+    SInt16 GetCustomerAndEdit();
+    TImageFileObject* GetCurrentImageObject();
+    SInt16 SaveCurrentWithNewName();
+    void LoadSchoolInfo();
+    void SaveSchoolInfo();
+    void GotoEnterEmailWindow();
+    void EnterEmailForMarked();
+    // A new list of the image numbers of the page's picture views, in their order (the caller's); the i-th picture
+    // view shows the i-th number given back, while the list and the images last.
+    CLongintList_AC* GetCurrentImagesUsed();
+    void SetCurrentImagesUsed(CLongintList_AC* list);
+
     static constexpr IDType kIdentifier = FOUR_CHAR_CODE("prev");
 
 private:
@@ -249,6 +269,9 @@ private:
     void PageOneUp(bool up, bool optionKey);
     void OpenWindowOf(IDType id, SInt16 view, bool modeless);
     void MarkRangeDialog();
+    SInt16 StepToCustomer(bool next);
+    void SchoolInfo(bool load);
+    bool DoCustomerMenuCommand(CommandNumber command);
 
     TWindow* fThumbnailWindow = nullptr;
     TWindow* fPrintToolbar = nullptr;

@@ -387,6 +387,8 @@ void TPreviewImageWindow::MarkRangeDialog() {
 }
 
 void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
+    if (DoCustomerMenuCommand(command))
+        return;
     TNELVFileHandler* handler = getCurrentInputHandler();
     switch (command) {
     case 177:

@@ -2,6 +2,7 @@
 // handler's preset, and what it answers after the operator's clicks and keys. The operator is scripted on the
 // virtual clock; every case ends with a cancel at the latest, so a window that never closes cannot hang the run.
 #include "station/input/InputHandlerWindows.h"
+#include "station/input/InputCustomerCalls.h"
 
 #include "platform/carbon/Menus.h"
 #include "platform/macapp/TButton.h"
@@ -12,7 +13,9 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
+#include "widgets/FieldFormatting.h"
 #include "widgets/PredefinedStrings.h"
+#include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 #include "widgets/tests/WidgetTestSupport.h"
 
@@ -63,6 +66,8 @@ protected:
     InputHandlerWindows() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {
         RegisterFrameworkClasses();
         RegisterPrefsClasses();
+        RegisterWidgetClasses();
+        InitUFields();
     }
 
     // Runs the change when the clock reaches that many ticks from now.
@@ -114,6 +119,9 @@ TEST_F(InputHandlerWindows, EachWindowShowsItsPresetAndAnswersWhatTheOperatorLef
     sort.number1 = 3;
     sort.cluster = 2;
     tChoiceAnswer check = Preset(FOUR_CHAR_CODE("alli"), 4, "\xD2Studio\xD3");
+    tChoiceAnswer customers;
+    customers.number1 = SInt32(3'800'000'000u); // a date in 2024
+    customers.box2 = true;
 
     const std::vector<WindowCase> cases = {
         {"rename: the current name in both texts, the typed name back",
@@ -159,6 +167,32 @@ TEST_F(InputHandlerWindows, EachWindowShowsItsPresetAndAnswersWhatTheOperatorLef
          [](const tChoiceAnswer& a) {
              EXPECT_EQ(a.dismisser, kOK);
              EXPECT_EQ(a.number1, 7);
+         }},
+        {"group photo to confirm: its name shown, Cancel answered",
+         kGroupPhotoConfirmWindow,
+         FOUR_CHAR_CODE("gcnf"),
+         Preset(FOUR_CHAR_CODE("alli"), 0, "GROUP PHOTO 3"),
+         "",
+         [](TWindow& w) { EXPECT_EQ(TextOf(w, "file"), "GROUP PHOTO 3"); },
+         {FOUR_CHAR_CODE("cncl")},
+         "",
+         [](const tChoiceAnswer& a) { EXPECT_EQ(a.dismisser, FOUR_CHAR_CODE("cncl")); }},
+        {"canvas for customers: by name preset, per customer and by date taken",
+         kCanvasForCustomerWindow,
+         FOUR_CHAR_CODE("cust"),
+         customers,
+         "",
+         [](TWindow& w) {
+             EXPECT_TRUE(Find<TCheckBox>(&w, "rad1")->IsOn());
+             Find<TCheckBox>(&w, "grou")->SetState(true, false);
+         },
+         {FOUR_CHAR_CODE("rad2"), kOK},
+         "",
+         [](const tChoiceAnswer& a) {
+             EXPECT_EQ(a.dismisser, kOK);
+             EXPECT_TRUE(a.box1);
+             EXPECT_FALSE(a.box2);
+             EXPECT_NE(a.number1, 0) << "a cut-off date and time comes back";
          }},
         {"summary: the three numbers",
          kAddedFilesSummaryWindow,

@@ -3,6 +3,7 @@
 // and the copy a print job takes, which never lands on an existing file.
 #include "station/input/tests/InputHandlerTestSupport.h"
 
+#include "foundation/HighQualityResize.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/StringUtils.h"
 #include "foundation/testsupport/ImageFileTestReaders.h"

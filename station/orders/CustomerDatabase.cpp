@@ -1,0 +1,9 @@
+#include "station/orders/CustomerDatabase.h"
+
+bool confirmDatabaseWindow() {
+    return true;
+}
+
+short FindStringAndOpenDbWindow(CStr255_AC&, CStr255_AC&) {
+    return -1;
+}

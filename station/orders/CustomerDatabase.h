@@ -1,0 +1,13 @@
+// The customer database as the input handlers and the preview window meet it: the confirmation of the sitting
+// folder's database and the look-up of a scanned student.
+// FIXME: the customer-database window (TImportFileWindow 'ipwd') and its data list are not built. Until they are,
+// there is no database to confirm (confirmDatabaseWindow answers true) and no window to look a student up in
+// (FindStringAndOpenDbWindow answers -1, as it does without the window).
+#pragma once
+
+#include "platform/macapp/CStr255_AC.h"
+
+bool confirmDatabaseWindow();
+// -1 without the window or its list, -100 for its answer 'rtrn', -99 for 'rtry' or cancel, 0 when confirmed (id
+// becomes predefined string 1, match the window's record text).
+short FindStringAndOpenDbWindow(CStr255_AC& id, CStr255_AC& match);

@@ -1,0 +1,272 @@
+#include "station/orders/CustomerInfoFile.h"
+
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
+#include "foundation/StringUtils.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Endian.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr OSType kCustomerFileType = FOUR_CHAR_CODE("TEXT");
+constexpr OSType kCustomerFileCreator = FOUR_CHAR_CODE("HVKz");
+constexpr size_t kLongestCustomerName = 63 - 5; // room for ".info" in a file reference
+
+using FileBytes = std::array<unsigned char, kCustomerInfoFileSize>;
+
+// The stored form: the record's bytes with its four numbers big-endian.
+void Encode(const tCustOrder& record, FileBytes& bytes) {
+    std::memcpy(bytes.data(), &record, bytes.size());
+    StoreUInt32BE(&bytes[offsetof(tCustOrder, version)], record.version);
+    StoreUInt32BE(&bytes[offsetof(tCustOrder, dateOrdered)], record.dateOrdered);
+    StoreUInt32BE(&bytes[offsetof(tCustOrder, dateProcessed)], record.dateProcessed);
+    StoreUInt16BE(&bytes[offsetof(tCustOrder, processedFlag)], record.processedFlag);
+}
+
+void Decode(const FileBytes& bytes, tCustOrder& record) {
+    std::memcpy(&record, bytes.data(), bytes.size());
+    record.version = LoadUInt32BE(&bytes[offsetof(tCustOrder, version)]);
+    record.dateOrdered = LoadUInt32BE(&bytes[offsetof(tCustOrder, dateOrdered)]);
+    record.dateProcessed = LoadUInt32BE(&bytes[offsetof(tCustOrder, dateProcessed)]);
+    record.processedFlag = LoadUInt16BE(&bytes[offsetof(tCustOrder, processedFlag)]);
+}
+
+bool FileExists(const FSSpec& file) {
+    FInfo info{};
+    return FSpGetFInfo(&file, &info) == noErr;
+}
+
+// Opens the file for reading and writing, creating it when missing; the message says what failed.
+OSErr OpenCustomerFile(const FSSpec& file, bool creating, SInt16& refNum) {
+    if (!FileExists(file)) {
+        if (FSpCreate(&file, kCustomerFileCreator, kCustomerFileType, 0) != noErr) {
+            DisplayNormalMessage("createCustomerInfoFile: Unable to create customer info file…");
+            return -1;
+        }
+    }
+    const OSErr err = FSpOpenDF(&file, fsRdWrPerm, &refNum);
+    if (err == noErr)
+        return noErr;
+    if (creating)
+        DisplayNormalMessage("Unable to create customer info file…");
+    else if (err == wrPermErr)
+        DisplayNormalMessage("Write Permissions Error…");
+    else
+        DisplayNormalMessage("Unable to open customer info file…");
+    return err;
+}
+
+OSErr WriteBytes(SInt16 refNum, const tCustOrder& record) {
+    FileBytes bytes;
+    Encode(record, bytes);
+    long count = long(bytes.size());
+    OSErr err = SetFPos(refNum, fsFromStart, 0);
+    if (err == noErr)
+        err = FSWrite(refNum, &count, bytes.data());
+    return err;
+}
+
+OSErr ReadExisting(const FSSpec& file, tCustOrder* record) {
+    SInt16 refNum = 0;
+    if (OpenCustomerFile(file, false, refNum) != noErr)
+        return noErr; // the message was shown; the caller gets the cleared record
+    FileBytes bytes{};
+    long count = long(bytes.size());
+    const OSErr err = FSRead(refNum, &count, bytes.data());
+    FSClose(refNum);
+    Decode(bytes, *record);
+    return err;
+}
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return out;
+}
+
+// The text comparison of customer names: without regard to case, as the station's file system orders names.
+int CompareNames(std::string_view a, std::string_view b) {
+    const std::string ua = Upper(a);
+    const std::string ub = Upper(b);
+    return ua < ub ? -1 : (ua > ub ? 1 : 0);
+}
+
+// One visible plain file of a folder listing.
+struct ListedFile {
+    FSSpec spec;
+    CStr255_AC listedName;
+    CStr255_AC fullName;
+    UInt32 modified;
+};
+
+std::vector<ListedFile> ListFolder(const FSSpec& folder) {
+    std::vector<ListedFile> files;
+    CInfoPBRec info{};
+    if (readFolderItself(folder.vRefNum, folder.parID, nullptr, &info) != noErr)
+        return files;
+    const SInt16 count = SInt16(info.dirInfo.ioDrNmFls);
+    for (SInt16 n = 1; n <= count; ++n) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, n, name, &pb) != noErr || IsFolder(pb) ||
+            !IsVisible(pb))
+            continue;
+        ListedFile file{};
+        if (FSMakeFSSpec(folder.vRefNum, folder.parID, name, &file.spec) != noErr)
+            continue;
+        file.listedName = CStr255_AC(ConstStr255Param(name));
+        file.fullName = GetFullFileName(file.spec);
+        file.modified = pb.hFileInfo.ioFlMdDat;
+        files.push_back(file);
+    }
+    return files;
+}
+
+bool HasFileNamed(const std::vector<ListedFile>& files, std::string_view name) {
+    return std::any_of(files.begin(), files.end(), [&](const ListedFile& f) { return f.fullName.View() == name; });
+}
+
+// The customer a listed name stands for; false when the file is no customer file. A student order file is named
+// after its picture with ".info", so "X.info" beside a file X is the picture's order, not a customer of name X.
+bool CustomerOf(const std::vector<ListedFile>& files, std::string_view name, std::string& customer) {
+    if (name.size() < 5 || !name.ends_with("info"))
+        return false;
+    customer = std::string(name.substr(0, name.size() - 5));
+    return !(name.ends_with(".info") && HasFileNamed(files, customer));
+}
+
+CStr255_AC NextCustomer(const CStr255_AC& current, const FSSpec& folder, bool byDate, UInt32 date) {
+    const std::vector<ListedFile> files = ListFolder(folder);
+    for (const ListedFile& file : files) {
+        std::string customer;
+        if (!CustomerOf(files, file.fullName.View(), customer))
+            continue;
+        if (CompareNames(customer, current.View()) > 0 && (!byDate || file.modified > date))
+            return CStr255_AC(std::string_view(customer));
+    }
+    return CStr255_AC();
+}
+
+} // namespace
+
+void setCustomerField(unsigned char* field, size_t size, const CStr255_AC& text) {
+    std::memset(field, 0, size);
+    const size_t length = std::min<size_t>(text.Length(), size - 1);
+    field[0] = UInt8(length);
+    std::memcpy(field + 1, text.View().data(), length);
+}
+
+bool isUsableCustomerName(const CStr255_AC& name) {
+    const std::string_view text = name.View();
+    if (text.empty() || text == "." || text == ".." || text.size() > kLongestCustomerName)
+        return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        return c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+}
+
+OSErr makeCustomerInfoFileSpec(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& customer, FSSpec& spec) {
+    if (!isUsableCustomerName(customer))
+        return bdNamErr;
+    CStr255_AC name = customer;
+    name += ".info";
+    spec = FSSpec{};
+    const OSErr err = FSMakeFSSpec(vRefNum, dirID, name.Ptr(), &spec);
+    return err == fnfErr ? OSErr(noErr) : err;
+}
+
+OSErr readCustomerInfo(const FSSpec& file, tCustOrder* record) {
+    if (record == nullptr)
+        return paramErr;
+    std::memset(record, 0, sizeof *record);
+    if (FileExists(file))
+        return ReadExisting(file, record);
+    SInt16 refNum = 0;
+    if (OpenCustomerFile(file, true, refNum) != noErr)
+        return -1;
+    record->version = kCustomerInfoVersion;
+    UInt32 now = 0;
+    GetDateTime(&now);
+    record->dateOrdered = now;
+    const OSErr err = WriteBytes(refNum, *record);
+    FSClose(refNum);
+    return err == noErr ? noErr : -1;
+}
+
+OSErr readCustomerInfoDoNotCreate(const FSSpec& file, tCustOrder* record) {
+    if (record == nullptr)
+        return paramErr;
+    std::memset(record, 0, sizeof *record);
+    if (!FileExists(file))
+        return -1;
+    return ReadExisting(file, record);
+}
+
+OSErr writeCustomerInfo(const FSSpec& file, const tCustOrder* record) {
+    if (record == nullptr)
+        return paramErr;
+    SInt16 refNum = 0;
+    if (OpenCustomerFile(file, false, refNum) != noErr)
+        return noErr;
+    const OSErr err = WriteBytes(refNum, *record);
+    FSClose(refNum);
+    return err;
+}
+
+CStr255_AC getNextCustomerFromInfoFile(const CStr255_AC& current, const FSSpec& folder) {
+    return NextCustomer(current, folder, false, 0);
+}
+
+CStr255_AC getNextCustomerFromInfoFileWithModDate(const CStr255_AC& current, const FSSpec& folder, UInt32 date) {
+    return NextCustomer(current, folder, true, date);
+}
+
+CStr255_AC getPreviousCustomerFromInfoFile(const CStr255_AC& current, const FSSpec& folder) {
+    const std::vector<ListedFile> files = ListFolder(folder);
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        // The name as the listing gives it, not the long name.
+        std::string customer;
+        if (CustomerOf(files, file->listedName.View(), customer) && CompareNames(customer, current.View()) < 0)
+            return CStr255_AC(std::string_view(customer));
+    }
+    return CStr255_AC();
+}
+
+std::vector<FSSpec> getAllCustomerInfoFiles(const FSSpec& folder) {
+    const std::vector<ListedFile> files = ListFolder(folder);
+    std::vector<FSSpec> found;
+    for (const ListedFile& file : files) {
+        std::string customer;
+        if (CustomerOf(files, file.fullName.View(), customer))
+            found.push_back(file.spec);
+    }
+    return found;
+}
+
+std::vector<FSSpec> findCustomerAndPutInList(const FSSpec& folder, const CStr255_AC& customer) {
+    std::vector<ListedFile> files = ListFolder(folder);
+    std::vector<ListedFile> kept;
+    const std::string_view wanted = customer.View();
+    for (const ListedFile& file : files) {
+        const std::string_view name = file.listedName.View();
+        if (name.size() >= wanted.size() && CompareNames(name.substr(0, wanted.size()), wanted) == 0 &&
+            !name.ends_with("info") && !name.ends_with(".i"))
+            kept.push_back(file);
+    }
+    // The order of the station's name-sorted file lists.
+    std::stable_sort(kept.begin(), kept.end(), [](const ListedFile& a, const ListedFile& b) {
+        return pstrcomp3(a.listedName, b.listedName) < 0;
+    });
+    std::vector<FSSpec> specs;
+    for (const ListedFile& file : kept)
+        specs.push_back(file.spec);
+    return specs;
+}

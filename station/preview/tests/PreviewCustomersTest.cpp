@@ -1,0 +1,322 @@
+// The preview window's customers headless: stepping through the customers of a folder (and the wrap to the first),
+// a school sitting refused for an ID that is no plain file name and ignored while the thumbnails build, a picture
+// saved under a new customer's name, and the e-mail address for the marked pictures, which is only ever stored.
+#include "station/preview/TPreviewImageWindow.h"
+
+#include "platform/carbon/Menus.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/Advanced2Prefs.h"
+#include "prefs/InputPrefs.h"
+#include "station/camera/base/TCameraHandler.h"
+#include "station/orders/StudentIdentification.h"
+#include "station/preview/PageViewCalls.h"
+#include "station/preview/PreviewPaletteReaders.h"
+#include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/PaletteReaders.h"
+#include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+MStreamable_AC* makeCustomersStandInPage() {
+    return new TView;
+}
+
+// The page's picture views as the page composition answers for them: the image each shows.
+std::map<TView*, SInt16> gShownByPicture;
+SInt16 pictureImage(TView* picture) {
+    return gShownByPicture[picture];
+}
+void showPictureImage(TView* picture, SInt16 image) {
+    gShownByPicture[picture] = image;
+}
+
+class PreviewCustomers : public FrameworkFixture, protected previewtest::PreviewTree {
+protected:
+    PreviewCustomers() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
+    void SetUp() override {
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        RegisterPreviewClasses();
+        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeCustomersStandInPage, typeid(TView).name());
+        makePreviewTree();
+        fSavedPaletteReaders = InstallPreviewPaletteReaders();
+        for (SInt16 id : {2003, 2011, 2020, 2021}) {
+            Str255 title = {1, 'M'};
+            MenuHandle menu = NewMenu(id, title);
+            for (int i = 0; i < 30; ++i) {
+                Str255 item = {4, 'I', 't', 'e', 'm'};
+                AppendMenu(menu, item);
+            }
+            InsertMenu(menu, 0);
+        }
+        fSavedInput = *getMyInputPrefs();
+        fSavedAdvanced = *getMyAdvanced2Prefs();
+        getMyInputPrefs()->schoolPhotography = 1;
+        getMyInputPrefs()->inputType = 2; // a camera input: the camera handler keeps the student
+        getMyInputPrefs()->autoPreview = 0;
+        getMyAdvanced2Prefs()->productionStation = 0;
+        setCurrentCameraHandler(&fCamera);
+        PreviewWindowCalls calls;
+        calls.askAlert = [this](SInt16 alert) {
+            fAlertsAsked.push_back(alert);
+            return SInt16(1);
+        };
+        calls.showMessage = [this](const CStr255_AC& text) { fMessages.push_back(text.ToString()); };
+        calls.beep = [] {};
+        SetPreviewWindowCalls(calls);
+    }
+    void TearDown() override {
+        SetPreviewWindowCalls({});
+        setCurrentCameraHandler(nullptr);
+        *getMyInputPrefs() = fSavedInput;
+        *getMyAdvanced2Prefs() = fSavedAdvanced;
+        SetPaletteReaders(fSavedPaletteReaders);
+        for (SInt16 id : {2003, 2011, 2020, 2021})
+            if (MenuHandle menu = GetMenuHandle(id)) {
+                DeleteMenu(id);
+                DisposeMenu(menu);
+            }
+        removePreviewTree();
+    }
+    void at(UInt64 ticks, std::function<void()> change) {
+        fClock.clock().schedule(fClock.clock().ticks() + ticks, std::move(change));
+    }
+    // Leaves the window of that identifier with `text` in its field, by `dismisser`, that many ticks from now.
+    void answerWindow(UInt64 ticks, IDType window, IDType field, const char* text, IDType dismisser) {
+        at(ticks, [=] {
+            TWindow* open = FindWindowWithIdentifier(window);
+            ASSERT_NE(open, nullptr);
+            if (auto* edit = dynamic_cast<TStaticText*>(open->FindSubView(field)))
+                edit->SetText(CStr255_AC(text), false);
+            open->Dismiss(dismisser);
+        });
+    }
+    std::vector<std::string> sittingFiles() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(tree() / "sitting"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TCameraHandler fCamera;
+    tInputPrefs fSavedInput{};
+    tAdvanced2Prefs fSavedAdvanced{};
+    PaletteReaders fSavedPaletteReaders;
+    std::vector<SInt16> fAlertsAsked;
+    std::vector<std::string> fMessages;
+};
+
+TEST_F(PreviewCustomers, SteppingThroughTheCustomersWrapsToTheFirstWhenAsked) {
+    for (const char* name : {"ADAMS.info", "BAKER.info", "ADAMS_1.jpg", "BAKER_1.jpg"})
+        filetest::writeFile(tree() / "sitting" / name, "x");
+    fHandler.SetCurrentFile(specIn(tree() / "sitting", "ADAMS_1.jpg"));
+    TPreviewImageWindow window;
+    EXPECT_EQ(window.GetNextCustomer(), 1);
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "ADAMS");
+    EXPECT_EQ(fHandler.GetNumberOfFiles(), 2) << "the list is filled again from the folder";
+    EXPECT_EQ(window.GetNextCustomer(), 1);
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "BAKER");
+    EXPECT_EQ(window.GetPreviousCustomer(), 1);
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "ADAMS");
+    EXPECT_EQ(window.GetPreviousCustomer(), 0) << "none before the first";
+    EXPECT_TRUE(fAlertsAsked.empty());
+    window.GetNextCustomer();
+    // After the last: alert 1069, whose first button starts again at the first customer.
+    EXPECT_EQ(window.GetNextCustomer(), 0);
+    EXPECT_EQ(fAlertsAsked, std::vector<SInt16>{1069});
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "ADAMS");
+    // Outside school photography nothing steps.
+    getMyInputPrefs()->schoolPhotography = 0;
+    EXPECT_EQ(window.GetNextCustomer(), 0);
+    EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "ADAMS");
+}
+
+TEST_F(PreviewCustomers, ASchoolSittingStartsOnlyForAPlainStudentID) {
+    fHandler.SetStartSittingFSSpec(folderRef(tree() / "sitting"));
+    fHandler.SetStartSitting(true);
+    TPreviewImageWindow window;
+    const std::vector<std::string> before = sittingFiles();
+    struct Row {
+        const char* what;
+        const char* id;
+        bool productionStation, thumbnailsBusy;
+        SInt16 result;
+        const char* student;
+    };
+    for (const Row& row : std::initializer_list<Row>{
+             {"a production station does nothing", "1234567", true, false, 1, ""},
+             {"the thumbnails are building", "1234567", false, true, 0, ""},
+             {"an ID that climbs out of the folder", "../x", false, false, 0, ""},
+             {"an ID with a folder in it", "a/b", false, false, 0, ""},
+             {"a plain ID", "1234567", false, false, 1, "1234567"},
+         }) {
+        SCOPED_TRACE(row.what);
+        fCamera.SetCurrentStudent(CStr255_AC());
+        getMyAdvanced2Prefs()->productionStation = row.productionStation;
+        gThumbnailIsBusy = row.thumbnailsBusy;
+        EXPECT_EQ(window.NewSchoolPhotographySitting(CStr255_AC(row.id)), row.result);
+        EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), row.student);
+        EXPECT_EQ(sittingFiles(), before) << "no file is made for the ID";
+        EXPECT_TRUE(fs::exists(tree() / "sitting")) << "and nothing outside the sitting folder";
+        EXPECT_FALSE(fs::exists(tree() / "x.info"));
+    }
+    gThumbnailIsBusy = false;
+    fHandler.SetStartSitting(false);
+}
+
+TEST_F(PreviewCustomers, ThePictureOnScreenIsSavedAsANewCustomersPicture) {
+    addSamplePictures(1);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetCurrentImageObject(), nullptr);
+    // A name with "_" is refused and the window asked again; "../x" cannot name a file; then a plain name.
+    answerWindow(60, FOUR_CHAR_CODE("stid"), FOUR_CHAR_CODE("barc"), "ANNA_1", FOUR_CHAR_CODE("ok  "));
+    answerWindow(120, FOUR_CHAR_CODE("stid"), FOUR_CHAR_CODE("barc"), "../x", FOUR_CHAR_CODE("ok  "));
+    EXPECT_EQ(window->SaveCurrentWithNewName(), 1);
+    EXPECT_EQ(fMessages.size(), 1u) << "the path-like name is refused";
+    EXPECT_FALSE(fs::exists(tree() / "x.info"));
+    EXPECT_FALSE(fs::exists(tree() / "x_.jpg"));
+    answerWindow(60, FOUR_CHAR_CODE("stid"), FOUR_CHAR_CODE("barc"), "ANNA", FOUR_CHAR_CODE("ok  "));
+    EXPECT_EQ(window->SaveCurrentWithNewName(), 1);
+    const std::vector<std::string> files = sittingFiles();
+    EXPECT_TRUE(std::find(files.begin(), files.end(), "ANNA.info") != files.end());
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                            [](const std::string& n) { return n.rfind("ANNA_", 0) == 0 && n.ends_with(".jpg"); }));
+    EXPECT_EQ(fs::file_size(tree() / "sitting/ANNA.info"), 6504u);
+    window->Close();
+}
+
+TEST_F(PreviewCustomers, TheEmailForMarkedPicturesIsCheckedAndOnlyStored) {
+    addSamplePictures(3);
+    markImages({1, 3});
+    TPreviewImageWindow window;
+    // A text that would be a command or a path is no address: the window asks again.
+    answerWindow(60, FOUR_CHAR_CODE("emlw"), FOUR_CHAR_CODE("eml1"), "a@b.com; rm -rf ~", FOUR_CHAR_CODE("ok  "));
+    answerWindow(120, FOUR_CHAR_CODE("emlw"), FOUR_CHAR_CODE("eml1"), "../../x@y.com", FOUR_CHAR_CODE("ok  "));
+    answerWindow(180, FOUR_CHAR_CODE("emlw"), FOUR_CHAR_CODE("eml1"), "anna@example.com", FOUR_CHAR_CODE("ok  "));
+    const std::vector<std::string> before = sittingFiles();
+    window.EnterEmailForMarked();
+    EXPECT_EQ(fMessages, (std::vector<std::string>{"Invalid E-mail Address", "Invalid E-mail Address"}));
+    EXPECT_EQ(sittingFiles(), before);
+    // The window shows the last address the next time.
+    at(60, [] {
+        TWindow* open = FindWindowWithIdentifier(FOUR_CHAR_CODE("emlw"));
+        ASSERT_NE(open, nullptr);
+        auto* field = dynamic_cast<TStaticText*>(open->FindSubView(FOUR_CHAR_CODE("eml1")));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetText().ToString(), "anna@example.com");
+        open->Dismiss(FOUR_CHAR_CODE("canc"));
+    });
+    window.EnterEmailForMarked();
+}
+
+TEST_F(PreviewCustomers, ThePagesPicturesAreGivenBackByPosition) {
+    addSamplePictures(4);
+    PageViewCalls calls;
+    calls.pictureImage = pictureImage;
+    calls.showPictureImage = showPictureImage;
+    InstallPageViewCalls(calls);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    TView* page = window->FindSubView(FOUR_CHAR_CODE("3vue"))->FindSubView(FOUR_CHAR_CODE("view"));
+    ASSERT_NE(page, nullptr);
+    std::vector<TView*> pictures;
+    for (SInt16 shown : {3, 0, 1}) {
+        auto* picture = new TView;
+        picture->SetIdentifier(FOUR_CHAR_CODE("pict"));
+        page->AddSubView(picture);
+        gShownByPicture[picture] = shown;
+        pictures.push_back(picture);
+    }
+    auto* other = new TView; // not a picture view
+    page->AddSubView(other);
+    gShownByPicture[other] = 2;
+    std::unique_ptr<CLongintList_AC> used(window->GetCurrentImagesUsed());
+    ASSERT_EQ(used->GetSize(), 2) << "an empty picture view and other views give nothing";
+    EXPECT_EQ(used->At(1), 3);
+    EXPECT_EQ(used->At(2), 1);
+
+    // Two numbers for three picture views: the third keeps its picture; a number past the list is not shown.
+    CLongintList_AC given;
+    given.InsertLast(2);
+    given.InsertLast(9);
+    window->SetCurrentImagesUsed(&given);
+    EXPECT_EQ(gShownByPicture[pictures[0]], 2);
+    EXPECT_EQ(gShownByPicture[pictures[1]], 0);
+    EXPECT_EQ(gShownByPicture[pictures[2]], 1);
+    window->SetCurrentImagesUsed(nullptr);
+    window->Close();
+    InstallPageViewCalls(PageViewCalls{});
+    gShownByPicture.clear();
+}
+
+// The print a capture asked for waits until the preview window is the active window, and then runs once.
+TEST_F(PreviewCustomers, ThePrintACaptureAskedForWaitsForThePreviewWindowInFront) {
+    addSamplePictures(1);
+    int prints = 0;
+    PreviewWindowCalls calls;
+    calls.print = [&](const PreviewPrintRequest&) {
+        ++prints;
+        return SInt16(0);
+    };
+    SetPreviewWindowCalls(calls);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* other = new TWindow;
+    other->SetIdentifier(FOUR_CHAR_CODE("othr"));
+    other->SetFrame(CLongRect_AC(10, 10, 200, 200), false);
+    other->Open();
+    other->Select();
+    Serve();
+    fHandler.SetNeedToPrint(true);
+    fHandler.CheckIfNeedToPrint();
+    Serve();
+    EXPECT_EQ(prints, 0) << "another window is in front";
+    other->Close();
+    window->Select();
+    Serve();
+    ASSERT_EQ(gApplication->GetActiveWindow(false), window);
+    fHandler.CheckIfNeedToPrint();
+    Serve();
+    EXPECT_EQ(prints, 1) << "the flag was kept for this call";
+    fHandler.CheckIfNeedToPrint();
+    Serve();
+    EXPECT_EQ(prints, 1) << "and cleared by it";
+    window->Close();
+}
+
+// Asked for after a new sitting, the starting number of the customer's pictures is shown and taken back.
+TEST_F(PreviewCustomers, ANewSittingAsksForTheStartingNumberWhenTold) {
+    fHandler.SetStartSittingFSSpec(folderRef(tree() / "sitting"));
+    fHandler.SetStartSitting(true);
+    fCamera.SetCustomerStartValue(7);
+    gPromptForStartingNumber = true;
+    at(60, [] {
+        TWindow* open = FindWindowWithIdentifier(FOUR_CHAR_CODE("stnw"));
+        ASSERT_NE(open, nullptr);
+        auto* number = dynamic_cast<TNumberText*>(open->FindSubView(FOUR_CHAR_CODE("stno")));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->GetValue(), 7);
+        number->SetValue(25, false);
+        open->Dismiss(FOUR_CHAR_CODE("ok  "));
+    });
+    TPreviewImageWindow window;
+    EXPECT_EQ(window.NewSchoolPhotographySitting(CStr255_AC("1234567")), 1);
+    EXPECT_EQ(fCamera.GetCustomerStartValue(), 25);
+    gPromptForStartingNumber = false;
+    fHandler.SetStartSitting(false);
+}
+
+} // namespace
