@@ -1231,6 +1231,14 @@ void InstallCompositionHooks() {
         hasPicture = frame->GetPictureFile(picture);
         return true;
     };
+    calls.pictureImage = [](TView* picture) -> SInt16 {
+        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
+        return frame != nullptr ? frame->GetImageNumber() : SInt16(0);
+    };
+    calls.showPictureImage = [](TView* picture, SInt16 image) {
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
+            frame->LoadImage(image, true);
+    };
     // FIXME: the frames' keying settings from a template's chroma-key file are not built; until they are, a
     // chroma-key template opens with the frame's own settings.
     InstallPageViewCalls(calls);

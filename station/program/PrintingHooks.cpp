@@ -8,10 +8,12 @@
 #include "station/app/ProcessLookup.h"
 #include "station/app/SittingFolder.h"
 #include "station/composition/TDropView.h"
+#include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutSources.h"
 #include "station/layout/keying/ComposedPageRendering.h"
+#include "station/orders/StudentOrders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/printing/PrintCountFiles.h"
@@ -21,6 +23,8 @@
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStringWindows.h"
 #include "widgets/WindowLookup.h"
+
+#include <cstring>
 
 namespace {
 
@@ -38,10 +42,10 @@ void InstallPrintDispatcherNeighbours() {
     // FIXME: the CD-write and flash-write records by canvas name; until then neither saves the original files.
     print.cdSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
     print.flashSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
-    // FIXME: the package-number, quantity and base-name prompts and the preview window's image choice.
+    // FIXME: the package-number and base-name prompts and the preview window's image choice (the quantity prompt is
+    // the printer handlers').
     print.promptForPackageNumber = [](SInt16&) { return false; };
     print.previewImageToPrint = [](bool) { return SInt16(-1); };
-    print.promptForQuantity = [](tPrinterType, SInt16&) { return false; };
     print.quantityKeysHeld = [] { return false; };
     print.promptForBaseName = [] { return false; };
     // FIXME: the editable-text check, once the layout's editable texts and the strings window are built; until
@@ -64,8 +68,12 @@ void InstallPrintDispatcherNeighbours() {
     // FIXME: the session print window.
     print.sessionPrinting = [] { return false; };
     print.addSessionItem = [](long, long) { return false; };
-    // FIXME: the input handlers' record of printed pictures and the print-log writer.
-    print.savePrintedFiles = [](bool) {};
+    // The pictures a print used are saved, moved or deleted as the input settings say, by the current handler.
+    print.savePrintedFiles = [](bool preview) {
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->SavePrintedFiles(preview);
+    };
+    // FIXME: the print-log writer.
     print.writeLog = [](SInt16, SInt16, SInt16, SInt16, SInt16) {};
     InstallPrintDispatcherCalls(print);
 }
@@ -178,4 +186,23 @@ void InstallPrintingHooks() {
         return handler.Print();
     };
     SetPreviewWindowCalls(std::move(preview));
+    // The input handler's customer batches (every customer's canvas, every order) print through the dispatcher in
+    // the background.
+    SetInputPrintCall([](const InputPrintRequest& request) {
+        TGeneralPrintHandler handler;
+        handler.PrintWhat(request.what, true, false);
+        if (request.imageNumber != 0)
+            handler.SetImageNumberToPrint(request.imageNumber);
+        if (request.canvas != nullptr)
+            handler.SetCanvasToPrint(request.canvas, request.printerType);
+        // The order's bytes come from a file buffer: copied into a record of their own, which is aligned.
+        static_assert(sizeof(tStudentOrderStruct) == kStudentOrderBytes);
+        tStudentOrderStruct order{};
+        if (request.order != nullptr) {
+            std::memcpy(&order, request.order, sizeof order);
+            handler.SetPrintOrderData(&order);
+        }
+        BeginLayoutPrint();
+        return handler.Print();
+    });
 }

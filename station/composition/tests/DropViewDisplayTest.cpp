@@ -226,6 +226,12 @@ TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
     EXPECT_TRUE(std::any_of(std::begin(previewtest::kScenes), std::end(previewtest::kScenes),
                             [&](const previewtest::SampleScene& scene) { return name == scene.name; }))
         << name;
+    // The image numbers the frames show, kept across a template reload: read and shown again through the calls.
+    TView* first = page->FindSubView(TDropView::kFrameIdentifier);
+    ASSERT_NE(calls.pictureImage, nullptr);
+    EXPECT_GT(calls.pictureImage(first), 0);
+    calls.showPictureImage(first, 4);
+    EXPECT_EQ(calls.pictureImage(first), 4);
     window->Close();
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/ReaderSlots.h"
 #include "station/input/ImageCopyCalls.h"
+#include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
 
@@ -66,6 +67,10 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(copies.chromaKeyPreview);
     EXPECT_TRUE(copies.currentTemplateName);
     EXPECT_TRUE(copies.renderChromaKeyPage);
+    // The customer batches print through the dispatcher.
+    InputPrintCall print = SetInputPrintCall(nullptr);
+    EXPECT_TRUE(print) << "the customer batches' prints reach the dispatcher";
+    SetInputPrintCall(std::move(print));
 }
 
 } // namespace
