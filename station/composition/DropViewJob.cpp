@@ -314,7 +314,8 @@ SInt16 TDropView::WriteObjects(CStream_AC* stream, SInt16 index, bool settleInde
         if (object->fType == kImageObjectType) {
             auto& frame = *static_cast<TImageObject*>(object);
             ::SetImageFSSpec(frame, reference, input);
-            // FIXME: the input handler's record of printed pictures (PostProcessFile) is not built.
+            if (input != nullptr)
+                input->PostProcessFile(index);
             frame.WriteToNew(stream);
             if (frame.fComposite)
                 ::WriteChromaKeySettings(frame, stream, fCanvasCopy.resolution, nullptr, input);
@@ -352,8 +353,9 @@ void TDropView::WriteNodeForDragAndDrop(TNodeViewObject& node, const FSSpec& ref
         auto* object = static_cast<TLayoutObject*>(objects->At(i));
         switch (object->fType) {
         case kImageObjectType:
-            // FIXME: the input handler's record of printed pictures (PostProcessFile) is not built.
             ::SetImageFSSpec(*static_cast<TImageObject*>(object), reference, input);
+            if (input != nullptr)
+                input->PostProcessFile(index);
             break;
         case kStampObjectType: {
             auto& stamp = *static_cast<TStampObject*>(object);

@@ -194,6 +194,8 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
             }
             if (object->fType == kImageObjectType) {
                 auto* frame = static_cast<TImageObject*>(object);
+                if (image >= 1 && view.ImageSource().printed)
+                    view.ImageSource().printed(image);
                 const FSSpec kept = frame->fImageFile;
                 frame->fImageFile = file;
                 frame->WriteToNew(&stream);

@@ -43,6 +43,10 @@ tPageImageSource InputHandlerImageSource() {
             object->GetFile()->GetFileSpec(spec);
         return spec;
     };
+    source.printed = [](SInt16 i) {
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->PostProcessFile(i);
+    };
     return source;
 }
 

@@ -21,6 +21,8 @@ struct tPageImageSource {
     std::function<FSSpec(SInt16 index)> file;
     // The picture of an image for a foreground page (the caller frees it); null when it cannot be read.
     std::function<GWorldPtr(SInt16 index)> picture;
+    // Told of every image a print used, so that the input handler can save, move or delete it afterwards.
+    std::function<void(SInt16 index)> printed;
 };
 
 // The input handler's current list.

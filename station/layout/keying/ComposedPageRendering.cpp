@@ -483,9 +483,10 @@ void InstallFramePrinting() {
     });
     // Nodes written into background jobs bind their frames to the job's picture in the same way.
     NodeJobCalls node;
-    node.bindPicture = [](TImageObject& frame, const FSSpec& file, SInt16 imageNumber, bool) {
+    node.bindPicture = [](TImageObject& frame, const FSSpec& file, SInt16 imageNumber, bool alreadyProcessed) {
         SetImageFSSpec(frame, file);
-        // FIXME: the input handler's preparation of a picture for printing (PostProcessFile) is not built.
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && !alreadyProcessed)
+            handler->PostProcessFile(imageNumber);
         if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr)
             if (TImageFileObject* image = handler->ImageAt(imageNumber); image != nullptr)
                 image->GetColorAdjustValue(frame.fColorAdjust);

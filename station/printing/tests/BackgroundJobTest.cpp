@@ -314,7 +314,10 @@ TEST_F(BackgroundJobTest, WritesOneCopyPerPictureAndNamesThePriorityJob) {
     tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
     TPrintView view;
     view.SetCanvas(&canvas);
-    view.SetImageSource(pictures(2));
+    tPageImageSource source = pictures(2);
+    std::vector<SInt16> printed; // what the input handler is told was printed, frame by frame
+    source.printed = [&](SInt16 i) { printed.push_back(i); };
+    view.SetImageSource(source);
     view.fPageWidth = 432;
     view.fPageHeight = 288;
     for (int i = 0; i < 3; ++i)
@@ -336,6 +339,7 @@ TEST_F(BackgroundJobTest, WritesOneCopyPerPictureAndNamesThePriorityJob) {
     EXPECT_EQ(summary.imageNames, std::vector<std::string>(3, "IMG_0002 copy.JPG"));
     EXPECT_EQ(summary.currentPath, "/copied/IMG_0002.JPG");
     EXPECT_EQ(told, 1);
+    EXPECT_EQ(printed, std::vector<SInt16>(3, 2));
     auto dates = files::GetFileDates(spool() / "Jobs" / "IMG_0002.JPG_4x6");
     ASSERT_TRUE(dates && dates->creation);
     EXPECT_NEAR(*dates->creation, 1.8e9 - 14400, 1);
