@@ -7,13 +7,14 @@ set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEP
              "${CMAKE_SOURCE_DIR}/cmake/UnityAlone.txt")
 
 # nelv_batches(<output variable> <target> <source> ...)
-# With NELV_UNITY, a test binary's .cpp files are compiled NELV_UNITY_BATCH at a time: one compile includes several
-# files, so the headers they share (the standard library, GoogleTest, Qt) are read once per batch instead of once per
-# file, at less than half the cost. The batch files name their sources from the repository root (found through the
-# include root every target has), never with an absolute path, so the same batch in a fresh clone in another folder
-# is the same compile and hits the compiler cache. A file whose file-local names clash with another's in its batch
-# goes in cmake/UnityAlone.txt. Libraries are not batched: a program links only the files of a library it uses, and
-# a batch would bring in its neighbours (their start-up registrations included).
+# With NELV_UNITY, the .cpp files of a library or test binary are compiled NELV_UNITY_BATCH at a time: one compile
+# includes several files, so the headers they share (the standard library, GoogleTest, Qt) are read once per batch
+# instead of once per file, at less than half the cost. The batch files name their sources from the repository root
+# (found through the include root every target has), never with an absolute path, so the same batch in a fresh clone
+# in another folder is the same compile and hits the compiler cache. A file whose file-local names clash with
+# another's in its batch goes in cmake/UnityAlone.txt. A binary that uses one file of a library's batch links the
+# whole batch, its neighbours' start-up registrations included: a registration only adds a slot to the registry,
+# which only the start-up tests read, and those link their libraries whole anyway.
 function(nelv_batches out target)
   if(NOT NELV_UNITY)
     set(${out} ${ARGN} PARENT_SCOPE)
@@ -70,7 +71,8 @@ endfunction()
 # nelv_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(nelv_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  nelv_batches(sources ${name} ${ARG_SOURCES})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()

@@ -10,7 +10,7 @@
 namespace {
 
 std::function<bool()> gPreviewWindowOpen;
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kPreviewQueryRegistered = [] {
     RegisterHookSlot("PreviewWindowOpenQuery", [] { return bool(gPreviewWindowOpen); });
     return true;
 }();

@@ -33,7 +33,7 @@ SettingsReplaceGate& installedGate() {
     return gate;
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kGateRegistered = [] {
     RegisterHookSlot("SettingsReplaceGate", [] { return bool(installedGate()); });
     return true;
 }();

@@ -14,7 +14,7 @@ MenuHandle gPackageMenuHandle = nullptr;
 namespace {
 
 std::function<SInt16()> gMarkedPictureCount;
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kPictureCountRegistered = [] {
     RegisterHookSlot("MarkedPictureCountQuery", [] { return bool(gMarkedPictureCount); });
     return true;
 }();

@@ -7,7 +7,7 @@
 
 namespace {
 FolderChooser gFolderChooser;
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kFolderChooserRegistered = [] {
     RegisterHookSlot("FolderChooser", [] { return bool(gFolderChooser); });
     return true;
 }();

@@ -14,7 +14,7 @@
 namespace {
 
 std::shared_ptr<SCSIBus> gSCSIBus;
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kSCSIBusRegistered = [] {
     RegisterHookSlot("SCSIDeviceList.bus", [] { return gSCSIBus != nullptr; });
     return true;
 }();
