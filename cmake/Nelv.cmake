@@ -12,21 +12,28 @@ set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEP
 # instead of once per file, at less than half the cost. The batch files name their sources from the repository root
 # (found through the include root every target has), never with an absolute path, so the same batch in a fresh clone
 # in another folder is the same compile and hits the compiler cache. A file whose file-local names clash with
-# another's in its batch goes in cmake/UnityAlone.txt. A binary that uses one file of a library's batch links the
-# whole batch, its neighbours' start-up registrations included: a registration only adds a slot to the registry,
-# which only the start-up tests read, and those link their libraries whole anyway.
+# another's in its batch goes in cmake/UnityAlone.txt. A binary that uses one file of a library's batch links the whole
+# batch, so a library file that registers a hook slot (RegisterHookSlot, RegisterHookTable) is always compiled alone:
+# a program then links the slot only where it uses it, and its start-up still fills every slot it holds.
 function(nelv_batches out target)
+  cmake_parse_arguments(ARG "LIBRARY" "" "" ${ARGN})
+  set(sources ${ARG_UNPARSED_ARGUMENTS})
   if(NOT NELV_UNITY)
-    set(${out} ${ARGN} PARENT_SCOPE)
+    set(${out} ${sources} PARENT_SCOPE)
     return()
   endif()
   set(alone "")
   set(batched "")
-  foreach(source IN LISTS ARGN)
+  foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE absolute)
     cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    set(registers "")
+    if(ARG_LIBRARY AND source MATCHES "\\.cpp$")
+      file(STRINGS "${absolute}" registers REGEX "RegisterHook(Slot|Table)\\(" LIMIT_COUNT 1)
+    endif()
     # Display tests are few and each keeps its own driver and output folder under the same names: alone.
-    if(source MATCHES "\\.cpp$" AND NOT relative MATCHES "^\\.\\.|/display/" AND NOT relative IN_LIST NELV_UNITY_ALONE)
+    if(source MATCHES "\\.cpp$" AND NOT relative MATCHES "^\\.\\.|/display/" AND NOT relative IN_LIST NELV_UNITY_ALONE
+       AND NOT registers)
       list(APPEND batched "${relative}")
     else()
       list(APPEND alone "${source}")
@@ -34,7 +41,7 @@ function(nelv_batches out target)
   endforeach()
   list(LENGTH batched count)
   if(count LESS 2)
-    set(${out} ${ARGN} PARENT_SCOPE)
+    set(${out} ${sources} PARENT_SCOPE)
     return()
   endif()
   set(batch_files "")
@@ -71,7 +78,7 @@ endfunction()
 # nelv_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(nelv_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  nelv_batches(sources ${name} ${ARG_SOURCES})
+  nelv_batches(sources ${name} LIBRARY ${ARG_SOURCES})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

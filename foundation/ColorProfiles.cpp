@@ -20,7 +20,7 @@ namespace {
 
 ColorSyncReaders gReaders;
 using R = ColorSyncReaders;
-[[maybe_unused]] const bool kColorSyncRegistered =
+[[maybe_unused]] const bool kRegistered =
     RegisterHookTable("ColorSyncReaders", gReaders, HookMemberOf("colorSyncPrefs", &R::colorSyncPrefs),
                       HookMemberOf("printerType", &R::printerType), HookMemberOf("status", &R::status));
 

@@ -26,7 +26,7 @@ constexpr SInt16 kLargerThan = 10; // sides of at most this many pixels are copi
 
 tResizeProgressHooks gProgress;
 using H = tResizeProgressHooks;
-[[maybe_unused]] const bool kResizeProgressRegistered =
+[[maybe_unused]] const bool kRegistered =
     RegisterHookTable("tResizeProgressHooks", gProgress, HookMemberOf("stopIdling", &H::stopIdling),
                       HookMemberOf("startIdling", &H::startIdling), HookMemberOf("idleProgress", &H::idleProgress),
                       HookMemberOf("statusActionString", &H::statusActionString));

@@ -30,7 +30,7 @@ namespace {
 ImageFileReaders gReaders;
 // applyProfile is no slot of the start-up: without it the colour matching here applies the picture's profile.
 using R = ImageFileReaders;
-[[maybe_unused]] const bool kImageFileReadersRegistered = RegisterHookTable(
+[[maybe_unused]] const bool kRegistered = RegisterHookTable(
     "ImageFileReaders", gReaders, HookMemberOf("jpegQuality", &R::jpegQuality),
     HookMemberOf("applyEmbeddedProfile", &R::applyEmbeddedProfile), HookMemberOf("thumbnailSize", &R::thumbnailSize));
 

@@ -7,7 +7,7 @@
 namespace {
 NamingSettingsReaders gReaders;
 using R = NamingSettingsReaders;
-[[maybe_unused]] const bool kNamingRegistered =
+[[maybe_unused]] const bool kRegistered =
     RegisterHookTable("NamingSettingsReaders", gReaders, HookMemberOf("baseName", &R::baseName),
                       HookMemberOf("locationNumber", &R::locationNumber),
                       HookMemberOf("currentSittingFolderName", &R::currentSittingFolderName),

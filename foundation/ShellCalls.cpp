@@ -17,7 +17,7 @@ template <class F> std::function<F> installed(std::function<F> ShellCalls::*call
     return gCalls.*call;
 }
 
-[[maybe_unused]] const bool kShellCallsRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("ShellCalls.serveEventsOnce", [] { return bool(installed(&ShellCalls::serveEventsOnce)); });
     RegisterHookSlot("ShellCalls.redrawAllWindows", [] { return bool(installed(&ShellCalls::redrawAllWindows)); });
     RegisterHookSlot("ShellCalls.splashStatus", [] { return bool(installed(&ShellCalls::splashStatus)); });

@@ -17,7 +17,7 @@ template <class F> std::function<F> installed(std::function<F> ShellDialogs::*di
     return gDialogs.*dialog;
 }
 
-[[maybe_unused]] const bool kShellDialogsRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("ShellDialogs.chooseFile", [] { return bool(installed(&ShellDialogs::chooseFile)); });
     RegisterHookSlot("ShellDialogs.saveFile", [] { return bool(installed(&ShellDialogs::saveFile)); });
     RegisterHookSlot("ShellDialogs.chooseImageFile", [] { return bool(installed(&ShellDialogs::chooseImageFile)); });

@@ -7,7 +7,7 @@
 namespace {
 StationFolderReaders gReaders;
 using R = StationFolderReaders;
-[[maybe_unused]] const bool kStationFoldersRegistered = RegisterHookTable(
+[[maybe_unused]] const bool kRegistered = RegisterHookTable(
     "StationFolderReaders", gReaders, HookMemberOf("applicationFolder", &R::applicationFolder),
     HookMemberOf("templatesFolder", &R::templatesFolder),
     HookMemberOf("oneUpTemplatesFolder", &R::oneUpTemplatesFolder), HookMemberOf("nodesFolder", &R::nodesFolder),

@@ -10,7 +10,7 @@
 namespace {
 
 std::function<bool()> gPreviewWindowOpen;
-[[maybe_unused]] const bool kPreviewQueryRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("PreviewWindowOpenQuery", [] { return bool(gPreviewWindowOpen); });
     return true;
 }();

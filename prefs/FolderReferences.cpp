@@ -21,7 +21,7 @@ namespace {
 
 std::function<std::optional<FSSpec>(SInt16)> gHelperFolders;
 std::function<void(const char*, size_t)> gEmailBufferLoader;
-[[maybe_unused]] const bool kFolderReadersRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("HelperFolderReader", [] { return bool(gHelperFolders); });
     RegisterHookSlot("EmailBufferLoader", [] { return bool(gEmailBufferLoader); });
     return true;

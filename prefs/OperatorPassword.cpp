@@ -33,7 +33,7 @@ SettingsReplaceGate& installedGate() {
     return gate;
 }
 
-[[maybe_unused]] const bool kGateRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("SettingsReplaceGate", [] { return bool(installedGate()); });
     return true;
 }();

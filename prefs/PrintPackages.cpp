@@ -14,7 +14,7 @@ MenuHandle gPackageMenuHandle = nullptr;
 namespace {
 
 std::function<SInt16()> gMarkedPictureCount;
-[[maybe_unused]] const bool kPictureCountRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("MarkedPictureCountQuery", [] { return bool(gMarkedPictureCount); });
     return true;
 }();

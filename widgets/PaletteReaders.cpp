@@ -9,7 +9,7 @@ namespace {
 PaletteReaders gReaders;
 // previewMainView is no slot of the start-up: without it the views are found by their identifiers here.
 using R = PaletteReaders;
-[[maybe_unused]] const bool kPaletteReadersRegistered = RegisterHookTable(
+[[maybe_unused]] const bool kRegistered = RegisterHookTable(
     "PaletteReaders", gReaders, HookMemberOf("thumbNailWindowHeight", &R::thumbNailWindowHeight),
     HookMemberOf("printToolbarWindowHeight", &R::printToolbarWindowHeight),
     HookMemberOf("previewWindowFlag", &R::previewWindowFlag), HookMemberOf("showFloatWindows", &R::showFloatWindows));

@@ -6,7 +6,7 @@
 namespace {
 PopupCommandReaders gReaders;
 using R = PopupCommandReaders;
-[[maybe_unused]] const bool kPopupReadersRegistered = RegisterHookTable(
+[[maybe_unused]] const bool kRegistered = RegisterHookTable(
     "PopupCommandReaders", gReaders, HookMemberOf("inputType", &R::inputType),
     HookMemberOf("isStartSitting", &R::isStartSitting), HookMemberOf("printsThroughSpooler", &R::printsThroughSpooler));
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 FolderChooser gFolderChooser;
-[[maybe_unused]] const bool kFolderChooserRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("FolderChooser", [] { return bool(gFolderChooser); });
     return true;
 }();

@@ -13,7 +13,7 @@
 namespace {
 
 ChromaKeyTemplateEditor gChromaKeyTemplateEditor;
-[[maybe_unused]] const bool kTemplateEditorRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("ChromaKeyTemplateEditor", [] { return bool(gChromaKeyTemplateEditor); });
     return true;
 }();

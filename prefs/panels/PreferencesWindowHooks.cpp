@@ -12,7 +12,7 @@ PreferencesWindowHooks& installed() {
 }
 
 using H = PreferencesWindowHooks;
-[[maybe_unused]] const bool kWindowHooksRegistered =
+[[maybe_unused]] const bool kRegistered =
     RegisterHookTable("PreferencesWindowHooks", installed(), HookMemberOf("startWindowShown", &H::startWindowShown),
                       HookMemberOf("askOperatorPassword", &H::askOperatorPassword));
 

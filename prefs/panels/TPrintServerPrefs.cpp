@@ -27,7 +27,7 @@ constexpr IDType kFolderText = ID("psfl");
 constexpr IDType kVolumeText = ID("psvl");
 
 std::function<void()> gSpoolFolderChosen;
-[[maybe_unused]] const bool kSpoolCallRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("SpoolFolderChosenCall", [] { return bool(gSpoolFolderChosen); });
     return true;
 }();

@@ -14,7 +14,7 @@
 namespace {
 
 std::shared_ptr<SCSIBus> gSCSIBus;
-[[maybe_unused]] const bool kSCSIBusRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("SCSIDeviceList.bus", [] { return gSCSIBus != nullptr; });
     return true;
 }();

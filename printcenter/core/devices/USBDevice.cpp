@@ -20,7 +20,7 @@ bool gScanning = false;            // written on the main thread only
 USBDevice::Listener gListener;     // the printer list's entries
 std::mutex gLiveLock;              // devices die on printing threads, removals come on the main thread
 std::vector<std::pair<UInt64, USBDevice*>> gLiveDevices;
-[[maybe_unused]] const bool kUSBBusRegistered = [] {
+[[maybe_unused]] const bool kRegistered = [] {
     RegisterHookSlot("USBDevice.bus", [] { return gUSBBus != nullptr; });
     return true;
 }();
