@@ -7,25 +7,33 @@ set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEP
              "${CMAKE_SOURCE_DIR}/cmake/UnityAlone.txt")
 
 # nelv_batches(<output variable> <target> <source> ...)
-# With NELV_UNITY, a test binary's .cpp files are compiled NELV_UNITY_BATCH at a time: one compile includes several
-# files, so the headers they share (the standard library, GoogleTest, Qt) are read once per batch instead of once per
-# file, at less than half the cost. The batch files name their sources from the repository root (found through the
-# include root every target has), never with an absolute path, so the same batch in a fresh clone in another folder
-# is the same compile and hits the compiler cache. A file whose file-local names clash with another's in its batch
-# goes in cmake/UnityAlone.txt. Libraries are not batched: a program links only the files of a library it uses, and
-# a batch would bring in its neighbours (their start-up registrations included).
+# With NELV_UNITY, the .cpp files of a library or test binary are compiled NELV_UNITY_BATCH at a time: one compile
+# includes several files, so the headers they share (the standard library, GoogleTest, Qt) are read once per batch
+# instead of once per file, at less than half the cost. The batch files name their sources from the repository root
+# (found through the include root every target has), never with an absolute path, so the same batch in a fresh clone
+# in another folder is the same compile and hits the compiler cache. A file whose file-local names clash with
+# another's in its batch goes in cmake/UnityAlone.txt. A binary that uses one file of a library's batch links the whole
+# batch, so a library file that registers a hook slot (RegisterHookSlot, RegisterHookTable) is always compiled alone:
+# a program then links the slot only where it uses it, and its start-up still fills every slot it holds.
 function(nelv_batches out target)
+  cmake_parse_arguments(ARG "LIBRARY" "" "" ${ARGN})
+  set(sources ${ARG_UNPARSED_ARGUMENTS})
   if(NOT NELV_UNITY)
-    set(${out} ${ARGN} PARENT_SCOPE)
+    set(${out} ${sources} PARENT_SCOPE)
     return()
   endif()
   set(alone "")
   set(batched "")
-  foreach(source IN LISTS ARGN)
+  foreach(source IN LISTS sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE absolute)
     cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    set(registers "")
+    if(ARG_LIBRARY AND source MATCHES "\\.cpp$")
+      file(STRINGS "${absolute}" registers REGEX "RegisterHook(Slot|Table)\\(" LIMIT_COUNT 1)
+    endif()
     # Display tests are few and each keeps its own driver and output folder under the same names: alone.
-    if(source MATCHES "\\.cpp$" AND NOT relative MATCHES "^\\.\\.|/display/" AND NOT relative IN_LIST NELV_UNITY_ALONE)
+    if(source MATCHES "\\.cpp$" AND NOT relative MATCHES "^\\.\\.|/display/" AND NOT relative IN_LIST NELV_UNITY_ALONE
+       AND NOT registers)
       list(APPEND batched "${relative}")
     else()
       list(APPEND alone "${source}")
@@ -33,7 +41,7 @@ function(nelv_batches out target)
   endforeach()
   list(LENGTH batched count)
   if(count LESS 2)
-    set(${out} ${ARGN} PARENT_SCOPE)
+    set(${out} ${sources} PARENT_SCOPE)
     return()
   endif()
   set(batch_files "")
@@ -70,7 +78,8 @@ endfunction()
 # nelv_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(nelv_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  nelv_batches(sources ${name} LIBRARY ${ARG_SOURCES})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
