@@ -258,6 +258,10 @@ void QtWindowPresenter::Restack() {
     // Back to front, so the front window ends on top; floating windows stay above by their own flag.
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         fWindows[*it]->raise();
+    // The bar's own window stays over the program's windows, a backdrop that fills the display included, as the
+    // Mac's menu bar does; a window that should cover it hides the bar.
+    if (QWidget* bar = fMenuBar->GetWindow(); bar->isVisible())
+        bar->raise();
     if (TWindow* active = gApplication->GetActiveWindow(false))
         if (auto found = fWindows.find(active); found != fWindows.end())
             found->second->activateWindow();

@@ -45,6 +45,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -1238,6 +1240,24 @@ void InstallCompositionHooks() {
     calls.showPictureImage = [](TView* picture, SInt16 image) {
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
             frame->LoadImage(image, true);
+    };
+    calls.imagesUsed = [](TView* page) {
+        std::vector<SInt32> images;
+        if (auto* view = dynamic_cast<TDropView*>(page)) {
+            const std::unique_ptr<CLongintList_AC> list(view->GetCurrentImagesUsed());
+            for (long image : *list)
+                images.push_back(SInt32(image));
+        }
+        return images;
+    };
+    calls.setImagesUsed = [](TView* page, const std::vector<SInt32>& images) {
+        auto* view = dynamic_cast<TDropView*>(page);
+        if (view == nullptr)
+            return;
+        CLongintList_AC list;
+        for (SInt32 image : images)
+            list.InsertLast(image);
+        view->SetCurrentImagesUsed(&list);
     };
     // FIXME: the frames' keying settings from a template's chroma-key file are not built; until they are, a
     // chroma-key template opens with the frame's own settings.

@@ -6,6 +6,8 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/CRect_AC.h"
 
+#include <vector>
+
 class TView;
 
 struct PageViewCalls {
@@ -22,6 +24,10 @@ struct PageViewCalls {
     // (`picture` set only when the view holds one).
     SInt16 (*imageObjectCount)(TView* page) = nullptr;
     bool (*firstPictureView)(TView* page, bool& hasPicture, FSSpec& picture) = nullptr;
+    // The list numbers of the pictures in the page's picture views, in view order (views without a picture left
+    // out), and such numbers put back, the n-th into the n-th picture view; kept across a reload of the template.
+    std::vector<SInt32> (*imagesUsed)(TView* page) = nullptr;
+    void (*setImagesUsed)(TView* page, const std::vector<SInt32>& images) = nullptr;
     // The first picture view takes its keying settings from the template's chroma-key file.
     // FIXME: not installed yet (the frames' keying settings from a template file are not built): until it is, a
     // chroma-key template's default keying settings are not loaded.

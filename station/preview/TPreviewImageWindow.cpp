@@ -117,6 +117,16 @@ CStr255_AC folderName() {
     return name;
 }
 
+// The working windows' menus are in the menu bar while the window shows: their file menu in place of the start's,
+// and menus 5 and 11.
+void showWorkingMenus(bool show) {
+    if (gCalls.workingFileMenu)
+        gCalls.workingFileMenu(show);
+    if (gCalls.menu)
+        for (SInt16 id : {SInt16(5), SInt16(11)})
+            gCalls.menu(id, show);
+}
+
 } // namespace
 
 PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls) {
@@ -313,6 +323,9 @@ TPreviewImageWindow::~TPreviewImageWindow() {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler != nullptr)
         handler->UnInstallMenu();
+    // A window freed while shown is not hidden first: its menus leave with it.
+    if (IsShown())
+        showWorkingMenus(false);
     closeWindow(FOUR_CHAR_CODE("rgbw"), true);
     for (IDType id : {FOUR_CHAR_CODE("icbw"), FOUR_CHAR_CODE("slid"), FOUR_CHAR_CODE("fiin")})
         closeWindow(id, false);
@@ -714,18 +727,26 @@ void TPreviewImageWindow::ShowFloatWindows(bool show, bool keepThumbnails) {
 }
 
 void TPreviewImageWindow::Show(bool show, bool redraw) {
-    // FIXME: the alternative file menu and menus 5 and 11, and the print toolbar's template thumbnail, come with
-    // the menu bar and the print toolbar.
+    showWorkingMenus(show);
+    // FIXME: the print toolbar's template thumbnail ('layo') is redrawn here once the old layout view exists.
     ShowFloatWindows(show, false);
     TWindow::Show(show, redraw);
     if (!show || !gReloadTemplate || FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpd")) == nullptr)
         return;
+    // The template edited meanwhile is loaded again; its page keeps the pictures it showed.
+    const PageViewCalls& page = GetPageViewCalls();
+    const auto imagesOfPage = [&] {
+        TView* view = PageView();
+        return view != nullptr && page.imagesUsed != nullptr ? page.imagesUsed(view) : std::vector<SInt32>();
+    };
     if (fMode == kPreviewModeDragAndDrop) {
-        // FIXME: the page's image numbers are kept across the reload once the drop view keeps them.
+        const std::vector<SInt32> images = imagesOfPage();
         DoModeChange(kPreviewModeDragAndDrop, true);
+        if (TView* view = PageView(); view != nullptr && page.setImagesUsed != nullptr)
+            page.setImagesUsed(view, images);
     } else if (templateMode(fMode)) {
-        // FIXME: the page's image numbers are kept across the reload once the customer views keep them.
-        fImagesUsed = std::make_unique<std::vector<SInt32>>();
+        // The new template's page takes them from the list.
+        fImagesUsed = std::make_unique<std::vector<SInt32>>(imagesOfPage());
         SetNewCKTemplate(fTemplateSpec);
     }
 }

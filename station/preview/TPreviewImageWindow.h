@@ -126,6 +126,11 @@ struct PreviewWindowCalls {
     std::function<void(UInt32 ticks)> wait;
     // The beep of a refusal.
     std::function<void()> beep;
+    // The menu bar's helpers: the working windows' file menu put in place of the start's (true) or the start's
+    // back (false); a menu by its resource number put at the end of the bar or taken out. Until they are
+    // installed the bar stays as it is.
+    std::function<void(bool install)> workingFileMenu;
+    std::function<void(SInt16 menuID, bool install)> menu;
 };
 // Installs the calls; answers the ones replaced.
 PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls);

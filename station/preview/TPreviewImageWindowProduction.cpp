@@ -575,9 +575,14 @@ void loadSelectedCKTemplate(const CStr255_AC& givenCategory, const CStr255_AC& n
 
 void TPreviewImageWindow::SetNewCKTemplate(const FSSpec& templateFile) {
     previewwindow::CloseWindowWithIdentifier(FOUR_CHAR_CODE("natw"), true);
-    // FIXME: in mode 6, and when the chroma-key template window is visible, the page's images are taken before
-    // and put back after the new page (GetCurrentImagesUsed and SetCurrentImagesUsed of the customer views); until
-    // they exist the new page starts empty.
+    const PageViewCalls& calls = GetPageViewCalls();
+    // In mode 6, and whenever the templates window is up, the new page shows the pictures the old one showed.
+    TWindow* templates = FindWindowWithIdentifier(FOUR_CHAR_CODE("cktw"));
+    if (fMode == kPreviewModeChromaKeyTemplate || (templates != nullptr && templates->IsShown())) {
+        TView* old = PageView();
+        fImagesUsed = std::make_unique<std::vector<SInt32>>(
+            old != nullptr && calls.imagesUsed != nullptr ? calls.imagesUsed(old) : std::vector<SInt32>());
+    }
     fTemplateSpec = templateFile;
     CStr255_AC title("Image Preview Window - ");
     title += CStr255_AC(templateFile.name);
@@ -603,6 +608,8 @@ void TPreviewImageWindow::SetNewCKTemplate(const FSSpec& templateFile) {
     }
     mainView->Show(true, false);
     LoadDefaultCKSettingsFromTemplate();
+    if (fImagesUsed && page != nullptr && calls.setImagesUsed != nullptr)
+        calls.setImagesUsed(page, *fImagesUsed);
     mainView->ForceRedraw();
     if (page != nullptr)
         page->ForceRedraw();

@@ -18,6 +18,7 @@
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StationFolderTree.h"
+#include "station/app/TNelv2000Application.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
@@ -216,6 +217,9 @@ void InstallStationHooks() {
     PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.showMessage = [](const CStr255_AC& message) { DisplayNormalMessagePascal(message); };
     preview.askAlert = [](SInt16 alertID) { return MacAppAlert(alertID); };
+    // The preview window's menus in the menu bar while it shows.
+    preview.workingFileMenu = [](bool install) { install ? InstallNewFileMenu() : UnInstallNewFileMenu(); };
+    preview.menu = [](SInt16 menuID, bool install) { install ? InstallNewMenu(menuID) : UnInstallNewMenu(menuID); };
     SetPreviewWindowCalls(std::move(preview));
     SetBringApplicationToFront([](OSType signature, OSType type) { MyBringApplicationToFront(signature, type); });
     InstallResizeProgressHooks();

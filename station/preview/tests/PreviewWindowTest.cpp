@@ -35,7 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -427,6 +430,120 @@ TEST_F(PreviewWindowTest, TheTemplateModesPoseTheChooserUntilATemplateThatExists
     EXPECT_EQ(filetest::nameOf(window->GetTemplateSpec()), "Oval");
     window->Close();
     *getMyNewOneUpPrefs() = savedOneUp;
+}
+
+} // namespace
+
+namespace {
+
+// While the window shows, the working windows' file menu (in place of the start's) and menus 5 and 11 are in the
+// menu bar; hidden, they leave it, and so they do when the window is freed while shown. A window freed while
+// hidden leaves the bar alone.
+TEST_F(PreviewWindowTest, WhileShownTheWorkingWindowsMenusAreInTheMenuBar) {
+    std::map<SInt16, bool> inBar; // 12: the working windows' file menu
+    size_t calls = 0;
+    PreviewWindowCalls preview;
+    preview.workingFileMenu = [&](bool install) {
+        inBar[12] = install;
+        ++calls;
+    };
+    preview.menu = [&](SInt16 id, bool install) {
+        inBar[id] = install;
+        ++calls;
+    };
+    SetPreviewWindowCalls(preview);
+    const std::map<SInt16, bool> installed{{5, true}, {11, true}, {12, true}};
+    const std::map<SInt16, bool> removed{{5, false}, {11, false}, {12, false}};
+
+    TPreviewImageWindow* window = makePreviewWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(inBar, installed) << "opened";
+    window->Show(false, true);
+    EXPECT_EQ(inBar, removed) << "hidden";
+    window->Show(true, true);
+    EXPECT_EQ(inBar, installed) << "shown again";
+    window->Close();
+    EXPECT_EQ(FindWindowWithIdentifier(ID("prev")), nullptr);
+    EXPECT_EQ(inBar, removed) << "freed while shown";
+
+    window = makePreviewWindow();
+    ASSERT_NE(window, nullptr);
+    window->Show(false, true);
+    const size_t before = calls;
+    window->Close();
+    EXPECT_EQ(calls, before) << "freed while hidden";
+}
+
+// The page's picture views as the stand-in page keeps them, and what the window put back into which page.
+std::map<TView*, std::vector<SInt32>> gPagePictures;
+std::vector<std::pair<TView*, std::vector<SInt32>>> gPicturesPutBack;
+
+// Shown again after the template design window edited the page's template, the window reloads the template and
+// the new page shows the pictures the old one showed, in modes 3, 5 and 6; without the design window, or when no
+// reload is asked, the page stays as it is. In mode 6 a template chosen anew keeps them too.
+TEST_F(PreviewWindowTest, AReloadedTemplateKeepsThePicturesOfThePage) {
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.imagesUsed = [](TView* page) { return gPagePictures[page]; };
+    pageCalls.setImagesUsed = [](TView* page, const std::vector<SInt32>& images) {
+        gPicturesPutBack.emplace_back(page, images);
+    };
+    InstallPageViewCalls(pageCalls);
+    // The default template exists: the template modes take it without asking.
+    filetest::writeFile(tree() / "app/Classic", "template");
+    const tNewOneUpPrefStruct savedOneUp = *getMyNewOneUpPrefs();
+    filetest::setPascal(getMyNewOneUpPrefs()->ckTemplateName, "Classic");
+    const std::vector<SInt32> pictures{3, 1};
+    const auto pageOf = [](TPreviewImageWindow* window) {
+        TView* main = window->GetPreviewMainView(window->GetMode());
+        return main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    };
+    for (SInt16 mode : {kPreviewModeDragAndDrop, kPreviewModeTemplateOneUp, kPreviewModeChromaKeyTemplate}) {
+        SCOPED_TRACE(mode);
+        gPagePictures.clear();
+        gPicturesPutBack.clear();
+        TPreviewImageWindow* window = makePreviewWindow(mode);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->GetMode(), mode);
+        TView* page = pageOf(window);
+        ASSERT_NE(page, nullptr);
+        gPagePictures[page] = pictures;
+        gPicturesPutBack.clear();
+
+        // No reload asked, then asked without the design window: nothing is rebuilt.
+        gPageDrawn = PageDrawn{};
+        window->Show(true, true);
+        gReloadTemplate = true;
+        window->Show(true, true);
+        EXPECT_EQ(gPageDrawn.page, nullptr);
+        EXPECT_TRUE(gPicturesPutBack.empty());
+
+        auto* design = new TWindow;
+        design->SetIdentifier(ID("tmpd"));
+        design->Open();
+        window->Show(true, true);
+        TView* reloaded = pageOf(window);
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_EQ(gPageDrawn.page, reloaded) << "the template is loaded again";
+        ASSERT_EQ(gPicturesPutBack.size(), 1u);
+        EXPECT_EQ(gPicturesPutBack[0].first, reloaded);
+        EXPECT_EQ(gPicturesPutBack[0].second, pictures);
+        gReloadTemplate = false;
+        design->SetFreeOnClosing(true);
+        design->Close();
+
+        if (mode == kPreviewModeChromaKeyTemplate) {
+            gPagePictures[reloaded] = {2};
+            gPicturesPutBack.clear();
+            window->SetNewCKTemplate(window->GetTemplateSpec());
+            ASSERT_EQ(gPicturesPutBack.size(), 1u);
+            EXPECT_EQ(gPicturesPutBack[0].first, pageOf(window));
+            EXPECT_EQ(gPicturesPutBack[0].second, std::vector<SInt32>{2});
+        }
+        window->Close();
+    }
+    *getMyNewOneUpPrefs() = savedOneUp;
+    gPagePictures.clear();
+    gPicturesPutBack.clear();
 }
 
 } // namespace

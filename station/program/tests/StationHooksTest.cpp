@@ -54,6 +54,8 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(preview.print) << "the preview's prints reach the dispatcher";
     EXPECT_TRUE(preview.showMessage);
     EXPECT_TRUE(preview.askAlert);
+    EXPECT_TRUE(preview.workingFileMenu) << "the working windows' file menu comes with the preview window";
+    EXPECT_TRUE(preview.menu);
     SetPreviewWindowCalls(std::move(preview));
     const InputHandlerCalls& input = GetInputHandlerCalls();
     EXPECT_TRUE(input.poseWindow);

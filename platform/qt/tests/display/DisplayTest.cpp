@@ -487,7 +487,19 @@ TEST_F(DisplayTest, AWindowFittedToItsDisplayShowsFullScreen) {
     slides->Select();
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(ShowsTheOffscreen(*slides));
+    // The menu bar stays over it, as over the program's other windows: a click on its menu's title opens the menu.
+    QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return bar->isVisible() && !bar->actions().isEmpty(); }));
+    QAction* title = bar->actions().front();
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(bar->mapToGlobal(bar->actionGeometry(title).center()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return title->menu() != nullptr && title->menu()->isVisible(); }))
+        << "the full-screen window covers the menu bar";
+    kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(Screenshot("full-screen-window.png"));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return title->menu() == nullptr || !title->menu()->isVisible(); }));
+    // The pointer leaves the bar: a later test's click on the same title would be a move Qt drops.
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", "500", "500"}));
 
     // Back to a window's size: an ordinary window again.
     slides->SetFrame(CLongRect_AC(100, 120, 400, 320), true);

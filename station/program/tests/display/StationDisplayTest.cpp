@@ -1,6 +1,6 @@
 // The station as a person meets it, on a real X display (Xvfb) with input from xdotool: its splash while it starts,
 // its start window under its menu bar, the about window chosen from the menu bar, the quit, confirmed in alert
-// 1000, and the list's pictures saved into the images folder from the working windows' file menu. A screenshot of
+// 1000, and the list's pictures saved into the images folder from the preview window's file menu. A screenshot of
 // each goes to the test's output folder. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Dialogs.h"
@@ -297,7 +297,7 @@ TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromIts
         << "the preview window was not shown";
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-3a-preview-window.png"));
-    // The preview window hides the menu bar: the start window item's key equivalent, Command-0 (Control here).
+    // The start window item's key equivalent, Command-0 (Control here).
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
     ASSERT_TRUE(kDriver.ServeUntil([&] {
         return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr && Shown(start);
@@ -309,9 +309,9 @@ TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromIts
         << "the quit button did not ask in alert 1000 and end the loop";
 }
 
-// The working windows' file menu in the menu bar (the preview window puts it there): its Save All Pictures to Images
-// Folder, chosen with the mouse, copies the list's pictures into the main images folder of the sitting-folders
-// settings.
+// The working windows' file menu in the menu bar, put there by the preview window while it shows: its Save All
+// Pictures to Images Folder, chosen with the mouse, copies the list's pictures into the main images folder of the
+// sitting-folders settings; back at the start window the start's file menu is there again.
 TEST_F(StationOnTheDisplay, TheFileMenuSavesTheListsPicturesIntoTheImagesFolder) {
     fStation->DoInitialState();
     ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
@@ -337,17 +337,21 @@ TEST_F(StationOnTheDisplay, TheFileMenuSavesTheListsPicturesIntoTheImagesFolder)
     const tSittingDirectoryStruct saved = *folders;
     folderOf(images, folders->mainVRefNum, folders->mainDirID);
 
-    InstallNewFileMenu();
+    // The preview window on the list puts the working windows' file menu into the bar, over its backdrop.
+    ASSERT_TRUE(fStation->DoCreatePreviewImageWindow(handler->GetNumberOfFiles()));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"))); }))
+        << "the preview window was not shown";
     // The bar follows the menu list as the loop is served.
     QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
-    ASSERT_TRUE(kDriver.ServeUntil([&] {
+    const auto barHasTheWorkingFileMenu = [&] {
         for (QAction* title : bar->actions())
             if (title->text() == "File" && title->menu() != nullptr)
                 for (QAction* item : title->menu()->actions())
                     if (item->text().startsWith("Save All Pictures to Images Folder"))
                         return true;
         return false;
-    })) << "the bar did not take the working windows' file menu";
+    };
+    ASSERT_TRUE(kDriver.ServeUntil(barHasTheWorkingFileMenu)) << "the bar did not take the working windows' file menu";
     QAction* save = OpenMenuItem("File", "Save All Pictures to Images Folder");
     ASSERT_NE(save, nullptr) << "the file menu lacks the item";
     EXPECT_TRUE(save->isEnabled()) << "enabled while the list holds pictures";
@@ -364,7 +368,26 @@ TEST_F(StationOnTheDisplay, TheFileMenuSavesTheListsPicturesIntoTheImagesFolder)
     })) << "the copies did not appear in the images folder";
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "copies-2-saved.png"));
-    UnInstallNewFileMenu();
+
+    // Back to the start window (Command-0), keeping the pictures when asked (window 'eras', posed inside the key's
+    // event, so watched from a timer): the start's file menu is in the bar again.
+    pid_t keep = -1;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
+            keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
+    });
+    watch.start();
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr && Shown(GetStartWindow()) &&
+               !barHasTheWorkingFileMenu() && GetMenuHandle(2) != nullptr;
+    })) << "the working windows' file menu stayed after the preview window";
+    watch.stop();
+    if (keep > 0)
+        waitpid(keep, nullptr, 0);
+    EXPECT_TRUE(fs::exists(pictures / "p1.jpg")) << "kept";
     *folders = saved;
 }
 
