@@ -10,6 +10,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "processor/UploadImageMetadata.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "processor/output/PrintToFile.h"
 #include "processor/render/SpoolerImages.h"
 
 #include <algorithm>
@@ -200,6 +201,7 @@ void TBGPrintView::Clear() {
     fMedia = fKodakMedia = tMediaTypePref{};
     fMitsubishiMedia = tMitsubishiMediaPref{};
     fPrint2File = tPrint2FileItem{};
+    fPrintToFileImageName.clear();
 }
 
 void TBGPrintView::ReadColorCorrectionValue(const tJobHeader& h) {
@@ -482,6 +484,11 @@ SInt16 TBGPrintView::ValidatePrintJob() const {
 SInt16 TBGPrintView::AlphaOption() const {
     const UInt16 kind = fHeader.printerKind;
     return kind >= 25 && kind <= 28 ? fPrint2File.keepAlpha : 0;
+}
+
+void TBGPrintView::SetCurrentImageName(const std::string& name) {
+    fCurrentImageName = name;
+    fPrintToFileImageName = CurrentImageNameForPrintToFile(name, fPrintToFileImageName);
 }
 
 void TBGPrintView::Insert(const FSSpec& file) {

@@ -99,8 +99,11 @@ public:
     bool IsCurrentImageJob() const { return fCurrentImageJob; }
     bool HasChromaKey() const { return fHasChromaKey; }
     bool UseEmbeddedProfiles() const { return fUseEmbeddedProfiles; }
-    void SetCurrentImageName(const std::string& name) { fCurrentImageName = name; }
+    // The long name of the picture drawn last; the file outputs' form of it follows each name as it arrives, so a
+    // frame without a picture ("No File") leaves the name of the picture before it.
+    void SetCurrentImageName(const std::string& name);
     const std::string& CurrentImageName() const { return fCurrentImageName; }
+    const std::string& PrintToFileImageName() const { return fPrintToFileImageName; }
     TJobPageHost& Host() const { return *fHost; }
 
     // What was read
@@ -169,6 +172,7 @@ private:
     bool fCurrentImageJob = false;
     bool fUseEmbeddedProfiles = false;
     std::string fCurrentImageName;
+    std::string fPrintToFileImageName;
     std::string fCurrentPath;
     std::vector<UInt8> fCustomerBuffer;
 };

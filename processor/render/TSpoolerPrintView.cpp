@@ -8,6 +8,7 @@
 #include "processor/output/PrintToFile.h"
 #include "processor/printerdata/PrinterDataFile.h"
 #include "processor/render/PrinterDataDestination.h"
+#include "processor/render/SpoolerImageSavers.h"
 #include "processor/render/SpoolerPrintView.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ SInt16 TSpoolerPrintView::WritePrintToFileOutput(SInt16 kind) {
     job.canvasName = Header().canvasName;
     const std::string& graphics = Header().graphicsName;
     job.graphicsName = graphics.substr(0, graphics.rfind('.'));
-    job.currentImageName = CurrentImageNameForPrintToFile(CurrentImageName(), std::string());
+    job.currentImageName = PrintToFileImageName();
     if (fSpecial)
         job.special = *fSpecial;
     job.setItem = fPrint2File;
@@ -194,9 +195,9 @@ SInt16 TSpoolerPrintView::WritePrintToFileOutput(SInt16 kind) {
     job.databaseValues = Header().databaseValues;
     job.pathField = CurrentPath();
     std::copy_n(CustomerBuffer().begin(), std::min(CustomerBuffer().size(), job.sitting.size()), job.sitting.begin());
-    // FIXME: the raw pixel file (5) and the processor's own TIFF (6) need the renderer's savers
-    // (SpoolerImageSavers), whose link brings in a second myPollEvent through station/input and widgets; until that
-    // is folded such pages are reported as not written.
+    job.saveOther = [](SInt16 fileKind, GWorldPtr page, const FSSpec& file, SInt16 resolution, SInt16 quality) {
+        return NewSaveOffscreenToFile(fileKind, page, CFSSpec_AC(file), false, resolution, quality);
+    };
     // The page passes to the output, which releases it.
     GWorldPtr page = fPage;
     fPage = nullptr;

@@ -6,10 +6,12 @@
 #include "platform/carbon/Endian.h"
 #include "processor/PrintInfo.h"
 #include "processor/imaging/ColorHelpers.h"
+#include "processor/output/PrintToFile.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
+#include "station/input/ImageFileOutput.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TTextObject.h"
@@ -498,4 +500,119 @@ TEST_F(PageRenderTest, ColourMatchingWithoutProfilesLeavesThePage) {
     EXPECT_EQ(comparePages(plain.processor, matched.view->Page()).largest, 0);
     for (const std::string& status : fHost.statuses)
         EXPECT_EQ(status.find("ColorSync"), std::string::npos);
+}
+
+namespace {
+
+// A job's special print-to-file record as the job file stores it (big-endian).
+std::vector<UInt8> storedSpecial(tSpecialPrintToFilePref record) {
+    swapFromHost_SpecialPrintToFilePref(record, true);
+    const auto* bytes = reinterpret_cast<const UInt8*>(&record);
+    return std::vector<UInt8>(bytes, bytes + sizeof record);
+}
+
+} // namespace
+
+// The raw pixel file (5) and the processor's own TIFF (6) of print to file: the page's pixels, red, green and blue,
+// rows from the top; the TIFF behind its 242-byte header, read back by the imaging layer as the same page.
+TEST_F(PageRenderTest, PrintToFileWritesRawAndOwnTiffPages) {
+    std::filesystem::create_directories(tree() / "Files");
+    processor::tPrintToFileDestination to;
+    folderID(tree() / "Files", &to.printToFileFolder.vRefNum, &to.printToFileFolder.parID);
+    processor::SetPrintToFileDestination(to);
+    struct Case {
+        SInt16 fileFormat;
+        const char* extension;
+        const char* written;
+        size_t header;
+    } cases[] = {{5, ".raw", "Print_0001.raw", 0}, {6, ".tif", "Print_0001.tif", kOwnTIFFHeaderSize}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileFormat);
+        fContext.header = settingsHeader(17, 1, 1);
+        fContext.header.color = 1; // in colour: the page reaches the file as drawn
+        tSpecialPrintToFilePref special{};
+        special.fileFormat = c.fileFormat;
+        filetest::setPascal(special.outputName, "Print", 63);
+        filetest::setPascal(special.extension, c.extension, 31);
+        fContext.header.specialPrintToFile = storedSpecial(special);
+        tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
+        TPrintView view;
+        setUpView(view, canvas, {"4x6", 1, false, 432, 288, {{36, 36, 180, 216}}}, pictures(1));
+        const Bytes job = composeJob(view, 1);
+        TSpoolerPrintView spooler(&fHost);
+        ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
+        ASSERT_EQ(spooler.CreateOffscreens(), 0);
+        ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
+        const Bytes expected = rgbOf(spooler.Page());
+        GWorldPtr page = myDuplicateGWorld(spooler.Page());
+        EXPECT_EQ(spooler.FinishJob(), 0);
+        const std::string bytes = filetest::readFile(tree() / "Files" / c.written);
+        ASSERT_EQ(bytes.size(), c.header + expected.size());
+        EXPECT_TRUE(Bytes(bytes.begin() + long(c.header), bytes.end()) == expected);
+        if (c.fileFormat == 6) {
+            GWorldPtr back = ::getGWorldFromFileSpec(specIn(tree() / "Files", c.written));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(comparePages(back, page).largest, 0);
+            myDisposeGWorld(back, false);
+        }
+        myDisposeGWorld(page, false);
+    }
+    processor::SetPrintToFileDestination({});
+}
+
+// The file outputs name a picture by the last picture drawn: a frame without one ("No File") drawn after it leaves
+// the name, so a set named by the image (mode 3) gets the picture's name.
+TEST_F(PageRenderTest, ANoFileFrameKeepsThePreviousPicturesNameForTheFileOutputs) {
+    std::filesystem::create_directories(tree() / "Set");
+    std::filesystem::create_directories(tree() / "Working");
+    processor::tPrintToFileDestination to;
+    folderID(tree() / "Working", &to.workingFolder.vRefNum, &to.workingFolder.parID);
+    to.setOfNumber = [this](SInt16 set, tSpecialPrintToFilePref& record, FSSpec& folder) {
+        record = tSpecialPrintToFilePref{};
+        record.method = 3;
+        record.fileFormat = 5;
+        filetest::setPascal(record.extension, ".raw", 31);
+        folder = FSSpec{};
+        folderID(tree() / "Set", &folder.vRefNum, &folder.parID);
+        return set == 1;
+    };
+    processor::SetPrintToFileDestination(to);
+    tJobHeader header = settingsHeader(25, 1, 1);
+    header.media[1] = 1; // set 1
+    pictures(1);
+    std::filesystem::copy_file(tree() / "Pictures" / name(1), tree() / "Spool/Images" / name(1));
+    CBufferStream_AC stream;
+    WriteJobHeader(&stream, header);
+    WriteNoSubJob(&stream);
+    WriteJobObjectCount(&stream, 2);
+    for (const char* picture : {"IMG_0001.PNG", "No File"}) {
+        std::unique_ptr<::TImageObject> frame(frameAt(36, 36, 180, 216));
+        filetest::setName(frame->fImageFile, picture);
+        frame->WriteToNew(&stream);
+    }
+    WriteJobTrailer(&stream, "", header.specialPrintToFile, {});
+    const Bytes job = stream.GetBuffer();
+    TSpoolerPrintView spooler(&fHost);
+    ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
+    ASSERT_EQ(spooler.CreateOffscreens(), 0);
+    SInt16 step = 0;
+    for (int guard = 0; guard < 10 && (step = spooler.DrawNextObject()) != processor::kPageComplete; ++guard)
+        ASSERT_EQ(step, processor::kObjectDrawn);
+    EXPECT_EQ(spooler.CurrentImageName(), "No File");
+    EXPECT_EQ(spooler.PrintToFileImageName(), "IMG_0001");
+    EXPECT_EQ(spooler.FinishJob(), 0);
+    EXPECT_TRUE(std::filesystem::exists(tree() / "Set" / "IMG_0001.raw"));
+    processor::SetPrintToFileDestination({});
+}
+
+// The name as each picture arrives: cut at its first "_t", else at its last period; "No File" keeps the one before.
+TEST_F(PageRenderTest, TheFileOutputsNameFollowsEachPicture) {
+    TSpoolerPrintView view(&fHost);
+    const std::pair<const char*, const char*> arrivals[] = {{"No File", ""},         {"IMG_0042_t1.jpg", "IMG_0042"},
+                                                            {"No File", "IMG_0042"}, {"Portrait.tif", "Portrait"},
+                                                            {"No File", "Portrait"}, {"plain", "plain"}};
+    for (const auto& [name, kept] : arrivals) {
+        view.SetCurrentImageName(name);
+        EXPECT_EQ(view.PrintToFileImageName(), kept) << name;
+    }
 }
