@@ -9,8 +9,8 @@
 #include "processor/app/ProcessorFolders.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/output/PrintToFile.h"
+#include "processor/render/ProcessorImageRecords.h"
 #include "processor/render/TBGPrintView.h"
-#include "station/input/PerImageRecords.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -49,10 +49,10 @@ void WriteDefaultImageRecords(const FSSpec& file) {
     properties.mode = 1;
     properties.hScale = 1.0f;
     properties.vScale = 1.0f;
-    savePropertiesToFile(file, &properties);
+    processor::savePropertiesToFile(file, &properties);
     auto keyed = std::make_unique<tCKImageProperties>();
     keyed->head = properties;
-    saveCKPropertiesToFile(file, keyed.get());
+    processor::saveCKPropertiesToFile(file, keyed.get());
 }
 
 } // namespace

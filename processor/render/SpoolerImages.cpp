@@ -8,6 +8,7 @@
 #include "processor/imaging/ImageFileHelpers.h"
 #include "processor/imaging/PicturePrefetch.h"
 #include "processor/render/OffscreenScopes.h"
+#include "processor/render/ProcessorImageFiles.h"
 
 #include <cstring>
 
@@ -69,12 +70,20 @@ GWorldPtr ReadFile2(TFile* file, SInt16, Float32, bool&) {
         return nullptr;
     FSSpec spec{};
     file->GetFileSpec(spec);
-    // FIXME: the processor's image handler (its form of the station's all-files handler) is not built; a name it
-    // would accept (longer than three characters) and every other name both go through the picture importer, which
-    // is what the handler's full-size image comes from as well.
-    GWorldPtr picture = TakePrefetchedPicture(spec); // decoded ahead when the page began
-    if (picture == nullptr)
-        picture = processor::getGWorldFromFileSpec(spec);
+    GWorldPtr picture = nullptr;
+    {
+        TNewAllFilesHandler handler;
+        handler.SetCurrentFile(spec);
+        if (handler.IsValidFile())
+            picture = handler.GetFullSizeImage();
+    }
+    // Any other picture file through the importer (the imaging layer is part of the program, so it is always
+    // there), taking the picture decoded ahead for the page when there is one.
+    if (picture == nullptr) {
+        picture = TakePrefetchedPicture(spec);
+        if (picture == nullptr)
+            picture = processor::getGWorldFromFileSpec(spec);
+    }
     file->CloseFile();
     if (picture != nullptr)
         protectTheGworld(picture);

@@ -13,6 +13,7 @@
 #include "processor/imaging/ColorHelpers.h"
 #include "processor/imaging/ImageFileHelpers.h"
 #include "processor/render/OffscreenScopes.h"
+#include "processor/render/ProcessorImageRecords.h"
 #include "processor/render/ProcessorLayoutObjects.h"
 #include "processor/render/SpoolerImages.h"
 #include "processor/render/TBGPrintView.h"
@@ -197,7 +198,7 @@ Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPri
     Point shift = fShift;
     Point reference{0, 0};
     tImageProperties properties{};
-    if (loadPropertiesFromFile(fImageFile, &properties)) {
+    if (processor::loadPropertiesFromFile(fImageFile, &properties)) {
         shift = properties.shift;
         zoom = properties.zoom;
         cropKind = properties.cropKind;
