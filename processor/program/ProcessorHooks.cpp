@@ -26,6 +26,7 @@
 #include "processor/program/OutputHooks.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
+#include "station/input/ValidInputFiles.h"
 #include "station/printing/PrintCountFiles.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
@@ -90,9 +91,8 @@ void InstallShellAnswers() {
 void InstallAnswersOfPartsNotInTheProcessor() {
     NamingSettingsReaders naming;
     naming.currentSittingFolderName = [] { return CStr255_AC(""); };
-    // FIXME: the processor's image-file handler (its test of picture names) is not built; until it is, every name
-    // counts as a picture's.
-    naming.isPictureFile = [](const CStr255_AC&) { return true; };
+    // The picture names are the processor's image handler's, which are the station's.
+    naming.isPictureFile = [](const CStr255_AC& fileName) { return bool(isValidFileForHere(fileName)); };
     InstallNamingSettingsReaders(naming);
     SetPreviewWindowOpenQuery([] { return false; });
     SetMarkedPictureCountQuery([] { return SInt16(0); });
