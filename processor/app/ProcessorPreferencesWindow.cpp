@@ -13,6 +13,7 @@
 #include "processor/app/ProcessorOutputPanels.h"
 #include "processor/app/ProcessorPrintToFilePanels.h"
 #include "processor/app/TBackgroundPrintApp.h"
+#include "processor/app/TBackgroundPrintingPrefs.h"
 #include "processor/app/TPrintCountWindow.h"
 #include "widgets/ControlHelpers.h"
 #include "widgets/FieldFormatting.h"
@@ -237,4 +238,5 @@ void RegisterProcessorAppClasses() {
     RegisterClass_TProcessedJobsPrefs();
     RegisterProcessorOutputPanelClasses();
     processor::RegisterProcessorPrintToFilePanelClasses();
+    processor::RegisterLegacyPreferenceClasses();
 }
