@@ -152,21 +152,22 @@ void TPreferenceDocument::DoInitialState() {
 }
 
 void TPreferenceDocument::ReadDocument(bool) {
-    if (fRefNum == -1)
-        return;
-    if (fPreferences == nullptr)
-        DoInitialState();
-    UseResFile(fRefNum);
-    fPreferences->ReadFrom(nullptr);
+    if (TBackgroundPrintingPrefs* preferences = PreferencesInFile())
+        preferences->ReadFrom(nullptr);
 }
 
 void TPreferenceDocument::SaveDocument(CommandNumber) {
+    if (TBackgroundPrintingPrefs* preferences = PreferencesInFile())
+        preferences->WriteTo(nullptr);
+}
+
+TBackgroundPrintingPrefs* TPreferenceDocument::PreferencesInFile() {
     if (fRefNum == -1)
-        return;
+        return nullptr;
     if (fPreferences == nullptr)
         DoInitialState();
     UseResFile(fRefNum);
-    fPreferences->WriteTo(nullptr);
+    return fPreferences.get();
 }
 
 // The behaviour

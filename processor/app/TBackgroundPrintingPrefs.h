@@ -68,6 +68,10 @@ public:
     TBackgroundPrintingPrefs* GetPreferences() const { return fPreferences.get(); }
 
 private:
+    // The preference set, made when there is none yet, with the file made the current resource file; null while
+    // the file is not open.
+    TBackgroundPrintingPrefs* PreferencesInFile();
+
     TPrintBGPrefBehavior* fBehavior = nullptr;
     SInt16 fRefNum = -1;
     std::unique_ptr<TBackgroundPrintingPrefs> fPreferences;

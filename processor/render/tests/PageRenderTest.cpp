@@ -136,6 +136,18 @@ protected:
         return data;
     }
 
+    // A 4 × 6 page with one frame of picture 1, written by the station with the job header of fContext, read and
+    // drawn by the processor up to the finish.
+    void drawOneFramePage(TSpoolerPrintView& spooler) {
+        tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
+        TPrintView view;
+        setUpView(view, canvas, {"4x6", 1, false, 432, 288, {{36, 36, 180, 216}}}, pictures(1));
+        const Bytes job = composeJob(view, 1);
+        ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
+        ASSERT_EQ(spooler.CreateOffscreens(), 0);
+        ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
+    }
+
     std::vector<std::pair<SInt16, SInt16>> fCounted;
 };
 
@@ -422,14 +434,8 @@ TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
         fContext.header = settingsHeader(c.kind, 1, 1);
         if (c.kind == 25)
             fContext.header.media[1] = 1; // set 1
-        tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
-        TPrintView view;
-        setUpView(view, canvas, {"4x6", 1, false, 432, 288, {{36, 36, 180, 216}}}, pictures(1));
-        const Bytes job = composeJob(view, 1);
         TSpoolerPrintView spooler(&fHost);
-        ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
-        ASSERT_EQ(spooler.CreateOffscreens(), 0);
-        ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
+        ASSERT_NO_FATAL_FAILURE(drawOneFramePage(spooler));
         fCounted.clear();
         EXPECT_EQ(spooler.FinishJob(), c.result);
         EXPECT_EQ(fCounted, (std::vector<std::pair<SInt16, SInt16>>{{1, c.countKind}}));
@@ -535,14 +541,8 @@ TEST_F(PageRenderTest, PrintToFileWritesRawAndOwnTiffPages) {
         filetest::setPascal(special.outputName, "Print", 63);
         filetest::setPascal(special.extension, c.extension, 31);
         fContext.header.specialPrintToFile = storedSpecial(special);
-        tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
-        TPrintView view;
-        setUpView(view, canvas, {"4x6", 1, false, 432, 288, {{36, 36, 180, 216}}}, pictures(1));
-        const Bytes job = composeJob(view, 1);
         TSpoolerPrintView spooler(&fHost);
-        ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
-        ASSERT_EQ(spooler.CreateOffscreens(), 0);
-        ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
+        ASSERT_NO_FATAL_FAILURE(drawOneFramePage(spooler));
         const Bytes expected = rgbOf(spooler.Page());
         GWorldPtr page = myDuplicateGWorld(spooler.Page());
         EXPECT_EQ(spooler.FinishJob(), 0);
