@@ -6,18 +6,24 @@
 #include "foundation/OffscreenImages.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/files/ResourceHandles.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FolderReferences.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/ResourceRecords.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessorFolders.h"
 #include "processor/output/OutputSettings.h"
 #include "processor/output/PrintToFile.h"
+#include "processor/render/ProcessorImageRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -126,6 +132,44 @@ TEST_F(OutputHooks, ASetJobWritesItsFileAndItsWebUploadCopyWhereTheSettingsSay) 
     processor::SetWebUploadFolder(*processor::getMyWebUploadPrefs(), FSSpec{});
     processor::setMyWebUploadPrefsToFactoryDefaults(processor::getMyWebUploadPrefs());
     processor::gNelvPrefsFSSpec = FSSpec{};
+}
+
+// A set's last file gets the default per-image records, whatever the station's input and one-up settings say
+// (the processor has none of its own): crop kind and mode 1 and both scales 1.0, the rest zero.
+TEST_F(OutputHooks, TheDefaultImageRecordsAreWrittenWithTheStationsGatesOff) {
+    const SInt16 keptInput = getInputKeepImageProperties();
+    const SInt16 keptOneUp = getMyNewOneUpPrefs()->keepCKPropertiesInFiles;
+    setInputKeepImageProperties(0);
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 0;
+    processor::SetPrintToFileDestinationFromSettings();
+    FSSpec folder = folderItem("Out");
+    const FSSpec file = FSSpec{folder.vRefNum, GetFolderDirID(folder),
+                               "\x07"
+                               "Out.jpg"};
+    {
+        SInt16 ref = 0;
+        ASSERT_EQ(FSpCreate(&file, FOUR_CHAR_CODE("8BIM"), FOUR_CHAR_CODE("JPEG"), smSystemScript), noErr);
+        ASSERT_EQ(FSpOpenDF(&file, fsRdWrPerm, &ref), noErr);
+        FSClose(ref);
+    }
+    processor::GetPrintToFileDestination().writeImageRecords(file);
+    tImageProperties properties{};
+    ASSERT_TRUE(processor::loadPropertiesFromFile(file, &properties));
+    EXPECT_EQ(properties.cropKind, 1);
+    EXPECT_EQ(properties.mode, 1);
+    EXPECT_EQ(properties.hScale, 1.0f);
+    EXPECT_EQ(properties.vScale, 1.0f);
+    EXPECT_EQ(properties.zoom, 0);
+    const SInt16 fork = FSpOpenResFile(&file, fsRdPerm);
+    ASSERT_NE(fork, -1);
+    auto keyed = std::make_unique<tCKImageProperties>();
+    EXPECT_EQ(ReadStruct2(keyed.get(), sizeof *keyed, FOUR_CHAR_CODE("Pref"), 5001), 0);
+    CloseResFile(fork);
+    swapCKImageProperties(keyed.get());
+    EXPECT_EQ(keyed->head.cropKind, 1);
+    EXPECT_EQ(keyed->head.hScale, 1.0f);
+    setInputKeepImageProperties(keptInput);
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = keptOneUp;
 }
 
 } // namespace
