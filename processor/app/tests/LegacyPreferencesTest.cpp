@@ -112,7 +112,7 @@ TEST_F(LegacyPreferences, TheFiveRecordsAreStoredAsTheyLieInMemoryAndReadBack) {
 
     processor::TBackgroundPrintingPrefs().IBackgroundPrintingPrefs();
     processor::ReadPrefs();
-    EXPECT_EQ(getMyPrintServerPrefs()->spoolDirID, 0x01020304);
+    EXPECT_EQ(SInt32(getMyPrintServerPrefs()->spoolDirID), 0x01020304);
     EXPECT_EQ(getMyPrintToFilePrefs()->folder.aliasID, 4599);
     EXPECT_EQ(getMyProcessedJobsPrefs()->reserved[0], 0x5A);
     EXPECT_EQ(getMyPrintToFileSetPrefs(3)->fileFormat, 9);
@@ -135,7 +135,7 @@ TEST_F(LegacyPreferences, AResourceThatDoesNotFitLeavesItsRecordAlone) {
     getMyPrintToFileSetPrefs(2)->fileFormat = 9;
     const Bytes processedBefore = bytesOf(getMyProcessedJobsPrefs());
     processor::ReadPrefs();
-    EXPECT_EQ(getMyPrintServerPrefs()->spoolDirID, 42);
+    EXPECT_EQ(SInt32(getMyPrintServerPrefs()->spoolDirID), 42);
     EXPECT_EQ(getMyPrintToFilePrefs()->folder.vRefNum, SInt16(0x1111));
     EXPECT_EQ(SInt32(getMyPrintToFilePrefs()->folder.parID), 77);
     EXPECT_EQ(getMyPrintToFileSetPrefs(2)->fileFormat, 3); // factory
@@ -166,7 +166,7 @@ TEST_F(LegacyPreferences, TheBehaviourCreatesTheFileOnceAndReadsItAfterwards) {
         ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
         EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("pref"));
         EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("HVKb"));
-        EXPECT_NE(getMyPrintServerPrefs()->spoolDirID, 1234);
+        EXPECT_NE(SInt32(getMyPrintServerPrefs()->spoolDirID), 1234);
         // Stored now, as the document saves its set.
         getMyPrintServerPrefs()->spoolDirID = 5678;
         behavior->GetPreferenceDocument()->SaveDocument(cSave);
@@ -175,7 +175,7 @@ TEST_F(LegacyPreferences, TheBehaviourCreatesTheFileOnceAndReadsItAfterwards) {
     getMyPrintServerPrefs()->spoolDirID = 1;
     std::unique_ptr<MStreamable_AC> again(CClassRegistration_AC::CreateObject("TPrintBGPrefBehavior"));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(getMyPrintServerPrefs()->spoolDirID, 5678);
+    EXPECT_EQ(SInt32(getMyPrintServerPrefs()->spoolDirID), 5678);
 }
 
 } // namespace

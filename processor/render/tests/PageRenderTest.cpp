@@ -136,6 +136,14 @@ protected:
         return data;
     }
 
+    // A folder as the file outputs take it: its own directory ID in the parent field.
+    FSSpec folderReference(const std::filesystem::path& folder) {
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(folder, &v, &id);
+        return FSSpec{v, id, {}};
+    }
+
     // A 4 × 6 page with one frame of picture 1, written by the station with the job header of fContext, read and
     // drawn by the processor up to the finish.
     void drawOneFramePage(TSpoolerPrintView& spooler) {
@@ -524,7 +532,7 @@ std::vector<UInt8> storedSpecial(tSpecialPrintToFilePref record) {
 TEST_F(PageRenderTest, PrintToFileWritesRawAndOwnTiffPages) {
     std::filesystem::create_directories(tree() / "Files");
     processor::tPrintToFileDestination to;
-    folderID(tree() / "Files", &to.printToFileFolder.vRefNum, &to.printToFileFolder.parID);
+    to.printToFileFolder = folderReference(tree() / "Files");
     processor::SetPrintToFileDestination(to);
     struct Case {
         SInt16 fileFormat;
@@ -566,14 +574,13 @@ TEST_F(PageRenderTest, ANoFileFrameKeepsThePreviousPicturesNameForTheFileOutputs
     std::filesystem::create_directories(tree() / "Set");
     std::filesystem::create_directories(tree() / "Working");
     processor::tPrintToFileDestination to;
-    folderID(tree() / "Working", &to.workingFolder.vRefNum, &to.workingFolder.parID);
+    to.workingFolder = folderReference(tree() / "Working");
     to.setOfNumber = [this](SInt16 set, tSpecialPrintToFilePref& record, FSSpec& folder) {
         record = tSpecialPrintToFilePref{};
         record.method = 3;
         record.fileFormat = 5;
         filetest::setPascal(record.extension, ".raw", 31);
-        folder = FSSpec{};
-        folderID(tree() / "Set", &folder.vRefNum, &folder.parID);
+        folder = folderReference(tree() / "Set");
         return set == 1;
     };
     processor::SetPrintToFileDestination(to);
