@@ -767,9 +767,12 @@ bool TDropView::HandleMouseDown(const CLongPoint_AC& theMouse, TToolboxEvent* ev
             auto* tabControl = dynamic_cast<TCtlMgr*>(tabs);
             const bool keyingTab = tabControl != nullptr && tabControl->GetValue() == 1;
             if (!keyingTab)
-                if (auto* frame = dynamic_cast<TDropPreviewImage*>(GetFirstViewOfType(kFrameIdentifier));
-                    frame != nullptr && neighbourCalls().doubleClickZoom)
-                    neighbourCalls().doubleClickZoom(frame, zoom);
+                if (auto* frame = dynamic_cast<TDropPreviewImage*>(GetFirstViewOfType(kFrameIdentifier))) {
+                    if (neighbourCalls().doubleClickZoom)
+                        neighbourCalls().doubleClickZoom(frame, zoom);
+                    else
+                        frame->DoZoomImage2(zoom);
+                }
             return true;
         }
     }

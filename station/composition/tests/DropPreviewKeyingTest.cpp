@@ -491,6 +491,23 @@ TEST_F(DropPreviewKeyingTest, TheChromaKeyPageIsRenderedOnlyInTheTemplateModes) 
             myDisposeGWorld(rendered, false);
         }
     }
+
+    // The double click's zoom stores every frame's settings first and shows the page rendered.
+    std::vector<std::pair<int, int>> shown;
+    DropPreviewKeyingCalls calls;
+    calls.showPrintPreview = [&](GWorldPtr rendered, const FSSpec&) {
+        const Rect bounds = myGetPortRect(rendered);
+        shown.emplace_back(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    };
+    InstallDropPreviewKeyingCalls(calls);
+    frame->SetShift(Point{2, 3});
+    frame->DoZoomImage2(1);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{288, 144}}));
+    const auto record = stored(1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->head.shift.h, 3);
+    EXPECT_TRUE(frame->IsSelected()) << "selected afresh in mode 6";
+
     previewIn(kPreviewModeDragAndDrop);
     EXPECT_EQ(frame->CreateCKOffscreen(1), nullptr) << "outside the template modes";
 }
