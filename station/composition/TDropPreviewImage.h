@@ -200,8 +200,8 @@ private:
     OSType KeyingWindow(SInt16* mode) const;
     // The record the picture's settings make (the shift turned back by the frame's quarter turn when asked).
     void FillCKProperties(tCKImageProperties* record, bool turnShift);
-    // The stored record's masks, matte values and exclusion mask; the defaults without one.
-    void TakeStoredKeying(const tCKImageProperties* stored, bool colours);
+    // The stored record's placement, key, masks, matte values and colour values; the defaults without one.
+    void TakeStoredKeying(const tCKImageProperties* stored);
     TImageFileObject* ImageFile() const;
     bool SwitchToMask();
     void SwitchBack(bool switched);

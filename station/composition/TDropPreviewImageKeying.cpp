@@ -76,6 +76,12 @@ Point LoadedShift(Point stored, SInt16 start) {
     return stored;
 }
 
+// The stored record's two junk masks are the frame's second and third; an unknown shape is drawn as an oval.
+void TakeStoredJunkMasks(const tCKImageProperties& stored, std::array<tJunkMaskStructure, 4>& masks) {
+    masks[1] = tJunkMaskStructure{stored.garbageMask1, OvalUnlessKnown(stored.garbageMask1Shape)};
+    masks[2] = tJunkMaskStructure{stored.garbageMask2, OvalUnlessKnown(stored.garbageMask2Shape)};
+}
+
 myImageColorAdjustInfo OneUpColourValues(const tNewOneUpPrefStruct* oneUp) {
     if (oneUp == nullptr)
         return myImageColorAdjustInfo{};
@@ -276,15 +282,16 @@ void TDropPreviewImage::SaveCKPropertiesToFile() {
     saveCKPropertiesToFile(fFileSpec, record.get());
 }
 
-void TDropPreviewImage::TakeStoredKeying(const tCKImageProperties* stored, bool colours) {
+void TDropPreviewImage::TakeStoredKeying(const tCKImageProperties* stored) {
     if (stored != nullptr) {
-        fJunkMasks[1] = tJunkMaskStructure{stored->garbageMask1, OvalUnlessKnown(stored->garbageMask1Shape)};
-        fJunkMasks[2] = tJunkMaskStructure{stored->garbageMask2, OvalUnlessKnown(stored->garbageMask2Shape)};
+        fShift = LoadedShift(stored->head.shift, fRotationStart);
+        fZoomLevel = stored->head.zoom;
+        fKeyer->SetParameters(stored->coefficients);
+        TakeStoredJunkMasks(*stored, fJunkMasks);
         fDefocus = stored->defocus;
         fInward = stored->inward;
         fShrink = stored->shrink;
-        if (colours)
-            fColorValues = stored->head.colorAdjust;
+        fColorValues = stored->head.colorAdjust;
         if (stored->freeRotation2 != 0)
             SetDoOtherAngle(fAngleOn, stored->freeRotation1, stored->freeRotation2, false);
         fExclusionMask = stored->exclusionMask;
@@ -326,32 +333,22 @@ void TDropPreviewImage::LoadCKPropertiesFromFile() {
         }
         if (loadCKPropertiesFromFile(fFileSpec, stored.get())) {
             fZoomAnchor = stored->head.mode;
-            fShift = LoadedShift(stored->head.shift, fRotationStart);
-            fZoomLevel = stored->head.zoom;
-            fKeyer->SetParameters(stored->coefficients);
-            TakeStoredKeying(stored.get(), true);
+            TakeStoredKeying(stored.get());
         } else {
-            TakeStoredKeying(nullptr, true);
+            TakeStoredKeying(nullptr);
         }
     } else if (inPreview && mode == kPreviewModeDragAndDrop && fHasFile) {
         fJunkMasks[1] = tJunkMaskStructure{Rect{0, 0, 0, 0}, kOval};
         if (loadCKPropertiesFromFile(fFileSpec, stored.get())) {
-            fJunkMasks[1] = tJunkMaskStructure{stored->garbageMask1, OvalUnlessKnown(stored->garbageMask1Shape)};
-            fJunkMasks[2] = tJunkMaskStructure{stored->garbageMask2, OvalUnlessKnown(stored->garbageMask2Shape)};
+            TakeStoredJunkMasks(*stored, fJunkMasks);
             fKeyer->SetParameters(stored->coefficients);
         }
     } else if (inPreview && mode == kPreviewModeChromaKeyTemplate) {
         // While the all-tools window sets up the template's defaults the picture keeps what it shows.
         if (AllToolsInSetupMode())
             return;
-        if (fHasFile && loadCKPropertiesFromFile(fFileSpec, stored.get())) {
-            fShift = LoadedShift(stored->head.shift, fRotationStart);
-            fZoomLevel = stored->head.zoom;
-            fKeyer->SetParameters(stored->coefficients);
-            TakeStoredKeying(stored.get(), true);
-        } else {
-            TakeStoredKeying(nullptr, true);
-        }
+        const bool loaded = fHasFile && loadCKPropertiesFromFile(fFileSpec, stored.get());
+        TakeStoredKeying(loaded ? stored.get() : nullptr);
         if (TWindow* allTools = FindWindowWithIdentifier(kAllTools); allTools != nullptr && gCalls.setOwnerView)
             gCalls.setOwnerView(allTools, this);
     }
