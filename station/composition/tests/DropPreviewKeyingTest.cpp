@@ -131,6 +131,24 @@ protected:
         return record;
     }
 
+    // A template `width` inches wide and one inch high with one frame.
+    static void writeOneFrameTemplate(const fs::path& file, int width) {
+        tLayoutPage layout;
+        layout.pageWidth = 72 * width;
+        layout.pageHeight = 72;
+        layout.widthInches = Float32(width);
+        layout.heightInches = 1;
+        CList_AC objects;
+        auto* object = new TImageObject;
+        object->IImageObject(CLongRect_AC(LayoutFixed(9), LayoutFixed(9), LayoutFixed(63), LayoutFixed(63)));
+        objects.InsertLast(object);
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, layout, objects);
+        DeleteLayoutObjectList(&objects);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+    }
+
     std::unique_ptr<TApplication> fApp;
     TPreviewImageWindow* fPreview = nullptr;
     std::vector<TWindow*> fWindows;
@@ -448,20 +466,7 @@ TEST_F(DropPreviewKeyingTest, TheMaskFilesAskForAFileAndSaveNothingWhereTheyCann
 
 TEST_F(DropPreviewKeyingTest, TheChromaKeyPageIsRenderedOnlyInTheTemplateModes) {
     // A template of 2 by 1 inches with one frame in the templates folder, shown in mode 6.
-    tLayoutPage layout;
-    layout.pageWidth = 144;
-    layout.pageHeight = 72;
-    layout.widthInches = 2;
-    layout.heightInches = 1;
-    CList_AC objects;
-    auto* object = new TImageObject;
-    object->IImageObject(CLongRect_AC(LayoutFixed(18), LayoutFixed(9), LayoutFixed(90), LayoutFixed(63)));
-    objects.InsertLast(object);
-    CBufferStream_AC stream;
-    WriteLayoutFile(&stream, layout, objects);
-    DeleteLayoutObjectList(&objects);
-    std::ofstream(tree() / "app" / "CK Page", std::ios::binary)
-        .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+    writeOneFrameTemplate(tree() / "app" / "CK Page", 2);
     getMyNewOneUpPrefs()->ckZoomDpi = 144;
     getMyNewOneUpPrefs()->zoomTemplateName[0] = 0;
 
@@ -491,6 +496,17 @@ TEST_F(DropPreviewKeyingTest, TheChromaKeyPageIsRenderedOnlyInTheTemplateModes) 
             myDisposeGWorld(rendered, false);
         }
     }
+
+    // Kind 3 renders the one-up zoom template with the page's pictures.
+    fs::create_directories(tree() / "app" / "CK Templates");
+    writeOneFrameTemplate(tree() / "app" / "CK Templates" / "Zoom", 1);
+    std::memcpy(getMyNewOneUpPrefs()->zoomTemplateName, "\x04Zoom", 5);
+    GWorldPtr zoomed = frame->CreateCKOffscreen(3);
+    ASSERT_NE(zoomed, nullptr);
+    EXPECT_EQ(myGetPortRect(zoomed).right, 144) << "the zoom template's page";
+    myDisposeGWorld(zoomed, false);
+    EXPECT_EQ(frame->GetSubViews().size(), 0u) << "its page view is freed";
+    getMyNewOneUpPrefs()->zoomTemplateName[0] = 0;
 
     // The double click's zoom stores every frame's settings first and shows the page rendered.
     std::vector<std::pair<int, int>> shown;
