@@ -524,8 +524,9 @@ TEST_F(DropPreviewKeyingTest, TheChromaKeyPageIsRenderedOnlyInTheTemplateModes) 
     EXPECT_EQ(record->head.shift.h, 3);
     EXPECT_TRUE(frame->IsSelected()) << "selected afresh in mode 6";
 
-    previewIn(kPreviewModeDragAndDrop);
-    EXPECT_EQ(frame->CreateCKOffscreen(1), nullptr) << "outside the template modes";
+    // The mode change frees the page with its frames.
+    TDropPreviewImage* outside = frameIn(kPreviewModeDragAndDrop);
+    EXPECT_EQ(outside->CreateCKOffscreen(1), nullptr) << "outside the template modes";
 }
 
 // The page's first picture view takes the template's companion record into its picture's file.
