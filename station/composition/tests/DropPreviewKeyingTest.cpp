@@ -388,6 +388,19 @@ TEST_F(DropPreviewKeyingTest, TheTemplatesCompanionFileIsWrittenOnlyWhenItDiffer
     previewIn(kPreviewModeTemplateOneUp);
     EXPECT_FALSE(loadFromTemplateFile(fromTemplate.get(), &colour));
     mySaturation = 1;
+
+    // A template name that leaves no room for ".ck" names no companion: nothing is written beside it.
+    TPreviewImageWindow* window = previewIn(kPreviewModeChromaKeyTemplate);
+    const std::string longName(61, 'T');
+    window->SetTemplateSpec(specIn(tree() / "app", longName));
+    FSSpec none{};
+    EXPECT_FALSE(CurrentCKCompanionFile(none));
+    TDropPreviewImage* longNamed = frameIn(kPreviewModeChromaKeyTemplate);
+    window->SetTemplateSpec(specIn(tree() / "app", longName));
+    longNamed->LoadImage(1, false);
+    longNamed->SaveCKPropertiesWithCKFile(false);
+    for (const auto& entry : fs::directory_iterator(tree() / "app"))
+        EXPECT_EQ(entry.path().filename().string().find(longName), std::string::npos);
 }
 
 TEST_F(DropPreviewKeyingTest, SetAsDefaultGivesTheOneUpDefaultsTheFramesPlacementOnceAgreed) {
