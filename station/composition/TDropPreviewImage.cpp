@@ -11,6 +11,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/composition/TDropView.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -70,8 +72,11 @@ TDropPreviewImage::TDropPreviewImage(const TDropPreviewImage& other)
       fResizeMode(other.fResizeMode), fZoomAnchor(other.fZoomAnchor), fZoomLevel(other.fZoomLevel),
       fShift(other.fShift), fRotationStart(other.fRotationStart), fAngleOn(other.fAngleOn), fAngle(other.fAngle),
       fAngleDirection(other.fAngleDirection), fFirstAngleSet(other.fFirstAngleSet), fFirstAngle(other.fFirstAngle),
-      fFirstAngleDirection(other.fFirstAngleDirection), fRotatedSquare(other.fRotatedSquare) {
+      fFirstAngleDirection(other.fFirstAngleDirection), fRotatedSquare(other.fRotatedSquare),
+      fJunkMasks(other.fJunkMasks), fJunkMaskPoints(other.fJunkMaskPoints), fExclusionMask(other.fExclusionMask),
+      fDefocus(other.fDefocus), fInward(other.fInward), fShrink(other.fShrink), fColorValues(other.fColorValues) {
     fKeyer->SetParameters(other.fKeyer->GetParameterCopy());
+    fKeyer->SetDefocusValues(fDefocus, fInward, fShrink);
 }
 
 TDropPreviewImage::~TDropPreviewImage() {
@@ -135,7 +140,17 @@ void TDropPreviewImage::UpdateDropImage() {
     const fixcoef block = fKeyer->GetParameterCopy();
     static_assert(sizeof block <= sizeof fKeyerValues.coefficients);
     std::memcpy(fKeyerValues.coefficients.data(), &block, sizeof block);
-    fKeyer->GetDefocusValues(&fKeyerValues.defocus, &fKeyerValues.inward, &fKeyerValues.shrink);
+    fKeyerValues.defocus = fDefocus;
+    fKeyerValues.inward = fInward;
+    fKeyerValues.shrink = fShrink;
+    for (size_t i = 0; i < fJunkMasks.size(); ++i)
+        fDrop.maskRecords[i] = tChromaKeyMask{fJunkMasks[i].rect, fJunkMasks[i].shape};
+    fDrop.exclusionMask = tChromaKeyMask{fExclusionMask.rect, fExclusionMask.shape};
+    fDrop.garbagePoints = fJunkMaskPoints;
+}
+
+TImageFileObject* TDropPreviewImage::ImageFile() const {
+    return FileOfImage(fImage);
 }
 
 // Loading
@@ -154,6 +169,8 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw) {
                 fHasFile = true;
             }
         }
+        // The picture's own settings place and key it before it is first prepared.
+        LoadCKPropertiesFromFile();
         CalculateResizeRects();
         Prepare4Drawing(false);
     }
@@ -189,6 +206,7 @@ void TDropPreviewImage::Reset() {
     fZoomLevel = 0;
     fShift = Point{0, 0};
     Prepare4Drawing(true);
+    SaveCKPropertiesToFile();
 }
 
 // Placement
@@ -368,9 +386,10 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
 // Chroma key
 
 void TDropPreviewImage::SetDoComposite(bool composite) {
-    // FIXME: the station's default key (the user-defaults record "chromaKeySettings") is not read here yet: the
-    // keyer keeps the key it has.
     fComposite = composite;
+    auto block = std::make_unique<fixcoef>();
+    if (getDefaultChromaKeySettings(block.get()))
+        fKeyer->SetParameters(*block);
     fCompositeReady = false;
     UpdateDropImage();
 }
@@ -384,8 +403,12 @@ void TDropPreviewImage::DoChromaKeying(GWorldPtr foreground, GWorldPtr backgroun
     // The mask goes where the picture went: the part of the picture shown, placed in the frame.
     const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
     fKeyer->SetDoExclusionMask(file, fPicture, DestRect{fDestination}, SourceRect{fSource}, DrawingAngle(), true, 1.0f);
-    if (defaults)
+    if (defaults) {
         fKeyer->Reshape(10, 10, true);
+        auto block = std::make_unique<fixcoef>();
+        if (getDefaultChromaKeySettings(block.get()))
+            fKeyer->SetParameters(*block);
+    }
     fKeyer->DisplayImage();
 }
 
@@ -451,6 +474,7 @@ void TDropPreviewImage::SetDragging(bool dragging) {
     if (dragging)
         return;
     Prepare4Drawing(true);
+    SaveCKPropertiesToFile();
 }
 
 void TDropPreviewImage::OffsetRect(CPoint_AC delta) {
@@ -468,6 +492,11 @@ void TDropPreviewImage::OffsetRect(CPoint_AC delta) {
 }
 
 void TDropPreviewImage::DoShiftZoom(unsigned char key) {
+    // The settings are stored with each key, as a drag stores them when it ends.
+    const struct StoreAfter {
+        TDropPreviewImage* frame;
+        ~StoreAfter() { frame->SaveCKPropertiesToFile(); }
+    } store{this};
     switch (key) {
     case 28:
         Offset(-3, 0);

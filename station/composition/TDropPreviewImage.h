@@ -7,10 +7,12 @@
 #include "platform/macapp/TView.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/chromakey/TPrimatteMgr.h"
+#include "station/input/PerImageRecords.h"
 #include "station/layout/TImageObject.h"
 #include "widgets/TDataPackage.h"
 #include "widgets/TFrameDragger.h"
 
+#include <array>
 #include <memory>
 
 class TDragHandler;
@@ -110,6 +112,53 @@ public:
     // Keys the foreground over the background into the output, with the picture's exclusion mask placed like the
     // picture; with `defaults` the keyer starts from the station's default key.
     void DoChromaKeying(GWorldPtr foreground, GWorldPtr background, GWorldPtr output, bool defaults);
+    // Masks and matte values. The four junk-mask records, the 25 junk-mask points and the exclusion mask go to the
+    // frame's drop image, which the print and the job read; the matte values also go to the keyer.
+    void GetJunkMaskData(tJunkMaskStructure* out) const;
+    void GetJunkMaskPoints(Point* out) const;
+    // The argument is not used.
+    tJunkMaskStructure GetExclusionMask(Point* points) const;
+    // The points are not used.
+    void SetExclusionMask(tJunkMaskStructure mask, Point* points);
+    void SetDefocusValues(SInt16 defocus, SInt16 inward, float shrink);
+    void GetDefocusValues(SInt16* defocus, SInt16* inward, float* shrink) const;
+    // The six colour values the stored record carries.
+    const myImageColorAdjustInfo& GetColorValues() const { return fColorValues; }
+
+    // The picture's keying and placement settings kept in its file (the one-up setting that stores settings in the
+    // pictures gates the record). Loading happens whenever a picture comes into the frame, by window mode (the
+    // modal large preview 'mdpv' or the preview window's modes 3, 5 and 6); storing only in the large preview and
+    // in modes 5 and 6, never while the all-tools window sets up the template's defaults in mode 6. A picture
+    // without a stored record takes the station's defaults.
+    void LoadCKPropertiesFromFile();
+    void SaveCKPropertiesToFile();
+    void SaveAllSettingsToImage() { SaveCKPropertiesToFile(); }
+    // Mode 6: the settings (the shift as it is) and the colour values go to the current chroma-key template's
+    // companion file (its name and ".ck"); with `compare` nothing is written when the file already holds the same
+    // record, and alert 1040 asks when it holds another (item 2 cancels).
+    void SaveCKPropertiesWithCKFile(bool compare);
+    // Mode 6: the companion file's record is written into the picture's file; the caller reloads the picture.
+    void LoadCKPropertiesFromTemplateFile();
+    // Mode 6: the companion file's colour record becomes the colour sliders (change 1359 announced).
+    void LoadCKColorAdjustPropertiesFromTemplateFile();
+    // The stored record goes to the input handler, which asks which pictures and settings take it over.
+    void ApplyCKPropertiesToAllFiles();
+    // After alert 1089 agrees: the picture's shift, zoom and colour values become the one-up defaults.
+    void SetSettingsAsDefault();
+
+    // Mask files: 1247 the mask alone, 1248 the prepared picture with the mask as its alpha, 1249 the keyed
+    // picture with the mask as its alpha (nothing while the keyer shows its mask). Each asks for a file and does
+    // nothing without a composite offscreen; other commands do nothing.
+    void SaveMask(long command);
+    // The chroma-key page for a preview, the caller's: kind 1 the current page at the one-up preview resolution,
+    // 3 the one-up zoom template's page with this page's pictures (the current page when that template is
+    // missing); kind 2 prints a preview through the print handler and answers none; any other kind none. Only with
+    // the preview window in mode 5 or 6.
+    GWorldPtr CreateCKOffscreen(SInt16 kind);
+    // A double click's zoom: kind 0 the preview's own zoom; other kinds store every frame's settings and show the
+    // page CreateCKOffscreen renders in the print preview. In mode 6 the frame is selected again afterwards.
+    void DoZoomImage2(SInt16 kind);
+
     // The frame's background: every other frame below this one and drawn (the page's white elsewhere), in this
     // frame's pixels. Rebuilt on each call.
     void NewPrepareOverlayOffscreen();
@@ -147,6 +196,15 @@ public:
 
 private:
     void Show(SInt16 image, bool redraw);
+    // The window the frame keys in: 'mdpv', or 'prev' with its mode (0 for any other window).
+    OSType KeyingWindow(SInt16* mode) const;
+    // The record the picture's settings make (the shift turned back by the frame's quarter turn when asked).
+    void FillCKProperties(tCKImageProperties* record, bool turnShift);
+    // The stored record's placement, key, masks, matte values and colour values; the defaults without one.
+    void TakeStoredKeying(const tCKImageProperties* stored);
+    TImageFileObject* ImageFile() const;
+    bool SwitchToMask();
+    void SwitchBack(bool switched);
     // The frame's size as a rectangle at the origin.
     Rect Extent() const;
     // The drop image the frame's layout object prints from follows the placement.
@@ -188,6 +246,13 @@ private:
     SInt16 fFirstAngleDirection = 0;
     Rect fRotatedSquare{};
     FrameDropImage::Keyer fKeyerValues;
+    std::array<tJunkMaskStructure, 4> fJunkMasks{};
+    std::array<Point, 25> fJunkMaskPoints{};
+    tJunkMaskStructure fExclusionMask{};
+    SInt16 fDefocus = 0;
+    SInt16 fInward = 0;
+    float fShrink = 0;
+    myImageColorAdjustInfo fColorValues{};
     TDragHandler* fDragHandler = nullptr; // the view frees it
     // The picture's file, where its masks are kept.
     FSSpec fFileSpec{};

@@ -767,9 +767,12 @@ bool TDropView::HandleMouseDown(const CLongPoint_AC& theMouse, TToolboxEvent* ev
             auto* tabControl = dynamic_cast<TCtlMgr*>(tabs);
             const bool keyingTab = tabControl != nullptr && tabControl->GetValue() == 1;
             if (!keyingTab)
-                if (auto* frame = dynamic_cast<TDropPreviewImage*>(GetFirstViewOfType(kFrameIdentifier));
-                    frame != nullptr && neighbourCalls().doubleClickZoom)
-                    neighbourCalls().doubleClickZoom(frame, zoom);
+                if (auto* frame = dynamic_cast<TDropPreviewImage*>(GetFirstViewOfType(kFrameIdentifier))) {
+                    if (neighbourCalls().doubleClickZoom)
+                        neighbourCalls().doubleClickZoom(frame, zoom);
+                    else
+                        frame->DoZoomImage2(zoom);
+                }
             return true;
         }
     }
@@ -1259,8 +1262,18 @@ void InstallCompositionHooks() {
             list.InsertLast(image);
         view->SetCurrentImagesUsed(&list);
     };
-    // FIXME: the frames' keying settings from a template's chroma-key file are not built; until they are, a
-    // chroma-key template opens with the frame's own settings.
+    calls.loadCKPropertiesFromTemplateFile = [](TView* page, const FSSpec&) {
+        auto* view = dynamic_cast<TDropView*>(page);
+        auto* frame = view != nullptr
+                          ? dynamic_cast<TDropPreviewImage*>(view->GetFirstViewOfType(TDropView::kFrameIdentifier))
+                          : nullptr;
+        if (frame == nullptr)
+            return;
+        // The template's settings go into the picture's file; the picture is shown again with them.
+        frame->LoadCKPropertiesFromTemplateFile();
+        if (frame->HasPicture())
+            frame->LoadImage(frame->GetImageNumber(), true);
+    };
     InstallPageViewCalls(calls);
     // The print view's template pages of modes 5 and 6 are the preview window's page composed for printing.
     FramePreviewCalls frames = GetFramePreviewCalls();

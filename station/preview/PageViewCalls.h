@@ -29,8 +29,6 @@ struct PageViewCalls {
     std::vector<SInt32> (*imagesUsed)(TView* page) = nullptr;
     void (*setImagesUsed)(TView* page, const std::vector<SInt32>& images) = nullptr;
     // The first picture view takes its keying settings from the template's chroma-key file.
-    // FIXME: not installed yet (the frames' keying settings from a template file are not built): until it is, a
-    // chroma-key template's default keying settings are not loaded.
     void (*loadCKPropertiesFromTemplateFile)(TView* page, const FSSpec& templateFile) = nullptr;
     // The image number a picture view ('pict') of the page shows (0 for none), and showing one there.
     SInt16 (*pictureImage)(TView* picture) = nullptr;

@@ -7,6 +7,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrinterKinds.h"
+#include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
@@ -50,10 +51,6 @@ private:
     GWorldPtr fWorld;
 };
 
-Rect ScaledRect(const Rect& r, Float32 factor) {
-    return Rect{SInt16(r.top * factor), SInt16(r.left * factor), SInt16(r.bottom * factor), SInt16(r.right * factor)};
-}
-
 bool IsReduction(const Rect& source, const Rect& destination) {
     return source.right - source.left >= destination.right - destination.left &&
            source.bottom - source.top >= destination.bottom - destination.top;
@@ -90,24 +87,9 @@ void FileOf(TNELVFileHandler& handler, SInt16 index, FSSpec& file) {
 void MasksFromDropImage(TImageObject& frame) {
     frame.fMaskRecords = frame.fDropImage->maskRecords;
     for (size_t i : {size_t(1), size_t(2)})
-        frame.fMaskRecords[i].rect = ScaledRect(frame.fMaskRecords[i].rect, frame.fScalingFactor);
+        frame.fMaskRecords[i].rect = ScaledMaskRect(frame.fMaskRecords[i].rect, frame.fScalingFactor);
     frame.fExclusionMask = frame.fDropImage->exclusionMask;
-    frame.fExclusionMask.rect = ScaledRect(frame.fExclusionMask.rect, frame.fScalingFactor);
-}
-
-// The keyer's coefficients for the frame: its own, else its drop image's keyer; false when there are none.
-bool CoefficientsOf(const TImageObject& frame, fixcoef& block) {
-    const UInt8* bytes = nullptr;
-    if (frame.fOwnKeying && frame.fCoefficients)
-        bytes = frame.fCoefficients->data();
-    else if (frame.fDropImage != nullptr && frame.fDropImage->keyer != nullptr)
-        bytes = frame.fDropImage->keyer->coefficients.data();
-    else if (frame.fCoefficients)
-        bytes = frame.fCoefficients->data();
-    if (bytes == nullptr)
-        return false;
-    std::memcpy(&block, bytes, sizeof block);
-    return true;
+    frame.fExclusionMask.rect = ScaledMaskRect(frame.fExclusionMask.rect, frame.fScalingFactor);
 }
 
 // The placed picture drawn into the page: keyed for a composite frame (turned first in an offscreen filled with
@@ -115,7 +97,7 @@ bool CoefficientsOf(const TImageObject& frame, fixcoef& block) {
 SInt16 DrawPlacedPicture(TImageObject& frame, GWorldPtr picture, GWorldPtr page, const Rect& source,
                          const Rect& destination, SInt16 quality) {
     fixcoef block;
-    const bool keyed = frame.fComposite && CoefficientsOf(frame, block);
+    const bool keyed = frame.fComposite && FrameKeyingCoefficients(frame, block);
     if (keyed && frame.fFreeAngle == 1) {
         const Rect work{0, 0, SInt16(destination.bottom - destination.top),
                         SInt16(destination.right - destination.left)};
@@ -131,7 +113,6 @@ SInt16 DrawPlacedPicture(TImageObject& frame, GWorldPtr picture, GWorldPtr page,
     }
     if (keyed)
         return DoChromaKeying(frame, picture, page, source, destination, quality, block) ? kFrameDrawn : kFrameNotDrawn;
-    // FIXME: a composite frame without any coefficients (the default keying settings are not built) draws unkeyed.
     if (frame.fFreeAngle == 1) {
         frame.DrawImageWithAngle(picture, page, source, destination);
         return kFrameDrawn;
@@ -252,6 +233,20 @@ SInt16 PlaceComposedPage(TImageObject& frame, Owned& composed, GWorldPtr page, S
 
 } // namespace
 
+bool FrameKeyingCoefficients(const TImageObject& frame, fixcoef& block) {
+    const UInt8* bytes = nullptr;
+    if (frame.fOwnKeying && frame.fCoefficients)
+        bytes = frame.fCoefficients->data();
+    else if (frame.fDropImage != nullptr && frame.fDropImage->keyer != nullptr)
+        bytes = frame.fDropImage->keyer->coefficients.data();
+    else if (frame.fCoefficients)
+        bytes = frame.fCoefficients->data();
+    if (bytes == nullptr)
+        return getDefaultChromaKeySettings(&block);
+    std::memcpy(&block, bytes, sizeof block);
+    return true;
+}
+
 void InstallFramePreviewCalls(const FramePreviewCalls& calls) {
     gCalls = calls;
 }
@@ -289,6 +284,9 @@ void WriteChromaKeySettings(const TImageObject& frame, CStream_AC* stream, SInt1
     std::memset(settings.get(), 0, sizeof *settings);
     const FrameDropImage* drop = frame.fDropImage;
     if (drop == nullptr || drop->keyer == nullptr) {
+        // The station's default key, unless the writer gives one; zero without either.
+        if (defaults == nullptr)
+            readDefaultChromaKeySettings(settings.get());
         WriteChromaKeySettingsStream(stream, defaults != nullptr ? *defaults : *settings);
         return;
     }
@@ -437,6 +435,24 @@ void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* h
         if (frame.fRotation < 0)
             frame.fRotation += 360;
         frame.fOwnKeying = false;
+        const SInt16 mode = PreviewMode();
+        const tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+        if (oneUp != nullptr && oneUp->keepCKPropertiesInFiles != 0 &&
+            (mode == kFramePreviewTemplateOneUp || mode == kFramePreviewChromaKeyTemplate)) {
+            // The template modes place and key the current picture by its own stored settings.
+            const SInt16 index = handler != nullptr ? handler->GetCurrentFile() : SInt16(0);
+            if (handler == nullptr || index < 1 || index > handler->GetNumberOfFiles())
+                return;
+            FSSpec current{};
+            FileOf(*handler, index, current);
+            if (TakeStoredChromaKeyProperties(frame, current))
+                frame.fColorAdjust = myImageColorAdjustInfo{};
+            else if (const TImageFileObject* image = handler->ImageAt(index))
+                frame.fRotation = image->GetRotation();
+            frame.fResizeMode = drop->resizeMode;
+            frame.fRotation = Float32(((long(frame.fRotation) % 360) + 360) % 360);
+            return;
+        }
         if (drop->boundToPicture) {
             frame.fOffset = TurnedByNode(drop->offset, frame.fNodeRotation, false);
             frame.fZoom = drop->zoom;

@@ -45,8 +45,8 @@ Point GetOffset(TImageObject& frame, TNELVFileHandler* handler = getCurrentInput
 // The keying settings a background job carries after a keyed frame's record: with the frame's own keying its own
 // values; else the drop image keyer's values with the drop image's masks and points at the full-size picture's
 // scale; defocus and shrink divided by the chroma-key templates' resolution over the canvas's (truncated). A frame
-// without a drop image or whose drop image has no keyer writes the defaults given (zero without them).
-// FIXME: the station's default chroma-key settings are not built; the job writer hands them in.
+// without a drop image or whose drop image has no keyer writes the defaults given, else the station's default key
+// (zero without one).
 void WriteChromaKeySettings(const TImageObject& frame, CStream_AC* stream, SInt16 canvasResolution,
                             const tChromaKeySettings* defaults = nullptr,
                             TNELVFileHandler* handler = getCurrentInputHandler());

@@ -7,10 +7,12 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TOverlayObject.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -27,6 +29,36 @@ public:
 private:
     GWorldPtr fWorld;
 };
+
+std::unique_ptr<tCKImageProperties> StoredPropertiesOf(const FSSpec& file) {
+    auto stored = std::make_unique<tCKImageProperties>();
+    std::memset(stored.get(), 0, sizeof *stored);
+    return loadCKPropertiesFromFile(file, stored.get()) ? std::move(stored) : nullptr;
+}
+
+// The stored masks (records 2 and 3, the exclusion mask and its points, at the frame's scale) and matte values.
+void TakeStoredMasksAndMatte(TImageObject& frame, const tCKImageProperties& stored) {
+    const Float32 factor = frame.fScalingFactor;
+    frame.fMaskRecords[1] = tChromaKeyMask{ScaledMaskRect(stored.garbageMask1, factor), stored.garbageMask1Shape};
+    frame.fMaskRecords[2] = tChromaKeyMask{ScaledMaskRect(stored.garbageMask2, factor), stored.garbageMask2Shape};
+    frame.fExclusionMask =
+        tChromaKeyMask{ScaledMaskRect(stored.exclusionMask.rect, factor), stored.exclusionMask.shape};
+    frame.fDefocus = stored.defocus;
+    frame.fInward = stored.inward;
+    frame.fShrink = stored.shrink;
+    for (size_t i = 0; i < frame.fExclusionPoints.size(); ++i)
+        frame.fExclusionPoints[i] = ScaledMaskPoint(stored.freeFormMask1[i], factor);
+}
+
+// The stored key of the frame's picture into the frame and the block; false, both unchanged, without one.
+bool StoredKeyingOf(TImageObject& frame, fixcoef& block) {
+    const auto stored = StoredPropertiesOf(frame.fImageFile);
+    if (!stored)
+        return false;
+    TakeStoredMasksAndMatte(frame, *stored);
+    block = stored->coefficients;
+    return true;
+}
 
 } // namespace
 
@@ -51,14 +83,21 @@ bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destina
         gInwardFlag = frame.fDropImage->keyer->inward;
         gShrinkValue = frame.fDropImage->keyer->shrink;
     }
+    // The picture's own stored key keys it wherever it is printed.
+    fixcoef block = coefficients;
+    if (StoredKeyingOf(frame, block)) {
+        gDefocusValue = frame.fDefocus;
+        gInwardFlag = frame.fInward;
+        gShrinkValue = frame.fShrink;
+    }
     const SInt16 angle = frame.fFreeAngle == 1 ? frame.GetEffectiveAngle() : 0;
     // The keyer takes the keyed picture and the background; for the fallback a copy of the unkeyed picture is kept.
     KeyingWorld unkeyed(work);
     if (unkeyed.get() != nullptr)
         copyGWorldToGWorld(keyed.get(), unkeyed.get(), &work, &work);
-    const bool done = doNewChromaKeying2(keyed.get(), background.get(), result.get(), coefficients,
-                                         frame.fMaskRecords[1].rect, &frame.fImageFile, DestRect{frame.fDestination},
-                                         SourceRect{frame.fSource}, angle, frame.fPicture, false);
+    const bool done = doNewChromaKeying2(keyed.get(), background.get(), result.get(), block, frame.fMaskRecords[1].rect,
+                                         &frame.fImageFile, DestRect{frame.fDestination}, SourceRect{frame.fSource},
+                                         angle, frame.fPicture, false);
     if (done)
         copyGWorldToGWorld(result.get(), destination, &work, &destinationRect);
     else if (unkeyed.get() != nullptr)
@@ -77,6 +116,7 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
     handler->SetCurrentFile(pictureIndex);
     if (TImageFileObject* image = handler->ImageAt(pictureIndex); image != nullptr && image->GetFile() != nullptr)
         image->GetFile()->GetFileSpec(frame.fImageFile);
+    TakeStoredChromaKeyProperties(frame, frame.fImageFile);
     handler->SetRotationFloat(frame.fRotation);
     KeyingWorld picture(handler->GetFullSizeImage());
     if (picture.get() == nullptr)
@@ -93,9 +133,8 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
         OffsetRects(source, placed, pictureRect, frameRect, frame.fOffset);
     frame.fSource = source;
     frame.fDestination = placed;
-    if (frame.fComposite && frame.fCoefficients) {
-        fixcoef block;
-        std::memcpy(&block, frame.fCoefficients->data(), sizeof block);
+    fixcoef block;
+    if (frame.fComposite && FrameKeyingCoefficients(frame, block)) {
         if (!DoChromaKeying(frame, picture.get(), destination, source, placed, quality, block))
             return kFrameNotDrawn;
     } else if (frame.fFreeAngle == 1) {
@@ -128,4 +167,31 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
     }
     const bool drawn = frame.RenderPicture(page, resolution, picture, placement);
     return drawn ? kFrameDrawn : kFrameNotDrawn;
+}
+
+Rect ScaledMaskRect(const Rect& r, Float32 factor) {
+    return Rect{SInt16(r.top * factor), SInt16(r.left * factor), SInt16(r.bottom * factor), SInt16(r.right * factor)};
+}
+
+Point ScaledMaskPoint(Point p, Float32 factor) {
+    return Point{SInt16(p.v * factor), SInt16(p.h * factor)};
+}
+
+bool TakeStoredChromaKeyProperties(TImageObject& frame, const FSSpec& file) {
+    const auto stored = StoredPropertiesOf(file);
+    if (!stored)
+        return false;
+    const Float32 factor = frame.fScalingFactor;
+    frame.fOffset = ScaledMaskPoint(stored->head.shift, factor);
+    frame.fRotation = stored->head.rotation;
+    frame.fZoom = SInt16(SInt16(stored->head.zoom * 3) * factor);
+    frame.fAngle = stored->freeRotation1;
+    frame.fAngleDirection = stored->freeRotation2;
+    TakeStoredMasksAndMatte(frame, *stored);
+    for (size_t i = 0; i < frame.fGarbagePoints.size(); ++i)
+        frame.fGarbagePoints[i] = ScaledMaskPoint(stored->freeFormMask2[i], factor);
+    frame.fOwnKeying = true;
+    frame.fCoefficients = std::make_unique<std::array<UInt8, kCoefficientBlockSize>>();
+    std::memcpy(frame.fCoefficients->data(), &stored->coefficients, kCoefficientBlockSize);
+    return true;
 }

@@ -16,8 +16,9 @@
 // fails (nothing is drawn then). No copy of the customer's picture is ever written anywhere (whatever keys are
 // held).
 // A frame on a composed page sets its drop image keyer's defocus, inward and shrink as the keyer's process-wide
-// values first.
-// FIXME: the picture's stored chroma-key properties are not read; the coefficients are the caller's here.
+// values first. The picture file's stored chroma-key properties, when it has them, key it instead: their
+// coefficients and matte values, and their masks (records 2 and 3, the exclusion mask and its points) at the
+// full-size picture's scale replace the frame's.
 bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destination, const Rect& sourceRect,
                     const Rect& destinationRect, SInt16 quality, const fixcoef& coefficients);
 
@@ -36,10 +37,12 @@ enum : SInt16 {
 // frame's own zoom and offset, drawn (keyed for a composite frame, turned for a free angle) and framed at 72. An
 // index outside the list (below 1 or above the count, −1 aside) leaves the frame empty and answers −98, as a
 // picture that cannot be read does. The picture read is freed on every path.
-// FIXME: the picture's stored chroma-key properties, its external mask and the handler's post-processing, and the
-// resize settings' qualities and the preview settings' crop position (the one-up and preview settings are not
-// built), are left out: quality 1 for enlargements and 2 for reductions, the crop centred. A composite frame keys
-// with the frame's own coefficients and draws unkeyed without them (the default keying settings are not built).
+// The picture's stored chroma-key properties place and key it when it has them (TakeStoredChromaKeyProperties). A
+// composite frame keys with the frame's own coefficients, else the station's default key, and draws unkeyed
+// without either.
+// FIXME: the picture's external mask and the handler's post-processing, and the resize settings' qualities and
+// the preview settings' crop position, are left out: quality 1 for enlargements and 2 for reductions, the crop
+// centred.
 SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
                       TNELVFileHandler* handler = getCurrentInputHandler());
 
@@ -64,5 +67,23 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
 // picture's own. Then whole degrees modulo 360 and the colour adjustment all zero.
 // With both an overlay folder and a graphic name, the graphic is copied into the print server's folder (the
 // installed printServerFolder) for the print processor.
-// FIXME: a picture's stored chroma-key properties (template one-up modes) are not read here.
+// On a composed page in the preview window's template modes (5 and 6) the current picture's stored chroma-key
+// properties take the place of the drop image's placement and masks when it has them (the frame then keys with
+// them); without them the frame takes the picture's own rotation. A current picture outside the list changes
+// nothing more.
 void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* handler = getCurrentInputHandler());
+
+// The picture file's stored chroma-key properties taken over by the frame: offset, rotation, zoom (three times the
+// stored level), free angle, mask records 2 and 3, the exclusion mask and both sets of points, with the offset, the
+// zoom and every mask coordinate at the full-size picture's scale (the frame's scaling factor, truncated); own
+// keying on with the stored matte values and coefficients. False, the frame unchanged, when the file has none (or
+// the one-up setting keeps none).
+bool TakeStoredChromaKeyProperties(TImageObject& frame, const FSSpec& file);
+
+// The key a composite frame is drawn with: its own, else its drop image keyer's, else the coefficients it carries,
+// else the station's default key; false when there is none of them.
+bool FrameKeyingCoefficients(const TImageObject& frame, fixcoef& block);
+
+// A mask rectangle or point at the full-size picture's scale (each coordinate truncated).
+Rect ScaledMaskRect(const Rect& r, Float32 factor);
+Point ScaledMaskPoint(Point p, Float32 factor);

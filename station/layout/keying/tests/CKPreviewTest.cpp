@@ -3,10 +3,13 @@
 // cannot be read.
 #include "foundation/HighQualityResize.h"
 #include "foundation/OffscreenImages.h"
+#include "prefs/OneUpPrefs.h"
+#include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/keying/FrameKeying.h"
 
 #include <cstring>
+#include <memory>
 
 namespace ckpreview {
 
@@ -185,6 +188,40 @@ TEST_F(CKPreview, BindingAPictureTakesItsTurnAndClearsTheCutOutFolder) {
                 8);
     SetImageFSSpec(frame, FSSpec{}, &pictures);
     EXPECT_EQ(frame.fOverlayFolder[0], 7);
+}
+
+// A picture with stored chroma-key settings is previewed by them: shifted by their offset (at the full-size
+// picture's scale) and turned by their rotation before it is read.
+TEST_F(CKPreview, APicturesStoredSettingsPlaceItInThePreview) {
+    const SInt16 savedKeep = getMyNewOneUpPrefs()->keepCKPropertiesInFiles;
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
+    FSSpec first{};
+    pictures.ImageAt(1)->GetFile()->GetFileSpec(first);
+    auto stored = std::make_unique<tCKImageProperties>();
+    std::memset(stored.get(), 0, sizeof *stored);
+    stored->head.shift = Point{0, 40};
+    stored->head.rotation = 0;
+    stored->defocus = 2;
+    ASSERT_TRUE(saveCKPropertiesToFile(first, stored.get()));
+    TImageObject frame;
+    frame.fLeft = 0.5f;
+    frame.fTop = 0.5f;
+    frame.fWidth = 1;
+    frame.fHeight = 1;
+    frame.fScalingFactor = 1;
+    const Rect bounds{0, 0, 200, 200};
+    GWorldPtr page = myNewGWorld(&bounds);
+    EXPECT_EQ(Draw4CKPreview(frame, page, 1, 100), 1);
+    EXPECT_EQ(frame.fOffset.h, 40);
+    EXPECT_TRUE(frame.fOwnKeying);
+    EXPECT_EQ(frame.fDefocus, 2);
+    // The crop moved 40 pixels to the right: the boundary between green and red moves left in the frame.
+    {
+        LockedGWorldInfo pixels(page);
+        EXPECT_EQ(PixelRed(GWorldInfoRow(pixels.info, 100)[120]), 200);
+    }
+    myDisposeGWorld(page, false);
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = savedKeep;
 }
 
 } // namespace ckpreview

@@ -7,10 +7,14 @@
 #include "foundation/HighQualityResize.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CStream_AC.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/PreferenceKeys.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "station/chromakey/ChromaKeyDefaults.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/TOverlayObject.h"
@@ -555,6 +559,109 @@ TEST_F(ComposedPage, AJobsKeyingSettingsComeFromTheFrameOrItsDropImageAndTheDefa
     const SInt16 scale = pictures.GetScalingFactor();
     EXPECT_EQ(fromKeyer->garbagePoints[0].v, 5 * scale);
     EXPECT_EQ(fromKeyer->garbagePoints[0].h, 6 * scale);
+}
+
+// In the template modes a frame on a composed page is placed and keyed by the current picture's stored settings,
+// at the full-size picture's scale; a picture without them keeps the drop image's masks but takes its own turn; a
+// current picture outside the list changes nothing more; drag-and-drop mode keeps the drop image's placement.
+TEST_F(ComposedPage, InTheTemplateModesBindingTakesTheCurrentPicturesStoredSettings) {
+    const SInt16 savedKeep = getMyNewOneUpPrefs()->keepCKPropertiesInFiles;
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
+    FSSpec second{};
+    pictures.ImageAt(2)->GetFile()->GetFileSpec(second);
+    auto stored = std::make_unique<tCKImageProperties>();
+    std::memset(stored.get(), 0, sizeof *stored);
+    stored->head.shift = Point{3, -2};
+    stored->head.zoom = 2;
+    stored->head.rotation = 90;
+    stored->coefficients.center_r = 50.0f;
+    stored->garbageMask1 = Rect{1, 2, 3, 4};
+    stored->garbageMask1Shape = FOUR_CHAR_CODE("rect");
+    stored->exclusionMask = tJunkMaskStructure{Rect{2, 2, 6, 6}, FOUR_CHAR_CODE("oval")};
+    stored->defocus = 7;
+    stored->freeRotation1 = 15;
+    stored->freeRotation2 = 2;
+    stored->freeFormMask1[0] = Point{1, 2};
+    stored->freeFormMask2[0] = Point{3, 4};
+    ASSERT_TRUE(saveCKPropertiesToFile(second, stored.get()));
+    pictures.ImageAt(1)->SetRotation(180);
+    const SInt16 scale = pictures.GetScalingFactor();
+    struct Row {
+        const char* name;
+        SInt16 mode;
+        SInt16 current;
+        bool takesStored;
+        Float32 rotation;
+    };
+    const Row rows[] = {{"one-up template, stored", 5, 2, true, 90},
+                        {"chroma-key template, stored", 6, 2, true, 90},
+                        {"no stored settings", 5, 1, false, 180},
+                        {"outside the list", 6, 0, false, 30},
+                        {"drag and drop", kFramePreviewDragAndDrop, 2, false, 30}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        gAnswers.mode = row.mode;
+        pictures.SetCurrentFile(row.current);
+        FrameDropImage drop;
+        drop.rotation = 30;
+        drop.boundToPicture = true;
+        drop.offset = Point{1, 1};
+        drop.maskRecords[1].rect = Rect{0, 0, 9, 9};
+        TImageObject frame;
+        frame.fDropImage = &drop;
+        frame.fColorAdjust = myImageColorAdjustInfo{1, 1, 1, 1, 1, 1};
+        SetImageFSSpec(frame, second);
+        EXPECT_EQ(frame.fRotation, row.rotation);
+        EXPECT_EQ(frame.fOwnKeying, row.takesStored);
+        if (row.takesStored) {
+            EXPECT_EQ(frame.fOffset.v, 3 * scale);
+            EXPECT_EQ(frame.fOffset.h, -2 * scale);
+            EXPECT_EQ(frame.fZoom, 6 * scale);
+            EXPECT_EQ(frame.fAngle, 15);
+            EXPECT_EQ(frame.fAngleDirection, 2);
+            EXPECT_EQ(frame.fMaskRecords[1].rect.bottom, 3 * scale);
+            EXPECT_EQ(frame.fMaskRecords[1].flag, FOUR_CHAR_CODE("rect"));
+            EXPECT_EQ(frame.fExclusionMask.rect.right, 6 * scale);
+            EXPECT_EQ(frame.fDefocus, 7);
+            EXPECT_EQ(frame.fExclusionPoints[0].h, 2 * scale);
+            EXPECT_EQ(frame.fGarbagePoints[0].v, 3 * scale);
+            ASSERT_TRUE(frame.fCoefficients);
+            fixcoef block;
+            ASSERT_TRUE(FrameKeyingCoefficients(frame, block));
+            EXPECT_EQ(block.center_r, 50.0f);
+            EXPECT_EQ(frame.fColorAdjust.red, 0);
+        } else if (row.mode == kFramePreviewDragAndDrop) {
+            EXPECT_EQ(frame.fOffset.v, scale);
+            EXPECT_EQ(frame.fMaskRecords[1].rect.bottom, 9 * scale);
+            EXPECT_EQ(frame.fColorAdjust.red, 0);
+        } else {
+            EXPECT_EQ(frame.fOffset.v, 0);
+            EXPECT_EQ(frame.fColorAdjust.red, 1) << "kept without stored settings";
+        }
+    }
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = savedKeep;
+}
+
+// A job's frame without a keyer carries the station's default key when the writer gives none.
+TEST_F(ComposedPage, AFrameWithoutAKeyerWritesTheStationsDefaultKey) {
+    auto& defaults = cocoa::NSUserDefaults::standardUserDefaults();
+    fixcoef block{};
+    block.center_b = 99.0f;
+    const SInt16 savedDefocus = gDefocusValue;
+    gDefocusValue = 12;
+    setDefaultChromaKeySettings(block, true);
+    gDefocusValue = savedDefocus;
+    TImageObject frame;
+    CBufferStream_AC stream;
+    WriteChromaKeySettings(frame, &stream, 150, nullptr);
+    CBufferStream_AC back(stream.GetBuffer().data(), stream.GetSize());
+    auto settings = std::make_unique<tChromaKeySettings>();
+    ReadChromaKeySettingsStream(&back, *settings);
+    EXPECT_EQ(settings->defocus, 12);
+    fixcoef written;
+    std::memcpy(&written, settings->coefficients, sizeof written);
+    EXPECT_EQ(written.center_b, 99.0f);
+    defaults.removeObjectForKey(kChromaKeySettingsKey);
 }
 
 } // namespace composedpage

@@ -1,0 +1,588 @@
+// The frame's keying settings kept in the picture's file and in the chroma-key template's companion file, its
+// masks and matte values, the mask files and the chroma-key page rendered for a preview.
+#include "station/composition/TDropPreviewImageKeying.h"
+
+#include "foundation/FileLookup.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/Masks.h"
+#include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/ShellDialogs.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/OutputPrefs.h"
+#include "prefs/PreferenceKeys.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "station/chromakey/ChromaKeyDefaults.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropView.h"
+#include "station/input/ImageFileOutput.h"
+#include "station/input/ImageListChanges.h"
+#include "station/input/TImageFileList.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/TGeneralPrintHandler.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+DropPreviewKeyingCalls gCalls;
+
+constexpr OSType kOval = FOUR_CHAR_CODE("oval");
+constexpr OSType kRect = FOUR_CHAR_CODE("rect");
+constexpr OSType kLargePreview = FOUR_CHAR_CODE("mdpv");
+constexpr OSType kAllTools = FOUR_CHAR_CODE("natw");
+
+// The Core Image colour sliders in the colour record's order.
+double* const kColourSliders[10] = {&mySaturation, &myBrightness, &myContrast, &myRedness,  &myGreenness,
+                                    &myBlueness,   &mySharpness,  &myGamma,    &myExposure, &myHue};
+
+OSType OvalUnlessKnown(OSType shape) {
+    return shape == kOval || shape == kRect ? shape : kOval;
+}
+
+TPreviewImageWindow* PreviewWindow() {
+    return dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+}
+
+bool AllToolsInSetupMode() {
+    TWindow* allTools = FindWindowWithIdentifier(kAllTools);
+    return allTools != nullptr && gCalls.allToolsInSetupMode && gCalls.allToolsInSetupMode(allTools);
+}
+
+// The shift as stored: turned back by the frame's quarter turn, so that it means the same in the picture's own
+// orientation whichever frame shows it.
+Point StoredShift(Point shift, SInt16 start) {
+    if (start == 270 || start == -90)
+        return Point{shift.h, SInt16(-shift.v)};
+    if (start == 90)
+        return Point{SInt16(-shift.h), shift.v};
+    return shift;
+}
+
+Point LoadedShift(Point stored, SInt16 start) {
+    if (start == 270 || start == -90)
+        return Point{SInt16(-stored.h), stored.v};
+    if (start == 90)
+        return Point{stored.h, SInt16(-stored.v)};
+    return stored;
+}
+
+// The stored record's two junk masks are the frame's second and third; an unknown shape is drawn as an oval.
+void TakeStoredJunkMasks(const tCKImageProperties& stored, std::array<tJunkMaskStructure, 4>& masks) {
+    masks[1] = tJunkMaskStructure{stored.garbageMask1, OvalUnlessKnown(stored.garbageMask1Shape)};
+    masks[2] = tJunkMaskStructure{stored.garbageMask2, OvalUnlessKnown(stored.garbageMask2Shape)};
+}
+
+myImageColorAdjustInfo OneUpColourValues(const tNewOneUpPrefStruct* oneUp) {
+    if (oneUp == nullptr)
+        return myImageColorAdjustInfo{};
+    const SInt16* v = oneUp->ckValues;
+    return myImageColorAdjustInfo{v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+void FillColourRecord(myCocoaImageColorAdjustInfo* colour) {
+    std::memset(colour, 0, sizeof *colour);
+    for (int i = 0; i < 10; ++i)
+        colour->values[i] = Float32(*kColourSliders[i]);
+}
+
+class ProgressScope {
+public:
+    ProgressScope(const char* message, ConstStr255Param name) {
+        if (gProgressIndicator == nullptr)
+            return;
+        gProgressIndicator->Start(0, 9003, CStr255_AC(message), 0);
+        if (name != nullptr)
+            gProgressIndicator->SetText1(CStr255_AC(name));
+    }
+    ~ProgressScope() {
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Stop();
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+};
+
+// Asks for a file to save under; false when the operator cancelled.
+bool AskForFile(FSSpec& file, const char* proposed, const FSSpec& start) {
+    file = start;
+    const CStr255_AC name(proposed);
+    return ShellSaveFile(&file, name, FOUR_CHAR_CODE("8BPS"), CStr255_AC("Save As\xC9")) == noErr;
+}
+
+} // namespace
+
+void InstallDropPreviewKeyingCalls(DropPreviewKeyingCalls calls) {
+    gCalls = std::move(calls);
+}
+
+const DropPreviewKeyingCalls& GetDropPreviewKeyingCalls() {
+    return gCalls;
+}
+
+bool CurrentCKCompanionFile(FSSpec& companion) {
+    const TPreviewImageWindow* preview = PreviewWindow();
+    if (preview == nullptr)
+        return false;
+    companion = preview->GetTemplateSpec();
+    const size_t length = companion.name[0];
+    if (length == 0 || length + 3 > sizeof companion.name - 1)
+        return false;
+    std::memcpy(companion.name + 1 + length, ".ck", 3);
+    companion.name[0] = UInt8(length + 3);
+    return true;
+}
+
+bool loadFromTemplateFile(tCKImageProperties* record, myCocoaImageColorAdjustInfo* colour) {
+    const TPreviewImageWindow* preview = PreviewWindow();
+    FSSpec companion{};
+    if (record == nullptr || colour == nullptr || preview == nullptr ||
+        preview->GetMode() != kPreviewModeChromaKeyTemplate || !CurrentCKCompanionFile(companion))
+        return false;
+    const bool keying = loadCKPropertiesFromTemplateFile(companion, record);
+    const bool colours = loadColorAdjustFromFile(companion, colour);
+    return keying && colours;
+}
+
+void loadFromDefault(tCKImageProperties* record) {
+    if (record == nullptr)
+        return;
+    if (const tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs()) {
+        record->head.shift = Point{oneUp->ckOffsetV, oneUp->ckOffsetH};
+        record->head.zoom = oneUp->ckZoom;
+        record->head.colorAdjust = OneUpColourValues(oneUp);
+    }
+    if (const tPreviewPrefStruct* prefs = getMyPreviewPrefs()) {
+        record->head.cropKind = prefs->cropMarkKind;
+        record->head.hScale = Float32(prefs->customCropWidth);
+        record->head.vScale = Float32(prefs->customCropHeight);
+        record->head.mode = prefs->cropAnchor;
+    }
+    record->garbageMask1Shape = kOval;
+    record->garbageMask2Shape = kOval;
+    // The default key also sets the matte values and the exclusion mask it was stored with.
+    getDefaultChromaKeySettings(&record->coefficients);
+    record->defocus = gDefocusValue;
+    record->inward = gInwardFlag;
+    record->shrink = gShrinkValue;
+    record->exclusionMask = tJunkMaskStructure{gExclusionMaskRect.rect, gExclusionMaskRect.flag};
+}
+
+// Masks and matte values
+
+void TDropPreviewImage::GetJunkMaskData(tJunkMaskStructure* out) const {
+    if (out != nullptr)
+        std::copy(fJunkMasks.begin(), fJunkMasks.end(), out);
+}
+
+void TDropPreviewImage::GetJunkMaskPoints(Point* out) const {
+    if (out != nullptr)
+        std::copy(fJunkMaskPoints.begin(), fJunkMaskPoints.end(), out);
+}
+
+tJunkMaskStructure TDropPreviewImage::GetExclusionMask(Point*) const {
+    return fExclusionMask;
+}
+
+void TDropPreviewImage::SetExclusionMask(tJunkMaskStructure mask, Point*) {
+    fExclusionMask = mask;
+    UpdateDropImage();
+}
+
+void TDropPreviewImage::SetDefocusValues(SInt16 defocus, SInt16 inward, float shrink) {
+    fDefocus = defocus;
+    fInward = inward;
+    fShrink = shrink;
+    // The keyer softens with the same values the print reads, so the frame shows what prints.
+    fKeyer->SetDefocusValues(defocus, inward, shrink);
+    UpdateDropImage();
+}
+
+void TDropPreviewImage::GetDefocusValues(SInt16* defocus, SInt16* inward, float* shrink) const {
+    if (defocus != nullptr)
+        *defocus = fDefocus;
+    if (inward != nullptr)
+        *inward = fInward;
+    if (shrink != nullptr)
+        *shrink = fShrink;
+}
+
+// Stored settings
+
+OSType TDropPreviewImage::KeyingWindow(SInt16* mode) const {
+    *mode = 0;
+    TWindow* window = GetWindow();
+    if (window == nullptr)
+        return 0;
+    if (window->GetIdentifier() == kLargePreview)
+        return kLargePreview;
+    if (auto* preview = dynamic_cast<TPreviewImageWindow*>(window)) {
+        *mode = preview->GetMode();
+        return TPreviewImageWindow::kIdentifier;
+    }
+    return 0;
+}
+
+void TDropPreviewImage::FillCKProperties(tCKImageProperties* record, bool turnShift) {
+    std::memset(record, 0, sizeof *record);
+    record->head.shift = turnShift ? StoredShift(fShift, fRotationStart) : fShift;
+    record->head.zoom = fZoomLevel;
+    if (const TImageFileObject* file = ImageFile())
+        record->head.rotation = file->GetRotation();
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    record->head.cropKind = prefs != nullptr ? prefs->cropMarkKind : SInt16(1);
+    record->head.hScale = prefs != nullptr ? Float32(prefs->customCropWidth) : 1.0f;
+    record->head.vScale = prefs != nullptr ? Float32(prefs->customCropHeight) : 1.0f;
+    record->head.mode = fZoomAnchor;
+    record->head.colorAdjust = fColorValues;
+    if (fViewOffscreen != nullptr) {
+        const Rect prepared = myGetPortRect(fViewOffscreen);
+        record->head.pictureSize =
+            Point{SInt16(prepared.bottom - prepared.top), SInt16(prepared.right - prepared.left)};
+    }
+    record->coefficients = fKeyer->GetParameters();
+    if (const TPreviewImageWindow* preview = PreviewWindow()) {
+        const FSSpec& chromaKeyTemplate = preview->GetTemplateSpec();
+        const UInt8 length = std::min<UInt8>(chromaKeyTemplate.name[0], 63);
+        record->templateName[0] = length;
+        std::memcpy(record->templateName + 1, chromaKeyTemplate.name + 1, length);
+    }
+    record->garbageMask1 = fJunkMasks[1].rect;
+    record->garbageMask1Shape = fJunkMasks[1].shape;
+    record->defocus = fDefocus;
+    record->inward = fInward;
+    record->shrink = fShrink;
+    record->garbageMask2 = fJunkMasks[2].rect;
+    record->garbageMask2Shape = fJunkMasks[2].shape;
+    record->freeRotation1 = fAngle;
+    record->freeRotation2 = fAngleDirection;
+    record->exclusionMask = fExclusionMask;
+}
+
+void TDropPreviewImage::SaveCKPropertiesToFile() {
+    SInt16 mode = 0;
+    const OSType window = KeyingWindow(&mode);
+    const bool preview = window == TPreviewImageWindow::kIdentifier &&
+                         (mode == kPreviewModeTemplateOneUp || mode == kPreviewModeChromaKeyTemplate);
+    if ((window != kLargePreview && !preview) || !fHasFile)
+        return;
+    if (mode == kPreviewModeChromaKeyTemplate && AllToolsInSetupMode())
+        return;
+    auto record = std::make_unique<tCKImageProperties>();
+    FillCKProperties(record.get(), true);
+    saveCKPropertiesToFile(fFileSpec, record.get());
+}
+
+void TDropPreviewImage::TakeStoredKeying(const tCKImageProperties* stored) {
+    if (stored != nullptr) {
+        fShift = LoadedShift(stored->head.shift, fRotationStart);
+        fZoomLevel = stored->head.zoom;
+        fKeyer->SetParameters(stored->coefficients);
+        TakeStoredJunkMasks(*stored, fJunkMasks);
+        fDefocus = stored->defocus;
+        fInward = stored->inward;
+        fShrink = stored->shrink;
+        fColorValues = stored->head.colorAdjust;
+        if (stored->freeRotation2 != 0)
+            SetDoOtherAngle(fAngleOn, stored->freeRotation1, stored->freeRotation2, false);
+        fExclusionMask = stored->exclusionMask;
+    } else {
+        fJunkMasks[1] = tJunkMaskStructure{Rect{0, 0, 0, 0}, kOval};
+        fJunkMasks[2] = tJunkMaskStructure{Rect{0, 0, 0, 0}, kOval};
+        // The station's default key brings its matte values and exclusion mask with it.
+        auto block = std::make_unique<fixcoef>();
+        if (getDefaultChromaKeySettings(block.get()))
+            fKeyer->SetParameters(*block);
+        fKeyer->SetReshaped(1);
+        fDefocus = gDefocusValue;
+        fInward = gInwardFlag;
+        fShrink = gShrinkValue;
+        const OSType shape = gExclusionMaskRect.flag == kOval || gExclusionMaskRect.flag == kRect
+                                 ? OSType(gExclusionMaskRect.flag)
+                                 : kRect;
+        fExclusionMask = tJunkMaskStructure{gExclusionMaskRect.rect, shape};
+    }
+    fKeyer->SetDefocusValues(fDefocus, fInward, fShrink);
+}
+
+void TDropPreviewImage::LoadCKPropertiesFromFile() {
+    SInt16 mode = 0;
+    const OSType window = KeyingWindow(&mode);
+    const bool largePreview = window == kLargePreview;
+    const bool inPreview = window == TPreviewImageWindow::kIdentifier;
+    auto stored = std::make_unique<tCKImageProperties>();
+    if ((largePreview || (inPreview && mode == kPreviewModeTemplateOneUp)) && fHasFile) {
+        const tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+        if (oneUp != nullptr) {
+            fShift = Point{oneUp->ckOffsetV, oneUp->ckOffsetH};
+            fZoomLevel = oneUp->ckZoom;
+            fColorValues = OneUpColourValues(oneUp);
+        }
+        if (fFirstAngleSet) {
+            fAngle = fFirstAngle;
+            fAngleDirection = fFirstAngleDirection;
+        }
+        if (loadCKPropertiesFromFile(fFileSpec, stored.get())) {
+            fZoomAnchor = stored->head.mode;
+            TakeStoredKeying(stored.get());
+        } else {
+            TakeStoredKeying(nullptr);
+        }
+    } else if (inPreview && mode == kPreviewModeDragAndDrop && fHasFile) {
+        fJunkMasks[1] = tJunkMaskStructure{Rect{0, 0, 0, 0}, kOval};
+        if (loadCKPropertiesFromFile(fFileSpec, stored.get())) {
+            TakeStoredJunkMasks(*stored, fJunkMasks);
+            fKeyer->SetParameters(stored->coefficients);
+        }
+    } else if (inPreview && mode == kPreviewModeChromaKeyTemplate) {
+        // While the all-tools window sets up the template's defaults the picture keeps what it shows.
+        if (AllToolsInSetupMode())
+            return;
+        const bool loaded = fHasFile && loadCKPropertiesFromFile(fFileSpec, stored.get());
+        TakeStoredKeying(loaded ? stored.get() : nullptr);
+        if (TWindow* allTools = FindWindowWithIdentifier(kAllTools); allTools != nullptr && gCalls.setOwnerView)
+            gCalls.setOwnerView(allTools, this);
+    }
+    // A page picture's colour lives in the Core Image sliders; the six stored values are not applied.
+    fColorValues = myImageColorAdjustInfo{};
+    UpdateDropImage();
+}
+
+void TDropPreviewImage::SaveCKPropertiesWithCKFile(bool compare) {
+    SInt16 mode = 0;
+    if (KeyingWindow(&mode) != TPreviewImageWindow::kIdentifier || mode != kPreviewModeChromaKeyTemplate || !fHasFile)
+        return;
+    FSSpec companion{};
+    if (!CurrentCKCompanionFile(companion))
+        return;
+    auto record = std::make_unique<tCKImageProperties>();
+    FillCKProperties(record.get(), false);
+    auto colour = std::make_unique<myCocoaImageColorAdjustInfo>();
+    FillColourRecord(colour.get());
+    if (compare) {
+        auto held = std::make_unique<tCKImageProperties>();
+        std::memset(held.get(), 0, sizeof *held);
+        if (loadCKPropertiesFromTemplateFile(companion, held.get())) {
+            if (std::memcmp(held.get(), record.get(), sizeof *held) == 0)
+                return;
+            if (MacAppAlert(kCKTemplateRecordDiffersAlertID) == kCKTemplateRecordDiffersCancelItem)
+                return;
+        }
+    }
+    saveCKPropertiesToTemplateFile(companion, record.get());
+    saveColorAdjustToFile(companion, colour.get());
+}
+
+void TDropPreviewImage::LoadCKPropertiesFromTemplateFile() {
+    SInt16 mode = 0;
+    if (KeyingWindow(&mode) != TPreviewImageWindow::kIdentifier || mode != kPreviewModeChromaKeyTemplate || !fHasFile)
+        return;
+    FSSpec companion{};
+    auto record = std::make_unique<tCKImageProperties>();
+    std::memset(record.get(), 0, sizeof *record);
+    if (CurrentCKCompanionFile(companion) && loadCKPropertiesFromTemplateFile(companion, record.get()))
+        saveCKPropertiesToFile(fFileSpec, record.get());
+}
+
+void TDropPreviewImage::LoadCKColorAdjustPropertiesFromTemplateFile() {
+    SInt16 mode = 0;
+    if (KeyingWindow(&mode) != TPreviewImageWindow::kIdentifier || mode != kPreviewModeChromaKeyTemplate)
+        return;
+    FSSpec companion{};
+    auto colour = std::make_unique<myCocoaImageColorAdjustInfo>();
+    if (!CurrentCKCompanionFile(companion) || !loadColorAdjustFromFile(companion, colour.get()))
+        return;
+    for (int i = 0; i < 10; ++i)
+        *kColourSliders[i] = double(colour->values[i]);
+    if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList() != nullptr)
+        handler->GetFileList()->Changed(kShownColorAdjustChanged, nullptr);
+}
+
+void TDropPreviewImage::ApplyCKPropertiesToAllFiles() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (!fHasFile || handler == nullptr)
+        return;
+    auto record = std::make_unique<tCKImageProperties>();
+    if (loadCKPropertiesFromFile(fFileSpec, record.get()))
+        handler->ApplyCKSettingsToAllImages(record.get(), fFileSpec);
+}
+
+void TDropPreviewImage::SetSettingsAsDefault() {
+    if (MacAppAlert(kSetAsDefaultAlertID) != kSetAsDefaultAgreeItem)
+        return;
+    if (tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs()) {
+        oneUp->ckOffsetV = fShift.v;
+        oneUp->ckOffsetH = fShift.h;
+        oneUp->ckZoom = fZoomLevel;
+        const myImageColorAdjustInfo& c = fColorValues;
+        const SInt16 values[6] = {c.red, c.green, c.blue, c.dark, c.light, c.gamma};
+        std::copy(std::begin(values), std::end(values), oneUp->ckValues);
+        myWriteChromaKeyPrefs(true);
+    }
+    if (getAppMode() == 6)
+        SetNewColorDefaults(false);
+}
+
+// Mask files
+
+bool TDropPreviewImage::SwitchToMask() {
+    if (fKeyer->GetDisplayMode() != 0)
+        return false;
+    fKeyer->SetDisplayMode(1);
+    fKeyer->DisplayImage();
+    return true;
+}
+
+void TDropPreviewImage::SwitchBack(bool switched) {
+    if (!switched)
+        return;
+    fKeyer->SetDisplayMode(0);
+    fKeyer->DisplayImage();
+}
+
+void TDropPreviewImage::SaveMask(long command) {
+    if (fCompositeOffscreen == nullptr)
+        return;
+    const FSSpec start = fHasFile ? fFileSpec : FSSpec{0, 0, {0}};
+    FSSpec file{};
+    switch (command) {
+    case 1247: {
+        const bool switched = SwitchToMask();
+        if (AskForFile(file, "Temp File", start))
+            writeGWorldToImageFile(fCompositeOffscreen, file, kImageKindPhotoshop, 72);
+        SwitchBack(switched);
+        break;
+    }
+    case 1248: {
+        if (fViewOffscreen == nullptr)
+            return;
+        const bool switched = SwitchToMask();
+        myClearOffscreen(fViewOffscreen);
+        if (myCopyMaskGworldToAlphaChannel(fViewOffscreen, fCompositeOffscreen) &&
+            AskForFile(file, "Temp File 2", start))
+            writeGWorldToImageFile(fViewOffscreen, file, kImageKindPhotoshop, 72);
+        // The prepared picture is shown and keyed opaque again.
+        myFillOffscreen(fViewOffscreen);
+        SwitchBack(switched);
+        break;
+    }
+    case 1249: {
+        // Only the keyed picture can take the mask: while the keyer shows the mask there is nothing to save.
+        if (fKeyer->GetDisplayMode() != 0)
+            return;
+        GWorldPtr keyed = myDuplicateGWorld(fCompositeOffscreen);
+        if (keyed == nullptr)
+            return;
+        const bool switched = SwitchToMask();
+        myClearOffscreen(keyed);
+        if (myCopyMaskGworldToAlphaChannel(keyed, fCompositeOffscreen) && AskForFile(file, "Temp File 2", start))
+            NewSaveOffscreenToFile(getCurrentSaveAsType(), keyed, CFSSpec_AC(file), true);
+        myDisposeGWorld(keyed, true);
+        SwitchBack(switched);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The chroma-key page
+
+GWorldPtr TDropPreviewImage::CreateCKOffscreen(SInt16 kind) {
+    TPreviewImageWindow* preview = PreviewWindow();
+    ProgressScope progress("Please Wait - Preparing CK Template For Preview", nullptr);
+    if (preview == nullptr ||
+        (preview->GetMode() != kPreviewModeTemplateOneUp && preview->GetMode() != kPreviewModeChromaKeyTemplate))
+        return nullptr;
+    TView* main = preview->GetPreviewMainView(preview->GetMode());
+    auto* page = main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+    const tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+    const SInt16 resolution = oneUp != nullptr && oneUp->ckZoomDpi > 0 ? oneUp->ckZoomDpi : SInt16(72);
+    if (page == nullptr)
+        return nullptr;
+    switch (kind) {
+    case 1:
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->SetText1(CStr255_AC(preview->GetTemplateSpec().name));
+        return page->Draw4CKPrinting(resolution);
+    case 2: {
+        tNewCanvasSizesVersion14 canvas{};
+        canvas.inUse = 1;
+        const CStr255_AC name("Chromakey Preview");
+        std::memcpy(canvas.name, static_cast<ConstStringPtr>(name), size_t(name.Length()) + 1);
+        canvas.tone = 1;
+        canvas.mirror = 0;
+        canvas.color = 1;
+        canvas.printMode = 1;
+        canvas.resolution = resolution;
+        if (oneUp != nullptr)
+            std::memcpy(canvas.templateFile.name, oneUp->zoomTemplateName, size_t(oneUp->zoomTemplateName[0]) + 1);
+        TGeneralPrintHandler handler;
+        handler.PrintWhat(0, false, true);
+        handler.SetCanvasToPrint(&canvas, tPrinterType(17));
+        handler.SetSaveToFile(false);
+        handler.SetPrintPreview(true);
+        handler.SetDragAndDropView(page);
+        handler.Print();
+        return nullptr;
+    }
+    case 3: {
+        FSSpec zoomTemplate{0, 0, {0}};
+        if (oneUp != nullptr)
+            std::memcpy(zoomTemplate.name, oneUp->zoomTemplateName, size_t(oneUp->zoomTemplateName[0]) + 1);
+        if (!IsExistingTemplateFile2(zoomTemplate) || gViewServer == nullptr)
+            return page->Draw4CKPrinting(resolution);
+        TView* made = gViewServer->DoCreateViews(nullptr, this, 1308, CLongPoint_AC(0, 0));
+        auto* zoomPage =
+            made != nullptr ? dynamic_cast<TDropView*>(made->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+        GWorldPtr rendered = nullptr;
+        if (zoomPage != nullptr) {
+            CLongRect_AC area;
+            zoomPage->GetExtent(area);
+            zoomPage->DrawViews(area, zoomTemplate, true);
+            const std::unique_ptr<CLongintList_AC> used(page->GetCurrentImagesUsed());
+            zoomPage->SetCurrentImagesUsed(used.get());
+            rendered = zoomPage->Draw4CKPrinting(resolution);
+        }
+        if (made != nullptr) {
+            RemoveSubView(made);
+            delete made;
+        }
+        return rendered;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void TDropPreviewImage::DoZoomImage2(SInt16 kind) {
+    if (kind == 0) {
+        // A frame of the page has no zoom of its own beyond its key: the base preview's zoom applies to the
+        // single-picture views only.
+        return;
+    }
+    if (TDropView* canvas = Canvas())
+        for (TView* view : canvas->GetSubViews())
+            if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
+                frame->SaveCKPropertiesToFile();
+    if (GWorldPtr page = CreateCKOffscreen(kind)) {
+        if (gCalls.showPrintPreview)
+            gCalls.showPrintPreview(page, fFileSpec);
+        myDisposeGWorld(page, true);
+    }
+    SInt16 mode = 0;
+    if (KeyingWindow(&mode) == TPreviewImageWindow::kIdentifier && mode == kPreviewModeChromaKeyTemplate) {
+        SetSelected(false);
+        SetSelected(true);
+        SetTarget();
+    }
+}

@@ -1,0 +1,572 @@
+// The frame's keying settings kept with the picture in the preview window's modes, headless: the shift turned back
+// by the frame's quarter turn, the masks, matte values and key saved and read back with the picture, the station's
+// defaults for a picture without a record, the all-tools window's setup mode that leaves the record alone, the
+// chroma-key template's companion file (written only when it differs, after asking), the one-up defaults taken
+// from a frame, the mask files, and the chroma-key page rendered for a preview.
+#include "cmake/TestPaths.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/OffscreenImages.h"
+#include "foundation/ShellDialogs.h"
+#include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/OutputPrefs.h"
+#include "prefs/PreferenceKeys.h"
+#include "station/chromakey/ChromaKeyDefaults.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropPreviewImageKeying.h"
+#include "station/composition/TDropView.h"
+#include "station/layout/LayoutClasses.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TImageObject.h"
+#include "station/preview/PageViewCalls.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/WidgetClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace dropkeying {
+
+namespace fs = std::filesystem;
+
+constexpr OSType kOval = FOUR_CHAR_CODE("oval");
+constexpr OSType kRect = FOUR_CHAR_CODE("rect");
+
+class DropPreviewKeyingTest : public testing::Test, protected previewtest::PreviewTree {
+protected:
+    void SetUp() override {
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fApp = std::make_unique<TApplication>();
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        RegisterLayoutClasses();
+        RegisterPreviewClasses();
+        RegisterCompositionClasses();
+        InstallCompositionHooks();
+        makePreviewTree();
+        fSavedOneUp = *getMyNewOneUpPrefs();
+        // The pictures come into the list before their records are kept, so that they have none yet.
+        getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 0;
+        addSamplePictures(2, 120);
+        tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+        oneUp->keepCKPropertiesInFiles = 1;
+        oneUp->newColorAdjust = 1;
+        oneUp->ckPropertiesReadOnly = 0;
+        oneUp->ckOffsetV = oneUp->ckOffsetH = oneUp->ckZoom = 0;
+        cocoa::NSUserDefaults::standardUserDefaults().removeObjectForKey(kChromaKeySettingsKey);
+        resetKeyingGlobals();
+    }
+    void TearDown() override {
+        InstallDropPreviewKeyingCalls({});
+        for (TWindow* window : fWindows)
+            window->Close();
+        cocoa::NSUserDefaults::standardUserDefaults().removeObjectForKey(kChromaKeySettingsKey);
+        resetKeyingGlobals();
+        *getMyNewOneUpPrefs() = fSavedOneUp;
+        ResetShellDialogs();
+        InstallPageViewCalls(PageViewCalls{});
+        InstallImageDropViewMaker(nullptr);
+        removePreviewTree();
+        fApp.reset();
+        SetResourcesFolders({});
+    }
+    static void resetKeyingGlobals() {
+        gDefocusValue = 0;
+        gInwardFlag = 0;
+        gShrinkValue = 0;
+        gExclusionMaskRect = tChromaKeyMask{};
+    }
+
+    // The preview window in the mode, its current template "CK Page" in the templates folder.
+    TPreviewImageWindow* previewIn(SInt16 mode) {
+        if (fPreview == nullptr) {
+            fPreview = new TPreviewImageWindow;
+            fPreview->Open();
+            fWindows.push_back(fPreview);
+        }
+        fPreview->DoModeChange(mode, true);
+        FSSpec page = specIn(tree() / "app", "CK Page");
+        fPreview->SetTemplateSpec(page);
+        return fPreview;
+    }
+    // A frame of 40 by 30 in the preview window, turned by the start value.
+    TDropPreviewImage* frameIn(SInt16 mode, SInt16 start = 0) {
+        TPreviewImageWindow* window = previewIn(mode);
+        auto* frame = new TDropPreviewImage;
+        frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+        frame->SetRotationStartValue(start);
+        window->AddSubView(frame);
+        return frame;
+    }
+    TWindow* openWindow(IDType id) {
+        auto* window = new TWindow;
+        window->SetIdentifier(id);
+        window->Open();
+        fWindows.push_back(window);
+        return window;
+    }
+    FSSpec picture(int n) { return specIn(tree() / "sitting", previewtest::kScenes[n - 1].name); }
+    std::unique_ptr<tCKImageProperties> stored(int n) {
+        auto record = std::make_unique<tCKImageProperties>();
+        std::memset(record.get(), 0, sizeof *record);
+        return loadCKPropertiesFromFile(picture(n), record.get()) ? std::move(record) : nullptr;
+    }
+    static std::unique_ptr<tCKImageProperties> blankRecord() {
+        auto record = std::make_unique<tCKImageProperties>();
+        std::memset(record.get(), 0, sizeof *record);
+        record->head.cropKind = 1;
+        record->head.hScale = record->head.vScale = 1;
+        record->head.mode = 1;
+        return record;
+    }
+
+    // A template `width` inches wide and one inch high with one frame.
+    static void writeOneFrameTemplate(const fs::path& file, int width) {
+        tLayoutPage layout;
+        layout.pageWidth = 72 * width;
+        layout.pageHeight = 72;
+        layout.widthInches = Float32(width);
+        layout.heightInches = 1;
+        CList_AC objects;
+        auto* object = new TImageObject;
+        object->IImageObject(CLongRect_AC(LayoutFixed(9), LayoutFixed(9), LayoutFixed(63), LayoutFixed(63)));
+        objects.InsertLast(object);
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, layout, objects);
+        DeleteLayoutObjectList(&objects);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+    }
+
+    std::unique_ptr<TApplication> fApp;
+    TPreviewImageWindow* fPreview = nullptr;
+    std::vector<TWindow*> fWindows;
+    tNewOneUpPrefStruct fSavedOneUp{};
+};
+
+TEST_F(DropPreviewKeyingTest, TheShiftIsStoredTurnedBackByTheFramesQuarterTurnAndLoadsAsItWas) {
+    struct Row {
+        SInt16 start;
+        Point stored;
+    };
+    const Point shift{10, 4};
+    const Row rows[] = {{90, {-4, 10}}, {-90, {4, -10}}, {270, {4, -10}}, {0, {10, 4}}, {180, {10, 4}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.start);
+        TDropPreviewImage* frame = frameIn(kPreviewModeTemplateOneUp, row.start);
+        frame->LoadImage(1, false);
+        ASSERT_TRUE(frame->HasPicture());
+        frame->SetShift(shift);
+        frame->SetZoomLevel(2);
+        frame->SaveCKPropertiesToFile();
+        const auto record = stored(1);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->head.shift.v, row.stored.v);
+        EXPECT_EQ(record->head.shift.h, row.stored.h);
+        EXPECT_EQ(record->head.zoom, 2);
+        EXPECT_EQ(record->head.pictureSize.v, 30);
+        EXPECT_EQ(record->head.pictureSize.h, 40);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->templateName + 1), record->templateName[0]),
+                  "CK Page");
+
+        TDropPreviewImage* again = frameIn(kPreviewModeTemplateOneUp, row.start);
+        again->LoadImage(1, false);
+        EXPECT_EQ(again->GetShift().v, shift.v);
+        EXPECT_EQ(again->GetShift().h, shift.h);
+        EXPECT_EQ(again->GetZoomLevel(), 2);
+    }
+}
+
+TEST_F(DropPreviewKeyingTest, TheFramesMasksMatteValuesAndKeyAreSavedAndReadBackWithThePicture) {
+    auto record = blankRecord();
+    record->head.zoom = 1;
+    record->head.mode = 3;
+    record->head.colorAdjust = myImageColorAdjustInfo{1, 2, 3, 4, 5, 6};
+    record->coefficients.center_g = 200.0f;
+    record->garbageMask1 = Rect{1, 2, 11, 12};
+    record->garbageMask1Shape = kRect;
+    record->garbageMask2 = Rect{3, 4, 13, 14};
+    record->garbageMask2Shape = FOUR_CHAR_CODE("blob");
+    record->defocus = 5;
+    record->inward = 1;
+    record->shrink = 0.25f;
+    record->freeRotation1 = 30;
+    record->freeRotation2 = 2;
+    record->exclusionMask = tJunkMaskStructure{Rect{5, 5, 25, 35}, kOval};
+    ASSERT_TRUE(saveCKPropertiesToFile(picture(1), record.get()));
+
+    TDropPreviewImage* frame = frameIn(kPreviewModeChromaKeyTemplate);
+    frame->SetDoComposite(true);
+    frame->LoadImage(1, false);
+    ASSERT_TRUE(frame->HasPicture());
+    tJunkMaskStructure masks[4];
+    frame->GetJunkMaskData(masks);
+    EXPECT_EQ(masks[1].rect.bottom, 11);
+    EXPECT_EQ(masks[1].shape, kRect);
+    EXPECT_EQ(masks[2].rect.right, 14);
+    EXPECT_EQ(masks[2].shape, kOval) << "an unknown shape loads as an oval";
+    SInt16 defocus = 0, inward = 0;
+    float shrink = 0;
+    frame->GetDefocusValues(&defocus, &inward, &shrink);
+    EXPECT_EQ(defocus, 5);
+    EXPECT_EQ(inward, 1);
+    EXPECT_EQ(shrink, 0.25f);
+    frame->GetChromaKeyMgr()->GetDefocusValues(&defocus, &inward, &shrink);
+    EXPECT_EQ(defocus, 5) << "the keyer softens with the stored values";
+    EXPECT_EQ(frame->GetChromaKeyMgr()->GetParameterCopy().center_g, 200.0f);
+    EXPECT_EQ(frame->GetExclusionMask(nullptr).rect.right, 35);
+    EXPECT_EQ(frame->GetZoomLevel(), 1);
+    EXPECT_EQ(frame->GetAngle(), 30);
+    EXPECT_EQ(frame->GetAngleDirection(), 2);
+    EXPECT_EQ(frame->GetColorValues().gamma, 0) << "a page picture's colour is the sliders'";
+
+    // The print and the job read the same masks from the frame's drop image.
+    const FrameDropImage* drop = frame->GetDropImage();
+    EXPECT_EQ(drop->maskRecords[1].rect.bottom, 11);
+    EXPECT_EQ(drop->exclusionMask.rect.bottom, 25);
+    ASSERT_NE(drop->keyer, nullptr);
+    EXPECT_EQ(drop->keyer->defocus, 5);
+
+    // Stored again, the record holds what it was read with.
+    frame->SaveCKPropertiesToFile();
+    const auto again = stored(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->garbageMask1.bottom, 11);
+    EXPECT_EQ(again->garbageMask2Shape, kOval);
+    EXPECT_EQ(again->defocus, 5);
+    EXPECT_EQ(again->shrink, 0.25f);
+    EXPECT_EQ(again->exclusionMask.rect.right, 35);
+    EXPECT_EQ(again->freeRotation1, 30);
+    EXPECT_EQ(again->coefficients.center_g, 200.0f);
+
+    // The drag-and-drop mode takes the masks and the key only.
+    TDropPreviewImage* page = frameIn(kPreviewModeDragAndDrop);
+    page->LoadImage(1, false);
+    page->GetJunkMaskData(masks);
+    EXPECT_EQ(masks[1].rect.bottom, 11);
+    EXPECT_EQ(page->GetChromaKeyMgr()->GetParameterCopy().center_g, 200.0f);
+    EXPECT_EQ(page->GetZoomLevel(), 0);
+    page->GetDefocusValues(&defocus, nullptr, nullptr);
+    EXPECT_EQ(defocus, 0);
+}
+
+TEST_F(DropPreviewKeyingTest, APictureWithoutARecordTakesTheStationDefaults) {
+    auto block = std::make_unique<fixcoef>();
+    std::memset(block.get(), 0, sizeof *block);
+    block->center_b = 180.0f;
+    gDefocusValue = 9;
+    gInwardFlag = 1;
+    gShrinkValue = 0.5f;
+    gExclusionMaskRect = tChromaKeyMask{Rect{1, 1, 9, 9}, FOUR_CHAR_CODE("none")};
+    setDefaultChromaKeySettings(*block, true);
+    resetKeyingGlobals();
+
+    ASSERT_EQ(stored(2), nullptr);
+    TDropPreviewImage* frame = frameIn(kPreviewModeChromaKeyTemplate);
+    frame->LoadImage(2, false);
+    EXPECT_EQ(frame->GetChromaKeyMgr()->GetParameterCopy().center_b, 180.0f);
+    EXPECT_EQ(frame->GetChromaKeyMgr()->GetReshaped(), 1);
+    SInt16 defocus = 0, inward = 0;
+    float shrink = 0;
+    frame->GetDefocusValues(&defocus, &inward, &shrink);
+    EXPECT_EQ(defocus, 9);
+    EXPECT_EQ(inward, 1);
+    EXPECT_EQ(shrink, 0.5f);
+    const tJunkMaskStructure exclusion = frame->GetExclusionMask(nullptr);
+    EXPECT_EQ(exclusion.rect.bottom, 9);
+    EXPECT_EQ(exclusion.shape, kRect) << "an unknown kind becomes a rectangle";
+    tJunkMaskStructure masks[4];
+    frame->GetJunkMaskData(masks);
+    EXPECT_EQ(masks[1].shape, kOval);
+    EXPECT_EQ(masks[2].shape, kOval);
+
+    // A new composite frame starts from the default key too.
+    TDropPreviewImage* composite = frameIn(kPreviewModeDragAndDrop);
+    composite->SetDoComposite(true);
+    EXPECT_EQ(composite->GetChromaKeyMgr()->GetParameterCopy().center_b, 180.0f);
+
+    // The record a new picture takes without a template: the defaults.
+    auto record = blankRecord();
+    loadFromDefault(record.get());
+    EXPECT_EQ(record->coefficients.center_b, 180.0f);
+    EXPECT_EQ(record->defocus, 9);
+    EXPECT_EQ(record->garbageMask1Shape, kOval);
+    EXPECT_EQ(record->exclusionMask.rect.bottom, 9);
+}
+
+TEST_F(DropPreviewKeyingTest, WhileTheAllToolsWindowSetsUpTheTemplateTheRecordIsLeftAlone) {
+    auto record = blankRecord();
+    record->head.shift = Point{6, 7};
+    record->defocus = 3;
+    ASSERT_TRUE(saveCKPropertiesToFile(picture(1), record.get()));
+    bool setup = true;
+    std::vector<TDropPreviewImage*> bound;
+    DropPreviewKeyingCalls calls;
+    calls.allToolsInSetupMode = [&](TWindow*) { return setup; };
+    calls.setOwnerView = [&](TWindow*, TDropPreviewImage* frame) { bound.push_back(frame); };
+    InstallDropPreviewKeyingCalls(calls);
+    openWindow(FOUR_CHAR_CODE("natw"));
+
+    TDropPreviewImage* frame = frameIn(kPreviewModeChromaKeyTemplate);
+    frame->LoadImage(1, false);
+    EXPECT_EQ(frame->GetShift().v, 0);
+    frame->SetShift(Point{20, 20});
+    frame->SaveCKPropertiesToFile();
+    const auto unchanged = stored(1);
+    ASSERT_NE(unchanged, nullptr);
+    EXPECT_EQ(std::memcmp(unchanged.get(), record.get(), sizeof *record), 0);
+    EXPECT_TRUE(bound.empty());
+
+    setup = false;
+    frame->LoadImage(1, false);
+    EXPECT_EQ(frame->GetShift().v, 6);
+    EXPECT_EQ(frame->GetShift().h, 7);
+    EXPECT_EQ(bound, std::vector<TDropPreviewImage*>{frame}) << "the all-tools window shows the values loaded";
+}
+
+TEST_F(DropPreviewKeyingTest, TheTemplatesCompanionFileIsWrittenOnlyWhenItDiffersAndAfterAsking) {
+    ScopedScriptedAlerts alerts;
+    const FSSpec companion = specIn(tree() / "app", "CK Page.ck");
+    TDropPreviewImage* frame = frameIn(kPreviewModeChromaKeyTemplate, 90);
+    alerts->clear();
+    frame->LoadImage(1, false);
+    frame->SetShift(Point{10, 4});
+    mySaturation = 0.5;
+    frame->SaveCKPropertiesWithCKFile(false);
+    auto held = blankRecord();
+    ASSERT_TRUE(loadCKPropertiesFromTemplateFile(companion, held.get()));
+    EXPECT_EQ(held->head.shift.v, 10) << "the template keeps the shift as the frame shows it";
+    EXPECT_EQ(held->head.shift.h, 4);
+    myCocoaImageColorAdjustInfo colour{};
+    ASSERT_TRUE(loadColorAdjustFromFile(companion, &colour));
+    EXPECT_EQ(colour.values[0], 0.5f);
+
+    // The same settings: nothing asked and nothing written (the colour record stays as it was).
+    mySaturation = 0.75;
+    frame->SaveCKPropertiesWithCKFile(true);
+    EXPECT_EQ(alerts->count(), 0u);
+    ASSERT_TRUE(loadColorAdjustFromFile(companion, &colour));
+    EXPECT_EQ(colour.values[0], 0.5f);
+
+    // Other settings: alert 1040 asks; its item 2 cancels, its item 1 writes.
+    frame->SetShift(Point{1, 1});
+    alerts->answer({kCKTemplateRecordDiffersCancelItem, 1});
+    frame->SaveCKPropertiesWithCKFile(true);
+    ASSERT_TRUE(loadCKPropertiesFromTemplateFile(companion, held.get()));
+    EXPECT_EQ(held->head.shift.v, 10);
+    frame->SaveCKPropertiesWithCKFile(true);
+    ASSERT_TRUE(loadCKPropertiesFromTemplateFile(companion, held.get()));
+    EXPECT_EQ(held->head.shift.v, 1);
+    EXPECT_EQ(alerts->alertIDs(),
+              (std::vector<SInt16>{kCKTemplateRecordDiffersAlertID, kCKTemplateRecordDiffersAlertID}));
+
+    // Loading from the template: its record goes into the picture's file, its colour record to the sliders.
+    frame->LoadCKPropertiesFromTemplateFile();
+    const auto record = stored(1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->head.shift.v, 1);
+    EXPECT_EQ(std::memcmp(&record->coefficients, &held->coefficients, sizeof held->coefficients), 0);
+    mySaturation = 1;
+    frame->LoadCKColorAdjustPropertiesFromTemplateFile();
+    EXPECT_EQ(mySaturation, 0.75);
+
+    // What a new picture takes in the template mode, and only there.
+    auto fromTemplate = blankRecord();
+    EXPECT_TRUE(loadFromTemplateFile(fromTemplate.get(), &colour));
+    EXPECT_EQ(fromTemplate->head.shift.v, 1);
+    previewIn(kPreviewModeTemplateOneUp);
+    EXPECT_FALSE(loadFromTemplateFile(fromTemplate.get(), &colour));
+    mySaturation = 1;
+
+    // A template name that leaves no room for ".ck" names no companion: nothing is written beside it.
+    TPreviewImageWindow* window = previewIn(kPreviewModeChromaKeyTemplate);
+    const std::string longName(61, 'T');
+    window->SetTemplateSpec(specIn(tree() / "app", longName));
+    FSSpec none{};
+    EXPECT_FALSE(CurrentCKCompanionFile(none));
+    TDropPreviewImage* longNamed = frameIn(kPreviewModeChromaKeyTemplate);
+    window->SetTemplateSpec(specIn(tree() / "app", longName));
+    longNamed->LoadImage(1, false);
+    longNamed->SaveCKPropertiesWithCKFile(false);
+    for (const auto& entry : fs::directory_iterator(tree() / "app"))
+        EXPECT_EQ(entry.path().filename().string().find(longName), std::string::npos);
+}
+
+TEST_F(DropPreviewKeyingTest, SetAsDefaultGivesTheOneUpDefaultsTheFramesPlacementOnceAgreed) {
+    ScopedScriptedAlerts alerts;
+    TDropPreviewImage* frame = frameIn(kPreviewModeTemplateOneUp);
+    alerts->clear();
+    frame->LoadImage(1, false);
+    frame->SetShift(Point{3, -2});
+    frame->SetZoomLevel(4);
+    alerts->answer({1, kSetAsDefaultAgreeItem});
+    frame->SetSettingsAsDefault();
+    EXPECT_EQ(getMyNewOneUpPrefs()->ckZoom, 0) << "cancelled";
+    frame->SetSettingsAsDefault();
+    EXPECT_EQ(getMyNewOneUpPrefs()->ckOffsetV, 3);
+    EXPECT_EQ(getMyNewOneUpPrefs()->ckOffsetH, -2);
+    EXPECT_EQ(getMyNewOneUpPrefs()->ckZoom, 4);
+    EXPECT_EQ(alerts->alertIDs(), (std::vector<SInt16>{kSetAsDefaultAlertID, kSetAsDefaultAlertID}));
+}
+
+TEST_F(DropPreviewKeyingTest, TheMaskFilesAskForAFileAndSaveNothingWhereTheyCannot) {
+    struct Row {
+        const char* name;
+        long command;
+        SInt16 displayMode;
+        bool chosen;
+        bool written;
+    };
+    const Row rows[] = {
+        {"mask only", 1247, 0, true, true},
+        {"mask only while the mask shows", 1247, 1, true, true},
+        {"picture with its mask", 1248, 0, true, true},
+        {"keyed picture with its mask", 1249, 0, true, true},
+        {"keyed picture while the mask shows", 1249, 1, true, false},
+        {"cancelled", 1247, 0, false, false},
+        {"another command", 1250, 0, true, false},
+    };
+    const short savedType = getCurrentSaveAsType();
+    setCurrentSaveAsType(kImageKindPhotoshop);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const FSSpec target = specIn(tree() / "app", "mask.psd");
+        fs::remove(tree() / "app" / "mask.psd");
+        int asked = 0;
+        ShellDialogs dialogs;
+        dialogs.saveFile = [&](FSSpec* file, ConstStr255Param, OSType, ConstStr255Param) -> OSErr {
+            ++asked;
+            if (!row.chosen)
+                return OSErr(userCanceledErr);
+            *file = target;
+            return noErr;
+        };
+        InstallShellDialogs(dialogs);
+        TDropPreviewImage* frame = frameIn(kPreviewModeDragAndDrop);
+        frame->SaveMask(1247);
+        EXPECT_EQ(asked, 0) << "nothing without a keyed picture";
+        frame->SetDoComposite(true);
+        frame->LoadImage(1, false);
+        ASSERT_NE(frame->GetCompositeOffscreen(), nullptr);
+        frame->GetChromaKeyMgr()->SetDisplayMode(row.displayMode);
+        frame->SaveMask(row.command);
+        EXPECT_EQ(asked, row.command == 1250 || (row.command == 1249 && row.displayMode == 1) ? 0 : 1);
+        EXPECT_EQ(fs::exists(tree() / "app" / "mask.psd"), row.written);
+        EXPECT_EQ(frame->GetChromaKeyMgr()->GetDisplayMode(), row.displayMode) << "the keyer shows what it showed";
+        if (row.written) {
+            GWorldPtr saved = getGWorldFromFileSpec(target);
+            ASSERT_NE(saved, nullptr);
+            const Rect bounds = myGetPortRect(saved);
+            EXPECT_EQ(bounds.right - bounds.left, 40);
+            EXPECT_EQ(bounds.bottom - bounds.top, 30);
+            myDisposeGWorld(saved, false);
+        }
+        ResetShellDialogs();
+    }
+    setCurrentSaveAsType(savedType);
+}
+
+TEST_F(DropPreviewKeyingTest, TheChromaKeyPageIsRenderedOnlyInTheTemplateModes) {
+    // A template of 2 by 1 inches with one frame in the templates folder, shown in mode 6.
+    writeOneFrameTemplate(tree() / "app" / "CK Page", 2);
+    getMyNewOneUpPrefs()->ckZoomDpi = 144;
+    getMyNewOneUpPrefs()->zoomTemplateName[0] = 0;
+
+    TPreviewImageWindow* window = previewIn(kPreviewModeChromaKeyTemplate);
+    window->SetNewCKTemplate(specIn(tree() / "app", "CK Page"));
+    TView* main = window->GetPreviewMainView(kPreviewModeChromaKeyTemplate);
+    ASSERT_NE(main, nullptr);
+    auto* page = dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    auto* frame = dynamic_cast<TDropPreviewImage*>(page->GetFirstViewOfType(TDropView::kFrameIdentifier));
+    ASSERT_NE(frame, nullptr);
+    frame->LoadImage(1, false);
+
+    struct Row {
+        SInt16 kind;
+        bool rendered;
+    };
+    // Kind 3 without its zoom template renders the current page as kind 1 does.
+    for (const Row& row : {Row{1, true}, Row{3, true}, Row{4, false}, Row{0, false}}) {
+        SCOPED_TRACE(row.kind);
+        GWorldPtr rendered = frame->CreateCKOffscreen(row.kind);
+        EXPECT_EQ(rendered != nullptr, row.rendered);
+        if (rendered != nullptr) {
+            const Rect bounds = myGetPortRect(rendered);
+            EXPECT_EQ(bounds.right - bounds.left, 288) << "at the one-up preview resolution";
+            EXPECT_EQ(bounds.bottom - bounds.top, 144);
+            myDisposeGWorld(rendered, false);
+        }
+    }
+
+    // Kind 3 renders the one-up zoom template with the page's pictures.
+    fs::create_directories(tree() / "app" / "CK Templates");
+    writeOneFrameTemplate(tree() / "app" / "CK Templates" / "Zoom", 1);
+    std::memcpy(getMyNewOneUpPrefs()->zoomTemplateName, "\x04Zoom", 5);
+    GWorldPtr zoomed = frame->CreateCKOffscreen(3);
+    ASSERT_NE(zoomed, nullptr);
+    EXPECT_EQ(myGetPortRect(zoomed).right, 144) << "the zoom template's page";
+    myDisposeGWorld(zoomed, false);
+    EXPECT_EQ(frame->GetSubViews().size(), 0u) << "its page view is freed";
+    getMyNewOneUpPrefs()->zoomTemplateName[0] = 0;
+
+    // The double click's zoom stores every frame's settings first and shows the page rendered.
+    std::vector<std::pair<int, int>> shown;
+    DropPreviewKeyingCalls calls;
+    calls.showPrintPreview = [&](GWorldPtr rendered, const FSSpec&) {
+        const Rect bounds = myGetPortRect(rendered);
+        shown.emplace_back(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    };
+    InstallDropPreviewKeyingCalls(calls);
+    frame->SetShift(Point{2, 3});
+    frame->DoZoomImage2(1);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{288, 144}}));
+    const auto record = stored(1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->head.shift.h, 3);
+    EXPECT_TRUE(frame->IsSelected()) << "selected afresh in mode 6";
+
+    // The mode change frees the page with its frames.
+    TDropPreviewImage* outside = frameIn(kPreviewModeDragAndDrop);
+    EXPECT_EQ(outside->CreateCKOffscreen(1), nullptr) << "outside the template modes";
+}
+
+// The page's first picture view takes the template's companion record into its picture's file.
+TEST_F(DropPreviewKeyingTest, ThePageCallLoadsTheTemplatesSettingsIntoTheFirstPicture) {
+    auto record = blankRecord();
+    record->head.zoom = 3;
+    record->defocus = 4;
+    ASSERT_TRUE(saveCKPropertiesToTemplateFile(specIn(tree() / "app", "CK Page.ck"), record.get()));
+    TPreviewImageWindow* window = previewIn(kPreviewModeChromaKeyTemplate);
+    auto* page = new TDropView;
+    page->SetFrame(CLongRect_AC(0, 0, 100, 100), false);
+    window->AddSubView(page);
+    auto* frame = new TDropPreviewImage;
+    frame->SetIdentifier(TDropView::kFrameIdentifier);
+    frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+    page->AddSubView(frame);
+    frame->LoadImage(2, false);
+    const PageViewCalls& calls = GetPageViewCalls();
+    ASSERT_NE(calls.loadCKPropertiesFromTemplateFile, nullptr);
+    calls.loadCKPropertiesFromTemplateFile(page, window->GetTemplateSpec());
+    const auto taken = stored(2);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->head.zoom, 3);
+    EXPECT_EQ(frame->GetZoomLevel(), 3) << "the picture is shown again with the template's settings";
+    SInt16 defocus = 0;
+    frame->GetDefocusValues(&defocus, nullptr, nullptr);
+    EXPECT_EQ(defocus, 4);
+}
+
+} // namespace dropkeying
