@@ -2,6 +2,7 @@
 // folder and the clean-up of the hot folder.
 #include "station/input/TDummyCameraHandler.h"
 
+#include "foundation/FileCopying.h"
 #include "foundation/FileDeleting.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
@@ -16,10 +17,12 @@
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
 #include "platform/posix/AtomicFile.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/CardSearch.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/InputProgress.h"
 #include "station/input/TStartSittingHandler.h"
 #include "station/input/ValidInputFiles.h"
 
@@ -45,6 +48,10 @@ constexpr UInt32 kSecondsFrom1904To1970 = 2082844800u;
 // Retries of one scan when an item vanished between the count and its read.
 constexpr int kMaxVanishedRetries = 5;
 constexpr UInt32 kRetryWaitTicks = 60;
+constexpr SInt16 kHotFolderStatusIcon = 1217;
+// The progress windows of the card scan and of the copy at sitting start.
+constexpr SInt16 kCardScanProgressView = 9016;
+constexpr SInt16 kCopyingFilesProgressView = 9003;
 // Pictures larger than this are not read whole into memory for the copy.
 constexpr std::uintmax_t kMaxPictureBytes = std::uintmax_t(1) << 30;
 
@@ -321,7 +328,7 @@ bool TDummyCameraHandler::Check4NewFiles() {
         fChangeCountSeen = changes;
         SInt16 result = 0;
         if (settings.cardInput) {
-            // FIXME: the progress window ("Getting Files…") is not built; the card is scanned without it.
+            InputProgress shown(-1, kCardScanProgressView, CStr255_AC("Getting Files\xC9"));
             const FSSpec watched = fHotFolderSpec;
             AddAllFilesInSubFoldersToList(watched);
             fHotFolderSpec = watched;
@@ -415,8 +422,8 @@ void TDummyCameraHandler::ReportIncomplete(TFile* file) {
 }
 
 SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan) {
-    // FIXME: the progress window of the sitting-start copy is not built; the scan runs without it.
-    (void)progress;
+    // The window itself is the caller's: it starts and stops it around the scan.
+    TMyProgressIndicator* shown = progress ? gProgressIndicator : nullptr;
     const tInputHandlerSettings& settings = InputHandlerSettings();
     const SInt16 vRefNum = fHotFolderSpec.vRefNum;
     const SInt32 dirID = fHotFolderSpec.parID;
@@ -505,6 +512,10 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
         } else if (recorded && !rescan) {
             delete file;
         } else {
+            if (shown != nullptr && shown->WasCancelled()) {
+                delete file;
+                break;
+            }
             ShellRedrawAllWindows();
             file->SetFileType(pb.hFileInfo.ioFlFndrInfo.fdType);
             file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
@@ -523,8 +534,12 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
             }
             fDeferralCount = 0;
             RecordHere(file, recordedHere);
-            if (add && !TakePicture(file, added))
+            if (add && !TakePicture(file, added, shown))
                 anotherLook = true;
+            if (shown != nullptr) {
+                shown->SetValue1(GetNumberOfFiles());
+                shown->Continue(0);
+            }
         }
         if (!settings.scanWholeFolder && recordedHere == itemCount)
             break;
@@ -539,7 +554,7 @@ void TDummyCameraHandler::RecordHere(TFile* file, SInt32& recordedHere) {
     ++recordedHere;
 }
 
-bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added) {
+bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added, TMyProgressIndicator* shown) {
     TFile* picture = nullptr;
     bool copied = false;
     if (InputHandlerSettings().copyIntoSittingFolder) {
@@ -549,6 +564,8 @@ bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added) {
             picture = new TFile(copy);
             fSavedFiles.push_back(copy);
             copied = true;
+            if (shown != nullptr)
+                shown->SetFileName(picture->GetName());
         } else if (file->GetFileType() == FOUR_CHAR_CODE("appl") || file->GetFileType() == FOUR_CHAR_CODE("APPL")) {
             DisplayNormalMessage("You pointed to a folder that contains an application!!!");
         }
@@ -561,14 +578,15 @@ bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added) {
         return false;
     ++added;
     ++fCopiedCount;
+    if (shown != nullptr)
+        shown->SetValue2(fCopiedCount);
     if (copied)
         fCopiedOriginals.insert(file);
     return true;
 }
 
 SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan) {
-    // FIXME: the progress window of the sitting-start copy is not built; the scan runs without it.
-    (void)progress;
+    TMyProgressIndicator* shown = progress ? gProgressIndicator : nullptr;
     const SInt16 vRefNum = fHotFolderSpec.vRefNum;
     const SInt32 dirID = fHotFolderSpec.parID;
     // The folder's visible files in the order of their names.
@@ -600,6 +618,13 @@ SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan
             delete file;
             continue;
         }
+        if (shown != nullptr) {
+            if (shown->WasCancelled()) {
+                delete file;
+                break;
+            }
+            shown->SetFileName(file->GetName());
+        }
         ShellRedrawAllWindows();
         if (fValidityCheck && !IsValidImageFile(file) && fDeferralCount <= 1) {
             delete file;
@@ -621,9 +646,13 @@ SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan
         }
         fDeferralCount = 0;
         fDummyFileList->InsertLast(file);
-        if (add && !TakePicture(file, added)) {
+        if (add && !TakePicture(file, added, shown)) {
             SysBeep(1);
             anotherLook = true;
+        }
+        if (shown != nullptr) {
+            shown->SetValue1(GetNumberOfFiles());
+            shown->Continue(0);
         }
     }
     for (TFile* file : sorted)
@@ -647,10 +676,17 @@ SInt16 TDummyCameraHandler::AddAllFilesInSubFoldersToList(const FSSpec& folder) 
         FSSpec sub{};
         sub.vRefNum = folder.vRefNum;
         sub.parID = pb.dirInfo.ioDrDirID;
+        TMyProgressIndicator* shown = gProgressIndicator;
+        if (shown != nullptr)
+            shown->SetText2(CStr255_AC(ConstStr255Param(name)));
         fHotFolderSpec = sub;
         AddFilesToList3(true, false, true);
-        ShellRedrawAllWindows();
+        if (shown != nullptr)
+            shown->SetValue1(GetNumberOfFiles());
         if (AddAllFilesInSubFoldersToList(sub) == -99)
+            return -99;
+        ShellRedrawAllWindows();
+        if (shown != nullptr && shown->Continue(0))
             return -99;
     }
     return 0;
@@ -852,19 +888,22 @@ SInt16 TDummyCameraHandler::ProcessFunction7() {
         return 0;
     fValidityCheck = false;
     if (settings.cardInput || (settings.scanWholeFolder && !settings.sourceIsHotFolder)) {
-        // FIXME: the progress windows ("Getting Files…", the folder's name) are not built.
         fCopiedCount = 0;
+        InputProgress shown(-1, kCardScanProgressView, CStr255_AC("Getting Files\xC9"));
         fForcedScan = true;
         const FSSpec watched = fHotFolderSpec;
         AddAllFilesInSubFoldersToList(watched);
         fHotFolderSpec = watched;
         fForcedScan = false;
+        shown.SetDeterminate();
+        shown.SetText1(getFolderName(watched));
         AddFilesToList3(true, true, true);
     } else {
         SInt32 count = 0;
         if (const std::optional<fs::path> folder = files::FolderPath(fHotFolderSpec.vRefNum, fHotFolderSpec.parID))
             for (const auto& entry : fs::directory_iterator(*folder))
                 count += entry.is_regular_file() && entry.path().filename().string().front() != '.';
+        InputProgress shown(count, kCopyingFilesProgressView, CStr255_AC("Copying Files"));
         ShellRedrawAllWindows();
         if (count <= kSortedScanAboveCount)
             AddFilesToList3(true, true, true);
@@ -904,4 +943,135 @@ void TDummyCameraHandler::DeleteAllandRestartSitting() {
         fDummyFileList->AtDelete(ArrayIndex_AC(i));
         delete file;
     }
+}
+
+SInt16 TDummyCameraHandler::GetIconAndStatusText(CStr255_AC& text) {
+    const tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    if (InputHandlerSettings().sourceIsHotFolder) {
+        text = CStr255_AC("Polling ");
+        text += CStr255_AC(ConstStr255Param(getMyInputPrefs()->cameraName));
+        text += " Hot Folder\xC9";
+    } else {
+        text = CStr255_AC("Polling Hot Folder\xC9");
+    }
+    text += "\r\"";
+    text += CStr255_AC(ConstStr255Param(sitting.cardVolumeName));
+    text += "/\xC9/";
+    text += CStr255_AC(ConstStr255Param(sitting.cardFolderName));
+    text += "\"";
+    return kHotFolderStatusIcon;
+}
+
+SInt16 TDummyCameraHandler::GetNewFileSavedInHotFolder(FSSpec* spec) {
+    const SInt16 vRefNum = fHotFolderSpec.vRefNum;
+    const SInt32 dirID = fHotFolderSpec.parID;
+    const std::optional<fs::path> folder = files::FolderPath(vRefNum, dirID);
+    if (!folder || !files::IsFolderPath(*folder))
+        return 0;
+    SInt32 itemCount = 0;
+    {
+        Str255 name;
+        CInfoPBRec pb{};
+        while (myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(itemCount + 1), name, &pb) == noErr && itemCount < 0x7FFF)
+            ++itemCount;
+    }
+    ForgetVanishedItems(vRefNum, dirID);
+    SInt32 recordedHere = 0;
+    for (void* entry : *fDummyFileList) {
+        FSSpec recorded;
+        static_cast<TFile*>(entry)->GetFileSpec(recorded);
+        recordedHere += recorded.parID == dirID && recorded.vRefNum == vRefNum;
+    }
+    const SInt32 difference = itemCount - recordedHere;
+    if (difference == 0 && !fForcedScan) {
+        InvalidateFolderModDate(true);
+        return 0;
+    }
+    SInt16 found = 0;
+    int retries = 0;
+    const SInt32 step = difference > 1 ? 1 : -1;
+    for (SInt32 index = step > 0 ? 1 : itemCount; index >= 1 && index <= itemCount; index += step) {
+        Str255 name;
+        CInfoPBRec pb{};
+        const OSErr err = myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(index), name, &pb);
+        if (err == fnfErr) {
+            if (++retries > kMaxVanishedRetries)
+                break;
+            Delay(kRetryWaitTicks, nullptr);
+            index -= step;
+            continue;
+        }
+        if (err != noErr)
+            continue;
+        const FSSpec item = SpecOfItem(vRefNum, dirID, name);
+        auto* file = new TFile(item);
+        const bool recorded = fDummyFileList->CheckIfFileExistsInList(file);
+        const bool folderItem = (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0;
+        if (recorded || (pb.hFileInfo.ioFlAttrib & kioFlAttribFileOpenMask) != 0) {
+            delete file;
+        } else if (folderItem || (pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) != 0) {
+            RecordHere(file, recordedHere);
+        } else {
+            file->SetFileType(pb.hFileInfo.ioFlFndrInfo.fdType);
+            file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
+            // A file that cannot be written is still held by whoever writes it (or locked): looked at again later.
+            SInt16 refNum = 0;
+            if (FSpOpenDF(&item, fsRdWrPerm, &refNum) != noErr) {
+                delete file;
+                fFolderModDate = 0;
+                break;
+            }
+            FSClose(refNum);
+            const FileState state = LookAtFile(file);
+            if (state == FileState::beingWritten) {
+                delete file;
+                fFolderModDate = 0;
+                break;
+            }
+            if (state != FileState::ready || (fValidityCheck && !IsValidImageFile(file) && fDeferralCount <= 1)) {
+                if (state == FileState::ready)
+                    ++fDeferralCount;
+                delete file;
+                continue;
+            }
+            fDeferralCount = 0;
+            RecordHere(file, recordedHere);
+            if (spec != nullptr)
+                *spec = item;
+            ++found;
+        }
+        if (!InputHandlerSettings().scanWholeFolder && recordedHere == itemCount)
+            break;
+    }
+    return found;
+}
+
+GWorldPtr TDummyCameraHandler::GetImageFromCamera(bool deleteAfter, bool fullSize) {
+    FSSpec temp{};
+    if (!GetTempFileSpec(&temp)) {
+        FSSpec arrived{};
+        FSSpec target{};
+        if (GetNewFileSavedInHotFolder(&arrived) > 0) {
+            const OSErr named = FSMakeFSSpec(temp.vRefNum, temp.parID, arrived.name, &target);
+            if ((named == noErr || named == fnfErr) && doCopyTheFile(arrived, target, true) == noErr)
+                SetTempFileSpec(target);
+        }
+    }
+    if (!GetTempFileSpec(&temp))
+        return nullptr;
+    TNELVFileHandler::SetCurrentFile(temp);
+    GWorldPtr image = fullSize ? GetFullSizeImage() : GetPreviewImage();
+    if (deleteAfter) {
+        FSpRstFLock(&temp);
+        FSpDelete(&temp);
+    }
+    return image;
+}
+
+void TDummyCameraHandler::DeleteTempFiles() {
+    FSSpec temp{};
+    if (!GetTempFileSpec(&temp))
+        return;
+    FSpRstFLock(&temp);
+    FSpDelete(&temp);
 }

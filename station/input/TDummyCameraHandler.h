@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class TMyProgressIndicator;
+
 namespace fsevents {
 class FSEventStream;
 }
@@ -71,6 +73,16 @@ public:
     SInt16 ProcessFunction11() override;
     void DeleteAllandRestartSitting() override;
 
+    // Status
+    // Icon 1217 and "Polling … Hot Folder…" with the card's volume and folder.
+    SInt16 GetIconAndStatusText(CStr255_AC& text) override;
+
+    // The temporary capture file
+    // Takes the newest whole picture of the hot folder as the temporary capture file (when there is none yet) and
+    // answers its full-size or preview picture.
+    GWorldPtr GetImageFromCamera(bool deleteAfter, bool fullSize) override;
+    void DeleteTempFiles() override;
+
     // Own operations
     void ClearDummyFileList();
     bool IsValidImageFile(TFile* file);
@@ -78,6 +90,9 @@ public:
     SInt16 AddFilesToList3(bool add, bool progress, bool rescan);
     // The same over the folder's files as one list sorted by name (large folders).
     SInt16 AddFilesToList4(bool add, bool progress, bool rescan);
+    // Records the hot folder's new files as a scan does, without taking them; the number of new whole files that
+    // can be opened for writing, `spec` naming the last one.
+    SInt16 GetNewFileSavedInHotFolder(FSSpec* spec);
     // Scans every visible sub-folder of the folder (its volume and own ID), depth first; 0, or -99 when cancelled.
     // The caller restores the watched location afterwards.
     SInt16 AddAllFilesInSubFoldersToList(const FSSpec& folder);
@@ -107,7 +122,8 @@ private:
     void DeleteCopiedOriginals();
     void ReportIncomplete(TFile* file);
     // Copies (or with 'copy' off takes) a recorded picture and adds it to the list; false when the list refused it.
-    bool TakePicture(TFile* file, SInt16& added);
+    // With a progress window shown, it names the copy and counts the pictures taken.
+    bool TakePicture(TFile* file, SInt16& added, TMyProgressIndicator* shown);
     void RecordHere(TFile* file, SInt32& recordedHere);
     // Forgets the recorded items of the folder that are no longer there under their recorded names.
     void ForgetVanishedItems(SInt16 vRefNum, SInt32 dirID);

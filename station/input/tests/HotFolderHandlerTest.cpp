@@ -8,6 +8,7 @@
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -565,6 +566,136 @@ TEST_F(HotFolderRecords, TheSittingFoldersPicturesAreListedAtStartUnlessSchoolPh
         EXPECT_EQ(hot.ProcessFunction6(), 0);
         EXPECT_EQ(hot.GetNumberOfFiles(), c.listed) << c.school << c.onlyNew;
     }
+}
+
+} // namespace
+
+namespace {
+
+using HotFolderCapture = HotFolderTest;
+
+void SetPascal(unsigned char* field, const char* text) {
+    field[0] = UInt8(std::strlen(text));
+    std::memcpy(field + 1, text, field[0]);
+}
+
+TEST_F(HotFolderCapture, TheStatusTextNamesTheCameraAndTheCardFolder) {
+    tInputPrefs* input = getMyInputPrefs();
+    tStartSittingPrefStruct* sitting = getMyStartSittingPrefs();
+    const tInputPrefs savedInput = *input;
+    const tStartSittingPrefStruct savedSitting = *sitting;
+    SetPascal(input->cameraName, "EOS");
+    SetPascal(sitting->cardVolumeName, "CARD");
+    SetPascal(sitting->cardFolderName, "DCIM");
+    struct Case {
+        bool hotFolder;
+        const char* text;
+    };
+    const Case cases[] = {{true, "Polling EOS Hot Folder\xC9\r\"CARD/\xC9/DCIM\""},
+                          {false, "Polling Hot Folder\xC9\r\"CARD/\xC9/DCIM\""}};
+    for (const Case& c : cases) {
+        InputHandlerSettings().sourceIsHotFolder = c.hotFolder;
+        CStr255_AC text;
+        EXPECT_EQ(hot.GetIconAndStatusText(text), 1217);
+        EXPECT_EQ(text.ToString(), c.text);
+    }
+    *input = savedInput;
+    *sitting = savedSitting;
+}
+
+TEST_F(HotFolderCapture, TheNewestWholePictureBecomesTheCaptureFileAndIsShown) {
+    const fs::path misc = folder("misc");
+    FSSpec miscFolder{};
+    SInt32 id = 0;
+    folderRef(misc, miscFolder.vRefNum, id);
+    miscFolder.parID = id;
+    const FSSpec savedMisc = getCameraMiscellaneousFolder();
+    setCameraMiscellaneousFolder(miscFolder);
+    ScriptedHotFolderHandler camera;
+    camera.SetHotFolderFSSpec(hot.GetHotFolderFSSpec());
+    setCurrentInputHandler(&camera);
+    ScopedVirtualClock clock;
+
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "nothing has arrived";
+    // A file still being written is not taken.
+    WriteFile(hotFolder / "IMG_0001.JPG", Picture(40, 24));
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr);
+    EXPECT_TRUE(names(misc).empty());
+
+    // Once it has stood still for the settling time it is.
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "changed since it was looked at";
+    clock.clock().advance(kFileSettleTicks);
+    GWorldPtr full = camera.GetImageFromCamera(false, true);
+    ASSERT_NE(full, nullptr);
+    Rect bounds{};
+    GetPortBounds(full, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 40);
+    EXPECT_EQ(bounds.bottom - bounds.top, 24);
+    DisposeGWorld(full);
+    EXPECT_EQ(names(misc), std::vector<std::string>{"IMG_0001.JPG"});
+    EXPECT_EQ(names(hotFolder), std::vector<std::string>{"IMG_0001.JPG"}) << "the original stays";
+    EXPECT_EQ(camera.GetNumberOfFiles(), 0) << "nothing joins the list";
+
+    // The capture file is shown until it is deleted; then the next new picture takes its place.
+    WriteFile(hotFolder / "IMG_0002.JPG", Picture(20, 20));
+    MakeOld(hotFolder / "IMG_0002.JPG");
+    GWorldPtr preview = camera.GetImageFromCamera(true, false);
+    ASSERT_NE(preview, nullptr);
+    DisposeGWorld(preview);
+    EXPECT_TRUE(names(misc).empty()) << "deleted after the read";
+    GWorldPtr next = camera.GetImageFromCamera(false, true);
+    ASSERT_NE(next, nullptr);
+    DisposeGWorld(next);
+    EXPECT_EQ(names(misc), std::vector<std::string>{"IMG_0002.JPG"});
+    camera.DeleteTempFiles();
+    EXPECT_TRUE(names(misc).empty());
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "every file of the hot folder was met";
+
+    setCurrentInputHandler(&hot);
+    setCameraMiscellaneousFolder(savedMisc);
+}
+
+// A progress indicator that notes the windows asked for, without opening them (the descriptions are the
+// widgets' tests' to build).
+class ProgressWindowsStarted : public TMyProgressIndicator {
+public:
+    void Start(long, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+        started.emplace_back(windowID, title.ToString());
+    }
+    std::vector<std::pair<SInt16, std::string>> started;
+};
+
+TEST_F(HotFolderCapture, TheCardCopyShowsItsProgressAndTheOperatorCanStopIt) {
+    InputHandlerSettings().cardInput = true;
+    InputHandlerSettings().sourceIsHotFolder = false;
+    for (const char* name : {"DCIM/100/DSC_0001.JPG", "DCIM/101/DSC_0002.JPG"}) {
+        fs::create_directories((hotFolder / name).parent_path());
+        WriteFile(hotFolder / name, Picture(20));
+        MakeOld(hotFolder / name);
+    }
+    ProgressWindowsStarted progress;
+    gProgressIndicator = &progress;
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(progress.started, (std::vector<std::pair<SInt16, std::string>>{{9016, "Getting Files\xC9"}}));
+    EXPECT_EQ(hot.GetNumberOfFiles(), 2);
+
+    // Stopped: the walk ends with its stop result; what was taken stays.
+    hot.ClearFileList();
+    hot.ClearDummyFileList();
+    progress.SetCancelled();
+    EXPECT_EQ(hot.AddAllFilesInSubFoldersToList(hot.GetHotFolderFSSpec()), -99);
+    EXPECT_LE(hot.GetNumberOfFiles(), 1);
+    gProgressIndicator = nullptr;
+
+    // A hot folder's copy at sitting start shows its own window.
+    InputHandlerSettings().cardInput = false;
+    InputHandlerSettings().sourceIsHotFolder = true;
+    ProgressWindowsStarted copying;
+    gProgressIndicator = &copying;
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(copying.started, (std::vector<std::pair<SInt16, std::string>>{{9003, "Copying Files"}}));
+    gProgressIndicator = nullptr;
 }
 
 } // namespace
