@@ -9,6 +9,7 @@
 #include "foundation/NamingSettings.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ShellCalls.h"
+#include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Volumes.h"
 #include "platform/carbon/DateTime.h"
@@ -910,11 +911,94 @@ SInt16 TDummyCameraHandler::ProcessFunction7() {
         else
             AddFilesToList4(true, true, true);
     }
-    // FIXME: the barcode unit's copy (sitting mode 5 with files as the source) is not built.
+    if (settings.sittingMode == 5 && !settings.sourceIsHotFolder) {
+        const SInt16 result = BarcodeUnitCopy();
+        if (result != 0) {
+            fValidityCheck = true;
+            return result;
+        }
+    }
     if (settings.sourceIsHotFolder && settings.cardInput)
         if (const auto& release = GetInputHandlerCalls().releaseCard)
             release();
     fValidityCheck = true;
+    return 0;
+}
+
+namespace {
+
+// The barcode unit's temporary folder in the application folder, made when missing.
+bool BarcodeTemporaryFolder(FSSpec& folder) {
+    const FSSpec application = StationApplicationFolder();
+    return createNewFolder(CStr255_AC(kBarcodeTemporaryFolderName), application.vRefNum, application.parID, &folder) ==
+               noErr &&
+           folder.parID != 0 && folder.parID != -1;
+}
+
+SInt32 VisibleFilesIn(const FSSpec& folder) {
+    SInt32 count = 0;
+    for (SInt16 index = 1;; ++index) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, index, name, &pb) != noErr)
+            break;
+        count += IsFile(pb) && IsVisible(pb);
+    }
+    return count;
+}
+
+} // namespace
+
+SInt16 TDummyCameraHandler::ProcessFunction1() {
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    if (settings.sittingMode != 5 || settings.sourceIsHotFolder)
+        return 0;
+    FSSpec temporary{};
+    if (!BarcodeTemporaryFolder(temporary))
+        return -1;
+    deleteAllVisAndInvisFilesInFolder(temporary);
+    const InputHandlerCalls& calls = GetInputHandlerCalls();
+    if (calls.clearBarcodeFlags)
+        calls.clearBarcodeFlags(true, true);
+    if (calls.barcodeHelperRunning && calls.barcodeHelperRunning()) {
+        DisplayNormalMessage("Barcode App is running; please quit it!");
+        return -1;
+    }
+    // Without windows the unit cannot be prepared: the sitting does not start.
+    if (!calls.poseWindow)
+        return -1;
+    return calls.poseWindow(kBarcodeUnitWindow, tChoiceAnswer{}, CStr255_AC()).dismisser == FOUR_CHAR_CODE("ok  ") ? 0
+                                                                                                                   : -1;
+}
+
+SInt16 TDummyCameraHandler::BarcodeUnitCopy() {
+    FSSpec temporary{};
+    if (!BarcodeTemporaryFolder(temporary) || VisibleFilesIn(temporary) == 0) {
+        DisplayNormalMessage("No Images Found on this PC-Card!!!\r\rPlease make sure You are using the Correct "
+                             "Combination of PC-Card and Zebex Barcode Unit?");
+        return -1;
+    }
+    const InputHandlerCalls& calls = GetInputHandlerCalls();
+    if (!calls.openWithBarcodeHelper || calls.openWithBarcodeHelper(temporary) != noErr) {
+        DisplayNormalMessage("Could not find Barcode App!");
+        return -1;
+    }
+    if (calls.clearBarcodeFlags)
+        calls.clearBarcodeFlags(true, false);
+    if (calls.poseWindow)
+        calls.poseWindow(kBarcodeMatchingWindow, tChoiceAnswer{}, CStr255_AC());
+    ClearDummyFileList();
+    if (calls.barcodeAborted && calls.barcodeAborted())
+        return 0;
+    ClearFileList();
+    const FSSpec watched = fHotFolderSpec;
+    if (calls.doFinalStep && calls.doFinalStep() == 0) {
+        if (!InputHandlerSettings().onlyNewPictures)
+            PutFilesInList(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, false);
+        fFileList->Sort();
+        SetInputPollingFlag(false);
+        fHotFolderSpec = watched;
+    }
     return 0;
 }
 

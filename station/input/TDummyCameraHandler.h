@@ -40,6 +40,11 @@ constexpr SInt32 kTrimAboveCount = 30;
 constexpr SInt32 kTrimKeepCount = 10;
 // Folders of more files are read as one list sorted by name at sitting start.
 constexpr SInt32 kSortedScanAboveCount = 50;
+// The barcode unit's windows: its preparation (left with 'ok  ' to go on) and the wait while its helper matches
+// the unit's IDs with the card's pictures.
+enum : SInt16 { kBarcodeUnitWindow = 8001, kBarcodeMatchingWindow = 8002 };
+// The folder in the application folder the barcode unit's pictures are copied into.
+constexpr const char* kBarcodeTemporaryFolderName = "NELV TEMP FOLDER";
 // Asks whether the hot folder's files are kept (item 1) or deleted.
 constexpr SInt16 kKeepHotFolderFilesAlert = 1054;
 // The file beside the sitting's pictures that tells which hot-folder file each copy came from, so that a copy made
@@ -61,6 +66,8 @@ public:
     void ExitToMain() override {}
 
     // Sitting stages
+    // The barcode unit's preparation (sitting mode 5 with files as the source); 0 to go on, -1 to stop.
+    SInt16 ProcessFunction1() override;
     // Chooses the watched folder: the card's folder, the one its path names on the card, or the operator's choice;
     // 0, or -1 when there is none.
     SInt16 FindCamera() override;
@@ -118,6 +125,9 @@ private:
     // reported: given up on and reported.
     enum class FileState { ready, beingWritten, notWhole, reported };
     FileState LookAtFile(TFile* file);
+    // The barcode unit's copy at sitting start: the pictures go to the temporary folder, its helper matches them
+    // with the unit's IDs, and the sitting folder's pictures are listed; 0, or -1 when the copy cannot go on.
+    SInt16 BarcodeUnitCopy();
     // Deletes the originals whose copies were added to the list, and takes them out of the record.
     void DeleteCopiedOriginals();
     void ReportIncomplete(TFile* file);

@@ -699,3 +699,143 @@ TEST_F(HotFolderCapture, TheCardCopyShowsItsProgressAndTheOperatorCanStopIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The barcode unit's sitting: its preparation and its copy at sitting start, with the helper and the application's
+// last step scripted.
+class BarcodeUnitSitting : public HotFolderTest {
+protected:
+    void SetUp() override {
+        HotFolderTest::SetUp();
+        InputHandlerSettings().sittingMode = 5;
+        InputHandlerSettings().sourceIsHotFolder = false;
+        temporary = tree() / "app" / kBarcodeTemporaryFolderName;
+        InputHandlerCalls calls = GetInputHandlerCalls();
+        calls.barcodeHelperRunning = [this] { return helperRunning; };
+        calls.openWithBarcodeHelper = [this](const FSSpec& folder) {
+            opened.push_back(files::FolderPath(folder.vRefNum, folder.parID).value_or(fs::path()));
+            return helperFound ? OSErr(noErr) : OSErr(fnfErr);
+        };
+        calls.clearBarcodeFlags = [this](bool done, bool abort) { cleared.emplace_back(done, abort); };
+        calls.barcodeAborted = [this] { return aborted; };
+        calls.doFinalStep = [this] {
+            ++finalSteps;
+            return finalStepResult;
+        };
+        calls.poseWindow = [this](SInt16 view, const tChoiceAnswer&, const CStr255_AC&) {
+            posed.push_back(view);
+            tChoiceAnswer answer;
+            answer.dismisser = view == kBarcodeUnitWindow ? unitAnswer : FOUR_CHAR_CODE("ok  ");
+            return answer;
+        };
+        SetInputHandlerCalls(std::move(calls));
+    }
+    void TearDown() override {
+        InputHandlerSettings().sittingMode = 0;
+        HotFolderTest::TearDown();
+    }
+
+    fs::path temporary;
+    bool helperRunning = false;
+    bool helperFound = true;
+    bool aborted = false;
+    SInt16 finalStepResult = 0;
+    int finalSteps = 0;
+    OSType unitAnswer = FOUR_CHAR_CODE("ok  ");
+    std::vector<fs::path> opened;
+    std::vector<std::pair<bool, bool>> cleared;
+    std::vector<SInt16> posed;
+};
+
+TEST_F(BarcodeUnitSitting, ThePreparationEmptiesTheTemporaryFolderAndAsksTheUnitsWindow) {
+    struct Case {
+        bool running;
+        OSType answer;
+        SInt16 result;
+        std::vector<SInt16> posed;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {false, FOUR_CHAR_CODE("ok  "), 0, {kBarcodeUnitWindow}, {}},
+        {false, FOUR_CHAR_CODE("canc"), -1, {kBarcodeUnitWindow}, {}},
+        {true, FOUR_CHAR_CODE("ok  "), -1, {}, {"Barcode App is running; please quit it!"}},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(temporary);
+        WriteFile(temporary / "left over.jpg", Picture(16));
+        WriteFile(temporary / ".hidden", Picture(16));
+        helperRunning = c.running;
+        unitAnswer = c.answer;
+        posed.clear();
+        cleared.clear();
+        alerts->clear();
+        EXPECT_EQ(hot.ProcessFunction1(), c.result);
+        EXPECT_TRUE(namesIn(temporary).empty()) << "emptied, invisible files too";
+        EXPECT_EQ(cleared, (std::vector<std::pair<bool, bool>>{{true, true}}));
+        EXPECT_EQ(posed, c.posed);
+        EXPECT_EQ(alertTexts(), c.messages);
+    }
+    // Other sittings are not the unit's.
+    InputHandlerSettings().sourceIsHotFolder = true;
+    posed.clear();
+    EXPECT_EQ(hot.ProcessFunction1(), 0);
+    EXPECT_TRUE(posed.empty());
+}
+
+TEST_F(BarcodeUnitSitting, TheCopyHandsTheTemporaryFolderToTheHelperThenListsTheSitting) {
+    // The start hands the temporary folder to the handler as the sitting folder; the copy fills it.
+    fs::create_directories(temporary);
+    FSSpec sitting{};
+    SInt32 id = 0;
+    folderRef(temporary, sitting.vRefNum, id);
+    sitting.parID = id;
+    hot.SetStartSittingFSSpec(sitting);
+    for (const char* name : {"DSC_0002.JPG", "DSC_0001.JPG"}) {
+        WriteFile(hotFolder / name, Picture(20));
+        MakeOld(hotFolder / name);
+    }
+    const FSSpec watched = hot.GetHotFolderFSSpec();
+    SetInputPollingFlag(true);
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(names(temporary), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"}));
+    EXPECT_EQ(opened, std::vector<fs::path>{temporary});
+    EXPECT_EQ(cleared, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    EXPECT_EQ(posed, std::vector<SInt16>{kBarcodeMatchingWindow});
+    EXPECT_EQ(finalSteps, 1);
+    EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 0u) << "the recorded items are forgotten";
+    EXPECT_EQ(hotListNames(), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"})) << "listed and sorted";
+    EXPECT_FALSE(InputPollingFlag());
+    EXPECT_EQ(hot.GetHotFolderFSSpec().parID, watched.parID);
+}
+
+TEST_F(BarcodeUnitSitting, TheCopyStopsWithoutPicturesOrHelperAndAnAbortKeepsTheList) {
+    fs::create_directories(temporary);
+    FSSpec sitting{};
+    SInt32 id = 0;
+    folderRef(temporary, sitting.vRefNum, id);
+    sitting.parID = id;
+    hot.SetStartSittingFSSpec(sitting);
+    EXPECT_EQ(hot.ProcessFunction7(), -1) << "an empty card";
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"No Images Found on this PC-Card!!!\r\rPlease make sure You are "
+                                                     "using the Correct Combination of PC-Card and Zebex Barcode "
+                                                     "Unit?"});
+    EXPECT_TRUE(opened.empty());
+
+    WriteFile(hotFolder / "DSC_0001.JPG", Picture(20));
+    MakeOld(hotFolder / "DSC_0001.JPG");
+    helperFound = false;
+    alerts->clear();
+    EXPECT_EQ(hot.ProcessFunction7(), -1);
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Could not find Barcode App!"});
+    EXPECT_TRUE(posed.empty());
+
+    helperFound = true;
+    aborted = true;
+    const SInt16 listed = hot.GetNumberOfFiles();
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(finalSteps, 0) << "aborted: no last step";
+    EXPECT_EQ(hot.GetNumberOfFiles(), listed);
+}
+
+} // namespace
