@@ -422,6 +422,27 @@ void TDummyCameraHandler::ReportIncomplete(TFile* file) {
     DisplayNormalMessage(reinterpret_cast<ConstStr255Param>("\033Unable to open image file: "), spec.name);
 }
 
+void TDummyCameraHandler::CountItems(SInt16 vRefNum, SInt32 dirID, SInt32& itemCount, SInt32& recordedHere) {
+    itemCount = 0;
+    {
+        Str255 name;
+        CInfoPBRec pb{};
+        while (myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(itemCount + 1), name, &pb) == noErr && itemCount < 0x7FFF)
+            ++itemCount;
+    }
+    // An item recorded under a name it no longer has (a camera program's temporary file renamed into place, or a
+    // file taken away) would keep the counts equal, and the picture under its new name would never be looked at.
+    ForgetVanishedItems(vRefNum, dirID);
+    // The record holds the items of every folder scanned (a card's sub-folders too); the counts that decide where
+    // to start and when to stop are this folder's, or a card scan would stop short in its second folder.
+    recordedHere = 0;
+    for (void* entry : *fDummyFileList) {
+        FSSpec spec;
+        static_cast<TFile*>(entry)->GetFileSpec(spec);
+        recordedHere += spec.parID == dirID && spec.vRefNum == vRefNum;
+    }
+}
+
 SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan) {
     // The window itself is the caller's: it starts and stops it around the scan.
     TMyProgressIndicator* shown = progress ? gProgressIndicator : nullptr;
@@ -435,23 +456,8 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
         return 0;
     }
     SInt32 itemCount = 0;
-    {
-        Str255 name;
-        CInfoPBRec pb{};
-        while (myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(itemCount + 1), name, &pb) == noErr && itemCount < 0x7FFF)
-            ++itemCount;
-    }
-    // An item recorded under a name it no longer has (a camera program's temporary file renamed into place, or a
-    // file taken away) would keep the counts equal, and the picture under its new name would never be looked at.
-    ForgetVanishedItems(vRefNum, dirID);
-    // The record holds the items of every folder scanned (a card's sub-folders too); the counts that decide where
-    // to start and when to stop are this folder's, or a card scan would stop short in its second folder.
     SInt32 recordedHere = 0;
-    for (void* entry : *fDummyFileList) {
-        FSSpec spec;
-        static_cast<TFile*>(entry)->GetFileSpec(spec);
-        recordedHere += spec.parID == dirID && spec.vRefNum == vRefNum;
-    }
+    CountItems(vRefNum, dirID, itemCount, recordedHere);
     const SInt32 difference = rescan ? itemCount : itemCount - recordedHere;
     if (difference == 0 && !fForcedScan) {
         InvalidateFolderModDate(true);
@@ -1053,19 +1059,8 @@ SInt16 TDummyCameraHandler::GetNewFileSavedInHotFolder(FSSpec* spec) {
     if (!folder || !files::IsFolderPath(*folder))
         return 0;
     SInt32 itemCount = 0;
-    {
-        Str255 name;
-        CInfoPBRec pb{};
-        while (myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(itemCount + 1), name, &pb) == noErr && itemCount < 0x7FFF)
-            ++itemCount;
-    }
-    ForgetVanishedItems(vRefNum, dirID);
     SInt32 recordedHere = 0;
-    for (void* entry : *fDummyFileList) {
-        FSSpec recorded;
-        static_cast<TFile*>(entry)->GetFileSpec(recorded);
-        recordedHere += recorded.parID == dirID && recorded.vRefNum == vRefNum;
-    }
+    CountItems(vRefNum, dirID, itemCount, recordedHere);
     const SInt32 difference = itemCount - recordedHere;
     if (difference == 0 && !fForcedScan) {
         InvalidateFolderModDate(true);

@@ -135,6 +135,8 @@ private:
     // With a progress window shown, it names the copy and counts the pictures taken.
     bool TakePicture(TFile* file, SInt16& added, TMyProgressIndicator* shown);
     void RecordHere(TFile* file, SInt32& recordedHere);
+    // The folder's item count and how many of its items are recorded, once the vanished ones are forgotten.
+    void CountItems(SInt16 vRefNum, SInt32 dirID, SInt32& itemCount, SInt32& recordedHere);
     // Forgets the recorded items of the folder that are no longer there under their recorded names.
     void ForgetVanishedItems(SInt16 vRefNum, SInt32 dirID);
 

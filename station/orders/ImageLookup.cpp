@@ -5,6 +5,7 @@
 #include "platform/macapp/TFile.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/FolderTreeWalk.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr SInt16 kDateTimeNumberNaming = 7;
+static_assert(kImageSearchStopped == kFolderWalkStopped);
 
 // The candidate read as decimal digits, as the platform's number conversion reads it: an optional sign, then the
 // digits up to the first other character; empty text reads as 0.
@@ -97,36 +99,19 @@ bool OfferFolder(const FSSpec& folder, const CStr255_AC& subFolder, long number,
 
 SInt16 SearchTree(SInt16 vRefNum, SInt32 dirID, long number, TNELVFileHandler* handler, SInt16 limit,
                   std::set<SInt32>& walked) {
-    // A folder reached again through a link back into the tree is passed over, so a loop of links ends.
-    if (!walked.insert(dirID).second)
-        return 0;
-    CInfoPBRec self{};
-    if (readFolderItself(vRefNum, dirID, nullptr, &self) != noErr)
-        return 0;
-    const SInt16 count = SInt16(self.dirInfo.ioDrNmFls);
-    TMyProgressIndicator* progress = gProgressIndicator;
-    for (SInt16 n = 1; n <= count; ++n) {
-        Str255 name;
-        CInfoPBRec pb{};
-        if (myPBGetCatInfoSyncIndex(vRefNum, dirID, n, name, &pb) != noErr)
-            continue;
-        const CStr255_AC itemName{ConstStr255Param(name)};
-        if (IsFolder(pb)) {
-            if (progress != nullptr)
-                progress->SetText1(itemName);
-            if (SearchTree(vRefNum, pb.dirInfo.ioDrDirID, number, handler, limit, walked) == kImageSearchStopped)
-                return kImageSearchStopped;
-        } else if ((pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) == 0 && matchImage(itemName, number)) {
-            handler->AddFileToList(new TFile(FileIn(vRefNum, dirID, name)));
-            if (progress != nullptr)
-                progress->SetValue1(handler->GetNumberOfFiles());
-        }
-        if (progress != nullptr && progress->Continue(0))
-            return kImageSearchStopped;
-        if (handler->GetNumberOfFiles() == limit)
-            return 0;
-    }
-    return 0;
+    const auto descend = [](const CStr255_AC& name) {
+        if (TMyProgressIndicator* progress = gProgressIndicator)
+            progress->SetText1(name);
+        return true;
+    };
+    const auto file = [&](SInt32 folderID, ConstStr255Param name, const CInfoPBRec& pb) {
+        if ((pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) != 0 || !matchImage(CStr255_AC(name), number))
+            return;
+        handler->AddFileToList(new TFile(FileIn(vRefNum, folderID, name)));
+        if (TMyProgressIndicator* progress = gProgressIndicator)
+            progress->SetValue1(handler->GetNumberOfFiles());
+    };
+    return WalkFolderTree(vRefNum, dirID, walked, descend, file, [&] { return handler->GetNumberOfFiles() == limit; });
 }
 
 } // namespace

@@ -735,6 +735,15 @@ protected:
         InputHandlerSettings().sittingMode = 0;
         HotFolderTest::TearDown();
     }
+    // The start hands the temporary folder to the handler as the sitting folder; the copy fills it.
+    void sittingInTemporaryFolder() {
+        fs::create_directories(temporary);
+        FSSpec sitting{};
+        SInt32 id = 0;
+        folderRef(temporary, sitting.vRefNum, id);
+        sitting.parID = id;
+        hot.SetStartSittingFSSpec(sitting);
+    }
 
     fs::path temporary;
     bool helperRunning = false;
@@ -784,13 +793,7 @@ TEST_F(BarcodeUnitSitting, ThePreparationEmptiesTheTemporaryFolderAndAsksTheUnit
 }
 
 TEST_F(BarcodeUnitSitting, TheCopyHandsTheTemporaryFolderToTheHelperThenListsTheSitting) {
-    // The start hands the temporary folder to the handler as the sitting folder; the copy fills it.
-    fs::create_directories(temporary);
-    FSSpec sitting{};
-    SInt32 id = 0;
-    folderRef(temporary, sitting.vRefNum, id);
-    sitting.parID = id;
-    hot.SetStartSittingFSSpec(sitting);
+    sittingInTemporaryFolder();
     for (const char* name : {"DSC_0002.JPG", "DSC_0001.JPG"}) {
         WriteFile(hotFolder / name, Picture(20));
         MakeOld(hotFolder / name);
@@ -810,12 +813,7 @@ TEST_F(BarcodeUnitSitting, TheCopyHandsTheTemporaryFolderToTheHelperThenListsThe
 }
 
 TEST_F(BarcodeUnitSitting, TheCopyStopsWithoutPicturesOrHelperAndAnAbortKeepsTheList) {
-    fs::create_directories(temporary);
-    FSSpec sitting{};
-    SInt32 id = 0;
-    folderRef(temporary, sitting.vRefNum, id);
-    sitting.parID = id;
-    hot.SetStartSittingFSSpec(sitting);
+    sittingInTemporaryFolder();
     EXPECT_EQ(hot.ProcessFunction7(), -1) << "an empty card";
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"No Images Found on this PC-Card!!!\r\rPlease make sure You are "
                                                      "using the Correct Combination of PC-Card and Zebex Barcode "
