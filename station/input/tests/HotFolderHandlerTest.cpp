@@ -609,7 +609,15 @@ TEST_F(HotFolderCapture, TheNewestWholePictureBecomesTheCaptureFileAndIsShown) {
     SInt32 id = 0;
     folderRef(misc, miscFolder.vRefNum, id);
     miscFolder.parID = id;
-    const FSSpec savedMisc = getCameraMiscellaneousFolder();
+    // Put back however the test ends.
+    struct Restore {
+        FSSpec misc = getCameraMiscellaneousFolder();
+        TNELVFileHandler* handler;
+        ~Restore() {
+            setCameraMiscellaneousFolder(misc);
+            setCurrentInputHandler(handler);
+        }
+    } restore{getCameraMiscellaneousFolder(), &hot};
     setCameraMiscellaneousFolder(miscFolder);
     ScriptedHotFolderHandler camera;
     camera.SetHotFolderFSSpec(hot.GetHotFolderFSSpec());
@@ -651,9 +659,6 @@ TEST_F(HotFolderCapture, TheNewestWholePictureBecomesTheCaptureFileAndIsShown) {
     camera.DeleteTempFiles();
     EXPECT_TRUE(names(misc).empty());
     EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "every file of the hot folder was met";
-
-    setCurrentInputHandler(&hot);
-    setCameraMiscellaneousFolder(savedMisc);
 }
 
 // A progress indicator that notes the windows asked for, without opening them (the descriptions are the
