@@ -814,7 +814,7 @@ TEST_F(BarcodeUnitSitting, TheCopyHandsTheTemporaryFolderToTheHelperThenListsThe
     EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 0u) << "the recorded items are forgotten";
     EXPECT_EQ(hotListNames(), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"})) << "listed and sorted";
     EXPECT_FALSE(InputPollingFlag());
-    EXPECT_EQ(hot.GetHotFolderFSSpec().parID, watched.parID);
+    EXPECT_EQ(SInt32(hot.GetHotFolderFSSpec().parID), SInt32(watched.parID)); // packed fields, copied
 }
 
 TEST_F(BarcodeUnitSitting, TheCopyStopsWithoutPicturesOrHelperAndAnAbortKeepsTheList) {
