@@ -678,20 +678,21 @@ SInt16 TDummyCameraHandler::AddAllFilesInSubFoldersToList(const FSSpec& folder) 
         CInfoPBRec pb{};
         if (myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, index, name, &pb) != noErr)
             break;
-        if ((pb.dirInfo.ioFlAttrib & kioFlAttribDirMask) == 0 || (pb.dirInfo.ioDrUsrWds.frFlags & kIsInvisible) != 0)
-            continue;
-        FSSpec sub{};
-        sub.vRefNum = folder.vRefNum;
-        sub.parID = pb.dirInfo.ioDrDirID;
         TMyProgressIndicator* shown = gProgressIndicator;
-        if (shown != nullptr)
-            shown->SetText2(CStr255_AC(ConstStr255Param(name)));
-        fHotFolderSpec = sub;
-        AddFilesToList3(true, false, true);
-        if (shown != nullptr)
-            shown->SetValue1(GetNumberOfFiles());
-        if (AddAllFilesInSubFoldersToList(sub) == -99)
-            return -99;
+        if ((pb.dirInfo.ioFlAttrib & kioFlAttribDirMask) != 0 && (pb.dirInfo.ioDrUsrWds.frFlags & kIsInvisible) == 0) {
+            FSSpec sub{};
+            sub.vRefNum = folder.vRefNum;
+            sub.parID = pb.dirInfo.ioDrDirID;
+            if (shown != nullptr)
+                shown->SetText2(CStr255_AC(ConstStr255Param(name)));
+            fHotFolderSpec = sub;
+            AddFilesToList3(true, false, true);
+            if (shown != nullptr)
+                shown->SetValue1(GetNumberOfFiles());
+            if (AddAllFilesInSubFoldersToList(sub) == -99)
+                return -99;
+        }
+        // After every item, folder or not.
         ShellRedrawAllWindows();
         if (shown != nullptr && shown->Continue(0))
             return -99;
