@@ -2,6 +2,9 @@
 #include "station/input/CImageFile.h"
 
 #include "foundation/OffscreenImages.h"
+#include "platform/imaging/ImageFilter.h"
+#include "platform/imaging/PixelBuffer.h"
+#include "station/input/PerImageRecords.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -164,4 +167,66 @@ CGAffineTransform ImageTransformForOrientation(SInt16 orientation, CGFloat w, CG
     default:
         return {1, 0, 0, 1, 0, 0};
     }
+}
+
+bool ColorAdjustmentIsNeutral() {
+    return mySaturation == mySaturationDefault && myBrightness == myBrightnessDefault &&
+           myContrast == myContrastDefault && myRedness == myRednessDefault && myGreenness == myGreennessDefault &&
+           myBlueness == myBluenessDefault && mySharpness == mySharpnessDefault && myGamma == myGammaDefault &&
+           myExposure == myExposureDefault && myHue == myHueDefault;
+}
+
+bool ApplyColorAdjustment(GWorldPtr world) {
+    const imaging::PixelBuffer pixels = imaging::OffscreenBuffer(world);
+    if (!pixels.IsValid())
+        return false;
+    using Layout = imaging::BitmapImage::Layout;
+    std::shared_ptr<imaging::BitmapImage> source = imaging::CreateBitmapImage(
+        pixels.width, pixels.height, Layout::kRGBPremultipliedLast, imaging::CreateDeviceRGBSpace());
+    for (int y = 0; y < pixels.height; ++y) {
+        UInt8* out = source->pixels.data() + std::size_t(y) * source->rowBytes;
+        for (int x = 0; x < pixels.width; ++x, out += 4) {
+            const std::ptrdiff_t at = y * pixels.rowBytes + x * pixels.pixelStep;
+            const unsigned alpha = pixels.alpha != nullptr ? pixels.alpha[at] : 255u;
+            out[0] = UInt8(pixels.red[at] * alpha / 255);
+            out[1] = UInt8(pixels.green[at] * alpha / 255);
+            out[2] = UInt8(pixels.blue[at] * alpha / 255);
+            out[3] = UInt8(alpha);
+        }
+    }
+    // The order of the setters is the station's: the matrix takes the three gains at once.
+    ImageFilter filter(source);
+    filter.setSaturation(mySaturation);
+    filter.setBrightness(myBrightness);
+    filter.setContrast(myContrast);
+    filter.setAllColor(myRedness, myGreenness, myBlueness);
+    filter.setSharpness(float(mySharpness));
+    filter.setGamma(float(myGamma));
+    filter.setExposure(float(myExposure));
+    filter.setHue(float(myHue));
+    const imaging::BitmapImageRef adjusted = filter.createCGImage();
+    if (adjusted == nullptr || adjusted->layout != Layout::kRGBPremultipliedLast || adjusted->width != pixels.width ||
+        adjusted->height != pixels.height)
+        return false;
+    for (int y = 0; y < pixels.height; ++y) {
+        const UInt8* in = adjusted->pixels.data() + std::size_t(y) * adjusted->rowBytes;
+        for (int x = 0; x < pixels.width; ++x, in += 4) {
+            const std::ptrdiff_t at = y * pixels.rowBytes + x * pixels.pixelStep;
+            const unsigned alpha = in[3];
+            const auto straight = [alpha](UInt8 v) {
+                return alpha == 0 ? UInt8(0) : UInt8(std::min(255u, (v * 255u + alpha / 2) / alpha));
+            };
+            pixels.red[at] = straight(in[0]);
+            pixels.green[at] = straight(in[1]);
+            pixels.blue[at] = straight(in[2]);
+            if (pixels.alpha != nullptr)
+                pixels.alpha[at] = UInt8(alpha);
+        }
+    }
+    return true;
+}
+
+void CImageFile::ApplyColorCorrection() {
+    if (fImage != nullptr && !ColorAdjustmentIsNeutral())
+        ApplyColorAdjustment(fImage);
 }

@@ -37,6 +37,10 @@ public:
 
     // The picture, handed to the caller (who disposes of it); null when the file could not be read or it was taken.
     GWorldPtr TakeImage();
+    // Puts the picture through the current colour adjustment (the ten values of the preview's colour sliders):
+    // exposure, saturation, brightness and contrast, the red, green and blue gains, sharpness, gamma and hue. With
+    // every value at its default the picture stays as it was read.
+    void ApplyColorCorrection();
     bool HasImage() const { return fImage != nullptr; }
     // The picture read, in pixels: right is its width, bottom its height.
     Rect GetImageRect() const;
@@ -57,6 +61,11 @@ private:
     GWorldPtr fImage = nullptr;
     std::unique_ptr<imaging::ImageFileInfo> fProperties;
 };
+
+// Whether each of the ten colour adjustment values stands at its default.
+bool ColorAdjustmentIsNeutral();
+// The colour adjustment applied to the offscreen in place; false (the offscreen unchanged) when it cannot be.
+bool ApplyColorAdjustment(GWorldPtr world);
 
 // The transform (a, b, c, d, tx, ty) for an orientation of a w × h picture; -1 and unknown values give the identity.
 CGAffineTransform ImageTransformForOrientation(SInt16 orientation, CGFloat w, CGFloat h);

@@ -18,7 +18,9 @@ InputPrintCall gPrintCall;
                       HookMemberOf("nextCustomer", &InputCustomerCalls::nextCustomer),
                       HookMemberOf("allCustomerInfoFiles", &InputCustomerCalls::allCustomerInfoFiles),
                       HookMemberOf("customerPictures", &InputCustomerCalls::customerPictures),
-                      HookMemberOf("readStudentOrderFile", &InputCustomerCalls::readStudentOrderFile));
+                      HookMemberOf("readStudentOrderFile", &InputCustomerCalls::readStudentOrderFile),
+                      HookMemberOf("yearbookPhotoOf", &InputCustomerCalls::yearbookPhotoOf),
+                      HookMemberOf("recordYearbookPhoto", &InputCustomerCalls::recordYearbookPhoto));
 
 } // namespace
 
@@ -27,7 +29,8 @@ void InstallInputCustomerCalls(const InputCustomerCalls& calls) {
                      &InputCustomerCalls::customerInfoFile, &InputCustomerCalls::readCustomerInfo,
                      &InputCustomerCalls::setYearbookPhoto, &InputCustomerCalls::nextCustomer,
                      &InputCustomerCalls::allCustomerInfoFiles, &InputCustomerCalls::customerPictures,
-                     &InputCustomerCalls::readStudentOrderFile);
+                     &InputCustomerCalls::readStudentOrderFile, &InputCustomerCalls::yearbookPhotoOf,
+                     &InputCustomerCalls::recordYearbookPhoto);
 }
 
 void ResetInputCustomerCalls() {

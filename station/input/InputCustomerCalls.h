@@ -39,6 +39,10 @@ struct InputCustomerCalls {
     std::function<std::vector<FSSpec>(const FSSpec& folder, const CStr255_AC& customer)> customerPictures;
     // Reads the picture's student order into `order` (kStudentOrderBytes); false when it has none.
     std::function<bool(const FSSpec& picture, char* order)> readStudentOrderFile;
+    // The yearbook photo recorded for the picture's customer (empty when none or unreadable), and recording one
+    // (an empty name clears it); both in the picture's folder, the customer's file created when missing.
+    std::function<CStr255_AC(const FSSpec& picture)> yearbookPhotoOf;
+    std::function<OSErr(const FSSpec& picture, const CStr255_AC& photoName)> recordYearbookPhoto;
 };
 
 void InstallInputCustomerCalls(const InputCustomerCalls& calls);

@@ -110,6 +110,15 @@ struct InputHandlerCalls {
     std::function<void(SInt32 quantity, SInt16 kind, SInt32, SInt32)> addToPrintCount;
     // The shell releases the memory card (DeletePCCardAndUnmount).
     std::function<void()> releaseCard;
+    // The barcode unit's sitting: whether its helper program runs, opening a folder with it (LaunchTheDocument2),
+    // clearing its done flag and the abort request, whether the abort was requested, and the sitting start's last
+    // step (DoFinalStep, 0 when it succeeded). Empty: no helper runs or can be opened, nothing was aborted, and the
+    // last step fails.
+    std::function<bool()> barcodeHelperRunning;
+    std::function<OSErr(const FSSpec& folder)> openWithBarcodeHelper;
+    std::function<void(bool done, bool abort)> clearBarcodeFlags;
+    std::function<bool()> barcodeAborted;
+    std::function<SInt16()> doFinalStep;
 };
 
 // Installs the calls; answers the ones replaced. An empty call answers as below.

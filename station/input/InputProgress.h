@@ -30,6 +30,15 @@ public:
         if (fIndicator != nullptr)
             fIndicator->SetFileName(name);
     }
+    void SetText1(const CStr255_AC& text) {
+        if (fIndicator != nullptr)
+            fIndicator->SetText1(text);
+    }
+    // Turns an open-ended bar into one that counts.
+    void SetDeterminate() {
+        if (fIndicator != nullptr)
+            fIndicator->SetDeterminate(true);
+    }
 
 private:
     TMyProgressIndicator* fIndicator;

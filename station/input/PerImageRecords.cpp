@@ -404,6 +404,12 @@ void SetDefaultForMyCocoaImageColorAdjustFromPrefs(myCocoaImageColorAdjustInfo* 
         return;
     const myCocoaImageColorAdjustInfo* defaults = getMyCocoaImageColorDefaults();
     const myCocoaImageColorAdjustInfo copy = *defaults;
+    // Until the operator stores colour defaults the application's record is all zeros, which as an adjustment
+    // (no contrast, no gain in any channel) would blank every picture read through it: the neutral values stand in.
+    if (std::all_of(std::begin(copy.values), std::end(copy.values), [](Float32 v) { return v == 0; })) {
+        SetDefaultForMyCocoaImageColorAdjust(record);
+        return;
+    }
     std::memset(record, 0, sizeof *record);
     for (int i = 0; i < 10; ++i)
         record->values[i] = copy.values[i];

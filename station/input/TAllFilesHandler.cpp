@@ -4,6 +4,7 @@
 #include "foundation/OffscreenImages.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
+#include "prefs/OneUpPrefs.h"
 #include "station/input/CImageFile.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/ValidInputFiles.h"
@@ -69,8 +70,15 @@ bool TNewAllFilesHandler::IsValidFile() const {
 }
 
 void TNewAllFilesHandler::LoadColorSettings() {
-    // FIXME: the colour adjustment applied while reading (the ten global values and their filter) is not built;
-    // pictures are read without it.
+    TNELVFileHandler::LoadColorSettings();
+}
+
+// The picture's own colour adjustment (else the preferences' defaults), when the one-up settings ask for it.
+void TNewAllFilesHandler::CorrectColors(CImageFile& file) {
+    if (getMyNewOneUpPrefs()->newColorAdjust == 0 || !file.HasImage())
+        return;
+    LoadColorSettings();
+    file.ApplyColorCorrection();
 }
 
 GWorldPtr TNewAllFilesHandler::GetPreviewImage() {
@@ -84,6 +92,7 @@ GWorldPtr TNewAllFilesHandler::GetPreviewImage() {
     }
     const Rect rect = file.GetImageRect();
     SetReadSize(SizePoint(rect.right * 2, rect.bottom * 2), 2);
+    CorrectColors(file);
     return file.TakeImage();
 }
 
@@ -99,6 +108,7 @@ GWorldPtr TNewAllFilesHandler::GetFullSizeImage() {
     const Rect rect = file.GetImageRect();
     if (TNELVFileHandler* current = getCurrentInputHandler())
         current->SetFileSize(SizePoint(rect.right, rect.bottom));
+    CorrectColors(file);
     return file.TakeImage();
 }
 
@@ -111,6 +121,7 @@ GWorldPtr TNewAllFilesHandler::GetThumbNailImage() {
         std::fprintf(stderr, "CGImageRef aRef = anImage.GetCurrentCGImage returned NIL???\n");
         return nullptr;
     }
+    CorrectColors(file);
     return file.TakeImage();
 }
 

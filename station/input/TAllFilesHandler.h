@@ -8,6 +8,8 @@
 #include <memory>
 
 // The reader of the common camera formats, through CImageFile.
+class CImageFile;
+
 class TNewAllFilesHandler : public TNELVFileHandler {
 public:
     // The picture at half size; the current input handler's file size becomes twice its size, its scaling factor 2.
@@ -21,6 +23,9 @@ public:
     bool IsValidFile() const;
     // A thumbnail of at most 160 pixels.
     GWorldPtr GetThumbNailImage();
+
+private:
+    void CorrectColors(CImageFile& file);
 };
 
 // The reader of any other format the imaging layer imports (PNG, PICT, Targa, Photoshop …).

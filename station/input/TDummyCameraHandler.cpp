@@ -2,12 +2,14 @@
 // folder and the clean-up of the hot folder.
 #include "station/input/TDummyCameraHandler.h"
 
+#include "foundation/FileCopying.h"
 #include "foundation/FileDeleting.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/NamingSettings.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ShellCalls.h"
+#include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "foundation/Volumes.h"
 #include "platform/carbon/DateTime.h"
@@ -16,10 +18,12 @@
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
 #include "platform/posix/AtomicFile.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/CardSearch.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/InputProgress.h"
 #include "station/input/TStartSittingHandler.h"
 #include "station/input/ValidInputFiles.h"
 
@@ -45,6 +49,10 @@ constexpr UInt32 kSecondsFrom1904To1970 = 2082844800u;
 // Retries of one scan when an item vanished between the count and its read.
 constexpr int kMaxVanishedRetries = 5;
 constexpr UInt32 kRetryWaitTicks = 60;
+constexpr SInt16 kHotFolderStatusIcon = 1217;
+// The progress windows of the card scan and of the copy at sitting start.
+constexpr SInt16 kCardScanProgressView = 9016;
+constexpr SInt16 kCopyingFilesProgressView = 9003;
 // Pictures larger than this are not read whole into memory for the copy.
 constexpr std::uintmax_t kMaxPictureBytes = std::uintmax_t(1) << 30;
 
@@ -321,7 +329,7 @@ bool TDummyCameraHandler::Check4NewFiles() {
         fChangeCountSeen = changes;
         SInt16 result = 0;
         if (settings.cardInput) {
-            // FIXME: the progress window ("Getting Files…") is not built; the card is scanned without it.
+            InputProgress shown(-1, kCardScanProgressView, CStr255_AC("Getting Files\xC9"));
             const FSSpec watched = fHotFolderSpec;
             AddAllFilesInSubFoldersToList(watched);
             fHotFolderSpec = watched;
@@ -414,19 +422,8 @@ void TDummyCameraHandler::ReportIncomplete(TFile* file) {
     DisplayNormalMessage(reinterpret_cast<ConstStr255Param>("\033Unable to open image file: "), spec.name);
 }
 
-SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan) {
-    // FIXME: the progress window of the sitting-start copy is not built; the scan runs without it.
-    (void)progress;
-    const tInputHandlerSettings& settings = InputHandlerSettings();
-    const SInt16 vRefNum = fHotFolderSpec.vRefNum;
-    const SInt32 dirID = fHotFolderSpec.parID;
-    const std::optional<fs::path> folder = files::FolderPath(vRefNum, dirID);
-    if (!folder || !files::IsFolderPath(*folder)) {
-        SetInputPollingFlag(false);
-        checkFileError(dirNFErr);
-        return 0;
-    }
-    SInt32 itemCount = 0;
+void TDummyCameraHandler::CountItems(SInt16 vRefNum, SInt32 dirID, SInt32& itemCount, SInt32& recordedHere) {
+    itemCount = 0;
     {
         Str255 name;
         CInfoPBRec pb{};
@@ -438,12 +435,29 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
     ForgetVanishedItems(vRefNum, dirID);
     // The record holds the items of every folder scanned (a card's sub-folders too); the counts that decide where
     // to start and when to stop are this folder's, or a card scan would stop short in its second folder.
-    SInt32 recordedHere = 0;
+    recordedHere = 0;
     for (void* entry : *fDummyFileList) {
         FSSpec spec;
         static_cast<TFile*>(entry)->GetFileSpec(spec);
         recordedHere += spec.parID == dirID && spec.vRefNum == vRefNum;
     }
+}
+
+SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan) {
+    // The window itself is the caller's: it starts and stops it around the scan.
+    TMyProgressIndicator* shown = progress ? gProgressIndicator : nullptr;
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    const SInt16 vRefNum = fHotFolderSpec.vRefNum;
+    const SInt32 dirID = fHotFolderSpec.parID;
+    const std::optional<fs::path> folder = files::FolderPath(vRefNum, dirID);
+    if (!folder || !files::IsFolderPath(*folder)) {
+        SetInputPollingFlag(false);
+        checkFileError(dirNFErr);
+        return 0;
+    }
+    SInt32 itemCount = 0;
+    SInt32 recordedHere = 0;
+    CountItems(vRefNum, dirID, itemCount, recordedHere);
     const SInt32 difference = rescan ? itemCount : itemCount - recordedHere;
     if (difference == 0 && !fForcedScan) {
         InvalidateFolderModDate(true);
@@ -505,6 +519,10 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
         } else if (recorded && !rescan) {
             delete file;
         } else {
+            if (shown != nullptr && shown->WasCancelled()) {
+                delete file;
+                break;
+            }
             ShellRedrawAllWindows();
             file->SetFileType(pb.hFileInfo.ioFlFndrInfo.fdType);
             file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
@@ -523,8 +541,12 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
             }
             fDeferralCount = 0;
             RecordHere(file, recordedHere);
-            if (add && !TakePicture(file, added))
+            if (add && !TakePicture(file, added, shown))
                 anotherLook = true;
+            if (shown != nullptr) {
+                shown->SetValue1(GetNumberOfFiles());
+                shown->Continue(0);
+            }
         }
         if (!settings.scanWholeFolder && recordedHere == itemCount)
             break;
@@ -539,7 +561,7 @@ void TDummyCameraHandler::RecordHere(TFile* file, SInt32& recordedHere) {
     ++recordedHere;
 }
 
-bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added) {
+bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added, TMyProgressIndicator* shown) {
     TFile* picture = nullptr;
     bool copied = false;
     if (InputHandlerSettings().copyIntoSittingFolder) {
@@ -549,6 +571,8 @@ bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added) {
             picture = new TFile(copy);
             fSavedFiles.push_back(copy);
             copied = true;
+            if (shown != nullptr)
+                shown->SetFileName(picture->GetName());
         } else if (file->GetFileType() == FOUR_CHAR_CODE("appl") || file->GetFileType() == FOUR_CHAR_CODE("APPL")) {
             DisplayNormalMessage("You pointed to a folder that contains an application!!!");
         }
@@ -561,14 +585,15 @@ bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added) {
         return false;
     ++added;
     ++fCopiedCount;
+    if (shown != nullptr)
+        shown->SetValue2(fCopiedCount);
     if (copied)
         fCopiedOriginals.insert(file);
     return true;
 }
 
 SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan) {
-    // FIXME: the progress window of the sitting-start copy is not built; the scan runs without it.
-    (void)progress;
+    TMyProgressIndicator* shown = progress ? gProgressIndicator : nullptr;
     const SInt16 vRefNum = fHotFolderSpec.vRefNum;
     const SInt32 dirID = fHotFolderSpec.parID;
     // The folder's visible files in the order of their names.
@@ -600,6 +625,13 @@ SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan
             delete file;
             continue;
         }
+        if (shown != nullptr) {
+            if (shown->WasCancelled()) {
+                delete file;
+                break;
+            }
+            shown->SetFileName(file->GetName());
+        }
         ShellRedrawAllWindows();
         if (fValidityCheck && !IsValidImageFile(file) && fDeferralCount <= 1) {
             delete file;
@@ -621,9 +653,13 @@ SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan
         }
         fDeferralCount = 0;
         fDummyFileList->InsertLast(file);
-        if (add && !TakePicture(file, added)) {
+        if (add && !TakePicture(file, added, shown)) {
             SysBeep(1);
             anotherLook = true;
+        }
+        if (shown != nullptr) {
+            shown->SetValue1(GetNumberOfFiles());
+            shown->Continue(0);
         }
     }
     for (TFile* file : sorted)
@@ -642,15 +678,23 @@ SInt16 TDummyCameraHandler::AddAllFilesInSubFoldersToList(const FSSpec& folder) 
         CInfoPBRec pb{};
         if (myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, index, name, &pb) != noErr)
             break;
-        if ((pb.dirInfo.ioFlAttrib & kioFlAttribDirMask) == 0 || (pb.dirInfo.ioDrUsrWds.frFlags & kIsInvisible) != 0)
-            continue;
-        FSSpec sub{};
-        sub.vRefNum = folder.vRefNum;
-        sub.parID = pb.dirInfo.ioDrDirID;
-        fHotFolderSpec = sub;
-        AddFilesToList3(true, false, true);
+        TMyProgressIndicator* shown = gProgressIndicator;
+        if ((pb.dirInfo.ioFlAttrib & kioFlAttribDirMask) != 0 && (pb.dirInfo.ioDrUsrWds.frFlags & kIsInvisible) == 0) {
+            FSSpec sub{};
+            sub.vRefNum = folder.vRefNum;
+            sub.parID = pb.dirInfo.ioDrDirID;
+            if (shown != nullptr)
+                shown->SetText2(CStr255_AC(ConstStr255Param(name)));
+            fHotFolderSpec = sub;
+            AddFilesToList3(true, false, true);
+            if (shown != nullptr)
+                shown->SetValue1(GetNumberOfFiles());
+            if (AddAllFilesInSubFoldersToList(sub) == -99)
+                return -99;
+        }
+        // After every item, folder or not.
         ShellRedrawAllWindows();
-        if (AddAllFilesInSubFoldersToList(sub) == -99)
+        if (shown != nullptr && shown->Continue(0))
             return -99;
     }
     return 0;
@@ -852,30 +896,116 @@ SInt16 TDummyCameraHandler::ProcessFunction7() {
         return 0;
     fValidityCheck = false;
     if (settings.cardInput || (settings.scanWholeFolder && !settings.sourceIsHotFolder)) {
-        // FIXME: the progress windows ("Getting Files…", the folder's name) are not built.
         fCopiedCount = 0;
+        InputProgress shown(-1, kCardScanProgressView, CStr255_AC("Getting Files\xC9"));
         fForcedScan = true;
         const FSSpec watched = fHotFolderSpec;
         AddAllFilesInSubFoldersToList(watched);
         fHotFolderSpec = watched;
         fForcedScan = false;
+        shown.SetDeterminate();
+        shown.SetText1(getFolderName(watched));
         AddFilesToList3(true, true, true);
     } else {
         SInt32 count = 0;
         if (const std::optional<fs::path> folder = files::FolderPath(fHotFolderSpec.vRefNum, fHotFolderSpec.parID))
             for (const auto& entry : fs::directory_iterator(*folder))
                 count += entry.is_regular_file() && entry.path().filename().string().front() != '.';
+        InputProgress shown(count, kCopyingFilesProgressView, CStr255_AC("Copying Files"));
         ShellRedrawAllWindows();
         if (count <= kSortedScanAboveCount)
             AddFilesToList3(true, true, true);
         else
             AddFilesToList4(true, true, true);
     }
-    // FIXME: the barcode unit's copy (sitting mode 5 with files as the source) is not built.
+    if (settings.sittingMode == 5 && !settings.sourceIsHotFolder) {
+        const SInt16 result = BarcodeUnitCopy();
+        if (result != 0) {
+            fValidityCheck = true;
+            return result;
+        }
+    }
     if (settings.sourceIsHotFolder && settings.cardInput)
         if (const auto& release = GetInputHandlerCalls().releaseCard)
             release();
     fValidityCheck = true;
+    return 0;
+}
+
+namespace {
+
+// The barcode unit's temporary folder in the application folder, made when missing.
+bool BarcodeTemporaryFolder(FSSpec& folder) {
+    const FSSpec application = StationApplicationFolder();
+    return createNewFolder(CStr255_AC(kBarcodeTemporaryFolderName), application.vRefNum, application.parID, &folder) ==
+               noErr &&
+           folder.parID != 0 && folder.parID != -1;
+}
+
+SInt32 VisibleFilesIn(const FSSpec& folder) {
+    SInt32 count = 0;
+    for (SInt16 index = 1;; ++index) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, index, name, &pb) != noErr)
+            break;
+        count += IsFile(pb) && IsVisible(pb);
+    }
+    return count;
+}
+
+} // namespace
+
+SInt16 TDummyCameraHandler::ProcessFunction1() {
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    if (settings.sittingMode != 5 || settings.sourceIsHotFolder)
+        return 0;
+    FSSpec temporary{};
+    if (!BarcodeTemporaryFolder(temporary))
+        return -1;
+    deleteAllVisAndInvisFilesInFolder(temporary);
+    const InputHandlerCalls& calls = GetInputHandlerCalls();
+    if (calls.clearBarcodeFlags)
+        calls.clearBarcodeFlags(true, true);
+    if (calls.barcodeHelperRunning && calls.barcodeHelperRunning()) {
+        DisplayNormalMessage("Barcode App is running; please quit it!");
+        return -1;
+    }
+    // Without windows the unit cannot be prepared: the sitting does not start.
+    if (!calls.poseWindow)
+        return -1;
+    return calls.poseWindow(kBarcodeUnitWindow, tChoiceAnswer{}, CStr255_AC()).dismisser == FOUR_CHAR_CODE("ok  ") ? 0
+                                                                                                                   : -1;
+}
+
+SInt16 TDummyCameraHandler::BarcodeUnitCopy() {
+    FSSpec temporary{};
+    if (!BarcodeTemporaryFolder(temporary) || VisibleFilesIn(temporary) == 0) {
+        DisplayNormalMessage("No Images Found on this PC-Card!!!\r\rPlease make sure You are using the Correct "
+                             "Combination of PC-Card and Zebex Barcode Unit?");
+        return -1;
+    }
+    const InputHandlerCalls& calls = GetInputHandlerCalls();
+    if (!calls.openWithBarcodeHelper || calls.openWithBarcodeHelper(temporary) != noErr) {
+        DisplayNormalMessage("Could not find Barcode App!");
+        return -1;
+    }
+    if (calls.clearBarcodeFlags)
+        calls.clearBarcodeFlags(true, false);
+    if (calls.poseWindow)
+        calls.poseWindow(kBarcodeMatchingWindow, tChoiceAnswer{}, CStr255_AC());
+    ClearDummyFileList();
+    if (calls.barcodeAborted && calls.barcodeAborted())
+        return 0;
+    ClearFileList();
+    const FSSpec watched = fHotFolderSpec;
+    if (calls.doFinalStep && calls.doFinalStep() == 0) {
+        if (!InputHandlerSettings().onlyNewPictures)
+            PutFilesInList(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, false);
+        fFileList->Sort();
+        SetInputPollingFlag(false);
+        fHotFolderSpec = watched;
+    }
     return 0;
 }
 
@@ -904,4 +1034,124 @@ void TDummyCameraHandler::DeleteAllandRestartSitting() {
         fDummyFileList->AtDelete(ArrayIndex_AC(i));
         delete file;
     }
+}
+
+SInt16 TDummyCameraHandler::GetIconAndStatusText(CStr255_AC& text) {
+    const tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    if (InputHandlerSettings().sourceIsHotFolder) {
+        text = CStr255_AC("Polling ");
+        text += CStr255_AC(ConstStr255Param(getMyInputPrefs()->cameraName));
+        text += " Hot Folder\xC9";
+    } else {
+        text = CStr255_AC("Polling Hot Folder\xC9");
+    }
+    text += "\r\"";
+    text += CStr255_AC(ConstStr255Param(sitting.cardVolumeName));
+    text += "/\xC9/";
+    text += CStr255_AC(ConstStr255Param(sitting.cardFolderName));
+    text += "\"";
+    return kHotFolderStatusIcon;
+}
+
+SInt16 TDummyCameraHandler::GetNewFileSavedInHotFolder(FSSpec* spec) {
+    const SInt16 vRefNum = fHotFolderSpec.vRefNum;
+    const SInt32 dirID = fHotFolderSpec.parID;
+    const std::optional<fs::path> folder = files::FolderPath(vRefNum, dirID);
+    if (!folder || !files::IsFolderPath(*folder))
+        return 0;
+    SInt32 itemCount = 0;
+    SInt32 recordedHere = 0;
+    CountItems(vRefNum, dirID, itemCount, recordedHere);
+    const SInt32 difference = itemCount - recordedHere;
+    if (difference == 0 && !fForcedScan) {
+        InvalidateFolderModDate(true);
+        return 0;
+    }
+    SInt16 found = 0;
+    int retries = 0;
+    const SInt32 step = difference > 1 ? 1 : -1;
+    for (SInt32 index = step > 0 ? 1 : itemCount; index >= 1 && index <= itemCount; index += step) {
+        Str255 name;
+        CInfoPBRec pb{};
+        const OSErr err = myPBGetCatInfoSyncIndex(vRefNum, dirID, SInt16(index), name, &pb);
+        if (err == fnfErr) {
+            if (++retries > kMaxVanishedRetries)
+                break;
+            Delay(kRetryWaitTicks, nullptr);
+            index -= step;
+            continue;
+        }
+        if (err != noErr)
+            continue;
+        const FSSpec item = SpecOfItem(vRefNum, dirID, name);
+        auto* file = new TFile(item);
+        const bool recorded = fDummyFileList->CheckIfFileExistsInList(file);
+        const bool folderItem = (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0;
+        if (recorded || (pb.hFileInfo.ioFlAttrib & kioFlAttribFileOpenMask) != 0) {
+            delete file;
+        } else if (folderItem || (pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) != 0) {
+            RecordHere(file, recordedHere);
+        } else {
+            file->SetFileType(pb.hFileInfo.ioFlFndrInfo.fdType);
+            file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
+            // A file that cannot be written is still held by whoever writes it (or locked): looked at again later.
+            SInt16 refNum = 0;
+            if (FSpOpenDF(&item, fsRdWrPerm, &refNum) != noErr) {
+                delete file;
+                fFolderModDate = 0;
+                break;
+            }
+            FSClose(refNum);
+            const FileState state = LookAtFile(file);
+            if (state == FileState::beingWritten) {
+                delete file;
+                fFolderModDate = 0;
+                break;
+            }
+            if (state != FileState::ready || (fValidityCheck && !IsValidImageFile(file) && fDeferralCount <= 1)) {
+                if (state == FileState::ready)
+                    ++fDeferralCount;
+                delete file;
+                continue;
+            }
+            fDeferralCount = 0;
+            RecordHere(file, recordedHere);
+            if (spec != nullptr)
+                *spec = item;
+            ++found;
+        }
+        if (!InputHandlerSettings().scanWholeFolder && recordedHere == itemCount)
+            break;
+    }
+    return found;
+}
+
+GWorldPtr TDummyCameraHandler::GetImageFromCamera(bool deleteAfter, bool fullSize) {
+    FSSpec temp{};
+    if (!GetTempFileSpec(&temp)) {
+        FSSpec arrived{};
+        FSSpec target{};
+        if (GetNewFileSavedInHotFolder(&arrived) > 0) {
+            const OSErr named = FSMakeFSSpec(temp.vRefNum, temp.parID, arrived.name, &target);
+            if ((named == noErr || named == fnfErr) && doCopyTheFile(arrived, target, true) == noErr)
+                SetTempFileSpec(target);
+        }
+    }
+    if (!GetTempFileSpec(&temp))
+        return nullptr;
+    TNELVFileHandler::SetCurrentFile(temp);
+    GWorldPtr image = fullSize ? GetFullSizeImage() : GetPreviewImage();
+    if (deleteAfter) {
+        FSpRstFLock(&temp);
+        FSpDelete(&temp);
+    }
+    return image;
+}
+
+void TDummyCameraHandler::DeleteTempFiles() {
+    FSSpec temp{};
+    if (!GetTempFileSpec(&temp))
+        return;
+    FSpRstFLock(&temp);
+    FSpDelete(&temp);
 }

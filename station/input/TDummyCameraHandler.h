@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class TMyProgressIndicator;
+
 namespace fsevents {
 class FSEventStream;
 }
@@ -38,6 +40,11 @@ constexpr SInt32 kTrimAboveCount = 30;
 constexpr SInt32 kTrimKeepCount = 10;
 // Folders of more files are read as one list sorted by name at sitting start.
 constexpr SInt32 kSortedScanAboveCount = 50;
+// The barcode unit's windows: its preparation (left with 'ok  ' to go on) and the wait while its helper matches
+// the unit's IDs with the card's pictures.
+enum : SInt16 { kBarcodeUnitWindow = 8001, kBarcodeMatchingWindow = 8002 };
+// The folder in the application folder the barcode unit's pictures are copied into.
+constexpr const char* kBarcodeTemporaryFolderName = "NELV TEMP FOLDER";
 // Asks whether the hot folder's files are kept (item 1) or deleted.
 constexpr SInt16 kKeepHotFolderFilesAlert = 1054;
 // The file beside the sitting's pictures that tells which hot-folder file each copy came from, so that a copy made
@@ -59,6 +66,8 @@ public:
     void ExitToMain() override {}
 
     // Sitting stages
+    // The barcode unit's preparation (sitting mode 5 with files as the source); 0 to go on, -1 to stop.
+    SInt16 ProcessFunction1() override;
     // Chooses the watched folder: the card's folder, the one its path names on the card, or the operator's choice;
     // 0, or -1 when there is none.
     SInt16 FindCamera() override;
@@ -71,6 +80,16 @@ public:
     SInt16 ProcessFunction11() override;
     void DeleteAllandRestartSitting() override;
 
+    // Status
+    // Icon 1217 and "Polling … Hot Folder…" with the card's volume and folder.
+    SInt16 GetIconAndStatusText(CStr255_AC& text) override;
+
+    // The temporary capture file
+    // Takes the newest whole picture of the hot folder as the temporary capture file (when there is none yet) and
+    // answers its full-size or preview picture.
+    GWorldPtr GetImageFromCamera(bool deleteAfter, bool fullSize) override;
+    void DeleteTempFiles() override;
+
     // Own operations
     void ClearDummyFileList();
     bool IsValidImageFile(TFile* file);
@@ -78,6 +97,9 @@ public:
     SInt16 AddFilesToList3(bool add, bool progress, bool rescan);
     // The same over the folder's files as one list sorted by name (large folders).
     SInt16 AddFilesToList4(bool add, bool progress, bool rescan);
+    // Records the hot folder's new files as a scan does, without taking them; the number of new whole files that
+    // can be opened for writing, `spec` naming the last one.
+    SInt16 GetNewFileSavedInHotFolder(FSSpec* spec);
     // Scans every visible sub-folder of the folder (its volume and own ID), depth first; 0, or -99 when cancelled.
     // The caller restores the watched location afterwards.
     SInt16 AddAllFilesInSubFoldersToList(const FSSpec& folder);
@@ -103,12 +125,18 @@ private:
     // reported: given up on and reported.
     enum class FileState { ready, beingWritten, notWhole, reported };
     FileState LookAtFile(TFile* file);
+    // The barcode unit's copy at sitting start: the pictures go to the temporary folder, its helper matches them
+    // with the unit's IDs, and the sitting folder's pictures are listed; 0, or -1 when the copy cannot go on.
+    SInt16 BarcodeUnitCopy();
     // Deletes the originals whose copies were added to the list, and takes them out of the record.
     void DeleteCopiedOriginals();
     void ReportIncomplete(TFile* file);
     // Copies (or with 'copy' off takes) a recorded picture and adds it to the list; false when the list refused it.
-    bool TakePicture(TFile* file, SInt16& added);
+    // With a progress window shown, it names the copy and counts the pictures taken.
+    bool TakePicture(TFile* file, SInt16& added, TMyProgressIndicator* shown);
     void RecordHere(TFile* file, SInt32& recordedHere);
+    // The folder's item count and how many of its items are recorded, once the vanished ones are forgotten.
+    void CountItems(SInt16 vRefNum, SInt32 dirID, SInt32& itemCount, SInt32& recordedHere);
     // Forgets the recorded items of the folder that are no longer there under their recorded names.
     void ForgetVanishedItems(SInt16 vRefNum, SInt32 dirID);
 

@@ -6,6 +6,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
+#include "foundation/ReaderSlots.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/DateTime.h"
@@ -18,6 +19,7 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "station/input/ImageListChanges.h"
+#include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/InputProgress.h"
@@ -155,7 +157,8 @@ std::optional<FSSpec> StudentOrderFileOf(const TImageFileObject* image) {
     // A picture whose customer is its whole name (no "_", no ".") has its customer file where its ".info" order
     // would be: that file is the customer's record, never the picture's order.
     const bool infoIsCustomerFile = getCustomerNameFromFileName(name).View() == name.View();
-    for (const char* suffix : {".i", ".info"}) {
+    // The current name first, as the orders part finds it.
+    for (const char* suffix : {".info", ".i"}) {
         if (infoIsCustomerFile && std::string_view(suffix) == ".info")
             continue;
         CStr255_AC orderName = name;
@@ -306,8 +309,9 @@ void TImageFileObject::IImageFileObject(TFile* file, float rotation) {
             saveCKPropertiesToFile(fFile, &record);
         }
     }
-    // FIXME: in school-photography mode the customer's yearbook photo and ordered pictures are marked here; the
-    // customer and order records are not built.
+    // FIXME: in school-photography mode the picture is to be flagged here when it is its customer's recorded
+    // yearbook photo, and marked when its student has orders and the customer-order setting 'auto' is on; that
+    // setting's record is not read field by field yet.
     if (settings.rotateByMetadata) {
         FSSpec spec = SpecOf(fFile);
         const auto path = files::SpecPath(spec);
@@ -536,22 +540,37 @@ CStr255_AC TImageFileObject::GetEmail(SInt16 n) const {
 }
 
 void TImageFileObject::MarkAsSpecialImage(bool record) {
-    // FIXME: the customer records are not built: the yearbook photo name of the picture's customer is recorded
-    // (setYearbookPhotoFileName) and compared here once they are.
+    // The yearbook photo is a customer's, so it is recorded in school photography only: elsewhere picture names
+    // name no customer, and recording would leave a customer file beside every picture so flagged.
+    const bool customers = InputHandlerSettings().schoolPhotography;
+    const InputCustomerCalls& calls = GetInputCustomerCalls();
+    const FSSpec picture = SpecOf(fFile);
     if (fSpecial) {
         fSpecial = false;
+        if (customers)
+            ReadOr("InputCustomerCalls.recordYearbookPhoto", calls.recordYearbookPhoto, OSErr(-1), picture,
+                   CStr255_AC());
     } else {
         if (record) {
-            if (TNELVFileHandler* handler = getCurrentInputHandler()) {
-                for (void* entry : *handler->GetFileList()) {
-                    auto* other = static_cast<TImageFileObject*>(entry);
-                    if (other != this && other->fSpecial) {
-                        other->fSpecial = false;
-                        AnnounceFlags(other);
-                        break;
+            const CStr255_AC name = GetFileName();
+            const CStr255_AC recorded =
+                customers ? ReadOr("InputCustomerCalls.yearbookPhotoOf", calls.yearbookPhotoOf, CStr255_AC(), picture)
+                          : CStr255_AC();
+            // The earlier yearbook photo gives up its flag.
+            if (recorded.View() != name.View()) {
+                if (TNELVFileHandler* handler = getCurrentInputHandler()) {
+                    for (void* entry : *handler->GetFileList()) {
+                        auto* other = static_cast<TImageFileObject*>(entry);
+                        if (other != this && other->fSpecial) {
+                            other->fSpecial = false;
+                            AnnounceFlags(other);
+                            break;
+                        }
                     }
                 }
             }
+            if (customers)
+                ReadOr("InputCustomerCalls.recordYearbookPhoto", calls.recordYearbookPhoto, OSErr(-1), picture, name);
         }
         fSpecial = true;
     }

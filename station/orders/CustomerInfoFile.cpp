@@ -5,6 +5,8 @@
 #include "foundation/StringUtils.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Endian.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/layout/TEditTextObject.h"
 
 #include <algorithm>
 #include <array>
@@ -219,6 +221,122 @@ OSErr writeCustomerInfo(const FSSpec& file, const tCustOrder* record) {
     const OSErr err = WriteBytes(refNum, *record);
     FSClose(refNum);
     return err;
+}
+
+namespace {
+
+// The folder of the current input handler's current file (volume, folder's own ID in parID); none without a
+// handler.
+bool CurrentFolder(FSSpec& folder) {
+    const TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return false;
+    FSSpec current{};
+    handler->GetCurrentFile(&current);
+    folder = FSSpec{};
+    folder.vRefNum = current.vRefNum;
+    folder.parID = current.parID;
+    return true;
+}
+
+// The picture's customer file in the picture's own folder; the customer is taken from the picture's long name.
+bool PictureCustomerFile(const FSSpec& picture, FSSpec& file) {
+    CStr255_AC full = GetFullFileName(picture);
+    if (full.IsEmpty())
+        full = CStr255_AC(ConstStr255Param(picture.name));
+    return makeCustomerInfoFileSpec(picture.vRefNum, picture.parID, getCustomerNameFromFileName(full), file) == noErr;
+}
+
+} // namespace
+
+OSErr GetValidCustomerInfoFileFSSpec(const CStr255_AC& customer, FSSpec* file) {
+    FSSpec folder{};
+    if (!CurrentFolder(folder))
+        return fnfErr;
+    return GetValidCustomerInfoFileFSSpec(customer, folder, file);
+}
+
+OSErr GetValidCustomerInfoFileFSSpec(const CStr255_AC& customer, const FSSpec& folder, FSSpec* file) {
+    if (file == nullptr)
+        return paramErr;
+    FSSpec spec{};
+    if (const OSErr err = makeCustomerInfoFileSpec(folder.vRefNum, folder.parID, customer, spec); err != noErr)
+        return err;
+    if (!FileExists(spec))
+        return fnfErr;
+    *file = spec;
+    return noErr;
+}
+
+OSErr markAsProcessed(const CStr255_AC& customer, bool processed) {
+    FSSpec file{};
+    if (const OSErr err = GetValidCustomerInfoFileFSSpec(customer, &file); err != noErr)
+        return err;
+    tCustOrder record;
+    if (readCustomerInfo(file, &record) != noErr)
+        return -1;
+    UInt32 now = 0;
+    GetDateTime(&now);
+    record.dateProcessed = now;
+    record.processedFlag = processed ? 1 : 0;
+    return writeCustomerInfo(file, &record);
+}
+
+bool wasCustomerProcessed(const CStr255_AC& customer) {
+    FSSpec file{};
+    if (GetValidCustomerInfoFileFSSpec(customer, &file) != noErr)
+        return true;
+    tCustOrder record;
+    if (readCustomerInfo(file, &record) != noErr)
+        return false;
+    return record.processedFlag != 0;
+}
+
+OSErr updateDateOrdered(const CStr255_AC& customer) {
+    FSSpec folder{};
+    if (!CurrentFolder(folder))
+        return fnfErr;
+    return updateDateOrdered(customer, folder);
+}
+
+OSErr updateDateOrdered(const CStr255_AC& customer, const FSSpec& folder) {
+    FSSpec file{};
+    if (const OSErr err = GetValidCustomerInfoFileFSSpec(customer, folder, &file); err != noErr)
+        return err;
+    UInt32 now = 0;
+    GetDateTime(&now);
+    tCustOrder record;
+    const OSErr read = readCustomerInfo(file, &record);
+    record.dateOrdered = now;
+    writeCustomerInfo(file, &record);
+    return read == noErr ? OSErr(noErr) : OSErr(-1);
+}
+
+CStr255_AC getYearbookPhotoFileName(const FSSpec& picture) {
+    FSSpec file{};
+    tCustOrder record;
+    if (!PictureCustomerFile(picture, file) || readCustomerInfo(file, &record) != noErr)
+        return CStr255_AC();
+    return CStr255_AC(ConstStr255Param(record.yearbookPhotoName));
+}
+
+CStr255_AC getYearbookPhotoFileName(const CStr255_AC& customer) {
+    FSSpec file{};
+    tCustOrder record;
+    if (GetValidCustomerInfoFileFSSpec(customer, &file) != noErr || readCustomerInfoDoNotCreate(file, &record) != noErr)
+        return CStr255_AC();
+    return CStr255_AC(ConstStr255Param(record.yearbookPhotoName));
+}
+
+OSErr setYearbookPhotoFileName(const FSSpec& picture, const CStr255_AC& photo) {
+    FSSpec file{};
+    if (!PictureCustomerFile(picture, file))
+        return -1;
+    tCustOrder record;
+    const OSErr read = readCustomerInfo(file, &record);
+    setCustomerField(record.yearbookPhotoName, sizeof record.yearbookPhotoName, photo);
+    writeCustomerInfo(file, &record);
+    return read == noErr ? OSErr(noErr) : OSErr(-1);
 }
 
 CStr255_AC getNextCustomerFromInfoFile(const CStr255_AC& current, const FSSpec& folder) {

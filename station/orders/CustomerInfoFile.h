@@ -1,8 +1,7 @@
 // The customer info file: one 6504-byte file per customer beside the customer's pictures, named after the customer
 // followed by ".info", holding the customer's twenty database fields, the database's name, the yearbook photo and
-// the order and processing dates; and the walks from one customer of a folder to the next over those files.
-// FIXME: the customer-level operations (GetValidCustomerInfoFileFSSpec, markAsProcessed, wasCustomerProcessed,
-// updateDateOrdered) and the yearbook photo name's get and set forms are not built.
+// the order and processing dates; the operations on one customer's file; and the walks from one customer of a
+// folder to the next over those files.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -64,6 +63,30 @@ OSErr readCustomerInfo(const FSSpec& file, tCustOrder* record);
 OSErr readCustomerInfoDoNotCreate(const FSSpec& file, tCustOrder* record);
 // Writes the record at the start of the file (created when missing); the caller's record is not changed.
 OSErr writeCustomerInfo(const FSSpec& file, const tCustOrder* record);
+
+// One customer's file. The forms that take only a customer name work in the current folder of the current input
+// handler (the folder of its current file); the others in the folder given (volume, folder's own ID in parID).
+// The customer's existing file: noErr and its reference, else the file system's error (fnfErr when missing,
+// bdNamErr for a name that isUsableCustomerName refuses). Nothing is created.
+OSErr GetValidCustomerInfoFileFSSpec(const CStr255_AC& customer, FSSpec* file);
+OSErr GetValidCustomerInfoFileFSSpec(const CStr255_AC& customer, const FSSpec& folder, FSSpec* file);
+// Sets the date processed to now and the processed flag; the lookup's error, -1 when the file cannot be read
+// (nothing is then written), else the write's result.
+OSErr markAsProcessed(const CStr255_AC& customer, bool processed);
+// True when the customer has no file, false when it cannot be read, else the processed flag.
+bool wasCustomerProcessed(const CStr255_AC& customer);
+// Sets the date ordered to now, also over a record that read short; the lookup's error, -1 when the read reported
+// one, else 0.
+OSErr updateDateOrdered(const CStr255_AC& customer);
+OSErr updateDateOrdered(const CStr255_AC& customer, const FSSpec& folder);
+// The yearbook photo recorded for the picture's customer, in the picture's own folder (the file is created when
+// missing); empty when it cannot be read.
+CStr255_AC getYearbookPhotoFileName(const FSSpec& picture);
+// The yearbook photo of the named customer in the current folder; nothing is created, empty on any error.
+CStr255_AC getYearbookPhotoFileName(const CStr255_AC& customer);
+// Records `photo` as the yearbook photo of the picture's customer, in the picture's own folder (created when
+// missing), also over a record that read short: -1 when the read reported an error, else 0.
+OSErr setYearbookPhotoFileName(const FSSpec& picture, const CStr255_AC& photo);
 
 // The walks over a folder's customer files (the folder given by its volume and its own ID in parID). Only visible
 // plain files whose names end in "info" count, the customer being the name less its last five characters; a file

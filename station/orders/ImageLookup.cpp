@@ -1,13 +1,22 @@
 #include "station/orders/ImageLookup.h"
 
+#include "foundation/FileLookup.h"
 #include "foundation/NamingSettings.h"
+#include "platform/macapp/TFile.h"
 #include "prefs/StartSittingPrefs.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/orders/FolderTreeWalk.h"
+#include "widgets/TMyProgressIndicator.h"
 
+#include <algorithm>
+#include <cstring>
+#include <set>
 #include <string_view>
 
 namespace {
 
 constexpr SInt16 kDateTimeNumberNaming = 7;
+static_assert(kImageSearchStopped == kFolderWalkStopped);
 
 // The candidate read as decimal digits, as the platform's number conversion reads it: an optional sign, then the
 // digits up to the first other character; empty text reads as 0.
@@ -35,6 +44,74 @@ std::string_view Candidate(std::string_view name, size_t dot, size_t maxDigits) 
     while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9' && dot - start < maxDigits)
         --start;
     return name.substr(start, dot - start);
+}
+
+// The file `name` of the folder (vRefNum, dirID); names longer than a reference holds are cut as the catalogue
+// cuts them.
+FSSpec FileIn(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name) {
+    FSSpec spec{};
+    spec.vRefNum = vRefNum;
+    spec.parID = dirID;
+    spec.name[0] = std::min<UInt8>(name[0], 63);
+    std::memcpy(spec.name + 1, name + 1, spec.name[0]);
+    return spec;
+}
+
+// The folder a single-folder search reads: the folder itself, or its item named `subFolder` (letter case ignored);
+// false when there is no such item (whether it can be read is the walk's to find out).
+bool SearchedFolder(const FSSpec& folder, const CStr255_AC& subFolder, SInt32& dirID) {
+    dirID = GetFolderDirID(folder);
+    if (subFolder.IsEmpty())
+        return true;
+    FSSpec inside = folder;
+    inside.parID = dirID;
+    Str255 name;
+    const ConstStr255Param given = subFolder;
+    std::memcpy(name, given, size_t(given[0]) + 1);
+    dirID = findFolder(inside, name);
+    return dirID != -1;
+}
+
+// One folder's plain files that carry the number, offered to the handler in catalogue order; `stop` ends the walk
+// after an offer when it answers true. False when the folder cannot be read.
+template <class Stop>
+bool OfferFolder(const FSSpec& folder, const CStr255_AC& subFolder, long number, TNELVFileHandler* handler, Stop stop) {
+    SInt32 dirID = 0;
+    if (handler == nullptr || !SearchedFolder(folder, subFolder, dirID))
+        return false;
+    CInfoPBRec self{};
+    if (readFolderItself(folder.vRefNum, dirID, nullptr, &self) != noErr)
+        return false;
+    const SInt16 count = SInt16(self.dirInfo.ioDrNmFls);
+    OSErr last = noErr;
+    for (SInt16 n = 1; n <= count; ++n) {
+        Str255 name;
+        CInfoPBRec pb{};
+        last = myPBGetCatInfoSyncIndex(folder.vRefNum, dirID, n, name, &pb);
+        if (last != noErr || IsFolder(pb) || !matchImage(CStr255_AC(ConstStr255Param(name)), number))
+            continue;
+        handler->AddFileToList(FileIn(folder.vRefNum, dirID, name));
+        if (stop())
+            return true;
+    }
+    return last == noErr;
+}
+
+SInt16 SearchTree(SInt16 vRefNum, SInt32 dirID, long number, TNELVFileHandler* handler, SInt16 limit,
+                  std::set<SInt32>& walked) {
+    const auto descend = [](const CStr255_AC& name) {
+        if (TMyProgressIndicator* progress = gProgressIndicator)
+            progress->SetText1(name);
+        return true;
+    };
+    const auto file = [&](SInt32 folderID, ConstStr255Param name, const CInfoPBRec& pb) {
+        if ((pb.hFileInfo.ioFlFndrInfo.fdFlags & kIsInvisible) != 0 || !matchImage(CStr255_AC(name), number))
+            return;
+        handler->AddFileToList(new TFile(FileIn(vRefNum, folderID, name)));
+        if (TMyProgressIndicator* progress = gProgressIndicator)
+            progress->SetValue1(handler->GetNumberOfFiles());
+    };
+    return WalkFolderTree(vRefNum, dirID, walked, descend, file, [&] { return handler->GetNumberOfFiles() == limit; });
 }
 
 } // namespace
@@ -69,4 +146,23 @@ bool matchImage(const CStr255_AC& name, long number) {
     const std::string_view text = name.View();
     const size_t dot = text.rfind('.');
     return dot != std::string_view::npos && DecimalValue(Candidate(text, dot, std::string_view::npos)) == number;
+}
+
+bool findImage(const FSSpec& folder, const CStr255_AC& subFolder, long number, TNELVFileHandler* handler) {
+    return OfferFolder(folder, subFolder, number, handler, [] { return false; });
+}
+
+bool findImage(const FSSpec& folder, const CStr255_AC& subFolder, long number) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    bool found = false;
+    OfferFolder(folder, subFolder, number, handler, [&] { return found = handler->GetNumberOfFiles() > 0; });
+    return found;
+}
+
+SInt16 findFileInAllFolders(const FSSpec& folder, long number, TNELVFileHandler* handler, SInt16 limit) {
+    const SInt32 dirID = GetFolderDirID(folder);
+    std::set<SInt32> walked;
+    if (handler == nullptr)
+        return 0;
+    return SearchTree(folder.vRefNum, dirID, number, handler, limit, walked);
 }

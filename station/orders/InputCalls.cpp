@@ -44,6 +44,8 @@ InputCustomerCalls CustomerCalls() {
             std::memcpy(order, &record, sizeof record);
         return found;
     };
+    calls.yearbookPhotoOf = [](const FSSpec& picture) { return getYearbookPhotoFileName(picture); };
+    calls.recordYearbookPhoto = setYearbookPhotoFileName;
     return calls;
 }
 

@@ -1,8 +1,14 @@
 #include "station/orders/StudentOrderFiles.h"
 
+#include "foundation/FileLookup.h"
+#include "foundation/Messages.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Endian.h"
+#include "prefs/PrintPackages.h"
 #include "station/layout/TEditTextObject.h"
+#include "station/orders/CustomerInfoFile.h"
+
+#include <algorithm>
 
 #include <string_view>
 
@@ -36,6 +42,16 @@ bool CurrentNameIsCustomerFile(const FSSpec& picture) {
         full = CStr255_AC(ConstStr255Param(picture.name));
     const CStr255_AC customer = getCustomerNameFromFileName(full);
     return !customer.IsEmpty() && customer.View() == full.View();
+}
+
+constexpr OSType kOrderFileType = FOUR_CHAR_CODE("TEXT");
+constexpr OSType kOrderFileCreator = FOUR_CHAR_CODE("HVKz");
+
+// The file created when missing, as a text file of the station (the camera handlers' scans pass such files over).
+bool EnsureFile(const FSSpec& file) {
+    if (Exists(file))
+        return true;
+    return FSpCreate(&file, kOrderFileCreator, kOrderFileType, 0) == noErr;
 }
 
 } // namespace
@@ -94,4 +110,74 @@ bool readStudentOrderFile(const FSSpec& picture, tStudentOrderStruct* record) {
         record->entries[k].quantity = LoadSInt16BE(&bytes[4 * k + 2]);
     }
     return true;
+}
+
+bool createStudentOrderFile(const FSSpec& file, SInt16& refNum) {
+    if (!EnsureFile(file)) {
+        DisplayNormalMessage("createStudentOrderFile: Unable to create student order file\xC9");
+        return false;
+    }
+    if (FSpOpenDF(&file, fsRdWrPerm, &refNum) != noErr) {
+        DisplayNormalMessage("Unable to create student order file\xC9");
+        return false;
+    }
+    return true;
+}
+
+bool openStudentOrderFile(const FSSpec& file, SInt16& refNum) {
+    if (!EnsureFile(file))
+        return false;
+    const OSErr err = FSpOpenDF(&file, fsRdWrPerm, &refNum);
+    if (err == noErr)
+        return true;
+    DisplayNormalMessage(err == wrPermErr ? "Write Permissions Error\xC9" : "Unable to open student order file\xC9");
+    return false;
+}
+
+void writeStudentOrderFile(const FSSpec& picture, const tStudentOrderStruct* record) {
+    if (record == nullptr)
+        return;
+    unsigned char bytes[sizeof(tStudentOrderStruct)];
+    for (int k = 0; k < kOrderEntries; ++k) {
+        StoreSInt16BE(&bytes[4 * k], record->entries[k].package);
+        StoreSInt16BE(&bytes[4 * k + 2], record->entries[k].quantity);
+    }
+    FSSpec file = picture;
+    SInt16 refNum = 0;
+    const bool exists = doesStudentOrderFileExistNew(file);
+    // A picture whose order name does not fit a file reference has no order file (and the picture itself is never
+    // written over).
+    FSSpec old = picture;
+    const bool named = exists || formStudentOrderFileNameOld(old);
+    if (named && (exists ? openStudentOrderFile(file, refNum) : createStudentOrderFile(old, refNum))) {
+        long count = long(sizeof bytes);
+        if (SetFPos(refNum, fsFromStart, 0) == noErr)
+            FSWrite(refNum, &count, bytes);
+        FSClose(refNum);
+    }
+    CStr255_AC full = GetFullFileName(picture);
+    if (full.IsEmpty())
+        full = CStr255_AC(ConstStr255Param(picture.name));
+    FSSpec folder{};
+    folder.vRefNum = picture.vRefNum;
+    folder.parID = picture.parID;
+    CStr255_AC customer = getCustomerNameFromFileName(full);
+    myUpperString(customer.Ptr());
+    updateDateOrdered(customer, folder);
+}
+
+bool doesStudentHaveOrders(const FSSpec& picture) {
+    FSSpec file = picture;
+    SInt16 refNum = 0;
+    if (!doesStudentOrderFileExistNew(file) || FSpOpenDF(&file, fsRdPerm, &refNum) != noErr)
+        return false;
+    unsigned char bytes[sizeof(tStudentOrderStruct)] = {};
+    long count = long(sizeof bytes);
+    FSRead(refNum, &count, bytes);
+    FSClose(refNum);
+    const long packages = std::clamp<long>(GetNumberOfPackages(), 1, kOrderEntries);
+    for (long k = 0; k < packages && 4 * k + 4 <= count; ++k)
+        if (LoadSInt16BE(&bytes[4 * k + 2]) >= 1)
+            return true;
+    return false;
 }

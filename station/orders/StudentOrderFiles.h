@@ -1,7 +1,6 @@
 // The student order file: one file beside a picture, named after it with ".i" (the older name) or ".info", holding
 // the student's package quantities: 50 entries of package number and quantity, 200 bytes, big-endian.
-// FIXME: writing the order files (writeStudentOrderFile, createStudentOrderFile) and doesStudentHaveOrders are not
-// built.
+// FIXME: the package order log of a folder (createPackageLogFile) waits for the order-log compilation that writes it.
 #pragma once
 
 #include "platform/files/Files.h"
@@ -23,3 +22,16 @@ bool doesStudentOrderFileExist(FSSpec spec);
 // Reads the picture's order file over the record, preset to package k, quantity 0 for entry k; false when there is
 // no order file or it does not open.
 bool readStudentOrderFile(const FSSpec& picture, tStudentOrderStruct* record);
+
+// Open the order file itself for reading and writing (type 'TEXT', creator 'HVKz' when it is created), its data
+// fork's reference number in `refNum`; false after the message that says what failed. The create form makes the
+// file; the open form opens it, also creating a missing one.
+bool createStudentOrderFile(const FSSpec& file, SInt16& refNum);
+bool openStudentOrderFile(const FSSpec& file, SInt16& refNum);
+// Writes the record as the picture's order file: over the first 200 bytes of the file found under either name (a
+// longer file keeps its tail), else into a new file under the old name. Then, whether or not that worked, the date
+// ordered of the picture's customer in the picture's folder is set (updateDateOrdered). A null record does nothing.
+void writeStudentOrderFile(const FSSpec& picture, const tStudentOrderStruct* record);
+// True when the picture's order file holds a quantity of at least 1 for one of the defined packages (at most 50;
+// with none defined, the first entry alone is looked at). An entry the file does not hold has no order.
+bool doesStudentHaveOrders(const FSSpec& picture);

@@ -126,6 +126,8 @@ public:
 
 void InstallInputPolling(bool headless) {
     gHeadless = headless;
+    // No handler has asked for its frequency yet.
+    gPollTicks = kMaxIdleTime;
     InputHandlerCalls calls = SetInputHandlerCalls({});
     calls.setIdleFrequency = [](SInt32 ticks) {
         gPollTicks = ticks >= kNeverIdle ? kMaxIdleTime : ticks;
@@ -133,12 +135,17 @@ void InstallInputPolling(bool headless) {
             gPoll->SetIdleFreq(gPollTicks);
     };
     SetInputHandlerCalls(std::move(calls));
-    // FIXME: with a display the poll is attached once the shell's sitting start, which is not built, begins a
-    // sitting; until then only a headless station polls.
-    if (!headless)
-        return;
-    // Never freed: it ends on its first turn, in the event loop's first pass, and the application owns the poll it
-    // attaches.
-    static TAttachPoll* attach = new TAttachPoll;
-    attach->Start();
+    // With a display too: the operator's sitting start and the preview window turn the polling flag on, and the
+    // poll then takes in the hot folder's or the tethered camera's pictures.
+    // It ends on its first turn, in the event loop's first pass, and the application owns the poll it attaches; a
+    // later install (a new application object) starts a new one once that has ended.
+    static TAttachPoll* attach = nullptr;
+    if (attach != nullptr && attach->IsFinished()) {
+        delete attach;
+        attach = nullptr;
+    }
+    if (attach == nullptr) {
+        attach = new TAttachPoll;
+        attach->Start();
+    }
 }

@@ -3,6 +3,6 @@
 // start window's buttons, starts a hot-folder sitting by itself once its input handler is made.
 #pragma once
 
-// Installs the idle frequency call of the input handlers; headless, attaches the poll to the application once it
-// runs and lets the station start its hot-folder sitting by itself.
+// Installs the idle frequency call of the input handlers and attaches the poll to the application once it runs;
+// headless, the station also starts its hot-folder sitting by itself.
 void InstallInputPolling(bool headless);

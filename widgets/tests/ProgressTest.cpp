@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(ProgressTest, EveryShippingDescriptionBuildsAProgressWindow) {
-    for (SInt16 id : {9001, 9002, 9003, 9005, 9007, 9008, 9009, 9010, 9011, 9012, 9017}) {
+    for (SInt16 id : {9001, 9002, 9003, 9005, 9007, 9008, 9009, 9010, 9011, 9012, 9016, 9017}) {
         SCOPED_TRACE(id);
         TMyProgressIndicator indicator;
         indicator.IProgressIndicator(id);

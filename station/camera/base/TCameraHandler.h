@@ -95,7 +95,9 @@ public:
     // Takes a picture; 0 when there is no camera to take one with.
     virtual SInt16 GrabImage() { return 0; }
     virtual void DeleteAllandRestartSitting() {}
-    virtual SInt16 GetImageFromCamera(bool, bool) { return 0; }
+    // The picture the camera last delivered, full size or as a preview (the caller disposes of it); the temporary
+    // capture file is deleted afterwards with `deleteAfter`. None without a camera.
+    virtual GWorldPtr GetImageFromCamera(bool /*deleteAfter*/, bool /*fullSize*/) { return nullptr; }
     virtual CStr255_AC GetCameraSettingsString() { return CStr255_AC("Camera Settings"); }
     virtual void DeleteTempFiles() {}
 

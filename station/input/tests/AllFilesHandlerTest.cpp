@@ -2,8 +2,11 @@
 // thumbnail of at most 160 pixels) with the file size and scaling factor they record, and what an image file tells
 // of its orientation and resolution.
 #include "platform/imaging/ImageFiles.h"
+#include "platform/imaging/PixelBuffer.h"
 #include "platform/testing/SamplePictures.h"
+#include "prefs/OneUpPrefs.h"
 #include "station/input/CImageFile.h"
+#include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 
 #include <cmath>
@@ -206,6 +209,62 @@ TEST(ImageFileTransforms, EveryOrientationOfAPictureW5H3) {
         EXPECT_EQ(std::vector<double>({t.a, t.b, t.c, t.d, t.tx, t.ty}), expected[size_t(orientation - 1)])
             << orientation;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The mean of the red, green and blue samples of an offscreen.
+double MeanLevel(GWorldPtr world) {
+    const imaging::PixelBuffer pixels = imaging::OffscreenBuffer(world);
+    double sum = 0;
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::ptrdiff_t at = y * pixels.rowBytes + x * pixels.pixelStep;
+            sum += pixels.red[at] + pixels.green[at] + pixels.blue[at];
+        }
+    return sum / (3.0 * pixels.width * pixels.height);
+}
+
+TEST_F(AllFilesReaders, APictureIsReadThroughItsOwnColourAdjustment) {
+    const FSSpec plain = write("plain.jpg", testing_support::EncodeGrayJPEG(48, 32));
+    const FSSpec brighter = write("brighter.jpg", testing_support::EncodeGrayJPEG(48, 32));
+    myCocoaImageColorAdjustInfo record{};
+    SetDefaultForMyCocoaImageColorAdjust(&record);
+    record.values[1] += 0.25f; // brightness
+    ASSERT_TRUE(saveColorAdjustToFile(brighter, &record));
+
+    struct Level {
+        double full, preview, thumbnail;
+    };
+    const auto levels = [this](const FSSpec& file) {
+        handler.SetCurrentFile(file);
+        Level level{};
+        for (auto [read, out] : {std::pair{&TNELVFileHandler::GetFullSizeImage, &level.full},
+                                 {&TNELVFileHandler::GetPreviewImage, &level.preview},
+                                 {&TNELVFileHandler::GetThumbnailImage, &level.thumbnail}}) {
+            GWorldPtr world = (handler.*read)();
+            EXPECT_NE(world, nullptr) << filetest::nameOf(file);
+            if (world == nullptr)
+                continue;
+            *out = MeanLevel(world);
+            DisposeGWorld(world);
+        }
+        return level;
+    };
+    getMyNewOneUpPrefs()->newColorAdjust = 0;
+    const Level asRead = levels(brighter);
+    EXPECT_EQ(levels(plain).full, asRead.full) << "without the setting the record is not applied";
+
+    getMyNewOneUpPrefs()->newColorAdjust = 1;
+    const Level neutral = levels(plain);
+    EXPECT_EQ(neutral.full, asRead.full) << "a picture without a record is read with the neutral defaults";
+    EXPECT_EQ(neutral.preview, asRead.preview);
+    const Level adjusted = levels(brighter);
+    EXPECT_GT(adjusted.full, asRead.full + 20);
+    EXPECT_GT(adjusted.preview, asRead.preview + 20);
+    EXPECT_GT(adjusted.thumbnail, asRead.thumbnail + 20);
 }
 
 } // namespace

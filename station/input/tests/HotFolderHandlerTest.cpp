@@ -8,6 +8,7 @@
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -565,6 +566,279 @@ TEST_F(HotFolderRecords, TheSittingFoldersPicturesAreListedAtStartUnlessSchoolPh
         EXPECT_EQ(hot.ProcessFunction6(), 0);
         EXPECT_EQ(hot.GetNumberOfFiles(), c.listed) << c.school << c.onlyNew;
     }
+}
+
+} // namespace
+
+namespace {
+
+using HotFolderCapture = HotFolderTest;
+
+void SetPascal(unsigned char* field, const char* text) {
+    field[0] = UInt8(std::strlen(text));
+    std::memcpy(field + 1, text, field[0]);
+}
+
+TEST_F(HotFolderCapture, TheStatusTextNamesTheCameraAndTheCardFolder) {
+    tInputPrefs* input = getMyInputPrefs();
+    tStartSittingPrefStruct* sitting = getMyStartSittingPrefs();
+    const tInputPrefs savedInput = *input;
+    const tStartSittingPrefStruct savedSitting = *sitting;
+    SetPascal(input->cameraName, "EOS");
+    SetPascal(sitting->cardVolumeName, "CARD");
+    SetPascal(sitting->cardFolderName, "DCIM");
+    struct Case {
+        bool hotFolder;
+        const char* text;
+    };
+    const Case cases[] = {{true, "Polling EOS Hot Folder\xC9\r\"CARD/\xC9/DCIM\""},
+                          {false, "Polling Hot Folder\xC9\r\"CARD/\xC9/DCIM\""}};
+    for (const Case& c : cases) {
+        InputHandlerSettings().sourceIsHotFolder = c.hotFolder;
+        CStr255_AC text;
+        EXPECT_EQ(hot.GetIconAndStatusText(text), 1217);
+        EXPECT_EQ(text.ToString(), c.text);
+    }
+    *input = savedInput;
+    *sitting = savedSitting;
+}
+
+TEST_F(HotFolderCapture, TheNewestWholePictureBecomesTheCaptureFileAndIsShown) {
+    const fs::path misc = folder("misc");
+    FSSpec miscFolder{};
+    SInt32 id = 0;
+    folderRef(misc, miscFolder.vRefNum, id);
+    miscFolder.parID = id;
+    // Put back however the test ends.
+    struct Restore {
+        FSSpec misc = getCameraMiscellaneousFolder();
+        TNELVFileHandler* handler;
+        ~Restore() {
+            setCameraMiscellaneousFolder(misc);
+            setCurrentInputHandler(handler);
+        }
+    } restore{getCameraMiscellaneousFolder(), &hot};
+    setCameraMiscellaneousFolder(miscFolder);
+    ScriptedHotFolderHandler camera;
+    camera.SetHotFolderFSSpec(hot.GetHotFolderFSSpec());
+    setCurrentInputHandler(&camera);
+    ScopedVirtualClock clock;
+
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "nothing has arrived";
+    // A file still being written is not taken.
+    WriteFile(hotFolder / "IMG_0001.JPG", Picture(40, 24));
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr);
+    EXPECT_TRUE(names(misc).empty());
+
+    // Once it has stood still for the settling time it is.
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "changed since it was looked at";
+    clock.clock().advance(kFileSettleTicks);
+    GWorldPtr full = camera.GetImageFromCamera(false, true);
+    ASSERT_NE(full, nullptr);
+    Rect bounds{};
+    GetPortBounds(full, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 40);
+    EXPECT_EQ(bounds.bottom - bounds.top, 24);
+    DisposeGWorld(full);
+    EXPECT_EQ(names(misc), std::vector<std::string>{"IMG_0001.JPG"});
+    EXPECT_EQ(names(hotFolder), std::vector<std::string>{"IMG_0001.JPG"}) << "the original stays";
+    EXPECT_EQ(camera.GetNumberOfFiles(), 0) << "nothing joins the list";
+
+    // The capture file is shown until it is deleted; then the next new picture takes its place.
+    WriteFile(hotFolder / "IMG_0002.JPG", Picture(20, 20));
+    MakeOld(hotFolder / "IMG_0002.JPG");
+    GWorldPtr preview = camera.GetImageFromCamera(true, false);
+    ASSERT_NE(preview, nullptr);
+    DisposeGWorld(preview);
+    EXPECT_TRUE(names(misc).empty()) << "deleted after the read";
+    GWorldPtr next = camera.GetImageFromCamera(false, true);
+    ASSERT_NE(next, nullptr);
+    DisposeGWorld(next);
+    EXPECT_EQ(names(misc), std::vector<std::string>{"IMG_0002.JPG"});
+    camera.DeleteTempFiles();
+    EXPECT_TRUE(names(misc).empty());
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "every file of the hot folder was met";
+}
+
+// A progress indicator that notes the windows asked for, without opening them (the descriptions are the
+// widgets' tests' to build).
+class ProgressWindowsStarted : public TMyProgressIndicator {
+public:
+    void Start(long, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+        started.emplace_back(windowID, title.ToString());
+    }
+    std::vector<std::pair<SInt16, std::string>> started;
+};
+
+TEST_F(HotFolderCapture, TheCardCopyShowsItsProgressAndTheOperatorCanStopIt) {
+    InputHandlerSettings().cardInput = true;
+    InputHandlerSettings().sourceIsHotFolder = false;
+    for (const char* name : {"DCIM/100/DSC_0001.JPG", "DCIM/101/DSC_0002.JPG"}) {
+        fs::create_directories((hotFolder / name).parent_path());
+        WriteFile(hotFolder / name, Picture(20));
+        MakeOld(hotFolder / name);
+    }
+    ProgressWindowsStarted progress;
+    gProgressIndicator = &progress;
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(progress.started, (std::vector<std::pair<SInt16, std::string>>{{9016, "Getting Files\xC9"}}));
+    EXPECT_EQ(hot.GetNumberOfFiles(), 2);
+
+    // Stopped: the walk ends with its stop result; what was taken stays.
+    hot.ClearFileList();
+    hot.ClearDummyFileList();
+    progress.SetCancelled();
+    EXPECT_EQ(hot.AddAllFilesInSubFoldersToList(hot.GetHotFolderFSSpec()), -99);
+    EXPECT_LE(hot.GetNumberOfFiles(), 1);
+    gProgressIndicator = nullptr;
+
+    // A hot folder's copy at sitting start shows its own window.
+    InputHandlerSettings().cardInput = false;
+    InputHandlerSettings().sourceIsHotFolder = true;
+    ProgressWindowsStarted copying;
+    gProgressIndicator = &copying;
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(copying.started, (std::vector<std::pair<SInt16, std::string>>{{9003, "Copying Files"}}));
+    gProgressIndicator = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The barcode unit's sitting: its preparation and its copy at sitting start, with the helper and the application's
+// last step scripted.
+class BarcodeUnitSitting : public HotFolderTest {
+protected:
+    void SetUp() override {
+        HotFolderTest::SetUp();
+        InputHandlerSettings().sittingMode = 5;
+        InputHandlerSettings().sourceIsHotFolder = false;
+        temporary = tree() / "app" / kBarcodeTemporaryFolderName;
+        InputHandlerCalls calls = GetInputHandlerCalls();
+        calls.barcodeHelperRunning = [this] { return helperRunning; };
+        calls.openWithBarcodeHelper = [this](const FSSpec& folder) {
+            opened.push_back(files::FolderPath(folder.vRefNum, folder.parID).value_or(fs::path()));
+            return helperFound ? OSErr(noErr) : OSErr(fnfErr);
+        };
+        calls.clearBarcodeFlags = [this](bool done, bool abort) { cleared.emplace_back(done, abort); };
+        calls.barcodeAborted = [this] { return aborted; };
+        calls.doFinalStep = [this] {
+            ++finalSteps;
+            return finalStepResult;
+        };
+        calls.poseWindow = [this](SInt16 view, const tChoiceAnswer&, const CStr255_AC&) {
+            posed.push_back(view);
+            tChoiceAnswer answer;
+            answer.dismisser = view == kBarcodeUnitWindow ? unitAnswer : FOUR_CHAR_CODE("ok  ");
+            return answer;
+        };
+        SetInputHandlerCalls(std::move(calls));
+    }
+    void TearDown() override {
+        InputHandlerSettings().sittingMode = 0;
+        HotFolderTest::TearDown();
+    }
+    // The start hands the temporary folder to the handler as the sitting folder; the copy fills it.
+    void sittingInTemporaryFolder() {
+        fs::create_directories(temporary);
+        FSSpec sitting{};
+        SInt32 id = 0;
+        folderRef(temporary, sitting.vRefNum, id);
+        sitting.parID = id;
+        hot.SetStartSittingFSSpec(sitting);
+    }
+
+    fs::path temporary;
+    bool helperRunning = false;
+    bool helperFound = true;
+    bool aborted = false;
+    SInt16 finalStepResult = 0;
+    int finalSteps = 0;
+    OSType unitAnswer = FOUR_CHAR_CODE("ok  ");
+    std::vector<fs::path> opened;
+    std::vector<std::pair<bool, bool>> cleared;
+    std::vector<SInt16> posed;
+};
+
+TEST_F(BarcodeUnitSitting, ThePreparationEmptiesTheTemporaryFolderAndAsksTheUnitsWindow) {
+    struct Case {
+        bool running;
+        OSType answer;
+        SInt16 result;
+        std::vector<SInt16> posed;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {false, FOUR_CHAR_CODE("ok  "), 0, {kBarcodeUnitWindow}, {}},
+        {false, FOUR_CHAR_CODE("canc"), -1, {kBarcodeUnitWindow}, {}},
+        {true, FOUR_CHAR_CODE("ok  "), -1, {}, {"Barcode App is running; please quit it!"}},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(temporary);
+        WriteFile(temporary / "left over.jpg", Picture(16));
+        WriteFile(temporary / ".hidden", Picture(16));
+        helperRunning = c.running;
+        unitAnswer = c.answer;
+        posed.clear();
+        cleared.clear();
+        alerts->clear();
+        EXPECT_EQ(hot.ProcessFunction1(), c.result);
+        EXPECT_TRUE(namesIn(temporary).empty()) << "emptied, invisible files too";
+        EXPECT_EQ(cleared, (std::vector<std::pair<bool, bool>>{{true, true}}));
+        EXPECT_EQ(posed, c.posed);
+        EXPECT_EQ(alertTexts(), c.messages);
+    }
+    // Other sittings are not the unit's.
+    InputHandlerSettings().sourceIsHotFolder = true;
+    posed.clear();
+    EXPECT_EQ(hot.ProcessFunction1(), 0);
+    EXPECT_TRUE(posed.empty());
+}
+
+TEST_F(BarcodeUnitSitting, TheCopyHandsTheTemporaryFolderToTheHelperThenListsTheSitting) {
+    sittingInTemporaryFolder();
+    for (const char* name : {"DSC_0002.JPG", "DSC_0001.JPG"}) {
+        WriteFile(hotFolder / name, Picture(20));
+        MakeOld(hotFolder / name);
+    }
+    const FSSpec watched = hot.GetHotFolderFSSpec();
+    SetInputPollingFlag(true);
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(names(temporary), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"}));
+    EXPECT_EQ(opened, std::vector<fs::path>{temporary});
+    EXPECT_EQ(cleared, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    EXPECT_EQ(posed, std::vector<SInt16>{kBarcodeMatchingWindow});
+    EXPECT_EQ(finalSteps, 1);
+    EXPECT_EQ(hot.GetDummyFileList()->GetSize(), 0u) << "the recorded items are forgotten";
+    EXPECT_EQ(hotListNames(), (std::vector<std::string>{"DSC_0001.JPG", "DSC_0002.JPG"})) << "listed and sorted";
+    EXPECT_FALSE(InputPollingFlag());
+    EXPECT_EQ(SInt32(hot.GetHotFolderFSSpec().parID), SInt32(watched.parID)); // packed fields, copied
+}
+
+TEST_F(BarcodeUnitSitting, TheCopyStopsWithoutPicturesOrHelperAndAnAbortKeepsTheList) {
+    sittingInTemporaryFolder();
+    EXPECT_EQ(hot.ProcessFunction7(), -1) << "an empty card";
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"No Images Found on this PC-Card!!!\r\rPlease make sure You are "
+                                                     "using the Correct Combination of PC-Card and Zebex Barcode "
+                                                     "Unit?"});
+    EXPECT_TRUE(opened.empty());
+
+    WriteFile(hotFolder / "DSC_0001.JPG", Picture(20));
+    MakeOld(hotFolder / "DSC_0001.JPG");
+    helperFound = false;
+    alerts->clear();
+    EXPECT_EQ(hot.ProcessFunction7(), -1);
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"Could not find Barcode App!"});
+    EXPECT_TRUE(posed.empty());
+
+    helperFound = true;
+    aborted = true;
+    const SInt16 listed = hot.GetNumberOfFiles();
+    EXPECT_EQ(hot.ProcessFunction7(), 0);
+    EXPECT_EQ(finalSteps, 0) << "aborted: no last step";
+    EXPECT_EQ(hot.GetNumberOfFiles(), listed);
 }
 
 } // namespace

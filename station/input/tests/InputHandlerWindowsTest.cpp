@@ -10,6 +10,7 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/panels/PrefsClasses.h"
+#include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
@@ -339,6 +340,33 @@ TEST_F(InputHandlerWindows, EachWindowShowsItsPresetAndAnswersWhatTheOperatorLef
              EXPECT_EQ(a.number1, 12);
              EXPECT_EQ(a.text.ToString(), "Jones");
          }},
+        {"barcode unit: started",
+         kBarcodeUnitWindow,
+         FOUR_CHAR_CODE("barp"),
+         Preset(),
+         "",
+         nullptr,
+         {kOK},
+         "",
+         [](const tChoiceAnswer& a) { EXPECT_EQ(a.dismisser, kOK); }},
+        {"barcode unit: cancelled",
+         kBarcodeUnitWindow,
+         FOUR_CHAR_CODE("barp"),
+         Preset(),
+         "",
+         nullptr,
+         {kCancel},
+         "",
+         [](const tChoiceAnswer& a) { EXPECT_EQ(a.dismisser, kCancel); }},
+        {"barcode matching: continued",
+         kBarcodeMatchingWindow,
+         FOUR_CHAR_CODE("barw"),
+         Preset(),
+         "",
+         nullptr,
+         {kOK},
+         "",
+         [](const tChoiceAnswer& a) { EXPECT_EQ(a.dismisser, kOK); }},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.what);

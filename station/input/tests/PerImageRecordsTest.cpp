@@ -401,6 +401,11 @@ TEST_F(PerImageRecords, ColourDefaultsNeutralValuesAndTheApplicationsDefaults) {
     tmpColorSettings[0] = 0.5;
     RestoreDefaults();
     EXPECT_EQ(mySaturation, 0.5);
+    // Never stored (all zeros): the neutral values, or every picture read through them would be blanked.
+    std::memset(static_cast<void*>(defaults), 0, sizeof *defaults);
+    SetDefaultForMyCocoaImageColorAdjustFromPrefs(&record);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(record.values[i], neutral[i]) << i;
 
     fs::create_directories(tree() / "defaults");
     cocoa::SetUserDefaultsFolder(tree() / "defaults");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -399,6 +400,52 @@ TEST_F(PrintFollowUp, APictureNamedLikeItsCustomerKeepsTheCustomersFileWhenDelet
     ASSERT_TRUE(handler.AddToList(new TFile(specIn(other, "SMITH"))));
     EXPECT_EQ(handler.DeleteImage(1, false), noErr);
     EXPECT_EQ(filesLeft(), std::vector<std::string>{"other/SMITH.info"});
+}
+
+// The yearbook photo: in school photography the flag is recorded for the picture's customer, and the customer's
+// earlier photo gives its flag up; outside it only the flag changes.
+TEST_F(PrintFollowUp, AYearbookPhotoIsRecordedForItsCustomerInSchoolPhotographyOnly) {
+    std::map<std::string, std::string> recorded; // picture name -> yearbook photo recorded through it
+    InputCustomerCalls calls;
+    calls.yearbookPhotoOf = [&](const FSSpec& picture) {
+        const std::string name = filetest::nameOf(picture);
+        const std::string customer = name.substr(0, name.find('_'));
+        for (const auto& [through, photo] : recorded)
+            if (through.rfind(customer + "_", 0) == 0)
+                return CStr255_AC(photo.c_str());
+        return CStr255_AC();
+    };
+    calls.recordYearbookPhoto = [&](const FSSpec& picture, const CStr255_AC& photo) {
+        recorded[filetest::nameOf(picture)] = photo.ToString();
+        return OSErr(noErr);
+    };
+    InstallInputCustomerCalls(calls);
+    TImageFileObject* first = add(picture(other, "ADAMS_1.jpg"));
+    TImageFileObject* second = add(picture(other, "ADAMS_2.jpg"));
+
+    InputHandlerSettings().schoolPhotography = true;
+    first->MarkAsSpecialImage(true);
+    EXPECT_EQ(recorded, (std::map<std::string, std::string>{{"ADAMS_1.jpg", "ADAMS_1.jpg"}}));
+    second->MarkAsSpecialImage(true);
+    EXPECT_FALSE(first->IsSpecialImage()) << "the customer's earlier photo gives its flag up";
+    EXPECT_TRUE(second->IsSpecialImage());
+    EXPECT_EQ(recorded["ADAMS_2.jpg"], "ADAMS_2.jpg");
+    // Without recording (the picture's own record read at loading) nothing is recorded and no flag given up;
+    // clearing a flag records an empty name.
+    first->MarkAsSpecialImage(false);
+    EXPECT_TRUE(first->IsSpecialImage());
+    EXPECT_TRUE(second->IsSpecialImage());
+    EXPECT_EQ(recorded.size(), 2u);
+    second->MarkAsSpecialImage(true);
+    EXPECT_FALSE(second->IsSpecialImage());
+    EXPECT_EQ(recorded["ADAMS_2.jpg"], "");
+
+    recorded.clear();
+    InputHandlerSettings().schoolPhotography = false;
+    second->MarkAsSpecialImage(true);
+    EXPECT_TRUE(second->IsSpecialImage());
+    EXPECT_FALSE(first->IsSpecialImage()) << "the one flag of the list moves";
+    EXPECT_TRUE(recorded.empty());
 }
 
 } // namespace

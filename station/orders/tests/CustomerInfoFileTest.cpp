@@ -6,6 +6,8 @@
 
 #include "platform/carbon/DateTime.h"
 #include "platform/testing/TempFileTree.h"
+#include "prefs/PrintPackages.h"
+#include "station/input/TAllFilesHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,141 @@ TEST_F(CustomerFiles, AnOrderIsReadUnderEitherNameButNeverFromTheCustomersFile) 
     EXPECT_TRUE(doesStudentOrderFileExistNew(spec));
     EXPECT_EQ(filetest::nameOf(spec), "SMITH.i");
     EXPECT_FALSE(readStudentOrderFile(fileIn("NOBODY.jpg"), &record));
+}
+
+// The order record with quantity `quantities[k]` for package k + 1.
+tStudentOrderStruct OrderOf(std::initializer_list<SInt16> quantities) {
+    tStudentOrderStruct record;
+    for (int k = 0; k < kOrderEntries; ++k)
+        record.entries[k] = {SInt16(k + 1), 0};
+    int k = 0;
+    for (SInt16 q : quantities)
+        record.entries[k++].quantity = q;
+    return record;
+}
+
+TEST_F(CustomerFiles, AnOrderIsWrittenUnderTheNameItHasAndANewOneUnderTheOldName) {
+    touch("IMG_1.JPG");
+    tStudentOrderStruct record = OrderOf({2, 0, -1, 256});
+    writeStudentOrderFile(fileIn("IMG_1.JPG"), &record);
+    EXPECT_FALSE(fs::exists(sitting() / "IMG_1.JPG.info"));
+    const std::string bytes = filetest::readFile(sitting() / "IMG_1.JPG.i");
+    ASSERT_EQ(bytes.size(), 200u);
+    // Entry k at 4(k-1): package, then quantity, both big-endian.
+    EXPECT_EQ(bytes.substr(0, 16), std::string("\x00\x01\x00\x02"
+                                               "\x00\x02\x00\x00"
+                                               "\x00\x03\xFF\xFF"
+                                               "\x00\x04\x01\x00",
+                                               16));
+    EXPECT_EQ(bytes.substr(196, 4), std::string("\x00\x32\x00\x00", 4));
+    FInfo info{};
+    const FSSpec written = fileIn("IMG_1.JPG.i");
+    ASSERT_EQ(FSpGetFInfo(&written, &info), noErr);
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("TEXT"));
+    EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("HVKz"));
+    tStudentOrderStruct read;
+    ASSERT_TRUE(readStudentOrderFile(fileIn("IMG_1.JPG"), &read));
+    EXPECT_EQ(std::memcmp(&read, &record, sizeof record), 0) << "a round trip is the identity";
+
+    // A file under the current name is the one written; a longer one keeps its tail.
+    touch("IMG_2.JPG");
+    touch("IMG_2.JPG.info", std::string(210, 'T'));
+    touch("IMG_2.JPG.i", std::string(200, 'O'));
+    writeStudentOrderFile(fileIn("IMG_2.JPG"), &record);
+    const std::string current = filetest::readFile(sitting() / "IMG_2.JPG.info");
+    EXPECT_EQ(current.substr(0, 200), bytes);
+    EXPECT_EQ(current.substr(200), std::string(10, 'T'));
+    EXPECT_EQ(filetest::readFile(sitting() / "IMG_2.JPG.i"), std::string(200, 'O'));
+
+    // A picture named like its customer never has its customer's file written over.
+    touch("SMITH");
+    touch("SMITH.info", std::string(6504, '\0'));
+    writeStudentOrderFile(fileIn("SMITH"), &record);
+    EXPECT_EQ(filetest::readFile(sitting() / "SMITH.i"), bytes);
+    EXPECT_EQ(filetest::readFile(sitting() / "SMITH.info").size(), 6504u);
+
+    // A null record writes nothing.
+    touch("IMG_3.JPG");
+    writeStudentOrderFile(fileIn("IMG_3.JPG"), nullptr);
+    EXPECT_FALSE(fs::exists(sitting() / "IMG_3.JPG.i"));
+}
+
+TEST_F(CustomerFiles, WritingAnOrderSetsTheCustomersDateOrderedAlsoWithoutQuantities) {
+    touch("DOE_001.JPG");
+    tCustOrder customer{};
+    ASSERT_EQ(readCustomerInfo(fileIn("DOE.info"), &customer), noErr);
+    customer.dateOrdered = 0;
+    ASSERT_EQ(writeCustomerInfo(fileIn("DOE.info"), &customer), noErr);
+    UInt32 before = 0;
+    GetDateTime(&before);
+    const tStudentOrderStruct none = OrderOf({});
+    writeStudentOrderFile(fileIn("DOE_001.JPG"), &none);
+    ASSERT_EQ(readCustomerInfoDoNotCreate(fileIn("DOE.info"), &customer), noErr);
+    EXPECT_GE(customer.dateOrdered, before);
+
+    // A customer without a file gets none from an order.
+    touch("ROE_001.JPG");
+    writeStudentOrderFile(fileIn("ROE_001.JPG"), &none);
+    EXPECT_FALSE(fs::exists(sitting() / "ROE.info"));
+    EXPECT_TRUE(fs::exists(sitting() / "ROE_001.JPG.i"));
+}
+
+TEST_F(CustomerFiles, AStudentHasOrdersWhenADefinedPackageHasAQuantity) {
+    ASSERT_EQ(GetNumberOfPackages(), 0) << "no packages are defined here: entry 1 alone is looked at";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool orders;
+    };
+    const Case cases[] = {
+        {"one.jpg", std::string("\x00\x01\x00\x01", 4) + std::string(196, '\0'), true},
+        {"many.jpg", std::string("\x00\x01\x01\x00", 4) + std::string(196, '\0'), true},
+        {"none.jpg", std::string(200, '\0'), false},
+        {"negative.jpg", std::string("\x00\x01\xFF\xFE", 4) + std::string(196, '\0'), false},
+        {"second.jpg", std::string("\x00\x01\x00\x00\x00\x02\x00\x05", 8) + std::string(192, '\0'), false},
+        {"short.jpg", std::string("\x00\x01", 2), false},
+    };
+    for (const Case& c : cases) {
+        touch(c.name);
+        touch(std::string(c.name) + ".info", c.bytes);
+        EXPECT_EQ(doesStudentHaveOrders(fileIn(c.name)), c.orders) << c.name;
+    }
+    touch("without.jpg");
+    EXPECT_FALSE(doesStudentHaveOrders(fileIn("without.jpg")));
+}
+
+TEST_F(CustomerFiles, TheCustomerOperationsFindTheFileAndNeverCreateIt) {
+    // The current folder is that of the current input handler's current file.
+    TAllFilesHandler handler;
+    TNELVFileHandler* previous = setCurrentInputHandler(&handler);
+    touch("LEE_004.JPG");
+    handler.SetCurrentFile(fileIn("LEE_004.JPG"));
+
+    EXPECT_EQ(updateDateOrdered(CStr255_AC("LEE")), fnfErr);
+    EXPECT_EQ(markAsProcessed(CStr255_AC("LEE"), true), fnfErr);
+    EXPECT_TRUE(wasCustomerProcessed(CStr255_AC("LEE"))) << "a customer without a file counts as processed";
+    EXPECT_EQ(updateDateOrdered(CStr255_AC("../LEE")), bdNamErr);
+    EXPECT_FALSE(fs::exists(sitting() / "LEE.info"));
+
+    tCustOrder record;
+    ASSERT_EQ(readCustomerInfo(fileIn("LEE.info"), &record), noErr);
+    EXPECT_FALSE(wasCustomerProcessed(CStr255_AC("lee")));
+    EXPECT_EQ(markAsProcessed(CStr255_AC("lee"), true), noErr) << "names are found without regard to case";
+    EXPECT_TRUE(wasCustomerProcessed(CStr255_AC("LEE")));
+    ASSERT_EQ(readCustomerInfoDoNotCreate(fileIn("LEE.info"), &record), noErr);
+    EXPECT_EQ(record.processedFlag, 1);
+    EXPECT_NE(record.dateProcessed, 0u);
+    EXPECT_EQ(markAsProcessed(CStr255_AC("LEE"), false), noErr);
+    EXPECT_FALSE(wasCustomerProcessed(CStr255_AC("LEE")));
+
+    // The yearbook photo of a picture's customer, in the picture's folder.
+    EXPECT_TRUE(getYearbookPhotoFileName(CStr255_AC("LEE")).IsEmpty());
+    EXPECT_EQ(setYearbookPhotoFileName(fileIn("LEE_004.JPG"), CStr255_AC("LEE_004.JPG")), noErr);
+    EXPECT_EQ(getYearbookPhotoFileName(fileIn("LEE_004.JPG")).ToString(), "LEE_004.JPG");
+    EXPECT_EQ(getYearbookPhotoFileName(CStr255_AC("LEE")).ToString(), "LEE_004.JPG");
+    EXPECT_TRUE(getYearbookPhotoFileName(CStr255_AC("KIM")).IsEmpty());
+    EXPECT_FALSE(fs::exists(sitting() / "KIM.info")) << "the name form creates nothing";
+    setCurrentInputHandler(previous);
 }
 
 } // namespace
