@@ -8,8 +8,10 @@
 namespace {
 
 // Who may run: null for the main thread, else the cooperative thread whose turn it is. Exactly one runs.
-std::mutex gTurnMutex;
-std::condition_variable gTurnChanged;
+// The mutex and the condition are never destroyed: a thread started but never given a turn still waits on them
+// when the program exits, and destroying a condition with a waiter blocks the exit for good.
+std::mutex& gTurnMutex = *new std::mutex;
+std::condition_variable& gTurnChanged = *new std::condition_variable;
 CCooperativeThread_AC* gTurn = nullptr;
 thread_local CCooperativeThread_AC* tCurrent = nullptr;
 

@@ -5,8 +5,11 @@
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/macapp/MDependable_AC.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +145,20 @@ TEST(CooperativeThreads, AThreadRunsOnlyInTheTurnsTheMainThreadGivesIt) {
     const std::vector<std::string> expected{"main", "a1", "b1",    "main", "a2",   "b2",
                                             "main", "a3", "b end", "main", "a end"};
     EXPECT_EQ(trace, expected);
+}
+
+TEST(CooperativeThreads, AProgramEndsWhileAThreadStillWaitsForItsFirstTurn) {
+    // A program that quits before its event loop ever gave a started thread a turn must still end; the alarm turns
+    // a hung exit into a failure instead of a hung test.
+    std::vector<std::string> trace;
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            (new TStepThread("never", trace))->Start();
+            usleep(200000); // time for the thread to begin its wait
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 class TFailingThread : public CCooperativeThread_AC {
