@@ -1,6 +1,7 @@
 // The drop page as a background job: the page's objects with the input images their frames show, each image
 // copied once into the print server's images folder, written through the job file format's writers and named
 // like every other job, then the processor started.
+#include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/StationFolders.h"
 #include "platform/macapp/CException_AC.h"
@@ -22,7 +23,9 @@
 #include "station/layout/TStampObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/layout/keying/FrameKeying.h"
+#include "station/preview/PreviewImageActions.h"
 #include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/JobFileNames.h"
@@ -32,6 +35,7 @@
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +67,30 @@ FSSpec listFile(TNELVFileHandler* handler, SInt16 index) {
 
 bool templateMode(SInt16 mode) {
     return mode == 5 || mode == 6;
+}
+
+// The page of the preview window's current template made for a picture of the other orientation: its twin
+// template (a "_LANDSCAPE" name for a landscape picture, "_PORTRAIT" for a portrait one), looked up beside the
+// template and then in the one-up templates folder; none when the window is closed, the template already fits or
+// no twin exists.
+std::unique_ptr<TDropView> orientationTwinPage(SInt16 image) {
+    auto* window = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    TNELVFileHandler* input = getCurrentInputHandler();
+    TImageFileObject* picture = input != nullptr && image >= 1 ? input->ImageAt(image) : nullptr;
+    if (window == nullptr || picture == nullptr)
+        return nullptr;
+    FSSpec twin = window->GetTemplateSpec();
+    CStr255_AC name;
+    if (!PartnerTemplateName(CStr255_AC(ConstStr255Param(twin.name)), picture->GetOrientation(), name))
+        return nullptr;
+    setPascal(twin.name, sizeof twin.name, name.ToString());
+    if (!IsExistingFile(twin) && !IsExistingTemplateFile2(twin))
+        return nullptr;
+    auto page = std::make_unique<TDropView>();
+    page->DrawViews(CLongRect_AC(0, 0, 100, 100), twin, true);
+    if (page->Objects().GetSize() == 0)
+        return nullptr;
+    return page;
 }
 
 double secondsNow() {
@@ -206,6 +234,69 @@ bool TDropView::FillInImageFSSpec4BGPrinting(tNewCanvasSizesVersion14* canvas, t
     }
     ++fJobCounter;
     return true;
+}
+
+tSubJobWritten TDropView::WriteAsSubJob(CStream_AC* stream, TPrintView& page, SInt16 firstImage) {
+    const tNewOneUpPrefStruct& oneUp = *getMyNewOneUpPrefs();
+    const SInt16 what = printWhat();
+    const bool printsGivenImage = what >= 3 && what <= 6; // packages and orders
+    const SInt16 printMode = page.PrintMode();
+    SInt16 image = 0;
+    TDropView* written = this;
+    std::unique_ptr<TDropView> twin;
+    if (oneUp.matchTemplateOrientation != 0 && printMode != 1) {
+        image = printsGivenImage ? firstImage : page.GetNextCKImageFile();
+        twin = orientationTwinPage(image);
+        if (twin != nullptr)
+            written = twin.get();
+    } else {
+        image = printsGivenImage ? firstImage : printMode == 1 ? SInt16(0) : page.GetNextCKImageFile();
+    }
+    tSubJobHeader head;
+    head.widthInches = written->fWidthInches;
+    head.heightInches = written->fHeightInches;
+    head.oneUpFlag = UInt8(oneUp.matchOrientation & 0xFF);
+    head.oneUpOption1 = UInt16(oneUp.rotateDirection);
+    head.oneUpOption2 = UInt16(oneUp.defaultResizeMode);
+    WriteSubJobHead(stream, head);
+    // Keyed frames write their keying for the canvas the page view prints.
+    if (const tNewCanvasSizesVersion14* canvas = page.GetCanvas())
+        written->fCanvasCopy = *canvas;
+    written->WriteViewObjects(stream, image);
+
+    tSubJobWritten result;
+    result.written = true;
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
+    result.picture = FSSpec{server.imagesVRefNum, server.imagesDirID, {0}};
+    setPascal(result.picture.name, sizeof result.picture.name, "No File");
+    if (!written->fLastPictureName.empty()) {
+        result.picture = written->fLastReference;
+        result.pictureName = written->fLastPictureName;
+    }
+    TNELVFileHandler* input = getCurrentInputHandler();
+    if (!written->fCopies.empty() && input != nullptr) {
+        std::vector<char> path(kCurrentPathSize + 1, 0);
+        input->GetCurrentPath(path.data());
+        result.currentPath = path.data();
+    }
+    return result;
+}
+
+tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage) {
+    if (page == nullptr && templateMode(getAppMode()))
+        page = PreviewWindowPage();
+    if (page != nullptr)
+        return page->WriteAsSubJob(stream, view, firstImage);
+    // Without the preview window the page view's own template stands in for the drag-and-drop page.
+    TDropView standIn;
+    standIn.fWidthInches = view.fWidthInches;
+    standIn.fHeightInches = view.fHeightInches;
+    standIn.fPageWidth = view.fPageWidth;
+    standIn.fPageHeight = view.fPageHeight;
+    const CList_AC& objects = view.Objects();
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+        standIn.AddObject(static_cast<TLayoutObject*>(objects.At(i))->Clone());
+    return standIn.WriteAsSubJob(stream, view, firstImage);
 }
 
 SInt16 TDropView::WriteViewObjects(CStream_AC* stream, SInt16 imageIndex) {

@@ -9,6 +9,7 @@
 #include "platform/macapp/TView.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/PrinterKinds.h"
+#include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/TPrintView.h"
 
 #include <functional>
@@ -176,6 +177,11 @@ public:
     // The object list with its image copies; answers the image index reached.
     SInt16 WriteViewObjects(CStream_AC* stream, SInt16 imageIndex);
     SInt16 WriteViewObjectsNew(CStream_AC* stream, SInt16 imageIndex);
+    // The page as the sub-job of the page view's job in the template modes (5 and 6): the sub-job flag and block
+    // with the size of this page (or of its orientation twin) and the one-up settings, then the objects with the
+    // pictures they show. The picture is the print's own for packages and orders (from the first image), the
+    // frames' own for a canvas of the selected picture, else the page view's next chroma-key picture.
+    tSubJobWritten WriteAsSubJob(CStream_AC* stream, TPrintView& page, SInt16 firstImage);
 
     static constexpr IDType kFrameIdentifier = FOUR_CHAR_CODE("pict");
     static constexpr long kPageStepBack = 1350;
@@ -239,3 +245,8 @@ void InstallCompositionHooks();
 // The print dispatcher's calls to the preview window's drag-and-drop page: whether a frame shows a picture, the
 // page's background job, its foreground composition and its return to the first page after a print.
 void InstallDropPagePrinting();
+// The preview window's drag-and-drop page ('view' in its main view '3vue'); none when the window is closed.
+TDropView* PreviewWindowPage();
+// The sub-job of a print view's job in the template modes: the page given, else the preview window's page when the
+// window shows a template mode, else a page of the print view's own template.
+tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage);

@@ -8,10 +8,14 @@
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/PrinterKinds.h"
+#include "station/printing/BackgroundJobWriter.h"
 
 #include <functional>
 
+class CStream_AC;
 class TDropView;
+class TImageObject;
+class TPrintView;
 
 // What the dispatcher hands a printer handler for one canvas.
 struct tCanvasPrintJob {
@@ -25,6 +29,11 @@ struct tCanvasPrintJob {
     FSSpec ckTemplate;
     // The preview window's drag-and-drop page when it composes the page itself; null otherwise.
     TDropView* dropPage = nullptr;
+    // A background job of the preview window's template modes: the drop-view mode (5 or 6; 0 otherwise), whether
+    // the window is open in it, and the page it handed over (null: the one the writer finds).
+    SInt16 dropViewMode = 0;
+    bool templateWindowOpen = false;
+    TDropView* templatePage = nullptr;
 };
 
 struct PrintDispatcherCalls {
@@ -49,6 +58,12 @@ struct PrintDispatcherCalls {
     std::function<GWorldPtr(TDropView* page, bool preview, bool toFile)> composeDropPage;
     // Sets the page back to its first page after a print.
     std::function<void(TDropView* page)> dropPageToFirstPage;
+    // Writes the drag-and-drop page of the template modes (the one given, else the preview window's, else the page
+    // view's own template) as the sub-job of the page view's job from its first image.
+    std::function<tSubJobWritten(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage)>
+        writeTemplateSubJob;
+    // The keying settings block that follows a keyed frame's record in a job, at the canvas's resolution.
+    std::function<void(const TImageObject& frame, CStream_AC* stream, SInt16 canvasResolution)> writeKeyingSettings;
 
     // Print-to-file, CD and flash settings of the canvas
     // The print-to-file naming mode (4: canvas name, number and image name, the files carry an order).

@@ -25,6 +25,7 @@
 #include "prefs/SonyPrinterPrefs.h"
 #include "station/input/ImageFileOutput.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintCountFiles.h"
@@ -434,11 +435,22 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
             for (SInt16 i = 1; i <= count; ++i)
                 if (mode == 3 ? !(images.isStatic && images.isStatic(i)) : images.isMarked && images.isMarked(i))
                     ++total;
-            for (SInt16 k = n; n > 0 && k < total; k = SInt16(k + n)) {
-                ++view.fPageIndex;
-                const SInt16 next = mode == 3 ? view.fNextImage : SInt16(k + 1);
-                if (WriteBackgroundJob(view, context, next).result != noErr)
-                    result = -1;
+            if (context.newOneUpMode) {
+                // Each job's sub-job takes the next picture: the pages run until the sub-jobs took every picture
+                // (all of them, static ones too, or the marked ones).
+                const SInt16 all = mode == 3 ? count : total;
+                for (SInt16 k = n; n > 0 && k < all && view.fCKCount < all; k = SInt16(k + n)) {
+                    ++view.fPageIndex;
+                    if (WriteBackgroundJob(view, context, SInt16(k + 1)).result != noErr)
+                        result = -1;
+                }
+            } else {
+                for (SInt16 k = n; n > 0 && k < total; k = SInt16(k + n)) {
+                    ++view.fPageIndex;
+                    const SInt16 next = mode == 3 ? view.fNextImage : SInt16(k + 1);
+                    if (WriteBackgroundJob(view, context, next).result != noErr)
+                        result = -1;
+                }
             }
         }
     } catch (const CException_AC&) {
@@ -574,6 +586,26 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
                 return std::string(path.data());
             };
         }
+        if (job.dropViewMode == 5 || job.dropViewMode == 6) {
+            context.dropViewMode = job.dropViewMode;
+            context.newOneUpMode = job.templateWindowOpen;
+            if (TNELVFileHandler* input = getCurrentInputHandler())
+                context.header.graphicsName = input->GetGraphicsName().ToString();
+            context.writeSubJob = [page = job.templatePage](TPrintView& view, CStream_AC* stream, SInt16 first) {
+                return ReadOr("PrintDispatcherCalls.writeTemplateSubJob",
+                              InstalledPrintDispatcherCalls().writeTemplateSubJob, tSubJobWritten{}, page, view, stream,
+                              first);
+            };
+        }
+        context.writeKeyingSettings = [](const TImageObject& frame, CStream_AC* stream, SInt16 resolution) {
+            if (const auto& write = InstalledPrintDispatcherCalls().writeKeyingSettings) {
+                write(frame, stream, resolution);
+                return;
+            }
+            ReportEmptyHookSlot("PrintDispatcherCalls.writeKeyingSettings");
+            auto settings = std::make_unique<tChromaKeySettings>();
+            WriteChromaKeySettingsStream(stream, *settings); // the reader stays in step
+        };
         return handler->CreateJobFile4BackgroundPrinting(job.imageNumber, job.priority, true, InputHandlerImageSource(),
                                                          std::move(context));
     };
