@@ -47,7 +47,9 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
+#include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
@@ -1078,6 +1080,9 @@ GWorldPtr renderJob(processor::TSpoolerPrintView& renderer, const fs::path& job)
     std::memcpy(spec.name + 1, name.data(), spec.name[0]);
     if (renderer.ReadObjects(spec) != 0 || renderer.CreateOffscreens() != 0)
         return nullptr;
+    // A sub-job is drawn first, as the processor's job task does, and placed into the page's frames.
+    if (renderer.HasSubJob() && renderer.DrawSubJob() != 0)
+        return nullptr;
     SInt16 step = 0;
     for (int guard = 0; guard < 20 && (step = renderer.DrawNextObject()) != processor::kPageComplete; ++guard)
         if (step != processor::kObjectDrawn)
@@ -1292,6 +1297,165 @@ TEST_F(DropPagePrintTest, TheProcessorRendersNodesStampsAndTextsAsTheForegroundP
     }
     TPredefinedStringHandler strings;
     strings.SetString(1, CStr255_AC("String 1"));
+}
+
+// The preview window's template modes print the canvas's template through the print view, with the window's
+// drag-and-drop page as the job's sub-job. The canvas's template here is one frame over the whole page.
+class TemplateModePrintTest : public DropPagePrintTest {
+protected:
+    void SetUp() override {
+        DropPagePrintTest::SetUp();
+        CList_AC objects;
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(288), LayoutFixed(216)));
+        objects.InsertLast(frame);
+        CBufferStream_AC layout;
+        WriteLayoutFile(&layout, tLayoutPage{216, 288, 4, 3, 72}, objects);
+        DeleteLayoutObjectList(&objects);
+        const std::vector<UInt8>& bytes = layout.GetBuffer();
+        filetest::writeFile(tree() / "Templates" / "whole page",
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        filetest::setPascal(getCurrentCanvas()->templateFile.name, "whole page", 63);
+        getMyPreviewPrefs()->defaultPreviewMode = 5;
+        PrintDispatcherCalls window;
+        window.previewMode = [] { return SInt16(5); };
+        InstallPrintDispatcherCalls(window);
+    }
+    static tJobFileSummary summaryOf(const fs::path& job) {
+        std::ifstream in(job, std::ios::binary);
+        const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        tJobFileSummary summary;
+        EXPECT_EQ(ReadJobFileLayout(bytes.data(), bytes.size(), &summary), kJobFileRead);
+        return summary;
+    }
+};
+
+// A canvas of the selected picture: the sub-job is the page with the pictures its frames show, each copied once;
+// the page's frame names the copy of the sub-job's last picture (a frame named "No File" would stay empty), and the
+// job is named after that picture. The processor draws the sub-job and places it into the frame: the page it
+// prints is the page's foreground composition (template-mode-*.png in the test output).
+TEST_F(TemplateModePrintTest, TheJobCarriesThePageAsItsSubJob) {
+    addPictures(3);
+    getMyResizePrefs()->fields[0] = 2;
+    getMyResizePrefs()->fields[1] = 1;
+    TDropView view;
+    show(view, {3, 1, 3});
+    GWorldPtr station = view.Draw4Printing(false, false);
+    ASSERT_NE(station, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(view, false), kPrintDone);
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].filename().string(), "p3.tif_Drop 4x3");
+    EXPECT_EQ(filesIn(images()).size(), 2u);
+    const tJobFileSummary summary = summaryOf(written[0]);
+    EXPECT_TRUE(summary.hasSubJob);
+    EXPECT_EQ(summary.subJobObjects, 3u);
+    EXPECT_EQ(summary.pageObjects, 1u);
+    EXPECT_EQ(summary.imageNames, std::vector<std::string>{"p3.tif"});
+
+    QuietJobHost host;
+    processor::TSpoolerPrintView renderer(&host);
+    GWorldPtr rendered = renderJob(renderer, written[0]);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(rendered, nullptr);
+    EXPECT_EQ(renderer.GetPrintMode(), 5);
+    savePages("template-mode", station, rendered);
+    const rendertest::PageDifference d = rendertest::comparePages(station, rendered);
+    EXPECT_TRUE(d.sameSize);
+    for (int f = 0; f < 3; ++f) {
+        const double mean = frameDifference(station, rendered, 100 * f);
+        EXPECT_LE(mean, 1.0) << "frame " << f;
+        RecordProperty("Frame" + std::to_string(f), std::to_string(mean));
+    }
+    EXPECT_EQ(rendertest::pixelAt(rendered, 150, 150), rendertest::pixelAt(station, 150, 150));
+    myDisposeGWorld(station, false);
+}
+
+// A canvas of all pictures with pages: each job's sub-job takes the next picture, until every picture had its job;
+// the page's frame names the picture of its sub-job.
+TEST_F(TemplateModePrintTest, EachPageOfAllPicturesTakesTheNextPicture) {
+    addPictures(3);
+    getCurrentCanvas()->printMode = 3;
+    getCurrentCanvas()->page = 1;
+    TDropView view;
+    makePage(view, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(view, false), kPrintDone);
+    testing::internal::GetCapturedStderr();
+    std::vector<fs::path> written = filesIn(jobs());
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> names;
+    std::vector<std::string> framePictures;
+    for (const fs::path& job : written) {
+        names.push_back(job.filename().string());
+        const tJobFileSummary summary = summaryOf(job);
+        EXPECT_TRUE(summary.hasSubJob);
+        framePictures.insert(framePictures.end(), summary.imageNames.begin(), summary.imageNames.end());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"001_p1.tif_Drop 4x3", "002_p2.tif_Drop 4x3", "003_p3.tif_Drop 4x3"}));
+    EXPECT_EQ(framePictures, (std::vector<std::string>{"p1.tif", "p2.tif", "p3.tif"}));
+}
+
+// A keyed frame of a print view's page writes its keying after its record as the keying library gives it: with a
+// keyer, its coefficients, and its defocus and shrink taken from the chroma-key templates' resolution (300) to the
+// canvas's (150); without one, the default settings (zero). The processor reads back what was written.
+TEST_F(DropPagePrintTest, AKeyedFrameOfThePrintViewCarriesItsKeying) {
+    addPictures(1);
+    FrameDropImage::Keyer keyer;
+    keyer.coefficients.fill(0x5A);
+    keyer.defocus = 6;
+    keyer.inward = 1;
+    keyer.shrink = 2.0f;
+    struct Row {
+        const FrameDropImage::Keyer* keyer;
+        SInt16 defocus, inward;
+        Float32 shrink;
+        UInt8 coefficient;
+    };
+    const Row rows[] = {{&keyer, 3, 1, 1.0f, 0x5A}, {nullptr, 0, 0, 0.0f, 0}};
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.defocus);
+        for (const fs::path& p : filesIn(jobs()))
+            fs::remove(p);
+        tNewCanvasSizesVersion14 canvas = *getCurrentCanvas();
+        canvas.resolution = 150;
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        view.SetImageSource(InputHandlerImageSource());
+        view.fPageWidth = 288;
+        view.fPageHeight = 216;
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(144)));
+        frame->fComposite = true;
+        FrameDropImage drop;
+        drop.keyer = row.keyer;
+        frame->fDropImage = &drop;
+        view.AddObject(frame);
+        tJobContext context;
+        context.folders = {server.printJobsVRefNum, server.printJobsDirID, server.imagesDirID, server.unknownJobsDirID};
+        FillJobHeaderSettings(1, canvas, context.header);
+        context.writeKeyingSettings = InstalledPrintDispatcherCalls().writeKeyingSettings;
+        ASSERT_TRUE(context.writeKeyingSettings);
+        testing::internal::CaptureStderr();
+        const tJobWritten written = WriteBackgroundJob(view, context, 1);
+        frame->fDropImage = nullptr;
+        ASSERT_EQ(written.result, noErr);
+        QuietJobHost host;
+        processor::TSpoolerPrintView reader(&host);
+        ASSERT_EQ(reader.ReadObjects(written.job), 0);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(reader.PageObjects().size(), 1u);
+        const auto* image = static_cast<const processor::TImageObject*>(reader.PageObjects()[0].get());
+        ASSERT_NE(image->fKeySettings, nullptr);
+        EXPECT_EQ(image->fKeySettings->defocus, row.defocus);
+        EXPECT_EQ(image->fKeySettings->inward, row.inward);
+        EXPECT_EQ(image->fKeySettings->shrink, row.shrink);
+        // The key colour (its first float) and the file names (512 bytes from byte 24) travel whole.
+        EXPECT_EQ(image->fKeySettings->coefficients[0], row.coefficient);
+        EXPECT_EQ(image->fKeySettings->coefficients[24 + 511], row.coefficient);
+    }
 }
 
 // What the page asks of the windows around it: its tool palette (made from a stand-in description 1204 with the
