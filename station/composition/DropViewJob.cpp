@@ -16,6 +16,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutRecords.h"
+#include "station/layout/TAttributeObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
@@ -69,11 +70,14 @@ bool templateMode(SInt16 mode) {
     return mode == 5 || mode == 6;
 }
 
-// The page of the preview window's current template made for a picture of the other orientation: its twin
+// When the one-up settings match templates to the picture's orientation, the page of the preview window's
+// current template made for a picture of the other orientation: its twin
 // template (a "_LANDSCAPE" name for a landscape picture, "_PORTRAIT" for a portrait one), looked up beside the
 // template and then in the one-up templates folder; none when the window is closed, the template already fits or
 // no twin exists.
 std::unique_ptr<TDropView> orientationTwinPage(SInt16 image) {
+    if (getMyNewOneUpPrefs()->matchTemplateOrientation == 0)
+        return nullptr;
     auto* window = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
     TNELVFileHandler* input = getCurrentInputHandler();
     TImageFileObject* picture = input != nullptr && image >= 1 ? input->ImageAt(image) : nullptr;
@@ -297,6 +301,23 @@ tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC
     for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
         standIn.AddObject(static_cast<TLayoutObject*>(objects.At(i))->Clone());
     return standIn.WriteAsSubJob(stream, view, firstImage);
+}
+
+GWorldPtr ComposeOneUpPage(TDropView* page, TPrintView& view) {
+    const TLayoutObject* attribute = page != nullptr ? page->AttributeObjectExists() : nullptr;
+    if (attribute == nullptr || static_cast<const TAttributeObject*>(attribute)->fAsIsFlag == 0)
+        return nullptr;
+    view.fPlacedImages = std::max<SInt16>(view.fPlacedImages, 1);
+    TNELVFileHandler* input = getCurrentInputHandler();
+    const bool preview = input != nullptr && input->IsPrintPreview();
+    if (view.PrintMode() == 1)
+        return page->Draw4Printing(preview, false);
+    const SInt16 image = view.GetNextCKImageFile();
+    if (input == nullptr || image < 1 || input->ImageAt(image) == nullptr)
+        return nullptr;
+    if (std::unique_ptr<TDropView> twin = orientationTwinPage(image))
+        return twin->Draw4PrintingWithFileToPrint(preview, false, image);
+    return page->Draw4PrintingWithFileToPrint(preview, false, image);
 }
 
 SInt16 TDropView::WriteViewObjects(CStream_AC* stream, SInt16 imageIndex) {

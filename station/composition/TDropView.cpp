@@ -1279,6 +1279,7 @@ TDropView* PreviewWindowPage() {
 
 void InstallDropPagePrinting() {
     PrintDispatcherCalls calls;
+    calls.composeOneUpPage = [](TPrintView& view) { return ComposeOneUpPage(PreviewWindowPage(), view); };
     calls.writeTemplateSubJob = [](TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage) {
         return WriteTemplateSubJob(page, view, stream, firstImage);
     };

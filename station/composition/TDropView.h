@@ -250,3 +250,8 @@ TDropView* PreviewWindowPage();
 // The sub-job of a print view's job in the template modes: the page given, else the preview window's page when the
 // window shows a template mode, else a page of the print view's own template.
 tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage);
+// The page composed as it is for the page view, when its attribute object asks so (its as-is option; null
+// otherwise): the page itself for a canvas of the selected picture, else with the page view's next chroma-key
+// picture in every frame (on the page's orientation twin when the one-up settings ask for one). The placed-image
+// count of the page view becomes at least 1. The caller owns the composition.
+GWorldPtr ComposeOneUpPage(TDropView* page, TPrintView& view);

@@ -62,6 +62,9 @@ struct PrintDispatcherCalls {
     // view's own template) as the sub-job of the page view's job from its first image.
     std::function<tSubJobWritten(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage)>
         writeTemplateSubJob;
+    // The preview window's template page composed for the page view as it is (its attribute object's as-is
+    // option), for the outputs that save or copy pages; null when it does not ask so. The caller owns it.
+    std::function<GWorldPtr(TPrintView& view)> composeOneUpPage;
     // The keying settings block that follows a keyed frame's record in a job, at the canvas's resolution.
     std::function<void(const TImageObject& frame, CStream_AC* stream, SInt16 canvasResolution)> writeKeyingSettings;
 

@@ -41,6 +41,7 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutRecords.h"
+#include "station/layout/TAttributeObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
@@ -1297,6 +1298,54 @@ TEST_F(DropPagePrintTest, TheProcessorRendersNodesStampsAndTextsAsTheForegroundP
     }
     TPredefinedStringHandler strings;
     strings.SetString(1, CStr255_AC("String 1"));
+}
+
+// The template page as it is for the outputs that save pages: only when its attribute object asks so; a canvas of
+// the selected picture gets the page as the frames show it, one of all pictures the page with the print view's
+// next chroma-key picture in every frame.
+TEST_F(DropViewJobTest, TheOneUpPageIsThePageAsItIs) {
+    addPictures(3);
+    getCurrentCanvas()->color = 1;
+    getCurrentCanvas()->mirror = 0;
+    getCurrentCanvas()->tone = 1;
+    struct Row {
+        bool attribute;
+        SInt16 asIs, printMode;
+        std::vector<UInt32> frames; // empty: no page
+    };
+    const Row rows[] = {{false, 0, 1, {}},
+                        {true, 0, 1, {}},
+                        {true, 1, 1, {Colour(ColourOf(2)), Colour(ColourOf(1))}},
+                        {true, 1, 3, {Colour(ColourOf(3)), Colour(ColourOf(3))}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.attribute << row.asIs << row.printMode);
+        TDropView page;
+        show(page, {2, 1});
+        if (row.attribute) {
+            TAttributeObject* attribute = TAttributeObject::New(CLongRect_AC(0, 0, LayoutFixed(10), LayoutFixed(10)));
+            attribute->fAsIsFlag = row.asIs;
+            page.AddObject(attribute);
+        }
+        tNewCanvasSizesVersion14 canvas = *getCurrentCanvas();
+        canvas.printMode = row.printMode;
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        view.SetImageSource(InputHandlerImageSource());
+        view.fCKNextImage = 3;
+        getCurrentCanvas()->printMode = row.printMode;
+        GWorldPtr composed = ComposeOneUpPage(&page, view);
+        EXPECT_EQ(composed != nullptr, !row.frames.empty());
+        if (composed == nullptr)
+            continue;
+        EXPECT_EQ(view.fPlacedImages, 1);
+        EXPECT_EQ(view.fCKCount, row.printMode == 3 ? 1 : 0);
+        {
+            LockedGWorldInfo pixels(composed);
+            for (size_t f = 0; f < row.frames.size(); ++f)
+                EXPECT_EQ(Colour(GWorldInfoRow(pixels.info, 150)[50 + 100 * f]), row.frames[f]) << f;
+        }
+        myDisposeGWorld(composed, false);
+    }
 }
 
 // The preview window's template modes print the canvas's template through the print view, with the window's
