@@ -70,31 +70,10 @@ bool templateMode(SInt16 mode) {
     return mode == 5 || mode == 6;
 }
 
-// When the one-up settings match templates to the picture's orientation, the page of the preview window's
-// current template made for a picture of the other orientation: its twin
-// template (a "_LANDSCAPE" name for a landscape picture, "_PORTRAIT" for a portrait one), looked up beside the
-// template and then in the one-up templates folder; none when the window is closed, the template already fits or
-// no twin exists.
-std::unique_ptr<TDropView> orientationTwinPage(SInt16 image) {
-    if (getMyNewOneUpPrefs()->matchTemplateOrientation == 0)
-        return nullptr;
+// The preview window's current drop template; none (an empty name) without the window.
+FSSpec currentDropTemplate() {
     auto* window = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
-    TNELVFileHandler* input = getCurrentInputHandler();
-    TImageFileObject* picture = input != nullptr && image >= 1 ? input->ImageAt(image) : nullptr;
-    if (window == nullptr || picture == nullptr)
-        return nullptr;
-    FSSpec twin = window->GetTemplateSpec();
-    CStr255_AC name;
-    if (!PartnerTemplateName(CStr255_AC(ConstStr255Param(twin.name)), picture->GetOrientation(), name))
-        return nullptr;
-    setPascal(twin.name, sizeof twin.name, name.ToString());
-    if (!IsExistingFile(twin) && !IsExistingTemplateFile2(twin))
-        return nullptr;
-    auto page = std::make_unique<TDropView>();
-    page->DrawViews(CLongRect_AC(0, 0, 100, 100), twin, true);
-    if (page->Objects().GetSize() == 0)
-        return nullptr;
-    return page;
+    return window != nullptr ? window->GetTemplateSpec() : FSSpec{};
 }
 
 double secondsNow() {
@@ -250,7 +229,7 @@ tSubJobWritten TDropView::WriteAsSubJob(CStream_AC* stream, TPrintView& page, SI
     std::unique_ptr<TDropView> twin;
     if (oneUp.matchTemplateOrientation != 0 && printMode != 1) {
         image = printsGivenImage ? firstImage : page.GetNextCKImageFile();
-        twin = orientationTwinPage(image);
+        twin = SwapViewsIfNecessary(currentDropTemplate(), image);
         if (twin != nullptr)
             written = twin.get();
     } else {
@@ -315,9 +294,30 @@ GWorldPtr ComposeOneUpPage(TDropView* page, TPrintView& view) {
     const SInt16 image = view.GetNextCKImageFile();
     if (input == nullptr || image < 1 || input->ImageAt(image) == nullptr)
         return nullptr;
-    if (std::unique_ptr<TDropView> twin = orientationTwinPage(image))
+    if (std::unique_ptr<TDropView> twin = SwapViewsIfNecessary(currentDropTemplate(), image))
         return twin->Draw4PrintingWithFileToPrint(preview, false, image);
     return page->Draw4PrintingWithFileToPrint(preview, false, image);
+}
+
+std::unique_ptr<TDropView> SwapViewsIfNecessary(const FSSpec& dropTemplate, SInt16 image) {
+    if (getMyNewOneUpPrefs()->matchTemplateOrientation == 0)
+        return nullptr;
+    TNELVFileHandler* input = getCurrentInputHandler();
+    TImageFileObject* picture = input != nullptr && image >= 1 ? input->ImageAt(image) : nullptr;
+    if (picture == nullptr)
+        return nullptr;
+    FSSpec twin = dropTemplate;
+    CStr255_AC name;
+    if (!PartnerTemplateName(CStr255_AC(ConstStr255Param(twin.name)), picture->GetOrientation(), name))
+        return nullptr;
+    setPascal(twin.name, sizeof twin.name, name.ToString());
+    if (!IsExistingFile(twin) && !IsExistingTemplateFile2(twin))
+        return nullptr;
+    auto page = std::make_unique<TDropView>();
+    page->DrawViewsNoProgress(CLongRect_AC(0, 0, 100, 100), twin);
+    if (page->Objects().GetSize() == 0)
+        return nullptr;
+    return page;
 }
 
 SInt16 TDropView::WriteViewObjects(CStream_AC* stream, SInt16 imageIndex) {

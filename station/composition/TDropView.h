@@ -250,6 +250,11 @@ TDropView* PreviewWindowPage();
 // The sub-job of a print view's job in the template modes: the page given, else the preview window's page when the
 // window shows a template mode, else a page of the print view's own template.
 tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage);
+// The twin of the drop template for the orientation of picture `image` (a "_LANDSCAPE" name for a landscape
+// picture, "_PORTRAIT" for a portrait one, upper case), looked up beside the template and then in the one-up
+// templates folder, loaded into a new page; none when the one-up settings do not match templates to the picture's
+// orientation, the template already fits or no twin exists.
+std::unique_ptr<TDropView> SwapViewsIfNecessary(const FSSpec& dropTemplate, SInt16 image);
 // The page composed as it is for the page view, when its attribute object asks so (its as-is option; null
 // otherwise): the page itself for a canvas of the selected picture, else with the page view's next chroma-key
 // picture in every frame (on the page's orientation twin when the one-up settings ask for one). The placed-image

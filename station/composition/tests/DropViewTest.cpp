@@ -1348,6 +1348,61 @@ TEST_F(DropViewJobTest, TheOneUpPageIsThePageAsItIs) {
     }
 }
 
+// The drop template's twin for the picture's orientation (the pictures here are landscape): found beside the
+// template or in the one-up templates folder, in upper case; none when the settings do not ask for twins, the
+// template fits already or no twin exists.
+TEST_F(DropViewJobTest, AnOrientationTwinReplacesTheTemplateWhenItExists) {
+    addPictures(1);
+    for (const char* folder : {"Drop", "One Up/CK"})
+        fs::create_directories(tree() / folder);
+    auto writeTemplate = [this](const fs::path& file, float widthInches) {
+        CList_AC objects;
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(72), LayoutFixed(72)));
+        objects.InsertLast(frame);
+        CBufferStream_AC layout;
+        WriteLayoutFile(&layout, tLayoutPage{216, SInt32(72 * widthInches), widthInches, 3, 72}, objects);
+        DeleteLayoutObjectList(&objects);
+        const std::vector<UInt8>& bytes = layout.GetBuffer();
+        filetest::writeFile(tree() / file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    };
+    writeTemplate("Drop/Wallet_PORTRAIT", 2);
+    writeTemplate("Drop/WALLET_LANDSCAPE", 5);
+    writeTemplate("One Up/CK/CLASS_LANDSCAPE", 6);
+    StationFolderReaders folders;
+    folders.oneUpTemplatesFolder = [this] {
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(tree() / "One Up", &v, &id);
+        return FSSpec{v, id, {0}};
+    };
+    folders.oneUpTemplateFolderName = [] { return CStr255_AC("CK"); };
+    InstallStationFolderReaders(folders);
+    const tNewOneUpPrefStruct saved = *getMyNewOneUpPrefs();
+    struct Row {
+        SInt16 matchTemplates;
+        const char* dropTemplate;
+        float twinWidth; // 0: no twin
+    };
+    const Row rows[] = {{0, "Wallet_PORTRAIT", 0},
+                        {1, "Wallet_PORTRAIT", 5},
+                        {1, "Wallet_LANDSCAPE", 0},
+                        {1, "Team", 0},
+                        {1, "Class_PORTRAIT", 6}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dropTemplate);
+        getMyNewOneUpPrefs()->matchTemplateOrientation = row.matchTemplates;
+        const std::unique_ptr<TDropView> twin = SwapViewsIfNecessary(specIn(tree() / "Drop", row.dropTemplate), 1);
+        EXPECT_EQ(twin != nullptr, row.twinWidth != 0);
+        if (twin != nullptr) {
+            EXPECT_EQ(twin->fWidthInches, row.twinWidth);
+            EXPECT_EQ(twin->GetNumberOfCertainObject(kImageObjectType), 1);
+        }
+    }
+    *getMyNewOneUpPrefs() = saved;
+    ResetStationFolderReaders();
+}
+
 // The preview window's template modes print the canvas's template through the print view, with the window's
 // drag-and-drop page as the job's sub-job. The canvas's template here is one frame over the whole page.
 class TemplateModePrintTest : public DropPagePrintTest {
