@@ -235,34 +235,53 @@ tSubJobWritten TDropView::WriteAsSubJob(CStream_AC* stream, TPrintView& page, SI
     } else {
         image = printsGivenImage ? firstImage : printMode == 1 ? SInt16(0) : page.GetNextCKImageFile();
     }
+    const tNewCanvasSizesVersion14* canvas = page.GetCanvas();
+    return written->WriteSubJob(stream, image, true, canvas != nullptr ? *canvas : CanvasBeingPrinted());
+}
+
+tSubJobWritten TDropView::WriteAsSubJobNew(CStream_AC* stream, SInt16 imageIndex) {
+    return WriteSubJob(stream, imageIndex, false, CanvasBeingPrinted());
+}
+
+tSubJobWritten TDropView::WriteSubJob(CStream_AC* stream, SInt16 image, bool settleIndex,
+                                      const tNewCanvasSizesVersion14& canvas) {
+    const tNewOneUpPrefStruct& oneUp = *getMyNewOneUpPrefs();
     tSubJobHeader head;
-    head.widthInches = written->fWidthInches;
-    head.heightInches = written->fHeightInches;
+    head.widthInches = fWidthInches;
+    head.heightInches = fHeightInches;
     head.oneUpFlag = UInt8(oneUp.matchOrientation & 0xFF);
     head.oneUpOption1 = UInt16(oneUp.rotateDirection);
     head.oneUpOption2 = UInt16(oneUp.defaultResizeMode);
     WriteSubJobHead(stream, head);
-    // Keyed frames write their keying for the canvas the page view prints.
-    if (const tNewCanvasSizesVersion14* canvas = page.GetCanvas())
-        written->fCanvasCopy = *canvas;
-    written->WriteViewObjects(stream, image);
+    // Keyed frames write their keying for the canvas being printed.
+    fCanvasCopy = canvas;
+    WriteObjects(stream, image, settleIndex);
 
     tSubJobWritten result;
     result.written = true;
     const tPrintServerPrefs& server = *getMyPrintServerPrefs();
     result.picture = FSSpec{server.imagesVRefNum, server.imagesDirID, {0}};
     setPascal(result.picture.name, sizeof result.picture.name, "No File");
-    if (!written->fLastPictureName.empty()) {
-        result.picture = written->fLastReference;
-        result.pictureName = written->fLastPictureName;
+    if (!fLastPictureName.empty()) {
+        result.picture = fLastReference;
+        result.pictureName = fLastPictureName;
     }
     TNELVFileHandler* input = getCurrentInputHandler();
-    if (!written->fCopies.empty() && input != nullptr) {
+    if (!fCopies.empty() && input != nullptr) {
         std::vector<char> path(kCurrentPathSize + 1, 0);
         input->GetCurrentPath(path.data());
         result.currentPath = path.data();
     }
     return result;
+}
+
+tSubJobWritten WriteTemplateFileSubJob(const FSSpec& dropTemplate, CStream_AC* stream, SInt16 imageIndex) {
+    TDropView page;
+    page.DrawViews(CLongRect_AC(0, 0, 100, 100), dropTemplate, true);
+    // A template that is missing or unreadable has shown its message; the job is not written without its sub-job.
+    if (page.Objects().GetSize() == 0)
+        FailOSErr(fnfErr);
+    return page.WriteAsSubJobNew(stream, imageIndex);
 }
 
 tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage) {

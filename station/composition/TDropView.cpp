@@ -1280,6 +1280,9 @@ TDropView* PreviewWindowPage() {
 void InstallDropPagePrinting() {
     PrintDispatcherCalls calls;
     calls.composeOneUpPage = [](TPrintView& view) { return ComposeOneUpPage(PreviewWindowPage(), view); };
+    calls.writeTemplateFileSubJob = [](const FSSpec& dropTemplate, CStream_AC* stream, SInt16 imageIndex) {
+        return WriteTemplateFileSubJob(dropTemplate, stream, imageIndex);
+    };
     calls.writeTemplateSubJob = [](TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage) {
         return WriteTemplateSubJob(page, view, stream, firstImage);
     };

@@ -182,6 +182,8 @@ public:
     // pictures they show. The picture is the print's own for packages and orders (from the first image), the
     // frames' own for a canvas of the selected picture, else the page view's next chroma-key picture.
     tSubJobWritten WriteAsSubJob(CStream_AC* stream, TPrintView& page, SInt16 firstImage);
+    // The page as the sub-job of a job of the one-up form: every frame and node with picture imageIndex.
+    tSubJobWritten WriteAsSubJobNew(CStream_AC* stream, SInt16 imageIndex);
 
     static constexpr IDType kFrameIdentifier = FOUR_CHAR_CODE("pict");
     static constexpr long kPageStepBack = 1350;
@@ -197,6 +199,9 @@ private:
     };
     GWorldPtr Compose(const Composition& how);
     SInt16 WriteObjects(CStream_AC* stream, SInt16 imageIndex, bool settleIndex);
+    // The sub-job flag and block of this page and its objects (WriteObjects), with what the page's frames take.
+    tSubJobWritten WriteSubJob(CStream_AC* stream, SInt16 image, bool settleIndex,
+                               const tNewCanvasSizesVersion14& canvas);
     std::vector<TDropPreviewImage*> Frames() const;
     // The node's objects placed on this page through a page of their own.
     void PlaceNode(TNodeViewObject& node);
@@ -255,6 +260,10 @@ tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC
 // templates folder, loaded into a new page; none when the one-up settings do not match templates to the picture's
 // orientation, the template already fits or no twin exists.
 std::unique_ptr<TDropView> SwapViewsIfNecessary(const FSSpec& dropTemplate, SInt16 image);
+// The sub-job of a job of the one-up form: the template file (at the reference given, else in the one-up
+// templates folder) on a page of its own, every frame with picture imageIndex. A template that cannot be read
+// raises fnfErr after its message.
+tSubJobWritten WriteTemplateFileSubJob(const FSSpec& dropTemplate, CStream_AC* stream, SInt16 imageIndex);
 // The page composed as it is for the page view, when its attribute object asks so (its as-is option; null
 // otherwise): the page itself for a canvas of the selected picture, else with the page view's next chroma-key
 // picture in every frame (on the page's orientation twin when the one-up settings ask for one). The placed-image

@@ -156,13 +156,13 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
     CBufferStream_AC stream;
     WriteJobHeader(&stream, header);
     tSubJobWritten sub;
-    if (dropViewMode && context.writeSubJob)
+    if ((dropViewMode || context.oneUpForm) && context.writeSubJob)
         sub = context.writeSubJob(view, &stream, firstImage);
     if (!sub.written)
         WriteNoSubJob(&stream);
     // The page's frames take the sub-job's page: each names the sub-job's picture copy, since the processor leaves
     // a frame named "No File" empty instead of drawing the sub-job into it.
-    const bool framesShowSubJob = dropViewMode && sub.written;
+    const bool framesShowSubJob = sub.written;
     if (framesShowSubJob) {
         *lastPictureName = sub.pictureName;
         if (!sub.currentPath.empty())
@@ -209,7 +209,7 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
             }
             if (object->fType == kImageObjectType) {
                 auto* frame = static_cast<TImageObject*>(object);
-                if (!framesShowSubJob && image >= 1 && view.ImageSource().printed)
+                if ((!framesShowSubJob || context.oneUpForm) && image >= 1 && view.ImageSource().printed)
                     view.ImageSource().printed(image);
                 const FSSpec kept = frame->fImageFile;
                 frame->fImageFile = file;
@@ -315,8 +315,9 @@ tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 fi
     }
 
     const double now = context.now ? context.now() : systemNow();
-    written.result = PublishJobFile(written.job, context.priority, view.fJobCounter, view.PrintMode(), pictureName,
-                                    context.header.canvasName, now);
+    // Every job of the one-up form is filed as a priority job.
+    written.result = PublishJobFile(written.job, context.priority || context.oneUpForm, view.fJobCounter,
+                                    view.PrintMode(), pictureName, context.header.canvasName, now);
     if (written.result != noErr)
         DisplayNormalMessage("SaveJobFile: Unable to write to job file name to disk!!!");
     ++view.fJobCounter;

@@ -57,6 +57,9 @@ struct tJobContext {
     // The preview window is open in its template modes: further pages are counted by the sub-jobs' pictures.
     bool newOneUpMode = false;
     std::function<tSubJobWritten(TPrintView& view, CStream_AC* stream, SInt16 firstImage)> writeSubJob;
+    // The one-up form: the sub-job is always written (writeSubJob), the page's frames and nodes take image 1 and the
+    // sub-job's picture, nothing of the page is copied, and its frames are reported as printed with image 1.
+    bool oneUpForm = false;
     // The keying settings block after a keyed frame's record, at the canvas's resolution; zero settings when empty.
     std::function<void(const TImageObject& frame, CStream_AC* stream, SInt16 canvasResolution)> writeKeyingSettings;
 };

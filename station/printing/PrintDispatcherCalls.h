@@ -34,6 +34,9 @@ struct tCanvasPrintJob {
     SInt16 dropViewMode = 0;
     bool templateWindowOpen = false;
     TDropView* templatePage = nullptr;
+    // The chroma-key templates are printed one by one (the advanced option 'mult'): one job of the one-up form,
+    // whose sub-job is the chroma-key template given with the picture to print.
+    bool oneUpForm = false;
 };
 
 struct PrintDispatcherCalls {
@@ -62,6 +65,10 @@ struct PrintDispatcherCalls {
     // view's own template) as the sub-job of the page view's job from its first image.
     std::function<tSubJobWritten(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage)>
         writeTemplateSubJob;
+    // Writes the sub-job of a job of the one-up form: the template file on a page of its own, every frame with
+    // picture imageIndex. Raises an exception when the template cannot be read (after its message).
+    std::function<tSubJobWritten(const FSSpec& dropTemplate, CStream_AC* stream, SInt16 imageIndex)>
+        writeTemplateFileSubJob;
     // The preview window's template page composed for the page view as it is (its attribute object's as-is
     // option), for the outputs that save or copy pages; null when it does not ask so. The caller owns it.
     std::function<GWorldPtr(TPrintView& view)> composeOneUpPage;

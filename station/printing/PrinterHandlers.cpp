@@ -372,27 +372,24 @@ bool TNelvPrintHandler::PrintToFile(GWorldPtr page, const CFSSpec_AC& file) {
     return saved;
 }
 
-OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
-                                                          const tPageImageSource& images, tJobContext context) {
+bool TNelvPrintHandler::PrepareBackgroundJobs(const tPageImageSource& images, bool priority, tJobContext& context,
+                                              FSSpec& templateFile) {
     if (!validateSpoolerFolder()) {
         DisplayNormalMessage("Could not find Printserver Folder");
-        return -1;
+        return false;
     }
     createImageAndJobFolders();
     const tPrintServerPrefs& server = *getMyPrintServerPrefs();
     if (server.imagesDirID == 0 || server.imagesVRefNum == kUnsetSpoolVolume) {
         DisplayNormalMessage("Could not find Images Folder");
-        return -1;
+        return false;
     }
     if (!fCanvas || !MarkedEnoughImages(images))
-        return -1;
-    const SInt16 mode = fCanvas->printMode;
-    if (mode == 3)
-        firstImage = 1;
-    const FSSpec templateFile = CanvasTemplateFile(*fCanvas);
+        return false;
+    templateFile = CanvasTemplateFile(*fCanvas);
     if (!fileExists(templateFile)) {
         DisplayNormalMessage(kTemplateMessages, kTemplateMissingItem);
-        return -1;
+        return false;
     }
     context.folders = {server.printJobsVRefNum, server.printJobsDirID, server.imagesDirID, server.unknownJobsDirID};
     context.priority = priority;
@@ -409,6 +406,53 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
         if (GetPreferenceFile(&preferences))
             context.printRecord = ReadSavedPrintRecord(preferences);
     }
+    return true;
+}
+
+OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrintingNew(SInt16 imageIndex, const tPageImageSource& images,
+                                                             tJobContext context) {
+    FSSpec templateFile{};
+    if (!PrepareBackgroundJobs(images, context.priority, context, templateFile))
+        return -1;
+    if (fCanvas->printMode == 3)
+        imageIndex = 1;
+    context.oneUpForm = true;
+    OSErr result = noErr;
+    bool progressStarted = false;
+    try {
+        TPrintView view;
+        view.SetCanvas(fCanvas);
+        view.SetImageSource(images);
+        if (view.ReadObjects(templateFile) != 0)
+            return -1;
+        if (gProgressIndicator) {
+            gProgressIndicator->Start(long(view.Objects().GetSize()), kBackgroundProgressWindow,
+                                      CStr255_AC("Preparing For Background Printing"), 0);
+            gProgressIndicator->SetStatus(CStr255_AC("Writing Object"));
+            progressStarted = true;
+        }
+        if (WriteBackgroundJob(view, context, imageIndex).result != noErr)
+            result = -1;
+    } catch (const CException_AC&) {
+        if (progressStarted && gProgressIndicator)
+            gProgressIndicator->Stop();
+        DisplayNormalMessage("Could not complete Printing because an error occurred");
+        return -1;
+    }
+    if (progressStarted && gProgressIndicator)
+        gProgressIndicator->Stop();
+    LaunchSpoolerApp(true);
+    return result;
+}
+
+OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
+                                                          const tPageImageSource& images, tJobContext context) {
+    FSSpec templateFile{};
+    if (!PrepareBackgroundJobs(images, priority, context, templateFile))
+        return -1;
+    const SInt16 mode = fCanvas->printMode;
+    if (mode == 3)
+        firstImage = 1;
 
     OSErr result = noErr;
     bool progressStarted = false;
@@ -564,7 +608,16 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
             return -1;
         return toFile->SendOrderFile(job.imageNumber, job.preview);
     };
-    calls.writeBackgroundJob = [](const tCanvasPrintJob& job) -> OSErr {
+    auto keyingSettings = [](const TImageObject& frame, CStream_AC* stream, SInt16 resolution) {
+        if (const auto& write = InstalledPrintDispatcherCalls().writeKeyingSettings) {
+            write(frame, stream, resolution);
+            return;
+        }
+        ReportEmptyHookSlot("PrintDispatcherCalls.writeKeyingSettings");
+        auto settings = std::make_unique<tChromaKeySettings>();
+        WriteChromaKeySettingsStream(stream, *settings); // the reader stays in step
+    };
+    calls.writeBackgroundJob = [keyingSettings](const tCanvasPrintJob& job) -> OSErr {
         std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
         if (!handler)
             return -1;
@@ -597,15 +650,17 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
                               first);
             };
         }
-        context.writeKeyingSettings = [](const TImageObject& frame, CStream_AC* stream, SInt16 resolution) {
-            if (const auto& write = InstalledPrintDispatcherCalls().writeKeyingSettings) {
-                write(frame, stream, resolution);
-                return;
-            }
-            ReportEmptyHookSlot("PrintDispatcherCalls.writeKeyingSettings");
-            auto settings = std::make_unique<tChromaKeySettings>();
-            WriteChromaKeySettingsStream(stream, *settings); // the reader stays in step
-        };
+        context.writeKeyingSettings = keyingSettings;
+        if (job.oneUpForm) {
+            context.priority = job.priority;
+            context.writeSubJob = [dropTemplate = job.ckTemplate](TPrintView&, CStream_AC* stream, SInt16 image) {
+                return ReadOr("PrintDispatcherCalls.writeTemplateFileSubJob",
+                              InstalledPrintDispatcherCalls().writeTemplateFileSubJob, tSubJobWritten{}, dropTemplate,
+                              stream, image);
+            };
+            return handler->CreateJobFile4BackgroundPrintingNew(job.imageNumber, InputHandlerImageSource(),
+                                                                std::move(context));
+        }
         return handler->CreateJobFile4BackgroundPrinting(job.imageNumber, job.priority, true, InputHandlerImageSource(),
                                                          std::move(context));
     };

@@ -57,8 +57,17 @@ public:
     // folder, the template or a page's job failed.
     OSErr CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
                                            const tPageImageSource& images, tJobContext context);
+    // Writes the one job of the one-up form (the context's writer gives its sub-job, with picture imageIndex, or 1
+    // in print mode 3) as a priority job, closes the progress window and starts the processor: 0, or -1 when a
+    // folder, the template or the job failed.
+    OSErr CreateJobFile4BackgroundPrintingNew(SInt16 imageIndex, const tPageImageSource& images, tJobContext context);
 
 protected:
+    // The background jobs' common start: the print server's folders, enough marked pictures, the canvas's
+    // template, and the context's folders, kind, print option, quantity and print record. False after the message.
+    bool PrepareBackgroundJobs(const tPageImageSource& images, bool priority, tJobContext& context,
+                               FSSpec& templateFile);
+
     SInt16 fCharacteristics = 0;
     SInt16 fResolution = 0;
     SInt16 fFamily = 0;

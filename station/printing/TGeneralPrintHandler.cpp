@@ -169,6 +169,7 @@ tCanvasPrintJob TGeneralPrintHandler::templateModeJob(tCanvasPrintJob job) const
     else if (window == 0 && (preferred == 5 || preferred == 6))
         job.dropViewMode = 5;
     job.templatePage = job.dropViewMode != 0 ? fDropView : nullptr;
+    job.oneUpForm = getMyAdvanced2Prefs()->printAllCKTemplates != 0;
     return job;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
+#include "prefs/Advanced2Prefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -57,6 +58,7 @@
 #include "widgets/PredefinedStrings.h"
 
 #include <array>
+#include <ctime>
 #include <fstream>
 #include <map>
 
@@ -1499,6 +1501,68 @@ TEST_F(TemplateModePrintTest, EachPageOfAllPicturesTakesTheNextPicture) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"001_p1.tif_Drop 4x3", "002_p2.tif_Drop 4x3", "003_p3.tif_Drop 4x3"}));
     EXPECT_EQ(framePictures, (std::vector<std::string>{"p1.tif", "p2.tif", "p3.tif"}));
+}
+
+// With every chroma-key template printed one by one ('mult'), the job is of the one-up form: its sub-job is the
+// chroma-key template given, every frame with the picture to print, and it is filed as a priority job (four hours
+// back-dated). The processor places the sub-job into the canvas's frame.
+TEST_F(TemplateModePrintTest, TheOneUpFormCarriesTheChromaKeyTemplateWithThePicture) {
+    addPictures(3);
+    getMyResizePrefs()->fields[0] = 2;
+    getMyResizePrefs()->fields[1] = 1;
+    {
+        CList_AC objects;
+        for (int i = 0; i < 2; ++i) {
+            auto* frame = new TImageObject;
+            frame->IImageObject(
+                CLongRect_AC(LayoutFixed(72 * i), LayoutFixed(72), LayoutFixed(72 * i + 72), LayoutFixed(144)));
+            objects.InsertLast(frame);
+        }
+        CBufferStream_AC layout;
+        WriteLayoutFile(&layout, tLayoutPage{216, 288, 4, 3, 72}, objects);
+        DeleteLayoutObjectList(&objects);
+        const std::vector<UInt8>& bytes = layout.GetBuffer();
+        filetest::writeFile(tree() / "Templates" / "CK Pair",
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    const tAdvanced2Prefs savedAdvanced = *getMyAdvanced2Prefs();
+    getMyAdvanced2Prefs()->printAllCKTemplates = 1;
+    getMyAdvanced2Prefs()->productionStation = 0;
+    SInt16 result = 0;
+    {
+        TGeneralPrintHandler dispatcher;
+        dispatcher.PrintWhat(cPrint_Canvas, true, false);
+        dispatcher.SetCKTemplateToPrint(specIn(tree() / "Templates", "CK Pair"));
+        dispatcher.SetImageNumberToPrint(2);
+        dispatcher.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
+        testing::internal::CaptureStderr();
+        result = dispatcher.Print();
+        testing::internal::GetCapturedStderr();
+    }
+    *getMyAdvanced2Prefs() = savedAdvanced;
+    EXPECT_EQ(result, kPrintDone);
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].filename().string(), "p2.tif_Drop 4x3");
+    EXPECT_EQ(filesIn(images()).size(), 1u);
+    const tJobFileSummary summary = summaryOf(written[0]);
+    EXPECT_TRUE(summary.hasSubJob);
+    EXPECT_EQ(summary.subJobObjects, 2u);
+    EXPECT_EQ(summary.imageNames, std::vector<std::string>{"p2.tif"});
+    const auto dates = files::GetFileDates(written[0]);
+    ASSERT_TRUE(dates && dates->creation);
+    EXPECT_NEAR(*dates->creation, double(std::time(nullptr)) - 14400, 5);
+
+    QuietJobHost host;
+    processor::TSpoolerPrintView renderer(&host);
+    testing::internal::CaptureStderr();
+    GWorldPtr rendered = renderJob(renderer, written[0]);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(rendered, nullptr);
+    // Picture 2 is green (30, 200, 30) in both frames of the chroma-key template.
+    EXPECT_EQ(rendertest::pixelAt(rendered, 50, 150), (rendertest::RGB{30, 200, 30}));
+    EXPECT_EQ(rendertest::pixelAt(rendered, 150, 150), (rendertest::RGB{30, 200, 30}));
+    EXPECT_TRUE(rendertest::isWhite(rendertest::pixelAt(rendered, 350, 150)));
 }
 
 // A keyed frame of a print view's page writes its keying after its record as the keying library gives it: with a
