@@ -1503,6 +1503,33 @@ TEST_F(TemplateModePrintTest, EachPageOfAllPicturesTakesTheNextPicture) {
     EXPECT_EQ(framePictures, (std::vector<std::string>{"p1.tif", "p2.tif", "p3.tif"}));
 }
 
+// Without the preview window but with a template mode as the settings' default, the canvas's own template stands
+// in for the drag-and-drop page: the sub-job is the template with the picture the page takes.
+TEST_F(TemplateModePrintTest, WithoutThePreviewWindowTheTemplateIsItsOwnSubJob) {
+    addPictures(2);
+    PrintDispatcherCalls closed;
+    closed.previewMode = [] { return SInt16(0); };
+    InstallPrintDispatcherCalls(closed);
+    getCurrentCanvas()->printMode = 3;
+    SInt16 result = 0;
+    {
+        TGeneralPrintHandler dispatcher;
+        dispatcher.PrintWhat(cPrint_Canvas, true, false);
+        dispatcher.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
+        testing::internal::CaptureStderr();
+        result = dispatcher.Print();
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(result, kPrintDone);
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].filename().string(), "001_p1.tif_Drop 4x3");
+    const tJobFileSummary summary = summaryOf(written[0]);
+    EXPECT_TRUE(summary.hasSubJob);
+    EXPECT_EQ(summary.subJobObjects, 1u);
+    EXPECT_EQ(summary.imageNames, std::vector<std::string>{"p1.tif"});
+}
+
 // With every chroma-key template printed one by one ('mult'), the job is of the one-up form: its sub-job is the
 // chroma-key template given, every frame with the picture to print, and it is filed as a priority job (four hours
 // back-dated). The processor places the sub-job into the canvas's frame.
