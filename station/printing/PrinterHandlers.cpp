@@ -409,14 +409,8 @@ bool TNelvPrintHandler::PrepareBackgroundJobs(const tPageImageSource& images, bo
     return true;
 }
 
-OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrintingNew(SInt16 imageIndex, const tPageImageSource& images,
-                                                             tJobContext context) {
-    FSSpec templateFile{};
-    if (!PrepareBackgroundJobs(images, context.priority, context, templateFile))
-        return -1;
-    if (fCanvas->printMode == 3)
-        imageIndex = 1;
-    context.oneUpForm = true;
+OSErr TNelvPrintHandler::WriteTemplateJobs(const FSSpec& templateFile, const tPageImageSource& images,
+                                           bool stopProgress, const std::function<OSErr(TPrintView& view)>& pages) {
     OSErr result = noErr;
     bool progressStarted = false;
     try {
@@ -431,72 +425,7 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrintingNew(SInt16 imageIndex, 
             gProgressIndicator->SetStatus(CStr255_AC("Writing Object"));
             progressStarted = true;
         }
-        if (WriteBackgroundJob(view, context, imageIndex).result != noErr)
-            result = -1;
-    } catch (const CException_AC&) {
-        if (progressStarted && gProgressIndicator)
-            gProgressIndicator->Stop();
-        DisplayNormalMessage("Could not complete Printing because an error occurred");
-        return -1;
-    }
-    if (progressStarted && gProgressIndicator)
-        gProgressIndicator->Stop();
-    LaunchSpoolerApp(true);
-    return result;
-}
-
-OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
-                                                          const tPageImageSource& images, tJobContext context) {
-    FSSpec templateFile{};
-    if (!PrepareBackgroundJobs(images, priority, context, templateFile))
-        return -1;
-    const SInt16 mode = fCanvas->printMode;
-    if (mode == 3)
-        firstImage = 1;
-
-    OSErr result = noErr;
-    bool progressStarted = false;
-    try {
-        TPrintView view;
-        view.SetCanvas(fCanvas);
-        view.SetImageSource(images);
-        if (view.ReadObjects(templateFile) != 0)
-            return -1;
-        if (gProgressIndicator) {
-            gProgressIndicator->Start(long(view.Objects().GetSize()), kBackgroundProgressWindow,
-                                      CStr255_AC("Preparing For Background Printing"), 0);
-            gProgressIndicator->SetStatus(CStr255_AC("Writing Object"));
-            progressStarted = true;
-        }
-        if (WriteBackgroundJob(view, context, firstImage).result != noErr)
-            result = -1;
-        if ((mode == 2 || mode == 3) && fCanvas->page != 0) {
-            // A page of marked-image groups places one picture per group.
-            const SInt16 n =
-                mode == 2 && view.IsSpecialMarkedLayout() ? view.SpecialCountImageObjects() : view.CountImageObjects();
-            SInt16 total = 0;
-            const SInt16 count = images.count ? images.count() : 0;
-            for (SInt16 i = 1; i <= count; ++i)
-                if (mode == 3 ? !(images.isStatic && images.isStatic(i)) : images.isMarked && images.isMarked(i))
-                    ++total;
-            if (context.newOneUpMode) {
-                // Each job's sub-job takes the next picture: the pages run until the sub-jobs took every picture
-                // (all of them, static ones too, or the marked ones).
-                const SInt16 all = mode == 3 ? count : total;
-                for (SInt16 k = n; n > 0 && k < all && view.fCKCount < all; k = SInt16(k + n)) {
-                    ++view.fPageIndex;
-                    if (WriteBackgroundJob(view, context, SInt16(k + 1)).result != noErr)
-                        result = -1;
-                }
-            } else {
-                for (SInt16 k = n; n > 0 && k < total; k = SInt16(k + n)) {
-                    ++view.fPageIndex;
-                    const SInt16 next = mode == 3 ? view.fNextImage : SInt16(k + 1);
-                    if (WriteBackgroundJob(view, context, next).result != noErr)
-                        result = -1;
-                }
-            }
-        }
+        result = pages(view);
     } catch (const CException_AC&) {
         if (progressStarted && gProgressIndicator)
             gProgressIndicator->Stop();
@@ -507,6 +436,60 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
         gProgressIndicator->Stop();
     LaunchSpoolerApp(true);
     return result;
+}
+
+OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrintingNew(SInt16 imageIndex, const tPageImageSource& images,
+                                                             tJobContext context) {
+    FSSpec templateFile{};
+    if (!PrepareBackgroundJobs(images, context.priority, context, templateFile))
+        return -1;
+    if (fCanvas->printMode == 3)
+        imageIndex = 1;
+    context.oneUpForm = true;
+    return WriteTemplateJobs(templateFile, images, true, [&](TPrintView& view) -> OSErr {
+        return WriteBackgroundJob(view, context, imageIndex).result == noErr ? OSErr(noErr) : OSErr(-1);
+    });
+}
+
+OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
+                                                          const tPageImageSource& images, tJobContext context) {
+    FSSpec templateFile{};
+    if (!PrepareBackgroundJobs(images, priority, context, templateFile))
+        return -1;
+    const SInt16 mode = fCanvas->printMode;
+    if (mode == 3)
+        firstImage = 1;
+    return WriteTemplateJobs(templateFile, images, stopProgress, [&](TPrintView& view) -> OSErr {
+        OSErr result = WriteBackgroundJob(view, context, firstImage).result == noErr ? OSErr(noErr) : OSErr(-1);
+        if ((mode != 2 && mode != 3) || fCanvas->page == 0)
+            return result;
+        // A page of marked-image groups places one picture per group.
+        const SInt16 n =
+            mode == 2 && view.IsSpecialMarkedLayout() ? view.SpecialCountImageObjects() : view.CountImageObjects();
+        SInt16 total = 0;
+        const SInt16 count = images.count ? images.count() : 0;
+        for (SInt16 i = 1; i <= count; ++i)
+            if (mode == 3 ? !(images.isStatic && images.isStatic(i)) : images.isMarked && images.isMarked(i))
+                ++total;
+        if (context.newOneUpMode) {
+            // Each job's sub-job takes the next picture: the pages run until the sub-jobs took every picture (all
+            // of them, static ones too, or the marked ones).
+            const SInt16 all = mode == 3 ? count : total;
+            for (SInt16 k = n; n > 0 && k < all && view.fCKCount < all; k = SInt16(k + n)) {
+                ++view.fPageIndex;
+                if (WriteBackgroundJob(view, context, SInt16(k + 1)).result != noErr)
+                    result = -1;
+            }
+            return result;
+        }
+        for (SInt16 k = n; n > 0 && k < total; k = SInt16(k + n)) {
+            ++view.fPageIndex;
+            const SInt16 next = mode == 3 ? view.fNextImage : SInt16(k + 1);
+            if (WriteBackgroundJob(view, context, next).result != noErr)
+                result = -1;
+        }
+        return result;
+    });
 }
 
 bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity) {

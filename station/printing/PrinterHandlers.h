@@ -12,6 +12,8 @@
 #include "station/printing/TGeneralPrintHandler.h" // kFloppyFolder, kFlashCardFolder
 #include "station/printing/TPrintView.h"
 
+#include <functional>
+
 struct tPrintSettings;
 struct PrintDispatcherCalls;
 
@@ -67,6 +69,11 @@ protected:
     // template, and the context's folders, kind, print option, quantity and print record. False after the message.
     bool PrepareBackgroundJobs(const tPageImageSource& images, bool priority, tJobContext& context,
                                FSSpec& templateFile);
+    // The template read into a page view, the progress window started, the pages written, the processor started
+    // (the progress window closed when asked): the pages' result, or -1 when the template cannot be read or an
+    // exception stopped the writing ("Could not complete Printing because an error occurred").
+    OSErr WriteTemplateJobs(const FSSpec& templateFile, const tPageImageSource& images, bool stopProgress,
+                            const std::function<OSErr(TPrintView& view)>& pages);
 
     SInt16 fCharacteristics = 0;
     SInt16 fResolution = 0;

@@ -1350,6 +1350,22 @@ TEST_F(DropViewJobTest, TheOneUpPageIsThePageAsItIs) {
     }
 }
 
+// A template of a page 3 inches high with image frames (in points) written to the file.
+void writeFramesTemplate(const fs::path& file, float widthInches, std::initializer_list<CLongRect_AC> frames) {
+    CList_AC objects;
+    for (const CLongRect_AC& bounds : frames) {
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(LayoutFixed(bounds.left), LayoutFixed(bounds.top), LayoutFixed(bounds.right),
+                                         LayoutFixed(bounds.bottom)));
+        objects.InsertLast(frame);
+    }
+    CBufferStream_AC layout;
+    WriteLayoutFile(&layout, tLayoutPage{216, SInt32(72 * widthInches), widthInches, 3, 72}, objects);
+    DeleteLayoutObjectList(&objects);
+    const std::vector<UInt8>& bytes = layout.GetBuffer();
+    filetest::writeFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 // The drop template's twin for the picture's orientation (the pictures here are landscape): found beside the
 // template or in the one-up templates folder, in upper case; none when the settings do not ask for twins, the
 // template fits already or no twin exists.
@@ -1358,15 +1374,7 @@ TEST_F(DropViewJobTest, AnOrientationTwinReplacesTheTemplateWhenItExists) {
     for (const char* folder : {"Drop", "One Up/CK"})
         fs::create_directories(tree() / folder);
     auto writeTemplate = [this](const fs::path& file, float widthInches) {
-        CList_AC objects;
-        auto* frame = new TImageObject;
-        frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(72), LayoutFixed(72)));
-        objects.InsertLast(frame);
-        CBufferStream_AC layout;
-        WriteLayoutFile(&layout, tLayoutPage{216, SInt32(72 * widthInches), widthInches, 3, 72}, objects);
-        DeleteLayoutObjectList(&objects);
-        const std::vector<UInt8>& bytes = layout.GetBuffer();
-        filetest::writeFile(tree() / file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        writeFramesTemplate(tree() / file, widthInches, {CLongRect_AC(0, 0, 72, 72)});
     };
     writeTemplate("Drop/Wallet_PORTRAIT", 2);
     writeTemplate("Drop/WALLET_LANDSCAPE", 5);
@@ -1411,21 +1419,23 @@ class TemplateModePrintTest : public DropPagePrintTest {
 protected:
     void SetUp() override {
         DropPagePrintTest::SetUp();
-        CList_AC objects;
-        auto* frame = new TImageObject;
-        frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(288), LayoutFixed(216)));
-        objects.InsertLast(frame);
-        CBufferStream_AC layout;
-        WriteLayoutFile(&layout, tLayoutPage{216, 288, 4, 3, 72}, objects);
-        DeleteLayoutObjectList(&objects);
-        const std::vector<UInt8>& bytes = layout.GetBuffer();
-        filetest::writeFile(tree() / "Templates" / "whole page",
-                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        writeFramesTemplate(tree() / "Templates" / "whole page", 4, {CLongRect_AC(0, 0, 288, 216)});
         filetest::setPascal(getCurrentCanvas()->templateFile.name, "whole page", 63);
         getMyPreviewPrefs()->defaultPreviewMode = 5;
         PrintDispatcherCalls window;
         window.previewMode = [] { return SInt16(5); };
         InstallPrintDispatcherCalls(window);
+    }
+    // A background print of the canvas by the dispatcher, set up as given: its result.
+    SInt16 printCanvas(const std::function<void(TGeneralPrintHandler&)>& setUp) {
+        TGeneralPrintHandler dispatcher;
+        dispatcher.PrintWhat(cPrint_Canvas, true, false);
+        setUp(dispatcher);
+        dispatcher.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
+        testing::internal::CaptureStderr();
+        const SInt16 result = dispatcher.Print();
+        testing::internal::GetCapturedStderr();
+        return result;
     }
     static tJobFileSummary summaryOf(const fs::path& job) {
         std::ifstream in(job, std::ios::binary);
@@ -1511,16 +1521,7 @@ TEST_F(TemplateModePrintTest, WithoutThePreviewWindowTheTemplateIsItsOwnSubJob) 
     closed.previewMode = [] { return SInt16(0); };
     InstallPrintDispatcherCalls(closed);
     getCurrentCanvas()->printMode = 3;
-    SInt16 result = 0;
-    {
-        TGeneralPrintHandler dispatcher;
-        dispatcher.PrintWhat(cPrint_Canvas, true, false);
-        dispatcher.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
-        testing::internal::CaptureStderr();
-        result = dispatcher.Print();
-        testing::internal::GetCapturedStderr();
-    }
-    EXPECT_EQ(result, kPrintDone);
+    EXPECT_EQ(printCanvas([](TGeneralPrintHandler&) {}), kPrintDone);
     const std::vector<fs::path> written = filesIn(jobs());
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].filename().string(), "001_p1.tif_Drop 4x3");
@@ -1537,35 +1538,15 @@ TEST_F(TemplateModePrintTest, TheOneUpFormCarriesTheChromaKeyTemplateWithThePict
     addPictures(3);
     getMyResizePrefs()->fields[0] = 2;
     getMyResizePrefs()->fields[1] = 1;
-    {
-        CList_AC objects;
-        for (int i = 0; i < 2; ++i) {
-            auto* frame = new TImageObject;
-            frame->IImageObject(
-                CLongRect_AC(LayoutFixed(72 * i), LayoutFixed(72), LayoutFixed(72 * i + 72), LayoutFixed(144)));
-            objects.InsertLast(frame);
-        }
-        CBufferStream_AC layout;
-        WriteLayoutFile(&layout, tLayoutPage{216, 288, 4, 3, 72}, objects);
-        DeleteLayoutObjectList(&objects);
-        const std::vector<UInt8>& bytes = layout.GetBuffer();
-        filetest::writeFile(tree() / "Templates" / "CK Pair",
-                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }
+    writeFramesTemplate(tree() / "Templates" / "CK Pair", 4,
+                        {CLongRect_AC(0, 72, 72, 144), CLongRect_AC(72, 72, 144, 144)});
     const tAdvanced2Prefs savedAdvanced = *getMyAdvanced2Prefs();
     getMyAdvanced2Prefs()->printAllCKTemplates = 1;
     getMyAdvanced2Prefs()->productionStation = 0;
-    SInt16 result = 0;
-    {
-        TGeneralPrintHandler dispatcher;
-        dispatcher.PrintWhat(cPrint_Canvas, true, false);
+    const SInt16 result = printCanvas([this](TGeneralPrintHandler& dispatcher) {
         dispatcher.SetCKTemplateToPrint(specIn(tree() / "Templates", "CK Pair"));
         dispatcher.SetImageNumberToPrint(2);
-        dispatcher.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
-        testing::internal::CaptureStderr();
-        result = dispatcher.Print();
-        testing::internal::GetCapturedStderr();
-    }
+    });
     *getMyAdvanced2Prefs() = savedAdvanced;
     EXPECT_EQ(result, kPrintDone);
     const std::vector<fs::path> written = filesIn(jobs());
