@@ -319,7 +319,7 @@ GWorldPtr ComposeOneUpPage(TDropView* page, TPrintView& view) {
 }
 
 std::unique_ptr<TDropView> SwapViewsIfNecessary(const FSSpec& dropTemplate, SInt16 image) {
-    if (getMyNewOneUpPrefs()->matchTemplateOrientation == 0)
+    if (getMyNewOneUpPrefs()->matchTemplateOrientation == 0 || dropTemplate.name[0] == 0)
         return nullptr;
     TNELVFileHandler* input = getCurrentInputHandler();
     TImageFileObject* picture = input != nullptr && image >= 1 ? input->ImageAt(image) : nullptr;

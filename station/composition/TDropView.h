@@ -258,7 +258,7 @@ tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC
 // The twin of the drop template for the orientation of picture `image` (a "_LANDSCAPE" name for a landscape
 // picture, "_PORTRAIT" for a portrait one, upper case), looked up beside the template and then in the one-up
 // templates folder, loaded into a new page; none when the one-up settings do not match templates to the picture's
-// orientation, the template already fits or no twin exists.
+// orientation, there is no drop template, it already fits or no twin exists.
 std::unique_ptr<TDropView> SwapViewsIfNecessary(const FSSpec& dropTemplate, SInt16 image);
 // The sub-job of a job of the one-up form: the template file (at the reference given, else in the one-up
 // templates folder) on a page of its own, every frame with picture imageIndex. A template that cannot be read

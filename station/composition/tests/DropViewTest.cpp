@@ -1394,11 +1394,9 @@ TEST_F(DropViewJobTest, AnOrientationTwinReplacesTheTemplateWhenItExists) {
         const char* dropTemplate;
         float twinWidth; // 0: no twin
     };
-    const Row rows[] = {{0, "Wallet_PORTRAIT", 0},
-                        {1, "Wallet_PORTRAIT", 5},
-                        {1, "Wallet_LANDSCAPE", 0},
-                        {1, "Team", 0},
-                        {1, "Class_PORTRAIT", 6}};
+    const Row rows[] = {{0, "Wallet_PORTRAIT", 0},  {1, "Wallet_PORTRAIT", 5},
+                        {1, "Wallet_LANDSCAPE", 0}, {1, "Team", 0},
+                        {1, "Class_PORTRAIT", 6},   {1, "", 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dropTemplate);
         getMyNewOneUpPrefs()->matchTemplateOrientation = row.matchTemplates;
