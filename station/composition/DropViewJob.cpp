@@ -1,6 +1,7 @@
 // The drop page as a background job: the page's objects with the input images their frames show, each image
 // copied once into the print server's images folder, written through the job file format's writers and named
 // like every other job, then the processor started.
+#include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/StationFolders.h"
 #include "platform/macapp/CException_AC.h"
@@ -15,6 +16,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutRecords.h"
+#include "station/layout/TAttributeObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
@@ -22,7 +24,9 @@
 #include "station/layout/TStampObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/layout/keying/FrameKeying.h"
+#include "station/preview/PreviewImageActions.h"
 #include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/JobFileNames.h"
@@ -32,6 +36,7 @@
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +68,12 @@ FSSpec listFile(TNELVFileHandler* handler, SInt16 index) {
 
 bool templateMode(SInt16 mode) {
     return mode == 5 || mode == 6;
+}
+
+// The preview window's current drop template; none (an empty name) without the window.
+FSSpec currentDropTemplate() {
+    auto* window = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    return window != nullptr ? window->GetTemplateSpec() : FSSpec{};
 }
 
 double secondsNow() {
@@ -206,6 +217,126 @@ bool TDropView::FillInImageFSSpec4BGPrinting(tNewCanvasSizesVersion14* canvas, t
     }
     ++fJobCounter;
     return true;
+}
+
+tSubJobWritten TDropView::WriteAsSubJob(CStream_AC* stream, TPrintView& page, SInt16 firstImage) {
+    const tNewOneUpPrefStruct& oneUp = *getMyNewOneUpPrefs();
+    const SInt16 what = printWhat();
+    const bool printsGivenImage = what >= 3 && what <= 6; // packages and orders
+    const SInt16 printMode = page.PrintMode();
+    SInt16 image = 0;
+    TDropView* written = this;
+    std::unique_ptr<TDropView> twin;
+    if (oneUp.matchTemplateOrientation != 0 && printMode != 1) {
+        image = printsGivenImage ? firstImage : page.GetNextCKImageFile();
+        twin = SwapViewsIfNecessary(currentDropTemplate(), image);
+        if (twin != nullptr)
+            written = twin.get();
+    } else {
+        image = printsGivenImage ? firstImage : printMode == 1 ? SInt16(0) : page.GetNextCKImageFile();
+    }
+    const tNewCanvasSizesVersion14* canvas = page.GetCanvas();
+    return written->WriteSubJob(stream, image, true, canvas != nullptr ? *canvas : CanvasBeingPrinted());
+}
+
+tSubJobWritten TDropView::WriteAsSubJobNew(CStream_AC* stream, SInt16 imageIndex) {
+    return WriteSubJob(stream, imageIndex, false, CanvasBeingPrinted());
+}
+
+tSubJobWritten TDropView::WriteSubJob(CStream_AC* stream, SInt16 image, bool settleIndex,
+                                      const tNewCanvasSizesVersion14& canvas) {
+    const tNewOneUpPrefStruct& oneUp = *getMyNewOneUpPrefs();
+    tSubJobHeader head;
+    head.widthInches = fWidthInches;
+    head.heightInches = fHeightInches;
+    head.oneUpFlag = UInt8(oneUp.matchOrientation & 0xFF);
+    head.oneUpOption1 = UInt16(oneUp.rotateDirection);
+    head.oneUpOption2 = UInt16(oneUp.defaultResizeMode);
+    WriteSubJobHead(stream, head);
+    // Keyed frames write their keying for the canvas being printed.
+    fCanvasCopy = canvas;
+    WriteObjects(stream, image, settleIndex);
+
+    tSubJobWritten result;
+    result.written = true;
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
+    result.picture = FSSpec{server.imagesVRefNum, server.imagesDirID, {0}};
+    setPascal(result.picture.name, sizeof result.picture.name, "No File");
+    if (!fLastPictureName.empty()) {
+        result.picture = fLastReference;
+        result.pictureName = fLastPictureName;
+    }
+    TNELVFileHandler* input = getCurrentInputHandler();
+    if (!fCopies.empty() && input != nullptr) {
+        std::vector<char> path(kCurrentPathSize + 1, 0);
+        input->GetCurrentPath(path.data());
+        result.currentPath = path.data();
+    }
+    return result;
+}
+
+tSubJobWritten WriteTemplateFileSubJob(const FSSpec& dropTemplate, CStream_AC* stream, SInt16 imageIndex) {
+    TDropView page;
+    page.DrawViews(CLongRect_AC(0, 0, 100, 100), dropTemplate, true);
+    // A template that is missing or unreadable has shown its message; the job is not written without its sub-job.
+    if (page.Objects().GetSize() == 0)
+        FailOSErr(fnfErr);
+    return page.WriteAsSubJobNew(stream, imageIndex);
+}
+
+tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage) {
+    if (page == nullptr && templateMode(getAppMode()))
+        page = PreviewWindowPage();
+    if (page != nullptr)
+        return page->WriteAsSubJob(stream, view, firstImage);
+    // Without the preview window the page view's own template stands in for the drag-and-drop page.
+    TDropView standIn;
+    standIn.fWidthInches = view.fWidthInches;
+    standIn.fHeightInches = view.fHeightInches;
+    standIn.fPageWidth = view.fPageWidth;
+    standIn.fPageHeight = view.fPageHeight;
+    const CList_AC& objects = view.Objects();
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+        standIn.AddObject(static_cast<TLayoutObject*>(objects.At(i))->Clone());
+    return standIn.WriteAsSubJob(stream, view, firstImage);
+}
+
+GWorldPtr ComposeOneUpPage(TDropView* page, TPrintView& view) {
+    const TLayoutObject* attribute = page != nullptr ? page->AttributeObjectExists() : nullptr;
+    if (attribute == nullptr || static_cast<const TAttributeObject*>(attribute)->fAsIsFlag == 0)
+        return nullptr;
+    view.fPlacedImages = std::max<SInt16>(view.fPlacedImages, 1);
+    TNELVFileHandler* input = getCurrentInputHandler();
+    const bool preview = input != nullptr && input->IsPrintPreview();
+    if (view.PrintMode() == 1)
+        return page->Draw4Printing(preview, false);
+    const SInt16 image = view.GetNextCKImageFile();
+    if (input == nullptr || image < 1 || input->ImageAt(image) == nullptr)
+        return nullptr;
+    if (std::unique_ptr<TDropView> twin = SwapViewsIfNecessary(currentDropTemplate(), image))
+        return twin->Draw4PrintingWithFileToPrint(preview, false, image);
+    return page->Draw4PrintingWithFileToPrint(preview, false, image);
+}
+
+std::unique_ptr<TDropView> SwapViewsIfNecessary(const FSSpec& dropTemplate, SInt16 image) {
+    if (getMyNewOneUpPrefs()->matchTemplateOrientation == 0 || dropTemplate.name[0] == 0)
+        return nullptr;
+    TNELVFileHandler* input = getCurrentInputHandler();
+    TImageFileObject* picture = input != nullptr && image >= 1 ? input->ImageAt(image) : nullptr;
+    if (picture == nullptr)
+        return nullptr;
+    FSSpec twin = dropTemplate;
+    CStr255_AC name;
+    if (!PartnerTemplateName(CStr255_AC(ConstStr255Param(twin.name)), picture->GetOrientation(), name))
+        return nullptr;
+    setPascal(twin.name, sizeof twin.name, name.ToString());
+    if (!IsExistingFile(twin) && !IsExistingTemplateFile2(twin))
+        return nullptr;
+    auto page = std::make_unique<TDropView>();
+    page->DrawViewsNoProgress(CLongRect_AC(0, 0, 100, 100), twin);
+    if (page->Objects().GetSize() == 0)
+        return nullptr;
+    return page;
 }
 
 SInt16 TDropView::WriteViewObjects(CStream_AC* stream, SInt16 imageIndex) {

@@ -1278,16 +1278,31 @@ void InstallCompositionHooks() {
     // The print view's template pages of modes 5 and 6 are the preview window's page composed for printing.
     FramePreviewCalls frames = GetFramePreviewCalls();
     frames.composeTemplatePage = []() -> GWorldPtr {
-        TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"));
-        TView* main = window != nullptr ? window->FindSubView(FOUR_CHAR_CODE("3vue")) : nullptr;
-        auto* page = main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+        TDropView* page = PreviewWindowPage();
         return page != nullptr ? page->Draw4Printing(false, false) : nullptr;
     };
     InstallFramePreviewCalls(frames);
 }
 
+TDropView* PreviewWindowPage() {
+    TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"));
+    TView* main = window != nullptr ? window->FindSubView(FOUR_CHAR_CODE("3vue")) : nullptr;
+    return main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+}
+
 void InstallDropPagePrinting() {
     PrintDispatcherCalls calls;
+    calls.composeOneUpPage = [](TPrintView& view) { return ComposeOneUpPage(PreviewWindowPage(), view); };
+    calls.writeTemplateFileSubJob = [](const FSSpec& dropTemplate, CStream_AC* stream, SInt16 imageIndex) {
+        return WriteTemplateFileSubJob(dropTemplate, stream, imageIndex);
+    };
+    calls.writeTemplateSubJob = [](TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage) {
+        return WriteTemplateSubJob(page, view, stream, firstImage);
+    };
+    // A keyed frame of a print view's page writes its keying as the frames of nodes and drop pages do.
+    calls.writeKeyingSettings = [](const TImageObject& frame, CStream_AC* stream, SInt16 canvasResolution) {
+        WriteChromaKeySettings(frame, stream, canvasResolution);
+    };
     calls.dropPageShowsPicture = [](TDropView* page) { return page->GetFirstImageFile() > 0; };
     calls.writeDropPageJob = [](TDropView* page, bool priority) {
         return page->CreateJobFile4BackgroundPrinting(priority);

@@ -9,6 +9,7 @@
 #include "platform/macapp/TView.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/PrinterKinds.h"
+#include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/TPrintView.h"
 
 #include <functional>
@@ -176,6 +177,13 @@ public:
     // The object list with its image copies; answers the image index reached.
     SInt16 WriteViewObjects(CStream_AC* stream, SInt16 imageIndex);
     SInt16 WriteViewObjectsNew(CStream_AC* stream, SInt16 imageIndex);
+    // The page as the sub-job of the page view's job in the template modes (5 and 6): the sub-job flag and block
+    // with the size of this page (or of its orientation twin) and the one-up settings, then the objects with the
+    // pictures they show. The picture is the print's own for packages and orders (from the first image), the
+    // frames' own for a canvas of the selected picture, else the page view's next chroma-key picture.
+    tSubJobWritten WriteAsSubJob(CStream_AC* stream, TPrintView& page, SInt16 firstImage);
+    // The page as the sub-job of a job of the one-up form: every frame and node with picture imageIndex.
+    tSubJobWritten WriteAsSubJobNew(CStream_AC* stream, SInt16 imageIndex);
 
     static constexpr IDType kFrameIdentifier = FOUR_CHAR_CODE("pict");
     static constexpr long kPageStepBack = 1350;
@@ -191,6 +199,9 @@ private:
     };
     GWorldPtr Compose(const Composition& how);
     SInt16 WriteObjects(CStream_AC* stream, SInt16 imageIndex, bool settleIndex);
+    // The sub-job flag and block of this page and its objects (WriteObjects), with what the page's frames take.
+    tSubJobWritten WriteSubJob(CStream_AC* stream, SInt16 image, bool settleIndex,
+                               const tNewCanvasSizesVersion14& canvas);
     std::vector<TDropPreviewImage*> Frames() const;
     // The node's objects placed on this page through a page of their own.
     void PlaceNode(TNodeViewObject& node);
@@ -239,3 +250,22 @@ void InstallCompositionHooks();
 // The print dispatcher's calls to the preview window's drag-and-drop page: whether a frame shows a picture, the
 // page's background job, its foreground composition and its return to the first page after a print.
 void InstallDropPagePrinting();
+// The preview window's drag-and-drop page ('view' in its main view '3vue'); none when the window is closed.
+TDropView* PreviewWindowPage();
+// The sub-job of a print view's job in the template modes: the page given, else the preview window's page when the
+// window shows a template mode, else a page of the print view's own template.
+tSubJobWritten WriteTemplateSubJob(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage);
+// The twin of the drop template for the orientation of picture `image` (a "_LANDSCAPE" name for a landscape
+// picture, "_PORTRAIT" for a portrait one, upper case), looked up beside the template and then in the one-up
+// templates folder, loaded into a new page; none when the one-up settings do not match templates to the picture's
+// orientation, there is no drop template, it already fits or no twin exists.
+std::unique_ptr<TDropView> SwapViewsIfNecessary(const FSSpec& dropTemplate, SInt16 image);
+// The sub-job of a job of the one-up form: the template file (at the reference given, else in the one-up
+// templates folder) on a page of its own, every frame with picture imageIndex. A template that cannot be read
+// raises fnfErr after its message.
+tSubJobWritten WriteTemplateFileSubJob(const FSSpec& dropTemplate, CStream_AC* stream, SInt16 imageIndex);
+// The page composed as it is for the page view, when its attribute object asks so (its as-is option; null
+// otherwise): the page itself for a canvas of the selected picture, else with the page view's next chroma-key
+// picture in every frame (on the page's orientation twin when the one-up settings ask for one). The placed-image
+// count of the page view becomes at least 1. The caller owns the composition.
+GWorldPtr ComposeOneUpPage(TDropView* page, TPrintView& view);

@@ -43,7 +43,7 @@ double systemNow() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-void fillPageFields(TPrintView& view, tJobHeader& header) {
+void fillPageFields(TPrintView& view, tJobHeader& header, bool templateWindow) {
     const tNewCanvasSizesVersion14* canvas = view.GetCanvas();
     if (canvas) {
         header.canvasName = pascalText(canvas->name);
@@ -67,9 +67,9 @@ void fillPageFields(TPrintView& view, tJobHeader& header) {
         total = UInt16(gCurTotal);
         ++gCurNum;
     }
-    // FIXME: "Current" also needs the preview window absent or outside modes 3, 5 and 6; the preview window is not
-    // built, so it is taken as absent.
-    header.jobInfo = MakeJobInfo(mode == 1, number, total);
+    // FIXME: "Current" also needs the preview window outside mode 3; only its template modes 5 and 6 reach the
+    // writer (through the job context), so mode 3 is taken as absent.
+    header.jobInfo = MakeJobInfo(mode == 1 && !templateWindow, number, total);
 }
 
 // Stores the print record in the job file's resource fork. A failure is reported and the job goes on without
@@ -145,16 +145,29 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
                                    std::string* lastPictureName, bool* copyFailed) {
     *copyFailed = false;
     tJobHeader& header = context.header;
-    fillPageFields(view, header);
+    fillPageFields(view, header, context.newOneUpMode);
     view.fNextImage = firstImage;
     view.fCKNextImage = firstImage;
     view.fFirstImage = view.GetFirstImageFile();
 
+    const bool dropViewMode = context.dropViewMode == 5 || context.dropViewMode == 6;
+    if (dropViewMode)
+        header.previewMode = UInt16(context.dropViewMode);
     CBufferStream_AC stream;
     WriteJobHeader(&stream, header);
-    // FIXME: the drop-view modes' sub-job (the preview window's drag-and-drop page) needs the preview window, which
-    // is not built; every job is written without a sub-job.
-    WriteNoSubJob(&stream);
+    tSubJobWritten sub;
+    if ((dropViewMode || context.oneUpForm) && context.writeSubJob)
+        sub = context.writeSubJob(view, &stream, firstImage);
+    if (!sub.written)
+        WriteNoSubJob(&stream);
+    // The page's frames take the sub-job's page: each names the sub-job's picture copy, since the processor leaves
+    // a frame named "No File" empty instead of drawing the sub-job into it.
+    const bool framesShowSubJob = sub.written;
+    if (framesShowSubJob) {
+        *lastPictureName = sub.pictureName;
+        if (!sub.currentPath.empty())
+            context.currentPath = sub.currentPath;
+    }
 
     const CList_AC& objects = view.Objects();
     WriteJobObjectCount(&stream, UInt32(objects.GetSize()));
@@ -169,15 +182,17 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
         if (gProgressIndicator)
             gProgressIndicator->Continue(1);
         if (object->fType == kImageObjectType || object->fType == kNodeObjectType) {
-            SInt16 image = view.GetNextImageFile();
+            SInt16 image = framesShowSubJob ? SInt16(1) : view.GetNextImageFile();
             auto* node = object->fType == kNodeObjectType ? static_cast<TNodeViewObject*>(object) : nullptr;
             // A node of a marked-image group shows the group's picture of this page, whatever came before it.
-            if (node != nullptr && view.PrintMode() == 2 && node->fImageNumber != 0)
+            if (!framesShowSubJob && node != nullptr && view.PrintMode() == 2 && node->fImageNumber != 0)
                 image = view.NthMarkedImage(
                     SInt16(view.SpecialCountImageObjects() * (view.fPageIndex - 1) + node->fImageNumber));
             FSSpec file{};
             setPascal(file.name, sizeof file.name, "No File");
-            if (image >= 1) {
+            if (framesShowSubJob) {
+                file = sub.picture;
+            } else if (image >= 1) {
                 auto found = copies.find(image);
                 if (found == copies.end()) {
                     progress("Copying Image");
@@ -194,22 +209,27 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
             }
             if (object->fType == kImageObjectType) {
                 auto* frame = static_cast<TImageObject*>(object);
-                if (image >= 1 && view.ImageSource().printed)
+                if ((!framesShowSubJob || context.oneUpForm) && image >= 1 && view.ImageSource().printed)
                     view.ImageSource().printed(image);
                 const FSSpec kept = frame->fImageFile;
                 frame->fImageFile = file;
                 frame->WriteToNew(&stream);
                 frame->fImageFile = kept;
                 if (frame->fComposite) {
-                    // FIXME: the keyer's settings of the frame's picture are not built; the block carries
-                    // zero settings so that the reader stays in step.
-                    auto settings = std::make_unique<tChromaKeySettings>();
-                    WriteChromaKeySettingsStream(&stream, *settings);
+                    const SInt16 resolution = view.GetCanvas() != nullptr ? view.GetCanvas()->resolution : SInt16(0);
+                    if (context.writeKeyingSettings) {
+                        context.writeKeyingSettings(*frame, &stream, resolution);
+                    } else {
+                        // Without the keying library's writer the block carries zero settings, so that the reader
+                        // stays in step.
+                        auto settings = std::make_unique<tChromaKeySettings>();
+                        WriteChromaKeySettingsStream(&stream, *settings);
+                    }
                 }
             } else {
                 // The node's entry, then the objects of its own layout with its frames naming the picture's copy
                 // (an empty list without a picture).
-                node->FindImageInNodeAndSetFSSpec(file, &stream, image, false);
+                node->FindImageInNodeAndSetFSSpec(file, &stream, image, framesShowSubJob);
             }
             continue;
         }
@@ -295,8 +315,9 @@ tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 fi
     }
 
     const double now = context.now ? context.now() : systemNow();
-    written.result = PublishJobFile(written.job, context.priority, view.fJobCounter, view.PrintMode(), pictureName,
-                                    context.header.canvasName, now);
+    // Every job of the one-up form is filed as a priority job.
+    written.result = PublishJobFile(written.job, context.priority || context.oneUpForm, view.fJobCounter,
+                                    view.PrintMode(), pictureName, context.header.canvasName, now);
     if (written.result != noErr)
         DisplayNormalMessage("SaveJobFile: Unable to write to job file name to disk!!!");
     ++view.fJobCounter;

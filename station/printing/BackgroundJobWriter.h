@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class CStream_AC;
+class TImageObject;
 class TPrintView;
 
 // Where a job goes and what travels with it besides the page.
@@ -20,6 +22,16 @@ struct tJobDestination {
     SInt32 jobsDirID = 0;
     SInt32 imagesDirID = 0;
     SInt32 unknownJobsDirID = 0;
+};
+
+// What the sub-job of a job gave its page: whether it was written, and the image copy its page shows last with that
+// picture's name ("No File" and empty when it shows none). The page's frames and nodes name that copy; the
+// processor draws the sub-job's page into them in its place.
+struct tSubJobWritten {
+    bool written = false;
+    FSSpec picture{};
+    std::string pictureName;
+    std::string currentPath; // the trailer's path after the sub-job's copies; empty: unchanged
 };
 
 struct tJobContext {
@@ -36,6 +48,20 @@ struct tJobContext {
     std::vector<UInt8> printRecord;
     bool priority = false;
     std::function<double()> now; // seconds since 1970; the system clock when empty
+
+    // A job of the preview window's template modes: the drop-view mode (5 or 6, the header's print mode; 0 for
+    // none), and the writer of its sub-job (the flag 1, the block and the drag-and-drop page's objects, or nothing
+    // when it has no page to write). In those modes every image frame and node of the page takes image 1 and the
+    // sub-job's picture; nothing of the page is copied or reported as printed.
+    SInt16 dropViewMode = 0;
+    // The preview window is open in its template modes: further pages are counted by the sub-jobs' pictures.
+    bool newOneUpMode = false;
+    std::function<tSubJobWritten(TPrintView& view, CStream_AC* stream, SInt16 firstImage)> writeSubJob;
+    // The one-up form: the sub-job is always written (writeSubJob), the page's frames and nodes take image 1 and the
+    // sub-job's picture, nothing of the page is copied, and its frames are reported as printed with image 1.
+    bool oneUpForm = false;
+    // The keying settings block after a keyed frame's record, at the canvas's resolution; zero settings when empty.
+    std::function<void(const TImageObject& frame, CStream_AC* stream, SInt16 canvasResolution)> writeKeyingSettings;
 };
 
 // What one job writing did.

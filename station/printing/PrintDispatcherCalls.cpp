@@ -11,7 +11,8 @@ PrintDispatcherCalls gCalls;
     "PrintDispatcherCalls", gCalls, NELV_PRINT_CALL(canMakePrintHandler), NELV_PRINT_CALL(writeBackgroundJob),
     NELV_PRINT_CALL(printInForeground), NELV_PRINT_CALL(copyOriginals), NELV_PRINT_CALL(chooserPrint),
     NELV_PRINT_CALL(dropPageShowsPicture), NELV_PRINT_CALL(writeDropPageJob), NELV_PRINT_CALL(composeDropPage),
-    NELV_PRINT_CALL(dropPageToFirstPage), NELV_PRINT_CALL(printToFileNamingMode),
+    NELV_PRINT_CALL(dropPageToFirstPage), NELV_PRINT_CALL(writeTemplateSubJob), NELV_PRINT_CALL(writeKeyingSettings),
+    NELV_PRINT_CALL(composeOneUpPage), NELV_PRINT_CALL(writeTemplateFileSubJob), NELV_PRINT_CALL(printToFileNamingMode),
     NELV_PRINT_CALL(printToFileFolderValid), NELV_PRINT_CALL(cdSavesOriginals), NELV_PRINT_CALL(flashSavesOriginals),
     NELV_PRINT_CALL(promptForPackageNumber), NELV_PRINT_CALL(previewImageToPrint), NELV_PRINT_CALL(quantityFromPrefs),
     NELV_PRINT_CALL(promptForQuantity), NELV_PRINT_CALL(quantityKeysHeld), NELV_PRINT_CALL(validateEditableText),
@@ -37,6 +38,10 @@ void InstallPrintDispatcherCalls(const PrintDispatcherCalls& c) {
     take(gCalls.writeDropPageJob, c.writeDropPageJob);
     take(gCalls.composeDropPage, c.composeDropPage);
     take(gCalls.dropPageToFirstPage, c.dropPageToFirstPage);
+    take(gCalls.writeTemplateSubJob, c.writeTemplateSubJob);
+    take(gCalls.writeKeyingSettings, c.writeKeyingSettings);
+    take(gCalls.composeOneUpPage, c.composeOneUpPage);
+    take(gCalls.writeTemplateFileSubJob, c.writeTemplateFileSubJob);
     take(gCalls.printToFileNamingMode, c.printToFileNamingMode);
     take(gCalls.printToFileFolderValid, c.printToFileFolderValid);
     take(gCalls.cdSavesOriginals, c.cdSavesOriginals);

@@ -8,10 +8,14 @@
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/PrinterKinds.h"
+#include "station/printing/BackgroundJobWriter.h"
 
 #include <functional>
 
+class CStream_AC;
 class TDropView;
+class TImageObject;
+class TPrintView;
 
 // What the dispatcher hands a printer handler for one canvas.
 struct tCanvasPrintJob {
@@ -25,6 +29,14 @@ struct tCanvasPrintJob {
     FSSpec ckTemplate;
     // The preview window's drag-and-drop page when it composes the page itself; null otherwise.
     TDropView* dropPage = nullptr;
+    // A background job of the preview window's template modes: the drop-view mode (5 or 6; 0 otherwise), whether
+    // the window is open in it, and the page it handed over (null: the one the writer finds).
+    SInt16 dropViewMode = 0;
+    bool templateWindowOpen = false;
+    TDropView* templatePage = nullptr;
+    // The chroma-key templates are printed one by one (the advanced option 'mult'): one job of the one-up form,
+    // whose sub-job is the chroma-key template given with the picture to print.
+    bool oneUpForm = false;
 };
 
 struct PrintDispatcherCalls {
@@ -49,6 +61,19 @@ struct PrintDispatcherCalls {
     std::function<GWorldPtr(TDropView* page, bool preview, bool toFile)> composeDropPage;
     // Sets the page back to its first page after a print.
     std::function<void(TDropView* page)> dropPageToFirstPage;
+    // Writes the drag-and-drop page of the template modes (the one given, else the preview window's, else the page
+    // view's own template) as the sub-job of the page view's job from its first image.
+    std::function<tSubJobWritten(TDropView* page, TPrintView& view, CStream_AC* stream, SInt16 firstImage)>
+        writeTemplateSubJob;
+    // Writes the sub-job of a job of the one-up form: the template file on a page of its own, every frame with
+    // picture imageIndex. Raises an exception when the template cannot be read (after its message).
+    std::function<tSubJobWritten(const FSSpec& dropTemplate, CStream_AC* stream, SInt16 imageIndex)>
+        writeTemplateFileSubJob;
+    // The preview window's template page composed for the page view as it is (its attribute object's as-is
+    // option), for the outputs that save or copy pages; null when it does not ask so. The caller owns it.
+    std::function<GWorldPtr(TPrintView& view)> composeOneUpPage;
+    // The keying settings block that follows a keyed frame's record in a job, at the canvas's resolution.
+    std::function<void(const TImageObject& frame, CStream_AC* stream, SInt16 canvasResolution)> writeKeyingSettings;
 
     // Print-to-file, CD and flash settings of the canvas
     // The print-to-file naming mode (4: canvas name, number and image name, the files carry an order).

@@ -25,6 +25,7 @@
 #include "prefs/SonyPrinterPrefs.h"
 #include "station/input/ImageFileOutput.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintCountFiles.h"
@@ -371,27 +372,24 @@ bool TNelvPrintHandler::PrintToFile(GWorldPtr page, const CFSSpec_AC& file) {
     return saved;
 }
 
-OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
-                                                          const tPageImageSource& images, tJobContext context) {
+bool TNelvPrintHandler::PrepareBackgroundJobs(const tPageImageSource& images, bool priority, tJobContext& context,
+                                              FSSpec& templateFile) {
     if (!validateSpoolerFolder()) {
         DisplayNormalMessage("Could not find Printserver Folder");
-        return -1;
+        return false;
     }
     createImageAndJobFolders();
     const tPrintServerPrefs& server = *getMyPrintServerPrefs();
     if (server.imagesDirID == 0 || server.imagesVRefNum == kUnsetSpoolVolume) {
         DisplayNormalMessage("Could not find Images Folder");
-        return -1;
+        return false;
     }
     if (!fCanvas || !MarkedEnoughImages(images))
-        return -1;
-    const SInt16 mode = fCanvas->printMode;
-    if (mode == 3)
-        firstImage = 1;
-    const FSSpec templateFile = CanvasTemplateFile(*fCanvas);
+        return false;
+    templateFile = CanvasTemplateFile(*fCanvas);
     if (!fileExists(templateFile)) {
         DisplayNormalMessage(kTemplateMessages, kTemplateMissingItem);
-        return -1;
+        return false;
     }
     context.folders = {server.printJobsVRefNum, server.printJobsDirID, server.imagesDirID, server.unknownJobsDirID};
     context.priority = priority;
@@ -408,7 +406,11 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
         if (GetPreferenceFile(&preferences))
             context.printRecord = ReadSavedPrintRecord(preferences);
     }
+    return true;
+}
 
+OSErr TNelvPrintHandler::WriteTemplateJobs(const FSSpec& templateFile, const tPageImageSource& images,
+                                           bool stopProgress, const std::function<OSErr(TPrintView& view)>& pages) {
     OSErr result = noErr;
     bool progressStarted = false;
     try {
@@ -423,24 +425,7 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
             gProgressIndicator->SetStatus(CStr255_AC("Writing Object"));
             progressStarted = true;
         }
-        if (WriteBackgroundJob(view, context, firstImage).result != noErr)
-            result = -1;
-        if ((mode == 2 || mode == 3) && fCanvas->page != 0) {
-            // A page of marked-image groups places one picture per group.
-            const SInt16 n =
-                mode == 2 && view.IsSpecialMarkedLayout() ? view.SpecialCountImageObjects() : view.CountImageObjects();
-            SInt16 total = 0;
-            const SInt16 count = images.count ? images.count() : 0;
-            for (SInt16 i = 1; i <= count; ++i)
-                if (mode == 3 ? !(images.isStatic && images.isStatic(i)) : images.isMarked && images.isMarked(i))
-                    ++total;
-            for (SInt16 k = n; n > 0 && k < total; k = SInt16(k + n)) {
-                ++view.fPageIndex;
-                const SInt16 next = mode == 3 ? view.fNextImage : SInt16(k + 1);
-                if (WriteBackgroundJob(view, context, next).result != noErr)
-                    result = -1;
-            }
-        }
+        result = pages(view);
     } catch (const CException_AC&) {
         if (progressStarted && gProgressIndicator)
             gProgressIndicator->Stop();
@@ -451,6 +436,60 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
         gProgressIndicator->Stop();
     LaunchSpoolerApp(true);
     return result;
+}
+
+OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrintingNew(SInt16 imageIndex, const tPageImageSource& images,
+                                                             tJobContext context) {
+    FSSpec templateFile{};
+    if (!PrepareBackgroundJobs(images, context.priority, context, templateFile))
+        return -1;
+    if (fCanvas->printMode == 3)
+        imageIndex = 1;
+    context.oneUpForm = true;
+    return WriteTemplateJobs(templateFile, images, true, [&](TPrintView& view) -> OSErr {
+        return WriteBackgroundJob(view, context, imageIndex).result == noErr ? OSErr(noErr) : OSErr(-1);
+    });
+}
+
+OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
+                                                          const tPageImageSource& images, tJobContext context) {
+    FSSpec templateFile{};
+    if (!PrepareBackgroundJobs(images, priority, context, templateFile))
+        return -1;
+    const SInt16 mode = fCanvas->printMode;
+    if (mode == 3)
+        firstImage = 1;
+    return WriteTemplateJobs(templateFile, images, stopProgress, [&](TPrintView& view) -> OSErr {
+        OSErr result = WriteBackgroundJob(view, context, firstImage).result == noErr ? OSErr(noErr) : OSErr(-1);
+        if ((mode != 2 && mode != 3) || fCanvas->page == 0)
+            return result;
+        // A page of marked-image groups places one picture per group.
+        const SInt16 n =
+            mode == 2 && view.IsSpecialMarkedLayout() ? view.SpecialCountImageObjects() : view.CountImageObjects();
+        SInt16 total = 0;
+        const SInt16 count = images.count ? images.count() : 0;
+        for (SInt16 i = 1; i <= count; ++i)
+            if (mode == 3 ? !(images.isStatic && images.isStatic(i)) : images.isMarked && images.isMarked(i))
+                ++total;
+        if (context.newOneUpMode) {
+            // Each job's sub-job takes the next picture: the pages run until the sub-jobs took every picture (all
+            // of them, static ones too, or the marked ones).
+            const SInt16 all = mode == 3 ? count : total;
+            for (SInt16 k = n; n > 0 && k < all && view.fCKCount < all; k = SInt16(k + n)) {
+                ++view.fPageIndex;
+                if (WriteBackgroundJob(view, context, SInt16(k + 1)).result != noErr)
+                    result = -1;
+            }
+            return result;
+        }
+        for (SInt16 k = n; n > 0 && k < total; k = SInt16(k + n)) {
+            ++view.fPageIndex;
+            const SInt16 next = mode == 3 ? view.fNextImage : SInt16(k + 1);
+            if (WriteBackgroundJob(view, context, next).result != noErr)
+                result = -1;
+        }
+        return result;
+    });
 }
 
 bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity) {
@@ -552,7 +591,16 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
             return -1;
         return toFile->SendOrderFile(job.imageNumber, job.preview);
     };
-    calls.writeBackgroundJob = [](const tCanvasPrintJob& job) -> OSErr {
+    auto keyingSettings = [](const TImageObject& frame, CStream_AC* stream, SInt16 resolution) {
+        if (const auto& write = InstalledPrintDispatcherCalls().writeKeyingSettings) {
+            write(frame, stream, resolution);
+            return;
+        }
+        ReportEmptyHookSlot("PrintDispatcherCalls.writeKeyingSettings");
+        auto settings = std::make_unique<tChromaKeySettings>();
+        WriteChromaKeySettingsStream(stream, *settings); // the reader stays in step
+    };
+    calls.writeBackgroundJob = [keyingSettings](const tCanvasPrintJob& job) -> OSErr {
         std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
         if (!handler)
             return -1;
@@ -573,6 +621,28 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
                 handler->GetCurrentPath(path.data());
                 return std::string(path.data());
             };
+        }
+        if (job.dropViewMode == 5 || job.dropViewMode == 6) {
+            context.dropViewMode = job.dropViewMode;
+            context.newOneUpMode = job.templateWindowOpen;
+            if (TNELVFileHandler* input = getCurrentInputHandler())
+                context.header.graphicsName = input->GetGraphicsName().ToString();
+            context.writeSubJob = [page = job.templatePage](TPrintView& view, CStream_AC* stream, SInt16 first) {
+                return ReadOr("PrintDispatcherCalls.writeTemplateSubJob",
+                              InstalledPrintDispatcherCalls().writeTemplateSubJob, tSubJobWritten{}, page, view, stream,
+                              first);
+            };
+        }
+        context.writeKeyingSettings = keyingSettings;
+        if (job.oneUpForm) {
+            context.priority = job.priority;
+            context.writeSubJob = [dropTemplate = job.ckTemplate](TPrintView&, CStream_AC* stream, SInt16 image) {
+                return ReadOr("PrintDispatcherCalls.writeTemplateFileSubJob",
+                              InstalledPrintDispatcherCalls().writeTemplateFileSubJob, tSubJobWritten{}, dropTemplate,
+                              stream, image);
+            };
+            return handler->CreateJobFile4BackgroundPrintingNew(job.imageNumber, InputHandlerImageSource(),
+                                                                std::move(context));
         }
         return handler->CreateJobFile4BackgroundPrinting(job.imageNumber, job.priority, true, InputHandlerImageSource(),
                                                          std::move(context));

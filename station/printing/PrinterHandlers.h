@@ -12,6 +12,8 @@
 #include "station/printing/TGeneralPrintHandler.h" // kFloppyFolder, kFlashCardFolder
 #include "station/printing/TPrintView.h"
 
+#include <functional>
+
 struct tPrintSettings;
 struct PrintDispatcherCalls;
 
@@ -57,8 +59,22 @@ public:
     // folder, the template or a page's job failed.
     OSErr CreateJobFile4BackgroundPrinting(SInt16 firstImage, bool priority, bool stopProgress,
                                            const tPageImageSource& images, tJobContext context);
+    // Writes the one job of the one-up form (the context's writer gives its sub-job, with picture imageIndex, or 1
+    // in print mode 3) as a priority job, closes the progress window and starts the processor: 0, or -1 when a
+    // folder, the template or the job failed.
+    OSErr CreateJobFile4BackgroundPrintingNew(SInt16 imageIndex, const tPageImageSource& images, tJobContext context);
 
 protected:
+    // The background jobs' common start: the print server's folders, enough marked pictures, the canvas's
+    // template, and the context's folders, kind, print option, quantity and print record. False after the message.
+    bool PrepareBackgroundJobs(const tPageImageSource& images, bool priority, tJobContext& context,
+                               FSSpec& templateFile);
+    // The template read into a page view, the progress window started, the pages written, the processor started
+    // (the progress window closed when asked): the pages' result, or -1 when the template cannot be read or an
+    // exception stopped the writing ("Could not complete Printing because an error occurred").
+    OSErr WriteTemplateJobs(const FSSpec& templateFile, const tPageImageSource& images, bool stopProgress,
+                            const std::function<OSErr(TPrintView& view)>& pages);
+
     SInt16 fCharacteristics = 0;
     SInt16 fResolution = 0;
     SInt16 fFamily = 0;

@@ -157,6 +157,22 @@ bool TGeneralPrintHandler::dropPageComposes() const {
     return mode != 5 && mode != 6;
 }
 
+tCanvasPrintJob TGeneralPrintHandler::templateModeJob(tCanvasPrintJob job) const {
+    // The preview window's template modes print the page view's template with their drag-and-drop page as its
+    // sub-job; without the window the default mode of the preview settings decides, and the page view's own
+    // template stands in for the page.
+    const SInt16 window = ReadOr(NELV_SLOT(previewMode), SInt16(0));
+    const SInt16 preferred = getMyPreviewPrefs()->defaultPreviewMode;
+    job.templateWindowOpen = window == 5 || window == 6;
+    if (job.templateWindowOpen)
+        job.dropViewMode = window;
+    else if (window == 0 && (preferred == 5 || preferred == 6))
+        job.dropViewMode = 5;
+    job.templatePage = job.dropViewMode != 0 ? fDropView : nullptr;
+    job.oneUpForm = getMyAdvanced2Prefs()->printAllCKTemplates != 0;
+    return job;
+}
+
 void TGeneralPrintHandler::GetImageNumberToPrint(bool forPackage) {
     const tAdvanced2Prefs* advanced = getMyAdvanced2Prefs();
     if (advanced->printAllCKTemplates != 0 && advanced->productionStation == 0)
@@ -264,7 +280,7 @@ SInt16 TGeneralPrintHandler::PrintCanvas() {
         if (job.dropPage != nullptr && getMyAdvanced2Prefs()->printAllCKTemplates == 0) {
             result = ReadOr(NELV_SLOT(writeDropPageJob), false, fDropView, fPriority) ? kPrintDone : kPrintFailed;
         } else {
-            const OSErr written = ReadOr(NELV_SLOT(writeBackgroundJob), OSErr(paramErr), job);
+            const OSErr written = ReadOr(NELV_SLOT(writeBackgroundJob), OSErr(paramErr), templateModeJob(job));
             result = written == noErr ? kPrintDone : kPrintFailed;
         }
     } else {

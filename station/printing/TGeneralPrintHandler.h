@@ -121,6 +121,8 @@ private:
     tCanvasPrintJob jobForCanvas() const;
     // A drag-and-drop page composes and writes itself, except in the preview window's template modes 5 and 6.
     bool dropPageComposes() const;
+    // The background job of a canvas with the drop-view mode of the preview window's template modes and their page.
+    tCanvasPrintJob templateModeJob(tCanvasPrintJob job) const;
 
     FSSpec fCKTemplate{};
     SInt16 fWhatToPrint = cPrint_Canvas;

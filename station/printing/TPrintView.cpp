@@ -1,7 +1,9 @@
 #include "station/printing/TPrintView.h"
 
+#include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/ReaderSlots.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TFile.h"
@@ -13,6 +15,9 @@
 #include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TNodeViewObject.h"
+#include "station/layout/TOverlayObject.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/PrintDispatcherCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,6 +275,11 @@ SInt16 TPrintView::GetTotalNumberOfPagesNew() const {
 GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage) {
     fNextImage = firstImage;
     fCKNextImage = firstImage;
+    // The outputs that save or copy pages take the preview window's template page as it is when it asks so.
+    const SInt16 kind = getMyPrinterType();
+    if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 4 || kind == 22) // to file, flash, CD
+        if (GWorldPtr page = CreateNewOneUpView())
+            return page;
     Rect bounds{0, 0, SInt16(std::lround(double(resolution) * fHeightInches)),
                 SInt16(std::lround(double(resolution) * fWidthInches))};
     GWorldPtr page = myNewGWorld(&bounds);
@@ -299,5 +309,74 @@ GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage) {
             return nullptr;
         }
     }
+    return page;
+}
+
+GWorldPtr TPrintView::CreateNewOneUpView() {
+    if (!isNewOneUpMode())
+        return nullptr;
+    return ReadOr("PrintDispatcherCalls.composeOneUpPage", InstalledPrintDispatcherCalls().composeOneUpPage,
+                  GWorldPtr(nullptr), *this);
+}
+
+TLayoutObject* TPrintView::AttributeObjectExists() const {
+    for (ArrayIndex_AC i = 1; i <= fObjects.GetSize(); ++i)
+        if (auto* object = static_cast<TLayoutObject*>(fObjects.At(i)); object->fType == kAttributeObjectType)
+            return object;
+    return nullptr;
+}
+
+namespace {
+
+// A white 72-dpi page of the view's size in inches, locked; null when it cannot be made.
+GWorldPtr newPreviewPage(const TPrintView& view) {
+    const Rect bounds{0, 0, SInt16(std::lround(72.0 * view.fHeightInches)),
+                      SInt16(std::lround(72.0 * view.fWidthInches))};
+    if (bounds.bottom <= 0 || bounds.right <= 0)
+        return nullptr;
+    GWorldPtr page = myNewGWorld(&bounds);
+    if (page != nullptr)
+        protectAndLockGworld(page);
+    return page;
+}
+
+// Every object of the list on the page: group photos in their thumbnail form when asked, everything else in its
+// preview form, the drawing port kept.
+void drawPreviewObjects(const CList_AC& objects, GWorldPtr page, bool groupPhotoThumbnails) {
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+        auto* object = static_cast<TLayoutObject*>(objects.At(i));
+        // FIXME: a file overlay's thumbnail form is its preview form, which the layout model does not draw yet; the
+        // preview and thumbnail pages show no file overlay until it does.
+        if (groupPhotoThumbnails && object->fType == kGroupPhotoObjectType)
+            static_cast<TGroupPhotoObject*>(object)->Draw4Thumbnail(page);
+        else
+            object->Draw4Preview(page);
+    }
+    SetGWorld(savedPort, savedDevice);
+}
+
+} // namespace
+
+GWorldPtr TPrintView::Draw4Preview() {
+    GWorldPtr page = newPreviewPage(*this);
+    if (page != nullptr)
+        drawPreviewObjects(fObjects, page, false);
+    return page;
+}
+
+GWorldPtr TPrintView::DrawViewForThumbNail(const FSSpec& templateFile) {
+    FSSpec spec = templateFile;
+    if (!IsExistingFile(spec) && !IsExistingTemplateFile2(spec) && !IsExistingTemplateFile(spec)) {
+        DisplayNormalMessage(4600, 3);
+        return nullptr;
+    }
+    if (ReadObjects(spec) != 0)
+        return nullptr;
+    GWorldPtr page = newPreviewPage(*this);
+    if (page != nullptr)
+        drawPreviewObjects(fObjects, page, true);
     return page;
 }

@@ -71,6 +71,19 @@ public:
     // pixels, each object drawn in list order; an image frame without an image ends the composition. Null when the
     // page cannot be made or an object fails to draw. The caller owns the page.
     GWorldPtr Draw4Printing(SInt16 resolution, SInt16 firstImage);
+    // The preview window's template page as the whole page, for the outputs that save or copy pages (print to file,
+    // flash, CD): only while the window shows a template mode (5 or 6) and its page's attribute object asks for
+    // the page as it is; null otherwise. The caller owns it.
+    GWorldPtr CreateNewOneUpView();
+    // The page at 72 dpi: every object in its preview form, file overlays in their thumbnail form. Null when the
+    // page cannot be made. The caller owns it.
+    GWorldPtr Draw4Preview();
+    // The template's thumbnail at 72 dpi (the template looked up as given, then in the one-up templates folder, then
+    // in the templates folder): file overlays and group photos in their thumbnail form, everything else in its
+    // preview form. Null after message 4600 item 3 when the template is missing, or when it cannot be read or drawn.
+    GWorldPtr DrawViewForThumbNail(const FSSpec& templateFile);
+    // The page's first attribute object, or none.
+    TLayoutObject* AttributeObjectExists() const;
 
     // Page size
     SInt32 fPageHeight = 0; // points

@@ -21,6 +21,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
+#include "prefs/Advanced2Prefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -41,19 +42,23 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutRecords.h"
+#include "station/layout/TAttributeObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
+#include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStrings.h"
 
 #include <array>
+#include <ctime>
 #include <fstream>
 #include <map>
 
@@ -1078,6 +1083,9 @@ GWorldPtr renderJob(processor::TSpoolerPrintView& renderer, const fs::path& job)
     std::memcpy(spec.name + 1, name.data(), spec.name[0]);
     if (renderer.ReadObjects(spec) != 0 || renderer.CreateOffscreens() != 0)
         return nullptr;
+    // A sub-job is drawn first, as the processor's job task does, and placed into the page's frames.
+    if (renderer.HasSubJob() && renderer.DrawSubJob() != 0)
+        return nullptr;
     SInt16 step = 0;
     for (int guard = 0; guard < 20 && (step = renderer.DrawNextObject()) != processor::kPageComplete; ++guard)
         if (step != processor::kObjectDrawn)
@@ -1292,6 +1300,336 @@ TEST_F(DropPagePrintTest, TheProcessorRendersNodesStampsAndTextsAsTheForegroundP
     }
     TPredefinedStringHandler strings;
     strings.SetString(1, CStr255_AC("String 1"));
+}
+
+// The template page as it is for the outputs that save pages: only when its attribute object asks so; a canvas of
+// the selected picture gets the page as the frames show it, one of all pictures the page with the print view's
+// next chroma-key picture in every frame.
+TEST_F(DropViewJobTest, TheOneUpPageIsThePageAsItIs) {
+    addPictures(3);
+    getCurrentCanvas()->color = 1;
+    getCurrentCanvas()->mirror = 0;
+    getCurrentCanvas()->tone = 1;
+    struct Row {
+        bool attribute;
+        SInt16 asIs, printMode;
+        std::vector<UInt32> frames; // empty: no page
+    };
+    const Row rows[] = {{false, 0, 1, {}},
+                        {true, 0, 1, {}},
+                        {true, 1, 1, {Colour(ColourOf(2)), Colour(ColourOf(1))}},
+                        {true, 1, 3, {Colour(ColourOf(3)), Colour(ColourOf(3))}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.attribute << row.asIs << row.printMode);
+        TDropView page;
+        show(page, {2, 1});
+        if (row.attribute) {
+            TAttributeObject* attribute = TAttributeObject::New(CLongRect_AC(0, 0, LayoutFixed(10), LayoutFixed(10)));
+            attribute->fAsIsFlag = row.asIs;
+            page.AddObject(attribute);
+        }
+        tNewCanvasSizesVersion14 canvas = *getCurrentCanvas();
+        canvas.printMode = row.printMode;
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        view.SetImageSource(InputHandlerImageSource());
+        view.fCKNextImage = 3;
+        getCurrentCanvas()->printMode = row.printMode;
+        GWorldPtr composed = ComposeOneUpPage(&page, view);
+        EXPECT_EQ(composed != nullptr, !row.frames.empty());
+        if (composed == nullptr)
+            continue;
+        EXPECT_EQ(view.fPlacedImages, 1);
+        EXPECT_EQ(view.fCKCount, row.printMode == 3 ? 1 : 0);
+        {
+            LockedGWorldInfo pixels(composed);
+            for (size_t f = 0; f < row.frames.size(); ++f)
+                EXPECT_EQ(Colour(GWorldInfoRow(pixels.info, 150)[50 + 100 * f]), row.frames[f]) << f;
+        }
+        myDisposeGWorld(composed, false);
+    }
+}
+
+// A template of a page 3 inches high with image frames (in points) written to the file.
+void writeFramesTemplate(const fs::path& file, float widthInches, std::initializer_list<CLongRect_AC> frames) {
+    CList_AC objects;
+    for (const CLongRect_AC& bounds : frames) {
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(LayoutFixed(bounds.left), LayoutFixed(bounds.top), LayoutFixed(bounds.right),
+                                         LayoutFixed(bounds.bottom)));
+        objects.InsertLast(frame);
+    }
+    CBufferStream_AC layout;
+    WriteLayoutFile(&layout, tLayoutPage{216, SInt32(72 * widthInches), widthInches, 3, 72}, objects);
+    DeleteLayoutObjectList(&objects);
+    const std::vector<UInt8>& bytes = layout.GetBuffer();
+    filetest::writeFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The drop template's twin for the picture's orientation (the pictures here are landscape): found beside the
+// template or in the one-up templates folder, in upper case; none when the settings do not ask for twins, the
+// template fits already or no twin exists.
+TEST_F(DropViewJobTest, AnOrientationTwinReplacesTheTemplateWhenItExists) {
+    addPictures(1);
+    for (const char* folder : {"Drop", "One Up/CK"})
+        fs::create_directories(tree() / folder);
+    auto writeTemplate = [this](const fs::path& file, float widthInches) {
+        writeFramesTemplate(tree() / file, widthInches, {CLongRect_AC(0, 0, 72, 72)});
+    };
+    writeTemplate("Drop/Wallet_PORTRAIT", 2);
+    writeTemplate("Drop/WALLET_LANDSCAPE", 5);
+    writeTemplate("One Up/CK/CLASS_LANDSCAPE", 6);
+    StationFolderReaders folders;
+    folders.oneUpTemplatesFolder = [this] {
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(tree() / "One Up", &v, &id);
+        return FSSpec{v, id, {0}};
+    };
+    folders.oneUpTemplateFolderName = [] { return CStr255_AC("CK"); };
+    InstallStationFolderReaders(folders);
+    const tNewOneUpPrefStruct saved = *getMyNewOneUpPrefs();
+    struct Row {
+        SInt16 matchTemplates;
+        const char* dropTemplate;
+        float twinWidth; // 0: no twin
+    };
+    const Row rows[] = {{0, "Wallet_PORTRAIT", 0},  {1, "Wallet_PORTRAIT", 5},
+                        {1, "Wallet_LANDSCAPE", 0}, {1, "Team", 0},
+                        {1, "Class_PORTRAIT", 6},   {1, "", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dropTemplate);
+        getMyNewOneUpPrefs()->matchTemplateOrientation = row.matchTemplates;
+        const std::unique_ptr<TDropView> twin = SwapViewsIfNecessary(specIn(tree() / "Drop", row.dropTemplate), 1);
+        EXPECT_EQ(twin != nullptr, row.twinWidth != 0);
+        if (twin != nullptr) {
+            EXPECT_EQ(twin->fWidthInches, row.twinWidth);
+            EXPECT_EQ(twin->GetNumberOfCertainObject(kImageObjectType), 1);
+        }
+    }
+    *getMyNewOneUpPrefs() = saved;
+    ResetStationFolderReaders();
+}
+
+// The preview window's template modes print the canvas's template through the print view, with the window's
+// drag-and-drop page as the job's sub-job. The canvas's template here is one frame over the whole page.
+class TemplateModePrintTest : public DropPagePrintTest {
+protected:
+    void SetUp() override {
+        DropPagePrintTest::SetUp();
+        writeFramesTemplate(tree() / "Templates" / "whole page", 4, {CLongRect_AC(0, 0, 288, 216)});
+        filetest::setPascal(getCurrentCanvas()->templateFile.name, "whole page", 63);
+        getMyPreviewPrefs()->defaultPreviewMode = 5;
+        PrintDispatcherCalls window;
+        window.previewMode = [] { return SInt16(5); };
+        InstallPrintDispatcherCalls(window);
+    }
+    // A background print of the canvas by the dispatcher, set up as given: its result.
+    SInt16 printCanvas(const std::function<void(TGeneralPrintHandler&)>& setUp) {
+        TGeneralPrintHandler dispatcher;
+        dispatcher.PrintWhat(cPrint_Canvas, true, false);
+        setUp(dispatcher);
+        dispatcher.SetCanvasToPrint(getCurrentCanvas(), getMyPrinterType());
+        testing::internal::CaptureStderr();
+        const SInt16 result = dispatcher.Print();
+        testing::internal::GetCapturedStderr();
+        return result;
+    }
+    static tJobFileSummary summaryOf(const fs::path& job) {
+        std::ifstream in(job, std::ios::binary);
+        const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        tJobFileSummary summary;
+        EXPECT_EQ(ReadJobFileLayout(bytes.data(), bytes.size(), &summary), kJobFileRead);
+        return summary;
+    }
+};
+
+// A canvas of the selected picture: the sub-job is the page with the pictures its frames show, each copied once;
+// the page's frame names the copy of the sub-job's last picture (a frame named "No File" would stay empty), and the
+// job is named after that picture. The processor draws the sub-job and places it into the frame: the page it
+// prints is the page's foreground composition (template-mode-*.png in the test output).
+TEST_F(TemplateModePrintTest, TheJobCarriesThePageAsItsSubJob) {
+    addPictures(3);
+    getMyResizePrefs()->fields[0] = 2;
+    getMyResizePrefs()->fields[1] = 1;
+    TDropView view;
+    show(view, {3, 1, 3});
+    GWorldPtr station = view.Draw4Printing(false, false);
+    ASSERT_NE(station, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(view, false), kPrintDone);
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].filename().string(), "p3.tif_Drop 4x3");
+    EXPECT_EQ(filesIn(images()).size(), 2u);
+    const tJobFileSummary summary = summaryOf(written[0]);
+    EXPECT_TRUE(summary.hasSubJob);
+    EXPECT_EQ(summary.subJobObjects, 3u);
+    EXPECT_EQ(summary.pageObjects, 1u);
+    EXPECT_EQ(summary.imageNames, std::vector<std::string>{"p3.tif"});
+
+    QuietJobHost host;
+    processor::TSpoolerPrintView renderer(&host);
+    GWorldPtr rendered = renderJob(renderer, written[0]);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(rendered, nullptr);
+    EXPECT_EQ(renderer.GetPrintMode(), 5);
+    savePages("template-mode", station, rendered);
+    const rendertest::PageDifference d = rendertest::comparePages(station, rendered);
+    EXPECT_TRUE(d.sameSize);
+    for (int f = 0; f < 3; ++f) {
+        const double mean = frameDifference(station, rendered, 100 * f);
+        EXPECT_LE(mean, 1.0) << "frame " << f;
+        RecordProperty("Frame" + std::to_string(f), std::to_string(mean));
+    }
+    EXPECT_EQ(rendertest::pixelAt(rendered, 150, 150), rendertest::pixelAt(station, 150, 150));
+    myDisposeGWorld(station, false);
+}
+
+// A canvas of all pictures with pages: each job's sub-job takes the next picture, until every picture had its job;
+// the page's frame names the picture of its sub-job.
+TEST_F(TemplateModePrintTest, EachPageOfAllPicturesTakesTheNextPicture) {
+    addPictures(3);
+    getCurrentCanvas()->printMode = 3;
+    getCurrentCanvas()->page = 1;
+    TDropView view;
+    makePage(view, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(view, false), kPrintDone);
+    testing::internal::GetCapturedStderr();
+    std::vector<fs::path> written = filesIn(jobs());
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> names;
+    std::vector<std::string> framePictures;
+    for (const fs::path& job : written) {
+        names.push_back(job.filename().string());
+        const tJobFileSummary summary = summaryOf(job);
+        EXPECT_TRUE(summary.hasSubJob);
+        framePictures.insert(framePictures.end(), summary.imageNames.begin(), summary.imageNames.end());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"001_p1.tif_Drop 4x3", "002_p2.tif_Drop 4x3", "003_p3.tif_Drop 4x3"}));
+    EXPECT_EQ(framePictures, (std::vector<std::string>{"p1.tif", "p2.tif", "p3.tif"}));
+}
+
+// Without the preview window but with a template mode as the settings' default, the canvas's own template stands
+// in for the drag-and-drop page: the sub-job is the template with the picture the page takes.
+TEST_F(TemplateModePrintTest, WithoutThePreviewWindowTheTemplateIsItsOwnSubJob) {
+    addPictures(2);
+    PrintDispatcherCalls closed;
+    closed.previewMode = [] { return SInt16(0); };
+    InstallPrintDispatcherCalls(closed);
+    getCurrentCanvas()->printMode = 3;
+    EXPECT_EQ(printCanvas([](TGeneralPrintHandler&) {}), kPrintDone);
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].filename().string(), "001_p1.tif_Drop 4x3");
+    const tJobFileSummary summary = summaryOf(written[0]);
+    EXPECT_TRUE(summary.hasSubJob);
+    EXPECT_EQ(summary.subJobObjects, 1u);
+    EXPECT_EQ(summary.imageNames, std::vector<std::string>{"p1.tif"});
+}
+
+// With every chroma-key template printed one by one ('mult'), the job is of the one-up form: its sub-job is the
+// chroma-key template given, every frame with the picture to print, and it is filed as a priority job (four hours
+// back-dated). The processor places the sub-job into the canvas's frame.
+TEST_F(TemplateModePrintTest, TheOneUpFormCarriesTheChromaKeyTemplateWithThePicture) {
+    addPictures(3);
+    getMyResizePrefs()->fields[0] = 2;
+    getMyResizePrefs()->fields[1] = 1;
+    writeFramesTemplate(tree() / "Templates" / "CK Pair", 4,
+                        {CLongRect_AC(0, 72, 72, 144), CLongRect_AC(72, 72, 144, 144)});
+    const tAdvanced2Prefs savedAdvanced = *getMyAdvanced2Prefs();
+    getMyAdvanced2Prefs()->printAllCKTemplates = 1;
+    getMyAdvanced2Prefs()->productionStation = 0;
+    const SInt16 result = printCanvas([this](TGeneralPrintHandler& dispatcher) {
+        dispatcher.SetCKTemplateToPrint(specIn(tree() / "Templates", "CK Pair"));
+        dispatcher.SetImageNumberToPrint(2);
+    });
+    *getMyAdvanced2Prefs() = savedAdvanced;
+    EXPECT_EQ(result, kPrintDone);
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].filename().string(), "p2.tif_Drop 4x3");
+    EXPECT_EQ(filesIn(images()).size(), 1u);
+    const tJobFileSummary summary = summaryOf(written[0]);
+    EXPECT_TRUE(summary.hasSubJob);
+    EXPECT_EQ(summary.subJobObjects, 2u);
+    EXPECT_EQ(summary.imageNames, std::vector<std::string>{"p2.tif"});
+    const auto dates = files::GetFileDates(written[0]);
+    ASSERT_TRUE(dates && dates->creation);
+    EXPECT_NEAR(*dates->creation, double(std::time(nullptr)) - 14400, 5);
+
+    QuietJobHost host;
+    processor::TSpoolerPrintView renderer(&host);
+    testing::internal::CaptureStderr();
+    GWorldPtr rendered = renderJob(renderer, written[0]);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(rendered, nullptr);
+    // Picture 2 is green (30, 200, 30) in both frames of the chroma-key template.
+    EXPECT_EQ(rendertest::pixelAt(rendered, 50, 150), (rendertest::RGB{30, 200, 30}));
+    EXPECT_EQ(rendertest::pixelAt(rendered, 150, 150), (rendertest::RGB{30, 200, 30}));
+    EXPECT_TRUE(rendertest::isWhite(rendertest::pixelAt(rendered, 350, 150)));
+}
+
+// A keyed frame of a print view's page writes its keying after its record as the keying library gives it: with a
+// keyer, its coefficients, and its defocus and shrink taken from the chroma-key templates' resolution (300) to the
+// canvas's (150); without one, the default settings (zero). The processor reads back what was written.
+TEST_F(DropPagePrintTest, AKeyedFrameOfThePrintViewCarriesItsKeying) {
+    addPictures(1);
+    FrameDropImage::Keyer keyer;
+    keyer.coefficients.fill(0x5A);
+    keyer.defocus = 6;
+    keyer.inward = 1;
+    keyer.shrink = 2.0f;
+    struct Row {
+        const FrameDropImage::Keyer* keyer;
+        SInt16 defocus, inward;
+        Float32 shrink;
+        UInt8 coefficient;
+    };
+    const Row rows[] = {{&keyer, 3, 1, 1.0f, 0x5A}, {nullptr, 0, 0, 0.0f, 0}};
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.defocus);
+        for (const fs::path& p : filesIn(jobs()))
+            fs::remove(p);
+        tNewCanvasSizesVersion14 canvas = *getCurrentCanvas();
+        canvas.resolution = 150;
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        view.SetImageSource(InputHandlerImageSource());
+        view.fPageWidth = 288;
+        view.fPageHeight = 216;
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(144)));
+        frame->fComposite = true;
+        FrameDropImage drop;
+        drop.keyer = row.keyer;
+        frame->fDropImage = &drop;
+        view.AddObject(frame);
+        tJobContext context;
+        context.folders = {server.printJobsVRefNum, server.printJobsDirID, server.imagesDirID, server.unknownJobsDirID};
+        FillJobHeaderSettings(1, canvas, context.header);
+        context.writeKeyingSettings = InstalledPrintDispatcherCalls().writeKeyingSettings;
+        ASSERT_TRUE(context.writeKeyingSettings);
+        testing::internal::CaptureStderr();
+        const tJobWritten written = WriteBackgroundJob(view, context, 1);
+        frame->fDropImage = nullptr;
+        ASSERT_EQ(written.result, noErr);
+        QuietJobHost host;
+        processor::TSpoolerPrintView reader(&host);
+        ASSERT_EQ(reader.ReadObjects(written.job), 0);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(reader.PageObjects().size(), 1u);
+        const auto* image = static_cast<const processor::TImageObject*>(reader.PageObjects()[0].get());
+        ASSERT_NE(image->fKeySettings, nullptr);
+        EXPECT_EQ(image->fKeySettings->defocus, row.defocus);
+        EXPECT_EQ(image->fKeySettings->inward, row.inward);
+        EXPECT_EQ(image->fKeySettings->shrink, row.shrink);
+        // The key colour (its first float) and the file names (512 bytes from byte 24) travel whole.
+        EXPECT_EQ(image->fKeySettings->coefficients[0], row.coefficient);
+        EXPECT_EQ(image->fKeySettings->coefficients[24 + 511], row.coefficient);
+    }
 }
 
 // What the page asks of the windows around it: its tool palette (made from a stand-in description 1204 with the

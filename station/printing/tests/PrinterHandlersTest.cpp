@@ -3,13 +3,19 @@
 
 #include "station/printing/PrinterHandlers.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/StationFolders.h"
+#include "platform/macapp/CStream_AC.h"
 #include "platform/quartz/QuartzPNG.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/TPrintView.h"
 #include "station/printing/tests/PrintingTestSupport.h"
@@ -233,6 +239,84 @@ TEST_F(PrinterHandlersTest, ForegroundCompositionIsSavedAsPNG) {
     std::filesystem::create_directories(NELV_TEST_OUTPUT_DIR);
     EXPECT_TRUE(quartz::WritePNG(page, std::filesystem::path(NELV_TEST_OUTPUT_DIR) / "foreground-composition.png"));
     myDisposeGWorld(page, false);
+}
+
+// The page at 72 dpi and a template's thumbnail: a red background over a 2 by 1 inch page with a group photo on
+// its right half, drawn as the placeholder card (light grey inside its dark edge). The thumbnail's template is
+// found as given or in the templates folder; a missing one shows message 4600 item 3 and gives no page.
+TEST_F(PrinterHandlersTest, PreviewAndThumbnailPagesAt72Dpi) {
+    auto addObjects = [](CList_AC& objects) {
+        TBackColorObject* back = TBackColorObject::New(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(72)));
+        back->fColor = RGBColor{0xFFFF, 0, 0};
+        objects.InsertLast(back);
+        objects.InsertLast(TGroupPhotoObject::New(CLongRect_AC(LayoutFixed(72), 0, LayoutFixed(144), LayoutFixed(72))));
+        for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+            static_cast<TLayoutObject*>(objects.At(i))->SetConstants();
+    };
+    auto pixel = [](GWorldPtr page, int x, int y) {
+        PixMapHandle pixels = GetGWorldPixMap(page);
+        const UInt8* row = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels)) + y * GetPixRowBytes(pixels);
+        return std::array<UInt8, 3>{row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+    };
+    auto checkPage = [&](GWorldPtr page) {
+        ASSERT_NE(page, nullptr);
+        Rect bounds;
+        GetPortBounds(page, &bounds);
+        EXPECT_EQ(bounds.right - bounds.left, 144);
+        EXPECT_EQ(bounds.bottom - bounds.top, 72);
+        EXPECT_EQ(pixel(page, 20, 36), (std::array<UInt8, 3>{255, 0, 0}));
+        EXPECT_EQ(pixel(page, 80, 36), (std::array<UInt8, 3>{220, 220, 220}));
+        EXPECT_EQ(pixel(page, 73, 36), (std::array<UInt8, 3>{60, 60, 60}));
+        myDisposeGWorld(page, false);
+    };
+
+    TPrintView view;
+    view.fWidthInches = 2;
+    view.fHeightInches = 1;
+    CList_AC objects;
+    addObjects(objects);
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
+        view.AddObject(static_cast<TLayoutObject*>(objects.At(i)));
+    checkPage(view.Draw4Preview());
+
+    std::filesystem::create_directories(tree() / "Templates");
+    std::filesystem::create_directories(tree() / "Elsewhere");
+    CList_AC stored;
+    addObjects(stored);
+    CBufferStream_AC layout;
+    WriteLayoutFile(&layout, tLayoutPage{72, 144, 2, 1, 72}, stored);
+    DeleteLayoutObjectList(&stored);
+    const std::string bytes(layout.GetBuffer().begin(), layout.GetBuffer().end());
+    filetest::writeFile(tree() / "Elsewhere" / "Given", bytes);
+    filetest::writeFile(tree() / "Templates" / "Kept", bytes);
+    auto folder = [this](const char* name) {
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(tree() / name, &v, &id);
+        return FSSpec{v, id, {0}};
+    };
+    StationFolderReaders folders;
+    folders.templatesFolder = [folder] { return folder("Templates"); };
+    folders.oneUpTemplatesFolder = [folder] { return folder("Elsewhere"); };
+    folders.oneUpTemplateFolderName = [] { return CStr255_AC("CK"); };
+    InstallStationFolderReaders(folders);
+    struct Case {
+        const char* folder;
+        const char* name;
+        bool found;
+    } cases[] = {{"Elsewhere", "Given", true}, {"Elsewhere", "Kept", true}, {"Elsewhere", "Missing", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPrintView thumbnail;
+        const size_t before = alerts->count();
+        GWorldPtr page = thumbnail.DrawViewForThumbNail(specIn(tree() / c.folder, c.name));
+        EXPECT_EQ(alerts->count() - before, c.found ? 0u : 1u);
+        if (c.found)
+            checkPage(page);
+        else
+            EXPECT_EQ(page, nullptr);
+    }
+    ResetStationFolderReaders();
 }
 
 // The canvas's finishing: mirrored left to right, then grey.
