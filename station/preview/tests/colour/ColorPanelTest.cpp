@@ -180,7 +180,7 @@ TEST_F(ColorPanel, AMovedSliderChangesItsValueAndTellsTheStationOnce) {
     };
     const Row rows[] = {
         {"mSaturationSlider", &mySaturation, 435, 0.87}, {"mBrightnessSlider", &myBrightness, 750, 0.5},
-        {"mContrastSlider", &myContrast, 200, 1.0},      {"mRedSlider", &myRedness, 250, 0.5},
+        {"mContrastSlider", &myContrast, 400, 1.75},     {"mRedSlider", &myRedness, 250, 0.5},
         {"mGreenSlider", &myGreenness, 900, 1.8},        {"mBlueSlider", &myBlueness, 100, 0.2},
         {"mSharpnessSlider", &mySharpness, 500, 1.0},    {"mGammaSlider", &myGamma, 0, 0.25},
         {"mExposureSlider", &myExposure, 1000, 2.0},     {"mHueSlider", &myHue, 250, -0.5},
@@ -192,8 +192,9 @@ TEST_F(ColorPanel, AMovedSliderChangesItsValueAndTellsTheStationOnce) {
         EXPECT_EQ(*row.value, double(float(row.expected)));
         EXPECT_EQ(notices(station, ++expected), expected);
     }
-    ASSERT_FALSE(station.events().empty());
-    const ipc::AppleEvent& event = station.events().back();
+    const std::vector<ipc::AppleEvent> events = station.events();
+    ASSERT_FALSE(events.empty());
+    const ipc::AppleEvent& event = events.back();
     ASSERT_TRUE(event.directObject.has_value());
     EXPECT_EQ(event.directObject->text, "CancelOrder");
     EXPECT_EQ(field("mSaturationSlider"), "0.87");
@@ -305,7 +306,7 @@ TEST(ColorPanelPicture, IsFittedWithItsMarginAndCentredForEveryOrientation) {
 TEST_F(ColorPanel, ThePictureIsDrawnUprightOnGreyWithTheCurrentColours) {
     GenericUtilityController& panel = open();
     QWidget* view = widget("mImageView");
-    view->resize(400, 300);
+    view->setFixedSize(400, 300);
     // No picture: the grey ground only.
     QImage shown = picture();
     EXPECT_TRUE(Near(shown.pixel(200, 150), 191, 191, 191)) << std::hex << shown.pixel(200, 150);
