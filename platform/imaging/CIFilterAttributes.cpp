@@ -12,10 +12,8 @@ struct PublishedRange {
 
 // The inputs of the colour chain that the programs offer on sliders, with the slider values Core Image gives them.
 constexpr PublishedRange kPublished[] = {
-    {"CIColorControls", "inputSaturation", {0.0, 2.0}},
-    {"CIColorControls", "inputBrightness", {-1.0, 1.0}},
-    {"CIColorControls", "inputContrast", {0.25, 4.0}},
-    {"CISharpenLuminance", "inputSharpness", {0.0, 2.0}},
+    {"CIColorControls", "inputSaturation", {0.0, 2.0}}, {"CIColorControls", "inputBrightness", {-1.0, 1.0}},
+    {"CIColorControls", "inputContrast", {0.25, 4.0}},  {"CISharpenLuminance", "inputSharpness", {0.0, 2.0}},
     {"CIGammaAdjust", "inputPower", {0.25, 4.0}},
 };
 

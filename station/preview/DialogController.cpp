@@ -22,7 +22,8 @@ DialogController::~DialogController() = default;
 
 std::shared_ptr<DialogController> DialogController::controller() {
     std::error_code ec;
-    if (!std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(kDialogNib), ec))
+    if (!cocoa::WindowsAvailable() ||
+        !std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(kDialogNib), ec))
         return nullptr;
     try {
         return std::make_shared<DialogController>(kDialogNib, std::vector<cocoa::NSConnection>{});

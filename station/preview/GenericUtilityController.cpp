@@ -4,6 +4,7 @@
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/imaging/CIFilterAttributes.h"
+#include "station/input/CImageFile.h"
 #include "station/input/PerImageRecords.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 
@@ -49,6 +50,11 @@ std::string SliderFieldText(double value) {
 // Making the panel
 
 std::shared_ptr<DialogController> GenericUtilityController::controller() {
+    // Headless (tests, the demonstration) there is nothing to show the panel on.
+    if (!cocoa::WindowsAvailable()) {
+        cocoa::NSLog("The colour panel needs a display");
+        return nullptr;
+    }
     const std::string nibFile = std::string(kColorPanelNib) + ".nib";
     if (!cocoa::NSFileManager::defaultManager().fileExistsAtPath(
             cocoa::NSWindowController::DescriptionPath(kColorPanelNib).string())) {
@@ -71,21 +77,16 @@ GenericUtilityController::GenericUtilityController(const std::string& nibName)
     ibStatusIndicator->stopAnimation();
     mImageView = std::make_unique<ImageView>(windowController().findObject("mImageView"));
     using Handler = void (GenericUtilityController::*)(cocoa::NSSlider&);
-    const Handler handlers[] = {&GenericUtilityController::handleSlider1,
-                                &GenericUtilityController::handleSliderBrightness,
-                                &GenericUtilityController::handleSliderContrast,
-                                &GenericUtilityController::handleSliderHue,
-                                &GenericUtilityController::handleSliderRed,
-                                &GenericUtilityController::handleSliderGreen,
-                                &GenericUtilityController::handleSliderBlue,
-                                &GenericUtilityController::handleSliderSharpness,
-                                &GenericUtilityController::handleSliderGamma,
-                                &GenericUtilityController::handleSliderExposure};
+    const Handler handlers[] = {
+        &GenericUtilityController::handleSlider1,        &GenericUtilityController::handleSliderBrightness,
+        &GenericUtilityController::handleSliderContrast, &GenericUtilityController::handleSliderHue,
+        &GenericUtilityController::handleSliderRed,      &GenericUtilityController::handleSliderGreen,
+        &GenericUtilityController::handleSliderBlue,     &GenericUtilityController::handleSliderSharpness,
+        &GenericUtilityController::handleSliderGamma,    &GenericUtilityController::handleSliderExposure};
     for (std::size_t i = 0; i < std::size(kSliderOutlets); ++i) {
         fSliders.push_back({kSliderOutlets[i], control<cocoa::NSSlider>(kSliderOutlets[i])});
-        fSliders.back().slider->setAction([this, handler = handlers[i]](cocoa::NSSlider& sender) {
-            (this->*handler)(sender);
-        });
+        fSliders.back().slider->setAction(
+            [this, handler = handlers[i]](cocoa::NSSlider& sender) { (this->*handler)(sender); });
     }
     cocoa::NSWindowController& wc = windowController();
     wc.connectAction("okButton", [this] { dismisserHit(windowController().tag("okButton")); });
@@ -265,4 +266,21 @@ bool OpenColorPanel(imaging::BitmapImageRef picture, CGAffineTransform orientati
             tmpColorSettings[i] = stored->values[i];
     std::shared_ptr<DialogController> panel = GenericUtilityController::controller();
     return panel != nullptr && panel->beginSheetModalForWindow(nullptr, nullptr, nullptr);
+}
+
+bool OpenColorPanelForFile(const FSSpec& file) {
+    FSRef ref{};
+    imaging::BitmapImageRef picture;
+    CGAffineTransform orientation = CGAffineTransformIdentity;
+    if (FSpMakeFSRef(&file, &ref) == noErr) {
+        CImageFile image(&ref);
+        GWorldPtr offscreen = image.TakeImage();
+        picture = BitmapImageFromGWorld(offscreen);
+        if (offscreen != nullptr)
+            DisposeGWorld(offscreen);
+        orientation = image.GetImageTransform();
+    }
+    myCocoaImageColorAdjustInfo stored{};
+    const bool hasStored = loadColorAdjustFromFile(file, &stored);
+    return OpenColorPanel(std::move(picture), orientation, hasStored ? &stored : nullptr);
 }

@@ -9,6 +9,7 @@
 #include "platform/appkit/windows/NSSlider.h"
 #include "platform/appkit/windows/NSTabView.h"
 #include "platform/appkit/windows/NSTextField.h"
+#include "platform/files/Files.h"
 #include "station/preview/DialogController.h"
 #include "station/preview/ImageView.h"
 
@@ -87,3 +88,6 @@ private:
 // window of its own. False when the panel could not be made.
 bool OpenColorPanel(imaging::BitmapImageRef picture, CGAffineTransform orientation,
                     const myCocoaImageColorAdjustInfo* stored);
+// The same for a picture file: its picture, its orientation transform and its stored colour settings (kept as
+// they were when it has none). A file that cannot be read leaves the panel's picture grey.
+bool OpenColorPanelForFile(const FSSpec& file);

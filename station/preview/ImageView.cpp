@@ -107,9 +107,9 @@ void ImageView::drawImage(cocoa::NSGraphicsContext* context) {
         CenteredImageTransform(imageTransformToFitView(), mImage->width, mImage->height, AsCGRect(fView.bounds()));
     context->concatCTM({placed.a, placed.b, placed.c, placed.d, placed.tx, placed.ty});
     context->setImageInterpolation(false);
-    const cocoa::NSBitmapPixels pixels{
-        filtered->width, filtered->height, filtered->rowBytes, filtered->pixels.data(),
-        filtered->layout == imaging::BitmapImage::Layout::kGray ? cocoa::NSBitmapPixels::Format::kGray
-                                                                : cocoa::NSBitmapPixels::Format::kRGBPremultipliedLast};
+    const cocoa::NSBitmapPixels pixels{filtered->width, filtered->height, filtered->rowBytes, filtered->pixels.data(),
+                                       filtered->layout == imaging::BitmapImage::Layout::kGray
+                                           ? cocoa::NSBitmapPixels::Format::kGray
+                                           : cocoa::NSBitmapPixels::Format::kRGBPremultipliedLast};
     context->drawImage(pixels, cocoa::NSRect{0, 0, double(filtered->width), double(filtered->height)});
 }

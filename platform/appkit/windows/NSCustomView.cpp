@@ -20,9 +20,9 @@ struct NSGraphicsContext::Painter {
 };
 
 void NSGraphicsContext::fillRect(const NSRect& rect, const NSColor& color) {
-    fPainter.painter.fillRect(QRectF(rect.x, rect.y, rect.width, rect.height),
-                              QColor::fromRgbF(float(color.red), float(color.green), float(color.blue),
-                                               float(color.alpha)));
+    fPainter.painter.fillRect(
+        QRectF(rect.x, rect.y, rect.width, rect.height),
+        QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), float(color.alpha)));
 }
 
 void NSGraphicsContext::concatCTM(const NSAffineTransformStruct& t) {

@@ -5,6 +5,7 @@
 // alerts and no panel. The live picture is fitted, centred and upright on its grey ground and shows the filtered
 // colours.
 #include "cmake/TestPaths.h"
+#include "foundation/StringUtils.h"
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/appkit/windows/tests/QtTestSupport.h"
 #include "platform/carbon/Resources.h"
@@ -20,6 +21,8 @@
 #include "station/preview/GenericUtilityController.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QSlider>
 #include <QWidget>
@@ -70,8 +73,8 @@ bool Near(QRgb pixel, int r, int g, int b, int tolerance = 3) {
 class ColorPanel : public testing::Test {
 protected:
     ColorPanel() : fRuntime("XDG_RUNTIME_DIR", MakePrivate(fTemp.path() / "run").c_str()) {
-        SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         fResources = fTemp.path() / "Nelv-X.app/Contents/Resources";
         fs::create_directories(fTemp.path() / "Nelv-X.app/Contents/MacOS");
         fs::create_directories(fResources);
@@ -97,12 +100,11 @@ protected:
         fPanel = std::dynamic_pointer_cast<GenericUtilityController>(made);
         if (fPanel == nullptr)
             throw std::runtime_error("no colour panel");
-        EXPECT_TRUE(fPanel->beginSheetModalForWindow(nullptr, [this](long code) { fEndCode = code; }, nullptr));
+        EXPECT_TRUE(fPanel->beginSheetModalForWindow(
+            nullptr, [this](long code) { fEndCode = code; }, nullptr));
         return *fPanel;
     }
-    QWidget* widget(const char* name) const {
-        return cocoa::QtWidget(fPanel->windowController().findObject(name));
-    }
+    QWidget* widget(const char* name) const { return cocoa::QtWidget(fPanel->windowController().findObject(name)); }
     std::string field(const char* slider) const {
         const long tag = fPanel->windowController().tag(slider);
         for (QLineEdit* edit : widget(slider)->parentWidget()->findChildren<QLineEdit*>())
@@ -245,7 +247,7 @@ TEST_F(ColorPanel, CancelRestoresTheOpeningValuesAndOKKeepsTheNewOnes) {
         move("mContrastSlider", 1000);
         ASSERT_EQ(myContrast, 4.0);
         const std::size_t before = notices(station, station.countOf("SELF", "SELF"));
-        widget(tag == 1 ? "okButton" : "cancelButton")->metaObject()->invokeMethod(widget(tag == 1 ? "okButton" : "cancelButton"), "click");
+        QMetaObject::invokeMethod(widget(tag == 1 ? "okButton" : "cancelButton"), "click");
         EXPECT_EQ(fEndCode, tag);
         EXPECT_FALSE(panel.isSheetUp());
         EXPECT_FALSE(cocoa::QtWidget(panel.window().object())->isVisible());
@@ -279,6 +281,34 @@ TEST_F(ColorPanel, AMissingOrBrokenDescriptionGivesTheAlertAndNoPanel) {
     EXPECT_NE(shown[1].message.find("GenericUtilityDialog.nib"), std::string::npos) << shown[1].message;
 }
 
+TEST_F(ColorPanel, OpensOnAPictureFileWithItsPixels) {
+    QImage file(8, 6, QImage::Format_RGB32);
+    file.fill(QColor(20, 120, 220));
+    const fs::path path = fTemp.path() / "IMG 1.png";
+    ASSERT_TRUE(file.save(QString::fromStdString(path.string()), "PNG"));
+    for (int i = 0; i < 10; ++i)
+        tmpColorSettings[i] = 0.25;
+    FSSpec spec{};
+    ASSERT_EQ(myMakeFSSpecFromPath(path.c_str(), &spec), noErr);
+    ASSERT_TRUE(OpenColorPanelForFile(spec));
+    ASSERT_NE(mImage, nullptr);
+    EXPECT_EQ(mImage->width, 8);
+    EXPECT_EQ(mImage->height, 6);
+    EXPECT_EQ((std::vector<UInt8>{mImage->pixels.begin(), mImage->pixels.begin() + 4}),
+              (std::vector<UInt8>{20, 120, 220, 255}));
+    // The file keeps no colour settings: the values Cancel restores stay as they were.
+    EXPECT_EQ(tmpColorSettings[0], 0.25);
+    bool shown = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "GenericUtilityDialog" && top->isVisible()) {
+            shown = true;
+            // Put away as the operator would: OK.
+            for (QWidget* ok : top->findChildren<QWidget*>("okButton"))
+                QMetaObject::invokeMethod(ok, "click");
+        }
+    EXPECT_TRUE(shown);
+}
+
 TEST(ColorPanelPicture, IsFittedWithItsMarginAndCentredForEveryOrientation) {
     const CGRect bounds = CGRectMake(0, 0, 420, 320);
     for (SInt16 orientation = 1; orientation <= 8; ++orientation) {
@@ -297,8 +327,7 @@ TEST(ColorPanelPicture, IsFittedWithItsMarginAndCentredForEveryOrientation) {
         EXPECT_NEAR(shown.origin.y + shown.size.height / 2, 160, 1e-9);
     }
     // A view no bigger than its margins shows nothing rather than a mirrored picture.
-    const CGAffineTransform none =
-        ImageTransformToFit(CGAffineTransformIdentity, 300, 100, CGRectMake(0, 0, 15, 15));
+    const CGAffineTransform none = ImageTransformToFit(CGAffineTransformIdentity, 300, 100, CGRectMake(0, 0, 15, 15));
     EXPECT_EQ(none.a, 0);
     EXPECT_EQ(none.d, 0);
 }

@@ -84,8 +84,8 @@ protected:
         fs::create_directories(run);
         ::chmod(run.c_str(), 0700);
         fRuntimeFolder.emplace("XDG_RUNTIME_DIR", run.c_str());
-        SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         const fs::path contents = fTemp.path() / "Nelv-X.app/Contents";
         fs::create_directories(contents / "MacOS");
         fs::create_directories(contents / "Resources");
@@ -149,14 +149,31 @@ TEST_F(ColorPanelDisplayTest, ADraggedSliderChangesTheValueAndTheLivePicture) {
     option.maximum = slider->maximum();
     option.sliderPosition = slider->sliderPosition();
     option.sliderValue = slider->value();
-    const QRect handle =
-        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
     const QPoint from = slider->mapToGlobal(handle.center());
     const QPoint to = slider->mapToGlobal(QPoint(0, handle.center().y()));
-    ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y()), "mousedown", "1",
-                         "sleep", "0.2", "mousemove", "--sync", std::to_string(from.x() - 40), std::to_string(from.y()),
-                         "sleep", "0.2", "mousemove", "--sync", std::to_string(to.x()), std::to_string(to.y()),
-                         "sleep", "0.2", "mouseup", "1"}));
+    ASSERT_TRUE(Xdotool({"mousemove",
+                         "--sync",
+                         std::to_string(from.x()),
+                         std::to_string(from.y()),
+                         "mousedown",
+                         "1",
+                         "sleep",
+                         "0.2",
+                         "mousemove",
+                         "--sync",
+                         std::to_string(from.x() - 40),
+                         std::to_string(from.y()),
+                         "sleep",
+                         "0.2",
+                         "mousemove",
+                         "--sync",
+                         std::to_string(to.x()),
+                         std::to_string(to.y()),
+                         "sleep",
+                         "0.2",
+                         "mouseup",
+                         "1"}));
     ASSERT_TRUE(kDriver.ServeUntil([] { return mySaturation == 0; })) << mySaturation;
     QLineEdit* shown = nullptr;
     for (QLineEdit* field : slider->parentWidget()->findChildren<QLineEdit*>())
