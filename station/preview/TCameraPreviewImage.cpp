@@ -41,10 +41,12 @@ TCameraPreviewImage::TCameraPreviewImage(const TCameraPreviewImage& other)
     : TPreviewImage(other), fShowMessage(other.fShowMessage), fMessage(other.fMessage) {}
 
 TCameraPreviewImage::~TCameraPreviewImage() {
-    if (fColorWindow != nullptr) {
-        TWindow* window = fColorWindow;
-        fColorWindow = nullptr;
+    if (TWindow* window = fColorWindow.Get()) {
         window->Close();
+        // A window kept on closing is freed here.
+        if (TWindow* kept = fColorWindow.Get())
+            delete kept;
+        fColorWindow = {};
     }
 }
 
@@ -53,7 +55,7 @@ void TCameraPreviewImage::DoPostCreate(TDocument* itsDocument) {
     fShowMessage = true;
     fMessage = handlerMessage();
     fColorAdjust = myImageColorAdjustInfo{};
-    fColorWindow = nullptr;
+    fColorWindow = {};
 }
 
 // Showing a picture
@@ -76,13 +78,14 @@ void TCameraPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
 }
 
 void TCameraPreviewImage::OpenColorAdjustWindow() {
-    if (fColorWindow == nullptr)
+    if (fColorWindow.Get() == nullptr)
         fColorWindow = gViewServer->NewTemplateWindow(kColorAdjustWindowView, nullptr);
-    if (fColorWindow == nullptr)
+    TWindow* window = fColorWindow.Get();
+    if (window == nullptr)
         return;
     // FIXME: the window's colour view 'clad' (TPreviewColorAdjustView on the six-slider TColorAdjustView) is bound
     // to this view and starts its session with this view's colour adjustment here, once those views are built.
-    fColorWindow->Open();
+    window->Open();
 }
 
 // Drawing

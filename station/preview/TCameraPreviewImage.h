@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TEventHandler.h"
+#include "platform/macapp/TWindow.h"
 #include "station/preview/TPreviewImage.h"
-
-class TWindow;
 
 // The colour-adjust window of the shown picture, and the preview window's folder menu.
 constexpr SInt16 kColorAdjustWindowView = 1225;
@@ -33,8 +33,8 @@ public:
     // The colour-adjust window, made on first use and opened again after that.
     void OpenColorAdjustWindow();
     // The colour window's colour view lets go of this view (it is being freed): the next use makes a new window.
-    void ForgetColorWindow() { fColorWindow = nullptr; }
-    TWindow* GetColorWindow() const { return fColorWindow; }
+    void ForgetColorWindow() { fColorWindow = {}; }
+    TWindow* GetColorWindow() const { return fColorWindow.Get(); }
 
     // The message in place of a picture
     bool IsShowingMessage() const { return fShowMessage; }
@@ -53,7 +53,8 @@ private:
 
     bool fShowMessage = false;
     CStr255_AC fMessage;
-    TWindow* fColorWindow = nullptr;
+    // Owned; held through a handle, since the operator may close (and so free) the window first.
+    CHandlerRef_AC<TWindow> fColorWindow;
 };
 
 // The rectangle the message is drawn in: the view's extent moved down by 100 and narrowed by 20 on each side.

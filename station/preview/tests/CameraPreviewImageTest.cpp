@@ -6,6 +6,7 @@
 #include "station/preview/TCameraPreviewImage.h"
 
 #include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +249,44 @@ TEST_F(CameraPreviewImageTest, ACopyHasTheMessageButNoColourWindow) {
     // Without its window description the colour window cannot be made: the framework's error, nothing kept.
     EXPECT_ANY_THROW(fView->OpenColorAdjustWindow());
     EXPECT_EQ(fView->GetColorWindow(), nullptr);
+}
+
+// The colour window's lifecycle on a stand-in window description: made once and opened again, freed with the view,
+// made anew when the operator closed (and so freed) it.
+TEST_F(CameraPreviewImageTest, TheColourWindowIsMadeOnceAndFreedWithTheView) {
+    const fs::path resources = tree() / "resources";
+    fs::create_directories(resources / "View");
+    for (const char* freeOnClosing : {"true", "false"}) {
+        SCOPED_TRACE(freeOnClosing);
+        std::ofstream(resources / "View/1225.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>class</key><string>TWindow</string><key>id</key><string>cadj</string>"
+               "<key>frame</key><array><integer>10</integer><integer>10</integer><integer>200</integer>"
+               "<integer>120</integer></array><key>freeOnClosing</key><"
+            << freeOnClosing << "/></dict></plist>\n";
+        SetResourcesFolders({resources, fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        auto view = std::make_unique<TCameraPreviewImage>();
+        view->OpenColorAdjustWindow();
+        TWindow* window = view->GetColorWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->IsShown());
+        window->Show(false, false);
+        view->OpenColorAdjustWindow();
+        EXPECT_EQ(view->GetColorWindow(), window);
+        EXPECT_TRUE(window->IsShown());
+        // Closed by the operator: the view does not hold on to it.
+        if (std::string(freeOnClosing) == "true") {
+            window->Close();
+            EXPECT_EQ(view->GetColorWindow(), nullptr);
+            view->OpenColorAdjustWindow();
+            ASSERT_NE(view->GetColorWindow(), nullptr);
+        }
+        CHandlerRef_AC<TWindow> held(view->GetColorWindow());
+        view.reset();
+        EXPECT_EQ(held.Get(), nullptr);
+        EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("cadj")), nullptr);
+    }
 }
 
 TEST(CameraPreviewImageRules, TheMessageSitsLowerAndNarrower) {
