@@ -2,6 +2,8 @@
 
 #include "platform/appkit/NSLog.h"
 #include "platform/ipc/CommandInterface.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCommand.h"
 #include "platform/processes/Processes.h"
 #include "station/input/PerImageRecords.h"
 
@@ -12,6 +14,17 @@ namespace {
 constexpr const char* kDialogNib = "DialogController";
 // Cancel waits a little longer for the station than a slider does.
 constexpr UInt32 kCancelTimeoutTicks = 3;
+
+// Lets a dismissed dialog go on the framework's next command pass: the button that dismissed it lies inside the
+// window the controller owns and is still reporting its click.
+class TReleaseDialogCommand : public TCommand {
+public:
+    explicit TReleaseDialogCommand(std::shared_ptr<DialogController> dialog) : fDialog(std::move(dialog)) {}
+    void DoIt() override { fDialog.reset(); }
+
+private:
+    std::shared_ptr<DialogController> fDialog;
+};
 
 } // namespace
 
@@ -62,8 +75,8 @@ void DialogController::dismisserHit(long tag) {
         doOKHit();
     else
         doCancelHit();
-    // Kept until the end of this call: ending the sheet lets the controller go.
-    const std::shared_ptr<DialogController> keep = shared_from_this();
+    // Kept until the end of this call at least: ending the sheet lets the controller go.
+    std::shared_ptr<DialogController> keep = shared_from_this();
     std::function<void(long)> didEnd = std::move(fDidEnd);
     fDidEnd = nullptr;
     if (fHost)
@@ -73,6 +86,10 @@ void DialogController::dismisserHit(long tag) {
     fHold = nullptr;
     if (didEnd)
         didEnd(tag);
+    // Within the framework's loop the controller (and its window) goes once the click is over; without one (tests
+    // of the panel alone) the last holder lets it go.
+    if (gApplication != nullptr)
+        gApplication->PostCommand(new TReleaseDialogCommand(std::move(keep)));
 }
 
 void DialogController::doCancelHit() {

@@ -11,6 +11,7 @@
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/imaging/ImageFilter.h"
+#include "platform/macapp/TApplication.h"
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/ScriptedAlerts.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QWidget>
 
@@ -261,6 +263,21 @@ TEST_F(ColorPanel, CancelRestoresTheOpeningValuesAndOKKeepsTheNewOnes) {
         }
         fPanel.reset();
     }
+}
+
+// Inside the framework's loop a dismissed panel, window and all, goes on the next command pass, once the click of
+// its button is over.
+TEST_F(ColorPanel, ADismissedPanelGoesOnTheNextCommandPass) {
+    TApplication application;
+    open();
+    QPointer<QWidget> window = cocoa::QtWidget(fPanel->window().object());
+    QMetaObject::invokeMethod(widget("okButton"), "click");
+    fPanel.reset();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(application.CountPendingCommands(), 1u);
+    application.PollEvent(false);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(ColorPanel, AMissingOrBrokenDescriptionGivesTheAlertAndNoPanel) {

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QSlider>
 #include <QStyle>
@@ -124,7 +125,8 @@ TEST_F(ColorPanelDisplayTest, ADraggedSliderChangesTheValueAndTheLivePicture) {
     for (int i = 0; i < 10; ++i)
         tmpColorSettings[i] = 0;
     ASSERT_TRUE(OpenColorPanel(RedOverBlue(60, 40), CGAffineTransformIdentity, nullptr));
-    QWidget* panel = nullptr;
+    // The panel's window goes with its controller once dismissed.
+    QPointer<QWidget> panel;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == "GenericUtilityDialog" && top->isVisible())
             panel = top;
@@ -189,7 +191,7 @@ TEST_F(ColorPanelDisplayTest, ADraggedSliderChangesTheValueAndTheLivePicture) {
     // OK closes the panel and keeps the value.
     auto* ok = panel->findChild<QWidget*>("okButton");
     ASSERT_TRUE(Xdotool(displaytest::ClickAt(ok->mapToGlobal(ok->rect().center()))));
-    EXPECT_TRUE(kDriver.ServeUntil([&] { return !panel->isVisible(); }));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return panel == nullptr || !panel->isVisible(); }));
     EXPECT_EQ(mySaturation, 0);
 }
 
