@@ -265,6 +265,23 @@ TEST_F(ColorPanel, CancelRestoresTheOpeningValuesAndOKKeepsTheNewOnes) {
     }
 }
 
+TEST_F(ColorPanel, TheStationIsToldThroughItsCommandInterfaceWhenItRuns) {
+    EXPECT_FALSE(mySendAppleEventWithDataStringNoReply(kStationSignature, kSelfEventClass, kSelfEventID,
+                                                       kColorsChangedCommand, 2));
+    SimulatedHelper station("Nelv-X");
+    ASSERT_TRUE(station.running()) << station.failure();
+    EXPECT_TRUE(mySendAppleEventWithDataStringNoReply(kStationSignature, kSelfEventClass, kSelfEventID, nullptr, 60));
+    EXPECT_TRUE(mySendAppleEventWithDataStringNoReply(kStationSignature, kSelfEventClass, kSelfEventID,
+                                                      kColorsChangedCommand, 60));
+    const std::vector<ipc::AppleEvent> events = station.events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].eventClass, "SELF");
+    EXPECT_EQ(events[0].eventID, "SELF");
+    EXPECT_FALSE(events[0].directObject.has_value());
+    ASSERT_TRUE(events[1].directObject.has_value());
+    EXPECT_EQ(events[1].directObject->text, "CancelOrder");
+}
+
 // Inside the framework's loop a dismissed panel, window and all, goes on the next command pass, once the click of
 // its button is over.
 TEST_F(ColorPanel, ADismissedPanelGoesOnTheNextCommandPass) {
