@@ -28,6 +28,7 @@
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
+#include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TNoHighLightViews.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -849,12 +850,22 @@ SInt16 TPreviewImage::GetCursorID() {
     return kDefaultCursorID;
 }
 
+void TPreviewImage::SetCaptionText(const CStr255_AC& text) {
+    if (fCaption != nullptr)
+        fCaption->SetText(text, true);
+}
+
+void SetPreviewFolderText(TWindow* window, const CStr255_AC& name) {
+    if (window != nullptr)
+        if (auto* text = dynamic_cast<TStaticText*>(window->FindSubView(FOUR_CHAR_CODE("fold"))))
+            text->SetText(name, true);
+}
+
 MA_DEFINE_CLASS(TPreviewImage)
-MA_DEFINE_CLASS(TCameraPreviewImage)
 
 void RegisterPreviewImageClasses() {
     RegisterClass_TPreviewImage();
-    RegisterClass_TCameraPreviewImage();
+    RegisterCameraPreviewImageClass();
     // The plain control and picture of the same view descriptions.
     RegisterNoHighLightClasses();
 }

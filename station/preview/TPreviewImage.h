@@ -124,6 +124,8 @@ protected:
     bool ForgetUnlistedImage();
     // Forces a redraw and draws now.
     void Redraw();
+    // The caption's text, redrawn (nothing without a caption).
+    void SetCaptionText(const CStr255_AC& text);
 
     // The display offscreen: the picture at preview resolution as the handler delivers it, adjusted.
     GWorldPtr fOffscreen = nullptr;
@@ -148,11 +150,6 @@ private:
     void LoadDisplayOffscreen(float rotation, bool progress);
 };
 
-class TCameraPreviewImage : public TPreviewImage {
-public:
-    TCameraPreviewImage* Clone() const override { return new TCameraPreviewImage(*this); }
-};
-
 // The caption text of a picture: its name and pixel size, width and height exchanged at a stored rotation of
 // exactly 90 or 270.
 CStr255_AC PreviewCaption(const CStr255_AC& name, CPoint_AC size, float rotation);
@@ -161,5 +158,8 @@ CStr255_AC PreviewCaption(const CStr255_AC& name, CPoint_AC size, float rotation
 void AdvancePreviewRotation(long command, SInt16 defaultOrientation, float& view, float& stored);
 // The frame of the view after its superview's frame changed: scaled by the factors of the superview's change.
 CLongRect_AC ScaledPreviewFrame(const CLongRect_AC& frame, const CLongRect_AC& oldSuper, const CLongRect_AC& newSuper);
+
+// The preview window's folder text 'fold' (a static text) shows the name, redrawn; nothing without one.
+void SetPreviewFolderText(TWindow* window, const CStr255_AC& name);
 
 void RegisterPreviewImageClasses();

@@ -20,6 +20,7 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/GenericUtilityController.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImage.h"
@@ -29,10 +30,29 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 using namespace previewwindow;
 
 namespace {
+
+// The picture the colour panel opens on: the one the image view shows, else (the page modes) the page's picture.
+std::optional<FSSpec> ColorPanelFile(TPreviewImage* view, TView* page) {
+    if (view != nullptr) {
+        if (view->GetImageNumber() <= 0 || view->GetImage() == nullptr || view->GetImage()->GetFile() == nullptr)
+            return std::nullopt;
+        FSSpec spec{};
+        view->GetImage()->GetFile()->GetFileSpec(spec);
+        return spec;
+    }
+    const PageViewCalls& calls = GetPageViewCalls();
+    bool hasPicture = false;
+    FSSpec picture{};
+    if (page != nullptr && calls.firstPictureView != nullptr && calls.firstPictureView(page, hasPicture, picture) &&
+        hasPicture)
+        return picture;
+    return std::nullopt;
+}
 
 constexpr CommandNumber kBackToStartCommand = 1000;
 constexpr SInt16 kResetViewAlert = 1043;
@@ -157,11 +177,10 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
             ShowMessage("Preference NOT Turned ON!");
             break;
         }
-        if (TPreviewImage* view = CurrentImageView(); view != nullptr && view->GetImageNumber() <= 0)
+        if (std::optional<FSSpec> file = ColorPanelFile(CurrentImageView(), PageView()))
+            OpenColorPanelForFile(*file);
+        else if (CurrentImageView() != nullptr || PageView() != nullptr)
             ShowMessage("Please Select an Image to Edit\xC9");
-        else if (view == nullptr && PageView() != nullptr)
-            ShowMessage("Please Select an Image to Edit\xC9");
-        // FIXME: the colour panel of the image file comes with the colour adjustment views.
         break;
     case FOUR_CHAR_CODE("edit"):
         if (CurrentImageView() == nullptr && PageView() != nullptr)

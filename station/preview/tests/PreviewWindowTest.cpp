@@ -1331,6 +1331,13 @@ TEST_F(PreviewEventsTest, TheControlsOfTheWindow) {
     colour.SetIdentifier(ID("colr"));
     window->DoEvent(mControlHit, &colour, nullptr);
     EXPECT_EQ(messages, std::vector<std::string>{"Preference NOT Turned ON!"});
+    // With the option on and a picture in the view, the colour panel opens on it where there is a display; here
+    // there is none, and nothing else happens.
+    ASSERT_GT(view->GetImageNumber(), 0);
+    getMyNewOneUpPrefs()->newColorAdjust = 1;
+    messages.clear();
+    window->DoEvent(mControlHit, &colour, nullptr);
+    EXPECT_TRUE(messages.empty());
     getMyNewOneUpPrefs()->newColorAdjust = colourOption;
 
     TPopup mode;

@@ -1,0 +1,145 @@
+// The camera preview view of the preview window's single-image mode on a real X display (Xvfb): the ready text in
+// large type while no picture is loaded, the acquiring text while a picture is being taken, and the new picture
+// shown as soon as it is in the list. Screenshots go to the test's output folder for a person to look at. Skips
+// where Xvfb is missing.
+#include "cmake/TestPaths.h"
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/qt/QtAlertPresenter.h"
+#include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "prefs/InputPrefs.h"
+#include "station/input/ImageListChanges.h"
+#include "station/preview/TCameraPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/WidgetClasses.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+const displaytest::Driver kCameraDriver([] { gApplication->PollEvent(false); });
+
+MStreamable_AC* makeCameraStandInPage() {
+    return new TView;
+}
+
+// Pixels of the area near the colour, every second one each way.
+int colourPixels(const QImage& screen, const QRect& area, const UInt8 (&rgb)[3], int tolerance = 24) {
+    int count = 0;
+    const QRect r = area.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            const QRgb p = screen.pixel(x, y);
+            if (std::abs(qRed(p) - rgb[0]) < tolerance && std::abs(qGreen(p) - rgb[1]) < tolerance &&
+                std::abs(qBlue(p) - rgb[2]) < tolerance)
+                ++count;
+        }
+    return count;
+}
+
+class CameraPreviewDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+protected:
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_preview_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        SetWindowPresenter(fPresenter);
+        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        fApp = std::make_unique<TApplication>();
+        RefreshDisplays();
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        RegisterPreviewClasses();
+        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeCameraStandInPage, typeid(TView).name());
+        makePreviewTree();
+        fSavedInput = *getMyInputPrefs();
+        getMyInputPrefs()->autoPreview = 1;
+        getMyInputPrefs()->renameNewImages = 0;
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        *getMyInputPrefs() = fSavedInput;
+        fHandler.SetStartSitting(false);
+        removePreviewTree();
+        fApp.reset();
+        SetAlertPresenter(nullptr);
+        SetWindowPresenter(nullptr);
+        fPresenter.reset();
+        SetResourcesFolders({});
+    }
+    // The view's area on the screen.
+    QRect OnScreen(const TWindow& window, TView& view) const {
+        const CLongRect_AC content = window.GetContentBounds();
+        CLongRect_AC extent;
+        view.GetExtent(extent);
+        const CLongPoint_AC topLeft = view.LocalToWindow(extent.GetTopLeft());
+        const QPoint origin =
+            fPresenter->ToQt(Point{SInt16(content.top + topLeft.v), SInt16(content.left + topLeft.h)});
+        return QRect(origin, QSize(int(extent.GetWidth()), int(extent.GetHeight())));
+    }
+    QImage shown() {
+        kCameraDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    }
+
+    static inline std::string gSkipReason;
+    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::unique_ptr<TApplication> fApp;
+    tInputPrefs fSavedInput{};
+};
+
+TEST_F(CameraPreviewDisplayTest, TheSittingsTextsAndThenTheNewPicture) {
+    fHandler.SetStartSitting(true);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kCameraDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TCameraPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    const QRect area = OnScreen(*window, *view);
+    const UInt8 black[3] = {0, 0, 0};
+    const int empty = colourPixels(shown(), area, black, 60);
+
+    fHandler.GetFileList()->Changed(kReady, nullptr);
+    window->UpdateWindow();
+    const int ready = colourPixels(shown(), area, black, 60);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "camera-view-1-ready.png"));
+    EXPECT_GT(ready, empty + 20) << "the ready text in large type";
+
+    fHandler.GetFileList()->Changed(kAcquiringImage, nullptr);
+    window->UpdateWindow();
+    const int acquiring = colourPixels(shown(), area, black, 60);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "camera-view-2-acquiring.png"));
+    EXPECT_GT(acquiring, ready) << "the longer acquiring text";
+
+    // The picture taken arrives in the list right after: shown at once.
+    addSamplePictures(1, 640);
+    window->UpdateWindow();
+    EXPECT_EQ(view->GetImage(), fHandler.ImageAt(1));
+    const QImage picture = shown();
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "camera-view-3-new-picture.png"));
+    EXPECT_GT(colourPixels(picture, area, previewtest::kScenes[0].sky), 200);
+    window->Close();
+}
+
+} // namespace
