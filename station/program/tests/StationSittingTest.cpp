@@ -24,6 +24,7 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/program/StationHooks.h"
 #include "widgets/WindowLookup.h"
 
@@ -311,9 +312,25 @@ TEST_F(SittingThroughTheApplication, ChosenPicturesOpenThePreviewOnceAndNoneShow
     EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 1);
     ASSERT_NE(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
     EXPECT_FALSE(GetStartWindow()->IsShown());
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->GetThumbnailWindow(), nullptr) << "the preview window was told how many pictures it shows";
+    EXPECT_EQ(preview->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("keye")), nullptr) << "not in barcode mode";
     EXPECT_FALSE(fStation->DoNewPreviewImages(false));
     EXPECT_EQ(prompts, (std::vector<SInt16>{kChooseFolderOrFilesPrompt, kChooseFolderOrFilesPrompt,
                                             kChooseFolderOrFilesPrompt}));
+    // Back without the question about deleting the listed picture.
+    getCurrentInputHandler()->ClearFileList();
+    fStation->DoMenuCommand(cReturnToStartWindow);
+    ASSERT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+
+    // The empty preview on a chosen folder is in barcode mode: the window takes the scanner's keys.
+    prompts.clear();
+    EXPECT_TRUE(fStation->EnterPreviewWindowWithoutImagesWithSettingDirectory());
+    EXPECT_EQ(prompts, std::vector<SInt16>{kChooseFolderOrFilesPrompt});
+    preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("keye")), nullptr);
     ResetInputHandlerDialogs();
 }
 
