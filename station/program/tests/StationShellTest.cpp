@@ -172,6 +172,24 @@ TEST_F(StationShell, TheUtilitiesButtonOpensOneUtilitiesWindowAndItsReturnComesB
     getTMyProgressIndicator()->Stop();
 }
 
+// A task whose window the station does not hold is skipped without a message; the deletion task never shows
+// another window of its number (the about window lives elsewhere).
+TEST_F(StationShell, ATaskWindowThatIsMissingIsSkippedQuietly) {
+    hit(start(), "util");
+    ASSERT_NE(gUtilitiesWindow, nullptr);
+    const size_t windows = fApp->GetWindows().size();
+    for (const char* task : {"dels", "imov", "uplf", "bckp", "pckw"}) {
+        SCOPED_TRACE(task);
+        char id[5] = {task[0], task[1], task[2], task[3], 0};
+        hit(gUtilitiesWindow, id);
+        EXPECT_EQ(fApp->GetWindows().size(), windows);
+        EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+    }
+    EXPECT_TRUE(fAlerts->requests().empty());
+    fStation->DoMenuCommand(cAboutNelv);
+    EXPECT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr) << "the about window has its own number";
+}
+
 // Formatting a card needs the Kodak camera as the input: another input asks alert 1020 first; agreeing switches
 // the input (a new handler, the title names it), declining changes nothing; the Kodak input asks nothing.
 TEST_F(StationShell, TheFormatCardEntrySwitchesToTheKodakCameraOnlyWhenTheOperatorAgrees) {
