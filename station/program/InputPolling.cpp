@@ -133,8 +133,8 @@ void InstallInputPolling(bool headless) {
             gPoll->SetIdleFreq(gPollTicks);
     };
     SetInputHandlerCalls(std::move(calls));
-    // FIXME: with a display the poll is attached once the shell's sitting start, which is not built, begins a
-    // sitting; until then only a headless station polls.
+    // With a display the application's own idle work polls a running sitting (once the preview window starts the
+    // handler idling); the poll here serves the headless station, whose sitting starts without an operator.
     if (!headless)
         return;
     // Never freed: it ends on its first turn, in the event loop's first pass, and the application owns the poll it
