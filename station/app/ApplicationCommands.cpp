@@ -390,7 +390,8 @@ void TNelv2000Application::DoQuitCommand() {
     }
     if (Alert(kQuitAlertID, nullptr) == 1)
         return;
-    // FIXME: the print count at quit (the print-count record's at-quit flag) waits for the print-count window.
+    if (PrintCountShownAtQuit())
+        DoMenuCommand(cShowPrintCount);
     QuitThroughFramework();
 }
 
@@ -410,8 +411,10 @@ void TNelv2000Application::ReturnToStartWindow() {
     if (handler != nullptr)
         handler->CheckIfDeleteAllImages();
     const bool inSitting = handler != nullptr && handler->IsStartSitting();
-    // FIXME: the camera's end of a sitting (ProcessFunction11 and 12 of the camera handler) waits for the camera
-    // handlers' sitting stages.
+    if (TCameraHandler* camera = getCurrentCameraHandler(); camera != nullptr && inSitting) {
+        camera->ProcessFunction11();
+        camera->ProcessFunction12();
+    }
     if (inSitting && getMyStartSittingPrefs()->copyImages.unmountCard != 0 &&
         getMyInputPrefs()->sourceKind == FOUR_CHAR_CODE("file")) {
         unMountVolume();

@@ -17,6 +17,7 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/SettingsCommand.h"
+#include "station/app/SittingChoices.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/input/InputHandlerHooks.h"
@@ -150,7 +151,8 @@ bool TNelv2000Application::DoCreatePreviewImageWindow(SInt16 count) {
         return false;
     }
     fPreviewWindow->Open();
-    // FIXME: the preview window takes no picture count yet (SetNumberOfFiles); it shows the input list as it is.
+    if (auto* preview = dynamic_cast<TPreviewImageWindow*>(fPreviewWindow))
+        preview->SetNumberOfFiles(count);
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (IsSchoolPhotographyMode() && handler != nullptr && handler->IsStartSitting())
         PostCommand(new TPostWindowMenuCommand(fPreviewWindow, kSittingPreviewCommand, 0));
@@ -178,9 +180,11 @@ bool TNelv2000Application::DoNewPreviewImages(bool chooseFolder) {
     handler->SetStartSitting(false);
     FSSpec folder = DefaultPreviewFolder();
     setDefaultFolder(&folder);
-    // FIXME: the production station's chooser of the team settings (window 2404) is not built: a production
-    // station chooses no pictures here.
-    if (getMyAdvanced2Prefs()->productionStation == 0) {
+    // A production station loads a team's settings in place of choosing pictures.
+    if (getMyAdvanced2Prefs()->productionStation != 0) {
+        if (!ChooseProductionTeamSettings(true))
+            return false;
+    } else {
         const bool chosen =
             chooseFolder ? AddPicturesOfChosenFolder(*handler, folder) : AddChosenFiles(*handler, folder);
         if (!chosen)
@@ -212,8 +216,9 @@ bool TNelv2000Application::DoPreviewImagesWithBaseName() {
 bool TNelv2000Application::OpenEmptyPreviewWindow(bool barcodeMode) {
     if (!DoCreatePreviewImageWindow(0))
         return false;
-    // FIXME: the preview window has no barcode mode yet (SetBarcodeMode); the barcode preview posts its command
-    // only.
+    if (barcodeMode)
+        if (auto* preview = dynamic_cast<TPreviewImageWindow*>(fPreviewWindow))
+            preview->SetBarcodeMode(true);
     PostCommand(
         new TPostWindowMenuCommand(fPreviewWindow, barcodeMode ? kSittingPreviewCommand : kEmptyPreviewCommand, 0));
     return true;

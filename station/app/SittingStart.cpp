@@ -8,16 +8,22 @@
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TWindow.h"
+#include "prefs/Advanced2Prefs.h"
+#include "prefs/CombineSittingPrefs.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/CardCleanUp.h"
 #include "station/app/HelperApplications.h"
+#include "station/app/OldSittingFolders.h"
 #include "station/app/PreviewEntryPoints.h"
 #include "station/app/SettingsCommand.h"
+#include "station/app/SittingChoices.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/app/UtilitiesWindow.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TDummyCameraHandler.h"
@@ -100,9 +106,8 @@ void TNelv2000Application::CheckForAvailableHardDiskSpace() {
     UInt64 freeBytes = 0, totalBytes = 0;
     if (QueryFreeSpace(freeBytes, totalBytes) != noErr || totalBytes == 0 || freeBytes == 0)
         return;
-    // FIXME: the sitting-folder deletion window the warning offers (item 1) is not built; the warning is shown.
-    if (freeBytes < kLowDiskSpaceBytes)
-        Alert(kLowDiskSpaceAlert, nullptr);
+    if (freeBytes < kLowDiskSpaceBytes && Alert(kLowDiskSpaceAlert, nullptr) == 1)
+        GoToDeleteSittingFolderWindow();
 }
 
 void TNelv2000Application::NewPCCardSitting(SInt16) {
@@ -111,12 +116,17 @@ void TNelv2000Application::NewPCCardSitting(SInt16) {
 }
 
 void TNelv2000Application::StartDirectConnectWithoutCard() {
-    // FIXME: the production station's team-settings chooser (window 2404), the removal of old sitting folders and
-    // the choice between the two combined sets (window 1188) are not built: a sitting starts with the settings as
-    // they are.
+    if (getMyAdvanced2Prefs()->productionStation != 0 && !ChooseProductionTeamSettings(false))
+        return;
     CheckForAvailableHardDiskSpace();
+    const tPreviewPrefStruct& preview = *getMyPreviewPrefs();
+    if (preview.purgeOldSittingFolders != 0)
+        deleteOldSittingFolders(DaysToDeleteSittingFolders(preview.daysToDeleteSittingFolders),
+                                !IsDefaultMainImagesFolder());
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr || getCurrentCameraHandler() == nullptr)
+        return;
+    if (getMyCombineSittingPrefs()->askForSettingsPair != 0 && ChooseSettingsPair() == 0)
         return;
     SittingStages stages;
     stages.hot = dynamic_cast<TDummyCameraHandler*>(handler);

@@ -14,9 +14,10 @@ class TView;
 // The splash window (window description 1700) and the view placed into it (view description 1018).
 constexpr SInt16 kSplashWindowID = 1700;
 constexpr SInt16 kSplashViewID = 1018;
-// The classic about window's view (view description 1015) and the window that holds it.
+// The classic about window's view (view description 1015) and the window that holds it (not 1016: that number is the
+// sitting-folder deletion window's).
 constexpr SInt16 kAboutViewID = 1015;
-constexpr SInt16 kAboutWindowID = 1016;
+constexpr SInt16 kAboutWindowID = 1081;
 
 // The version text of the bundle's information dictionary ("CFBundleShortVersionString"), or the fallback that
 // says what was missing: "Cant find CFNelvBundleVersion" without a dictionary, "Cant CFDictionaryGetValue" without

@@ -5,6 +5,7 @@
 #include "prefs/panels/PrefsClasses.h"
 #include "station/app/KioskWindows.h"
 #include "station/app/StartUpSplash.h"
+#include "station/app/TEndLogFileWindow.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TPasswordView.h"
 #include "station/app/UtilitiesWindow.h"
@@ -37,5 +38,6 @@ void RegisterMacAppClasses() {
     RegisterClass_TEmailStartupWindow();
     RegisterClass_TExternalFilePicture();
     RegisterClass_TAboutWindow();
+    RegisterClass_TEndLogFileWindow();
     InitUFields();
 }

@@ -232,8 +232,9 @@ void TNelv2000Application::InitializeApplication() {
             }
         }
     }
-    // 15. FIXME: the print-count record's start-up flag is not built (its two fields are not named yet); command
-    // 1351 is posted from here once it is.
+    // 15.
+    if (PrintCountShownAtStartup())
+        PostCommand(new TPostMenuCommand(cShowPrintCount, 0));
     // 16.
     createCacheFileHandler(gMiscellaneousFolder);
     // 17.

@@ -14,6 +14,7 @@
 #include "prefs/AllPreferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/PreferenceDocument.h"
+#include "prefs/SettingsRecords.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/ScriptCommands.h"
 #include "station/app/SettingsCommand.h"
@@ -22,6 +23,7 @@
 #include "station/app/StationFolderTree.h"
 #include "station/camera/CameraInputHandlers.h"
 #include "station/editor/WalkingAnts.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
@@ -279,6 +281,15 @@ void TNelv2000Application::destroyFileHandler(SInt16) {
         delete handler;
 }
 
+// The record's fields in their stored order: shown at start-up, then shown at quit.
+bool PrintCountShownAtStartup() {
+    return getMyPrintCountPrefs()->fields[0] != 0;
+}
+
+bool PrintCountShownAtQuit() {
+    return getMyPrintCountPrefs()->fields[1] != 0;
+}
+
 void TNelv2000Application::ShowPrintCount() {
     // FIXME: the print-count window (view 1097 of the printing folder) is not built; the command shows nothing.
 }
@@ -305,9 +316,9 @@ bool TNelv2000Application::DoIdle(IdlePhase phase) {
         }
         // FIXME: the print queue window's idling (DoIdleQueue) waits for the print queue window.
         TNELVFileHandler* handler = getCurrentInputHandler();
-        if (handler != nullptr && fInputIdling && handler->IsStartSitting()) {
+        if (handler != nullptr && InputPollingFlag() && handler->IsStartSitting()) {
             handler->Check4NewFiles();
-            // FIXME: the automatic print of what is pending (CheckIfNeedToPrint) waits for the input handlers.
+            handler->CheckIfNeedToPrint();
         }
     }
     // FIXME: the slide show's automatic start over the active preview window (its record's auto-start flag and

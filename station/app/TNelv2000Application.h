@@ -189,7 +189,6 @@ private:
     CStr255_AC fSittingDate;
     CStr255_AC fSittingTime;
     TWindow* fPreviewWindow = nullptr;
-    bool fInputIdling = false;
     std::unique_ptr<TFloatWindowHandler> fFloatWindowHandler;
     TWindow* fSplashWindow = nullptr;
     Point fLastMouse{0, 0};
@@ -209,5 +208,8 @@ void InstallNewFileMenu();
 void UnInstallNewFileMenu();
 
 // Shell state readers.
+// The print-count record's two flags: the counts shown once start-up is done, and at a quit from the start window.
+bool PrintCountShownAtStartup();
+bool PrintCountShownAtQuit();
 void setIsOSXSystemVersion(bool on);
 bool isOSXSystemVersion();

@@ -1,6 +1,7 @@
 #include "station/app/UtilitiesWindow.h"
 
 #include "platform/carbon/Dialogs.h"
+#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/InputPrefs.h"
@@ -18,9 +19,21 @@ namespace {
 
 constexpr unsigned char kEscapeCharacter = 27;
 
+} // namespace
+
+TWindow* NewTaskWindow(SInt16 view) {
+    try {
+        return gViewServer != nullptr ? gViewServer->NewTemplateWindow(view, nullptr) : nullptr;
+    } catch (const CException_AC&) {
+        return nullptr;
+    }
+}
+
+namespace {
+
 // The task window of that description, posed modally, closed and freed.
 void PoseTaskWindow(SInt16 view) {
-    TWindow* window = gViewServer->NewTemplateWindow(view, nullptr);
+    TWindow* window = NewTaskWindow(view);
     if (window == nullptr)
         return;
     window->PoseModally();
@@ -82,7 +95,7 @@ void TUtilitiesWindow::DoEvent(EventNumber, TEventHandler* source, TEvent*) {
 }
 
 void TUtilitiesWindow::DoBurnTask() {
-    TWindow* window = gViewServer->NewTemplateWindow(kBurnTaskWindowView, nullptr);
+    TWindow* window = NewTaskWindow(kBurnTaskWindowView);
     if (window == nullptr)
         return;
     Show(false, true);

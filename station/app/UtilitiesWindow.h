@@ -43,6 +43,8 @@ private:
 };
 MA_DECLARE_CLASS(TUtilitiesWindow)
 
+// The window of that description, or none when it cannot be made (a task window that is missing is skipped).
+TWindow* NewTaskWindow(SInt16 view);
 // Each makes its task window, poses it modally and frees it; a window that cannot be made is skipped silently.
 void GoToImportWindow();
 void GoToInternetUploadWindow();

@@ -135,8 +135,10 @@ void InstallInputPolling(bool headless) {
             gPoll->SetIdleFreq(gPollTicks);
     };
     SetInputHandlerCalls(std::move(calls));
-    // With a display too: the operator's sitting start and the preview window turn the polling flag on, and the
-    // poll then takes in the hot folder's or the tethered camera's pictures.
+    // With a display the application's own idle work polls a running sitting (once the preview window starts the
+    // handler idling); the poll here serves the headless station, whose sitting starts without an operator.
+    if (!headless)
+        return;
     // It ends on its first turn, in the event loop's first pass, and the application owns the poll it attaches; a
     // later install (a new application object) starts a new one once that has ended.
     static TAttachPoll* attach = nullptr;

@@ -1,6 +1,6 @@
-// The input handler's poll on the application's idle with a display: attached once the application runs, it
-// looks at the current handler's pictures while a sitting runs and the polling flag is on, at the handler's
-// idle frequency.
+// The headless station's input poll on the application's idle: attached once the application runs, it looks at the
+// current handler's pictures while a sitting runs and the polling flag is on, at the handler's idle frequency.
+// (With a display the application's own idle work polls; its tests are the application's.)
 #include "station/program/InputPolling.h"
 
 #include "platform/macapp/TBehavior.h"
@@ -20,15 +20,15 @@ public:
     int polls = 0;
 };
 
-using InputPollWithADisplay = StationStartUp;
+using InputPollHeadless = StationStartUp;
 
-TEST_F(InputPollWithADisplay, ThePollTakesPicturesInOnlyWhileASittingRunsAndPollingIsOn) {
-    InstallInputPolling(false);
+TEST_F(InputPollHeadless, ThePollTakesPicturesInOnlyWhileASittingRunsAndPollingIsOn) {
+    InstallInputPolling(true);
     auto* handler = new CountedHandler;
     setCurrentInputHandler(handler);
     Serve();
     TBehavior* poll = fStation->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("inpo"));
-    ASSERT_NE(poll, nullptr) << "attached with a display too";
+    ASSERT_NE(poll, nullptr) << "attached once the application runs";
     EXPECT_EQ(poll->GetIdleFreq(), kMaxIdleTime) << "idle until a handler asks for its frequency";
 
     struct Case {

@@ -3,8 +3,11 @@
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "prefs/SettingsRecords.h"
 #include "station/app/ScriptCommands.h"
 #include "station/app/UtilitiesWindow.h"
+#include "station/camera/base/TCameraHandler.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/program/tests/StationTestFixture.h"
 
 #include <cstring>
@@ -169,6 +172,24 @@ TEST_F(StationShell, TheUtilitiesButtonOpensOneUtilitiesWindowAndItsReturnComesB
     getTMyProgressIndicator()->Stop();
 }
 
+// A task whose window the station does not hold is skipped without a message; the deletion task never shows
+// another window of its number (the about window lives elsewhere).
+TEST_F(StationShell, ATaskWindowThatIsMissingIsSkippedQuietly) {
+    hit(start(), "util");
+    ASSERT_NE(gUtilitiesWindow, nullptr);
+    const size_t windows = fApp->GetWindows().size();
+    for (const char* task : {"dels", "imov", "uplf", "bckp", "pckw"}) {
+        SCOPED_TRACE(task);
+        char id[5] = {task[0], task[1], task[2], task[3], 0};
+        hit(gUtilitiesWindow, id);
+        EXPECT_EQ(fApp->GetWindows().size(), windows);
+        EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+    }
+    EXPECT_TRUE(fAlerts->requests().empty());
+    fStation->DoMenuCommand(cAboutNelv);
+    EXPECT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr) << "the about window has its own number";
+}
+
 // Formatting a card needs the Kodak camera as the input: another input asks alert 1020 first; agreeing switches
 // the input (a new handler, the title names it), declining changes nothing; the Kodak input asks nothing.
 TEST_F(StationShell, TheFormatCardEntrySwitchesToTheKodakCameraOnlyWhenTheOperatorAgrees) {
@@ -234,6 +255,31 @@ TEST_F(StationShell, QuitAsksFromTheStartWindowAndReturnsFromAnyOther) {
     EXPECT_FALSE(fStation->IsDone());
 }
 
+// The print count is shown on the way out from the start window when its record asks for it, never when the quit is
+// cancelled.
+TEST_F(StationShell, QuitShowsThePrintCountWhenItsRecordAsksForIt) {
+    struct Case {
+        SInt16 showAtQuit;
+        SInt16 answer;
+        bool shown;
+        bool done;
+    } cases[] = {{0, 2, false, true}, {1, 2, true, true}, {1, 1, false, false}, {0, 1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at quit " + std::to_string(c.showAtQuit) + ", answer " + std::to_string(c.answer));
+        NewStation();
+        StartUp();
+        getMyPrintCountPrefs()->fields[1] = c.showAtQuit;
+        fStation->fCommands.clear();
+        fAlerts->clear();
+        fAlerts->answer(c.answer);
+        fStation->DoMenuCommand(cQuit);
+        const std::vector<CommandNumber>& commands = fStation->fCommands;
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), cShowPrintCount), c.shown ? 1 : 0);
+        EXPECT_EQ(fStation->IsDone(), c.done);
+    }
+    getMyPrintCountPrefs()->fields[1] = 0;
+}
+
 TEST_F(StationShell, QuitAndReturnLeaveTheAuthorizationChoiceAndEditorWindowsAlone) {
     // The point-of-sale authorization window holds both.
     TWindow* auth = openWindow("auth");
@@ -296,6 +342,63 @@ TEST_F(StationShell, ReturningToTheStartWindowEndsTheSittingAndClosesTheWorkingW
     EXPECT_EQ(getCurrentInputHandler(), handler) << "the input handler itself stays";
     EXPECT_TRUE(start()->IsShown());
     EXPECT_TRUE(IsMenuBarVisible());
+}
+
+// Ending a sitting on the way back ends the camera's sitting too (its saved files are let go); outside a sitting the
+// camera is left alone.
+TEST_F(StationShell, ReturningFromASittingEndsTheCamerasSitting) {
+    TCameraHandler* camera = getCurrentCameraHandler();
+    ASSERT_NE(camera, nullptr);
+    for (const bool inSitting : {false, true}) {
+        SCOPED_TRACE(inSitting ? "in a sitting" : "no sitting");
+        camera->ClearSavedFileList();
+        camera->GetSaveFileList()->InsertLast(new FSSpec{});
+        start()->Show(false, true);
+        getCurrentInputHandler()->SetStartSitting(inSitting);
+        fStation->DoMenuCommand(cReturnToStartWindow);
+        EXPECT_EQ(camera->GetSaveFileList()->GetSize(), inSitting ? 0u : 1u);
+        EXPECT_TRUE(start()->IsShown());
+    }
+    camera->ClearSavedFileList();
+}
+
+// While a sitting runs with the start window hidden and the handler polling, the idle work prints what the handler
+// has pending over the active preview window, once.
+TEST_F(StationShell, TheIdleWorkPrintsWhatASittingHasPendingOverThePreview) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    ASSERT_NE(handler, nullptr);
+    constexpr CommandNumber kPrint = 178;
+    struct Case {
+        const char* what;
+        bool startShown;
+        bool polling;
+        bool inSitting;
+        bool printed;
+    } cases[] = {{"sitting, polling, start hidden", false, true, true, true},
+                 {"start window shown", true, true, true, false},
+                 {"handler not polling", false, false, true, false},
+                 {"no sitting", false, true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRecordingWindow* preview = openWindow("prev");
+        start()->Show(c.startShown, false);
+        handler->SetStartSitting(c.inSitting);
+        SetInputPollingFlag(c.polling);
+        handler->SetNeedToPrint(true);
+        fStation->DoIdle(idleContinue);
+        Serve();
+        EXPECT_EQ(preview->fCommands, c.printed ? std::vector<CommandNumber>{kPrint} : std::vector<CommandNumber>{});
+        if (c.printed) {
+            fStation->DoIdle(idleContinue);
+            Serve();
+            EXPECT_EQ(preview->fCommands.size(), 1u) << "printed once";
+        }
+        handler->SetNeedToPrint(false);
+        handler->SetStartSitting(false);
+        delete preview;
+    }
+    SetInputPollingFlag(false);
+    start()->Show(true, false);
 }
 
 TEST_F(StationShell, TheIdleWorkPollsOnlyWhileTheStartWindowIsHiddenAndRunsOnceAtATime) {

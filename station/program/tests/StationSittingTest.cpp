@@ -2,19 +2,26 @@
 // from the customer's text, the preview window open, and pictures arriving in the hot folder copied into the
 // sitting folder and listed.
 #include "cmake/TestPaths.h"
+#include "platform/carbon/DateTime.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/Advanced2Prefs.h"
+#include "prefs/CombineSittingPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/PreferenceDocument.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/StartSittingPrefs.h"
+#include "station/app/OldSittingFolders.h"
 #include "station/app/SettingsCommand.h"
+#include "station/app/SittingChoices.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
@@ -24,6 +31,7 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/program/StationHooks.h"
 #include "widgets/WindowLookup.h"
 
@@ -59,6 +67,11 @@ public:
     // A roomy disk unless a test says otherwise.
     UInt64 fFreeBytes = 500000000000ULL;
 };
+
+IDType ID4(const char* text) {
+    return IDType(UInt32(UInt8(text[0])) << 24 | UInt32(UInt8(text[1])) << 16 | UInt32(UInt8(text[2])) << 8 |
+                  UInt32(UInt8(text[3])));
+}
 
 void SetPascalText(StringPtr field, const std::string& text) {
     field[0] = UInt8(text.size());
@@ -266,6 +279,15 @@ TEST_F(SittingThroughTheApplication, TheFreeSpaceWarningBeginsBelowOneHundredMil
         const std::vector<SInt16> ids = fAlerts->alertIDs();
         EXPECT_EQ(std::count(ids.begin(), ids.end(), SInt16(1058)), freeBytes < 100000000ULL ? 1 : 0) << freeBytes;
     }
+    getMyStartSittingPrefs()->deleteEmptySittingFolder = 0;
+    // Item 1 goes to the sitting-folder deletion window (1016; not built here, so skipped), never to another
+    // window of that number, and the sitting goes on.
+    fAlerts->clear();
+    fAlerts->answer(1);
+    fStation->DoMenuCommand(cStartDirectConnect);
+    EXPECT_EQ(fAlerts->alertIDs().front(), 1058);
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+    EXPECT_TRUE(fs::exists(MainImagesFolder() / "Lee:Park")) << "the sitting went on";
 }
 
 TEST_F(SittingThroughTheApplication, ChosenPicturesOpenThePreviewOnceAndNoneShowTheMessage) {
@@ -311,9 +333,25 @@ TEST_F(SittingThroughTheApplication, ChosenPicturesOpenThePreviewOnceAndNoneShow
     EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 1);
     ASSERT_NE(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
     EXPECT_FALSE(GetStartWindow()->IsShown());
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->GetThumbnailWindow(), nullptr) << "the preview window was told how many pictures it shows";
+    EXPECT_EQ(preview->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("keye")), nullptr) << "not in barcode mode";
     EXPECT_FALSE(fStation->DoNewPreviewImages(false));
     EXPECT_EQ(prompts, (std::vector<SInt16>{kChooseFolderOrFilesPrompt, kChooseFolderOrFilesPrompt,
                                             kChooseFolderOrFilesPrompt}));
+    // Back without the question about deleting the listed picture.
+    getCurrentInputHandler()->ClearFileList();
+    fStation->DoMenuCommand(cReturnToStartWindow);
+    ASSERT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+
+    // The empty preview on a chosen folder is in barcode mode: the window takes the scanner's keys.
+    prompts.clear();
+    EXPECT_TRUE(fStation->EnterPreviewWindowWithoutImagesWithSettingDirectory());
+    EXPECT_EQ(prompts, std::vector<SInt16>{kChooseFolderOrFilesPrompt});
+    preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("keye")), nullptr);
     ResetInputHandlerDialogs();
 }
 
@@ -389,6 +427,153 @@ TEST_F(SittingThroughTheApplication, FilesDroppedOnTheStartWindowArePreviewed) {
     fStation->OpenOld(0, &both);
     EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 2);
     EXPECT_NE(fStation->GetPreviewWindow(), nullptr);
+}
+
+// Both questions before a sitting: the production station's team settings (window 2404) and the pair of sets
+// (window 1188). A cancel starts nothing; a team's choice loads its file, which reads every record again; the pair
+// chosen becomes the current sets.
+TEST_F(SittingThroughTheApplication, TheTeamSettingsAndThePairOfSetsAreAskedBeforeTheSitting) {
+    TDummyCameraHandler* hot = StartWithHotFolder(fTemp.path() / "hot");
+    ASSERT_NE(hot, nullptr);
+    getMyStartSittingPrefs()->copyImages.entoOption = 0;
+    // The sitting folder stays behind: it tells that the sitting began.
+    getMyStartSittingPrefs()->deleteEmptySittingFolder = 0;
+    const fs::path sittingFolder = MainImagesFolder() / "Lee:Park";
+    // No team file lies there: the records are read again from what is stored, as read here.
+    SavePreferences();
+    ReadPreferences();
+    const SInt16 kStoredRotation = getMyInputPrefs()->rotation;
+    const SInt16 kUnsavedRotation = kStoredRotation == 1 ? 2 : 1;
+
+    struct Case {
+        const char* what;
+        SInt16 production;
+        SInt16 askPair;
+        std::vector<const char*> answers;
+        bool started;
+        bool readAgain;
+        SInt16 set;
+    } cases[] = {
+        {"no questions", 0, 0, {}, true, false, 1},          {"team cancelled", 1, 0, {"canc"}, false, false, 1},
+        {"the Wyns team", 1, 0, {"wyns"}, true, true, 1},    {"the Borels team", 1, 0, {"borl"}, true, true, 1},
+        {"pair cancelled", 0, 1, {"canc"}, false, false, 1}, {"the second pair", 0, 1, {"com2"}, true, false, 2},
+        {"the first pair", 0, 1, {"com1"}, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyAdvanced2Prefs()->productionStation = c.production;
+        getMyCombineSittingPrefs()->askForSettingsPair = c.askPair;
+        getMyInputPrefs()->rotation = kUnsavedRotation;
+        getMyInputPrefs()->inputSetNumber = 1;
+        getMyStartSittingPrefs()->sittingSetNumber = 1;
+        // The set names live in memory only.
+        SetPascalText(getNewInputPrefs(1)->inputSetName, "Studio");
+        SetPascalText(getNewInputPrefs(2)->inputSetName, "Outdoor");
+        SetPascalText(getNewStartSittingPrefs(1)->sittingSetName, "Portraits");
+        SetPascalText(getNewStartSittingPrefs(2)->sittingSetName, "Teams");
+        std::vector<IDType> shown;
+        std::vector<std::string> titles;
+        size_t next = 0;
+        SetChoiceWindowPoser([&](TWindow& window) -> IDType {
+            shown.push_back(window.GetIdentifier());
+            for (IDType id : {ID("com1"), ID("com2")})
+                if (auto* button = dynamic_cast<TButton*>(window.FindSubView(id))) {
+                    CStr255_AC title;
+                    button->GetTitle(title);
+                    titles.push_back(title.ToString());
+                }
+            return ID4(next < c.answers.size() ? c.answers[next++] : "canc");
+        });
+        fAlerts->clear();
+        fs::remove_all(sittingFolder);
+        fStation->DoMenuCommand(cStartDirectConnect);
+        SetChoiceWindowPoser({});
+        std::vector<IDType> expected;
+        if (c.production != 0)
+            expected.push_back(ID("prod"));
+        if (c.askPair != 0)
+            expected.push_back(ID("comb"));
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(next, c.answers.size());
+        if (c.askPair != 0) {
+            EXPECT_EQ(titles, (std::vector<std::string>{"Studio - Portraits", "Outdoor - Teams"}));
+        }
+        EXPECT_EQ(fs::exists(sittingFolder), c.started) << "the sitting began";
+        EXPECT_EQ(getMyInputPrefs()->rotation, c.readAgain ? kStoredRotation : kUnsavedRotation);
+        EXPECT_EQ(getMyInputPrefs()->inputSetNumber, c.set);
+        EXPECT_EQ(getMyStartSittingPrefs()->sittingSetNumber, c.set);
+        // Settings read again may send the sitting on to the preview: back to the start window for the next case.
+        hot->ClearFileList();
+        fStation->DoMenuCommand(cReturnToStartWindow);
+        EXPECT_FALSE(hot->IsStartSitting());
+    }
+    getMyAdvanced2Prefs()->productionStation = 0;
+    getMyCombineSittingPrefs()->askForSettingsPair = 0;
+    getMyInputPrefs()->rotation = 0;
+}
+
+// Starting a sitting clears the old sitting folders of the station's own main images folder without a question
+// when the preview settings ask for it.
+TEST_F(SittingThroughTheApplication, ASittingStartClearsOldSittingFoldersWhenAskedTo) {
+    ASSERT_NE(StartWithHotFolder(fTemp.path() / "hot"), nullptr);
+    getMyStartSittingPrefs()->copyImages.entoOption = 0;
+    getMyStartSittingPrefs()->deleteEmptySittingFolder = 0;
+    DateTimeRec now{};
+    now.year = 2026;
+    now.month = 12;
+    now.day = 18;
+    now.hour = 14;
+    now.minute = 35;
+    fClock->setLocalDate(now);
+    const fs::path main = MainImagesFolder();
+    for (SInt16 purge : {SInt16(0), SInt16(1)}) {
+        SCOPED_TRACE(purge);
+        // New Year's Day is long past 14 days; yesterday is not.
+        for (const auto& [name, created] :
+             {std::pair{"New Year", 1767225600.0}, std::pair{"Yesterday", 1797508800.0}}) {
+            fs::create_directories(main / name);
+            ASSERT_EQ(files::SetCreationDate(main / name, created), noErr);
+        }
+        getMyPreviewPrefs()->purgeOldSittingFolders = purge;
+        getMyPreviewPrefs()->daysToDeleteSittingFolders = 8;
+        fAlerts->clear();
+        fStation->DoMenuCommand(cStartDirectConnect);
+        EXPECT_EQ(fs::exists(main / "New Year"), purge == 0);
+        EXPECT_TRUE(fs::exists(main / "Yesterday"));
+        const std::vector<SInt16> ids = fAlerts->alertIDs();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), kDeleteOldSittingFolderAlert), 0) << "the own folder asks nothing";
+    }
+    getMyPreviewPrefs()->purgeOldSittingFolders = 0;
+}
+
+// A production station's preview loads the team's preview settings in place of choosing pictures: no pictures, so
+// the no-images message; a cancel ends quietly.
+TEST_F(SittingThroughTheApplication, AProductionStationsPreviewLoadsTheTeamsSettingsInsteadOfChoosingPictures) {
+    fStation->DoInitialState();
+    Serve();
+    SavePreferences();
+    ReadPreferences();
+    const SInt16 stored = getMyInputPrefs()->rotation;
+    const SInt16 unsaved = stored == 1 ? 2 : 1;
+    for (const char* answer : {"canc", "borl", "wyns"}) {
+        SCOPED_TRACE(answer);
+        getMyAdvanced2Prefs()->productionStation = 1;
+        getMyInputPrefs()->rotation = unsaved;
+        std::vector<IDType> shown;
+        SetChoiceWindowPoser([&](TWindow& window) -> IDType {
+            shown.push_back(window.GetIdentifier());
+            return ID4(answer);
+        });
+        fAlerts->clear();
+        EXPECT_FALSE(fStation->DoNewPreviewImages(false));
+        SetChoiceWindowPoser({});
+        EXPECT_EQ(shown, std::vector<IDType>{ID("prod")});
+        const bool loaded = std::string(answer) != "canc";
+        EXPECT_EQ(getMyInputPrefs()->rotation, loaded ? stored : unsaved) << "the records read again";
+        EXPECT_EQ(messages().size(), loaded ? 1u : 0u);
+    }
+    getMyAdvanced2Prefs()->productionStation = 0;
+    getMyInputPrefs()->rotation = 0;
 }
 
 TEST_F(SittingThroughTheApplication, TheSittingCommandsAreEnabledWithTheStartWindow) {

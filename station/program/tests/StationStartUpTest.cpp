@@ -3,6 +3,7 @@
 // checks, the refusal of a second copy and of an old system, a stored folder gone missing, the menu commands
 // through the target chain, the ways out (36 with alert 1000, 8888, the script quit) and the operator password
 // before the wholesale settings commands.
+#include "prefs/SettingsRecords.h"
 #include "station/program/tests/StationTestFixture.h"
 
 namespace {
@@ -160,6 +161,23 @@ TEST_F(StationStartUp, AStoredFolderGoneMissingIsMadeAgainOrReportedAsItsOptionS
         EXPECT_EQ(count(messages(), "MAIN IMAGES FOLDER DOES NOT EXIST!!!!!"), c.lookForMain ? 0 : 1);
         EXPECT_EQ(count(messages(), "SPECIAL IMAGES Folder Does NOT Exist!!!"), c.lookForSpecial ? 0 : 1);
         Serve();
+    }
+}
+
+// The print count follows the start-up's own commands only when its record's start-up flag is on.
+TEST_F(StationStartUp, ThePrintCountIsShownAfterStartUpWhenItsRecordAsksForIt) {
+    StartUp();
+    for (const SInt16 showAtStartup : {SInt16(1), SInt16(0)}) {
+        SCOPED_TRACE(showAtStartup);
+        getMyPrintCountPrefs()->fields[0] = showAtStartup;
+        SavePreferences();
+        fStation->fCommands.clear();
+        fStation->DoMenuCommand(cRunStartUpAgain);
+        Serve();
+        std::vector<CommandNumber> expected{cRunStartUpAgain, cOpenStartWindow, cCreateInputHandler, cStartUpDone};
+        if (showAtStartup != 0)
+            expected.push_back(cShowPrintCount);
+        EXPECT_EQ(fStation->fCommands, expected);
     }
 }
 

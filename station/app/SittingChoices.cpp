@@ -1,0 +1,76 @@
+#include "station/app/SittingChoices.h"
+
+#include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TWindow.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/SettingsExport.h"
+#include "prefs/StartSittingPrefs.h"
+#include "station/app/UtilitiesWindow.h"
+
+#include <string>
+
+namespace {
+
+constexpr IDType kCancelButton = FOUR_CHAR_CODE("canc");
+
+ChoiceWindowPoser gPoser;
+
+// The window of that description posed, then closed and freed; 'canc' when it cannot be made.
+IDType PoseChoice(SInt16 view, const std::function<void(TWindow&)>& prepare = {}) {
+    TWindow* window = NewTaskWindow(view);
+    if (window == nullptr)
+        return kCancelButton;
+    if (prepare)
+        prepare(*window);
+    const IDType dismisser = gPoser ? gPoser(*window) : window->PoseModally();
+    window->SetFreeOnClosing(true);
+    window->Close();
+    return dismisser;
+}
+
+std::string NameOf(ConstStr255Param name) {
+    return CStr255_AC(name).ToString();
+}
+
+} // namespace
+
+ChoiceWindowPoser SetChoiceWindowPoser(ChoiceWindowPoser poser) {
+    std::swap(poser, gPoser);
+    return poser;
+}
+
+bool ChooseProductionTeamSettings(bool forPreview) {
+    const IDType choice = PoseChoice(kProductionSettingsWindowView);
+    constexpr SInt16 kWyns = 1, kBorels = 0;
+    if (choice == FOUR_CHAR_CODE("wyns") || choice == FOUR_CHAR_CODE("borl")) {
+        const SInt16 file = choice == FOUR_CHAR_CODE("wyns") ? kWyns : kBorels;
+        if (forPreview)
+            LoadFromNewBorelsOrWynPreferencesFileForPreview(file);
+        else
+            LoadFromNewBorelsOrWynPreferencesFile(file);
+    }
+    return choice != kCancelButton;
+}
+
+SInt16 ChooseSettingsPair() {
+    const IDType choice = PoseChoice(kSettingsPairWindowView, [](TWindow& window) {
+        for (SInt16 set = 1; set <= 2; ++set) {
+            const IDType id = set == 1 ? FOUR_CHAR_CODE("com1") : FOUR_CHAR_CODE("com2");
+            auto* button = dynamic_cast<TButton*>(window.FindSubView(id));
+            if (button == nullptr)
+                continue;
+            const std::string title = NameOf(getNewInputPrefs(set)->inputSetName) + " - " +
+                                      NameOf(getNewStartSittingPrefs(set)->sittingSetName);
+            button->SetTitle(CStr255_AC(std::string_view(title)), false);
+        }
+    });
+    const SInt16 set = choice == FOUR_CHAR_CODE("com1") ? 1 : choice == FOUR_CHAR_CODE("com2") ? 2 : 0;
+    if (set == 0)
+        return 0;
+    if (getMyInputPrefs()->inputSetNumber != set)
+        getMyInputPrefs()->inputSetNumber = set;
+    if (getMyStartSittingPrefs()->sittingSetNumber != set)
+        getMyStartSittingPrefs()->sittingSetNumber = set;
+    return set;
+}
