@@ -7,6 +7,7 @@
 
 class CStr255_AC;
 struct PreviewPrintRequest;
+struct PreviewWindowCalls;
 
 namespace previewwindow {
 
@@ -16,6 +17,9 @@ bool IsPageMode(SInt16 mode);
 bool IsTemplateMode(SInt16 mode);
 // Closes the window of that identifier when it is open; freed on closing when asked.
 void CloseWindowWithIdentifier(IDType id, bool freeOnClosing);
+
+// The calls the station installed.
+const PreviewWindowCalls& Calls();
 
 void ShowMessage(const char* text);
 // The item answered; 0 while no alert can be shown (nothing is then done).

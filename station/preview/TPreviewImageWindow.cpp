@@ -152,6 +152,10 @@ void CloseWindowWithIdentifier(IDType id, bool freeOnClosing) {
     }
 }
 
+const PreviewWindowCalls& Calls() {
+    return gCalls;
+}
+
 void ShowMessage(const char* text) {
     if (gCalls.showMessage)
         gCalls.showMessage(CStr255_AC(text));
@@ -266,7 +270,8 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         pattern->Locate(CLongPoint_AC(0, 0), false);
     }
     PreparePackagePopupMenu();
-    // FIXME: the kiosk package window and the print handler come with printing; until then the window has neither.
+    // FIXME: the kiosk package window comes with printing; until then the window has none.
+    AttachAPrintHandler();
     fPrintToolbar = OpenPrintToolbar(this);
     if (fPrintToolbar != nullptr && gPackageMenuHandle != nullptr)
         if (auto* popup = dynamic_cast<TPopup*>(fPrintToolbar->FindSubView(FOUR_CHAR_CODE("pack"))))

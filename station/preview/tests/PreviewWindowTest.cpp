@@ -3,7 +3,9 @@
 // the floating palettes, and the template chooser of the template modes.
 #include "station/preview/TPreviewImageWindow.h"
 
+#include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
@@ -12,12 +14,15 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/testing/ScriptedAlerts.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/PrinterKinds.h"
+#include "prefs/PrintingPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
@@ -1386,4 +1391,298 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
     palette->DoEvent(104, &left, nullptr);
     EXPECT_EQ(view->GetShift().h, 0);
     palette->Close();
+}
+
+// The barcode station's special packages print through the dispatcher only when their options, the pictures, the
+// confirmation and the package's own check all allow it; the second package never asks for quantities.
+TEST_F(PreviewEventsTest, TheBarcodeStationsSpecialPackages) {
+    struct Case {
+        const char* what;
+        bool second;
+        bool pictures, option, school, acceptAll, confirm;
+        SInt16 package;
+        SInt16 answer;
+        SInt16 result;
+        std::vector<SInt16> alerts;
+        SInt16 printed; // the package asked for, 0 for none
+    };
+    const Case cases[] = {
+        {"no pictures", false, false, true, false, false, false, 1, 1, 1, {}, 0},
+        {"option off", false, true, false, false, false, false, 1, 1, 1, {}, 0},
+        {"not confirmed", false, true, true, false, false, false, 1, 2, 1, {1091}, 0},
+        {"printed", false, true, true, false, false, false, 1, 1, 1, {1091}, 1},
+        {"an empty package", false, true, true, false, false, false, 2, 1, 0, {1091}, 0},
+        {"second: no school photography", true, true, true, false, false, true, 1, 1, 1, {}, 0},
+        {"second: every file accepted", true, true, true, true, true, true, 1, 1, 1, {}, 0},
+        {"second: option off", true, true, false, true, false, true, 1, 1, 1, {}, 0},
+        {"second: no pictures", true, false, true, true, false, true, 1, 1, 1, {}, 0},
+        {"second: not confirmed", true, true, true, true, false, true, 1, 2, 1, {1092}, 0},
+        {"second: printed without a question", true, true, true, true, false, false, 1, 1, 1, {}, 1},
+        {"second: confirmed", true, true, true, true, false, true, 1, 1, 1, {1092}, 1},
+        {"second: an empty package", true, true, true, true, false, false, 2, 1, 0, {}, 0},
+    };
+    // Package 1 has one print of a canvas whose template exists, package 2 none.
+    filetest::writeFile(tree() / "app" / "special template", "layout");
+    tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(5);
+    ASSERT_NE(canvases, nullptr);
+    const tNewCanvasSizesVersion14 savedCanvas = canvases[0];
+    initializeCanvasStruct(&canvases[0]);
+    canvases[0].inUse = 1;
+    canvases[0].templateFile.name[0] = 16;
+    std::memcpy(canvases[0].templateFile.name + 1, "special template", 16);
+    ASSERT_TRUE(SpecifyPackageFile());
+    tPrintPackage special{};
+    special.name[0] = 7;
+    std::memcpy(special.name + 1, "Special", 7);
+    special.itemCount = 1;
+    special.items[0] = tPackageItem{5, 1, 2, {}};
+    ASSERT_TRUE(writePackage(special, 1, true));
+    tPrintPackage empty{};
+    ASSERT_TRUE(writePackage(empty, 2, true));
+    SetMarkedPictureCountQuery([] { return SInt16(0); });
+    const tBarcodeAppPrefs savedBarcode = *getMyBarcodeAppPrefs();
+    const SInt16 savedAskQuantity = getMyPrintingPrefs()->askQuantity;
+    // The alerts are the program's own, with the package's name in the second one's text.
+    ScopedScriptedAlerts shown;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    std::vector<SInt16> askQuantityAtPrint;
+    calls.askAlert = [&](SInt16 id) {
+        alerts.push_back(id);
+        shown->answer(alertAnswer);
+        return ::Alert(id, nullptr);
+    };
+    calls.print = [&](const PreviewPrintRequest& request) {
+        requests.push_back(request);
+        askQuantityAtPrint.push_back(getMyPrintingPrefs()->askQuantity);
+        return SInt16(0);
+    };
+    SetPreviewWindowCalls(calls);
+
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fHandler.ClearFileList();
+        if (c.pictures)
+            addSamplePictures(2);
+        tBarcodeAppPrefs* barcode = getMyBarcodeAppPrefs();
+        (c.second ? barcode->printSecondPackage : barcode->printSpecialPackage) = c.option ? 1 : 0;
+        (c.second ? barcode->secondPackage : barcode->specialPackage) = c.package;
+        barcode->confirmSecond = c.confirm ? 1 : 0;
+        getMyInputPrefs()->schoolPhotography = c.school ? 1 : 0;
+        getMyInputPrefs()->acceptAllFiles = c.acceptAll ? 1 : 0;
+        getMyPrintingPrefs()->askQuantity = 1;
+        alertAnswer = c.answer;
+        alerts.clear();
+        requests.clear();
+        askQuantityAtPrint.clear();
+        shown->clear();
+        EXPECT_EQ(c.second ? window->PrintSpecialPackage2() : window->PrintSpecialPackage(), c.result);
+        EXPECT_EQ(alerts, c.alerts);
+        if (c.alerts == std::vector<SInt16>{1092}) {
+            ASSERT_EQ(shown->requests().size(), 1u);
+            EXPECT_NE(shown->requests()[0].message.find("\xE2\x80\x9CSpecial\xE2\x80\x9D"), std::string::npos)
+                << shown->requests()[0].message;
+        }
+        EXPECT_EQ(getMyPrintingPrefs()->askQuantity, 1) << "the quantity question is put back";
+        if (c.printed == 0) {
+            EXPECT_TRUE(requests.empty());
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].what, 1);
+        EXPECT_EQ(requests[0].packageNumber, c.printed);
+        EXPECT_TRUE(requests[0].throughProcessor);
+        EXPECT_FALSE(requests[0].rush);
+        EXPECT_EQ(askQuantityAtPrint[0], c.second ? 0 : 1);
+    }
+    *getMyBarcodeAppPrefs() = savedBarcode;
+    getMyPrintingPrefs()->askQuantity = savedAskQuantity;
+    canvases[0] = savedCanvas;
+    SetMarkedPictureCountQuery(nullptr);
+}
+
+// The page the window composes for the system print dialog, a file or a preview: the page view draws it in drag and
+// drop, the printer handler prepares the image to print in the other modes.
+TEST_F(PreviewEventsTest, ThePrintPageOfEachModeAndWhereItGoes) {
+    addSamplePictures(3);
+    fHandler.SetCurrentFile(SInt16(2));
+    tNewCanvasSizesVersion14* const savedCurrent = getCurrentCanvas();
+    tNewCanvasSizesVersion14 canvas{};
+    initializeCanvasStruct(&canvas);
+    canvas.name[0] = 4;
+    std::memcpy(canvas.name + 1, "5x7 ", 4);
+    SetCurrentCanvas(&canvas);
+
+    std::vector<PreviewPageRequest> pages;
+    std::vector<GWorldPtr> previews;
+    std::vector<CommandNumber> systemCommands;
+    int fileDialogs = 0;
+    bool fileNamed = true;
+    int redirected = 0;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.showMessage = [this](const CStr255_AC& text) { messages.push_back(text.ToString()); };
+    calls.composePrintPage = [&](const PreviewPageRequest& request) {
+        pages.push_back(request);
+        return inputtest::makeOffscreen(8, 6, [](int, int, UInt8* p) { p[0] = 0xFF; });
+    };
+    calls.printPageToFile = [&](const std::function<GWorldPtr()>& compose) {
+        ++fileDialogs;
+        if (!fileNamed)
+            return false;
+        GWorldPtr page = compose();
+        DisposeGWorld(page);
+        return page != nullptr;
+    };
+    calls.showPrintPreview = [&](GWorldPtr page, TImageFileObject* image) {
+        EXPECT_EQ(image, nullptr);
+        previews.push_back(page);
+        DisposeGWorld(page);
+        return SInt16(0);
+    };
+    calls.attachPrintHandlers = [&](TWindow*, TView*) { return PreviewSystemPrintHandlers{&redirected, &redirected}; };
+    calls.systemPrintCommand = [&](void* handler, CommandNumber command) {
+        EXPECT_EQ(handler, &redirected);
+        systemCommands.push_back(command);
+    };
+    SetPreviewWindowCalls(calls);
+
+    struct PageCase {
+        SInt16 mode;
+        SInt16 printMode;
+        bool pageView;
+        SInt16 image;
+    };
+    const PageCase pageCases[] = {
+        {kPreviewModeSingleImage, kPrintSelected, false, 2},
+        {kPreviewModeOneUpOverlay, kPrintSelected, false, 2},
+        // A canvas that does not print the selected picture prepares image 1.
+        {kPreviewModeSingleImage, kPrintAll, false, 1},
+        {kPreviewModeTemplateOneUp, kPrintSelected, false, 1},
+        {kPreviewModeDragAndDrop, kPrintSelected, true, 1},
+    };
+    for (const PageCase& c : pageCases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", print mode " << c.printMode);
+        canvas.printMode = c.printMode;
+        TPreviewImageWindow* window = open(c.mode);
+        ASSERT_NE(window, nullptr);
+        pages.clear();
+        GWorldPtr page = window->GetPrintOffscreen(true, false, true);
+        ASSERT_NE(page, nullptr);
+        DisposeGWorld(page);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(pages[0].systemDialog);
+        EXPECT_TRUE(pages[0].saveToFile);
+        EXPECT_FALSE(pages[0].preview);
+        EXPECT_EQ(pages[0].pageView != nullptr, c.pageView);
+        if (c.pageView)
+            EXPECT_EQ(pages[0].pageView, window->GetPreviewMainView(c.mode)->FindSubView(ID("view")));
+        else
+            EXPECT_EQ(pages[0].imageNumber, c.image);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+    }
+
+    // The system print dialog's three roads.
+    canvas.printMode = kPrintSelected;
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    pages.clear();
+    setChooserCanvas(nullptr);
+    window->DoChooserPrint(false, false, 178);
+    EXPECT_TRUE(systemCommands.empty()) << "without a print view there is no redirecting handler";
+    EXPECT_EQ(std::memcmp(getChooserCanvas(), &canvas, sizeof canvas), 0) << "the system-dialog canvas is set";
+
+    window->DoChooserPrint(false, true, 178);
+    EXPECT_EQ(fileDialogs, 1);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].saveToFile);
+    EXPECT_FALSE(pages[0].systemDialog);
+    EXPECT_TRUE(previews.empty());
+
+    fileNamed = false;
+    pages.clear();
+    window->DoChooserPrint(false, true, 178);
+    EXPECT_EQ(fileDialogs, 2);
+    EXPECT_TRUE(pages.empty()) << "no file named, no page composed";
+
+    window->DoChooserPrint(true, false, 178);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].preview);
+    EXPECT_EQ(previews.size(), 1u);
+
+    SetCurrentCanvas(nullptr);
+    pages.clear();
+    window->DoChooserPrint(true, true, 178);
+    EXPECT_EQ(messages, std::vector<std::string>{"DoChooserPrint: Nil getCurrentCanvas Ptr!"});
+    EXPECT_TRUE(pages.empty());
+    SetCurrentCanvas(savedCurrent);
+
+    // A page shown in the print preview is the preview's; none shows nothing, and without a preview installed the
+    // page is disposed of.
+    previews.clear();
+    EXPECT_EQ(DoPrintPreview(nullptr, true, CStr255_AC(), nullptr), 0);
+    EXPECT_TRUE(previews.empty());
+    calls.showPrintPreview = [&](GWorldPtr page, TImageFileObject*) {
+        DisposeGWorld(page);
+        return SInt16(102);
+    };
+    SetPreviewWindowCalls(calls);
+    EXPECT_EQ(DoPrintPreview(inputtest::makeOffscreen(4, 4, [](int, int, UInt8*) {}), true, CStr255_AC(), nullptr),
+              102);
+    calls.showPrintPreview = nullptr;
+    SetPreviewWindowCalls(calls);
+    EXPECT_EQ(DoPrintPreview(inputtest::makeOffscreen(4, 4, [](int, int, UInt8*) {}), true, CStr255_AC(), nullptr), 0);
+}
+
+// The print view is made from its description inside the window, out of sight, with the system print handlers on
+// it; print commands of the system dialog go to the window's redirecting handler.
+TEST_F(PreviewEventsTest, ThePrintViewAndItsSystemPrintHandlers) {
+    const fs::path fixture = tree() / "printview";
+    fs::create_directories(fixture / "View");
+    filetest::writeFile(fixture / "View" / "1009.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>class</key><string>TView</string><key>frame</key>
+<array><integer>0</integer><integer>0</integer><integer>100</integer><integer>80</integer></array>
+<key>id</key><string>chpr</string></dict></plist>)");
+    const auto savedFolders = GetResourcesFolders();
+    std::vector<fs::path> folders = savedFolders;
+    folders.insert(folders.begin(), fixture);
+    SetResourcesFolders(folders);
+    tNewCanvasSizesVersion14* const savedCurrent = getCurrentCanvas();
+    tNewCanvasSizesVersion14 canvas{};
+    initializeCanvasStruct(&canvas);
+    SetCurrentCanvas(&canvas);
+
+    int stdHandler = 0, redirectedHandler = 0;
+    TWindow* attachedWindow = nullptr;
+    TView* attachedView = nullptr;
+    std::vector<std::pair<void*, CommandNumber>> commands;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.attachPrintHandlers = [&](TWindow* window, TView* view) {
+        attachedWindow = window;
+        attachedView = view;
+        return PreviewSystemPrintHandlers{&stdHandler, &redirectedHandler};
+    };
+    calls.systemPrintCommand = [&](void* handler, CommandNumber command) { commands.emplace_back(handler, command); };
+    SetPreviewWindowCalls(calls);
+
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    TView* printView = window->GetPrintView();
+    ASSERT_NE(printView, nullptr);
+    EXPECT_EQ(printView->GetIdentifier(), ID("chpr"));
+    EXPECT_EQ(printView->GetSuperView(), window);
+    CLongPoint_AC location = printView->GetLocation();
+    EXPECT_EQ(location.h, 3000);
+    EXPECT_EQ(location.v, 3000);
+    EXPECT_EQ(attachedWindow, window);
+    EXPECT_EQ(attachedView, printView);
+    EXPECT_EQ(window->GetStdPrintHandler(), &stdHandler);
+
+    window->DoChooserPrint(false, false, 177);
+    EXPECT_EQ(commands, (std::vector<std::pair<void*, CommandNumber>>{{&redirectedHandler, 177}}));
+    SetCurrentCanvas(savedCurrent);
+    SetResourcesFolders(savedFolders);
 }
