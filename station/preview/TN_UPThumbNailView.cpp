@@ -2,12 +2,17 @@
 
 #include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
@@ -126,6 +131,98 @@ void TThumbNailView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* even
     TOffscreenPicture::DoMouseCommand(theMouse, event, hysteresis);
 }
 
+void TThumbNailView::DoSetupMenus() {
+    TOffscreenPicture::DoSetupMenus();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr || imageAt(fImage) == nullptr)
+        return;
+    for (CommandNumber command : {1150, 1151, 1152, 1153, 1154, 1155, 1053, 1056})
+        Enable(command, true);
+    Enable(1158, fImage != 1);
+    Enable(1159, fImage != handler->GetNumberOfFiles());
+    Enable(1157, handler->HasColorBalanceSettings());
+    Enable(1051, handler->IsStartSitting());
+}
+
+void TThumbNailView::DoMenuCommand(CommandNumber command) {
+    constexpr long kColourBalanced = 1325;
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    TImageFileObject* image = imageAt(fImage);
+    if (handler == nullptr || image == nullptr) {
+        TOffscreenPicture::DoMenuCommand(command);
+        return;
+    }
+    TImageFileList* list = handler->GetFileList();
+    switch (command) {
+    case kRotate90CWCommand:
+    case kRotate180Command:
+    case kRotate90CCWCommand:
+    case kRotateResetCommand:
+        image->Rotate(command);
+        if (TWindow* window = GetWindow())
+            window->ForceRedraw();
+        ForceRedraw();
+        Update();
+        break;
+    case 1154:
+        handler->DeleteImage(fImage, true);
+        break;
+    case 1155:
+        image->MarkImage();
+        if (list != nullptr)
+            list->Changed(kImageMarkChanged, image);
+        ForceRedraw();
+        break;
+    case 1157:
+        handler->SetCurrentFile(fImage);
+        if (handler->DoColorBalance() == FOUR_CHAR_CODE("done") && list != nullptr)
+            list->Changed(kColourBalanced, image);
+        break;
+    case 1158:
+        handler->MoveToTop(fImage);
+        break;
+    case 1159:
+        handler->MoveToBottom(fImage);
+        break;
+    case 1167:
+    case 1185:
+        image->ShowFullScreenPreview(fImage, command == 1185);
+        break;
+    case 1183:
+        image->RenameFile();
+        break;
+    case 1200:
+        image->ShowOne2OnePreview();
+        break;
+    case 1333:
+        handler->RemoveImageFromList(fImage);
+        break;
+    case 1355:
+        handler->MoveImageToTrash(fImage, false);
+        break;
+    case 1053: {
+        const tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
+        handler->SaveToFolder(sittings->specialVRefNum, sittings->specialDirID, fImage, true);
+        break;
+    }
+    case 1051:
+        if (handler->IsStartSitting()) {
+            SInt16 volume = 0;
+            SInt32 folder = 0;
+            if (const auto path = files::SpecPath(handler->GetStartSittingFSSpec());
+                path && files::FolderID(*path, &volume, &folder))
+                handler->SaveToFolder(volume, folder, fImage, true);
+        }
+        break;
+    case 1056:
+        handler->SaveAs(fImage);
+        break;
+    default:
+        TOffscreenPicture::DoMenuCommand(command);
+        break;
+    }
+}
+
 // The strip
 
 TN_UPThumbNailView::TN_UPThumbNailView(const TN_UPThumbNailView& other)
@@ -214,40 +311,47 @@ void TN_UPThumbNailView::ShowCell(TView* cell, SInt16 image) {
         picture->SetThumbNailNumber(image);
     if (auto* number = dynamic_cast<TStaticText*>(cell->FindSubView(FOUR_CHAR_CODE("imag"))))
         number->SetText(CStr255_AC(std::to_string(image).c_str()), false);
+    if (auto* mark = dynamic_cast<TCheckBox*>(cell->FindSubView(FOUR_CHAR_CODE("mark"))))
+        if (TImageFileObject* object = imageAt(image))
+            mark->SetState(object->IsImageMarked(), false);
     DrawFileName(cell, image);
 }
 
-// FIXME: the cells are built in code with their picture, number and file name; the cell views of the three sizes
-// (with the pop-up menu and the mark box) come with the thumbnail window's view descriptions.
+SInt16 TN_UPThumbNailView::CellViewDescription(SInt16 size, bool fileNames) {
+    // View 1300 is the preview window's own description: the smallest cells without names are 1312.
+    switch (size) {
+    case 2:
+        return fileNames ? 1313 : 1311;
+    case 3:
+        return fileNames ? 1314 : 1310;
+    default:
+        return fileNames ? 1315 : 1312;
+    }
+}
+
 void TN_UPThumbNailView::CreateThumbNailViews(SInt16 first, SInt16 count, bool visible) {
     CalculateConstants();
     fPaging.firstShown = first;
-    const SInt16 width = cellWidth();
-    const long height = ThumbnailWindowHeight(getMyPreviewPrefs()->thumbnailSize) - 30;
-    const bool names = getMyPreviewPrefs()->showFileNames != 0;
-    long x = (first - 1) * (width + kCellGap);
+    const SInt16 description =
+        CellViewDescription(getMyPreviewPrefs()->thumbnailSize, getMyPreviewPrefs()->showFileNames != 0);
+    long x = (first - 1) * (cellWidth() + kCellGap);
     for (SInt16 i = first; i <= fPaging.cellsPerPage && i <= std::max(count, first); ++i) {
-        auto* cell = new TView;
-        cell->SetFrame(CLongRect_AC(x, kCellTop, x + width, kCellTop + height), false);
-        auto* picture = new TThumbNailView;
-        picture->SetIdentifier(FOUR_CHAR_CODE("pict"));
-        picture->SetFrame(CLongRect_AC(0, 0, width, width * 3 / 4), false);
-        cell->AddSubView(picture);
-        auto* number = new TStaticText;
-        number->SetIdentifier(FOUR_CHAR_CODE("imag"));
-        number->SetFrame(CLongRect_AC(0, width * 3 / 4 + 1, width, width * 3 / 4 + 17), false);
-        cell->AddSubView(number);
-        if (names) {
-            auto* file = new TStaticText;
-            file->SetIdentifier(FOUR_CHAR_CODE("file"));
-            file->SetFrame(CLongRect_AC(0, width * 3 / 4 + 18, width, width * 3 / 4 + 34), false);
-            cell->AddSubView(file);
-        }
-        AddSubView(cell);
+        TView* cell = gViewServer->DoCreateViews(nullptr, this, description, CLongPoint_AC(x, kCellTop));
         fCells.push_back(cell);
+        if (TView* picture = cell->FindSubView(FOUR_CHAR_CODE("pict"))) {
+            const CLongPoint_AC size = picture->GetSize();
+            setThumbnailSize(CPoint_AC(SInt16(size.h), SInt16(size.v)));
+            picture->Show(visible, false);
+        }
         ShowCell(cell, i);
-        picture->Show(visible, false);
-        x += width + kCellGap;
+        x += cell->GetSize().h + kCellGap;
+    }
+    // The window is as tall as the cells of the size, less its title bar.
+    if (TWindow* window = GetWindow()) {
+        CLongRect_AC frame;
+        window->GetFrame(frame);
+        frame.bottom = frame.top + ThumbNailWindowHeightForSize(getMyPreviewPrefs()->thumbnailSize) - 22;
+        window->SetFrame(frame, true);
     }
     ForceRedraw();
 }

@@ -28,6 +28,7 @@
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
+#include "station/preview/TThumbNailWindow.h"
 #include "station/preview/ThumbnailTools.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
@@ -816,6 +817,7 @@ void RegisterPreviewClasses() {
     RegisterTestWindowBarViewClass();
     RegisterPreviewContainerClass();
     RegisterThumbnailClasses();
+    RegisterThumbnailWindowClasses();
     RegisterPrintPreviewWindowClass();
     RegisterPrintToolbarClasses();
     RegisterShiftAndZoomWindowClass();
