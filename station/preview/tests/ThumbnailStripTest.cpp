@@ -292,6 +292,12 @@ TEST_F(ThumbnailStripTest, TheWindowCentresWholeCellsAndEachCellHasItsParts) {
     mark->GetSuperView()->HandleEvent(mCheckBoxHit, mark, nullptr);
     EXPECT_TRUE(fHandler.ImageAt(2)->IsImageMarked());
     EXPECT_EQ(listener.changes, (std::vector<std::pair<long, void*>>{{1341, fHandler.ImageAt(2)}}));
+    // A click on the box of the fourth cell, through the window's mouse handling.
+    window->Open();
+    TView* fourth = strip->GetCells()[3];
+    fInput.click(GlobalOf(fourth->FindSubView(FOUR_CHAR_CODE("mark")), 7, 7), 0);
+    Serve(2);
+    EXPECT_TRUE(fHandler.ImageAt(4)->IsImageMarked());
     strip->JumpTo(2);
     EXPECT_FALSE(mark->IsOn()) << "the cell shows picture 3 now";
     strip->JumpTo(1);

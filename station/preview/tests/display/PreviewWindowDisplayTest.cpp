@@ -10,6 +10,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TButton.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -22,6 +23,7 @@
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/TThumbNailWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -373,6 +375,48 @@ TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleCli
 
 // The thumbnail strip over the preview window, its thumbnails made by the workers and drawn as they come, and the
 // print preview of a page, closed by a click on the display.
+// The thumbnail window from its description: the strip centred between its separators with whole cells, each with
+// its number, name, pop-up and mark box; a click on a mark box marks that cell's picture.
+TEST_F(PreviewWindowDisplayTest, TheThumbnailWindowAndAMarkBoxClicked) {
+    addSamplePictures(4, 640);
+    for (int i = 0; i < 36; ++i) {
+        const std::string name = "copy" + std::to_string(i) + ".jpg";
+        fs::copy_file(tree() / "sitting" / previewtest::kScenes[i % 4].name, tree() / "sitting" / name);
+        ASSERT_TRUE(fHandler.AddFileToList(new TFile(specIn(tree() / "sitting", name.c_str()))));
+    }
+    getMyPreviewPrefs()->thumbnailSize = 1;
+    getMyPreviewPrefs()->showFileNames = 1;
+    SetupGlobal4WindowSizes();
+    auto* window = dynamic_cast<TThumbNailWindow*>(gViewServer->NewTemplateWindow(kThumbnailWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    auto* strip = dynamic_cast<TN_UPThumbNailView*>(window->FindSubView(FOUR_CHAR_CODE("n_up")));
+    ASSERT_NE(strip, nullptr);
+    strip->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
+    strip->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), true);
+    window->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        window->UpdateWindow();
+        return strip->PendingThumbnails() == 0 && fHandler.ImageAt(1)->GetOffscreen() != nullptr;
+    }));
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-window-1-laid-out.png"));
+
+    TView* cell = strip->GetCells()[2];
+    auto* mark = dynamic_cast<TCheckBox*>(cell->FindSubView(FOUR_CHAR_CODE("mark")));
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(
+        kDriver.RunXdotool(displaytest::ClickAt(fPresenter->ToQt(mark->LocalToGlobal(CLongPoint_AC(7, 7)).ToPoint()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fHandler.ImageAt(3)->IsImageMarked(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(mark->IsOn());
+    EXPECT_FALSE(fHandler.ImageAt(2)->IsImageMarked());
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-window-2-third-marked.png"));
+    window->Close();
+}
+
 TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
     addSamplePictures(4, 640);
     // More pictures than a page holds, copies of the four scenes.
