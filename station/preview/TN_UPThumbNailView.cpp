@@ -1,8 +1,11 @@
 #include "station/preview/TN_UPThumbNailView.h"
 
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
@@ -18,6 +21,11 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TThumbNailWindow.h"
+#include "widgets/T3DFrameAdorner.h"
+#include "widgets/TDataDragger.h"
+#include "widgets/TDataPackage.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
 #include <string>
@@ -114,21 +122,58 @@ void TThumbNailView::Draw(const CLongRect_AC& area) {
 }
 
 void TThumbNailView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    constexpr UInt32 kHoldTicks = 10, kSecondClickHoldTicks = 15, kQuickDoubleClickTicks = 29;
+    constexpr AdornPriority kFramePriority = 122;
+    const TMyProgressIndicator* progress = getTMyProgressIndicator();
+    if (progress != nullptr && progress->IsVisible())
+        return;
+    // The cell is marked while the click is decided.
+    TView* cell = GetSuperView();
+    while (cell != nullptr && dynamic_cast<TN_UPThumbNailView*>(cell->GetSuperView()) == nullptr)
+        cell = cell->GetSuperView();
+    if (cell != nullptr) {
+        cell->AddAdorner(new T3DFrameAdorner, kFramePriority, true);
+        cell->Update();
+    }
+    if (auto* window = dynamic_cast<TThumbNailWindow*>(GetWindow()))
+        window->SetMouseDownIdentifier(UInt32(fImage));
+    const UInt32 when = event != nullptr ? event->GetWhen() : TickCount();
+    const bool single = event == nullptr || event->GetClickCount() <= 1;
+    if (imageAt(fImage) != nullptr) {
+        if (single) {
+            PickOrDrag(theMouse, kHoldTicks);
+            fLastClick = when;
+        } else if (when - fLastClick > kQuickDoubleClickTicks || StillDown()) {
+            // A slow second click, or one held, is a click of its own; a quick one adds nothing.
+            PickOrDrag(theMouse, kSecondClickHoldTicks);
+        }
+    }
+    if (cell != nullptr)
+        cell->DeleteAdorner(FOUR_CHAR_CODE("frme"), true);
+    TOffscreenPicture::DoMouseCommand(theMouse, event, hysteresis);
+}
+
+void TThumbNailView::PickOrDrag(const CLongPoint_AC& theMouse, UInt32 holdTicks) {
     constexpr long kPickedByHand = 1343, kShowImage = 1324;
-    constexpr UInt32 kQuickDoubleClickTicks = 29;
     TImageFileObject* image = imageAt(fImage);
-    TNELVFileHandler* handler = getCurrentInputHandler();
-    const bool quickSecond =
-        event != nullptr && event->GetClickCount() > 1 && event->GetWhen() - fLastClick <= kQuickDoubleClickTicks;
-    if (image != nullptr && handler != nullptr && !quickSecond)
+    CLongRect_AC extent;
+    GetExtent(extent);
+    if (image == nullptr || !extent.Contains(theMouse))
+        return;
+    auto* package = new TLayoutObjectPackage;
+    package->ILayoutObjectPackage(this, theMouse, FOUR_CHAR_CODE("prim"), extent, image, 0);
+    previewwindow::WaitTicks(holdTicks);
+    // Held: the picture is dragged to the view it is let go on; the dragger owns the package.
+    if (StillDown() && gApplication != nullptr) {
+        gApplication->PostCommand(NewDataDragger(package));
+        return;
+    }
+    delete package;
+    if (TNELVFileHandler* handler = getCurrentInputHandler())
         if (TImageFileList* list = handler->GetFileList()) {
             list->Changed(kPickedByHand, nullptr);
             list->Changed(kShowImage, image);
         }
-    if (event != nullptr && event->GetClickCount() <= 1)
-        fLastClick = event->GetWhen();
-    // FIXME: dragging the picture into a layout, the frame adorner and the mark box come with the cell views.
-    TOffscreenPicture::DoMouseCommand(theMouse, event, hysteresis);
 }
 
 void TThumbNailView::DoSetupMenus() {

@@ -2,11 +2,13 @@
 // the strip's cells following the image list's changes.
 #include "station/preview/TN_UPThumbNailView.h"
 
+#include "platform/carbon/Events.h"
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/SittingDirectoryPrefs.h"
@@ -367,6 +369,65 @@ TEST_F(ThumbnailStripTest, ThePicturesCommandsAndItsPopUp) {
         delete strip;
     }
     *sittings = savedSittings;
+}
+
+// A click on a thumbnail shows its picture; held past the hold time it drags the picture instead; the quick second
+// click of a double click adds nothing, a slow one is a click of its own.
+TEST_F(ThumbnailStripTest, AClickShowsThePictureAndAHeldOneDragsIt) {
+    addFiles(3);
+    PreviewWindowCalls calls;
+    std::vector<UInt32> waits;
+    calls.wait = [&](UInt32 ticks) { waits.push_back(ticks); };
+    SetPreviewWindowCalls(calls);
+    auto* strip = new TN_UPThumbNailView;
+    strip->SetFrame(CLongRect_AC(0, 0, 600, 100), false);
+    strip->DoPostCreate(nullptr);
+    strip->SetNumberOfThumbNails(3);
+    strip->CreateThumbNailViews(1, 3, true);
+    auto* picture = dynamic_cast<TThumbNailView*>(strip->GetCells()[1]->FindSubView(FOUR_CHAR_CODE("pict")));
+    ASSERT_NE(picture, nullptr);
+    struct Listener : MDependable_AC {
+        void DoUpdate(long change, MDependable_AC*, void*, CDependencySpace_AC*) override { changes.push_back(change); }
+        std::vector<long> changes;
+    } listener;
+    fHandler.GetFileList()->AddDependent(&listener);
+    struct Case {
+        const char* what;
+        UInt32 when;
+        SInt16 clicks;
+        bool held;
+        std::vector<long> changes;
+        std::vector<UInt32> waits;
+        bool dragged;
+    };
+    const Case cases[] = {
+        {"a click", 1000, 1, false, {1343, 1324}, {10}, false},
+        {"a quick second click", 1020, 2, false, {}, {}, false},
+        {"a slow second click", 1100, 2, false, {1343, 1324}, {15}, false},
+        {"a held click drags", 2000, 1, true, {}, {10}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        listener.changes.clear();
+        waits.clear();
+        input::SetButton(c.held);
+        const size_t pending = gApplication->CountPendingCommands();
+        EventRecord record{};
+        record.what = mouseDown;
+        record.when = c.when;
+        TToolboxEvent event(record, c.clicks);
+        CLongPoint_AC where(20, 20);
+        picture->DoMouseCommand(where, &event, CPoint_AC(2, 2));
+        input::SetButton(false);
+        EXPECT_EQ(listener.changes, c.changes);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(gApplication->CountPendingCommands() - pending, c.dragged ? 1u : 0u);
+        EXPECT_EQ(strip->GetCells()[1]->GetAdorner(FOUR_CHAR_CODE("frme")), nullptr) << "the cell's mark is gone";
+        Serve();
+    }
+    fHandler.GetFileList()->RemoveDependent(&listener);
+    SetPreviewWindowCalls({});
+    delete strip;
 }
 
 } // namespace
