@@ -14,6 +14,7 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
@@ -24,9 +25,12 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/input/PerImageRecords.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
+#include "station/preview/SepiaToning.h"
+#include "station/preview/TImageDragger.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -1685,4 +1689,185 @@ TEST_F(PreviewEventsTest, ThePrintViewAndItsSystemPrintHandlers) {
     EXPECT_EQ(commands, (std::vector<std::pair<void*, CommandNumber>>{{&redirectedHandler, 177}}));
     SetCurrentCanvas(savedCurrent);
     SetResourcesFolders(savedFolders);
+}
+
+// Each picture keeps its shift, zoom and crop in its own record: leaving a picture writes them, coming back reads
+// them; a picture without a record takes the stored defaults, scaled when they were stored on a picture of another
+// resolution.
+TEST_F(PreviewEventsTest, EachPictureKeepsItsOneUpSettings) {
+    getMyInputPrefs()->keepImageProperties = 1;
+    tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    prefs->oneUpOffsetV = prefs->oneUpOffsetH = prefs->oneUpZoom = prefs->oneUpDpi = 0;
+    addSamplePictures(4, 2880);
+    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    const Rect shown = myGetPortRect(view->GetOffscreen());
+    const SInt16 dpi = getDPIFromImageRect(shown);
+    TToolboxEvent right = key(chRight, 124), zoomIn = key('+', 24);
+    view->DoKeyEvent(&right);
+    view->DoKeyEvent(&zoomIn);
+    const Point shift = view->GetShift();
+    const SInt16 zoom = view->GetZoom();
+    ASSERT_NE(shift.h, 0);
+
+    view->PreviewImage(3, false);
+    tImageProperties stored{};
+    FSSpec first{};
+    fHandler.ImageAt(1)->GetFile()->GetFileSpec(first);
+    ASSERT_TRUE(loadPropertiesFromFile(first, &stored));
+    EXPECT_EQ(stored.shift.h, shift.h);
+    EXPECT_EQ(stored.zoom, zoom);
+    EXPECT_EQ(stored.cropKind, view->GetCropping());
+    EXPECT_EQ(stored.pictureSize.h, shown.right - shown.left);
+    EXPECT_EQ(stored.pictureSize.v, shown.bottom - shown.top);
+    EXPECT_EQ(view->GetShift().h, 0) << "picture 3 keeps the record the list gave it";
+    EXPECT_EQ(view->GetZoom(), 0);
+
+    view->PreviewImage(1, false);
+    EXPECT_EQ(view->GetShift().h, shift.h);
+    EXPECT_EQ(view->GetZoom(), zoom);
+
+    struct Case {
+        const char* what;
+        SInt16 storedDpi;
+        SInt16 shiftH, zoom; // expected
+    };
+    const Case cases[] = {
+        {"stored at this resolution: as they are", dpi, 10, 4},
+        {"stored at half this resolution: doubled", SInt16(dpi / 2), SInt16(10 * dpi / (dpi / 2)),
+         SInt16(4 * dpi / (dpi / 2))},
+    };
+    // Two more copies of the first picture whose records are gone (the list gives each picture one as it comes).
+    for (const std::string name : {"beach5.jpg", "beach6.jpg"}) {
+        fs::copy_file(tree() / "sitting" / "beach.jpg", tree() / "sitting" / name);
+        ASSERT_TRUE(fHandler.AddFileToList(new TFile(specIn(tree() / "sitting", name.c_str()))));
+        fs::remove(tree() / "sitting" / ("._" + name));
+    }
+    SInt16 picture = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs->oneUpOffsetH = 10;
+        prefs->oneUpZoom = 4;
+        prefs->oneUpDpi = c.storedDpi;
+        view->PreviewImage(picture++, false);
+        EXPECT_EQ(view->GetShift().h, c.shiftH);
+        EXPECT_EQ(view->GetZoom(), c.zoom);
+    }
+}
+
+// Colour is applied to the picture as it was before any adjustment, so that settings do not pile up.
+TEST_F(PreviewEventsTest, TheOneUpColourStartsFromTheUnadjustedPicture) {
+    addSamplePictures(1, 480);
+    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    ASSERT_NE(view->GetUnadjustedOffscreen(), nullptr);
+    const auto bytesOf = [](GWorldPtr world) {
+        const Rect r = myGetPortRect(world);
+        std::vector<UInt32> pixels;
+        for (int y = 0; y < r.bottom - r.top; ++y)
+            for (int x = 0; x < r.right - r.left; ++x)
+                pixels.push_back(qdtest::PixelAt(world, x, y));
+        return pixels;
+    };
+    const std::vector<UInt32> original = bytesOf(view->GetUnadjustedOffscreen());
+    const myImageColorAdjustInfo warmer{30, 0, -20, 0, 0, 0}, darker{0, 0, 0, 25, 0, 0}, neutral{};
+    view->RedrawImageWithNewColorSettings(warmer, false);
+    view->RedrawImageWithNewColorSettings(darker, false);
+    GWorldPtr expected = myDuplicateGWorld(view->GetUnadjustedOffscreen());
+    ApplyColorSettingsToOffscreen(expected, darker, expected);
+    EXPECT_EQ(bytesOf(view->GetOffscreen()), bytesOf(expected)) << "only the last settings apply";
+    EXPECT_NE(bytesOf(view->GetOffscreen()), original);
+    DisposeGWorld(expected);
+    view->RedrawImageWithNewColorSettings(neutral, false);
+    EXPECT_EQ(bytesOf(view->GetOffscreen()), original);
+}
+
+// While the picture is edited a press drags it: the dragger shifts it by each movement and it draws plainly
+// until the release.
+TEST_F(PreviewEventsTest, TheOneUpPictureIsDraggedWhileEdited) {
+    addSamplePictures(1, 2880);
+    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    view->ResetView();
+    view->StartEdit();
+    ASSERT_TRUE(view->IsEditing());
+    const size_t pending = gApplication->CountPendingCommands();
+    EventRecord record{};
+    record.what = mouseDown;
+    TToolboxEvent twice(record, 2);
+    CLongPoint_AC where(50, 50);
+    view->DoMouseCommand(where, &twice, CPoint_AC(2, 2));
+    EXPECT_EQ(gApplication->CountPendingCommands() - pending, 1u) << "a dragger is posted";
+    EXPECT_GT(view->GetZoom(), 0) << "a double click also zooms in";
+
+    view->ResetView();
+    TImageDragger dragger(CLongPoint_AC(50, 50), view);
+    CLongPoint_AC anchor(50, 50), previous(50, 50), next(50, 50);
+    EXPECT_EQ(dragger.TrackMouse(trackBegin, anchor, previous, next, false), &dragger);
+    EXPECT_TRUE(view->IsDragging());
+    next = CLongPoint_AC(60, 45);
+    dragger.TrackMouse(trackContinue, anchor, previous, next, true);
+    const double factor = getDPIFromImageRect(myGetPortRect(view->GetOffscreen())) / 72.0;
+    EXPECT_EQ(view->GetShift().h, SInt16(10 * factor));
+    EXPECT_EQ(view->GetShift().v, SInt16(-5 * factor));
+    previous = next;
+    EXPECT_EQ(dragger.TrackMouse(trackEnd, anchor, previous, next, false), nullptr);
+    EXPECT_FALSE(view->IsDragging());
+}
+
+// The overlay graphic comes from the overlay folders and is drawn over the picture through its mask: its opaque
+// half covers the picture, its clear half lets it through. Every new one-up view takes the overlay chosen last.
+TEST_F(PreviewEventsTest, TheOneUpOverlayIsDrawnThroughItsMask) {
+    std::vector<std::pair<std::string, std::string>> asked;
+    OneUpGraphicLoader saved = SetOneUpGraphicLoader([&](const CStr255_AC& category, const CStr255_AC& name) {
+        asked.emplace_back(category.ToString(), name.ToString());
+        // Pure magenta; alpha 0 (opaque as an overlay) on the left half, 255 (clear) on the right.
+        return inputtest::makeOffscreen(40, 40, [](int x, int, UInt8* p) {
+            p[0] = x < 20 ? 0 : 255;
+            p[1] = 255;
+            p[2] = 0;
+            p[3] = 255;
+        });
+    });
+    addSamplePictures(1, 480);
+    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    view->SetGraphicsOffscreen(CStr255_AC("Frames"), CStr255_AC("Gold"));
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"Frames", "Gold"}}));
+    EXPECT_EQ(gMyCategory.ToString(), "Frames");
+    ASSERT_NE(view->GetGraphicsOffscreen(), nullptr);
+    window->ForceRedraw();
+    window->UpdateWindow();
+    Rect part{}, frame{};
+    view->Prepare4Drawing(part, frame);
+    const int midV = (frame.top + frame.bottom) / 2;
+    const auto isMagenta = [&](int h) {
+        const CLongPoint_AC at = view->LocalToWindow(CLongPoint_AC(h, midV));
+        const UInt32 p = qdtest::PixelAt(window->GetOffscreen(), int(at.h), int(at.v));
+        return PixelRed(p) > 240 && PixelGreen(p) < 15 && PixelBlue(p) > 240;
+    };
+    EXPECT_TRUE(isMagenta(frame.left + (frame.right - frame.left) / 4));
+    EXPECT_FALSE(isMagenta(frame.left + 3 * (frame.right - frame.left) / 4));
+
+    // A one-up view made later takes the same overlay.
+    asked.clear();
+    window->DoModeChange(kPreviewModeSingleImage, false);
+    window->DoModeChange(kPreviewModeOneUpOverlay, false);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"Frames", "Gold"}}));
+    SetOneUpGraphicLoader(saved);
+    gMyCategory = CStr255_AC();
+    gMyName = CStr255_AC();
 }
