@@ -247,7 +247,7 @@ void TThumbNailView::DoMenuCommand(CommandNumber command) {
         break;
     case 1053: {
         const tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
-        handler->SaveToFolder(sittings->specialVRefNum, sittings->specialDirID, fImage, true);
+        handler->SaveToFolder(sittings->mainVRefNum, sittings->mainDirID, fImage, true);
         break;
     }
     case 1051:

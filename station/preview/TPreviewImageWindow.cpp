@@ -202,6 +202,21 @@ bool SlideShowMarkedOnly() {
     return gCalls.slideShowMarkedOnly && gCalls.slideShowMarkedOnly();
 }
 
+SInt16 ShowInSlideWindow(GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns, TImageFileObject* firstImage,
+                         TImageFileObject* secondImage) {
+    if (gCalls.printPreviewWithSlideWindow)
+        return gCalls.printPreviewWithSlideWindow(first, second, rows, columns, firstImage, secondImage);
+    for (GWorldPtr page : {first, second})
+        if (page != nullptr)
+            DisposeGWorld(page);
+    return 0;
+}
+
+void OpenInImageEditor(const FSSpec& picture) {
+    if (gCalls.openInImageEditor)
+        gCalls.openInImageEditor(picture);
+}
+
 IDType ChoosePackage(SInt16& package) {
     if (gCalls.choosePackage)
         return gCalls.choosePackage(package);

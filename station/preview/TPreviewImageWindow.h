@@ -159,11 +159,15 @@ struct PreviewWindowCalls {
     // Makes a printer handler of the current kind and canvas for a file and asks for the file; when one is named,
     // writes the page that `compose` gives into it. False when no file was written.
     std::function<bool(const std::function<GWorldPtr()>& compose)> printPageToFile;
-    // Shows one page full screen in the print preview (DoPrintPreviewWithSlideWindow), which takes the page over: 0,
-    // or 102 when the operator killed the preview.
-    std::function<SInt16(GWorldPtr page, TImageFileObject* image)> showPrintPreview;
+    // Shows one page, or two side by side (rows by columns), full screen in the print preview's slide window
+    // (DoPrintPreviewWithSlideWindow), which takes the pages over: 0, or 102 when the operator killed the preview.
+    std::function<SInt16(GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns, TImageFileObject* firstImage,
+                         TImageFileObject* secondImage)>
+        printPreviewWithSlideWindow;
     // Makes the print handler of the print view and the window's redirecting handler, as the window is made.
     std::function<PreviewSystemPrintHandlers(TWindow* window, TView* printView)> attachPrintHandlers;
+    // Opens a picture file in the outside image editor (until installed nothing opens).
+    std::function<void(const FSSpec& picture)> openInImageEditor;
     // Hands a print command (177 print one, 178 print) to the window's redirecting print handler.
     std::function<void(void* redirectedPrintHandler, CommandNumber command)> systemPrintCommand;
 };
@@ -237,6 +241,9 @@ public:
     void RotateSelectedImage(bool toPortrait);
     // Makes the thumbnail strip for that many pictures and shows the first (or the last) picture.
     void SetNumberOfFiles(SInt16 count);
+    // The two pictures of the side-by-side mode full screen side by side (their full-size images when asked); with
+    // one picture that one is zoomed.
+    void ShowTwoSideBySide(bool highResolution);
     // The trigger runs in the idle time while it is active; switching it on starts it from its first state.
     void SetTriggerActive(bool on);
     bool IsTriggerActive() const { return fTriggerActive; }

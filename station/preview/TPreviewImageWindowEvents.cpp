@@ -187,9 +187,12 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
                 fMode == kPreviewModeChromaKeyTemplate ? kChromaKeyTemplateWindow : kTemplateWindow, nullptr))
             chooser->Open();
         break;
+    case FOUR_CHAR_CODE("2upb"):
+        ShowTwoSideBySide(getMyPreviewPrefs()->zoomFullResolution != 0);
+        break;
     default:
-        // 'prnt' is the print toolbar's; 'quic', 'qck2', 'save', '2upb' and 'addg' come with the page composition,
-        // the full-screen slide window and the one-up view.
+        // 'prnt' is the print toolbar's; 'quic', 'qck2', 'save' and 'addg' come with the page composition, the
+        // full-screen slide window and the one-up view.
         break;
     }
 }

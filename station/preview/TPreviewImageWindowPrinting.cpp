@@ -319,9 +319,5 @@ void TPreviewImageWindow::DoChooserPrint(bool preview, bool saveToFile, CommandN
 SInt16 DoPrintPreview(GWorldPtr page, bool, const CStr255_AC&, TImageFileObject* image) {
     if (page == nullptr)
         return 0;
-    if (!Calls().showPrintPreview) {
-        DisposeGWorld(page);
-        return 0;
-    }
-    return Calls().showPrintPreview(page, image);
+    return ShowInSlideWindow(page, nullptr, 1, 1, image, nullptr);
 }

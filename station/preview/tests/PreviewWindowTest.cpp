@@ -25,9 +25,11 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
+#include "station/preview/PreviewImageActions.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TImageDragger.h"
@@ -1538,8 +1540,11 @@ TEST_F(PreviewEventsTest, ThePrintPageOfEachModeAndWhereItGoes) {
         DisposeGWorld(page);
         return page != nullptr;
     };
-    calls.showPrintPreview = [&](GWorldPtr page, TImageFileObject* image) {
+    calls.printPreviewWithSlideWindow = [&](GWorldPtr page, GWorldPtr second, SInt16 rows, SInt16 columns,
+                                            TImageFileObject* image, TImageFileObject*) {
         EXPECT_EQ(image, nullptr);
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(rows * columns, 1);
         previews.push_back(page);
         DisposeGWorld(page);
         return SInt16(0);
@@ -1628,14 +1633,15 @@ TEST_F(PreviewEventsTest, ThePrintPageOfEachModeAndWhereItGoes) {
     previews.clear();
     EXPECT_EQ(DoPrintPreview(nullptr, true, CStr255_AC(), nullptr), 0);
     EXPECT_TRUE(previews.empty());
-    calls.showPrintPreview = [&](GWorldPtr page, TImageFileObject*) {
+    calls.printPreviewWithSlideWindow = [&](GWorldPtr page, GWorldPtr, SInt16, SInt16, TImageFileObject*,
+                                            TImageFileObject*) {
         DisposeGWorld(page);
         return SInt16(102);
     };
     SetPreviewWindowCalls(calls);
     EXPECT_EQ(DoPrintPreview(inputtest::makeOffscreen(4, 4, [](int, int, UInt8*) {}), true, CStr255_AC(), nullptr),
               102);
-    calls.showPrintPreview = nullptr;
+    calls.printPreviewWithSlideWindow = nullptr;
     SetPreviewWindowCalls(calls);
     EXPECT_EQ(DoPrintPreview(inputtest::makeOffscreen(4, 4, [](int, int, UInt8*) {}), true, CStr255_AC(), nullptr), 0);
 }
@@ -1870,4 +1876,163 @@ TEST_F(PreviewEventsTest, TheOneUpOverlayIsDrawnThroughItsMask) {
     SetOneUpGraphicLoader(saved);
     gMyCategory = CStr255_AC();
     gMyName = CStr255_AC();
+}
+
+// The image pop-up's view items: the page-image zoom (23, 24) goes to the view's zoom of page frames, and the
+// side-by-side items (26, 27) and button show the two pictures of mode 2 in the slide window.
+class TPageZoomRecorder : public TPreviewImage {
+public:
+    TPageZoomRecorder* Clone() const override { return new TPageZoomRecorder(*this); }
+    void DoZoomImage2(SInt16 kind) override { kinds.push_back(kind); }
+    std::vector<SInt16> kinds;
+};
+
+TEST_F(PreviewEventsTest, ThePopUpsPageZoomAndSideBySideItems) {
+    addSamplePictures(2, 480);
+    std::vector<std::pair<int, int>> slides; // rows, columns
+    std::vector<std::pair<TImageFileObject*, TImageFileObject*>> slideImages;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.showMessage = [this](const CStr255_AC& text) { messages.push_back(text.ToString()); };
+    calls.printPreviewWithSlideWindow = [&](GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns,
+                                            TImageFileObject* a, TImageFileObject* b) {
+        EXPECT_TRUE(first != nullptr && second != nullptr);
+        slides.emplace_back(rows, columns);
+        slideImages.emplace_back(a, b);
+        DisposeGWorld(first);
+        DisposeGWorld(second);
+        return SInt16(0);
+    };
+    SetPreviewWindowCalls(calls);
+
+    auto* recorder = new TPageZoomRecorder;
+    auto* popup = new TPopup;
+    popup->SetIdentifier(ID("pop9"));
+    popup->SetMenuID(2009);
+    popup->SetPopup(popup->GetMenu(), 1, false);
+    recorder->AddSubView(popup);
+    for (SInt16 item : {23, 24}) {
+        popup->SetCurrentItem(item, false);
+        recorder->DoEvent(mPopupHit, popup, nullptr);
+    }
+    EXPECT_EQ(recorder->kinds, (std::vector<SInt16>{1, 2}));
+    delete recorder;
+
+    TPreviewImageWindow* window = open(kPreviewModeSideBySide);
+    ASSERT_NE(window, nullptr);
+    TPreviewImage* views[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        views[i] = dynamic_cast<TPreviewImage*>(
+            window->FindSubView(i == 0 ? ID("ctr1") : ID("ctr2"))->FindSubView(ID("pvim")));
+        ASSERT_NE(views[i], nullptr);
+    }
+    window->ShowTwoSideBySide(false);
+    EXPECT_EQ(messages, std::vector<std::string>{"Need Two Images!!!"});
+    views[0]->PreviewImage(1, false);
+    views[1]->PreviewImage(2, false);
+    auto* itemPopup = dynamic_cast<TPopup*>(views[0]->FindSubView(ID("pop9")));
+    ASSERT_NE(itemPopup, nullptr);
+    itemPopup->SetCurrentItem(26, false);
+    views[0]->DoEvent(mPopupHit, itemPopup, nullptr);
+    window->DoEvent(mButtonHit, window->FindSubView(ID("2upb")), nullptr);
+    EXPECT_EQ(slides, (std::vector<std::pair<int, int>>{{1, 2}, {1, 2}}));
+    EXPECT_EQ(slideImages[0], std::make_pair(fHandler.ImageAt(1), fHandler.ImageAt(2)));
+}
+
+// Item 37 hands the editor a " copy" beside the picture, its settings upright; item 39 makes a group photo, and the
+// page of the page modes follows it.
+TEST_F(PreviewEventsTest, TheEditorCopyAndTheGroupPhotoItems) {
+    getMyInputPrefs()->keepImageProperties = 1;
+    addSamplePictures(1, 480);
+    std::vector<std::string> opened;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.openInImageEditor = [&](const FSSpec& picture) {
+        opened.push_back(files::SpecPath(picture)->filename().string());
+    };
+    SetPreviewWindowCalls(calls);
+    TImageFileObject* picture = fHandler.ImageAt(1);
+    tImageProperties turned{};
+    turned.rotation = 90;
+    turned.zoom = 7;
+    ASSERT_TRUE(savePropertiesToFile(picture->GetFile(), &turned));
+    EXPECT_TRUE(DoImagePopupMenuChoice(37, 1));
+    EXPECT_TRUE(DoImagePopupMenuChoice(37, 1));
+    EXPECT_EQ(opened, (std::vector<std::string>{"beach copy.jpg", "beach copy 1.jpg"}));
+    tImageProperties copied{};
+    ASSERT_TRUE(loadPropertiesFromFile(specIn(tree() / "sitting", "beach copy.jpg"), &copied));
+    EXPECT_EQ(copied.rotation, 0.0f);
+    EXPECT_EQ(copied.zoom, 7);
+    EXPECT_EQ(filetest::readFile(tree() / "sitting" / "beach copy.jpg"),
+              filetest::readFile(tree() / "sitting" / "beach.jpg"));
+
+    // The group number is asked for: group 1.
+    const InputHandlerCalls savedInputCalls = GetInputHandlerCalls();
+    InputHandlerCalls inputCalls = savedInputCalls;
+    inputCalls.poseWindow = [](SInt16, const tChoiceAnswer&, const CStr255_AC&) {
+        tChoiceAnswer answer{};
+        answer.dismisser = ID("ok  ");
+        answer.number1 = 1;
+        return answer;
+    };
+    SetInputHandlerCalls(inputCalls);
+    static std::vector<TView*> updated;
+    updated.clear();
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.updateRelativeGraphics = [](TView* page) { updated.push_back(page); };
+    InstallPageViewCalls(pageCalls);
+    for (SInt16 mode : {kPreviewModeSingleImage, kPreviewModeDragAndDrop}) {
+        SCOPED_TRACE(mode);
+        TPreviewImageWindow* window = open(mode);
+        ASSERT_NE(window, nullptr);
+        updated.clear();
+        if (picture->IsStaticImage())
+            picture->MarkAsStaticImage(0);
+        EXPECT_TRUE(DoImagePopupMenuChoice(39, 1));
+        EXPECT_TRUE(picture->IsStaticImage());
+        EXPECT_EQ(updated.size(), mode == kPreviewModeDragAndDrop ? 1u : 0u);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+    }
+    SetInputHandlerCalls(savedInputCalls);
+}
+
+// In the template modes a picture of the other orientation opens the template's partner, and a page with exactly
+// one image frame shows the picture there.
+TEST_F(PreviewEventsTest, ATemplatePartnerIsOpenedForThePicturesOrientation) {
+    addSamplePictures(1, 480); // beach: landscape
+    filetest::writeFile(tree() / "app" / "CLASS_LANDSCAPE", "layout");
+    filetest::writeFile(tree() / "app" / "Class_Portrait_2", "layout");
+    static TPreviewImage* frame = nullptr;
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.drawViews = [](TView* page, const CLongRect_AC&, const FSSpec&, bool) {
+        frame = new TPreviewImage;
+        frame->SetIdentifier(ID("pict"));
+        page->AddSubView(frame);
+    };
+    pageCalls.imageObjectCount = [](TView*) { return SInt16(1); };
+    InstallPageViewCalls(pageCalls);
+    tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+    const SInt16 savedSwitch = oneUp->matchTemplateOrientation;
+    TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
+    ASSERT_NE(window, nullptr);
+    const auto useTemplate = [&](const char* name) { window->SetNewCKTemplate(specIn(tree() / "app", name)); };
+    useTemplate("Class_Portrait_2");
+
+    oneUp->matchTemplateOrientation = 0;
+    EXPECT_FALSE(loadNewTemplateIfNecessary(fHandler.ImageAt(1)));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(window->GetTemplateSpec().name + 1),
+                          window->GetTemplateSpec().name[0]),
+              "Class_Portrait_2");
+
+    oneUp->matchTemplateOrientation = 1;
+    EXPECT_TRUE(loadNewTemplateIfNecessary(fHandler.ImageAt(1)));
+    std::string chosen(reinterpret_cast<const char*>(window->GetTemplateSpec().name + 1),
+                       window->GetTemplateSpec().name[0]);
+    for (char& c : chosen)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(chosen, "CLASS_LANDSCAPE");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetImage(), fHandler.ImageAt(1)) << "the page's single frame shows the picture";
+
+    oneUp->matchTemplateOrientation = savedSwitch;
 }

@@ -315,7 +315,7 @@ TEST_F(ThumbnailStripTest, ThePicturesCommandsAndItsPopUp) {
     fs::create_directories(special);
     tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
     const tSittingDirectoryStruct savedSittings = *sittings;
-    ASSERT_TRUE(files::FolderID(special, &sittings->specialVRefNum, &sittings->specialDirID));
+    ASSERT_TRUE(files::FolderID(special, &sittings->mainVRefNum, &sittings->mainDirID));
     struct Case {
         const char* what;
         bool popup;
@@ -336,7 +336,7 @@ TEST_F(ThumbnailStripTest, ThePicturesCommandsAndItsPopUp) {
          [this](const std::string&) { EXPECT_EQ(fHandler.GetNumberOfFiles(), 2); }},
         {"pop-up item 31 removes it after the event", true, 31,
          [this](const std::string&) { EXPECT_EQ(fHandler.GetNumberOfFiles(), 2); }},
-        {"saved into the special images folder", false, 1053,
+        {"saved into the sitting directory", false, 1053,
          [this](const std::string& second) { EXPECT_TRUE(fs::exists(tree() / "special" / second)); }},
     };
     for (const Case& c : cases) {
