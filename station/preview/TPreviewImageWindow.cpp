@@ -8,6 +8,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TControl.h"
+#include "platform/macapp/TFile.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TSmallTabbedView.h"
 #include "platform/macapp/TViewServer.h"
@@ -30,6 +31,8 @@
 #include "station/preview/TTestWindowBarView.h"
 #include "station/preview/TThumbNailWindow.h"
 #include "station/preview/ThumbnailTools.h"
+#include "widgets/TClickStaticText.h"
+#include "widgets/TPopupCommand.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -297,8 +300,12 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
     if (handler != nullptr) {
         folderName();
         handler->InstallMenu();
+        // The menu takes the path with colons between its names, the handler's path name is the file system's.
+        FSSpec current{};
+        if (handler->GetCurrentFile(&current) == 0 && IsExistingFile(current))
+            PathToMenu(FullPathOfFile(TFile(current)), kPathPopupMenu);
     }
-    // FIXME: the camera menus of a sitting (8, 15, 16) and the path menu (2017) come with the menu bar.
+    // FIXME: the camera menus of a sitting (8, 15, 16) come with the menu bar.
 
     fMode = kPreviewModeOneUpOverlay;
     DoModeChange(getMyPreviewPrefs()->defaultPreviewMode, true);
@@ -803,7 +810,8 @@ void TPreviewImageWindow::RegainControl() {
 
 void TPreviewImageWindow::DoInitForCarbonEvents() {
     TWindow::DoInitForCarbonEvents();
-    // FIXME: the path-select and drag-region window events are registered with the window's events.
+    // A click in the title bar reaches the window through HandlePathSelect, which the framework asks before it would
+    // drag a window: nothing more is registered here.
 }
 
 namespace {

@@ -228,8 +228,9 @@ public:
     void DoMenuCommand(CommandNumber command) override;
     void DoSetupMenus() override;
     // A click in the title bar that is not a path-select click opens the image view's crop-mark chooser; the
-    // title bar never drags the window. Answers whether the click was taken.
+    // title bar never drags the window. Answers whether the click was taken (always).
     bool HandleTitleBarClick(TToolboxEvent* event);
+    bool HandlePathSelect(TToolboxEvent* event) override;
 
     // Navigation and idle work
     // The next picture not yet processed by the production station on the one-up page of modes 5 and 6.

@@ -511,9 +511,14 @@ void TPreviewImageWindow::DoSetupMenus() {
     Enable(2222, getMyNewOneUpPrefs()->newColorAdjust != 0);
 }
 
+bool TPreviewImageWindow::HandlePathSelect(TToolboxEvent* event) {
+    return HandleTitleBarClick(event);
+}
+
 bool TPreviewImageWindow::HandleTitleBarClick(TToolboxEvent* event) {
-    if (!HandlePathSelect(event)) {
-        // FIXME: the crop-mark chooser of the image view comes with the one-up image.
-    }
+    // A command-click shows the path menu of the shown picture (a folder chosen there opens in the file manager).
+    if (!TWindow::HandlePathSelect(event))
+        if (auto* view = dynamic_cast<TPreviewImage*>(FindSubView(FOUR_CHAR_CODE("cpic"))))
+            view->ChangeCropping();
     return true;
 }

@@ -24,6 +24,7 @@
 #include "prefs/PrintPackages.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
+#include "prefs/panels/PrefsClasses.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
@@ -40,6 +41,7 @@
 #include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/FieldFormatting.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -2035,4 +2037,71 @@ TEST_F(PreviewEventsTest, ATemplatePartnerIsOpenedForThePicturesOrientation) {
     EXPECT_EQ(frame->GetImage(), fHandler.ImageAt(1)) << "the page's single frame shows the picture";
 
     oneUp->matchTemplateOrientation = savedSwitch;
+}
+
+// The title bar: a plain click opens the image view's crop-mark chooser, a command-click the path menu of the
+// picture; neither moves the window. The window's path menu (2017) lists the folders of the sitting.
+class ModalRecordingPresenter : public SizedDisplayPresenter {
+public:
+    using SizedDisplayPresenter::SizedDisplayPresenter;
+    // A modal window is recorded and cancelled as soon as it is posed.
+    void PumpInput() override {
+        if (TWindow* modal = gApplication != nullptr ? gApplication->GetModalWindow() : nullptr) {
+            posed.push_back(modal->GetIdentifier());
+            modal->Dismiss(modal->GetCancelItem());
+        }
+    }
+    SInt16 TrackPopUpMenu(MenuHandle, Point, SInt16, SInt16) override {
+        ++pathMenus;
+        return 0;
+    }
+    std::vector<IDType> posed;
+    int pathMenus = 0;
+};
+
+TEST_F(PreviewEventsTest, TheTitleBarOpensTheCropMarksOrThePathMenuAndNeverMoves) {
+    RegisterPrefsClasses(); // the crop-mark chooser and its fields
+    InitUFields();
+    Str255 title = {1, 'P'};
+    MenuHandle pathMenu = NewMenu(2017, title);
+    InsertMenu(pathMenu, 0);
+    addSamplePictures(1, 480);
+    auto presenter = std::make_shared<ModalRecordingPresenter>(Rect{0, 0, 1024, 1280});
+    UsePresenter(presenter);
+    RefreshDisplays();
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(CountMenuItems(pathMenu), 2);
+    const auto itemText = [pathMenu](SInt16 item) {
+        Str255 text{};
+        GetMenuItemText(pathMenu, item, text);
+        return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+    };
+    EXPECT_EQ(itemText(1), previewtest::kScenes[0].name) << "the picture first, then its folders";
+    EXPECT_EQ(itemText(2), "sitting");
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    CLongRect_AC before;
+    window->GetFrame(before);
+    const CLongRect_AC structure = window->GetStructureBounds();
+    const Point inTitle{SInt16(structure.top + 3), SInt16((structure.left + structure.right) / 2)};
+
+    fInput.click(inTitle, 0);
+    Serve(3);
+    ASSERT_EQ(presenter->posed.size(), 1u) << "the crop-mark chooser was posed";
+    EXPECT_EQ(presenter->pathMenus, 0);
+
+    fInput.click(inTitle, cmdKey);
+    Serve(3);
+    EXPECT_EQ(presenter->posed.size(), 1u) << "a command-click is the path menu's";
+    EXPECT_EQ(presenter->pathMenus, 1);
+    CLongRect_AC after;
+    window->GetFrame(after);
+    EXPECT_EQ(after, before) << "the title bar never drags the window";
+    window->SetNextHandler(fNext);
+    window->Close();
+    fWindow = nullptr;
+    DeleteMenu(2017);
+    DisposeMenu(pathMenu);
 }
