@@ -706,6 +706,15 @@ protected:
         }
         return fWindow;
     }
+    // The window opened in the one-up overlay mode, its image view showing picture 1.
+    TOneUpPreviewImage* openOneUpOnFirst() {
+        if (open(kPreviewModeOneUpOverlay) == nullptr)
+            return nullptr;
+        auto* view = dynamic_cast<TOneUpPreviewImage*>(fWindow->FindSubView(ID("cpic")));
+        if (view != nullptr)
+            view->PreviewImage(1, false);
+        return view;
+    }
     void makePackages(SInt16 count) {
         ASSERT_TRUE(SpecifyPackageFile());
         for (SInt16 n = 1; n <= count; ++n) {
@@ -1196,11 +1205,9 @@ TEST_F(PreviewEventsTest, TheOneUpViewShiftsAndZoomsAndIsReset) {
         {"Clear refused", 27, 71, 2, 8, 8, 8},     {"Clear agreed", 27, 71, 1, 0, 0, 0},
     };
     addSamplePictures(1, 2880);
-    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    TOneUpPreviewImage* view = openOneUpOnFirst();
     ASSERT_NE(view, nullptr);
-    view->PreviewImage(1, false);
+    TPreviewImageWindow* window = fWindow;
     ASSERT_NE(view->GetOffscreen(), nullptr);
     Rect part{}, frame{};
     view->Prepare4Drawing(part, frame);
@@ -1373,11 +1380,8 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
         {ID("rshz"), 14, 0, 0, 0},
     };
     addSamplePictures(1, 2880);
-    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    TOneUpPreviewImage* view = openOneUpOnFirst();
     ASSERT_NE(view, nullptr);
-    view->PreviewImage(1, false);
     auto* palette = new TShiftAndZoomWindow;
     palette->SetIdentifier(TShiftAndZoomWindow::kIdentifier);
     palette->DoPostCreate(nullptr);
@@ -1707,11 +1711,8 @@ TEST_F(PreviewEventsTest, EachPictureKeepsItsOneUpSettings) {
     tPreviewPrefStruct* prefs = getMyPreviewPrefs();
     prefs->oneUpOffsetV = prefs->oneUpOffsetH = prefs->oneUpZoom = prefs->oneUpDpi = 0;
     addSamplePictures(4, 2880);
-    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    TOneUpPreviewImage* view = openOneUpOnFirst();
     ASSERT_NE(view, nullptr);
-    view->PreviewImage(1, false);
     ASSERT_NE(view->GetOffscreen(), nullptr);
     const Rect shown = myGetPortRect(view->GetOffscreen());
     const SInt16 dpi = getDPIFromImageRect(shown);
@@ -1770,11 +1771,8 @@ TEST_F(PreviewEventsTest, EachPictureKeepsItsOneUpSettings) {
 // Colour is applied to the picture as it was before any adjustment, so that settings do not pile up.
 TEST_F(PreviewEventsTest, TheOneUpColourStartsFromTheUnadjustedPicture) {
     addSamplePictures(1, 480);
-    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    TOneUpPreviewImage* view = openOneUpOnFirst();
     ASSERT_NE(view, nullptr);
-    view->PreviewImage(1, false);
     ASSERT_NE(view->GetUnadjustedOffscreen(), nullptr);
     const auto bytesOf = [](GWorldPtr world) {
         const Rect r = myGetPortRect(world);
@@ -1801,11 +1799,8 @@ TEST_F(PreviewEventsTest, TheOneUpColourStartsFromTheUnadjustedPicture) {
 // until the release.
 TEST_F(PreviewEventsTest, TheOneUpPictureIsDraggedWhileEdited) {
     addSamplePictures(1, 2880);
-    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    TOneUpPreviewImage* view = openOneUpOnFirst();
     ASSERT_NE(view, nullptr);
-    view->PreviewImage(1, false);
     view->ResetView();
     view->StartEdit();
     ASSERT_TRUE(view->IsEditing());
@@ -1848,11 +1843,9 @@ TEST_F(PreviewEventsTest, TheOneUpOverlayIsDrawnThroughItsMask) {
         });
     });
     addSamplePictures(1, 480);
-    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    TOneUpPreviewImage* view = openOneUpOnFirst();
     ASSERT_NE(view, nullptr);
-    view->PreviewImage(1, false);
+    TPreviewImageWindow* window = fWindow;
     view->SetGraphicsOffscreen(CStr255_AC("Frames"), CStr255_AC("Gold"));
     EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"Frames", "Gold"}}));
     EXPECT_EQ(gMyCategory.ToString(), "Frames");
