@@ -502,3 +502,47 @@ TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
 }
 
 } // namespace
+
+// The path menu of the shown picture, asked for with the right button as the display offers it: the picture first,
+// then its folders; the window stays where it was.
+TEST_F(PreviewWindowDisplayTest, ThePathMenuOfTheShownPicture) {
+    addSamplePictures(1, 640);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    QWidget* widget = fPresenter->GetWidget(*window);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(widget); }));
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    window->Select();
+    window->UpdateWindow();
+    CLongRect_AC before;
+    window->GetFrame(before);
+
+    std::vector<std::string> items;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [&items, poll, this] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions())
+            items.push_back(action->text().toStdString());
+        displaytest::SaveScreenshot(kOutput / "path-menu-of-the-picture.png");
+        poll->stop();
+        menu->close();
+    });
+    poll->start();
+    const QPoint inside = widget->mapToGlobal(QPoint(widget->width() - 20, widget->height() - 20));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(inside, 3)));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !items.empty(); }, std::chrono::seconds(10))) << "no path menu";
+    poll->deleteLater();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[0], previewtest::kScenes[0].name);
+    EXPECT_EQ(items[1], "sitting");
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(200));
+    CLongRect_AC after;
+    window->GetFrame(after);
+    EXPECT_EQ(after, before);
+    window->Close();
+}
