@@ -546,3 +546,62 @@ TEST_F(PreviewWindowDisplayTest, ThePathMenuOfTheShownPicture) {
     EXPECT_EQ(after, before);
     window->Close();
 }
+
+// The one-up picture while it is edited follows the mouse: pressed on the display, moved and released, it is
+// shifted by the movement (in the picture's resolution).
+TEST_F(PreviewWindowDisplayTest, TheOneUpPictureIsDraggedOnTheDisplay) {
+    addSamplePictures(1, 2880);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    view->ResetView();
+    view->StartEdit();
+    ASSERT_TRUE(view->IsEditing());
+    window->Select();
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "one-up-1-editing.png"));
+
+    CLongRect_AC extent;
+    view->GetExtent(extent);
+    const CLongPoint_AC middle(extent.GetWidth() / 2, extent.GetHeight() / 2);
+    const QPoint from = fPresenter->ToQt(view->LocalToGlobal(middle).ToPoint());
+    const QPoint to = from + QPoint(40, -20);
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove",
+                                    "--sync",
+                                    std::to_string(from.x()),
+                                    std::to_string(from.y()),
+                                    "mousedown",
+                                    "1",
+                                    "sleep",
+                                    "0.2",
+                                    "mousemove",
+                                    "--sync",
+                                    std::to_string(from.x() + 20),
+                                    std::to_string(from.y() - 10),
+                                    "sleep",
+                                    "0.2",
+                                    "mousemove",
+                                    "--sync",
+                                    std::to_string(to.x()),
+                                    std::to_string(to.y()),
+                                    "sleep",
+                                    "0.2",
+                                    "mouseup",
+                                    "1"}));
+    const double factor = getDPIFromImageRect(myGetPortRect(view->GetOffscreen())) / 72.0;
+    EXPECT_TRUE(
+        kDriver.ServeUntil([&] { return !view->IsDragging() && view->GetShift().h != 0; }, std::chrono::seconds(10)))
+        << "the picture was not dragged";
+    // Each movement is turned into whole picture pixels on its own, so a few steps may lose a pixel each.
+    EXPECT_NEAR(view->GetShift().h, 40 * factor, 3);
+    EXPECT_NEAR(view->GetShift().v, -20 * factor, 3);
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "one-up-2-dragged.png"));
+    window->Close();
+}
