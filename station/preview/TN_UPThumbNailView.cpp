@@ -1,5 +1,6 @@
 #include "station/preview/TN_UPThumbNailView.h"
 
+#include "foundation/OffscreenImages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/files/Files.h"
@@ -33,6 +34,21 @@
 bool gThumbnailIsBusy = false;
 
 namespace {
+
+// A thumbnail read from the file, turned as the image is turned (a group-photo image never is), as the image's
+// own thumbnails are.
+GWorldPtr turnedAsStored(GWorldPtr thumbnail, TImageFileObject& image) {
+    const long degrees = image.IsStaticImage() ? 0 : long(image.GetRotation());
+    if (thumbnail == nullptr || degrees == 0)
+        return thumbnail;
+    if (degrees == 180) {
+        rotateImage180Degrees(thumbnail);
+        return thumbnail;
+    }
+    if (degrees != 90 && degrees != 270)
+        return thumbnail;
+    return rotateGWorld90Degrees(degrees == 90 ? 2 : 1, thumbnail);
+}
 
 // The image list's change messages the strip follows.
 enum : long {
@@ -94,6 +110,9 @@ void TThumbNailView::SetThumbNailNumber(SInt16 image) {
 void TThumbNailView::Draw(const CLongRect_AC& area) {
     if (fImage > fileCount() || !Focus())
         return;
+    // The thumbnail is the image's own: a turn drops it and the workers make another, so it is taken afresh.
+    if (TImageFileObject* object = imageAt(fImage); object != nullptr && object->GetOffscreen() != fOffscreen)
+        SetThumbNailNumber(fImage);
     CLongRect_AC extent;
     GetExtent(extent);
     const Rect e = ViewToQD(extent);
@@ -204,6 +223,7 @@ void TThumbNailView::DoMenuCommand(CommandNumber command) {
     case kRotate90CCWCommand:
     case kRotateResetCommand:
         image->Rotate(command);
+        SetThumbNailNumber(fImage); // the turn dropped the thumbnail
         if (TWindow* window = GetWindow())
             window->ForceRedraw();
         ForceRedraw();
@@ -308,7 +328,7 @@ bool TN_UPThumbNailView::DoIdle(IdlePhase phase) {
                 fUnreadable.insert(object);
             continue;
         }
-        object->SetOffscreen(made.world);
+        object->SetOffscreen(turnedAsStored(made.world, *object));
         if (TView* cell = FindSubView(CellIdentifier(SInt16(made.tag))))
             if (auto* picture = dynamic_cast<TThumbNailView*>(cell->FindSubView(FOUR_CHAR_CODE("pict")))) {
                 picture->SetThumbNailNumber(SInt16(made.tag));

@@ -431,3 +431,41 @@ TEST_F(ThumbnailStripTest, AClickShowsThePictureAndAHeldOneDragsIt) {
 }
 
 } // namespace
+
+// A turned picture: its old thumbnail goes, the cell draws without it until the workers have made the next, and
+// that one comes turned as the picture is.
+TEST_F(ThumbnailStripTest, ATurnedPicturesThumbnailIsMadeAgainTurned) {
+    addFiles(2);
+    auto* strip = new TN_UPThumbNailView;
+    strip->SetFrame(CLongRect_AC(0, 0, 600, 100), false);
+    strip->DoPostCreate(nullptr);
+    strip->SetNumberOfThumbNails(2);
+    strip->CreateThumbNailViews(1, 2, true);
+    const auto madeAll = [&] {
+        for (int round = 0; round < 3000 && strip->PendingThumbnails() > 0; ++round) {
+            strip->DoIdle(idleContinue);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        strip->DoIdle(idleContinue);
+    };
+    strip->RequestThumbnail(2);
+    madeAll();
+    TImageFileObject* image = fHandler.ImageAt(2);
+    ASSERT_NE(image->GetOffscreen(), nullptr);
+    const Rect upright = myGetPortRect(image->GetOffscreen());
+    auto* picture = dynamic_cast<TThumbNailView*>(strip->GetCells()[1]->FindSubView(FOUR_CHAR_CODE("pict")));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetOffscreen(), image->GetOffscreen());
+
+    picture->DoMenuCommand(1151);
+    EXPECT_EQ(image->GetOffscreen(), nullptr);
+    EXPECT_EQ(picture->GetOffscreen(), nullptr) << "the cell holds no thumbnail the picture has dropped";
+    strip->RequestThumbnail(2); // as the cell's drawing without a thumbnail asks
+    madeAll();
+    ASSERT_NE(image->GetOffscreen(), nullptr);
+    const Rect turned = myGetPortRect(image->GetOffscreen());
+    EXPECT_EQ(turned.right - turned.left, upright.bottom - upright.top);
+    EXPECT_EQ(turned.bottom - turned.top, upright.right - upright.left);
+    EXPECT_EQ(picture->GetOffscreen(), image->GetOffscreen());
+    delete strip;
+}

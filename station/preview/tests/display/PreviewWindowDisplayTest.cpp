@@ -110,6 +110,38 @@ protected:
         return QRect(topLeft, QSize(int(content.GetWidth()), int(content.GetHeight())));
     }
 
+    // The thumbnail window over forty pictures, open on the display with its thumbnails made; the strip through
+    // `strip`. Null when it was not shown.
+    TThumbNailWindow* ShownThumbnailWindow(TN_UPThumbNailView*& strip) {
+        addSamplePictures(4, 640);
+        for (int i = 0; i < 36; ++i) {
+            const std::string name = "copy" + std::to_string(i) + ".jpg";
+            fs::copy_file(tree() / "sitting" / previewtest::kScenes[i % 4].name, tree() / "sitting" / name);
+            if (!fHandler.AddFileToList(new TFile(specIn(tree() / "sitting", name.c_str()))))
+                return nullptr;
+        }
+        getMyPreviewPrefs()->thumbnailSize = 1;
+        getMyPreviewPrefs()->showFileNames = 1;
+        SetupGlobal4WindowSizes();
+        auto* window = dynamic_cast<TThumbNailWindow*>(gViewServer->NewTemplateWindow(kThumbnailWindowView, nullptr));
+        strip = window != nullptr ? dynamic_cast<TN_UPThumbNailView*>(window->FindSubView(FOUR_CHAR_CODE("n_up")))
+                                  : nullptr;
+        if (strip == nullptr)
+            return nullptr;
+        strip->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
+        strip->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), true);
+        window->Open();
+        if (!kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
+            return nullptr;
+        EXPECT_TRUE(kDriver.ServeUntil([&] {
+            window->UpdateWindow();
+            return strip->PendingThumbnails() == 0 && fHandler.ImageAt(1)->GetOffscreen() != nullptr;
+        }));
+        window->UpdateWindow();
+        kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+        return window;
+    }
+
     static inline std::string gSkipReason;
     static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     std::shared_ptr<QtWindowPresenter> fPresenter;
@@ -378,29 +410,9 @@ TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleCli
 // The thumbnail window from its description: the strip centred between its separators with whole cells, each with
 // its number, name, pop-up and mark box; a click on a mark box marks that cell's picture.
 TEST_F(PreviewWindowDisplayTest, TheThumbnailWindowAndAMarkBoxClicked) {
-    addSamplePictures(4, 640);
-    for (int i = 0; i < 36; ++i) {
-        const std::string name = "copy" + std::to_string(i) + ".jpg";
-        fs::copy_file(tree() / "sitting" / previewtest::kScenes[i % 4].name, tree() / "sitting" / name);
-        ASSERT_TRUE(fHandler.AddFileToList(new TFile(specIn(tree() / "sitting", name.c_str()))));
-    }
-    getMyPreviewPrefs()->thumbnailSize = 1;
-    getMyPreviewPrefs()->showFileNames = 1;
-    SetupGlobal4WindowSizes();
-    auto* window = dynamic_cast<TThumbNailWindow*>(gViewServer->NewTemplateWindow(kThumbnailWindowView, nullptr));
+    TN_UPThumbNailView* strip = nullptr;
+    TThumbNailWindow* window = ShownThumbnailWindow(strip);
     ASSERT_NE(window, nullptr);
-    auto* strip = dynamic_cast<TN_UPThumbNailView*>(window->FindSubView(FOUR_CHAR_CODE("n_up")));
-    ASSERT_NE(strip, nullptr);
-    strip->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
-    strip->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), true);
-    window->Open();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    EXPECT_TRUE(kDriver.ServeUntil([&] {
-        window->UpdateWindow();
-        return strip->PendingThumbnails() == 0 && fHandler.ImageAt(1)->GetOffscreen() != nullptr;
-    }));
-    window->UpdateWindow();
-    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-window-1-laid-out.png"));
 
     TView* cell = strip->GetCells()[2];
@@ -603,5 +615,48 @@ TEST_F(PreviewWindowDisplayTest, TheOneUpPictureIsDraggedOnTheDisplay) {
     window->UpdateWindow();
     kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "one-up-2-dragged.png"));
+    window->Close();
+}
+
+// The per-thumbnail pop-up on the display: its "Rotate 180°" item, chosen with the mouse, turns that cell's picture.
+TEST_F(PreviewWindowDisplayTest, AThumbnailsPopUpTurnsItsPicture) {
+    TN_UPThumbNailView* strip = nullptr;
+    TThumbNailWindow* window = ShownThumbnailWindow(strip);
+    ASSERT_NE(window, nullptr);
+    TView* cell = strip->GetCells()[1];
+    TView* popup = cell->FindSubView(FOUR_CHAR_CODE("popu"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(fHandler.ImageAt(2)->GetRotation(), 0);
+    bool chosen = false;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [&chosen, poll, this] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text() == QString::fromUtf8("Rotate 180°")) {
+                displaytest::SaveScreenshot(kOutput / "thumbnail-popup-open.png");
+                poll->stop();
+                chosen = true;
+                displaytest::SpawnXdotool(
+                    displaytest::ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
+                return;
+            }
+    });
+    poll->start();
+    ASSERT_TRUE(kDriver.RunXdotool(
+        displaytest::ClickAt(fPresenter->ToQt(popup->LocalToGlobal(CLongPoint_AC(5, 5)).ToPoint()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fHandler.ImageAt(2)->GetRotation() == 180; }, std::chrono::seconds(10)))
+        << (chosen ? "the item was chosen, the picture not turned" : "no pop-up menu with the item");
+    poll->deleteLater();
+    EXPECT_EQ(fHandler.ImageAt(1)->GetRotation(), 0);
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        window->UpdateWindow();
+        return fHandler.ImageAt(2)->GetOffscreen() != nullptr;
+    })) << "the turned thumbnail is made again";
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-popup-second-turned.png"));
     window->Close();
 }
