@@ -1362,8 +1362,8 @@ TEST_F(PreviewEventsTest, TheControlsOfTheWindow) {
     EXPECT_TRUE(window->IsTarget());
 }
 
-// The shift-and-zoom palette moves the view attached to it; hidden, it lets the view go and its buttons do
-// nothing.
+// The shift-and-zoom palette moves the view attached to it and, on Done, keeps its settings in the picture's record;
+// hidden, it lets the view go and its buttons do nothing.
 TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
     struct Press {
         IDType button;
@@ -1396,10 +1396,21 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
         EXPECT_EQ(view->GetShift().v, p.shiftV);
         EXPECT_EQ(view->GetZoom(), p.zoom);
     }
+    // Done writes the view's settings into the picture's record.
+    getMyInputPrefs()->keepImageProperties = 1;
+    TControl left, done;
+    left.SetIdentifier(ID("left"));
+    done.SetIdentifier(ID("done"));
+    palette->DoEvent(104, &left, nullptr);
+    palette->DoEvent(3, &done, nullptr);
+    tImageProperties stored{};
+    FSSpec file{};
+    fHandler.ImageAt(1)->GetFile()->GetFileSpec(file);
+    ASSERT_TRUE(loadPropertiesFromFile(file, &stored));
+    EXPECT_EQ(stored.shift.h, -8);
+    view->ResetView();
     palette->Show(false, false);
     EXPECT_EQ(palette->GetAttachedView(), nullptr);
-    TControl left;
-    left.SetIdentifier(ID("left"));
     palette->DoEvent(104, &left, nullptr);
     EXPECT_EQ(view->GetShift().h, 0);
     palette->Close();
