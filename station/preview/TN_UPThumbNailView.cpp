@@ -1,6 +1,5 @@
 #include "station/preview/TN_UPThumbNailView.h"
 
-#include "foundation/OffscreenImages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/files/Files.h"
@@ -36,18 +35,17 @@ bool gThumbnailIsBusy = false;
 namespace {
 
 // A thumbnail read from the file, turned as the image is turned (a group-photo image never is), as the image's
-// own thumbnails are.
-GWorldPtr turnedAsStored(GWorldPtr thumbnail, TImageFileObject& image) {
-    const long degrees = image.IsStaticImage() ? 0 : long(image.GetRotation());
-    if (thumbnail == nullptr || degrees == 0)
+// own thumbnails are: by the handler's turn, whose rotation is put back afterwards.
+GWorldPtr turnedAsStored(GWorldPtr thumbnail, const TImageFileObject& image) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const float degrees = image.IsStaticImage() ? 0 : image.GetRotation();
+    if (thumbnail == nullptr || handler == nullptr || degrees == 0)
         return thumbnail;
-    if (degrees == 180) {
-        rotateImage180Degrees(thumbnail);
-        return thumbnail;
-    }
-    if (degrees != 90 && degrees != 270)
-        return thumbnail;
-    return rotateGWorld90Degrees(degrees == 90 ? 2 : 1, thumbnail);
+    const float saved = handler->GetRotation();
+    handler->SetRotationFloat(degrees);
+    GWorldPtr turned = handler->RotateImage(thumbnail);
+    handler->SetRotationFloat(saved);
+    return turned;
 }
 
 // The image list's change messages the strip follows.
