@@ -33,6 +33,8 @@ struct PageViewCalls {
     // The image number a picture view ('pict') of the page shows (0 for none), and showing one there.
     SInt16 (*pictureImage)(TView* picture) = nullptr;
     void (*showPictureImage)(TView* picture, SInt16 image) = nullptr;
+    // The page's file-overlay ('fovl') and group-photo ('grou') objects follow a new group photo, when it has any.
+    void (*updateRelativeGraphics)(TView* page) = nullptr;
 };
 void InstallPageViewCalls(const PageViewCalls& calls);
 const PageViewCalls& GetPageViewCalls();

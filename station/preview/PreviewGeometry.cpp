@@ -9,6 +9,7 @@ namespace {
 
 SInt16 gThumbnailWidth = 105;
 SInt16 gThumbNailWindowHeight = kFactoryThumbnailWindowHeight;
+CPoint_AC gThumbnailSize;
 
 constexpr SInt16 kModeChromaKeyTemplate = 6;
 // The window's top edge sits this far below the thumbnail window's height.
@@ -32,6 +33,12 @@ void setThumbnailWidth(SInt16 width) {
 }
 SInt16 getThumbnailWidth() {
     return gThumbnailWidth;
+}
+void setThumbnailSize(CPoint_AC size) {
+    gThumbnailSize = size;
+}
+CPoint_AC getThumbnailSize() {
+    return gThumbnailSize;
 }
 void setThumbNailWindowHeight(SInt16 height) {
     gThumbNailWindowHeight = height;

@@ -13,6 +13,10 @@ void setThumbnailWidth(SInt16 width);
 SInt16 getThumbnailWidth();
 void setThumbNailWindowHeight(SInt16 height);
 SInt16 getKeptThumbNailWindowHeight();
+// The size of the picture of the last thumbnail cell built (zero before the first); an import of a picture to
+// thumbnail size reads it.
+void setThumbnailSize(CPoint_AC size);
+CPoint_AC getThumbnailSize();
 
 // The thumbnail window height for a setting of the thumbnail-size pop-up: 162 for 2, 220 for 3, 106 for any other.
 // (The widgets' getThumbNailWindowHeight asks the station for this through its palette readers.)

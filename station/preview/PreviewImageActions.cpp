@@ -1,19 +1,30 @@
 #include "station/preview/PreviewImageActions.h"
 
+#include "foundation/FileCopying.h"
+#include "foundation/FileLookup.h"
+#include "foundation/ImageFileNames.h"
 #include "foundation/Messages.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CList_AC.h"
+#include "platform/macapp/TFile.h"
 #include "platform/macapp/TWindow.h"
+#include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/ImageListChanges.h"
+#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/PageViewCalls.h"
+#include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TDataPackage.h"
 #include "widgets/WindowLookup.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -83,15 +94,20 @@ bool DoImagePopupMenuChoice(short item, short position) {
         handler->DeleteImage(SInt16(position), true);
         return true;
     case 37:
-        // FIXME: the " copy" for the image editor (convertFileAndJump2ImageEditor) is not built.
+        convertFileAndJump2ImageEditor(image);
         return true;
     case 39:
         image->MarkAsStaticImage(0);
         list->Changed(kImageMarkChanged, image);
         if (TWindow* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd")))
             thumbnails->ForceRedraw();
-        // FIXME: the page of modes 3, 5 and 6 updates its file-overlay and group-photo objects
-        // (UpdateRelativeGraphics) once the page composition offers it to this folder.
+        if (image->IsStaticImage())
+            if (auto* preview =
+                    dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier)))
+                if (previewwindow::IsPageMode(preview->GetMode()) && GetPageViewCalls().updateRelativeGraphics)
+                    if (TView* main = preview->GetPreviewMainView(preview->GetMode()))
+                        if (TView* page = main->FindSubView(FOUR_CHAR_CODE("view")))
+                            GetPageViewCalls().updateRelativeGraphics(page);
         return true;
     case 40:
         image->MarkAsSpecialImage(true);
@@ -101,14 +117,68 @@ bool DoImagePopupMenuChoice(short item, short position) {
     }
 }
 
+void convertFileAndJump2ImageEditor(TImageFileObject* picture) {
+    if (picture == nullptr || picture->GetFile() == nullptr)
+        return;
+    // The editor gets the picture upright: the copy's stored settings carry no rotation.
+    tImageProperties properties{};
+    const bool hasProperties = loadPropertiesFromFile(picture->GetFile(), &properties);
+    if (hasProperties)
+        properties.rotation = 0;
+    if (TNELVFileHandler* handler = getCurrentInputHandler())
+        handler->SetRotationFloat(picture->GetRotation());
+    FSSpec original{};
+    picture->GetFile()->GetFileSpec(original);
+    // FIXME: a Kodak professional raw file is converted to a TIFF copy by the input handler once its conversion is
+    // built; until then it is copied as it is, as every other picture.
+    FSSpec copy = original;
+    if (!getUniqueNameWithCopyBeforeExtension(copy))
+        return;
+    const bool copied = doCopyTheFile(original, copy, false) == noErr;
+    if (copied && hasProperties)
+        savePropertiesToFile(copy, &properties);
+    if (copied)
+        previewwindow::OpenInImageEditor(copy);
+}
+
+bool loadNewTemplateIfNecessary(TImageFileObject* picture) {
+    constexpr long kPickedByHand = 1343;
+    auto* window = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    if (picture == nullptr || window == nullptr || !previewwindow::IsTemplateMode(window->GetMode()) ||
+        getMyNewOneUpPrefs()->matchTemplateOrientation == 0)
+        return false;
+    const FSSpec current = window->GetTemplateSpec();
+    CStr255_AC partner;
+    if (PartnerTemplateName(CStr255_AC(ConstStr255Param(current.name)), picture->GetOrientation(), partner)) {
+        FSSpec candidate = current;
+        const size_t length = std::min<size_t>(partner.Length(), sizeof candidate.name - 1);
+        candidate.name[0] = UInt8(length);
+        std::memcpy(candidate.name + 1, partner.Ptr() + 1, length);
+        if (IsExistingTemplateFile2(candidate))
+            window->SetNewCKTemplate(candidate);
+    }
+    const PageViewCalls& calls = GetPageViewCalls();
+    TView* main = window->GetPreviewMainView(window->GetMode());
+    TView* page = main != nullptr ? main->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;
+    if (page == nullptr || !calls.imageObjectCount || calls.imageObjectCount(page) != 1)
+        return false;
+    auto* frame = dynamic_cast<TPreviewImage*>(page->FindSubView(FOUR_CHAR_CODE("pict")));
+    if (frame == nullptr)
+        return false;
+    if (TNELVFileHandler* handler = getCurrentInputHandler())
+        if (TImageFileList* list = handler->GetFileList())
+            list->Changed(kPickedByHand, nullptr);
+    frame->PreviewImage(picture, true);
+    return true;
+}
+
 void HandleShowPI(TView* view, const CLongPoint_AC&, TDataPackage* package) {
     auto* target = dynamic_cast<TPreviewImage*>(view);
     auto* pictures = dynamic_cast<TLayoutObjectPackage*>(package);
     if (target == nullptr || pictures == nullptr || pictures->GetImageFileObject() == nullptr)
         return;
-    // FIXME: in the template modes the template's single image frame takes the picture instead, with the landscape
-    // or portrait partner template (loadNewTemplateIfNecessary, PartnerTemplateName), once the preview window can
-    // switch its template and reach the page's image frames.
+    if (loadNewTemplateIfNecessary(pictures->GetImageFileObject()))
+        return;
     if (TNELVFileHandler* handler = getCurrentInputHandler())
         if (TImageFileList* list = handler->GetFileList())
             list->Changed(kImagePickedByHand, nullptr);

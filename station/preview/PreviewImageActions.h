@@ -7,6 +7,7 @@
 #include "platform/macapp/CStr255_AC.h"
 
 class TDataPackage;
+class TImageFileObject;
 class TView;
 
 // Performs the pop-up menu's list action for the picture at the 1-based list position; true when the item was
@@ -14,7 +15,16 @@ class TView;
 // outside the list answer false, so that the view acts on them.
 bool DoImagePopupMenuChoice(short item, short position);
 
-// The drop of a picture on a preview image view: the view shows it, announced as picked by hand (1343).
+// Hands a copy of the picture (" copy" before the extension, beside it, with its stored settings turned upright) to
+// the outside image editor; nothing opens when the copy fails.
+void convertFileAndJump2ImageEditor(TImageFileObject* picture);
+
+// In the template modes with the automatic switch on: the landscape or portrait partner of the current template is
+// opened to suit the picture, and a page with exactly one image frame shows the picture there. True when it did.
+bool loadNewTemplateIfNecessary(TImageFileObject* picture);
+
+// The drop of a picture on a preview image view: the view shows it, announced as picked by hand (1343), unless the
+// template modes' single frame took it.
 void HandleShowPI(TView* view, const CLongPoint_AC& point, TDataPackage* package);
 
 // The partner template a picture of that orientation (1 landscape, 2 portrait) asks for in the template modes: the

@@ -4,9 +4,12 @@
 
 #include "platform/files/Files.h"
 #include "platform/macapp/MacAppTypes.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 class CStr255_AC;
+class TImageFileObject;
 struct PreviewPrintRequest;
+struct PreviewWindowCalls;
 
 namespace previewwindow {
 
@@ -16,6 +19,9 @@ bool IsPageMode(SInt16 mode);
 bool IsTemplateMode(SInt16 mode);
 // Closes the window of that identifier when it is open; freed on closing when asked.
 void CloseWindowWithIdentifier(IDType id, bool freeOnClosing);
+
+// The calls the station installed.
+const PreviewWindowCalls& Calls();
 
 void ShowMessage(const char* text);
 // The item answered; 0 while no alert can be shown (nothing is then done).
@@ -31,6 +37,10 @@ void ReportToProductionStation();
 void WaitTicks(UInt32 ticks);
 bool StartSchoolSitting();
 bool SlideShowMarkedOnly();
+// The print preview's slide window, which takes both pages over (disposed of while there is none): its result.
+SInt16 ShowInSlideWindow(GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns, TImageFileObject* firstImage,
+                         TImageFileObject* secondImage);
+void OpenInImageEditor(const FSSpec& picture);
 // The package chooser's dismisser and the package chosen; kNoIdentifier when it cannot be shown.
 IDType ChoosePackage(SInt16& package);
 

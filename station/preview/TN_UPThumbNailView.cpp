@@ -1,18 +1,31 @@
 #include "station/preview/TN_UPThumbNailView.h"
 
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TThumbNailWindow.h"
+#include "widgets/T3DFrameAdorner.h"
+#include "widgets/TDataDragger.h"
+#include "widgets/TDataPackage.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
 #include <string>
@@ -20,6 +33,20 @@
 bool gThumbnailIsBusy = false;
 
 namespace {
+
+// A thumbnail read from the file, turned as the image is turned (a group-photo image never is), as the image's
+// own thumbnails are: by the handler's turn, whose rotation is put back afterwards.
+GWorldPtr turnedAsStored(GWorldPtr thumbnail, const TImageFileObject& image) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const float degrees = image.IsStaticImage() ? 0 : image.GetRotation();
+    if (thumbnail == nullptr || handler == nullptr || degrees == 0)
+        return thumbnail;
+    const float saved = handler->GetRotation();
+    handler->SetRotationFloat(degrees);
+    GWorldPtr turned = handler->RotateImage(thumbnail);
+    handler->SetRotationFloat(saved);
+    return turned;
+}
 
 // The image list's change messages the strip follows.
 enum : long {
@@ -81,6 +108,9 @@ void TThumbNailView::SetThumbNailNumber(SInt16 image) {
 void TThumbNailView::Draw(const CLongRect_AC& area) {
     if (fImage > fileCount() || !Focus())
         return;
+    // The thumbnail is the image's own: a turn drops it and the workers make another, so it is taken afresh.
+    if (TImageFileObject* object = imageAt(fImage); object != nullptr && object->GetOffscreen() != fOffscreen)
+        SetThumbNailNumber(fImage);
     CLongRect_AC extent;
     GetExtent(extent);
     const Rect e = ViewToQD(extent);
@@ -109,21 +139,151 @@ void TThumbNailView::Draw(const CLongRect_AC& area) {
 }
 
 void TThumbNailView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    constexpr UInt32 kHoldTicks = 10, kSecondClickHoldTicks = 15, kQuickDoubleClickTicks = 29;
+    constexpr AdornPriority kFramePriority = 122;
+    const TMyProgressIndicator* progress = getTMyProgressIndicator();
+    if (progress != nullptr && progress->IsVisible())
+        return;
+    // The cell is marked while the click is decided.
+    TView* cell = GetSuperView();
+    while (cell != nullptr && dynamic_cast<TN_UPThumbNailView*>(cell->GetSuperView()) == nullptr)
+        cell = cell->GetSuperView();
+    if (cell != nullptr) {
+        cell->AddAdorner(new T3DFrameAdorner, kFramePriority, true);
+        cell->Update();
+    }
+    if (auto* window = dynamic_cast<TThumbNailWindow*>(GetWindow()))
+        window->SetMouseDownIdentifier(UInt32(fImage));
+    const UInt32 when = event != nullptr ? event->GetWhen() : TickCount();
+    const bool single = event == nullptr || event->GetClickCount() <= 1;
+    if (imageAt(fImage) != nullptr) {
+        if (single) {
+            PickOrDrag(theMouse, kHoldTicks);
+            fLastClick = when;
+        } else if (when - fLastClick > kQuickDoubleClickTicks || StillDown()) {
+            // A slow second click, or one held, is a click of its own; a quick one adds nothing.
+            PickOrDrag(theMouse, kSecondClickHoldTicks);
+        }
+    }
+    if (cell != nullptr)
+        cell->DeleteAdorner(FOUR_CHAR_CODE("frme"), true);
+    TOffscreenPicture::DoMouseCommand(theMouse, event, hysteresis);
+}
+
+void TThumbNailView::PickOrDrag(const CLongPoint_AC& theMouse, UInt32 holdTicks) {
     constexpr long kPickedByHand = 1343, kShowImage = 1324;
-    constexpr UInt32 kQuickDoubleClickTicks = 29;
     TImageFileObject* image = imageAt(fImage);
-    TNELVFileHandler* handler = getCurrentInputHandler();
-    const bool quickSecond =
-        event != nullptr && event->GetClickCount() > 1 && event->GetWhen() - fLastClick <= kQuickDoubleClickTicks;
-    if (image != nullptr && handler != nullptr && !quickSecond)
+    CLongRect_AC extent;
+    GetExtent(extent);
+    if (image == nullptr || !extent.Contains(theMouse))
+        return;
+    auto* package = new TLayoutObjectPackage;
+    package->ILayoutObjectPackage(this, theMouse, FOUR_CHAR_CODE("prim"), extent, image, 0);
+    previewwindow::WaitTicks(holdTicks);
+    // Held: the picture is dragged to the view it is let go on; the dragger owns the package.
+    if (StillDown() && gApplication != nullptr) {
+        gApplication->PostCommand(NewDataDragger(package));
+        return;
+    }
+    delete package;
+    if (TNELVFileHandler* handler = getCurrentInputHandler())
         if (TImageFileList* list = handler->GetFileList()) {
             list->Changed(kPickedByHand, nullptr);
             list->Changed(kShowImage, image);
         }
-    if (event != nullptr && event->GetClickCount() <= 1)
-        fLastClick = event->GetWhen();
-    // FIXME: dragging the picture into a layout, the frame adorner and the mark box come with the cell views.
-    TOffscreenPicture::DoMouseCommand(theMouse, event, hysteresis);
+}
+
+void TThumbNailView::DoSetupMenus() {
+    TOffscreenPicture::DoSetupMenus();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr || imageAt(fImage) == nullptr)
+        return;
+    for (CommandNumber command : {1150, 1151, 1152, 1153, 1154, 1155, 1053, 1056})
+        Enable(command, true);
+    Enable(1158, fImage != 1);
+    Enable(1159, fImage != handler->GetNumberOfFiles());
+    Enable(1157, handler->HasColorBalanceSettings());
+    Enable(1051, handler->IsStartSitting());
+}
+
+void TThumbNailView::DoMenuCommand(CommandNumber command) {
+    constexpr long kColourBalanced = 1325;
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    TImageFileObject* image = imageAt(fImage);
+    if (handler == nullptr || image == nullptr) {
+        TOffscreenPicture::DoMenuCommand(command);
+        return;
+    }
+    TImageFileList* list = handler->GetFileList();
+    switch (command) {
+    case kRotate90CWCommand:
+    case kRotate180Command:
+    case kRotate90CCWCommand:
+    case kRotateResetCommand:
+        image->Rotate(command);
+        SetThumbNailNumber(fImage); // the turn dropped the thumbnail
+        if (TWindow* window = GetWindow())
+            window->ForceRedraw();
+        ForceRedraw();
+        Update();
+        break;
+    case 1154:
+        handler->DeleteImage(fImage, true);
+        break;
+    case 1155:
+        image->MarkImage();
+        if (list != nullptr)
+            list->Changed(kImageMarkChanged, image);
+        ForceRedraw();
+        break;
+    case 1157:
+        handler->SetCurrentFile(fImage);
+        if (handler->DoColorBalance() == FOUR_CHAR_CODE("done") && list != nullptr)
+            list->Changed(kColourBalanced, image);
+        break;
+    case 1158:
+        handler->MoveToTop(fImage);
+        break;
+    case 1159:
+        handler->MoveToBottom(fImage);
+        break;
+    case 1167:
+    case 1185:
+        image->ShowFullScreenPreview(fImage, command == 1185);
+        break;
+    case 1183:
+        image->RenameFile();
+        break;
+    case 1200:
+        image->ShowOne2OnePreview();
+        break;
+    case 1333:
+        handler->RemoveImageFromList(fImage);
+        break;
+    case 1355:
+        handler->MoveImageToTrash(fImage, false);
+        break;
+    case 1053: {
+        const tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
+        handler->SaveToFolder(sittings->mainVRefNum, sittings->mainDirID, fImage, true);
+        break;
+    }
+    case 1051:
+        if (handler->IsStartSitting()) {
+            SInt16 volume = 0;
+            SInt32 folder = 0;
+            if (const auto path = files::SpecPath(handler->GetStartSittingFSSpec());
+                path && files::FolderID(*path, &volume, &folder))
+                handler->SaveToFolder(volume, folder, fImage, true);
+        }
+        break;
+    case 1056:
+        handler->SaveAs(fImage);
+        break;
+    default:
+        TOffscreenPicture::DoMenuCommand(command);
+        break;
+    }
 }
 
 // The strip
@@ -166,7 +326,7 @@ bool TN_UPThumbNailView::DoIdle(IdlePhase phase) {
                 fUnreadable.insert(object);
             continue;
         }
-        object->SetOffscreen(made.world);
+        object->SetOffscreen(turnedAsStored(made.world, *object));
         if (TView* cell = FindSubView(CellIdentifier(SInt16(made.tag))))
             if (auto* picture = dynamic_cast<TThumbNailView*>(cell->FindSubView(FOUR_CHAR_CODE("pict")))) {
                 picture->SetThumbNailNumber(SInt16(made.tag));
@@ -214,40 +374,47 @@ void TN_UPThumbNailView::ShowCell(TView* cell, SInt16 image) {
         picture->SetThumbNailNumber(image);
     if (auto* number = dynamic_cast<TStaticText*>(cell->FindSubView(FOUR_CHAR_CODE("imag"))))
         number->SetText(CStr255_AC(std::to_string(image).c_str()), false);
+    if (auto* mark = dynamic_cast<TCheckBox*>(cell->FindSubView(FOUR_CHAR_CODE("mark"))))
+        if (TImageFileObject* object = imageAt(image))
+            mark->SetState(object->IsImageMarked(), false);
     DrawFileName(cell, image);
 }
 
-// FIXME: the cells are built in code with their picture, number and file name; the cell views of the three sizes
-// (with the pop-up menu and the mark box) come with the thumbnail window's view descriptions.
+SInt16 TN_UPThumbNailView::CellViewDescription(SInt16 size, bool fileNames) {
+    // View 1300 is the preview window's own description: the smallest cells without names are 1312.
+    switch (size) {
+    case 2:
+        return fileNames ? 1313 : 1311;
+    case 3:
+        return fileNames ? 1314 : 1310;
+    default:
+        return fileNames ? 1315 : 1312;
+    }
+}
+
 void TN_UPThumbNailView::CreateThumbNailViews(SInt16 first, SInt16 count, bool visible) {
     CalculateConstants();
     fPaging.firstShown = first;
-    const SInt16 width = cellWidth();
-    const long height = ThumbnailWindowHeight(getMyPreviewPrefs()->thumbnailSize) - 30;
-    const bool names = getMyPreviewPrefs()->showFileNames != 0;
-    long x = (first - 1) * (width + kCellGap);
+    const SInt16 description =
+        CellViewDescription(getMyPreviewPrefs()->thumbnailSize, getMyPreviewPrefs()->showFileNames != 0);
+    long x = (first - 1) * (cellWidth() + kCellGap);
     for (SInt16 i = first; i <= fPaging.cellsPerPage && i <= std::max(count, first); ++i) {
-        auto* cell = new TView;
-        cell->SetFrame(CLongRect_AC(x, kCellTop, x + width, kCellTop + height), false);
-        auto* picture = new TThumbNailView;
-        picture->SetIdentifier(FOUR_CHAR_CODE("pict"));
-        picture->SetFrame(CLongRect_AC(0, 0, width, width * 3 / 4), false);
-        cell->AddSubView(picture);
-        auto* number = new TStaticText;
-        number->SetIdentifier(FOUR_CHAR_CODE("imag"));
-        number->SetFrame(CLongRect_AC(0, width * 3 / 4 + 1, width, width * 3 / 4 + 17), false);
-        cell->AddSubView(number);
-        if (names) {
-            auto* file = new TStaticText;
-            file->SetIdentifier(FOUR_CHAR_CODE("file"));
-            file->SetFrame(CLongRect_AC(0, width * 3 / 4 + 18, width, width * 3 / 4 + 34), false);
-            cell->AddSubView(file);
-        }
-        AddSubView(cell);
+        TView* cell = gViewServer->DoCreateViews(nullptr, this, description, CLongPoint_AC(x, kCellTop));
         fCells.push_back(cell);
+        if (TView* picture = cell->FindSubView(FOUR_CHAR_CODE("pict"))) {
+            const CLongPoint_AC size = picture->GetSize();
+            setThumbnailSize(CPoint_AC(SInt16(size.h), SInt16(size.v)));
+            picture->Show(visible, false);
+        }
         ShowCell(cell, i);
-        picture->Show(visible, false);
-        x += width + kCellGap;
+        x += cell->GetSize().h + kCellGap;
+    }
+    // The window is as tall as the cells of the size, less its title bar.
+    if (TWindow* window = GetWindow()) {
+        CLongRect_AC frame;
+        window->GetFrame(frame);
+        frame.bottom = frame.top + ThumbNailWindowHeightForSize(getMyPreviewPrefs()->thumbnailSize) - 22;
+        window->SetFrame(frame, true);
     }
     ForceRedraw();
 }

@@ -21,11 +21,17 @@ public:
     void SetThumbNailNumber(SInt16 image);
     SInt16 GetThumbNailNumber() const { return fImage; }
     void Draw(const CLongRect_AC& area) override;
-    // A click picks the picture by hand and asks for it to be shown; a quick second click of a double click does
-    // nothing more.
+    // A click picks the picture by hand and asks for it to be shown; held, it drags the picture ('prim') to the view
+    // it is let go on. A quick second click of a double click does nothing more.
     void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
+    // The picture's own commands: turn, mark, delete, move, rename, save or show it.
+    void DoSetupMenus() override;
+    void DoMenuCommand(CommandNumber command) override;
 
 private:
+    // After the hold time: the drag while the button is still down, else the picture shown.
+    void PickOrDrag(const CLongPoint_AC& theMouse, UInt32 holdTicks);
+
     SInt16 fImage = 0;
     UInt32 fLastClick = 0;
 };
@@ -66,6 +72,8 @@ public:
     int GetReloadCount() const { return fReloads; }
 
     static IDType CellIdentifier(SInt16 image) { return IDType(FOUR_CHAR_CODE("tnt0") + image); }
+    // The cell description of a thumbnail size (1 to 3; any other size is 1's), with or without file names.
+    static SInt16 CellViewDescription(SInt16 size, bool fileNames);
 
 private:
     void ShowCell(TView* cell, SInt16 image);

@@ -1,24 +1,240 @@
 #include "station/preview/TOneUpPreviewImage.h"
 
+#include "foundation/Masks.h"
 #include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "foundation/Rotation.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "station/input/PerImageRecords.h"
+#include "station/input/TImageFileList.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/preview/PreviewGeometry.h"
+#include "station/preview/SepiaToning.h"
+#include "station/preview/TImageDragger.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/WindowLookup.h"
 
 #include <algorithm>
+#include <cstring>
+
+CStr255_AC gMyCategory;
+CStr255_AC gMyName;
+GWorldPtr gCurrentGraphicsGWorld = nullptr;
 
 namespace {
 
 constexpr SInt16 kShiftStep = 3;
+constexpr long kPictureSettingsChanged = 1349;
+constexpr long kThumbnailChanged = 1331;
+constexpr long kColourChanged = 1359;
+
+OneUpGraphicLoader gGraphicLoader;
+
+void disposeOffscreen(GWorldPtr& offscreen) {
+    if (offscreen != nullptr)
+        DisposeGWorld(offscreen);
+    offscreen = nullptr;
+}
+
+// The stored shift and zoom were set on a picture of the preference's resolution: on a picture of another
+// resolution they are scaled, so that they move the print as much.
+double DefaultsRatio(SInt16 pictureDpi) {
+    const SInt16 reference = getMyPreviewPrefs()->oneUpDpi;
+    return reference > 0 && reference != pictureDpi ? double(pictureDpi) / reference : 1.0;
+}
 
 } // namespace
+
+OneUpGraphicLoader SetOneUpGraphicLoader(OneUpGraphicLoader loader) {
+    std::swap(gGraphicLoader, loader);
+    return loader;
+}
+
+void setCurrentGraphicsOffscreen(GWorldPtr graphic) {
+    gCurrentGraphicsGWorld = graphic;
+}
+
+TOneUpPreviewImage::TOneUpPreviewImage() {
+    SetDefaultsFromPrefs();
+}
+
+// A copy shows the same picture and overlay: it has offscreens of its own.
+TOneUpPreviewImage::TOneUpPreviewImage(const TOneUpPreviewImage& other)
+    : TPreviewImage(other), fShift(other.fShift), fZoom(other.fZoom), fCategory(other.fCategory), fName(other.fName) {
+    if (other.fGraphic != nullptr)
+        fGraphic = myDuplicateGWorld(other.fGraphic);
+    if (other.fUnadjusted != nullptr)
+        fUnadjusted = myDuplicateGWorld(other.fUnadjusted);
+}
+
+TOneUpPreviewImage::~TOneUpPreviewImage() {
+    SavePropertiesToFile(fImage);
+    for (IDType id : {FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("ouol")})
+        if (TWindow* window = FindWindowWithIdentifier(id)) {
+            window->SetFreeOnClosing(true);
+            window->Close();
+        }
+    if (gCurrentGraphicsGWorld == fGraphic)
+        gCurrentGraphicsGWorld = nullptr;
+    disposeOffscreen(fGraphic);
+    disposeOffscreen(fUnadjusted);
+}
+
+void TOneUpPreviewImage::DoPostCreate(TDocument* itsDocument) {
+    TPreviewImage::DoPostCreate(itsDocument);
+    SetGraphicsOffscreen(gMyCategory, gMyName);
+}
+
+void TOneUpPreviewImage::SetDefaultsFromPrefs() {
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    fShift = Point{prefs->oneUpOffsetV, prefs->oneUpOffsetH};
+    fZoom = prefs->oneUpZoom;
+}
+
+void TOneUpPreviewImage::KeepUnadjustedCopy() {
+    disposeOffscreen(fUnadjusted);
+    if (fOffscreen != nullptr)
+        fUnadjusted = myDuplicateGWorld(fOffscreen);
+}
+
+void TOneUpPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
+    if (IsEditing())
+        return;
+    SavePropertiesToFile(fImage);
+    TPreviewImage::PreviewImage(image, progress);
+    KeepUnadjustedCopy();
+    tImageProperties record{};
+    if (fImage != nullptr && fImage->GetFile() != nullptr && loadPropertiesFromFile(fImage->GetFile(), &record)) {
+        if (record.mode >= 1 && record.mode <= 3)
+            SetResizeMode(record.mode);
+        if (record.cropKind >= 1 && record.cropKind <= 6)
+            SetCropping(record.cropKind, false);
+        fShift = record.shift;
+        fZoom = record.zoom;
+    } else {
+        const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+        const double ratio = fOffscreen != nullptr ? DefaultsRatio(getDPIFromImageRect(myGetPortRect(fOffscreen))) : 1;
+        fShift = Point{SInt16(prefs->oneUpOffsetV * ratio), SInt16(prefs->oneUpOffsetH * ratio)};
+        fZoom = SInt16(prefs->oneUpZoom * ratio);
+        if (prefs->cropMarkKind >= 1 && prefs->cropMarkKind <= 6)
+            SetCropping(prefs->cropMarkKind, false);
+    }
+    SetTarget();
+    ForceRedraw();
+}
+
+void TOneUpPreviewImage::SavePropertiesToFile(TImageFileObject* image) {
+    if (image == nullptr || image->GetFile() == nullptr)
+        return;
+    tImageProperties record{};
+    record.shift = fShift;
+    record.zoom = fZoom;
+    record.rotation = image->GetRotation();
+    record.cropKind = GetCropping();
+    record.hScale = 1.0f;
+    record.vScale = 1.0f;
+    record.mode = GetResizeMode();
+    if (image == fImage && fOffscreen != nullptr) {
+        const Rect r = myGetPortRect(fOffscreen);
+        record.pictureSize = Point{SInt16(r.bottom - r.top), SInt16(r.right - r.left)};
+    }
+    savePropertiesToFile(image->GetFile(), &record);
+}
+
+void TOneUpPreviewImage::ReloadImage() {
+    TPreviewImage::ReloadImage();
+    KeepUnadjustedCopy();
+}
+
+void TOneUpPreviewImage::Rotate(long command) {
+    TPreviewImage::Rotate(command);
+    KeepUnadjustedCopy();
+}
+
+void TOneUpPreviewImage::ChangeCropping() {
+    TPreviewImage::ChangeCropping();
+    SavePropertiesToFile(fImage);
+}
+
+void TOneUpPreviewImage::RedrawImageWithNewColorSettings(myImageColorAdjustInfo values, bool) {
+    fColorAdjust = values;
+    if (fUnadjusted == nullptr) {
+        ForceRedraw();
+        return;
+    }
+    disposeOffscreen(fOffscreen);
+    fOffscreen = myDuplicateGWorld(fUnadjusted);
+    if (fOffscreen != nullptr)
+        ApplyColorSettingsToOffscreen(fOffscreen, fColorAdjust, fOffscreen);
+    ForceRedraw();
+}
+
+void TOneUpPreviewImage::SetGraphicsOffscreen(const CStr255_AC& category, const CStr255_AC& name) {
+    gMyCategory = category;
+    gMyName = name;
+    fCategory = category;
+    fName = name;
+    if (category.Length() != 0) {
+        if (gCurrentGraphicsGWorld == fGraphic)
+            gCurrentGraphicsGWorld = nullptr;
+        disposeOffscreen(fGraphic);
+        if (gGraphicLoader)
+            fGraphic = gGraphicLoader(category, name);
+    }
+    ForceRedraw();
+}
+
+void TOneUpPreviewImage::GetCategoryAndFilename(CStr255_AC& category, CStr255_AC& name) const {
+    category = fCategory;
+    name = fName;
+}
+
+void TOneUpPreviewImage::DoZoomImage(bool highResolution) {
+    setCurrentGraphicsOffscreen(fGraphic);
+    TPreviewImage::DoZoomImage(highResolution);
+}
+
+void TOneUpPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    if (!IsEditing()) {
+        TPreviewImage::DoMouseCommand(theMouse, event, hysteresis);
+        return;
+    }
+    if (gApplication != nullptr)
+        gApplication->PostCommand(new TImageDragger(theMouse, this));
+    if (event != nullptr && event->GetClickCount() == 2)
+        Zoom(!event->IsOptionKeyPressed());
+}
+
+void TOneUpPreviewImage::DoUpdate(long change, MDependable_AC* changedObject, void* object,
+                                  CDependencySpace_AC* space) {
+    if (change == kPictureSettingsChanged) {
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            if (TImageFileList* list = handler->GetFileList())
+                list->Changed(kThumbnailChanged, object);
+        if (object != nullptr && object == fImage) {
+            SetDefaultsFromPrefs();
+            PreviewImage(fImage, true);
+        }
+        return;
+    }
+    // While the picture is edited only its colour changes reach the view.
+    if (IsEditing()) {
+        if (change == kColourChanged) {
+            fEditing = false;
+            TPreviewImage::DoUpdate(change, changedObject, object, space);
+            fEditing = true;
+        }
+        return;
+    }
+    TPreviewImage::DoUpdate(change, changedObject, object, space);
+}
 
 SInt16 getDPIFromImageRect(const Rect& r) {
     const double reference = isLandscape(r) ? 720.0 : 576.0;
@@ -129,6 +345,16 @@ void TOneUpPreviewImage::Draw(const CLongRect_AC& area) {
     GDHandle device = nullptr;
     GetGWorld(&port, &device);
     CopyBits(GetPortBitMapForCopyBits(fOffscreen), GetPortBitMapForCopyBits(port), &part, &frame, srcCopy, nullptr);
+    if (fGraphic != nullptr) {
+        // The graphic's opaque parts cover the picture; its frame is the crop's frame in the view.
+        const Rect graphicRect = myGetPortRect(fGraphic);
+        const Rect cropFrame = ResizeToFit(extent, CropShape(myGetPortRect(fOffscreen)));
+        myCopyOverlayWithMask(1, fGraphic, port, &graphicRect, &cropFrame);
+        RGBForeColor(&black);
+        FrameRect(&frame);
+        return;
+    }
+    // Without a graphic a white border shows where the print ends.
     RGBForeColor(&white);
     const SInt16 border = SInt16(std::max(4, (frame.right - frame.left) / 16));
     PenSize(border, border);

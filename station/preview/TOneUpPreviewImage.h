@@ -1,41 +1,95 @@
 // The one-up overlay mode's image view ('cpic' of main view '4vue'): one picture cut to the crop of the preview
-// settings, shifted and zoomed inside its frame. The operator shifts it with the arrow keys and zooms it with "+"
-// and "-"; the amounts follow the picture's resolution, so that a step moves the print the same whatever the
-// preview's size.
+// settings, shifted and zoomed inside its frame, with the chosen overlay graphic drawn over it through the graphic's
+// mask. The operator shifts it with the arrow keys or, while editing, by dragging it, and zooms it with "+", "-" or
+// a double click; the amounts follow the picture's resolution, so that a step moves the print the same whatever the
+// preview's size. Each picture keeps its shift, zoom and crop in its image-properties record: they are written when
+// another picture is shown, when the crop changes and when the view goes away, and read when it is shown again.
 //
-// FIXME: the overlay graphic through its mask, the image-properties record kept with each picture, the mouse
-// drag, the colour adjustment and the shift-and-zoom tool window are not built: a plain white border stands in
-// for the graphic.
+// FIXME: the shift-and-zoom tool window's settings display (the chroma-key tool window 'ckto' is the page
+// composition's), storing the settings as the defaults (alert 1018) and the overlay list window 'ouol' are not built.
 #pragma once
 
+#include "platform/macapp/CStr255_AC.h"
 #include "station/preview/TPreviewImage.h"
+
+#include <functional>
 
 class TOneUpPreviewImage : public TPreviewImage {
 public:
+    TOneUpPreviewImage();
+    TOneUpPreviewImage(const TOneUpPreviewImage& other);
+    TOneUpPreviewImage& operator=(const TOneUpPreviewImage&) = delete;
+    ~TOneUpPreviewImage() override;
     TOneUpPreviewImage* Clone() const override { return new TOneUpPreviewImage(*this); }
+    // Takes the overlay chosen last.
+    void DoPostCreate(TDocument* itsDocument) override;
     void Draw(const CLongRect_AC& area) override;
     // Arrows shift by 3, "+" and "-" zoom; other keys go on.
     void DoKeyEvent(TToolboxEvent* event) override;
     bool WantsToBeTarget() override { return true; }
+    // While editing a press drags the picture, and a double click also zooms (out with the option key).
+    void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
+    // A picture's settings changed elsewhere (1349): the defaults are read again and the picture shown anew.
+    void DoUpdate(long change, MDependable_AC* changedObject, void* object, CDependencySpace_AC* space) override;
+
+    // Pictures: the settings of the picture shown so far are saved, the new one's read (or the defaults taken).
+    using TPreviewImage::PreviewImage;
+    void PreviewImage(TImageFileObject* image, bool progress) override;
+    void ReloadImage() override;
+    void Rotate(long command) override;
+    void ChangeCropping() override;
+    void SaveAllSettingsToImage() override { SavePropertiesToFile(fImage); }
+    // Writes the view's shift, zoom and crop with the picture's rotation into its image-properties record.
+    void SavePropertiesToFile(TImageFileObject* image);
+    // The shift and zoom of the preview settings.
+    void SetDefaultsFromPrefs() override;
 
     // The movement in preview pixels, scaled by the picture's resolution, added to the shift.
     void OffsetRect(CPoint_AC delta) override;
     void Zoom(bool in) override;
     void ZoomWithValue(long value) override;
     void ResetView() override;
+    void Reset() override { ResetView(); }
     void SetDragging(bool dragging) override { fDragging = dragging; }
+    bool IsDragging() const { return fDragging; }
     Point GetShift() const { return fShift; }
     SInt16 GetZoom() const { return fZoom; }
     // Where the picture's part is drawn and which part: empty when there is no picture.
     void Prepare4Drawing(Rect& part, Rect& frame) const;
 
+    // Colour: applied to a copy of the picture as it was before any adjustment.
+    void RedrawImageWithNewColorSettings(myImageColorAdjustInfo values, bool unused) override;
+    GWorldPtr GetUnadjustedOffscreen() const { return fUnadjusted; }
+
+    // The overlay graphic: an empty category keeps the graphic there is.
+    void SetGraphicsOffscreen(const CStr255_AC& category, const CStr255_AC& name);
+    void GetCategoryAndFilename(CStr255_AC& category, CStr255_AC& name) const;
+    GWorldPtr GetGraphicsOffscreen() const { return fGraphic; }
+    void DoZoomImage(bool highResolution) override;
+
 private:
     double Factor() const;
+    void KeepUnadjustedCopy();
 
     Point fShift{0, 0};
     SInt16 fZoom = 0;
     bool fDragging = false;
+    GWorldPtr fGraphic = nullptr;
+    CStr255_AC fCategory;
+    CStr255_AC fName;
+    GWorldPtr fUnadjusted = nullptr;
 };
+
+// The overlay graphic of a category's folder (the caller's), null when there is none; the overlay folders install
+// it. Until they do, no graphic is drawn.
+using OneUpGraphicLoader = std::function<GWorldPtr(const CStr255_AC& category, const CStr255_AC& name)>;
+OneUpGraphicLoader SetOneUpGraphicLoader(OneUpGraphicLoader loader);
+// The overlay chosen last, which every new one-up view takes.
+extern CStr255_AC gMyCategory;
+extern CStr255_AC gMyName;
+// The overlay the full-screen zoom of a one-up view shows (not owned).
+extern GWorldPtr gCurrentGraphicsGWorld;
+void setCurrentGraphicsOffscreen(GWorldPtr graphic);
 
 // The resolution of a picture of that size in the preview, in percent of the reference width (720 landscape, 576
 // portrait), truncated.

@@ -561,6 +561,11 @@ GWorldPtr TPreviewImage::GetHighResImage() {
     return handler->GetFullSizeImage();
 }
 
+void TPreviewImage::DoZoomImage2(SInt16 kind) {
+    if (kind == 0)
+        DoZoomImage(getMyPreviewPrefs()->zoomFullResolution != 0);
+}
+
 void TPreviewImage::DoZoomImage(bool highResolution) {
     ForgetUnlistedImage();
     GWorldPtr picture = nullptr;
@@ -713,9 +718,18 @@ void TPreviewImage::DoEvent(EventNumber eventNumber, TEventHandler* source, TEve
                 case 29:
                     ChangeCropping();
                     break;
-                // 23 and 24 are the page-image zoom of the page's picture frames, which are not preview image
-                // views here; 26 and 27 show two pictures side by side.
-                // FIXME: 26 and 27 call the preview window's ShowTwoSideBySide once the window has it.
+                // The page-image zoom of a page's picture frame.
+                case 23:
+                    DoZoomImage2(1);
+                    break;
+                case 24:
+                    DoZoomImage2(2);
+                    break;
+                case 26:
+                case 27:
+                    if (TPreviewImageWindow* window = previewWindow())
+                        window->ShowTwoSideBySide(true);
+                    break;
                 default:
                     break;
                 }
@@ -826,7 +840,7 @@ void TPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event
         const bool highResolution = getMyPreviewPrefs()->zoomFullResolution != 0;
         TPreviewImageWindow* window = previewWindow();
         if (window != nullptr && window->GetMode() == kPreviewModeSideBySide && event->IsOptionKeyPressed()) {
-            // FIXME: the preview window's ShowTwoSideBySide(high resolution) once the window has it.
+            window->ShowTwoSideBySide(highResolution);
         } else {
             DoZoomImage(highResolution);
         }

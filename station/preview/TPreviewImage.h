@@ -46,6 +46,9 @@ public:
     virtual void ReloadImage();
     virtual void ResetView();
     virtual void DoZoomImage(bool highResolution);
+    // The zoom of a picture in a page's frame: kind 0 is the plain zoom; the page's picture frames show their keyed
+    // page for the other kinds (nothing here).
+    virtual void DoZoomImage2(SInt16 kind);
     virtual void ChangeCropping();
 
     // Hooks of the subclasses

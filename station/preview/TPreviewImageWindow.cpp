@@ -8,6 +8,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TControl.h"
+#include "platform/macapp/TFile.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TSmallTabbedView.h"
 #include "platform/macapp/TViewServer.h"
@@ -28,7 +29,10 @@
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
+#include "station/preview/TThumbNailWindow.h"
 #include "station/preview/ThumbnailTools.h"
+#include "widgets/TClickStaticText.h"
+#include "widgets/TPopupCommand.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -152,6 +156,10 @@ void CloseWindowWithIdentifier(IDType id, bool freeOnClosing) {
     }
 }
 
+const PreviewWindowCalls& Calls() {
+    return gCalls;
+}
+
 void ShowMessage(const char* text) {
     if (gCalls.showMessage)
         gCalls.showMessage(CStr255_AC(text));
@@ -195,6 +203,21 @@ bool StartSchoolSitting() {
 }
 bool SlideShowMarkedOnly() {
     return gCalls.slideShowMarkedOnly && gCalls.slideShowMarkedOnly();
+}
+
+SInt16 ShowInSlideWindow(GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns, TImageFileObject* firstImage,
+                         TImageFileObject* secondImage) {
+    if (gCalls.printPreviewWithSlideWindow)
+        return gCalls.printPreviewWithSlideWindow(first, second, rows, columns, firstImage, secondImage);
+    for (GWorldPtr page : {first, second})
+        if (page != nullptr)
+            DisposeGWorld(page);
+    return 0;
+}
+
+void OpenInImageEditor(const FSSpec& picture) {
+    if (gCalls.openInImageEditor)
+        gCalls.openInImageEditor(picture);
 }
 
 IDType ChoosePackage(SInt16& package) {
@@ -266,7 +289,8 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         pattern->Locate(CLongPoint_AC(0, 0), false);
     }
     PreparePackagePopupMenu();
-    // FIXME: the kiosk package window and the print handler come with printing; until then the window has neither.
+    // FIXME: the kiosk package window comes with printing; until then the window has none.
+    AttachAPrintHandler();
     fPrintToolbar = OpenPrintToolbar(this);
     if (fPrintToolbar != nullptr && gPackageMenuHandle != nullptr)
         if (auto* popup = dynamic_cast<TPopup*>(fPrintToolbar->FindSubView(FOUR_CHAR_CODE("pack"))))
@@ -276,8 +300,12 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
     if (handler != nullptr) {
         folderName();
         handler->InstallMenu();
+        // The menu takes the path with colons between its names, the handler's path name is the file system's.
+        FSSpec current{};
+        if (handler->GetCurrentFile(&current) == 0 && IsExistingFile(current))
+            PathToMenu(FullPathOfFile(TFile(current)), kPathPopupMenu);
     }
-    // FIXME: the camera menus of a sitting (8, 15, 16) and the path menu (2017) come with the menu bar.
+    // FIXME: the camera menus of a sitting (8, 15, 16) come with the menu bar.
 
     fMode = kPreviewModeOneUpOverlay;
     DoModeChange(getMyPreviewPrefs()->defaultPreviewMode, true);
@@ -782,7 +810,8 @@ void TPreviewImageWindow::RegainControl() {
 
 void TPreviewImageWindow::DoInitForCarbonEvents() {
     TWindow::DoInitForCarbonEvents();
-    // FIXME: the path-select and drag-region window events are registered with the window's events.
+    // A click in the title bar reaches the window through HandlePathSelect, which the framework asks before it would
+    // drag a window: nothing more is registered here.
 }
 
 namespace {
@@ -811,6 +840,7 @@ void RegisterPreviewClasses() {
     RegisterTestWindowBarViewClass();
     RegisterPreviewContainerClass();
     RegisterThumbnailClasses();
+    RegisterThumbnailWindowClasses();
     RegisterPrintPreviewWindowClass();
     RegisterPrintToolbarClasses();
     RegisterShiftAndZoomWindowClass();

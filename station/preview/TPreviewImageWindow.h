@@ -11,6 +11,7 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <functional>
 #include <memory>
@@ -92,6 +93,24 @@ struct PreviewPrintRequest {
     TView* pageView = nullptr; // the page view of modes 3, 5 and 6, or none
 };
 
+// A page the window has composed for the system print dialog, a file or a preview: with the system-dialog canvas
+// on the system printer (kind 8) or with the current canvas and printer kind, for a file or not. In drag and drop
+// the page view draws the page itself; otherwise the printer handler prepares the image of that number.
+struct PreviewPageRequest {
+    bool systemDialog = false;
+    bool saveToFile = false;
+    bool preview = false;
+    SInt16 imageNumber = 1;
+    TView* pageView = nullptr; // the page view of mode 3, or none
+};
+
+// The system print path of the window: the print handler of the print view and the window's handler that passes
+// print commands on to it (both live as long as the window and belong to the framework's behaviours).
+struct PreviewSystemPrintHandlers {
+    void* stdPrintHandler = nullptr;
+    void* redirectedPrintHandler = nullptr;
+};
+
 // What the window asks of the station above it, installed by the application. These have answers of their own:
 // until the template chooser is installed a choice is cancelled, and the alert that offers to keep a chosen
 // template as the default answers "no".
@@ -131,6 +150,26 @@ struct PreviewWindowCalls {
     // installed the bar stays as it is.
     std::function<void(bool install)> workingFileMenu;
     std::function<void(SInt16 menuID, bool install)> menu;
+
+    // The print dispatcher's printer handlers and print preview. Until they are installed no page is composed, no
+    // file is written and no preview is shown (a page given to the preview is disposed of).
+    // Composes a page through a printer handler made for the request and destroyed after it; the page is the
+    // caller's, null when none was composed.
+    std::function<GWorldPtr(const PreviewPageRequest& request)> composePrintPage;
+    // Makes a printer handler of the current kind and canvas for a file and asks for the file; when one is named,
+    // writes the page that `compose` gives into it. False when no file was written.
+    std::function<bool(const std::function<GWorldPtr()>& compose)> printPageToFile;
+    // Shows one page, or two side by side (rows by columns), full screen in the print preview's slide window
+    // (DoPrintPreviewWithSlideWindow), which takes the pages over: 0, or 102 when the operator killed the preview.
+    std::function<SInt16(GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns, TImageFileObject* firstImage,
+                         TImageFileObject* secondImage)>
+        printPreviewWithSlideWindow;
+    // Makes the print handler of the print view and the window's redirecting handler, as the window is made.
+    std::function<PreviewSystemPrintHandlers(TWindow* window, TView* printView)> attachPrintHandlers;
+    // Opens a picture file in the outside image editor (until installed nothing opens).
+    std::function<void(const FSSpec& picture)> openInImageEditor;
+    // Hands a print command (177 print one, 178 print) to the window's redirecting print handler.
+    std::function<void(void* redirectedPrintHandler, CommandNumber command)> systemPrintCommand;
 };
 // Installs the calls; answers the ones replaced.
 PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls);
@@ -189,8 +228,9 @@ public:
     void DoMenuCommand(CommandNumber command) override;
     void DoSetupMenus() override;
     // A click in the title bar that is not a path-select click opens the image view's crop-mark chooser; the
-    // title bar never drags the window. Answers whether the click was taken.
+    // title bar never drags the window. Answers whether the click was taken (always).
     bool HandleTitleBarClick(TToolboxEvent* event);
+    bool HandlePathSelect(TToolboxEvent* event) override;
 
     // Navigation and idle work
     // The next picture not yet processed by the production station on the one-up page of modes 5 and 6.
@@ -202,6 +242,9 @@ public:
     void RotateSelectedImage(bool toPortrait);
     // Makes the thumbnail strip for that many pictures and shows the first (or the last) picture.
     void SetNumberOfFiles(SInt16 count);
+    // The two pictures of the side-by-side mode full screen side by side (their full-size images when asked); with
+    // one picture that one is zoomed.
+    void ShowTwoSideBySide(bool highResolution);
     // The trigger runs in the idle time while it is active; switching it on starts it from its first state.
     void SetTriggerActive(bool on);
     bool IsTriggerActive() const { return fTriggerActive; }
@@ -219,6 +262,19 @@ public:
     void SetPrintPackageModeManual(bool on);
     SInt16 GetImageToPrint(bool force);
     SInt16 GetCurrentImageToPrint();
+    // The barcode station's special packages (application menu commands): 1 when nothing was asked of the
+    // dispatcher or the print was asked for, 0 when the package does not validate.
+    SInt16 PrintSpecialPackage();
+    SInt16 PrintSpecialPackage2();
+    // The composed page of the current canvas (of the system-dialog canvas when systemDialog), the caller's; null
+    // when none was composed.
+    GWorldPtr GetPrintOffscreen(bool saveToFile, bool preview, bool systemDialog);
+    // Makes the print view and the system print handlers; the window calls it once as it is made.
+    void AttachAPrintHandler();
+    // The system print dialog's print of the current canvas (printer kind 8), or its file or preview.
+    void DoChooserPrint(bool preview, bool saveToFile, CommandNumber command);
+    TView* GetPrintView() const { return fPrintView; }
+    void* GetStdPrintHandler() const { return fStdPrintHandler; }
     // The package number of an F-key (F1 to F12), 0 for any other key code.
     static SInt16 PackageOfFunctionKey(UInt8 keyCode);
 
@@ -271,6 +327,8 @@ private:
     TView* PageView();
     SInt16 CurrentImageNumber();
     bool PrintPackageKey(SInt16 package);
+    // Asks the dispatcher for a package of the barcode station when it validates: 1, else 0.
+    SInt16 PrintBarcodePackage(SInt16 package);
     void PageOneUp(bool up, bool optionKey);
     void OpenWindowOf(IDType id, SInt16 view, bool modeless);
     void MarkRangeDialog();
@@ -319,5 +377,9 @@ extern bool gIsSpecialDbMode;
 extern bool gStartAsPrintPackage;
 // Set by the template design window while it closes after its template was changed (the preview reloads it).
 extern bool gReloadTemplate;
+
+// Shows a composed page in the print preview, which takes it over; 0 for no page, else the preview's result (102
+// when the operator killed it).
+SInt16 DoPrintPreview(GWorldPtr page, bool fromPrint, const CStr255_AC& name, TImageFileObject* image);
 
 void RegisterPreviewClasses();

@@ -206,9 +206,12 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
                 fMode == kPreviewModeChromaKeyTemplate ? kChromaKeyTemplateWindow : kTemplateWindow, nullptr))
             chooser->Open();
         break;
+    case FOUR_CHAR_CODE("2upb"):
+        ShowTwoSideBySide(getMyPreviewPrefs()->zoomFullResolution != 0);
+        break;
     default:
-        // 'prnt' is the print toolbar's; 'quic', 'qck2', 'save', '2upb' and 'addg' come with the page composition,
-        // the full-screen slide window and the one-up view.
+        // 'prnt' is the print toolbar's; 'quic', 'qck2', 'save' and 'addg' come with the page composition, the
+        // full-screen slide window and the one-up view.
         break;
     }
 }
@@ -527,9 +530,14 @@ void TPreviewImageWindow::DoSetupMenus() {
     Enable(2222, getMyNewOneUpPrefs()->newColorAdjust != 0);
 }
 
+bool TPreviewImageWindow::HandlePathSelect(TToolboxEvent* event) {
+    return HandleTitleBarClick(event);
+}
+
 bool TPreviewImageWindow::HandleTitleBarClick(TToolboxEvent* event) {
-    if (!HandlePathSelect(event)) {
-        // FIXME: the crop-mark chooser of the image view comes with the one-up image.
-    }
+    // A command-click shows the path menu of the shown picture (a folder chosen there opens in the file manager).
+    if (!TWindow::HandlePathSelect(event))
+        if (auto* view = dynamic_cast<TPreviewImage*>(FindSubView(FOUR_CHAR_CODE("cpic"))))
+            view->ChangeCropping();
     return true;
 }

@@ -2,6 +2,7 @@
 // step), the current picture for the other parts, and the digital-I/O trigger that runs in the window's idle
 // time: the start input begins a school sitting, the grab input takes two pictures, two lamps show the progress.
 #include "foundation/MenuHelpers.h"
+#include "foundation/OffscreenImages.h"
 #include "foundation/Rotation.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TFile.h"
@@ -235,6 +236,27 @@ void TPreviewImageWindow::SetNumberOfFiles(SInt16 count) {
             list->Changed(kShowImage, handler->ImageAt(shown));
         }
     // FIXME: marking the ordered pictures of school photography (1221) comes with the customer views.
+}
+
+void TPreviewImageWindow::ShowTwoSideBySide(bool highResolution) {
+    TPreviewImage* views[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i)
+        if (TView* container = FindSubView(i == 0 ? FOUR_CHAR_CODE("ctr1") : FOUR_CHAR_CODE("ctr2")))
+            views[i] = dynamic_cast<TPreviewImage*>(container->FindSubView(FOUR_CHAR_CODE("pvim")));
+    const auto shows = [](TPreviewImage* view) { return view != nullptr && view->GetOffscreen() != nullptr; };
+    if (shows(views[0]) && shows(views[1])) {
+        GWorldPtr pages[2] = {nullptr, nullptr};
+        for (int i = 0; i < 2; ++i) {
+            pages[i] = highResolution ? views[i]->GetHighResImage() : myDuplicateGWorld(views[i]->GetOffscreen());
+            if (pages[i] != nullptr)
+                protectTheGworld(pages[i]);
+        }
+        ShowInSlideWindow(pages[0], pages[1], 1, 2, views[0]->GetImage(), views[1]->GetImage());
+    } else if (!shows(views[0]) && !shows(views[1])) {
+        ShowMessage("Need Two Images!!!");
+    } else {
+        (shows(views[0]) ? views[0] : views[1])->DoZoomImage(getMyPreviewPrefs()->zoomFullResolution != 0);
+    }
 }
 
 void TPreviewImageWindow::SetTriggerActive(bool on) {

@@ -1,20 +1,26 @@
 // The preview window's print commands: which request goes to the print dispatcher (the canvas or a package, with
 // the image, the page view and the flags of the mode), and what the window does after a print.
+#include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/BarcodeAppPrefs.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrinterKinds.h"
+#include "prefs/PrintingPrefs.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "widgets/TMyProgressIndicator.h"
 
 using namespace previewwindow;
 
@@ -23,6 +29,11 @@ namespace {
 constexpr IDType kPrintButton = FOUR_CHAR_CODE("prnt");
 constexpr IDType kProcessorButton = FOUR_CHAR_CODE("splr");
 constexpr SInt16 kImageMenu = 2003;
+constexpr SInt16 kSpecialPackageAlert = 1091;
+constexpr SInt16 kSecondSpecialPackageAlert = 1092;
+constexpr SInt16 kPrintViewDescription = 1009;
+// The print view lies outside the window's visible area.
+const CLongPoint_AC kPrintViewLocation(3000, 3000);
 
 bool inSitting() {
     TNELVFileHandler* handler = getCurrentInputHandler();
@@ -212,4 +223,101 @@ SInt16 TPreviewImageWindow::GetCurrentImageToPrint() {
     // FIXME: the page's image objects come with the page composition's drop view; until then the page holds none
     // and there is no single image to print.
     return -1;
+}
+
+SInt16 TPreviewImageWindow::PrintSpecialPackage() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const tBarcodeAppPrefs* barcode = getMyBarcodeAppPrefs();
+    if (handler == nullptr || handler->GetNumberOfFiles() == 0 || barcode->printSpecialPackage == 0 ||
+        Alert(kSpecialPackageAlert) != 1)
+        return 1;
+    return PrintBarcodePackage(barcode->specialPackage);
+}
+
+SInt16 TPreviewImageWindow::PrintSpecialPackage2() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const tInputPrefs* input = getMyInputPrefs();
+    const tBarcodeAppPrefs* barcode = getMyBarcodeAppPrefs();
+    if (input->schoolPhotography == 0 || input->acceptAllFiles != 0 || handler == nullptr ||
+        handler->GetNumberOfFiles() == 0 || barcode->printSecondPackage == 0)
+        return 1;
+    const CStr255_AC name = GetMyPackageName(barcode->secondPackage);
+    ParamText(name, nullptr, nullptr, nullptr);
+    if (barcode->confirmSecond != 0 && Alert(kSecondSpecialPackageAlert) != 1)
+        return 1;
+    // The second package prints the quantities of its items without asking for them.
+    tPrintingPrefs* printing = getMyPrintingPrefs();
+    const SInt16 askQuantity = printing->askQuantity;
+    printing->askQuantity = 0;
+    const SInt16 result = PrintBarcodePackage(barcode->secondPackage);
+    printing->askQuantity = askQuantity;
+    return result;
+}
+
+SInt16 TPreviewImageWindow::PrintBarcodePackage(SInt16 package) {
+    if (validatePackage(package, 1) != kPackageValid)
+        return 0;
+    PreviewPrintRequest request;
+    request.what = 1;
+    request.throughProcessor = true;
+    request.packageNumber = package;
+    if (IsTemplateMode(fMode))
+        request.pageView = PageView();
+    PrintRequest(request);
+    return 1;
+}
+
+GWorldPtr TPreviewImageWindow::GetPrintOffscreen(bool saveToFile, bool preview, bool systemDialog) {
+    PreviewPageRequest request;
+    request.systemDialog = systemDialog;
+    request.saveToFile = saveToFile;
+    request.preview = preview;
+    if (fMode == kPreviewModeDragAndDrop) {
+        request.pageView = PageView();
+        if (request.pageView == nullptr)
+            return nullptr;
+    } else {
+        const SInt16 image = GetImageToPrint(false);
+        request.imageNumber = image > 0 ? image : SInt16(1);
+    }
+    return Calls().composePrintPage ? Calls().composePrintPage(request) : nullptr;
+}
+
+void TPreviewImageWindow::AttachAPrintHandler() {
+    if (!GetResourcePlist(TViewServer::kViewDescriptionType, kPrintViewDescription))
+        return;
+    fPrintView = gViewServer->DoCreateViews(nullptr, this, kPrintViewDescription, kPrintViewLocation);
+    if (fPrintView == nullptr || !Calls().attachPrintHandlers)
+        return;
+    const PreviewSystemPrintHandlers handlers = Calls().attachPrintHandlers(this, fPrintView);
+    fStdPrintHandler = handlers.stdPrintHandler;
+    fRedirectedPrintHandler = handlers.redirectedPrintHandler;
+}
+
+void TPreviewImageWindow::DoChooserPrint(bool preview, bool saveToFile, CommandNumber command) {
+    const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+    if (canvas == nullptr) {
+        ShowMessage("DoChooserPrint: Nil getCurrentCanvas Ptr!");
+        return;
+    }
+    setChooserCanvas(canvas);
+    const PreviewWindowCalls& calls = Calls();
+    if (!preview && !saveToFile) {
+        SetTarget();
+        if (fRedirectedPrintHandler != nullptr && calls.systemPrintCommand)
+            calls.systemPrintCommand(fRedirectedPrintHandler, command);
+        return;
+    }
+    if (saveToFile && calls.printPageToFile)
+        calls.printPageToFile([this] { return GetPrintOffscreen(true, false, false); });
+    if (preview)
+        DoPrintPreview(GetPrintOffscreen(false, true, false), true, CStr255_AC(), nullptr);
+    if (TMyProgressIndicator* progress = getTMyProgressIndicator())
+        progress->Stop();
+}
+
+SInt16 DoPrintPreview(GWorldPtr page, bool, const CStr255_AC&, TImageFileObject* image) {
+    if (page == nullptr)
+        return 0;
+    return ShowInSlideWindow(page, nullptr, 1, 1, image, nullptr);
 }

@@ -47,7 +47,9 @@ void TShiftAndZoomWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
             handler->ApplyShiftZoomSettingsToAllImages(image);
         break;
     case FOUR_CHAR_CODE("done"):
-        // FIXME: the view's settings are saved into the picture's properties record once the view keeps one.
+        view->SaveAllSettingsToImage();
+        // FIXME: in mode 5 the page's picture is deselected here (while the drag-and-drop tool window 'ddtw' exists
+        // but is hidden) once the page composition's drop view is installed.
         if (gApplication != nullptr)
             gApplication->PostCommand(new TPostWindowMenuCommand(this, cClose, 0));
         break;
@@ -76,7 +78,8 @@ void TShiftAndZoomWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
         view->ResetView();
         break;
     default:
-        // FIXME: 'defa' (the settings as the defaults) comes with the view's properties record.
+        // FIXME: 'defa' (the settings as the defaults, asked with alert 1018) is not built: its alert's answer is
+        // item 5 and the alerts here are buttons only.
         TFloatWindow::DoEvent(eventNumber, source, event);
         break;
     }

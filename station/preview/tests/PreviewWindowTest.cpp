@@ -3,7 +3,9 @@
 // the floating palettes, and the template chooser of the template modes.
 #include "station/preview/TPreviewImageWindow.h"
 
+#include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
@@ -12,16 +14,26 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
+#include "platform/testing/ScriptedAlerts.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/PrinterKinds.h"
+#include "prefs/PrintingPrefs.h"
+#include "prefs/panels/PrefsClasses.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/PerImageRecords.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
+#include "station/preview/PreviewImageActions.h"
 #include "station/preview/PreviewPaletteReaders.h"
+#include "station/preview/SepiaToning.h"
+#include "station/preview/TImageDragger.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -29,6 +41,7 @@
 #include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/FieldFormatting.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -693,6 +706,15 @@ protected:
         }
         return fWindow;
     }
+    // The window opened in the one-up overlay mode, its image view showing picture 1.
+    TOneUpPreviewImage* openOneUpOnFirst() {
+        if (open(kPreviewModeOneUpOverlay) == nullptr)
+            return nullptr;
+        auto* view = dynamic_cast<TOneUpPreviewImage*>(fWindow->FindSubView(ID("cpic")));
+        if (view != nullptr)
+            view->PreviewImage(1, false);
+        return view;
+    }
     void makePackages(SInt16 count) {
         ASSERT_TRUE(SpecifyPackageFile());
         for (SInt16 n = 1; n <= count; ++n) {
@@ -1183,11 +1205,9 @@ TEST_F(PreviewEventsTest, TheOneUpViewShiftsAndZoomsAndIsReset) {
         {"Clear refused", 27, 71, 2, 8, 8, 8},     {"Clear agreed", 27, 71, 1, 0, 0, 0},
     };
     addSamplePictures(1, 2880);
-    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    TOneUpPreviewImage* view = openOneUpOnFirst();
     ASSERT_NE(view, nullptr);
-    view->PreviewImage(1, false);
+    TPreviewImageWindow* window = fWindow;
     ASSERT_NE(view->GetOffscreen(), nullptr);
     Rect part{}, frame{};
     view->Prepare4Drawing(part, frame);
@@ -1349,8 +1369,8 @@ TEST_F(PreviewEventsTest, TheControlsOfTheWindow) {
     EXPECT_TRUE(window->IsTarget());
 }
 
-// The shift-and-zoom palette moves the view attached to it; hidden, it lets the view go and its buttons do
-// nothing.
+// The shift-and-zoom palette moves the view attached to it and, on Done, keeps its settings in the picture's record;
+// hidden, it lets the view go and its buttons do nothing.
 TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
     struct Press {
         IDType button;
@@ -1367,11 +1387,8 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
         {ID("rshz"), 14, 0, 0, 0},
     };
     addSamplePictures(1, 2880);
-    TPreviewImageWindow* window = open(kPreviewModeOneUpOverlay);
-    ASSERT_NE(window, nullptr);
-    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(ID("cpic")));
+    TOneUpPreviewImage* view = openOneUpOnFirst();
     ASSERT_NE(view, nullptr);
-    view->PreviewImage(1, false);
     auto* palette = new TShiftAndZoomWindow;
     palette->SetIdentifier(TShiftAndZoomWindow::kIdentifier);
     palette->DoPostCreate(nullptr);
@@ -1386,11 +1403,716 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
         EXPECT_EQ(view->GetShift().v, p.shiftV);
         EXPECT_EQ(view->GetZoom(), p.zoom);
     }
+    // Done writes the view's settings into the picture's record.
+    getMyInputPrefs()->keepImageProperties = 1;
+    TControl left, done;
+    left.SetIdentifier(ID("left"));
+    done.SetIdentifier(ID("done"));
+    palette->DoEvent(104, &left, nullptr);
+    palette->DoEvent(3, &done, nullptr);
+    tImageProperties stored{};
+    FSSpec file{};
+    fHandler.ImageAt(1)->GetFile()->GetFileSpec(file);
+    ASSERT_TRUE(loadPropertiesFromFile(file, &stored));
+    EXPECT_EQ(stored.shift.h, -8);
+    view->ResetView();
     palette->Show(false, false);
     EXPECT_EQ(palette->GetAttachedView(), nullptr);
-    TControl left;
-    left.SetIdentifier(ID("left"));
     palette->DoEvent(104, &left, nullptr);
     EXPECT_EQ(view->GetShift().h, 0);
     palette->Close();
+}
+
+// The barcode station's special packages print through the dispatcher only when their options, the pictures, the
+// confirmation and the package's own check all allow it; the second package never asks for quantities.
+TEST_F(PreviewEventsTest, TheBarcodeStationsSpecialPackages) {
+    struct Case {
+        const char* what;
+        bool second;
+        bool pictures, option, school, acceptAll, confirm;
+        SInt16 package;
+        SInt16 answer;
+        SInt16 result;
+        std::vector<SInt16> alerts;
+        SInt16 printed; // the package asked for, 0 for none
+    };
+    const Case cases[] = {
+        {"no pictures", false, false, true, false, false, false, 1, 1, 1, {}, 0},
+        {"option off", false, true, false, false, false, false, 1, 1, 1, {}, 0},
+        {"not confirmed", false, true, true, false, false, false, 1, 2, 1, {1091}, 0},
+        {"printed", false, true, true, false, false, false, 1, 1, 1, {1091}, 1},
+        {"an empty package", false, true, true, false, false, false, 2, 1, 0, {1091}, 0},
+        {"second: no school photography", true, true, true, false, false, true, 1, 1, 1, {}, 0},
+        {"second: every file accepted", true, true, true, true, true, true, 1, 1, 1, {}, 0},
+        {"second: option off", true, true, false, true, false, true, 1, 1, 1, {}, 0},
+        {"second: no pictures", true, false, true, true, false, true, 1, 1, 1, {}, 0},
+        {"second: not confirmed", true, true, true, true, false, true, 1, 2, 1, {1092}, 0},
+        {"second: printed without a question", true, true, true, true, false, false, 1, 1, 1, {}, 1},
+        {"second: confirmed", true, true, true, true, false, true, 1, 1, 1, {1092}, 1},
+        {"second: an empty package", true, true, true, true, false, false, 2, 1, 0, {}, 0},
+    };
+    // Package 1 has one print of a canvas whose template exists, package 2 none.
+    filetest::writeFile(tree() / "app" / "special template", "layout");
+    tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(5);
+    ASSERT_NE(canvases, nullptr);
+    const tNewCanvasSizesVersion14 savedCanvas = canvases[0];
+    initializeCanvasStruct(&canvases[0]);
+    canvases[0].inUse = 1;
+    canvases[0].templateFile.name[0] = 16;
+    std::memcpy(canvases[0].templateFile.name + 1, "special template", 16);
+    ASSERT_TRUE(SpecifyPackageFile());
+    tPrintPackage special{};
+    special.name[0] = 7;
+    std::memcpy(special.name + 1, "Special", 7);
+    special.itemCount = 1;
+    special.items[0] = tPackageItem{5, 1, 2, {}};
+    ASSERT_TRUE(writePackage(special, 1, true));
+    tPrintPackage empty{};
+    ASSERT_TRUE(writePackage(empty, 2, true));
+    SetMarkedPictureCountQuery([] { return SInt16(0); });
+    const tBarcodeAppPrefs savedBarcode = *getMyBarcodeAppPrefs();
+    const SInt16 savedAskQuantity = getMyPrintingPrefs()->askQuantity;
+    // The alerts are the program's own, with the package's name in the second one's text.
+    ScopedScriptedAlerts shown;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    std::vector<SInt16> askQuantityAtPrint;
+    calls.askAlert = [&](SInt16 id) {
+        alerts.push_back(id);
+        shown->answer(alertAnswer);
+        return ::Alert(id, nullptr);
+    };
+    calls.print = [&](const PreviewPrintRequest& request) {
+        requests.push_back(request);
+        askQuantityAtPrint.push_back(getMyPrintingPrefs()->askQuantity);
+        return SInt16(0);
+    };
+    SetPreviewWindowCalls(calls);
+
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fHandler.ClearFileList();
+        if (c.pictures)
+            addSamplePictures(2);
+        tBarcodeAppPrefs* barcode = getMyBarcodeAppPrefs();
+        (c.second ? barcode->printSecondPackage : barcode->printSpecialPackage) = c.option ? 1 : 0;
+        (c.second ? barcode->secondPackage : barcode->specialPackage) = c.package;
+        barcode->confirmSecond = c.confirm ? 1 : 0;
+        getMyInputPrefs()->schoolPhotography = c.school ? 1 : 0;
+        getMyInputPrefs()->acceptAllFiles = c.acceptAll ? 1 : 0;
+        getMyPrintingPrefs()->askQuantity = 1;
+        alertAnswer = c.answer;
+        alerts.clear();
+        requests.clear();
+        askQuantityAtPrint.clear();
+        shown->clear();
+        EXPECT_EQ(c.second ? window->PrintSpecialPackage2() : window->PrintSpecialPackage(), c.result);
+        EXPECT_EQ(alerts, c.alerts);
+        if (c.alerts == std::vector<SInt16>{1092}) {
+            ASSERT_EQ(shown->requests().size(), 1u);
+            EXPECT_NE(shown->requests()[0].message.find("\xE2\x80\x9CSpecial\xE2\x80\x9D"), std::string::npos)
+                << shown->requests()[0].message;
+        }
+        EXPECT_EQ(getMyPrintingPrefs()->askQuantity, 1) << "the quantity question is put back";
+        if (c.printed == 0) {
+            EXPECT_TRUE(requests.empty());
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].what, 1);
+        EXPECT_EQ(requests[0].packageNumber, c.printed);
+        EXPECT_TRUE(requests[0].throughProcessor);
+        EXPECT_FALSE(requests[0].rush);
+        EXPECT_EQ(askQuantityAtPrint[0], c.second ? 0 : 1);
+    }
+    *getMyBarcodeAppPrefs() = savedBarcode;
+    getMyPrintingPrefs()->askQuantity = savedAskQuantity;
+    canvases[0] = savedCanvas;
+    SetMarkedPictureCountQuery(nullptr);
+}
+
+// The page the window composes for the system print dialog, a file or a preview: the page view draws it in drag and
+// drop, the printer handler prepares the image to print in the other modes.
+TEST_F(PreviewEventsTest, ThePrintPageOfEachModeAndWhereItGoes) {
+    addSamplePictures(3);
+    fHandler.SetCurrentFile(SInt16(2));
+    tNewCanvasSizesVersion14* const savedCurrent = getCurrentCanvas();
+    tNewCanvasSizesVersion14 canvas{};
+    initializeCanvasStruct(&canvas);
+    canvas.name[0] = 4;
+    std::memcpy(canvas.name + 1, "5x7 ", 4);
+    SetCurrentCanvas(&canvas);
+
+    std::vector<PreviewPageRequest> pages;
+    std::vector<GWorldPtr> previews;
+    std::vector<CommandNumber> systemCommands;
+    int fileDialogs = 0;
+    bool fileNamed = true;
+    int redirected = 0;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.showMessage = [this](const CStr255_AC& text) { messages.push_back(text.ToString()); };
+    calls.composePrintPage = [&](const PreviewPageRequest& request) {
+        pages.push_back(request);
+        return inputtest::makeOffscreen(8, 6, [](int, int, UInt8* p) { p[0] = 0xFF; });
+    };
+    calls.printPageToFile = [&](const std::function<GWorldPtr()>& compose) {
+        ++fileDialogs;
+        if (!fileNamed)
+            return false;
+        GWorldPtr page = compose();
+        DisposeGWorld(page);
+        return page != nullptr;
+    };
+    calls.printPreviewWithSlideWindow = [&](GWorldPtr page, GWorldPtr second, SInt16 rows, SInt16 columns,
+                                            TImageFileObject* image, TImageFileObject*) {
+        EXPECT_EQ(image, nullptr);
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(rows * columns, 1);
+        previews.push_back(page);
+        DisposeGWorld(page);
+        return SInt16(0);
+    };
+    calls.attachPrintHandlers = [&](TWindow*, TView*) { return PreviewSystemPrintHandlers{&redirected, &redirected}; };
+    calls.systemPrintCommand = [&](void* handler, CommandNumber command) {
+        EXPECT_EQ(handler, &redirected);
+        systemCommands.push_back(command);
+    };
+    SetPreviewWindowCalls(calls);
+
+    struct PageCase {
+        SInt16 mode;
+        SInt16 printMode;
+        bool pageView;
+        SInt16 image;
+    };
+    const PageCase pageCases[] = {
+        {kPreviewModeSingleImage, kPrintSelected, false, 2},
+        {kPreviewModeOneUpOverlay, kPrintSelected, false, 2},
+        // A canvas that does not print the selected picture prepares image 1.
+        {kPreviewModeSingleImage, kPrintAll, false, 1},
+        {kPreviewModeTemplateOneUp, kPrintSelected, false, 1},
+        {kPreviewModeDragAndDrop, kPrintSelected, true, 1},
+    };
+    for (const PageCase& c : pageCases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", print mode " << c.printMode);
+        canvas.printMode = c.printMode;
+        TPreviewImageWindow* window = open(c.mode);
+        ASSERT_NE(window, nullptr);
+        pages.clear();
+        GWorldPtr page = window->GetPrintOffscreen(true, false, true);
+        ASSERT_NE(page, nullptr);
+        DisposeGWorld(page);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(pages[0].systemDialog);
+        EXPECT_TRUE(pages[0].saveToFile);
+        EXPECT_FALSE(pages[0].preview);
+        EXPECT_EQ(pages[0].pageView != nullptr, c.pageView);
+        if (c.pageView)
+            EXPECT_EQ(pages[0].pageView, window->GetPreviewMainView(c.mode)->FindSubView(ID("view")));
+        else
+            EXPECT_EQ(pages[0].imageNumber, c.image);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+    }
+
+    // The system print dialog's three roads.
+    canvas.printMode = kPrintSelected;
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    pages.clear();
+    setChooserCanvas(nullptr);
+    window->DoChooserPrint(false, false, 178);
+    EXPECT_TRUE(systemCommands.empty()) << "without a print view there is no redirecting handler";
+    EXPECT_EQ(std::memcmp(getChooserCanvas(), &canvas, sizeof canvas), 0) << "the system-dialog canvas is set";
+
+    window->DoChooserPrint(false, true, 178);
+    EXPECT_EQ(fileDialogs, 1);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].saveToFile);
+    EXPECT_FALSE(pages[0].systemDialog);
+    EXPECT_TRUE(previews.empty());
+
+    fileNamed = false;
+    pages.clear();
+    window->DoChooserPrint(false, true, 178);
+    EXPECT_EQ(fileDialogs, 2);
+    EXPECT_TRUE(pages.empty()) << "no file named, no page composed";
+
+    window->DoChooserPrint(true, false, 178);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].preview);
+    EXPECT_EQ(previews.size(), 1u);
+
+    SetCurrentCanvas(nullptr);
+    pages.clear();
+    window->DoChooserPrint(true, true, 178);
+    EXPECT_EQ(messages, std::vector<std::string>{"DoChooserPrint: Nil getCurrentCanvas Ptr!"});
+    EXPECT_TRUE(pages.empty());
+    SetCurrentCanvas(savedCurrent);
+
+    // A page shown in the print preview is the preview's; none shows nothing, and without a preview installed the
+    // page is disposed of.
+    previews.clear();
+    EXPECT_EQ(DoPrintPreview(nullptr, true, CStr255_AC(), nullptr), 0);
+    EXPECT_TRUE(previews.empty());
+    calls.printPreviewWithSlideWindow = [&](GWorldPtr page, GWorldPtr, SInt16, SInt16, TImageFileObject*,
+                                            TImageFileObject*) {
+        DisposeGWorld(page);
+        return SInt16(102);
+    };
+    SetPreviewWindowCalls(calls);
+    EXPECT_EQ(DoPrintPreview(inputtest::makeOffscreen(4, 4, [](int, int, UInt8*) {}), true, CStr255_AC(), nullptr),
+              102);
+    calls.printPreviewWithSlideWindow = nullptr;
+    SetPreviewWindowCalls(calls);
+    EXPECT_EQ(DoPrintPreview(inputtest::makeOffscreen(4, 4, [](int, int, UInt8*) {}), true, CStr255_AC(), nullptr), 0);
+}
+
+// The print view is made from its description inside the window, out of sight, with the system print handlers on
+// it; print commands of the system dialog go to the window's redirecting handler.
+TEST_F(PreviewEventsTest, ThePrintViewAndItsSystemPrintHandlers) {
+    const fs::path fixture = tree() / "printview";
+    fs::create_directories(fixture / "View");
+    filetest::writeFile(fixture / "View" / "1009.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>class</key><string>TView</string><key>frame</key>
+<array><integer>0</integer><integer>0</integer><integer>100</integer><integer>80</integer></array>
+<key>id</key><string>chpr</string></dict></plist>)");
+    const auto savedFolders = GetResourcesFolders();
+    std::vector<fs::path> folders = savedFolders;
+    folders.insert(folders.begin(), fixture);
+    SetResourcesFolders(folders);
+    tNewCanvasSizesVersion14* const savedCurrent = getCurrentCanvas();
+    tNewCanvasSizesVersion14 canvas{};
+    initializeCanvasStruct(&canvas);
+    SetCurrentCanvas(&canvas);
+
+    int stdHandler = 0, redirectedHandler = 0;
+    TWindow* attachedWindow = nullptr;
+    TView* attachedView = nullptr;
+    std::vector<std::pair<void*, CommandNumber>> commands;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.attachPrintHandlers = [&](TWindow* window, TView* view) {
+        attachedWindow = window;
+        attachedView = view;
+        return PreviewSystemPrintHandlers{&stdHandler, &redirectedHandler};
+    };
+    calls.systemPrintCommand = [&](void* handler, CommandNumber command) { commands.emplace_back(handler, command); };
+    SetPreviewWindowCalls(calls);
+
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    TView* printView = window->GetPrintView();
+    ASSERT_NE(printView, nullptr);
+    EXPECT_EQ(printView->GetIdentifier(), ID("chpr"));
+    EXPECT_EQ(printView->GetSuperView(), window);
+    CLongPoint_AC location = printView->GetLocation();
+    EXPECT_EQ(location.h, 3000);
+    EXPECT_EQ(location.v, 3000);
+    EXPECT_EQ(attachedWindow, window);
+    EXPECT_EQ(attachedView, printView);
+    EXPECT_EQ(window->GetStdPrintHandler(), &stdHandler);
+
+    window->DoChooserPrint(false, false, 177);
+    EXPECT_EQ(commands, (std::vector<std::pair<void*, CommandNumber>>{{&redirectedHandler, 177}}));
+    SetCurrentCanvas(savedCurrent);
+    SetResourcesFolders(savedFolders);
+}
+
+// Each picture keeps its shift, zoom and crop in its own record: leaving a picture writes them, coming back reads
+// them; a picture without a record takes the stored defaults, scaled when they were stored on a picture of another
+// resolution.
+TEST_F(PreviewEventsTest, EachPictureKeepsItsOneUpSettings) {
+    getMyInputPrefs()->keepImageProperties = 1;
+    tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    prefs->oneUpOffsetV = prefs->oneUpOffsetH = prefs->oneUpZoom = prefs->oneUpDpi = 0;
+    addSamplePictures(4, 2880);
+    TOneUpPreviewImage* view = openOneUpOnFirst();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    const Rect shown = myGetPortRect(view->GetOffscreen());
+    const SInt16 dpi = getDPIFromImageRect(shown);
+    TToolboxEvent right = key(chRight, 124), zoomIn = key('+', 24);
+    view->DoKeyEvent(&right);
+    view->DoKeyEvent(&zoomIn);
+    const Point shift = view->GetShift();
+    const SInt16 zoom = view->GetZoom();
+    ASSERT_NE(shift.h, 0);
+
+    view->PreviewImage(3, false);
+    tImageProperties stored{};
+    FSSpec first{};
+    fHandler.ImageAt(1)->GetFile()->GetFileSpec(first);
+    ASSERT_TRUE(loadPropertiesFromFile(first, &stored));
+    EXPECT_EQ(stored.shift.h, shift.h);
+    EXPECT_EQ(stored.zoom, zoom);
+    EXPECT_EQ(stored.cropKind, view->GetCropping());
+    EXPECT_EQ(stored.pictureSize.h, shown.right - shown.left);
+    EXPECT_EQ(stored.pictureSize.v, shown.bottom - shown.top);
+    EXPECT_EQ(view->GetShift().h, 0) << "picture 3 keeps the record the list gave it";
+    EXPECT_EQ(view->GetZoom(), 0);
+
+    view->PreviewImage(1, false);
+    EXPECT_EQ(view->GetShift().h, shift.h);
+    EXPECT_EQ(view->GetZoom(), zoom);
+
+    struct Case {
+        const char* what;
+        SInt16 storedDpi;
+        SInt16 shiftH, zoom; // expected
+    };
+    const Case cases[] = {
+        {"stored at this resolution: as they are", dpi, 10, 4},
+        {"stored at half this resolution: doubled", SInt16(dpi / 2), SInt16(10 * dpi / (dpi / 2)),
+         SInt16(4 * dpi / (dpi / 2))},
+    };
+    // Two more copies of the first picture whose records are gone (the list gives each picture one as it comes).
+    for (const std::string name : {"beach5.jpg", "beach6.jpg"}) {
+        fs::copy_file(tree() / "sitting" / "beach.jpg", tree() / "sitting" / name);
+        ASSERT_TRUE(fHandler.AddFileToList(new TFile(specIn(tree() / "sitting", name.c_str()))));
+        fs::remove(tree() / "sitting" / ("._" + name));
+    }
+    SInt16 picture = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs->oneUpOffsetH = 10;
+        prefs->oneUpZoom = 4;
+        prefs->oneUpDpi = c.storedDpi;
+        view->PreviewImage(picture++, false);
+        EXPECT_EQ(view->GetShift().h, c.shiftH);
+        EXPECT_EQ(view->GetZoom(), c.zoom);
+    }
+}
+
+// Colour is applied to the picture as it was before any adjustment, so that settings do not pile up.
+TEST_F(PreviewEventsTest, TheOneUpColourStartsFromTheUnadjustedPicture) {
+    addSamplePictures(1, 480);
+    TOneUpPreviewImage* view = openOneUpOnFirst();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetUnadjustedOffscreen(), nullptr);
+    const auto bytesOf = [](GWorldPtr world) {
+        const Rect r = myGetPortRect(world);
+        std::vector<UInt32> pixels;
+        for (int y = 0; y < r.bottom - r.top; ++y)
+            for (int x = 0; x < r.right - r.left; ++x)
+                pixels.push_back(qdtest::PixelAt(world, x, y));
+        return pixels;
+    };
+    const std::vector<UInt32> original = bytesOf(view->GetUnadjustedOffscreen());
+    const myImageColorAdjustInfo warmer{30, 0, -20, 0, 0, 0}, darker{0, 0, 0, 25, 0, 0}, neutral{};
+    view->RedrawImageWithNewColorSettings(warmer, false);
+    view->RedrawImageWithNewColorSettings(darker, false);
+    GWorldPtr expected = myDuplicateGWorld(view->GetUnadjustedOffscreen());
+    ApplyColorSettingsToOffscreen(expected, darker, expected);
+    EXPECT_EQ(bytesOf(view->GetOffscreen()), bytesOf(expected)) << "only the last settings apply";
+    EXPECT_NE(bytesOf(view->GetOffscreen()), original);
+    DisposeGWorld(expected);
+    view->RedrawImageWithNewColorSettings(neutral, false);
+    EXPECT_EQ(bytesOf(view->GetOffscreen()), original);
+}
+
+// While the picture is edited a press drags it: the dragger shifts it by each movement and it draws plainly
+// until the release.
+TEST_F(PreviewEventsTest, TheOneUpPictureIsDraggedWhileEdited) {
+    addSamplePictures(1, 2880);
+    TOneUpPreviewImage* view = openOneUpOnFirst();
+    ASSERT_NE(view, nullptr);
+    view->ResetView();
+    view->StartEdit();
+    ASSERT_TRUE(view->IsEditing());
+    const size_t pending = gApplication->CountPendingCommands();
+    EventRecord record{};
+    record.what = mouseDown;
+    TToolboxEvent twice(record, 2);
+    CLongPoint_AC where(50, 50);
+    view->DoMouseCommand(where, &twice, CPoint_AC(2, 2));
+    EXPECT_EQ(gApplication->CountPendingCommands() - pending, 1u) << "a dragger is posted";
+    EXPECT_GT(view->GetZoom(), 0) << "a double click also zooms in";
+
+    view->ResetView();
+    TImageDragger dragger(CLongPoint_AC(50, 50), view);
+    CLongPoint_AC anchor(50, 50), previous(50, 50), next(50, 50);
+    EXPECT_EQ(dragger.TrackMouse(trackBegin, anchor, previous, next, false), &dragger);
+    EXPECT_TRUE(view->IsDragging());
+    next = CLongPoint_AC(60, 45);
+    dragger.TrackMouse(trackContinue, anchor, previous, next, true);
+    const double factor = getDPIFromImageRect(myGetPortRect(view->GetOffscreen())) / 72.0;
+    EXPECT_EQ(view->GetShift().h, SInt16(10 * factor));
+    EXPECT_EQ(view->GetShift().v, SInt16(-5 * factor));
+    previous = next;
+    EXPECT_EQ(dragger.TrackMouse(trackEnd, anchor, previous, next, false), nullptr);
+    EXPECT_FALSE(view->IsDragging());
+}
+
+// The overlay graphic comes from the overlay folders and is drawn over the picture through its mask: its opaque
+// half covers the picture, its clear half lets it through. Every new one-up view takes the overlay chosen last.
+TEST_F(PreviewEventsTest, TheOneUpOverlayIsDrawnThroughItsMask) {
+    std::vector<std::pair<std::string, std::string>> asked;
+    OneUpGraphicLoader saved = SetOneUpGraphicLoader([&](const CStr255_AC& category, const CStr255_AC& name) {
+        asked.emplace_back(category.ToString(), name.ToString());
+        // Pure magenta; alpha 0 (opaque as an overlay) on the left half, 255 (clear) on the right.
+        return inputtest::makeOffscreen(40, 40, [](int x, int, UInt8* p) {
+            p[0] = x < 20 ? 0 : 255;
+            p[1] = 255;
+            p[2] = 0;
+            p[3] = 255;
+        });
+    });
+    addSamplePictures(1, 480);
+    TOneUpPreviewImage* view = openOneUpOnFirst();
+    ASSERT_NE(view, nullptr);
+    TPreviewImageWindow* window = fWindow;
+    view->SetGraphicsOffscreen(CStr255_AC("Frames"), CStr255_AC("Gold"));
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"Frames", "Gold"}}));
+    EXPECT_EQ(gMyCategory.ToString(), "Frames");
+    ASSERT_NE(view->GetGraphicsOffscreen(), nullptr);
+    window->ForceRedraw();
+    window->UpdateWindow();
+    Rect part{}, frame{};
+    view->Prepare4Drawing(part, frame);
+    const int midV = (frame.top + frame.bottom) / 2;
+    const auto isMagenta = [&](int h) {
+        const CLongPoint_AC at = view->LocalToWindow(CLongPoint_AC(h, midV));
+        const UInt32 p = qdtest::PixelAt(window->GetOffscreen(), int(at.h), int(at.v));
+        return PixelRed(p) > 240 && PixelGreen(p) < 15 && PixelBlue(p) > 240;
+    };
+    EXPECT_TRUE(isMagenta(frame.left + (frame.right - frame.left) / 4));
+    EXPECT_FALSE(isMagenta(frame.left + 3 * (frame.right - frame.left) / 4));
+
+    // A one-up view made later takes the same overlay.
+    asked.clear();
+    window->DoModeChange(kPreviewModeSingleImage, false);
+    window->DoModeChange(kPreviewModeOneUpOverlay, false);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"Frames", "Gold"}}));
+    SetOneUpGraphicLoader(saved);
+    gMyCategory = CStr255_AC();
+    gMyName = CStr255_AC();
+}
+
+// The image pop-up's view items: the page-image zoom (23, 24) goes to the view's zoom of page frames, and the
+// side-by-side items (26, 27) and button show the two pictures of mode 2 in the slide window.
+class TPageZoomRecorder : public TPreviewImage {
+public:
+    TPageZoomRecorder* Clone() const override { return new TPageZoomRecorder(*this); }
+    void DoZoomImage2(SInt16 kind) override { kinds.push_back(kind); }
+    std::vector<SInt16> kinds;
+};
+
+TEST_F(PreviewEventsTest, ThePopUpsPageZoomAndSideBySideItems) {
+    addSamplePictures(2, 480);
+    std::vector<std::pair<int, int>> slides; // rows, columns
+    std::vector<std::pair<TImageFileObject*, TImageFileObject*>> slideImages;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.showMessage = [this](const CStr255_AC& text) { messages.push_back(text.ToString()); };
+    calls.printPreviewWithSlideWindow = [&](GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns,
+                                            TImageFileObject* a, TImageFileObject* b) {
+        EXPECT_TRUE(first != nullptr && second != nullptr);
+        slides.emplace_back(rows, columns);
+        slideImages.emplace_back(a, b);
+        DisposeGWorld(first);
+        DisposeGWorld(second);
+        return SInt16(0);
+    };
+    SetPreviewWindowCalls(calls);
+
+    auto* recorder = new TPageZoomRecorder;
+    auto* popup = new TPopup;
+    popup->SetIdentifier(ID("pop9"));
+    popup->SetMenuID(2009);
+    popup->SetPopup(popup->GetMenu(), 1, false);
+    recorder->AddSubView(popup);
+    for (SInt16 item : {23, 24}) {
+        popup->SetCurrentItem(item, false);
+        recorder->DoEvent(mPopupHit, popup, nullptr);
+    }
+    EXPECT_EQ(recorder->kinds, (std::vector<SInt16>{1, 2}));
+    delete recorder;
+
+    TPreviewImageWindow* window = open(kPreviewModeSideBySide);
+    ASSERT_NE(window, nullptr);
+    TPreviewImage* views[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        views[i] = dynamic_cast<TPreviewImage*>(
+            window->FindSubView(i == 0 ? ID("ctr1") : ID("ctr2"))->FindSubView(ID("pvim")));
+        ASSERT_NE(views[i], nullptr);
+    }
+    window->ShowTwoSideBySide(false);
+    EXPECT_EQ(messages, std::vector<std::string>{"Need Two Images!!!"});
+    views[0]->PreviewImage(1, false);
+    views[1]->PreviewImage(2, false);
+    auto* itemPopup = dynamic_cast<TPopup*>(views[0]->FindSubView(ID("pop9")));
+    ASSERT_NE(itemPopup, nullptr);
+    itemPopup->SetCurrentItem(26, false);
+    views[0]->DoEvent(mPopupHit, itemPopup, nullptr);
+    window->DoEvent(mButtonHit, window->FindSubView(ID("2upb")), nullptr);
+    EXPECT_EQ(slides, (std::vector<std::pair<int, int>>{{1, 2}, {1, 2}}));
+    EXPECT_EQ(slideImages[0], std::make_pair(fHandler.ImageAt(1), fHandler.ImageAt(2)));
+}
+
+// Item 37 hands the editor a " copy" beside the picture, its settings upright; item 39 makes a group photo, and the
+// page of the page modes follows it.
+TEST_F(PreviewEventsTest, TheEditorCopyAndTheGroupPhotoItems) {
+    getMyInputPrefs()->keepImageProperties = 1;
+    addSamplePictures(1, 480);
+    std::vector<std::string> opened;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.openInImageEditor = [&](const FSSpec& picture) {
+        opened.push_back(files::SpecPath(picture)->filename().string());
+    };
+    SetPreviewWindowCalls(calls);
+    TImageFileObject* picture = fHandler.ImageAt(1);
+    tImageProperties turned{};
+    turned.rotation = 90;
+    turned.zoom = 7;
+    ASSERT_TRUE(savePropertiesToFile(picture->GetFile(), &turned));
+    EXPECT_TRUE(DoImagePopupMenuChoice(37, 1));
+    EXPECT_TRUE(DoImagePopupMenuChoice(37, 1));
+    EXPECT_EQ(opened, (std::vector<std::string>{"beach copy.jpg", "beach copy 1.jpg"}));
+    tImageProperties copied{};
+    ASSERT_TRUE(loadPropertiesFromFile(specIn(tree() / "sitting", "beach copy.jpg"), &copied));
+    EXPECT_EQ(copied.rotation, 0.0f);
+    EXPECT_EQ(copied.zoom, 7);
+    EXPECT_EQ(filetest::readFile(tree() / "sitting" / "beach copy.jpg"),
+              filetest::readFile(tree() / "sitting" / "beach.jpg"));
+
+    // The group number is asked for: group 1.
+    const InputHandlerCalls savedInputCalls = GetInputHandlerCalls();
+    InputHandlerCalls inputCalls = savedInputCalls;
+    inputCalls.poseWindow = [](SInt16, const tChoiceAnswer&, const CStr255_AC&) {
+        tChoiceAnswer answer{};
+        answer.dismisser = ID("ok  ");
+        answer.number1 = 1;
+        return answer;
+    };
+    SetInputHandlerCalls(inputCalls);
+    static std::vector<TView*> updated;
+    updated.clear();
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.updateRelativeGraphics = [](TView* page) { updated.push_back(page); };
+    InstallPageViewCalls(pageCalls);
+    for (SInt16 mode : {kPreviewModeSingleImage, kPreviewModeDragAndDrop}) {
+        SCOPED_TRACE(mode);
+        TPreviewImageWindow* window = open(mode);
+        ASSERT_NE(window, nullptr);
+        updated.clear();
+        if (picture->IsStaticImage())
+            picture->MarkAsStaticImage(0);
+        EXPECT_TRUE(DoImagePopupMenuChoice(39, 1));
+        EXPECT_TRUE(picture->IsStaticImage());
+        EXPECT_EQ(updated.size(), mode == kPreviewModeDragAndDrop ? 1u : 0u);
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+    }
+    SetInputHandlerCalls(savedInputCalls);
+}
+
+// In the template modes a picture of the other orientation opens the template's partner, and a page with exactly
+// one image frame shows the picture there.
+TEST_F(PreviewEventsTest, ATemplatePartnerIsOpenedForThePicturesOrientation) {
+    addSamplePictures(1, 480); // beach: landscape
+    filetest::writeFile(tree() / "app" / "CLASS_LANDSCAPE", "layout");
+    filetest::writeFile(tree() / "app" / "Class_Portrait_2", "layout");
+    static TPreviewImage* frame = nullptr;
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.drawViews = [](TView* page, const CLongRect_AC&, const FSSpec&, bool) {
+        frame = new TPreviewImage;
+        frame->SetIdentifier(ID("pict"));
+        page->AddSubView(frame);
+    };
+    pageCalls.imageObjectCount = [](TView*) { return SInt16(1); };
+    InstallPageViewCalls(pageCalls);
+    tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+    const SInt16 savedSwitch = oneUp->matchTemplateOrientation;
+    TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
+    ASSERT_NE(window, nullptr);
+    const auto useTemplate = [&](const char* name) { window->SetNewCKTemplate(specIn(tree() / "app", name)); };
+    useTemplate("Class_Portrait_2");
+
+    oneUp->matchTemplateOrientation = 0;
+    EXPECT_FALSE(loadNewTemplateIfNecessary(fHandler.ImageAt(1)));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(window->GetTemplateSpec().name + 1),
+                          window->GetTemplateSpec().name[0]),
+              "Class_Portrait_2");
+
+    oneUp->matchTemplateOrientation = 1;
+    EXPECT_TRUE(loadNewTemplateIfNecessary(fHandler.ImageAt(1)));
+    std::string chosen(reinterpret_cast<const char*>(window->GetTemplateSpec().name + 1),
+                       window->GetTemplateSpec().name[0]);
+    for (char& c : chosen)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(chosen, "CLASS_LANDSCAPE");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetImage(), fHandler.ImageAt(1)) << "the page's single frame shows the picture";
+
+    oneUp->matchTemplateOrientation = savedSwitch;
+}
+
+// The title bar: a plain click opens the image view's crop-mark chooser, a command-click the path menu of the
+// picture; neither moves the window. The window's path menu (2017) lists the folders of the sitting.
+class ModalRecordingPresenter : public SizedDisplayPresenter {
+public:
+    using SizedDisplayPresenter::SizedDisplayPresenter;
+    // A modal window is recorded and cancelled as soon as it is posed.
+    void PumpInput() override {
+        if (TWindow* modal = gApplication != nullptr ? gApplication->GetModalWindow() : nullptr) {
+            posed.push_back(modal->GetIdentifier());
+            modal->Dismiss(modal->GetCancelItem());
+        }
+    }
+    SInt16 TrackPopUpMenu(MenuHandle, Point, SInt16, SInt16) override {
+        ++pathMenus;
+        return 0;
+    }
+    std::vector<IDType> posed;
+    int pathMenus = 0;
+};
+
+TEST_F(PreviewEventsTest, TheTitleBarOpensTheCropMarksOrThePathMenuAndNeverMoves) {
+    RegisterPrefsClasses(); // the crop-mark chooser and its fields
+    InitUFields();
+    Str255 title = {1, 'P'};
+    MenuHandle pathMenu = NewMenu(2017, title);
+    InsertMenu(pathMenu, 0);
+    addSamplePictures(1, 480);
+    auto presenter = std::make_shared<ModalRecordingPresenter>(Rect{0, 0, 1024, 1280});
+    UsePresenter(presenter);
+    RefreshDisplays();
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(CountMenuItems(pathMenu), 2);
+    const auto itemText = [pathMenu](SInt16 item) {
+        Str255 text{};
+        GetMenuItemText(pathMenu, item, text);
+        return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+    };
+    EXPECT_EQ(itemText(1), previewtest::kScenes[0].name) << "the picture first, then its folders";
+    EXPECT_EQ(itemText(2), "sitting");
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    CLongRect_AC before;
+    window->GetFrame(before);
+    const CLongRect_AC structure = window->GetStructureBounds();
+    const Point inTitle{SInt16(structure.top + 3), SInt16((structure.left + structure.right) / 2)};
+
+    fInput.click(inTitle, 0);
+    Serve(3);
+    ASSERT_EQ(presenter->posed.size(), 1u) << "the crop-mark chooser was posed";
+    EXPECT_EQ(presenter->pathMenus, 0);
+
+    fInput.click(inTitle, cmdKey);
+    Serve(3);
+    EXPECT_EQ(presenter->posed.size(), 1u) << "a command-click is the path menu's";
+    EXPECT_EQ(presenter->pathMenus, 1);
+    CLongRect_AC after;
+    window->GetFrame(after);
+    EXPECT_EQ(after, before) << "the title bar never drags the window";
+    window->SetNextHandler(fNext);
+    window->Close();
+    fWindow = nullptr;
+    DeleteMenu(2017);
+    DisposeMenu(pathMenu);
 }

@@ -2,8 +2,18 @@
 // the strip's cells following the image list's changes.
 #include "station/preview/TN_UPThumbNailView.h"
 
+#include "platform/carbon/Events.h"
+#include "platform/macapp/MacAppTypes.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/SittingDirectoryPrefs.h"
+#include "station/preview/PreviewGeometry.h"
+#include "station/preview/TThumbNailWindow.h"
 #include "station/preview/ThumbnailPaging.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
@@ -235,4 +245,227 @@ TEST_F(ThumbnailStripTest, ThumbnailsAreMadeByTheWorkersWhileTheLoopGoesOn) {
     delete strip;
 }
 
+// The window from its description: a bar that is not dragged, the strip centred in whole cells, and cells built
+// from the description of the size with the picture, its pop-up and its mark box.
+TEST_F(ThumbnailStripTest, TheWindowCentresWholeCellsAndEachCellHasItsParts) {
+    addFiles(80);
+    setThumbnailWidth(56);
+    auto* window = dynamic_cast<TThumbNailWindow*>(gViewServer->NewTemplateWindow(kThumbnailWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    auto* strip = dynamic_cast<TN_UPThumbNailView*>(window->FindSubView(FOUR_CHAR_CODE("n_up")));
+    TView* container = window->FindSubView(FOUR_CHAR_CODE("cont"));
+    ASSERT_TRUE(strip != nullptr && container != nullptr);
+    const long width = window->GetSize().h;
+    const long pitch = 56 + 2;
+    CLongRect_AC box;
+    container->GetFrame(box);
+    EXPECT_EQ(strip->GetSize().h % pitch, 0) << "whole cells only";
+    EXPECT_EQ(strip->GetSize().h / pitch, (width - 100) / pitch);
+    EXPECT_LE(std::abs((box.left) - (width - box.right)), 1) << "centred";
+    EXPECT_EQ(window->FindSubView(FOUR_CHAR_CODE("sep1"))->GetLocation().h, box.left - 2);
+    EXPECT_EQ(window->FindSubView(FOUR_CHAR_CODE("sep2"))->GetLocation().h, box.right - 5);
+    EXPECT_EQ(window->FindSubView(FOUR_CHAR_CODE("tntl"))->GetSize().h, width);
+
+    strip->DoPostCreate(nullptr);
+    strip->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
+    strip->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), true);
+    EXPECT_EQ(long(strip->GetCells().size()), strip->GetSize().h / pitch);
+    EXPECT_EQ(window->GetSize().v, 106 - 22) << "the window is as tall as the size's cells";
+    TView* cell = strip->GetCells()[1];
+    EXPECT_EQ(cell->GetIdentifier(), TN_UPThumbNailView::CellIdentifier(2));
+    auto* picture = dynamic_cast<TThumbNailView*>(cell->FindSubView(FOUR_CHAR_CODE("pict")));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(getThumbnailSize(), CPoint_AC(56, 42));
+    EXPECT_NE(dynamic_cast<THideNameView*>(picture->GetSuperView()), nullptr);
+    EXPECT_NE(dynamic_cast<TPopup*>(cell->FindSubView(FOUR_CHAR_CODE("popu"))), nullptr);
+    EXPECT_EQ(cell->FindSubView(FOUR_CHAR_CODE("file")), nullptr) << "no names asked for";
+
+    // The mark box marks the cell's picture and announces it; a page later the box shows the picture it holds.
+    struct Listener : MDependable_AC {
+        void DoUpdate(long change, MDependable_AC*, void* object, CDependencySpace_AC*) override {
+            changes.emplace_back(change, object);
+        }
+        std::vector<std::pair<long, void*>> changes;
+    } listener;
+    fHandler.GetFileList()->AddDependent(&listener);
+    auto* mark = dynamic_cast<TCheckBox*>(cell->FindSubView(FOUR_CHAR_CODE("mark")));
+    ASSERT_NE(mark, nullptr);
+    mark->SetState(true, false);
+    mark->GetSuperView()->HandleEvent(mCheckBoxHit, mark, nullptr);
+    EXPECT_TRUE(fHandler.ImageAt(2)->IsImageMarked());
+    EXPECT_EQ(listener.changes, (std::vector<std::pair<long, void*>>{{1341, fHandler.ImageAt(2)}}));
+    // A click on the box of the fourth cell, through the window's mouse handling.
+    window->Open();
+    TView* fourth = strip->GetCells()[3];
+    fInput.click(GlobalOf(fourth->FindSubView(FOUR_CHAR_CODE("mark")), 7, 7), 0);
+    Serve(2);
+    EXPECT_TRUE(fHandler.ImageAt(4)->IsImageMarked());
+    strip->JumpTo(2);
+    EXPECT_FALSE(mark->IsOn()) << "the cell shows picture 3 now";
+    strip->JumpTo(1);
+    EXPECT_TRUE(mark->IsOn());
+    fHandler.GetFileList()->RemoveDependent(&listener);
+    window->Close();
+}
+
+// The picture's commands, from its menu and from its cell's pop-up: the pop-up's list commands are posted and run
+// after the event.
+TEST_F(ThumbnailStripTest, ThePicturesCommandsAndItsPopUp) {
+    const fs::path special = tree() / "special";
+    fs::create_directories(special);
+    tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
+    const tSittingDirectoryStruct savedSittings = *sittings;
+    ASSERT_TRUE(files::FolderID(special, &sittings->mainVRefNum, &sittings->mainDirID));
+    struct Case {
+        const char* what;
+        bool popup;
+        long commandOrItem;
+        std::function<void(const std::string& second)> check;
+    };
+    const Case cases[] = {
+        {"turned by 90", false, 1151,
+         [this](const std::string&) { EXPECT_EQ(fHandler.ImageAt(2)->GetRotation(), 90); }},
+        {"pop-up item 8 turns by 180", true, 8,
+         [this](const std::string&) { EXPECT_EQ(fHandler.ImageAt(2)->GetRotation(), 180); }},
+        {"marked", false, 1155, [this](const std::string&) { EXPECT_TRUE(fHandler.ImageAt(2)->IsImageMarked()); }},
+        {"to the top", false, 1158,
+         [this](const std::string& second) { EXPECT_EQ(fHandler.ImageAt(1)->GetFileName().ToString(), second); }},
+        {"to the bottom", false, 1159,
+         [this](const std::string& second) { EXPECT_EQ(fHandler.ImageAt(3)->GetFileName().ToString(), second); }},
+        {"removed from the list", false, 1333,
+         [this](const std::string&) { EXPECT_EQ(fHandler.GetNumberOfFiles(), 2); }},
+        {"pop-up item 31 removes it after the event", true, 31,
+         [this](const std::string&) { EXPECT_EQ(fHandler.GetNumberOfFiles(), 2); }},
+        {"saved into the sitting directory", false, 1053,
+         [this](const std::string& second) { EXPECT_TRUE(fs::exists(tree() / "special" / second)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fHandler.ClearFileList();
+        fs::remove_all(tree() / "sitting");
+        fs::create_directories(tree() / "sitting");
+        fFiles = 0;
+        addFiles(3);
+        const std::string second = fHandler.ImageAt(2)->GetFileName().ToString();
+        auto* strip = new TN_UPThumbNailView;
+        strip->SetFrame(CLongRect_AC(0, 0, 600, 100), false);
+        strip->DoPostCreate(nullptr);
+        strip->SetNumberOfThumbNails(3);
+        strip->CreateThumbNailViews(1, 3, true);
+        TView* cell = strip->GetCells()[1];
+        auto* picture = dynamic_cast<TThumbNailView*>(cell->FindSubView(FOUR_CHAR_CODE("pict")));
+        ASSERT_NE(picture, nullptr);
+        if (c.popup) {
+            auto* popup = dynamic_cast<TPopup*>(cell->FindSubView(FOUR_CHAR_CODE("popu")));
+            ASSERT_NE(popup, nullptr);
+            popup->SetCurrentItem(SInt16(c.commandOrItem), false);
+            popup->GetSuperView()->HandleEvent(mPopupHit, popup, nullptr);
+            EXPECT_EQ(popup->GetCurrentItem(), 1) << "the pop-up is set back";
+            Serve();
+        } else {
+            picture->DoMenuCommand(c.commandOrItem);
+        }
+        c.check(second);
+        delete strip;
+    }
+    *sittings = savedSittings;
+}
+
+// A click on a thumbnail shows its picture; held past the hold time it drags the picture instead; the quick second
+// click of a double click adds nothing, a slow one is a click of its own.
+TEST_F(ThumbnailStripTest, AClickShowsThePictureAndAHeldOneDragsIt) {
+    addFiles(3);
+    PreviewWindowCalls calls;
+    std::vector<UInt32> waits;
+    calls.wait = [&](UInt32 ticks) { waits.push_back(ticks); };
+    SetPreviewWindowCalls(calls);
+    auto* strip = new TN_UPThumbNailView;
+    strip->SetFrame(CLongRect_AC(0, 0, 600, 100), false);
+    strip->DoPostCreate(nullptr);
+    strip->SetNumberOfThumbNails(3);
+    strip->CreateThumbNailViews(1, 3, true);
+    auto* picture = dynamic_cast<TThumbNailView*>(strip->GetCells()[1]->FindSubView(FOUR_CHAR_CODE("pict")));
+    ASSERT_NE(picture, nullptr);
+    struct Listener : MDependable_AC {
+        void DoUpdate(long change, MDependable_AC*, void*, CDependencySpace_AC*) override { changes.push_back(change); }
+        std::vector<long> changes;
+    } listener;
+    fHandler.GetFileList()->AddDependent(&listener);
+    struct Case {
+        const char* what;
+        UInt32 when;
+        SInt16 clicks;
+        bool held;
+        std::vector<long> changes;
+        std::vector<UInt32> waits;
+        bool dragged;
+    };
+    const Case cases[] = {
+        {"a click", 1000, 1, false, {1343, 1324}, {10}, false},
+        {"a quick second click", 1020, 2, false, {}, {}, false},
+        {"a slow second click", 1100, 2, false, {1343, 1324}, {15}, false},
+        {"a held click drags", 2000, 1, true, {}, {10}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        listener.changes.clear();
+        waits.clear();
+        input::SetButton(c.held);
+        const size_t pending = gApplication->CountPendingCommands();
+        EventRecord record{};
+        record.what = mouseDown;
+        record.when = c.when;
+        TToolboxEvent event(record, c.clicks);
+        CLongPoint_AC where(20, 20);
+        picture->DoMouseCommand(where, &event, CPoint_AC(2, 2));
+        input::SetButton(false);
+        EXPECT_EQ(listener.changes, c.changes);
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(gApplication->CountPendingCommands() - pending, c.dragged ? 1u : 0u);
+        EXPECT_EQ(strip->GetCells()[1]->GetAdorner(FOUR_CHAR_CODE("frme")), nullptr) << "the cell's mark is gone";
+        Serve();
+    }
+    fHandler.GetFileList()->RemoveDependent(&listener);
+    SetPreviewWindowCalls({});
+    delete strip;
+}
+
 } // namespace
+
+// A turned picture: its old thumbnail goes, the cell draws without it until the workers have made the next, and
+// that one comes turned as the picture is.
+TEST_F(ThumbnailStripTest, ATurnedPicturesThumbnailIsMadeAgainTurned) {
+    addFiles(2);
+    auto* strip = new TN_UPThumbNailView;
+    strip->SetFrame(CLongRect_AC(0, 0, 600, 100), false);
+    strip->DoPostCreate(nullptr);
+    strip->SetNumberOfThumbNails(2);
+    strip->CreateThumbNailViews(1, 2, true);
+    const auto madeAll = [&] {
+        for (int round = 0; round < 3000 && strip->PendingThumbnails() > 0; ++round) {
+            strip->DoIdle(idleContinue);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        strip->DoIdle(idleContinue);
+    };
+    strip->RequestThumbnail(2);
+    madeAll();
+    TImageFileObject* image = fHandler.ImageAt(2);
+    ASSERT_NE(image->GetOffscreen(), nullptr);
+    const Rect upright = myGetPortRect(image->GetOffscreen());
+    auto* picture = dynamic_cast<TThumbNailView*>(strip->GetCells()[1]->FindSubView(FOUR_CHAR_CODE("pict")));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetOffscreen(), image->GetOffscreen());
+
+    picture->DoMenuCommand(1151);
+    EXPECT_EQ(image->GetOffscreen(), nullptr);
+    EXPECT_EQ(picture->GetOffscreen(), nullptr) << "the cell holds no thumbnail the picture has dropped";
+    strip->RequestThumbnail(2); // as the cell's drawing without a thumbnail asks
+    madeAll();
+    ASSERT_NE(image->GetOffscreen(), nullptr);
+    const Rect turned = myGetPortRect(image->GetOffscreen());
+    EXPECT_EQ(turned.right - turned.left, upright.bottom - upright.top);
+    EXPECT_EQ(turned.bottom - turned.top, upright.right - upright.left);
+    EXPECT_EQ(picture->GetOffscreen(), image->GetOffscreen());
+    delete strip;
+}

@@ -10,6 +10,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TButton.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -22,6 +23,7 @@
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/TThumbNailWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -106,6 +108,38 @@ protected:
         const CLongRect_AC content = window.GetContentBounds();
         const QPoint topLeft = fPresenter->ToQt(Point{SInt16(content.top), SInt16(content.left)});
         return QRect(topLeft, QSize(int(content.GetWidth()), int(content.GetHeight())));
+    }
+
+    // The thumbnail window over forty pictures, open on the display with its thumbnails made; the strip through
+    // `strip`. Null when it was not shown.
+    TThumbNailWindow* ShownThumbnailWindow(TN_UPThumbNailView*& strip) {
+        addSamplePictures(4, 640);
+        for (int i = 0; i < 36; ++i) {
+            const std::string name = "copy" + std::to_string(i) + ".jpg";
+            fs::copy_file(tree() / "sitting" / previewtest::kScenes[i % 4].name, tree() / "sitting" / name);
+            if (!fHandler.AddFileToList(new TFile(specIn(tree() / "sitting", name.c_str()))))
+                return nullptr;
+        }
+        getMyPreviewPrefs()->thumbnailSize = 1;
+        getMyPreviewPrefs()->showFileNames = 1;
+        SetupGlobal4WindowSizes();
+        auto* window = dynamic_cast<TThumbNailWindow*>(gViewServer->NewTemplateWindow(kThumbnailWindowView, nullptr));
+        strip = window != nullptr ? dynamic_cast<TN_UPThumbNailView*>(window->FindSubView(FOUR_CHAR_CODE("n_up")))
+                                  : nullptr;
+        if (strip == nullptr)
+            return nullptr;
+        strip->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
+        strip->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), true);
+        window->Open();
+        if (!kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
+            return nullptr;
+        EXPECT_TRUE(kDriver.ServeUntil([&] {
+            window->UpdateWindow();
+            return strip->PendingThumbnails() == 0 && fHandler.ImageAt(1)->GetOffscreen() != nullptr;
+        }));
+        window->UpdateWindow();
+        kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+        return window;
     }
 
     static inline std::string gSkipReason;
@@ -373,6 +407,28 @@ TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleCli
 
 // The thumbnail strip over the preview window, its thumbnails made by the workers and drawn as they come, and the
 // print preview of a page, closed by a click on the display.
+// The thumbnail window from its description: the strip centred between its separators with whole cells, each with
+// its number, name, pop-up and mark box; a click on a mark box marks that cell's picture.
+TEST_F(PreviewWindowDisplayTest, TheThumbnailWindowAndAMarkBoxClicked) {
+    TN_UPThumbNailView* strip = nullptr;
+    TThumbNailWindow* window = ShownThumbnailWindow(strip);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-window-1-laid-out.png"));
+
+    TView* cell = strip->GetCells()[2];
+    auto* mark = dynamic_cast<TCheckBox*>(cell->FindSubView(FOUR_CHAR_CODE("mark")));
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(
+        kDriver.RunXdotool(displaytest::ClickAt(fPresenter->ToQt(mark->LocalToGlobal(CLongPoint_AC(7, 7)).ToPoint()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fHandler.ImageAt(3)->IsImageMarked(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(mark->IsOn());
+    EXPECT_FALSE(fHandler.ImageAt(2)->IsImageMarked());
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-window-2-third-marked.png"));
+    window->Close();
+}
+
 TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
     addSamplePictures(4, 640);
     // More pictures than a page holds, copies of the four scenes.
@@ -458,3 +514,149 @@ TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
 }
 
 } // namespace
+
+// The path menu of the shown picture, asked for with the right button as the display offers it: the picture first,
+// then its folders; the window stays where it was.
+TEST_F(PreviewWindowDisplayTest, ThePathMenuOfTheShownPicture) {
+    addSamplePictures(1, 640);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    QWidget* widget = fPresenter->GetWidget(*window);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(widget); }));
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    window->Select();
+    window->UpdateWindow();
+    CLongRect_AC before;
+    window->GetFrame(before);
+
+    std::vector<std::string> items;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [&items, poll, this] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions())
+            items.push_back(action->text().toStdString());
+        displaytest::SaveScreenshot(kOutput / "path-menu-of-the-picture.png");
+        poll->stop();
+        menu->close();
+    });
+    poll->start();
+    const QPoint inside = widget->mapToGlobal(QPoint(widget->width() - 20, widget->height() - 20));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(inside, 3)));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !items.empty(); }, std::chrono::seconds(10))) << "no path menu";
+    poll->deleteLater();
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[0], previewtest::kScenes[0].name);
+    EXPECT_EQ(items[1], "sitting");
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(200));
+    CLongRect_AC after;
+    window->GetFrame(after);
+    EXPECT_EQ(after, before);
+    window->Close();
+}
+
+// The one-up picture while it is edited follows the mouse: pressed on the display, moved and released, it is
+// shifted by the movement (in the picture's resolution).
+TEST_F(PreviewWindowDisplayTest, TheOneUpPictureIsDraggedOnTheDisplay) {
+    addSamplePictures(1, 2880);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    view->ResetView();
+    view->StartEdit();
+    ASSERT_TRUE(view->IsEditing());
+    window->Select();
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "one-up-1-editing.png"));
+
+    CLongRect_AC extent;
+    view->GetExtent(extent);
+    const CLongPoint_AC middle(extent.GetWidth() / 2, extent.GetHeight() / 2);
+    const QPoint from = fPresenter->ToQt(view->LocalToGlobal(middle).ToPoint());
+    const QPoint to = from + QPoint(40, -20);
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove",
+                                    "--sync",
+                                    std::to_string(from.x()),
+                                    std::to_string(from.y()),
+                                    "mousedown",
+                                    "1",
+                                    "sleep",
+                                    "0.2",
+                                    "mousemove",
+                                    "--sync",
+                                    std::to_string(from.x() + 20),
+                                    std::to_string(from.y() - 10),
+                                    "sleep",
+                                    "0.2",
+                                    "mousemove",
+                                    "--sync",
+                                    std::to_string(to.x()),
+                                    std::to_string(to.y()),
+                                    "sleep",
+                                    "0.2",
+                                    "mouseup",
+                                    "1"}));
+    const double factor = getDPIFromImageRect(myGetPortRect(view->GetOffscreen())) / 72.0;
+    EXPECT_TRUE(
+        kDriver.ServeUntil([&] { return !view->IsDragging() && view->GetShift().h != 0; }, std::chrono::seconds(10)))
+        << "the picture was not dragged";
+    // Each movement is turned into whole picture pixels on its own, so a few steps may lose a pixel each.
+    EXPECT_NEAR(view->GetShift().h, 40 * factor, 3);
+    EXPECT_NEAR(view->GetShift().v, -20 * factor, 3);
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "one-up-2-dragged.png"));
+    window->Close();
+}
+
+// The per-thumbnail pop-up on the display: its "Rotate 180°" item, chosen with the mouse, turns that cell's picture.
+TEST_F(PreviewWindowDisplayTest, AThumbnailsPopUpTurnsItsPicture) {
+    TN_UPThumbNailView* strip = nullptr;
+    TThumbNailWindow* window = ShownThumbnailWindow(strip);
+    ASSERT_NE(window, nullptr);
+    TView* cell = strip->GetCells()[1];
+    TView* popup = cell->FindSubView(FOUR_CHAR_CODE("popu"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(fHandler.ImageAt(2)->GetRotation(), 0);
+    bool chosen = false;
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [&chosen, poll, this] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text() == QString::fromUtf8("Rotate 180°")) {
+                displaytest::SaveScreenshot(kOutput / "thumbnail-popup-open.png");
+                poll->stop();
+                chosen = true;
+                displaytest::SpawnXdotool(
+                    displaytest::ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
+                return;
+            }
+    });
+    poll->start();
+    ASSERT_TRUE(kDriver.RunXdotool(
+        displaytest::ClickAt(fPresenter->ToQt(popup->LocalToGlobal(CLongPoint_AC(5, 5)).ToPoint()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fHandler.ImageAt(2)->GetRotation() == 180; }, std::chrono::seconds(10)))
+        << (chosen ? "the item was chosen, the picture not turned" : "no pop-up menu with the item");
+    poll->deleteLater();
+    EXPECT_EQ(fHandler.ImageAt(1)->GetRotation(), 0);
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        window->UpdateWindow();
+        return fHandler.ImageAt(2)->GetOffscreen() != nullptr;
+    })) << "the turned thumbnail is made again";
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-popup-second-turned.png"));
+    window->Close();
+}
