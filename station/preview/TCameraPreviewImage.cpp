@@ -72,9 +72,7 @@ void TCameraPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
     Str63 volume{};
     handler->GetFolderInfo(folder, volume);
     SetPreviewFolderText(GetWindow(), folder);
-    CStr255_AC path;
-    handler->GetPathName(path);
-    PathToMenu(path, kFolderPathMenu);
+    FillPathMenuWithCurrentPicture(kFolderPathMenu);
 }
 
 void TCameraPreviewImage::OpenColorAdjustWindow() {

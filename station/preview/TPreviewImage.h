@@ -164,5 +164,7 @@ CLongRect_AC ScaledPreviewFrame(const CLongRect_AC& frame, const CLongRect_AC& o
 
 // The preview window's folder text 'fold' (a static text) shows the name, redrawn; nothing without one.
 void SetPreviewFolderText(TWindow* window, const CStr255_AC& name);
+// Fills the path menu with the current input handler's picture, then its folders (nothing when there is none).
+void FillPathMenuWithCurrentPicture(SInt16 menuID);
 
 void RegisterPreviewImageClasses();

@@ -133,6 +133,14 @@ void showWorkingMenus(bool show) {
 
 } // namespace
 
+void FillPathMenuWithCurrentPicture(SInt16 menuID) {
+    // The menu takes the path with colons between its names, the handler's path name is the file system's.
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    FSSpec current{};
+    if (handler != nullptr && handler->GetCurrentFile(&current) == 0 && IsExistingFile(current))
+        PathToMenu(FullPathOfFile(TFile(current)), menuID);
+}
+
 PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls) {
     std::swap(gCalls, calls);
     return calls;
@@ -300,10 +308,7 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
     if (handler != nullptr) {
         folderName();
         handler->InstallMenu();
-        // The menu takes the path with colons between its names, the handler's path name is the file system's.
-        FSSpec current{};
-        if (handler->GetCurrentFile(&current) == 0 && IsExistingFile(current))
-            PathToMenu(FullPathOfFile(TFile(current)), kPathPopupMenu);
+        FillPathMenuWithCurrentPicture(kPathPopupMenu);
     }
     // FIXME: the camera menus of a sitting (8, 15, 16) come with the menu bar.
 

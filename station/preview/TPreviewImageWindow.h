@@ -150,6 +150,9 @@ struct PreviewWindowCalls {
     // installed the bar stays as it is.
     std::function<void(bool install)> workingFileMenu;
     std::function<void(SInt16 menuID, bool install)> menu;
+    // The colour panel opened on a picture file (a window of its own, which only the program links); false when it
+    // cannot be shown. Until it is installed the 'colr' button opens nothing.
+    std::function<bool(const FSSpec& file)> openColorPanel;
 
     // The print dispatcher's printer handlers and print preview. Until they are installed no page is composed, no
     // file is written and no preview is shown (a page given to the preview is disposed of).

@@ -20,7 +20,6 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
-#include "station/preview/GenericUtilityController.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImage.h"
@@ -177,9 +176,10 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
             ShowMessage("Preference NOT Turned ON!");
             break;
         }
-        if (std::optional<FSSpec> file = ColorPanelFile(CurrentImageView(), PageView()))
-            OpenColorPanelForFile(*file);
-        else if (CurrentImageView() != nullptr || PageView() != nullptr)
+        if (std::optional<FSSpec> file = ColorPanelFile(CurrentImageView(), PageView())) {
+            if (previewwindow::Calls().openColorPanel)
+                previewwindow::Calls().openColorPanel(*file);
+        } else if (CurrentImageView() != nullptr || PageView() != nullptr)
             ShowMessage("Please Select an Image to Edit\xC9");
         break;
     case FOUR_CHAR_CODE("edit"):

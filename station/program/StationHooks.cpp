@@ -34,6 +34,7 @@
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/colour/GenericUtilityController.h"
 #include "station/program/InputPolling.h"
 #include "station/program/PrintingHooks.h"
 #include "widgets/PopupCommandReaders.h"
@@ -220,6 +221,8 @@ void InstallStationHooks() {
     // The preview window's menus in the menu bar while it shows.
     preview.workingFileMenu = [](bool install) { install ? InstallNewFileMenu() : UnInstallNewFileMenu(); };
     preview.menu = [](SInt16 menuID, bool install) { install ? InstallNewMenu(menuID) : UnInstallNewMenu(menuID); };
+    // The colour panel over a picture, a window of its own.
+    preview.openColorPanel = [](const FSSpec& file) { return OpenColorPanelForFile(file); };
     SetPreviewWindowCalls(std::move(preview));
     SetBringApplicationToFront([](OSType signature, OSType type) { MyBringApplicationToFront(signature, type); });
     InstallResizeProgressHooks();

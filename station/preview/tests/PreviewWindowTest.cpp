@@ -1351,12 +1351,27 @@ TEST_F(PreviewEventsTest, TheControlsOfTheWindow) {
     colour.SetIdentifier(ID("colr"));
     window->DoEvent(mControlHit, &colour, nullptr);
     EXPECT_EQ(messages, std::vector<std::string>{"Preference NOT Turned ON!"});
-    // With the option on and a picture in the view, the colour panel opens on it where there is a display; here
-    // there is none, and nothing else happens.
+    // With the option on and a picture in the view, the colour panel opens on that picture's file, through the
+    // call the program installs; nothing else happens.
     ASSERT_GT(view->GetImageNumber(), 0);
     getMyNewOneUpPrefs()->newColorAdjust = 1;
     messages.clear();
     window->DoEvent(mControlHit, &colour, nullptr);
+    EXPECT_TRUE(messages.empty()) << "no panel installed: nothing opens";
+    std::vector<std::string> panels;
+    PreviewWindowCalls original = SetPreviewWindowCalls({});
+    PreviewWindowCalls withPanel = original;
+    withPanel.openColorPanel = [&](const FSSpec& file) {
+        panels.push_back(CStr255_AC(file.name).ToString());
+        return true;
+    };
+    SetPreviewWindowCalls(std::move(withPanel));
+    window->DoEvent(mControlHit, &colour, nullptr);
+    SetPreviewWindowCalls(std::move(original));
+    FSSpec shown{};
+    ASSERT_NE(getCurrentInputHandler(), nullptr);
+    ASSERT_EQ(getCurrentInputHandler()->GetCurrentFile(&shown), 0);
+    EXPECT_EQ(panels, std::vector<std::string>{CStr255_AC(shown.name).ToString()});
     EXPECT_TRUE(messages.empty());
     getMyNewOneUpPrefs()->newColorAdjust = colourOption;
 

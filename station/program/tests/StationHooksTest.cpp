@@ -56,6 +56,7 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(preview.askAlert);
     EXPECT_TRUE(preview.workingFileMenu) << "the working windows' file menu comes with the preview window";
     EXPECT_TRUE(preview.menu);
+    EXPECT_TRUE(preview.openColorPanel) << "the colour button opens the colour panel";
     SetPreviewWindowCalls(std::move(preview));
     const InputHandlerCalls& input = GetInputHandlerCalls();
     EXPECT_TRUE(input.poseWindow);

@@ -19,8 +19,8 @@
 #include "platform/testing/TempFolder.h"
 #include "station/input/CImageFile.h"
 #include "station/input/PerImageRecords.h"
-#include "station/preview/GenericUtilityController.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
+#include "station/preview/colour/GenericUtilityController.h"
 
 #include <QApplication>
 #include <QImage>
@@ -266,12 +266,13 @@ TEST_F(ColorPanel, CancelRestoresTheOpeningValuesAndOKKeepsTheNewOnes) {
 }
 
 TEST_F(ColorPanel, TheStationIsToldThroughItsCommandInterfaceWhenItRuns) {
-    EXPECT_FALSE(mySendAppleEventWithDataStringNoReply(kStationSignature, kSelfEventClass, kSelfEventID,
+    EXPECT_FALSE(mySendAppleEventWithDataStringNoReply(kColorsChangedReceiver, kSelfEventClass, kSelfEventID,
                                                        kColorsChangedCommand, 2));
     SimulatedHelper station("Nelv-X");
     ASSERT_TRUE(station.running()) << station.failure();
-    EXPECT_TRUE(mySendAppleEventWithDataStringNoReply(kStationSignature, kSelfEventClass, kSelfEventID, nullptr, 60));
-    EXPECT_TRUE(mySendAppleEventWithDataStringNoReply(kStationSignature, kSelfEventClass, kSelfEventID,
+    EXPECT_TRUE(
+        mySendAppleEventWithDataStringNoReply(kColorsChangedReceiver, kSelfEventClass, kSelfEventID, nullptr, 60));
+    EXPECT_TRUE(mySendAppleEventWithDataStringNoReply(kColorsChangedReceiver, kSelfEventClass, kSelfEventID,
                                                       kColorsChangedCommand, 60));
     const std::vector<ipc::AppleEvent> events = station.events();
     ASSERT_EQ(events.size(), 2u);

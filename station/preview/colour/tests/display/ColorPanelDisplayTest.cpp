@@ -11,7 +11,7 @@
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
 #include "station/input/PerImageRecords.h"
-#include "station/preview/GenericUtilityController.h"
+#include "station/preview/colour/GenericUtilityController.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "station/preview/ImageView.h"
+#include "station/preview/colour/ImageView.h"
 
 #include "platform/imaging/ImageFilter.h"
 #include "station/input/PerImageRecords.h"

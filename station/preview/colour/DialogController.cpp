@@ -1,4 +1,4 @@
-#include "station/preview/DialogController.h"
+#include "station/preview/colour/DialogController.h"
 
 #include "platform/appkit/NSLog.h"
 #include "platform/ipc/CommandInterface.h"
@@ -94,7 +94,7 @@ void DialogController::dismisserHit(long tag) {
 
 void DialogController::doCancelHit() {
     RestoreDefaults();
-    mySendAppleEventWithDataStringNoReply(kStationSignature, kSelfEventClass, kSelfEventID, kColorsChangedCommand,
+    mySendAppleEventWithDataStringNoReply(kColorsChangedReceiver, kSelfEventClass, kSelfEventID, kColorsChangedCommand,
                                           kCancelTimeoutTicks);
 }
 

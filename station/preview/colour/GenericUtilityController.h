@@ -10,8 +10,8 @@
 #include "platform/appkit/windows/NSTabView.h"
 #include "platform/appkit/windows/NSTextField.h"
 #include "platform/files/Files.h"
-#include "station/preview/DialogController.h"
-#include "station/preview/ImageView.h"
+#include "station/preview/colour/DialogController.h"
+#include "station/preview/colour/ImageView.h"
 
 #include <memory>
 #include <string>

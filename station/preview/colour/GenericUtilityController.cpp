@@ -1,4 +1,4 @@
-#include "station/preview/GenericUtilityController.h"
+#include "station/preview/colour/GenericUtilityController.h"
 
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSFileManager.h"
@@ -183,7 +183,7 @@ void GenericUtilityController::updateSlidersTextField(cocoa::NSSlider& control) 
 // Sliders
 
 void GenericUtilityController::tellStation() {
-    mySendAppleEventWithDataStringNoReply(kStationSignature, kSelfEventClass, kSelfEventID, kColorsChangedCommand,
+    mySendAppleEventWithDataStringNoReply(kColorsChangedReceiver, kSelfEventClass, kSelfEventID, kColorsChangedCommand,
                                           kSliderTimeoutTicks);
 }
 

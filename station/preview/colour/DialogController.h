@@ -59,9 +59,9 @@ private:
     std::shared_ptr<DialogController> fHold;
 };
 
-// The station's signature, and the event with which the colour dialogs tell it that the colour values changed
-// (the point-of-sale text command "CancelOrder").
-constexpr OSType kStationSignature = FOUR_CHAR_CODE("HVKz");
+// The station's signature (the receiver), and the event with which the colour dialogs tell it that the colour values
+// changed (the point-of-sale text command "CancelOrder").
+constexpr OSType kColorsChangedReceiver = FOUR_CHAR_CODE("HVKz");
 constexpr OSType kSelfEventClass = FOUR_CHAR_CODE("SELF");
 constexpr OSType kSelfEventID = FOUR_CHAR_CODE("SELF");
 constexpr const char* kColorsChangedCommand = "CancelOrder";
