@@ -11,8 +11,8 @@
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
 #include "station/input/PerImageRecords.h"
-#include "station/preview/colour/GenericUtilityController.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
+#include "station/preview/colour/GenericUtilityController.h"
 
 #include <QApplication>
 #include <QGuiApplication>
