@@ -1,15 +1,13 @@
-#include "processor/app/TPrintCountWindow.h"
+#include "station/printing/TPrintCountWindow.h"
 
 #include "foundation/Messages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TEditText.h"
-#include "processor/app/ModalWindows.h"
+#include "station/printing/ModalWindows.h"
 #include "widgets/TDateTimeText.h"
 
 #include <string>
-
-namespace processor {
 
 MA_DEFINE_CLASS(TPrintCountWindow)
 
@@ -256,8 +254,6 @@ bool TPrintCountWindow::DoIdle(IdlePhase phase) {
     return false;
 }
 
-void ShowPrintCountWindow() {
-    PoseModalWindow(kProcessorPrintCountWindowView);
+void ShowPrintCountWindow(SInt16 view) {
+    PoseModalWindow(view);
 }
-
-} // namespace processor
