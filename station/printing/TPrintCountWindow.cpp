@@ -97,6 +97,10 @@ TPrintCountWindow::~TPrintCountWindow() {
 
 void TPrintCountWindow::DoPostCreate(TDocument* itsDocument) {
     TWindow::DoPostCreate(itsDocument);
+    // The subviews are set up after the window, and the date field's own set-up clears its date: it is set up
+    // first here so that the day it is given stays.
+    if (TDateText* field = DateField(this, kDateField))
+        field->HandlePostCreate(itsDocument);
     fResetShown = false;
     GetDateTime(&fToday);
     fShownDate = fToday;

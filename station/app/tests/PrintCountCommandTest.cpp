@@ -3,20 +3,18 @@
 // operator hears one beep.
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Events.h"
-#include "platform/carbon/Resources.h"
-#include "platform/macapp/TCommand.h"
 #include "platform/macapp/TEditText.h"
-#include "platform/testing/ScriptedAlerts.h"
-#include "platform/testing/TempFileTree.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
-#include "station/printing/PrintServerFolders.h"
 #include "station/printing/TPrintCountWindow.h"
+#include "station/printing/tests/PrintingTestSupport.h"
+#include "widgets/TDateTimeText.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,52 +22,27 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `step` once from inside the posing loop (which runs posted commands).
-class TWhilePrintCountPosed : public TCommand {
-public:
-    explicit TWhilePrintCountPosed(std::function<void()> step) : fStep(std::move(step)) {}
-    void DoIt() override { fStep(); }
-
-private:
-    std::function<void()> fStep;
-};
+using namespace std::chrono_literals;
 
 std::string ShownCount(TWindow* window, int row, int column) {
     auto* text = dynamic_cast<TStaticText*>(window->FindSubView(PrintCountCellID(row, column)));
     return text != nullptr ? text->GetText().ToString() : "(none)";
 }
 
-class PrintCountCommand : public testing::Test, protected filetest::TempFileTree {
+// The printing tests' spool folder, resources and scripted alerts, with the station's application object.
+class PrintCountCommand : public PrintingTest {
 protected:
     void SetUp() override {
-        makeTree("nelv-print-count-command");
-        fSavedFolders = *getMyPrintServerPrefs();
-        setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs());
-        fs::create_directories(tree() / "Spool");
-        SInt16 volume = 0;
-        SInt32 folder = 0;
-        folderID(tree() / "Spool", &volume, &folder);
-        getMyPrintServerPrefs()->spoolVRefNum = volume;
-        getMyPrintServerPrefs()->spoolDirID = folder;
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        PrintingTest::SetUp();
         RegisterMacAppClasses();
         fApp = std::make_unique<TNelv2000Application>();
-        input::ResetBeepCount();
     }
     void TearDown() override {
         fApp.reset();
-        SetResourcesFolders({});
-        *getMyPrintServerPrefs() = fSavedFolders;
-        removeTree();
+        PrintingTest::TearDown();
     }
 
-    ScopedScriptedAlerts fAlerts;
     std::unique_ptr<TNelv2000Application> fApp;
-
-private:
-    tPrintServerPrefs fSavedFolders;
 };
 
 TEST_F(PrintCountCommand, PosesWindow1097WithBothProgramsCountsThenClosesAndFreesIt) {
@@ -90,20 +63,30 @@ TEST_F(PrintCountCommand, PosesWindow1097WithBothProgramsCountsThenClosesAndFree
         bool posed = false;
         CHandlerRef_AC<TWindow> shown;
         std::vector<std::string> cells;
-        fApp->PostCommand(new TWhilePrintCountPosed([&] {
-            TWindow* modal = gApplication->GetModalWindow();
-            auto* counts = dynamic_cast<TPrintCountWindow*>(modal);
-            posed = counts != nullptr;
-            if (counts == nullptr)
-                return;
-            shown = CHandlerRef_AC<TWindow>(counts);
-            EXPECT_EQ(counts->GetIdentifier(), FOUR_CHAR_CODE("pcnt"));
-            EXPECT_TRUE(counts->IsShown());
-            // Station today, processor today, both today; the chosen day is today.
-            for (auto [row, column] : {std::pair{1, 2}, {2, 1}, {5, 1}, {5, 2}, {9, 2}, {9, 1}, {3, 7}})
-                cells.push_back(ShownCount(counts, row, column));
-            counts->Dismiss(FOUR_CHAR_CODE("ok  "));
-        }));
+        fApp->PostCommand(new TWhileModal(
+            [&] {
+                TWindow* modal = gApplication->GetModalWindow();
+                auto* counts = dynamic_cast<TPrintCountWindow*>(modal);
+                posed = counts != nullptr;
+                if (counts == nullptr)
+                    return true;
+                shown = CHandlerRef_AC<TWindow>(counts);
+                EXPECT_EQ(counts->GetIdentifier(), FOUR_CHAR_CODE("pcnt"));
+                EXPECT_TRUE(counts->IsShown());
+                // The date field shows the day the window opened on.
+                auto* day = dynamic_cast<TDateText*>(counts->FindSubView(FOUR_CHAR_CODE("datt")));
+                LongDateTime shownDay = 0;
+                if (day != nullptr && day->GetValidationError() == 0)
+                    day->GetValue(shownDay);
+                EXPECT_EQ(PrintCountDateText(UInt32(shownDay)).ToString(),
+                          PrintCountDateText(counts->GetToday()).ToString());
+                // Station today, processor today, both today; the chosen day is today.
+                for (auto [row, column] : {std::pair{1, 2}, {2, 1}, {5, 1}, {5, 2}, {9, 2}, {9, 1}, {3, 7}})
+                    cells.push_back(ShownCount(counts, row, column));
+                counts->Dismiss(FOUR_CHAR_CODE("ok  "));
+                return true;
+            },
+            std::chrono::steady_clock::now() + 60s));
         fApp->DoMenuCommand(cShowPrintCount);
         EXPECT_EQ(posed, c.posed);
         EXPECT_EQ(input::BeepCount(), c.beeps);
