@@ -3,6 +3,8 @@
 // count files. It steps the chosen day with 'prev' and 'next', takes a typed day with 'show' and a range with 'rang'
 // (window 2155), and a hidden button ('rset', shown while Command and Control are held) sets the cumulative counts
 // back to zero after alert 1063. Posed modally, then closed and freed.
+// FIXME: the count reports ('rprt', 'rpr2') and the station's package totals window ('pack', window 1190) are not
+// built; neither template has those buttons yet.
 #pragma once
 
 #include "platform/macapp/CClassRegistration_AC.h"
