@@ -1,67 +1,21 @@
-// The processor's print-count window (window 1004, command 1351): what the station and the processor produced
-// today, in total and on a chosen day or range of days, side by side, read from the print count files. It steps
-// the chosen day with 'prev' and 'next', takes a typed day with 'show' and a range with 'rang' (window 2155), and a
-// hidden button ('rset', shown while Command and Control are held) sets the cumulative counts back to zero after
-// alert 1063. Posed modally, then closed and freed.
+// The processor's print-count window (window 1004, command 1351) is the printing library's, the one the station
+// shows as its window 1097; the processor's template has no package totals.
 #pragma once
 
-#include "platform/macapp/CClassRegistration_AC.h"
-#include "platform/macapp/TWindow.h"
-#include "station/printing/PrintCountFiles.h"
+#include "station/printing/TPrintCountWindow.h"
 
 constexpr SInt16 kProcessorPrintCountWindowView = 1004;
-constexpr SInt16 kPrintCountRangeWindowView = 2155;
-constexpr SInt16 kPrintCountResetAlert = 1063;
-// The alert's button that confirms the reset.
-constexpr SInt16 kPrintCountResetConfirmItem = 3;
-constexpr UInt32 kSecondsPerDay = 86400;
 
 namespace processor {
 
-// The value view of row r (1 to 9) and column c (1 to 7): 'r', r, '0', c.
-IDType PrintCountCellID(int row, int column);
-// The seven totals of a record in the window's column order: printer output, file output, originals copied, discs
-// burned, CD images, system prints, saved to file.
-void PrintCountColumns(const tPrintQuantityInfo& record, UInt32 columns[7]);
-
-class TPrintCountWindow : public TWindow {
-public:
-    TPrintCountWindow() = default;
-    TPrintCountWindow(const TPrintCountWindow&) = default;
-    // Its idle calls stop.
-    ~TPrintCountWindow() override;
-    TPrintCountWindow* Clone() const override { return new TPrintCountWindow(*this); }
-
-    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
-    // 'rset' follows the keys: shown exactly while Command and Control are held and neither Shift nor Option.
-    bool DoIdle(IdlePhase phase) override;
-    void DoPostCreate(TDocument* itsDocument) override;
-
-    // Rows 1 to 6: today's and the cumulative files of the station and of the processor, and their sums.
-    void Initialize();
-    // Rows 7 to 9: the day files of that day.
-    void SetNewDate(UInt32 date);
-    // Rows 7 to 9: the sums over a range of days asked for in window 2155 (nothing unless it closes with OK).
-    void SetDateTotals();
-    UInt32 GetShownDate() const { return fShownDate; }
-    UInt32 GetToday() const { return fToday; }
-
-private:
-    void ShowRow(int row, const UInt32 columns[7]);
-    void ShowDay(const tPrintQuantityInfo& station, const tPrintQuantityInfo& processor);
-    void ShowShownDate();
-    void Reset();
-
-    bool fResetShown = false;
-    UInt32 fShownDate = 0;
-    UInt32 fToday = 0;
-};
+using ::PrintCountCellID;
+using ::PrintCountColumns;
+using ::RegisterClass_TPrintCountWindow;
+using ::TPrintCountWindow;
 
 // Command 1351: window 1004 posed modally, then closed and freed; one beep when it cannot be made.
-void ShowPrintCountWindow();
+inline void ShowPrintCountWindow() {
+    ::ShowPrintCountWindow(kProcessorPrintCountWindowView);
+}
 
 } // namespace processor
-
-namespace processor {
-MA_DECLARE_CLASS(TPrintCountWindow)
-}

@@ -14,10 +14,11 @@
 #include "station/input/CardSearch.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/TPrintCountWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the classes of printing, chroma key, layout editor and orders register here once
+// FIXME: the other classes of printing, the classes of chroma key, layout editor and orders register here once
 // their libraries have their registration functions.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
@@ -29,6 +30,8 @@ void RegisterMacAppClasses() {
     RegisterPreviewClasses();
     RegisterCompositionClasses();
     RegisterCameraClasses();
+    // Printing and job output.
+    RegisterClass_TPrintCountWindow();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();

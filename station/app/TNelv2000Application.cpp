@@ -27,6 +27,7 @@
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/printing/TPrintCountWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/WindowLookup.h"
 
@@ -291,7 +292,7 @@ bool PrintCountShownAtQuit() {
 }
 
 void TNelv2000Application::ShowPrintCount() {
-    // FIXME: the print-count window (view 1097 of the printing folder) is not built; the command shows nothing.
+    ShowPrintCountWindow(kStationPrintCountWindowView);
 }
 
 // Idle work

@@ -16,6 +16,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -357,30 +358,6 @@ TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedIn
 } // namespace
 
 namespace {
-
-// Runs `step` from the event loop, again on each pass until it answers true: the way a test acts while a window is
-// posed modally (the posing loop runs posted commands). After `limit` the window posed is dismissed, so that a
-// failing test ends.
-class TWhileModal : public TCommand {
-public:
-    TWhileModal(std::function<bool()> step, std::chrono::steady_clock::time_point limit)
-        : fStep(std::move(step)), fLimit(limit) {}
-    void DoIt() override {
-        if (fStep())
-            return;
-        if (std::chrono::steady_clock::now() > fLimit) {
-            ADD_FAILURE() << "the posed window was not answered in time";
-            if (TWindow* modal = gApplication->GetModalWindow())
-                modal->Dismiss(FOUR_CHAR_CODE("ok  "));
-            return;
-        }
-        gApplication->PostCommand(new TWhileModal(std::move(fStep), fLimit));
-    }
-
-private:
-    std::function<bool()> fStep;
-    std::chrono::steady_clock::time_point fLimit;
-};
 
 TEST_F(ProcessorOnTheDisplay, TheAboutCommandAndTheStatusWindowsButtonPoseTheAboutWindowUntilOK) {
     fProcessor->DoInitialState();

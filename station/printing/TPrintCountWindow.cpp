@@ -1,15 +1,13 @@
-#include "processor/app/TPrintCountWindow.h"
+#include "station/printing/TPrintCountWindow.h"
 
 #include "foundation/Messages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TEditText.h"
-#include "processor/app/ModalWindows.h"
+#include "station/printing/ModalWindows.h"
 #include "widgets/TDateTimeText.h"
 
 #include <string>
-
-namespace processor {
 
 MA_DEFINE_CLASS(TPrintCountWindow)
 
@@ -99,6 +97,10 @@ TPrintCountWindow::~TPrintCountWindow() {
 
 void TPrintCountWindow::DoPostCreate(TDocument* itsDocument) {
     TWindow::DoPostCreate(itsDocument);
+    // The subviews are set up after the window, and the date field's own set-up clears its date: it is set up
+    // first here so that the day it is given stays.
+    if (TDateText* field = DateField(this, kDateField))
+        field->HandlePostCreate(itsDocument);
     fResetShown = false;
     GetDateTime(&fToday);
     fShownDate = fToday;
@@ -256,8 +258,6 @@ bool TPrintCountWindow::DoIdle(IdlePhase phase) {
     return false;
 }
 
-void ShowPrintCountWindow() {
-    PoseModalWindow(kProcessorPrintCountWindowView);
+void ShowPrintCountWindow(SInt16 view) {
+    PoseModalWindow(view);
 }
-
-} // namespace processor

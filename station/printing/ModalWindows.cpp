@@ -1,10 +1,8 @@
-#include "processor/app/ModalWindows.h"
+#include "station/printing/ModalWindows.h"
 
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TViewServer.h"
-
-namespace processor {
 
 IDType PoseModalWindow(SInt16 view, const std::function<void(TWindow&)>& prepare,
                        const std::function<void(TWindow&, IDType)>& finish) {
@@ -30,5 +28,3 @@ IDType PoseModalWindow(SInt16 view, const std::function<void(TWindow&)>& prepare
     }
     return answer;
 }
-
-} // namespace processor
