@@ -14,6 +14,7 @@
 #include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/Advanced2Prefs.h"
@@ -51,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -77,6 +79,16 @@ public:
     }
     void DoMenuCommand(CommandNumber commandNumber) override {
         fCommands.push_back(commandNumber);
+        // The print-count window is posed modally: answered with OK as soon as it is up.
+        if (commandNumber == cShowPrintCount)
+            PostCommand(new TWhileModal(
+                [this] {
+                    TWindow* posed = GetModalWindow();
+                    if (posed != nullptr)
+                        posed->Dismiss(FOUR_CHAR_CODE("ok  "));
+                    return posed != nullptr;
+                },
+                std::chrono::steady_clock::now() + std::chrono::seconds(60)));
         TNelv2000Application::DoMenuCommand(commandNumber);
         if (commandNumber == cStartUpDone && fOnceStarted)
             fOnceStarted();
