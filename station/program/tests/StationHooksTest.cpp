@@ -7,6 +7,7 @@
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/preview/PageViewCalls.h"
 #include "station/preview/TPreviewImageWindow.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,9 @@ TEST(StationHooks, AfterStartUpNoHookSlotIsEmpty) {
                              "ChromaKeyTemplateEditor",
                              "PrintDispatcherCalls.canMakePrintHandler",
                              "PrintServerLaunchCalls.processorRunning",
-                             "SpoolFolderChosenCall"})
+                             "SpoolFolderChosenCall",
+                             "InputPreviewCalls.doPrintPreview",
+                             "ImageFileReaders.thumbnailSize"})
         EXPECT_NE(std::find(registered.begin(), registered.end(), slot), registered.end()) << slot;
 }
 
@@ -56,12 +59,20 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(preview.askAlert);
     EXPECT_TRUE(preview.workingFileMenu) << "the working windows' file menu comes with the preview window";
     EXPECT_TRUE(preview.menu);
+    // The window's own pages come from the printer handlers; its pictures open in the image editor.
+    EXPECT_TRUE(preview.composePrintPage);
+    EXPECT_TRUE(preview.printPageToFile);
+    EXPECT_TRUE(preview.openInImageEditor);
     SetPreviewWindowCalls(std::move(preview));
+    // The preview window's calls to its drag-and-drop page: the group photo's graphics and the saved masks.
+    EXPECT_NE(GetPageViewCalls().updateRelativeGraphics, nullptr);
+    EXPECT_NE(GetPageViewCalls().saveMask, nullptr);
     const InputHandlerCalls& input = GetInputHandlerCalls();
     EXPECT_TRUE(input.poseWindow);
     EXPECT_TRUE(input.addToPrintCount);
     EXPECT_TRUE(input.previewMode);
     EXPECT_TRUE(input.hasCameraSide);
+    EXPECT_TRUE(input.newPictureKeyingRecord) << "a new picture takes the template's keying record";
     // The copies of images: the save dialog and the preview window's chroma-key page. The customer e-mail record
     // is not built, so its call stays empty (no address is recorded).
     const InputCopyCalls& copies = GetInputCopyCalls();
