@@ -220,6 +220,38 @@ TEST_F(StationCopyCommands, SaveAsAsksThroughTheStationsSaveDialog) {
     EXPECT_EQ(readFile(fImages / "copy of p2.jpg"), readFile(fPictures / "p2.jpg"));
 }
 
+// The preview window's page printed to a file: the station's save dialog is asked first, and only a named file
+// gets the page, saved as JPEG when the dialog's type saves pictures unconverted.
+TEST_F(StationCopyCommands, APreviewPagePrintedToAFileAsksTheSaveDialogFirst) {
+    Fill(2, 0, false)->SetCurrentFile(2);
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    const auto printPageToFile = calls.printPageToFile;
+    SetPreviewWindowCalls(std::move(calls));
+    ASSERT_TRUE(printPageToFile);
+    const tPrinterType savedKind = getMyPrinterType();
+    setMyPrinterType(17);
+    int composed = 0;
+    const auto compose = [&composed] {
+        ++composed;
+        const Rect bounds{0, 0, 6, 8};
+        return myNewGWorld(&bounds);
+    };
+    ScopedScriptedNavigation navigation;
+    navigation->push(ScriptedNavigation::Cancel());
+    EXPECT_FALSE(printPageToFile(compose));
+    EXPECT_EQ(composed, 0) << "no page is composed for a cancelled dialog";
+    ASSERT_EQ(navigation->shown().size(), 1u);
+    EXPECT_EQ(navigation->shown().back().kind, nav::DialogKind::PutFile);
+    EXPECT_EQ(navigation->shown().back().saveNameAtStart, "Untitled.jpg") << "the current picture's extension";
+
+    navigation->push(ScriptedNavigation::TypeName("page.jpg"));
+    EXPECT_TRUE(printPageToFile(compose));
+    EXPECT_EQ(composed, 1);
+    EXPECT_EQ(getCurrentSaveAsType(), 3);
+    EXPECT_EQ(namesIn(fImages), std::vector<std::string>{"page.jpg"});
+    setMyPrinterType(savedKind);
+}
+
 // The chroma-key copies ask the preview window: whether its page's first frame shows a picture, the name of its
 // template, and the page composed with the picture to save in that frame.
 TEST_F(StationCopyCommands, TheChromaKeyCallsAnswerFromThePreviewWindowsPage) {

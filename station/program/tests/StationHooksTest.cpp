@@ -4,15 +4,18 @@
 #include "station/program/StationHooks.h"
 
 #include "foundation/ReaderSlots.h"
+#include "prefs/OneUpPrefs.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/PerImageRecords.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/TPreviewImageWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,22 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     InputPrintCall print = SetInputPrintCall(nullptr);
     EXPECT_TRUE(print) << "the customer batches' prints reach the dispatcher";
     SetInputPrintCall(std::move(print));
+}
+
+// Without a chroma-key template shown, a new picture's keying record is the station's defaults, not the factory's.
+TEST(StationHooks, ANewPictureWithoutATemplateTakesTheStationsKeyingDefaults) {
+    InstallStationHooks();
+    tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+    const tNewOneUpPrefStruct saved = *oneUp;
+    oneUp->ckZoom = 7;
+    oneUp->ckOffsetV = 11;
+    oneUp->ckOffsetH = -4;
+    auto record = std::make_unique<tCKImageProperties>();
+    GetInputHandlerCalls().newPictureKeyingRecord(*record);
+    EXPECT_EQ(record->head.zoom, 7);
+    EXPECT_EQ(record->head.shift.v, 11);
+    EXPECT_EQ(record->head.shift.h, -4);
+    *oneUp = saved;
 }
 
 } // namespace
