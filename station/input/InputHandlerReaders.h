@@ -121,9 +121,9 @@ struct InputHandlerCalls {
     std::function<void(bool done, bool abort)> clearBarcodeFlags;
     std::function<bool()> barcodeAborted;
     std::function<SInt16()> doFinalStep;
-    // The keying record of a picture that has none yet (the preview window's chroma-key template gives it, else
-    // the station's defaults). Empty: the factory record.
-    std::function<void(tCKImageProperties& record)> newPictureKeyingRecord;
+    // The keying record of a picture that has none yet: the preview window's chroma-key template gives it (and its
+    // colour record, written into the picture here), else the station's defaults. Empty: the factory record.
+    std::function<void(const FSSpec& picture, tCKImageProperties& record)> newPictureKeyingRecord;
 };
 
 // Installs the calls; answers the ones replaced. An empty call answers as below.

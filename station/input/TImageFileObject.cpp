@@ -301,8 +301,9 @@ void TImageFileObject::IImageFileObject(TFile* file, float rotation) {
             if (!settings.ckReadOnly)
                 saveCKPropertiesToFile(fFile, &record);
         } else {
+            // FIXME: during a sitting the default exclusion mask is to be written into the picture too.
             if (const auto& keying = GetInputHandlerCalls().newPictureKeyingRecord)
-                keying(record);
+                keying(SpecOf(fFile), record);
             else
                 FactoryCKImageProperties(&record);
             record.head.rotation = rotation;

@@ -31,6 +31,7 @@
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/InputHandlerWindows.h"
+#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/InputCalls.h"
@@ -107,18 +108,22 @@ void InstallInputHandlerCalls() {
             dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
         return preview != nullptr ? preview->GetMode() : SInt16(0);
     };
-    // FIXME: the camera side's naming and the backup command are the camera handlers' and the application shell's,
-    // which are not built; their calls stay empty. The sitting folder's and the card's calls are installed by the
-    // application object as it makes the handler; the print counts and the idle frequency beside (PrintingHooks.cpp,
-    // InputPolling.cpp).
-    // A picture without a keying record takes the chroma-key template's, else the station's defaults.
-    calls.newPictureKeyingRecord = [](tCKImageProperties& record) {
+    // A picture without a keying record takes the chroma-key template's with its colour record, else the
+    // station's defaults.
+    calls.newPictureKeyingRecord = [](const FSSpec& picture, tCKImageProperties& record) {
         auto colour = std::make_unique<myCocoaImageColorAdjustInfo>();
-        if (loadFromTemplateFile(&record, colour.get()))
+        record = tCKImageProperties{};
+        if (loadFromTemplateFile(&record, colour.get())) {
+            saveColorAdjustToFile(picture, colour.get());
             return;
-        FactoryCKImageProperties(&record);
+        }
+        record = tCKImageProperties{};
         loadFromDefault(&record);
     };
+    // FIXME: the camera side's naming and the backup command are the camera handlers' and the application shell's,
+    // which are not built; their calls stay empty. The sitting folder's and the card's calls are installed by the
+    // application object as it makes the handler, and so are the barcode sitting's; the print counts and the idle
+    // frequency beside (PrintingHooks.cpp, InputPolling.cpp).
     SetInputHandlerCalls(std::move(calls));
 }
 

@@ -98,7 +98,7 @@ TEST(StationHooks, ANewPictureWithoutATemplateTakesTheStationsKeyingDefaults) {
     oneUp->ckOffsetV = 11;
     oneUp->ckOffsetH = -4;
     auto record = std::make_unique<tCKImageProperties>();
-    GetInputHandlerCalls().newPictureKeyingRecord(*record);
+    GetInputHandlerCalls().newPictureKeyingRecord(FSSpec{}, *record);
     EXPECT_EQ(record->head.zoom, 7);
     EXPECT_EQ(record->head.shift.v, 11);
     EXPECT_EQ(record->head.shift.h, -4);
