@@ -9,12 +9,15 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageCopyCalls.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/PerImageRecords.h"
 #include "station/layout/TImageObject.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/program/tests/StationTestFixture.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -308,6 +311,50 @@ TEST_F(StationCopyCommands, TheChromaKeyCallsAnswerFromThePreviewWindowsPage) {
     EXPECT_EQ(handler->GetNumberOfFiles(), 2);
     window->Close();
     EXPECT_EQ(calls.chromaKeyPreview(), ChromaKeyPreviewState::kMissing);
+}
+
+// A new picture shown in the chroma-key template mode takes the template's keying record, and its colour record is
+// written into the picture.
+TEST_F(StationCopyCommands, ANewPictureInTheTemplateModeTakesTheTemplatesRecords) {
+    const auto& keying = GetInputHandlerCalls().newPictureKeyingRecord;
+    ASSERT_TRUE(keying);
+    Fill(1, 0, false);
+    tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+    const tNewOneUpPrefStruct savedOneUp = *oneUp;
+    oneUp->newColorAdjust = 1;
+    const FSSpec picture = fileSpec(fPictures / "p1.jpg");
+
+    SetupGlobal4WindowSizes();
+    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
+    testing_support::WriteBytes(fTemp.path() / "Beach", {'t'});
+    window->SetTemplateSpec(fileSpec(fTemp.path() / "Beach"));
+    auto stored = std::make_unique<tCKImageProperties>();
+    stored->head.shift = Point{9, 4};
+    auto colour = std::make_unique<myCocoaImageColorAdjustInfo>();
+    colour->values[2] = 0.5f;
+    const fs::path companion = fTemp.path() / "Beach.ck";
+    testing_support::WriteBytes(companion, {'c'});
+    ASSERT_TRUE(saveCKPropertiesToTemplateFile(fileSpec(companion), stored.get()));
+    ASSERT_TRUE(saveColorAdjustToFile(fileSpec(companion), colour.get()));
+
+    auto record = std::make_unique<tCKImageProperties>();
+    keying(picture, *record);
+    EXPECT_EQ(record->head.shift.v, 9);
+    EXPECT_EQ(record->head.shift.h, 4);
+    auto written = std::make_unique<myCocoaImageColorAdjustInfo>();
+    ASSERT_TRUE(loadColorAdjustFromFile(picture, written.get()));
+    EXPECT_EQ(written->values[2], 0.5f);
+
+    // Outside the template mode the station's defaults are taken.
+    window->DoModeChange(kPreviewModeSingleImage, true);
+    oneUp->ckOffsetV = 2;
+    keying(picture, *record);
+    EXPECT_EQ(record->head.shift.v, 2);
+    window->Close();
+    *oneUp = savedOneUp;
 }
 
 } // namespace
