@@ -14,6 +14,8 @@
 #include "station/layout/TImageObject.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/TGeneralPrintHandler.h"
 #include "station/program/tests/StationTestFixture.h"
 
 #include <algorithm>
@@ -252,6 +254,22 @@ TEST_F(StationCopyCommands, APreviewPagePrintedToAFileAsksTheSaveDialogFirst) {
     EXPECT_EQ(composed, 1);
     EXPECT_EQ(getCurrentSaveAsType(), 3);
     EXPECT_EQ(namesIn(fImages), std::vector<std::string>{"page.jpg"});
+
+    // The system print dialog's kind prints to a file through the preview window, and only while it is open.
+    const auto& chooserPrint = InstalledPrintDispatcherCalls().chooserPrint;
+    ASSERT_TRUE(chooserPrint);
+    tCanvasPrintJob job{};
+    job.toFile = true;
+    chooserPrint(job, kChooserPrintWithoutDialog);
+    EXPECT_EQ(navigation->shown().size(), 2u) << "no preview window: no dialog";
+    SetupGlobal4WindowSizes();
+    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    navigation->push(ScriptedNavigation::Cancel());
+    chooserPrint(job, kChooserPrintWithoutDialog);
+    EXPECT_EQ(navigation->shown().size(), 3u) << "the preview window asks for the file";
+    window->Close();
     setMyPrinterType(savedKind);
 }
 
