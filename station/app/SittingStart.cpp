@@ -18,6 +18,8 @@
 #include "station/app/HelperApplications.h"
 #include "station/app/OldSittingFolders.h"
 #include "station/app/PreviewEntryPoints.h"
+#include "station/app/ProcessLookup.h"
+#include "station/app/ScriptCommands.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SittingChoices.h"
 #include "station/app/SittingFolder.h"
@@ -215,5 +217,19 @@ void InstallSittingCalls() {
         CreateAllInFolders(folder);
     };
     calls.releaseCard = [] { DeletePCCardAndUnmount(); };
+    // The barcode sitting: the helper program, the flags its statuses set, and the sitting's last stage.
+    calls.barcodeHelperRunning = [] { return isAppRunning(kBarcodeSignature) > 0; };
+    calls.openWithBarcodeHelper = [](const FSSpec& folder) {
+        FSSpec item = folder;
+        return LaunchTheDocument2(&item);
+    };
+    calls.clearBarcodeFlags = [](bool done, bool abort) {
+        if (done)
+            gBarcodeAppDone = 0;
+        if (abort)
+            gAbortOperation = false;
+    };
+    calls.barcodeAborted = [] { return gAbortOperation; };
+    calls.doFinalStep = [] { return DoFinalStep(); };
     SetInputHandlerCalls(std::move(calls));
 }

@@ -1274,6 +1274,17 @@ void InstallCompositionHooks() {
         if (frame->HasPicture())
             frame->LoadImage(frame->GetImageNumber(), true);
     };
+    calls.updateRelativeGraphics = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->UpdateRelativeGraphics();
+    };
+    calls.saveMask = [](TView* page, long command) {
+        auto* view = dynamic_cast<TDropView*>(page);
+        if (auto* frame = view != nullptr
+                              ? dynamic_cast<TDropPreviewImage*>(view->GetFirstViewOfType(TDropView::kFrameIdentifier))
+                              : nullptr)
+            frame->SaveMask(command);
+    };
     InstallPageViewCalls(calls);
     // The print view's template pages of modes 5 and 6 are the preview window's page composed for printing.
     FramePreviewCalls frames = GetFramePreviewCalls();

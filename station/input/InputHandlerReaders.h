@@ -10,6 +10,8 @@
 
 #include <functional>
 
+struct tCKImageProperties;
+
 // The fields of the input, one-up, printing, start-sitting and preview records that the input handlers read. The
 // station installs a reader that copies the hot-folder and sitting fields from the preference store's records on
 // every read (SetInputHandlerSettingsReader); without one (tests) the fields hold what was set here.
@@ -119,6 +121,9 @@ struct InputHandlerCalls {
     std::function<void(bool done, bool abort)> clearBarcodeFlags;
     std::function<bool()> barcodeAborted;
     std::function<SInt16()> doFinalStep;
+    // The keying record of a picture that has none yet: the preview window's chroma-key template gives it (and its
+    // colour record, written into the picture here), else the station's defaults. Empty: the factory record.
+    std::function<void(const FSSpec& picture, tCKImageProperties& record)> newPictureKeyingRecord;
 };
 
 // Installs the calls; answers the ones replaced. An empty call answers as below.

@@ -301,10 +301,11 @@ void TImageFileObject::IImageFileObject(TFile* file, float rotation) {
             if (!settings.ckReadOnly)
                 saveCKPropertiesToFile(fFile, &record);
         } else {
-            // FIXME: in the chroma-key template mode of the preview window the record and its colour record come
-            // from the template's ".ck" file, and during a sitting the default exclusion mask is written too; the
-            // preview window and the chroma-key masks are not built.
-            FactoryCKImageProperties(&record);
+            // FIXME: during a sitting the default exclusion mask is to be written into the picture too.
+            if (const auto& keying = GetInputHandlerCalls().newPictureKeyingRecord)
+                keying(SpecOf(fFile), record);
+            else
+                FactoryCKImageProperties(&record);
             record.head.rotation = rotation;
             saveCKPropertiesToFile(fFile, &record);
         }

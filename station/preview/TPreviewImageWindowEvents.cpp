@@ -440,6 +440,12 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1227:
         MarkRangeDialog();
         return;
+    case 1247:
+    case 1248:
+    case 1249:
+        if (TView* page = PageView(); page != nullptr && GetPageViewCalls().saveMask != nullptr)
+            GetPageViewCalls().saveMask(page, command);
+        return;
     case 1230:
     case 1250:
     case 1358:

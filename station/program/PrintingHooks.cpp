@@ -1,10 +1,13 @@
 #include "station/program/PrintingHooks.h"
 
+#include "foundation/ImageFileNames.h"
 #include "platform/carbon/Events.h"
 #include "prefs/FolderReferences.h"
+#include "prefs/OutputPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/panels/TPrintServerPrefs.h"
+#include "station/app/AddFilesDialogs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SittingFolder.h"
 #include "station/composition/TDropView.h"
@@ -25,8 +28,58 @@
 #include "widgets/WindowLookup.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
+
+TPreviewImageWindow* PreviewWindow() {
+    return dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+}
+
+// The printer kind of the system print dialog.
+constexpr tPrinterType kSystemDialogPrinterKind = 8;
+
+// The preview window's own pages: composed through a printer handler made for the one page (the system dialog's
+// kind and canvas for the system print), or by the drag-and-drop page itself; the handler is destroyed after it.
+GWorldPtr ComposePreviewPage(const PreviewPageRequest& request) {
+    const tPrinterType kind = request.systemDialog ? kSystemDialogPrinterKind : getMyPrinterType();
+    const tNewCanvasSizesVersion14* canvas = request.systemDialog ? getChooserCanvas() : getCurrentCanvas();
+    std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(kind, canvas));
+    if (!handler)
+        return nullptr;
+    handler->SetSaveToFile(request.saveToFile);
+    if (request.pageView != nullptr) {
+        auto* page = dynamic_cast<TDropView*>(request.pageView);
+        return page != nullptr ? page->Draw4Printing(request.preview, request.saveToFile) : nullptr;
+    }
+    return handler->PrepareForPrint(request.imageNumber > 0 ? request.imageNumber : SInt16(1), request.preview);
+}
+
+// The prompt string of the save dialog, and the save-as types of its pop-up: the first saves the picture as it is,
+// the third is JPEG.
+constexpr SInt16 kPrintToFilePrompt = 39;
+constexpr short kUnconvertedSaveAsType = 1;
+constexpr short kJpegSaveAsType = 3;
+
+// The save dialog of a page printed to a file: the name proposed takes the current picture's extension and the
+// type shown starts as the output settings' save-as type; the first type of the pop-up (no conversion) saves JPEG.
+bool PrintPreviewPageToFile(const std::function<GWorldPtr()>& compose) {
+    std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(getMyPrinterType(), getCurrentCanvas()));
+    if (!handler)
+        return false;
+    handler->SetSaveToFile(true);
+    CStr255_AC extension;
+    if (TNELVFileHandler* input = getCurrentInputHandler())
+        extension = getExtensionFromSourceFile(input->GetFileName());
+    setCurrentSaveAsType(getMyOutputPrefs()->saveAsFileType);
+    FSSpec file{};
+    if (!mySaveImageCopyAs(InputDialogsStartFolder(), kPrintToFilePrompt, extension, file))
+        return false;
+    if (getCurrentSaveAsType() == kUnconvertedSaveAsType)
+        setCurrentSaveAsType(kJpegSaveAsType);
+    GWorldPtr page = compose();
+    return page != nullptr && handler->PrintToFile(page, CFSSpec_AC(file));
+}
 
 // The dispatcher's neighbours. Where a neighbour is not built, its slot answers what the station does without it:
 // no dialog is shown, so every prompt counts as cancelled.
@@ -35,8 +88,11 @@ void InstallPrintDispatcherNeighbours() {
     // The printer handlers: whether one can be made, the background job writer, the foreground output and the
     // quantity of the printer panels' records.
     InstallPrinterHandlerCalls(print);
-    // FIXME: the system print dialog's page print; until it is built it does nothing.
-    print.chooserPrint = [](const tCanvasPrintJob&, SInt16) {};
+    // The system print dialog's kind prints through the preview window (its print view and redirecting handler).
+    print.chooserPrint = [](const tCanvasPrintJob& job, SInt16 command) {
+        if (auto* preview = PreviewWindow())
+            preview->DoChooserPrint(job.preview, job.toFile, command);
+    };
     print.printToFileNamingMode = [] { return getMyPrintToFilePrefs()->namingMode; };
     print.printToFileFolderValid = [] { return validateIfAliasHandle(getMyPrintToFilePrefs()->folder); };
     // FIXME: the CD-write and flash-write records by canvas name; until then neither saves the original files.
@@ -185,6 +241,8 @@ void InstallPrintingHooks() {
         BeginLayoutPrint();
         return handler.Print();
     };
+    preview.composePrintPage = ComposePreviewPage;
+    preview.printPageToFile = PrintPreviewPageToFile;
     SetPreviewWindowCalls(std::move(preview));
     // The input handler's customer batches (every customer's canvas, every order) print through the dispatcher in
     // the background.

@@ -14,6 +14,7 @@
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
+#include "station/app/HelperApplications.h"
 #include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
@@ -21,6 +22,7 @@
 #include "station/app/TNelv2000Application.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
 #include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
@@ -29,9 +31,11 @@
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/InputHandlerWindows.h"
+#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/InputCalls.h"
+#include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/colour/GenericUtilityController.h"
@@ -43,6 +47,7 @@
 #include "widgets/TOffscreenPicture.h"
 #include "widgets/WindowLookup.h"
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -71,12 +76,6 @@ std::optional<FSSpec> TreeHelperFolder(SInt16 folderKind) {
 // The answers of folders that are not built yet: each answers what the station did before it existed, until its
 // folder installs the real one here.
 void InstallAnswersOfFoldersNotBuilt() {
-    // FIXME: the preview window installs getThumbnailSize once it is built; until then a thumbnail-sized import is
-    // full size.
-    ImageFileReaders imageFiles;
-    imageFiles.thumbnailSize = [] { return Point{0, 0}; };
-    InstallImageFileReaders(imageFiles);
-
     // FIXME: the input settings record, the input handlers and the print-server settings' poll flag answer these
     // once they are built.
     PopupCommandReaders popups;
@@ -87,10 +86,9 @@ void InstallAnswersOfFoldersNotBuilt() {
     // FIXME: the input handlers count the marked pictures once they are built.
     SetMarkedPictureCountQuery([] { return SInt16(0); });
 
-    // FIXME: the print-preview window (DoPrintPreview) and the one-to-one preview window (DoPrintPreviewNew)
-    // install these once they are built; until then a picture asked for a preview is not shown (and is disposed of).
-    InstallInputPreviewCalls({[](GWorldPtr, const CStr255_AC&, TImageFileObject*) { return false; },
-                              [](GWorldPtr, SInt16, const CStr255_AC&) { return false; }});
+    // FIXME: the one-to-one preview window (DoPrintPreviewNew) installs this once it is built; until then a
+    // picture asked for it is not shown (and is disposed of).
+    InstallInputPreviewCalls({nullptr, [](GWorldPtr, SInt16, const CStr255_AC&) { return false; }});
     // FIXME: the chroma-key template view installs TCKView::EditCurrentTemplate once it is built.
     SetChromaKeyTemplateEditor([](TView*) {});
     // FIXME: the order subsystem installs Buffer2EmailStruct once it is built.
@@ -111,10 +109,22 @@ void InstallInputHandlerCalls() {
             dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
         return preview != nullptr ? preview->GetMode() : SInt16(0);
     };
+    // A picture without a keying record takes the chroma-key template's with its colour record, else the
+    // station's defaults.
+    calls.newPictureKeyingRecord = [](const FSSpec& picture, tCKImageProperties& record) {
+        auto colour = std::make_unique<myCocoaImageColorAdjustInfo>();
+        record = tCKImageProperties{};
+        if (loadFromTemplateFile(&record, colour.get())) {
+            saveColorAdjustToFile(picture, colour.get());
+            return;
+        }
+        record = tCKImageProperties{};
+        loadFromDefault(&record);
+    };
     // FIXME: the camera side's naming and the backup command are the camera handlers' and the application shell's,
     // which are not built; their calls stay empty. The sitting folder's and the card's calls are installed by the
-    // application object as it makes the handler; the print counts and the idle frequency beside (PrintingHooks.cpp,
-    // InputPolling.cpp).
+    // application object as it makes the handler, and so are the barcode sitting's; the print counts and the idle
+    // frequency beside (PrintingHooks.cpp, InputPolling.cpp).
     SetInputHandlerCalls(std::move(calls));
 }
 
@@ -174,10 +184,8 @@ void InstallInputCopyCalls() {
         const SInt16 position = ListPositionOf(*handler, image);
         if (position == 0)
             return nullptr;
-        // The frame shows the image; the page is composed with it at the print resolution of the current canvas.
-        // FIXME: the picture view's loading of the image's own chroma-key record (LoadCKPropertiesFromFile) is not
-        // built in the page composition; the frame keys with the key it holds, while the image's stored shift and
-        // zoom are taken by the composition itself.
+        // The frame shows the image with its own stored keying record; the page is composed with it at the print
+        // resolution of the current canvas.
         found.picture->LoadImage(position, false);
         if (!found.picture->HasPicture())
             return nullptr;
@@ -223,9 +231,20 @@ void InstallStationHooks() {
     preview.menu = [](SInt16 menuID, bool install) { install ? InstallNewMenu(menuID) : UnInstallNewMenu(menuID); };
     // The colour panel over a picture, a window of its own.
     preview.openColorPanel = [](const FSSpec& file) { return OpenColorPanelForFile(file); };
+    preview.openInImageEditor = [](const FSSpec& picture) { myJumpToImageEditorWithFile(picture); };
     SetPreviewWindowCalls(std::move(preview));
     SetBringApplicationToFront([](OSType signature, OSType type) { MyBringApplicationToFront(signature, type); });
     InstallResizeProgressHooks();
+    // A thumbnail-sized import takes the preview window's thumbnail size.
+    ImageFileReaders imageFiles;
+    imageFiles.thumbnailSize = [] { return Point(getThumbnailSize()); };
+    InstallImageFileReaders(imageFiles);
+    // The print-preview window shows a picture of the list with its file name (and takes the picture over).
+    InstallInputPreviewCalls({[](GWorldPtr picture, const CStr255_AC& name, TImageFileObject* image) {
+                                  DoPrintPreview(picture, false, name, image);
+                                  return true;
+                              },
+                              nullptr});
     // The graphics panel's overlay folder, and the sepia panel's Apply told to the pictures of the current list.
     SetGraphicsPanelHooks({[] { return gOverlayFilesFSSpec; },
                            [] {

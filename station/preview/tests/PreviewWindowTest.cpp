@@ -847,6 +847,30 @@ TEST_F(PreviewEventsTest, MenuCommandsTheWindowTakesAndThoseItPassesOn) {
     EXPECT_EQ(fHandler.GetNumberOfFiles(), 0) << "every image marked and removed from the list";
 }
 
+std::vector<std::pair<TView*, long>> gMasksSaved;
+
+TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePageOfTheWindow) {
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.saveMask = [](TView* page, long command) { gMasksSaved.emplace_back(page, command); };
+    InstallPageViewCalls(pageCalls);
+    gMasksSaved.clear();
+    addSamplePictures(2);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->DoMenuCommand(1247);
+    EXPECT_TRUE(gMasksSaved.empty()) << "a mode without a page saves no mask";
+
+    window->DoModeChange(kPreviewModeDragAndDrop, true);
+    TView* main = window->GetPreviewMainView(kPreviewModeDragAndDrop);
+    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    ASSERT_NE(page, nullptr);
+    for (CommandNumber command : {1247, 1248, 1249})
+        window->DoMenuCommand(command);
+    EXPECT_EQ(gMasksSaved, (std::vector<std::pair<TView*, long>>{{page, 1247}, {page, 1248}, {page, 1249}}));
+    EXPECT_TRUE(chain.commands.empty()) << "the mask commands end at the window";
+    gMasksSaved.clear();
+}
+
 TEST_F(PreviewEventsTest, ThePrintMenuSetsTheFlagsOfTheRequest) {
     struct Case {
         CommandNumber command;

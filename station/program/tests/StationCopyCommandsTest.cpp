@@ -9,12 +9,17 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageCopyCalls.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/PerImageRecords.h"
 #include "station/layout/TImageObject.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/TGeneralPrintHandler.h"
 #include "station/program/tests/StationTestFixture.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -220,6 +225,54 @@ TEST_F(StationCopyCommands, SaveAsAsksThroughTheStationsSaveDialog) {
     EXPECT_EQ(readFile(fImages / "copy of p2.jpg"), readFile(fPictures / "p2.jpg"));
 }
 
+// The preview window's page printed to a file: the station's save dialog is asked first, and only a named file
+// gets the page, saved as JPEG when the dialog's type saves pictures unconverted.
+TEST_F(StationCopyCommands, APreviewPagePrintedToAFileAsksTheSaveDialogFirst) {
+    Fill(2, 0, false)->SetCurrentFile(2);
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    const auto printPageToFile = calls.printPageToFile;
+    SetPreviewWindowCalls(std::move(calls));
+    ASSERT_TRUE(printPageToFile);
+    const tPrinterType savedKind = getMyPrinterType();
+    setMyPrinterType(17);
+    int composed = 0;
+    const auto compose = [&composed] {
+        ++composed;
+        const Rect bounds{0, 0, 6, 8};
+        return myNewGWorld(&bounds);
+    };
+    ScopedScriptedNavigation navigation;
+    navigation->push(ScriptedNavigation::Cancel());
+    EXPECT_FALSE(printPageToFile(compose));
+    EXPECT_EQ(composed, 0) << "no page is composed for a cancelled dialog";
+    ASSERT_EQ(navigation->shown().size(), 1u);
+    EXPECT_EQ(navigation->shown().back().kind, nav::DialogKind::PutFile);
+    EXPECT_EQ(navigation->shown().back().saveNameAtStart, "Untitled.jpg") << "the current picture's extension";
+
+    navigation->push(ScriptedNavigation::TypeName("page.jpg"));
+    EXPECT_TRUE(printPageToFile(compose));
+    EXPECT_EQ(composed, 1);
+    EXPECT_EQ(getCurrentSaveAsType(), 3);
+    EXPECT_EQ(namesIn(fImages), std::vector<std::string>{"page.jpg"});
+
+    // The system print dialog's kind prints to a file through the preview window, and only while it is open.
+    const auto& chooserPrint = InstalledPrintDispatcherCalls().chooserPrint;
+    ASSERT_TRUE(chooserPrint);
+    tCanvasPrintJob job{};
+    job.toFile = true;
+    chooserPrint(job, kChooserPrintWithoutDialog);
+    EXPECT_EQ(navigation->shown().size(), 2u) << "no preview window: no dialog";
+    SetupGlobal4WindowSizes();
+    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    navigation->push(ScriptedNavigation::Cancel());
+    chooserPrint(job, kChooserPrintWithoutDialog);
+    EXPECT_EQ(navigation->shown().size(), 3u) << "the preview window asks for the file";
+    window->Close();
+    setMyPrinterType(savedKind);
+}
+
 // The chroma-key copies ask the preview window: whether its page's first frame shows a picture, the name of its
 // template, and the page composed with the picture to save in that frame.
 TEST_F(StationCopyCommands, TheChromaKeyCallsAnswerFromThePreviewWindowsPage) {
@@ -276,6 +329,50 @@ TEST_F(StationCopyCommands, TheChromaKeyCallsAnswerFromThePreviewWindowsPage) {
     EXPECT_EQ(handler->GetNumberOfFiles(), 2);
     window->Close();
     EXPECT_EQ(calls.chromaKeyPreview(), ChromaKeyPreviewState::kMissing);
+}
+
+// A new picture shown in the chroma-key template mode takes the template's keying record, and its colour record is
+// written into the picture.
+TEST_F(StationCopyCommands, ANewPictureInTheTemplateModeTakesTheTemplatesRecords) {
+    const auto& keying = GetInputHandlerCalls().newPictureKeyingRecord;
+    ASSERT_TRUE(keying);
+    Fill(1, 0, false);
+    tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+    const tNewOneUpPrefStruct savedOneUp = *oneUp;
+    oneUp->newColorAdjust = 1;
+    const FSSpec picture = fileSpec(fPictures / "p1.jpg");
+
+    SetupGlobal4WindowSizes();
+    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
+    testing_support::WriteBytes(fTemp.path() / "Beach", {'t'});
+    window->SetTemplateSpec(fileSpec(fTemp.path() / "Beach"));
+    auto stored = std::make_unique<tCKImageProperties>();
+    stored->head.shift = Point{9, 4};
+    auto colour = std::make_unique<myCocoaImageColorAdjustInfo>();
+    colour->values[2] = 0.5f;
+    const fs::path companion = fTemp.path() / "Beach.ck";
+    testing_support::WriteBytes(companion, {'c'});
+    ASSERT_TRUE(saveCKPropertiesToTemplateFile(fileSpec(companion), stored.get()));
+    ASSERT_TRUE(saveColorAdjustToFile(fileSpec(companion), colour.get()));
+
+    auto record = std::make_unique<tCKImageProperties>();
+    keying(picture, *record);
+    EXPECT_EQ(record->head.shift.v, 9);
+    EXPECT_EQ(record->head.shift.h, 4);
+    auto written = std::make_unique<myCocoaImageColorAdjustInfo>();
+    ASSERT_TRUE(loadColorAdjustFromFile(picture, written.get()));
+    EXPECT_EQ(written->values[2], 0.5f);
+
+    // Outside the template mode the station's defaults are taken.
+    window->DoModeChange(kPreviewModeSingleImage, true);
+    oneUp->ckOffsetV = 2;
+    keying(picture, *record);
+    EXPECT_EQ(record->head.shift.v, 2);
+    window->Close();
+    *oneUp = savedOneUp;
 }
 
 } // namespace

@@ -4,14 +4,18 @@
 #include "station/program/StationHooks.h"
 
 #include "foundation/ReaderSlots.h"
+#include "prefs/OneUpPrefs.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/PerImageRecords.h"
+#include "station/preview/PageViewCalls.h"
 #include "station/preview/TPreviewImageWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +46,9 @@ TEST(StationHooks, AfterStartUpNoHookSlotIsEmpty) {
                              "ChromaKeyTemplateEditor",
                              "PrintDispatcherCalls.canMakePrintHandler",
                              "PrintServerLaunchCalls.processorRunning",
-                             "SpoolFolderChosenCall"})
+                             "SpoolFolderChosenCall",
+                             "InputPreviewCalls.doPrintPreview",
+                             "ImageFileReaders.thumbnailSize"})
         EXPECT_NE(std::find(registered.begin(), registered.end(), slot), registered.end()) << slot;
 }
 
@@ -57,12 +63,20 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(preview.workingFileMenu) << "the working windows' file menu comes with the preview window";
     EXPECT_TRUE(preview.menu);
     EXPECT_TRUE(preview.openColorPanel) << "the colour button opens the colour panel";
+    // The window's own pages come from the printer handlers; its pictures open in the image editor.
+    EXPECT_TRUE(preview.composePrintPage);
+    EXPECT_TRUE(preview.printPageToFile);
+    EXPECT_TRUE(preview.openInImageEditor);
     SetPreviewWindowCalls(std::move(preview));
+    // The preview window's calls to its drag-and-drop page: the group photo's graphics and the saved masks.
+    EXPECT_NE(GetPageViewCalls().updateRelativeGraphics, nullptr);
+    EXPECT_NE(GetPageViewCalls().saveMask, nullptr);
     const InputHandlerCalls& input = GetInputHandlerCalls();
     EXPECT_TRUE(input.poseWindow);
     EXPECT_TRUE(input.addToPrintCount);
     EXPECT_TRUE(input.previewMode);
     EXPECT_TRUE(input.hasCameraSide);
+    EXPECT_TRUE(input.newPictureKeyingRecord) << "a new picture takes the template's keying record";
     // The copies of images: the save dialog and the preview window's chroma-key page. The customer e-mail record
     // is not built, so its call stays empty (no address is recorded).
     const InputCopyCalls& copies = GetInputCopyCalls();
@@ -74,6 +88,22 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     InputPrintCall print = SetInputPrintCall(nullptr);
     EXPECT_TRUE(print) << "the customer batches' prints reach the dispatcher";
     SetInputPrintCall(std::move(print));
+}
+
+// Without a chroma-key template shown, a new picture's keying record is the station's defaults, not the factory's.
+TEST(StationHooks, ANewPictureWithoutATemplateTakesTheStationsKeyingDefaults) {
+    InstallStationHooks();
+    tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+    const tNewOneUpPrefStruct saved = *oneUp;
+    oneUp->ckZoom = 7;
+    oneUp->ckOffsetV = 11;
+    oneUp->ckOffsetH = -4;
+    auto record = std::make_unique<tCKImageProperties>();
+    GetInputHandlerCalls().newPictureKeyingRecord(FSSpec{}, *record);
+    EXPECT_EQ(record->head.zoom, 7);
+    EXPECT_EQ(record->head.shift.v, 11);
+    EXPECT_EQ(record->head.shift.h, -4);
+    *oneUp = saved;
 }
 
 } // namespace
