@@ -304,6 +304,7 @@ enum : OSType {
     kWhereToEmptyTrashFolderType = FOUR_CHAR_CODE("empt"),
     kPreferencesFolderType = FOUR_CHAR_CODE("pref"),
     kColorSyncProfilesFolderType = FOUR_CHAR_CODE("prof"),
+    kDesktopFolderType = FOUR_CHAR_CODE("desk"),
 };
 OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16* foundVRefNum, SInt32* foundDirID);
 

@@ -127,6 +127,13 @@ OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16
     case kPreferencesFolderType:
         folder = files::specialPathOverride(folderType).value_or(cocoa::UserDefaultsFolder());
         break;
+    case kDesktopFolderType:
+        // The user's desktop ($HOME/Desktop), as a Mac always had one.
+        if (auto set = files::specialPathOverride(folderType))
+            folder = *set;
+        else if (const fs::path home = posix::HomeFolder(); !home.empty())
+            folder = home / "Desktop";
+        break;
     case kColorSyncProfilesFolderType:
         if (auto set = files::specialPathOverride(folderType))
             folder = *set;

@@ -12,9 +12,7 @@
 #include "processor/render/ProcessorImageRecords.h"
 #include "processor/render/TBGPrintView.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -28,15 +26,9 @@ FSSpec FolderReference(const FSSpec& item) {
 
 // The user's desktop, where the yearbook output makes "Yearbook Photos"; made when missing, as a Mac always has one.
 FSSpec DesktopFolder() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0')
-        return {};
-    const std::filesystem::path desktop = std::filesystem::path(home) / "Desktop";
-    std::error_code error;
-    std::filesystem::create_directories(desktop, error);
     SInt16 volume = 0;
     SInt32 folder = 0;
-    if (!files::FolderID(desktop, &volume, &folder))
+    if (FindFolder(kUserDomain, kDesktopFolderType, kCreateFolder, &volume, &folder) != noErr)
         return {};
     return FSSpec{volume, folder, {}};
 }

@@ -622,6 +622,12 @@ TEST_F(FilesTest, SpecialFoldersAndTheTrash) {
     ASSERT_EQ(FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &v, &id), noErr);
     EXPECT_EQ(files::FolderPath(v, id), fRoot / "Preferences");
     files::SetSpecialFolderPath(kPreferencesFolderType, {});
+    // The desktop is made when it is asked for and missing.
+    files::SetSpecialFolderPath(kDesktopFolderType, fRoot / "home" / "Desktop");
+    EXPECT_EQ(FindFolder(kUserDomain, kDesktopFolderType, kDontCreateFolder, &v, &id), fnfErr);
+    ASSERT_EQ(FindFolder(kUserDomain, kDesktopFolderType, kCreateFolder, &v, &id), noErr);
+    EXPECT_EQ(files::FolderPath(v, id), fRoot / "home" / "Desktop");
+    files::SetSpecialFolderPath(kDesktopFolderType, {});
     EXPECT_EQ(FindFolder(kOnSystemDisk, FOUR_CHAR_CODE("none"), kDontCreateFolder, &v, &id), fnfErr);
 }
 

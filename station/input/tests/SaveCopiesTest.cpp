@@ -122,7 +122,7 @@ TEST_F(SaveCopies, AnExistingCopyIsReplacedOnlyWhenTheSettingsSaySo) {
     }
 }
 
-TEST_F(SaveCopies, NamesAreCutToTheSpecificationAndStayOnePathComponent) {
+TEST_F(SaveCopies, NamesAreCutToTheFileSpecAndStayOnePathComponent) {
     const std::string longName = std::string(66, 'L') + ".jpg";
     addJPEG(longName);
     handler.SaveToFolder(vRefNum, dirID, 1, false);
