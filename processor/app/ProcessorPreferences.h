@@ -3,12 +3,17 @@
 // key leaves them) and of writing them back, and the export and import of the stored values as a property-list
 // file.
 //
+// The print-to-file and processed-jobs records are stored as well, under keys of their own: their check boxes are
+// settings the operator makes and expects to find after a restart. Their folders still come back only through
+// their aliases, as every other folder of the processor does.
+//
 // An export file comes from outside the processor: its import takes only the keys the processor's own export
 // writes, each only when it is a stored value (a byte block); the rest of the file is left out.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/cocoa/PlistValue.h"
+#include "prefs/PrintToFilePrefs.h"
 
 #include <ctime>
 #include <filesystem>
@@ -19,6 +24,8 @@
 namespace processor {
 
 inline constexpr const char* kPrintServerKey = "printServerPref";
+inline constexpr const char* kPrintToFileKey = "printToFilePref";
+inline constexpr const char* kProcessedJobsKey = "processedJobsPref";
 inline constexpr const char* kPrintToFileSetKeyPrefix = "PrintToFileSet ";
 inline constexpr const char* kOutputFilesKey = "outputFilesPref";
 inline constexpr const char* kWebUploadKey = "WebUploadPrefs";
@@ -27,8 +34,18 @@ inline constexpr const char* kWrongCreatorText = "This Preference File Was NOT C
 // Alert 1025 after an import: answer 1 ends the processor at once, so that the next start reads what was imported.
 constexpr SInt16 kImportedAlert = 1025;
 
+// The processor's print-to-file record keeps its copy-through-working-folder flag (panel check box 'sapc': files are
+// written in the working folder, then copied to the print-to-file folder) in the word after the naming mode and
+// the prompt flag, which the station's form of the record leaves spare.
+inline SInt16& CopyThroughWorkingFolderFlag(tPrintToFilePrefs& record) {
+    return record.spare2;
+}
+inline SInt16 CopyThroughWorkingFolderFlag(const tPrintToFilePrefs& record) {
+    return record.spare2;
+}
+
 // Factory values for every record: print server, print to file, processed jobs, the four sets, the print-to-CD
-// set (and, once they are part of the processor, the output-file and web-upload records).
+// set, the output-file and the web-upload records.
 void mySetAllDefaults();
 // All stored areas: factory values first, then each key present is read through its record object.
 void ReadPreferences();
