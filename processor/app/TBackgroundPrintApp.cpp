@@ -251,9 +251,13 @@ void TBackgroundPrintApp::DoScriptCommand(long command) {
     if (GetBehaviorWithIdentifier(kProcessingControllerID) == nullptr)
         return;
     if (command == kScriptReopen) {
-        // The processor has no documents to open again: its one window comes forward, busy or not.
-        if (gPrintBGBehavior != nullptr && gPrintBGBehavior->GetStatusWindow() != nullptr)
-            gPrintBGBehavior->GetStatusWindow()->Select();
+        // The processor has no documents to open again: its status window comes forward, busy or not, unless a
+        // modal window is up, which stays in front of it.
+        TWindow* front = GetModalWindow();
+        if (front == nullptr && gPrintBGBehavior != nullptr)
+            front = gPrintBGBehavior->GetStatusWindow();
+        if (front != nullptr)
+            front->Select();
         cocoa::NSApplication::sharedApplication().activateIgnoringOtherApps(true);
         return;
     }
