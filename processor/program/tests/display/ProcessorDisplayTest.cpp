@@ -45,6 +45,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -53,6 +54,7 @@
 
 #include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -661,6 +663,50 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFilePanelsFolderButtonOpensTheFolderPane
     list->DestroyShownPanel();
     window->SetFreeOnClosing(true);
     window->Close();
+}
+
+// Another program's window over the status window; the reopen event, which a launch of the processor while it runs
+// sends, brings the status window back in front of it.
+TEST_F(ProcessorOnTheDisplay, TheReopenEventBringsTheStatusWindowInFrontOfAnotherProgramsWindow) {
+    fProcessor->DoInitialState();
+    TWindow* window = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    }));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    const fs::path before = kOutput / "processor-reopen-1-status.png";
+    ASSERT_TRUE(displaytest::SaveScreenshot(before));
+    const QRect area = fPresenter->GetWidget(*window)->frameGeometry();
+    const pid_t other = fork();
+    if (other == 0) {
+        const std::string geometry = std::to_string(area.width()) + "x" + std::to_string(area.height()) + "+" +
+                                     std::to_string(area.x()) + "+" + std::to_string(area.y());
+        execlp("xmessage", "xmessage", "-geometry", geometry.c_str(), "another program", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(other, 0);
+    const auto differs = [&](const fs::path& shot) {
+        QImage a(QString::fromStdString(before.string())), b(QString::fromStdString(shot.string()));
+        int changed = 0;
+        for (int y = area.top() + 10; y < area.bottom() - 10; y += 7)
+            for (int x = area.left() + 10; x < area.right() - 10; x += 7)
+                changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return changed;
+    };
+    const fs::path covered = kOutput / "processor-reopen-2-covered.png";
+    const bool coveredShown =
+        kDriver.ServeUntil([&] { return displaytest::SaveScreenshot(covered) && differs(covered) > 50; }, 20s);
+    if (coveredShown) {
+        fProcessor->DoScriptCommand(kScriptReopen);
+        kDriver.ServeUntil([] { return false; }, 500ms);
+        const fs::path after = kOutput / "processor-reopen-3-forward.png";
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return displaytest::SaveScreenshot(after) && differs(after) < 5; }, 10s))
+            << "the status window is still behind the other program's window";
+    }
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+    ASSERT_TRUE(coveredShown) << "the other program's window never showed";
 }
 
 } // namespace
