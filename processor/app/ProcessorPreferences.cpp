@@ -8,7 +8,6 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/files/Files.h"
-#include "prefs/FolderReferences.h"
 #include "prefs/HeldFolderAliases.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PrintServerPrefs.h"
@@ -31,8 +30,6 @@ namespace processor {
 namespace {
 
 constexpr long kPrintServerStoredSize = 350;
-constexpr long kPrintToFileStoredSize = 570;
-constexpr long kProcessedJobsStoredSize = 618;
 constexpr long kPrintToFileSetStoredSize = 726;
 // The alias ids the export carries: every folder the processor may store.
 constexpr int kFirstExportedAlias = 4500;
@@ -57,42 +54,6 @@ std::string withPlistExtension(const std::string& name) {
     return fs::path(name).extension() == ".plist" ? name : name + ".plist";
 }
 
-// The stored form of the processed-jobs record: its folder reference, then the reserved bytes as they are.
-void writeProcessedJobs(CStream_AC& stream) {
-    const tProcessedJobsPrefs& r = *getMyProcessedJobsPrefs();
-    WriteFolderFSSpecTo(stream, r.folder);
-    stream.WriteBytes(r.reserved, sizeof r.reserved);
-}
-
-void readProcessedJobs(CStream_AC& stream) {
-    tProcessedJobsPrefs& r = *getMyProcessedJobsPrefs();
-    ReadFolderFSSpecFrom(stream, r.folder);
-    stream.ReadBytes(r.reserved, sizeof r.reserved);
-}
-
-// A stored record brings back the flags of its folder reference; the folder itself is the factory's (unset) until
-// its alias is resolved at start, so a folder that has gone is never taken from an old reference.
-void keepFolderFlagsOnly(tFolderFSSpec& folder, const tFolderFSSpec& factory) {
-    const SInt16 useDefault = folder.optionFlag1;
-    const SInt16 second = folder.optionFlag2;
-    folder = factory;
-    folder.optionFlag1 = useDefault;
-    folder.optionFlag2 = second;
-}
-
-void readPrintToFileRecords() {
-    tPrintToFilePrefs printToFile{};
-    setMyPrintToFilePrefToFactoryDefaults(&printToFile);
-    ReadPrefRecord(kPrintToFileKey, [](CStream_AC& stream) { TPrintToFilePrefObject().ReadFrom(stream); });
-    keepFolderFlagsOnly(getMyPrintToFilePrefs()->folder, printToFile.folder);
-    validatePrintToFilePrefs(getMyPrintToFilePrefs());
-
-    tProcessedJobsPrefs processed{};
-    setMyProcessedJobsPrefToFactoryDefaults(&processed);
-    ReadPrefRecord(kProcessedJobsKey, readProcessedJobs);
-    keepFolderFlagsOnly(getMyProcessedJobsPrefs()->folder, processed.folder);
-}
-
 } // namespace
 
 void mySetAllDefaults() {
@@ -110,7 +71,6 @@ void ReadPreferences() {
     DropHeldFolderAliases();
     mySetAllDefaults();
     ReadPrefRecord(kPrintServerKey, [](CStream_AC& stream) { TPrintServerPrefObject().ReadFrom(stream); });
-    readPrintToFileRecords();
     for (SInt16 set = 1; set <= kPrintToFileSetCount; ++set)
         ReadPrefRecord(setKey(set), [set](CStream_AC& stream) { TPrintToFileSetObject().ReadFrom(stream, set); });
     validateAllPrintToFileSetPrefs();
@@ -122,10 +82,6 @@ bool SavePreferences() {
     WritePrefRecord(
         kPrintServerKey, kPrintServerStoredSize, [](CStream_AC& stream) { TPrintServerPrefObject().WriteTo(stream); },
         false);
-    WritePrefRecord(
-        kPrintToFileKey, kPrintToFileStoredSize, [](CStream_AC& stream) { TPrintToFilePrefObject().WriteTo(stream); },
-        false);
-    WritePrefRecord(kProcessedJobsKey, kProcessedJobsStoredSize, writeProcessedJobs, false);
     for (SInt16 set = 1; set <= kPrintToFileSetCount; ++set)
         WritePrefRecord(
             setKey(set), kPrintToFileSetStoredSize,

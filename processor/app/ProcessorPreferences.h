@@ -3,10 +3,6 @@
 // key leaves them) and of writing them back, and the export and import of the stored values as a property-list
 // file.
 //
-// The print-to-file and processed-jobs records are stored as well, under keys of their own: their check boxes are
-// settings the operator makes and expects to find after a restart. Their folders still come back only through
-// their aliases, as every other folder of the processor does.
-//
 // An export file comes from outside the processor: its import takes only the keys the processor's own export
 // writes, each only when it is a stored value (a byte block); the rest of the file is left out.
 #pragma once
@@ -24,8 +20,6 @@
 namespace processor {
 
 inline constexpr const char* kPrintServerKey = "printServerPref";
-inline constexpr const char* kPrintToFileKey = "printToFilePref";
-inline constexpr const char* kProcessedJobsKey = "processedJobsPref";
 inline constexpr const char* kPrintToFileSetKeyPrefix = "PrintToFileSet ";
 inline constexpr const char* kOutputFilesKey = "outputFilesPref";
 inline constexpr const char* kWebUploadKey = "WebUploadPrefs";
@@ -36,7 +30,8 @@ constexpr SInt16 kImportedAlert = 1025;
 
 // The processor's print-to-file record keeps its copy-through-working-folder flag (panel check box 'sapc': files are
 // written in the working folder, then copied to the print-to-file folder) in the word after the naming mode and
-// the prompt flag, which the station's form of the record leaves spare.
+// the prompt flag, which the station's form of the record leaves spare. Like the rest of the record it is not
+// stored: each start sets it back to its factory value, and only the folder comes back, through its alias.
 inline SInt16& CopyThroughWorkingFolderFlag(tPrintToFilePrefs& record) {
     return record.spare2;
 }

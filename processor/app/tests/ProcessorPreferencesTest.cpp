@@ -14,7 +14,6 @@
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/SettingsExport.h"
 #include "processor/app/PrintToFileSets.h"
-#include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/output/OutputSettings.h"
 
@@ -90,8 +89,8 @@ TEST_F(ProcessorPreferences, AFirstStartHasFactoryValuesAndItsSaveWritesEverySto
     EXPECT_EQ(std::memcmp(getMyPrintServerPrefs(), &factory, sizeof factory), 0);
     ASSERT_TRUE(processor::SavePreferences());
     EXPECT_TRUE(ReadFromMyUserDefaults(processor::kPrintServerKey));
-    for (const char* key : {"printToFilePref", "processedJobsPref", "PrintToFileSet 1", "PrintToFileSet 2",
-                            "PrintToFileSet 3", "PrintToFileSet 4", "outputFilesPref", "WebUploadPrefs"})
+    for (const char* key : {"PrintToFileSet 1", "PrintToFileSet 2", "PrintToFileSet 3", "PrintToFileSet 4",
+                            "outputFilesPref", "WebUploadPrefs"})
         EXPECT_TRUE(ReadFromMyUserDefaults(key)) << key;
 }
 
@@ -114,39 +113,6 @@ TEST_F(ProcessorPreferences, SavedAreasComeBackAfterARestart) {
     processor::mySetAllDefaults();
     EXPECT_EQ(processor::getMyOutputFilePrefs()->jpegQuality, 50);
     EXPECT_EQ(processor::getMyWebUploadPrefs()->fileFormat, 10);
-}
-
-// The check boxes of the print-to-file and the processed-jobs panels are the operator's settings: they outlive a
-// restart. The folders of both records come back only through their aliases, never from an old reference.
-TEST_F(ProcessorPreferences, ThePrintToFileAndProcessedJobsFlagsComeBackAfterARestart) {
-    processor::ReadPreferences();
-    EXPECT_EQ(processor::CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()), 0);
-    tPrintToFilePrefs& printToFile = *getMyPrintToFilePrefs();
-    processor::CopyThroughWorkingFolderFlag(printToFile) = 1;
-    printToFile.folder.optionFlag1 = 0;
-    printToFile.folder.vRefNum = -100;
-    printToFile.folder.parID = 77;
-    printToFile.folder.aliasID = 4999;
-    tProcessedJobsPrefs& processed = *getMyProcessedJobsPrefs();
-    processed.folder.optionFlag1 = 0;
-    processed.folder.vRefNum = -100;
-    processed.folder.parID = 78;
-    ASSERT_TRUE(processor::SavePreferences());
-    Restart();
-    EXPECT_EQ(processor::CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()), 1);
-    EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag1, 0);
-    EXPECT_EQ(getMyProcessedJobsPrefs()->folder.optionFlag1, 0);
-    for (const tFolderFSSpec* folder : {&getMyPrintToFilePrefs()->folder, &getMyProcessedJobsPrefs()->folder}) {
-        EXPECT_EQ(folder->vRefNum, -9999);
-        EXPECT_EQ(folder->parID, -9999);
-    }
-    EXPECT_EQ(getMyPrintToFilePrefs()->folder.aliasID, 4501);
-    EXPECT_EQ(getMyProcessedJobsPrefs()->folder.aliasID, 4502);
-    // The print-to-file options the station's form of the record has keep their factory values.
-    EXPECT_EQ(getMyPrintToFilePrefs()->namingMode, 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(getMyPrintToFilePrefs()->baseName + 1),
-                          getMyPrintToFilePrefs()->baseName[0]),
-              "Print");
 }
 
 TEST_F(ProcessorPreferences, TheExportHoldsTheListedKeysAndNotTheOutputFileOptions) {

@@ -437,10 +437,12 @@ TEST_F(ProcessorPreferencesWindow, ThePrintToFilePanelHoldsTheFolderAndItsTwoFla
     Close(true);
     EXPECT_EQ(processor::CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()), 1);
     EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag2, 0);
-    // Both check boxes are kept over a restart; the folder comes back through its alias.
-    Restart();
-    EXPECT_EQ(processor::CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()), 1);
     EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag1, useDefault ? 0 : 1);
+    // The record has no stored form of its own: each start gives it its factory values, and only its folder comes
+    // back, through its alias.
+    Restart();
+    EXPECT_EQ(processor::CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()), 0);
+    EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag1, useDefault);
     const FSSpec spec = FileReferenceOf(getMyPrintToFilePrefs()->folder);
     EXPECT_EQ(Pascal(spec.name), "Files Out");
 }
