@@ -5,6 +5,7 @@
 #include "cmake/TestPaths.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
+#include "platform/appkit/windows/NSWindow.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -43,12 +44,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -76,8 +82,14 @@ protected:
     static void SetUpTestSuite() {
         InstallProcessorHooks();
         gSkipReason = displaytest::StartQtUnderXvfb("processor_program_display_tests");
+        // As the program does once its display session is up.
+        if (gSkipReason.empty())
+            InstallProcessorDisplayPanels();
     }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    static void TearDownTestSuite() {
+        cocoa::RestoreHeadlessPanelPresenters();
+        displaytest::StopQtUnderXvfb();
+    }
 
     void SetUp() override {
         if (!gSkipReason.empty())
@@ -580,6 +592,121 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFileSetsPanelShowsTheSetPickedInItsPopup
     list->DestroyShownPanel();
     window->SetFreeOnClosing(true);
     window->Close();
+}
+
+// The print-to-file panel's folder button on the display: the folder panel opens, the operator types a folder and
+// confirms it with Return, and the panel shows the folder chosen.
+TEST_F(ProcessorOnTheDisplay, ThePrintToFilePanelsFolderButtonOpensTheFolderPanel) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    TPreferencesWindow* window = nullptr;
+    TProcessorPreferencesListView* list = nullptr;
+    ASSERT_TRUE(OpenPreferences(2, window, list));
+    auto* panel = dynamic_cast<processor::TPrintToFilePrefs*>(list->GetShownPanel());
+    ASSERT_NE(panel, nullptr);
+    TView* choose = panel->FindSubView(ID("chng"));
+    ASSERT_NE(choose, nullptr);
+    const fs::path chosen = fTemp.path() / "Files Out";
+    fs::create_directories(chosen);
+
+    pid_t typist = -1;
+    bool shown = false;
+    std::chrono::steady_clock::time_point typed;
+    std::chrono::steady_clock::time_point lastReturn;
+    const auto running = [&typist] { return typist > 0 && waitpid(typist, nullptr, WNOHANG) == 0; };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            QLineEdit* name = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (dialog == nullptr || dialog->objectName() != "NSOpenPanel" || !displaytest::ShownOnDisplay(dialog) ||
+                name == nullptr || !name->isVisible())
+                continue;
+            shown = true;
+            const auto now = std::chrono::steady_clock::now();
+            if (typist == -1) {
+                displaytest::SaveScreenshot(kOutput / "processor-preferences-6-folder-panel.png");
+                std::vector<std::string> args = displaytest::ClickAt(name->mapToGlobal(name->rect().center()));
+                for (const auto& more : {displaytest::KeyArgs("ctrl+a"), displaytest::TypeArgs(chosen.string(), 10)})
+                    args.insert(args.end(), more.begin(), more.end());
+                typist = displaytest::SpawnXdotool(args);
+                typed = now;
+            } else if (now - typed > std::chrono::seconds(30)) {
+                ADD_FAILURE() << "the folder panel is still up 30 s after the folder was typed";
+                dialog->reject();
+            } else if (!running() && name->text().toStdString() == chosen.string() &&
+                       now - lastReturn > std::chrono::seconds(2)) {
+                // Return confirms the folder typed (a first one may only take the completion offered).
+                typist = displaytest::SpawnXdotool(displaytest::KeyArgs("Return"));
+                lastReturn = now;
+            }
+            return;
+        }
+    });
+    watch.start(50);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(choose))));
+    const auto folderText = [&] {
+        CStr255_AC text;
+        if (auto* shownText = dynamic_cast<TStaticText*>(panel->FindSubView(ID("fldr"))))
+            shownText->GetText(text);
+        return text.ToString();
+    };
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return folderText() == "Files Out"; }, 60s)) << folderText();
+    watch.stop();
+    if (typist > 0 && !kDriver.ServeUntil([&] { return !running(); }, 30s)) {
+        kill(typist, SIGKILL);
+        waitpid(typist, nullptr, 0);
+    }
+    EXPECT_TRUE(shown) << "the folder panel never showed";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-7-folder-chosen.png"));
+    list->DestroyShownPanel();
+    window->SetFreeOnClosing(true);
+    window->Close();
+}
+
+// Another program's window over the status window; the reopen event, which a launch of the processor while it runs
+// sends, brings the status window back in front of it.
+TEST_F(ProcessorOnTheDisplay, TheReopenEventBringsTheStatusWindowInFrontOfAnotherProgramsWindow) {
+    fProcessor->DoInitialState();
+    TWindow* window = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    }));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    const fs::path before = kOutput / "processor-reopen-1-status.png";
+    ASSERT_TRUE(displaytest::SaveScreenshot(before));
+    const QRect area = fPresenter->GetWidget(*window)->frameGeometry();
+    const pid_t other = fork();
+    if (other == 0) {
+        const std::string geometry = std::to_string(area.width()) + "x" + std::to_string(area.height()) + "+" +
+                                     std::to_string(area.x()) + "+" + std::to_string(area.y());
+        execlp("xmessage", "xmessage", "-geometry", geometry.c_str(), "another program", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(other, 0);
+    const auto differs = [&](const fs::path& shot) {
+        QImage a(QString::fromStdString(before.string())), b(QString::fromStdString(shot.string()));
+        int changed = 0;
+        for (int y = area.top() + 10; y < area.bottom() - 10; y += 7)
+            for (int x = area.left() + 10; x < area.right() - 10; x += 7)
+                changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return changed;
+    };
+    const fs::path covered = kOutput / "processor-reopen-2-covered.png";
+    const bool coveredShown =
+        kDriver.ServeUntil([&] { return displaytest::SaveScreenshot(covered) && differs(covered) > 50; }, 20s);
+    if (coveredShown) {
+        fProcessor->DoScriptCommand(kScriptReopen);
+        kDriver.ServeUntil([] { return false; }, 500ms);
+        const fs::path after = kOutput / "processor-reopen-3-forward.png";
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return displaytest::SaveScreenshot(after) && differs(after) < 5; }, 10s))
+            << "the status window is still behind the other program's window";
+    }
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+    ASSERT_TRUE(coveredShown) << "the other program's window never showed";
 }
 
 } // namespace
