@@ -476,8 +476,13 @@ SInt16 TBGPrintView::ValidatePrintJob() const {
     // The set number names one of the four print-to-file sets; any other number has no folder.
     if (fPrint2File.targetSet < 1 || fPrint2File.targetSet > 4)
         return kPrintToFileFolderInvalid;
-    // FIXME: the print-to-file sets' records (their output folders) are not built in the processor; a set's folder
-    // is not checked yet, and such jobs end in FinishJob.
+    // The set's stored folder must still resolve: a job for a set whose folder is gone goes aside now, before its
+    // page is drawn.
+    const auto& setOfNumber = processor::GetPrintToFileDestination().setOfNumber;
+    tSpecialPrintToFilePref set{};
+    FSSpec folder{};
+    if (!setOfNumber || !setOfNumber(SInt16(fPrint2File.targetSet), set, folder) || folder.vRefNum == 0)
+        return kPrintToFileFolderInvalid;
     return kJobRead;
 }
 
