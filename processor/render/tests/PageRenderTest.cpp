@@ -12,8 +12,11 @@
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
 #include "station/input/ImageFileOutput.h"
+#include "station/layout/LayoutSources.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TEditTextObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 
 #include <algorithm>
@@ -364,6 +367,80 @@ TEST_F(PageRenderTest, EveryObjectKindMatchesTheStationsForegroundPage) {
         for (int x = 1575; x < 1725; ++x)
             glyphs += pixelAt(pages.processor, x, y) == (RGB{0x80, 0, 0});
     EXPECT_GT(glyphs, 100);
+}
+
+// Stamps and editable texts print what the station resolved for the page: a file-name stamp the picture's name,
+// a package stamp the package, turned or upright, and an editable text its predefined string (not the editor's
+// text). The processor's page equals the station's, except at the edges of the turned stamp's glyphs: the station
+// copies a turned stamp with white as the transparent colour, so its smoothed edges keep their blend with white,
+// while the processor draws turned text over a key colour of its own (so that white text prints) and copies the
+// glyphs without those edges (about a fifth fewer pixels more than half inked). There the same glyphs must cover
+// about the same pixels.
+TEST_F(PageRenderTest, StampsAndEditableTextsMatchTheStationsForegroundPage) {
+    LayoutSources sources;
+    sources.currentFileName = [] { return CStr255_AC("IMG_0001.PNG"); };
+    sources.packageName = [] { return CStr255_AC("Package B"); };
+    const LayoutSources previous = InstallLayoutSources(sources);
+    const auto bounds = [](long left, long top, long width, long height) {
+        return CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + width), LayoutFixed(top + height));
+    };
+    fObjectsAfter = [&](TPrintView& view) {
+        ::TStampObject* name = ::TStampObject::New(bounds(216, 36, 180, 36));
+        name->fStringNumber = ::TStampObject::kStampFileName;
+        name->fTextInfo = tTextInfo{0, 0, 0x8000, 18, 3, 1, 0};
+        name->SetConstants();
+        view.AddObject(name);
+        ::TStampObject* package = ::TStampObject::New(bounds(378, 90, 36, 180));
+        package->fStringNumber = ::TStampObject::kStampPackageName;
+        package->fTextInfo = tTextInfo{0x8000, 0, 0, 16, 3, 0, 1};
+        package->fRotation = 90;
+        package->SetConstants();
+        view.AddObject(package);
+        ::TEditTextObject* edit = ::TEditTextObject::New(bounds(216, 216, 144, 36));
+        edit->fStringNumber = 3;
+        edit->fText = CStr255_AC("Editor text");
+        edit->fTextInfo = tTextInfo{0, 0x6000, 0, 18, 3, 0, 0};
+        edit->SetConstants();
+        view.AddObject(edit);
+    };
+    fContext.header = settingsHeader(1, 1, 1);
+    Pages pages;
+    renderBoth({"4x6", 1, false, 432, 288, {{36, 36, 144, 180}}}, pictures(1), 1, pages, "stamps-and-texts");
+    fObjectsAfter = nullptr;
+    InstallLayoutSources(previous);
+    if (HasFatalFailure())
+        return;
+    const PageDifference d = comparePages(pages.station, pages.processor);
+    ASSERT_TRUE(d.sameSize);
+    // The turned stamp's frame at 300 dpi: 378 to 414 by 90 to 270 points.
+    const Rect turned{375, 1575, 1125, 1725};
+    long outside = 0, stationInk = 0, processorInk = 0;
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1800; ++x) {
+            const RGB a = pixelAt(pages.station, x, y);
+            const RGB b = pixelAt(pages.processor, x, y);
+            if (y >= turned.top && y < turned.bottom && x >= turned.left && x < turned.right) {
+                stationInk += a.g < 0x80;
+                processorInk += b.g < 0x80;
+            } else {
+                outside += !(a == b);
+            }
+        }
+    EXPECT_EQ(outside, 0) << d.differing << " pixels differ in all";
+    EXPECT_GT(stationInk, 1000);
+    EXPECT_NEAR(double(processorInk), double(stationInk), 0.25 * double(stationInk));
+    // Each text left glyphs in its colour: the name stamp's blue, the turned package stamp's dark red and the
+    // editable text's green.
+    const auto count = [&](int left, int top, int right, int bottom, RGB colour) {
+        long n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += pixelAt(pages.processor, x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(count(900, 150, 1650, 300, RGB{0, 0, 0x80}), 100);
+    EXPECT_GT(count(1575, 375, 1725, 1125, RGB{0x80, 0, 0}), 100);
+    EXPECT_GT(count(900, 900, 1500, 1050, RGB{0, 0x60, 0}), 100);
 }
 
 // The finish steps in their order: mirrored first, then grey (the grey page is the mirrored page turned grey).
