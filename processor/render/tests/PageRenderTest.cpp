@@ -3,7 +3,9 @@
 // steps; the image frames' placement, borders, resize methods, cache and sub-job picture; the page fitting.
 #include "foundation/ByteOrder.h"
 #include "foundation/GrayScale.h"
+#include "foundation/StationFolders.h"
 #include "platform/carbon/Endian.h"
+#include "platform/macapp/CList_AC.h"
 #include "processor/PrintInfo.h"
 #include "processor/imaging/ColorHelpers.h"
 #include "processor/output/PrintToFile.h"
@@ -12,9 +14,12 @@
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
 #include "station/input/ImageFileOutput.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutSources.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TEditTextObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
@@ -441,6 +446,85 @@ TEST_F(PageRenderTest, StampsAndEditableTextsMatchTheStationsForegroundPage) {
     EXPECT_GT(count(900, 150, 1650, 300, RGB{0, 0, 0x80}), 100);
     EXPECT_GT(count(1575, 375, 1725, 1125, RGB{0x80, 0, 0}), 100);
     EXPECT_GT(count(900, 900, 1500, 1050, RGB{0, 0x60, 0}), 100);
+}
+
+// Nodes: a small layout of the nodes folder (a background colour, a caption and a file-name stamp) placed twice on
+// the page, once as it is and once turned half round, mirrored and grey. The station writes each node's objects
+// into the job; the processor composes them over the page's pixels and finishes them as the station does. (A
+// frame inside a node prints the input handler's current picture on the station, through the keying library's
+// frame printing, which this test does not set up; the processor's node tests cover nested frames.)
+TEST_F(PageRenderTest, NodesMatchTheStationsForegroundPage) {
+    std::filesystem::create_directories(tree() / "Nodes");
+    {
+        const auto inches = [](double left, double top, double right, double bottom) {
+            const auto fixed = [](double in) { return long(in * 72 * 65536); };
+            return CLongRect_AC(fixed(left), fixed(top), fixed(right), fixed(bottom));
+        };
+        CList_AC objects;
+        auto* back = ::TBackColorObject::New(inches(0, 0, 2, 1));
+        back->fColor = RGBColor{0xF000, 0xD000, 0x4000};
+        objects.InsertLast(back);
+        auto* caption = ::TTextObject::New(inches(0.25, 0.25, 1.75, 0.5));
+        caption->fText = CStr255_AC("Spring 2026");
+        caption->fTextInfo = tTextInfo{0x2000, 0, 0x6000, 14, 3, 1, 0};
+        objects.InsertLast(caption);
+        auto* stamp = ::TStampObject::New(inches(0.25, 0.5, 1.75, 0.75));
+        stamp->fStringNumber = ::TStampObject::kStampFileName;
+        stamp->fTextInfo = tTextInfo{0, 0, 0, 12, 3, 0, 0};
+        objects.InsertLast(stamp);
+        tLayoutPage page;
+        page.widthInches = 2;
+        page.heightInches = 1;
+        page.pageWidth = 144;
+        page.pageHeight = 72;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        const std::vector<UInt8>& bytes = stream.GetBuffer();
+        filetest::writeFile(tree() / "Nodes" / "Caption", std::string(bytes.begin(), bytes.end()));
+    }
+    StationFolderReaders folders;
+    folders.nodesFolder = [this] { return folderReference(tree() / "Nodes"); };
+    InstallStationFolderReaders(folders);
+    LayoutSources sources;
+    sources.currentFileName = [] { return CStr255_AC("IMG_0002.PNG"); };
+    sources.canvasPrintMode = [] { return SInt16(1); };
+    const LayoutSources previous = InstallLayoutSources(sources);
+    EmptyNodeCache();
+    const auto bounds = [](long left, long top, long width, long height) {
+        return CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + width), LayoutFixed(top + height));
+    };
+    fObjectsAfter = [&](TPrintView& view) {
+        for (const bool finished : {false, true}) {
+            auto* node = new ::TNodeViewObject;
+            FSSpec file{0, 0, {0}};
+            filetest::setPascal(file.name, "Caption", 63);
+            node->INodeViewObject(bounds(216, finished ? 144 : 36, 144, 72), file, nullptr);
+            if (finished) {
+                node->fNodeRotation = 4;
+                node->fNodeMirror = true;
+                node->fNodeColour = false;
+            }
+            node->SetConstants();
+            view.AddObject(node);
+        }
+    };
+    fContext.header = settingsHeader(1, 1, 1);
+    Pages pages;
+    renderBoth({"4x6", 1, false, 432, 288, {{36, 36, 144, 180}}}, pictures(3), 1, pages, "nodes");
+    fObjectsAfter = nullptr;
+    EmptyNodeCache();
+    InstallLayoutSources(previous);
+    ResetStationFolderReaders();
+    if (HasFatalFailure())
+        return;
+    const PageDifference d = comparePages(pages.station, pages.processor);
+    ASSERT_TRUE(d.sameSize);
+    EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
+    // The plain node's yellow and the grey node's grey, where each node lies.
+    EXPECT_EQ(pixelAt(pages.processor, 1480, 290), (RGB{0xF0, 0xD0, 0x40}));
+    const RGB grey = pixelAt(pages.processor, 1480, 880);
+    EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b && grey.r > 100 && grey.r < 250) << int(grey.r);
 }
 
 // The finish steps in their order: mirrored first, then grey (the grey page is the mirrored page turned grey).
