@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -589,15 +590,17 @@ TEST_F(PageRenderTest, MirrorThenGrey) {
     myDisposeGWorld(tonedExpected, false);
 }
 
-// Print to file, its sets and the system printer are not handed on yet: such jobs end with their own error code,
-// never as printed; the prints are still counted as the hand-on counts them.
+// Print to file and its sets without their outputs, and the system printer without a print server, end with their
+// own error code, never as printed; the prints are still counted as the hand-on counts them.
 TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
+    // No print server answers here (never the system's, which may have a real printer).
+    setenv("CUPS_SERVER", (tree() / "no-server.sock").c_str(), 1);
     struct Case {
         UInt16 kind;
         SInt16 result, countKind;
     } cases[] = {{17, processor::kPrintToFileNotBuilt, 3},
                  {25, processor::kPrintToFileNotBuilt, 3},
-                 {8, processor::kSystemPrinterNotBuilt, 1}};
+                 {8, processor::kSystemPrinterFailed, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         fContext.header = settingsHeader(c.kind, 1, 1);
@@ -609,6 +612,7 @@ TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
         EXPECT_EQ(spooler.FinishJob(), c.result);
         EXPECT_EQ(fCounted, (std::vector<std::pair<SInt16, SInt16>>{{1, c.countKind}}));
     }
+    unsetenv("CUPS_SERVER");
 }
 
 // The page offscreen's size: each side resolution × inches, truncated.
