@@ -14,6 +14,7 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/processes/Processes.h"
+#include "platform/quickdraw/TextEdit.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
@@ -145,9 +146,14 @@ void TBackgroundPrintWindow::DrawQuendrelLogo() {
         logo->SetPictID(kQuendrelLogoPictID);
         AddSubView(logo);
     }
-    if (auto* notice = dynamic_cast<TStaticText*>(FindSubView(kNoticeText)))
+    // Both lines in the small plain face, black (right-aligned by the window's description).
+    const TextStyle small{3, Style(0), 9, RGBColor{0, 0, 0}};
+    if (auto* notice = dynamic_cast<TStaticText*>(FindSubView(kNoticeText))) {
+        notice->SetTextStyle(small, false);
         notice->SetText(CStr255_AC(kNoticeLine), false);
+    }
     if (auto* version = dynamic_cast<TStaticText*>(FindSubView(kVersionText))) {
+        version->SetTextStyle(small, false);
         version->SetText(CStr255_AC("Unknown?"), false);
         if (std::optional<std::string> shortVersion = cocoa::InfoString("CFBundleShortVersionString"))
             version->SetText(CStr255_AC("Ver: " + *shortVersion), true);
