@@ -686,3 +686,35 @@ TEST_F(ProcessorOnTheDisplay, TheStatusWindowShowsTheJobInHandAsItsPageIsDrawn) 
 }
 
 } // namespace
+
+namespace {
+
+// With the print-server setting 'hima' on, the status window leaves the screen while another program is in front
+// and comes back with the processor.
+TEST_F(ProcessorOnTheDisplay, TheStatusWindowHidesWhileAnotherProgramIsInFront) {
+    processor::ReadPreferences();
+    getMyPrintServerPrefs()->hideStatusWindowInBackground = 1;
+    processor::SavePreferences();
+    fProcessor->DoInitialState();
+    TWindow* window = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    })) << "the status window was not shown";
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return window->GetActiveState(); })) << "the status window is not active";
+    // The processor goes behind another program, then comes to the front again.
+    gApplication->DispatchEvent(EventRecord{osEvt, kSuspendResumeMessage << 24, TickCount(), Point{0, 0}, 0});
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
+        << "the status window stayed";
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-8-hidden-in-background.png"));
+    gApplication->DispatchEvent(
+        EventRecord{osEvt, (kSuspendResumeMessage << 24) | kResumeFlag, TickCount(), Point{0, 0}, 0});
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
+        << "the status window did not come back";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-9-back-in-front.png"));
+    getMyPrintServerPrefs()->hideStatusWindowInBackground = 0;
+    processor::SavePreferences();
+}
+
+} // namespace
