@@ -38,6 +38,7 @@
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
+#include "processor/render/tests/RenderTestSupport.h"
 #include "station/printing/PrintCountFiles.h"
 #include "widgets/TDateTimeText.h"
 #include "widgets/TProgressWindow.h"
@@ -57,6 +58,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -707,6 +709,139 @@ TEST_F(ProcessorOnTheDisplay, TheReopenEventBringsTheStatusWindowInFrontOfAnothe
     kill(other, SIGTERM);
     waitpid(other, nullptr, 0);
     ASSERT_TRUE(coveredShown) << "the other program's window never showed";
+}
+
+} // namespace
+
+namespace {
+
+// How much of an offscreen is not white.
+long InkedPixels(GWorldPtr offscreen) {
+    if (offscreen == nullptr)
+        return 0;
+    theGworldInfoStruct info{};
+    info.offscreen = offscreen;
+    getMyGworldInfo(&info);
+    long inked = 0;
+    for (long v = 0; v < info.height; ++v)
+        for (long h = 0; h < info.width; ++h) {
+            const auto* p = reinterpret_cast<const UInt8*>(info.baseAddr + v * info.pixelsPerRow + h);
+            inked += p[1] < 0xF0 || p[2] < 0xF0 || p[3] < 0xF0;
+        }
+    mySetPixelsState(info.pixMap, info.savedState);
+    return inked;
+}
+
+// A job as the station writes it, with three pictures in the images folder, taken while processing runs: the
+// status window shows its page as it is drawn. Paused while the page is in hand (the screenshot), resumed, the job
+// is printed and leaves the queue.
+TEST_F(ProcessorOnTheDisplay, TheStatusWindowShowsTheJobInHandAsItsPageIsDrawn) {
+    fProcessor->DoInitialState();
+    TWindow* window = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    })) << "the status window was not shown";
+    ASSERT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
+    FSSpec imagesSpec{};
+    Str255 itself = {0};
+    ASSERT_EQ(
+        FSMakeFSSpec(getMyPrintServerPrefs()->imagesVRefNum, getMyPrintServerPrefs()->imagesDirID, itself, &imagesSpec),
+        noErr);
+    ASSERT_TRUE(files::SpecPath(imagesSpec).has_value());
+    rendertest::JobBytes job;
+    job.header = rendertest::settingsHeader(1, 1, 1);
+    job.header.canvasName = "4x6 Trio";
+    job.header.packageName = "Package C";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string name = "IMG_000" + std::to_string(i) + ".PNG";
+        GWorldPtr picture = rendertest::patternPicture(SInt16(1200 + 100 * i), 1800, UInt8(60 * i));
+        Str255 pascal = {UInt8(name.size())};
+        std::memcpy(pascal + 1, name.data(), name.size());
+        FSSpec file{};
+        FSMakeFSSpec(getMyPrintServerPrefs()->imagesVRefNum, getMyPrintServerPrefs()->imagesDirID, pascal, &file);
+        ASSERT_EQ(::writeGWorldToImageFile(picture, file, kImageKindPNG, 72), noErr);
+        myDisposeGWorld(picture, false);
+        ::TImageObject* frame = rendertest::frameAt(18 + 135 * (i - 1), 36, 126, 180);
+        filetest::setName(frame->fImageFile, name);
+        job.entries.push_back(rendertest::entryOf(frame));
+    }
+    const fs::path jobs = fApplications / "Nelv-Processor Folder \xC6\x92" / "PRINT JOBS FOLDER \xC6\x92";
+    {
+        const rendertest::Bytes bytes = job.build();
+        std::ofstream(jobs / "TempFile", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::rename(jobs / "TempFile", jobs / "Trio job");
+    }
+    auto* page = dynamic_cast<TPrintPreview*>(window->FindSubView(FOUR_CHAR_CODE("imag")));
+    ASSERT_NE(page, nullptr);
+    // The worker is held as soon as the page shows its first picture.
+    ASSERT_TRUE(kDriver.ServeUntil(
+        [&] {
+            if (InkedPixels(page->GetOffscreen()) < 500)
+                return false;
+            gPrintBGBehavior->EnableBackgroundPrinting(false);
+            return true;
+        },
+        15s))
+        << "the job's page was not shown";
+    kDriver.ServeUntil([] { return false; }, 400ms);
+    EXPECT_EQ(gPrintBGBehavior->GetStatus(), kPausedText);
+    EXPECT_GT(InkedPixels(page->GetOffscreen()), 500);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-6-job-drawn.png"));
+
+    // Resume: the job is printed into the print center's folder, and the renderer is idle again.
+    TView* start = window->FindSubView(FOUR_CHAR_CODE("strt"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(start))));
+    const fs::path printed = fApplications / "Nelv-PrintCenter Folder" / "Jobs To Be Printed";
+    const auto printerFiles = [&] {
+        long count = 0;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(printed, error)) {
+            const std::string name = entry.path().filename().string();
+            count += name.rfind("._", 0) != 0 && name.rfind("Tempfile", 0) != 0;
+        }
+        return count;
+    };
+    EXPECT_TRUE(
+        kDriver.ServeUntil([&] { return printerFiles() == 1 && gPrintBGBehavior->GetStatus() == "Idle\xC9"; }, 20s))
+        << "the job was not printed: " << printerFiles() << " files, status " << gPrintBGBehavior->GetStatus();
+    EXPECT_FALSE(fs::exists(jobs / "Trio job"));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-7-job-printed.png"));
+}
+
+} // namespace
+
+namespace {
+
+// With the print-server setting 'hima' on, the status window leaves the screen while another program is in front
+// and comes back with the processor.
+TEST_F(ProcessorOnTheDisplay, TheStatusWindowHidesWhileAnotherProgramIsInFront) {
+    processor::ReadPreferences();
+    getMyPrintServerPrefs()->hideStatusWindowInBackground = 1;
+    processor::SavePreferences();
+    fProcessor->DoInitialState();
+    TWindow* window = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    })) << "the status window was not shown";
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return window->GetActiveState(); })) << "the status window is not active";
+    // The processor goes behind another program, then comes to the front again.
+    gApplication->DispatchEvent(EventRecord{osEvt, kSuspendResumeMessage << 24, TickCount(), Point{0, 0}, 0});
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
+        << "the status window stayed";
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-8-hidden-in-background.png"));
+    gApplication->DispatchEvent(
+        EventRecord{osEvt, (kSuspendResumeMessage << 24) | kResumeFlag, TickCount(), Point{0, 0}, 0});
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
+        << "the status window did not come back";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-9-back-in-front.png"));
+    getMyPrintServerPrefs()->hideStatusWindowInBackground = 0;
+    processor::SavePreferences();
 }
 
 } // namespace
