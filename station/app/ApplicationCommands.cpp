@@ -12,6 +12,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/LegacyPrefFile.h"
@@ -31,6 +32,7 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
@@ -258,6 +260,11 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         // FIXME: the preview window and the all-tools window are put back to their default places once they are
         // built.
         break;
+    case 1214:
+        // The preview window's floating windows come back as its own setting keeps them.
+        if (auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier)))
+            preview->ShowFloatWindows(true, false);
+        break;
     case cStopBehaviours:
         SetBehaviourIdleFrequency(*this, kNeverIdleFrequency);
         break;
@@ -397,8 +404,14 @@ void TNelv2000Application::DoQuitCommand() {
 
 void TNelv2000Application::ReturnToStartWindow() {
     TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier);
-    // FIXME: the preview window's special packages (PrintSpecialPackage, and PrintSpecialPackage2 by the barcode
-    // station's option) are offered here once the preview window has them.
+    // The barcode station's special packages are offered before the sitting's pictures leave the list; a package
+    // that does not validate keeps the operator in the preview window.
+    if (auto* previewWindow = dynamic_cast<TPreviewImageWindow*>(preview)) {
+        if (previewWindow->PrintSpecialPackage() == 0)
+            return;
+        if (getMyBarcodeAppPrefs()->secondBeforeLeaving != 0 && previewWindow->PrintSpecialPackage2() == 0)
+            return;
+    }
     if (FindWindowWithIdentifier(kAuthorizationWindowID) != nullptr)
         return;
     TWindow* front = GetActiveWindow(false);

@@ -161,9 +161,8 @@ void TMainWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent
             case 5:
                 application->EnterPreviewWindowWithoutImagesWithSettingDirectory();
                 break;
-            // FIXME: choice 6, printing the orders of chosen pictures, waits for the input handler's order printing;
-            // until then it does nothing.
             case 6:
+                application->PrintAllOrders();
                 break;
             default:
                 application->PostCommand(new TPostMenuCommand(cChoosePreviewImages, 0));
@@ -212,8 +211,15 @@ void TMainWindow::DoPreviewAndOrderChoice(SInt16 item) {
     case 7:
         application->EnterPreviewWindowWithoutImagesWithSettingDirectory();
         break;
-    // FIXME: 8 (print the orders), 9 (customer information files) and 11 (the canvas for every customer of a
-    // folder) wait for the input handler's batch operations; until then they do nothing.
+    case 8:
+        application->PrintAllOrders();
+        break;
+    case 9:
+        application->CreateCustomerInfoFiles();
+        break;
+    case 11:
+        application->PrintCanvasForAllFilesInFolder();
+        break;
     default:
         break;
     }

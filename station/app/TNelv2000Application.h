@@ -142,6 +142,12 @@ public:
     void NewPCCardSitting(SInt16 scheme);
     void CheckForAvailableHardDiskSpace();
 
+    // The batch jobs of the start window: the orders of chosen pictures printed, their customer information files
+    // made, the current canvas printed for every customer of a chosen folder. Each leaves the input list empty.
+    void PrintAllOrders();
+    void CreateCustomerInfoFiles();
+    void PrintCanvasForAllFilesInFolder();
+
     // The e-mail kiosk: the customer's folder (or today's custom folder name), then the picture and its addresses.
     void FindImageAndEnterEmail();
 

@@ -14,6 +14,7 @@
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/CombineSittingPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/PreferenceDocument.h"
@@ -25,6 +26,7 @@
 #include "station/app/SittingFolder.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
@@ -582,6 +584,219 @@ TEST_F(SittingThroughTheApplication, TheSittingCommandsAreEnabledWithTheStartWin
     fStation->SetupTheMenus();
     for (CommandNumber command : {cNewPreviewImages, cNewPCCardSitting, cStartDirectConnect})
         EXPECT_TRUE(IsCommandEnabled(command)) << command;
+}
+
+TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAndEmptyIt) {
+    fStation->DoInitialState();
+    Serve();
+    ASSERT_NE(getCurrentInputHandler(), nullptr);
+    const fs::path pictures = fTemp.path() / "pictures";
+    fs::create_directories(pictures);
+    WritePicture(pictures / "top.jpg");
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(pictures, &vRefNum, &dirID));
+
+    // What the dialogs were asked, whether the customer database was out of its special mode meanwhile, and what
+    // reached the handler's batch operations.
+    struct Seen {
+        std::vector<SInt16> prompts;
+        std::vector<bool> specialDbModeInDialog;
+        std::vector<std::string> ordersRead, infoFilesAsked;
+        std::vector<SInt16> windowsPosed;
+    } seen;
+    enum class Answer { cancel, nothing, picture } answer = Answer::cancel;
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFilesOrFolders = [&](const FSSpec&, SInt16 prompt, const CStr255_AC&, AEDescList& selection) {
+        seen.prompts.push_back(prompt);
+        seen.specialDbModeInDialog.push_back(gIsSpecialDbMode);
+        selection.descriptorType = typeAEList;
+        if (answer == Answer::picture) {
+            FSSpec top{};
+            EXPECT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("top.jpg"), &top), noErr);
+            selection.items.push_back(top);
+        }
+        return answer != Answer::cancel;
+    };
+    dialogs.chooseFolder = [&](const FSSpec&, SInt16 prompt, SInt16& v, SInt32& id) {
+        seen.prompts.push_back(prompt);
+        seen.specialDbModeInDialog.push_back(gIsSpecialDbMode);
+        v = vRefNum;
+        id = dirID;
+        return answer != Answer::cancel;
+    };
+    InstallInputHandlerDialogs(dialogs);
+    InputCustomerCalls customers;
+    customers.confirmDatabaseWindow = [] { return true; };
+    customers.readStudentOrderFile = [&](const FSSpec& picture, char*) {
+        seen.ordersRead.push_back(CStr255_AC(ConstStr255Param(picture.name)).ToString());
+        return false;
+    };
+    customers.customerInfoFile = [&](const FSSpec&, const CStr255_AC& name, FSSpec&) {
+        seen.infoFilesAsked.push_back(name.ToString());
+        return false;
+    };
+    InstallInputCustomerCalls(customers);
+    InputHandlerCalls calls = GetInputHandlerCalls();
+    calls.poseWindow = [&](SInt16 view, const tChoiceAnswer&, const CStr255_AC&) {
+        seen.windowsPosed.push_back(view);
+        return tChoiceAnswer{}; // cancelled
+    };
+    SetInputHandlerCalls(calls);
+
+    struct Case {
+        const char* name;
+        void (TNelv2000Application::*job)();
+        Answer answer;
+        SInt16 prompt;
+        size_t messages;
+        std::vector<std::string> ordersRead, infoFilesAsked;
+        std::vector<SInt16> windowsPosed;
+    } cases[] = {
+        {"orders, cancelled",
+         &TNelv2000Application::PrintAllOrders,
+         Answer::cancel,
+         kChooseFolderOrFilesPrompt,
+         0,
+         {},
+         {},
+         {}},
+        {"orders, nothing chosen",
+         &TNelv2000Application::PrintAllOrders,
+         Answer::nothing,
+         kChooseFolderOrFilesPrompt,
+         1,
+         {},
+         {},
+         {}},
+        {"orders of a picture",
+         &TNelv2000Application::PrintAllOrders,
+         Answer::picture,
+         kChooseFolderOrFilesPrompt,
+         0,
+         {"top.jpg"},
+         {},
+         {}},
+        {"information files, cancelled",
+         &TNelv2000Application::CreateCustomerInfoFiles,
+         Answer::cancel,
+         42,
+         0,
+         {},
+         {},
+         {}},
+        {"information files of a picture",
+         &TNelv2000Application::CreateCustomerInfoFiles,
+         Answer::picture,
+         42,
+         0,
+         {},
+         {"top.jpg"},
+         {}},
+        {"canvas per customer, cancelled",
+         &TNelv2000Application::PrintCanvasForAllFilesInFolder,
+         Answer::cancel,
+         43,
+         0,
+         {},
+         {},
+         {}},
+        {"canvas per customer of a folder",
+         &TNelv2000Application::PrintCanvasForAllFilesInFolder,
+         Answer::picture,
+         43,
+         0,
+         {},
+         {},
+         {kCanvasForCustomerWindow}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        seen = Seen{};
+        answer = row.answer;
+        fAlerts->clear();
+        gIsSpecialDbMode = true;
+        (fStation->*row.job)();
+        EXPECT_EQ(seen.prompts, std::vector<SInt16>{row.prompt});
+        EXPECT_EQ(seen.specialDbModeInDialog, std::vector<bool>{false});
+        EXPECT_TRUE(gIsSpecialDbMode) << "set again after the dialog, also when cancelled";
+        EXPECT_EQ(messages().size(), row.messages);
+        EXPECT_EQ(seen.ordersRead, row.ordersRead);
+        EXPECT_EQ(seen.infoFilesAsked, row.infoFilesAsked);
+        EXPECT_EQ(seen.windowsPosed, row.windowsPosed);
+        EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 0) << "the list is left empty";
+        EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    }
+    // The canvas job made the chosen folder the handler's current folder.
+    FSSpec current{};
+    getCurrentInputHandler()->GetCurrentFolderFSSpec(current);
+    EXPECT_EQ(current.vRefNum, vRefNum);
+    ResetInputHandlerDialogs();
+    InstallInputCustomerCalls(InputCustomerCalls{});
+}
+
+TEST_F(SittingThroughTheApplication, LeavingThePreviewOffersTheBarcodeStationsSpecialPackagesFirst) {
+    fStation->DoInitialState();
+    Serve();
+    const fs::path pictures = fTemp.path() / "pictures";
+    fs::create_directories(pictures);
+    WritePicture(pictures / "top.jpg");
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(pictures, &vRefNum, &dirID));
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFilesOrFolders = [&](const FSSpec&, SInt16, const CStr255_AC&, AEDescList& selection) {
+        selection.descriptorType = typeAEList;
+        FSSpec top{};
+        EXPECT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("top.jpg"), &top), noErr);
+        selection.items.push_back(top);
+        return true;
+    };
+    InstallInputHandlerDialogs(dialogs);
+    // The question about erasing the listed picture is answered with keeping it.
+    InputHandlerCalls calls = GetInputHandlerCalls();
+    calls.poseWindow = [](SInt16, const tChoiceAnswer&, const CStr255_AC&) { return tChoiceAnswer{}; };
+    SetInputHandlerCalls(calls);
+
+    tBarcodeAppPrefs& barcode = *getMyBarcodeAppPrefs();
+    tInputPrefs& input = *getMyInputPrefs();
+    struct Case {
+        const char* name;
+        bool special, second, secondBeforeLeaving;
+        std::initializer_list<SInt16> answers;
+        bool stays;
+    } cases[] = {
+        {"no special package", false, false, false, {}, false},
+        {"the special package declined", true, false, false, {2}, false},
+        // Package 999 does not exist: it does not validate, so the operator stays to mend it.
+        {"the special package does not validate", true, false, false, {1}, true},
+        {"the second package, not before leaving", false, true, false, {}, false},
+        {"the second package before leaving", false, true, true, {}, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(fStation->DoNewPreviewImages(false));
+        barcode.printSpecialPackage = row.special ? 1 : 0;
+        barcode.specialPackage = 999;
+        barcode.printSecondPackage = row.second ? 1 : 0;
+        barcode.secondPackage = 999;
+        barcode.confirmSecond = 0;
+        barcode.secondBeforeLeaving = row.secondBeforeLeaving ? 1 : 0;
+        input.schoolPhotography = 1;
+        input.acceptAllFiles = 0;
+        fAlerts->clear();
+        fAlerts->answer(row.answers);
+        fStation->DoMenuCommand(cReturnToStartWindow);
+        EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier) != nullptr, row.stays);
+        EXPECT_EQ(GetStartWindow()->IsShown(), !row.stays);
+        // Out again without the packages, the list emptied.
+        barcode.printSpecialPackage = 0;
+        barcode.secondBeforeLeaving = 0;
+        fStation->DoMenuCommand(cReturnToStartWindow);
+        ASSERT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    }
+    input.schoolPhotography = 0;
+    ResetInputHandlerDialogs();
 }
 
 } // namespace
