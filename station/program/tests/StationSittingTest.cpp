@@ -10,6 +10,7 @@
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
@@ -20,6 +21,7 @@
 #include "prefs/PreferenceDocument.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/StartSittingPrefs.h"
+#include "station/app/KioskWindows.h"
 #include "station/app/OldSittingFolders.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SittingChoices.h"
@@ -33,8 +35,10 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
+#include "station/orders/EmailEntry.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/program/StationHooks.h"
+#include "widgets/TOffscreenPicture.h"
 #include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
@@ -797,6 +801,62 @@ TEST_F(SittingThroughTheApplication, LeavingThePreviewOffersTheBarcodeStationsSp
     }
     input.schoolPhotography = 0;
     ResetInputHandlerDialogs();
+}
+
+TEST_F(SittingThroughTheApplication, TheKioskFindsTheCustomersPictureByItsNumberAndTakesTheAddressesOverIt) {
+    fStation->DoInitialState();
+    Serve();
+    fs::create_directories(MainImagesFolder() / "1042");
+    WritePicture(MainImagesFolder() / "1042" / "IMG_0007.jpg");
+    const FSSpec mainImages = getMySittingDirectoryPrefs()->mainImagesFolder.spec;
+    ASSERT_NE(mainImages.name[0], 0) << "start-up stored the main images folder";
+
+    struct Case {
+        const char* name;
+        long number;
+        const char* numberAnswer;
+        const char* pictureAnswer;
+        std::vector<IDType> windows; // posed, in order
+        bool pictureShown;
+        bool addressesCleared;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"done at the number", 7, "done", "ok  ", {ID4("kimg")}, false, false, {}},
+        {"a number without a picture",
+         8,
+         "ok  ",
+         "ok  ",
+         {ID4("kimg")},
+         false,
+         false,
+         {"Cannot Find Your Image:\rFolder ID: 1042\rImage ID: 8"}},
+        {"the picture, not the customer's", 7, "ok  ", "no  ", {ID4("kimg"), ID4("kpic")}, true, false, {}},
+        {"the picture, the customer's", 7, "ok  ", "ok  ", {ID4("kimg"), ID4("kpic")}, true, true, {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        fAlerts->clear();
+        std::memset(getMyEmailAddresses(), 'x', sizeof(tEmailRecord) * kEmailRecords);
+        std::vector<IDType> windows;
+        bool pictureShown = false;
+        FindKioskPicture(mainImages, CStr255_AC("1042"), [&](TWindow& window) -> IDType {
+            windows.push_back(window.GetIdentifier());
+            if (auto* number = dynamic_cast<TNumberText*>(window.FindSubView(ID4("imag")))) {
+                number->SetValue(row.number, false);
+                return ID4(row.numberAnswer);
+            }
+            auto* picture = dynamic_cast<TOffscreenPicture*>(window.FindSubView(ID4("pict")));
+            pictureShown = picture != nullptr && picture->GetOffscreen() != nullptr;
+            return ID4(row.pictureAnswer);
+        });
+        EXPECT_EQ(windows, row.windows);
+        EXPECT_EQ(pictureShown, row.pictureShown);
+        EXPECT_EQ(getMyEmailAddresses()->emailAddress[0] == 0, row.addressesCleared);
+        EXPECT_EQ(messages(), row.messages);
+        EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 0) << "the list is left empty";
+        for (IDType id : {ID4("kimg"), ID4("kpic"), ID4("load")})
+            EXPECT_EQ(FindWindowWithIdentifier(id), nullptr) << "closed and freed";
+    }
 }
 
 } // namespace

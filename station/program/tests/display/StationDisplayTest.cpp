@@ -3,6 +3,7 @@
 // 1000, and the list's pictures saved into the images folder from the preview window's file menu. A screenshot of
 // each goes to the test's output folder. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
+#include "foundation/OffscreenImages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
@@ -26,6 +27,7 @@
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/program/StationHooks.h"
+#include "widgets/TOffscreenPicture.h"
 #include "widgets/WindowLookup.h"
 
 #include <QApplication>
@@ -271,11 +273,18 @@ TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromIts
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-2-utilities-window.png"));
 
-    // The kiosk's windows fill the display: the e-mail start window and the folder window over it.
+    // The kiosk's windows fill the display: the e-mail start window, the folder and number windows over it, and the
+    // customer's picture asked about.
     for (auto [view, shot] :
-         {std::pair{1256, "shell-2a-email-start-window.png"}, std::pair{1258, "shell-2b-kiosk-folder-window.png"}}) {
+         {std::pair{1256, "shell-2a-email-start-window.png"}, std::pair{1258, "shell-2b-kiosk-folder-window.png"},
+          std::pair{1257, "shell-2c-kiosk-number-window.png"}, std::pair{1259, "shell-2d-kiosk-picture-window.png"}}) {
         TWindow* kiosk = gViewServer->NewTemplateWindow(SInt16(view), nullptr);
         ASSERT_NE(kiosk, nullptr) << view;
+        if (auto* picture = dynamic_cast<TOffscreenPicture*>(kiosk->FindSubView(FOUR_CHAR_CODE("pict")))) {
+            const Rect bounds{0, 0, 300, 400};
+            const RGBColor sky{0x6000, 0x9000, 0xE000};
+            picture->SetOffscreen(myNewColoredGWorld(&bounds, &sky));
+        }
         kiosk->Open();
         ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(kiosk); })) << view << " was not shown";
         kDriver.ServeUntil([] { return false; }, 500ms);
