@@ -32,6 +32,7 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/CustomerDatabase.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -47,7 +48,7 @@ namespace {
 // Commands enabled whatever is open.
 constexpr CommandNumber kAlwaysEnabled[] = {104,
                                             105,
-                                            1250,
+                                            cOpenCustomerDatabase,
                                             1251,
                                             1252,
                                             1253,
@@ -55,7 +56,7 @@ constexpr CommandNumber kAlwaysEnabled[] = {104,
                                             1218,
                                             1186,
                                             1014,
-                                            1173,
+                                            cOpenPrintQueueWindow,
                                             cRetileImages,
                                             1182,
                                             1214,
@@ -157,6 +158,7 @@ void TNelv2000Application::DoSetupMenus() {
         const bool sitting = handler->IsStartSitting();
         for (const ListCommand& entry : kListCommands)
             Enable(entry.command, IsListCommandEnabled(entry.rule, files, marked, sitting));
+        Enable(cOpenCameraWindow, sitting);
     }
     // A preview window that is open but not in front keeps the operator from leaving it.
     if (TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier)) {
@@ -309,6 +311,15 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
     case cOpenOperationsManual:
         LaunchNelvOperationManual();
         break;
+    case cOpenCameraWindow:
+        OpenCameraWindow();
+        break;
+    case cOpenPrintQueueWindow:
+        OpenPrintQueueWindow();
+        break;
+    case cOpenCustomerDatabase:
+        TestImportFileWindow();
+        break;
     case 1251: // the thread test window
         testDummyThread();
         break;
@@ -358,6 +369,29 @@ void TNelv2000Application::OpenStartWindow() {
     getTMyProgressIndicator();
     // A templates folder without a chroma-key folder gets the default one.
     setupNewCKFolder();
+}
+
+void TNelv2000Application::OpenCameraWindow() {
+    TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier);
+    // FIXME: the camera window (view 1211) is not built; until it is, nothing opens.
+    if (camera == nullptr)
+        camera = NewTaskWindow(kCameraWindowView);
+    if (camera == nullptr)
+        return;
+    camera->Open();
+    camera->Select();
+}
+
+void TNelv2000Application::OpenPrintQueueWindow() {
+    // Made once and kept: the queue it shows lives on while the window is closed.
+    // FIXME: the print queue window (view 1003) is not built; until it is, nothing opens.
+    if (gPrintQueueWindow == nullptr) {
+        gPrintQueueWindow = NewTaskWindow(kPrintQueueWindowView);
+        if (gPrintQueueWindow != nullptr)
+            gPrintQueueWindow->SetFreeOnClosing(false);
+    }
+    if (gPrintQueueWindow != nullptr)
+        gPrintQueueWindow->Open();
 }
 
 void TNelv2000Application::CopyLegacyPreferencesFromOwnFolder() {

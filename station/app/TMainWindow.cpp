@@ -250,8 +250,8 @@ void TMainWindow::DoSittingChoice(SInt16 item) {
 
 void TMainWindow::DoUtilitiesChoice(SInt16 item) {
     switch (item) {
-    // FIXME: 3 and 4 (the node and template choosers) wait for the layout editor, 13 (the order log of the main
-    // images folder) for the order-log compiler; until then they do nothing.
+    // FIXME: 3 and 4 (the node and template choosers) wait for the layout editor window; until then they do
+    // nothing.
     case 5:
         GoToSetupPackageWindow();
         break;
@@ -266,6 +266,9 @@ void TMainWindow::DoUtilitiesChoice(SInt16 item) {
         break;
     case 12:
         GoToInternetUploadWindow();
+        break;
+    case 13:
+        CompileOrderLogOfMainImagesFolder();
         break;
     default:
         break;

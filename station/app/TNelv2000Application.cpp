@@ -79,8 +79,11 @@ bool isOSXSystemVersion() {
     return gOSXSytemVersion;
 }
 
+TWindow* gPrintQueueWindow = nullptr;
+
 TNelv2000Application::TNelv2000Application() {
     SetDocumentTypes(kStationSignature, {kStationDocumentType});
+    gPrintQueueWindow = nullptr;
     gApplicationCreator = kStationSignature;
     Str255 version;
     GetSoftwareVersion(version);

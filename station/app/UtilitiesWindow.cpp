@@ -5,9 +5,12 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/orders/CustomerDatabase.h"
+#include "station/orders/OrderLogCompilation.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
 
@@ -86,9 +89,14 @@ void TUtilitiesWindow::DoEvent(EventNumber, TEventHandler* source, TEvent*) {
     case FOUR_CHAR_CODE("rtrn"):
         PostReturnToStartWindow();
         break;
-    // FIXME: 'dtbs' (the customer database window), 'colo' (the order log of the main images folder) and the
-    // layout entries 'node', 'tmpl', 'chtp', 'pop7', 'pop8' and 'pop9' wait for the order subsystem and the layout
-    // editor; until then they do nothing.
+    case FOUR_CHAR_CODE("dtbs"):
+        TestImportFileWindow();
+        break;
+    case FOUR_CHAR_CODE("colo"):
+        CompileOrderLogOfMainImagesFolder();
+        break;
+    // FIXME: the layout entries 'node', 'tmpl', 'chtp', 'pop7', 'pop8' and 'pop9' wait for the layout editor
+    // window and its choosers; until then they do nothing.
     default:
         break;
     }
@@ -143,6 +151,10 @@ void GoToDeleteSittingFolderWindow() {
 
 void GoToSetupPackageWindow() {
     PoseTaskWindow(kSetupPackageWindowView);
+}
+
+void CompileOrderLogOfMainImagesFolder() {
+    CompileLogFileFromFolder(getMySittingDirectoryPrefs()->mainImagesFolder.spec);
 }
 
 void GoToFormatCardWindow() {

@@ -3,6 +3,7 @@
 // sitting folder and listed.
 #include "cmake/TestPaths.h"
 #include "platform/carbon/DateTime.h"
+#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
@@ -857,6 +858,48 @@ TEST_F(SittingThroughTheApplication, TheKioskFindsTheCustomersPictureByItsNumber
         for (IDType id : {ID4("kimg"), ID4("kpic"), ID4("load")})
             EXPECT_EQ(FindWindowWithIdentifier(id), nullptr) << "closed and freed";
     }
+}
+
+TEST_F(SittingThroughTheApplication, TheCameraAndPrintQueueCommandsOpenTheirWindowOnce) {
+    // The two windows' descriptions, as their subsystems will give them.
+    const fs::path extra = fTemp.path() / "resources";
+    fs::create_directories(extra / "View");
+    for (auto [view, id] : {std::pair{1003, "prqw"}, std::pair{1211, "cams"}})
+        std::ofstream(extra / "View" / (std::to_string(view) + ".plist"))
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "<key>class</key><string>TWindow</string><key>id</key><string>"
+            << id
+            << "</string>\n<key>frame</key><array><integer>10</integer><integer>10</integer><integer>200</integer>"
+               "<integer>100</integer></array>\n<key>freeOnClosing</key><true/>\n</dict>\n</plist>\n";
+    SetResourcesFolders(
+        {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common", extra});
+    fStation->DoInitialState();
+    Serve();
+    const auto count = [&](IDType id) {
+        size_t n = 0;
+        for (TWindow* window : fStation->GetWindows())
+            n += window->GetIdentifier() == id ? 1 : 0;
+        return n;
+    };
+
+    EXPECT_EQ(gPrintQueueWindow, nullptr);
+    fStation->DoMenuCommand(cOpenPrintQueueWindow);
+    TWindow* queue = gPrintQueueWindow;
+    ASSERT_NE(queue, nullptr);
+    EXPECT_TRUE(queue->IsShown());
+    // Closed, it is kept (the queue lives on) and opened again; never a second one.
+    queue->Close();
+    fStation->DoMenuCommand(cOpenPrintQueueWindow);
+    EXPECT_EQ(gPrintQueueWindow, queue);
+    EXPECT_TRUE(queue->IsOpen());
+    EXPECT_EQ(count(ID4("prqw")), 1u);
+
+    // The camera window: opened once, in front.
+    fStation->DoMenuCommand(cOpenCameraWindow);
+    fStation->DoMenuCommand(cOpenCameraWindow);
+    EXPECT_EQ(count(ID4("cams")), 1u);
+    EXPECT_EQ(fStation->GetActiveWindow(false), FindWindowWithIdentifier(ID4("cams")));
+    gPrintQueueWindow = nullptr;
 }
 
 } // namespace
