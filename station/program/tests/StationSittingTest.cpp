@@ -778,6 +778,19 @@ TEST_F(SittingThroughTheApplication, LeavingThePreviewOffersTheBarcodeStationsSp
         {"the second package, not before leaving", false, true, false, {}, false},
         {"the second package before leaving", false, true, true, {}, true},
     };
+    // Command 1214 shows the preview window's hidden floating windows again.
+    ASSERT_TRUE(fStation->DoNewPreviewImages(false));
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->GetThumbnailWindow(), nullptr);
+    preview->ShowFloatWindows(false, false);
+    EXPECT_FALSE(preview->GetThumbnailWindow()->IsShown());
+    fStation->DoMenuCommand(1214);
+    EXPECT_TRUE(preview->GetThumbnailWindow()->IsShown());
+    EXPECT_FALSE(preview->HasHiddenFloatWindows());
+    fStation->DoMenuCommand(cReturnToStartWindow);
+    ASSERT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(fStation->DoNewPreviewImages(false));
