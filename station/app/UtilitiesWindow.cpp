@@ -1,5 +1,6 @@
 #include "station/app/UtilitiesWindow.h"
 
+#include "foundation/Messages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TToolboxEvent.h"
@@ -9,6 +10,7 @@
 #include "station/app/SettingsCommand.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/orders/CustomerDatabase.h"
 #include "station/orders/OrderLogCompilation.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -21,6 +23,8 @@ TWindow* gUtilitiesWindow = nullptr;
 namespace {
 
 constexpr unsigned char kEscapeCharacter = 27;
+constexpr SInt16 kCameraMessages = 4004;
+constexpr SInt16 kCameraNotFoundIndex = 8;
 
 } // namespace
 
@@ -170,6 +174,17 @@ void GoToFormatCardWindow() {
         if (auto* start = dynamic_cast<TMainWindow*>(GetStartWindow()))
             start->UpdateTitle();
     }
-    // FIXME: finding the camera (the Kodak handler's FindCamera), window 1186 and the handler's after-format step
-    // wait for the Kodak camera handler; until then the entry ends after the switch.
+    // FIXME: the Kodak camera handler stands in without a camera of its own, and window 1186 (its card format) is
+    // not built; until they are, the camera counts as found and no window is shown.
+    TCameraHandler* camera = getCurrentCameraHandler();
+    if (camera == nullptr || camera->FindCamera() != 0) {
+        DisplayNormalMessage(kCameraMessages, kCameraNotFoundIndex);
+        if (gUtilitiesWindow != nullptr) {
+            gUtilitiesWindow->SetActiveState(false);
+            gUtilitiesWindow->SetActiveState(true);
+        }
+        return;
+    }
+    PoseTaskWindow(kFormatCardWindowView);
+    camera->ProcessFunction10();
 }

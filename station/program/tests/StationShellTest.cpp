@@ -224,6 +224,46 @@ TEST_F(StationShell, TheFormatCardEntrySwitchesToTheKodakCameraOnlyWhenTheOperat
     }
 }
 
+// With the Kodak camera as the input, the camera is looked for: not found, the camera message and nothing else;
+// found, the card's format window and then the handler's step after it.
+TEST_F(StationShell, TheFormatCardEntryLooksForTheCameraBeforeItsWindow) {
+    class TFakeKodak : public TCameraHandler {
+    public:
+        SInt16 FindCamera() override {
+            ++finds;
+            return result;
+        }
+        SInt16 ProcessFunction10() override {
+            ++afterFormat;
+            return 0;
+        }
+        SInt16 result = 0;
+        int finds = 0, afterFormat = 0;
+    };
+    getMyInputPrefs()->inputType = kKodakInputType;
+    TCameraHandler* before = getCurrentCameraHandler();
+    TFakeKodak camera;
+    setCurrentCameraHandler(&camera);
+    for (SInt16 result : {SInt16(-2), SInt16(0)}) {
+        SCOPED_TRACE(result);
+        camera.result = result;
+        camera.finds = camera.afterFormat = 0;
+        fAlerts->clear();
+        GoToFormatCardWindow();
+        EXPECT_EQ(camera.finds, 1);
+        EXPECT_EQ(camera.afterFormat, result == 0 ? 1 : 0);
+        const std::vector<std::string> expected =
+            result == 0 ? std::vector<std::string>{}
+                        : std::vector<std::string>{
+                              "Unable to find the camera. Please check that it is connected and turned on."};
+        std::vector<std::string> shown;
+        for (const AlertRequest& request : fAlerts->requests())
+            shown.push_back(request.message);
+        EXPECT_EQ(shown, expected);
+    }
+    setCurrentCameraHandler(before);
+}
+
 TEST_F(StationShell, QuitAsksFromTheStartWindowAndReturnsFromAnyOther) {
     struct Case {
         const char* what;
