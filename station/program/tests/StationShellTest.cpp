@@ -3,11 +3,14 @@
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "prefs/OneUpPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "station/app/ScriptCommands.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/program/tests/StationTestFixture.h"
 
 #include <cstring>
@@ -222,6 +225,29 @@ TEST_F(StationShell, TheFormatCardEntrySwitchesToTheKodakCameraOnlyWhenTheOperat
         EXPECT_EQ(title.ToString(), MainWindowTitle(c.inputAfter, CStr255_AC("")).ToString());
         EXPECT_TRUE(!switches || title.ToString().find("Kodak") != std::string::npos);
     }
+}
+
+// The start window's batch jobs: the preview button set to print the orders and the pop-up's three jobs each ask
+// for their pictures or folder with their own prompt.
+TEST_F(StationShell, TheStartWindowsBatchJobsAskWithTheirOwnPrompts) {
+    std::vector<SInt16> prompts;
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFilesOrFolders = [&](const FSSpec&, SInt16 prompt, const CStr255_AC&, AEDescList&) {
+        prompts.push_back(prompt);
+        return false;
+    };
+    dialogs.chooseFolder = [&](const FSSpec&, SInt16 prompt, SInt16&, SInt32&) {
+        prompts.push_back(prompt);
+        return false;
+    };
+    InstallInputHandlerDialogs(dialogs);
+    getMyPreviewImagePrefs()->previewImagesChoice = 6;
+    hit(start(), "drdr");
+    for (SInt16 item : {8, 9, 11})
+        choose(start(), "pop1", item);
+    EXPECT_EQ(prompts, (std::vector<SInt16>{kChooseFolderOrFilesPrompt, kChooseFolderOrFilesPrompt, 42, 43}));
+    EXPECT_TRUE(start()->IsShown());
+    ResetInputHandlerDialogs();
 }
 
 // With the Kodak camera as the input, the camera is looked for: not found, the camera message and nothing else;
