@@ -17,14 +17,18 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
+#include "prefs/StartSittingPrefs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
+#include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TOffscreenPicture.h"
@@ -316,6 +320,55 @@ TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromIts
 
     EXPECT_TRUE(AnswerAlertOf(ClickView(*start, "quit"), "shell-4-quit-alert.png", [&] { return fStation->IsDone(); }))
         << "the quit button did not ask in alert 1000 and end the loop";
+}
+
+// The operator's main road: the start window's sitting button starts a hot-folder sitting named by the customer's
+// text, which opens its folder and the preview window; Command-0 ends the sitting and shows the start window again.
+TEST_F(StationOnTheDisplay, TheSittingButtonStartsASittingInThePreviewAndCommandZeroEndsIt) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    getMyInputPrefs()->inputType = 14;
+    getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
+    fStation->DoMenuCommand(cCreateInputHandler);
+    auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
+    ASSERT_NE(hot, nullptr);
+    const fs::path hotFolder = fTemp.path() / "hot";
+    fs::create_directories(hotFolder);
+    FSSpec hotSpec{};
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(hotFolder, &hotSpec.vRefNum, &dirID));
+    hotSpec.parID = dirID;
+    hot->SetHotFolderFSSpec(hotSpec);
+    InputHandlerSettings().copyIntoSittingFolder = true;
+    InputHandlerSettings().sourceIsHotFolder = true;
+    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    sitting.sittingFolderMode = 3;
+    sitting.folderNameMode = 0;
+    sitting.dontPromptForNames = 1;
+    const std::string customer = "Lee Park";
+    sitting.customerNameText[0] = UInt8(customer.size());
+    std::copy(customer.begin(), customer.end(), sitting.customerNameText + 1);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"))); }))
+        << "the sitting did not open the preview window";
+    EXPECT_TRUE(hot->IsStartSitting());
+    EXPECT_FALSE(start->IsShown());
+    EXPECT_TRUE(fs::is_directory(fTemp.path() / "Applications" / "MAIN IMAGES FOLDER \xC6\x92" / customer))
+        << "the sitting folder is named by the customer's text";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-5-sitting-preview.png"));
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr && Shown(start);
+    })) << "Command-0 did not return to the start window";
+    EXPECT_FALSE(hot->IsStartSitting()) << "the sitting ended";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-5a-sitting-ended.png"));
 }
 
 // The working windows' file menu in the menu bar, put there by the preview window while it shows: its Save All
