@@ -344,8 +344,10 @@ bool TNelv2000Application::DoIdle(IdlePhase phase) {
 
 void TNelv2000Application::Close() {
     deleteCacheFileHandler();
-    if (TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier))
+    if (TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier)) {
+        camera->SetFreeOnClosing(true);
         camera->Close();
+    }
     // Only the files directly inside the miscellaneous folder go; its sub-folders stay.
     if (gMiscellaneousFolder.vRefNum != 0 || gMiscellaneousFolder.parID != 0)
         deleteAllFilesInFolder(gMiscellaneousFolder);
