@@ -1,7 +1,9 @@
-// A queued script is a framework command, so scripts run on the main thread in the order they were queued, after
-// the caller has gone back to the event loop. The file is checked when it is queued and again just before it
-// runs; its folder must be writable by nobody but its owner too, so that nobody else can put another file in its
-// place between the check and the start.
+// A queued script is a framework command, so it is started in the order it was queued, after the caller has gone
+// back to the event loop; the command hands it to the one script thread, which runs the scripts one after the
+// other. A script may take up to its time limit (a minute), and the event loop must not wait for it meanwhile: the
+// operator's windows stay live in front of the customers. The file is checked when it is queued and again just
+// before it runs; its folder must be writable by nobody but its owner too, so that nobody else can put another file
+// in its place between the check and the start.
 #include "station/app/AppleScripts.h"
 
 #include "foundation/Messages.h"
@@ -16,10 +18,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -115,10 +122,59 @@ OSErr RunChecked(const fs::path& path) {
     return run.exitStatus == 0 ? noErr : ioErr;
 }
 
+// The scripts' own thread: the runs handed to it, one at a time in the order handed. It is made at the first run
+// and lives to the end of the process, which never waits for a script still running (the script's time limit ends
+// it and what it started).
+class ScriptThread {
+public:
+    static ScriptThread& Get() {
+        static ScriptThread* const thread = new ScriptThread; // never destroyed: its thread may still be running
+        return *thread;
+    }
+    void Run(std::function<void()> run) {
+        std::lock_guard lock(fLock);
+        fRuns.push_back(std::move(run));
+        ++fHanded;
+        if (!fStarted) {
+            fStarted = true;
+            std::thread([this] { Serve(); }).detach();
+        }
+        fChanged.notify_all();
+    }
+    bool WaitUntilIdle(double seconds) {
+        std::unique_lock lock(fLock);
+        return fChanged.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return fDone == fHanded; });
+    }
+
+private:
+    void Serve() {
+        std::unique_lock lock(fLock);
+        for (;;) {
+            fChanged.wait(lock, [this] { return !fRuns.empty(); });
+            std::function<void()> run = std::move(fRuns.front());
+            fRuns.pop_front();
+            lock.unlock();
+            run();
+            lock.lock();
+            ++fDone;
+            fChanged.notify_all();
+        }
+    }
+
+    std::mutex fLock;
+    std::condition_variable fChanged;
+    std::deque<std::function<void()>> fRuns;
+    unsigned long fHanded = 0;
+    unsigned long fDone = 0;
+    bool fStarted = false;
+};
+
 class TExecuteScriptCommand : public TCommand {
 public:
     explicit TExecuteScriptCommand(fs::path path) : TCommand(cNoCommand), fPath(std::move(path)) {}
-    void DoIt() override { RunChecked(fPath); }
+    void DoIt() override {
+        ScriptThread::Get().Run([path = fPath] { RunChecked(path); });
+    }
 
 private:
     fs::path fPath;
@@ -154,7 +210,11 @@ void ExecuteScript(CFSSpec_AC file) {
     if (gApplication != nullptr)
         gApplication->PostCommand(new TExecuteScriptCommand(path));
     else
-        RunChecked(path); // no event loop (a tool or a test without the application): at once
+        ScriptThread::Get().Run([path] { RunChecked(path); }); // no event loop (a tool): at once
+}
+
+bool WaitForQueuedScripts(double seconds) {
+    return ScriptThread::Get().WaitUntilIdle(seconds);
 }
 
 OSErr RunScriptAndWait(const CFSSpec_AC& file) {
@@ -194,7 +254,9 @@ void SetScriptTextRunner(const std::string& runner) {
     gScriptTextRunner = runner.empty() ? "osascript" : runner;
 }
 
-void testCocoaScript1() {
+namespace {
+
+void RunBuiltInPointOfSaleScript() {
     posix::SpawnRequest request;
     {
         std::lock_guard lock(gLock);
@@ -212,4 +274,11 @@ void testCocoaScript1() {
             (run.output.empty() ? std::string() : ": " + run.output));
     else
         WriteToDebugConsole("testCocoaScript1: result: " + run.output);
+}
+
+} // namespace
+
+void testCocoaScript1() {
+    // The caller gets no result and the outcome is only logged, so the caller does not wait for the run either.
+    ScriptThread::Get().Run(RunBuiltInPointOfSaleScript);
 }

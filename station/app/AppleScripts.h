@@ -29,9 +29,12 @@ CFSSpec_AC ScriptFileSpec(const char* scriptName);
 // Whether the scripts folder holds the script (a missing one is logged once per name).
 bool ScriptExists(const char* scriptName);
 
-// Queues the script to run when the event loop next takes commands; a missing script does nothing (logged once);
+// Queues the script to start when the event loop next takes commands; it then runs on the scripts' own thread, after
+// the scripts queued before it, and the event loop goes on meanwhile. A missing script does nothing (logged once);
 // one that may not be run shows "Unble to execute script sucessfully!" and nothing is queued.
 void ExecuteScript(CFSSpec_AC file);
+// Waits at most `seconds` until every script handed to the scripts' thread has ended; true when they have (tests).
+bool WaitForQueuedScripts(double seconds);
 // Runs the script at once and returns when it has ended (or was ended at the time limit): noErr when it exited
 // with status 0, fnfErr when it is missing, permErr when it may not be run, else ioErr. Only logged.
 OSErr RunScriptAndWait(const CFSSpec_AC& file);
@@ -40,7 +43,8 @@ void doScript_ToggleDeskTopPrinters();
 
 // The built-in script that opens the point-of-sale application and its start file, five lines ended by line feeds.
 std::string BuiltInPointOfSaleScript();
-// Runs the built-in script; the result goes to the debug console only.
+// Runs the built-in script on the scripts' thread, after the scripts queued before it, and returns at once; the
+// result goes to the debug console only.
 void testCocoaScript1();
 // The program that runs script texts ("osascript" on PATH unless set; tests set their own).
 void SetScriptTextRunner(const std::string& runner);

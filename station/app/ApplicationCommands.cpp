@@ -12,6 +12,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/LegacyPrefFile.h"
@@ -31,6 +32,8 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/CustomerDatabase.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
@@ -45,7 +48,7 @@ namespace {
 // Commands enabled whatever is open.
 constexpr CommandNumber kAlwaysEnabled[] = {104,
                                             105,
-                                            1250,
+                                            cOpenCustomerDatabase,
                                             1251,
                                             1252,
                                             1253,
@@ -53,7 +56,7 @@ constexpr CommandNumber kAlwaysEnabled[] = {104,
                                             1218,
                                             1186,
                                             1014,
-                                            1173,
+                                            cOpenPrintQueueWindow,
                                             cRetileImages,
                                             1182,
                                             1214,
@@ -155,6 +158,7 @@ void TNelv2000Application::DoSetupMenus() {
         const bool sitting = handler->IsStartSitting();
         for (const ListCommand& entry : kListCommands)
             Enable(entry.command, IsListCommandEnabled(entry.rule, files, marked, sitting));
+        Enable(cOpenCameraWindow, sitting);
     }
     // A preview window that is open but not in front keeps the operator from leaving it.
     if (TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier)) {
@@ -258,6 +262,11 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         // FIXME: the preview window and the all-tools window are put back to their default places once they are
         // built.
         break;
+    case 1214:
+        // The preview window's floating windows come back as its own setting keeps them.
+        if (auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier)))
+            preview->ShowFloatWindows(true, false);
+        break;
     case cStopBehaviours:
         SetBehaviourIdleFrequency(*this, kNeverIdleFrequency);
         break;
@@ -301,6 +310,15 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         break;
     case cOpenOperationsManual:
         LaunchNelvOperationManual();
+        break;
+    case cOpenCameraWindow:
+        OpenCameraWindow();
+        break;
+    case cOpenPrintQueueWindow:
+        OpenPrintQueueWindow();
+        break;
+    case cOpenCustomerDatabase:
+        TestImportFileWindow();
         break;
     case 1251: // the thread test window
         testDummyThread();
@@ -353,6 +371,29 @@ void TNelv2000Application::OpenStartWindow() {
     setupNewCKFolder();
 }
 
+void TNelv2000Application::OpenCameraWindow() {
+    TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier);
+    // FIXME: the camera window (view 1211) is not built; until it is, nothing opens.
+    if (camera == nullptr)
+        camera = NewTaskWindow(kCameraWindowView);
+    if (camera == nullptr)
+        return;
+    camera->Open();
+    camera->Select();
+}
+
+void TNelv2000Application::OpenPrintQueueWindow() {
+    // Made once and kept: the queue it shows lives on while the window is closed.
+    // FIXME: the print queue window (view 1003) is not built; until it is, nothing opens.
+    if (gPrintQueueWindow == nullptr) {
+        gPrintQueueWindow = NewTaskWindow(kPrintQueueWindowView);
+        if (gPrintQueueWindow != nullptr)
+            gPrintQueueWindow->SetFreeOnClosing(false);
+    }
+    if (gPrintQueueWindow != nullptr)
+        gPrintQueueWindow->Open();
+}
+
 void TNelv2000Application::CopyLegacyPreferencesFromOwnFolder() {
     // The older version's file lies beside the executable; without it nothing is asked and nothing copied.
     if (gPackAppvRefNum == 0 && gPackAppDirID == 0)
@@ -397,8 +438,14 @@ void TNelv2000Application::DoQuitCommand() {
 
 void TNelv2000Application::ReturnToStartWindow() {
     TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier);
-    // FIXME: the preview window's special packages (PrintSpecialPackage, and PrintSpecialPackage2 by the barcode
-    // station's option) are offered here once the preview window has them.
+    // The barcode station's special packages are offered before the sitting's pictures leave the list; a package
+    // that does not validate keeps the operator in the preview window.
+    if (auto* previewWindow = dynamic_cast<TPreviewImageWindow*>(preview)) {
+        if (previewWindow->PrintSpecialPackage() == 0)
+            return;
+        if (getMyBarcodeAppPrefs()->secondBeforeLeaving != 0 && previewWindow->PrintSpecialPackage2() == 0)
+            return;
+    }
     if (FindWindowWithIdentifier(kAuthorizationWindowID) != nullptr)
         return;
     TWindow* front = GetActiveWindow(false);

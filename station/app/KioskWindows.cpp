@@ -3,6 +3,7 @@
 #include "foundation/FileLookup.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
@@ -13,15 +14,21 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/CustomFolderName.h"
+#include "prefs/FolderReferences.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/orders/EmailEntry.h"
+#include "station/orders/ImageLookup.h"
+#include "widgets/TOffscreenPicture.h"
 #include "widgets/TPostMenuCommand.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 MA_DEFINE_CLASS(TBaseWindow)
@@ -32,6 +39,9 @@ MA_DEFINE_CLASS(TExternalFilePicture)
 namespace {
 
 constexpr SInt16 kKioskFolderWindowView = 1258;
+constexpr SInt16 kKioskNumberWindowView = 1257;
+constexpr SInt16 kKioskPictureWindowView = 1259;
+constexpr SInt16 kKioskLoadingWindowView = 9006;
 constexpr SInt16 kChooseFolderPrompt = 12;
 constexpr IDType kDoneButton = FOUR_CHAR_CODE("done");
 
@@ -178,13 +188,96 @@ CStr255_AC gFolderString;
 
 void TNelv2000Application::FindImageAndEnterEmail() {
     CStr255_AC folder;
+    const FSSpec mainImagesFolder = getMySittingDirectoryPrefs()->mainImagesFolder.spec;
     if (getMyInternetUploadPrefs()->folderNameFromCustomName != 0)
         folder = getCustomFolderName();
-    else if (!AskKioskFolder(getMySittingDirectoryPrefs()->mainImagesFolder.spec, gFolderString, folder))
+    else if (!AskKioskFolder(mainImagesFolder, gFolderString, folder))
         return;
-    // FIXME: the picture number (window 1257), the look-up of the picture in the folder, its preview (windows 9006
-    // and 1259) and the e-mail entry wait for the order subsystem's picture search and e-mail window; until then
-    // the kiosk ends after the folder.
+    FindKioskPicture(mainImagesFolder, folder);
+}
+
+// The kiosk's picture
+
+namespace {
+
+// The window of that description posed and answered, then closed and freed; `prepare` fills it first and `read`
+// reads it before it closes. 'done' when it cannot be made.
+IDType PoseKioskWindow(SInt16 view, const std::function<IDType(TWindow&)>& pose,
+                       const std::function<void(TWindow&)>& prepare, const std::function<void(TWindow&)>& read) {
+    TWindow* window = gViewServer->NewTemplateWindow(view, nullptr);
+    if (window == nullptr)
+        return kDoneButton;
+    if (prepare)
+        prepare(*window);
+    const IDType answer = pose ? pose(*window) : window->PoseModally();
+    if (read)
+        read(*window);
+    window->SetFreeOnClosing(true);
+    window->Close();
+    return answer;
+}
+
+// The picture's screen image, made while the loading window says so.
+GWorldPtr LoadKioskPreview(TNELVFileHandler& handler) {
+    TWindow* loading = gViewServer->NewTemplateWindow(kKioskLoadingWindowView, nullptr);
+    if (loading != nullptr) {
+        for (IDType id : {FOUR_CHAR_CODE("titl"), FOUR_CHAR_CODE("txt4")})
+            if (auto* text = dynamic_cast<TStaticText*>(loading->FindSubView(id)))
+                text->SetText(CStr255_AC("Loading Image"), false);
+        loading->Open();
+        loading->UpdateWindow();
+    }
+    GWorldPtr preview = handler.GetPreviewImage();
+    if (loading != nullptr) {
+        loading->SetFreeOnClosing(true);
+        loading->Close();
+    }
+    return preview;
+}
+
+} // namespace
+
+void FindKioskPicture(const FSSpec& mainImagesFolder, const CStr255_AC& folder,
+                      const std::function<IDType(TWindow&)>& pose) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return;
+    long number = 0;
+    const IDType numberAnswer = PoseKioskWindow(kKioskNumberWindowView, pose, {}, [&](TWindow& window) {
+        if (auto* field = dynamic_cast<TNumberText*>(window.FindSubView(FOUR_CHAR_CODE("imag"))))
+            number = field->GetValue();
+    });
+    if (numberAnswer == kDoneButton)
+        return;
+    if (!findImage(mainImagesFolder, folder, number) || handler->GetNumberOfFiles() <= 0) {
+        DisplayNormalMessage(CStr255_AC("Cannot Find Your Image:\rFolder ID: " + folder.ToString() +
+                                        "\rImage ID: " + std::to_string(number)));
+        handler->ClearFileList();
+        return;
+    }
+    handler->SetCurrentFile(SInt16(1));
+    if (TWindow* active = gApplication != nullptr ? gApplication->GetActiveWindow(false) : nullptr)
+        active->ForceRedraw();
+    GWorldPtr preview = LoadKioskPreview(*handler);
+    // The window shows its own copy of the picture and frees it as it goes.
+    const IDType answer = PoseKioskWindow(
+        kKioskPictureWindowView, pose,
+        [&](TWindow& window) {
+            if (auto* picture = dynamic_cast<TOffscreenPicture*>(window.FindSubView(FOUR_CHAR_CODE("pict"))))
+                picture->SetOffscreen(preview != nullptr ? myDuplicateGWorld(preview) : nullptr);
+        },
+        {});
+    if (answer != FOUR_CHAR_CODE("no  ")) {
+        std::memset(getMyEmailAddresses(), 0, sizeof(tEmailRecord) * kEmailRecords);
+        FSSpec picture{};
+        handler->GetCurrentFile(&picture);
+        checkIfFileIsAlreadSaved(picture);
+        // The entry window shows the picture; it stays this caller's, as for the preview window's entry.
+        EnterEmailAddress(preview);
+    }
+    if (preview != nullptr)
+        myDisposeGWorld(preview, false);
+    handler->ClearFileList();
 }
 
 // The kiosk's folder step

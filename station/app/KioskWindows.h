@@ -83,3 +83,9 @@ extern CStr255_AC gFolderString;
 // accepted name in `accepted`. `pose` shows the window and answers its dismisser (PoseModally unless given).
 bool AskKioskFolder(const FSSpec& mainImagesFolder, CStr255_AC& lastTyped, CStr255_AC& accepted,
                     const std::function<IDType(TWindow&)>& pose = {});
+// The kiosk's picture in the folder named `folder` of the main images folder: its number asked (window 1257), the
+// picture looked up and shown (windows 9006 and 1259), and, unless the customer answers 'no  ', the addresses
+// already stored with it loaded and new ones entered over it. A picture that is not there is reported with the
+// folder and the number. Leaves the input list empty; `pose` as for AskKioskFolder.
+void FindKioskPicture(const FSSpec& mainImagesFolder, const CStr255_AC& folder,
+                      const std::function<IDType(TWindow&)>& pose = {});

@@ -47,19 +47,6 @@ FSSpec MainImagesFolder() {
     return folder;
 }
 
-// The folder the dialogs open in: the current sitting folder while it exists, else the main images folder.
-FSSpec DefaultPreviewFolder() {
-    if (gSittingFSSpec.vRefNum != 0 && gSittingFSSpec.parID != 0 &&
-        IsExistingDirectory(gSittingFSSpec.vRefNum, gSittingFSSpec.parID))
-        return gSittingFSSpec;
-    return MainImagesFolder();
-}
-
-void ReportNoImages() {
-    SysBeep(2);
-    DisplayNormalMessage(kNoImagesMessages, kNoImagesIndex);
-}
-
 // The pictures of the sub-folders (and theirs) of the folder `dirID` on `vRefNum` whose names begin with `base`
 // (letters compared without regard to case); 0, or -99 when the operator stopped the adding.
 SInt16 AddPicturesOfFoldersWithBaseName(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& base) {
@@ -121,6 +108,20 @@ bool AddChosenFiles(TNELVFileHandler& handler, const FSSpec& start) {
 }
 
 } // namespace
+
+bool SittingFolderExists() {
+    return gSittingFSSpec.vRefNum != 0 && gSittingFSSpec.parID != 0 &&
+           IsExistingDirectory(gSittingFSSpec.vRefNum, gSittingFSSpec.parID);
+}
+
+FSSpec DefaultPreviewFolder() {
+    return SittingFolderExists() ? gSittingFSSpec : MainImagesFolder();
+}
+
+void ReportNoImages() {
+    SysBeep(2);
+    DisplayNormalMessage(kNoImagesMessages, kNoImagesIndex);
+}
 
 // The list in the order the preview shows first (by creation date), with the default order kept for later sorts.
 void SortListForPreview(TNELVFileHandler& handler) {

@@ -2,7 +2,16 @@
 // object's).
 #pragma once
 
+#include "platform/files/Files.h"
+
 class TNELVFileHandler;
+
+// Where the station's picture dialogs open: the current sitting folder while it names an existing folder, else the
+// main images folder of the sitting-folder settings.
+bool SittingFolderExists();
+FSSpec DefaultPreviewFolder();
+// No pictures where some were asked for: a beep and message 4 of list 4110.
+void ReportNoImages();
 
 // Sorts the input list once by creation date, then leaves the default order set for later sorts.
 void SortListForPreview(TNELVFileHandler& handler);

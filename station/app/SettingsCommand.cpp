@@ -72,8 +72,10 @@ IDType DoNelvSettingsMenuItem() {
         if (application != nullptr && getMyInputPrefs()->inputType != inputTypeBefore) {
             application->destroyFileHandler(inputTypeBefore);
             application->initializeInputHandler();
-            if (TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier))
+            if (TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier)) {
+                camera->SetFreeOnClosing(true);
                 camera->Close();
+            }
         }
         if (auto* main = dynamic_cast<TMainWindow*>(start))
             main->UpdateTitle();

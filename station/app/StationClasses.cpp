@@ -8,6 +8,7 @@
 #include "station/app/TEndLogFileWindow.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TPasswordView.h"
+#include "station/app/TQuendrelPicture.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/composition/TDropView.h"
@@ -35,6 +36,7 @@ void RegisterMacAppClasses() {
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();
+    RegisterClass_TQuendrelPicture();
     RegisterClass_TUtilitiesWindow();
     RegisterClass_TBaseWindow();
     RegisterClass_TIdleWindow();

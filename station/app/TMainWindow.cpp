@@ -161,9 +161,8 @@ void TMainWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent
             case 5:
                 application->EnterPreviewWindowWithoutImagesWithSettingDirectory();
                 break;
-            // FIXME: choice 6, printing the orders of chosen pictures, waits for the input handler's order printing;
-            // until then it does nothing.
             case 6:
+                application->PrintAllOrders();
                 break;
             default:
                 application->PostCommand(new TPostMenuCommand(cChoosePreviewImages, 0));
@@ -212,8 +211,15 @@ void TMainWindow::DoPreviewAndOrderChoice(SInt16 item) {
     case 7:
         application->EnterPreviewWindowWithoutImagesWithSettingDirectory();
         break;
-    // FIXME: 8 (print the orders), 9 (customer information files) and 11 (the canvas for every customer of a
-    // folder) wait for the input handler's batch operations; until then they do nothing.
+    case 8:
+        application->PrintAllOrders();
+        break;
+    case 9:
+        application->CreateCustomerInfoFiles();
+        break;
+    case 11:
+        application->PrintCanvasForAllFilesInFolder();
+        break;
     default:
         break;
     }
@@ -244,8 +250,8 @@ void TMainWindow::DoSittingChoice(SInt16 item) {
 
 void TMainWindow::DoUtilitiesChoice(SInt16 item) {
     switch (item) {
-    // FIXME: 3 and 4 (the node and template choosers) wait for the layout editor, 13 (the order log of the main
-    // images folder) for the order-log compiler; until then they do nothing.
+    // FIXME: 3 and 4 (the node and template choosers) wait for the layout editor window; until then they do
+    // nothing.
     case 5:
         GoToSetupPackageWindow();
         break;
@@ -260,6 +266,9 @@ void TMainWindow::DoUtilitiesChoice(SInt16 item) {
         break;
     case 12:
         GoToInternetUploadWindow();
+        break;
+    case 13:
+        CompileOrderLogOfMainImagesFolder();
         break;
     default:
         break;

@@ -79,8 +79,11 @@ bool isOSXSystemVersion() {
     return gOSXSytemVersion;
 }
 
+TWindow* gPrintQueueWindow = nullptr;
+
 TNelv2000Application::TNelv2000Application() {
     SetDocumentTypes(kStationSignature, {kStationDocumentType});
+    gPrintQueueWindow = nullptr;
     gApplicationCreator = kStationSignature;
     Str255 version;
     GetSoftwareVersion(version);
@@ -341,8 +344,10 @@ bool TNelv2000Application::DoIdle(IdlePhase phase) {
 
 void TNelv2000Application::Close() {
     deleteCacheFileHandler();
-    if (TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier))
+    if (TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier)) {
+        camera->SetFreeOnClosing(true);
         camera->Close();
+    }
     // Only the files directly inside the miscellaneous folder go; its sub-folders stay.
     if (gMiscellaneousFolder.vRefNum != 0 || gMiscellaneousFolder.parID != 0)
         deleteAllFilesInFolder(gMiscellaneousFolder);

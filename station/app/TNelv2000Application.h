@@ -49,6 +49,10 @@ enum : CommandNumber {
     cStopBehaviours = 1186,
     cRestartBehaviours = 1218,
     cOpenOperationsManual = 1401,
+    // The camera window, the print queue window and the customer database window.
+    cOpenCameraWindow = 1086,
+    cOpenPrintQueueWindow = 1173,
+    cOpenCustomerDatabase = 1250,
     // Sittings and the preview window.
     cNewPreviewImages = 1200,
     cNewPCCardSitting = 1202,
@@ -66,6 +70,8 @@ constexpr SInt16 kCanonInputType = 18;
 
 // Resources of the start-up and the quit.
 constexpr SInt16 kStartWindowView = 1000;
+constexpr SInt16 kPrintQueueWindowView = 1003;
+constexpr SInt16 kCameraWindowView = 1211;
 constexpr SInt16 kQuitAlertID = 1000;
 constexpr SInt16 kPrinterMenu = 1008;
 constexpr SInt16 kMenu1044 = 1044;
@@ -142,6 +148,12 @@ public:
     void NewPCCardSitting(SInt16 scheme);
     void CheckForAvailableHardDiskSpace();
 
+    // The batch jobs of the start window: the orders of chosen pictures printed, their customer information files
+    // made, the current canvas printed for every customer of a chosen folder. Each leaves the input list empty.
+    void PrintAllOrders();
+    void CreateCustomerInfoFiles();
+    void PrintCanvasForAllFilesInFolder();
+
     // The e-mail kiosk: the customer's folder (or today's custom folder name), then the picture and its addresses.
     void FindImageAndEnterEmail();
 
@@ -168,6 +180,9 @@ private:
     void OpenStartWindow();
     // Command 1352: "NELV-X v12 Prefs" of the executable's own folder over the legacy preference file.
     void CopyLegacyPreferencesFromOwnFolder();
+    // Commands 1086 and 1173: the camera window (opened anew unless open) and the print queue window (made once).
+    void OpenCameraWindow();
+    void OpenPrintQueueWindow();
     // Command 36, 1000, 8888 and the ways out.
     void DoQuitCommand();
     void ReturnToStartWindow();
@@ -196,6 +211,9 @@ private:
     bool fIdleRunning = false;
     CStr255_AC fVersion;
 };
+
+// The print queue window once command 1173 has made it (none before), kept for the life of the process.
+extern TWindow* gPrintQueueWindow;
 
 // The one application object (null before it is made and after it is gone).
 TNelv2000Application* GetNelvApplication();

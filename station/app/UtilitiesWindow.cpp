@@ -1,13 +1,18 @@
 #include "station/app/UtilitiesWindow.h"
 
+#include "foundation/Messages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/camera/base/TCameraHandler.h"
+#include "station/orders/CustomerDatabase.h"
+#include "station/orders/OrderLogCompilation.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
 
@@ -18,6 +23,8 @@ TWindow* gUtilitiesWindow = nullptr;
 namespace {
 
 constexpr unsigned char kEscapeCharacter = 27;
+constexpr SInt16 kCameraMessages = 4004;
+constexpr SInt16 kCameraNotFoundIndex = 8;
 
 } // namespace
 
@@ -86,9 +93,14 @@ void TUtilitiesWindow::DoEvent(EventNumber, TEventHandler* source, TEvent*) {
     case FOUR_CHAR_CODE("rtrn"):
         PostReturnToStartWindow();
         break;
-    // FIXME: 'dtbs' (the customer database window), 'colo' (the order log of the main images folder) and the
-    // layout entries 'node', 'tmpl', 'chtp', 'pop7', 'pop8' and 'pop9' wait for the order subsystem and the layout
-    // editor; until then they do nothing.
+    case FOUR_CHAR_CODE("dtbs"):
+        TestImportFileWindow();
+        break;
+    case FOUR_CHAR_CODE("colo"):
+        CompileOrderLogOfMainImagesFolder();
+        break;
+    // FIXME: the layout entries 'node', 'tmpl', 'chtp', 'pop7', 'pop8' and 'pop9' wait for the layout editor
+    // window and its choosers; until then they do nothing.
     default:
         break;
     }
@@ -145,6 +157,10 @@ void GoToSetupPackageWindow() {
     PoseTaskWindow(kSetupPackageWindowView);
 }
 
+void CompileOrderLogOfMainImagesFolder() {
+    CompileLogFileFromFolder(getMySittingDirectoryPrefs()->mainImagesFolder.spec);
+}
+
 void GoToFormatCardWindow() {
     if (getMyInputPrefs()->inputType != kKodakInputType) {
         if (Alert(kSwitchToKodakAlertID, nullptr) != 1)
@@ -158,6 +174,17 @@ void GoToFormatCardWindow() {
         if (auto* start = dynamic_cast<TMainWindow*>(GetStartWindow()))
             start->UpdateTitle();
     }
-    // FIXME: finding the camera (the Kodak handler's FindCamera), window 1186 and the handler's after-format step
-    // wait for the Kodak camera handler; until then the entry ends after the switch.
+    // FIXME: the Kodak camera handler stands in without a camera of its own, and window 1186 (its card format) is
+    // not built; until they are, the camera counts as found and no window is shown.
+    TCameraHandler* camera = getCurrentCameraHandler();
+    if (camera == nullptr || camera->FindCamera() != 0) {
+        DisplayNormalMessage(kCameraMessages, kCameraNotFoundIndex);
+        if (gUtilitiesWindow != nullptr) {
+            gUtilitiesWindow->SetActiveState(false);
+            gUtilitiesWindow->SetActiveState(true);
+        }
+        return;
+    }
+    PoseTaskWindow(kFormatCardWindowView);
+    camera->ProcessFunction10();
 }

@@ -51,5 +51,7 @@ void GoToInternetUploadWindow();
 void GoToBackupWindow();
 void GoToDeleteSittingFolderWindow();
 void GoToSetupPackageWindow();
+// The order log of the main images folder of the sitting-folder settings.
+void CompileOrderLogOfMainImagesFolder();
 // Formatting the Kodak camera's card: another input is switched to the Kodak camera first, when the operator agrees.
 void GoToFormatCardWindow();

@@ -7,3 +7,5 @@ bool confirmDatabaseWindow() {
 short FindStringAndOpenDbWindow(CStr255_AC&, CStr255_AC&) {
     return -1;
 }
+
+void TestImportFileWindow() {}

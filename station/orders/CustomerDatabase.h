@@ -11,3 +11,6 @@ bool confirmDatabaseWindow();
 // -1 without the window or its list, -100 for its answer 'rtrn', -99 for 'rtry' or cancel, 0 when confirmed (id
 // becomes predefined string 1, match the window's record text).
 short FindStringAndOpenDbWindow(CStr255_AC& id, CStr255_AC& match);
+// Opens the customer database window (the utilities' database button, the application's command 1250).
+// FIXME: opens nothing until the customer-database window is built.
+void TestImportFileWindow();

@@ -50,3 +50,5 @@ SInt16 getAllFilesInFolder(const FSSpec& folder) {
     std::set<SInt32> walked;
     return GatherFolder(handler, folder.vRefNum, pb.dirInfo.ioDrDirID, walked);
 }
+
+void CompileLogFileFromFolder(const FSSpec&) {}

@@ -16,3 +16,7 @@ constexpr SInt16 kGatheringStopped = -99;
 // and file (text 1) and the number of images (value 1).
 // 0, or kGatheringStopped when the operator stopped it (what was added stays).
 SInt16 getAllFilesInFolder(const FSSpec& folder);
+
+// Compiles the yearbook and order logs of the pictures under `folder`, asking what to compile.
+// FIXME: does nothing until the compilation is built (see above).
+void CompileLogFileFromFolder(const FSSpec& folder);

@@ -133,8 +133,34 @@ TEST_F(AppleScripts, AQueuedScriptRunsOnTheNextCommandPassAfterThePrint) {
     EXPECT_EQ(application.CountPendingCommands(), 1u);
     EXPECT_EQ(runs(), 0) << "not before the caller is back in the event loop";
     application.PollEvent(false);
+    ASSERT_TRUE(WaitForQueuedScripts(10));
     EXPECT_EQ(runs(), 1);
     getMyChooserPrefs()->toggleDesktopPrinters = 0;
+}
+
+TEST_F(AppleScripts, AQueuedScriptDoesNotHoldTheEventLoopAndScriptsRunInTheOrderQueued) {
+    // The first script waits until the test lets it go: the event loop's pass must come back meanwhile.
+    const fs::path gate = fTemp.path() / "gate";
+    WriteProgram(fScripts / kWriteToCDScript,
+                 "while [ ! -e '" + gate.string() + "' ]; do sleep 0.05; done\necho first >> '" + fRan.string() + "'",
+                 0700);
+    WriteProgram(fScripts / kToggleChooserScript, "echo second >> '" + fRan.string() + "'", 0700);
+    TApplication application;
+    ExecuteScript(ScriptFileSpec(kWriteToCDScript));
+    ExecuteScript(ScriptFileSpec(kToggleChooserScript));
+    const auto before = std::chrono::steady_clock::now();
+    application.PollEvent(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2)) << "the pass waited for a script";
+    EXPECT_FALSE(WaitForQueuedScripts(0.2)) << "the first script is still held";
+    EXPECT_EQ(runs(), 0) << "the second waits for the first";
+    std::ofstream(gate).put('x');
+    ASSERT_TRUE(WaitForQueuedScripts(10));
+    std::ifstream in(fRan);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first, "first");
+    EXPECT_EQ(second, "second");
 }
 
 TEST_F(AppleScripts, TheBuiltInScriptGoesToTheScriptRunner) {
@@ -142,10 +168,15 @@ TEST_F(AppleScripts, TheBuiltInScriptGoesToTheScriptRunner) {
                                           "activate\nend tell\n");
     SetScriptTextRunner((fTemp.path() / "no-runner").string());
     testCocoaScript1();
+    ASSERT_TRUE(WaitForQueuedScripts(10));
     EXPECT_EQ(consoleLinesWith("testCocoaScript1: error:"), 1u);
-    WriteProgram(fTemp.path() / "runner", "printf '%s' \"$2\" | head -n 1");
+    // A runner that takes its time: the caller does not wait for it.
+    WriteProgram(fTemp.path() / "runner", "sleep 1\nprintf '%s' \"$2\" | head -n 1");
     SetScriptTextRunner((fTemp.path() / "runner").string());
+    const auto before = std::chrono::steady_clock::now();
     testCocoaScript1();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+    ASSERT_TRUE(WaitForQueuedScripts(10));
     EXPECT_EQ(consoleLinesWith("testCocoaScript1: result: tell application \"TarnomyX\""), 1u);
     EXPECT_EQ(fAlerts->count(), 0u) << "nothing is shown to the operator";
 }

@@ -236,7 +236,9 @@ TEST_F(ProcessLookup, TheOperationManualGoesToTheDesktopOrTwoBeepsAndAMessage) {
     std::ofstream(manual) << "%PDF-1.4\n";
     const fs::path opened = fTemp.path() / "opened";
     const fs::path opener = fTemp.path() / "opener";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n";
+    // Written aside and moved in: the test reads the file as soon as it is there.
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << ".tmp' && mv '"
+                          << opened.string() << ".tmp' '" << opened.string() << "'\n";
     ::chmod(opener.c_str(), 0700);
     SetDesktopOpener(opener.string());
     alerts->clear();

@@ -3,11 +3,14 @@
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "prefs/OneUpPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "station/app/ScriptCommands.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/program/tests/StationTestFixture.h"
 
 #include <cstring>
@@ -222,6 +225,69 @@ TEST_F(StationShell, TheFormatCardEntrySwitchesToTheKodakCameraOnlyWhenTheOperat
         EXPECT_EQ(title.ToString(), MainWindowTitle(c.inputAfter, CStr255_AC("")).ToString());
         EXPECT_TRUE(!switches || title.ToString().find("Kodak") != std::string::npos);
     }
+}
+
+// The start window's batch jobs: the preview button set to print the orders and the pop-up's three jobs each ask
+// for their pictures or folder with their own prompt.
+TEST_F(StationShell, TheStartWindowsBatchJobsAskWithTheirOwnPrompts) {
+    std::vector<SInt16> prompts;
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFilesOrFolders = [&](const FSSpec&, SInt16 prompt, const CStr255_AC&, AEDescList&) {
+        prompts.push_back(prompt);
+        return false;
+    };
+    dialogs.chooseFolder = [&](const FSSpec&, SInt16 prompt, SInt16&, SInt32&) {
+        prompts.push_back(prompt);
+        return false;
+    };
+    InstallInputHandlerDialogs(dialogs);
+    getMyPreviewImagePrefs()->previewImagesChoice = 6;
+    hit(start(), "drdr");
+    for (SInt16 item : {8, 9, 11})
+        choose(start(), "pop1", item);
+    EXPECT_EQ(prompts, (std::vector<SInt16>{kChooseFolderOrFilesPrompt, kChooseFolderOrFilesPrompt, 42, 43}));
+    EXPECT_TRUE(start()->IsShown());
+    ResetInputHandlerDialogs();
+}
+
+// With the Kodak camera as the input, the camera is looked for: not found, the camera message and nothing else;
+// found, the card's format window and then the handler's step after it.
+TEST_F(StationShell, TheFormatCardEntryLooksForTheCameraBeforeItsWindow) {
+    class TFakeKodak : public TCameraHandler {
+    public:
+        SInt16 FindCamera() override {
+            ++finds;
+            return result;
+        }
+        SInt16 ProcessFunction10() override {
+            ++afterFormat;
+            return 0;
+        }
+        SInt16 result = 0;
+        int finds = 0, afterFormat = 0;
+    };
+    getMyInputPrefs()->inputType = kKodakInputType;
+    TCameraHandler* before = getCurrentCameraHandler();
+    TFakeKodak camera;
+    setCurrentCameraHandler(&camera);
+    for (SInt16 result : {SInt16(-2), SInt16(0)}) {
+        SCOPED_TRACE(result);
+        camera.result = result;
+        camera.finds = camera.afterFormat = 0;
+        fAlerts->clear();
+        GoToFormatCardWindow();
+        EXPECT_EQ(camera.finds, 1);
+        EXPECT_EQ(camera.afterFormat, result == 0 ? 1 : 0);
+        const std::vector<std::string> expected =
+            result == 0 ? std::vector<std::string>{}
+                        : std::vector<std::string>{
+                              "Unable to find the camera. Please check that it is connected and turned on."};
+        std::vector<std::string> shown;
+        for (const AlertRequest& request : fAlerts->requests())
+            shown.push_back(request.message);
+        EXPECT_EQ(shown, expected);
+    }
+    setCurrentCameraHandler(before);
 }
 
 TEST_F(StationShell, QuitAsksFromTheStartWindowAndReturnsFromAnyOther) {

@@ -3,6 +3,7 @@
 // sitting folder and listed.
 #include "cmake/TestPaths.h"
 #include "platform/carbon/DateTime.h"
+#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
@@ -10,29 +11,35 @@
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/CombineSittingPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/StartSittingPrefs.h"
+#include "station/app/KioskWindows.h"
 #include "station/app/OldSittingFolders.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SittingChoices.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
+#include "station/orders/EmailEntry.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/program/StationHooks.h"
+#include "widgets/TOffscreenPicture.h"
 #include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
@@ -582,6 +589,330 @@ TEST_F(SittingThroughTheApplication, TheSittingCommandsAreEnabledWithTheStartWin
     fStation->SetupTheMenus();
     for (CommandNumber command : {cNewPreviewImages, cNewPCCardSitting, cStartDirectConnect})
         EXPECT_TRUE(IsCommandEnabled(command)) << command;
+}
+
+TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAndEmptyIt) {
+    fStation->DoInitialState();
+    Serve();
+    ASSERT_NE(getCurrentInputHandler(), nullptr);
+    const fs::path pictures = fTemp.path() / "pictures";
+    fs::create_directories(pictures);
+    WritePicture(pictures / "top.jpg");
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(pictures, &vRefNum, &dirID));
+
+    // What the dialogs were asked, whether the customer database was out of its special mode meanwhile, and what
+    // reached the handler's batch operations.
+    struct Seen {
+        std::vector<SInt16> prompts;
+        std::vector<bool> specialDbModeInDialog;
+        std::vector<std::string> ordersRead, infoFilesAsked;
+        std::vector<SInt16> windowsPosed;
+    } seen;
+    enum class Answer { cancel, nothing, picture } answer = Answer::cancel;
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFilesOrFolders = [&](const FSSpec&, SInt16 prompt, const CStr255_AC&, AEDescList& selection) {
+        seen.prompts.push_back(prompt);
+        seen.specialDbModeInDialog.push_back(gIsSpecialDbMode);
+        selection.descriptorType = typeAEList;
+        if (answer == Answer::picture) {
+            FSSpec top{};
+            EXPECT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("top.jpg"), &top), noErr);
+            selection.items.push_back(top);
+        }
+        return answer != Answer::cancel;
+    };
+    dialogs.chooseFolder = [&](const FSSpec&, SInt16 prompt, SInt16& v, SInt32& id) {
+        seen.prompts.push_back(prompt);
+        seen.specialDbModeInDialog.push_back(gIsSpecialDbMode);
+        v = vRefNum;
+        id = dirID;
+        return answer != Answer::cancel;
+    };
+    InstallInputHandlerDialogs(dialogs);
+    InputCustomerCalls customers;
+    customers.confirmDatabaseWindow = [] { return true; };
+    customers.readStudentOrderFile = [&](const FSSpec& picture, char*) {
+        seen.ordersRead.push_back(CStr255_AC(ConstStr255Param(picture.name)).ToString());
+        return false;
+    };
+    customers.customerInfoFile = [&](const FSSpec&, const CStr255_AC& name, FSSpec&) {
+        seen.infoFilesAsked.push_back(name.ToString());
+        return false;
+    };
+    InstallInputCustomerCalls(customers);
+    InputHandlerCalls calls = GetInputHandlerCalls();
+    calls.poseWindow = [&](SInt16 view, const tChoiceAnswer&, const CStr255_AC&) {
+        seen.windowsPosed.push_back(view);
+        return tChoiceAnswer{}; // cancelled
+    };
+    SetInputHandlerCalls(calls);
+
+    struct Case {
+        const char* name;
+        void (TNelv2000Application::*job)();
+        Answer answer;
+        SInt16 prompt;
+        size_t messages;
+        std::vector<std::string> ordersRead, infoFilesAsked;
+        std::vector<SInt16> windowsPosed;
+    } cases[] = {
+        {"orders, cancelled",
+         &TNelv2000Application::PrintAllOrders,
+         Answer::cancel,
+         kChooseFolderOrFilesPrompt,
+         0,
+         {},
+         {},
+         {}},
+        {"orders, nothing chosen",
+         &TNelv2000Application::PrintAllOrders,
+         Answer::nothing,
+         kChooseFolderOrFilesPrompt,
+         1,
+         {},
+         {},
+         {}},
+        {"orders of a picture",
+         &TNelv2000Application::PrintAllOrders,
+         Answer::picture,
+         kChooseFolderOrFilesPrompt,
+         0,
+         {"top.jpg"},
+         {},
+         {}},
+        {"information files, cancelled",
+         &TNelv2000Application::CreateCustomerInfoFiles,
+         Answer::cancel,
+         42,
+         0,
+         {},
+         {},
+         {}},
+        {"information files of a picture",
+         &TNelv2000Application::CreateCustomerInfoFiles,
+         Answer::picture,
+         42,
+         0,
+         {},
+         {"top.jpg"},
+         {}},
+        {"canvas per customer, cancelled",
+         &TNelv2000Application::PrintCanvasForAllFilesInFolder,
+         Answer::cancel,
+         43,
+         0,
+         {},
+         {},
+         {}},
+        {"canvas per customer of a folder",
+         &TNelv2000Application::PrintCanvasForAllFilesInFolder,
+         Answer::picture,
+         43,
+         0,
+         {},
+         {},
+         {kCanvasForCustomerWindow}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        seen = Seen{};
+        answer = row.answer;
+        fAlerts->clear();
+        gIsSpecialDbMode = true;
+        (fStation->*row.job)();
+        EXPECT_EQ(seen.prompts, std::vector<SInt16>{row.prompt});
+        EXPECT_EQ(seen.specialDbModeInDialog, std::vector<bool>{false});
+        EXPECT_TRUE(gIsSpecialDbMode) << "set again after the dialog, also when cancelled";
+        EXPECT_EQ(messages().size(), row.messages);
+        EXPECT_EQ(seen.ordersRead, row.ordersRead);
+        EXPECT_EQ(seen.infoFilesAsked, row.infoFilesAsked);
+        EXPECT_EQ(seen.windowsPosed, row.windowsPosed);
+        EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 0) << "the list is left empty";
+        EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    }
+    // The canvas job made the chosen folder the handler's current folder.
+    FSSpec current{};
+    getCurrentInputHandler()->GetCurrentFolderFSSpec(current);
+    EXPECT_EQ(current.vRefNum, vRefNum);
+    ResetInputHandlerDialogs();
+    InstallInputCustomerCalls(InputCustomerCalls{});
+}
+
+TEST_F(SittingThroughTheApplication, LeavingThePreviewOffersTheBarcodeStationsSpecialPackagesFirst) {
+    fStation->DoInitialState();
+    Serve();
+    const fs::path pictures = fTemp.path() / "pictures";
+    fs::create_directories(pictures);
+    WritePicture(pictures / "top.jpg");
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(pictures, &vRefNum, &dirID));
+    InputHandlerDialogs dialogs;
+    dialogs.chooseFilesOrFolders = [&](const FSSpec&, SInt16, const CStr255_AC&, AEDescList& selection) {
+        selection.descriptorType = typeAEList;
+        FSSpec top{};
+        EXPECT_EQ(FSMakeFSSpec(vRefNum, dirID, CStr255_AC("top.jpg"), &top), noErr);
+        selection.items.push_back(top);
+        return true;
+    };
+    InstallInputHandlerDialogs(dialogs);
+    // The question about erasing the listed picture is answered with keeping it.
+    InputHandlerCalls calls = GetInputHandlerCalls();
+    calls.poseWindow = [](SInt16, const tChoiceAnswer&, const CStr255_AC&) { return tChoiceAnswer{}; };
+    SetInputHandlerCalls(calls);
+
+    tBarcodeAppPrefs& barcode = *getMyBarcodeAppPrefs();
+    tInputPrefs& input = *getMyInputPrefs();
+    struct Case {
+        const char* name;
+        bool special, second, secondBeforeLeaving;
+        std::initializer_list<SInt16> answers;
+        bool stays;
+    } cases[] = {
+        {"no special package", false, false, false, {}, false},
+        {"the special package declined", true, false, false, {2}, false},
+        // Package 999 does not exist: it does not validate, so the operator stays to mend it.
+        {"the special package does not validate", true, false, false, {1}, true},
+        {"the second package, not before leaving", false, true, false, {}, false},
+        {"the second package before leaving", false, true, true, {}, true},
+    };
+    // Command 1214 shows the preview window's hidden floating windows again.
+    ASSERT_TRUE(fStation->DoNewPreviewImages(false));
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->GetThumbnailWindow(), nullptr);
+    preview->ShowFloatWindows(false, false);
+    EXPECT_FALSE(preview->GetThumbnailWindow()->IsShown());
+    fStation->DoMenuCommand(1214);
+    EXPECT_TRUE(preview->GetThumbnailWindow()->IsShown());
+    EXPECT_FALSE(preview->HasHiddenFloatWindows());
+    fStation->DoMenuCommand(cReturnToStartWindow);
+    ASSERT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(fStation->DoNewPreviewImages(false));
+        barcode.printSpecialPackage = row.special ? 1 : 0;
+        barcode.specialPackage = 999;
+        barcode.printSecondPackage = row.second ? 1 : 0;
+        barcode.secondPackage = 999;
+        barcode.confirmSecond = 0;
+        barcode.secondBeforeLeaving = row.secondBeforeLeaving ? 1 : 0;
+        input.schoolPhotography = 1;
+        input.acceptAllFiles = 0;
+        fAlerts->clear();
+        fAlerts->answer(row.answers);
+        fStation->DoMenuCommand(cReturnToStartWindow);
+        EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier) != nullptr, row.stays);
+        EXPECT_EQ(GetStartWindow()->IsShown(), !row.stays);
+        // Out again without the packages, the list emptied.
+        barcode.printSpecialPackage = 0;
+        barcode.secondBeforeLeaving = 0;
+        fStation->DoMenuCommand(cReturnToStartWindow);
+        ASSERT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+    }
+    input.schoolPhotography = 0;
+    ResetInputHandlerDialogs();
+}
+
+TEST_F(SittingThroughTheApplication, TheKioskFindsTheCustomersPictureByItsNumberAndTakesTheAddressesOverIt) {
+    fStation->DoInitialState();
+    Serve();
+    fs::create_directories(MainImagesFolder() / "1042");
+    WritePicture(MainImagesFolder() / "1042" / "IMG_0007.jpg");
+    const FSSpec mainImages = getMySittingDirectoryPrefs()->mainImagesFolder.spec;
+    ASSERT_NE(mainImages.name[0], 0) << "start-up stored the main images folder";
+
+    struct Case {
+        const char* name;
+        long number;
+        const char* numberAnswer;
+        const char* pictureAnswer;
+        std::vector<IDType> windows; // posed, in order
+        bool pictureShown;
+        bool addressesCleared;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"done at the number", 7, "done", "ok  ", {ID4("kimg")}, false, false, {}},
+        {"a number without a picture",
+         8,
+         "ok  ",
+         "ok  ",
+         {ID4("kimg")},
+         false,
+         false,
+         {"Cannot Find Your Image:\rFolder ID: 1042\rImage ID: 8"}},
+        {"the picture, not the customer's", 7, "ok  ", "no  ", {ID4("kimg"), ID4("kpic")}, true, false, {}},
+        {"the picture, the customer's", 7, "ok  ", "ok  ", {ID4("kimg"), ID4("kpic")}, true, true, {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        fAlerts->clear();
+        std::memset(getMyEmailAddresses(), 'x', sizeof(tEmailRecord) * kEmailRecords);
+        std::vector<IDType> windows;
+        bool pictureShown = false;
+        FindKioskPicture(mainImages, CStr255_AC("1042"), [&](TWindow& window) -> IDType {
+            windows.push_back(window.GetIdentifier());
+            if (auto* number = dynamic_cast<TNumberText*>(window.FindSubView(ID4("imag")))) {
+                number->SetValue(row.number, false);
+                return ID4(row.numberAnswer);
+            }
+            auto* picture = dynamic_cast<TOffscreenPicture*>(window.FindSubView(ID4("pict")));
+            pictureShown = picture != nullptr && picture->GetOffscreen() != nullptr;
+            return ID4(row.pictureAnswer);
+        });
+        EXPECT_EQ(windows, row.windows);
+        EXPECT_EQ(pictureShown, row.pictureShown);
+        EXPECT_EQ(getMyEmailAddresses()->emailAddress[0] == 0, row.addressesCleared);
+        EXPECT_EQ(messages(), row.messages);
+        EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 0) << "the list is left empty";
+        for (IDType id : {ID4("kimg"), ID4("kpic"), ID4("load")})
+            EXPECT_EQ(FindWindowWithIdentifier(id), nullptr) << "closed and freed";
+    }
+}
+
+TEST_F(SittingThroughTheApplication, TheCameraAndPrintQueueCommandsOpenTheirWindowOnce) {
+    // The two windows' descriptions, as their subsystems will give them.
+    const fs::path extra = fTemp.path() / "resources";
+    fs::create_directories(extra / "View");
+    for (auto [view, id] : {std::pair{1003, "prqw"}, std::pair{1211, "cams"}})
+        std::ofstream(extra / "View" / (std::to_string(view) + ".plist"))
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+               "<key>class</key><string>TWindow</string><key>id</key><string>"
+            << id
+            << "</string>\n<key>frame</key><array><integer>10</integer><integer>10</integer><integer>200</integer>"
+               "<integer>100</integer></array>\n<key>freeOnClosing</key><true/>\n</dict>\n</plist>\n";
+    SetResourcesFolders(
+        {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common", extra});
+    fStation->DoInitialState();
+    Serve();
+    const auto count = [&](IDType id) {
+        size_t n = 0;
+        for (TWindow* window : fStation->GetWindows())
+            n += window->GetIdentifier() == id ? 1 : 0;
+        return n;
+    };
+
+    EXPECT_EQ(gPrintQueueWindow, nullptr);
+    fStation->DoMenuCommand(cOpenPrintQueueWindow);
+    TWindow* queue = gPrintQueueWindow;
+    ASSERT_NE(queue, nullptr);
+    EXPECT_TRUE(queue->IsShown());
+    // Closed, it is kept (the queue lives on) and opened again; never a second one.
+    queue->Close();
+    fStation->DoMenuCommand(cOpenPrintQueueWindow);
+    EXPECT_EQ(gPrintQueueWindow, queue);
+    EXPECT_TRUE(queue->IsOpen());
+    EXPECT_EQ(count(ID4("prqw")), 1u);
+
+    // The camera window: opened once, in front.
+    fStation->DoMenuCommand(cOpenCameraWindow);
+    fStation->DoMenuCommand(cOpenCameraWindow);
+    EXPECT_EQ(count(ID4("cams")), 1u);
+    EXPECT_EQ(fStation->GetActiveWindow(false), FindWindowWithIdentifier(ID4("cams")));
+    gPrintQueueWindow = nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // 1000, and the list's pictures saved into the images folder from the preview window's file menu. A screenshot of
 // each goes to the test's output folder. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
+#include "foundation/OffscreenImages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
@@ -16,16 +17,21 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
+#include "prefs/StartSittingPrefs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
+#include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/program/StationHooks.h"
+#include "widgets/TOffscreenPicture.h"
 #include "widgets/WindowLookup.h"
 
 #include <QApplication>
@@ -271,11 +277,18 @@ TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromIts
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-2-utilities-window.png"));
 
-    // The kiosk's windows fill the display: the e-mail start window and the folder window over it.
+    // The kiosk's windows fill the display: the e-mail start window, the folder and number windows over it, and the
+    // customer's picture asked about.
     for (auto [view, shot] :
-         {std::pair{1256, "shell-2a-email-start-window.png"}, std::pair{1258, "shell-2b-kiosk-folder-window.png"}}) {
+         {std::pair{1256, "shell-2a-email-start-window.png"}, std::pair{1258, "shell-2b-kiosk-folder-window.png"},
+          std::pair{1257, "shell-2c-kiosk-number-window.png"}, std::pair{1259, "shell-2d-kiosk-picture-window.png"}}) {
         TWindow* kiosk = gViewServer->NewTemplateWindow(SInt16(view), nullptr);
         ASSERT_NE(kiosk, nullptr) << view;
+        if (auto* picture = dynamic_cast<TOffscreenPicture*>(kiosk->FindSubView(FOUR_CHAR_CODE("pict")))) {
+            const Rect bounds{0, 0, 300, 400};
+            const RGBColor sky{0x6000, 0x9000, 0xE000};
+            picture->SetOffscreen(myNewColoredGWorld(&bounds, &sky));
+        }
         kiosk->Open();
         ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(kiosk); })) << view << " was not shown";
         kDriver.ServeUntil([] { return false; }, 500ms);
@@ -307,6 +320,55 @@ TEST_F(StationOnTheDisplay, TheStartWindowOpensTheUtilitiesWindowAndQuitsFromIts
 
     EXPECT_TRUE(AnswerAlertOf(ClickView(*start, "quit"), "shell-4-quit-alert.png", [&] { return fStation->IsDone(); }))
         << "the quit button did not ask in alert 1000 and end the loop";
+}
+
+// The operator's main road: the start window's sitting button starts a hot-folder sitting named by the customer's
+// text, which opens its folder and the preview window; Command-0 ends the sitting and shows the start window again.
+TEST_F(StationOnTheDisplay, TheSittingButtonStartsASittingInThePreviewAndCommandZeroEndsIt) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    getMyInputPrefs()->inputType = 14;
+    getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
+    fStation->DoMenuCommand(cCreateInputHandler);
+    auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
+    ASSERT_NE(hot, nullptr);
+    const fs::path hotFolder = fTemp.path() / "hot";
+    fs::create_directories(hotFolder);
+    FSSpec hotSpec{};
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(hotFolder, &hotSpec.vRefNum, &dirID));
+    hotSpec.parID = dirID;
+    hot->SetHotFolderFSSpec(hotSpec);
+    InputHandlerSettings().copyIntoSittingFolder = true;
+    InputHandlerSettings().sourceIsHotFolder = true;
+    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    sitting.sittingFolderMode = 3;
+    sitting.folderNameMode = 0;
+    sitting.dontPromptForNames = 1;
+    const std::string customer = "Lee Park";
+    sitting.customerNameText[0] = UInt8(customer.size());
+    std::copy(customer.begin(), customer.end(), sitting.customerNameText + 1);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"))); }))
+        << "the sitting did not open the preview window";
+    EXPECT_TRUE(hot->IsStartSitting());
+    EXPECT_FALSE(start->IsShown());
+    EXPECT_TRUE(fs::is_directory(fTemp.path() / "Applications" / "MAIN IMAGES FOLDER \xC6\x92" / customer))
+        << "the sitting folder is named by the customer's text";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-5-sitting-preview.png"));
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr && Shown(start);
+    })) << "Command-0 did not return to the start window";
+    EXPECT_FALSE(hot->IsStartSitting()) << "the sitting ended";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "shell-5a-sitting-ended.png"));
 }
 
 // The working windows' file menu in the menu bar, put there by the preview window while it shows: its Save All
