@@ -651,7 +651,8 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
 
     struct Case {
         const char* name;
-        void (TNelv2000Application::*job)();
+        // A plain function, not a pointer to the member: GCC 12's sanitizers misread a call through one.
+        void (*job)(TNelv2000Application&);
         Answer answer;
         SInt16 prompt;
         size_t messages;
@@ -659,7 +660,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
         std::vector<SInt16> windowsPosed;
     } cases[] = {
         {"orders, cancelled",
-         &TNelv2000Application::PrintAllOrders,
+         [](TNelv2000Application& station) { station.PrintAllOrders(); },
          Answer::cancel,
          kChooseFolderOrFilesPrompt,
          0,
@@ -667,7 +668,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"orders, nothing chosen",
-         &TNelv2000Application::PrintAllOrders,
+         [](TNelv2000Application& station) { station.PrintAllOrders(); },
          Answer::nothing,
          kChooseFolderOrFilesPrompt,
          1,
@@ -675,7 +676,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"orders of a picture",
-         &TNelv2000Application::PrintAllOrders,
+         [](TNelv2000Application& station) { station.PrintAllOrders(); },
          Answer::picture,
          kChooseFolderOrFilesPrompt,
          0,
@@ -683,7 +684,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"information files, cancelled",
-         &TNelv2000Application::CreateCustomerInfoFiles,
+         [](TNelv2000Application& station) { station.CreateCustomerInfoFiles(); },
          Answer::cancel,
          42,
          0,
@@ -691,7 +692,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"information files of a picture",
-         &TNelv2000Application::CreateCustomerInfoFiles,
+         [](TNelv2000Application& station) { station.CreateCustomerInfoFiles(); },
          Answer::picture,
          42,
          0,
@@ -699,7 +700,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {"top.jpg"},
          {}},
         {"canvas per customer, cancelled",
-         &TNelv2000Application::PrintCanvasForAllFilesInFolder,
+         [](TNelv2000Application& station) { station.PrintCanvasForAllFilesInFolder(); },
          Answer::cancel,
          43,
          0,
@@ -707,7 +708,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"canvas per customer of a folder",
-         &TNelv2000Application::PrintCanvasForAllFilesInFolder,
+         [](TNelv2000Application& station) { station.PrintCanvasForAllFilesInFolder(); },
          Answer::picture,
          43,
          0,
@@ -721,7 +722,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
         answer = row.answer;
         fAlerts->clear();
         gIsSpecialDbMode = true;
-        (fStation->*row.job)();
+        row.job(*fStation);
         EXPECT_EQ(seen.prompts, std::vector<SInt16>{row.prompt});
         EXPECT_EQ(seen.specialDbModeInDialog, std::vector<bool>{false});
         EXPECT_TRUE(gIsSpecialDbMode) << "set again after the dialog, also when cancelled";
