@@ -15,11 +15,12 @@ PrintDispatcherCalls gCalls;
     NELV_PRINT_CALL(composeOneUpPage), NELV_PRINT_CALL(writeTemplateFileSubJob), NELV_PRINT_CALL(printToFileNamingMode),
     NELV_PRINT_CALL(printToFileFolderValid), NELV_PRINT_CALL(cdSavesOriginals), NELV_PRINT_CALL(flashSavesOriginals),
     NELV_PRINT_CALL(promptForPackageNumber), NELV_PRINT_CALL(previewImageToPrint), NELV_PRINT_CALL(quantityFromPrefs),
-    NELV_PRINT_CALL(promptForQuantity), NELV_PRINT_CALL(quantityKeysHeld), NELV_PRINT_CALL(validateEditableText),
-    NELV_PRINT_CALL(previewMode), NELV_PRINT_CALL(promptForOverlayCategory), NELV_PRINT_CALL(promptForBaseName),
-    NELV_PRINT_CALL(discBurnerRunning), NELV_PRINT_CALL(prepareCD), NELV_PRINT_CALL(finishCD),
-    NELV_PRINT_CALL(prepareFlash), NELV_PRINT_CALL(finishFlash), NELV_PRINT_CALL(sessionPrinting),
-    NELV_PRINT_CALL(addSessionItem), NELV_PRINT_CALL(savePrintedFiles), NELV_PRINT_CALL(writeLog));
+    NELV_PRINT_CALL(promptForQuantity), NELV_PRINT_CALL(quantityKeysHeld), NELV_PRINT_CALL(editTextStrings),
+    NELV_PRINT_CALL(resetPreviewEditTexts), NELV_PRINT_CALL(previewMode), NELV_PRINT_CALL(promptForOverlayCategory),
+    NELV_PRINT_CALL(promptForBaseName), NELV_PRINT_CALL(discBurnerRunning), NELV_PRINT_CALL(prepareCD),
+    NELV_PRINT_CALL(finishCD), NELV_PRINT_CALL(prepareFlash), NELV_PRINT_CALL(finishFlash),
+    NELV_PRINT_CALL(sessionPrinting), NELV_PRINT_CALL(addSessionItem), NELV_PRINT_CALL(savePrintedFiles),
+    NELV_PRINT_CALL(writeLog));
 #undef NELV_PRINT_CALL
 
 template <class F> void take(std::function<F>& slot, const std::function<F>& given) {
@@ -51,7 +52,8 @@ void InstallPrintDispatcherCalls(const PrintDispatcherCalls& c) {
     take(gCalls.quantityFromPrefs, c.quantityFromPrefs);
     take(gCalls.promptForQuantity, c.promptForQuantity);
     take(gCalls.quantityKeysHeld, c.quantityKeysHeld);
-    take(gCalls.validateEditableText, c.validateEditableText);
+    take(gCalls.editTextStrings, c.editTextStrings);
+    take(gCalls.resetPreviewEditTexts, c.resetPreviewEditTexts);
     take(gCalls.previewMode, c.previewMode);
     take(gCalls.promptForOverlayCategory, c.promptForOverlayCategory);
     take(gCalls.promptForBaseName, c.promptForBaseName);

@@ -97,9 +97,10 @@ struct PrintDispatcherCalls {
     // The option and command keys are both held.
     std::function<bool()> quantityKeysHeld;
 
-    // FIXME: the editable-text check (its whole-request answer) until the layout's editable-text objects and the
-    // strings window are built.
-    std::function<SInt16()> validateEditableText;
+    // The editable-text check: the "Edit Text Strings" window for the 20 predefined strings (false when
+    // cancelled); the preview window's drag-and-drop page takes the new strings into its editable texts.
+    std::function<bool()> editTextStrings;
+    std::function<void()> resetPreviewEditTexts;
     // Template checks: the preview window's mode (0 without the window); the overlay category asked before a
     // print with current-category overlays (window 1124), false when cancelled.
     std::function<SInt16()> previewMode;

@@ -40,6 +40,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -50,6 +51,7 @@ constexpr SInt16 kBackgroundProgressWindow = 9002;
 constexpr SInt16 kQuantityWindow = 1028;
 constexpr IDType kQuantityField = FOUR_CHAR_CODE("numb");
 constexpr IDType kQuantityCancel = FOUR_CHAR_CODE("canc");
+constexpr IDType kQuestionText = FOUR_CHAR_CODE("str ");
 constexpr SInt16 kSystemPrinterKind = 8;
 
 // The current colour record of a Sony kind: the UP-DR150 and UP-DR200 records are globals of their own.
@@ -492,29 +494,51 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
     });
 }
 
+namespace {
+
+// Poses the number window (view 1028), its question in the static text 'str ' when one is given: the number typed,
+// or nothing when the operator cancels or the window cannot be made.
+std::optional<long> askNumber(const char* question) {
+    TWindow* window = gViewServer ? gViewServer->NewTemplateWindow(kQuantityWindow, nullptr) : nullptr;
+    if (window == nullptr)
+        return std::nullopt;
+    if (question != nullptr)
+        if (auto* text = dynamic_cast<TStaticText*>(window->FindSubView(kQuestionText)))
+            text->SetText(CStr255_AC(question), false);
+    auto* number = dynamic_cast<TNumberText*>(window->FindSubView(kQuantityField));
+    // The operator types the number straight away: the field is the target, its text selected.
+    if (number) {
+        number->SetTarget();
+        number->SetSelection(0, 255, false);
+    }
+    const IDType dismisser = window->PoseModally();
+    std::optional<long> value;
+    if (dismisser != kQuantityCancel)
+        value = number ? number->GetValue() : 1L;
+    window->Close();
+    return value;
+}
+
+} // namespace
+
 bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity) {
     if (printerType != kSystemPrinterKind) {
-        TWindow* window = gViewServer ? gViewServer->NewTemplateWindow(kQuantityWindow, nullptr) : nullptr;
-        if (window == nullptr)
+        const std::optional<long> asked = askNumber(nullptr);
+        if (!asked)
             return false;
-        auto* number = dynamic_cast<TNumberText*>(window->FindSubView(kQuantityField));
-        // The operator types the number straight away: the field is the target, its text selected.
-        if (number) {
-            number->SetTarget();
-            number->SetSelection(0, 255, false);
-        }
-        const IDType dismisser = window->PoseModally();
-        if (dismisser == kQuantityCancel) {
-            window->Close();
-            return false;
-        }
-        if (number)
-            quantity = SInt16(std::max(1L, std::min(number->GetValue(), long(SHRT_MAX))));
-        window->Close();
+        quantity = SInt16(std::max(1L, std::min(*asked, long(SHRT_MAX))));
     }
     if (gApplication)
         if (TWindow* front = gApplication->GetFrontWindow())
             front->Update();
+    return true;
+}
+
+bool DoPromptForPackageNumber(SInt16& package) {
+    const std::optional<long> asked = askNumber("Enter Package Number");
+    if (!asked)
+        return false;
+    package = SInt16(std::clamp(*asked, 0L, long(SHRT_MAX)));
     return true;
 }
 
@@ -577,6 +601,7 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
     calls.promptForQuantity = [](tPrinterType kind, SInt16& quantity) {
         return DoPromptForPrintQuantity(kind, quantity);
     };
+    calls.promptForPackageNumber = [](SInt16& package) { return DoPromptForPackageNumber(package); };
     calls.canMakePrintHandler = [](const tCanvasPrintJob& job) {
         TNelvPrintHandler* handler = CreatePrintHandler(job.kind, job.canvas);
         DestroyPrintHandler(job.kind, handler);

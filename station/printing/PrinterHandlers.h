@@ -99,6 +99,9 @@ void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas);
 // unchanged, when the operator cancels; otherwise the number typed (below 1 becomes 1), then the front window is
 // redrawn.
 bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity);
+// Asks for the package number in the same window, its text "Enter Package Number": false when the operator
+// cancels, otherwise the number typed.
+bool DoPromptForPackageNumber(SInt16& package);
 
 // The copies the printer panel of the kind stores (1 for kinds without one); always true.
 bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
@@ -107,5 +110,5 @@ bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
 FSSpec CanvasTemplateFile(const tNewCanvasSizesVersion14& canvas);
 
 // Fills the dispatcher's printer-handler slots: canMakePrintHandler, writeBackgroundJob, printInForeground,
-// copyOriginals (the print-to-file order files), quantityFromPrefs and promptForQuantity.
+// copyOriginals (the print-to-file order files), quantityFromPrefs, promptForQuantity and promptForPackageNumber.
 void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls);

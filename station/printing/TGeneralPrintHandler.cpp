@@ -395,7 +395,7 @@ SInt16 TGeneralPrintHandler::PrintOrder() {
 
 SInt16 TGeneralPrintHandler::PrintForQueue(SInt16 quantity) {
     KeptCanvas kept;
-    if (ReadOr(NELV_SLOT(validateEditableText), SInt16(-1)) < 0)
+    if (ValidateAllTemplatesForEditableText() < 0)
         return kPrintFailed;
     if (ValidateAllTemplatesForFileOverlay() < 0)
         return kPrintFailed;
@@ -443,7 +443,7 @@ SInt16 TGeneralPrintHandler::Print() {
     KeptCanvas kept;
     if (ValidateAllTemplatesForGroupPhoto() < 0)
         return kPrintFailed;
-    if (ReadOr(NELV_SLOT(validateEditableText), SInt16(-1)) < 0)
+    if (ValidateAllTemplatesForEditableText() < 0)
         return kPrintFailed;
     if (ValidateAllTemplatesForAttribute() == kAttributeRefused)
         return kPrintFailed;

@@ -7,6 +7,7 @@
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/panels/TPrintServerPrefs.h"
+#include "prefs/panels/TPrintToFilePrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SittingFolder.h"
@@ -21,6 +22,7 @@
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/PrintLog.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
@@ -98,21 +100,34 @@ void InstallPrintDispatcherNeighbours() {
     // FIXME: the CD-write and flash-write records by canvas name; until then neither saves the original files.
     print.cdSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
     print.flashSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
-    // FIXME: the package-number and base-name prompts and the preview window's image choice (the quantity prompt is
-    // the printer handlers').
-    print.promptForPackageNumber = [](SInt16&) { return false; };
-    print.previewImageToPrint = [](bool) { return SInt16(-1); };
-    print.quantityKeysHeld = [] { return false; };
-    print.promptForBaseName = [] { return false; };
-    // FIXME: the editable-text check, once the layout's editable texts and the strings window are built; until
-    // then no template is refused for its texts. The overlay category window is not built either: its prompt
-    // counts as cancelled.
-    print.validateEditableText = [] { return SInt16(0); };
+    // The picture the preview window shows is the one a package, or a canvas of the selected picture, prints.
+    print.previewImageToPrint = [](bool) {
+        TPreviewImageWindow* preview = PreviewWindow();
+        return preview != nullptr ? preview->GetImageToPrint(true) : SInt16(-1);
+    };
+    // Option and command held with the print command ask for the quantity whatever the settings say.
+    print.quantityKeysHeld = [] {
+        constexpr UInt32 keys = optionKey | cmdKey;
+        return (GetCurrentKeyModifiers() & keys) == keys;
+    };
+    // The print-to-file base name, asked at each print when the settings say so.
+    print.promptForBaseName = [] { return promptForBaseName(); };
+    // The editable texts of a template are filled in the strings window before the print, and the preview
+    // window's page takes the new strings.
+    print.editTextStrings = [] { return GoToSetupStringsWindowAll(); };
+    print.resetPreviewEditTexts = [] {
+        TPreviewImageWindow* preview = PreviewWindow();
+        TView* main = preview != nullptr ? preview->GetPreviewMainView(preview->GetMode()) : nullptr;
+        if (auto* page =
+                main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr)
+            page->ResetEditText(CPoint_AC(0, 0));
+    };
+    // FIXME: the overlay category window (1124) and its category views are not built: its prompt counts as
+    // cancelled.
     print.promptForOverlayCategory = [] { return false; };
     // The preview window's mode decides which attributes a template may carry; 0 without the window.
     print.previewMode = [] {
-        const auto* preview =
-            dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        const TPreviewImageWindow* preview = PreviewWindow();
         return preview != nullptr ? preview->GetMode() : SInt16(0);
     };
     // FIXME: the CD and flash writers; no disc burner runs without them.
@@ -129,8 +144,10 @@ void InstallPrintDispatcherNeighbours() {
         if (TNELVFileHandler* handler = getCurrentInputHandler())
             handler->SavePrintedFiles(preview);
     };
-    // FIXME: the print-log writer.
-    print.writeLog = [](SInt16, SInt16, SInt16, SInt16, SInt16) {};
+    // A line in the day's print log for every canvas and package printed, when the log-file settings ask for it.
+    print.writeLog = [](SInt16 what, SInt16 printerKind, SInt16 canvas, SInt16 package, SInt16 quantity) {
+        writeLog(what, printerKind, canvas, package, quantity);
+    };
     InstallPrintDispatcherCalls(print);
 }
 
