@@ -75,6 +75,7 @@ struct Road {
     // The drag-and-drop page: the jobs it wrote (their priority), whether the foreground output got it to compose,
     // how often it was set back to its first page.
     std::vector<bool> dropJobs;
+    std::vector<SInt16> dropJobPrintModes; // the print mode of the canvas being printed as each was written
     std::vector<bool> foregroundWithPage;
     bool dropJobWritten = true;
     bool pageShowsPicture = true;
@@ -238,6 +239,7 @@ protected:
         c.dropPageShowsPicture = [this](TDropView*) { return road.pageShowsPicture; };
         c.writeDropPageJob = [this](TDropView*, bool priority) {
             road.dropJobs.push_back(priority);
+            road.dropJobPrintModes.push_back(gCurrentPrintHandler->GetCanvasBeingPrinted()->printMode);
             return road.dropJobWritten;
         };
         c.composeDropPage = [](TDropView*, bool, bool) { return GWorldPtr(nullptr); };
@@ -786,6 +788,32 @@ TEST_F(PrintDispatcher, PreviewsAndFileOutputsAreMadeAtOnceWithoutTheSpoolFolder
 // with the advanced option that prints every chroma-key template, where the printer handler does it; a canvas of
 // the selected picture prints when one of the page's frames shows a picture; the page counts from its first page
 // again after the request.
+// A drag-and-drop page of a canvas of all the pictures prints them as the marked ones, and the canvas is one of
+// all the pictures again afterwards, whether the job was written or not.
+TEST_F(PrintDispatcher, ADragAndDropPageOfAllPicturesPrintsThemAsMarked) {
+    TDropView* page = reinterpret_cast<TDropView*>(&road);
+    road.previewMode = 3;
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written);
+        road.dropJobWritten = written;
+        road.dropJobPrintModes.clear();
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub, 3);
+        h.PrintWhat(cPrint_Canvas, true, false);
+        h.SetDragAndDropView(page);
+        EXPECT_EQ(h.Print(), written ? 0 : -1);
+        EXPECT_EQ(road.dropJobPrintModes, std::vector<SInt16>{2});
+        EXPECT_EQ(h.GetCanvasBeingPrinted()->printMode, 3);
+    }
+    // Without a page the canvas prints all the pictures in its own mode.
+    road.jobQuantities.clear();
+    TGeneralPrintHandler h;
+    canvasRequest(h, kDyeSub, 3);
+    h.PrintWhat(cPrint_Canvas, true, false);
+    EXPECT_EQ(h.Print(), 0);
+    EXPECT_EQ(road.jobQuantities.size(), 1u);
+}
+
 TEST_F(PrintDispatcher, ADragAndDropPagePrintsThroughThePageInItsOwnMode) {
     // The dispatcher only hands the page on; it never looks inside.
     TDropView* page = reinterpret_cast<TDropView*>(&road);
