@@ -49,6 +49,9 @@ struct PrintDispatcherCalls {
     std::function<SInt16(const tCanvasPrintJob& job)> printInForeground;
     // Copies the original image files instead of composing (CD and flash originals, order file canvases).
     std::function<SInt16(const tCanvasPrintJob& job)> copyOriginals;
+    // The station's save dialog for a page saved to a file, its name ending in the extension; the type chosen in
+    // its pop-up becomes the current save-as type. False when cancelled.
+    std::function<bool(const CStr255_AC& extension, FSSpec& file)> chooseSaveFile;
     // Prints the preview window's page through the system print dialog with command 177 or 178.
     std::function<void(const tCanvasPrintJob& job, SInt16 command)> chooserPrint;
 

@@ -3,6 +3,7 @@
 #include "foundation/ColorProfiles.h"
 #include "foundation/FileLookup.h"
 #include "foundation/GrayScale.h"
+#include "foundation/ImageFileNames.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ReaderSlots.h"
@@ -53,6 +54,9 @@ constexpr IDType kQuantityField = FOUR_CHAR_CODE("numb");
 constexpr IDType kQuantityCancel = FOUR_CHAR_CODE("canc");
 constexpr IDType kQuestionText = FOUR_CHAR_CODE("str ");
 constexpr SInt16 kSystemPrinterKind = 8;
+// The save-as types of the save dialog's pop-up: the first saves the picture as it is, the third is JPEG.
+constexpr short kUnconvertedSaveAsType = 1;
+constexpr short kJpegSaveAsType = 3;
 
 // The current colour record of a Sony kind: the UP-DR150 and UP-DR200 records are globals of their own.
 myUpdColorAdjustInfo2* sonyRecord(tPrinterType kind) {
@@ -374,6 +378,21 @@ bool TNelvPrintHandler::PrintToFile(GWorldPtr page, const CFSSpec_AC& file) {
     return saved;
 }
 
+bool TNelvPrintHandler::CanPrintToFile(CFSSpec_AC* file) {
+    CStr255_AC extension;
+    if (TNELVFileHandler* input = getCurrentInputHandler())
+        extension = getExtensionFromSourceFile(input->GetFileName());
+    setCurrentSaveAsType(getMyOutputPrefs()->saveAsFileType);
+    FSSpec chosen{};
+    if (file == nullptr || !ReadOr("PrintDispatcherCalls.chooseSaveFile",
+                                   InstalledPrintDispatcherCalls().chooseSaveFile, false, extension, chosen))
+        return false;
+    if (getCurrentSaveAsType() == kUnconvertedSaveAsType)
+        setCurrentSaveAsType(kJpegSaveAsType);
+    *file = CFSSpec_AC(chosen);
+    return true;
+}
+
 bool TNelvPrintHandler::PrepareBackgroundJobs(const tPageImageSource& images, bool priority, tJobContext& context,
                                               FSSpec& templateFile) {
     if (!validateSpoolerFolder()) {
@@ -677,6 +696,10 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         if (!handler)
             return -1;
         handler->SetSaveToFile(job.toFile);
+        // A page saved to a file is composed only once the operator named the file.
+        CFSSpec_AC file;
+        if (job.toFile && !handler->CanPrintToFile(&file))
+            return -1;
         // A drag-and-drop page composes itself (its frames show the pictures the operator placed).
         GWorldPtr page = job.dropPage != nullptr ? ReadOr("PrintDispatcherCalls.composeDropPage",
                                                           InstalledPrintDispatcherCalls().composeDropPage,
@@ -684,6 +707,8 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
                                                  : handler->PrepareForPrint(job.imageNumber, job.preview);
         if (!page)
             return -1;
+        if (job.toFile)
+            return handler->PrintToFile(page, file) ? 0 : -1;
         return handler->DoPrint(page, false) == 0 ? 0 : -1;
     };
 }

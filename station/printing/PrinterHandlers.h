@@ -52,6 +52,9 @@ public:
     // a file. False when the file could not be made or written (then nothing is counted); an exception disposes
     // the page and passes on.
     bool PrintToFile(GWorldPtr page, const CFSSpec_AC& file);
+    // Asks for the file a page is saved to: the name proposed ends in the current picture's extension and the type
+    // starts as the output settings' save-as type; the first type (no conversion) saves JPEG. False when cancelled.
+    bool CanPrintToFile(CFSSpec_AC* file);
     // In print mode 2, fewer marked images than the canvas's minimum: a beep, alert 1002, false.
     bool MarkedEnoughImages(const tPageImageSource& images) const;
 

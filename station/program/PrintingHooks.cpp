@@ -57,30 +57,20 @@ GWorldPtr ComposePreviewPage(const PreviewPageRequest& request) {
     return handler->PrepareForPrint(request.imageNumber > 0 ? request.imageNumber : SInt16(1), request.preview);
 }
 
-// The prompt string of the save dialog, and the save-as types of its pop-up: the first saves the picture as it is,
-// the third is JPEG.
+// The prompt string of the save dialog of a page printed to a file.
 constexpr SInt16 kPrintToFilePrompt = 39;
-constexpr short kUnconvertedSaveAsType = 1;
-constexpr short kJpegSaveAsType = 3;
 
-// The save dialog of a page printed to a file: the name proposed takes the current picture's extension and the
-// type shown starts as the output settings' save-as type; the first type of the pop-up (no conversion) saves JPEG.
+// A page of the preview window saved to a file: the printer handler asks for the file, then the page is composed.
 bool PrintPreviewPageToFile(const std::function<GWorldPtr()>& compose) {
     std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(getMyPrinterType(), getCurrentCanvas()));
     if (!handler)
         return false;
     handler->SetSaveToFile(true);
-    CStr255_AC extension;
-    if (TNELVFileHandler* input = getCurrentInputHandler())
-        extension = getExtensionFromSourceFile(input->GetFileName());
-    setCurrentSaveAsType(getMyOutputPrefs()->saveAsFileType);
-    FSSpec file{};
-    if (!mySaveImageCopyAs(InputDialogsStartFolder(), kPrintToFilePrompt, extension, file))
+    CFSSpec_AC file;
+    if (!handler->CanPrintToFile(&file))
         return false;
-    if (getCurrentSaveAsType() == kUnconvertedSaveAsType)
-        setCurrentSaveAsType(kJpegSaveAsType);
     GWorldPtr page = compose();
-    return page != nullptr && handler->PrintToFile(page, CFSSpec_AC(file));
+    return page != nullptr && handler->PrintToFile(page, file);
 }
 
 // The dispatcher's neighbours. Where a neighbour is not built, its slot answers what the station does without it:
@@ -91,6 +81,10 @@ void InstallPrintDispatcherNeighbours() {
     // quantity of the printer panels' records.
     InstallPrinterHandlerCalls(print);
     // The system print dialog's kind prints through the preview window (its print view and redirecting handler).
+    // A page saved to a file is named in the station's save dialog, opening in the sitting folder.
+    print.chooseSaveFile = [](const CStr255_AC& extension, FSSpec& file) {
+        return mySaveImageCopyAs(InputDialogsStartFolder(), kPrintToFilePrompt, extension, file);
+    };
     print.chooserPrint = [](const tCanvasPrintJob& job, SInt16 command) {
         if (auto* preview = PreviewWindow())
             preview->DoChooserPrint(job.preview, job.toFile, command);
