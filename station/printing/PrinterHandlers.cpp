@@ -28,6 +28,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/preview/SepiaToning.h"
+#include "station/printing/FlashOutput.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
@@ -140,6 +141,10 @@ TNelvPrintHandler* makePrintToFileHandler() {
     return new TPrintToFileHandler;
 }
 
+TNelvPrintHandler* makeFloppyHandler() {
+    return new TFloppyPrintHandler;
+}
+
 // The factory's table: kind → class (family, characteristics id). A null name is the base class; kinds with no
 // entry give no handler.
 bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
@@ -155,7 +160,7 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
         *out = {"TSony1500PrintHandler", kSonyFamily, 3};
         return true;
     case 4:
-        *out = {"TFloppyPrintHandler", 0, 0};
+        *out = {"TFloppyPrintHandler", 0, 0, makeFloppyHandler};
         return true;
     case 5:
         *out = {"TKodakXLS8600PrintHandler", kKodakFamily, 10, nullptr, tSettingsSource::kodak};
@@ -240,6 +245,8 @@ const char* PrintHandlerClassName(const TNelvPrintHandler* handler) {
         return model->fName;
     if (dynamic_cast<const TPrintToFileHandler*>(handler))
         return "TPrintToFileHandler";
+    if (dynamic_cast<const TFloppyPrintHandler*>(handler))
+        return "TFloppyPrintHandler";
     return "TNelvPrintHandler";
 }
 
@@ -626,10 +633,13 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         DestroyPrintHandler(job.kind, handler);
         return handler != nullptr;
     };
-    // The order files of a print-to-file canvas: the picture's own file copied into the print-to-file folder.
-    // FIXME: the CD and flash handlers, which copy originals too, are not built; their originals are not copied.
+    // The pictures' own files: the order files of a print-to-file canvas copied into the print-to-file folder, or
+    // the flash output's copied into its working folder.
+    // FIXME: the CD handler, which copies originals too, is not built (its disc burner does not run here).
     calls.copyOriginals = [](const tCanvasPrintJob& job) -> SInt16 {
         std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
+        if (auto* flash = dynamic_cast<TFloppyPrintHandler*>(handler.get()))
+            return flash->CopyOriginals(job.imageNumber, job.preview);
         auto* toFile = dynamic_cast<TPrintToFileHandler*>(handler.get());
         if (toFile == nullptr || !toFile->IsOrderMode())
             return -1;

@@ -11,6 +11,8 @@
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SittingFolder.h"
+#include "station/app/StationFolderTree.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/composition/TDropView.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
@@ -20,6 +22,7 @@
 #include "station/orders/StudentOrders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
+#include "station/printing/FlashOutput.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintLog.h"
@@ -91,9 +94,10 @@ void InstallPrintDispatcherNeighbours() {
     };
     print.printToFileNamingMode = [] { return getMyPrintToFilePrefs()->namingMode; };
     print.printToFileFolderValid = [] { return validateIfAliasHandle(getMyPrintToFilePrefs()->folder); };
-    // FIXME: the CD-write and flash-write records by canvas name; until then neither saves the original files.
-    print.cdSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
-    print.flashSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
+    // The CD-write and flash-write records of the canvas (by its name) say whether the pictures' own files are
+    // written.
+    print.cdSavesOriginals = [](const tNewCanvasSizesVersion14& canvas) { return CDSavesOriginals(canvas); };
+    print.flashSavesOriginals = [](const tNewCanvasSizesVersion14& canvas) { return FlashSavesOriginals(canvas); };
     // The picture the preview window shows is the one a package, or a canvas of the selected picture, prints.
     print.previewImageToPrint = [](bool) {
         TPreviewImageWindow* preview = PreviewWindow();
@@ -124,12 +128,13 @@ void InstallPrintDispatcherNeighbours() {
         const TPreviewImageWindow* preview = PreviewWindow();
         return preview != nullptr ? preview->GetMode() : SInt16(0);
     };
-    // FIXME: the CD and flash writers; no disc burner runs without them.
+    // FIXME: the CD writer and its disc-burning helper, which does not run here: a CD print fails at its end.
     print.discBurnerRunning = [] { return false; };
     print.prepareCD = [] {};
     print.finishCD = [] { return SInt16(-1); };
-    print.prepareFlash = [] {};
-    print.finishFlash = [] { return SInt16(-1); };
+    // The flash output's working folder is emptied before the print and copied into the customer folder after it.
+    print.prepareFlash = [] { Prepare4WriteFloppy(); };
+    print.finishFlash = [] { return FinishWriteFloppy(); };
     // FIXME: the session print window.
     print.sessionPrinting = [] { return false; };
     print.addSessionItem = [](long, long) { return false; };
@@ -143,6 +148,14 @@ void InstallPrintDispatcherNeighbours() {
         writeLog(what, printerKind, canvas, package, quantity);
     };
     InstallPrintDispatcherCalls(print);
+    // The flash output writes into the miscellaneous folder and names the customer's folder after the student.
+    FlashOutputCalls flash;
+    flash.miscellaneousFolder = [] { return gMiscellaneousFolder; };
+    flash.studentName = [] {
+        const TCameraHandler* camera = getCurrentCameraHandler();
+        return camera != nullptr ? camera->GetCurrentStudent() : CStr255_AC();
+    };
+    InstallFlashOutputCalls(flash);
 }
 
 // What the stamps, database fields and nodes print: the current input handler's picture, folder and package, and
