@@ -6,7 +6,6 @@
 #include "prefs/LogFilePrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrinterKinds.h"
-#include "station/printing/TGeneralPrintHandler.h"
 
 #include <string>
 
@@ -49,7 +48,8 @@ std::string PrintLogLine(SInt16 recordKind, const CStr255_AC& printerOrPackage, 
     return line;
 }
 
-SInt16 writeLog(SInt16 recordKind, SInt16 printerKind, SInt16 canvas, SInt16 packageNumber, SInt16 quantity) {
+SInt16 writeLog(SInt16 recordKind, SInt16 printerKind, SInt16 canvas, SInt16 packageNumber, SInt16 quantity,
+                const CStr255_AC* canvasName) {
     if (getMyLogFilePrefs()->printLogEnabled == 0)
         return 0;
     FSSpec file{};
@@ -63,15 +63,11 @@ SInt16 writeLog(SInt16 recordKind, SInt16 printerKind, SInt16 canvas, SInt16 pac
     SInt16 refNum = 0;
     if (FSpOpenDF(&file, fsRdWrPerm, &refNum) != noErr)
         return 1;
-    // The line names what was printed: the canvas of the print under way (the canvas number the caller has may
-    // count enabled canvases rather than slots), else the slot of the kind's list.
-    CStr255_AC canvasName;
+    CStr255_AC canvasText;
     CStr255_AC first;
     if (recordKind == kPrintLogCanvasLine) {
         first = getStringFromPrinterType(printerKind);
-        canvasName = gCurrentPrintHandler != nullptr
-                         ? CStr255_AC(ConstStr255Param(gCurrentPrintHandler->GetCanvasBeingPrinted()->name))
-                         : getCanvasString(printerKind, canvas);
+        canvasText = canvasName != nullptr ? *canvasName : getCanvasString(printerKind, canvas);
     } else {
         first = GetMyPackageName(packageNumber);
     }
@@ -79,7 +75,7 @@ SInt16 writeLog(SInt16 recordKind, SInt16 printerKind, SInt16 canvas, SInt16 pac
     std::string lines;
     if (GetEOF(refNum, &size) == noErr && size == 0)
         lines = std::string("RecType\tPrinter\tCanvas\tTime\tQTY") + kLineEnd;
-    lines += PrintLogLine(recordKind, first, canvasName, getCurrentTimeString2(), quantity) + kLineEnd;
+    lines += PrintLogLine(recordKind, first, canvasText, getCurrentTimeString2(), quantity) + kLineEnd;
     append(refNum, lines);
     FSClose(refNum);
     return 1;

@@ -23,4 +23,6 @@ std::string PrintLogLine(SInt16 recordKind, const CStr255_AC& printerOrPackage, 
 // Appends the line of a print to today's log file, the header line first when the file is new: a canvas line
 // (recordKind 1) names the printer kind and the canvas, any other kind the package. 0 while the log is off, 1
 // otherwise, also when nothing could be written; a log folder that cannot be found is reported and printing goes on.
-SInt16 writeLog(SInt16 recordKind, SInt16 printerKind, SInt16 canvas, SInt16 packageNumber, SInt16 quantity);
+// The canvas's name is `canvasName` when the caller knows the canvas printed, else slot `canvas` of the kind's list.
+SInt16 writeLog(SInt16 recordKind, SInt16 printerKind, SInt16 canvas, SInt16 packageNumber, SInt16 quantity,
+                const CStr255_AC* canvasName = nullptr);

@@ -144,8 +144,13 @@ void InstallPrintDispatcherNeighbours() {
             handler->SavePrintedFiles(preview);
     };
     // A line in the day's print log for every canvas and package printed, when the log-file settings ask for it.
+    // The line names the canvas of the print under way: the canvas number the dispatcher has may count enabled
+    // canvases rather than slots.
     print.writeLog = [](SInt16 what, SInt16 printerKind, SInt16 canvas, SInt16 package, SInt16 quantity) {
-        writeLog(what, printerKind, canvas, package, quantity);
+        CStr255_AC name;
+        if (gCurrentPrintHandler != nullptr)
+            name = CStr255_AC(ConstStr255Param(gCurrentPrintHandler->GetCanvasBeingPrinted()->name));
+        writeLog(what, printerKind, canvas, package, quantity, gCurrentPrintHandler != nullptr ? &name : nullptr);
     };
     InstallPrintDispatcherCalls(print);
     // The flash output writes into the miscellaneous folder and names the customer's folder after the student.

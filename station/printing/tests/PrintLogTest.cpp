@@ -59,12 +59,14 @@ TEST_F(PrintLog, ANewDaysFileStartsWithTheHeaderAndLinesAreAppended) {
                                                              "\t5x7\t2:05:09PM\t6\r"
                                                              "P\t" +
                                                              package + "\t\t0:07:30AM\t2\r");
-    // The next day has a file of its own; without a location the date alone names it.
+    // The next day has a file of its own; without a location the date alone names it. A canvas the caller names
+    // is logged by that name.
     filetest::setPascal(getMyLogFilePrefs()->locationName, "", 31);
     clock->setLocalDate(DateTimeRec{2026, 3, 6, 9, 0, 0, 0});
-    EXPECT_EQ(writeLog(kPrintLogCanvasLine, kKind, 2, 0, 1), 1);
+    const CStr255_AC printed("8x10 printed");
+    EXPECT_EQ(writeLog(kPrintLogCanvasLine, kKind, 2, 0, 1, &printed), 1);
     EXPECT_EQ(filetest::readFile(logFile("03-06-2026", "")),
-              "RecType\tPrinter\tCanvas\tTime\tQTY\rC\t" + printer + "\t5x7\t9:00:00AM\t1\r");
+              "RecType\tPrinter\tCanvas\tTime\tQTY\rC\t" + printer + "\t8x10 printed\t9:00:00AM\t1\r");
     EXPECT_TRUE(messages().empty());
 }
 
