@@ -46,7 +46,7 @@ static_assert(kSaveFileRecords * sizeof(tSaveFilePref) + 256 == sizeof(tFloppyWr
 SInt16 itemNumberByName(tPrinterType kind, const tNewCanvasSizesVersion14& canvas) {
     if (const tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind))
         for (int slot = 0; slot < kCanvasesPerPrinter; ++slot)
-            if (std::memcmp(list[slot].name, canvas.name, canvas.name[0] + 1u) == 0)
+            if (std::memcmp(list[slot].name, canvas.name, std::min<size_t>(canvas.name[0], 31) + 1) == 0)
                 return SInt16(slot + 1);
     return getCurrentCanvasNumber();
 }
