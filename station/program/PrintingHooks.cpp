@@ -128,8 +128,10 @@ void InstallPrintDispatcherNeighbours() {
         const TPreviewImageWindow* preview = PreviewWindow();
         return preview != nullptr ? preview->GetMode() : SInt16(0);
     };
-    // FIXME: the CD writer and its disc-burning helper, which does not run here: a CD print fails at its end.
-    print.discBurnerRunning = [] { return false; };
+    // A CD print is refused while the disc-burning helper runs.
+    print.discBurnerRunning = [] { return isDataBurnAppRunning() != 0; };
+    // FIXME: the CD writer, which hands its folder to the disc-burning helper (no such helper runs here): a CD
+    // print fails at its end.
     print.prepareCD = [] {};
     print.finishCD = [] { return SInt16(-1); };
     // The flash output's working folder is emptied before the print and copied into the customer folder after it.
