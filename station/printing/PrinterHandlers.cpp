@@ -21,6 +21,7 @@
 #include "prefs/OutputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreferenceDocument.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SonyPrinterPrefs.h"
@@ -28,6 +29,8 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/preview/SepiaToning.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/FlashOutput.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintCountFiles.h"
@@ -314,10 +317,28 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
         return nullptr;
     if (fCanvas->printMode == 3)
         imageNumber = 1;
-    // FIXME: a preview composes at the preview preferences' resolution ('lowr') and puts the input handler into
-    // preview state, the finishing steps are skipped while the preview window is in mode 5, and the repeat-pages
-    // run is not built yet; the preview window is not built.
-    const SInt16 resolution = preview ? SInt16(72) : fCanvas->resolution;
+    // A preview is composed at the preview settings' resolution ('lowr' on), else at 72 dpi, with the input
+    // handler in its preview state until the page is made.
+    // FIXME: the repeat-pages run (the further pages of a canvas output here, one by one) is not built: it shows
+    // each page in the print preview or prints it through the system print handler, neither of which is built.
+    const tPreviewPrefStruct* previewPrefs = getMyPreviewPrefs();
+    const SInt16 resolution = !preview                                 ? fCanvas->resolution
+                              : previewPrefs->highResPrintPreview != 0 ? previewPrefs->printPreviewDpi
+                                                                       : SInt16(72);
+    TNELVFileHandler* input = getCurrentInputHandler();
+    struct PreviewState {
+        TNELVFileHandler* input;
+        PreviewState(TNELVFileHandler* handler, bool on) : input(on ? handler : nullptr) {
+            if (input)
+                input->SetPreview(true);
+        }
+        ~PreviewState() {
+            if (input)
+                input->SetPreview(false);
+        }
+        PreviewState(const PreviewState&) = delete;
+        PreviewState& operator=(const PreviewState&) = delete;
+    } previewState(input, preview);
     GWorldPtr page = nullptr;
     try {
         TPrintView view;
@@ -326,7 +347,8 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
         if (view.ReadObjects(templateFile) != 0)
             return nullptr;
         page = view.Draw4Printing(resolution, imageNumber);
-        if (page)
+        // The template one-up mode shows its page as the operator arranged it.
+        if (page && getAppMode() != kPreviewModeTemplateOneUp)
             FinishPage(page, *fCanvas);
     } catch (const CException_AC&) {
         if (page)

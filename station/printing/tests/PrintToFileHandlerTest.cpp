@@ -12,6 +12,7 @@
 #include "platform/macapp/TFile.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/OutputPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutFile.h"
@@ -267,6 +268,25 @@ TEST_F(PrintToFileHandlerTest, APageSavedToAFileIsNamedFirstThenComposedAndSaved
     ASSERT_EQ(outputFiles(), Names{"Page.jpg"});
     EXPECT_EQ(dialog.extensions.size(), 2u);
     EXPECT_TRUE(alerts->requests().empty());
+    // The same page composed for a preview: at the preview settings' resolution, or at 72 dpi without 'lowr'.
+    tPreviewPrefStruct* preview = getMyPreviewPrefs();
+    const tPreviewPrefStruct kept = *preview;
+    struct Size {
+        SInt16 highRes, dpi;
+        bool preview;
+        int width, height;
+    } sizes[] = {{1, 150, true, 300, 150}, {0, 150, true, 144, 72}, {1, 150, false, 200, 100}};
+    for (const Size& size : sizes) {
+        preview->highResPrintPreview = size.highRes;
+        preview->printPreviewDpi = size.dpi;
+        GWorldPtr composed = handler(11)->PrepareForPrint(1, size.preview);
+        ASSERT_NE(composed, nullptr);
+        const Rect bounds = myGetPortRect(composed);
+        EXPECT_EQ(bounds.right - bounds.left, size.width);
+        EXPECT_EQ(bounds.bottom - bounds.top, size.height);
+        myDisposeGWorld(composed, false);
+    }
+    *preview = kept;
     ResetPrintDispatcherCalls();
     ResetStationFolderReaders();
 }
