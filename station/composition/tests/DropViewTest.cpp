@@ -951,7 +951,6 @@ protected:
         // without its dialogs.
         PrintDispatcherCalls road;
         InstallPrinterHandlerCalls(road);
-        road.validateEditableText = [] { return SInt16(0); };
         road.previewMode = [] { return SInt16(3); };
         road.promptForOverlayCategory = [] { return false; };
         road.quantityKeysHeld = [] { return false; };
