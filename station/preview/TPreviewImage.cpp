@@ -31,6 +31,7 @@
 #include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TNoHighLightViews.h"
 #include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewColorAdjustView.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TClickStaticText.h"
@@ -880,6 +881,9 @@ MA_DEFINE_CLASS(TPreviewImage)
 void RegisterPreviewImageClasses() {
     RegisterClass_TPreviewImage();
     RegisterCameraPreviewImageClass();
+    // The camera preview's colour window.
+    RegisterColorAdjustViewClass();
+    RegisterPreviewColorAdjustViewClass();
     // The plain control and picture of the same view descriptions.
     RegisterNoHighLightClasses();
 }

@@ -22,6 +22,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TPostMenuCommand.h"
@@ -420,6 +421,11 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
         return;
     case 1165:
         OpenWindowOf(FOUR_CHAR_CODE("rgbw"), kRGBValuesView, true);
+        return;
+    case 1184:
+        if (auto* view = dynamic_cast<TCameraPreviewImage*>(FindSubView(FOUR_CHAR_CODE("cpic"))))
+            if (view->GetImage() != nullptr)
+                view->OpenColorAdjustWindow();
         return;
     case 1198:
         if (handler != nullptr)

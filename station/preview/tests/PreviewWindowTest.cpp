@@ -33,9 +33,11 @@
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/SepiaToning.h"
+#include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TImageDragger.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewColorAdjustView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"
@@ -845,6 +847,27 @@ TEST_F(PreviewEventsTest, MenuCommandsTheWindowTakesAndThoseItPassesOn) {
 
     window->DoMenuCommand(1338);
     EXPECT_EQ(fHandler.GetNumberOfFiles(), 0) << "every image marked and removed from the list";
+}
+
+TEST_F(PreviewEventsTest, TheColourCommandOpensTheColourWindowOfTheShownPicture) {
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* shown = dynamic_cast<TCameraPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(shown, nullptr);
+    window->DoMenuCommand(1184);
+    EXPECT_EQ(FindWindowWithIdentifier(ID("cadj")), nullptr) << "no picture, no colour window";
+
+    addSamplePictures(2);
+    shown->PreviewImage(fHandler.ImageAt(2), false);
+    window->DoMenuCommand(1184);
+    TWindow* colours = FindWindowWithIdentifier(ID("cadj"));
+    ASSERT_NE(colours, nullptr);
+    EXPECT_TRUE(colours->IsShown());
+    EXPECT_EQ(shown->GetColorWindow(), colours);
+    auto* view = dynamic_cast<TPreviewColorAdjustView*>(colours->FindSubView(ID("clad")));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetPreviewImageView(), shown);
+    EXPECT_TRUE(chain.commands.empty()) << "1184 ends at the window";
 }
 
 std::vector<std::pair<TView*, long>> gMasksSaved;
