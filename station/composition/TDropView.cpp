@@ -1219,6 +1219,16 @@ void InstallCompositionHooks() {
         if (auto* view = dynamic_cast<TDropView*>(page))
             view->ResetTemplate();
     };
+    calls.clearTemplate = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->ClearTemplate();
+    };
+    calls.clearFirstDrag = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->SetFirstDragDone(false);
+    };
+    // FIXME: editPictureAgain (the picture view selected again and its StartEdit) is installed here once the
+    // drop preview image can start editing.
     calls.currentTool = [](TView* page) -> OSType {
         auto* view = dynamic_cast<TDropView*>(page);
         return view != nullptr ? view->GetCurrentTool() : kToolPointer;

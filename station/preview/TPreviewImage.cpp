@@ -25,6 +25,7 @@
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/SchoolPhotographyView.h"
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
@@ -289,10 +290,12 @@ void TPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
         return;
     }
     image->MarkAsSelectedImage(true);
-    // FIXME: the school-photography window's view ('scho' of 'spho') is told of the old and the new picture
-    // (EndPreview, BeginPreview) once the school orders are built.
-    if (ForgetUnlistedImage())
+    // The school window keeps the order of the picture on screen: the old picture's is put away first.
+    if (ForgetUnlistedImage()) {
+        if (TSchoolPhotographyView* school = openSchoolPhotographyView())
+            school->EndPreview(fImage);
         fImage->SetShown(false);
+    }
     image->SetShown(true);
     DisposeOffscreens();
     fImage = image;
@@ -318,6 +321,8 @@ void TPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
             fImage->GetFile()->GetFileSpec(spec);
             window->SetProxyFile(spec);
         }
+    if (TSchoolPhotographyView* school = openSchoolPhotographyView())
+        school->BeginPreview(fImage);
     if (auto* mark = dynamic_cast<TCheckBox*>(FindSubView(kMarkBox)))
         mark->SetState(fImage->IsImageMarked(), true);
     const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
@@ -772,7 +777,9 @@ void TPreviewImage::DoUpdate(long change, MDependable_AC* changedObject, void* o
         if (shown)
             if (auto* mark = dynamic_cast<TCheckBox*>(FindSubView(kMarkBox)))
                 mark->SetState(fImage->IsImageMarked(), true);
-        // FIXME: the school-photography view hears BeginPreview with the shown picture once it is built.
+        if (ForgetUnlistedImage())
+            if (TSchoolPhotographyView* school = openSchoolPhotographyView())
+                school->BeginPreview(fImage);
         return;
     case kNewImageSaved:
         // FIXME: with the input settings' 'pext' on, the picture goes to the external monitors once their

@@ -32,6 +32,10 @@ constexpr SInt16 kImageMenu = 2003;
 constexpr SInt16 kSpecialPackageAlert = 1091;
 constexpr SInt16 kSecondSpecialPackageAlert = 1092;
 constexpr SInt16 kPrintViewDescription = 1009;
+// The system print dialog's printer kind, the page's pointer tool and its picture views.
+constexpr tPrinterType kSystemDialogPrinter = 8;
+constexpr OSType kPagePointerTool = FOUR_CHAR_CODE("mous");
+constexpr IDType kPagePictureView = FOUR_CHAR_CODE("pict");
 // The print view lies outside the window's visible area.
 const CLongPoint_AC kPrintViewLocation(3000, 3000);
 
@@ -54,6 +58,7 @@ void enableMenuItem(SInt16 menuID, SInt16 item, bool enable) {
 bool gStartAsPrintPackage = false;
 
 SInt16 TPreviewImageWindow::Print(SInt16 mode, bool preview, bool saveToFile, bool throughProcessor, bool rush) {
+    TEventHandler* const target = TEventHandler::GetTarget();
     CloseToolWindows();
     // FIXME: the settings of the image being edited are saved first once the window's image navigation exists.
     if (!saveToFile && fPackageMode)
@@ -68,9 +73,31 @@ SInt16 TPreviewImageWindow::Print(SInt16 mode, bool preview, bool saveToFile, bo
     if (IsPageMode(mode))
         request.pageView = PageView();
     const SInt16 result = PrintRequest(request);
-    // FIXME: the drag-and-drop page's reset or clear after a print, and the chroma-key picture's return to
-    // editing, come with the page composition's drop view.
+    if (mode == kPreviewModeDragAndDrop && result == 0 && !preview)
+        PreparePageForNextPrint();
+    // The picture the operator was editing on the template page goes on being edited.
+    if (mode == kPreviewModeChromaKeyTemplate && target != nullptr && target->GetIdentifier() == kPagePictureView)
+        if (const PageViewCalls& calls = GetPageViewCalls(); calls.editPictureAgain != nullptr)
+            calls.editPictureAgain(dynamic_cast<TView*>(target));
     return result;
+}
+
+void TPreviewImageWindow::PreparePageForNextPrint() {
+    TView* page = PageView();
+    const PageViewCalls& calls = GetPageViewCalls();
+    if (page == nullptr)
+        return;
+    const bool pointer = calls.currentTool == nullptr || calls.currentTool(page) == kPagePointerTool;
+    const bool removePrinted = getMyPrintingPrefs()->removePrinted != 0;
+    if (getMyPreviewPrefs()->clearTemplateAfterPrint != 0 && !removePrinted &&
+        getMyPrinterType() != kSystemDialogPrinter && pointer && calls.resetTemplate != nullptr)
+        calls.resetTemplate(page);
+    if (removePrinted) {
+        if (pointer && calls.clearFirstDrag != nullptr)
+            calls.clearFirstDrag(page);
+        if (calls.clearTemplate != nullptr)
+            calls.clearTemplate(page);
+    }
 }
 
 SInt16 TPreviewImageWindow::PrintPackage(SInt16 package, bool throughProcessor, bool preview, bool rush) {

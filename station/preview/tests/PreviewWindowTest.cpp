@@ -894,6 +894,89 @@ TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePageOfTheWindow) {
     gMasksSaved.clear();
 }
 
+std::vector<std::string> gPageSteps;
+OSType gPageTool = ID("mous");
+
+// After a canvas of the drag-and-drop page went through, the page is made ready for the next customer: reset
+// (with its question) when the settings ask to clear the template, cleared outright when printed pictures are
+// removed; neither after a preview, a failed print, with another tool than the pointer (the reset), or for the
+// system print dialog's printer kind (the reset). In the chroma-key template mode the picture being edited is
+// edited again.
+TEST_F(PreviewEventsTest, ThePageIsMadeReadyForTheNextCustomerAfterAPrint) {
+    PageViewCalls pageCalls = GetPageViewCalls();
+    const PageViewCalls saved = pageCalls;
+    pageCalls.resetTemplate = [](TView*) { gPageSteps.push_back("reset"); };
+    pageCalls.clearFirstDrag = [](TView*) { gPageSteps.push_back("first drag"); };
+    pageCalls.clearTemplate = [](TView*) { gPageSteps.push_back("clear"); };
+    pageCalls.currentTool = [](TView*) { return gPageTool; };
+    InstallPageViewCalls(pageCalls);
+    addSamplePictures(2);
+    TPreviewImageWindow* window = open(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    const tPreviewPrefStruct savedPreview = *getMyPreviewPrefs();
+    const tPrintingPrefs savedPrinting = *getMyPrintingPrefs();
+    const tPrinterType savedKind = getMyPrinterType();
+    struct Case {
+        const char* what;
+        SInt16 clearAfterPrint, removePrinted;
+        tPrinterType kind;
+        OSType tool;
+        bool preview;
+        SInt16 result;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"reset", 1, 0, 1, ID("mous"), false, 0, {"reset"}},
+        {"no clearing asked", 0, 0, 1, ID("mous"), false, 0, {}},
+        {"a preview", 1, 1, 1, ID("mous"), true, 0, {}},
+        {"a failed print", 1, 1, 1, ID("mous"), false, -1, {}},
+        {"another tool", 1, 0, 1, ID("zoom"), false, 0, {}},
+        {"the system dialog's kind", 1, 0, 8, ID("mous"), false, 0, {}},
+        {"printed pictures removed", 1, 1, 1, ID("mous"), false, 0, {"first drag", "clear"}},
+        {"removed with another tool", 0, 1, 8, ID("zoom"), false, 0, {"clear"}},
+    };
+    for (const Case& c : cases) {
+        gPageSteps.clear();
+        getMyPreviewPrefs()->clearTemplateAfterPrint = c.clearAfterPrint;
+        getMyPrintingPrefs()->removePrinted = c.removePrinted;
+        setMyPrinterType(c.kind);
+        gPageTool = c.tool;
+        printResult = c.result;
+        requests.clear();
+        EXPECT_EQ(window->Print(kPreviewModeDragAndDrop, c.preview, false, true, false), c.result) << c.what;
+        EXPECT_EQ(requests.size(), 1u) << c.what;
+        EXPECT_EQ(gPageSteps, c.steps) << c.what;
+    }
+    // Another mode's print leaves the page alone.
+    gPageSteps.clear();
+    printResult = 0;
+    getMyPrintingPrefs()->removePrinted = 1;
+    window->Print(kPreviewModeSingleImage, false, false, true, false);
+    EXPECT_TRUE(gPageSteps.empty());
+
+    // In the chroma-key template mode the picture view being edited when the print began is edited again.
+    pageCalls.editPictureAgain = [](TView* picture) {
+        gPageSteps.push_back("edit " + std::to_string(picture->GetIdentifier() == ID("pict")));
+        return true;
+    };
+    InstallPageViewCalls(pageCalls);
+    auto* picture = new TView;
+    picture->SetIdentifier(ID("pict"));
+    window->AddSubView(picture);
+    window->Select();
+    picture->SetTarget();
+    window->Print(kPreviewModeChromaKeyTemplate, false, false, true, false);
+    EXPECT_EQ(gPageSteps, std::vector<std::string>{"edit 1"});
+    gPageSteps.clear();
+    window->SetTarget();
+    window->Print(kPreviewModeChromaKeyTemplate, false, false, true, false);
+    EXPECT_TRUE(gPageSteps.empty()) << "no picture view was the target";
+    *getMyPreviewPrefs() = savedPreview;
+    *getMyPrintingPrefs() = savedPrinting;
+    setMyPrinterType(savedKind);
+    InstallPageViewCalls(saved);
+}
+
 TEST_F(PreviewEventsTest, ThePrintMenuSetsTheFlagsOfTheRequest) {
     struct Case {
         CommandNumber command;
