@@ -12,6 +12,7 @@
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TScrollBar.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
@@ -1566,6 +1567,77 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
     palette->DoEvent(104, &left, nullptr);
     EXPECT_EQ(view->GetShift().h, 0);
     palette->Close();
+}
+
+// The palette's 'defa' asks alert 1018 and, on its second button, makes the view's shift, zoom, colours and picture
+// resolution the defaults; the tool palette 'ckto', while open, follows every step with the settings as they would
+// be at the defaults' resolution and the zoom slider's range for the file.
+TEST_F(PreviewEventsTest, TheOneUpSettingsBecomeTheDefaultsAndShowInTheToolPalette) {
+    addSamplePictures(1, 2880);
+    TOneUpPreviewImage* view = openOneUpOnFirst();
+    ASSERT_NE(view, nullptr);
+    const SInt16 dpi = getDPIFromImageRect(myGetPortRect(view->GetOffscreen()));
+    tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    const tPreviewPrefStruct saved = *prefs;
+    prefs->oneUpOffsetV = prefs->oneUpOffsetH = prefs->oneUpZoom = 0;
+    prefs->oneUpDpi = dpi;
+    auto* palette = new TShiftAndZoomWindow;
+    palette->SetIdentifier(TShiftAndZoomWindow::kIdentifier);
+    palette->DoPostCreate(nullptr);
+    palette->Open();
+    palette->AttachView(view);
+    auto* tools = new TWindow;
+    tools->SetIdentifier(ID("ckto"));
+    for (IDType id : {ID("shho"), ID("shve"), ID("zoom")}) {
+        auto* text = new TStaticText;
+        text->SetIdentifier(id);
+        tools->AddSubView(text);
+    }
+    auto* slider = new TSlider;
+    slider->SetIdentifier(ID("fstz"));
+    tools->AddSubView(slider);
+    tools->Open();
+    auto shown = [&](IDType id) { return dynamic_cast<TStaticText*>(tools->FindSubView(id))->GetText().ToString(); };
+    TControl left, zoomIn, defaults;
+    left.SetIdentifier(ID("left"));
+    zoomIn.SetIdentifier(ID("zmin"));
+    defaults.SetIdentifier(ID("defa"));
+
+    palette->DoEvent(104, &left, nullptr);
+    palette->DoEvent(104, &zoomIn, nullptr);
+    EXPECT_EQ(shown(ID("shho")), "-8");
+    EXPECT_EQ(shown(ID("shve")), "0");
+    EXPECT_EQ(shown(ID("zoom")), "8");
+    Point size{0, 0};
+    fHandler.GetFileSize(size);
+    ASSERT_EQ(std::max(size.h, size.v), 2880);
+    EXPECT_EQ(slider->GetMinimum(), -720);
+    EXPECT_EQ(slider->GetMaximum(), 360);
+    EXPECT_EQ(slider->GetValue(), 8);
+    // Defaults stored at half this resolution: the palette shows the settings halved.
+    prefs->oneUpDpi = SInt16(dpi / 2);
+    palette->DoEvent(104, &left, nullptr);
+    EXPECT_EQ(shown(ID("shho")), std::to_string(long(-16 / (double(dpi) / (dpi / 2)))));
+
+    view->RedrawImageWithNewColorSettings(myImageColorAdjustInfo{1, 2, 3, 4, 5, 6}, true);
+    alertAnswer = 1;
+    palette->DoEvent(3, &defaults, nullptr);
+    EXPECT_EQ(alerts, std::vector<SInt16>{1018});
+    EXPECT_EQ(prefs->oneUpOffsetH, 0) << "cancelled";
+    alertAnswer = 2;
+    palette->DoEvent(3, &defaults, nullptr);
+    EXPECT_EQ(prefs->oneUpOffsetH, -16);
+    EXPECT_EQ(prefs->oneUpOffsetV, 0);
+    EXPECT_EQ(prefs->oneUpZoom, 8);
+    EXPECT_EQ(prefs->oneUpDpi, dpi);
+    EXPECT_EQ(std::vector<SInt16>(prefs->oneUpValues, prefs->oneUpValues + 6), (std::vector<SInt16>{1, 2, 3, 4, 5, 6}));
+
+    // Without the tool palette nothing is shown.
+    tools->Close();
+    palette->DoEvent(104, &left, nullptr);
+    EXPECT_EQ(view->GetShift().h, -24);
+    palette->Close();
+    *prefs = saved;
 }
 
 // The barcode station's special packages print through the dispatcher only when their options, the pictures, the
