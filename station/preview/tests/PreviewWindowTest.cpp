@@ -895,6 +895,43 @@ TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePageOfTheWindow) {
     gMasksSaved.clear();
 }
 
+// The pictures a zoom or the side-by-side view hands over are shown in the print-preview window over the main screen,
+// titled by the first picture; two side by side on one page; Return closes it and frees the page.
+TEST_F(PreviewEventsTest, ZoomedPicturesShowInThePrintPreviewWindow) {
+    addSamplePictures(2);
+    const Rect small{0, 0, 40, 60}, tall{0, 0, 70, 30};
+    struct Case {
+        const char* what;
+        bool second;
+        long width, height;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"one picture", false, 60, 40, "Preview of beach.jpg"},
+        {"two side by side", true, 60 + 20 + 30, 70, "Preview of beach.jpg"},
+    };
+    for (const Case& c : cases) {
+        GWorldPtr first = myNewGWorld(&small);
+        GWorldPtr second = c.second ? myNewGWorld(&tall) : nullptr;
+        EXPECT_EQ(ShowPagesInPrintPreviewWindow(first, second, fHandler.ImageAt(1), fHandler.ImageAt(2)), 0);
+        auto* shown = dynamic_cast<TPrintPreviewWindow*>(FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier));
+        ASSERT_NE(shown, nullptr) << c.what;
+        EXPECT_TRUE(shown->IsShown()) << c.what;
+        ASSERT_NE(shown->GetDrawOffscreen(), nullptr) << c.what;
+        const Rect page = myGetPortRect(shown->GetDrawOffscreen());
+        EXPECT_EQ(page.right - page.left, c.width) << c.what;
+        EXPECT_EQ(page.bottom - page.top, c.height) << c.what;
+        CStr255_AC title;
+        shown->GetTitle(title);
+        EXPECT_EQ(title.ToString(), c.title) << c.what;
+        TToolboxEvent enter = key(chReturn, 36);
+        shown->DoKeyEvent(&enter);
+        EXPECT_EQ(FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier), nullptr) << c.what;
+    }
+    EXPECT_EQ(ShowPagesInPrintPreviewWindow(nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier), nullptr) << "nothing to show";
+}
+
 std::vector<std::string> gPageSteps;
 OSType gPageTool = ID("mous");
 

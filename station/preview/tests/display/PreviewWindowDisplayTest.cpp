@@ -405,6 +405,60 @@ TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleCli
     ResetInputPreviewCalls();
 }
 
+// A double click on the shown picture, as the station wires the zoom, puts the zoomed picture on the whole screen
+// in the print-preview window; a click closes it.
+TEST_F(PreviewWindowDisplayTest, TheZoomedPictureFillsTheScreenAndAClickClosesIt) {
+    addSamplePictures(2, 640);
+    getMyPreviewPrefs()->zoomFullResolution = 0;
+    InputPreviewCalls zoom;
+    zoom.doPrintPreview = [](GWorldPtr picture, const CStr255_AC& name, TImageFileObject* image) {
+        DoPrintPreview(picture, false, name, image);
+        return true;
+    };
+    InstallInputPreviewCalls(zoom);
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    const PreviewWindowCalls saved = calls;
+    calls.printPreviewWithSlideWindow = [](GWorldPtr first, GWorldPtr second, SInt16, SInt16,
+                                           TImageFileObject* firstImage, TImageFileObject* secondImage) {
+        return ShowPagesInPrintPreviewWindow(first, second, firstImage, secondImage);
+    };
+    SetPreviewWindowCalls(calls);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    window->Select();
+    window->UpdateWindow();
+    CLongRect_AC extent;
+    view->GetExtent(extent);
+    const QPoint middle =
+        fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(middle.x()), std::to_string(middle.y()),
+                                    "click", "--repeat", "2", "--delay", "80", "1"}));
+    TWindow* shown = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        shown = FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier);
+        return shown != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*shown));
+    })) << "no zoom window";
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "zoom-1-full-screen.png"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect whole = screen.rect().adjusted(0, 40, 0, 0);
+    EXPECT_GT(pixelsNear(screen, whole, previewtest::kScenes[0].sky), 20000) << "the sky fills much of the screen";
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(middle)));
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        return FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier) == nullptr;
+    })) << "the click did not close the zoom";
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "zoom-2-closed.png"));
+    window->Close();
+    SetPreviewWindowCalls(saved);
+    ResetInputPreviewCalls();
+}
+
 // The thumbnail strip over the preview window, its thumbnails made by the workers and drawn as they come, and the
 // print preview of a page, closed by a click on the display.
 // The thumbnail window from its description: the strip centred between its separators with whole cells, each with
