@@ -1219,6 +1219,20 @@ void InstallCompositionHooks() {
         if (auto* view = dynamic_cast<TDropView*>(page))
             view->ResetTemplate();
     };
+    calls.drawOffscreen = [](TView* page) -> GWorldPtr {
+        auto* view = dynamic_cast<TDropView*>(page);
+        return view != nullptr ? view->GetDrawOffscreen() : nullptr;
+    };
+    calls.composeKeyed = [](TView* page, SInt16 resolution) -> GWorldPtr {
+        auto* view = dynamic_cast<TDropView*>(page);
+        return view != nullptr ? view->Draw4CKPrintingNew(resolution) : nullptr;
+    };
+    calls.saveKeyingSettings = [](TView* page) {
+        if (page != nullptr)
+            for (TView* view : page->GetSubViews())
+                if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
+                    frame->SaveCKPropertiesToFile();
+    };
     calls.clearTemplate = [](TView* page) {
         if (auto* view = dynamic_cast<TDropView*>(page))
             view->ClearTemplate();

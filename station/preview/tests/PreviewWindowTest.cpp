@@ -10,6 +10,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TScrollBar.h"
@@ -934,6 +935,70 @@ TEST_F(PreviewEventsTest, ZoomedPicturesShowInThePrintPreviewWindow) {
 
 std::vector<std::string> gPageSteps;
 OSType gPageTool = ID("mous");
+GWorldPtr gPageDrawing = nullptr;
+
+// The quick previews of the template modes: the page as drawn (a copy, the page keeps its own) or composed keyed at
+// the one-up settings' resolution after the pictures kept their keying, on the whole screen; the keyed one hides
+// the all-tools palette. Outside the template modes the buttons do nothing.
+TEST_F(PreviewEventsTest, TheQuickPreviewsShowTheTemplatePage) {
+    const Rect drawnBounds{0, 0, 30, 40};
+    gPageDrawing = myNewGWorld(&drawnBounds);
+    PageViewCalls pageCalls = GetPageViewCalls();
+    const PageViewCalls saved = pageCalls;
+    pageCalls.drawOffscreen = [](TView*) { return gPageDrawing; };
+    pageCalls.composeKeyed = [](TView*, SInt16 resolution) {
+        gPageSteps.push_back("composed at " + std::to_string(resolution));
+        const Rect keyed{0, 0, 50, 70};
+        return myNewGWorld(&keyed);
+    };
+    pageCalls.saveKeyingSettings = [](TView*) { gPageSteps.push_back("kept"); };
+    InstallPageViewCalls(pageCalls);
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    const PreviewWindowCalls before = calls;
+    std::vector<std::pair<long, long>> shown;
+    calls.printPreviewWithSlideWindow = [&](GWorldPtr page, GWorldPtr second, SInt16 rows, SInt16 columns,
+                                            TImageFileObject* image, TImageFileObject*) {
+        EXPECT_NE(page, gPageDrawing) << "a copy is shown";
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(image, nullptr);
+        EXPECT_EQ(rows * columns, 1);
+        const Rect r = myGetPortRect(page);
+        shown.emplace_back(r.right - r.left, r.bottom - r.top);
+        DisposeGWorld(page);
+        return SInt16(0);
+    };
+    SetPreviewWindowCalls(calls);
+    getMyNewOneUpPrefs()->ckZoomDpi = 150;
+    addSamplePictures(1);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    TButton quick, keyed;
+    quick.SetIdentifier(ID("quic"));
+    keyed.SetIdentifier(ID("qck2"));
+    window->DoEvent(mButtonHit, &quick, nullptr);
+    window->DoEvent(mButtonHit, &keyed, nullptr);
+    EXPECT_TRUE(shown.empty()) << "not a template mode";
+
+    window->DoModeChange(kPreviewModeTemplateOneUp, true);
+    ASSERT_EQ(window->GetMode(), kPreviewModeTemplateOneUp);
+    auto* tools = new TWindow;
+    tools->SetIdentifier(ID("natw"));
+    tools->Open();
+    gPageSteps.clear();
+    window->DoEvent(mButtonHit, &quick, nullptr);
+    EXPECT_EQ(shown, (std::vector<std::pair<long, long>>{{40, 30}}));
+    EXPECT_TRUE(window->IsTarget());
+    EXPECT_TRUE(tools->IsShown());
+    window->DoEvent(mButtonHit, &keyed, nullptr);
+    EXPECT_EQ(shown, (std::vector<std::pair<long, long>>{{40, 30}, {70, 50}}));
+    EXPECT_EQ(gPageSteps, (std::vector<std::string>{"kept", "composed at 150"}));
+    EXPECT_FALSE(tools->IsShown());
+    tools->Close();
+    SetPreviewWindowCalls(before);
+    InstallPageViewCalls(saved);
+    DisposeGWorld(gPageDrawing);
+    gPageDrawing = nullptr;
+}
 
 // After a canvas of the drag-and-drop page went through, the page is made ready for the next customer: reset
 // (with its question) when the settings ask to clear the template, cleared outright when printed pictures are
