@@ -933,6 +933,44 @@ TEST_F(PreviewEventsTest, ZoomedPicturesShowInThePrintPreviewWindow) {
     EXPECT_EQ(FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier), nullptr) << "nothing to show";
 }
 
+// With the multi-template option, a package in the template modes prints once with each template of the current
+// chroma-key category, by name (hidden files and companions left out); a category without a folder prints nothing.
+TEST_F(PreviewEventsTest, APackagePrintsWithEveryTemplateOfTheCategory) {
+    fs::create_directories(tree() / "app" / "PORTRAITS");
+    for (const char* name : {"oval.ckt", "beach.ckt", ".hidden", "._beach.ckt"})
+        filetest::writeFile(tree() / "app" / "PORTRAITS" / name, "template");
+    addSamplePictures(1);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->DoModeChange(kPreviewModeTemplateOneUp, true);
+    ASSERT_EQ(window->GetMode(), kPreviewModeTemplateOneUp);
+    getMyAdvanced2Prefs()->printAllCKTemplates = 1;
+    tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+    const tNewOneUpPrefStruct saved = *oneUp;
+    auto category = [oneUp](const std::string& name) {
+        oneUp->ckFolderName[0] = UInt8(name.size());
+        std::memcpy(oneUp->ckFolderName + 1, name.data(), name.size());
+    };
+    category("Portraits");
+    requests.clear();
+    EXPECT_EQ(window->PrintPackage(2, true, false, false), 0);
+    ASSERT_EQ(requests.size(), 2u);
+    const char* expected[] = {"beach.ckt", "oval.ckt"};
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].what, 1);
+        EXPECT_EQ(requests[i].packageNumber, 2);
+        EXPECT_TRUE(requests[i].throughProcessor);
+        EXPECT_TRUE(requests[i].hasCKTemplate);
+        EXPECT_EQ(CStr255_AC(requests[i].ckTemplate.name).ToString(), expected[i]);
+        EXPECT_NE(requests[i].pageView, nullptr);
+    }
+    requests.clear();
+    category("Weddings");
+    EXPECT_EQ(window->PrintPackage(2, true, false, false), 0);
+    EXPECT_TRUE(requests.empty());
+    *oneUp = saved;
+}
+
 std::vector<std::string> gPageSteps;
 OSType gPageTool = ID("mous");
 GWorldPtr gPageDrawing = nullptr;
