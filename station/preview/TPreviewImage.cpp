@@ -30,6 +30,7 @@
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/TCameraPreviewImage.h"
+#include "station/preview/TFileInfoWindow.h"
 #include "station/preview/TNoHighLightViews.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewColorAdjustView.h"
@@ -400,8 +401,8 @@ SInt16 TPreviewImage::GetImageNumber() const {
 void TPreviewImage::SetFileSpecs() {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (!ForgetUnlistedImage() || handler == nullptr) {
-        // FIXME: the file-information floater ('fiin') gets "No Image", 0 by 0 and rotation 0 once its view
-        // (SetFileInfo) is built.
+        if (TFileInfoWindow* info = openFileInfoWindow())
+            info->SetFileInfo(CStr255_AC("No Image"), CPoint_AC(0, 0), 0.0f);
         return;
     }
     handler->SetCurrentFile(positionInList(fImage));
@@ -417,8 +418,9 @@ void TPreviewImage::SetFileSpecs() {
         fCaption->SetText(PreviewCaption(name, size, fImage->GetRotation()), true);
         fCaption->SetFile(fImage->GetFile());
     }
-    // FIXME: the file-information floater ('fiin') gets the name, the size (not exchanged) and the stored
-    // rotation once its view (SetFileInfo) is built.
+    // The floater shows the file's own size, not turned.
+    if (TFileInfoWindow* info = openFileInfoWindow())
+        info->SetFileInfo(name, size, fImage->GetRotation());
 }
 
 // Crop marks
@@ -891,6 +893,7 @@ void RegisterPreviewImageClasses() {
     // The camera preview's colour window.
     RegisterColorAdjustViewClass();
     RegisterPreviewColorAdjustViewClass();
+    RegisterFileInfoWindowClass();
     // The plain control and picture of the same view descriptions.
     RegisterNoHighLightClasses();
 }

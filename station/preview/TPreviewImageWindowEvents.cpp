@@ -472,8 +472,17 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
         OpenWindowOf(FOUR_CHAR_CODE("slid"), kSlideShowView, true);
         return;
     case 1211:
-        // FIXME: the file information of the image views comes with the file-information window.
         OpenWindowOf(FOUR_CHAR_CODE("fiin"), kFileInfoView, true);
+        if (fMode == kPreviewModeSingleImage || fMode == kPreviewModeOneUpOverlay) {
+            if (auto* view = dynamic_cast<TPreviewImage*>(FindSubView(FOUR_CHAR_CODE("cpic"))))
+                view->SetFileSpecs();
+        } else if (fMode == kPreviewModeSideBySide) {
+            if (TView* left = FindSubView(FOUR_CHAR_CODE("ctr1")))
+                if (auto* view = dynamic_cast<TPreviewImage*>(left->FindSubView(FOUR_CHAR_CODE("pvim"))))
+                    view->SetFileSpecs();
+        }
+        if (TWindow* info = FindWindowWithIdentifier(FOUR_CHAR_CODE("fiin")))
+            info->Select();
         return;
     case 1213:
         OpenWindowOf(FOUR_CHAR_CODE("pabu"),

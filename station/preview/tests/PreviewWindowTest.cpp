@@ -36,6 +36,7 @@
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TCameraPreviewImage.h"
+#include "station/preview/TFileInfoWindow.h"
 #include "station/preview/TImageDragger.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
@@ -969,6 +970,51 @@ TEST_F(PreviewEventsTest, APackagePrintsWithEveryTemplateOfTheCategory) {
     EXPECT_EQ(window->PrintPackage(2, true, false, false), 0);
     EXPECT_TRUE(requests.empty());
     *oneUp = saved;
+}
+
+// Command 1211 opens the file-information window, which the shown picture fills at once and each picture shown
+// after: its name, its file's size (not turned) and its turn; no picture gives "No Image". Turns other than the
+// four whole ones leave the turn shown as it was.
+TEST_F(PreviewEventsTest, TheFileInformationWindowFollowsTheShownPicture) {
+    addSamplePictures(2);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(fHandler.ImageAt(1), false);
+    window->DoMenuCommand(1211);
+    TFileInfoWindow* info = openFileInfoWindow();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsShown());
+    auto text = [info](IDType id) { return dynamic_cast<TStaticText*>(info->FindSubView(id))->GetText().ToString(); };
+    auto number = [info](IDType id) { return dynamic_cast<TNumberText*>(info->FindSubView(id))->GetValue(); };
+    // The list keeps no size for the sample: the handler's, of the current file.
+    Point size{0, 0};
+    fHandler.GetFileSize(size);
+    ASSERT_GT(size.h, size.v) << "a landscape sample";
+    EXPECT_EQ(text(ID("flnm")), "beach.jpg");
+    EXPECT_EQ(number(ID("wdth")), size.h);
+    EXPECT_EQ(number(ID("hght")), size.v);
+    EXPECT_EQ(text(ID("rost")), "No Rotation");
+    view->Rotate(1151);
+    EXPECT_EQ(text(ID("rost")), "90\xA1 CW");
+    EXPECT_EQ(number(ID("wdth")), size.h) << "the file's size, not turned";
+    view->ResetView();
+    view->SetFileSpecs();
+    EXPECT_EQ(text(ID("flnm")), "No Image");
+    EXPECT_EQ(number(ID("wdth")), 0);
+
+    struct Turn {
+        float degrees;
+        const char* shown;
+    };
+    const Turn turns[] = {{180.0f, "180\xA1"},    {89.9f, "180\xA1"},    {90.7f, "90\xA1 CW"}, {270.0f, "90\xA1 CCW"},
+                          {-90.0f, "90\xA1 CCW"}, {-0.5f, "90\xA1 CCW"}, {0.0f, "No Rotation"}};
+    for (const Turn& t : turns) {
+        info->SetFileInfo(CStr255_AC("x.jpg"), CPoint_AC(3000, 2000), t.degrees);
+        EXPECT_EQ(text(ID("rost")), t.shown) << t.degrees;
+    }
+    info->Close();
 }
 
 std::vector<std::string> gPageSteps;
