@@ -11,6 +11,7 @@
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -457,6 +458,29 @@ TEST_F(PreviewWindowDisplayTest, TheZoomedPictureFillsTheScreenAndAClickClosesIt
     window->Close();
     SetPreviewWindowCalls(saved);
     ResetInputPreviewCalls();
+}
+
+// Command 1211 puts the file-information window of the shown picture on the display.
+TEST_F(PreviewWindowDisplayTest, TheFileInformationWindowShowsThePicture) {
+    addSamplePictures(2, 640);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(fHandler.ImageAt(2), false);
+    window->DoMenuCommand(1211);
+    TWindow* info = FindWindowWithIdentifier(FOUR_CHAR_CODE("fiin"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*info)); }));
+    info->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "file-info-window.png"));
+    auto* name = dynamic_cast<TStaticText*>(info->FindSubView(FOUR_CHAR_CODE("flnm")));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText().ToString(), previewtest::kScenes[1].name);
+    info->Close();
+    window->Close();
 }
 
 // The thumbnail strip over the preview window, its thumbnails made by the workers and drawn as they come, and the
