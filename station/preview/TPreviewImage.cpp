@@ -35,6 +35,7 @@
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewColorAdjustView.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TRGBValuesWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TClickStaticText.h"
 #include "widgets/TDragHandler.h"
@@ -869,8 +870,14 @@ void TPreviewImage::SuperViewChangedFrame(const CLongRect_AC& oldFrame, const CL
 }
 
 SInt16 TPreviewImage::GetCursorID() {
-    // FIXME: the RGB values palette ('rgbw') shows the colour under the mouse once its view ('rgbv',
-    // SetRGBValues) is built.
+    // The RGB values palette, while open, follows the screen pixel under the pointer.
+    if (TRGBValuesView* values = openRGBValuesView(); values != nullptr && Focus()) {
+        Point mouse{0, 0};
+        GetMouse(&mouse);
+        RGBColor pixel{0, 0, 0};
+        GetCPixel(mouse.h, mouse.v, &pixel);
+        values->SetRGBValues(CPoint_AC(mouse.h, mouse.v), pixel.red >> 8, pixel.green >> 8, pixel.blue >> 8);
+    }
     return kDefaultCursorID;
 }
 
@@ -894,6 +901,7 @@ void RegisterPreviewImageClasses() {
     RegisterColorAdjustViewClass();
     RegisterPreviewColorAdjustViewClass();
     RegisterFileInfoWindowClass();
+    RegisterRGBValuesClasses();
     // The plain control and picture of the same view descriptions.
     RegisterNoHighLightClasses();
 }

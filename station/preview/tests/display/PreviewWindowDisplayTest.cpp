@@ -19,6 +19,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -481,6 +482,51 @@ TEST_F(PreviewWindowDisplayTest, TheFileInformationWindowShowsThePicture) {
     EXPECT_EQ(name->GetText().ToString(), previewtest::kScenes[1].name);
     info->Close();
     window->Close();
+}
+
+// Command 1165 opens the RGB values palette; the pointer moved over the picture with the mouse shows the colour of
+// the pixel under it and where it is.
+TEST_F(PreviewWindowDisplayTest, TheRGBValuesPaletteFollowsThePointerOverThePicture) {
+    // The palette lies below the thumbnail window, whose height the preview settings give.
+    const PaletteReaders before = InstallPreviewPaletteReaders();
+    addSamplePictures(1, 640);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    window->DoMenuCommand(1165);
+    TWindow* palette = FindWindowWithIdentifier(FOUR_CHAR_CODE("rgbw"));
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*palette)); }));
+    window->Select();
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    auto field = [palette](IDType id) {
+        auto* number = dynamic_cast<TNumberText*>(palette->FindSubView(id));
+        return number != nullptr ? number->GetValue() : -1;
+    };
+    // In the sky, away from the sun and the crop frame.
+    CLongRect_AC extent;
+    view->GetExtent(extent);
+    const QPoint sky =
+        fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 3, extent.GetHeight() / 5)).ToPoint());
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(sky.x()), std::to_string(sky.y())}));
+    const previewtest::SampleScene& beach = previewtest::kScenes[0];
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return std::abs(field(FOUR_CHAR_CODE("blue")) - beach.sky[2]) < 30; },
+                                   std::chrono::seconds(10)))
+        << "blue " << field(FOUR_CHAR_CODE("blue"));
+    EXPECT_LT(std::abs(field(FOUR_CHAR_CODE("red ")) - beach.sky[0]), 30);
+    EXPECT_LT(std::abs(field(FOUR_CHAR_CODE("gree")) - beach.sky[1]), 30);
+    EXPECT_GT(field(FOUR_CHAR_CODE("horz")), 0);
+    EXPECT_GT(field(FOUR_CHAR_CODE("vert")), 0);
+    palette->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "rgb-values-palette.png"));
+    palette->Close();
+    window->Close();
+    SetPaletteReaders(before);
 }
 
 // The thumbnail strip over the preview window, its thumbnails made by the workers and drawn as they come, and the
