@@ -38,6 +38,7 @@
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/colour/GenericUtilityController.h"
 #include "station/program/InputPolling.h"
 #include "station/program/PrintingHooks.h"
@@ -232,6 +233,13 @@ void InstallStationHooks() {
     // The colour panel over a picture, a window of its own.
     preview.openColorPanel = [](const FSSpec& file) { return OpenColorPanelForFile(file); };
     preview.openInImageEditor = [](const FSSpec& picture) { myJumpToImageEditorWithFile(picture); };
+    // FIXME: the printing subsystem's print-preview display (slide window, external monitors, the modal preview)
+    // installs DoPrintPreviewWithSlideWindow here once it is built; until then the preview's own window shows
+    // the zoomed and side-by-side pictures.
+    preview.printPreviewWithSlideWindow = [](GWorldPtr first, GWorldPtr second, SInt16, SInt16,
+                                             TImageFileObject* firstImage, TImageFileObject* secondImage) {
+        return ShowPagesInPrintPreviewWindow(first, second, firstImage, secondImage);
+    };
     SetPreviewWindowCalls(std::move(preview));
     SetBringApplicationToFront([](OSType signature, OSType type) { MyBringApplicationToFront(signature, type); });
     InstallResizeProgressHooks();
