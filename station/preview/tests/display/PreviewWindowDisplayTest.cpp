@@ -450,7 +450,9 @@ TEST_F(PreviewWindowDisplayTest, TheZoomedPictureFillsTheScreenAndAClickClosesIt
     const QRect whole = screen.rect().adjusted(0, 40, 0, 0);
     EXPECT_GT(pixelsNear(screen, whole, previewtest::kScenes[0].sky), 20000) << "the sky fills much of the screen";
 
-    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(middle)));
+    // The pointer is still where the double click left it; a synchronised move to the same spot would wait for a
+    // motion that never comes.
+    ASSERT_TRUE(kDriver.RunXdotool({"click", "1"}));
     EXPECT_TRUE(kDriver.ServeUntil([&] {
         return FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier) == nullptr;
     })) << "the click did not close the zoom";
