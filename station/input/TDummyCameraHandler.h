@@ -6,8 +6,7 @@
 #pragma once
 
 #include "platform/macapp/CList_AC.h"
-#include "station/camera/base/TCameraHandler.h"
-#include "station/input/TAllFilesHandler.h"
+#include "station/input/TCameraInputHandler.h"
 
 #include <atomic>
 #include <map>
@@ -53,7 +52,7 @@ constexpr const char* kIntakeJournalName = ".nelv-intake";
 
 // An input handler and, for the input types that have one, the current camera handler at once: its camera side has
 // no camera to take a picture with.
-class TDummyCameraHandler : public TAllFilesHandler, public TCameraHandler {
+class TDummyCameraHandler : public TCameraInputHandler {
 public:
     TDummyCameraHandler();
     ~TDummyCameraHandler() override;
