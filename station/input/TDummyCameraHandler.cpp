@@ -195,6 +195,22 @@ SInt32 TFileList::GetFilePosition(TFile* file) const {
 
 // Free functions
 
+OSErr GetPermission(SInt16 fileRef, SInt16* permission) {
+    if (permission == nullptr)
+        return paramErr;
+    FCBPBRec pb{};
+    pb.ioRefNum = fileRef;
+    if (const OSErr err = PBGetFCBInfoSync(&pb); err != noErr)
+        return err;
+    if ((pb.ioFCBFlags & kioFCBSharedWriteMask) != 0)
+        *permission = 4;
+    else if ((pb.ioFCBFlags & kioFCBWriteMask) != 0)
+        *permission = 3;
+    else
+        *permission = 1;
+    return noErr;
+}
+
 OSErr GetFolderModificationDate(UInt32& date, const FSSpec* location) {
     date = 0;
     if (location == nullptr)
@@ -1096,12 +1112,17 @@ SInt16 TDummyCameraHandler::GetNewFileSavedInHotFolder(FSSpec* spec) {
             file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
             // A file that cannot be written is still held by whoever writes it (or locked): looked at again later.
             SInt16 refNum = 0;
-            if (FSpOpenDF(&item, fsRdWrPerm, &refNum) != noErr) {
+            SInt16 permission = 1;
+            // A refused open may name the fork that another path holds: only a fork opened here is closed.
+            const bool opened = FSpOpenDF(&item, fsRdWrPerm, &refNum) == noErr;
+            const bool writable = opened && GetPermission(refNum, &permission) == noErr && permission != 1;
+            if (opened)
+                FSClose(refNum);
+            if (!writable) {
                 delete file;
                 fFolderModDate = 0;
                 break;
             }
-            FSClose(refNum);
             const FileState state = LookAtFile(file);
             if (state == FileState::beingWritten) {
                 delete file;

@@ -165,6 +165,10 @@ private:
 
 // The modification date of the folder whose directory ID is the location's parent ID (seconds since 1904).
 OSErr GetFolderModificationDate(UInt32& date, const FSSpec* location);
+// The access an open file was granted, from its control block: 4 write shared with others, 3 write, 1 read only.
+// The system checked the volume's access privileges when it granted the open, so a file of a locked (read-only)
+// volume never has write access here. The file layer's result (rfNumErr for a file that is not open).
+OSErr GetPermission(SInt16 fileRef, SInt16* permission);
 // Whether the name marks a camera program's temporary file: upper-cased, it contains "TMP" or "TEMP".
 bool isCanonCameraTempFile(const CStr255_AC& name);
 // The directory ID of the folder the path names on the current card volume (its folders separated by ':' or '/',

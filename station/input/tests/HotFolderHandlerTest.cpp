@@ -661,6 +661,61 @@ TEST_F(HotFolderCapture, TheNewestWholePictureBecomesTheCaptureFileAndIsShown) {
     EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "every file of the hot folder was met";
 }
 
+TEST_F(HotFolderCapture, AFileOpenForWritingElsewhereWaitsAndKeepsItsOpenPath) {
+    const fs::path misc = folder("misc");
+    FSSpec miscFolder{};
+    SInt32 id = 0;
+    folderRef(misc, miscFolder.vRefNum, id);
+    miscFolder.parID = id;
+    struct Restore {
+        FSSpec misc = getCameraMiscellaneousFolder();
+        TNELVFileHandler* handler;
+        ~Restore() {
+            setCameraMiscellaneousFolder(misc);
+            setCurrentInputHandler(handler);
+        }
+    } restore{getCameraMiscellaneousFolder(), &hot};
+    setCameraMiscellaneousFolder(miscFolder);
+    ScriptedHotFolderHandler camera;
+    camera.SetHotFolderFSSpec(hot.GetHotFolderFSSpec());
+    setCurrentInputHandler(&camera);
+    ScopedVirtualClock clock;
+
+    WriteFile(hotFolder / "IMG_0001.JPG", Picture(20, 20));
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    clock.clock().advance(kFileSettleTicks);
+    const FSSpec held = specIn(hotFolder, "IMG_0001.JPG");
+    struct Case {
+        SInt8 asked;
+        SInt16 permission;
+    } cases[] = {{fsRdPerm, 1}, {fsRdWrPerm, 3}, {fsRdWrShPerm, 4}};
+    for (const Case& c : cases) {
+        SInt16 refNum = 0;
+        ASSERT_EQ(FSpOpenDF(&held, c.asked, &refNum), noErr) << int(c.asked);
+        SInt16 permission = 0;
+        EXPECT_EQ(GetPermission(refNum, &permission), noErr);
+        EXPECT_EQ(permission, c.permission) << int(c.asked);
+        FSClose(refNum);
+        EXPECT_EQ(GetPermission(refNum, &permission), rfNumErr) << "closed";
+    }
+
+    // Held by a writer of its own (as the camera program's copy would be): the poll leaves it for later, and the
+    // writer's path stays its own.
+    SInt16 writer = 0;
+    ASSERT_EQ(FSpOpenDF(&held, fsRdWrPerm, &writer), noErr);
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr);
+    long count = 1;
+    EXPECT_EQ(FSWrite(writer, &count, "x"), noErr) << "the writer's own path stays open";
+    ASSERT_EQ(FSClose(writer), noErr);
+    WriteFile(hotFolder / "IMG_0001.JPG", Picture(20, 20));
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    clock.clock().advance(kFileSettleTicks);
+    GWorldPtr taken = camera.GetImageFromCamera(false, true);
+    ASSERT_NE(taken, nullptr) << "taken once it is let go";
+    DisposeGWorld(taken);
+    camera.DeleteTempFiles();
+}
+
 // A progress indicator that notes the windows asked for, without opening them (the descriptions are the
 // widgets' tests' to build).
 class ProgressWindowsStarted : public TMyProgressIndicator {
