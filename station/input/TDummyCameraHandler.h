@@ -112,9 +112,13 @@ public:
     void WatchHotFolder();
 
 protected:
-    // Copies the original into the sitting folder under the sitting's naming, whole or not at all; noErr with the
-    // copy's location.
+    // Copies the original into the sitting folder under the sitting's naming (the camera side's road); noErr with
+    // the copy's location.
     virtual OSErr SaveCopyInSittingFolder(TFile* original, FSSpec& copy);
+    // The copies are made whole or not at all, each noted in the sitting folder's intake journal before it takes
+    // its name; a copy noted there by an earlier run is not made again.
+    OSErr CopyIntoSittingFolder(const FSSpec& source, FSSpec& destination, bool overwrite) override;
+    bool EarlierCopyOf(const FSSpec& source, FSSpec& copy) override;
     // The watched folder's modification date (GetFolderModificationDate of the hot-folder location).
     virtual OSErr ReadFolderDate(UInt32& date);
 

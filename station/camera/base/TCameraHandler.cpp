@@ -247,6 +247,12 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
         return false;
     // Every name below may hold outside text (the student's ID, the source's own name): the file layer keeps each
     // one name inside the sitting folder.
+    // A copy made before the station stopped is the picture's copy: it was named and confirmed then.
+    if (FSSpec earlier{}; EarlierCopyOf(*file, earlier)) {
+        *file = earlier;
+        ++fStartValue;
+        return true;
+    }
     const CStr255_AC source = GetFullFileName(*file);
     const tBaseNameStruct& record = *getBaseNamePrefPtr();
     const SInt16 kind = record.namingMode;
@@ -319,7 +325,7 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
     if (!ConfirmSaveForHotFolder(file, &destination))
         return false;
     // A copy that failed is no copy: the arrived file stays the only one, and the operator hears of it.
-    if (const OSErr err = doCopyTheFile(*file, destination, overwrite); err != noErr) {
+    if (const OSErr err = CopyIntoSittingFolder(*file, destination, overwrite); err != noErr) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "TCameraHandler::SaveCopyInSittingFolder: Unable to copy the picture into the sitting folder!\n"
@@ -331,6 +337,10 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
     *file = destination;
     ++fStartValue;
     return true;
+}
+
+OSErr TCameraHandler::CopyIntoSittingFolder(const FSSpec& source, FSSpec& destination, bool overwrite) {
+    return doCopyTheFile(source, destination, overwrite);
 }
 
 bool TCameraHandler::SaveJpegCopyInSittingFolder(FSSpec* file, const FSSpec& folder, const CStr255_AC& source) {

@@ -170,6 +170,13 @@ protected:
     virtual bool NameFromStartSittingHandler(long, CStr255_AC&) { return false; }
     // The number of pictures in the current input handler's list.
     virtual SInt16 NumberOfImagesInList() { return 0; }
+    // Copies the arrived file into the sitting folder as `destination`, replacing a file of that name only with
+    // `overwrite` (else a taken name may give way to a free one, which `destination` then names); the file layer's
+    // result.
+    virtual OSErr CopyIntoSittingFolder(const FSSpec& source, FSSpec& destination, bool overwrite);
+    // A whole copy of the arrived file that an earlier run made into the sitting folder (the station stopped before
+    // it could let the original go); false when there is none.
+    virtual bool EarlierCopyOf(const FSSpec& /*source*/, FSSpec& /*copy*/) { return false; }
     // Whether the input side is in a sitting.
     virtual bool InSitting() { return false; }
     // The first customer of the customer files in the folder the file lies in; empty when there is none.

@@ -89,8 +89,13 @@ protected:
             printCounts.push_back({quantity, kind, a, b});
         };
         SetInputHandlerCalls(std::move(calls));
+        // The copies are named by the sitting's naming: the factory's keeps the names they arrive with.
+        savedNaming = *getBaseNamePrefPtr();
+        *getBaseNamePrefPtr() = tBaseNameStruct{};
+        getBaseNamePrefPtr()->namingMode = 4;
     }
     void TearDown() override {
+        *getBaseNamePrefPtr() = savedNaming;
         hot.GetFileList()->RemoveDependent(&listener);
         hot.ClearFileList();
         list()->AddDependent(&listener);
@@ -121,6 +126,7 @@ protected:
     fs::path hotFolder;
     fs::path sittingFolder;
     std::vector<std::array<SInt32, 4>> printCounts;
+    tBaseNameStruct savedNaming{};
 };
 
 TEST_F(HotFolderTest, OnePollTakesANewPictureIntoTheSittingWithItsMessagesAndCount) {
@@ -280,6 +286,44 @@ TEST_F(HotFolderTest, CameraRawFilesAreTakenOnceTheyStandStill) {
     }
     EXPECT_EQ(ReadFile(sittingFolder / "IMG_0001.CR2"), raw);
     EXPECT_TRUE(alertTexts().empty());
+}
+
+TEST_F(HotFolderTest, TheCopyTakesTheSittingsNamingAndItsRuleForATakenName) {
+    // A picture of that name is in the sitting folder already.
+    const std::vector<UInt8> earlier = Picture(24);
+    WriteFile(sittingFolder / "IMG_0001.JPG", earlier);
+    const std::vector<UInt8> bytes = Picture(40);
+    WriteFile(hotFolder / "IMG_0001.JPG", bytes);
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    struct Case {
+        const char* label;
+        SInt16 namingMode, rule;
+        bool taken;
+    } cases[] = {
+        {"a free name", 4, 0, true},
+        {"skipped", 4, 2, false},
+        {"numbered by the sitting", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        getBaseNamePrefPtr()->namingMode = c.namingMode;
+        getBaseNamePrefPtr()->existingNameOption = c.rule;
+        hot.ClearFileList();
+        hot.ClearDummyFileList();
+        hot.InvalidateFolderModDate(false);
+        hot.Check4NewFiles();
+        EXPECT_EQ(ReadFile(sittingFolder / "IMG_0001.JPG"), earlier) << "the picture there stays as it was";
+        std::vector<std::string> copies = names(sittingFolder);
+        copies.erase(std::find(copies.begin(), copies.end(), "IMG_0001.JPG"));
+        ASSERT_EQ(copies.size(), c.taken ? 1u : 0u) << testing::PrintToString(alertTexts());
+        EXPECT_EQ(hotListNames(), copies);
+        if (c.taken) {
+            EXPECT_EQ(ReadFile(sittingFolder / copies.front()), bytes) << copies.front();
+        }
+        EXPECT_EQ(names(hotFolder), std::vector<std::string>{"IMG_0001.JPG"}) << "the original stays";
+        for (const std::string& copy : copies)
+            fs::remove(sittingFolder / copy);
+    }
 }
 
 TEST_F(HotFolderTest, DeleteAfterCopyDeletesOnlyTheOriginalsWhoseCopyWasAdded) {
