@@ -850,9 +850,15 @@ SInt16 TDummyCameraHandler::ProcessFunction6() {
     tInputHandlerSettings& settings = InputHandlerSettings();
     if (settings.schoolPhotography || settings.onlyNewPictures)
         return 0;
+    // The pictures already there are not new: the marking of new pictures is off for them, in the input record
+    // that the settings are read from as well as in the settings themselves.
+    tInputPrefs& input = *getMyInputPrefs();
+    const SInt16 markPref = input.autoMark;
     const bool mark = settings.markNewImages;
+    input.autoMark = 0;
     settings.markNewImages = false;
     PutFilesInList(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, false);
+    input.autoMark = markPref;
     settings.markNewImages = mark;
     return 0;
 }

@@ -558,6 +558,8 @@ TEST_F(HotFolderRecords, EachFieldFollowsItsRecord) {
          [](const tInputHandlerSettings& s) { return s.deleteAfterCopy; }},
         {"como", [&](SInt16 on) { input.schoolPhotography = on; },
          [](const tInputHandlerSettings& s) { return s.schoolPhotography; }},
+        {"auma", [&](SInt16 on) { input.autoMark = on; },
+         [](const tInputHandlerSettings& s) { return s.markNewImages; }},
         {"stsi", [&](SInt16 on) { sitting.sittingFolderMode = on ? 5 : 3; },
          [](const tInputHandlerSettings& s) { return s.sittingMode == 5; }},
         {"sesu", [&](SInt16 on) { sitting.searchSubFolders = on; },
@@ -593,6 +595,26 @@ TEST_F(HotFolderRecords, ThePollTakesInAndDeletesAsTheRecordsSay) {
     EXPECT_EQ(hotListNames(), std::vector<std::string>{"IMG_0007.JPG"});
     EXPECT_EQ(ReadFile(sittingFolder / "IMG_0007.JPG"), bytes);
     EXPECT_TRUE(names(hotFolder).empty()) << "'diim' of the input record";
+}
+
+TEST_F(HotFolderRecords, WithMarkingOnANewPictureIsMarkedButNotThoseOfTheSittingFolderAtStart) {
+    getMyInputPrefs()->autoMark = 1;
+    getMyInputPrefs()->sourceKind = kCameraSourceKind;
+    getMyStartSittingPrefs()->copyImages.copyToSittingFolder = 1;
+    WriteFile(sittingFolder / "earlier.jpg", Picture(28));
+    EXPECT_EQ(hot.ProcessFunction6(), 0);
+    ASSERT_EQ(hot.GetNumberOfFiles(), 1);
+    EXPECT_FALSE(hot.ImageAt(1)->IsImageMarked()) << "there before the sitting";
+    EXPECT_EQ(getMyInputPrefs()->autoMark, 1) << "the record's marking is put back";
+    WriteFile(hotFolder / "IMG_0008.JPG", Picture(24));
+    MakeOld(hotFolder / "IMG_0008.JPG");
+    hot.Check4NewFiles();
+    ASSERT_EQ(hot.GetNumberOfFiles(), 2);
+    bool newOneMarked = false;
+    for (SInt16 n = 1; n <= 2; ++n)
+        if (hot.ImageAt(n)->GetFileName().ToString() == "IMG_0008.JPG")
+            newOneMarked = hot.ImageAt(n)->IsImageMarked();
+    EXPECT_TRUE(newOneMarked) << "'auma' of the input record";
 }
 
 TEST_F(HotFolderRecords, TheSittingFoldersPicturesAreListedAtStartUnlessSchoolPhotographyOrOnlyNewOnes) {
