@@ -42,6 +42,8 @@ constexpr UInt64 kLowDiskSpaceBytes = 100000000;
 constexpr SInt16 kCameraMessages = 4004;
 constexpr SInt16 kCameraNotFoundIndex = 8;
 constexpr SInt16 kTetheredCameraAppInputType = 15;
+constexpr SInt16 kCopyCardScheme = 2;
+constexpr SInt16 kCopyCardAlert = 1012;
 
 // The camera handler's sitting stages, in their fixed order; a stage a handler does not have goes on (0). The
 // hot-folder and card handler's own stages choose the watched folder, list and copy the pictures and clean up; a
@@ -196,6 +198,49 @@ void TNelv2000Application::StartDirectConnectWithoutCard() {
     const tInputPrefs& input = *getMyInputPrefs();
     if (input.launchCameraApp != 0 && input.inputType == kTetheredCameraAppInputType)
         myJumpToApp(&gCameraAppFSSpec, input.cameraAppInFront != 0);
+}
+
+void TNelv2000Application::StartNewDirectConnectWithCard() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    TCameraHandler* camera = getCurrentCameraHandler();
+    if (handler == nullptr || camera == nullptr)
+        return;
+    const tStartSittingPrefStruct& prefs = *getMyStartSittingPrefs();
+    // A folder that was not made is no sitting folder to copy into, whatever the reason.
+    if (prefs.sittingScheme == kCopyCardScheme) {
+        if (Alert(kCopyCardAlert, nullptr) == 2 || CreateCustomFolder() != 0)
+            return;
+        camera->CopyImagesFromPCCardToHardDisk(gSittingFSSpec);
+        if (prefs.deleteEmptySittingFolder != 0)
+            DeleteFolderIfEmpty(gSittingFSSpec);
+        return;
+    }
+    if (camera->FindCamera() != 0) {
+        DisplayNormalMessage(kCameraMessages, kCameraNotFoundIndex);
+        return;
+    }
+    if (camera->ProcessFunction4() != 0)
+        return;
+    // A start that ends after the sitting began leaves no sitting behind.
+    handler->SetStartSitting(true);
+    if (camera->ProcessFunction5() != 0) {
+        handler->SetStartSitting(false);
+        return;
+    }
+    const SInt16 onCard = camera->GetNumberOfImagesOnPCCard();
+    if (onCard < 0) {
+        handler->SetStartSitting(false);
+        return;
+    }
+    handler->SetStartSitting(true);
+    if (onCard > 0)
+        camera->ConfirmAndEraseImages();
+    camera->GetNumberOfImagesOnPCCard();
+    if (CreateCustomFolder() != 0) {
+        handler->SetStartSitting(false);
+        return;
+    }
+    DoCreatePreviewImageWindow(handler->GetNumberOfFiles());
 }
 
 void TNelv2000Application::EndSittingWithoutPreview(bool cleanCard) {

@@ -314,6 +314,13 @@ public:
     SInt16 ProcessFunction12() override {
         return Note("12", [this] { return TDummyCameraHandler::ProcessFunction12(); });
     }
+    // The camera's card.
+    SInt16 GetNumberOfImagesOnPCCard() override {
+        return Note("count", [this] { return cardCount; });
+    }
+    void ConfirmAndEraseImages() override { stages.push_back("erase"); }
+    void CopyImagesFromPCCardToHardDisk(FSSpec) override { stages.push_back("copy"); }
+    SInt16 cardCount = 0;
 
 private:
     SInt16 Note(const std::string& stage, const std::function<SInt16()>& own) {
@@ -361,6 +368,54 @@ TEST_F(SittingThroughTheApplication, TheCameraHandlersStagesRunInTheirOrderAndAF
         EXPECT_EQ(recorder->stages, c.stages);
         EXPECT_EQ(messages().size(), c.messages) << testing::PrintToString(messages());
         EXPECT_FALSE(recorder->IsStartSitting());
+    }
+}
+
+TEST_F(SittingThroughTheApplication, ASittingFromTheCamerasCardCopiesItOrCountsAndErasesIt) {
+    ASSERT_NE(StartWithHotFolder(fTemp.path() / "hot"), nullptr);
+    struct Case {
+        const char* label;
+        SInt16 scheme, answer;
+        const char* failing;
+        SInt16 failure, onCard;
+        std::vector<std::string> stages;
+        std::vector<SInt16> alerts; // 1001: the camera-not-found message
+        bool inSitting;
+    } cases[] = {
+        {"copy refused", 2, 2, "", 0, 0, {}, {1012}, false},
+        {"copied into a new folder", 2, 1, "", 0, 0, {"copy"}, {1012}, false},
+        {"no camera", 3, 0, "find", 5, 0, {"find"}, {1001}, false},
+        {"the card cannot be read", 3, 0, "", 0, -1, {"find", "4", "5", "count"}, {}, false},
+        {"an empty card", 3, 0, "", 0, 0, {"find", "4", "5", "count", "count"}, {}, true},
+        {"pictures on the card", 3, 0, "", 0, 2, {"find", "4", "5", "count", "erase", "count"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto* recorder = new TStageRecorder;
+        recorder->failing = c.failing;
+        recorder->failure = c.failure;
+        recorder->cardCount = c.onCard;
+        delete setCurrentInputHandler(recorder);
+        setCurrentCameraHandler(recorder);
+        // The preview window, as it goes, reads every setting again: the sitting's are set for each case.
+        tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+        sitting.sittingScheme = c.scheme;
+        sitting.sittingFolderMode = 3;
+        sitting.folderNameMode = 0;
+        sitting.dontPromptForNames = 1;
+        sitting.deleteEmptySittingFolder = 1;
+        SetPascalText(sitting.customerNameText, "Lee/Park");
+        fAlerts->clear();
+        if (c.answer != 0)
+            fAlerts->answer(c.answer);
+        fStation->StartNewDirectConnectWithCard();
+        EXPECT_EQ(recorder->stages, c.stages);
+        EXPECT_EQ(fAlerts->alertIDs(), c.alerts) << testing::PrintToString(messages());
+        EXPECT_EQ(recorder->IsStartSitting(), c.inSitting);
+        EXPECT_FALSE(fs::exists(MainImagesFolder() / "Lee:Park") && c.scheme == 2) << "the empty copy folder goes";
+        recorder->SetStartSitting(false);
+        if (TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier))
+            preview->Close();
     }
 }
 
