@@ -105,6 +105,8 @@ void InstallInputHandlerCalls() {
     // The small modal windows, posed from their view descriptions.
     calls.poseWindow = PoseInputHandlerWindow;
     calls.hasCameraSide = [] { return getCurrentCameraHandler() != nullptr; };
+    // The camera side's school filter applies in the preview window's special database mode too.
+    setSpecialDatabaseModeQuery([] { return gIsSpecialDbMode; });
     calls.previewMode = [] {
         const auto* preview =
             dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
