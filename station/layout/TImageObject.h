@@ -152,12 +152,16 @@ public:
         Point offset{0, 0};
         SInt16 zoom = 0;
         SInt16 quality = 1;
+        // Keys the placed crop (source of crop) onto destination of the page for a composite frame; the keyer sits
+        // above this library, which draws a composite frame unkeyed without it. False when keying could not run.
+        bool (*keyCrop)(TImageObject& frame, GWorldPtr crop, GWorldPtr page, const Rect& source,
+                        const Rect& destination, SInt16 quality) = nullptr;
     };
     // The picture (already read and turned by its quarter turns) rendered into its frame of the page at the
     // resolution: cropped to the print format, zoomed and shifted, placed by the resize mode, turned by a free
-    // angle, covered by the graphic and framed by the border. The work offscreens are freed on every path. False
-    // when nothing could be drawn (no page or picture, a work offscreen that cannot be made, a failing resize).
-    // FIXME: a keyed (composite) frame needs the keyer, which sits above this library; it is drawn unkeyed here.
+    // angle, keyed for a composite frame (through keyCrop, the crop turned by a free angle first), covered by the
+    // graphic and framed by the border. The work offscreens are freed on every path. False when nothing could be
+    // drawn (no page or picture, a work offscreen that cannot be made, a failing resize or keying).
     bool RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr picture, const PrintPlacement& placement);
 
     SInt16 fResizeMode = 1;

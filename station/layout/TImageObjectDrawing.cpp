@@ -141,10 +141,23 @@ bool TImageObject::RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr pi
     }
     fSource = source;
     fDestination = destination;
-    if (fFreeAngle == 1)
+    if (fComposite && placement.keyCrop != nullptr) {
+        // A free angle turns the crop in an offscreen of its own size before it is keyed.
+        GWorldPtr keyed = cropped.get();
+        WorkOffscreen turned(fFreeAngle == 1 ? myNewGWorld(&crop) : nullptr);
+        if (fFreeAngle == 1) {
+            if (turned.get() == nullptr)
+                return false;
+            DrawImageWithAngle(cropped.get(), turned.get(), crop, crop);
+            keyed = turned.get();
+        }
+        if (!placement.keyCrop(*this, keyed, page, source, destination, placement.quality))
+            return false;
+    } else if (fFreeAngle == 1) {
         DrawImageWithAngle(cropped.get(), page, source, destination);
-    else if (!scaledCopy(cropped.get(), source, page, destination, placement.quality))
+    } else if (!scaledCopy(cropped.get(), source, page, destination, placement.quality)) {
         return false;
+    }
 
     if (fOverlayFolder[0] != 0 && fGraphicName[0] != 0) {
         DrawGraphics(page, frame);

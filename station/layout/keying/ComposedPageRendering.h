@@ -9,7 +9,12 @@
 #include "station/layout/keying/FrameKeying.h"
 
 // The preview window's modes the renderings tell apart.
-enum : SInt16 { kFramePreviewDragAndDrop = 3, kFramePreviewTemplateOneUp = 5, kFramePreviewChromaKeyTemplate = 6 };
+enum : SInt16 {
+    kFramePreviewDragAndDrop = 3,
+    kFramePreviewOneUpOverlay = 4,
+    kFramePreviewTemplateOneUp = 5,
+    kFramePreviewChromaKeyTemplate = 6
+};
 
 // What the renderings ask of the windows and the print handler. A call not installed answers as a closed window
 // (mode 0, no page) and a canvas printing the selected picture (print mode 1).
