@@ -5,6 +5,7 @@
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
@@ -14,6 +15,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/preview/SepiaToning.h"
 
 #include <algorithm>
 #include <cstring>
@@ -171,6 +173,9 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
         if (picture == nullptr)
             return kPictureUnreadable;
         frame.fScalingFactor = Float32(handler->GetScalingFactor());
+        FSSpec file{};
+        FileOf(*handler, index, file);
+        PrepareReadPicture(picture, file, index, *handler);
         SetCurrentImageGWorldPtr(picture, index, lookupRotation, frame.fColorAdjust, frame.fImageSize);
     }
     frame.fPicture = picture;
@@ -482,7 +487,14 @@ void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* h
     frame.fRotation = Float32(((long(frame.fRotation) % 360) + 360) % 360);
 }
 
+bool ToneLayoutOffscreen(GWorldPtr offscreen, SInt16 tone) {
+    const tSepiatonePrefs* sepia = getMySepiatonePrefs();
+    return offscreen != nullptr && sepia != nullptr &&
+           ConvertOffscreenToSepiaNew(offscreen, sepia->tone, offscreen, tone);
+}
+
 void InstallFramePrinting() {
+    InstallOverlayToning(ToneLayoutOffscreen);
     InstallImageFramePrinting([](TImageObject& frame, GWorldPtr page, SInt16 resolution, TPrintView*) -> Boolean {
         TImageObject::PrintPlacement placement;
         if (const tPreviewPrefStruct* prefs = getMyPreviewPrefs(); prefs != nullptr) {

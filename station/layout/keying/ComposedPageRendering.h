@@ -92,5 +92,10 @@ SInt16 Draw4PrintingFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution
 // Installs the print view's rendering of image frames (TImageObject::Draw4Printing): Draw4PrintingFrame with the
 // preview settings' crop (its crop-mark kind and custom proportions, crop positions) and the preview window's
 // offset and zoom of the current picture; and the calls with which nodes written into background jobs bind their
-// frames to the job's picture (InstallNodeJobCalls).
+// frames to the job's picture (InstallNodeJobCalls); and the toning of overlays and nodes (InstallOverlayToning):
+// old-time colour (98) or sepia (99) with the sepia-tone settings' colour values.
 void InstallFramePrinting();
+
+// The toning overlays and nodes are printed and shown with: the preview's sepia conversion of the offscreen in place
+// with the sepia-tone settings' colour values and the tone given. False when it could not run.
+bool ToneLayoutOffscreen(GWorldPtr offscreen, SInt16 tone);

@@ -142,6 +142,7 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
     KeyingWorld picture(handler->GetFullSizeImage());
     if (picture.get() == nullptr)
         return kPictureUnreadable;
+    PrepareReadPicture(picture.get(), frame.fImageFile, pictureIndex, *handler);
     const Rect pictureRect = myGetPortRect(reinterpret_cast<GrafPtr>(picture.get()));
     Rect source = CropAndResize(pictureRect, frameRect, 1);
     Rect placed = frameRect;

@@ -40,9 +40,10 @@ enum : SInt16 {
 // The picture's stored chroma-key properties place and key it when it has them (TakeStoredChromaKeyProperties). A
 // composite frame keys with the frame's own coefficients, else the station's default key, and draws unkeyed
 // without either.
-// FIXME: the picture's external mask and the handler's post-processing, and the resize settings' qualities and
-// the preview settings' crop position, are left out: quality 1 for enlargements and 2 for reductions, the crop
-// centred.
+// The picture read gets its file's external mask in its alpha channel and is reported to the handler as printed
+// (PrepareReadPicture).
+// FIXME: the resize settings' qualities and the preview settings' crop position are left out: quality 1 for
+// enlargements and 2 for reductions, the crop centred.
 SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
                       TNELVFileHandler* handler = getCurrentInputHandler());
 

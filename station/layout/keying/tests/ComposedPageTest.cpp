@@ -11,6 +11,7 @@
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CStream_AC.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
@@ -19,6 +20,7 @@
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
+#include "station/preview/SepiaToning.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -414,6 +416,29 @@ TEST_F(ComposedPage, ThePrintViewsCallOnAFrameGoesThroughTheInstalledRendering) 
     EXPECT_EQ(At(page, 100, 100), Colour(ColourOf(3)));
     InstallImageFramePrinting(nullptr);
     myDisposeGWorld(page, false);
+}
+
+// Nodes and overlays printed in sepia are toned with the sepia-tone settings once the station's printing is
+// installed; before, they printed in colour.
+TEST_F(ComposedPage, NodesAndOverlaysAreTonedWithTheSepiaToneSettings) {
+    const tSepiatonePrefs saved = *getMySepiatonePrefs();
+    setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
+    InstallOverlayToning(nullptr);
+    GWorldPtr red = Filled(4, 4, ARGBPixel(255, 200, 30, 30));
+    EXPECT_FALSE(ApplyOverlayToning(red, 99));
+    EXPECT_EQ(At(red, 1, 1), Colour(ARGBPixel(255, 200, 30, 30))) << "untoned without the toning";
+    InstallFramePrinting();
+    GWorldPtr expected = Filled(4, 4, ARGBPixel(255, 200, 30, 30));
+    ASSERT_TRUE(ConvertOffscreenToSepiaNew(expected, getMySepiatonePrefs()->tone, expected, 99));
+    EXPECT_TRUE(ApplyOverlayToning(red, 99));
+    EXPECT_EQ(At(red, 1, 1), At(expected, 1, 1));
+    EXPECT_NE(At(red, 1, 1), Colour(ARGBPixel(255, 200, 30, 30)));
+    EXPECT_FALSE(ApplyOverlayToning(nullptr, 99));
+    InstallOverlayToning(nullptr);
+    InstallImageFramePrinting(nullptr);
+    myDisposeGWorld(red, false);
+    myDisposeGWorld(expected, false);
+    *getMySepiatonePrefs() = saved;
 }
 
 // The preview window's placement for the frame: 0 answers as mode 4 with no placement.
