@@ -127,7 +127,10 @@ public:
     // selected form when selected; then the border in its colour and size, the pen put back to black and normal.
     // The placeholders, the icons and the angle placeholder picture of the station's resources are drawn as cards
     // with an arrow pointing where the picture's top goes.
-    void DrawContentInto(GWorldPtr port, const Rect& rect, bool selected);
+    // In the template design window the frame carries its letter: position 1 among the layout's image frames 'A',
+    // 2 'B' and so on (ImageFramePosition), drawn centred in font 3 at 18 × the view's zoom (truncated) before the
+    // border; position 0 draws none.
+    void DrawContentInto(GWorldPtr port, const Rect& rect, bool selected, SInt16 designPosition = 0, Float32 zoom = 1);
 
     // Drawing. The border: when on, the rectangle framed in the border colour with a pen of border size ×
     // resolution / 72 pixels (truncated); the current port is kept.
@@ -201,3 +204,8 @@ public:
     FrameDropImage* fDropImage = nullptr; // not owned; null off a composed page
     TView* fPageView = nullptr;           // the page the drop image lies in; not owned
 };
+
+class CList_AC;
+// The frame's 1-based position among the image frames of a layout's object list (the letter the template design
+// window shows: 64 + position); 0 when the object is not one of them.
+SInt16 ImageFramePosition(const CList_AC& objects, const TLayoutObject* frame);

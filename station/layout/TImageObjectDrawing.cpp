@@ -5,6 +5,9 @@
 #include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/TextDrawing_AC.h"
+#include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/layout/RotatedDrawing.h"
 #include "station/layout/TImageObject.h"
@@ -200,6 +203,26 @@ void PlotFramePlaceholder(GWorldPtr destination, const Rect& rect, SInt16 rotati
     PenNormal();
 }
 
+// The frame's letter of the template design window: in font 3 at the size, centred in a square of side
+// 2 × (size / 2) about the rectangle's centre.
+void DrawDesignLetter(GWorldPtr port, const Rect& rect, UInt8 letter, SInt16 size) {
+    if (size <= 0)
+        return;
+    const KeptPort kept;
+    SetGWorld(port, nullptr);
+    const SInt16 half = SInt16(size / 2);
+    const SInt16 h = SInt16((rect.left + rect.right) / 2), v = SInt16((rect.top + rect.bottom) / 2);
+    const CRect_AC square(SInt16(h - half), SInt16(v - half), SInt16(h + half), SInt16(v + half));
+    const SInt16 font = GetPortTextFont(port), points = GetPortTextSize(port);
+    TextFont(3);
+    TextSize(size);
+    RGBForeColor(&kBlackPen);
+    const char text[2] = {char(letter), 0};
+    MADrawString(CStr255_AC(text), square, teJustCenter);
+    TextFont(font);
+    TextSize(points);
+}
+
 constexpr SInt16 kAnglePlaceholderWidth = 120;
 constexpr SInt16 kAnglePlaceholderHeight = 90;
 
@@ -224,7 +247,8 @@ void TImageObject::Draw4Preview(GWorldPtr destination) {
     DrawBorder(destination, rect, 72);
 }
 
-void TImageObject::DrawContentInto(GWorldPtr port, const Rect& rect, bool selected) {
+void TImageObject::DrawContentInto(GWorldPtr port, const Rect& rect, bool selected, SInt16 designPosition,
+                                   Float32 zoom) {
     if (port == nullptr)
         return;
     if (fFreeAngle == 1) {
@@ -252,6 +276,8 @@ void TImageObject::DrawContentInto(GWorldPtr port, const Rect& rect, bool select
         const bool known = rotation == 90 || rotation == 180 || rotation == 270;
         PlotFramePlaceholder(port, rect, known ? SInt16(rotation) : 0, selected);
     }
+    if (designPosition > 0 && designPosition <= 255 - 64)
+        DrawDesignLetter(port, rect, UInt8(64 + designPosition), SInt16(18 * zoom));
     if (fBorder == 1) {
         const KeptPort kept;
         SetGWorld(port, nullptr);
@@ -261,4 +287,17 @@ void TImageObject::DrawContentInto(GWorldPtr port, const Rect& rect, bool select
         RGBForeColor(&kBlackPen);
         PenNormal();
     }
+}
+
+SInt16 ImageFramePosition(const CList_AC& objects, const TLayoutObject* frame) {
+    SInt16 position = 0;
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+        const auto* object = static_cast<const TLayoutObject*>(objects.At(i));
+        if (object->fType != kImageObjectType)
+            continue;
+        ++position;
+        if (object == frame)
+            return position;
+    }
+    return 0;
 }
