@@ -8,6 +8,8 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TextDrawing_AC.h"
+#include "platform/quickdraw/Fonts.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutSources.h"
@@ -148,6 +150,62 @@ TNodeViewObject::TNodeViewObject(const TNodeViewObject& other)
 
 TNodeViewObject::~TNodeViewObject() {
     myDisposeGWorld(fNodePreview, false);
+    myDisposeGWorld(fNodePreview90, false);
+    myDisposeGWorld(fNodePreview180, false);
+}
+
+void TNodeViewObject::RotateNodeView() {
+    if (fNodePreview == nullptr)
+        return;
+    const Rect size = myGetPortRect(fNodePreview);
+    if (fNodePreview90 == nullptr && fNodeRotation != 4) {
+        const Rect turned{0, 0, SInt16(size.right - size.left), SInt16(size.bottom - size.top)};
+        fNodePreview90 = myNewGWorld(&turned);
+    }
+    if ((fNodeRotation == 1 || fNodeRotation == 2) && fNodePreview90 != nullptr &&
+        rotateImage90Degrees(fNodeRotation, fNodePreview, fNodePreview90)) {
+        const Rect turned = myGetPortRect(fNodePreview90);
+        fBounds.right = fBounds.left + LayoutFixed(turned.right - turned.left);
+        fBounds.bottom = fBounds.top + LayoutFixed(turned.bottom - turned.top);
+    }
+    if (fNodeRotation == 4 && fNodePreview180 == nullptr) {
+        fNodePreview180 = myDuplicateGWorld(fNodePreview);
+        if (fNodePreview180 != nullptr)
+            rotateImage180Degrees(fNodePreview180);
+    }
+}
+
+void TNodeViewObject::DrawContentInto(GWorldPtr port, const Rect& rect, Float32 factor) {
+    if (port == nullptr)
+        return;
+    if (fNodePreview == nullptr) {
+        fNodePreview = NodeFile2PreviewOffscreen();
+        if (fNodeRotation != 3)
+            RotateNodeView();
+    }
+    GWorldPtr shown = fNodeRotation == 3                         ? fNodePreview
+                      : fNodeRotation == 4                       ? fNodePreview180
+                      : fNodeRotation == 1 || fNodeRotation == 2 ? fNodePreview90
+                                                                 : nullptr;
+    if (shown != nullptr) {
+        const Rect whole = myGetPortRect(shown);
+        myCopyBits(shown, port, &whole, &rect, fTransparent != 0 ? 36 : srcCopy, nullptr);
+    }
+    if (fImageNumber != 0) {
+        CGrafPtr savedPort = nullptr;
+        GDHandle savedDevice = nullptr;
+        GetGWorld(&savedPort, &savedDevice);
+        SetGWorld(port, nullptr);
+        const SInt16 font = GetPortTextFont(port), points = GetPortTextSize(port);
+        TextFont(3);
+        TextSize(SInt16(12 * factor));
+        const SInt16 h = SInt16((rect.left + rect.right) / 2), v = SInt16((rect.top + rect.bottom) / 2);
+        MADrawString(CStr255_AC(std::to_string(fImageNumber).c_str()),
+                     CRect_AC(SInt16(h - 10), SInt16(v - 10), SInt16(h + 10), SInt16(v + 10)), teJustCenter);
+        TextFont(font);
+        TextSize(points);
+        SetGWorld(savedPort, savedDevice);
+    }
 }
 
 TNodeViewObject* TNodeViewObject::New(const CNodeDesc* record) {
@@ -167,6 +225,8 @@ void TNodeViewObject::INodeViewObject(const CLongRect_AC& bounds, const FSSpec& 
     fBounds = bounds;
     if (bounds == CLongRect_AC(0, 0, 0, 0)) {
         fNodePreview = myDisposeGWorld(fNodePreview, false);
+        fNodePreview90 = myDisposeGWorld(fNodePreview90, false);
+        fNodePreview180 = myDisposeGWorld(fNodePreview180, false);
         fNodePreview = NodeFile2PreviewOffscreen();
         if (fNodePreview != nullptr) {
             const Rect size = myGetPortRect(fNodePreview);
