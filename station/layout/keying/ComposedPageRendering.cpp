@@ -25,11 +25,6 @@ namespace {
 
 FramePreviewCalls gCalls;
 
-// The resize settings' two qualities: the first for a reduction, the second otherwise.
-// FIXME: the resize settings are not built; these are their factory values.
-constexpr SInt16 kReductionQuality = 2;
-constexpr SInt16 kEnlargementQuality = 1;
-
 SInt16 PreviewMode() {
     return gCalls.previewMode != nullptr ? gCalls.previewMode() : 0;
 }
@@ -129,7 +124,7 @@ enum class DropForm { kDropImagePicture, kFileToPrint, kAlwaysCurrent };
 
 SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str255 name, DropForm form,
                     SInt16 givenIndex, TNELVFileHandler* handler) {
-    SInt16 quality = form == DropForm::kAlwaysCurrent ? 1 : kEnlargementQuality;
+    SInt16 quality = form == DropForm::kAlwaysCurrent ? 1 : ResizeQuality(false);
     const Rect frameRect = frame.GetFrameRect(resolution);
     if (frame.fDropImage == nullptr || handler == nullptr || page == nullptr)
         return kFrameNotDrawn;
@@ -191,7 +186,7 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
         destination = ResizeToFit(frameRect, pictureRect);
     }
     if (IsReduction(source, destination))
-        quality = kReductionQuality;
+        quality = ResizeQuality(true);
     Calculate4ZoomAndInset(frame, source, destination, frameRect);
     frame.fSource = source;
     frame.fDestination = destination;
@@ -506,7 +501,7 @@ void InstallFramePrinting() {
         }
         placement.offset = GetOffset(frame);
         placement.zoom = frame.fZoom;
-        placement.quality = kEnlargementQuality;
+        placement.quality = ResizeQuality(false);
         return Draw4PrintingFrame(frame, page, resolution, placement) == kFrameDrawn;
     });
     // Nodes written into background jobs bind their frames to the job's picture in the same way.

@@ -5,6 +5,7 @@
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "prefs/SettingsRecords.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
@@ -144,13 +145,15 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
         return kPictureUnreadable;
     PrepareReadPicture(picture.get(), frame.fImageFile, pictureIndex, *handler);
     const Rect pictureRect = myGetPortRect(reinterpret_cast<GrafPtr>(picture.get()));
-    Rect source = CropAndResize(pictureRect, frameRect, 1);
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    const SInt16 cropPosition = prefs != nullptr ? prefs->cropAnchor : SInt16(1);
+    Rect source = CropAndResize(pictureRect, frameRect, cropPosition);
     Rect placed = frameRect;
     const bool reduction = source.right - source.left >= placed.right - placed.left &&
                            source.bottom - source.top >= placed.bottom - placed.top;
-    const SInt16 quality = reduction ? 2 : 1;
+    const SInt16 quality = ResizeQuality(reduction);
     if (frame.fZoom != 0)
-        InsetRects(source, placed, pictureRect, frameRect, frame.fZoom, 1);
+        InsetRects(source, placed, pictureRect, frameRect, frame.fZoom, cropPosition);
     if (frame.fOffset.v != 0 || frame.fOffset.h != 0)
         OffsetRects(source, placed, pictureRect, frameRect, frame.fOffset);
     frame.fSource = source;
@@ -227,6 +230,12 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
     const bool drawn = frame.RenderPicture(page, resolution, source, placement);
     frame.fPicture = nullptr; // the cache keeps the picture
     return drawn ? kFrameDrawn : kFrameNotDrawn;
+}
+
+SInt16 ResizeQuality(bool reduction) {
+    const tResizePrefStruct* resize = getMyResizePrefs();
+    const SInt16 quality = resize != nullptr ? resize->fields[reduction ? 0 : 1] : SInt16(0);
+    return quality >= 1 ? quality : kFactoryResizeQuality;
 }
 
 bool TakeStoredImageProperties(const FSSpec& file, Float32 factor, TImageObject::PrintPlacement& placement,

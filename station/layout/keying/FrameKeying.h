@@ -41,9 +41,8 @@ enum : SInt16 {
 // composite frame keys with the frame's own coefficients, else the station's default key, and draws unkeyed
 // without either.
 // The picture read gets its file's external mask in its alpha channel and is reported to the handler as printed
-// (PrepareReadPicture).
-// FIXME: the resize settings' qualities and the preview settings' crop position are left out: quality 1 for
-// enlargements and 2 for reductions, the crop centred.
+// (PrepareReadPicture). The crop sits where the preview settings' crop position puts it; the resize settings give
+// the quality (ResizeQuality).
 SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
                       TNELVFileHandler* handler = getCurrentInputHandler());
 
@@ -69,6 +68,12 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
 // defaults. False, placement and colour unchanged, when the file has none (or the input settings keep none).
 bool TakeStoredImageProperties(const FSSpec& file, Float32 factor, TImageObject::PrintPlacement& placement,
                                myImageColorAdjustInfo& colour);
+
+// The resize settings' quality for a reduction (the source at least as wide and as high as the destination: their
+// first value) or otherwise (their second): 1 a plain scaled copy, any other the high-quality resize. A value below
+// 1, which would leave the frame empty, takes the factory value.
+inline constexpr SInt16 kFactoryResizeQuality = 2;
+SInt16 ResizeQuality(bool reduction);
 
 // What follows reading a picture for a print: the file's external mask into the picture's alpha channel (at the
 // handler's scaling factor) and the picture reported to the handler as printed.

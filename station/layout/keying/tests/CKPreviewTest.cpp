@@ -6,6 +6,7 @@
 #include "foundation/OffscreenImages.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "prefs/SettingsRecords.h"
 #include "station/chromakey/tests/KeyerTestWorlds.h"
 #include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 #include "station/input/PerImageRecords.h"
@@ -232,6 +233,46 @@ TEST_F(CKPreview, APicturesStoredSettingsPlaceItInThePreview) {
     }
     myDisposeGWorld(page, false);
     getMyNewOneUpPrefs()->keepCKPropertiesInFiles = savedKeep;
+}
+
+// The resize settings choose the quality: their first value for reductions, their second otherwise; a value below 1
+// takes the factory value. A reduction with quality 1 is a plain scaled copy (only the picture's two colours); the
+// high-quality resize blends them where they meet.
+TEST_F(CKPreview, TheResizeSettingsChooseThePlainCopyOrTheResampler) {
+    tResizePrefStruct& resize = *getMyResizePrefs();
+    const tResizePrefStruct saved = resize;
+    struct Quality {
+        SInt16 first, second, reduction, enlargement;
+    } qualities[] = {{1, 3, 1, 3}, {4, 1, 4, 1}, {0, -2, 2, 2}, {2, 2, 2, 2}};
+    for (const Quality& q : qualities) {
+        resize.fields[0] = q.first;
+        resize.fields[1] = q.second;
+        EXPECT_EQ(ResizeQuality(true), q.reduction) << q.first;
+        EXPECT_EQ(ResizeQuality(false), q.enlargement) << q.second;
+    }
+    TImageObject frame; // 91 pixels wide: the colours meet inside a pixel of the frame
+    frame.fLeft = 0.5f;
+    frame.fTop = 0.5f;
+    frame.fWidth = 0.915f;
+    frame.fHeight = 0.915f;
+    const Rect bounds{0, 0, 200, 200};
+    for (SInt16 reduction : {SInt16(1), SInt16(2)}) {
+        resize.fields[0] = reduction;
+        resize.fields[1] = 1;
+        GWorldPtr page = myNewGWorld(&bounds);
+        EXPECT_EQ(Draw4CKPreview(frame, page, 1, 100), 1);
+        int blended = 0;
+        {
+            LockedGWorldInfo pixels(page);
+            for (int h = 52; h < 139; ++h) {
+                const UInt32 p = GWorldInfoRow(pixels.info, 100)[h];
+                blended += (PixelRed(p) != 0 && PixelRed(p) != 200) || (PixelGreen(p) != 0 && PixelGreen(p) != 200);
+            }
+        }
+        EXPECT_EQ(blended > 0, reduction != 1) << reduction;
+        myDisposeGWorld(page, false);
+    }
+    resize = saved;
 }
 
 // What the print view's rendering of the current picture is tested with: a frame of 1 by 2 inches at (0.5, 0.5)
