@@ -9,6 +9,7 @@
 #include "platform/macapp/TextDrawing_AC.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "station/layout/RotatedDrawing.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
@@ -89,9 +90,21 @@ void TImageObject::DrawGraphics(GWorldPtr destination, const Rect& rect) const {
     std::memcpy(graphic.name, fGraphicName, sizeof fGraphicName);
     if (!IsExistingOverlayFile(&graphic, fOverlayFolder, TFileOverlayObject::kOwnCategory))
         return;
-    WorkOffscreen picture(getGWorldFromFileSpec(graphic));
-    if (picture.get() == nullptr)
+    // Read with its alpha, which the masked copy below draws it through (as the file overlays read theirs).
+    SInt16 resolution = 0;
+    GWorldPtr read = getGWorldFromFileSpec(graphic, &resolution);
+    if (read == nullptr)
         return;
+    // A graphic turned a quarter to the frame's orientation when the preview settings ask.
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    const auto landscape = [](const Rect& r) { return r.right - r.left > r.bottom - r.top; };
+    if (prefs != nullptr && prefs->matchOrientation != 0 &&
+        landscape(myGetPortRect(reinterpret_cast<GrafPtr>(read))) != landscape(rect)) {
+        read = rotateGWorld90Degrees(prefs->rotateDirection == 1 ? 1 : 2, read);
+        if (read == nullptr)
+            return;
+    }
+    WorkOffscreen picture(read);
     const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(picture.get()));
     myCopyOverlayWithMask(1, picture.get(), destination, &whole, &rect);
 }
