@@ -32,6 +32,8 @@ NodeJobCalls& nodeJobCalls() {
     return calls;
 }
 
+NodePrintCalls gNodePrintCalls;
+
 GWorldPtr gNodeGWorld = nullptr;
 FSSpec gNodeFS{0, 0, {0}};
 
@@ -107,6 +109,10 @@ void copyInto(GWorldPtr offscreen, GWorldPtr page, SInt16 top, SInt16 left) {
 }
 
 } // namespace
+
+void InstallNodePrintCalls(NodePrintCalls calls) {
+    gNodePrintCalls = std::move(calls);
+}
 
 void InstallNodeJobCalls(NodeJobCalls calls) {
     nodeJobCalls() = std::move(calls);
@@ -311,6 +317,23 @@ GWorldPtr TNodeViewObject::NodeFile2PreviewOffscreen() {
 
 GWorldPtr TNodeViewObject::NodeFile2PrintOffscreen(SInt16 resolution, TPrintView* printView, GWorldPtr page) {
     const Rect rect = truncatedRect(*this, resolution);
+    // The node's frames print the picture the page chooses for it; the current picture is put back afterwards.
+    struct ChosenPicture {
+        ChosenPicture(TPrintView* view, SInt16 imageNumber) {
+            if (view == nullptr || !gNodePrintCalls.imageToPrint || !gNodePrintCalls.makeCurrent)
+                return;
+            previous = gNodePrintCalls.makeCurrent(gNodePrintCalls.imageToPrint(*view, imageNumber));
+            chosen = true;
+        }
+        ~ChosenPicture() {
+            if (chosen)
+                gNodePrintCalls.makeCurrent(previous);
+        }
+        ChosenPicture(const ChosenPicture&) = delete;
+        ChosenPicture& operator=(const ChosenPicture&) = delete;
+        bool chosen = false;
+        SInt16 previous = 0;
+    } picture(printView, fImageNumber);
     return ComposeNodeLayout(resolution, [&](const tLayoutPage&, CList_AC& objects, GWorldPtr composed) {
         if (fTransparent != 0 && page != nullptr && fNodeRotation == 3) {
             // The page below shows through where the node's objects leave the background.

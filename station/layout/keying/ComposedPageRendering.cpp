@@ -16,6 +16,7 @@
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/preview/SepiaToning.h"
+#include "station/printing/TPrintView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -528,4 +529,24 @@ void InstallFramePrinting() {
         return gCalls.printServerFolder != nullptr ? gCalls.printServerFolder() : FSSpec{0, 0, {0}};
     };
     InstallNodeJobCalls(std::move(node));
+    NodePrintCalls nodePrint;
+    nodePrint.imageToPrint = NodeImageToPrint;
+    nodePrint.makeCurrent = [](SInt16 index) -> SInt16 {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        if (handler == nullptr)
+            return 0;
+        const SInt16 previous = handler->GetCurrentFile();
+        handler->SetCurrentFile(index);
+        return previous;
+    };
+    InstallNodePrintCalls(std::move(nodePrint));
+}
+
+SInt16 NodeImageToPrint(TPrintView& page, SInt16 imageNumber) {
+    const SInt16 next = page.GetNextImageFile();
+    if (page.PrintMode() != 2 || imageNumber == 0)
+        return next;
+    // Each group of nodes with equal image numbers takes the next marked pictures page by page.
+    const SInt16 wanted = SInt16(imageNumber + page.SpecialCountImageObjects() * (page.fPageIndex - 1));
+    return page.NthMarkedImage(wanted);
 }

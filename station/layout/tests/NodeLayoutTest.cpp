@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace nodetest {
 
@@ -301,6 +303,38 @@ TEST_F(NodeLayout, TheEditorShowsTheNodesPreviewForItsRotationWithItsImageNumber
     EXPECT_EQ(outside, 0);
     for (GWorldPtr sheet : sheets)
         myDisposeGWorld(sheet, false);
+}
+
+// On a print page the node's frames print the picture the page chooses for the node, made current only while the
+// node is composed; without a page (or the calls) they print the current picture.
+SInt16 gCurrent = 0;
+std::vector<SInt16> gPrintedWith;
+
+TEST_F(NodeLayout, ANodesFramesPrintThePictureThePageChoosesForIt) {
+    writeWalletNode();
+    InstallImageFramePrinting([](TImageObject& frame, GWorldPtr page, SInt16 resolution, TPrintView*) -> Boolean {
+        gPrintedWith.push_back(gCurrent);
+        return frame.RenderPicture(page, resolution, gPicture, TImageObject::PrintPlacement{});
+    });
+    NodePrintCalls calls;
+    calls.imageToPrint = [](TPrintView&, SInt16 imageNumber) { return SInt16(imageNumber + 10); };
+    calls.makeCurrent = [](SInt16 index) { return std::exchange(gCurrent, index); };
+    InstallNodePrintCalls(std::move(calls));
+    gCurrent = 4;
+    gPrintedWith.clear();
+    std::unique_ptr<TNodeViewObject> node(nodeOf("Wallet", CLongRect_AC(0, 0, 0, 0)));
+    node->fImageNumber = 3;
+    // The layout model never looks into the page; any page will do.
+    alignas(8) unsigned char pageStandIn[8] = {};
+    GWorldPtr composed = node->NodeFile2PrintOffscreen(300, reinterpret_cast<TPrintView*>(pageStandIn), nullptr);
+    ASSERT_NE(composed, nullptr);
+    myDisposeGWorld(composed, false);
+    EXPECT_EQ(gPrintedWith, std::vector<SInt16>{13});
+    EXPECT_EQ(gCurrent, 4) << "the current picture is put back";
+    composed = node->NodeFile2PrintOffscreen(300, nullptr, nullptr);
+    myDisposeGWorld(composed, false);
+    EXPECT_EQ(gPrintedWith, (std::vector<SInt16>{13, 4}));
+    InstallNodePrintCalls(NodePrintCalls{});
 }
 
 TEST_F(NodeLayout, PlacingANodeFileSizesTheObjectToTheNodesLayout) {

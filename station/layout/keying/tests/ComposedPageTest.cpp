@@ -18,9 +18,11 @@
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/SepiaToning.h"
+#include "station/printing/TPrintView.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -416,6 +418,40 @@ TEST_F(ComposedPage, ThePrintViewsCallOnAFrameGoesThroughTheInstalledRendering) 
     EXPECT_EQ(At(page, 100, 100), Colour(ColourOf(3)));
     InstallImageFramePrinting(nullptr);
     myDisposeGWorld(page, false);
+}
+
+// The picture a node prints on a page. In print mode 2 a node with an image number takes marked picture
+// n + u × (p − 1) (u groups of nodes with equal numbers on the page, p the page counter), none when fewer are
+// marked; otherwise, and for a node without a number, the page's next image, which it takes as a frame does.
+TEST(NodePictures, ANodeTakesThePagesNextImageOrItsMarkedPictureInPrintModeTwo) {
+    const std::vector<bool> marked{false, true, false, true, true, false, true, true}; // pictures 1 to 8
+    tPageImageSource source;
+    source.count = [&] { return SInt16(marked.size()); };
+    source.isMarked = [&](SInt16 i) { return i >= 1 && i <= SInt16(marked.size()) && marked[size_t(i - 1)]; };
+    struct Row {
+        SInt16 printMode, pageIndex, imageNumber, picture;
+    } rows[] = {
+        {2, 1, 1, 2}, {2, 1, 2, 4}, {2, 2, 1, 5}, {2, 2, 2, 7}, {2, 3, 1, 8},
+        {2, 3, 2, 0}, {2, 9, 1, 0}, {1, 2, 2, 6}, // the page's next image in print mode 1: the index it starts from
+        {3, 1, 2, 6},
+    };
+    for (const Row& row : rows) {
+        TPrintView page;
+        page.SetImageSource(source);
+        tNewCanvasSizesVersion14 canvas{};
+        canvas.printMode = row.printMode;
+        page.SetCanvas(&canvas);
+        for (SInt16 number : {SInt16(1), SInt16(2)}) { // two groups: u = 2
+            auto* node = new TNodeViewObject;
+            node->fType = kNodeObjectType;
+            node->fImageNumber = number;
+            page.AddObject(node);
+        }
+        page.fPageIndex = row.pageIndex;
+        page.fNextImage = 6;
+        EXPECT_EQ(NodeImageToPrint(page, row.imageNumber), row.picture)
+            << row.printMode << " page " << row.pageIndex << " node " << row.imageNumber;
+    }
 }
 
 // Nodes and overlays printed in sepia are toned with the sepia-tone settings once the station's printing is
