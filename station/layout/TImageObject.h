@@ -139,7 +139,9 @@ public:
     // cut-out category or a graphic that cannot be read.
     void DrawGraphics(GWorldPtr destination, const Rect& rect) const;
     // The source part scaled to the destination's size, made opaque, and drawn turned by the effective angle
-    // about the destination's centre.
+    // about the destination's centre. For a free-angle frame whose picture file has an external mask (through the
+    // installed ExternalMaskReader, at scale 2) the destination's alpha then becomes that mask, turned the same way
+    // (the luminance of the turned mask; 0 outside it).
     void DrawImageWithAngle(GWorldPtr source, GWorldPtr destination, const Rect& sourceRect,
                             const Rect& destinationRect) const;
 
@@ -209,3 +211,9 @@ class CList_AC;
 // The frame's 1-based position among the image frames of a layout's object list (the letter the template design
 // window shows: 64 + position); 0 when the object is not one of them.
 SInt16 ImageFramePosition(const CList_AC& objects, const TLayoutObject* frame);
+
+// The external mask of a picture file, which the keyer above this library reads: a new offscreen of the size
+// offscreen's size with the mask as white shapes on black at the scale (the caller frees it), or null when the
+// file has none.
+using ExternalMaskReader = GWorldPtr (*)(GWorldPtr sizeOffscreen, const FSSpec& file, float scale);
+void InstallExternalMaskReader(ExternalMaskReader reader);

@@ -22,6 +22,8 @@ namespace {
 
 constexpr RGBColor kBlackPen{0, 0, 0};
 
+ExternalMaskReader gExternalMaskReader = nullptr;
+
 // An offscreen freed when the scope ends, whichever way it ends.
 class WorkOffscreen {
 public:
@@ -120,8 +122,27 @@ void TImageObject::DrawImageWithAngle(GWorldPtr source, GWorldPtr destination, c
     copyGWorldToGWorld(source, scaled.get(), &sourceRect, &size);
     myFillOffscreen(scaled.get());
     DrawRotatedGWorld(GetEffectiveAngle(), destination, scaled.get(), CRect_AC(destinationRect));
-    // FIXME: a picture file's external mask (the keyer's) is not drawn into the alpha channel here; the input
-    // handler that reads it sits above this library.
+    if (fFreeAngle != 1 || gExternalMaskReader == nullptr)
+        return;
+    WorkOffscreen external(gExternalMaskReader(source, fImageFile, 2.0f));
+    if (external.get() == nullptr)
+        return;
+    // The picture's mask turned with it becomes the destination's alpha.
+    const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(destination));
+    const RGBColor black{0, 0, 0};
+    WorkOffscreen mask(myNewColoredGWorld(&whole, &black));
+    WorkOffscreen scaledMask(myNewGWorld(&size));
+    if (mask.get() == nullptr || scaledMask.get() == nullptr)
+        return;
+    copyGWorldToGWorld(external.get(), scaledMask.get(), &sourceRect, &size);
+    myFillOffscreen(scaledMask.get());
+    DrawRotatedGWorld(GetEffectiveAngle(), mask.get(), scaledMask.get(), CRect_AC(destinationRect));
+    myClearOffscreen(destination);
+    myCopyMaskGworldToAlphaChannel(destination, mask.get());
+}
+
+void InstallExternalMaskReader(ExternalMaskReader reader) {
+    gExternalMaskReader = reader;
 }
 
 bool TImageObject::RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr picture,

@@ -10,6 +10,7 @@
 #include "prefs/PrinterKinds.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/chromakey/GarbageMasks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
@@ -491,6 +492,9 @@ bool ToneLayoutOffscreen(GWorldPtr offscreen, SInt16 tone) {
 
 void InstallFramePrinting() {
     InstallOverlayToning(ToneLayoutOffscreen);
+    InstallExternalMaskReader([](GWorldPtr sizeOffscreen, const FSSpec& file, float scale) {
+        return getNewJunkMaskOffscreen(sizeOffscreen, &file, scale);
+    });
     InstallImageFramePrinting([](TImageObject& frame, GWorldPtr page, SInt16 resolution, TPrintView*) -> Boolean {
         TImageObject::PrintPlacement placement;
         if (const tPreviewPrefStruct* prefs = getMyPreviewPrefs(); prefs != nullptr) {

@@ -3,10 +3,12 @@
 // cannot be read.
 #include "foundation/HighQualityResize.h"
 #include "foundation/MPJobs.h"
+#include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/SettingsRecords.h"
+#include "station/chromakey/GarbageMasks.h"
 #include "station/chromakey/tests/KeyerTestWorlds.h"
 #include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 #include "station/input/PerImageRecords.h"
@@ -233,6 +235,49 @@ TEST_F(CKPreview, APicturesStoredSettingsPlaceItInThePreview) {
     }
     myDisposeGWorld(page, false);
     getMyNewOneUpPrefs()->keepCKPropertiesInFiles = savedKeep;
+}
+
+// A free-angle frame whose picture has an external mask takes the mask, turned with the picture, as the page's
+// alpha: inside the mask's oval (drawn at twice its stored coordinates on the picture) the page is opaque, around
+// it clear. For a frame not at a free angle only the frame takes the picture's alpha; a picture without a mask
+// leaves the page opaque.
+TEST_F(CKPreview, AFreeAngleFramesExternalMaskBecomesThePagesAlpha) {
+    FSSpec first{};
+    pictures.ImageAt(1)->GetFile()->GetFileSpec(first);
+    ASSERT_TRUE(writeMaskShapes(&first, kJunkMaskResourceID, {{"oval", "{{50, 25}, {50, 50}}"}},
+                                reinterpret_cast<ConstStr255Param>("\x09Junk mask")));
+    InstallFramePrinting();
+    TImageObject frame;
+    frame.fLeft = 0.5f;
+    frame.fTop = 0.5f;
+    frame.fWidth = 1;
+    frame.fHeight = 1;
+    const Rect bounds{0, 0, 200, 200};
+    const auto alphaAt = [](GWorldPtr page, int h, int v) {
+        LockedGWorldInfo pixels(page);
+        return (GWorldInfoRow(pixels.info, v)[h] & kPixelAlphaMask) == kPixelAlphaMask ? 255
+               : (GWorldInfoRow(pixels.info, v)[h] & kPixelAlphaMask) == 0             ? 0
+                                                                                       : 128;
+    };
+    struct Row {
+        SInt16 freeAngle, index;
+        int centre, corner, outside; // alpha at the frame's centre, inside its corner, outside it
+    } rows[] = {{1, 1, 255, 0, 0}, {0, 1, -1, -1, 255}, {1, 2, 255, 255, 255}}; // -1: the picture's own alpha
+    for (const Row& row : rows) {
+        frame.fFreeAngle = row.freeAngle;
+        const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+        GWorldPtr page = myNewColoredGWorld(&bounds, &white);
+        myFillOffscreen(page);
+        EXPECT_EQ(Draw4CKPreview(frame, page, row.index, 100), 1);
+        if (row.centre >= 0) {
+            EXPECT_EQ(alphaAt(page, 100, 100), row.centre) << row.freeAngle << " " << row.index;
+            EXPECT_EQ(alphaAt(page, 55, 55), row.corner) << row.freeAngle << " " << row.index;
+        }
+        EXPECT_EQ(alphaAt(page, 10, 10), row.outside) << row.freeAngle << " " << row.index;
+        myDisposeGWorld(page, false);
+    }
+    InstallExternalMaskReader(nullptr);
+    InstallImageFramePrinting(nullptr);
 }
 
 // The resize settings choose the quality: their first value for reductions, their second otherwise; a value below 1
