@@ -3,6 +3,7 @@
 // again is the header that was written, byte for byte.
 #include "processor/PrintInfo.h"
 
+#include "foundation/ByteOrder.h"
 #include "platform/carbon/Endian.h"
 
 #include <cstring>
@@ -130,4 +131,10 @@ UInt64 RequiredImageBytes(const tPrintInfoStruct& header) {
     default:
         return 0;
     }
+}
+
+void swapMyCocoaImageColorAdjustInfoSettings(myCocoaImageColorAdjustInfo& record, bool flag) {
+    for (Float32* value : {&record.saturation, &record.brightness, &record.contrast, &record.redGain, &record.greenGain,
+                           &record.blueGain, &record.sharpness, &record.gamma, &record.exposure, &record.hue})
+        swapFloat32(*value, flag);
 }

@@ -103,3 +103,7 @@ void WritePrinterDataFileStart(const tPrintInfoStruct& header, UInt8* fileStart)
 // The bytes of image the header's page needs: width × height × 3 for the raw layouts, 1 (at least one byte of
 // file) for a JPEG, 0 for a page without pixels or a layout outside the list, which no printer can print.
 UInt64 RequiredImageBytes(const tPrintInfoStruct& header);
+
+// A big-endian colour-adjust record of the DNP printers into host order: its ten floats are turned when `flag` is
+// set and the processor is little-endian; the bytes after them stay as they are.
+void swapMyCocoaImageColorAdjustInfoSettings(myCocoaImageColorAdjustInfo& record, bool flag);

@@ -9,8 +9,12 @@
 namespace processor {
 
 std::optional<long> ScriptCommandOfEvent(const ipc::AppleEvent& event) {
-    if (event.eventClass == "aevt" && event.eventID == "quit")
+    if (event.eventClass != "aevt")
+        return std::nullopt;
+    if (event.eventID == "quit")
         return kScriptQuit;
+    if (event.eventID == "rapp")
+        return kScriptReopen;
     return std::nullopt;
 }
 

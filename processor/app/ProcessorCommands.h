@@ -1,7 +1,8 @@
 // The commands other programs send the processor over the local command interface (its socket in the user's
-// runtime folder, served only to peers of the same user): today the quit event, which a person's session or the
-// station sends to end it. The server's thread only queues a command; the application carries it out on the main
-// thread from its idle call, as the quit script command, which a job under way refuses.
+// runtime folder, served only to peers of the same user): the quit event, which a person's session or the station
+// sends to end it, and the reopen event, which a launch of the processor while it runs sends to bring it forward. The
+// server's thread only queues a command; the application carries it out on the main thread from its idle call, as the
+// quit script command, which a job under way refuses.
 #pragma once
 
 #include "platform/ipc/CommandInterface.h"
@@ -14,7 +15,8 @@
 
 namespace processor {
 
-// The script command of an event: 44 for the quit event ('aevt' 'quit'), nothing for any other.
+// The script command of an event: 44 for the quit event ('aevt' 'quit'), kScriptReopen for the reopen event
+// ('aevt' 'rapp'), nothing for any other.
 std::optional<long> ScriptCommandOfEvent(const ipc::AppleEvent& event);
 
 // The processor's own socket in the user's runtime folder; empty without one.

@@ -4,6 +4,8 @@
 #include "foundation/Messages.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -84,6 +86,29 @@ OSErr deleteAllFilesInSubFolders(const FSSpec& folderRef) {
         result = specialDeleteAllFilesInFolder2(sub);
     }
     return result;
+}
+
+bool doNSCopyTheFile(const FSSpec* source, const FSSpec* folder, const char* name, bool) {
+    namespace fs = std::filesystem;
+    if (source == nullptr || folder == nullptr || name == nullptr || !files::IsValidComponentName(name))
+        return false;
+    const std::optional<fs::path> from = files::SpecPath(*source);
+    const std::optional<fs::path> into = files::SpecPath(*folder);
+    std::error_code ec;
+    if (!from || !into || !fs::is_regular_file(*from, ec) || !fs::is_directory(*into, ec))
+        return false;
+    const fs::path to = *into / files::MacNameToDiskName(name);
+    if (!fs::copy_file(*from, to, fs::copy_options::none, ec))
+        return false;
+    // What the Mac kept beside the data (type, creator, resource fork) goes with it.
+    const fs::path fromSidecar = from->parent_path() / ("._" + from->filename().string());
+    const fs::path toSidecar = to.parent_path() / ("._" + to.filename().string());
+    if (fs::exists(fromSidecar, ec) &&
+        !fs::copy_file(fromSidecar, toSidecar, fs::copy_options::overwrite_existing, ec)) {
+        fs::remove(to, ec);
+        return false;
+    }
+    return true;
 }
 
 } // namespace processor

@@ -15,6 +15,11 @@ namespace processor {
 OSErr specialDeleteAllFilesInFolder2(const FSSpec& folderRef);
 // specialDeleteAllFilesInFolder2 for each visible sub-folder of the folder; the folder's own files stay.
 OSErr deleteAllFilesInSubFolders(const FSSpec& folderRef);
+// Copies the source file, its data and its sidecar, into the folder (a reference that names the folder) under the
+// Mac OS Roman name. True on success; false when a path cannot be formed (a name that is not one path component
+// among them), a file of that name is there already, or the copy fails, which leaves nothing behind. The last
+// argument is not used.
+bool doNSCopyTheFile(const FSSpec* source, const FSSpec* folder, const char* name, bool unused);
 
 } // namespace processor
 

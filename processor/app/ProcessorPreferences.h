@@ -9,6 +9,7 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/cocoa/PlistValue.h"
+#include "prefs/PrintToFilePrefs.h"
 
 #include <ctime>
 #include <filesystem>
@@ -27,8 +28,19 @@ inline constexpr const char* kWrongCreatorText = "This Preference File Was NOT C
 // Alert 1025 after an import: answer 1 ends the processor at once, so that the next start reads what was imported.
 constexpr SInt16 kImportedAlert = 1025;
 
+// The processor's print-to-file record keeps its copy-through-working-folder flag (panel check box 'sapc': files are
+// written in the working folder, then copied to the print-to-file folder) in the word after the naming mode and
+// the prompt flag, which the station's form of the record leaves spare. Like the rest of the record it is not
+// stored: each start sets it back to its factory value, and only the folder comes back, through its alias.
+inline SInt16& CopyThroughWorkingFolderFlag(tPrintToFilePrefs& record) {
+    return record.spare2;
+}
+inline SInt16 CopyThroughWorkingFolderFlag(const tPrintToFilePrefs& record) {
+    return record.spare2;
+}
+
 // Factory values for every record: print server, print to file, processed jobs, the four sets, the print-to-CD
-// set (and, once they are part of the processor, the output-file and web-upload records).
+// set, the output-file and the web-upload records.
 void mySetAllDefaults();
 // All stored areas: factory values first, then each key present is read through its record object.
 void ReadPreferences();

@@ -5,6 +5,7 @@
 #include "prefs/panels/PanelViews.h"
 #include "prefs/panels/StoredFolderChoice.h"
 #include "processor/app/PrintToFileSets.h"
+#include "processor/app/ProcessorPreferences.h"
 #include "widgets/ControlHelpers.h"
 
 #include <cstring>
@@ -33,7 +34,9 @@ constexpr IDType kOrientation = ID("clus");
 constexpr IDType kLandscape = ID("land");
 constexpr IDType kPortrait = ID("port");
 constexpr IDType kRotation = ID("rota");
-constexpr IDType kSecondFlag = ID("sapc");
+// The same check box is the print-to-file panel's copy-through flag and a set's no-image-records flag.
+constexpr IDType kCopyThrough = ID("sapc");
+constexpr IDType kNoImageRecords = ID("sapc");
 constexpr IDType kWebUploadCopy = ID("cjpg");
 constexpr SInt16 kNamingByBaseName = 1;
 
@@ -80,9 +83,9 @@ void takeFolder(TView* panel, const tFolderFSSpec& folder, bool holdAlias, tFold
 TPrintToFilePrefs::~TPrintToFilePrefs() {
     if (!fBuilt)
         return;
-    tFolderFSSpec& folder = getMyPrintToFilePrefs()->folder;
-    folder.optionFlag1 = CheckValue(this, kUseDefault, folder.optionFlag1);
-    folder.optionFlag2 = CheckValue(this, kSecondFlag, folder.optionFlag2);
+    tPrintToFilePrefs& record = *getMyPrintToFilePrefs();
+    record.folder.optionFlag1 = CheckValue(this, kUseDefault, record.folder.optionFlag1);
+    CopyThroughWorkingFolderFlag(record) = CheckValue(this, kCopyThrough, CopyThroughWorkingFolderFlag(record));
 }
 
 void TPrintToFilePrefs::DoPostCreate(TDocument* itsDocument) {
@@ -95,7 +98,7 @@ void TPrintToFilePrefs::DoPostCreate(TDocument* itsDocument) {
 
 void TPrintToFilePrefs::SetSettings(const tPrintToFilePrefs* record) {
     SetCheck(this, kUseDefault, record->folder.optionFlag1);
-    SetCheck(this, kSecondFlag, record->folder.optionFlag2);
+    SetCheck(this, kCopyThrough, CopyThroughWorkingFolderFlag(*record));
 }
 
 void TPrintToFilePrefs::UpdateFolderString(const tFolderFSSpec& folder, bool holdAlias) {
@@ -131,14 +134,15 @@ void TPrintToFilePrefs::Revert() {
 
 bool TPrintToFilePrefs::IsChanged() {
     const tFolderFSSpec& s = fSnapshot.folder;
+    const SInt16 copyThrough = CopyThroughWorkingFolderFlag(fSnapshot);
     return CheckValue(this, kUseDefault, s.optionFlag1) != s.optionFlag1 ||
-           CheckValue(this, kSecondFlag, s.optionFlag2) != s.optionFlag2 ||
+           CheckValue(this, kCopyThrough, copyThrough) != copyThrough ||
            !sameFolder(getMyPrintToFilePrefs()->folder, s);
 }
 
 void TPrintToFilePrefs::ViewsEnable(bool enable) {
     TPreferencesView::ViewsEnable(enable);
-    for (IDType id : {kChooseFolder, kUseDefault, kSecondFlag})
+    for (IDType id : {kChooseFolder, kUseDefault, kCopyThrough})
         EnableControl(FindSubView(id), enable);
 }
 
@@ -173,7 +177,7 @@ void TPrintToFileSetPrefs::SetSettings(const tSpecialPrintToFilePref& r) {
     SetCheck(this, kForce, r.forceOrientation);
     SetChoice(this, kOrientation, r.wantedOrientation == 1 ? kLandscape : kPortrait);
     SetPopupItem(this, kRotation, rotationItem(r.rotateDirection));
-    SetCheck(this, kSecondFlag, r.reserved554);
+    SetCheck(this, kNoImageRecords, r.reserved554);
     SetCheck(this, kWebUploadCopy, r.reserved684);
     ForceRedraw();
 }
@@ -195,7 +199,7 @@ void TPrintToFileSetPrefs::GetSettings(SInt16 set) {
         r.wantedOrientation = ChoiceOf(this, kOrientation) == kLandscape ? 1 : 2;
     if (Has(this, kRotation))
         r.rotateDirection = PopupItem(this, kRotation, rotationItem(r.rotateDirection)) == 1 ? 2 : 1;
-    r.reserved554 = CheckValue(this, kSecondFlag, r.reserved554);
+    r.reserved554 = CheckValue(this, kNoImageRecords, r.reserved554);
     r.reserved684 = CheckValue(this, kWebUploadCopy, r.reserved684);
 }
 

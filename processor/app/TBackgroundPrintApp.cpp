@@ -3,12 +3,14 @@
 #include "foundation/FileDeleting.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
+#include "platform/appkit/NSApplication.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Menus.h"
 #include "platform/cocoa/SystemInfo.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TCommand.h"
+#include "platform/macapp/TWindow.h"
 #include "platform/processes/Processes.h"
 #include "prefs/HeldFolderAliases.h"
 #include "prefs/PrefValueStore.h"
@@ -246,7 +248,20 @@ bool TBackgroundPrintApp::IsBusy() const {
 }
 
 void TBackgroundPrintApp::DoScriptCommand(long command) {
-    if (GetBehaviorWithIdentifier(kProcessingControllerID) == nullptr || command != kScriptQuit)
+    if (GetBehaviorWithIdentifier(kProcessingControllerID) == nullptr)
+        return;
+    if (command == kScriptReopen) {
+        // The processor has no documents to open again: its status window comes forward, busy or not, unless a
+        // modal window is up, which stays in front of it.
+        TWindow* front = GetModalWindow();
+        if (front == nullptr && gPrintBGBehavior != nullptr)
+            front = gPrintBGBehavior->GetStatusWindow();
+        if (front != nullptr)
+            front->Select();
+        cocoa::NSApplication::sharedApplication().activateIgnoringOtherApps(true);
+        return;
+    }
+    if (command != kScriptQuit)
         return;
     if (IsBusy()) {
         DisplayNormalMessage(kBusyText);

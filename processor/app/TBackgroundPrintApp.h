@@ -38,6 +38,8 @@ enum : CommandNumber {
 constexpr SInt16 kProcessorMenuBar[] = {1, 2};
 // The script command of a quit.
 constexpr long kScriptQuit = 44;
+// The script command of a reopen: the status window comes to the front.
+constexpr long kScriptReopen = 45;
 // The alert that asks before a folder is emptied (^0 the folder's title; answer 1 goes ahead).
 constexpr SInt16 kEmptyFolderAlert = 1002;
 
@@ -67,7 +69,8 @@ public:
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     void DoSetupMenus() override;
     void DoMenuCommand(CommandNumber commandNumber) override;
-    // A quit (44) is refused with the busy message while a job is under way; other commands are not handled.
+    // A quit (44) is refused with the busy message while a job is under way; a reopen (45) brings the status
+    // window forward; other commands are not handled.
     void DoScriptCommand(long command);
     // Whether a quit now would leave a job half done.
     bool IsBusy() const;

@@ -10,9 +10,11 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPicture.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/processes/Processes.h"
+#include "platform/quickdraw/TextEdit.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
@@ -120,15 +122,38 @@ void TBackgroundPrintWindow::DoPostCreate(TDocument* itsDocument) {
         fJobsList->DelAllItems();
     SetIdleFreq(1);
     DrawQuendrelLogo();
+    // A generic folder first, so the title carries a folder icon even when the print-jobs folder cannot be found.
+    SetProxyCreatorAndType(FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("fldr"));
+    ShowPrintJobsFolderAsProxy();
     const tPrintServerPrefs* prefs = getMyPrintServerPrefs();
     if (TView* busy = FindSubView(kBusyArrows); busy != nullptr && prefs != nullptr)
         busy->Show(prefs->backgroundPrinting != 0, false);
 }
 
+void TBackgroundPrintWindow::ShowPrintJobsFolderAsProxy() {
+    const tPrintServerPrefs* prefs = getMyPrintServerPrefs();
+    FSSpec folder{};
+    Str255 itself = {0};
+    if (prefs != nullptr && FSMakeFSSpec(prefs->printJobsVRefNum, prefs->printJobsDirID, itself, &folder) == noErr)
+        SetProxyFile(folder);
+}
+
 void TBackgroundPrintWindow::DrawQuendrelLogo() {
-    if (auto* notice = dynamic_cast<TStaticText*>(FindSubView(kNoticeText)))
+    if (FindSubView(kQuendrelLogoView) == nullptr) {
+        auto* logo = new TPicture;
+        logo->SetIdentifier(kQuendrelLogoView);
+        logo->SetFrame(CLongRect_AC(0, 2, 421, 60), false);
+        logo->SetPictID(kQuendrelLogoPictID);
+        AddSubView(logo);
+    }
+    // Both lines in the small plain face, black (right-aligned by the window's description).
+    const TextStyle small{3, Style(0), 9, RGBColor{0, 0, 0}};
+    if (auto* notice = dynamic_cast<TStaticText*>(FindSubView(kNoticeText))) {
+        notice->SetTextStyle(small, false);
         notice->SetText(CStr255_AC(kNoticeLine), false);
+    }
     if (auto* version = dynamic_cast<TStaticText*>(FindSubView(kVersionText))) {
+        version->SetTextStyle(small, false);
         version->SetText(CStr255_AC("Unknown?"), false);
         if (std::optional<std::string> shortVersion = cocoa::InfoString("CFBundleShortVersionString"))
             version->SetText(CStr255_AC("Ver: " + *shortVersion), true);
@@ -203,6 +228,11 @@ bool TBackgroundPrintWindow::DoIdle(IdlePhase phase) {
         return false;
     }
     gDoIdleA = true;
+    // The window goes out of sight while another program is in front, when the settings ask for it.
+    if (fHideInBackground && gApplication != nullptr && gApplication->IsInBackground() && IsShown()) {
+        fHiddenInBackground = true;
+        Show(false, false);
+    }
     // While the worker runs the controller keeps the list; while it is paused the folder is looked at here.
     if (phase == idleContinue && gPrintBGBehavior != nullptr && !gPrintBGBehavior->IsBackgroundPrintingEnabled() &&
         gPrintBGBehavior->GetIdleFreq() != kMaxIdleTime && gJobFileList != nullptr) {
@@ -219,8 +249,32 @@ void TBackgroundPrintWindow::Activate(bool activating) {
     if (activating && Focus())
         ForceRedraw();
     TWindow::Activate(activating);
-    if (activating && gPrintBGBehavior != nullptr && gPrintBGBehavior->GetTaskManager() != nullptr)
-        gPrintBGBehavior->GetTaskManager()->CheckForNewJobs();
+    if (activating && gPrintBGBehavior != nullptr) {
+        if (gPrintBGBehavior->GetTaskManager() != nullptr)
+            gPrintBGBehavior->GetTaskManager()->CheckForNewJobs();
+        const tPrintServerPrefs* prefs = getMyPrintServerPrefs();
+        fHideInBackground = prefs != nullptr && prefs->hideStatusWindowInBackground != 0;
+    }
+}
+
+void TBackgroundPrintWindow::RegainControl() {
+    if (fHiddenInBackground) {
+        fHiddenInBackground = false;
+        if (IsOpen())
+            Show(true, true);
+    }
+    TWindow::RegainControl();
+}
+
+bool TBackgroundPrintWindow::HandlePathSelect(TToolboxEvent* event) {
+    ShowPrintJobsFolderAsProxy();
+    if (event == nullptr || !IsWindowPathSelectClick(GetMacWindow(), &event->GetEventRecord()))
+        return false;
+    SInt32 result = 0;
+    const OSStatus status = WindowPathSelect(GetMacWindow(), nullptr, &result);
+    // A folder chosen from the menu other than the window's own opens in the desktop's file manager, which comes
+    // to the front with it.
+    return status == noErr || status == userCanceledErr;
 }
 
 // TJobsListView

@@ -29,6 +29,12 @@ public:
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     bool DoIdle(IdlePhase phase) override;
     void Activate(bool activating) override;
+    // The title's path menu of the print-jobs folder (a command-click on the title).
+    bool HandlePathSelect(TToolboxEvent* event) override;
+    // Back from the background: a window hidden there is shown again.
+    void RegainControl() override;
+    // Whether the window hides while another program is in front (the print-server setting, taken at activation).
+    bool HidesInBackground() const { return fHideInBackground; }
 
     TJobsListView* GetJobsList() const { return fJobsList; }
     // Removes the selected waiting job from the disk, the queue and the list; nothing without a selection.
@@ -36,8 +42,16 @@ public:
 
 private:
     void DrawQuendrelLogo();
+    // The window's proxy icon: the print-jobs folder of the print-server settings.
+    void ShowPrintJobsFolderAsProxy();
     TJobsListView* fJobsList = nullptr;
+    bool fHideInBackground = false;
+    bool fHiddenInBackground = false;
 };
+
+// The maker's logo across the top of the window: picture resource 410 at (0, 2), 421 by 58 pixels.
+constexpr SInt16 kQuendrelLogoPictID = 410;
+constexpr IDType kQuendrelLogoView = ID("logo");
 
 class TJobsListView : public TTextListView {
 public:

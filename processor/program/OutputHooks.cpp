@@ -7,6 +7,7 @@
 #include "prefs/PrintToFilePrefs.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessorFolders.h"
+#include "processor/app/ProcessorPreferences.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/output/PrintToFile.h"
 #include "processor/render/ProcessorImageRecords.h"
@@ -59,8 +60,7 @@ void SetPrintToFileDestinationFromSettings() {
         std::memcpy(&item, &printToFile, sizeof item);
         to.printToFileFolder = FolderReference(item);
     }
-    // The print-to-file folder's second flag is the processor's copy-through-working-folder setting.
-    to.copyThroughWorkingFolder = getMyPrintToFilePrefs()->folder.optionFlag2 != 0;
+    to.copyThroughWorkingFolder = CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()) != 0;
     to.workingFolder = FolderReference(gNelvPrefsFSSpec);
     to.desktopFolder = DesktopFolder();
     to.setOfNumber = [](SInt16 set, tSpecialPrintToFilePref& record, FSSpec& folder) {

@@ -7,7 +7,9 @@
 #include "foundation/ShellCalls.h"
 #include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
+#include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSOpenPanel.h"
+#include "platform/appkit/windows/NSWindow.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/macapp/TApplication.h"
@@ -160,4 +162,10 @@ void InstallProcessorHooks() {
     });
     // A spool folder chosen in the preferences window gets its working folders at once.
     SetSpoolFolderChosenCall([] { processor::createImageAndJobFolders(); });
+}
+
+void InstallProcessorDisplayPanels() {
+    cocoa::InstallQtPanelPresenters();
+    // The alert panels stay the framework's alerts, as every other alert of the processor.
+    cocoa::SetAlertPanelPresenter(nullptr);
 }

@@ -4,3 +4,8 @@
 
 // Installs every table. After it no hook slot of the processor's folders is empty.
 void InstallProcessorHooks();
+
+// On a display: the open and save panels (the preferences window's folder buttons, the settings export and
+// import) and the raise of the program's windows show through Qt. Without it every panel answers Cancel at once.
+// Call once the display session's QApplication exists.
+void InstallProcessorDisplayPanels();

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     // Every hook table first, before anything can read one.
     InstallProcessorHooks();
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
+    if (display)
+        InstallProcessorDisplayPanels();
     MPJobs_Init();
     RegisterFrameworkClasses();
     // The processor's own forms of the settings panels first: a class name registered twice keeps its first class.

@@ -1,6 +1,7 @@
 #include "processor/render/TBGPrintView.h"
 
 #include "foundation/ByteOrder.h"
+#include "foundation/DebugLog.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/carbon/Endian.h"
@@ -11,6 +12,7 @@
 #include "processor/UploadImageMetadata.h"
 #include "processor/imaging/ImageFileHelpers.h"
 #include "processor/output/PrintToFile.h"
+#include "processor/render/ChooserPrint.h"
 #include "processor/render/SpoolerImages.h"
 
 #include <algorithm>
@@ -270,6 +272,8 @@ void TBGPrintView::ReadColorCorrectionValue(const tJobHeader& h) {
 }
 
 SInt16 TBGPrintView::ReadObjects(const FSSpec& jobFile) {
+    fJobFile = jobFile;
+    fHasJobFile = true;
     SInt16 ref = 0;
     if (FSpOpenDF(&jobFile, fsRdPerm, &ref) != noErr)
         return kJobUnreadable;
@@ -476,8 +480,13 @@ SInt16 TBGPrintView::ValidatePrintJob() const {
     // The set number names one of the four print-to-file sets; any other number has no folder.
     if (fPrint2File.targetSet < 1 || fPrint2File.targetSet > 4)
         return kPrintToFileFolderInvalid;
-    // FIXME: the print-to-file sets' records (their output folders) are not built in the processor; a set's folder
-    // is not checked yet, and such jobs end in FinishJob.
+    // The set's stored folder must still resolve: a job for a set whose folder is gone goes aside now, before its
+    // page is drawn.
+    const auto& setOfNumber = processor::GetPrintToFileDestination().setOfNumber;
+    tSpecialPrintToFilePref set{};
+    FSSpec folder{};
+    if (!setOfNumber || !setOfNumber(SInt16(fPrint2File.targetSet), set, folder) || folder.vRefNum == 0)
+        return kPrintToFileFolderInvalid;
     return kJobRead;
 }
 
@@ -489,6 +498,32 @@ SInt16 TBGPrintView::AlphaOption() const {
 void TBGPrintView::SetCurrentImageName(const std::string& name) {
     fCurrentImageName = name;
     fPrintToFileImageName = CurrentImageNameForPrintToFile(name, fPrintToFileImageName);
+}
+
+bool TBGPrintView::DoChooserPrint(GWorldPtr page, SInt16 dpi) {
+    if (page == nullptr) {
+        std::fprintf(stderr, "TBGPrintView::DoChooserPrint: no page to print\n");
+        return false;
+    }
+    processor::TChooserPrint view;
+    view.SetOffScreen(page, dpi);
+    processor::TNelvChooserPrintHandler handler(&view);
+    if (fHasJobFile) {
+        handler.SetDocName(std::string(reinterpret_cast<const char*>(fJobFile.name + 1), fJobFile.name[0]));
+        if (!handler.RestorePrintInfo(fJobFile)) {
+            writeToDebugLogFile(processor::kCouldNotRestorePrintInfoText);
+            std::fprintf(stderr, "Nelv-Processor: %s\n", processor::kCouldNotRestorePrintInfoText);
+        }
+    }
+    std::string why;
+    if (handler.DoPrintCommand(177, why))
+        return true;
+    // No alert waits on the job thread: the status line and the log say why the page did not print.
+    const std::string line = "The system printer did not take the page: " + why;
+    Host().SetStatus(line);
+    writeToDebugLogFile(line.c_str());
+    std::fprintf(stderr, "Nelv-Processor: %s\n", line.c_str());
+    return false;
 }
 
 void TBGPrintView::Insert(const FSSpec& file) {

@@ -74,6 +74,11 @@ public:
     GWorldPtr GetSubJobOffscreen() const { return fSubJobOffscreen; }
     bool IsDrawingSubJob() const { return fDrawingSubJob; }
 
+    // The system printer's print of the finished page at the job's resolution, without a dialog, with the print
+    // settings kept in the job file (else the printer's defaults). The page passes to the print and is gone after
+    // the call. False (the status line and the log tell why) when the printer did not take it.
+    bool DoChooserPrint(GWorldPtr page, SInt16 dpi);
+
     // Files to delete: the image copies the job used, until the list is handed over.
     void Insert(const FSSpec& file);
     const std::vector<FSSpec>& FilesToDelete() const { return fFilesToDelete; }
@@ -151,6 +156,9 @@ private:
     void HandOverSubJob(CGrafPtr port, GDHandle device, GWorldPtr offscreen);
 
     TJobPageHost* fHost;
+    // The job file read (its name and resources serve the system printer).
+    FSSpec fJobFile{};
+    bool fHasJobFile = false;
     tJobHeader fHeader;
     std::vector<std::unique_ptr<TLayoutObject>> fPageObjects;
     std::vector<std::unique_ptr<TLayoutObject>> fSubJobObjects;

@@ -131,10 +131,12 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
     if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 8) {
         if (to.addToPrintCount)
             to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind, SInt16(Header().canvasNumber));
-        // FIXME: the system printer is not built in the processor; its jobs end with their own error code instead
-        // of being reported as printed.
-        if (kind == 8)
-            return kSystemPrinterNotBuilt;
+        if (kind == 8) {
+            // The page passes to the print. A page the printer did not take is not reported as printed.
+            GWorldPtr page = fPage;
+            fPage = nullptr;
+            return DoChooserPrint(page, SInt16(Header().resolution)) ? SInt16(0) : SInt16(kSystemPrinterFailed);
+        }
         return WritePrintToFileOutput(kind);
     }
     tPrinterDataRequest request;

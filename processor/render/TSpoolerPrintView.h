@@ -13,9 +13,10 @@ enum : SInt16 {
     kPageComplete = 99,
     kPageOutOfMemory = 105,
     kPrinterFileNotWritten = 107,
-    // The hand-on to print to file and its sets (kinds 17, 25 to 28) and to the system printer (kind 8).
+    // The hand-on to print to file and its sets (kinds 17, 25 to 28).
     kPrintToFileNotBuilt = 106,
-    kSystemPrinterNotBuilt = 108,
+    // The system printer (kind 8) did not take the page.
+    kSystemPrinterFailed = 108,
 };
 
 class TSpoolerPrintView : public TBGPrintView {

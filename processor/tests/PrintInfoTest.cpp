@@ -130,4 +130,30 @@ TEST(PrintInfo, RequiredImageBytesByDataType) {
     }
 }
 
+// The DNP colour record as a job carries it: the ten floats big-endian; with the flag they read as the numbers
+// written, without it they stay as stored; the bytes after them are never touched.
+TEST(PrintInfo, TheDNPColourRecordReadsItsTenFloatsInHostOrder) {
+    const Float32 values[10] = {1.5f, -0.25f, 1.0f, 0.5f, 2.0f, 0.75f, 3.0f, 1.25f, -1.0f, 0.125f};
+    myCocoaImageColorAdjustInfo stored{};
+    auto* bytes = reinterpret_cast<UInt8*>(&stored);
+    for (int i = 0; i < 10; ++i) {
+        UInt32 bits = 0;
+        std::memcpy(&bits, &values[i], 4);
+        for (int b = 0; b < 4; ++b)
+            bytes[4 * i + b] = UInt8(bits >> (24 - 8 * b));
+    }
+    for (std::size_t i = 0; i < sizeof stored.reserved; ++i)
+        stored.reserved[i] = UInt8(i * 7);
+    myCocoaImageColorAdjustInfo turned = stored;
+    swapMyCocoaImageColorAdjustInfoSettings(turned, true);
+    Float32 read[10];
+    std::memcpy(read, &turned, sizeof read);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(read[i], values[i]) << i;
+    EXPECT_EQ(std::memcmp(turned.reserved, stored.reserved, sizeof stored.reserved), 0);
+    myCocoaImageColorAdjustInfo kept = stored;
+    swapMyCocoaImageColorAdjustInfoSettings(kept, false);
+    EXPECT_EQ(std::memcmp(&kept, &stored, sizeof stored), 0);
+}
+
 } // namespace

@@ -421,17 +421,10 @@ void TNodeViewObject::FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStre
         auto* frame = dynamic_cast<TImageObject*>(object);
         if (frame != nullptr && calls.bindPicture)
             calls.bindPicture(*frame, imageFile, imageNumber, alreadyProcessed);
-        if (auto* stamp = dynamic_cast<TStampObject*>(object)) {
-            if (stamp->fStringNumber == TStampObject::kStampFileName && calls.makeCurrentPicture)
-                calls.makeCurrentPicture(imageNumber);
-            stamp->SetFileName(stamp->GetStringToDraw4Printing());
-        } else if (auto* text = dynamic_cast<TTextObject*>(object);
-                   text != nullptr && (text->fType == kEditTextObjectType || text->fType == kDatabaseObjectType)) {
-            // The job carries the string as it is now; the processor prints that text.
-            CStr255_AC resolved;
-            text->GetStringToDraw(resolved, true);
-            text->fText = resolved;
-        }
+        if (auto* stamp = dynamic_cast<TStampObject*>(object);
+            stamp != nullptr && stamp->fStringNumber == TStampObject::kStampFileName && calls.makeCurrentPicture)
+            calls.makeCurrentPicture(imageNumber);
+        ResolveTextForJob(*object);
         object->SetConstants();
         if (auto* overlay = dynamic_cast<TFileOverlayObject*>(object); overlay != nullptr && calls.printServerFolder)
             overlay->SetCurrentCategory(calls.printServerFolder());
@@ -440,6 +433,18 @@ void TNodeViewObject::FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStre
         object->WriteToNew(job);
         if (frame != nullptr && frame->fComposite && calls.writeChromaKeySettings)
             calls.writeChromaKeySettings(*frame, job);
+    }
+}
+
+void ResolveTextForJob(TLayoutObject& object) {
+    if (auto* stamp = dynamic_cast<TStampObject*>(&object)) {
+        stamp->SetFileName(stamp->GetStringToDraw4Printing());
+    } else if (auto* text = dynamic_cast<TTextObject*>(&object);
+               text != nullptr && (text->fType == kEditTextObjectType || text->fType == kDatabaseObjectType)) {
+        // The job carries the string as it is now; the processor prints that text.
+        CStr255_AC resolved;
+        text->GetStringToDraw(resolved, true);
+        text->fText = resolved;
     }
 }
 

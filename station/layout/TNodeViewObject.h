@@ -129,6 +129,11 @@ private:
 // false when none is chosen.
 bool getValidNodeFileSpec(FSSpec* file);
 
+// What a background job carries of a text-like object: a stamp takes its printed text for the picture being printed,
+// an editable text and a database field their strings resolved for printing (the processor prints the record's
+// text). Other objects are left alone.
+void ResolveTextForJob(TLayoutObject& object);
+
 // The node cache: one composed node of the selected picture's print, keyed by the node file's name. The cache
 // takes the offscreen given; getCurrentNodeGWorldPtr answers a copy (the caller's) when the name is the cached
 // one's, and otherwise empties the cache and answers null.

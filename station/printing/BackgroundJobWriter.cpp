@@ -9,6 +9,7 @@
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/layout/LayoutRecords.h"
+#include "station/layout/TBaseTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TNodeViewObject.h"
@@ -234,6 +235,13 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
             continue;
         }
         object->SetConstants();
+        if (dynamic_cast<TBaseTextObject*>(object) != nullptr) {
+            // The stamps and texts as this page prints them, from a copy: the layout keeps its own texts.
+            std::unique_ptr<TLayoutObject> resolved(object->Clone());
+            ResolveTextForJob(*resolved);
+            resolved->WriteToNew(&stream);
+            continue;
+        }
         object->WriteToNew(&stream);
     }
     if (!*copyFailed)

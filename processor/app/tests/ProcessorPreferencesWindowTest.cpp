@@ -433,12 +433,16 @@ TEST_F(ProcessorPreferencesWindow, ThePrintToFilePanelHoldsTheFolderAndItsTwoFla
     fNextFolder = folder;
     Press(panel, "chng");
     EXPECT_EQ(panelviews::TextValue(panel, ID("fldr")).ToString(), "Files Out");
+    panelviews::SetCheck(panel, ID("defa"), useDefault ? 0 : 1);
     Close(true);
-    EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag2, 1);
+    EXPECT_EQ(processor::CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()), 1);
+    EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag2, 0);
+    EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag1, useDefault ? 0 : 1);
     // The record has no stored form of its own: each start gives it its factory values, and only its folder comes
     // back, through its alias.
     Restart();
-    EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag2, 0);
+    EXPECT_EQ(processor::CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()), 0);
+    EXPECT_EQ(getMyPrintToFilePrefs()->folder.optionFlag1, useDefault);
     const FSSpec spec = FileReferenceOf(getMyPrintToFilePrefs()->folder);
     EXPECT_EQ(Pascal(spec.name), "Files Out");
 }

@@ -244,4 +244,52 @@ TEST_F(CleanUpTest, AFolderReferenceNamesItsFolderTheUsualWay) {
     EXPECT_EQ(text(ref.name), "Overlays");
 }
 
+// The file copy into a folder under a given name: data and sidecar copied; a taken name, a name that is no single
+// path component, a missing source or folder give false and leave the folder as it was.
+TEST_F(CleanUpTest, TheFileCopyIntoAFolderUnderAName) {
+    const fs::path into = fTemp.path() / "into";
+    fs::create_directories(into);
+    std::ofstream(fGraphics / "._own file.jpg") << "sidecar";
+    std::ofstream(into / "taken.jpg") << "old";
+    SInt16 volume = 0;
+    SInt32 graphics = 0, parent = 0;
+    ASSERT_TRUE(files::FolderID(fGraphics, &volume, &graphics));
+    ASSERT_TRUE(files::FolderID(fTemp.path(), &volume, &parent));
+    FSSpec source{}, folder{}, missing{};
+    ASSERT_EQ(FSMakeFSSpec(volume, graphics, CStr255_AC("own file.jpg"), &source), noErr);
+    ASSERT_EQ(FSMakeFSSpec(volume, parent, CStr255_AC("into"), &folder), noErr);
+    FSMakeFSSpec(volume, graphics, CStr255_AC("none.jpg"), &missing);
+    const struct {
+        const FSSpec* source;
+        const char* name;
+        bool copied;
+        const char* onDisk;
+    } cases[] = {
+        {&source, "copy.jpg", true, "copy.jpg"}, {&source, "a/b.jpg", true, "a:b.jpg"},
+        {&source, "taken.jpg", false, nullptr},  {&source, "..", false, nullptr},
+        {&source, "", false, nullptr},           {&missing, "m.jpg", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(processor::doNSCopyTheFile(c.source, &folder, c.name, false), c.copied) << c.name;
+        if (c.onDisk != nullptr) {
+            std::ifstream data(into / c.onDisk), sidecar(into / ("._" + std::string(c.onDisk)));
+            std::string a, b;
+            std::getline(data, a);
+            std::getline(sidecar, b);
+            EXPECT_EQ(a, "own file.jpg") << c.name;
+            EXPECT_EQ(b, "sidecar") << c.name;
+        }
+    }
+    std::ifstream old(into / "taken.jpg");
+    std::string kept;
+    std::getline(old, kept);
+    EXPECT_EQ(kept, "old");
+    EXPECT_FALSE(fs::exists(into / "m.jpg"));
+    EXPECT_FALSE(processor::doNSCopyTheFile(&source, nullptr, "x.jpg", false));
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(into))
+        ++count;
+    EXPECT_EQ(count, 5u); // taken.jpg, copy.jpg and a:b.jpg with their two sidecars
+}
+
 } // namespace

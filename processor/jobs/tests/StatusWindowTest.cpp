@@ -3,13 +3,18 @@
 // the file, its queue entry and its row go).
 #include "processor/jobs/StatusWindow.h"
 #include "cmake/TestPaths.h"
+#include "foundation/FileLookup.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/files/Files.h"
 #include "platform/files/ResourceHandles.h"
 #include "platform/imaging/FilePreviews.h"
+#include "platform/macapp/MacWindows.h"
+#include "platform/macapp/TPicture.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/PrintServerPrefs.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
@@ -177,6 +182,138 @@ TEST_F(StatusWindowTest, AJobFileWithoutAPreviewHasNoThumbnail) {
     FSSpec missing = spec;
     missing.name[1] = 'X';
     EXPECT_EQ(getThumbnailResourceFromFile(missing), nullptr);
+}
+
+// The maker's logo across the top: picture 410 of the processor's resources, at (0, 2), 421 by 58.
+TEST_F(StatusWindowTest, TheLogoPictureLiesAcrossTheTop) {
+    TBackgroundPrintWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    auto* logo = dynamic_cast<TPicture*>(window->FindSubView(kQuendrelLogoView));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->GetPictID(), 410);
+    CLongRect_AC frame;
+    logo->GetFrame(frame);
+    EXPECT_EQ(frame, CLongRect_AC(0, 2, 421, 60));
+    PicHandle picture = logo->GetPicture();
+    ASSERT_NE(picture, nullptr);
+    // The picture is drawn: the window's image is not white where the logo lies.
+    window->UpdateWindow();
+    GWorldPtr drawn = window->GetOffscreen();
+    ASSERT_NE(drawn, nullptr);
+    theGworldInfoStruct info{};
+    info.offscreen = drawn;
+    getMyGworldInfo(&info);
+    const auto* pixel = reinterpret_cast<const UInt8*>(info.baseAddr + 5 * info.pixelsPerRow + 5);
+    EXPECT_LT(int(pixel[1]) + pixel[2] + pixel[3], 3 * 200);
+    mySetPixelsState(info.pixMap, info.savedState);
+}
+
+// The title's proxy is the print-jobs folder; without one that can be found, a folder icon alone. A command-click
+// on the title shows the folder's path menu and a folder chosen from it opens in the file manager; a plain click is
+// not taken.
+TEST_F(StatusWindowTest, TheTitleStandsForThePrintJobsFolderAndShowsItsPath) {
+    class FolderPresenter : public WindowPresenter {
+    public:
+        bool OpenFolder(const fs::path& folder) override {
+            fOpened.push_back(folder);
+            return true;
+        }
+        std::vector<fs::path> fOpened;
+    };
+    auto presenter = std::make_shared<FolderPresenter>();
+    UsePresenter(presenter);
+    const tPrintServerPrefs saved = *getMyPrintServerPrefs();
+    getMyPrintServerPrefs()->printJobsVRefNum = -9999;
+    getMyPrintServerPrefs()->printJobsDirID = -9999;
+    {
+        TBackgroundPrintWindow* window = Open();
+        ASSERT_NE(window, nullptr);
+        FSSpec proxy{};
+        EXPECT_FALSE(window->GetProxyFile(proxy));
+        OSType creator = 0, type = 0;
+        EXPECT_TRUE(window->GetProxyCreatorAndType(creator, type));
+        EXPECT_EQ(type, FOUR_CHAR_CODE("fldr"));
+        fWindow->Close();
+        fWindow = nullptr;
+    }
+    const fs::path jobs = fTemp.path() / "Spool" / "PRINT JOBS";
+    fs::create_directories(jobs);
+    FSRef ref;
+    FSSpec folder{};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(jobs.c_str()), &ref, nullptr), noErr);
+    ASSERT_EQ(FSRefMakeFSSpec(&ref, &folder), noErr);
+    getMyPrintServerPrefs()->printJobsVRefNum = folder.vRefNum;
+    getMyPrintServerPrefs()->printJobsDirID = GetFolderDirID(folder);
+    TBackgroundPrintWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    FSSpec proxy{};
+    ASSERT_TRUE(window->GetProxyFile(proxy));
+    EXPECT_EQ(files::SpecPath(proxy), std::optional<fs::path>(jobs));
+
+    const CLongRect_AC structure = window->GetStructureBounds();
+    const Point title{SInt16(structure.top + 5), SInt16(structure.left + 20)};
+    const SInt16 left = SInt16(structure.left + (structure.GetWidth() - WindowPresenter::kPopUpMinWidth) / 2);
+    const auto item = [&](SInt16 n) {
+        return Point{SInt16(structure.top + (n - 1) * WindowPresenter::kPopUpItemHeight + 4), SInt16(left + 10)};
+    };
+    struct Case {
+        const char* what;
+        UInt16 modifiers;
+        Point choice;
+        bool handled;
+        std::vector<fs::path> opened;
+    } cases[] = {
+        {"the folder that holds it", cmdKey, item(2), true, {jobs.parent_path()}},
+        {"the folder itself", cmdKey, item(1), true, {}},
+        {"nothing chosen", cmdKey, Point{5, 1500}, true, {}},
+        // Last: a click that is not taken leaves its scripted menu choice unused.
+        {"a plain click", 0, Point{5, 1500}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter->fOpened.clear();
+        fInput.mouseDownAfter(5, c.choice).mouseUpAfter(8);
+        TToolboxEvent click(EventRecord{mouseDown, 0, TickCount(), title, c.modifiers});
+        EXPECT_EQ(window->HandlePathSelect(&click), c.handled);
+        EXPECT_EQ(presenter->fOpened, c.opened);
+    }
+    *getMyPrintServerPrefs() = saved;
+}
+
+// With the print-server setting 'hima' on, the window goes out of sight while another program is in front and
+// comes back with the processor; with it off it stays.
+TEST_F(StatusWindowTest, TheWindowHidesInTheBackgroundWhenTheSettingsSaySo) {
+    const tPrintServerPrefs saved = *getMyPrintServerPrefs();
+    getMyPrintServerPrefs()->printJobsVRefNum = -9999;
+    getMyPrintServerPrefs()->printJobsDirID = -9999;
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide);
+        getMyPrintServerPrefs()->hideStatusWindowInBackground = hide ? 1 : 0;
+        auto controller = std::make_unique<TPrintBGBehavior>();
+        TBackgroundPrintWindow* window = Open();
+        ASSERT_NE(window, nullptr);
+        window->Activate(true);
+        EXPECT_EQ(window->HidesInBackground(), hide);
+        const auto switchTo = [&](bool front) {
+            fApp->DispatchEvent(EventRecord{osEvt, (kSuspendResumeMessage << 24) | (front ? kResumeFlag : 0),
+                                            TickCount(), Point{0, 0}, 0});
+            for (int i = 0; i < 5; ++i) {
+                fClock->advance(2);
+                Serve(1);
+            }
+        };
+        switchTo(false);
+        ASSERT_TRUE(fApp->IsInBackground());
+        EXPECT_EQ(window->IsShown(), !hide);
+        switchTo(true);
+        EXPECT_TRUE(window->IsShown());
+        EXPECT_TRUE(window->IsOpen());
+        fWindow->Close();
+        fWindow = nullptr;
+        controller.reset();
+        gJobFileList = new TSortedFileList;
+    }
+    *getMyPrintServerPrefs() = saved;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "prefs/ResourceRecords.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessorFolders.h"
+#include "processor/app/ProcessorPreferences.h"
 #include "processor/output/OutputSettings.h"
 #include "processor/output/PrintToFile.h"
 #include "processor/render/ProcessorImageRecords.h"
@@ -63,6 +64,21 @@ protected:
     }
     TempFolder fTemp;
 };
+
+// The print-to-file panel's 'sapc' (the record's copy-through word) decides whether kind-17 files go through the
+// working folder; the folder's own second flag does not.
+TEST_F(OutputHooks, TheCopyThroughFlagComesFromThePrintToFileRecord) {
+    tPrintToFilePrefs& record = *getMyPrintToFilePrefs();
+    setMyPrintToFilePrefToFactoryDefaults(&record);
+    record.folder.optionFlag2 = 1;
+    processor::SetPrintToFileDestinationFromSettings();
+    EXPECT_FALSE(processor::GetPrintToFileDestination().copyThroughWorkingFolder);
+    record.folder.optionFlag2 = 0;
+    processor::CopyThroughWorkingFolderFlag(record) = 1;
+    processor::SetPrintToFileDestinationFromSettings();
+    EXPECT_TRUE(processor::GetPrintToFileDestination().copyThroughWorkingFolder);
+    setMyPrintToFilePrefToFactoryDefaults(&record);
+}
 
 TEST_F(OutputHooks, ASetsFolderIsFoundThroughItsAliasWhenTheJobIsTaken) {
     fs::create_directories(fTemp.path() / "Set One");

@@ -5,6 +5,7 @@
 #include "cmake/TestPaths.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StringUtils.h"
+#include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/NSSavePanel.h"
 #include "platform/carbon/Events.h"
@@ -21,6 +22,7 @@
 #include "prefs/HeldFolderAliases.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/app/ProcessedJobsPrefs.h"
+#include "processor/app/ProcessorCommands.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/app/TPrintCountWindow.h"
@@ -327,6 +329,39 @@ TEST_F(ProcessorStartUp, AQuitOverTheCommandInterfaceIsRefusedWhileAJobIsUnderWa
     // Paused: the loop's own idle call takes it, and the application is done.
     ASSERT_TRUE(ipc::SendCommand(socket, quit, 5).delivered);
     EXPECT_TRUE(serveFor([&] { return fApp->IsDone(); }));
+}
+
+// A launch of the processor while it runs sends the reopen event: the status window comes to the front, even while a
+// job is under way, and the processor runs on. Another event of the same class is still refused.
+TEST_F(ProcessorStartUp, TheReopenEventBringsTheStatusWindowForward) {
+    const fs::path run = fTemp.path() / "run";
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    const fs::path socket = run / "nelv-Nelv-Processor.sock";
+    StartUp(0, socket);
+    ASSERT_TRUE(fApp->IsServingCommands());
+    TWindow* status = gPrintBGBehavior->GetStatusWindow();
+    ASSERT_NE(status, nullptr);
+    TWindow* other = gViewServer->NewTemplateWindow(1701, nullptr);
+    ASSERT_NE(other, nullptr);
+    other->Open();
+    ASSERT_EQ(fApp->GetFrontWindow(), other);
+    QueueJobsWithProcessingOn();
+    const int activations = cocoa::NSApplication::sharedApplication().activationCount();
+
+    const ipc::CommandResult reopen = ipc::SendCommand(socket, ipc::AppleEvent{"aevt", "rapp", std::nullopt}, 5);
+    ASSERT_TRUE(reopen.delivered) << reopen.error;
+    EXPECT_FALSE(reopen.reply.has_value() && reopen.reply->text.rfind("ERROR", 0) == 0) << reopen.reply->text;
+    fApp->ServePendingCommands();
+    EXPECT_EQ(fApp->GetFrontWindow(), status);
+    EXPECT_EQ(cocoa::NSApplication::sharedApplication().activationCount(), activations + 1);
+    EXPECT_FALSE(fApp->IsDone());
+    EXPECT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
+
+    EXPECT_EQ(processor::ScriptCommandOfEvent(ipc::AppleEvent{"aevt", "odoc", std::nullopt}), std::nullopt);
+    EXPECT_EQ(processor::ScriptCommandOfEvent(ipc::AppleEvent{"nelv", "rapp", std::nullopt}), std::nullopt);
+    other->SetFreeOnClosing(true);
+    other->Close();
 }
 
 TEST_F(ProcessorStartUp, TheControllersStartMakesTheProgressIndicatorOfView9002WhichDefersToTheStatusWindow) {

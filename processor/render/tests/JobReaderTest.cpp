@@ -397,6 +397,36 @@ TEST_F(JobReaderTest, PrintToFileSetNumbersOutsideOneToFourAreInvalidFolders) {
     }
 }
 
+// A set whose stored folder no longer resolves (or a processor that knows no sets) has no valid output folder: its
+// jobs are invalid (109) when read, not failed when their page is done.
+TEST_F(JobReaderTest, PrintToFileSetsWhoseFolderIsGoneAreInvalidFolders) {
+    struct Case {
+        const char* what;
+        bool withSets;
+        bool found;
+        SInt16 result;
+    } cases[] = {{"found", true, true, 0}, {"folder gone", true, false, 109}, {"no sets known", false, false, 109}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        processor::tPrintToFileDestination to;
+        std::vector<SInt16> asked;
+        if (c.withSets)
+            to.setOfNumber = [&](SInt16 set, tSpecialPrintToFilePref&, FSSpec& folder) {
+                asked.push_back(set);
+                folder = c.found ? FSSpec{-1, 2, {}} : FSSpec{};
+                return c.found;
+            };
+        processor::SetPrintToFileDestination(to);
+        JobBytes job;
+        job.header = settingsHeader(27, 2, 2);
+        job.header.media[1] = 3;
+        job.entries = {imageEntry("IMG_0001.PNG")};
+        TBGPrintView view(&fHost);
+        EXPECT_EQ(read(view, job.build()), c.result);
+        EXPECT_EQ(asked, c.withSets ? std::vector<SInt16>{3} : std::vector<SInt16>{});
+    }
+}
+
 // Names from a job are joined to the images and graphics folders: a name that would leave its folder refuses the
 // job (101) before anything is read or registered for deletion. A slash inside a name is a character of that one
 // name (it is stored as ':'), so "a/b" stays a file inside the images folder.

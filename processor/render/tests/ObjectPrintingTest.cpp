@@ -1,6 +1,7 @@
 // The page's other objects as the processor prints them: turned texts over a coloured page, the background colour's
 // edges, nodes turned, mirrored and greyed, graphics that are missing, keyed frames with their mattes, and keyed
 // frames whose keyer cannot run, which fail their job without an alert while the next job prints.
+#include "foundation/HighQualityResize.h"
 #include "platform/carbon/Endian.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
@@ -10,6 +11,7 @@
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/layout/keying/FrameKeying.h"
 
 #include <algorithm>
 #include <array>
@@ -441,3 +443,62 @@ TEST_F(KeyedFrameTest, AFrameThatCannotBeKeyedFailsItsJobAndTheNextPrints) {
         EXPECT_EQ(render(view, next.build()), processor::kPageComplete);
     }
 }
+
+namespace {
+
+// The station's own keying of the same frame: the picture keyed with the same coefficients over a red page, in
+// the frame's place at 300 dpi. Both key the backdrop away onto the red and keep the subject; they resize the
+// picture each in its own way (the station's high-quality resize, the processor's resampler), so the pages agree
+// pixel by pixel only up to that: nearly every pixel falls on the same side of the key, and the colours are close.
+TEST_F(KeyedFrameTest, AKeyedFrameMatchesTheStationsKeying) {
+    JobBytes job;
+    job.header = header(false);
+    job.entries = {backColorEntry(0, 0, 432, 288, {0xFFFF, 0, 0}), keyedEntry(18, 36)};
+    TSpoolerPrintView view(&fHost);
+    ASSERT_EQ(render(view, job.build()), processor::kPageComplete);
+
+    const Rect pageBounds{0, 0, 1200, 1800};
+    const RGBColor red{0xFFFF, 0, 0};
+    GWorldPtr station = myNewColoredGWorld(&pageBounds, &red);
+    ASSERT_NE(station, nullptr);
+    GWorldPtr picture = ::getGWorldFromFileSpec(specIn(tree() / "Spool/Images", "KEY_0001.PNG"));
+    ASSERT_NE(picture, nullptr);
+    // The station's resize reports its progress; no one watches it here.
+    SetResizeProgressHooks({[] {}, [] {}, [] {}, [] { return CStr255_AC(); }});
+    std::unique_ptr<::TImageObject> frame(frameAt(18, 36, 144, 108));
+    frame->fImageFile = specIn(tree() / "Spool/Images", "KEY_0001.PNG");
+    frame->fComposite = true;
+    fixcoef coefficients;
+    std::memcpy(&coefficients, fSettings->coefficients, sizeof coefficients);
+    const Rect source{0, 0, 180, 240};
+    const Rect place{150, 75, 600, 675};
+    const bool keyedByTheStation = DoChromaKeying(*frame, picture, station, source, place, 2, coefficients);
+    SetResizeProgressHooks({});
+    myDisposeGWorld(picture, false);
+    ASSERT_TRUE(keyedByTheStation);
+    savePage(view.Page(), "keyed-frame-processor");
+    savePage(station, "keyed-frame-station");
+
+    const auto keyed = [](const RGB& p) { return p.r > 200 && p.g < 80 && p.b < 80; };
+    long pixels = 0, sameSide = 0, total = 0;
+    for (int y = place.top + 4; y < place.bottom - 4; ++y)
+        for (int x = place.left + 4; x < place.right - 4; ++x) {
+            const RGB a = pixelAt(station, x, y);
+            const RGB b = pixelAt(view.Page(), x, y);
+            ++pixels;
+            sameSide += keyed(a) == keyed(b);
+            total += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+    const double agreeing = double(sameSide) / double(pixels);
+    const double meanDifference = double(total) / double(3 * pixels);
+    std::printf("keyed frame: %.4f of the pixels on the same side of the key, mean difference %.2f levels\n", agreeing,
+                meanDifference);
+    EXPECT_GT(agreeing, 0.97);
+    EXPECT_LT(meanDifference, 8.0);
+    // Outside the frame both pages are the red page.
+    EXPECT_EQ(pixelAt(view.Page(), 40, 40), (RGB{0xFF, 0, 0}));
+    EXPECT_EQ(pixelAt(station, 40, 40), (RGB{0xFF, 0, 0}));
+    myDisposeGWorld(station, false);
+}
+
+} // namespace

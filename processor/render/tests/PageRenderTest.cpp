@@ -3,7 +3,9 @@
 // steps; the image frames' placement, borders, resize methods, cache and sub-job picture; the page fitting.
 #include "foundation/ByteOrder.h"
 #include "foundation/GrayScale.h"
+#include "foundation/StationFolders.h"
 #include "platform/carbon/Endian.h"
+#include "platform/macapp/CList_AC.h"
 #include "processor/PrintInfo.h"
 #include "processor/imaging/ColorHelpers.h"
 #include "processor/output/PrintToFile.h"
@@ -12,12 +14,19 @@
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
 #include "station/input/ImageFileOutput.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/LayoutSources.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TEditTextObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -366,6 +375,159 @@ TEST_F(PageRenderTest, EveryObjectKindMatchesTheStationsForegroundPage) {
     EXPECT_GT(glyphs, 100);
 }
 
+// Stamps and editable texts print what the station resolved for the page: a file-name stamp the picture's name,
+// a package stamp the package, turned or upright, and an editable text its predefined string (not the editor's
+// text). The processor's page equals the station's, except at the edges of the turned stamp's glyphs: the station
+// copies a turned stamp with white as the transparent colour, so its smoothed edges keep their blend with white,
+// while the processor draws turned text over a key colour of its own (so that white text prints) and copies the
+// glyphs without those edges (about a fifth fewer pixels more than half inked). There the same glyphs must cover
+// about the same pixels.
+TEST_F(PageRenderTest, StampsAndEditableTextsMatchTheStationsForegroundPage) {
+    LayoutSources sources;
+    sources.currentFileName = [] { return CStr255_AC("IMG_0001.PNG"); };
+    sources.packageName = [] { return CStr255_AC("Package B"); };
+    const LayoutSources previous = InstallLayoutSources(sources);
+    const auto bounds = [](long left, long top, long width, long height) {
+        return CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + width), LayoutFixed(top + height));
+    };
+    fObjectsAfter = [&](TPrintView& view) {
+        ::TStampObject* name = ::TStampObject::New(bounds(216, 36, 180, 36));
+        name->fStringNumber = ::TStampObject::kStampFileName;
+        name->fTextInfo = tTextInfo{0, 0, 0x8000, 18, 3, 1, 0};
+        name->SetConstants();
+        view.AddObject(name);
+        ::TStampObject* package = ::TStampObject::New(bounds(378, 90, 36, 180));
+        package->fStringNumber = ::TStampObject::kStampPackageName;
+        package->fTextInfo = tTextInfo{0x8000, 0, 0, 16, 3, 0, 1};
+        package->fRotation = 90;
+        package->SetConstants();
+        view.AddObject(package);
+        ::TEditTextObject* edit = ::TEditTextObject::New(bounds(216, 216, 144, 36));
+        edit->fStringNumber = 3;
+        edit->fText = CStr255_AC("Editor text");
+        edit->fTextInfo = tTextInfo{0, 0x6000, 0, 18, 3, 0, 0};
+        edit->SetConstants();
+        view.AddObject(edit);
+    };
+    fContext.header = settingsHeader(1, 1, 1);
+    Pages pages;
+    renderBoth({"4x6", 1, false, 432, 288, {{36, 36, 144, 180}}}, pictures(1), 1, pages, "stamps-and-texts");
+    fObjectsAfter = nullptr;
+    InstallLayoutSources(previous);
+    if (HasFatalFailure())
+        return;
+    const PageDifference d = comparePages(pages.station, pages.processor);
+    ASSERT_TRUE(d.sameSize);
+    // The turned stamp's frame at 300 dpi: 378 to 414 by 90 to 270 points.
+    const Rect turned{375, 1575, 1125, 1725};
+    long outside = 0, stationInk = 0, processorInk = 0;
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1800; ++x) {
+            const RGB a = pixelAt(pages.station, x, y);
+            const RGB b = pixelAt(pages.processor, x, y);
+            if (y >= turned.top && y < turned.bottom && x >= turned.left && x < turned.right) {
+                stationInk += a.g < 0x80;
+                processorInk += b.g < 0x80;
+            } else {
+                outside += !(a == b);
+            }
+        }
+    EXPECT_EQ(outside, 0) << d.differing << " pixels differ in all";
+    EXPECT_GT(stationInk, 1000);
+    EXPECT_NEAR(double(processorInk), double(stationInk), 0.25 * double(stationInk));
+    // Each text left glyphs in its colour: the name stamp's blue, the turned package stamp's dark red and the
+    // editable text's green.
+    const auto count = [&](int left, int top, int right, int bottom, RGB colour) {
+        long n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += pixelAt(pages.processor, x, y) == colour;
+        return n;
+    };
+    EXPECT_GT(count(900, 150, 1650, 300, RGB{0, 0, 0x80}), 100);
+    EXPECT_GT(count(1575, 375, 1725, 1125, RGB{0x80, 0, 0}), 100);
+    EXPECT_GT(count(900, 900, 1500, 1050, RGB{0, 0x60, 0}), 100);
+}
+
+// Nodes: a small layout of the nodes folder (a background colour, a caption and a file-name stamp) placed twice on
+// the page, once as it is and once turned half round, mirrored and grey. The station writes each node's objects
+// into the job; the processor composes them over the page's pixels and finishes them as the station does. (A
+// frame inside a node prints the input handler's current picture on the station, through the keying library's
+// frame printing, which this test does not set up; the processor's node tests cover nested frames.)
+TEST_F(PageRenderTest, NodesMatchTheStationsForegroundPage) {
+    std::filesystem::create_directories(tree() / "Nodes");
+    {
+        const auto inches = [](double left, double top, double right, double bottom) {
+            const auto fixed = [](double in) { return long(in * 72 * 65536); };
+            return CLongRect_AC(fixed(left), fixed(top), fixed(right), fixed(bottom));
+        };
+        CList_AC objects;
+        auto* back = ::TBackColorObject::New(inches(0, 0, 2, 1));
+        back->fColor = RGBColor{0xF000, 0xD000, 0x4000};
+        objects.InsertLast(back);
+        auto* caption = ::TTextObject::New(inches(0.25, 0.25, 1.75, 0.5));
+        caption->fText = CStr255_AC("Spring 2026");
+        caption->fTextInfo = tTextInfo{0x2000, 0, 0x6000, 14, 3, 1, 0};
+        objects.InsertLast(caption);
+        auto* stamp = ::TStampObject::New(inches(0.25, 0.5, 1.75, 0.75));
+        stamp->fStringNumber = ::TStampObject::kStampFileName;
+        stamp->fTextInfo = tTextInfo{0, 0, 0, 12, 3, 0, 0};
+        objects.InsertLast(stamp);
+        tLayoutPage page;
+        page.widthInches = 2;
+        page.heightInches = 1;
+        page.pageWidth = 144;
+        page.pageHeight = 72;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        const std::vector<UInt8>& bytes = stream.GetBuffer();
+        filetest::writeFile(tree() / "Nodes" / "Caption", std::string(bytes.begin(), bytes.end()));
+    }
+    StationFolderReaders folders;
+    folders.nodesFolder = [this] { return folderReference(tree() / "Nodes"); };
+    InstallStationFolderReaders(folders);
+    LayoutSources sources;
+    sources.currentFileName = [] { return CStr255_AC("IMG_0002.PNG"); };
+    sources.canvasPrintMode = [] { return SInt16(1); };
+    const LayoutSources previous = InstallLayoutSources(sources);
+    EmptyNodeCache();
+    const auto bounds = [](long left, long top, long width, long height) {
+        return CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + width), LayoutFixed(top + height));
+    };
+    fObjectsAfter = [&](TPrintView& view) {
+        for (const bool finished : {false, true}) {
+            auto* node = new ::TNodeViewObject;
+            FSSpec file{0, 0, {0}};
+            filetest::setPascal(file.name, "Caption", 63);
+            node->INodeViewObject(bounds(216, finished ? 144 : 36, 144, 72), file, nullptr);
+            if (finished) {
+                node->fNodeRotation = 4;
+                node->fNodeMirror = true;
+                node->fNodeColour = false;
+            }
+            node->SetConstants();
+            view.AddObject(node);
+        }
+    };
+    fContext.header = settingsHeader(1, 1, 1);
+    Pages pages;
+    renderBoth({"4x6", 1, false, 432, 288, {{36, 36, 144, 180}}}, pictures(3), 1, pages, "nodes");
+    fObjectsAfter = nullptr;
+    EmptyNodeCache();
+    InstallLayoutSources(previous);
+    ResetStationFolderReaders();
+    if (HasFatalFailure())
+        return;
+    const PageDifference d = comparePages(pages.station, pages.processor);
+    ASSERT_TRUE(d.sameSize);
+    EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
+    // The plain node's yellow and the grey node's grey, where each node lies.
+    EXPECT_EQ(pixelAt(pages.processor, 1480, 290), (RGB{0xF0, 0xD0, 0x40}));
+    const RGB grey = pixelAt(pages.processor, 1480, 880);
+    EXPECT_TRUE(grey.r == grey.g && grey.g == grey.b && grey.r > 100 && grey.r < 250) << int(grey.r);
+}
+
 // The finish steps in their order: mirrored first, then grey (the grey page is the mirrored page turned grey).
 TEST_F(PageRenderTest, MirrorThenGrey) {
     fContext.header = settingsHeader(1, 1, 1);
@@ -428,15 +590,17 @@ TEST_F(PageRenderTest, MirrorThenGrey) {
     myDisposeGWorld(tonedExpected, false);
 }
 
-// Print to file, its sets and the system printer are not handed on yet: such jobs end with their own error code,
-// never as printed; the prints are still counted as the hand-on counts them.
+// Print to file and its sets without their outputs, and the system printer without a print server, end with their
+// own error code, never as printed; the prints are still counted as the hand-on counts them.
 TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
+    // No print server answers here (never the system's, which may have a real printer).
+    setenv("CUPS_SERVER", (tree() / "no-server.sock").c_str(), 1);
     struct Case {
         UInt16 kind;
         SInt16 result, countKind;
     } cases[] = {{17, processor::kPrintToFileNotBuilt, 3},
                  {25, processor::kPrintToFileNotBuilt, 3},
-                 {8, processor::kSystemPrinterNotBuilt, 1}};
+                 {8, processor::kSystemPrinterFailed, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         fContext.header = settingsHeader(c.kind, 1, 1);
@@ -448,6 +612,7 @@ TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
         EXPECT_EQ(spooler.FinishJob(), c.result);
         EXPECT_EQ(fCounted, (std::vector<std::pair<SInt16, SInt16>>{{1, c.countKind}}));
     }
+    unsetenv("CUPS_SERVER");
 }
 
 // The page offscreen's size: each side resolution × inches, truncated.

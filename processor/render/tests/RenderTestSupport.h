@@ -15,6 +15,7 @@
 #include "processor/JobPageView.h"
 #include "processor/imaging/ImageFileHelpers.h"
 #include "processor/imaging/ImagingHooks.h"
+#include "processor/output/PrintToFile.h"
 #include "processor/render/OffscreenScopes.h"
 #include "processor/render/SpoolerImages.h"
 #include "station/layout/LayoutRecords.h"
@@ -269,8 +270,20 @@ protected:
         readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
         InstallImageFileReaders(readers);
         processor::DisposeCurrentImageGWorldPtr();
+        // The four print-to-file sets write into "Printed" unless a test gives them folders of its own.
+        processor::tPrintToFileDestination to;
+        to.setOfNumber = [this](SInt16 set, tSpecialPrintToFilePref& record, FSSpec& folder) {
+            record = tSpecialPrintToFilePref{};
+            SInt16 v = 0;
+            SInt32 id = 0;
+            folderID(tree() / "Printed", &v, &id);
+            folder = FSSpec{v, id, {}};
+            return set >= 1 && set <= 4;
+        };
+        processor::SetPrintToFileDestination(to);
     }
     void TearDown() override {
+        processor::SetPrintToFileDestination({});
         processor::DisposeCurrentImageGWorldPtr();
         processor::ResetProcessorImagingHooks();
         ResetImageFileReaders();

@@ -398,7 +398,16 @@ TEST_F(BackgroundJobTest, AKilledWriterNeverLeavesAPartialJobUnderAFinalName) {
     std::mt19937 random(65);
     int kills = 0;
     size_t named = 0;
-    for (int round = 0; round < 12; ++round) {
+    // Twelve writers killed at random moments, then one killed only once it has named a job: how far a writer gets
+    // in a given time depends on the machine's speed, so only the last one shows for certain that it names jobs.
+    const auto namesAJob = [this] {
+        for (const std::string& n : listing("Jobs"))
+            if (n.rfind("TempFile", 0) != 0)
+                return true;
+        return false;
+    };
+    for (int round = 0; round < 13; ++round) {
+        const bool lastRound = round == 12;
         const std::string run = std::to_string(round + 1);
         std::vector<std::string> arguments = {NELV_JOB_WRITER_EXECUTABLE,
                                               registry,
@@ -417,11 +426,19 @@ TEST_F(BackgroundJobTest, AKilledWriterNeverLeavesAPartialJobUnderAFinalName) {
             execv(argv[0], argv.data());
             _exit(127);
         }
-        usleep(useconds_t(std::uniform_int_distribution<int>(20000, 120000)(random)));
-        kill(child, SIGKILL);
         int status = 0;
-        waitpid(child, &status, 0);
-        kills += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 1 : 0;
+        if (lastRound) {
+            // Bounded generously: a writer that never names a job fails the check below.
+            for (int waited = 0; waited < 1200 && !namesAJob(); ++waited)
+                usleep(50000);
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        } else {
+            usleep(useconds_t(std::uniform_int_distribution<int>(20000, 120000)(random)));
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            kills += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 1 : 0;
+        }
         named = 0;
         for (const std::string& n : listing("Jobs")) {
             if (n.rfind("TempFile", 0) == 0)

@@ -5,6 +5,7 @@
 #include "cmake/TestPaths.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
+#include "platform/appkit/windows/NSWindow.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -37,20 +38,27 @@
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
+#include "processor/render/tests/RenderTestSupport.h"
 #include "station/printing/PrintCountFiles.h"
 #include "widgets/TDateTimeText.h"
 #include "widgets/TProgressWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -76,8 +84,14 @@ protected:
     static void SetUpTestSuite() {
         InstallProcessorHooks();
         gSkipReason = displaytest::StartQtUnderXvfb("processor_program_display_tests");
+        // As the program does once its display session is up.
+        if (gSkipReason.empty())
+            InstallProcessorDisplayPanels();
     }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    static void TearDownTestSuite() {
+        cocoa::RestoreHeadlessPanelPresenters();
+        displaytest::StopQtUnderXvfb();
+    }
 
     void SetUp() override {
         if (!gSkipReason.empty())
@@ -580,6 +594,254 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFileSetsPanelShowsTheSetPickedInItsPopup
     list->DestroyShownPanel();
     window->SetFreeOnClosing(true);
     window->Close();
+}
+
+// The print-to-file panel's folder button on the display: the folder panel opens, the operator types a folder and
+// confirms it with Return, and the panel shows the folder chosen.
+TEST_F(ProcessorOnTheDisplay, ThePrintToFilePanelsFolderButtonOpensTheFolderPanel) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    TPreferencesWindow* window = nullptr;
+    TProcessorPreferencesListView* list = nullptr;
+    ASSERT_TRUE(OpenPreferences(2, window, list));
+    auto* panel = dynamic_cast<processor::TPrintToFilePrefs*>(list->GetShownPanel());
+    ASSERT_NE(panel, nullptr);
+    TView* choose = panel->FindSubView(ID("chng"));
+    ASSERT_NE(choose, nullptr);
+    const fs::path chosen = fTemp.path() / "Files Out";
+    fs::create_directories(chosen);
+
+    pid_t typist = -1;
+    bool shown = false;
+    std::chrono::steady_clock::time_point typed;
+    std::chrono::steady_clock::time_point lastReturn;
+    const auto running = [&typist] { return typist > 0 && waitpid(typist, nullptr, WNOHANG) == 0; };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            QLineEdit* name = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (dialog == nullptr || dialog->objectName() != "NSOpenPanel" || !displaytest::ShownOnDisplay(dialog) ||
+                name == nullptr || !name->isVisible())
+                continue;
+            shown = true;
+            const auto now = std::chrono::steady_clock::now();
+            if (typist == -1) {
+                displaytest::SaveScreenshot(kOutput / "processor-preferences-6-folder-panel.png");
+                std::vector<std::string> args = displaytest::ClickAt(name->mapToGlobal(name->rect().center()));
+                for (const auto& more : {displaytest::KeyArgs("ctrl+a"), displaytest::TypeArgs(chosen.string(), 10)})
+                    args.insert(args.end(), more.begin(), more.end());
+                typist = displaytest::SpawnXdotool(args);
+                typed = now;
+            } else if (now - typed > std::chrono::seconds(30)) {
+                ADD_FAILURE() << "the folder panel is still up 30 s after the folder was typed";
+                dialog->reject();
+            } else if (!running() && name->text().toStdString() == chosen.string() &&
+                       now - lastReturn > std::chrono::seconds(2)) {
+                // Return confirms the folder typed (a first one may only take the completion offered).
+                typist = displaytest::SpawnXdotool(displaytest::KeyArgs("Return"));
+                lastReturn = now;
+            }
+            return;
+        }
+    });
+    watch.start(50);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(choose))));
+    const auto folderText = [&] {
+        CStr255_AC text;
+        if (auto* shownText = dynamic_cast<TStaticText*>(panel->FindSubView(ID("fldr"))))
+            shownText->GetText(text);
+        return text.ToString();
+    };
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return folderText() == "Files Out"; }, 60s)) << folderText();
+    watch.stop();
+    if (typist > 0 && !kDriver.ServeUntil([&] { return !running(); }, 30s)) {
+        kill(typist, SIGKILL);
+        waitpid(typist, nullptr, 0);
+    }
+    EXPECT_TRUE(shown) << "the folder panel never showed";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-7-folder-chosen.png"));
+    list->DestroyShownPanel();
+    window->SetFreeOnClosing(true);
+    window->Close();
+}
+
+// Another program's window over the status window; the reopen event, which a launch of the processor while it runs
+// sends, brings the status window back in front of it.
+TEST_F(ProcessorOnTheDisplay, TheReopenEventBringsTheStatusWindowInFrontOfAnotherProgramsWindow) {
+    fProcessor->DoInitialState();
+    TWindow* window = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    }));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    const fs::path before = kOutput / "processor-reopen-1-status.png";
+    ASSERT_TRUE(displaytest::SaveScreenshot(before));
+    const QRect area = fPresenter->GetWidget(*window)->frameGeometry();
+    const pid_t other = fork();
+    if (other == 0) {
+        const std::string geometry = std::to_string(area.width()) + "x" + std::to_string(area.height()) + "+" +
+                                     std::to_string(area.x()) + "+" + std::to_string(area.y());
+        execlp("xmessage", "xmessage", "-geometry", geometry.c_str(), "another program", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(other, 0);
+    const auto differs = [&](const fs::path& shot) {
+        QImage a(QString::fromStdString(before.string())), b(QString::fromStdString(shot.string()));
+        int changed = 0;
+        for (int y = area.top() + 10; y < area.bottom() - 10; y += 7)
+            for (int x = area.left() + 10; x < area.right() - 10; x += 7)
+                changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return changed;
+    };
+    const fs::path covered = kOutput / "processor-reopen-2-covered.png";
+    const bool coveredShown =
+        kDriver.ServeUntil([&] { return displaytest::SaveScreenshot(covered) && differs(covered) > 50; }, 20s);
+    if (coveredShown) {
+        fProcessor->DoScriptCommand(kScriptReopen);
+        kDriver.ServeUntil([] { return false; }, 500ms);
+        const fs::path after = kOutput / "processor-reopen-3-forward.png";
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return displaytest::SaveScreenshot(after) && differs(after) < 5; }, 10s))
+            << "the status window is still behind the other program's window";
+    }
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+    ASSERT_TRUE(coveredShown) << "the other program's window never showed";
+}
+
+} // namespace
+
+namespace {
+
+// How much of an offscreen is not white.
+long InkedPixels(GWorldPtr offscreen) {
+    if (offscreen == nullptr)
+        return 0;
+    theGworldInfoStruct info{};
+    info.offscreen = offscreen;
+    getMyGworldInfo(&info);
+    long inked = 0;
+    for (long v = 0; v < info.height; ++v)
+        for (long h = 0; h < info.width; ++h) {
+            const auto* p = reinterpret_cast<const UInt8*>(info.baseAddr + v * info.pixelsPerRow + h);
+            inked += p[1] < 0xF0 || p[2] < 0xF0 || p[3] < 0xF0;
+        }
+    mySetPixelsState(info.pixMap, info.savedState);
+    return inked;
+}
+
+// A job as the station writes it, with three pictures in the images folder, taken while processing runs: the
+// status window shows its page as it is drawn. Paused while the page is in hand (the screenshot), resumed, the job
+// is printed and leaves the queue.
+TEST_F(ProcessorOnTheDisplay, TheStatusWindowShowsTheJobInHandAsItsPageIsDrawn) {
+    fProcessor->DoInitialState();
+    TWindow* window = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    })) << "the status window was not shown";
+    ASSERT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
+    FSSpec imagesSpec{};
+    Str255 itself = {0};
+    ASSERT_EQ(
+        FSMakeFSSpec(getMyPrintServerPrefs()->imagesVRefNum, getMyPrintServerPrefs()->imagesDirID, itself, &imagesSpec),
+        noErr);
+    ASSERT_TRUE(files::SpecPath(imagesSpec).has_value());
+    rendertest::JobBytes job;
+    job.header = rendertest::settingsHeader(1, 1, 1);
+    job.header.canvasName = "4x6 Trio";
+    job.header.packageName = "Package C";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string name = "IMG_000" + std::to_string(i) + ".PNG";
+        GWorldPtr picture = rendertest::patternPicture(SInt16(1200 + 100 * i), 1800, UInt8(60 * i));
+        Str255 pascal = {UInt8(name.size())};
+        std::memcpy(pascal + 1, name.data(), name.size());
+        FSSpec file{};
+        FSMakeFSSpec(getMyPrintServerPrefs()->imagesVRefNum, getMyPrintServerPrefs()->imagesDirID, pascal, &file);
+        ASSERT_EQ(::writeGWorldToImageFile(picture, file, kImageKindPNG, 72), noErr);
+        myDisposeGWorld(picture, false);
+        ::TImageObject* frame = rendertest::frameAt(18 + 135 * (i - 1), 36, 126, 180);
+        filetest::setName(frame->fImageFile, name);
+        job.entries.push_back(rendertest::entryOf(frame));
+    }
+    const fs::path jobs = fApplications / "Nelv-Processor Folder \xC6\x92" / "PRINT JOBS FOLDER \xC6\x92";
+    {
+        const rendertest::Bytes bytes = job.build();
+        std::ofstream(jobs / "TempFile", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::rename(jobs / "TempFile", jobs / "Trio job");
+    }
+    auto* page = dynamic_cast<TPrintPreview*>(window->FindSubView(FOUR_CHAR_CODE("imag")));
+    ASSERT_NE(page, nullptr);
+    // The worker is held as soon as the page shows its first picture.
+    ASSERT_TRUE(kDriver.ServeUntil(
+        [&] {
+            if (InkedPixels(page->GetOffscreen()) < 500)
+                return false;
+            gPrintBGBehavior->EnableBackgroundPrinting(false);
+            return true;
+        },
+        15s))
+        << "the job's page was not shown";
+    kDriver.ServeUntil([] { return false; }, 400ms);
+    EXPECT_EQ(gPrintBGBehavior->GetStatus(), kPausedText);
+    EXPECT_GT(InkedPixels(page->GetOffscreen()), 500);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-6-job-drawn.png"));
+
+    // Resume: the job is printed into the print center's folder, and the renderer is idle again.
+    TView* start = window->FindSubView(FOUR_CHAR_CODE("strt"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(start))));
+    const fs::path printed = fApplications / "Nelv-PrintCenter Folder" / "Jobs To Be Printed";
+    const auto printerFiles = [&] {
+        long count = 0;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(printed, error)) {
+            const std::string name = entry.path().filename().string();
+            count += name.rfind("._", 0) != 0 && name.rfind("Tempfile", 0) != 0;
+        }
+        return count;
+    };
+    EXPECT_TRUE(
+        kDriver.ServeUntil([&] { return printerFiles() == 1 && gPrintBGBehavior->GetStatus() == "Idle\xC9"; }, 20s))
+        << "the job was not printed: " << printerFiles() << " files, status " << gPrintBGBehavior->GetStatus();
+    EXPECT_FALSE(fs::exists(jobs / "Trio job"));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-7-job-printed.png"));
+}
+
+} // namespace
+
+namespace {
+
+// With the print-server setting 'hima' on, the status window leaves the screen while another program is in front
+// and comes back with the processor.
+TEST_F(ProcessorOnTheDisplay, TheStatusWindowHidesWhileAnotherProgramIsInFront) {
+    processor::ReadPreferences();
+    getMyPrintServerPrefs()->hideStatusWindowInBackground = 1;
+    processor::SavePreferences();
+    fProcessor->DoInitialState();
+    TWindow* window = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+    })) << "the status window was not shown";
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return window->GetActiveState(); })) << "the status window is not active";
+    // The processor goes behind another program, then comes to the front again.
+    gApplication->DispatchEvent(EventRecord{osEvt, kSuspendResumeMessage << 24, TickCount(), Point{0, 0}, 0});
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
+        << "the status window stayed";
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-8-hidden-in-background.png"));
+    gApplication->DispatchEvent(
+        EventRecord{osEvt, (kSuspendResumeMessage << 24) | kResumeFlag, TickCount(), Point{0, 0}, 0});
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
+        << "the status window did not come back";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-9-back-in-front.png"));
+    getMyPrintServerPrefs()->hideStatusWindowInBackground = 0;
+    processor::SavePreferences();
 }
 
 } // namespace
