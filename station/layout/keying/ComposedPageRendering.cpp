@@ -128,6 +128,7 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
                     SInt16 givenIndex, TNELVFileHandler* handler) {
     SInt16 quality = form == DropForm::kAlwaysCurrent ? 1 : ResizeQuality(false);
     const Rect frameRect = frame.GetFrameRect(resolution);
+    ShowRenderingStatus("Reading Image");
     if (frame.fDropImage == nullptr || handler == nullptr || page == nullptr)
         return kFrameNotDrawn;
     SInt16 index = form == DropForm::kFileToPrint ? givenIndex : frame.fDropImage->pictureToPrint;
@@ -154,6 +155,8 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
             return kPictureUnreadable;
         handler->SetCurrentFile(index);
         CopyName(name, handler->GetFileName());
+        if (form == DropForm::kAlwaysCurrent)
+            ShowRenderingFileName(handler->GetFileName());
         FileOf(*handler, index, frame.fImageFile);
         frame.fColorAdjust = myImageColorAdjustInfo{};
         MasksFromDropImage(frame);
@@ -192,6 +195,7 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
     Calculate4ZoomAndInset(frame, source, destination, frameRect);
     frame.fSource = source;
     frame.fDestination = destination;
+    ShowRenderingStatus("Resizing Image");
     const SInt16 drawn = DrawPlacedPicture(frame, picture, page, source, destination, quality);
     if (drawn != kFrameDrawn) {
         frame.fPicture = nullptr;

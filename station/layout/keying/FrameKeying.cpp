@@ -15,6 +15,7 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/SepiaToning.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <cstring>
 #include <memory>
@@ -99,6 +100,8 @@ bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destina
         return false;
     // What the page already shows behind the frame.
     copyGWorldToGWorld(destination, background.get(), &destinationRect, &work);
+    ShowRenderingStatus("Chroma Keying");
+    AdvanceRenderingProgress();
     // A drop image's keyer sets the matte values the keyer reads process-wide.
     if (frame.fDropImage != nullptr && frame.fDropImage->keyer != nullptr) {
         gDefocusValue = frame.fDropImage->keyer->defocus;
@@ -135,7 +138,9 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
     if (handler == nullptr || destination == nullptr || pictureIndex < 1 || pictureIndex > handler->GetNumberOfFiles())
         return kPictureUnreadable;
     const Rect frameRect = frame.GetFrameRect(resolution);
+    ShowRenderingStatus("Reading Image");
     handler->SetCurrentFile(pictureIndex);
+    ShowRenderingFileName(handler->GetFileName());
     if (TImageFileObject* image = handler->ImageAt(pictureIndex); image != nullptr && image->GetFile() != nullptr)
         image->GetFile()->GetFileSpec(frame.fImageFile);
     TakeStoredChromaKeyProperties(frame, frame.fImageFile);
@@ -158,6 +163,7 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
         OffsetRects(source, placed, pictureRect, frameRect, frame.fOffset);
     frame.fSource = source;
     frame.fDestination = placed;
+    ShowRenderingStatus("Resizing Image");
     fixcoef block;
     if (frame.fComposite && FrameKeyingCoefficients(frame, block)) {
         if (!DoChromaKeying(frame, picture.get(), destination, source, placed, quality, block))
@@ -177,6 +183,7 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
                                    const TImageObject::PrintPlacement& given, TNELVFileHandler* handler) {
     if (handler == nullptr || page == nullptr)
         return kFrameNotDrawn;
+    ShowRenderingStatus("Reading Image");
     const SInt16 index = handler->GetCurrentFile();
     TImageFileObject* image = index >= 1 && index <= handler->GetNumberOfFiles() ? handler->ImageAt(index) : nullptr;
     if (image == nullptr)
@@ -200,9 +207,11 @@ SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 r
         picture = handler->GetFullSizeImage();
         if (picture == nullptr)
             return kFrameNotDrawn;
+        ShowRenderingStatus("Applying Color Adjustments\xC9");
         ApplyColorSettingsToOffscreen(picture, colour, picture);
         PrepareReadPicture(picture, file, index, *handler);
         SetCurrentImageGWorldPtr(picture, index, rotation, colour, frame.fImageSize);
+        ShowRenderingStatus("Resizing Image\xC9");
     }
 
     // A picture turned a quarter to the frame's orientation when the preview settings ask; the cached one stays as
@@ -257,6 +266,21 @@ bool TakeStoredImageProperties(const FSSpec& file, Float32 factor, TImageObject:
         placement.zoom = SInt16(placement.zoom * factor);
     }
     return true;
+}
+
+void ShowRenderingStatus(const char* text) {
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->SetStatus(CStr255_AC(text));
+}
+
+void ShowRenderingFileName(const CStr255_AC& name) {
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->SetFileName(name);
+}
+
+void AdvanceRenderingProgress() {
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->Continue(1);
 }
 
 void PrepareReadPicture(GWorldPtr picture, const FSSpec& file, SInt16 index, TNELVFileHandler& handler) {

@@ -75,6 +75,12 @@ bool TakeStoredImageProperties(const FSSpec& file, Float32 factor, TImageObject:
 inline constexpr SInt16 kFactoryResizeQuality = 2;
 SInt16 ResizeQuality(bool reduction);
 
+// The renderings' steps shown in the global progress indicator, when there is one: a status text, a file name
+// (its third line), and a step of its bar.
+void ShowRenderingStatus(const char* text);
+void ShowRenderingFileName(const CStr255_AC& name);
+void AdvanceRenderingProgress();
+
 // What follows reading a picture for a print: the file's external mask into the picture's alpha channel (at the
 // handler's scaling factor) and the picture reported to the handler as printed.
 void PrepareReadPicture(GWorldPtr picture, const FSSpec& file, SInt16 index, TNELVFileHandler& handler);

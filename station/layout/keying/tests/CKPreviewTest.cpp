@@ -16,9 +16,12 @@
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/layout/keying/FrameKeying.h"
 #include "station/preview/SepiaToning.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ckpreview {
 
@@ -278,6 +281,39 @@ TEST_F(CKPreview, AFreeAngleFramesExternalMaskBecomesThePagesAlpha) {
     }
     InstallExternalMaskReader(nullptr);
     InstallImageFramePrinting(nullptr);
+}
+
+// The renderings tell the progress indicator what they do: the chroma-key preview its reading (with the picture's
+// name) and resizing, the print view's rendering its reading, colouring and resizing of a picture it reads.
+class RecordingIndicator : public TMyProgressIndicator {
+public:
+    void SetStatus(const CStr255_AC& text) override { shown.push_back(text.ToString()); }
+    std::vector<std::string> shown;
+};
+
+TEST_F(CKPreview, TheRenderingsShowTheirStepsInTheProgressIndicator) {
+    RecordingIndicator indicator;
+    TMyProgressIndicator* saved = gProgressIndicator;
+    gProgressIndicator = &indicator;
+    TImageObject frame;
+    frame.fWidth = 1;
+    frame.fHeight = 1;
+    const Rect bounds{0, 0, 200, 200};
+    GWorldPtr page = myNewGWorld(&bounds);
+    EXPECT_EQ(Draw4CKPreview(frame, page, 1, 100), 1);
+    EXPECT_EQ(indicator.shown, (std::vector<std::string>{"Reading Image", "Resizing Image"}));
+    indicator.shown.clear();
+    DisposeCurrentImageGWorldPtr();
+    pictures.SetCurrentFile(2);
+    EXPECT_EQ(Draw4PrintingCurrentPicture(frame, page, 100, TImageObject::PrintPlacement{}), 1);
+    EXPECT_EQ(indicator.shown,
+              (std::vector<std::string>{"Reading Image", "Applying Color Adjustments\xC9", "Resizing Image\xC9"}));
+    indicator.shown.clear();
+    EXPECT_EQ(Draw4PrintingCurrentPicture(frame, page, 100, TImageObject::PrintPlacement{}), 1);
+    EXPECT_EQ(indicator.shown, std::vector<std::string>{"Reading Image"}) << "a cached picture is not read";
+    gProgressIndicator = saved;
+    myDisposeGWorld(page, false);
+    DisposeCurrentImageGWorldPtr();
 }
 
 // The resize settings choose the quality: their first value for reductions, their second otherwise; a value below 1
