@@ -175,6 +175,7 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
         frame.fScalingFactor = Float32(handler->GetScalingFactor());
         FSSpec file{};
         FileOf(*handler, index, file);
+        TakeStoredMaskRecords(frame, file);
         PrepareReadPicture(picture, file, index, *handler);
         SetCurrentImageGWorldPtr(picture, index, lookupRotation, frame.fColorAdjust, frame.fImageSize);
     }

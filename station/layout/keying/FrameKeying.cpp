@@ -283,6 +283,18 @@ void AdvanceRenderingProgress() {
         gProgressIndicator->Continue(1);
 }
 
+bool TakeStoredMaskRecords(TImageObject& frame, const FSSpec& file) {
+    const auto stored = StoredPropertiesOf(file);
+    if (!stored)
+        return false;
+    const Float32 factor = frame.fScalingFactor;
+    frame.fMaskRecords[1] = tChromaKeyMask{ScaledMaskRect(stored->garbageMask1, factor), stored->garbageMask1Shape};
+    frame.fMaskRecords[2] = tChromaKeyMask{ScaledMaskRect(stored->garbageMask2, factor), stored->garbageMask2Shape};
+    for (size_t i = 0; i < frame.fGarbagePoints.size(); ++i)
+        frame.fGarbagePoints[i] = ScaledMaskPoint(stored->freeFormMask2[i], factor);
+    return true;
+}
+
 void PrepareReadPicture(GWorldPtr picture, const FSSpec& file, SInt16 index, TNELVFileHandler& handler) {
     if (picture != nullptr && hasExternalMask(&file))
         copyJunkMaskToAlphaChannelOffscreen(picture, &file, float(handler.GetScalingFactor()));

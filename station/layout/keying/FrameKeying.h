@@ -81,6 +81,11 @@ void ShowRenderingStatus(const char* text);
 void ShowRenderingFileName(const CStr255_AC& name);
 void AdvanceRenderingProgress();
 
+// The picture file's stored mask records 2 and 3 and its 25 garbage points, at the frame's scaling factor
+// (truncated), taken over by the frame; false, the frame unchanged, when the file has no stored chroma-key
+// properties.
+bool TakeStoredMaskRecords(TImageObject& frame, const FSSpec& file);
+
 // What follows reading a picture for a print: the file's external mask into the picture's alpha channel (at the
 // handler's scaling factor) and the picture reported to the handler as printed.
 void PrepareReadPicture(GWorldPtr picture, const FSSpec& file, SInt16 index, TNELVFileHandler& handler);

@@ -625,6 +625,49 @@ TEST_F(ComposedPage, AJobsKeyingSettingsComeFromTheFrameOrItsDropImageAndTheDefa
 // In the template modes a frame on a composed page is placed and keyed by the current picture's stored settings,
 // at the full-size picture's scale; a picture without them keeps the drop image's masks but takes its own turn; a
 // current picture outside the list changes nothing more; drag-and-drop mode keeps the drop image's placement.
+// A picture read for a composed page that has stored chroma-key properties gives the frame its mask records 2 and
+// 3 and its garbage points at the full-size picture's scale; a picture taken from the image cache or without them
+// leaves the drop image's.
+TEST_F(ComposedPage, APictureReadForAComposedPageBringsItsStoredMasks) {
+    const SInt16 savedKeep = getMyNewOneUpPrefs()->keepCKPropertiesInFiles;
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
+    FSSpec second{};
+    pictures.ImageAt(2)->GetFile()->GetFileSpec(second);
+    auto stored = std::make_unique<tCKImageProperties>();
+    std::memset(stored.get(), 0, sizeof *stored);
+    stored->garbageMask1 = Rect{1, 2, 3, 4};
+    stored->garbageMask1Shape = FOUR_CHAR_CODE("rect");
+    stored->garbageMask2 = Rect{5, 6, 7, 8};
+    stored->freeFormMask2[24] = Point{3, -4};
+    ASSERT_TRUE(saveCKPropertiesToFile(second, stored.get()));
+    const SInt16 scale = pictures.GetScalingFactor();
+    gAnswers.mode = kFramePreviewDragAndDrop;
+    for (SInt16 index : {SInt16(1), SInt16(2)}) {
+        DisposeCurrentImageGWorldPtr();
+        FrameDropImage drop;
+        drop.pictureToPrint = index;
+        drop.maskRecords[1].rect = Rect{0, 0, 9, 9};
+        TImageObject frame;
+        Place(frame, 0.5f, 0.5f);
+        frame.fDropImage = &drop;
+        GWorldPtr page = Filled(200, 200, ARGBPixel(0, 255, 255, 255));
+        Str255 name{};
+        EXPECT_EQ(Draw4DragAndDropPrinting(frame, page, 100, name, &pictures), 1) << index;
+        if (index == 2) {
+            EXPECT_EQ(frame.fMaskRecords[1].rect.bottom, SInt16(3 * scale));
+            EXPECT_EQ(frame.fMaskRecords[1].flag, UInt32(FOUR_CHAR_CODE("rect")));
+            EXPECT_EQ(frame.fMaskRecords[2].rect.right, SInt16(8 * scale));
+            EXPECT_EQ(frame.fGarbagePoints[24].h, SInt16(-4 * scale));
+        } else {
+            EXPECT_EQ(frame.fMaskRecords[1].rect.bottom, SInt16(9 * scale)) << "the drop image's, scaled";
+            EXPECT_EQ(frame.fGarbagePoints[24].h, 0);
+        }
+        myDisposeGWorld(page, false);
+    }
+    DisposeCurrentImageGWorldPtr();
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = savedKeep;
+}
+
 TEST_F(ComposedPage, InTheTemplateModesBindingTakesTheCurrentPicturesStoredSettings) {
     const SInt16 savedKeep = getMyNewOneUpPrefs()->keepCKPropertiesInFiles;
     getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
