@@ -1145,12 +1145,10 @@ TEST_F(DropPagePrintTest, TheJobNamesItsPageAmongThePagesOfItsPictures) {
 // The foreground composition and the processor's rendering of the page's job, by the resize methods of the
 // settings. The pictures are ramps with stripes (rendertest::patternPicture) wider, taller and smaller than their
 // frames, so each is cropped one way or the other and reduced or enlarged: a picture placed, cropped or scaled
-// differently shows as differing pixels. The station's frames reduce with the resampler and enlarge with the
-// QuickDraw copy whatever the settings say; with those two methods in the settings the processor gives the same
-// page pixel for pixel. With another method for one direction the processor resamples where the station copies
-// nearest pixels or the other way round, and the frames drawn so differ by about 0.7 levels per channel on
-// average. The tolerance is a mean of 1 level per channel inside each frame: the same frame read one pixel off
-// differs by about 2, a wrong picture or crop side by tens. Both pages are saved as PNGs for a person to look at.
+// differently shows as differing pixels. The station's frames and the processor both reduce and enlarge with the
+// methods of the settings, so each pair of methods gives the same page pixel for pixel (a mean of 1 level per
+// channel would already be the same frame read one pixel off; a wrong picture or crop side differs by tens). Both
+// pages are saved as PNGs for a person to look at.
 TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
     const fs::path where = folder("sitting");
     const std::pair<SInt16, SInt16> sizes[] = {{300, 200}, {150, 260}, {80, 90}};
@@ -1168,8 +1166,8 @@ TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
     };
     const Row rows[] = {
         {"station-methods", 2, 1, 0.0},
-        {"factory-resampler", 2, 2, 1.0},
-        {"copy", 1, 1, 1.0},
+        {"factory-resampler", 2, 2, 0.0},
+        {"copy", 1, 1, 0.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1200,11 +1198,7 @@ TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
             EXPECT_LE(mean, row.meanTolerance) << "frame " << f;
             RecordProperty(std::string(row.name) + "Frame" + std::to_string(f), std::to_string(mean));
         }
-        if (row.meanTolerance == 0) {
-            EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
-        } else {
-            EXPECT_GT(d.differing, 0) << "the other method was not used";
-        }
+        EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
         EXPECT_FALSE(rendertest::isWhite(rendertest::pixelAt(rendered, 250, 150))) << "the third frame is drawn";
         myDisposeGWorld(station, false);
     }
