@@ -1,5 +1,6 @@
 #include "station/composition/TDropPreviewImage.h"
 
+#include "foundation/GrayScale.h"
 #include "foundation/HighQualityResize.h"
 #include "foundation/Masks.h"
 #include "foundation/Messages.h"
@@ -10,6 +11,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
@@ -19,6 +21,7 @@
 #include "station/input/TImageFileList.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/RotatedDrawing.h"
+#include "station/preview/SepiaToning.h"
 #include "station/preview/TPreviewImage.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDragHandler.h"
@@ -69,8 +72,9 @@ TDropPreviewImage::TDropPreviewImage() : fKeyer(std::make_unique<TPrimatteMgr2>(
 TDropPreviewImage::TDropPreviewImage(const TDropPreviewImage& other)
     : TView(other), fKeyer(std::make_unique<TPrimatteMgr2>()), fPageRect(other.fPageRect),
       fMarkedNumber(other.fMarkedNumber), fComposite(other.fComposite), fMirrored(other.fMirrored),
-      fResizeMode(other.fResizeMode), fZoomAnchor(other.fZoomAnchor), fZoomLevel(other.fZoomLevel),
-      fShift(other.fShift), fRotationStart(other.fRotationStart), fAngleOn(other.fAngleOn), fAngle(other.fAngle),
+      fColour(other.fColour), fConversionType(other.fConversionType), fResizeMode(other.fResizeMode),
+      fZoomAnchor(other.fZoomAnchor), fZoomLevel(other.fZoomLevel), fShift(other.fShift),
+      fRotationStart(other.fRotationStart), fAngleOn(other.fAngleOn), fAngle(other.fAngle),
       fAngleDirection(other.fAngleDirection), fFirstAngleSet(other.fFirstAngleSet), fFirstAngle(other.fFirstAngle),
       fFirstAngleDirection(other.fFirstAngleDirection), fRotatedSquare(other.fRotatedSquare),
       fJunkMasks(other.fJunkMasks), fJunkMaskPoints(other.fJunkMaskPoints), fExclusionMask(other.fExclusionMask),
@@ -155,6 +159,52 @@ TImageFileObject* TDropPreviewImage::ImageFile() const {
 
 // Loading
 
+GWorldPtr TDropPreviewImage::TurnAndConvert(GWorldPtr picture, long degrees) const {
+    if (picture == nullptr)
+        return nullptr;
+    // Right angles only, as the input handlers turn their pictures.
+    if (degrees == 180)
+        rotateImage180Degrees(picture);
+    else if (degrees == 90 || degrees == 270)
+        picture = rotateGWorld90Degrees(degrees == 90 ? 2 : 1, picture);
+    if (!fColour)
+        doGrayScaleTheImageInGWorld(picture);
+    if (fMirrored)
+        doMirrorTheImageInGWorld(picture);
+    if (fConversionType == kToneSepia || fConversionType == kToneOldTimeColor) {
+        const tSepiatonePrefs* sepia = getMySepiatonePrefs();
+        ConvertOffscreenToSepiaNew(picture, sepia != nullptr ? sepia->tone : myImageColorAdjustInfo{}, picture,
+                                   fConversionType);
+    }
+    return picture;
+}
+
+float TDropPreviewImage::LoadRotation(const TImageFileObject* file) const {
+    // The picture turns with its frame: the file's own turn and the frame's quarter turn on the page.
+    const float own = file != nullptr && !file->IsStaticImage() ? file->GetRotation() : 0;
+    const long total = ((long(own) + long(fRotationStart)) % 360 + 360) % 360;
+    return float(total);
+}
+
+void TDropPreviewImage::SetDropImageSpecs(bool colour, bool mirror, SInt16 markedImageNumber, SInt16 conversionType) {
+    fColour = colour;
+    fMirrored = mirror;
+    fMarkedNumber = markedImageNumber;
+    fConversionType = conversionType;
+}
+
+void TDropPreviewImage::ReloadImage() {
+    if (fPicture == nullptr || fImage == 0)
+        return;
+    GWorldPtr picture = TPreviewImage::LoadListImage(fImage);
+    if (picture == nullptr)
+        return;
+    disposeWorld(fPicture);
+    fPicture = TurnAndConvert(picture, long(fDrop.rotation));
+    CalculateResizeRects();
+    Prepare4Drawing(true);
+}
+
 void TDropPreviewImage::Show(SInt16 image, bool redraw) {
     ResetView();
     fPicture = TPreviewImage::LoadListImage(image);
@@ -162,12 +212,12 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw) {
         fImage = image;
         fDrop.pictureToPrint = image;
         fDrop.boundToPicture = true;
-        if (const TImageFileObject* file = FileOfImage(image)) {
-            fDrop.rotation = file->GetRotation();
-            if (file->GetFile() != nullptr) {
-                file->GetFile()->GetFileSpec(fFileSpec);
-                fHasFile = true;
-            }
+        const TImageFileObject* file = FileOfImage(image);
+        fDrop.rotation = LoadRotation(file);
+        fPicture = TurnAndConvert(fPicture, long(fDrop.rotation));
+        if (file != nullptr && file->GetFile() != nullptr) {
+            file->GetFile()->GetFileSpec(fFileSpec);
+            fHasFile = true;
         }
         // The picture's own settings place and key it before it is first prepared.
         LoadCKPropertiesFromFile();
@@ -716,8 +766,8 @@ void handleDragImage(TView* target, const CLongPoint_AC&, TDataPackage* package)
     frame->PreviewImage(ImageOfFile(picture->GetImageFileObject()), true);
 }
 
-FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImageObject& object, bool, bool,
-                                     SInt16 number1, SInt16, Float32 startRotation) {
+FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImageObject& object, bool flag1, bool flag2,
+                                     SInt16 number1, SInt16 number2, Float32 startRotation) {
     if (page == nullptr)
         return nullptr;
     auto* view = new TDropPreviewImage;
@@ -725,6 +775,8 @@ FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImag
     CLongRect_AC viewFrame(frame.left, frame.top, frame.right, frame.bottom);
     view->SetFrame(viewFrame, false);
     view->SetUp(frame, const_cast<TImageObject*>(&object), number1);
+    // A frame inside a node shows its picture as the node prints: grey, mirrored or toned with it.
+    view->SetDropImageSpecs(flag1, flag2, number1, number2);
     view->SetRotationStartValue(SInt16(startRotation));
     view->SetResizeMode(object.fResizeMode);
     view->SetDoComposite(object.fComposite);

@@ -73,6 +73,14 @@ public:
     Point GetOffset() const;
     void SetShift(Point shift);
     void SetMirrored(bool mirrored) { fMirrored = mirrored; }
+    // How the picture is shown: in colour or grey, mirrored, toned (98 old-time colour, 99 sepia, else not), and
+    // the frame's marked image number. They take effect when a picture is next loaded.
+    void SetDropImageSpecs(bool colour, bool mirror, SInt16 markedImageNumber, SInt16 conversionType);
+    bool IsColor() const { return fColour; }
+    bool IsMirror() const { return fMirrored; }
+    SInt16 GetConversionType() const { return fConversionType; }
+    // Reads the shown picture again (turned, grey, mirrored and toned as on loading) and prepares it.
+    void ReloadImage();
     // Moves the shift by (h, v) picture pixels and prepares the picture again.
     void Offset(SInt16 h, SInt16 v);
 
@@ -196,6 +204,11 @@ public:
 
 private:
     void Show(SInt16 image, bool redraw);
+    // The turn a picture is loaded with (the file's own and the frame's quarter turn), in degrees 0 to 359.
+    float LoadRotation(const TImageFileObject* file) const;
+    // The picture turned by the right angle given, then made grey, mirrored and toned as the frame asks; the
+    // result replaces the picture (a turn by a quarter makes a new offscreen).
+    GWorldPtr TurnAndConvert(GWorldPtr picture, long degrees) const;
     // The window the frame keys in: 'mdpv', or 'prev' with its mode (0 for any other window).
     OSType KeyingWindow(SInt16* mode) const;
     // The record the picture's settings make (the shift turned back by the frame's quarter turn when asked).
@@ -226,6 +239,8 @@ private:
     bool fComposite = false;
     bool fCompositeReady = false;
     bool fMirrored = false;
+    bool fColour = true;
+    SInt16 fConversionType = 0;
     SInt16 fResizeMode = 1;
     SInt16 fZoomAnchor = 1;
     SInt16 fZoomLevel = 0;

@@ -22,6 +22,7 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -1239,11 +1240,10 @@ TEST_F(DropPagePrintTest, TheProcessorRendersNodesStampsAndTextsAsTheForegroundP
         Rect nodeFrame, nodeCaption;
         bool comparePicture;
     };
-    // FIXME: a frame does not yet add its node's turn to its picture when it loads it, while its job entry takes
-    // the node's turn off: the processor prints the picture of a turned node upright where the station turns it
-    // with the node. Until the frame loads its picture turned, the turned node's picture is not compared.
+    // The frame loads its picture turned with the node and its job entry takes the node's turn off again, so the
+    // processor turns the node's picture as the station does.
     const Row rows[] = {{"objects", 3, {100, 100, 200, 200}, {100, 200, 150, 300}, true},
-                        {"objects-node-180", 4, {100, 200, 200, 300}, {150, 100, 200, 200}, false}};
+                        {"objects-node-180", 4, {100, 200, 200, 300}, {150, 100, 200, 200}, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         processor::DisposeCurrentImageGWorldPtr();
@@ -2111,6 +2111,77 @@ TEST_F(DropPreviewImageTest, ATurnedFrameDrawsThePictureTurned) {
     EXPECT_EQ(ViewPixel(frame, 15, 27), Colour(kRight));
     frame.SetDoOtherAngle(true, 90, 1, true); // anticlockwise
     EXPECT_EQ(ViewPixel(frame, 15, 3), Colour(kRight));
+}
+
+// A picture comes into its frame turned by its own turn and the frame's quarter turn on the page (the drop image,
+// which the print and the job read, holds the sum), and grey, mirrored or toned as the frame's node asks.
+TEST_F(DropPreviewImageTest, APictureIsLoadedTurnedAndConvertedAsItsFrameAsks) {
+    addHalvesPicture(40, 40);
+    setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
+    const UInt32 red = Colour(kLeft), blue = Colour(kRight);
+    enum class Expect { kLeftRed, kLeftBlue, kTopRed, kTopBlue, kGrey, kToned };
+    struct Row {
+        SInt16 start;
+        float own;
+        bool colour, mirror;
+        SInt16 conversion;
+        float rotation;
+        Expect expect;
+    };
+    const Row rows[] = {
+        {0, 0, true, false, 0, 0, Expect::kLeftRed},        {90, 0, true, false, 0, 90, Expect::kTopRed},
+        {180, 0, true, false, 0, 180, Expect::kLeftBlue},   {90, 180, true, false, 0, 270, Expect::kTopBlue},
+        {270, 90, true, false, 0, 0, Expect::kLeftRed},     {-90, 0, true, false, 0, 270, Expect::kTopBlue},
+        {0, 0, true, true, 0, 0, Expect::kLeftBlue},        {0, 0, false, false, 0, 0, Expect::kGrey},
+        {0, 0, true, false, kToneSepia, 0, Expect::kToned}, {0, 0, true, false, 7, 0, Expect::kLeftRed},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.start << "+" << row.own << " colour " << row.colour << " mirror "
+                                        << row.mirror << " tone " << row.conversion);
+        pictures.ImageAt(1)->SetRotation(row.own);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.SetRotationStartValue(row.start);
+        frame.SetDropImageSpecs(row.colour, row.mirror, 0, row.conversion);
+        frame.LoadImage(1, false);
+        ASSERT_TRUE(frame.HasPicture());
+        EXPECT_EQ(frame.GetDropImage()->rotation, row.rotation);
+        const UInt32 left = ViewPixel(frame, 3, 15), top = ViewPixel(frame, 15, 3);
+        const auto channels = [](UInt32 p) { return std::array<int, 3>{PixelRed(p), PixelGreen(p), PixelBlue(p)}; };
+        switch (row.expect) {
+        case Expect::kLeftRed:
+            EXPECT_EQ(left, red);
+            EXPECT_EQ(ViewPixel(frame, 27, 15), blue);
+            break;
+        case Expect::kLeftBlue:
+            EXPECT_EQ(left, blue);
+            EXPECT_EQ(ViewPixel(frame, 27, 15), red);
+            break;
+        case Expect::kTopRed:
+            EXPECT_EQ(top, red);
+            EXPECT_EQ(ViewPixel(frame, 15, 27), blue);
+            break;
+        case Expect::kTopBlue:
+            EXPECT_EQ(top, blue);
+            EXPECT_EQ(ViewPixel(frame, 15, 27), red);
+            break;
+        case Expect::kGrey: {
+            const auto c = channels(left);
+            EXPECT_EQ(c[0], c[1]);
+            EXPECT_EQ(c[1], c[2]);
+            EXPECT_NE(left, ViewPixel(frame, 27, 15)) << "the halves stay apart";
+            break;
+        }
+        case Expect::kToned: {
+            const auto c = channels(left);
+            EXPECT_NE(left, red);
+            EXPECT_GE(c[0], c[2]) << "a warm tone";
+            EXPECT_FALSE(c[0] == c[1] && c[1] == c[2]) << "toned, not grey";
+            break;
+        }
+        }
+    }
+    pictures.ImageAt(1)->SetRotation(0);
 }
 
 // The mouse's movement moves a cropped picture by whole factors of 1 or 2, so that it follows the pointer.
