@@ -7,10 +7,13 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/carbon/Events.h"
+#include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
@@ -25,6 +28,7 @@
 #include "station/preview/TPreviewImage.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDragHandler.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +101,8 @@ TDropPreviewImage::~TDropPreviewImage() {
 void TDropPreviewImage::DoPostCreate(TDocument* itsDocument) {
     TView::DoPostCreate(itsDocument);
     EnsureDropTarget();
+    if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList() != nullptr)
+        handler->GetFileList()->AddDependent(this);
 }
 
 void TDropPreviewImage::EnsureDropTarget() {
@@ -205,6 +211,69 @@ void TDropPreviewImage::ReloadImage() {
     Prepare4Drawing(true);
 }
 
+void TDropPreviewImage::Rotate(long command) {
+    TImageFileObject* file = ImageFile();
+    if (fPicture == nullptr || file == nullptr)
+        return;
+    if (command != kRotate90CWCommand && command != kRotate180Command && command != kRotate90CCWCommand)
+        return;
+    float shown = 0;
+    float stored = file->GetRotation();
+    const tInputPrefs* input = getMyInputPrefs();
+    AdvancePreviewRotation(command, input != nullptr ? input->rotation : SInt16(3), shown, stored);
+    file->SetRotation(float(((long(stored) % 360) + 360) % 360));
+    if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList() != nullptr)
+        handler->GetFileList()->Changed(kImageRotated, file);
+    // The print and the job take the picture's new turn from the drop image.
+    fDrop.rotation = LoadRotation(file);
+    GWorldPtr picture = TPreviewImage::LoadListImage(fImage);
+    if (picture == nullptr)
+        return;
+    disposeWorld(fPicture);
+    fPicture = TurnAndConvert(picture, long(fDrop.rotation));
+    const myImageColorAdjustInfo none{};
+    if (std::memcmp(&fColorValues, &none, sizeof none) != 0)
+        ApplyColorSettingsToOffscreen(fPicture, fColorValues, fPicture);
+    CalculateResizeRects();
+    Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* object, CDependencySpace_AC* space) {
+    switch (change) {
+    case kImageRemoving:
+        if (fPicture != nullptr && object != nullptr && object == fShownObject) {
+            ResetView();
+            Redraw();
+        }
+        return;
+    case kImagesRemoved:
+    case kListResorted:
+    case kImageMovedToTop:
+    case kImageMovedToBottom:
+        // The frame keeps a list position, which the print and the job read: it moves with its picture.
+        if (fPicture != nullptr && fShownObject != nullptr) {
+            TNELVFileHandler* handler = getCurrentInputHandler();
+            fImage = 0;
+            for (SInt16 i = 1; handler != nullptr && i <= handler->GetNumberOfFiles(); ++i)
+                if (handler->ImageAt(i) == fShownObject)
+                    fImage = i;
+            if (fImage == 0) {
+                ResetView();
+                Redraw();
+            } else {
+                fDrop.pictureToPrint = fImage;
+            }
+        }
+        return;
+    case kToneSettingsChanged:
+        if (fConversionType == kToneSepia || fConversionType == kToneOldTimeColor)
+            ReloadImage();
+        return;
+    default:
+        TView::DoUpdate(change, changed, object, space);
+    }
+}
+
 void TDropPreviewImage::Show(SInt16 image, bool redraw) {
     ResetView();
     fPicture = TPreviewImage::LoadListImage(image);
@@ -213,6 +282,7 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw) {
         fDrop.pictureToPrint = image;
         fDrop.boundToPicture = true;
         const TImageFileObject* file = FileOfImage(image);
+        fShownObject = file;
         fDrop.rotation = LoadRotation(file);
         fPicture = TurnAndConvert(fPicture, long(fDrop.rotation));
         if (file != nullptr && file->GetFile() != nullptr) {
@@ -246,6 +316,7 @@ void TDropPreviewImage::ResetView() {
     fZoomLevel = 0;
     fSelected = false;
     fImage = 0;
+    fShownObject = nullptr;
     fHasFile = false;
     fDrop.pictureToPrint = -1;
     fDrop.boundToPicture = false;
@@ -597,6 +668,42 @@ void TDropPreviewImage::DoKeyUp(TToolboxEvent* event) {
     if ((key >= 28 && key <= 31) || key == '+' || key == '-')
         SetDragging(false);
     TView::DoKeyUp(event);
+}
+
+void TDropPreviewImage::DoCommandKeyEvent(TToolboxEvent* event) {
+    if (event->GetCharacter() == 8 && event->GetKeyCode() == 51) {
+        // The trash keeps the file, so the operator is not asked.
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && ImageFile() != nullptr)
+            handler->MoveImageToTrash(fImage, false);
+        SetSelected(true);
+        return;
+    }
+    TView::DoCommandKeyEvent(event);
+}
+
+void TDropPreviewImage::DoSetupMenus() {
+    TView::DoSetupMenus();
+    for (CommandNumber command = 1150; command <= 1153; ++command)
+        Enable(command, fSelected);
+}
+
+void TDropPreviewImage::DoMenuCommand(CommandNumber command) {
+    if (command == kRotate90CWCommand || command == kRotate180Command || command == kRotate90CCWCommand) {
+        Rotate(command);
+        return;
+    }
+    TView::DoMenuCommand(command);
+}
+
+bool TDropPreviewImage::WillingToResignTarget() {
+    TWindow* window = GetWindow();
+    if (window != nullptr && window->GetIdentifier() == FOUR_CHAR_CODE("mdpv"))
+        return false;
+    SetSelected(false);
+    for (IDType tools : {FOUR_CHAR_CODE("ddtw"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("natw")})
+        if (TWindow* palette = FindWindowWithIdentifier(tools))
+            palette->Show(false, true);
+    return TView::WillingToResignTarget();
 }
 
 SInt16 TDropPreviewImage::GetCursorID() {

@@ -81,6 +81,12 @@ public:
     SInt16 GetConversionType() const { return fConversionType; }
     // Reads the shown picture again (turned, grey, mirrored and toned as on loading) and prepares it.
     void ReloadImage();
+    // The rotation commands turn the picture's file by a quarter (1151), a half (1152) or three quarters (1153)
+    // and show the picture turned, its colour values applied again; other commands do nothing.
+    void Rotate(long command);
+    // The frame hears the input list: it follows its picture when the list is reordered or loses entries (the
+    // frame empties when its own picture leaves), and reads a toned picture again when the tone settings change.
+    void DoUpdate(long change, MDependable_AC* changed, void* object, CDependencySpace_AC* space) override;
     // Moves the shift by (h, v) picture pixels and prepares the picture again.
     void Offset(SInt16 h, SInt16 v);
 
@@ -184,6 +190,14 @@ public:
     void DoShiftZoom(unsigned char key);
     void DoKeyEvent(TToolboxEvent* event) override;
     void DoKeyUp(TToolboxEvent* event) override;
+    // Command-delete moves the picture's file to the trash, without asking.
+    void DoCommandKeyEvent(TToolboxEvent* event) override;
+    // The rotation commands while the picture is selected.
+    void DoSetupMenus() override;
+    void DoMenuCommand(CommandNumber command) override;
+    // In the large preview ('mdpv') the picture keeps the target; elsewhere it gives it up deselected, with the
+    // tool windows hidden.
+    bool WillingToResignTarget() override;
     void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
     SInt16 GetCursorID() override;
 
@@ -231,6 +245,7 @@ private:
     GWorldPtr fOverlayOffscreen = nullptr;   // owned: what the picture is keyed over
     std::unique_ptr<TPrimatteMgr2> fKeyer;
     SInt16 fImage = 0;
+    const void* fShownObject = nullptr; // the list entry shown, compared only (never read through)
     Rect fPageRect{};
     TImageObject* fObject = nullptr; // not owned
     SInt16 fMarkedNumber = 0;

@@ -537,6 +537,26 @@ TEST_F(DropPreviewKeyingTest, TheChromaKeyPageIsRenderedOnlyInTheTemplateModes) 
     EXPECT_EQ(record->head.shift.h, 3);
     EXPECT_TRUE(frame->IsSelected()) << "selected afresh in mode 6";
 
+    // Without a call of its own the page goes to the preview window's print preview, which takes it over.
+    InstallDropPreviewKeyingCalls({});
+    std::vector<TImageFileObject*> previewed;
+    PreviewWindowCalls windowCalls = SetPreviewWindowCalls({});
+    PreviewWindowCalls withPreview = windowCalls;
+    withPreview.printPreviewWithSlideWindow = [&](GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns,
+                                                  TImageFileObject* image, TImageFileObject*) -> SInt16 {
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(rows * columns, 1);
+        EXPECT_EQ(myGetPortRect(first).right, 288);
+        previewed.push_back(image);
+        myDisposeGWorld(first, false);
+        return 0;
+    };
+    SetPreviewWindowCalls(withPreview);
+    frame->DoZoomImage2(1);
+    SetPreviewWindowCalls(windowCalls);
+    ASSERT_EQ(previewed.size(), 1u);
+    EXPECT_EQ(previewed[0], getCurrentInputHandler()->ImageAt(1)) << "with the picture's image";
+
     // The mode change frees the page with its frames.
     TDropPreviewImage* outside = frameIn(kPreviewModeDragAndDrop);
     EXPECT_EQ(outside->CreateCKOffscreen(1), nullptr) << "outside the template modes";

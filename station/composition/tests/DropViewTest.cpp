@@ -13,6 +13,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
@@ -2184,6 +2185,103 @@ TEST_F(DropPreviewImageTest, APictureIsLoadedTurnedAndConvertedAsItsFrameAsks) {
     pictures.ImageAt(1)->SetRotation(0);
 }
 
+EventRecord KeyEvent(unsigned char character, UInt8 code = 0, UInt16 modifiers = 0) {
+    EventRecord record{};
+    record.what = keyDown;
+    record.message = UInt32(character) | (UInt32(code) << 8);
+    record.modifiers = modifiers;
+    return record;
+}
+
+// The rotation commands turn the picture's file and the picture shown, and the drop image the print reads.
+TEST_F(DropPreviewImageTest, TheRotationCommandsTurnThePictureAndWhatPrints) {
+    addHalvesPicture(40, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    frame.SetSelected(true);
+    const UInt32 red = Colour(kLeft), blue = Colour(kRight);
+    struct Row {
+        CommandNumber command;
+        float rotation;
+        int redX, redY;
+    };
+    for (const Row& row : {Row{kRotate90CWCommand, 90, 15, 3}, Row{kRotate180Command, 270, 15, 27},
+                           Row{kRotate90CCWCommand, 180, 27, 15}, Row{kRotateResetCommand, 180, 27, 15}}) {
+        SCOPED_TRACE(row.command);
+        frame.DoMenuCommand(row.command);
+        EXPECT_EQ(pictures.ImageAt(1)->GetRotation(), row.rotation);
+        EXPECT_EQ(frame.GetDropImage()->rotation, row.rotation);
+        EXPECT_EQ(ViewPixel(frame, row.redX, row.redY), red);
+        EXPECT_EQ(ViewPixel(frame, 30 - row.redX, 30 - row.redY), blue);
+    }
+    pictures.ImageAt(1)->SetRotation(0);
+}
+
+// A frame keeps its picture's place in the list: when pictures leave, its own picture empties it and a later one
+// moves up with it, so that the page prints the picture it shows. Command-delete trashes the picture's file.
+TEST_F(DropPreviewImageTest, AFrameFollowsItsPictureThroughTheList) {
+    for (int w : {40, 42, 44, 46})
+        addHalvesPicture(w, 40);
+    const fs::path trash = folder("Trash");
+    files::SetSpecialFolderPath(kTrashFolderType, trash);
+    auto frameShowing = [](SInt16 image) {
+        auto frame = std::make_unique<TDropPreviewImage>();
+        frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame->HandlePostCreate(nullptr);
+        frame->LoadImage(image, false);
+        return frame;
+    };
+    auto first = frameShowing(1), third = frameShowing(3), fourth = frameShowing(4);
+    pictures.RemoveImageFromList(1);
+    EXPECT_FALSE(first->HasPicture()) << "its picture left the list";
+    EXPECT_EQ(first->GetDropImage()->pictureToPrint, -1);
+    EXPECT_EQ(third->GetImageNumber(), 2);
+    EXPECT_EQ(third->GetDropImage()->pictureToPrint, 2);
+    EXPECT_EQ(fourth->GetImageNumber(), 3);
+
+    TToolboxEvent commandDelete(KeyEvent(8, 51, cmdKey));
+    third->DoCommandKeyEvent(&commandDelete);
+    bool trashed = false;
+    for (const auto& entry : fs::recursive_directory_iterator(trash))
+        trashed = trashed || entry.path().filename() == "halves44x40.tif";
+    EXPECT_TRUE(trashed) << "in the trash, not deleted";
+    EXPECT_FALSE(fs::exists(folder("sitting") / "halves44x40.tif"));
+    EXPECT_EQ(pictures.GetNumberOfFiles(), 2);
+    EXPECT_FALSE(third->HasPicture());
+    EXPECT_TRUE(third->IsSelected());
+    EXPECT_EQ(fourth->GetImageNumber(), 2);
+    files::SetSpecialFolderPath(kTrashFolderType, {});
+}
+
+// The large preview keeps its picture as the target; elsewhere the picture gives it up deselected and the tool
+// windows hide.
+TEST_F(DropPreviewImageTest, OnlyTheLargePreviewKeepsThePictureAsTheTarget) {
+    addHalvesPicture(40, 40);
+    TApplication app;
+    auto* tools = new TWindow;
+    tools->SetIdentifier(FOUR_CHAR_CODE("ddtw"));
+    tools->Open();
+    for (IDType id : {FOUR_CHAR_CODE("mdpv"), FOUR_CHAR_CODE("prev")}) {
+        SCOPED_TRACE(id == FOUR_CHAR_CODE("mdpv") ? "mdpv" : "prev");
+        tools->Show(true, false);
+        auto* window = new TWindow;
+        window->SetIdentifier(id);
+        window->Open();
+        auto* frame = new TDropPreviewImage;
+        frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        window->AddSubView(frame);
+        frame->LoadImage(1, false);
+        frame->SetSelected(true);
+        const bool large = id == FOUR_CHAR_CODE("mdpv");
+        EXPECT_EQ(frame->WillingToResignTarget(), !large);
+        EXPECT_EQ(frame->IsSelected(), large);
+        EXPECT_EQ(tools->IsShown(), large);
+        window->Close();
+    }
+    tools->Close();
+}
+
 // The mouse's movement moves a cropped picture by whole factors of 1 or 2, so that it follows the pointer.
 TEST_F(DropPreviewImageTest, TheMouseMovesTheShiftByTheCropScale) {
     struct Row {
@@ -2199,14 +2297,6 @@ TEST_F(DropPreviewImageTest, TheMouseMovesTheShiftByTheCropScale) {
         frame.OffsetRect(CPoint_AC(10, 0));
         EXPECT_EQ(frame.GetShift().h, row.expected) << row.pictureWidth << " in " << row.frameWidth;
     }
-}
-
-EventRecord KeyEvent(unsigned char character, UInt8 code = 0, UInt16 modifiers = 0) {
-    EventRecord record{};
-    record.what = keyDown;
-    record.message = UInt32(character) | (UInt32(code) << 8);
-    record.modifiers = modifiers;
-    return record;
 }
 
 // Arrow keys shift a selected picture by 3 and '+' and '-' zoom it; the key's release ends the cheap preparation.
