@@ -19,6 +19,7 @@
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
+#include "station/composition/TDropTextView.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileList.h"
@@ -247,6 +248,7 @@ void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* obj
         }
         return;
     case kImagesRemoved:
+    case kManyMarksChanged:
     case kListResorted:
     case kImageMovedToTop:
     case kImageMovedToBottom:
@@ -543,13 +545,32 @@ void TDropPreviewImage::NewPrepareOverlayOffscreen() {
     TView* canvas = GetSuperView();
     if (canvas == nullptr)
         return;
-    // Later subviews lie on top: only the frames before this one are below it.
+    CLongRect_AC mine;
+    GetFrame(mine);
+    // The texts lie at the canvas's display factor; the frames at the page's 72 pixels per inch.
+    const auto* page = dynamic_cast<const TDropView*>(canvas);
+    const double factor = page != nullptr && page->GetFactor() > 0 ? double(page->GetFactor()) : 1.0;
+    // Later subviews lie on top: only the frames before this one are below it; the page's texts are part of the
+    // background wherever they lie, as they are on the printed page.
+    // FIXME: the overlay views ('ovly') are not built, so no overlay is part of the background yet.
+    bool below = true;
     for (TView* view : canvas->GetSubViews()) {
-        if (view == this)
-            break;
+        if (view == this) {
+            below = false;
+            continue;
+        }
+        if (auto* text = dynamic_cast<TDropTextView*>(view)) {
+            const Rect& shown = text->GetShownRect();
+            const auto at = [&](SInt16 value, long origin) { return SInt16(std::lround(value / factor) - origin); };
+            const Rect to{at(shown.top, mine.top), at(shown.left, mine.left), at(shown.bottom, mine.top),
+                          at(shown.right, mine.left)};
+            text->DrawInto(fOverlayOffscreen, to);
+            continue;
+        }
+        if (!below)
+            continue;
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(view)) {
-            CLongRect_AC mine, theirs;
-            GetFrame(mine);
+            CLongRect_AC theirs;
             frame->GetFrame(theirs);
             GWorldPtr shown =
                 frame->fCompositeOffscreen != nullptr ? frame->fCompositeOffscreen : frame->fViewOffscreen;

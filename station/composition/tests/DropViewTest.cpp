@@ -749,6 +749,27 @@ TEST_F(DropPageObjectsTest, TextsStampsAndNodesMakeTheirViewsOnThePage) {
     }
 }
 
+// A keyed frame's background holds the page's texts, drawn where they lie on the page at the frame's scale, and
+// the frames below it.
+TEST_F(DropPageObjectsTest, AKeyedFramesBackgroundHoldsThePagesTexts) {
+    TDropView view;
+    makeObjectsPage(view, 3);
+    auto* frame = dynamic_cast<TDropPreviewImage*>(view.GetSubViews()[4]);
+    ASSERT_NE(frame, nullptr);
+    const TDropTextView* caption = texts(view)[0];
+    const Rect& shown = caption->GetShownRect(); // at the display factor 2
+    // The frame moved over the caption's left part, 10 points above and left of it.
+    const Rect page{SInt16(shown.top / 2 - 10), SInt16(shown.left / 2 - 10), SInt16(shown.top / 2 + 40),
+                    SInt16(shown.left / 2 + 60)};
+    frame->SetFrame(CLongRect_AC(page.left, page.top, page.right, page.bottom), false);
+    frame->NewPrepareOverlayOffscreen();
+    GWorldPtr background = frame->GetOverlayOffscreen();
+    ASSERT_NE(background, nullptr);
+    const Rect inFrame{10, 10, SInt16(std::min(50, 10 + (shown.bottom - shown.top) / 2)), 70};
+    EXPECT_TRUE(darkInside(background, inFrame)) << "the caption's letters";
+    EXPECT_FALSE(darkInside(background, Rect{0, 0, 8, 70})) << "nothing above the caption";
+}
+
 // The page's objects are counted with those of its nodes' own files.
 TEST_F(DropPageObjectsTest, ObjectsAreCountedInsideNodes) {
     TDropView view;
