@@ -465,6 +465,8 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
     source.bottom = std::min(source.bottom, picture.bottom);
     source.right = std::min(source.right, picture.right);
 
+    // The junk (garbage) mask travels in the picture's alpha: the keyer shows the unkeyed picture inside its
+    // shapes, as the print does. A moving picture skips it.
     const bool externalMask = fHasFile && hasExternalMask(&fFileSpec);
     fKeyer->SetDoExternalMask(externalMask);
     if (!emptyRect(source) && !emptyRect(destination)) {
@@ -476,6 +478,13 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
                 DrawRotatedGWorld(DrawingAngle(), fViewOffscreen, temporary, CRect_AC(destination));
                 myDisposeGWorld(temporary, true);
             }
+            if (externalMask && fComposite && !fDragging)
+                TurnedMaskIntoAlpha(source, destination);
+        } else if (externalMask && !fDragging) {
+            copyJunkMaskToAlphaChannelOffscreen(fPicture, &fFileSpec, 1.0f);
+            betterResizeGworldToGworld(fPicture, &source, fViewOffscreen, &destination, 2, false);
+        } else if (externalMask) {
+            myCopyBits(fPicture, fViewOffscreen, &source, &destination, srcCopy, nullptr);
         } else {
             myNewCopyGWorldToGWorld(fPicture, fViewOffscreen, &source, &destination);
         }
@@ -504,6 +513,30 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
     UpdateDropImage();
     if (redraw)
         Redraw();
+}
+
+void TDropPreviewImage::TurnedMaskIntoAlpha(const Rect& source, const Rect& destination) {
+    GWorldPtr mask = getNewJunkMaskOffscreen(fPicture, &fFileSpec, 1.0f);
+    if (mask == nullptr)
+        return;
+    const Rect extent = Extent();
+    const Rect part{0, 0, height(destination), width(destination)};
+    GWorldPtr shown = myNewGWorld(&part);
+    GWorldPtr turned = myNewGWorld(&extent);
+    if (shown != nullptr && turned != nullptr) {
+        // The mask's part under the picture, at the frame's scale, turned as the picture is: black around it.
+        myCopyBits(mask, shown, &source, &part, srcCopy, nullptr);
+        myFillOffscreen(shown);
+        fillPixelMap(turned, ARGBPixel(0xFF, 0, 0, 0));
+        DrawRotatedGWorld(DrawingAngle(), turned, shown, CRect_AC(destination));
+        myClearOffscreen(fViewOffscreen);
+        myCopyMaskGworldToAlphaChannel(fViewOffscreen, turned);
+    }
+    if (shown != nullptr)
+        myDisposeGWorld(shown, false);
+    if (turned != nullptr)
+        myDisposeGWorld(turned, false);
+    myDisposeGWorld(mask, false);
 }
 
 // Chroma key

@@ -223,6 +223,9 @@ private:
     // The picture turned by the right angle given, then made grey, mirrored and toned as the frame asks; the
     // result replaces the picture (a turn by a quarter makes a new offscreen).
     GWorldPtr TurnAndConvert(GWorldPtr picture, long degrees) const;
+    // A turned keyed frame: the picture's junk mask, placed and turned as the picture was drawn, becomes the
+    // alpha of the prepared picture (nothing else shows through the key).
+    void TurnedMaskIntoAlpha(const Rect& source, const Rect& destination);
     // The window the frame keys in: 'mdpv', or 'prev' with its mode (0 for any other window).
     OSType KeyingWindow(SInt16* mode) const;
     // The record the picture's settings make (the shift turned back by the frame's quarter turn when asked).

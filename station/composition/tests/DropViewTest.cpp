@@ -2548,6 +2548,58 @@ TEST_F(DropPreviewImageTest, APackagesOutlineFollowsTheMouse) {
     }
 }
 
+// A keyed frame whose picture carries a junk mask shows the unkeyed picture inside the mask's shapes, as the print
+// does, and keys the rest; unturned and turned.
+TEST_F(DropPreviewImageTest, AKeyedFrameShowsThePictureUnkeyedInsideItsJunkMask) {
+    const int w = 80, h = 60;
+    const SyntheticKeyPicture synthetic = makeSyntheticKeyPicture(w, h);
+    const fixcoef block = makeSyntheticKey(synthetic, 0);
+    GWorldPtr camera = keyertest::worldFromMap(synthetic.foreground, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            keyertest::worldRow(camera, y)[x] |= kPixelAlphaMask;
+    for (const char* name : {"plain.tif", "masked.tif"})
+        ASSERT_EQ(WriteImageFile(folder("sitting") / name, camera, ImageFileFormat::tiff, ImageWriteOptions{}), noErr);
+    myDisposeGWorld(camera, false);
+    const FSSpec masked = specIn(folder("sitting"), "masked.tif");
+    // The picture's left half.
+    ASSERT_TRUE(writeMaskShapes(&masked, kJunkMaskResourceID, {{"rect", "{{0, 0}, {40, 60}}"}},
+                                reinterpret_cast<ConstStr255Param>("\x04mask")));
+    ASSERT_TRUE(pictures.AddFileToList(new TFile(specIn(folder("sitting"), "plain.tif"))));
+    ASSERT_TRUE(pictures.AddFileToList(new TFile(masked)));
+
+    for (const SInt16 angle : {SInt16(0), SInt16(20)}) {
+        SCOPED_TRACE(angle);
+        // White (the background shows) in the frame's left and right halves, for each picture.
+        std::array<std::array<int, 2>, 2> keyedAway{};
+        for (SInt16 image : {SInt16(1), SInt16(2)}) {
+            TDropPreviewImage frame;
+            frame.SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+            frame.SetDoComposite(true);
+            frame.GetChromaKeyMgr()->SetParameters(block);
+            frame.LoadImage(image, false);
+            frame.SetDoOtherAngle(angle != 0, angle, 2, true);
+            GWorldPtr keyed = frame.GetCompositeOffscreen();
+            ASSERT_NE(keyed, nullptr);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    if (x < 18 || x > 21)
+                        keyedAway[image - 1][x < 20 ? 0 : 1] += keyertest::isWhite(keyertest::pixelAt(keyed, x, y));
+            if (image == 2 && angle == 0) {
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 18; ++x) {
+                        ASSERT_EQ(Colour(keyertest::pixelAt(keyed, x, y)),
+                                  Colour(keyertest::pixelAt(frame.GetViewOffscreen(), x, y)))
+                            << "unkeyed at " << x << "," << y;
+                    }
+            }
+        }
+        EXPECT_GT(keyedAway[0][0], 50) << "without a mask the backdrop keys away on the left";
+        EXPECT_LT(keyedAway[1][0], keyedAway[0][0] / 4) << "inside the mask the picture stays";
+        EXPECT_GT(keyedAway[1][1], keyedAway[0][1] / 2) << "outside the mask it is keyed";
+    }
+}
+
 // A chroma-key frame, zoomed and turned, keyed with an exclusion mask kept in the picture's file: the drop page's
 // keyed frame and the station's print keying of the same frame at twice the size (the print picture twice the
 // preview's, the mask's coordinates at its print scale) key away the same pixels, and place the mask on the same
