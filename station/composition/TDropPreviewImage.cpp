@@ -267,6 +267,14 @@ void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* obj
             }
         }
         return;
+    case kShowImage:
+    case kJumpToImage:
+        // Only the page the operator sees: the pages composed out of sight for printing keep their pictures.
+        if (object != nullptr && GetWindow() != nullptr && IsVisible() &&
+            (change == kJumpToImage || fSelected || !MoreThanOneImageObject()))
+            if (const SInt16 image = ImageOfFile(static_cast<const TImageFileObject*>(object)); image > 0)
+                PreviewImage(image, true);
+        return;
     case kToneSettingsChanged:
         if (fConversionType == kToneSepia || fConversionType == kToneOldTimeColor)
             ReloadImage();
@@ -615,6 +623,14 @@ void TDropPreviewImage::NewPrepareOverlayOffscreen() {
             myCopyBits(shown, fOverlayOffscreen, &from, &to, srcCopy, nullptr);
         }
     }
+}
+
+bool TDropPreviewImage::MoreThanOneImageObject() const {
+    if (TView* canvas = GetSuperView())
+        for (TView* view : canvas->GetSubViews())
+            if (view != this && view->GetIdentifier() == FOUR_CHAR_CODE("pict"))
+                return true;
+    return false;
 }
 
 void TDropPreviewImage::DrawWithOffset(GWorldPtr destination) const {

@@ -86,6 +86,8 @@ public:
     void Rotate(long command);
     // The frame hears the input list: it follows its picture when the list is reordered or loses entries (the
     // frame empties when its own picture leaves), and reads a toned picture again when the tone settings change.
+    // A picture shown from the list (a thumbnail's click) comes into a visible frame that is the page's only frame
+    // or the selected one; a jump to a picture into every visible frame.
     void DoUpdate(long change, MDependable_AC* changed, void* object, CDependencySpace_AC* space) override;
     // Moves the shift by (h, v) picture pixels and prepares the picture again.
     void Offset(SInt16 h, SInt16 v);
@@ -176,6 +178,8 @@ public:
     // The frame's background: every other frame below this one and drawn (the page's white elsewhere), in this
     // frame's pixels. Rebuilt on each call.
     void NewPrepareOverlayOffscreen();
+    // Another subview of the canvas is an image frame ('pict').
+    bool MoreThanOneImageObject() const;
     // Copies what the frame shows (keyed, else prepared) into the destination at the frame's place.
     void DrawWithOffset(GWorldPtr destination) const;
 

@@ -2275,6 +2275,53 @@ TEST_F(DropPreviewImageTest, AFrameFollowsItsPictureThroughTheList) {
     files::SetSpecialFolderPath(kTrashFolderType, {});
 }
 
+// A picture shown from the list comes into the page's only frame, or into the selected one of several; a jump to
+// a picture into every frame. A page out of sight keeps its pictures.
+TEST_F(DropPreviewImageTest, APictureShownFromTheListComesIntoItsFrame) {
+    for (int w : {40, 42, 44})
+        addHalvesPicture(w, 40);
+    TApplication app;
+    auto* window = new TWindow;
+    window->SetIdentifier(FOUR_CHAR_CODE("prev"));
+    window->Open();
+    auto* page = new TView;
+    page->SetFrame(CLongRect_AC(0, 0, 200, 100), false);
+    window->AddSubView(page);
+    auto frameOn = [](TView* canvas, long left) {
+        auto* frame = new TDropPreviewImage;
+        frame->SetIdentifier(FOUR_CHAR_CODE("pict"));
+        frame->SetFrame(CLongRect_AC(left, 0, left + 30, 30), false);
+        canvas->AddSubView(frame);
+        frame->HandlePostCreate(nullptr);
+        return frame;
+    };
+    TDropPreviewImage* only = frameOn(page, 0);
+    TImageFileList* list = pictures.GetFileList();
+    list->Changed(kShowImage, pictures.ImageAt(2));
+    EXPECT_EQ(only->GetImageNumber(), 2) << "the page's only frame";
+
+    TDropPreviewImage* second = frameOn(page, 50);
+    list->Changed(kShowImage, pictures.ImageAt(3));
+    EXPECT_EQ(only->GetImageNumber(), 2) << "of two frames, neither is selected";
+    EXPECT_EQ(second->GetImageNumber(), 0);
+    second->SetSelected(true);
+    list->Changed(kShowImage, pictures.ImageAt(3));
+    EXPECT_EQ(second->GetImageNumber(), 3) << "the selected frame";
+    EXPECT_EQ(only->GetImageNumber(), 2);
+    list->Changed(kJumpToImage, pictures.ImageAt(1));
+    EXPECT_EQ(only->GetImageNumber(), 1);
+    EXPECT_EQ(second->GetImageNumber(), 1);
+
+    TView outOfSight;
+    TDropPreviewImage* hidden = frameOn(&outOfSight, 0);
+    list->Changed(kJumpToImage, pictures.ImageAt(2));
+    EXPECT_EQ(hidden->GetImageNumber(), 0) << "a page in no window";
+    window->Show(false, false);
+    list->Changed(kJumpToImage, pictures.ImageAt(3));
+    EXPECT_EQ(only->GetImageNumber(), 2) << "a hidden window's page";
+    window->Close();
+}
+
 // The large preview keeps its picture as the target; elsewhere the picture gives it up deselected and the tool
 // windows hide.
 TEST_F(DropPreviewImageTest, OnlyTheLargePreviewKeepsThePictureAsTheTarget) {
