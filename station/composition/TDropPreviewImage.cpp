@@ -26,7 +26,9 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/RotatedDrawing.h"
 #include "station/preview/SepiaToning.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDragHandler.h"
 #include "widgets/WindowLookup.h"
@@ -314,6 +316,31 @@ void TDropPreviewImage::LoadImage(SInt16 image, bool redraw) {
 
 void TDropPreviewImage::PreviewImage(SInt16 image, bool redraw) {
     Show(image, redraw);
+    if (TDropView* canvas = Canvas())
+        canvas->CheckFirstDrag(this);
+    const UInt32 modifiers = GetCurrentKeyModifiers();
+    if ((modifiers & optionKey) != 0 && (modifiers & cmdKey) != 0)
+        if (auto* preview = dynamic_cast<TPreviewImageWindow*>(GetWindow()))
+            preview->Print(getAppMode(), false, false, true, false);
+}
+
+void TDropPreviewImage::TakePictureOf(const TDropPreviewImage& other) {
+    if (other.fPicture == nullptr)
+        return;
+    GWorldPtr copy = myDuplicateGWorld(other.fPicture);
+    if (copy == nullptr)
+        return;
+    ResetView();
+    fPicture = copy;
+    fImage = other.fImage;
+    fShownObject = other.fShownObject;
+    fFileSpec = other.fFileSpec;
+    fHasFile = other.fHasFile;
+    fDrop.pictureToPrint = other.fDrop.pictureToPrint;
+    fDrop.boundToPicture = other.fDrop.boundToPicture;
+    fDrop.rotation = other.fDrop.rotation;
+    CalculateResizeRects();
+    Prepare4Drawing(true);
 }
 
 void TDropPreviewImage::ResetView() {

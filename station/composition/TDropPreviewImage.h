@@ -33,6 +33,8 @@ public:
 
     // Shows input image `image` (a position of the current input handler's list, from 1); a position outside the
     // list, or a picture that cannot be read, leaves the frame empty. Both start from no zoom and no shift.
+    // PreviewImage is the operator's: the page hears of the drop (its first drop may fill the other frames), and
+    // with the option and command keys held the preview window prints at once.
     void LoadImage(SInt16 image, bool redraw);
     void PreviewImage(SInt16 image, bool redraw);
     // Draws the frame again where it shows on the page.
@@ -79,6 +81,14 @@ public:
     bool IsColor() const { return fColour; }
     bool IsMirror() const { return fMirrored; }
     SInt16 GetConversionType() const { return fConversionType; }
+    // Shows the other frame's picture: its list entry and turn, and a copy of its picture (the first drop of a page
+    // of one picture); an empty frame leaves this one as it is.
+    void TakePictureOf(const TDropPreviewImage& other);
+    // The same quarter turn, colour, mirror and tone: the other frame's picture would look the same here.
+    bool ShowsPicturesAs(const TDropPreviewImage& other) const {
+        return fRotationStart == other.fRotationStart && fColour == other.fColour && fMirrored == other.fMirrored &&
+               fConversionType == other.fConversionType;
+    }
     // Reads the shown picture again (turned, grey, mirrored and toned as on loading) and prepares it.
     void ReloadImage();
     // The rotation commands turn the picture's file by a quarter (1151), a half (1152) or three quarters (1153)

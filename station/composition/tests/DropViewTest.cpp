@@ -251,6 +251,8 @@ TEST_F(DropViewTest, MarkedPagesWithoutMarksLoadNothingAndSayWhy) {
 // wraps, so a page whose frames are all full (or that has none) beeps and fills nothing.
 TEST_F(DropViewTest, NewPicturesFillTheNextFrameThatTakesThem) {
     addPictures(4);
+    // A page of all pictures: the first drop of a page of one picture would fill every frame.
+    getCurrentCanvas()->printMode = 3;
     getMyPreviewPrefs()->dropViewFollowsList = 1;
     pictures.SetStartSitting(true);
     struct Row {
@@ -289,6 +291,37 @@ TEST_F(DropViewTest, NewPicturesFillTheNextFrameThatTakesThem) {
         delete view;
     }
     pictures.SetStartSitting(false);
+}
+
+// On a page of one picture (print mode 1) the first picture dropped fills every frame: a frame that shows
+// pictures alike takes a copy of it, any other reads it itself; later drops fill their own frame only, as do all
+// drops on a page of all pictures.
+TEST_F(DropViewTest, TheFirstDropOfAOnePicturePageFillsEveryFrame) {
+    addPictures(3);
+    for (const SInt16 printMode : {SInt16(1), SInt16(3)}) {
+        SCOPED_TRACE(printMode);
+        getCurrentCanvas()->printMode = printMode;
+        TDropView view;
+        makePage(view, 3);
+        auto frame = [&](int i) { return static_cast<TDropPreviewImage*>(view.GetSubViews()[size_t(i)]); };
+        // The third frame shows its pictures grey.
+        frame(2)->SetDropImageSpecs(false, false, 0, 0);
+        frame(0)->PreviewImage(2, false);
+        if (printMode == 1) {
+            EXPECT_EQ(shown(view), (std::vector<SInt16>{2, 2, 2}));
+            const Rect bounds = myGetPortRect(frame(1)->GetPicture());
+            EXPECT_NE(frame(1)->GetPicture(), frame(0)->GetPicture()) << "a copy of its own";
+            EXPECT_EQ(bounds.right, myGetPortRect(frame(0)->GetPicture()).right);
+            EXPECT_EQ(frame(1)->GetDropImage()->pictureToPrint, 2);
+            LockedGWorldInfo grey(frame(2)->GetPicture());
+            const UInt32 p = GWorldInfoRow(grey.info, 5)[5];
+            EXPECT_TRUE(PixelRed(p) == PixelGreen(p) && PixelGreen(p) == PixelBlue(p)) << "read grey by itself";
+        } else {
+            EXPECT_EQ(shown(view), (std::vector<SInt16>{2, 0, 0}));
+        }
+        frame(1)->PreviewImage(3, false);
+        EXPECT_EQ(shown(view), printMode == 1 ? (std::vector<SInt16>{2, 3, 2}) : (std::vector<SInt16>{2, 3, 0}));
+    }
 }
 
 TEST_F(DropViewTest, AJobWrittenStepsThePageBack) {
