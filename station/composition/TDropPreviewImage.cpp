@@ -202,15 +202,30 @@ void TDropPreviewImage::SetDropImageSpecs(bool colour, bool mirror, SInt16 marke
     fConversionType = conversionType;
 }
 
-void TDropPreviewImage::ReloadImage() {
+GWorldPtr TDropPreviewImage::GetOriginalPreviewImage() {
     if (fPicture == nullptr || fImage == 0)
-        return;
+        return nullptr;
     GWorldPtr picture = TPreviewImage::LoadListImage(fImage);
     if (picture == nullptr)
-        return;
+        return nullptr;
     disposeWorld(fPicture);
     fPicture = TurnAndConvert(picture, long(fDrop.rotation));
+    return fPicture;
+}
+
+void TDropPreviewImage::ReloadImage() {
+    if (GetOriginalPreviewImage() == nullptr)
+        return;
     CalculateResizeRects();
+    Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::RedrawImageWithNewColorSettings(const myImageColorAdjustInfo& values, bool rebuild) {
+    if (fPicture == nullptr)
+        return;
+    fColorValues = values;
+    if (rebuild && GetOriginalPreviewImage() != nullptr)
+        ApplyColorSettingsToOffscreen(fPicture, fColorValues, fPicture);
     Prepare4Drawing(true);
 }
 
@@ -229,11 +244,8 @@ void TDropPreviewImage::Rotate(long command) {
         handler->GetFileList()->Changed(kImageRotated, file);
     // The print and the job take the picture's new turn from the drop image.
     fDrop.rotation = LoadRotation(file);
-    GWorldPtr picture = TPreviewImage::LoadListImage(fImage);
-    if (picture == nullptr)
+    if (GetOriginalPreviewImage() == nullptr)
         return;
-    disposeWorld(fPicture);
-    fPicture = TurnAndConvert(picture, long(fDrop.rotation));
     const myImageColorAdjustInfo none{};
     if (std::memcmp(&fColorValues, &none, sizeof none) != 0)
         ApplyColorSettingsToOffscreen(fPicture, fColorValues, fPicture);
@@ -349,6 +361,7 @@ void TDropPreviewImage::ResetView() {
     disposeWorld(fCompositeOffscreen);
     disposeWorld(fOverlayOffscreen);
     fCompositeReady = false;
+    fColorValues = myImageColorAdjustInfo{};
     fShift = Point{0, 0};
     fZoomLevel = 0;
     fSelected = false;

@@ -150,6 +150,13 @@ public:
     void GetDefocusValues(SInt16* defocus, SInt16* inward, float* shrink) const;
     // The six colour values the stored record carries.
     const myImageColorAdjustInfo& GetColorValues() const { return fColorValues; }
+    void GetColorAdjustValues(myImageColorAdjustInfo* values) const { *values = fColorValues; }
+    // Takes the six colour values; with `rebuild` the picture is read again as it first looked and adjusted by
+    // them. Prepared and drawn again either way (nothing without a picture).
+    void RedrawImageWithNewColorSettings(const myImageColorAdjustInfo& values, bool rebuild);
+    // The picture read afresh, turned, grey, mirrored and toned as on loading but not colour-adjusted; it becomes
+    // the frame's picture. None without a picture.
+    GWorldPtr GetOriginalPreviewImage();
 
     // The picture's keying and placement settings kept in its file (the one-up setting that stores settings in the
     // pictures gates the record). Loading happens whenever a picture comes into the frame, by window mode (the

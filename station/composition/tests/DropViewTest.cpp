@@ -2272,6 +2272,29 @@ TEST_F(DropPreviewImageTest, TheRotationCommandsTurnThePictureAndWhatPrints) {
     pictures.ImageAt(1)->SetRotation(0);
 }
 
+// New colour values adjust the picture read afresh (so adjustments never pile up), and are kept as the frame's.
+TEST_F(DropPreviewImageTest, NewColourValuesAdjustThePictureAsItFirstLooked) {
+    addHalvesPicture(40, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    const UInt32 original = ViewPixel(frame, 27, 15);
+    const myImageColorAdjustInfo redder{20, 0, 0, 0, 0, 0};
+    frame.RedrawImageWithNewColorSettings(redder, true);
+    const UInt32 once = ViewPixel(frame, 27, 15);
+    EXPECT_GT(PixelRed(once), PixelRed(original));
+    EXPECT_EQ(PixelBlue(once), PixelBlue(original));
+    frame.RedrawImageWithNewColorSettings(redder, true);
+    EXPECT_EQ(ViewPixel(frame, 27, 15), once) << "from the picture as it first looked";
+    myImageColorAdjustInfo kept{};
+    frame.GetColorAdjustValues(&kept);
+    EXPECT_EQ(kept.red, 20);
+    frame.RedrawImageWithNewColorSettings(myImageColorAdjustInfo{}, false);
+    EXPECT_EQ(ViewPixel(frame, 27, 15), once) << "without rebuilding the picture stays as it is";
+    frame.RedrawImageWithNewColorSettings(myImageColorAdjustInfo{}, true);
+    EXPECT_EQ(ViewPixel(frame, 27, 15), original);
+}
+
 // A frame keeps its picture's place in the list: when pictures leave, its own picture empties it and a later one
 // moves up with it, so that the page prints the picture it shows. Command-delete trashes the picture's file.
 TEST_F(DropPreviewImageTest, AFrameFollowsItsPictureThroughTheList) {
