@@ -9,6 +9,8 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TControl.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
@@ -37,6 +39,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -70,6 +73,16 @@ SInt16 ImageOfFile(const TImageFileObject* file) {
         if (handler->ImageAt(i) == file)
             return i;
     return 0;
+}
+
+void SetControlIn(TWindow* window, IDType id, long value) {
+    if (auto* control = dynamic_cast<TCtlMgr*>(window->FindSubView(id)))
+        control->SetValue(value, true);
+}
+
+void SetNumberIn(TWindow* window, IDType id, long value) {
+    if (auto* text = dynamic_cast<TStaticText*>(window->FindSubView(id)))
+        text->SetText(CStr255_AC(std::to_string(value).c_str()), true);
 }
 
 } // namespace
@@ -692,11 +705,50 @@ void TDropPreviewImage::SetSelected(bool selected) {
         return;
     fSelected = selected;
     Redraw();
+    if (selected)
+        if (TWindow* shiftAndZoom = FindWindowWithIdentifier(FOUR_CHAR_CODE("shzo"))) {
+            SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("hshi"), fShift.h);
+            SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("vshi"), fShift.v);
+            SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("zmvl"), fZoomLevel);
+        }
     // Leaving a frame that shows its key's mask shows the keyed picture again.
     if (!selected && fKeyer->GetDisplayMode() == 1) {
         fKeyer->SetDisplayMode(0);
         fKeyer->DisplayImage();
         Redraw();
+    }
+}
+
+void TDropPreviewImage::UpdateToolWindowSettings() {
+    if (TWindow* shiftAndZoom = FindWindowWithIdentifier(FOUR_CHAR_CODE("shzo"))) {
+        SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("hshi"), fShift.h);
+        SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("vshi"), fShift.v);
+    }
+    Point size{0, 0};
+    if (TNELVFileHandler* handler = getCurrentInputHandler())
+        handler->GetFileSize(size);
+    const long side = std::max(size.h, size.v) > 0 ? long(std::max(size.h, size.v)) : 2000;
+    const auto fastZoom = [&](TWindow* window) {
+        if (auto* slider = dynamic_cast<TCtlMgr*>(window->FindSubView(FOUR_CHAR_CODE("fstz")))) {
+            slider->SetMinimum(-side / 7, false);
+            slider->SetMaximum(side / 14, false);
+            slider->SetValue(fZoomLevel, true);
+        }
+    };
+    if (TWindow* keying = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto"))) {
+        SetControlIn(keying, FOUR_CHAR_CODE("hshi"), fShift.h);
+        SetControlIn(keying, FOUR_CHAR_CODE("vshi"), fShift.v);
+        SetControlIn(keying, FOUR_CHAR_CODE("zmvl"), fZoomLevel);
+        SetNumberIn(keying, FOUR_CHAR_CODE("shho"), fShift.h);
+        SetNumberIn(keying, FOUR_CHAR_CODE("shve"), fShift.v);
+        SetNumberIn(keying, FOUR_CHAR_CODE("zoom"), fZoomLevel);
+        fastZoom(keying);
+    }
+    if (TWindow* allTools = FindWindowWithIdentifier(FOUR_CHAR_CODE("natw"))) {
+        SetNumberIn(allTools, FOUR_CHAR_CODE("shho"), fShift.h);
+        SetNumberIn(allTools, FOUR_CHAR_CODE("shve"), fShift.v);
+        SetNumberIn(allTools, FOUR_CHAR_CODE("zoom"), fZoomLevel);
+        fastZoom(allTools);
     }
 }
 
@@ -718,8 +770,10 @@ void TDropPreviewImage::OffsetRect(CPoint_AC delta) {
     const double fh = fResizeMode == 1 ? factor(width(fCropSource), width(extent)) : 1.0;
     const double fv = fResizeMode == 1 ? factor(height(fCropSource), height(extent)) : 1.0;
     fShift = Point{SInt16(fShift.v + delta.v * fv), SInt16(fShift.h + delta.h * fh)};
-    if (fShift.v != 0 || fShift.h != 0)
+    if (fShift.v != 0 || fShift.h != 0) {
         Prepare4Drawing(true);
+        UpdateToolWindowSettings();
+    }
 }
 
 void TDropPreviewImage::DoShiftZoom(unsigned char key) {

@@ -205,6 +205,11 @@ public:
     void SetSelected(bool selected);
     void SetDragging(bool dragging) override;
     bool IsDragging() const { return fDragging; }
+    // The tool windows that show the picture's shift and zoom follow it: the shift-and-zoom window 'shzo', the
+    // chroma-key tools 'ckto' and the all-tools window 'natw' (their fast-zoom slider 'fstz' ranging from a
+    // seventh of the input picture's larger side below zero to a fourteenth above). Missing windows and controls
+    // are skipped.
+    void UpdateToolWindowSettings();
     // Moves the picture with the mouse: the delta is scaled so that a cropped picture follows the pointer.
     void OffsetRect(CPoint_AC delta) override;
     // Arrow keys shift by 3 picture pixels, '+' and '-' zoom by one level.

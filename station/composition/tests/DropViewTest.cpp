@@ -18,6 +18,7 @@
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TControl.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
@@ -2376,6 +2377,69 @@ TEST_F(DropPreviewImageTest, APictureShownFromTheListComesIntoItsFrame) {
     list->Changed(kJumpToImage, pictures.ImageAt(3));
     EXPECT_EQ(only->GetImageNumber(), 2) << "a hidden window's page";
     window->Close();
+}
+
+// The tool windows follow the picture's shift and zoom; the fast-zoom slider ranges by the input picture's larger
+// side (2000 when the input handler knows no size).
+TEST_F(DropPreviewImageTest, TheToolWindowsFollowThePicture) {
+    addHalvesPicture(90, 40);
+    TApplication app;
+    std::map<IDType, TWindow*> windows;
+    for (IDType id : {FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("natw")}) {
+        auto* window = new TWindow;
+        window->SetIdentifier(id);
+        window->Open();
+        for (IDType control :
+             {FOUR_CHAR_CODE("hshi"), FOUR_CHAR_CODE("vshi"), FOUR_CHAR_CODE("zmvl"), FOUR_CHAR_CODE("fstz")}) {
+            auto* c = new TCtlMgr;
+            c->SetIdentifier(control);
+            c->SetMinimum(-1000, false);
+            c->SetMaximum(1000, false);
+            window->AddSubView(c);
+        }
+        for (IDType text : {FOUR_CHAR_CODE("shho"), FOUR_CHAR_CODE("shve"), FOUR_CHAR_CODE("zoom")}) {
+            auto* t = new TStaticText;
+            t->SetIdentifier(text);
+            window->AddSubView(t);
+        }
+        windows[id] = window;
+    }
+    const auto value = [&](IDType window, IDType id) {
+        return static_cast<TCtlMgr*>(windows[window]->FindSubView(id))->GetValue();
+    };
+    const auto text = [&](IDType window, IDType id) {
+        return static_cast<TStaticText*>(windows[window]->FindSubView(id))->GetText().ToString();
+    };
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    frame.SetZoomLevel(2);
+    frame.SetSelected(true);
+    EXPECT_EQ(value(FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("zmvl")), 2) << "selecting fills the shift-and-zoom window";
+
+    struct Row {
+        Point size;
+        long minimum, maximum;
+    };
+    for (const Row& row : {Row{{1400, 2100}, -300, 150}, Row{{0, 0}, -285, 142}}) {
+        SCOPED_TRACE(row.minimum);
+        pictures.SetFileSize(row.size);
+        frame.OffsetRect(CPoint_AC(4, 0));
+        const SInt16 h = frame.GetShift().h;
+        for (IDType window : {FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("ckto")})
+            EXPECT_EQ(value(window, FOUR_CHAR_CODE("hshi")), h);
+        for (IDType window : {FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("natw")}) {
+            EXPECT_EQ(text(window, FOUR_CHAR_CODE("shho")), std::to_string(h));
+            EXPECT_EQ(text(window, FOUR_CHAR_CODE("zoom")), "2");
+            auto* slider = static_cast<TCtlMgr*>(windows[window]->FindSubView(FOUR_CHAR_CODE("fstz")));
+            EXPECT_EQ(slider->GetMinimum(), row.minimum);
+            EXPECT_EQ(slider->GetMaximum(), row.maximum);
+            EXPECT_EQ(slider->GetValue(), 2);
+        }
+        EXPECT_EQ(value(FOUR_CHAR_CODE("natw"), FOUR_CHAR_CODE("hshi")), 0) << "the all-tools window shows texts";
+    }
+    for (auto& [id, window] : windows)
+        window->Close();
 }
 
 // The large preview keeps its picture as the target; elsewhere the picture gives it up deselected and the tool
