@@ -3,6 +3,7 @@
 #include "foundation/GrayScale.h"
 #include "foundation/HighQualityResize.h"
 #include "foundation/Masks.h"
+#include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
@@ -33,6 +34,7 @@
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDragHandler.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
 #include <algorithm>
@@ -311,9 +313,27 @@ void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* obj
     }
 }
 
-void TDropPreviewImage::Show(SInt16 image, bool redraw) {
+void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {
     ResetView();
+    // The picture becomes the input handler's current one; its name shows in the page's 'file' text and, while
+    // the operator waits, in the progress window.
+    CStr255_AC name;
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler != nullptr && image >= 1 && image <= handler->GetNumberOfFiles()) {
+        handler->SetCurrentFile(image);
+        name = handler->GetFileName();
+    }
+    const bool showProgress = progress && gProgressIndicator != nullptr && !gProgressIndicator->IsVisible();
+    if (showProgress) {
+        gProgressIndicator->Start(0, 9003, CStr255_AC("Loading Preview Image"), 0);
+        gProgressIndicator->SetText1(name);
+    }
+    if (TView* canvas = GetSuperView())
+        if (auto* fileText = dynamic_cast<TStaticText*>(canvas->FindSubView(FOUR_CHAR_CODE("file"))))
+            fileText->SetText(name, true);
     fPicture = TPreviewImage::LoadListImage(image);
+    if (showProgress)
+        gProgressIndicator->Stop();
     if (fPicture != nullptr) {
         fImage = image;
         fDrop.pictureToPrint = image;
@@ -336,17 +356,29 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw) {
 }
 
 void TDropPreviewImage::LoadImage(SInt16 image, bool redraw) {
-    Show(image, redraw);
+    Show(image, redraw, false);
 }
 
 void TDropPreviewImage::PreviewImage(SInt16 image, bool redraw) {
-    Show(image, redraw);
+    Show(image, redraw, true);
     if (TDropView* canvas = Canvas())
         canvas->CheckFirstDrag(this);
     const UInt32 modifiers = GetCurrentKeyModifiers();
     if ((modifiers & optionKey) != 0 && (modifiers & cmdKey) != 0)
         if (auto* preview = dynamic_cast<TPreviewImageWindow*>(GetWindow()))
             preview->Print(getAppMode(), false, false, true, false);
+    // The window's folder text names the picture's folder, and the folder menu holds its path.
+    TWindow* window = GetWindow();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (window != nullptr && handler != nullptr && HasPicture())
+        if (auto* folderText = dynamic_cast<TStaticText*>(window->FindSubView(FOUR_CHAR_CODE("fold")))) {
+            CStr255_AC folder, path;
+            Str63 volume{0};
+            handler->GetFolderInfo(folder, volume);
+            folderText->SetText(folder, true);
+            handler->GetPathName(path);
+            PathToMenu(path, kFolderPathMenuID);
+        }
 }
 
 void TDropPreviewImage::TakePictureOf(const TDropPreviewImage& other) {

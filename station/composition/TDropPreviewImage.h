@@ -239,11 +239,14 @@ public:
     TImageObject* GetObject() const { return fObject; }
 
     static constexpr long kPictureDraggedBetweenFrames = 1343;
+    // The menu that holds the shown picture's folder path.
+    static constexpr SInt16 kFolderPathMenuID = 2017;
     // Asked before the delete or clear key empties the frame; item 1 empties it.
     static constexpr SInt16 kRemovePictureAlertID = 1043;
 
 private:
-    void Show(SInt16 image, bool redraw);
+    // With `progress` the progress window shows the picture's name while it is read.
+    void Show(SInt16 image, bool redraw, bool progress);
     // The turn a picture is loaded with (the file's own and the frame's quarter turn), in degrees 0 to 359.
     float LoadRotation(const TImageFileObject* file) const;
     // The picture turned by the right angle given, then made grey, mirrored and toned as the frame asks; the

@@ -2442,6 +2442,38 @@ TEST_F(DropPreviewImageTest, TheToolWindowsFollowThePicture) {
         window->Close();
 }
 
+// A picture coming into a frame becomes the input handler's current one and names itself in the page's 'file'
+// text; one the operator puts there also names its folder in the window's 'fold' text.
+TEST_F(DropPreviewImageTest, APictureNamesItselfAndItsFolder) {
+    for (int w : {40, 42})
+        addHalvesPicture(w, 40);
+    TApplication app;
+    auto* window = new TWindow;
+    window->SetIdentifier(FOUR_CHAR_CODE("prev"));
+    window->Open();
+    auto* folderText = new TStaticText;
+    folderText->SetIdentifier(FOUR_CHAR_CODE("fold"));
+    window->AddSubView(folderText);
+    auto* page = new TView;
+    window->AddSubView(page);
+    auto* fileText = new TStaticText;
+    fileText->SetIdentifier(FOUR_CHAR_CODE("file"));
+    page->AddSubView(fileText);
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    page->AddSubView(frame);
+
+    frame->LoadImage(2, false);
+    EXPECT_EQ(pictures.GetCurrentFile(), 2);
+    EXPECT_EQ(fileText->GetText().ToString(), "halves42x40.tif");
+    EXPECT_EQ(folderText->GetText().ToString(), "") << "a page step names no folder";
+    frame->PreviewImage(1, false);
+    EXPECT_EQ(pictures.GetCurrentFile(), 1);
+    EXPECT_EQ(fileText->GetText().ToString(), "halves40x40.tif");
+    EXPECT_EQ(folderText->GetText().ToString(), "sitting");
+    window->Close();
+}
+
 // The large preview keeps its picture as the target; elsewhere the picture gives it up deselected and the tool
 // windows hide.
 TEST_F(DropPreviewImageTest, OnlyTheLargePreviewKeepsThePictureAsTheTarget) {
