@@ -15,6 +15,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
@@ -977,11 +978,18 @@ void TDropPreviewImage::DrawInto(GWorldPtr destination, const Rect& rect) const 
     GetGWorld(&saved, &device);
     GWorldPtr shown = fCompositeOffscreen != nullptr ? fCompositeOffscreen : fViewOffscreen;
     if (fPicture == nullptr || shown == nullptr) {
-        // An empty frame: its outline.
+        // An empty frame: its outline and, in its middle, the icon that shows which way its picture will stand.
         const RGBColor grey{0xA000, 0xA000, 0xA000};
         SetGWorld(destination, nullptr);
         RGBForeColor(&grey);
         FrameRect(&rect);
+        const SInt16 side = std::min<SInt16>({32, SInt16(width(rect) - 2), SInt16(height(rect) - 2)});
+        if (side >= 8) {
+            const SInt16 top = SInt16(rect.top + (height(rect) - side) / 2);
+            const SInt16 left = SInt16(rect.left + (width(rect) - side) / 2);
+            const Rect icon{top, left, SInt16(top + side), SInt16(left + side)};
+            PlotIconID(&icon, kAlignAbsoluteCenter, ttNone, GetEmptyFrameIconID());
+        }
     } else {
         // The prepared picture is already turned; it goes to the frame's place at the canvas's scale.
         const Rect from = myGetPortRect(shown);

@@ -2474,6 +2474,33 @@ TEST_F(DropPreviewImageTest, APictureNamesItselfAndItsFolder) {
     window->Close();
 }
 
+// An empty frame shows its icon in its middle, the arrow on the edge its picture's top will lie on.
+TEST_F(DropPreviewImageTest, AnEmptyFrameShowsWhichWayItsPictureWillStand) {
+    SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X"});
+    const Rect bounds{0, 0, 100, 100};
+    const auto darkAt = [](GWorldPtr world, int x, int y) {
+        LockedGWorldInfo pixels(world);
+        return PixelRed(GWorldInfoRow(pixels.info, y)[x]) < 100;
+    };
+    struct Row {
+        SInt16 start;
+        int arrowX, arrowY; // a pixel of the arrow's tip
+    };
+    for (const Row& row : {Row{0, 50, 35}, Row{90, 64, 50}, Row{180, 50, 65}, Row{270, 35, 50}}) {
+        SCOPED_TRACE(row.start);
+        GWorldPtr page = myNewGWorld(&bounds);
+        fillPixelMap(page, 0xFFFFFFFF);
+        TDropPreviewImage frame;
+        frame.SetRotationStartValue(row.start);
+        frame.DrawInto(page, bounds);
+        EXPECT_TRUE(darkAt(page, 37, 50)) << "the icon's frame";
+        EXPECT_TRUE(darkAt(page, row.arrowX, row.arrowY)) << "the arrow";
+        EXPECT_FALSE(darkAt(page, 100 - row.arrowX, 100 - row.arrowY)) << "no arrow on the opposite edge";
+        myDisposeGWorld(page, false);
+    }
+    SetResourcesFolders({});
+}
+
 // The large preview keeps its picture as the target; elsewhere the picture gives it up deselected and the tool
 // windows hide.
 TEST_F(DropPreviewImageTest, OnlyTheLargePreviewKeepsThePictureAsTheTarget) {
