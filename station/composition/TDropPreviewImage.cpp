@@ -361,7 +361,16 @@ void TDropPreviewImage::LoadImage(SInt16 image, bool redraw) {
 }
 
 void TDropPreviewImage::PreviewImage(SInt16 image, bool redraw) {
+    // The list marks the picture the operator chose, and which pictures a preview shows.
+    TImageFileObject* chosen = FileOfImage(image);
+    if (chosen != nullptr)
+        chosen->MarkAsSelectedImage(true);
+    TImageFileObject* before = ImageFile();
     Show(image, redraw, true);
+    if (before != nullptr && before != chosen)
+        before->SetShown(false);
+    if (chosen != nullptr && HasPicture())
+        chosen->SetShown(true);
     if (TDropView* canvas = Canvas())
         canvas->CheckFirstDrag(this);
     const UInt32 modifiers = GetCurrentKeyModifiers();

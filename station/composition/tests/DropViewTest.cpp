@@ -2467,10 +2467,17 @@ TEST_F(DropPreviewImageTest, APictureNamesItselfAndItsFolder) {
     EXPECT_EQ(pictures.GetCurrentFile(), 2);
     EXPECT_EQ(fileText->GetText().ToString(), "halves42x40.tif");
     EXPECT_EQ(folderText->GetText().ToString(), "") << "a page step names no folder";
+    EXPECT_FALSE(pictures.ImageAt(2)->IsShown()) << "a page step marks nothing";
     frame->PreviewImage(1, false);
     EXPECT_EQ(pictures.GetCurrentFile(), 1);
     EXPECT_EQ(fileText->GetText().ToString(), "halves40x40.tif");
     EXPECT_EQ(folderText->GetText().ToString(), "sitting");
+    EXPECT_TRUE(pictures.ImageAt(1)->IsShown());
+    EXPECT_TRUE(pictures.ImageAt(1)->IsSelectedImage());
+    frame->PreviewImage(2, false);
+    EXPECT_FALSE(pictures.ImageAt(1)->IsShown()) << "no longer shown here";
+    EXPECT_FALSE(pictures.ImageAt(1)->IsSelectedImage());
+    EXPECT_TRUE(pictures.ImageAt(2)->IsShown());
     window->Close();
 }
 
