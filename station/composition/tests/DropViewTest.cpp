@@ -16,6 +16,7 @@
 #include "platform/files/Files.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CException_AC.h"
+#include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TEditText.h"
@@ -2254,7 +2255,24 @@ TEST_F(DropPreviewImageTest, TheRotationCommandsTurnThePictureAndWhatPrints) {
     TDropPreviewImage frame;
     frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
     frame.LoadImage(1, false);
-    frame.SetSelected(true);
+    // The rotation commands sit in a menu of their own, so that their enabling can be read.
+    Str255 title = {1, 'R'};
+    MenuHandle menu = NewMenu(2091, title);
+    for (CommandNumber command = 1150; command <= 1153; ++command) {
+        Str255 item = {4, 'I', 't', 'e', 'm'};
+        AppendMenu(menu, item);
+        SetMenuItemCommandID(menu, CountMenuItems(menu), command);
+    }
+    InsertMenu(menu, 0);
+    for (const bool selected : {false, true}) {
+        frame.SetSelected(selected);
+        DisableAllCommands();
+        frame.DoSetupMenus();
+        for (CommandNumber command = 1150; command <= 1153; ++command)
+            EXPECT_EQ(IsCommandEnabled(command), selected) << command;
+    }
+    DeleteMenu(2091);
+    DisposeMenu(menu);
     const UInt32 red = Colour(kLeft), blue = Colour(kRight);
     struct Row {
         CommandNumber command;
