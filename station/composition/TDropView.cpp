@@ -480,8 +480,11 @@ void TDropView::CheckFirstDrag(TDropPreviewImage* frame) {
     for (TDropPreviewImage* other : Frames()) {
         if (other == frame)
             continue;
-        // FIXME: the least form of the frame has no turn, colour or conversion of its own, so every other frame
-        // loads the picture itself.
+        // A frame that shows pictures as the source does takes a copy of its picture; any other reads it itself.
+        if (other->ShowsPicturesAs(*frame)) {
+            other->TakePictureOf(*frame);
+            continue;
+        }
         other->PreviewImage(frame->GetImageNumber(), true);
         if (!other->HasPicture())
             break;
