@@ -380,8 +380,7 @@ TEST_F(KeyerPostProcessing, EveryFailedAllocationFailsThePassCleanly) {
                 ++failures;
                 EXPECT_EQ(-1, result) << pass.name;
                 EXPECT_TRUE(sameMaps(before, map)) << pass.name << ": failure " << successes << " wrote its output";
-                // A bound only against a pass that never succeeds: how many allocations a pass makes grows with the
-                // number of worker bands, so with the machine's cores.
+                // A bound only against a pass that never succeeds.
                 ASSERT_LT(successes, 2000) << pass.name;
             }
             EXPECT_GT(failures, 0) << pass.name;
