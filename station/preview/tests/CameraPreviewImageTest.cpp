@@ -263,15 +263,17 @@ TEST_F(CameraPreviewImageTest, AShownPictureNamesItsFolderWithNeutralColours) {
     EXPECT_GT(CountMenuItems(fPathMenu), 0);
 }
 
+// The copy takes the message but never the original's colour window (two views would free one window).
 TEST_F(CameraPreviewImageTest, ACopyHasTheMessageButNoColourWindow) {
+    RegisterPreviewImageClasses();
     tell(kReady);
+    fView->OpenColorAdjustWindow();
+    ASSERT_NE(fView->GetColorWindow(), nullptr);
     std::unique_ptr<TCameraPreviewImage> copy(fView->Clone());
     EXPECT_TRUE(copy->IsShowingMessage());
     EXPECT_EQ(copy->GetMessage().ToString(), "Ready\xC9");
     EXPECT_EQ(copy->GetColorWindow(), nullptr);
-    // Without the colour view's class the colour window cannot be made: the framework's error, nothing kept.
-    EXPECT_ANY_THROW(fView->OpenColorAdjustWindow());
-    EXPECT_EQ(fView->GetColorWindow(), nullptr);
+    EXPECT_NE(fView->GetColorWindow(), nullptr);
 }
 
 // The colour window of view 1225 on the shown picture: its sliders start from the view's colour values; outside
