@@ -37,7 +37,8 @@ NodePrintCalls gNodePrintCalls;
 GWorldPtr gNodeGWorld = nullptr;
 FSSpec gNodeFS{0, 0, {0}};
 
-// The node files being composed, outermost first: a node that includes itself is not composed again.
+// The node files being composed or written into a job, outermost first: a node that includes itself is not
+// composed or written again.
 std::vector<std::string>& composingPath() {
     static std::vector<std::string> path;
     return path;
@@ -409,8 +410,11 @@ void TNodeViewObject::FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStre
     const FSSpec folder = StationNodesFolder();
     fNodeFile.vRefNum = folder.vRefNum;
     fNodeFile.parID = folder.parID;
+    // A node already being written (one whose file includes it) or nested too deep carries an empty list, so that
+    // the job ends and stays readable.
+    ComposingNode writing(fNodeFile);
     NodeLayout layout;
-    const bool read = layout.Read(fNodeFile);
+    const bool read = writing.Accepted() && layout.Read(fNodeFile);
     const UInt32 count = read && imageNumber >= 1 ? UInt32(layout.objects.GetSize()) : 0;
     UInt8 stored[4];
     StoreUInt32BE(stored, count);
@@ -418,6 +422,12 @@ void TNodeViewObject::FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStre
     const NodeJobCalls& calls = nodeJobCalls();
     for (ArrayIndex_AC i = 1; i <= ArrayIndex_AC(count); ++i) {
         TLayoutObject* object = layout.At(i);
+        if (auto* inner = dynamic_cast<TNodeViewObject*>(object)) {
+            // A node inside the node's file is written as any node of a job is, with its own file's objects: its
+            // record alone would leave the job without the count the reader expects after it.
+            inner->FindImageInNodeAndSetFSSpec(imageFile, job, imageNumber, alreadyProcessed);
+            continue;
+        }
         auto* frame = dynamic_cast<TImageObject*>(object);
         if (frame != nullptr && calls.bindPicture)
             calls.bindPicture(*frame, imageFile, imageNumber, alreadyProcessed);

@@ -101,7 +101,9 @@ public:
     // objects (0 for an image number below 1 or a node file that cannot be read) and each object's record, filled
     // in for the picture: frames bound to the picture file, stamps given their printed text, editable texts and
     // database fields their resolved strings, file overlays and group photos their graphics in the print server's
-    // folder, keyed frames followed by their keying settings.
+    // folder, keyed frames followed by their keying settings, nodes written the same way with their own files'
+    // objects. A node already being written (its file includes it) or nested deeper than kMaximumNodeDepth
+    // carries an empty list.
     void FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStream_AC* job, SInt16 imageNumber,
                                      bool alreadyProcessed);
 

@@ -483,9 +483,23 @@ TEST_F(JobReaderTest, JobsTheStationWroteReadWhole) {
         TBGPrintView view(&fHost);
         EXPECT_EQ(view.ReadObjectsFromBytes(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size()), 0);
         EXPECT_FALSE(view.PageObjects().empty());
+        if (entry.path().filename() == "nodes-in-nodes") {
+            // A node whose file holds a frame and a node, whose file holds a frame and two nodes of three objects.
+            ASSERT_EQ(view.PageObjects().size(), 1u);
+            const auto* outer = static_cast<const processor::TNodeViewObject*>(view.PageObjects()[0].get());
+            ASSERT_EQ(outer->fObjects.size(), 2u);
+            ASSERT_EQ(outer->fObjects[1]->fType, kNodeObjectType);
+            const auto* middle = static_cast<const processor::TNodeViewObject*>(outer->fObjects[1].get());
+            ASSERT_EQ(middle->fObjects.size(), 3u);
+            for (size_t i = 1; i < 3; ++i) {
+                ASSERT_EQ(middle->fObjects[i]->fType, kNodeObjectType);
+                EXPECT_EQ(static_cast<const processor::TNodeViewObject*>(middle->fObjects[i].get())->fObjects.size(),
+                          3u);
+            }
+        }
         ++read;
     }
-    EXPECT_EQ(read, 3);
+    EXPECT_EQ(read, 4);
 }
 
 TEST_F(JobReaderTest, CustomerNameFromAFileName) {

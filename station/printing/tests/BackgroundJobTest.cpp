@@ -614,6 +614,10 @@ protected:
         objects.InsertLast(TBackColorObject::New(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(216))));
         objects.InsertLast(frameAt(10, 10, 124, 100));
         objects.InsertLast(frameAt(10, 120, 124, 80));
+        writeNodeFile("Wallet", objects);
+    }
+    // A node file of 2 by 3 inches holding the objects; the list is emptied.
+    void writeNodeFile(const char* name, CList_AC& objects) {
         tLayoutPage page;
         page.pageWidth = 144;
         page.pageHeight = 216;
@@ -622,18 +626,17 @@ protected:
         CBufferStream_AC stream;
         WriteLayoutFile(&stream, page, objects);
         DeleteLayoutObjectList(&objects);
-        filetest::writeFile(tree() / "Nodes" / "Wallet",
-                            std::string(stream.GetBuffer().begin(), stream.GetBuffer().end()));
+        filetest::writeFile(tree() / "Nodes" / name, std::string(stream.GetBuffer().begin(), stream.GetBuffer().end()));
     }
     void TearDown() override {
         InstallNodeJobCalls({});
         ResetStationFolderReaders();
         BackgroundJobTest::TearDown();
     }
-    TNodeViewObject* nodeAt(long left, SInt16 group) {
+    TNodeViewObject* nodeAt(long left, SInt16 group, const char* file = "Wallet") {
         auto* node = new TNodeViewObject;
         node->INodeViewObject(CLongRect_AC(LayoutFixed(left), 0, LayoutFixed(left + 144), LayoutFixed(216)),
-                              specIn(tree() / "Nodes", "Wallet"), nullptr);
+                              specIn(tree() / "Nodes", file), nullptr);
         node->fImageNumber = group;
         return node;
     }
@@ -694,6 +697,60 @@ TEST_F(NodeJobTest, ANodeCarriesItsLayoutWithThePicturesCopy) {
             }
             at = bytes.find(node, at + 1);
         }
+    }
+}
+
+// A node whose file holds nodes: each inner node is written with the objects of its own file, so that the job
+// reads back whole however deep they are nested. A node file that includes itself, directly or through another,
+// is written once: the repeated node carries an empty list and the job stays readable.
+TEST_F(NodeJobTest, NodesInsideNodesAreWrittenWithTheirOwnFilesObjects) {
+    struct File {
+        const char* name;
+        std::vector<const char*> nodes; // the node files its nodes show, after one frame of its own
+    };
+    struct Case {
+        const char* label;
+        std::vector<File> files;
+        size_t nodeFrames;     // the frames written inside the page's node, at any depth
+        size_t emptyNodes = 0; // nodes written with an empty list (repeats)
+    } cases[] = {
+        {"node in node", {{"Outer", {"Wallet"}}}, 1 + 2},
+        {"three deep", {{"Outer", {"Middle"}}, {"Middle", {"Wallet", "Wallet"}}}, 1 + 1 + 2 * 2},
+        {"includes itself", {{"Outer", {"Outer"}}}, 1, 1},
+        {"includes itself through another", {{"Outer", {"Middle"}}, {"Middle", {"Outer"}}}, 1 + 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string& n : listing("Images"))
+            std::filesystem::remove(spool() / "Images" / n);
+        for (const File& file : c.files) {
+            CList_AC objects;
+            objects.InsertLast(frameAt(0, 0, 72, 72));
+            for (const char* inner : file.nodes)
+                objects.InsertLast(nodeAt(0, 0, inner));
+            writeNodeFile(file.name, objects);
+        }
+        tNewCanvasSizesVersion14 canvas = canvasNamed("Wallets", 1);
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        view.SetImageSource(pictures(1));
+        view.fPageWidth = 432;
+        view.fPageHeight = 288;
+        view.AddObject(nodeAt(0, 0, "Outer"));
+        fContext.header = settingsHeader(false);
+        tJobWritten written = WriteBackgroundJob(view, fContext, 1);
+        ASSERT_EQ(written.result, noErr);
+        tJobFileSummary summary = summaryOf(written);
+        EXPECT_EQ(summary.objectTypes, std::vector<OSType>{kNodeObjectType});
+        EXPECT_EQ(summary.nodeImageNames, std::vector<std::string>(c.nodeFrames, "IMG_0001.JPG"));
+
+        const std::string bytes = filetest::readFile(*files::SpecPath(written.job));
+        const std::string node = std::string("\x00\x00\x04\x4D", 4) + "node";
+        const auto* b = reinterpret_cast<const UInt8*>(bytes.data());
+        size_t empty = 0;
+        for (size_t at = bytes.find(node); at != std::string::npos; at = bytes.find(node, at + 1))
+            empty += LoadUInt32BE(b + at + kRecordFrameSize + LoadUInt32BE(b + at + 40)) == 0 ? 1 : 0;
+        EXPECT_EQ(empty, c.emptyNodes);
     }
 }
 

@@ -1,8 +1,8 @@
 // Fuzz target: job files as the processor finds them in the print-jobs folder. The reader of their layout either
 // reads a file whole (and then the same bytes with one more byte behind them are refused, since the trailer must end
 // the file) or refuses it; it never reads outside the bytes. Its seeds (seeds/JobFileFuzz/) are jobs the writer
-// made: a page of an image frame and a background colour, the same with the database blocks, and a keyed frame of a
-// printer kind with a media record.
+// made: a page of an image frame and a background colour, the same with the database blocks, a keyed frame of a
+// printer kind with a media record, and a node whose file holds nodes nested three deep.
 #include "station/printing/JobFileFormat.h"
 
 #include <cstdint>
