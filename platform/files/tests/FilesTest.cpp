@@ -596,7 +596,7 @@ TEST_F(FilesTest, AForksControlBlockTellsTheAccessItWasGranted) {
         ASSERT_EQ(PBGetFCBInfoSync(&pb), noErr);
         EXPECT_EQ(pb.ioFCBFlags, c.flags);
         EXPECT_EQ(pb.ioFCBVRefNum, c.file->vRefNum);
-        EXPECT_EQ(pb.ioFCBParID, c.file->parID);
+        EXPECT_EQ(pb.ioFCBParID, SInt32(c.file->parID)); // a copy: FSSpec is packed
         pb.ioFCBIndx = 1;
         EXPECT_EQ(PBGetFCBInfoSync(&pb), paramErr) << "only by reference number";
         ASSERT_EQ(FSClose(refNum), noErr);
