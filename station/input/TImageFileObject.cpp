@@ -310,9 +310,20 @@ void TImageFileObject::IImageFileObject(TFile* file, float rotation) {
             saveCKPropertiesToFile(fFile, &record);
         }
     }
-    // FIXME: in school-photography mode the picture is to be flagged here when it is its customer's recorded
-    // yearbook photo, and marked when its student has orders and the customer-order setting 'auto' is on; that
-    // setting's record is not read field by field yet.
+    if (settings.schoolPhotography) {
+        // The customer walks and order files look in the folder of the handler's current file.
+        const FSSpec picture = SpecOf(fFile);
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->SetCurrentFile(picture);
+        const InputCustomerCalls& calls = GetInputCustomerCalls();
+        const CStr255_AC recorded =
+            ReadOr("InputCustomerCalls.yearbookPhotoOf", calls.yearbookPhotoOf, CStr255_AC(), picture);
+        if (!recorded.IsEmpty() && recorded.View() == GetFileName().View())
+            MarkAsSpecialImage(false);
+        if (ReadOr("InputCustomerCalls.marksOrderedPictures", calls.marksOrderedPictures, false) &&
+            ReadOr("InputCustomerCalls.studentHasOrders", calls.studentHasOrders, false, picture))
+            fMarked = true;
+    }
     if (settings.rotateByMetadata) {
         FSSpec spec = SpecOf(fFile);
         const auto path = files::SpecPath(spec);
