@@ -18,6 +18,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/SettingsRecords.h"
+#include "station/chromakey/GarbageMasks.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerHooks.h"
@@ -301,13 +302,17 @@ void TImageFileObject::IImageFileObject(TFile* file, float rotation) {
             if (!settings.ckReadOnly)
                 saveCKPropertiesToFile(fFile, &record);
         } else {
-            // FIXME: during a sitting the default exclusion mask is to be written into the picture too.
+            const FSSpec picture = SpecOf(fFile);
             if (const auto& keying = GetInputHandlerCalls().newPictureKeyingRecord)
-                keying(SpecOf(fFile), record);
+                keying(picture, record);
             else
                 FactoryCKImageProperties(&record);
             record.head.rotation = rotation;
             saveCKPropertiesToFile(fFile, &record);
+            // A picture taken during a sitting starts with the station's default exclusion mask.
+            if (const TNELVFileHandler* handler = getCurrentInputHandler();
+                handler != nullptr && handler->IsStartSitting())
+                readFromDefaultAndSaveToImage(&picture);
         }
     }
     if (settings.schoolPhotography) {
