@@ -34,6 +34,7 @@
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/EmailEntry.h"
 #include "station/orders/InputCalls.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
@@ -191,8 +192,8 @@ void InstallInputCopyCalls() {
             return nullptr;
         return found.page->Draw4CKPrintingNew(canvas->resolution);
     };
-    // FIXME: the customer e-mail records (getMyEmailAddresses) are not built in the order subsystem; until they
-    // are, no address is recorded for the e-mail pass.
+    // The e-mail pass hands each picture's address to the customer e-mail record.
+    calls.setFirstCustomerEmail = setFirstCustomerEmailAddress;
     SetInputCopyCalls(std::move(calls));
 }
 
