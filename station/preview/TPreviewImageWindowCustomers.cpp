@@ -195,8 +195,11 @@ SInt16 TPreviewImageWindow::NewSchoolPhotographySitting(CStr255_AC id) {
         }
     }
     handler->InvalidateFolderModDate(false);
-    // FIXME: the barcode station's progress ("Looking For Image Files…", option 'sant') and its second special
-    // package (PrintSpecialPackage2) come with the barcode station's settings and the special packages.
+    // FIXME: the barcode station's progress ("Looking For Image Files…", option 'sant') is not shown: the barcode
+    // station's settings record has no such option.
+    // The pictures of the student before are offered the second special package before they leave the list.
+    if (input->acceptAllFiles == 0 && handler->GetNumberOfFiles() > 0)
+        PrintSpecialPackage2();
     RefillFromCurrentFolder(handler);
     if (camera != nullptr)
         camera->SetImageNumber(1);

@@ -36,8 +36,10 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/EmailEntry.h"
 #include "station/orders/InputCalls.h"
+#include "station/orders/StudentIdentification.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
+#include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/colour/GenericUtilityController.h"
 #include "station/program/InputPolling.h"
@@ -234,6 +236,10 @@ void InstallStationHooks() {
     preview.openColorPanel = [](const FSSpec& file) { return OpenColorPanelForFile(file); };
     preview.openInImageEditor = [](const FSSpec& picture) { myJumpToImageEditorWithFile(picture); };
     SetPreviewWindowCalls(std::move(preview));
+    // A production-station sitting makes its customer's student ID the current student.
+    ProductionStationCalls production = SetProductionStationCalls({});
+    production.setCurrentStudent = [](const CStr255_AC& id) { return setCurrentStudent(id); };
+    SetProductionStationCalls(std::move(production));
     SetBringApplicationToFront([](OSType signature, OSType type) { MyBringApplicationToFront(signature, type); });
     InstallResizeProgressHooks();
     // A thumbnail-sized import takes the preview window's thumbnail size.

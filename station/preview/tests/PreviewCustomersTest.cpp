@@ -9,6 +9,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/orders/StudentIdentification.h"
@@ -316,6 +317,36 @@ TEST_F(PreviewCustomers, ANewSittingAsksForTheStartingNumberWhenTold) {
     EXPECT_EQ(window.NewSchoolPhotographySitting(CStr255_AC("1234567")), 1);
     EXPECT_EQ(fCamera.GetCustomerStartValue(), 25);
     gPromptForStartingNumber = false;
+    fHandler.SetStartSitting(false);
+}
+
+// A new school sitting offers the barcode station's second special package for the pictures still in the list,
+// unless every file is taken ('alws') or the list is empty.
+TEST_F(PreviewCustomers, ANewSittingOffersTheSecondPackageForThePicturesBefore) {
+    const tBarcodeAppPrefs savedBarcode = *getMyBarcodeAppPrefs();
+    struct Case {
+        const char* what;
+        size_t pictures;
+        bool acceptAll, offered;
+    };
+    for (const Case& c : {Case{"pictures in the list", 2, false, true}, Case{"every file taken", 2, true, false},
+                          Case{"an empty list", 0, false, false}}) {
+        SCOPED_TRACE(c.what);
+        // The window's end takes the handler out of its sitting and reads the stored settings again.
+        fHandler.SetStartSittingFSSpec(folderRef(tree() / "sitting"));
+        fHandler.SetStartSitting(true);
+        getMyInputPrefs()->schoolPhotography = 1;
+        getMyBarcodeAppPrefs()->printSecondPackage = 1;
+        getMyBarcodeAppPrefs()->confirmSecond = 1;
+        fHandler.RemoveAllImages();
+        addSamplePictures(c.pictures);
+        getMyInputPrefs()->acceptAllFiles = c.acceptAll ? 1 : 0;
+        fAlertsAsked.clear();
+        TPreviewImageWindow window;
+        EXPECT_EQ(window.NewSchoolPhotographySitting(CStr255_AC("1234567")), 1);
+        EXPECT_EQ(std::count(fAlertsAsked.begin(), fAlertsAsked.end(), SInt16(1092)), c.offered ? 1 : 0);
+    }
+    *getMyBarcodeAppPrefs() = savedBarcode;
     fHandler.SetStartSitting(false);
 }
 

@@ -10,6 +10,7 @@
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 #include "station/preview/PageViewCalls.h"
+#include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,9 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(preview.printPageToFile);
     EXPECT_TRUE(preview.openInImageEditor);
     SetPreviewWindowCalls(std::move(preview));
+    ProductionStationCalls production = SetProductionStationCalls({});
+    EXPECT_TRUE(production.setCurrentStudent) << "a production-station sitting takes its customer's student ID";
+    SetProductionStationCalls(std::move(production));
     // The preview window's calls to its drag-and-drop page: the group photo's graphics and the saved masks.
     EXPECT_NE(GetPageViewCalls().updateRelativeGraphics, nullptr);
     EXPECT_NE(GetPageViewCalls().saveMask, nullptr);
