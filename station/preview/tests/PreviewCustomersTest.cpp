@@ -263,6 +263,55 @@ TEST_F(PreviewCustomers, ThePagesPicturesAreGivenBackByPosition) {
     gShownByPicture.clear();
 }
 
+// On a page the picture on screen is the first picture view's, and only while the page holds one image object.
+SInt16 gPageImageObjects = 0;
+SInt16 pageImageObjectCount(TView*) {
+    return gPageImageObjects;
+}
+
+TEST_F(PreviewCustomers, APagesPictureIsOnScreenOnlyWhenThePageHoldsOneImage) {
+    addSamplePictures(3);
+    PageViewCalls calls;
+    calls.pictureImage = pictureImage;
+    calls.imageObjectCount = pageImageObjectCount;
+    InstallPageViewCalls(calls);
+    struct Case {
+        const char* what;
+        SInt16 mode, imageObjects, shown;
+        SInt16 expected; // the list position of the picture on screen, 0 for none
+    };
+    const Case cases[] = {
+        {"drag and drop, one image object", kPreviewModeDragAndDrop, 1, 2, 2},
+        {"one-up template, one image object", kPreviewModeTemplateOneUp, 1, 3, 3},
+        {"chroma-key template, one image object", kPreviewModeChromaKeyTemplate, 1, 1, 1},
+        {"two image objects", kPreviewModeTemplateOneUp, 2, 2, 0},
+        {"no image objects", kPreviewModeDragAndDrop, 0, 2, 0},
+        {"an empty picture view", kPreviewModeChromaKeyTemplate, 1, 0, 0},
+        {"a number past the list", kPreviewModeDragAndDrop, 1, 9, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPreviewImageWindow* window = makePreviewWindow(c.mode);
+        ASSERT_NE(window, nullptr);
+        TView* page = window->FindSubView(FOUR_CHAR_CODE("3vue"))->FindSubView(FOUR_CHAR_CODE("view"));
+        ASSERT_NE(page, nullptr);
+        auto* other = new TView; // not a picture view: never looked at
+        page->AddSubView(other);
+        gShownByPicture[other] = 1;
+        for (SInt16 shown : {c.shown, SInt16(1)}) {
+            auto* picture = new TView;
+            picture->SetIdentifier(FOUR_CHAR_CODE("pict"));
+            page->AddSubView(picture);
+            gShownByPicture[picture] = shown;
+        }
+        gPageImageObjects = c.imageObjects;
+        EXPECT_EQ(window->GetCurrentImageObject(), c.expected > 0 ? fHandler.ImageAt(c.expected) : nullptr);
+        window->Close();
+        gShownByPicture.clear();
+    }
+    InstallPageViewCalls(PageViewCalls{});
+}
+
 // The print a capture asked for waits until the preview window is the active window, and then runs once.
 TEST_F(PreviewCustomers, ThePrintACaptureAskedForWaitsForThePreviewWindowInFront) {
     addSamplePictures(1);
