@@ -12,6 +12,7 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TSmallTabbedView.h"
 #include "platform/macapp/TViewServer.h"
+#include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
@@ -282,7 +283,10 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
     // The window cannot be dragged.
     SetDragBounds(CLongRect_AC(0, 0, 1, 1));
     fImagesUsed.reset();
-    // FIXME: the barcode keystroke collector of school photography comes with the customer views.
+    // School photography takes its student IDs from a barcode reader, except on a production station: the
+    // keystroke collector is attached (barcode mode itself stays off).
+    if (getMyAdvanced2Prefs()->productionStation == 0 && IsSchoolPhotographyMode())
+        SetBarcodeMode(fBarcodeMode);
 
     Rect display{};
     if (GetMaxIntersectedDevice(display) != nullptr) {

@@ -312,6 +312,30 @@ TEST_F(PreviewCustomers, APagesPictureIsOnScreenOnlyWhenThePageHoldsOneImage) {
     InstallPageViewCalls(PageViewCalls{});
 }
 
+// The barcode keystroke collector is attached as the window opens in school photography, but not on a production
+// station nor outside school photography; barcode mode itself stays off.
+TEST_F(PreviewCustomers, TheBarcodeCollectorIsAttachedInSchoolPhotographyOnly) {
+    struct Case {
+        const char* what;
+        SInt16 school, productionStation;
+        bool attached;
+    };
+    for (const Case& c : {Case{"school photography", 1, 0, true}, Case{"a production station", 1, 1, false},
+                          Case{"outside school photography", 0, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        getMyInputPrefs()->schoolPhotography = c.school;
+        getMyAdvanced2Prefs()->productionStation = c.productionStation;
+        TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+        ASSERT_NE(window, nullptr);
+        TBehavior* collector = window->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("keye"));
+        EXPECT_EQ(dynamic_cast<TKeyEventBehavior*>(collector) != nullptr, c.attached);
+        if (auto* keys = dynamic_cast<TKeyEventBehavior*>(collector)) {
+            EXPECT_EQ(keys->GetOwnersView(), window);
+        }
+        window->Close();
+    }
+}
+
 // The print a capture asked for waits until the preview window is the active window, and then runs once.
 TEST_F(PreviewCustomers, ThePrintACaptureAskedForWaitsForThePreviewWindowInFront) {
     addSamplePictures(1);
