@@ -18,6 +18,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
@@ -348,8 +349,12 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
 
 TPreviewImageWindow::~TPreviewImageWindow() {
     fTriggerActive = false;
-    // FIXME: the print settings, the slide show, the camera menus, the school information and the e-mail copies
-    // are saved and stopped here once printing, the slide show, the menu bar and the customer views exist.
+    // FIXME: the print settings, the slide show and the camera menus are saved and stopped here once printing,
+    // the slide show and the menu bar exist.
+    if (IsSchoolPhotographyMode())
+        if (TCameraHandler* camera = getCurrentCameraHandler())
+            camera->SetCurrentStudent(CStr255_AC("????"));
+    SaveSchoolInfo();
     DisposePackagePopupMenu();
     for (IDType id : {FOUR_CHAR_CODE("nupc"), FOUR_CHAR_CODE("pabu"), FOUR_CHAR_CODE("noto")})
         closeWindow(id, true);
@@ -378,6 +383,9 @@ TPreviewImageWindow::~TPreviewImageWindow() {
         handler->ExitToMain();
     for (SInt16 mode = kPreviewModeSingleImage; mode <= kPreviewModeOneUpOverlay; ++mode)
         DestroyPreviewMainView(mode);
+    // The pictures of a sitting that were given an e-mail address go to the internet-upload folder.
+    if (handler != nullptr && handler->IsStartSitting() && !fLastEmailAddress.IsEmpty())
+        handler->SaveMarkedToInternetUploadFolder(false);
     // Settings changed while the window was open (by its palettes) are dropped: the stored ones hold again.
     ReadPreferences();
 }

@@ -12,6 +12,7 @@
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/input/ImageCopyCalls.h"
 #include "station/orders/StudentIdentification.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
@@ -334,6 +335,38 @@ TEST_F(PreviewCustomers, TheBarcodeCollectorIsAttachedInSchoolPhotographyOnly) {
         }
         window->Close();
     }
+}
+
+// As the window closes in school photography the current student is forgotten; in a sitting the pictures given an
+// e-mail address go to the upload folder, each address through the first customer e-mail record.
+TEST_F(PreviewCustomers, ClosingTheWindowSendsTheAddressedPicturesOfASitting) {
+    std::vector<std::string> recorded;
+    InputCopyCalls copies;
+    copies.setFirstCustomerEmail = [&](const CStr255_AC& address) { recorded.push_back(address.ToString()); };
+    InputCopyCalls saved = SetInputCopyCalls(copies);
+    for (const bool sitting : {true, false}) {
+        SCOPED_TRACE(sitting ? "in a sitting" : "outside a sitting");
+        recorded.clear();
+        fHandler.RemoveAllImages();
+        fHandler.SetStartSittingFSSpec(folderRef(tree() / "sitting"));
+        fHandler.SetStartSitting(sitting);
+        getMyInputPrefs()->schoolPhotography = 1;
+        addSamplePictures(3);
+        markImages({1, 3});
+        fCamera.SetCurrentStudent(CStr255_AC("ANNA"));
+        {
+            TPreviewImageWindow window;
+            answerWindow(60, FOUR_CHAR_CODE("emlw"), FOUR_CHAR_CODE("eml1"), "anna@example.com",
+                         FOUR_CHAR_CODE("ok  "));
+            window.EnterEmailForMarked();
+        }
+        const std::vector<std::string> expected =
+            sitting ? std::vector<std::string>{"anna@example.com", "anna@example.com"} : std::vector<std::string>{};
+        EXPECT_EQ(recorded, expected);
+        EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "????");
+    }
+    SetInputCopyCalls(std::move(saved));
+    fHandler.SetStartSitting(false);
 }
 
 // The print a capture asked for waits until the preview window is the active window, and then runs once.
