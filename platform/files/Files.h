@@ -282,6 +282,24 @@ OSErr SetFPos(SInt16 refNum, SInt16 posMode, long posOff);
 // Closes the fork; a resource fork that was written is stored in the sidecar then (complete, or not at all).
 OSErr FSClose(SInt16 refNum);
 
+// What an open fork's control block tells (PBGetFCBInfoSync, by reference number: ioFCBIndx 0 only, paramErr
+// otherwise; rfNumErr for a fork that is not open): in ioFCBFlags whether the fork may write (the access its
+// descriptor was granted), was opened for shared writing, and is a resource fork; the volume and folder of its
+// file; its name when ioNamePtr is given (at most 63 characters).
+enum : UInt16 { kioFCBWriteMask = 0x0100, kioFCBResourceMask = 0x0200, kioFCBSharedWriteMask = 0x1000 };
+struct FCBPBRec {
+    void* ioCompletion;
+    OSErr ioResult;
+    StringPtr ioNamePtr;
+    SInt16 ioVRefNum;
+    SInt16 ioRefNum;
+    SInt16 ioFCBIndx;
+    UInt16 ioFCBFlags;
+    SInt16 ioFCBVRefNum;
+    SInt32 ioFCBParID;
+};
+OSErr PBGetFCBInfoSync(FCBPBRec* paramBlock);
+
 // Writes what this process wrote on the volume to its disk; nsvErr for an unknown volume.
 OSErr FlushVol(ConstStringPtr volName, SInt16 vRefNum);
 

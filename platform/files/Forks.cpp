@@ -2,6 +2,7 @@
 // is open and stored in the file's sidecar when it is closed after a write, so the sidecar always holds a whole
 // fork, the old one or the new one.
 
+#include "platform/carbon/TextEncoding.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/files/FilesInternal.h"
 
@@ -23,6 +24,9 @@ struct OpenFork {
     fs::path file;
     bool resource = false;
     bool canWrite = false;
+    bool sharedWrite = false; // opened with fsRdWrShPerm
+    SInt16 vRefNum = 0;       // the file's volume and folder, as the open named them
+    SInt32 parID = 0;
     int fd = -1;              // data fork
     std::vector<UInt8> bytes; // resource fork
     bool dirty = false;
@@ -84,6 +88,9 @@ OSErr openFork(const FSSpec* spec, SInt8 permission, SInt16* refNum, bool resour
     fork.file = r.path;
     fork.resource = resource;
     fork.canWrite = canWrite;
+    fork.sharedWrite = canWrite && permission == fsRdWrShPerm;
+    fork.vRefNum = spec->vRefNum;
+    fork.parID = spec->parID;
     if (resource) {
         fork.bytes = files::ReadSidecar(r.path).resourceFork;
     } else {
@@ -331,6 +338,36 @@ OSErr SetFPos(SInt16 refNum, SInt16 posMode, long posOff) {
         return eofErr;
     }
     f.mark = target;
+    return noErr;
+}
+
+OSErr PBGetFCBInfoSync(FCBPBRec* pb) {
+    if (pb == nullptr)
+        return paramErr;
+    if (pb->ioFCBIndx != 0) {
+        pb->ioResult = paramErr;
+        return paramErr;
+    }
+    std::lock_guard guard(gForkLock);
+    auto it = gForks.find(pb->ioRefNum);
+    if (it == gForks.end()) {
+        pb->ioResult = rfNumErr;
+        return rfNumErr;
+    }
+    const OpenFork& f = it->second;
+    // A data fork's access is that of its descriptor, which the system granted at the open.
+    bool writes = f.canWrite;
+    if (!f.resource) {
+        const int flags = ::fcntl(f.fd, F_GETFL);
+        writes = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+    }
+    pb->ioFCBFlags = UInt16((writes ? kioFCBWriteMask : 0) | (f.resource ? kioFCBResourceMask : 0) |
+                            (writes && f.sharedWrite ? kioFCBSharedWriteMask : 0));
+    pb->ioFCBVRefNum = f.vRefNum;
+    pb->ioFCBParID = f.parID;
+    if (pb->ioNamePtr != nullptr)
+        StringToPascal(files::DiskNameToMacName(f.file.filename().string()), pb->ioNamePtr, 63);
+    pb->ioResult = noErr;
     return noErr;
 }
 

@@ -42,26 +42,35 @@ constexpr UInt64 kLowDiskSpaceBytes = 100000000;
 constexpr SInt16 kCameraMessages = 4004;
 constexpr SInt16 kCameraNotFoundIndex = 8;
 constexpr SInt16 kTetheredCameraAppInputType = 15;
+constexpr SInt16 kCopyCardScheme = 2;
+constexpr SInt16 kCopyCardAlert = 1012;
 
-// The camera handler's sitting stages. The hot-folder and card handler has stages of its own; a tethered camera's
-// handler opens its camera first and loads the sitting's files at stage 6; a stage a handler does not have goes on
-// (0).
-// FIXME: the camera mix-in's stages 1 to 4, 10 and 12 are not run; they go on.
-struct SittingStages {
-    TDummyCameraHandler* hot = nullptr;
-    TCameraHandler* tethered = nullptr;
-
-    SInt16 Before() const { return tethered != nullptr ? tethered->FindCamera() : SInt16(0); }
-    SInt16 Function5() const { return hot != nullptr ? hot->ProcessFunction5() : SInt16(0); }
-    SInt16 Function6() const {
-        if (hot != nullptr)
-            return hot->ProcessFunction6();
-        return tethered != nullptr ? tethered->ProcessFunction6() : SInt16(0);
-    }
-    SInt16 Function7() const { return hot != nullptr ? hot->ProcessFunction7() : SInt16(0); }
-    SInt16 Function8() const { return hot != nullptr ? hot->ProcessFunction8() : SInt16(0); }
-    SInt16 Function11() const { return hot != nullptr ? hot->ProcessFunction11() : SInt16(0); }
-};
+// The camera handler's sitting stages, in their fixed order; a stage a handler does not have goes on (0). The
+// hot-folder and card handler's own stages choose the watched folder, list and copy the pictures and clean up; a
+// tethered camera's handler opens its camera (FindCamera) and loads the sitting's files at stage 6.
+// The stages before the sitting folder: 0 to go on; -99 when the operator gave up (nothing more is said).
+SInt16 StagesBeforeTheSittingFolder(TCameraHandler& camera, TNELVFileHandler& handler) {
+    if (const SInt16 first = camera.ProcessFunction1(); first != 0)
+        return -99;
+    SInt16 result = camera.ProcessFunction2();
+    if (result == 0)
+        result = camera.ProcessFunction3();
+    // A hot folder the station already watches is kept: the card search's wait (whose OK needs keys held) and the
+    // folder choice are for the card that each new sitting may bring.
+    const tInputHandlerSettings& settings = InputHandlerSettings();
+    const FSSpec& watched = handler.GetHotFolderFSSpec();
+    const bool keepWatched = dynamic_cast<TDummyCameraHandler*>(&handler) != nullptr && settings.sourceIsHotFolder &&
+                             !settings.cardInput && (watched.vRefNum != 0 || watched.parID != 0);
+    if (result == 0 && !keepWatched)
+        result = camera.FindCamera();
+    if (result == -99)
+        return result;
+    if (result == 0)
+        return camera.ProcessFunction4();
+    if (result != -1)
+        DisplayNormalMessage(kCameraMessages, kCameraNotFoundIndex);
+    return result;
+}
 
 bool FromFiles() {
     return getMyInputPrefs()->sourceKind == kFileSource;
@@ -130,15 +139,11 @@ void TNelv2000Application::StartDirectConnectWithoutCard() {
         return;
     if (getMyCombineSittingPrefs()->askForSettingsPair != 0 && ChooseSettingsPair() == 0)
         return;
-    SittingStages stages;
-    stages.hot = dynamic_cast<TDummyCameraHandler*>(handler);
-    if (stages.hot == nullptr)
-        stages.tethered = getCurrentCameraHandler();
-    if (const SInt16 result = stages.Before(); result != 0) {
+    TCameraHandler& camera = *getCurrentCameraHandler();
+    if (const SInt16 result = StagesBeforeTheSittingFolder(camera, *handler); result != 0) {
         if (result != -99) {
-            if (result != -1)
-                DisplayNormalMessage(kCameraMessages, kCameraNotFoundIndex);
             SysBeep(2);
+            camera.ProcessFunction10();
             ReactivateStartWindow();
         }
         return;
@@ -156,25 +161,25 @@ void TNelv2000Application::StartDirectConnectWithoutCard() {
         EndSittingWithoutPreview(true);
         return;
     }
-    if (stages.Function5() != 0) {
+    if (camera.ProcessFunction5() != 0) {
         EndSittingWithoutPreview(true);
         return;
     }
-    stages.Function6();
+    camera.ProcessFunction6();
     if (prefs.copyImages.entoOption == 0) {
-        if (stages.Function7() == 0) {
+        if (camera.ProcessFunction7() == 0) {
             if (TStartSittingHandler* sitting = handler->GetStartSittingHandler())
                 sitting->ProcessFunction2();
-            stages.Function11();
+            camera.ProcessFunction11();
         }
         EndSittingWithoutPreview(true);
         return;
     }
-    if (stages.Function8() != 0) {
+    if (camera.ProcessFunction8() != 0) {
         EndSittingWithoutPreview(true);
         return;
     }
-    if (stages.Function7() != 0) {
+    if (camera.ProcessFunction7() != 0) {
         EndSittingWithoutPreview(false);
         return;
     }
@@ -195,6 +200,49 @@ void TNelv2000Application::StartDirectConnectWithoutCard() {
         myJumpToApp(&gCameraAppFSSpec, input.cameraAppInFront != 0);
 }
 
+void TNelv2000Application::StartNewDirectConnectWithCard() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    TCameraHandler* camera = getCurrentCameraHandler();
+    if (handler == nullptr || camera == nullptr)
+        return;
+    const tStartSittingPrefStruct& prefs = *getMyStartSittingPrefs();
+    // A folder that was not made is no sitting folder to copy into, whatever the reason.
+    if (prefs.sittingScheme == kCopyCardScheme) {
+        if (Alert(kCopyCardAlert, nullptr) == 2 || CreateCustomFolder() != 0)
+            return;
+        camera->CopyImagesFromPCCardToHardDisk(gSittingFSSpec);
+        if (prefs.deleteEmptySittingFolder != 0)
+            DeleteFolderIfEmpty(gSittingFSSpec);
+        return;
+    }
+    if (camera->FindCamera() != 0) {
+        DisplayNormalMessage(kCameraMessages, kCameraNotFoundIndex);
+        return;
+    }
+    if (camera->ProcessFunction4() != 0)
+        return;
+    // A start that ends after the sitting began leaves no sitting behind.
+    handler->SetStartSitting(true);
+    if (camera->ProcessFunction5() != 0) {
+        handler->SetStartSitting(false);
+        return;
+    }
+    const SInt16 onCard = camera->GetNumberOfImagesOnPCCard();
+    if (onCard < 0) {
+        handler->SetStartSitting(false);
+        return;
+    }
+    handler->SetStartSitting(true);
+    if (onCard > 0)
+        camera->ConfirmAndEraseImages();
+    camera->GetNumberOfImagesOnPCCard();
+    if (CreateCustomFolder() != 0) {
+        handler->SetStartSitting(false);
+        return;
+    }
+    DoCreatePreviewImageWindow(handler->GetNumberOfFiles());
+}
+
 void TNelv2000Application::EndSittingWithoutPreview(bool cleanCard) {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr)
@@ -205,6 +253,8 @@ void TNelv2000Application::EndSittingWithoutPreview(bool cleanCard) {
     if (cleanCard && FromFiles() && handler->GetNumberOfFiles() > 0)
         DeletePCCardAndUnmount();
     handler->ClearFileList();
+    if (TCameraHandler* camera = getCurrentCameraHandler())
+        camera->ProcessFunction12();
     handler->ExitToMain();
     ReactivateStartWindow();
 }

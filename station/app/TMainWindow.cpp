@@ -236,10 +236,16 @@ void TMainWindow::DoSittingChoice(SInt16 item) {
     if (item != 4)
         return;
     switch (getMyInputPrefs()->inputType) {
-    case kKodakWithCardInputType:
-        // FIXME: the Kodak camera's sitting with its card (run with the card scheme, the operator's scheme put
-        // back afterwards) waits for the camera's card start; until then nothing starts.
+    case kKodakWithCardInputType: {
+        // The camera's card is copied with the card scheme (the camera handler's own copy); the operator's scheme
+        // is put back afterwards.
+        tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+        const SInt16 scheme = sitting.sittingScheme;
+        sitting.sittingScheme = kCardSittingScheme;
+        application->StartNewDirectConnectWithCard();
+        sitting.sittingScheme = scheme;
         break;
+    }
     case kKodakInputType:
         DisplayNormalMessage("Please enable USE CARD in Kodak camera settings\xC9");
         break;

@@ -145,6 +145,10 @@ public:
     // Sittings: from the current input handler (tethered camera, hot folder or card folder); the menu's card
     // sitting; the free-space warning before either.
     void StartDirectConnectWithoutCard();
+    // The start window's sitting from the camera's memory card: with the card-copy scheme (2) the card's pictures
+    // are copied into a new sitting folder; otherwise the camera's card is counted, erased when the operator
+    // confirms, and the preview opens on the new sitting.
+    void StartNewDirectConnectWithCard();
     void NewPCCardSitting(SInt16 scheme);
     void CheckForAvailableHardDiskSpace();
 

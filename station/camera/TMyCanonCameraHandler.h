@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/camerasdk/EDSDK.h"
-#include "station/camera/TCameraInputHandler.h"
+#include "station/input/TCameraInputHandler.h"
 
 // Results and messages of the handler.
 constexpr SInt16 kCanonNoCameraFound = 128;

@@ -1,32 +1,48 @@
 #include "station/composition/TDropPreviewImage.h"
 
+#include "foundation/GrayScale.h"
 #include "foundation/HighQualityResize.h"
 #include "foundation/Masks.h"
+#include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "platform/carbon/Events.h"
+#include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TControl.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
+#include "station/composition/TDropTextView.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/RotatedDrawing.h"
+#include "station/preview/SepiaToning.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDragHandler.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -62,6 +78,16 @@ SInt16 ImageOfFile(const TImageFileObject* file) {
     return 0;
 }
 
+void SetControlIn(TWindow* window, IDType id, long value) {
+    if (auto* control = dynamic_cast<TCtlMgr*>(window->FindSubView(id)))
+        control->SetValue(value, true);
+}
+
+void SetNumberIn(TWindow* window, IDType id, long value) {
+    if (auto* text = dynamic_cast<TStaticText*>(window->FindSubView(id)))
+        text->SetText(CStr255_AC(std::to_string(value).c_str()), true);
+}
+
 } // namespace
 
 TDropPreviewImage::TDropPreviewImage() : fKeyer(std::make_unique<TPrimatteMgr2>()) {}
@@ -69,8 +95,9 @@ TDropPreviewImage::TDropPreviewImage() : fKeyer(std::make_unique<TPrimatteMgr2>(
 TDropPreviewImage::TDropPreviewImage(const TDropPreviewImage& other)
     : TView(other), fKeyer(std::make_unique<TPrimatteMgr2>()), fPageRect(other.fPageRect),
       fMarkedNumber(other.fMarkedNumber), fComposite(other.fComposite), fMirrored(other.fMirrored),
-      fResizeMode(other.fResizeMode), fZoomAnchor(other.fZoomAnchor), fZoomLevel(other.fZoomLevel),
-      fShift(other.fShift), fRotationStart(other.fRotationStart), fAngleOn(other.fAngleOn), fAngle(other.fAngle),
+      fColour(other.fColour), fConversionType(other.fConversionType), fResizeMode(other.fResizeMode),
+      fZoomAnchor(other.fZoomAnchor), fZoomLevel(other.fZoomLevel), fShift(other.fShift),
+      fRotationStart(other.fRotationStart), fAngleOn(other.fAngleOn), fAngle(other.fAngle),
       fAngleDirection(other.fAngleDirection), fFirstAngleSet(other.fFirstAngleSet), fFirstAngle(other.fFirstAngle),
       fFirstAngleDirection(other.fFirstAngleDirection), fRotatedSquare(other.fRotatedSquare),
       fJunkMasks(other.fJunkMasks), fJunkMaskPoints(other.fJunkMaskPoints), fExclusionMask(other.fExclusionMask),
@@ -93,6 +120,8 @@ TDropPreviewImage::~TDropPreviewImage() {
 void TDropPreviewImage::DoPostCreate(TDocument* itsDocument) {
     TView::DoPostCreate(itsDocument);
     EnsureDropTarget();
+    if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList() != nullptr)
+        handler->GetFileList()->AddDependent(this);
 }
 
 void TDropPreviewImage::EnsureDropTarget() {
@@ -155,19 +184,168 @@ TImageFileObject* TDropPreviewImage::ImageFile() const {
 
 // Loading
 
-void TDropPreviewImage::Show(SInt16 image, bool redraw) {
+GWorldPtr TDropPreviewImage::TurnAndConvert(GWorldPtr picture, long degrees) const {
+    if (picture == nullptr)
+        return nullptr;
+    // Right angles only, as the input handlers turn their pictures.
+    if (degrees == 180)
+        rotateImage180Degrees(picture);
+    else if (degrees == 90 || degrees == 270)
+        picture = rotateGWorld90Degrees(degrees == 90 ? 2 : 1, picture);
+    if (!fColour)
+        doGrayScaleTheImageInGWorld(picture);
+    if (fMirrored)
+        doMirrorTheImageInGWorld(picture);
+    if (fConversionType == kToneSepia || fConversionType == kToneOldTimeColor) {
+        const tSepiatonePrefs* sepia = getMySepiatonePrefs();
+        ConvertOffscreenToSepiaNew(picture, sepia != nullptr ? sepia->tone : myImageColorAdjustInfo{}, picture,
+                                   fConversionType);
+    }
+    return picture;
+}
+
+float TDropPreviewImage::LoadRotation(const TImageFileObject* file) const {
+    // The picture turns with its frame: the file's own turn and the frame's quarter turn on the page.
+    const float own = file != nullptr && !file->IsStaticImage() ? file->GetRotation() : 0;
+    const long total = ((long(own) + long(fRotationStart)) % 360 + 360) % 360;
+    return float(total);
+}
+
+void TDropPreviewImage::SetDropImageSpecs(bool colour, bool mirror, SInt16 markedImageNumber, SInt16 conversionType) {
+    fColour = colour;
+    fMirrored = mirror;
+    fMarkedNumber = markedImageNumber;
+    fConversionType = conversionType;
+}
+
+GWorldPtr TDropPreviewImage::GetOriginalPreviewImage() {
+    if (fPicture == nullptr || fImage == 0)
+        return nullptr;
+    GWorldPtr picture = TPreviewImage::LoadListImage(fImage);
+    if (picture == nullptr)
+        return nullptr;
+    disposeWorld(fPicture);
+    fPicture = TurnAndConvert(picture, long(fDrop.rotation));
+    return fPicture;
+}
+
+void TDropPreviewImage::ReloadImage() {
+    if (GetOriginalPreviewImage() == nullptr)
+        return;
+    CalculateResizeRects();
+    Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::RedrawImageWithNewColorSettings(const myImageColorAdjustInfo& values, bool rebuild) {
+    if (fPicture == nullptr)
+        return;
+    fColorValues = values;
+    if (rebuild && GetOriginalPreviewImage() != nullptr)
+        ApplyColorSettingsToOffscreen(fPicture, fColorValues, fPicture);
+    Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::Rotate(long command) {
+    TImageFileObject* file = ImageFile();
+    if (fPicture == nullptr || file == nullptr)
+        return;
+    if (command != kRotate90CWCommand && command != kRotate180Command && command != kRotate90CCWCommand)
+        return;
+    float shown = 0;
+    float stored = file->GetRotation();
+    const tInputPrefs* input = getMyInputPrefs();
+    AdvancePreviewRotation(command, input != nullptr ? input->rotation : SInt16(3), shown, stored);
+    file->SetRotation(float(((long(stored) % 360) + 360) % 360));
+    if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList() != nullptr)
+        handler->GetFileList()->Changed(kImageRotated, file);
+    // The print and the job take the picture's new turn from the drop image.
+    fDrop.rotation = LoadRotation(file);
+    if (GetOriginalPreviewImage() == nullptr)
+        return;
+    const myImageColorAdjustInfo none{};
+    if (std::memcmp(&fColorValues, &none, sizeof none) != 0)
+        ApplyColorSettingsToOffscreen(fPicture, fColorValues, fPicture);
+    CalculateResizeRects();
+    Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* object, CDependencySpace_AC* space) {
+    switch (change) {
+    case kImageRemoving:
+        if (fPicture != nullptr && object != nullptr && object == fShownObject) {
+            ResetView();
+            Redraw();
+        }
+        return;
+    case kImagesRemoved:
+    case kManyMarksChanged:
+    case kListResorted:
+    case kImageMovedToTop:
+    case kImageMovedToBottom:
+        // The frame keeps a list position, which the print and the job read: it moves with its picture.
+        if (fPicture != nullptr && fShownObject != nullptr) {
+            TNELVFileHandler* handler = getCurrentInputHandler();
+            fImage = 0;
+            for (SInt16 i = 1; handler != nullptr && i <= handler->GetNumberOfFiles(); ++i)
+                if (handler->ImageAt(i) == fShownObject)
+                    fImage = i;
+            if (fImage == 0) {
+                ResetView();
+                Redraw();
+            } else {
+                fDrop.pictureToPrint = fImage;
+            }
+        }
+        return;
+    case kShowImage:
+    case kJumpToImage:
+        // Only the page the operator sees: the pages composed out of sight for printing keep their pictures.
+        if (object != nullptr && GetWindow() != nullptr && IsVisible() &&
+            (change == kJumpToImage || fSelected || !MoreThanOneImageObject()))
+            if (const SInt16 image = ImageOfFile(static_cast<const TImageFileObject*>(object)); image > 0)
+                PreviewImage(image, true);
+        return;
+    case kToneSettingsChanged:
+        if (fConversionType == kToneSepia || fConversionType == kToneOldTimeColor)
+            ReloadImage();
+        return;
+    default:
+        TView::DoUpdate(change, changed, object, space);
+    }
+}
+
+void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {
     ResetView();
+    // The picture becomes the input handler's current one; its name shows in the page's 'file' text and, while
+    // the operator waits, in the progress window.
+    CStr255_AC name;
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler != nullptr && image >= 1 && image <= handler->GetNumberOfFiles()) {
+        handler->SetCurrentFile(image);
+        name = handler->GetFileName();
+    }
+    const bool showProgress = progress && gProgressIndicator != nullptr && !gProgressIndicator->IsVisible();
+    if (showProgress) {
+        gProgressIndicator->Start(0, 9003, CStr255_AC("Loading Preview Image"), 0);
+        gProgressIndicator->SetText1(name);
+    }
+    if (TView* canvas = GetSuperView())
+        if (auto* fileText = dynamic_cast<TStaticText*>(canvas->FindSubView(FOUR_CHAR_CODE("file"))))
+            fileText->SetText(name, true);
     fPicture = TPreviewImage::LoadListImage(image);
+    if (showProgress)
+        gProgressIndicator->Stop();
     if (fPicture != nullptr) {
         fImage = image;
         fDrop.pictureToPrint = image;
         fDrop.boundToPicture = true;
-        if (const TImageFileObject* file = FileOfImage(image)) {
-            fDrop.rotation = file->GetRotation();
-            if (file->GetFile() != nullptr) {
-                file->GetFile()->GetFileSpec(fFileSpec);
-                fHasFile = true;
-            }
+        const TImageFileObject* file = FileOfImage(image);
+        fShownObject = file;
+        fDrop.rotation = LoadRotation(file);
+        fPicture = TurnAndConvert(fPicture, long(fDrop.rotation));
+        if (file != nullptr && file->GetFile() != nullptr) {
+            file->GetFile()->GetFileSpec(fFileSpec);
+            fHasFile = true;
         }
         // The picture's own settings place and key it before it is first prepared.
         LoadCKPropertiesFromFile();
@@ -179,11 +357,57 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw) {
 }
 
 void TDropPreviewImage::LoadImage(SInt16 image, bool redraw) {
-    Show(image, redraw);
+    Show(image, redraw, false);
 }
 
 void TDropPreviewImage::PreviewImage(SInt16 image, bool redraw) {
-    Show(image, redraw);
+    // The list marks the picture the operator chose, and which pictures a preview shows.
+    TImageFileObject* chosen = FileOfImage(image);
+    if (chosen != nullptr)
+        chosen->MarkAsSelectedImage(true);
+    TImageFileObject* before = ImageFile();
+    Show(image, redraw, true);
+    if (before != nullptr && before != chosen)
+        before->SetShown(false);
+    if (chosen != nullptr && HasPicture())
+        chosen->SetShown(true);
+    if (TDropView* canvas = Canvas())
+        canvas->CheckFirstDrag(this);
+    const UInt32 modifiers = GetCurrentKeyModifiers();
+    if ((modifiers & optionKey) != 0 && (modifiers & cmdKey) != 0)
+        if (auto* preview = dynamic_cast<TPreviewImageWindow*>(GetWindow()))
+            preview->Print(getAppMode(), false, false, true, false);
+    // The window's folder text names the picture's folder, and the folder menu holds its path.
+    TWindow* window = GetWindow();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (window != nullptr && handler != nullptr && HasPicture())
+        if (auto* folderText = dynamic_cast<TStaticText*>(window->FindSubView(FOUR_CHAR_CODE("fold")))) {
+            CStr255_AC folder, path;
+            Str63 volume{0};
+            handler->GetFolderInfo(folder, volume);
+            folderText->SetText(folder, true);
+            handler->GetPathName(path);
+            PathToMenu(path, kFolderPathMenuID);
+        }
+}
+
+void TDropPreviewImage::TakePictureOf(const TDropPreviewImage& other) {
+    if (other.fPicture == nullptr)
+        return;
+    GWorldPtr copy = myDuplicateGWorld(other.fPicture);
+    if (copy == nullptr)
+        return;
+    ResetView();
+    fPicture = copy;
+    fImage = other.fImage;
+    fShownObject = other.fShownObject;
+    fFileSpec = other.fFileSpec;
+    fHasFile = other.fHasFile;
+    fDrop.pictureToPrint = other.fDrop.pictureToPrint;
+    fDrop.boundToPicture = other.fDrop.boundToPicture;
+    fDrop.rotation = other.fDrop.rotation;
+    CalculateResizeRects();
+    Prepare4Drawing(true);
 }
 
 void TDropPreviewImage::ResetView() {
@@ -192,10 +416,12 @@ void TDropPreviewImage::ResetView() {
     disposeWorld(fCompositeOffscreen);
     disposeWorld(fOverlayOffscreen);
     fCompositeReady = false;
+    fColorValues = myImageColorAdjustInfo{};
     fShift = Point{0, 0};
     fZoomLevel = 0;
     fSelected = false;
     fImage = 0;
+    fShownObject = nullptr;
     fHasFile = false;
     fDrop.pictureToPrint = -1;
     fDrop.boundToPicture = false;
@@ -342,6 +568,8 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
     source.bottom = std::min(source.bottom, picture.bottom);
     source.right = std::min(source.right, picture.right);
 
+    // The junk (garbage) mask travels in the picture's alpha: the keyer shows the unkeyed picture inside its
+    // shapes, as the print does. A moving picture skips it.
     const bool externalMask = fHasFile && hasExternalMask(&fFileSpec);
     fKeyer->SetDoExternalMask(externalMask);
     if (!emptyRect(source) && !emptyRect(destination)) {
@@ -353,6 +581,13 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
                 DrawRotatedGWorld(DrawingAngle(), fViewOffscreen, temporary, CRect_AC(destination));
                 myDisposeGWorld(temporary, true);
             }
+            if (externalMask && fComposite && !fDragging)
+                TurnedMaskIntoAlpha(source, destination);
+        } else if (externalMask && !fDragging) {
+            copyJunkMaskToAlphaChannelOffscreen(fPicture, &fFileSpec, 1.0f);
+            betterResizeGworldToGworld(fPicture, &source, fViewOffscreen, &destination, 2, false);
+        } else if (externalMask) {
+            myCopyBits(fPicture, fViewOffscreen, &source, &destination, srcCopy, nullptr);
         } else {
             myNewCopyGWorldToGWorld(fPicture, fViewOffscreen, &source, &destination);
         }
@@ -381,6 +616,30 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
     UpdateDropImage();
     if (redraw)
         Redraw();
+}
+
+void TDropPreviewImage::TurnedMaskIntoAlpha(const Rect& source, const Rect& destination) {
+    GWorldPtr mask = getNewJunkMaskOffscreen(fPicture, &fFileSpec, 1.0f);
+    if (mask == nullptr)
+        return;
+    const Rect extent = Extent();
+    const Rect part{0, 0, height(destination), width(destination)};
+    GWorldPtr shown = myNewGWorld(&part);
+    GWorldPtr turned = myNewGWorld(&extent);
+    if (shown != nullptr && turned != nullptr) {
+        // The mask's part under the picture, at the frame's scale, turned as the picture is: black around it.
+        myCopyBits(mask, shown, &source, &part, srcCopy, nullptr);
+        myFillOffscreen(shown);
+        fillPixelMap(turned, ARGBPixel(0xFF, 0, 0, 0));
+        DrawRotatedGWorld(DrawingAngle(), turned, shown, CRect_AC(destination));
+        myClearOffscreen(fViewOffscreen);
+        myCopyMaskGworldToAlphaChannel(fViewOffscreen, turned);
+    }
+    if (shown != nullptr)
+        myDisposeGWorld(shown, false);
+    if (turned != nullptr)
+        myDisposeGWorld(turned, false);
+    myDisposeGWorld(mask, false);
 }
 
 // Chroma key
@@ -422,13 +681,32 @@ void TDropPreviewImage::NewPrepareOverlayOffscreen() {
     TView* canvas = GetSuperView();
     if (canvas == nullptr)
         return;
-    // Later subviews lie on top: only the frames before this one are below it.
+    CLongRect_AC mine;
+    GetFrame(mine);
+    // The texts lie at the canvas's display factor; the frames at the page's 72 pixels per inch.
+    const auto* page = dynamic_cast<const TDropView*>(canvas);
+    const double factor = page != nullptr && page->GetFactor() > 0 ? double(page->GetFactor()) : 1.0;
+    // Later subviews lie on top: only the frames before this one are below it; the page's texts are part of the
+    // background wherever they lie, as they are on the printed page.
+    // FIXME: the overlay views ('ovly') are not built, so no overlay is part of the background yet.
+    bool below = true;
     for (TView* view : canvas->GetSubViews()) {
-        if (view == this)
-            break;
+        if (view == this) {
+            below = false;
+            continue;
+        }
+        if (auto* text = dynamic_cast<TDropTextView*>(view)) {
+            const Rect& shown = text->GetShownRect();
+            const auto at = [&](SInt16 value, long origin) { return SInt16(std::lround(value / factor) - origin); };
+            const Rect to{at(shown.top, mine.top), at(shown.left, mine.left), at(shown.bottom, mine.top),
+                          at(shown.right, mine.left)};
+            text->DrawInto(fOverlayOffscreen, to);
+            continue;
+        }
+        if (!below)
+            continue;
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(view)) {
-            CLongRect_AC mine, theirs;
-            GetFrame(mine);
+            CLongRect_AC theirs;
             frame->GetFrame(theirs);
             GWorldPtr shown =
                 frame->fCompositeOffscreen != nullptr ? frame->fCompositeOffscreen : frame->fViewOffscreen;
@@ -440,6 +718,14 @@ void TDropPreviewImage::NewPrepareOverlayOffscreen() {
             myCopyBits(shown, fOverlayOffscreen, &from, &to, srcCopy, nullptr);
         }
     }
+}
+
+bool TDropPreviewImage::MoreThanOneImageObject() const {
+    if (TView* canvas = GetSuperView())
+        for (TView* view : canvas->GetSubViews())
+            if (view != this && view->GetIdentifier() == FOUR_CHAR_CODE("pict"))
+                return true;
+    return false;
 }
 
 void TDropPreviewImage::DrawWithOffset(GWorldPtr destination) const {
@@ -461,11 +747,50 @@ void TDropPreviewImage::SetSelected(bool selected) {
         return;
     fSelected = selected;
     Redraw();
+    if (selected)
+        if (TWindow* shiftAndZoom = FindWindowWithIdentifier(FOUR_CHAR_CODE("shzo"))) {
+            SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("hshi"), fShift.h);
+            SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("vshi"), fShift.v);
+            SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("zmvl"), fZoomLevel);
+        }
     // Leaving a frame that shows its key's mask shows the keyed picture again.
     if (!selected && fKeyer->GetDisplayMode() == 1) {
         fKeyer->SetDisplayMode(0);
         fKeyer->DisplayImage();
         Redraw();
+    }
+}
+
+void TDropPreviewImage::UpdateToolWindowSettings() {
+    if (TWindow* shiftAndZoom = FindWindowWithIdentifier(FOUR_CHAR_CODE("shzo"))) {
+        SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("hshi"), fShift.h);
+        SetControlIn(shiftAndZoom, FOUR_CHAR_CODE("vshi"), fShift.v);
+    }
+    Point size{0, 0};
+    if (TNELVFileHandler* handler = getCurrentInputHandler())
+        handler->GetFileSize(size);
+    const long side = std::max(size.h, size.v) > 0 ? long(std::max(size.h, size.v)) : 2000;
+    const auto fastZoom = [&](TWindow* window) {
+        if (auto* slider = dynamic_cast<TCtlMgr*>(window->FindSubView(FOUR_CHAR_CODE("fstz")))) {
+            slider->SetMinimum(-side / 7, false);
+            slider->SetMaximum(side / 14, false);
+            slider->SetValue(fZoomLevel, true);
+        }
+    };
+    if (TWindow* keying = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto"))) {
+        SetControlIn(keying, FOUR_CHAR_CODE("hshi"), fShift.h);
+        SetControlIn(keying, FOUR_CHAR_CODE("vshi"), fShift.v);
+        SetControlIn(keying, FOUR_CHAR_CODE("zmvl"), fZoomLevel);
+        SetNumberIn(keying, FOUR_CHAR_CODE("shho"), fShift.h);
+        SetNumberIn(keying, FOUR_CHAR_CODE("shve"), fShift.v);
+        SetNumberIn(keying, FOUR_CHAR_CODE("zoom"), fZoomLevel);
+        fastZoom(keying);
+    }
+    if (TWindow* allTools = FindWindowWithIdentifier(FOUR_CHAR_CODE("natw"))) {
+        SetNumberIn(allTools, FOUR_CHAR_CODE("shho"), fShift.h);
+        SetNumberIn(allTools, FOUR_CHAR_CODE("shve"), fShift.v);
+        SetNumberIn(allTools, FOUR_CHAR_CODE("zoom"), fZoomLevel);
+        fastZoom(allTools);
     }
 }
 
@@ -487,8 +812,10 @@ void TDropPreviewImage::OffsetRect(CPoint_AC delta) {
     const double fh = fResizeMode == 1 ? factor(width(fCropSource), width(extent)) : 1.0;
     const double fv = fResizeMode == 1 ? factor(height(fCropSource), height(extent)) : 1.0;
     fShift = Point{SInt16(fShift.v + delta.v * fv), SInt16(fShift.h + delta.h * fh)};
-    if (fShift.v != 0 || fShift.h != 0)
+    if (fShift.v != 0 || fShift.h != 0) {
         Prepare4Drawing(true);
+        UpdateToolWindowSettings();
+    }
 }
 
 void TDropPreviewImage::DoShiftZoom(unsigned char key) {
@@ -547,6 +874,42 @@ void TDropPreviewImage::DoKeyUp(TToolboxEvent* event) {
     if ((key >= 28 && key <= 31) || key == '+' || key == '-')
         SetDragging(false);
     TView::DoKeyUp(event);
+}
+
+void TDropPreviewImage::DoCommandKeyEvent(TToolboxEvent* event) {
+    if (event->GetCharacter() == 8 && event->GetKeyCode() == 51) {
+        // The trash keeps the file, so the operator is not asked.
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && ImageFile() != nullptr)
+            handler->MoveImageToTrash(fImage, false);
+        SetSelected(true);
+        return;
+    }
+    TView::DoCommandKeyEvent(event);
+}
+
+void TDropPreviewImage::DoSetupMenus() {
+    TView::DoSetupMenus();
+    for (CommandNumber command = 1150; command <= 1153; ++command)
+        Enable(command, fSelected);
+}
+
+void TDropPreviewImage::DoMenuCommand(CommandNumber command) {
+    if (command == kRotate90CWCommand || command == kRotate180Command || command == kRotate90CCWCommand) {
+        Rotate(command);
+        return;
+    }
+    TView::DoMenuCommand(command);
+}
+
+bool TDropPreviewImage::WillingToResignTarget() {
+    TWindow* window = GetWindow();
+    if (window != nullptr && window->GetIdentifier() == FOUR_CHAR_CODE("mdpv"))
+        return false;
+    SetSelected(false);
+    for (IDType tools : {FOUR_CHAR_CODE("ddtw"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("natw")})
+        if (TWindow* palette = FindWindowWithIdentifier(tools))
+            palette->Show(false, true);
+    return TView::WillingToResignTarget();
 }
 
 SInt16 TDropPreviewImage::GetCursorID() {
@@ -624,11 +987,18 @@ void TDropPreviewImage::DrawInto(GWorldPtr destination, const Rect& rect) const 
     GetGWorld(&saved, &device);
     GWorldPtr shown = fCompositeOffscreen != nullptr ? fCompositeOffscreen : fViewOffscreen;
     if (fPicture == nullptr || shown == nullptr) {
-        // An empty frame: its outline.
+        // An empty frame: its outline and, in its middle, the icon that shows which way its picture will stand.
         const RGBColor grey{0xA000, 0xA000, 0xA000};
         SetGWorld(destination, nullptr);
         RGBForeColor(&grey);
         FrameRect(&rect);
+        const SInt16 side = std::min<SInt16>({32, SInt16(width(rect) - 2), SInt16(height(rect) - 2)});
+        if (side >= 8) {
+            const SInt16 top = SInt16(rect.top + (height(rect) - side) / 2);
+            const SInt16 left = SInt16(rect.left + (width(rect) - side) / 2);
+            const Rect icon{top, left, SInt16(top + side), SInt16(left + side)};
+            PlotIconID(&icon, kAlignAbsoluteCenter, ttNone, GetEmptyFrameIconID());
+        }
     } else {
         // The prepared picture is already turned; it goes to the frame's place at the canvas's scale.
         const Rect from = myGetPortRect(shown);
@@ -716,8 +1086,8 @@ void handleDragImage(TView* target, const CLongPoint_AC&, TDataPackage* package)
     frame->PreviewImage(ImageOfFile(picture->GetImageFileObject()), true);
 }
 
-FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImageObject& object, bool, bool,
-                                     SInt16 number1, SInt16, Float32 startRotation) {
+FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImageObject& object, bool flag1, bool flag2,
+                                     SInt16 number1, SInt16 number2, Float32 startRotation) {
     if (page == nullptr)
         return nullptr;
     auto* view = new TDropPreviewImage;
@@ -725,6 +1095,8 @@ FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImag
     CLongRect_AC viewFrame(frame.left, frame.top, frame.right, frame.bottom);
     view->SetFrame(viewFrame, false);
     view->SetUp(frame, const_cast<TImageObject*>(&object), number1);
+    // A frame inside a node shows its picture as the node prints: grey, mirrored or toned with it.
+    view->SetDropImageSpecs(flag1, flag2, number1, number2);
     view->SetRotationStartValue(SInt16(startRotation));
     view->SetResizeMode(object.fResizeMode);
     view->SetDoComposite(object.fComposite);

@@ -33,6 +33,8 @@ public:
 
     // Shows input image `image` (a position of the current input handler's list, from 1); a position outside the
     // list, or a picture that cannot be read, leaves the frame empty. Both start from no zoom and no shift.
+    // PreviewImage is the operator's: the page hears of the drop (its first drop may fill the other frames), and
+    // with the option and command keys held the preview window prints at once.
     void LoadImage(SInt16 image, bool redraw);
     void PreviewImage(SInt16 image, bool redraw);
     // Draws the frame again where it shows on the page.
@@ -73,6 +75,30 @@ public:
     Point GetOffset() const;
     void SetShift(Point shift);
     void SetMirrored(bool mirrored) { fMirrored = mirrored; }
+    // How the picture is shown: in colour or grey, mirrored, toned (98 old-time colour, 99 sepia, else not), and
+    // the frame's marked image number. They take effect when a picture is next loaded.
+    void SetDropImageSpecs(bool colour, bool mirror, SInt16 markedImageNumber, SInt16 conversionType);
+    bool IsColor() const { return fColour; }
+    bool IsMirror() const { return fMirrored; }
+    SInt16 GetConversionType() const { return fConversionType; }
+    // Shows the other frame's picture: its list entry and turn, and a copy of its picture (the first drop of a page
+    // of one picture); an empty frame leaves this one as it is.
+    void TakePictureOf(const TDropPreviewImage& other);
+    // The same quarter turn, colour, mirror and tone: the other frame's picture would look the same here.
+    bool ShowsPicturesAs(const TDropPreviewImage& other) const {
+        return fRotationStart == other.fRotationStart && fColour == other.fColour && fMirrored == other.fMirrored &&
+               fConversionType == other.fConversionType;
+    }
+    // Reads the shown picture again (turned, grey, mirrored and toned as on loading) and prepares it.
+    void ReloadImage();
+    // The rotation commands turn the picture's file by a quarter (1151), a half (1152) or three quarters (1153)
+    // and show the picture turned, its colour values applied again; other commands do nothing.
+    void Rotate(long command);
+    // The frame hears the input list: it follows its picture when the list is reordered or loses entries (the
+    // frame empties when its own picture leaves), and reads a toned picture again when the tone settings change.
+    // A picture shown from the list (a thumbnail's click) comes into a visible frame that is the page's only frame
+    // or the selected one; a jump to a picture into every visible frame.
+    void DoUpdate(long change, MDependable_AC* changed, void* object, CDependencySpace_AC* space) override;
     // Moves the shift by (h, v) picture pixels and prepares the picture again.
     void Offset(SInt16 h, SInt16 v);
 
@@ -124,6 +150,13 @@ public:
     void GetDefocusValues(SInt16* defocus, SInt16* inward, float* shrink) const;
     // The six colour values the stored record carries.
     const myImageColorAdjustInfo& GetColorValues() const { return fColorValues; }
+    void GetColorAdjustValues(myImageColorAdjustInfo* values) const { *values = fColorValues; }
+    // Takes the six colour values; with `rebuild` the picture is read again as it first looked and adjusted by
+    // them. Prepared and drawn again either way (nothing without a picture).
+    void RedrawImageWithNewColorSettings(const myImageColorAdjustInfo& values, bool rebuild);
+    // The picture read afresh, turned, grey, mirrored and toned as on loading but not colour-adjusted; it becomes
+    // the frame's picture. None without a picture.
+    GWorldPtr GetOriginalPreviewImage();
 
     // The picture's keying and placement settings kept in its file (the one-up setting that stores settings in the
     // pictures gates the record). Loading happens whenever a picture comes into the frame, by window mode (the
@@ -162,6 +195,8 @@ public:
     // The frame's background: every other frame below this one and drawn (the page's white elsewhere), in this
     // frame's pixels. Rebuilt on each call.
     void NewPrepareOverlayOffscreen();
+    // Another subview of the canvas is an image frame ('pict').
+    bool MoreThanOneImageObject() const;
     // Copies what the frame shows (keyed, else prepared) into the destination at the frame's place.
     void DrawWithOffset(GWorldPtr destination) const;
 
@@ -170,12 +205,25 @@ public:
     void SetSelected(bool selected);
     void SetDragging(bool dragging) override;
     bool IsDragging() const { return fDragging; }
+    // The tool windows that show the picture's shift and zoom follow it: the shift-and-zoom window 'shzo', the
+    // chroma-key tools 'ckto' and the all-tools window 'natw' (their fast-zoom slider 'fstz' ranging from a
+    // seventh of the input picture's larger side below zero to a fourteenth above). Missing windows and controls
+    // are skipped.
+    void UpdateToolWindowSettings();
     // Moves the picture with the mouse: the delta is scaled so that a cropped picture follows the pointer.
     void OffsetRect(CPoint_AC delta) override;
     // Arrow keys shift by 3 picture pixels, '+' and '-' zoom by one level.
     void DoShiftZoom(unsigned char key);
     void DoKeyEvent(TToolboxEvent* event) override;
     void DoKeyUp(TToolboxEvent* event) override;
+    // Command-delete moves the picture's file to the trash, without asking.
+    void DoCommandKeyEvent(TToolboxEvent* event) override;
+    // The rotation commands while the picture is selected.
+    void DoSetupMenus() override;
+    void DoMenuCommand(CommandNumber command) override;
+    // In the large preview ('mdpv') the picture keeps the target; elsewhere it gives it up deselected, with the
+    // tool windows hidden.
+    bool WillingToResignTarget() override;
     void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
     SInt16 GetCursorID() override;
 
@@ -191,11 +239,22 @@ public:
     TImageObject* GetObject() const { return fObject; }
 
     static constexpr long kPictureDraggedBetweenFrames = 1343;
+    // The menu that holds the shown picture's folder path.
+    static constexpr SInt16 kFolderPathMenuID = 2017;
     // Asked before the delete or clear key empties the frame; item 1 empties it.
     static constexpr SInt16 kRemovePictureAlertID = 1043;
 
 private:
-    void Show(SInt16 image, bool redraw);
+    // With `progress` the progress window shows the picture's name while it is read.
+    void Show(SInt16 image, bool redraw, bool progress);
+    // The turn a picture is loaded with (the file's own and the frame's quarter turn), in degrees 0 to 359.
+    float LoadRotation(const TImageFileObject* file) const;
+    // The picture turned by the right angle given, then made grey, mirrored and toned as the frame asks; the
+    // result replaces the picture (a turn by a quarter makes a new offscreen).
+    GWorldPtr TurnAndConvert(GWorldPtr picture, long degrees) const;
+    // A turned keyed frame: the picture's junk mask, placed and turned as the picture was drawn, becomes the
+    // alpha of the prepared picture (nothing else shows through the key).
+    void TurnedMaskIntoAlpha(const Rect& source, const Rect& destination);
     // The window the frame keys in: 'mdpv', or 'prev' with its mode (0 for any other window).
     OSType KeyingWindow(SInt16* mode) const;
     // The record the picture's settings make (the shift turned back by the frame's quarter turn when asked).
@@ -218,6 +277,7 @@ private:
     GWorldPtr fOverlayOffscreen = nullptr;   // owned: what the picture is keyed over
     std::unique_ptr<TPrimatteMgr2> fKeyer;
     SInt16 fImage = 0;
+    const void* fShownObject = nullptr; // the list entry shown, compared only (never read through)
     Rect fPageRect{};
     TImageObject* fObject = nullptr; // not owned
     SInt16 fMarkedNumber = 0;
@@ -226,6 +286,8 @@ private:
     bool fComposite = false;
     bool fCompositeReady = false;
     bool fMirrored = false;
+    bool fColour = true;
+    SInt16 fConversionType = 0;
     SInt16 fResizeMode = 1;
     SInt16 fZoomAnchor = 1;
     SInt16 fZoomLevel = 0;

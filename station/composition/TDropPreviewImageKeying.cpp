@@ -575,9 +575,13 @@ void TDropPreviewImage::DoZoomImage2(SInt16 kind) {
             if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
                 frame->SaveCKPropertiesToFile();
     if (GWorldPtr page = CreateCKOffscreen(kind)) {
-        if (gCalls.showPrintPreview)
+        if (gCalls.showPrintPreview) {
             gCalls.showPrintPreview(page, fFileSpec);
-        myDisposeGWorld(page, true);
+            myDisposeGWorld(page, true);
+        } else {
+            // The preview window's own print preview, which takes the page over.
+            DoPrintPreview(page, false, CStr255_AC(), ImageFile());
+        }
     }
     SInt16 mode = 0;
     if (KeyingWindow(&mode) == TPreviewImageWindow::kIdentifier && mode == kPreviewModeChromaKeyTemplate) {

@@ -82,6 +82,10 @@ void TDropTextView::Rerender(CPoint_AC offset) {
 }
 
 void TDropTextView::DrawInto(GWorldPtr destination) const {
+    DrawInto(destination, fShown);
+}
+
+void TDropTextView::DrawInto(GWorldPtr destination, const Rect& at) const {
     if (destination == nullptr || fOffscreen == nullptr)
         return;
     const Rect whole = myGetPortRect(fOffscreen);
@@ -90,7 +94,7 @@ void TDropTextView::DrawInto(GWorldPtr destination) const {
     GetGWorld(&savedPort, &savedDevice);
     SetGWorld(destination, nullptr);
     RGBBackColor(&kWhite);
-    myCopyBits(fOffscreen, destination, &whole, &fShown, transparent, nullptr);
+    myCopyBits(fOffscreen, destination, &whole, &at, transparent, nullptr);
     SetGWorld(savedPort, savedDevice);
 }
 

@@ -42,6 +42,8 @@ public:
     const Placement& GetPlacement() const { return fPlacement; }
     // Copies the text into the destination at its place, the white around its letters left out.
     void DrawInto(GWorldPtr destination) const;
+    // The same into the rectangle given (scaled when it is not the text's size).
+    void DrawInto(GWorldPtr destination, const Rect& at) const;
 
     static constexpr IDType kIdentifier = FOUR_CHAR_CODE("text");
 

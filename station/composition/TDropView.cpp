@@ -480,8 +480,11 @@ void TDropView::CheckFirstDrag(TDropPreviewImage* frame) {
     for (TDropPreviewImage* other : Frames()) {
         if (other == frame)
             continue;
-        // FIXME: the least form of the frame has no turn, colour or conversion of its own, so every other frame
-        // loads the picture itself.
+        // A frame that shows pictures as the source does takes a copy of its picture; any other reads it itself.
+        if (other->ShowsPicturesAs(*frame)) {
+            other->TakePictureOf(*frame);
+            continue;
+        }
         other->PreviewImage(frame->GetImageNumber(), true);
         if (!other->HasPicture())
             break;
@@ -1219,6 +1222,30 @@ void InstallCompositionHooks() {
         if (auto* view = dynamic_cast<TDropView*>(page))
             view->ResetTemplate();
     };
+    calls.drawOffscreen = [](TView* page) -> GWorldPtr {
+        auto* view = dynamic_cast<TDropView*>(page);
+        return view != nullptr ? view->GetDrawOffscreen() : nullptr;
+    };
+    calls.composeKeyed = [](TView* page, SInt16 resolution) -> GWorldPtr {
+        auto* view = dynamic_cast<TDropView*>(page);
+        return view != nullptr ? view->Draw4CKPrintingNew(resolution) : nullptr;
+    };
+    calls.saveKeyingSettings = [](TView* page) {
+        if (page != nullptr)
+            for (TView* view : page->GetSubViews())
+                if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
+                    frame->SaveCKPropertiesToFile();
+    };
+    calls.clearTemplate = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->ClearTemplate();
+    };
+    calls.clearFirstDrag = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->SetFirstDragDone(false);
+    };
+    // FIXME: editPictureAgain (the picture view selected again and its StartEdit) is installed here once the
+    // drop preview image can start editing.
     calls.currentTool = [](TView* page) -> OSType {
         auto* view = dynamic_cast<TDropView*>(page);
         return view != nullptr ? view->GetCurrentTool() : kToolPointer;

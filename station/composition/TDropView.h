@@ -37,11 +37,10 @@ enum : OSType {
 };
 
 // What the page asks of the windows and views around it that live elsewhere: the tool palettes, the RGB values
-// window, the overlay views, the pick window and the frame's double-click zoom. A call not installed does nothing
-// (answers none, 0 or false).
-// FIXME: the drag-and-drop and chroma-key tool palettes with the RGB values window, the overlay views with the pick
-// window, and the frame's double-click zoom are not built; the station's start-up installs these calls once they
-// are.
+// window, the overlay views and the pick window. A call not installed does nothing (answers none, 0 or false); a
+// double click without its call zooms the frame itself (DoZoomImage2).
+// FIXME: the drag-and-drop and chroma-key tool palettes with the RGB values window and the overlay views with the
+// pick window are not built; the station's start-up installs these calls once they are.
 struct DropViewNeighbourCalls {
     // The drag-and-drop tool palette of view description 1204 takes the page it works on.
     std::function<void(TWindow* palette, TDropView* page)> setDropView;
@@ -56,7 +55,8 @@ struct DropViewNeighbourCalls {
     // The pick window (view description 1130) posed modally over the overlay views: the 1-based position chosen
     // when it closes with OK, 0 when it is cancelled.
     std::function<SInt16(const std::vector<TView*>& overlayViews)> pickOverlay;
-    // The frame zooms its picture as a double click asks (the one-up settings' kind 1 or 2).
+    // The frame zooms its picture as a double click asks (the one-up settings' kind 1 or 2); without it the frame's
+    // own DoZoomImage2.
     std::function<void(TDropPreviewImage* frame, SInt16 zoomKind)> doubleClickZoom;
 };
 void InstallDropViewNeighbourCalls(DropViewNeighbourCalls calls);

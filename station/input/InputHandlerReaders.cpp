@@ -33,6 +33,7 @@ void ReadInputHandlerSettingsFromPrefs(tInputHandlerSettings& settings) {
         settings.trimHotFolder = input->restartAfter30 != 0;
         settings.deleteAfterCopy = input->deleteAfterTakeIn != 0;
         settings.schoolPhotography = input->schoolPhotography != 0;
+        settings.markNewImages = input->autoMark != 0;
     }
     if (const tStartSittingPrefStruct* sitting = getMyStartSittingPrefs()) {
         settings.sittingMode = sitting->sittingFolderMode;

@@ -5,6 +5,7 @@
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/OneUpPrefs.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/CImageFile.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/ValidInputFiles.h"
@@ -60,8 +61,13 @@ bool IsKodakProRawName(const CStr255_AC& name) {
 // The camera-format reader
 
 bool TNewAllFilesHandler::IsValidFile(TFile* file) {
-    // FIXME: the camera side (TCameraHandler::IsValidFile) is not built; until it is, it accepts every file.
-    return file != nullptr && file->GetName().Length() > 3 && isValidFileForHere(file->GetName());
+    if (file == nullptr)
+        return false;
+    // The camera side decides first which files belong to the sitting (a school sitting takes only its student's);
+    // without a current camera handler only the name counts.
+    if (TCameraHandler* camera = getCurrentCameraHandler(); camera != nullptr && !camera->IsValidFile(file))
+        return false;
+    return file->GetName().Length() > 3 && isValidFileForHere(file->GetName());
 }
 
 bool TNewAllFilesHandler::IsValidFile() const {

@@ -160,21 +160,6 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
-// `name` with " 1", " 2" … put before its extension until no item of the folder has it.
-std::string FreeName(const fs::path& folder, const std::string& name) {
-    if (!fs::exists(folder / name))
-        return name;
-    const std::size_t dot = name.rfind('.');
-    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    for (int n = 1; n < 100000; ++n) {
-        const std::string candidate = stem + " " + std::to_string(n) + extension;
-        if (!fs::exists(folder / candidate))
-            return candidate;
-    }
-    return {};
-}
-
 } // namespace
 
 // The record of items met
@@ -194,6 +179,22 @@ SInt32 TFileList::GetFilePosition(TFile* file) const {
 }
 
 // Free functions
+
+OSErr GetPermission(SInt16 fileRef, SInt16* permission) {
+    if (permission == nullptr)
+        return paramErr;
+    FCBPBRec pb{};
+    pb.ioRefNum = fileRef;
+    if (const OSErr err = PBGetFCBInfoSync(&pb); err != noErr)
+        return err;
+    if ((pb.ioFCBFlags & kioFCBSharedWriteMask) != 0)
+        *permission = 4;
+    else if ((pb.ioFCBFlags & kioFCBWriteMask) != 0)
+        *permission = 3;
+    else
+        *permission = 1;
+    return noErr;
+}
 
 OSErr GetFolderModificationDate(UInt32& date, const FSSpec* location) {
     date = 0;
@@ -701,57 +702,60 @@ SInt16 TDummyCameraHandler::AddAllFilesInSubFoldersToList(const FSSpec& folder) 
 }
 
 OSErr TDummyCameraHandler::SaveCopyInSittingFolder(TFile* original, FSSpec& copy) {
-    FSSpec source;
-    original->GetFileSpec(source);
+    // The camera side's road: the sitting's naming, its duplicate rules and the operator's confirmation; the copy
+    // itself is made below.
+    FSSpec file;
+    original->GetFileSpec(file);
+    if (!TCameraHandler::SaveCopyInSittingFolder(&file))
+        return ioErr;
+    copy = file;
+    return noErr;
+}
+
+bool TDummyCameraHandler::EarlierCopyOf(const FSSpec& source, FSSpec& copy) {
     const std::optional<fs::path> from = files::SpecPath(source);
     const std::optional<fs::path> sitting = files::FolderPath(fStartSittingSpec.vRefNum, fStartSittingSpec.parID);
-    if (!from || !sitting || !files::IsFolderPath(*sitting))
+    if (!from || !sitting)
+        return false;
+    const std::optional<FileFacts> facts = FactsOf(*from);
+    if (!facts)
+        return false;
+    const std::map<std::string, std::string> done = ReadJournal(*sitting / kIntakeJournalName);
+    const auto it = done.find(JournalKey(from->filename().string(), *facts));
+    if (it == done.end())
+        return false;
+    // Whole under its final name: the picture's copy. A name the journal holds without a whole file there was
+    // noted before its copy was made.
+    const std::optional<FileFacts> made = FactsOf(*sitting / it->second);
+    if (!made || made->size != facts->size)
+        return false;
+    copy = SpecOfItem(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, CStr255_AC(it->second));
+    return true;
+}
+
+OSErr TDummyCameraHandler::CopyIntoSittingFolder(const FSSpec& source, FSSpec& destination, bool overwrite) {
+    const std::optional<fs::path> from = files::SpecPath(source);
+    const std::optional<fs::path> target = files::SpecPath(destination);
+    if (!from || !target || !files::IsFolderPath(target->parent_path()))
         return dirNFErr;
     const std::optional<FileFacts> facts = FactsOf(*from);
     if (!facts)
         return fnfErr;
-    const fs::path journal = *sitting / kIntakeJournalName;
-    const std::string key = JournalKey(from->filename().string(), *facts);
-
-    // A copy made before the station stopped, whole under its final name, is that picture's copy.
-    std::map<std::string, std::string> done = ReadJournal(journal);
-    std::string target;
-    if (auto it = done.find(key); it != done.end()) {
-        const std::optional<FileFacts> made = FactsOf(*sitting / it->second);
-        if (made && made->size == facts->size) {
-            copy = SpecOfItem(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, CStr255_AC(it->second));
-            return noErr;
-        }
-        target = it->second;
-    }
-
+    if (!overwrite && fs::exists(*target))
+        return dupFNErr;
     std::vector<UInt8> bytes;
     if (!ReadWhole(*from, bytes) || bytes.size() != facts->size)
         return ioErr;
-    if (target.empty() || fs::exists(*sitting / target)) {
-        // The sitting's naming: the start-sitting handler's name for the next picture, with the original's
-        // extension; without a name from it the original's own name.
-        std::string name = from->filename().string();
-        CStr255_AC given;
-        if (fStartSittingHandler != nullptr &&
-            fStartSittingHandler->GetFileName(long(fSavedFiles.size()) + fStartSittingHandler->GetStartNumber(),
-                                              given) &&
-            given.Length() > 0) {
-            const std::size_t dot = name.rfind('.');
-            name = given.ToString() + (dot == std::string::npos ? std::string() : name.substr(dot));
-        }
-        target = FreeName(*sitting, name);
-        if (target.empty())
-            return dupFNErr;
-    }
-    // The journal line is on the disk before the copy takes its name, so a stop between the two is found again.
-    if (!AppendJournal(journal, key + "\t" + target + "\n"))
+    // The journal line is on the disk before the copy takes its name, so that a stop between the two finds the
+    // copy again instead of making a second one; the copy appears under its name whole or not at all.
+    const fs::path sitting = target->parent_path();
+    if (!AppendJournal(sitting / kIntakeJournalName,
+                       JournalKey(from->filename().string(), *facts) + "\t" + target->filename().string() + "\n"))
         return ioErr;
     posix::FileError error;
-    if (!posix::WriteFileAtomically(*sitting / target, bytes.data(), bytes.size(), 0644, &error))
+    if (!posix::WriteFileAtomically(*target, bytes.data(), bytes.size(), 0644, &error))
         return ioErr;
-    SyncFolder(*sitting);
-    copy = SpecOfItem(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, CStr255_AC(target));
+    SyncFolder(sitting);
     return noErr;
 }
 
@@ -846,9 +850,15 @@ SInt16 TDummyCameraHandler::ProcessFunction6() {
     tInputHandlerSettings& settings = InputHandlerSettings();
     if (settings.schoolPhotography || settings.onlyNewPictures)
         return 0;
+    // The pictures already there are not new: the marking of new pictures is off for them, in the input record
+    // that the settings are read from as well as in the settings themselves.
+    tInputPrefs& input = *getMyInputPrefs();
+    const SInt16 markPref = input.autoMark;
     const bool mark = settings.markNewImages;
+    input.autoMark = 0;
     settings.markNewImages = false;
     PutFilesInList(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, false);
+    input.autoMark = markPref;
     settings.markNewImages = mark;
     return 0;
 }
@@ -1096,12 +1106,17 @@ SInt16 TDummyCameraHandler::GetNewFileSavedInHotFolder(FSSpec* spec) {
             file->SetFileCreator(pb.hFileInfo.ioFlFndrInfo.fdCreator);
             // A file that cannot be written is still held by whoever writes it (or locked): looked at again later.
             SInt16 refNum = 0;
-            if (FSpOpenDF(&item, fsRdWrPerm, &refNum) != noErr) {
+            SInt16 permission = 1;
+            // A refused open may name the fork that another path holds: only a fork opened here is closed.
+            const bool opened = FSpOpenDF(&item, fsRdWrPerm, &refNum) == noErr;
+            const bool writable = opened && GetPermission(refNum, &permission) == noErr && permission != 1;
+            if (opened)
+                FSClose(refNum);
+            if (!writable) {
                 delete file;
                 fFolderModDate = 0;
                 break;
             }
-            FSClose(refNum);
             const FileState state = LookAtFile(file);
             if (state == FileState::beingWritten) {
                 delete file;

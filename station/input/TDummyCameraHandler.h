@@ -6,8 +6,7 @@
 #pragma once
 
 #include "platform/macapp/CList_AC.h"
-#include "station/camera/base/TCameraHandler.h"
-#include "station/input/TAllFilesHandler.h"
+#include "station/input/TCameraInputHandler.h"
 
 #include <atomic>
 #include <map>
@@ -53,7 +52,7 @@ constexpr const char* kIntakeJournalName = ".nelv-intake";
 
 // An input handler and, for the input types that have one, the current camera handler at once: its camera side has
 // no camera to take a picture with.
-class TDummyCameraHandler : public TAllFilesHandler, public TCameraHandler {
+class TDummyCameraHandler : public TCameraInputHandler {
 public:
     TDummyCameraHandler();
     ~TDummyCameraHandler() override;
@@ -113,9 +112,13 @@ public:
     void WatchHotFolder();
 
 protected:
-    // Copies the original into the sitting folder under the sitting's naming, whole or not at all; noErr with the
-    // copy's location.
+    // Copies the original into the sitting folder under the sitting's naming (the camera side's road); noErr with
+    // the copy's location.
     virtual OSErr SaveCopyInSittingFolder(TFile* original, FSSpec& copy);
+    // The copies are made whole or not at all, each noted in the sitting folder's intake journal before it takes
+    // its name; a copy noted there by an earlier run is not made again.
+    OSErr CopyIntoSittingFolder(const FSSpec& source, FSSpec& destination, bool overwrite) override;
+    bool EarlierCopyOf(const FSSpec& source, FSSpec& copy) override;
     // The watched folder's modification date (GetFolderModificationDate of the hot-folder location).
     virtual OSErr ReadFolderDate(UInt32& date);
 
@@ -166,6 +169,10 @@ private:
 
 // The modification date of the folder whose directory ID is the location's parent ID (seconds since 1904).
 OSErr GetFolderModificationDate(UInt32& date, const FSSpec* location);
+// The access an open file was granted, from its control block: 4 write shared with others, 3 write, 1 read only.
+// The system checked the volume's access privileges when it granted the open, so a file of a locked (read-only)
+// volume never has write access here. The file layer's result (rfNumErr for a file that is not open).
+OSErr GetPermission(SInt16 fileRef, SInt16* permission);
 // Whether the name marks a camera program's temporary file: upper-cased, it contains "TMP" or "TEMP".
 bool isCanonCameraTempFile(const CStr255_AC& name);
 // The directory ID of the folder the path names on the current card volume (its folders separated by ':' or '/',

@@ -7,6 +7,8 @@
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/TextEdit.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr RGBColor kBlack{0, 0, 0};
@@ -113,6 +115,38 @@ void TBaseTextObject::DrawTextOnOffscreen(const CStr255_AC& text, const Rect& re
         rotateImage90Degrees(fRotation == 270 ? 1 : 2, upright, fTextOffscreen);
         myDisposeGWorld(upright, false);
     }
+}
+
+void TBaseTextObject::DrawTextForEditor(GWorldPtr port, const Rect& rect, const CStr255_AC& text, Float32 factor,
+                                        SInt16 copyMode, bool roundFitStart) {
+    if (port == nullptr)
+        return;
+    SavedGWorld saved;
+    if (IsRotated()) {
+        if (fTextOffscreen == nullptr)
+            DrawTextOnOffscreen(text, rect, factor, 72);
+        if (fTextOffscreen != nullptr) {
+            const Rect whole = myGetPortRect(fTextOffscreen);
+            myCopyBits(fTextOffscreen, port, &whole, &rect, copyMode, nullptr);
+        }
+    } else {
+        SetGWorld(port, nullptr);
+        const float size = float(fTextInfo.size) * factor;
+        DrawTextInRect(text, rect, SInt16(size), roundFitStart ? SInt16(std::lround(size)) : SInt16(size), true);
+    }
+    PenNormal();
+    RGBForeColor(&kBlack);
+}
+
+Rect TBaseTextObject::RefreshForEditor(const Rect& rect, const CStr255_AC& text, Float32 factor) {
+    if (IsRotated() && fTextOffscreen != nullptr) {
+        const Rect whole = myGetPortRect(fTextOffscreen);
+        if (whole.right - whole.left != rect.right - rect.left || whole.bottom - whole.top != rect.bottom - rect.top) {
+            DisposeTextOffscreen();
+            DrawTextOnOffscreen(text, rect, factor, 72);
+        }
+    }
+    return Rect{SInt16(rect.top - 3), SInt16(rect.left - 3), SInt16(rect.bottom + 3), SInt16(rect.right + 3)};
 }
 
 void TBaseTextObject::DrawTextForPrinting(GWorldPtr page, SInt16 resolution, const CStr255_AC& text, SInt16 size,

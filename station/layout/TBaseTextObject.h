@@ -47,6 +47,16 @@ public:
     // The text in the placement rectangle of a preview at 72 dpi in the stored size: a rotated text through the text
     // offscreen (kept for the next preview) copied transparently; an upright text drawn without fitting.
     void DrawTextForPreview(GWorldPtr destination, const CStr255_AC& text);
+    // The layout editor's drawing of the text into the view's port at the object's view rectangle and the view's
+    // scaling factor: a rotated text through the text offscreen (drawn at the factor and 72 dpi when it has none),
+    // copied in with the transfer mode given; an upright text drawn at size × factor (truncated for the port) and
+    // fitted from that size, rounded or truncated as asked.
+    void DrawTextForEditor(GWorldPtr port, const Rect& rect, const CStr255_AC& text, Float32 factor, SInt16 copyMode,
+                           bool roundFitStart);
+    // Before the editor invalidates the text: a rotated text whose offscreen does not have the view rectangle's
+    // size has it drawn afresh at the factor and 72 dpi. The rectangle to invalidate: the view rectangle grown by
+    // 3 pixels on every side.
+    Rect RefreshForEditor(const Rect& rect, const CStr255_AC& text, Float32 factor);
 
     CStr255_AC fText;
     tTextInfo fTextInfo{0, 0, 0, 12, 3, 0, 0}; // black, 12 points, font 3, plain, left

@@ -127,7 +127,10 @@ public:
     // selected form when selected; then the border in its colour and size, the pen put back to black and normal.
     // The placeholders, the icons and the angle placeholder picture of the station's resources are drawn as cards
     // with an arrow pointing where the picture's top goes.
-    void DrawContentInto(GWorldPtr port, const Rect& rect, bool selected);
+    // In the template design window the frame carries its letter: position 1 among the layout's image frames 'A',
+    // 2 'B' and so on (ImageFramePosition), drawn centred in font 3 at 18 × the view's zoom (truncated) before the
+    // border; position 0 draws none.
+    void DrawContentInto(GWorldPtr port, const Rect& rect, bool selected, SInt16 designPosition = 0, Float32 zoom = 1);
 
     // Drawing. The border: when on, the rectangle framed in the border colour with a pen of border size ×
     // resolution / 72 pixels (truncated); the current port is kept.
@@ -136,7 +139,9 @@ public:
     // cut-out category or a graphic that cannot be read.
     void DrawGraphics(GWorldPtr destination, const Rect& rect) const;
     // The source part scaled to the destination's size, made opaque, and drawn turned by the effective angle
-    // about the destination's centre.
+    // about the destination's centre. For a free-angle frame whose picture file has an external mask (through the
+    // installed ExternalMaskReader, at scale 2) the destination's alpha then becomes that mask, turned the same way
+    // (the luminance of the turned mask; 0 outside it).
     void DrawImageWithAngle(GWorldPtr source, GWorldPtr destination, const Rect& sourceRect,
                             const Rect& destinationRect) const;
 
@@ -152,12 +157,16 @@ public:
         Point offset{0, 0};
         SInt16 zoom = 0;
         SInt16 quality = 1;
+        // Keys the placed crop (source of crop) onto destination of the page for a composite frame; the keyer sits
+        // above this library, which draws a composite frame unkeyed without it. False when keying could not run.
+        bool (*keyCrop)(TImageObject& frame, GWorldPtr crop, GWorldPtr page, const Rect& source,
+                        const Rect& destination, SInt16 quality) = nullptr;
     };
     // The picture (already read and turned by its quarter turns) rendered into its frame of the page at the
     // resolution: cropped to the print format, zoomed and shifted, placed by the resize mode, turned by a free
-    // angle, covered by the graphic and framed by the border. The work offscreens are freed on every path. False
-    // when nothing could be drawn (no page or picture, a work offscreen that cannot be made, a failing resize).
-    // FIXME: a keyed (composite) frame needs the keyer, which sits above this library; it is drawn unkeyed here.
+    // angle, keyed for a composite frame (through keyCrop, the crop turned by a free angle first), covered by the
+    // graphic and framed by the border. The work offscreens are freed on every path. False when nothing could be
+    // drawn (no page or picture, a work offscreen that cannot be made, a failing resize or keying).
     bool RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr picture, const PrintPlacement& placement);
 
     SInt16 fResizeMode = 1;
@@ -197,3 +206,14 @@ public:
     FrameDropImage* fDropImage = nullptr; // not owned; null off a composed page
     TView* fPageView = nullptr;           // the page the drop image lies in; not owned
 };
+
+class CList_AC;
+// The frame's 1-based position among the image frames of a layout's object list (the letter the template design
+// window shows: 64 + position); 0 when the object is not one of them.
+SInt16 ImageFramePosition(const CList_AC& objects, const TLayoutObject* frame);
+
+// The external mask of a picture file, which the keyer above this library reads: a new offscreen of the size
+// offscreen's size with the mask as white shapes on black at the scale (the caller frees it), or null when the
+// file has none.
+using ExternalMaskReader = GWorldPtr (*)(GWorldPtr sizeOffscreen, const FSSpec& file, float scale);
+void InstallExternalMaskReader(ExternalMaskReader reader);

@@ -5,7 +5,11 @@
 #include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/TextDrawing_AC.h"
+#include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "station/layout/RotatedDrawing.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
@@ -17,6 +21,8 @@
 namespace {
 
 constexpr RGBColor kBlackPen{0, 0, 0};
+
+ExternalMaskReader gExternalMaskReader = nullptr;
 
 // An offscreen freed when the scope ends, whichever way it ends.
 class WorkOffscreen {
@@ -86,9 +92,21 @@ void TImageObject::DrawGraphics(GWorldPtr destination, const Rect& rect) const {
     std::memcpy(graphic.name, fGraphicName, sizeof fGraphicName);
     if (!IsExistingOverlayFile(&graphic, fOverlayFolder, TFileOverlayObject::kOwnCategory))
         return;
-    WorkOffscreen picture(getGWorldFromFileSpec(graphic));
-    if (picture.get() == nullptr)
+    // Read with its alpha, which the masked copy below draws it through (as the file overlays read theirs).
+    SInt16 resolution = 0;
+    GWorldPtr read = getGWorldFromFileSpec(graphic, &resolution);
+    if (read == nullptr)
         return;
+    // A graphic turned a quarter to the frame's orientation when the preview settings ask.
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    const auto landscape = [](const Rect& r) { return r.right - r.left > r.bottom - r.top; };
+    if (prefs != nullptr && prefs->matchOrientation != 0 &&
+        landscape(myGetPortRect(reinterpret_cast<GrafPtr>(read))) != landscape(rect)) {
+        read = rotateGWorld90Degrees(prefs->rotateDirection == 1 ? 1 : 2, read);
+        if (read == nullptr)
+            return;
+    }
+    WorkOffscreen picture(read);
     const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(picture.get()));
     myCopyOverlayWithMask(1, picture.get(), destination, &whole, &rect);
 }
@@ -104,8 +122,27 @@ void TImageObject::DrawImageWithAngle(GWorldPtr source, GWorldPtr destination, c
     copyGWorldToGWorld(source, scaled.get(), &sourceRect, &size);
     myFillOffscreen(scaled.get());
     DrawRotatedGWorld(GetEffectiveAngle(), destination, scaled.get(), CRect_AC(destinationRect));
-    // FIXME: a picture file's external mask (the keyer's) is not drawn into the alpha channel here; the input
-    // handler that reads it sits above this library.
+    if (fFreeAngle != 1 || gExternalMaskReader == nullptr)
+        return;
+    WorkOffscreen external(gExternalMaskReader(source, fImageFile, 2.0f));
+    if (external.get() == nullptr)
+        return;
+    // The picture's mask turned with it becomes the destination's alpha.
+    const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(destination));
+    const RGBColor black{0, 0, 0};
+    WorkOffscreen mask(myNewColoredGWorld(&whole, &black));
+    WorkOffscreen scaledMask(myNewGWorld(&size));
+    if (mask.get() == nullptr || scaledMask.get() == nullptr)
+        return;
+    copyGWorldToGWorld(external.get(), scaledMask.get(), &sourceRect, &size);
+    myFillOffscreen(scaledMask.get());
+    DrawRotatedGWorld(GetEffectiveAngle(), mask.get(), scaledMask.get(), CRect_AC(destinationRect));
+    myClearOffscreen(destination);
+    myCopyMaskGworldToAlphaChannel(destination, mask.get());
+}
+
+void InstallExternalMaskReader(ExternalMaskReader reader) {
+    gExternalMaskReader = reader;
 }
 
 bool TImageObject::RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr picture,
@@ -141,10 +178,23 @@ bool TImageObject::RenderPicture(GWorldPtr page, SInt16 resolution, GWorldPtr pi
     }
     fSource = source;
     fDestination = destination;
-    if (fFreeAngle == 1)
+    if (fComposite && placement.keyCrop != nullptr) {
+        // A free angle turns the crop in an offscreen of its own size before it is keyed.
+        GWorldPtr keyed = cropped.get();
+        WorkOffscreen turned(fFreeAngle == 1 ? myNewGWorld(&crop) : nullptr);
+        if (fFreeAngle == 1) {
+            if (turned.get() == nullptr)
+                return false;
+            DrawImageWithAngle(cropped.get(), turned.get(), crop, crop);
+            keyed = turned.get();
+        }
+        if (!placement.keyCrop(*this, keyed, page, source, destination, placement.quality))
+            return false;
+    } else if (fFreeAngle == 1) {
         DrawImageWithAngle(cropped.get(), page, source, destination);
-    else if (!scaledCopy(cropped.get(), source, page, destination, placement.quality))
+    } else if (!scaledCopy(cropped.get(), source, page, destination, placement.quality)) {
         return false;
+    }
 
     if (fOverlayFolder[0] != 0 && fGraphicName[0] != 0) {
         DrawGraphics(page, frame);
@@ -187,6 +237,26 @@ void PlotFramePlaceholder(GWorldPtr destination, const Rect& rect, SInt16 rotati
     PenNormal();
 }
 
+// The frame's letter of the template design window: in font 3 at the size, centred in a square of side
+// 2 × (size / 2) about the rectangle's centre.
+void DrawDesignLetter(GWorldPtr port, const Rect& rect, UInt8 letter, SInt16 size) {
+    if (size <= 0)
+        return;
+    const KeptPort kept;
+    SetGWorld(port, nullptr);
+    const SInt16 half = SInt16(size / 2);
+    const SInt16 h = SInt16((rect.left + rect.right) / 2), v = SInt16((rect.top + rect.bottom) / 2);
+    const CRect_AC square(SInt16(h - half), SInt16(v - half), SInt16(h + half), SInt16(v + half));
+    const SInt16 font = GetPortTextFont(port), points = GetPortTextSize(port);
+    TextFont(3);
+    TextSize(size);
+    RGBForeColor(&kBlackPen);
+    const char text[2] = {char(letter), 0};
+    MADrawString(CStr255_AC(text), square, teJustCenter);
+    TextFont(font);
+    TextSize(points);
+}
+
 constexpr SInt16 kAnglePlaceholderWidth = 120;
 constexpr SInt16 kAnglePlaceholderHeight = 90;
 
@@ -211,7 +281,8 @@ void TImageObject::Draw4Preview(GWorldPtr destination) {
     DrawBorder(destination, rect, 72);
 }
 
-void TImageObject::DrawContentInto(GWorldPtr port, const Rect& rect, bool selected) {
+void TImageObject::DrawContentInto(GWorldPtr port, const Rect& rect, bool selected, SInt16 designPosition,
+                                   Float32 zoom) {
     if (port == nullptr)
         return;
     if (fFreeAngle == 1) {
@@ -239,6 +310,8 @@ void TImageObject::DrawContentInto(GWorldPtr port, const Rect& rect, bool select
         const bool known = rotation == 90 || rotation == 180 || rotation == 270;
         PlotFramePlaceholder(port, rect, known ? SInt16(rotation) : 0, selected);
     }
+    if (designPosition > 0 && designPosition <= 255 - 64)
+        DrawDesignLetter(port, rect, UInt8(64 + designPosition), SInt16(18 * zoom));
     if (fBorder == 1) {
         const KeptPort kept;
         SetGWorld(port, nullptr);
@@ -248,4 +321,17 @@ void TImageObject::DrawContentInto(GWorldPtr port, const Rect& rect, bool select
         RGBForeColor(&kBlackPen);
         PenNormal();
     }
+}
+
+SInt16 ImageFramePosition(const CList_AC& objects, const TLayoutObject* frame) {
+    SInt16 position = 0;
+    for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
+        const auto* object = static_cast<const TLayoutObject*>(objects.At(i));
+        if (object->fType != kImageObjectType)
+            continue;
+        ++position;
+        if (object == frame)
+            return position;
+    }
+    return 0;
 }

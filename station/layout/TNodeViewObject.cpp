@@ -8,6 +8,8 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TextDrawing_AC.h"
+#include "platform/quickdraw/Fonts.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutSources.h"
@@ -29,6 +31,8 @@ NodeJobCalls& nodeJobCalls() {
     static NodeJobCalls calls;
     return calls;
 }
+
+NodePrintCalls gNodePrintCalls;
 
 GWorldPtr gNodeGWorld = nullptr;
 FSSpec gNodeFS{0, 0, {0}};
@@ -106,6 +110,10 @@ void copyInto(GWorldPtr offscreen, GWorldPtr page, SInt16 top, SInt16 left) {
 
 } // namespace
 
+void InstallNodePrintCalls(NodePrintCalls calls) {
+    gNodePrintCalls = std::move(calls);
+}
+
 void InstallNodeJobCalls(NodeJobCalls calls) {
     nodeJobCalls() = std::move(calls);
 }
@@ -148,6 +156,62 @@ TNodeViewObject::TNodeViewObject(const TNodeViewObject& other)
 
 TNodeViewObject::~TNodeViewObject() {
     myDisposeGWorld(fNodePreview, false);
+    myDisposeGWorld(fNodePreview90, false);
+    myDisposeGWorld(fNodePreview180, false);
+}
+
+void TNodeViewObject::RotateNodeView() {
+    if (fNodePreview == nullptr)
+        return;
+    const Rect size = myGetPortRect(fNodePreview);
+    if (fNodePreview90 == nullptr && fNodeRotation != 4) {
+        const Rect turned{0, 0, SInt16(size.right - size.left), SInt16(size.bottom - size.top)};
+        fNodePreview90 = myNewGWorld(&turned);
+    }
+    if ((fNodeRotation == 1 || fNodeRotation == 2) && fNodePreview90 != nullptr &&
+        rotateImage90Degrees(fNodeRotation, fNodePreview, fNodePreview90)) {
+        const Rect turned = myGetPortRect(fNodePreview90);
+        fBounds.right = fBounds.left + LayoutFixed(turned.right - turned.left);
+        fBounds.bottom = fBounds.top + LayoutFixed(turned.bottom - turned.top);
+    }
+    if (fNodeRotation == 4 && fNodePreview180 == nullptr) {
+        fNodePreview180 = myDuplicateGWorld(fNodePreview);
+        if (fNodePreview180 != nullptr)
+            rotateImage180Degrees(fNodePreview180);
+    }
+}
+
+void TNodeViewObject::DrawContentInto(GWorldPtr port, const Rect& rect, Float32 factor) {
+    if (port == nullptr)
+        return;
+    if (fNodePreview == nullptr) {
+        fNodePreview = NodeFile2PreviewOffscreen();
+        if (fNodeRotation != 3)
+            RotateNodeView();
+    }
+    GWorldPtr shown = fNodeRotation == 3                         ? fNodePreview
+                      : fNodeRotation == 4                       ? fNodePreview180
+                      : fNodeRotation == 1 || fNodeRotation == 2 ? fNodePreview90
+                                                                 : nullptr;
+    if (shown != nullptr) {
+        const Rect whole = myGetPortRect(shown);
+        myCopyBits(shown, port, &whole, &rect, fTransparent != 0 ? 36 : srcCopy, nullptr);
+    }
+    if (fImageNumber != 0) {
+        CGrafPtr savedPort = nullptr;
+        GDHandle savedDevice = nullptr;
+        GetGWorld(&savedPort, &savedDevice);
+        SetGWorld(port, nullptr);
+        const SInt16 font = GetPortTextFont(port), points = GetPortTextSize(port);
+        TextFont(3);
+        TextSize(SInt16(12 * factor));
+        const SInt16 h = SInt16((rect.left + rect.right) / 2), v = SInt16((rect.top + rect.bottom) / 2);
+        MADrawString(CStr255_AC(std::to_string(fImageNumber).c_str()),
+                     CRect_AC(SInt16(h - 10), SInt16(v - 10), SInt16(h + 10), SInt16(v + 10)), teJustCenter);
+        TextFont(font);
+        TextSize(points);
+        SetGWorld(savedPort, savedDevice);
+    }
 }
 
 TNodeViewObject* TNodeViewObject::New(const CNodeDesc* record) {
@@ -167,6 +231,8 @@ void TNodeViewObject::INodeViewObject(const CLongRect_AC& bounds, const FSSpec& 
     fBounds = bounds;
     if (bounds == CLongRect_AC(0, 0, 0, 0)) {
         fNodePreview = myDisposeGWorld(fNodePreview, false);
+        fNodePreview90 = myDisposeGWorld(fNodePreview90, false);
+        fNodePreview180 = myDisposeGWorld(fNodePreview180, false);
         fNodePreview = NodeFile2PreviewOffscreen();
         if (fNodePreview != nullptr) {
             const Rect size = myGetPortRect(fNodePreview);
@@ -251,6 +317,23 @@ GWorldPtr TNodeViewObject::NodeFile2PreviewOffscreen() {
 
 GWorldPtr TNodeViewObject::NodeFile2PrintOffscreen(SInt16 resolution, TPrintView* printView, GWorldPtr page) {
     const Rect rect = truncatedRect(*this, resolution);
+    // The node's frames print the picture the page chooses for it; the current picture is put back afterwards.
+    struct ChosenPicture {
+        ChosenPicture(TPrintView* view, SInt16 imageNumber) {
+            if (view == nullptr || !gNodePrintCalls.imageToPrint || !gNodePrintCalls.makeCurrent)
+                return;
+            previous = gNodePrintCalls.makeCurrent(gNodePrintCalls.imageToPrint(*view, imageNumber));
+            chosen = true;
+        }
+        ~ChosenPicture() {
+            if (chosen)
+                gNodePrintCalls.makeCurrent(previous);
+        }
+        ChosenPicture(const ChosenPicture&) = delete;
+        ChosenPicture& operator=(const ChosenPicture&) = delete;
+        bool chosen = false;
+        SInt16 previous = 0;
+    } picture(printView, fImageNumber);
     return ComposeNodeLayout(resolution, [&](const tLayoutPage&, CList_AC& objects, GWorldPtr composed) {
         if (fTransparent != 0 && page != nullptr && fNodeRotation == 3) {
             // The page below shows through where the node's objects leave the background.

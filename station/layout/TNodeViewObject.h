@@ -29,11 +29,21 @@ struct NodeJobCalls {
 };
 void InstallNodeJobCalls(NodeJobCalls calls);
 
+// What composing a node for a print page asks of the print view and the input handler above the layout model;
+// station/layout/keying installs it. Without it a node's frames print the handler's current picture.
+struct NodePrintCalls {
+    // The list picture the node's frames print on the page: the page's next image, or in print mode 2 for a node
+    // with an image number the marked picture that number and the page counter choose; below 1 for none.
+    std::function<SInt16(TPrintView& page, SInt16 imageNumber)> imageToPrint;
+    // Makes a list picture the handler's current one; answers the one it was.
+    std::function<SInt16(SInt16 index)> makeCurrent;
+};
+void InstallNodePrintCalls(NodePrintCalls calls);
+
 // The drag-and-drop page's drawing, print and job writing of a node are the page composition's (its drop view
 // holds the node's objects as the operator arranged them).
-// FIXME: the editor's drawing (DrawContent with its turned previews), SetObjectSettings (view 1114) and the
-// marked-picture choice of print mode 2 (the print view's page counter and node groups) need the layout editor
-// and the print view, which sit above this library.
+// FIXME: SetObjectSettings (view 1114) needs the layout editor's settings windows, which are not built; the editor's
+// view draws the node through DrawContentInto.
 class TNodeViewObject : public TLayoutObject {
 public:
     TNodeViewObject() = default;
@@ -68,9 +78,19 @@ public:
     // and none is chosen.
     GWorldPtr NodeFile2PreviewOffscreen();
     // The node's layout composed at the resolution: its objects printed into an offscreen of the node page's size,
-    // over a copy of the page below it when the background is transparent. Null as above, and for a node that is
-    // already being composed (a node that includes itself) or nested too deep.
+    // over a copy of the page below it when the background is transparent, its frames with the picture the page
+    // chooses for it (NodePrintCalls; the current picture is put back afterwards). Null as above, and for a node
+    // that is already being composed (a node that includes itself) or nested too deep.
     GWorldPtr NodeFile2PrintOffscreen(SInt16 resolution, TPrintView* printView, GWorldPtr page);
+
+    // The layout editor's drawing into the view's port at the object's view rectangle: the node's preview (made
+    // when it has none, with its turned form for the rotation) for the rotation copied into the rectangle,
+    // transparently when the background is transparent; then, when the node has an image number, the
+    // number centred in a 20 by 20 box about the rectangle's centre in font 3 at 12 × the view's scaling factor.
+    void DrawContentInto(GWorldPtr port, const Rect& rect, Float32 factor);
+    // The turned previews: for a quarter turn the preview turned into its own offscreen (the bounds then take the
+    // turned size), for a half turn a turned copy; each made once.
+    void RotateNodeView();
 
     void SetTransparent(bool transparent) { fTransparent = transparent ? 1 : 0; }
     // Turns, mirrors, greys and tones the composed node; the result replaces it. False when a turned copy could
@@ -85,8 +105,10 @@ public:
     void FindImageInNodeAndSetFSSpec(const FSSpec& imageFile, CStream_AC* job, SInt16 imageNumber,
                                      bool alreadyProcessed);
 
-    GWorldPtr fNodePreview = nullptr; // owned
-    SInt16 fNodeRotation = 3;         // 1 270 degrees, 2 90, 3 none, 4 180
+    GWorldPtr fNodePreview = nullptr;    // owned
+    GWorldPtr fNodePreview90 = nullptr;  // owned: the preview turned a quarter
+    GWorldPtr fNodePreview180 = nullptr; // owned: the preview turned half
+    SInt16 fNodeRotation = 3;            // 1 270 degrees, 2 90, 3 none, 4 180
     SInt16 fImageNumber = 0;
     bool fNodeMirror = false;
     bool fNodeColour = true;

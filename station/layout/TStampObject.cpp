@@ -254,6 +254,14 @@ Boolean TStampObject::Draw4DragAndDropPrinting(GWorldPtr page, SInt16 resolution
     return true;
 }
 
+void TStampObject::DrawContentInto(GWorldPtr port, const Rect& rect, Float32 factor) {
+    DrawTextForEditor(port, rect, GetStringToDrawForPreview(), factor, srcCopy, false);
+}
+
+Rect TStampObject::InvalidateForEditor(const Rect& rect, Float32 factor) {
+    return RefreshForEditor(rect, GetStringToDrawForPreview(), factor);
+}
+
 void TStampObject::Draw4Preview(GWorldPtr destination) {
     DrawTextForPreview(destination, GetStringToDrawForPreview());
 }

@@ -6,8 +6,8 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TBaseTextObject.h"
 
-// FIXME: the editor's drawing (DrawContent, Invalidate) and SetObjectSettings (view 1109) need the layout editor,
-// not built yet.
+// FIXME: SetObjectSettings (view 1109) needs the layout editor's settings windows, not built yet; the editor's view
+// (above this library) draws the stamp through DrawContentInto.
 class TStampObject : public TBaseTextObject {
 public:
     TStampObject();
@@ -62,6 +62,12 @@ public:
     Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
     // The sample text at 72 dpi in the stored size.
     void Draw4Preview(GWorldPtr destination) override;
+    // The layout editor's drawing of the sample text into the view's port at the object's view rectangle and the
+    // view's scaling factor: rotated through the text offscreen copied as it is, upright fitted from its size
+    // truncated. Invalidating for the editor: a rotated stamp redrawn when its offscreen no longer has the view
+    // rectangle's size; answers the view rectangle grown by 3 pixels.
+    void DrawContentInto(GWorldPtr port, const Rect& rect, Float32 factor);
+    Rect InvalidateForEditor(const Rect& rect, Float32 factor);
 
     CStr255_AC fFileName;
     bool fStripExtension = false;

@@ -73,4 +73,16 @@ void TTextObject::Draw4Preview(GWorldPtr destination) {
     DrawTextForPreview(destination, text);
 }
 
+void TTextObject::DrawContentInto(GWorldPtr port, const Rect& rect, Float32 factor) {
+    CStr255_AC text;
+    GetStringToDraw(text, false);
+    DrawTextForEditor(port, rect, text, factor, 36, true);
+}
+
+Rect TTextObject::InvalidateForEditor(const Rect& rect, Float32 factor) {
+    CStr255_AC text;
+    GetStringToDraw(text, false);
+    return RefreshForEditor(rect, text, factor);
+}
+
 MA_DEFINE_CLASS(TTextObject)

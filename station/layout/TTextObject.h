@@ -4,8 +4,8 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TBaseTextObject.h"
 
-// FIXME: the editor's drawing (DrawContent, Invalidate) and SetObjectSettings (the text settings window, view
-// 1111) need the layout editor, not built yet.
+// FIXME: SetObjectSettings (the text settings window, view 1111) needs the layout editor's settings windows, not
+// built yet; the editor's view (above this library) draws the object through DrawContentInto.
 class TTextObject : public TBaseTextObject {
 public:
     // The text "test String".
@@ -37,4 +37,11 @@ public:
     // Preview at 72 pixels per inch with the stored size: a rotated text through the text offscreen (kept for the
     // next preview) copied transparently; an upright text drawn without fitting.
     void Draw4Preview(GWorldPtr destination) override;
+
+    // The layout editor's drawing into the view's port at the object's view rectangle and the view's scaling
+    // factor: the editor's string (GetStringToDraw for the editor), rotated through the text offscreen copied
+    // transparently, upright fitted from its size rounded. Invalidating for the editor: a rotated text redrawn when
+    // its offscreen no longer has the view rectangle's size; answers the view rectangle grown by 3 pixels.
+    void DrawContentInto(GWorldPtr port, const Rect& rect, Float32 factor);
+    Rect InvalidateForEditor(const Rect& rect, Float32 factor);
 };

@@ -5,6 +5,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/macapp/CRect_AC.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <vector>
 
@@ -18,6 +19,19 @@ struct PageViewCalls {
     void (*loadNextPage)(TView* page) = nullptr;
     void (*loadPreviousPage)(TView* page) = nullptr;
     void (*resetTemplate)(TView* page) = nullptr;
+    // Every picture view of the page emptied (no question asked), and the page's first drag forgotten, so that the
+    // next picture dragged onto the page fills it again.
+    void (*clearTemplate)(TView* page) = nullptr;
+    void (*clearFirstDrag)(TView* page) = nullptr;
+    // A picture view ('pict') of the page with a picture selected again and edited with the tool palette; false
+    // when the view holds no picture. Until it is installed the picture is left as the print left it.
+    bool (*editPictureAgain)(TView* picture) = nullptr;
+    // The page as last drawn on the screen (the page keeps it; null before its first drawing), and the page
+    // composed with its keyed pictures at a resolution (the caller owns it).
+    GWorldPtr (*drawOffscreen)(TView* page) = nullptr;
+    GWorldPtr (*composeKeyed)(TView* page, SInt16 resolution) = nullptr;
+    // Every picture view of the page keeps its keying settings in its picture's file.
+    void (*saveKeyingSettings)(TView* page) = nullptr;
     // The page's current tool ('mous' the pointer).
     OSType (*currentTool)(TView* page) = nullptr;
     // The number of image objects on the page, and whether it has a first picture view with the file of its picture

@@ -10,6 +10,7 @@
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/TPreviewColorAdjustView.h"
 
 namespace {
 
@@ -81,8 +82,12 @@ void TCameraPreviewImage::OpenColorAdjustWindow() {
     TWindow* window = fColorWindow.Get();
     if (window == nullptr)
         return;
-    // FIXME: the window's colour view 'clad' (TPreviewColorAdjustView on the six-slider TColorAdjustView) is bound
-    // to this view and starts its session with this view's colour adjustment here, once those views are built.
+    // Every opening starts a new session on the current values, so the sliders never show a previous picture's.
+    if (auto* colours =
+            dynamic_cast<TPreviewColorAdjustView*>(window->FindSubView(TPreviewColorAdjustView::kIdentifier))) {
+        colours->SetPreviewImageView(this);
+        colours->StartColorAdjustSession();
+    }
     window->Open();
 }
 

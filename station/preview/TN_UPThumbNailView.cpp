@@ -1,5 +1,6 @@
 #include "station/preview/TN_UPThumbNailView.h"
 
+#include "foundation/Messages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/files/Files.h"
@@ -417,6 +418,25 @@ void TN_UPThumbNailView::CreateThumbNailViews(SInt16 first, SInt16 count, bool v
         window->SetFrame(frame, true);
     }
     ForceRedraw();
+}
+
+void TN_UPThumbNailView::DrawThumbNails() {
+    constexpr SInt16 kStopDrawingAlert = 1036, kStopButton = 1;
+    bool stopped = false;
+    for (TView* cell : fCells) {
+        TView* picture = cell->FindSubView(FOUR_CHAR_CODE("pict"));
+        if (picture == nullptr)
+            continue;
+        if (stopped) {
+            picture->Show(false, true);
+            continue;
+        }
+        picture->Show(true, false);
+        picture->ForceRedraw();
+        picture->Update();
+        if (checkForCmdDot(false) && previewwindow::Alert(kStopDrawingAlert) == kStopButton)
+            stopped = true;
+    }
 }
 
 void TN_UPThumbNailView::DrawFileName(TView* cell, SInt16 image) {

@@ -49,6 +49,9 @@ public:
     // Adds cells for the images from `first` up to a page's worth (cells are never more than fit the strip).
     virtual void CreateThumbNailViews(SInt16 first, SInt16 count, bool visible);
     void CalculateConstants();
+    // Shows and draws the cells' pictures one by one; Escape or Command-period asks (alert 1036) whether to stop,
+    // and a stop leaves the later cells' pictures hidden.
+    void DrawThumbNails();
     // Shows the page that holds firstImage as its first cell (0: the current page); the last page is full.
     void LoadPage(long firstImage);
     // A jump outside the list beeps and changes nothing.

@@ -7,15 +7,19 @@
 #include "foundation/Rotation.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TControl.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/PreferenceKeys.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PreviewGeometry.h"
+#include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TImageDragger.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -45,6 +49,15 @@ void disposeOffscreen(GWorldPtr& offscreen) {
 
 // The stored shift and zoom were set on a picture of the preference's resolution: on a picture of another
 // resolution they are scaled, so that they move the print as much.
+double DefaultsRatio(SInt16 pictureDpi);
+
+// Alert 1018 asks whether the settings become the defaults; it holds only buttons, and its second sets them.
+constexpr SInt16 kSettingsAsDefaultAlert = 1018;
+constexpr SInt16 kSetAsDefaultButton = 2;
+// The zoom slider's range for a file whose size is not known.
+constexpr long kUnknownFileSide = 2000;
+constexpr IDType kToolPalette = FOUR_CHAR_CODE("ckto");
+
 double DefaultsRatio(SInt16 pictureDpi) {
     const SInt16 reference = getMyPreviewPrefs()->oneUpDpi;
     return reference > 0 && reference != pictureDpi ? double(pictureDpi) / reference : 1.0;
@@ -257,13 +270,53 @@ void TOneUpPreviewImage::OffsetRect(CPoint_AC delta) {
     const double factor = Factor();
     fShift.h = SInt16(fShift.h + SInt16(delta.h * factor));
     fShift.v = SInt16(fShift.v + SInt16(delta.v * factor));
+    UpdateToolWindowSettings();
     ForceRedraw();
 }
 
 void TOneUpPreviewImage::Zoom(bool in) {
     const SInt16 step = SInt16(3 * Factor());
     fZoom = SInt16(in ? fZoom + step : fZoom - step);
+    UpdateToolWindowSettings();
     ForceRedraw();
+}
+
+void TOneUpPreviewImage::SetSettingsAsDefault() {
+    if (previewwindow::Alert(kSettingsAsDefaultAlert) != kSetAsDefaultButton)
+        return;
+    tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    prefs->oneUpOffsetV = fShift.v;
+    prefs->oneUpOffsetH = fShift.h;
+    prefs->oneUpZoom = fZoom;
+    prefs->oneUpDpi = fOffscreen != nullptr ? getDPIFromImageRect(myGetPortRect(fOffscreen)) : SInt16(0);
+    static_assert(sizeof prefs->oneUpValues == sizeof fColorAdjust);
+    std::memcpy(prefs->oneUpValues, &fColorAdjust, sizeof prefs->oneUpValues);
+    myWritePreviewPref(true);
+}
+
+void TOneUpPreviewImage::UpdateToolWindowSettings() {
+    TWindow* tools = FindWindowWithIdentifier(kToolPalette);
+    if (tools == nullptr)
+        return;
+    // The palette shows the settings as they would be on a picture of the defaults' resolution.
+    const double ratio = fOffscreen != nullptr ? DefaultsRatio(getDPIFromImageRect(myGetPortRect(fOffscreen))) : 1.0;
+    const std::pair<IDType, double> shown[] = {{FOUR_CHAR_CODE("shho"), fShift.h / ratio},
+                                               {FOUR_CHAR_CODE("shve"), fShift.v / ratio},
+                                               {FOUR_CHAR_CODE("zoom"), fZoom / ratio}};
+    for (auto [id, value] : shown)
+        if (auto* text = dynamic_cast<TStaticText*>(tools->FindSubView(id)))
+            text->SetText(CStr255_AC(std::to_string(long(value))), true);
+    if (auto* slider = dynamic_cast<TCtlMgr*>(tools->FindSubView(FOUR_CHAR_CODE("fstz")))) {
+        Point size{0, 0};
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->GetFileSize(size);
+        long longest = std::max<long>(size.h, size.v);
+        if (longest == 0)
+            longest = kUnknownFileSide;
+        slider->SetMinimum(-longest / 4, false);
+        slider->SetMaximum(longest / 8, false);
+        slider->SetValue(fZoom, true);
+    }
 }
 
 void TOneUpPreviewImage::ZoomWithValue(long value) {

@@ -5,8 +5,8 @@
 // preview's size. Each picture keeps its shift, zoom and crop in its image-properties record: they are written when
 // another picture is shown, when the crop changes and when the view goes away, and read when it is shown again.
 //
-// FIXME: the shift-and-zoom tool window's settings display (the chroma-key tool window 'ckto' is the page
-// composition's), storing the settings as the defaults (alert 1018) and the overlay list window 'ouol' are not built.
+// FIXME: the overlay list window 'ouol' (ChangeGraphic) is not built: its list and view 1128 are the layout
+// editor's overlay browsers.
 #pragma once
 
 #include "platform/macapp/CStr255_AC.h"
@@ -43,6 +43,12 @@ public:
     void SavePropertiesToFile(TImageFileObject* image);
     // The shift and zoom of the preview settings.
     void SetDefaultsFromPrefs() override;
+    // Asked with alert 1018: the shift, zoom, colours and the picture's resolution become the preview settings'
+    // defaults for pictures without settings of their own.
+    void SetSettingsAsDefault() override;
+    // The tool palette 'ckto', while open, shows the shift and zoom (as on a picture of the defaults' resolution)
+    // and the zoom slider's range for the current file.
+    void UpdateToolWindowSettings() override;
 
     // The movement in preview pixels, scaled by the picture's resolution, added to the shift.
     void OffsetRect(CPoint_AC delta) override;

@@ -25,13 +25,17 @@
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/SchoolPhotographyView.h"
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/TCameraPreviewImage.h"
+#include "station/preview/TFileInfoWindow.h"
 #include "station/preview/TNoHighLightViews.h"
 #include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewColorAdjustView.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TRGBValuesWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TClickStaticText.h"
 #include "widgets/TDragHandler.h"
@@ -288,10 +292,12 @@ void TPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
         return;
     }
     image->MarkAsSelectedImage(true);
-    // FIXME: the school-photography window's view ('scho' of 'spho') is told of the old and the new picture
-    // (EndPreview, BeginPreview) once the school orders are built.
-    if (ForgetUnlistedImage())
+    // The school window keeps the order of the picture on screen: the old picture's is put away first.
+    if (ForgetUnlistedImage()) {
+        if (TSchoolPhotographyView* school = openSchoolPhotographyView())
+            school->EndPreview(fImage);
         fImage->SetShown(false);
+    }
     image->SetShown(true);
     DisposeOffscreens();
     fImage = image;
@@ -317,6 +323,8 @@ void TPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
             fImage->GetFile()->GetFileSpec(spec);
             window->SetProxyFile(spec);
         }
+    if (TSchoolPhotographyView* school = openSchoolPhotographyView())
+        school->BeginPreview(fImage);
     if (auto* mark = dynamic_cast<TCheckBox*>(FindSubView(kMarkBox)))
         mark->SetState(fImage->IsImageMarked(), true);
     const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
@@ -394,8 +402,8 @@ SInt16 TPreviewImage::GetImageNumber() const {
 void TPreviewImage::SetFileSpecs() {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (!ForgetUnlistedImage() || handler == nullptr) {
-        // FIXME: the file-information floater ('fiin') gets "No Image", 0 by 0 and rotation 0 once its view
-        // (SetFileInfo) is built.
+        if (TFileInfoWindow* info = openFileInfoWindow())
+            info->SetFileInfo(CStr255_AC("No Image"), CPoint_AC(0, 0), 0.0f);
         return;
     }
     handler->SetCurrentFile(positionInList(fImage));
@@ -411,8 +419,9 @@ void TPreviewImage::SetFileSpecs() {
         fCaption->SetText(PreviewCaption(name, size, fImage->GetRotation()), true);
         fCaption->SetFile(fImage->GetFile());
     }
-    // FIXME: the file-information floater ('fiin') gets the name, the size (not exchanged) and the stored
-    // rotation once its view (SetFileInfo) is built.
+    // The floater shows the file's own size, not turned.
+    if (TFileInfoWindow* info = openFileInfoWindow())
+        info->SetFileInfo(name, size, fImage->GetRotation());
 }
 
 // Crop marks
@@ -771,7 +780,9 @@ void TPreviewImage::DoUpdate(long change, MDependable_AC* changedObject, void* o
         if (shown)
             if (auto* mark = dynamic_cast<TCheckBox*>(FindSubView(kMarkBox)))
                 mark->SetState(fImage->IsImageMarked(), true);
-        // FIXME: the school-photography view hears BeginPreview with the shown picture once it is built.
+        if (ForgetUnlistedImage())
+            if (TSchoolPhotographyView* school = openSchoolPhotographyView())
+                school->BeginPreview(fImage);
         return;
     case kNewImageSaved:
         // FIXME: with the input settings' 'pext' on, the picture goes to the external monitors once their
@@ -859,8 +870,14 @@ void TPreviewImage::SuperViewChangedFrame(const CLongRect_AC& oldFrame, const CL
 }
 
 SInt16 TPreviewImage::GetCursorID() {
-    // FIXME: the RGB values palette ('rgbw') shows the colour under the mouse once its view ('rgbv',
-    // SetRGBValues) is built.
+    // The RGB values palette, while open, follows the screen pixel under the pointer.
+    if (TRGBValuesView* values = openRGBValuesView(); values != nullptr && Focus()) {
+        Point mouse{0, 0};
+        GetMouse(&mouse);
+        RGBColor pixel{0, 0, 0};
+        GetCPixel(mouse.h, mouse.v, &pixel);
+        values->SetRGBValues(CPoint_AC(mouse.h, mouse.v), pixel.red >> 8, pixel.green >> 8, pixel.blue >> 8);
+    }
     return kDefaultCursorID;
 }
 
@@ -880,6 +897,11 @@ MA_DEFINE_CLASS(TPreviewImage)
 void RegisterPreviewImageClasses() {
     RegisterClass_TPreviewImage();
     RegisterCameraPreviewImageClass();
+    // The camera preview's colour window.
+    RegisterColorAdjustViewClass();
+    RegisterPreviewColorAdjustViewClass();
+    RegisterFileInfoWindowClass();
+    RegisterRGBValuesClasses();
     // The plain control and picture of the same view descriptions.
     RegisterNoHighLightClasses();
 }

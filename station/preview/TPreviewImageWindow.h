@@ -257,6 +257,12 @@ public:
     SInt16 Print(SInt16 mode, bool preview, bool saveToFile, bool throughProcessor, bool rush);
     // Package 0 asks for one.
     SInt16 PrintPackage(SInt16 package, bool throughProcessor, bool preview, bool rush);
+    // After a canvas of the drag-and-drop page printed: the page's template reset or cleared for the next
+    // customer, as the preview and printing settings ask.
+    void PreparePageForNextPrint();
+    // The template page on the whole screen: as drawn now, or composed with its keyed pictures at the one-up
+    // settings' keyed-zoom resolution.
+    void QuickPreview(bool keyed);
     // The print menu's commands 1170 to 1178.
     void ChoosePrintOption(CommandNumber command);
     SInt16 PrintThisPackageForAllImages(bool markedOnly);

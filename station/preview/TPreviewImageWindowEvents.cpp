@@ -1,6 +1,7 @@
 // What the operator does in the preview window: the clicks on its controls, its keys and its menu commands. What
 // the window does not take goes on to the framework (and from there up to the application).
 #include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
@@ -22,8 +23,10 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -58,6 +61,7 @@ constexpr SInt16 kResetViewAlert = 1043;
 constexpr SInt16 kDeleteAllPicturesAlert = 1075;
 constexpr SInt16 kMarkRangeView = 1092;
 constexpr SInt16 kRGBValuesView = 1208;
+constexpr SInt16 kQuickPreviewProgressView = 9003;
 constexpr SInt16 kSlideShowView = 1249;
 constexpr SInt16 kFileInfoView = 1254;
 constexpr SInt16 kPackageWindowView = 1243;
@@ -209,11 +213,45 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
     case FOUR_CHAR_CODE("2upb"):
         ShowTwoSideBySide(getMyPreviewPrefs()->zoomFullResolution != 0);
         break;
+    case FOUR_CHAR_CODE("quic"):
+    case FOUR_CHAR_CODE("qck2"):
+        if (IsTemplateMode(fMode))
+            QuickPreview(source->GetIdentifier() == FOUR_CHAR_CODE("qck2"));
+        break;
     default:
-        // 'prnt' is the print toolbar's; 'quic', 'qck2', 'save' and 'addg' come with the page composition, the
-        // full-screen slide window and the one-up view.
+        // 'prnt' is the print toolbar's; 'save' and 'addg' come with the one-up view.
         break;
     }
+}
+
+void TPreviewImageWindow::QuickPreview(bool keyed) {
+    TView* page = PageView();
+    const PageViewCalls& calls = GetPageViewCalls();
+    if (page == nullptr)
+        return;
+    GWorldPtr shown = nullptr;
+    if (!keyed) {
+        SetTarget();
+        page->ForceRedraw();
+        page->Update();
+        if (GWorldPtr drawn = calls.drawOffscreen != nullptr ? calls.drawOffscreen(page) : nullptr)
+            shown = myDuplicateGWorld(drawn);
+    } else {
+        if (calls.saveKeyingSettings != nullptr)
+            calls.saveKeyingSettings(page);
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Start(-1, kQuickPreviewProgressView,
+                                      CStr255_AC("Please Wait - Preparing CK Template For Preview"), 0);
+        if (calls.composeKeyed != nullptr)
+            shown = calls.composeKeyed(page, getMyNewOneUpPrefs()->ckZoomDpi);
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Stop();
+    }
+    if (shown != nullptr)
+        ShowInSlideWindow(shown, nullptr, 1, 1, nullptr, nullptr);
+    if (keyed)
+        if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("natw")))
+            tools->Show(false, true);
 }
 
 // Keys
@@ -421,6 +459,11 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1165:
         OpenWindowOf(FOUR_CHAR_CODE("rgbw"), kRGBValuesView, true);
         return;
+    case 1184:
+        if (auto* view = dynamic_cast<TCameraPreviewImage*>(FindSubView(FOUR_CHAR_CODE("cpic"))))
+            if (view->GetImage() != nullptr)
+                view->OpenColorAdjustWindow();
+        return;
     case 1198:
         if (handler != nullptr)
             handler->CustomRotation(0);
@@ -429,8 +472,17 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
         OpenWindowOf(FOUR_CHAR_CODE("slid"), kSlideShowView, true);
         return;
     case 1211:
-        // FIXME: the file information of the image views comes with the file-information window.
         OpenWindowOf(FOUR_CHAR_CODE("fiin"), kFileInfoView, true);
+        if (fMode == kPreviewModeSingleImage || fMode == kPreviewModeOneUpOverlay) {
+            if (auto* view = dynamic_cast<TPreviewImage*>(FindSubView(FOUR_CHAR_CODE("cpic"))))
+                view->SetFileSpecs();
+        } else if (fMode == kPreviewModeSideBySide) {
+            if (TView* left = FindSubView(FOUR_CHAR_CODE("ctr1")))
+                if (auto* view = dynamic_cast<TPreviewImage*>(left->FindSubView(FOUR_CHAR_CODE("pvim"))))
+                    view->SetFileSpecs();
+        }
+        if (TWindow* info = FindWindowWithIdentifier(FOUR_CHAR_CODE("fiin")))
+            info->Select();
         return;
     case 1213:
         OpenWindowOf(FOUR_CHAR_CODE("pabu"),

@@ -221,7 +221,7 @@ void TPreviewImageWindow::SetNumberOfFiles(SInt16 count) {
             strip->SetNumberOfThumbNails(count);
             strip->CreateThumbNailViews(1, count, true);
             fThumbnailWindow->Open();
-            strip->ForceRedraw();
+            strip->DrawThumbNails();
             if (prefs->startAtLastImage != 0)
                 strip->ScrollTo(FOUR_CHAR_CODE("last"), true);
         } else {

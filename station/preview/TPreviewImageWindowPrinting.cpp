@@ -1,8 +1,11 @@
 // The preview window's print commands: which request goes to the print dispatcher (the canvas or a package, with
 // the image, the page view and the flags of the mode), and what the window does after a print.
+#include "foundation/FileLookup.h"
+#include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TPopup.h"
@@ -10,6 +13,7 @@
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrinterKinds.h"
@@ -22,6 +26,13 @@
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TMyProgressIndicator.h"
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace previewwindow;
 
 namespace {
@@ -32,8 +43,40 @@ constexpr SInt16 kImageMenu = 2003;
 constexpr SInt16 kSpecialPackageAlert = 1091;
 constexpr SInt16 kSecondSpecialPackageAlert = 1092;
 constexpr SInt16 kPrintViewDescription = 1009;
+// The system print dialog's printer kind, the page's pointer tool and its picture views.
+constexpr tPrinterType kSystemDialogPrinter = 8;
+constexpr OSType kPagePointerTool = FOUR_CHAR_CODE("mous");
+constexpr IDType kPagePictureView = FOUR_CHAR_CODE("pict");
 // The print view lies outside the window's visible area.
 const CLongPoint_AC kPrintViewLocation(3000, 3000);
+
+// The template files of a category's folder inside the chroma-key templates folder, by name; none when the category
+// has no folder. Hidden files and the files' own companions are no templates.
+std::vector<FSSpec> CKTemplatesOfCategory(const CStr255_AC& category) {
+    std::vector<FSSpec> templates;
+    if (category.Length() == 0 || !files::IsValidComponentName(category.View()))
+        return templates;
+    const FSSpec folder = StationOneUpTemplatesFolder();
+    Str255 name;
+    std::memcpy(name, category.Ptr(), category.Length() + 1u);
+    const SInt32 directory = findFolder(folder, name);
+    const std::optional<std::filesystem::path> path =
+        directory > 0 ? files::FolderPath(folder.vRefNum, directory) : std::nullopt;
+    std::error_code ec;
+    if (!path || !std::filesystem::is_directory(*path, ec))
+        return templates;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(*path, ec))
+        if (entry.is_regular_file(ec) && entry.path().filename().string().front() != '.')
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& file : names) {
+        FSSpec spec{};
+        if (FSMakeFSSpec(folder.vRefNum, directory, CStr255_AC(file.c_str()).Ptr(), &spec) == noErr)
+            templates.push_back(spec);
+    }
+    return templates;
+}
 
 bool inSitting() {
     TNELVFileHandler* handler = getCurrentInputHandler();
@@ -54,6 +97,7 @@ void enableMenuItem(SInt16 menuID, SInt16 item, bool enable) {
 bool gStartAsPrintPackage = false;
 
 SInt16 TPreviewImageWindow::Print(SInt16 mode, bool preview, bool saveToFile, bool throughProcessor, bool rush) {
+    TEventHandler* const target = TEventHandler::GetTarget();
     CloseToolWindows();
     // FIXME: the settings of the image being edited are saved first once the window's image navigation exists.
     if (!saveToFile && fPackageMode)
@@ -68,9 +112,31 @@ SInt16 TPreviewImageWindow::Print(SInt16 mode, bool preview, bool saveToFile, bo
     if (IsPageMode(mode))
         request.pageView = PageView();
     const SInt16 result = PrintRequest(request);
-    // FIXME: the drag-and-drop page's reset or clear after a print, and the chroma-key picture's return to
-    // editing, come with the page composition's drop view.
+    if (mode == kPreviewModeDragAndDrop && result == 0 && !preview)
+        PreparePageForNextPrint();
+    // The picture the operator was editing on the template page goes on being edited.
+    if (mode == kPreviewModeChromaKeyTemplate && target != nullptr && target->GetIdentifier() == kPagePictureView)
+        if (const PageViewCalls& calls = GetPageViewCalls(); calls.editPictureAgain != nullptr)
+            calls.editPictureAgain(dynamic_cast<TView*>(target));
     return result;
+}
+
+void TPreviewImageWindow::PreparePageForNextPrint() {
+    TView* page = PageView();
+    const PageViewCalls& calls = GetPageViewCalls();
+    if (page == nullptr)
+        return;
+    const bool pointer = calls.currentTool == nullptr || calls.currentTool(page) == kPagePointerTool;
+    const bool removePrinted = getMyPrintingPrefs()->removePrinted != 0;
+    if (getMyPreviewPrefs()->clearTemplateAfterPrint != 0 && !removePrinted &&
+        getMyPrinterType() != kSystemDialogPrinter && pointer && calls.resetTemplate != nullptr)
+        calls.resetTemplate(page);
+    if (removePrinted) {
+        if (pointer && calls.clearFirstDrag != nullptr)
+            calls.clearFirstDrag(page);
+        if (calls.clearTemplate != nullptr)
+            calls.clearTemplate(page);
+    }
 }
 
 SInt16 TPreviewImageWindow::PrintPackage(SInt16 package, bool throughProcessor, bool preview, bool rush) {
@@ -87,8 +153,21 @@ SInt16 TPreviewImageWindow::PrintPackage(SInt16 package, bool throughProcessor, 
     SInt16 result = 0;
     bool printed = false;
     if (advanced->printAllCKTemplates != 0 && IsTemplateMode(fMode)) {
-        // FIXME: the chroma-key templates of the current category come with the chroma-key templates' folders;
-        // until then the category holds none and nothing is printed.
+        // The package once with each template of the current category, first to last.
+        const CStr255_AC category(ConstStr255Param(getMyNewOneUpPrefs()->ckFolderName));
+        for (const FSSpec& ckTemplate : CKTemplatesOfCategory(category)) {
+            PreviewPrintRequest request;
+            request.what = 1;
+            request.throughProcessor = throughProcessor;
+            request.rush = rush;
+            request.imageNumber = GetCurrentImageToPrint();
+            request.packageNumber = package;
+            request.ckTemplate = ckTemplate;
+            request.hasCKTemplate = true;
+            request.pageView = PageView();
+            if (PrintRequest(request) == 0)
+                printed = true;
+        }
     } else if (chosen == kPrintButton || chosen == kProcessorButton) {
         // FIXME: modes 1 and 4 apply the window's colour-adjust settings to the image first once the one-up
         // image keeps them.

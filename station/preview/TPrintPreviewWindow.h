@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class TImageFileObject;
+
 class TPrintPreviewWindow : public TAlignWindow {
 public:
     TPrintPreviewWindow() = default;
@@ -29,9 +31,18 @@ public:
     // Shows the remembered palettes again, frees the page and closes the window.
     void DoCloseThisWindow();
 
+    static constexpr IDType kIdentifier = FOUR_CHAR_CODE("ppvw");
+
 private:
     std::vector<IDType> fHidden;
     GWorldPtr fPage = nullptr;
 };
 
 void RegisterPrintPreviewWindowClass();
+
+// Shows a page, or two pages side by side, in a print-preview window over the main screen, titled by the first
+// picture's file name, and takes the pages over; always 0 (the window is not posed, so it cannot report a kill).
+// FIXME: least form of the print-preview display (the slide window, the external monitors, the modal preview and its
+// kill button) until that display is built.
+SInt16 ShowPagesInPrintPreviewWindow(GWorldPtr first, GWorldPtr second, TImageFileObject* firstImage,
+                                     TImageFileObject* secondImage);

@@ -10,6 +10,8 @@ namespace {
 
 // The palette's own events: a button pressed (and held), the drag of the view begun and ended.
 enum : EventNumber { kButtonPressed = 104, kDragEnded = 105, kDragBegun = 106 };
+// A value of the palette changed: the attached view's settings are shown again.
+constexpr EventNumber kToolWindowChanged = 26;
 constexpr SInt16 kStep = 3;
 
 } // namespace
@@ -77,12 +79,17 @@ void TShiftAndZoomWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
     case FOUR_CHAR_CODE("rshz"):
         view->ResetView();
         break;
+    case FOUR_CHAR_CODE("defa"):
+        view->SetSettingsAsDefault();
+        break;
     default:
-        // FIXME: 'defa' (the settings as the defaults, asked with alert 1018) is not built: its alert's answer is
-        // item 5 and the alerts here are buttons only.
         TFloatWindow::DoEvent(eventNumber, source, event);
         break;
     }
+    if (eventNumber == kButtonPressed || eventNumber == kToolWindowChanged ||
+        source->GetIdentifier() == FOUR_CHAR_CODE("rshz"))
+        if (TOneUpPreviewImage* attached = fView.Get())
+            attached->UpdateToolWindowSettings();
 }
 
 void TShiftAndZoomWindow::Show(bool show, bool redraw) {

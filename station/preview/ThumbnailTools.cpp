@@ -23,6 +23,12 @@
 
 namespace {
 
+// The find setting's file name: at most the 31 characters its record holds, whatever its length byte says.
+CStr255_AC StoredFileName(const tFindStruct& find) {
+    const std::size_t length = std::min<std::size_t>(find.fileName[0], sizeof find.fileName - 1);
+    return CStr255_AC(std::string_view(reinterpret_cast<const char*>(find.fileName + 1), length));
+}
+
 constexpr SInt16 kGap = 3;
 constexpr SInt16 kRows = 3;
 constexpr long kTallest = 200;
@@ -308,7 +314,7 @@ void TThumbnailToolsView::JumpToImage() {
     if (number != nullptr)
         number->SetValue(find.imageNumber, false);
     if (name != nullptr)
-        name->SetText(CStr255_AC(ConstStr255Param(find.fileName)), false);
+        name->SetText(StoredFileName(find), false);
     if (cluster != nullptr)
         cluster->SetCurrentChoice(find.searchKind, false);
     // The stored kind's radio reports itself, so that only its field shows and takes the typing.
@@ -338,7 +344,7 @@ void TThumbnailToolsView::JumpToImage() {
     else if (handler != nullptr && find.searchKind == kByNumber)
         target = handler->FindImageSpecialNumber(find.imageNumber);
     else if (handler != nullptr)
-        target = handler->FindImageName(CStr255_AC(ConstStr255Param(find.fileName)));
+        target = handler->FindImageName(StoredFileName(find));
     if (target <= 0) {
         previewwindow::Beep();
         return;

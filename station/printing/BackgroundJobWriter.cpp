@@ -13,10 +13,12 @@
 #include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TNodeViewObject.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/JobFileNames.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintView.h"
 #include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
 
 #include <chrono>
 #include <cstring>
@@ -68,9 +70,14 @@ void fillPageFields(TPrintView& view, tJobHeader& header, bool templateWindow) {
         total = UInt16(gCurTotal);
         ++gCurNum;
     }
-    // FIXME: "Current" also needs the preview window outside mode 3; only its template modes 5 and 6 reach the
-    // writer (through the job context), so mode 3 is taken as absent.
-    header.jobInfo = MakeJobInfo(mode == 1 && !templateWindow, number, total);
+    // A job of the selected picture is the current picture's, unless the preview window shows a page of its own
+    // (its drag-and-drop and template modes).
+    const auto* preview =
+        dynamic_cast<const TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    const SInt16 windowMode = preview != nullptr ? preview->GetMode() : SInt16(0);
+    const bool pageWindow = templateWindow || windowMode == kPreviewModeDragAndDrop ||
+                            windowMode == kPreviewModeTemplateOneUp || windowMode == kPreviewModeChromaKeyTemplate;
+    header.jobInfo = MakeJobInfo(mode == 1 && !pageWindow, number, total);
 }
 
 // Stores the print record in the job file's resource fork. A failure is reported and the job goes on without

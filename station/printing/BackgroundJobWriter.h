@@ -69,7 +69,9 @@ struct tJobWritten {
     OSErr result = noErr; // noErr named; otherwise the job was skipped, parked or could not be named
     FSSpec job{};         // the final file (or the parked or temporary one)
     bool parked = false;
-    std::vector<FSSpec> copies; // the images folder's copies, one per input image
+    // The images folder's copies the page's own frames and nodes made, one per input image (a sub-job's copies
+    // are its writer's).
+    std::vector<FSSpec> copies;
 };
 
 // Writes one job of the classic form (sub-job flag 0) from the page view starting with `firstImage`. The view's

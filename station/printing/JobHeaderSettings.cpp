@@ -11,13 +11,16 @@
 #include "prefs/OldTimePhotoPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/Print2FileSets.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/ShinkoPrinterPrefs.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/PredefinedStrings.h"
+#include "widgets/WindowLookup.h"
 
 #include <cstring>
 #include <memory>
@@ -178,9 +181,24 @@ void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& ca
         header.databaseLabels = databaseLabels();
     else
         header.databaseLabels.assign(kRecordStructSize, 0);
-    // FIXME: the customer database record of the page's first image is not looked up (the customer database is not
-    // built); the values block travels zero-filled, as for a picture without a record.
+    // FIXME: the customer database record of the page's first image (FindStringAndReturnRecord) needs the database
+    // window's record list, which is not built: the database is never loaded, and the values block travels
+    // zero-filled, as for a picture without a record.
     header.databaseValues.assign(kRecordStructSize, 0);
+
+    // How the processor crops and turns the pictures into their frames: as the station does on its own pages.
+    const tPreviewPrefStruct* preview = getMyPreviewPrefs();
+    const auto* window =
+        dynamic_cast<const TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    const SInt16 mode = window != nullptr ? window->GetMode() : SInt16(1);
+    header.matchRotation = mode == kPreviewModeDragAndDrop ? UInt16(0) : UInt16(preview->matchOrientation);
+    header.rotationForPrint = UInt16(preview->rotateDirection);
+    header.cropWhere = UInt16(preview->cropAnchor);
+    header.previewMode = UInt16(mode);
+    header.cropMode = UInt16(preview->cropMarkKind);
+    header.cropWidth = Float32(preview->customCropWidth);
+    header.cropHeight = Float32(preview->customCropHeight);
+    header.finalCropWhere = UInt16(preview->printCropAnchor);
 
     myImageColorAdjustInfo sepia = getMySepiatonePrefs()->tone;
     swapFromHost_ImageColorAdjustInfo(sepia, true);

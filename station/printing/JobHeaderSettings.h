@@ -7,6 +7,7 @@
 
 // Fills the printer kind, canvas number, printing option, the colour-correction and media records, the resize
 // options, the ColorSync and special print-to-file records, the sepia colour, the print-to-file flag, the output
-// option, the old-time photo record and, with the database flag, the labels block. The media record is the canvas's
-// slot of its model's table, found by the canvas name (entry 0 when no slot has that name).
+// option, the old-time photo record, with the database flag the labels block, and the crop and rotation of the
+// pictures in their frames (the preview settings and the preview window's mode, 1 without the window). The media record
+// is the canvas's slot of its model's table, found by the canvas name (entry 0 when no slot has that name).
 void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& canvas, tJobHeader& header);

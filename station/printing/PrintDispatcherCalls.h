@@ -49,6 +49,9 @@ struct PrintDispatcherCalls {
     std::function<SInt16(const tCanvasPrintJob& job)> printInForeground;
     // Copies the original image files instead of composing (CD and flash originals, order file canvases).
     std::function<SInt16(const tCanvasPrintJob& job)> copyOriginals;
+    // The station's save dialog for a page saved to a file, its name ending in the extension; the type chosen in
+    // its pop-up becomes the current save-as type. False when cancelled.
+    std::function<bool(const CStr255_AC& extension, FSSpec& file)> chooseSaveFile;
     // Prints the preview window's page through the system print dialog with command 177 or 178.
     std::function<void(const tCanvasPrintJob& job, SInt16 command)> chooserPrint;
 
@@ -97,9 +100,10 @@ struct PrintDispatcherCalls {
     // The option and command keys are both held.
     std::function<bool()> quantityKeysHeld;
 
-    // FIXME: the editable-text check (its whole-request answer) until the layout's editable-text objects and the
-    // strings window are built.
-    std::function<SInt16()> validateEditableText;
+    // The editable-text check: the "Edit Text Strings" window for the 20 predefined strings (false when
+    // cancelled); the preview window's drag-and-drop page takes the new strings into its editable texts.
+    std::function<bool()> editTextStrings;
+    std::function<void()> resetPreviewEditTexts;
     // Template checks: the preview window's mode (0 without the window); the overlay category asked before a
     // print with current-category overlays (window 1124), false when cancelled.
     std::function<SInt16()> previewMode;

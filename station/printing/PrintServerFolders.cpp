@@ -4,9 +4,14 @@
 #include "foundation/ReaderSlots.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
+#include "platform/macapp/TButton.h"
 #include "prefs/FolderReferences.h"
+#include "station/printing/ModalWindows.h"
 
 #include <cstring>
+#include <string>
+
+bool gDontWarnAgain = false;
 
 namespace {
 
@@ -14,6 +19,10 @@ PrintServerLaunchCalls gLaunchCalls;
 [[maybe_unused]] const bool gLaunchCallsRegistered = RegisterHookTable(
     "PrintServerLaunchCalls", gLaunchCalls, HookMemberOf("processorRunning", &PrintServerLaunchCalls::processorRunning),
     HookMemberOf("launchApplication", &PrintServerLaunchCalls::launchApplication));
+
+// The warning that the processor could not start for lack of memory, and its check box that silences it.
+constexpr SInt16 kNoMemoryWindow = 1209;
+constexpr IDType kDontWarnBox = FOUR_CHAR_CODE("warn");
 
 constexpr SInt16 kFolderExistsMessage = 7;
 constexpr SInt16 kFolderNotMadeMessage = 8;
@@ -155,7 +164,21 @@ void LaunchSpoolerApp(bool fromJob) {
         displayFileResultCode(made);
         return;
     }
-    // The launch reports its own failures; no copy elsewhere is tried.
-    ReadOr("PrintServerLaunchCalls.launchApplication", gLaunchCalls.launchApplication, OSErr(paramErr), bundle, true,
-           false);
+    // No copy elsewhere is tried. Each failure is reported once, here: the lack of memory by its own window, which
+    // the operator can silence for the rest of the run.
+    const OSErr launched = ReadOr("PrintServerLaunchCalls.launchApplication", gLaunchCalls.launchApplication,
+                                  OSErr(paramErr), bundle, false, false);
+    if (launched == noErr)
+        return;
+    if (launched != memFullErr) {
+        DisplayNormalMessage(
+            ("Could not Start Spooler App because an Error occurred   " + std::to_string(launched)).c_str());
+        return;
+    }
+    if (gDontWarnAgain)
+        return;
+    PoseModalWindow(kNoMemoryWindow, {}, [](TWindow& window, IDType) {
+        if (const auto* warn = dynamic_cast<const TCheckBox*>(window.FindSubView(kDontWarnBox)))
+            gDontWarnAgain = warn->IsOn();
+    });
 }

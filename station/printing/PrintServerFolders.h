@@ -44,5 +44,9 @@ void InstallPrintServerLaunchCalls(const PrintServerLaunchCalls& calls);
 void ResetPrintServerLaunchCalls();
 
 // Starts the processor behind the station unless it runs; with `fromJob` only while the launch option is on. Only
-// the bundle of the application folder is started: no other copy, on whatever volume, is looked for.
+// the bundle of the application folder is started: no other copy, on whatever volume, is looked for. A failure is
+// reported with its error number; the lack of memory by window 1209, unless its check box silenced it earlier in
+// this run (gDontWarnAgain).
 void LaunchSpoolerApp(bool fromJob);
+// The out-of-memory warning of the processor's start is not shown again in this run; false at start, never stored.
+extern bool gDontWarnAgain;

@@ -3,6 +3,7 @@
 #include "foundation/ColorProfiles.h"
 #include "foundation/FileLookup.h"
 #include "foundation/GrayScale.h"
+#include "foundation/ImageFileNames.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ReaderSlots.h"
@@ -20,6 +21,7 @@
 #include "prefs/OutputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreferenceDocument.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/SonyPrinterPrefs.h"
@@ -27,6 +29,9 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/preview/SepiaToning.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/FlashOutput.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
@@ -40,6 +45,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -50,7 +56,11 @@ constexpr SInt16 kBackgroundProgressWindow = 9002;
 constexpr SInt16 kQuantityWindow = 1028;
 constexpr IDType kQuantityField = FOUR_CHAR_CODE("numb");
 constexpr IDType kQuantityCancel = FOUR_CHAR_CODE("canc");
+constexpr IDType kQuestionText = FOUR_CHAR_CODE("str ");
 constexpr SInt16 kSystemPrinterKind = 8;
+// The save-as types of the save dialog's pop-up: the first saves the picture as it is, the third is JPEG.
+constexpr short kUnconvertedSaveAsType = 1;
+constexpr short kJpegSaveAsType = 3;
 
 // The current colour record of a Sony kind: the UP-DR150 and UP-DR200 records are globals of their own.
 myUpdColorAdjustInfo2* sonyRecord(tPrinterType kind) {
@@ -134,6 +144,10 @@ TNelvPrintHandler* makePrintToFileHandler() {
     return new TPrintToFileHandler;
 }
 
+TNelvPrintHandler* makeFloppyHandler() {
+    return new TFloppyPrintHandler;
+}
+
 // The factory's table: kind → class (family, characteristics id). A null name is the base class; kinds with no
 // entry give no handler.
 bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
@@ -149,7 +163,7 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
         *out = {"TSony1500PrintHandler", kSonyFamily, 3};
         return true;
     case 4:
-        *out = {"TFloppyPrintHandler", 0, 0};
+        *out = {"TFloppyPrintHandler", 0, 0, makeFloppyHandler};
         return true;
     case 5:
         *out = {"TKodakXLS8600PrintHandler", kKodakFamily, 10, nullptr, tSettingsSource::kodak};
@@ -234,6 +248,8 @@ const char* PrintHandlerClassName(const TNelvPrintHandler* handler) {
         return model->fName;
     if (dynamic_cast<const TPrintToFileHandler*>(handler))
         return "TPrintToFileHandler";
+    if (dynamic_cast<const TFloppyPrintHandler*>(handler))
+        return "TFloppyPrintHandler";
     return "TNelvPrintHandler";
 }
 
@@ -301,10 +317,28 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
         return nullptr;
     if (fCanvas->printMode == 3)
         imageNumber = 1;
-    // FIXME: a preview composes at the preview preferences' resolution ('lowr') and puts the input handler into
-    // preview state, the finishing steps are skipped while the preview window is in mode 5, and the repeat-pages
-    // run is not built yet; the preview window is not built.
-    const SInt16 resolution = preview ? SInt16(72) : fCanvas->resolution;
+    // A preview is composed at the preview settings' resolution ('lowr' on), else at 72 dpi, with the input
+    // handler in its preview state until the page is made.
+    // FIXME: the repeat-pages run (the further pages of a canvas output here, one by one) is not built: it shows
+    // each page in the print preview or prints it through the system print handler, neither of which is built.
+    const tPreviewPrefStruct* previewPrefs = getMyPreviewPrefs();
+    const SInt16 resolution = !preview                                 ? fCanvas->resolution
+                              : previewPrefs->highResPrintPreview != 0 ? previewPrefs->printPreviewDpi
+                                                                       : SInt16(72);
+    TNELVFileHandler* input = getCurrentInputHandler();
+    struct PreviewState {
+        TNELVFileHandler* input;
+        PreviewState(TNELVFileHandler* handler, bool on) : input(on ? handler : nullptr) {
+            if (input)
+                input->SetPreview(true);
+        }
+        ~PreviewState() {
+            if (input)
+                input->SetPreview(false);
+        }
+        PreviewState(const PreviewState&) = delete;
+        PreviewState& operator=(const PreviewState&) = delete;
+    } previewState(input, preview);
     GWorldPtr page = nullptr;
     try {
         TPrintView view;
@@ -313,7 +347,8 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
         if (view.ReadObjects(templateFile) != 0)
             return nullptr;
         page = view.Draw4Printing(resolution, imageNumber);
-        if (page)
+        // The template one-up mode shows its page as the operator arranged it.
+        if (page && getAppMode() != kPreviewModeTemplateOneUp)
             FinishPage(page, *fCanvas);
     } catch (const CException_AC&) {
         if (page)
@@ -370,6 +405,21 @@ bool TNelvPrintHandler::PrintToFile(GWorldPtr page, const CFSSpec_AC& file) {
     if (saved)
         addToPrintCount(1, kCountSavedToFile, getMyPrinterType(), getCurrentCanvasNumber());
     return saved;
+}
+
+bool TNelvPrintHandler::CanPrintToFile(CFSSpec_AC* file) {
+    CStr255_AC extension;
+    if (TNELVFileHandler* input = getCurrentInputHandler())
+        extension = getExtensionFromSourceFile(input->GetFileName());
+    setCurrentSaveAsType(getMyOutputPrefs()->saveAsFileType);
+    FSSpec chosen{};
+    if (file == nullptr || !ReadOr("PrintDispatcherCalls.chooseSaveFile",
+                                   InstalledPrintDispatcherCalls().chooseSaveFile, false, extension, chosen))
+        return false;
+    if (getCurrentSaveAsType() == kUnconvertedSaveAsType)
+        setCurrentSaveAsType(kJpegSaveAsType);
+    *file = CFSSpec_AC(chosen);
+    return true;
 }
 
 bool TNelvPrintHandler::PrepareBackgroundJobs(const tPageImageSource& images, bool priority, tJobContext& context,
@@ -492,29 +542,51 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
     });
 }
 
+namespace {
+
+// Poses the number window (view 1028), its question in the static text 'str ' when one is given: the number typed,
+// or nothing when the operator cancels or the window cannot be made.
+std::optional<long> askNumber(const char* question) {
+    TWindow* window = gViewServer ? gViewServer->NewTemplateWindow(kQuantityWindow, nullptr) : nullptr;
+    if (window == nullptr)
+        return std::nullopt;
+    if (question != nullptr)
+        if (auto* text = dynamic_cast<TStaticText*>(window->FindSubView(kQuestionText)))
+            text->SetText(CStr255_AC(question), false);
+    auto* number = dynamic_cast<TNumberText*>(window->FindSubView(kQuantityField));
+    // The operator types the number straight away: the field is the target, its text selected.
+    if (number) {
+        number->SetTarget();
+        number->SetSelection(0, 255, false);
+    }
+    const IDType dismisser = window->PoseModally();
+    std::optional<long> value;
+    if (dismisser != kQuantityCancel)
+        value = number ? number->GetValue() : 1L;
+    window->Close();
+    return value;
+}
+
+} // namespace
+
 bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity) {
     if (printerType != kSystemPrinterKind) {
-        TWindow* window = gViewServer ? gViewServer->NewTemplateWindow(kQuantityWindow, nullptr) : nullptr;
-        if (window == nullptr)
+        const std::optional<long> asked = askNumber(nullptr);
+        if (!asked)
             return false;
-        auto* number = dynamic_cast<TNumberText*>(window->FindSubView(kQuantityField));
-        // The operator types the number straight away: the field is the target, its text selected.
-        if (number) {
-            number->SetTarget();
-            number->SetSelection(0, 255, false);
-        }
-        const IDType dismisser = window->PoseModally();
-        if (dismisser == kQuantityCancel) {
-            window->Close();
-            return false;
-        }
-        if (number)
-            quantity = SInt16(std::max(1L, std::min(number->GetValue(), long(SHRT_MAX))));
-        window->Close();
+        quantity = SInt16(std::max(1L, std::min(*asked, long(SHRT_MAX))));
     }
     if (gApplication)
         if (TWindow* front = gApplication->GetFrontWindow())
             front->Update();
+    return true;
+}
+
+bool DoPromptForPackageNumber(SInt16& package) {
+    const std::optional<long> asked = askNumber("Enter Package Number");
+    if (!asked)
+        return false;
+    package = SInt16(std::clamp(*asked, 0L, long(SHRT_MAX)));
     return true;
 }
 
@@ -577,15 +649,19 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
     calls.promptForQuantity = [](tPrinterType kind, SInt16& quantity) {
         return DoPromptForPrintQuantity(kind, quantity);
     };
+    calls.promptForPackageNumber = [](SInt16& package) { return DoPromptForPackageNumber(package); };
     calls.canMakePrintHandler = [](const tCanvasPrintJob& job) {
         TNelvPrintHandler* handler = CreatePrintHandler(job.kind, job.canvas);
         DestroyPrintHandler(job.kind, handler);
         return handler != nullptr;
     };
-    // The order files of a print-to-file canvas: the picture's own file copied into the print-to-file folder.
-    // FIXME: the CD and flash handlers, which copy originals too, are not built; their originals are not copied.
+    // The pictures' own files: the order files of a print-to-file canvas copied into the print-to-file folder, or
+    // the flash output's copied into its working folder.
+    // FIXME: the CD handler, which copies originals too, is not built (its disc burner does not run here).
     calls.copyOriginals = [](const tCanvasPrintJob& job) -> SInt16 {
         std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
+        if (auto* flash = dynamic_cast<TFloppyPrintHandler*>(handler.get()))
+            return flash->CopyOriginals(job.imageNumber, job.preview);
         auto* toFile = dynamic_cast<TPrintToFileHandler*>(handler.get());
         if (toFile == nullptr || !toFile->IsOrderMode())
             return -1;
@@ -652,6 +728,10 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         if (!handler)
             return -1;
         handler->SetSaveToFile(job.toFile);
+        // A page saved to a file is composed only once the operator named the file.
+        CFSSpec_AC file;
+        if (job.toFile && !handler->CanPrintToFile(&file))
+            return -1;
         // A drag-and-drop page composes itself (its frames show the pictures the operator placed).
         GWorldPtr page = job.dropPage != nullptr ? ReadOr("PrintDispatcherCalls.composeDropPage",
                                                           InstalledPrintDispatcherCalls().composeDropPage,
@@ -659,6 +739,8 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
                                                  : handler->PrepareForPrint(job.imageNumber, job.preview);
         if (!page)
             return -1;
+        if (job.toFile)
+            return handler->PrintToFile(page, file) ? 0 : -1;
         return handler->DoPrint(page, false) == 0 ? 0 : -1;
     };
 }

@@ -52,6 +52,9 @@ public:
     // a file. False when the file could not be made or written (then nothing is counted); an exception disposes
     // the page and passes on.
     bool PrintToFile(GWorldPtr page, const CFSSpec_AC& file);
+    // Asks for the file a page is saved to: the name proposed ends in the current picture's extension and the type
+    // starts as the output settings' save-as type; the first type (no conversion) saves JPEG. False when cancelled.
+    bool CanPrintToFile(CFSSpec_AC* file);
     // In print mode 2, fewer marked images than the canvas's minimum: a beep, alert 1002, false.
     bool MarkedEnoughImages(const tPageImageSource& images) const;
 
@@ -99,6 +102,9 @@ void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas);
 // unchanged, when the operator cancels; otherwise the number typed (below 1 becomes 1), then the front window is
 // redrawn.
 bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity);
+// Asks for the package number in the same window, its text "Enter Package Number": false when the operator
+// cancels, otherwise the number typed.
+bool DoPromptForPackageNumber(SInt16& package);
 
 // The copies the printer panel of the kind stores (1 for kinds without one); always true.
 bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
@@ -107,5 +113,5 @@ bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity);
 FSSpec CanvasTemplateFile(const tNewCanvasSizesVersion14& canvas);
 
 // Fills the dispatcher's printer-handler slots: canMakePrintHandler, writeBackgroundJob, printInForeground,
-// copyOriginals (the print-to-file order files), quantityFromPrefs and promptForQuantity.
+// copyOriginals (the print-to-file order files), quantityFromPrefs, promptForQuantity and promptForPackageNumber.
 void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls);

@@ -97,6 +97,34 @@ private:
     SInt16 fNumber;
 };
 
+constexpr SInt16 kPrintAllImages = 3;
+constexpr SInt16 kPrintMarkedImages = 2;
+
+// While it lives, a canvas of all the pictures prints as one of the marked pictures, all of them marked.
+class AllPicturesAsMarked {
+public:
+    explicit AllPicturesAsMarked(tNewCanvasSizesVersion14* canvas)
+        : fCanvas(canvas != nullptr && canvas->printMode == kPrintAllImages ? canvas : nullptr) {
+        if (fCanvas == nullptr)
+            return;
+        if (TNELVFileHandler* input = getCurrentInputHandler())
+            input->MarkAllImages(true, false);
+        fCanvas->printMode = kPrintMarkedImages;
+    }
+    ~AllPicturesAsMarked() {
+        if (fCanvas == nullptr)
+            return;
+        if (TNELVFileHandler* input = getCurrentInputHandler())
+            input->MarkAllImages(false, true);
+        fCanvas->printMode = kPrintAllImages;
+    }
+    AllPicturesAsMarked(const AllPicturesAsMarked&) = delete;
+    AllPicturesAsMarked& operator=(const AllPicturesAsMarked&) = delete;
+
+private:
+    tNewCanvasSizesVersion14* fCanvas;
+};
+
 } // namespace
 
 TGeneralPrintHandler::TGeneralPrintHandler() {
@@ -266,8 +294,9 @@ SInt16 TGeneralPrintHandler::PrintCanvas() {
     }
     if (!previewOrFile)
         fBackground = true;
-    // FIXME: print mode 3 with a drag-and-drop page marks all images and prints as mode 2 for the request (the
-    // marks undone after it); the input handler's marking of all images is not used here yet.
+    // A drag-and-drop page of all the pictures prints them as the marked ones: every picture is marked and the
+    // canvas prints in mode 2 for this print; the marks and the mode are taken back however the print ends.
+    AllPicturesAsMarked allAsMarked(fDropView != nullptr ? &fCanvas : nullptr);
     const tCanvasPrintJob job = jobForCanvas();
     if (!ReadOr(NELV_SLOT(canMakePrintHandler), false, job))
         return kPrintFailed;
@@ -395,7 +424,7 @@ SInt16 TGeneralPrintHandler::PrintOrder() {
 
 SInt16 TGeneralPrintHandler::PrintForQueue(SInt16 quantity) {
     KeptCanvas kept;
-    if (ReadOr(NELV_SLOT(validateEditableText), SInt16(-1)) < 0)
+    if (ValidateAllTemplatesForEditableText() < 0)
         return kPrintFailed;
     if (ValidateAllTemplatesForFileOverlay() < 0)
         return kPrintFailed;
@@ -443,7 +472,7 @@ SInt16 TGeneralPrintHandler::Print() {
     KeptCanvas kept;
     if (ValidateAllTemplatesForGroupPhoto() < 0)
         return kPrintFailed;
-    if (ReadOr(NELV_SLOT(validateEditableText), SInt16(-1)) < 0)
+    if (ValidateAllTemplatesForEditableText() < 0)
         return kPrintFailed;
     if (ValidateAllTemplatesForAttribute() == kAttributeRefused)
         return kPrintFailed;

@@ -90,6 +90,17 @@ public:
     SInt16 ValidateForGroupPhotoForTemplate(const FSSpec& file, CLongintList_AC* numbers);
     SInt16 ValidateForGroupPhotoForPackage(SInt16 packageNumber, CLongintList_AC* numbers);
     SInt16 ValidateForGroupPhotoForOrder(const tStudentOrderStruct* order, CLongintList_AC* numbers);
+    // With the printing option on, editable texts of the request's templates have the operator fill in the
+    // predefined strings first ("Edit Text Strings"): the number of texts counted, 0 when there are none or the
+    // option is off, kEditTextsCancelled when the operator cancels. The counters (one per predefined-string
+    // number, kEditTextCounterCount of them) add up the texts found under each number; an unreadable template
+    // counts -1 and adds nothing to a package or order.
+    static constexpr SInt16 kEditTextsCancelled = -2;
+    static constexpr int kEditTextCounterCount = 50;
+    SInt16 ValidateAllTemplatesForEditableText();
+    SInt16 ValidateForEditableTextForTemplate(const FSSpec& file, SInt16* counters);
+    SInt16 ValidateForEditableTextForPackage(SInt16 packageNumber, SInt16* counters);
+    SInt16 ValidateForEditableTextForOrder(const tStudentOrderStruct* order, SInt16* counters);
     // Attributes that save the chroma-key template as it is or the scaled original for the web are only taken in
     // the chroma-key and special modes of the preview window (5, 6): elsewhere the first one refuses the print
     // with a message and kAttributeRefused; -1 otherwise (0 for a request without templates).

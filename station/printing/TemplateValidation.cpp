@@ -1,6 +1,6 @@
 // The checks made before a print on the layout templates the request uses: the group photos the templates need,
-// the attributes only the chroma-key modes take, the file overlays that ask for their category, and which printer
-// kinds a package holds.
+// the editable texts the operator fills in, the attributes only the chroma-key modes take, the file overlays that ask
+// for their category, and which printer kinds a package holds.
 #include "station/printing/TGeneralPrintHandler.h"
 
 #include "foundation/FileDeleting.h"
@@ -9,6 +9,7 @@
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/macapp/CList_AC.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintingPrefs.h"
 #include "station/input/TImageFileList.h"
@@ -19,8 +20,12 @@
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "widgets/PredefinedStrings.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +34,8 @@
 namespace {
 
 constexpr SInt16 kStopItem = 2;
+// The predefined string that carries the barcode station's location.
+constexpr int kLocationStringNumber = 20;
 
 // The canvas's template file in the templates folder.
 FSSpec templateOf(const tNewCanvasSizesVersion14& canvas) {
@@ -128,6 +135,7 @@ std::optional<SInt16> checkByRequest(SInt16 what, const std::function<SInt16()>&
     }
 }
 
+constexpr SInt16 kDragAndDropPreviewMode = 3;
 constexpr SInt16 kChromaKeyPreviewMode = 5;
 constexpr SInt16 kSpecialPreviewMode = 6;
 
@@ -197,6 +205,69 @@ SInt16 TGeneralPrintHandler::ValidateAllTemplatesForGroupPhoto() {
             return kPrintFailed;
     }
     return count;
+}
+
+SInt16 TGeneralPrintHandler::ValidateForEditableTextForTemplate(const FSSpec& file, SInt16* counters) {
+    const auto editTexts = [counters](const CList_AC& objects) {
+        return FindAllEditableTextOnTemplate(&objects, counters);
+    };
+    const SInt16 count = countInTemplate(file, editTexts).value_or(SInt16(-1));
+    if (count > 0)
+        return count;
+    // The template modes print the chroma-key template the preview window has open: its texts are the ones to fill.
+    const SInt16 mode =
+        ReadOr("PrintDispatcherCalls.previewMode", InstalledPrintDispatcherCalls().previewMode, SInt16(0));
+    if (mode != kChromaKeyPreviewMode && mode != kSpecialPreviewMode)
+        return count;
+    const auto* preview =
+        dynamic_cast<const TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    if (preview == nullptr || preview->GetTemplateSpec().name[0] == 0)
+        return count;
+    const FSSpec chromaKey = preview->GetTemplateSpec();
+    CList_AC objects;
+    if (!ReadLayoutObjectsFromFileToList(kChromaKeyTemplateFileType, chromaKey, &objects))
+        return count;
+    const SInt16 keyed = editTexts(objects);
+    DeleteLayoutObjectList(&objects);
+    return keyed;
+}
+
+SInt16 TGeneralPrintHandler::ValidateForEditableTextForPackage(SInt16 packageNumber, SInt16* counters) {
+    return sumOverPackage(packageNumber, [this, counters](const FSSpec& file) {
+        return ValidateForEditableTextForTemplate(file, counters);
+    });
+}
+
+SInt16 TGeneralPrintHandler::ValidateForEditableTextForOrder(const tStudentOrderStruct* order, SInt16* counters) {
+    return sumOverOrder(
+        order, [this, counters](SInt16 package) { return ValidateForEditableTextForPackage(package, counters); });
+}
+
+SInt16 TGeneralPrintHandler::ValidateAllTemplatesForEditableText() {
+    // The barcode station's location text is predefined string 20, whether or not the texts are asked for.
+    if (const tBarcodeAppPrefs* barcode = getMyBarcodeAppPrefs(); barcode->setLocationText != 0)
+        setPredefinedString(kLocationStringNumber, CStr255_AC(ConstStr255Param(barcode->locationName)));
+    if (getMyPrintingPrefs()->checkEditableText == 0)
+        return 0;
+    std::array<SInt16, kEditTextCounterCount> counters{};
+    static_assert(kEditTextCounterCount >= kPredefinedStringTallySize);
+    const SInt16 total =
+        checkByRequest(
+            fWhatToPrint, [&] { return ValidateForEditableTextForTemplate(templateOf(fCanvas), counters.data()); },
+            [&] { return ValidateForEditableTextForPackage(fPackageNumber, counters.data()); },
+            [&] { return ValidateForEditableTextForOrder(fOrderData, counters.data()); })
+            .value_or(SInt16(0));
+    if (total < 1)
+        return 0;
+    if (!ReadOr("PrintDispatcherCalls.editTextStrings", InstalledPrintDispatcherCalls().editTextStrings, false))
+        return kEditTextsCancelled;
+    // The page the preview window shows takes the strings just typed.
+    const SInt16 mode =
+        ReadOr("PrintDispatcherCalls.previewMode", InstalledPrintDispatcherCalls().previewMode, SInt16(0));
+    if (mode == kDragAndDropPreviewMode || mode == kChromaKeyPreviewMode || mode == kSpecialPreviewMode)
+        CallIfInstalled("PrintDispatcherCalls.resetPreviewEditTexts",
+                        InstalledPrintDispatcherCalls().resetPreviewEditTexts);
+    return total;
 }
 
 SInt16 TGeneralPrintHandler::ValidateForAttributeForTemplate(const FSSpec& file) {

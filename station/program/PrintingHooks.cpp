@@ -7,9 +7,12 @@
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/panels/TPrintServerPrefs.h"
+#include "prefs/panels/TPrintToFilePrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SittingFolder.h"
+#include "station/app/StationFolderTree.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/composition/TDropView.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
@@ -19,8 +22,10 @@
 #include "station/orders/StudentOrders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
+#include "station/printing/FlashOutput.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/PrintLog.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
@@ -55,30 +60,20 @@ GWorldPtr ComposePreviewPage(const PreviewPageRequest& request) {
     return handler->PrepareForPrint(request.imageNumber > 0 ? request.imageNumber : SInt16(1), request.preview);
 }
 
-// The prompt string of the save dialog, and the save-as types of its pop-up: the first saves the picture as it is,
-// the third is JPEG.
+// The prompt string of the save dialog of a page printed to a file.
 constexpr SInt16 kPrintToFilePrompt = 39;
-constexpr short kUnconvertedSaveAsType = 1;
-constexpr short kJpegSaveAsType = 3;
 
-// The save dialog of a page printed to a file: the name proposed takes the current picture's extension and the
-// type shown starts as the output settings' save-as type; the first type of the pop-up (no conversion) saves JPEG.
+// A page of the preview window saved to a file: the printer handler asks for the file, then the page is composed.
 bool PrintPreviewPageToFile(const std::function<GWorldPtr()>& compose) {
     std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(getMyPrinterType(), getCurrentCanvas()));
     if (!handler)
         return false;
     handler->SetSaveToFile(true);
-    CStr255_AC extension;
-    if (TNELVFileHandler* input = getCurrentInputHandler())
-        extension = getExtensionFromSourceFile(input->GetFileName());
-    setCurrentSaveAsType(getMyOutputPrefs()->saveAsFileType);
-    FSSpec file{};
-    if (!mySaveImageCopyAs(InputDialogsStartFolder(), kPrintToFilePrompt, extension, file))
+    CFSSpec_AC file;
+    if (!handler->CanPrintToFile(&file))
         return false;
-    if (getCurrentSaveAsType() == kUnconvertedSaveAsType)
-        setCurrentSaveAsType(kJpegSaveAsType);
     GWorldPtr page = compose();
-    return page != nullptr && handler->PrintToFile(page, CFSSpec_AC(file));
+    return page != nullptr && handler->PrintToFile(page, file);
 }
 
 // The dispatcher's neighbours. Where a neighbour is not built, its slot answers what the station does without it:
@@ -89,38 +84,59 @@ void InstallPrintDispatcherNeighbours() {
     // quantity of the printer panels' records.
     InstallPrinterHandlerCalls(print);
     // The system print dialog's kind prints through the preview window (its print view and redirecting handler).
+    // A page saved to a file is named in the station's save dialog, opening in the sitting folder.
+    print.chooseSaveFile = [](const CStr255_AC& extension, FSSpec& file) {
+        return mySaveImageCopyAs(InputDialogsStartFolder(), kPrintToFilePrompt, extension, file);
+    };
     print.chooserPrint = [](const tCanvasPrintJob& job, SInt16 command) {
         if (auto* preview = PreviewWindow())
             preview->DoChooserPrint(job.preview, job.toFile, command);
     };
     print.printToFileNamingMode = [] { return getMyPrintToFilePrefs()->namingMode; };
     print.printToFileFolderValid = [] { return validateIfAliasHandle(getMyPrintToFilePrefs()->folder); };
-    // FIXME: the CD-write and flash-write records by canvas name; until then neither saves the original files.
-    print.cdSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
-    print.flashSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
-    // FIXME: the package-number and base-name prompts and the preview window's image choice (the quantity prompt is
-    // the printer handlers').
-    print.promptForPackageNumber = [](SInt16&) { return false; };
-    print.previewImageToPrint = [](bool) { return SInt16(-1); };
-    print.quantityKeysHeld = [] { return false; };
-    print.promptForBaseName = [] { return false; };
-    // FIXME: the editable-text check, once the layout's editable texts and the strings window are built; until
-    // then no template is refused for its texts. The overlay category window is not built either: its prompt
-    // counts as cancelled.
-    print.validateEditableText = [] { return SInt16(0); };
+    // The CD-write and flash-write records of the canvas (by its name) say whether the pictures' own files are
+    // written.
+    print.cdSavesOriginals = [](const tNewCanvasSizesVersion14& canvas) { return CDSavesOriginals(canvas); };
+    print.flashSavesOriginals = [](const tNewCanvasSizesVersion14& canvas) { return FlashSavesOriginals(canvas); };
+    // The picture the preview window shows is the one a package, or a canvas of the selected picture, prints.
+    print.previewImageToPrint = [](bool) {
+        TPreviewImageWindow* preview = PreviewWindow();
+        return preview != nullptr ? preview->GetImageToPrint(true) : SInt16(-1);
+    };
+    // Option and command held with the print command ask for the quantity whatever the settings say.
+    print.quantityKeysHeld = [] {
+        constexpr UInt32 keys = optionKey | cmdKey;
+        return (GetCurrentKeyModifiers() & keys) == keys;
+    };
+    // The print-to-file base name, asked at each print when the settings say so.
+    print.promptForBaseName = [] { return promptForBaseName(); };
+    // The editable texts of a template are filled in the strings window before the print, and the preview
+    // window's page takes the new strings.
+    print.editTextStrings = [] { return GoToSetupStringsWindowAll(); };
+    print.resetPreviewEditTexts = [] {
+        TPreviewImageWindow* preview = PreviewWindow();
+        TView* main = preview != nullptr ? preview->GetPreviewMainView(preview->GetMode()) : nullptr;
+        if (auto* page =
+                main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr)
+            page->ResetEditText(CPoint_AC(0, 0));
+    };
+    // FIXME: the overlay category window (1124) and its category views are not built: its prompt counts as
+    // cancelled.
     print.promptForOverlayCategory = [] { return false; };
     // The preview window's mode decides which attributes a template may carry; 0 without the window.
     print.previewMode = [] {
-        const auto* preview =
-            dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        const TPreviewImageWindow* preview = PreviewWindow();
         return preview != nullptr ? preview->GetMode() : SInt16(0);
     };
-    // FIXME: the CD and flash writers; no disc burner runs without them.
-    print.discBurnerRunning = [] { return false; };
+    // A CD print is refused while the disc-burning helper runs.
+    print.discBurnerRunning = [] { return isDataBurnAppRunning() != 0; };
+    // FIXME: the CD writer, which hands its folder to the disc-burning helper (no such helper runs here): a CD
+    // print fails at its end.
     print.prepareCD = [] {};
     print.finishCD = [] { return SInt16(-1); };
-    print.prepareFlash = [] {};
-    print.finishFlash = [] { return SInt16(-1); };
+    // The flash output's working folder is emptied before the print and copied into the customer folder after it.
+    print.prepareFlash = [] { Prepare4WriteFloppy(); };
+    print.finishFlash = [] { return FinishWriteFloppy(); };
     // FIXME: the session print window.
     print.sessionPrinting = [] { return false; };
     print.addSessionItem = [](long, long) { return false; };
@@ -129,9 +145,24 @@ void InstallPrintDispatcherNeighbours() {
         if (TNELVFileHandler* handler = getCurrentInputHandler())
             handler->SavePrintedFiles(preview);
     };
-    // FIXME: the print-log writer.
-    print.writeLog = [](SInt16, SInt16, SInt16, SInt16, SInt16) {};
+    // A line in the day's print log for every canvas and package printed, when the log-file settings ask for it.
+    // The line names the canvas of the print under way: the canvas number the dispatcher has may count enabled
+    // canvases rather than slots.
+    print.writeLog = [](SInt16 what, SInt16 printerKind, SInt16 canvas, SInt16 package, SInt16 quantity) {
+        CStr255_AC name;
+        if (gCurrentPrintHandler != nullptr)
+            name = CStr255_AC(ConstStr255Param(gCurrentPrintHandler->GetCanvasBeingPrinted()->name));
+        writeLog(what, printerKind, canvas, package, quantity, gCurrentPrintHandler != nullptr ? &name : nullptr);
+    };
     InstallPrintDispatcherCalls(print);
+    // The flash output writes into the miscellaneous folder and names the customer's folder after the student.
+    FlashOutputCalls flash;
+    flash.miscellaneousFolder = [] { return gMiscellaneousFolder; };
+    flash.studentName = [] {
+        const TCameraHandler* camera = getCurrentCameraHandler();
+        return camera != nullptr ? camera->GetCurrentStudent() : CStr255_AC();
+    };
+    InstallFlashOutputCalls(flash);
 }
 
 // What the stamps, database fields and nodes print: the current input handler's picture, folder and package, and

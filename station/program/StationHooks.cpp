@@ -41,6 +41,7 @@
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/colour/GenericUtilityController.h"
 #include "station/program/InputPolling.h"
 #include "station/program/PrintingHooks.h"
@@ -107,6 +108,8 @@ void InstallInputHandlerCalls() {
     // The small modal windows, posed from their view descriptions.
     calls.poseWindow = PoseInputHandlerWindow;
     calls.hasCameraSide = [] { return getCurrentCameraHandler() != nullptr; };
+    // The camera side's school filter applies in the preview window's special database mode too.
+    setSpecialDatabaseModeQuery([] { return gIsSpecialDbMode; });
     calls.previewMode = [] {
         const auto* preview =
             dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
@@ -235,6 +238,13 @@ void InstallStationHooks() {
     // The colour panel over a picture, a window of its own.
     preview.openColorPanel = [](const FSSpec& file) { return OpenColorPanelForFile(file); };
     preview.openInImageEditor = [](const FSSpec& picture) { myJumpToImageEditorWithFile(picture); };
+    // FIXME: the printing subsystem's print-preview display (slide window, external monitors, the modal preview)
+    // installs DoPrintPreviewWithSlideWindow here once it is built; until then the preview's own window shows
+    // the zoomed and side-by-side pictures.
+    preview.printPreviewWithSlideWindow = [](GWorldPtr first, GWorldPtr second, SInt16, SInt16,
+                                             TImageFileObject* firstImage, TImageFileObject* secondImage) {
+        return ShowPagesInPrintPreviewWindow(first, second, firstImage, secondImage);
+    };
     SetPreviewWindowCalls(std::move(preview));
     // A production-station sitting makes its customer's student ID the current student.
     ProductionStationCalls production = SetProductionStationCalls({});

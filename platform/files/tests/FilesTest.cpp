@@ -566,6 +566,46 @@ TEST_F(FilesTest, DataAndResourceForks) {
     FSClose(rsrc);
 }
 
+TEST_F(FilesTest, AForksControlBlockTellsTheAccessItWasGranted) {
+    FSSpec spec = specIn(tree(), "access");
+    ASSERT_EQ(FSpCreate(&spec, 0, 0, smSystemScript), noErr);
+    FSSpec locked = specIn(tree(), "locked");
+    ASSERT_EQ(FSpCreate(&locked, 0, 0, smSystemScript), noErr);
+    ASSERT_EQ(FSpSetFLock(&locked), noErr);
+    struct Case {
+        const char* label;
+        const FSSpec* file;
+        bool resource;
+        SInt8 permission;
+        UInt16 flags;
+    } cases[] = {
+        {"read", &spec, false, fsRdPerm, 0},
+        {"read and write", &spec, false, fsRdWrPerm, kioFCBWriteMask},
+        {"shared write", &spec, false, fsRdWrShPerm, kioFCBWriteMask | kioFCBSharedWriteMask},
+        {"what the file allows", &spec, false, fsCurPerm, kioFCBWriteMask},
+        {"what a locked file allows", &locked, false, fsCurPerm, 0},
+        {"resource fork", &spec, true, fsRdWrPerm, kioFCBWriteMask | kioFCBResourceMask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SInt16 refNum = 0;
+        ASSERT_EQ(c.resource ? FSpOpenRF(c.file, c.permission, &refNum) : FSpOpenDF(c.file, c.permission, &refNum),
+                  noErr);
+        FCBPBRec pb{};
+        pb.ioRefNum = refNum;
+        ASSERT_EQ(PBGetFCBInfoSync(&pb), noErr);
+        EXPECT_EQ(pb.ioFCBFlags, c.flags);
+        EXPECT_EQ(pb.ioFCBVRefNum, c.file->vRefNum);
+        EXPECT_EQ(pb.ioFCBParID, c.file->parID);
+        pb.ioFCBIndx = 1;
+        EXPECT_EQ(PBGetFCBInfoSync(&pb), paramErr) << "only by reference number";
+        ASSERT_EQ(FSClose(refNum), noErr);
+        pb.ioFCBIndx = 0;
+        EXPECT_EQ(PBGetFCBInfoSync(&pb), rfNumErr) << "a closed fork";
+    }
+    FSpRstFLock(&locked);
+}
+
 TEST_F(FilesTest, AFailedResourceForkWriteLeavesTheOldFork) {
     FSSpec spec = specIn(tree(), "kept");
     ASSERT_EQ(FSpCreate(&spec, 0, 0, smSystemScript), noErr);

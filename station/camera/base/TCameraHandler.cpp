@@ -1,5 +1,6 @@
 #include "station/camera/base/TCameraHandler.h"
 
+#include "foundation/DebugLog.h"
 #include "foundation/FileCopying.h"
 #include "foundation/ImageFileNames.h"
 #include "foundation/ImageImportExport.h"
@@ -10,14 +11,17 @@
 #include "foundation/TimeStrings.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
+#include "prefs/DatabasePrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/StartSittingPrefs.h"
 #include "prefs/panels/PreferenceWidgets.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +30,13 @@ namespace {
 
 TCameraHandler* gCurrentCameraHandler = nullptr;
 FSSpec gCameraMiscellaneousFolder{};
+SchoolDateWindow gSchoolDateWindow;
+std::function<bool()> gSpecialDatabaseModeQuery;
+
+// The station's own text files, and the files of type 'adpr', are never pictures of the list.
+constexpr OSType kStationTextType = FOUR_CHAR_CODE("TEXT");
+constexpr OSType kStationCreator = FOUR_CHAR_CODE("HVKz");
+constexpr OSType kAdprType = FOUR_CHAR_CODE("adpr");
 
 // The input types whose pictures come through a camera handler: the tethered cameras and the hot folders a camera
 // program writes into.
@@ -125,6 +136,23 @@ SInt16 DegreesOfRotationCode(SInt16 code) {
     }
 }
 
+std::string UpperText(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// The file's creation date in seconds since 1904, from its own catalog entry; none when it cannot be read.
+std::optional<UInt32> CreationDateOf(const FSSpec& spec) {
+    FSRef ref;
+    FSCatalogInfo info{};
+    if (FSpMakeFSRef(&spec, &ref) != noErr ||
+        FSGetCatalogInfo(&ref, kFSCatInfoCreateDate, &info, nullptr, nullptr, nullptr) != noErr)
+        return std::nullopt;
+    return info.createDate.lowSeconds;
+}
+
 } // namespace
 
 TCameraHandler::TCameraHandler() : fSavedFileList(std::make_unique<CList_AC>()), fCurrentStudent("???") {
@@ -219,6 +247,12 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
         return false;
     // Every name below may hold outside text (the student's ID, the source's own name): the file layer keeps each
     // one name inside the sitting folder.
+    // A copy made before the station stopped is the picture's copy: it was named and confirmed then.
+    if (FSSpec earlier{}; EarlierCopyOf(*file, earlier)) {
+        *file = earlier;
+        ++fStartValue;
+        return true;
+    }
     const CStr255_AC source = GetFullFileName(*file);
     const tBaseNameStruct& record = *getBaseNamePrefPtr();
     const SInt16 kind = record.namingMode;
@@ -291,7 +325,7 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
     if (!ConfirmSaveForHotFolder(file, &destination))
         return false;
     // A copy that failed is no copy: the arrived file stays the only one, and the operator hears of it.
-    if (const OSErr err = doCopyTheFile(*file, destination, overwrite); err != noErr) {
+    if (const OSErr err = CopyIntoSittingFolder(*file, destination, overwrite); err != noErr) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "TCameraHandler::SaveCopyInSittingFolder: Unable to copy the picture into the sitting folder!\n"
@@ -303,6 +337,10 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
     *file = destination;
     ++fStartValue;
     return true;
+}
+
+OSErr TCameraHandler::CopyIntoSittingFolder(const FSSpec& source, FSSpec& destination, bool overwrite) {
+    return doCopyTheFile(source, destination, overwrite);
 }
 
 bool TCameraHandler::SaveJpegCopyInSittingFolder(FSSpec* file, const FSSpec& folder, const CStr255_AC& source) {
@@ -347,6 +385,54 @@ void TCameraHandler::GetFileName(long number, CStr255_AC& name) {
         return;
     }
     name = createName(GetBaseName(), SInt32(number), GetExtension(), true, 4);
+}
+
+bool TCameraHandler::IsValidFile(TFile* file) {
+    if (file == nullptr)
+        return false;
+    FSSpec spec;
+    file->GetFileSpec(spec);
+    OSType type = file->GetFileType();
+    OSType creator = file->GetFileCreator();
+    constexpr OSType kUnknown = FOUR_CHAR_CODE("????");
+    if ((type == 0 || type == kUnknown) && (creator == 0 || creator == kUnknown)) {
+        // A file object made from a bare reference does not know its Finder information: the file tells it.
+        FInfo info{};
+        if (FSpGetFInfo(&spec, &info) == noErr) {
+            type = info.fdType;
+            creator = info.fdCreator;
+        }
+    }
+    if ((type == kStationTextType && creator == kStationCreator) || type == kAdprType)
+        return false;
+    if (!IsSchoolPhotographyMode() || !(InSitting() || IsSpecialDatabaseMode()) ||
+        getMyInputPrefs()->acceptAllFiles != 0)
+        return true;
+    const CStr255_AC name = file->GetName();
+    if (const SchoolDateWindow& window = gSchoolDateWindow; window.on) {
+        const std::optional<UInt32> created = CreationDateOf(spec);
+        const bool within = created && *created >= window.begin && *created <= window.end;
+        // The path names a student's picture: it goes to the station's own log, never to the system's.
+        const std::optional<std::filesystem::path> path = files::SpecPath(spec);
+        char line[kDebugLogEntryBytes];
+        std::snprintf(line, sizeof line, "School date window %lu to %lu: %s created %lu, %s",
+                      static_cast<unsigned long>(window.begin), static_cast<unsigned long>(window.end),
+                      path ? path->c_str() : "?", static_cast<unsigned long>(created.value_or(0)),
+                      within ? "taken" : "left");
+        writeToDebugLogFile(line);
+        return within;
+    }
+    if (fCurrentStudent.View().substr(0, 3) == "???" && !InSitting()) {
+        CStr255_AC found = CustomerFromInfoFile(spec);
+        if (found.IsEmpty())
+            found = CustomerNameOfFileName(name);
+        if (!found.IsEmpty())
+            fCurrentStudent = found;
+    }
+    const std::string student = UpperText(fCurrentStudent.View());
+    if (getMyDatabasePrefs()->exactMatch != 0)
+        return UpperText(CustomerNameOfFileName(name).View()) == student;
+    return UpperText(name.View()).starts_with(student);
 }
 
 void TCameraHandler::ClearSavedFileList() {
@@ -405,6 +491,32 @@ TCameraHandler* getCurrentCameraHandler() {
 
 void setCurrentCameraHandler(TCameraHandler* handler) {
     gCurrentCameraHandler = handler;
+}
+
+void setSchoolDateWindow(const SchoolDateWindow& window) {
+    gSchoolDateWindow = window;
+}
+
+const SchoolDateWindow& getSchoolDateWindow() {
+    return gSchoolDateWindow;
+}
+
+void setSpecialDatabaseModeQuery(std::function<bool()> query) {
+    gSpecialDatabaseModeQuery = std::move(query);
+}
+
+bool IsSpecialDatabaseMode() {
+    return gSpecialDatabaseModeQuery && gSpecialDatabaseModeQuery();
+}
+
+CStr255_AC CustomerNameOfFileName(const CStr255_AC& name) {
+    const std::string_view text = name.View();
+    if (const std::size_t underscore = text.find('_');
+        underscore != std::string_view::npos && underscore + 1 < text.size())
+        return CStr255_AC(text.substr(0, underscore));
+    if (const std::size_t dot = text.rfind('.'); dot != std::string_view::npos && dot + 1 < text.size())
+        return CStr255_AC(text.substr(0, dot));
+    return name;
 }
 
 void setCameraMiscellaneousFolder(const FSSpec& folder) {

@@ -11,6 +11,7 @@
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -133,6 +134,12 @@ public:
     // Counts one captured picture in the station's print counts.
     void CountCapture() { AddToPrintCount(1, kCaptureCountKind, 0, 0); }
 
+    // Whether a file of the folder belongs in the list. The station's own text files and 'adpr' files never do. In
+    // school-photography mode during a sitting (or in the special database mode), unless the input settings accept
+    // every file, only the pictures created within the school date window while it is on, else only the current
+    // student's pictures; the current student is taken from the file when none is chosen and no sitting runs.
+    bool IsValidFile(TFile* file);
+
 protected:
     // What the input side of a combined handler answers; a handler without one answers as below.
     // The image list tells its dependents that a picture is being acquired, and that the status text is to be
@@ -163,6 +170,17 @@ protected:
     virtual bool NameFromStartSittingHandler(long, CStr255_AC&) { return false; }
     // The number of pictures in the current input handler's list.
     virtual SInt16 NumberOfImagesInList() { return 0; }
+    // Copies the arrived file into the sitting folder as `destination`, replacing a file of that name only with
+    // `overwrite` (else a taken name may give way to a free one, which `destination` then names); the file layer's
+    // result.
+    virtual OSErr CopyIntoSittingFolder(const FSSpec& source, FSSpec& destination, bool overwrite);
+    // A whole copy of the arrived file that an earlier run made into the sitting folder (the station stopped before
+    // it could let the original go); false when there is none.
+    virtual bool EarlierCopyOf(const FSSpec& /*source*/, FSSpec& /*copy*/) { return false; }
+    // Whether the input side is in a sitting.
+    virtual bool InSitting() { return false; }
+    // The first customer of the customer files in the folder the file lies in; empty when there is none.
+    virtual CStr255_AC CustomerFromInfoFile(const FSSpec&) { return CStr255_AC(); }
 
     SInt16 fCaptureCounter = 1;
 
@@ -191,6 +209,27 @@ bool IsCameraHandlerInputType(SInt16 inputType);
 TCameraHandler* getCurrentCameraHandler();
 // Stored by the shell with the input handler it belongs to (none when it freed that handler).
 void setCurrentCameraHandler(TCameraHandler* handler);
+
+// The school date window: while it is on, a school sitting's list takes only the files created within it, both
+// ends included (seconds since 1904). The customer part sets it when the operator picks a student's pictures by
+// their time.
+// FIXME: the student ID window's time-range search ('srch') is not built, so nothing turns the window on yet.
+struct SchoolDateWindow {
+    bool on = false;
+    UInt32 begin = 0;
+    UInt32 end = 0;
+};
+void setSchoolDateWindow(const SchoolDateWindow& window);
+const SchoolDateWindow& getSchoolDateWindow();
+
+// Whether the preview window's special database mode is on, as the station installs the question; off until then.
+void setSpecialDatabaseModeQuery(std::function<bool()> query);
+bool IsSpecialDatabaseMode();
+
+// The customer part of a picture's file name: what stands before its first "_" when one stands before the last
+// character, else what stands before its last "." when one stands before the last character, else the whole name
+// (1234567_003.JPG gives 1234567, SMITH.JPG gives SMITH).
+CStr255_AC CustomerNameOfFileName(const CStr255_AC& name);
 
 // The miscellaneous folder the temporary capture files go into (its volume and the folder's own ID as the parent);
 // set by the shell when it made the station's folders.

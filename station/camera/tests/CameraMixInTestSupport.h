@@ -20,9 +20,9 @@
 #include "prefs/StartSittingPrefs.h"
 #include "prefs/panels/PreferenceWidgets.h"
 #include "prefs/panels/PrefsClasses.h"
-#include "station/camera/TCameraInputHandler.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/TCameraInputHandler.h"
 #include "station/input/TImageFileList.h"
 
 #include <gtest/gtest.h>

@@ -40,6 +40,7 @@ protected:
     void TearDown() override {
         setKeyerVectorPath(true);
         setKeyerAllocationFailure(-1);
+        setKeyerBandCount(0);
     }
 };
 
@@ -356,6 +357,9 @@ TEST_F(KeyerPostProcessing, EveryFailedAllocationFailsThePassCleanly) {
         {"matte pass", [&](std::vector<pixeli>& map) { return doDefocusMask(map.data(), width, height, 4, 1, 0.2f); },
          true},
     };
+    // Each band takes working memory of its own, so the number of allocations grows with the bands: four bands,
+    // whatever the machine's workers, keep the count the same everywhere (one per worker once the pool runs).
+    setKeyerBandCount(4);
     for (bool vector : {true, false}) {
         setKeyerVectorPath(vector);
         for (const Pass& pass : passes) {
@@ -376,8 +380,7 @@ TEST_F(KeyerPostProcessing, EveryFailedAllocationFailsThePassCleanly) {
                 ++failures;
                 EXPECT_EQ(-1, result) << pass.name;
                 EXPECT_TRUE(sameMaps(before, map)) << pass.name << ": failure " << successes << " wrote its output";
-                // A bound only against a pass that never succeeds: how many allocations a pass makes grows with the
-                // number of worker bands, so with the machine's cores.
+                // A bound only against a pass that never succeeds.
                 ASSERT_LT(successes, 2000) << pass.name;
             }
             EXPECT_GT(failures, 0) << pass.name;

@@ -7,6 +7,7 @@
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ShellDialogs.h"
+#include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/CStream_AC.h"
@@ -537,9 +538,66 @@ TEST_F(DropPreviewKeyingTest, TheChromaKeyPageIsRenderedOnlyInTheTemplateModes) 
     EXPECT_EQ(record->head.shift.h, 3);
     EXPECT_TRUE(frame->IsSelected()) << "selected afresh in mode 6";
 
+    // Without a call of its own the page goes to the preview window's print preview, which takes it over.
+    InstallDropPreviewKeyingCalls({});
+    std::vector<TImageFileObject*> previewed;
+    PreviewWindowCalls windowCalls = SetPreviewWindowCalls({});
+    PreviewWindowCalls withPreview = windowCalls;
+    withPreview.printPreviewWithSlideWindow = [&](GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns,
+                                                  TImageFileObject* image, TImageFileObject*) -> SInt16 {
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(rows * columns, 1);
+        EXPECT_EQ(myGetPortRect(first).right, 288);
+        previewed.push_back(image);
+        myDisposeGWorld(first, false);
+        return 0;
+    };
+    SetPreviewWindowCalls(withPreview);
+    frame->DoZoomImage2(1);
+    SetPreviewWindowCalls(windowCalls);
+    ASSERT_EQ(previewed.size(), 1u);
+    EXPECT_EQ(previewed[0], getCurrentInputHandler()->ImageAt(1)) << "with the picture's image";
+
     // The mode change frees the page with its frames.
     TDropPreviewImage* outside = frameIn(kPreviewModeDragAndDrop);
     EXPECT_EQ(outside->CreateCKOffscreen(1), nullptr) << "outside the template modes";
+}
+
+// With the option and command keys held, a picture the operator puts into a frame of the preview window is printed
+// at once, through the processor; a page step's loading never prints.
+TEST_F(DropPreviewKeyingTest, OptionAndCommandPrintThePictureAtOnce) {
+    std::vector<PreviewPrintRequest> printed;
+    PreviewWindowCalls saved = SetPreviewWindowCalls({});
+    PreviewWindowCalls withPrint = saved;
+    withPrint.print = [&](const PreviewPrintRequest& request) -> SInt16 {
+        printed.push_back(request);
+        return 0;
+    };
+    SetPreviewWindowCalls(withPrint);
+    TDropPreviewImage* frame = frameIn(kPreviewModeDragAndDrop);
+    struct Row {
+        UInt16 modifiers;
+        bool load;
+        size_t prints;
+    };
+    for (const Row& row : {Row{0, false, 0}, Row{optionKey, false, 0}, Row{cmdKey, false, 0},
+                           Row{optionKey | cmdKey, true, 0}, Row{optionKey | cmdKey, false, 1}}) {
+        SCOPED_TRACE(testing::Message() << row.modifiers << (row.load ? " load" : " preview"));
+        printed.clear();
+        input::SetModifiers(row.modifiers);
+        if (row.load)
+            frame->LoadImage(1, false);
+        else
+            frame->PreviewImage(1, false);
+        input::SetModifiers(0);
+        ASSERT_EQ(printed.size(), row.prints);
+        if (row.prints > 0) {
+            EXPECT_TRUE(printed[0].throughProcessor);
+            EXPECT_FALSE(printed[0].preview);
+            EXPECT_FALSE(printed[0].rush);
+        }
+    }
+    SetPreviewWindowCalls(saved);
 }
 
 // The page's first picture view takes the template's companion record into its picture's file.

@@ -161,6 +161,8 @@ protected:
         std::memcpy(nodeFile.name + 1, "Wallet", 6);
         wallet->INodeViewObject(CLongRect_AC(LayoutFixed(36), LayoutFixed(270), LayoutFixed(252), LayoutFixed(378)),
                                 nodeFile, nullptr);
+        // The node prints grey, and its frame shows its picture grey.
+        wallet->fNodeColour = false;
         objects.InsertLast(wallet);
         TStampObject* stamp = textAt<TStampObject>(36, 396, 400, 426, nullptr, 16);
         stamp->fStringNumber = TStampObject::kStampFileName;
@@ -275,6 +277,23 @@ TEST_F(DropViewDisplayTest, TextsAndANodeShowOnThePage) {
             frames.push_back(frame);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[2]->GetImageNumber(), 3) << "the node's frame takes the third picture";
+    // The grey node's frame on the screen: every pixel grey, where the page's own frames show colour.
+    const auto greyOnScreen = [&](TDropPreviewImage* frame) {
+        const Rect& r = frame->GetPageRect();
+        const float f = page->GetFactor();
+        const CLongPoint_AC global = ViewToGlobalPt(page, CLongPoint_AC(long(r.left * f) + 4, long(r.top * f) + 4));
+        const QPoint at = fPresenter->ToQt(Point{SInt16(global.v), SInt16(global.h)});
+        int coloured = 0;
+        for (int y = 0; y < int((r.bottom - r.top) * f) - 8; y += 4)
+            for (int x = 0; x < int((r.right - r.left) * f) - 8; x += 4) {
+                const QColor c = screen.pixelColor(at + QPoint(x, y));
+                coloured += std::max({std::abs(c.red() - c.green()), std::abs(c.green() - c.blue()),
+                                      std::abs(c.red() - c.blue())}) > 2;
+            }
+        return coloured == 0;
+    };
+    EXPECT_TRUE(greyOnScreen(frames[2])) << "the grey node's picture";
+    EXPECT_FALSE(greyOnScreen(frames[0])) << "a frame of the page in colour";
     window->Close();
 }
 

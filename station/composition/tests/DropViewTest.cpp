@@ -13,15 +13,19 @@
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CException_AC.h"
+#include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TControl.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -249,6 +253,8 @@ TEST_F(DropViewTest, MarkedPagesWithoutMarksLoadNothingAndSayWhy) {
 // wraps, so a page whose frames are all full (or that has none) beeps and fills nothing.
 TEST_F(DropViewTest, NewPicturesFillTheNextFrameThatTakesThem) {
     addPictures(4);
+    // A page of all pictures: the first drop of a page of one picture would fill every frame.
+    getCurrentCanvas()->printMode = 3;
     getMyPreviewPrefs()->dropViewFollowsList = 1;
     pictures.SetStartSitting(true);
     struct Row {
@@ -287,6 +293,37 @@ TEST_F(DropViewTest, NewPicturesFillTheNextFrameThatTakesThem) {
         delete view;
     }
     pictures.SetStartSitting(false);
+}
+
+// On a page of one picture (print mode 1) the first picture dropped fills every frame: a frame that shows
+// pictures alike takes a copy of it, any other reads it itself; later drops fill their own frame only, as do all
+// drops on a page of all pictures.
+TEST_F(DropViewTest, TheFirstDropOfAOnePicturePageFillsEveryFrame) {
+    addPictures(3);
+    for (const SInt16 printMode : {SInt16(1), SInt16(3)}) {
+        SCOPED_TRACE(printMode);
+        getCurrentCanvas()->printMode = printMode;
+        TDropView view;
+        makePage(view, 3);
+        auto frame = [&](int i) { return static_cast<TDropPreviewImage*>(view.GetSubViews()[size_t(i)]); };
+        // The third frame shows its pictures grey.
+        frame(2)->SetDropImageSpecs(false, false, 0, 0);
+        frame(0)->PreviewImage(2, false);
+        if (printMode == 1) {
+            EXPECT_EQ(shown(view), (std::vector<SInt16>{2, 2, 2}));
+            const Rect bounds = myGetPortRect(frame(1)->GetPicture());
+            EXPECT_NE(frame(1)->GetPicture(), frame(0)->GetPicture()) << "a copy of its own";
+            EXPECT_EQ(bounds.right, myGetPortRect(frame(0)->GetPicture()).right);
+            EXPECT_EQ(frame(1)->GetDropImage()->pictureToPrint, 2);
+            LockedGWorldInfo grey(frame(2)->GetPicture());
+            const UInt32 p = GWorldInfoRow(grey.info, 5)[5];
+            EXPECT_TRUE(PixelRed(p) == PixelGreen(p) && PixelGreen(p) == PixelBlue(p)) << "read grey by itself";
+        } else {
+            EXPECT_EQ(shown(view), (std::vector<SInt16>{2, 0, 0}));
+        }
+        frame(1)->PreviewImage(3, false);
+        EXPECT_EQ(shown(view), printMode == 1 ? (std::vector<SInt16>{2, 3, 2}) : (std::vector<SInt16>{2, 3, 0}));
+    }
 }
 
 TEST_F(DropViewTest, AJobWrittenStepsThePageBack) {
@@ -747,6 +784,27 @@ TEST_F(DropPageObjectsTest, TextsStampsAndNodesMakeTheirViewsOnThePage) {
     }
 }
 
+// A keyed frame's background holds the page's texts, drawn where they lie on the page at the frame's scale, and
+// the frames below it.
+TEST_F(DropPageObjectsTest, AKeyedFramesBackgroundHoldsThePagesTexts) {
+    TDropView view;
+    makeObjectsPage(view, 3);
+    auto* frame = dynamic_cast<TDropPreviewImage*>(view.GetSubViews()[4]);
+    ASSERT_NE(frame, nullptr);
+    const TDropTextView* caption = texts(view)[0];
+    const Rect& shown = caption->GetShownRect(); // at the display factor 2
+    // The frame moved over the caption's left part, 10 points above and left of it.
+    const Rect page{SInt16(shown.top / 2 - 10), SInt16(shown.left / 2 - 10), SInt16(shown.top / 2 + 40),
+                    SInt16(shown.left / 2 + 60)};
+    frame->SetFrame(CLongRect_AC(page.left, page.top, page.right, page.bottom), false);
+    frame->NewPrepareOverlayOffscreen();
+    GWorldPtr background = frame->GetOverlayOffscreen();
+    ASSERT_NE(background, nullptr);
+    const Rect inFrame{10, 10, SInt16(std::min(50, 10 + (shown.bottom - shown.top) / 2)), 70};
+    EXPECT_TRUE(darkInside(background, inFrame)) << "the caption's letters";
+    EXPECT_FALSE(darkInside(background, Rect{0, 0, 8, 70})) << "nothing above the caption";
+}
+
 // The page's objects are counted with those of its nodes' own files.
 TEST_F(DropPageObjectsTest, ObjectsAreCountedInsideNodes) {
     TDropView view;
@@ -951,7 +1009,6 @@ protected:
         // without its dialogs.
         PrintDispatcherCalls road;
         InstallPrinterHandlerCalls(road);
-        road.validateEditableText = [] { return SInt16(0); };
         road.previewMode = [] { return SInt16(3); };
         road.promptForOverlayCategory = [] { return false; };
         road.quantityKeysHeld = [] { return false; };
@@ -1146,12 +1203,10 @@ TEST_F(DropPagePrintTest, TheJobNamesItsPageAmongThePagesOfItsPictures) {
 // The foreground composition and the processor's rendering of the page's job, by the resize methods of the
 // settings. The pictures are ramps with stripes (rendertest::patternPicture) wider, taller and smaller than their
 // frames, so each is cropped one way or the other and reduced or enlarged: a picture placed, cropped or scaled
-// differently shows as differing pixels. The station's frames reduce with the resampler and enlarge with the
-// QuickDraw copy whatever the settings say; with those two methods in the settings the processor gives the same
-// page pixel for pixel. With another method for one direction the processor resamples where the station copies
-// nearest pixels or the other way round, and the frames drawn so differ by about 0.7 levels per channel on
-// average. The tolerance is a mean of 1 level per channel inside each frame: the same frame read one pixel off
-// differs by about 2, a wrong picture or crop side by tens. Both pages are saved as PNGs for a person to look at.
+// differently shows as differing pixels. The station's frames and the processor both reduce and enlarge with the
+// methods of the settings, so each pair of methods gives the same page pixel for pixel (a mean of 1 level per
+// channel would already be the same frame read one pixel off; a wrong picture or crop side differs by tens). Both
+// pages are saved as PNGs for a person to look at.
 TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
     const fs::path where = folder("sitting");
     const std::pair<SInt16, SInt16> sizes[] = {{300, 200}, {150, 260}, {80, 90}};
@@ -1169,8 +1224,8 @@ TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
     };
     const Row rows[] = {
         {"station-methods", 2, 1, 0.0},
-        {"factory-resampler", 2, 2, 1.0},
-        {"copy", 1, 1, 1.0},
+        {"factory-resampler", 2, 2, 0.0},
+        {"copy", 1, 1, 0.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -1201,11 +1256,7 @@ TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
             EXPECT_LE(mean, row.meanTolerance) << "frame " << f;
             RecordProperty(std::string(row.name) + "Frame" + std::to_string(f), std::to_string(mean));
         }
-        if (row.meanTolerance == 0) {
-            EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
-        } else {
-            EXPECT_GT(d.differing, 0) << "the other method was not used";
-        }
+        EXPECT_EQ(d.largest, 0) << d.differing << " pixels differ";
         EXPECT_FALSE(rendertest::isWhite(rendertest::pixelAt(rendered, 250, 150))) << "the third frame is drawn";
         myDisposeGWorld(station, false);
     }
@@ -1239,11 +1290,10 @@ TEST_F(DropPagePrintTest, TheProcessorRendersNodesStampsAndTextsAsTheForegroundP
         Rect nodeFrame, nodeCaption;
         bool comparePicture;
     };
-    // FIXME: a frame does not yet add its node's turn to its picture when it loads it, while its job entry takes
-    // the node's turn off: the processor prints the picture of a turned node upright where the station turns it
-    // with the node. Until the frame loads its picture turned, the turned node's picture is not compared.
+    // The frame loads its picture turned with the node and its job entry takes the node's turn off again, so the
+    // processor turns the node's picture as the station does.
     const Row rows[] = {{"objects", 3, {100, 100, 200, 200}, {100, 200, 150, 300}, true},
-                        {"objects-node-180", 4, {100, 200, 200, 300}, {150, 100, 200, 200}, false}};
+                        {"objects-node-180", 4, {100, 200, 200, 300}, {150, 100, 200, 200}, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         processor::DisposeCurrentImageGWorldPtr();
@@ -2113,6 +2163,390 @@ TEST_F(DropPreviewImageTest, ATurnedFrameDrawsThePictureTurned) {
     EXPECT_EQ(ViewPixel(frame, 15, 3), Colour(kRight));
 }
 
+// A picture comes into its frame turned by its own turn and the frame's quarter turn on the page (the drop image,
+// which the print and the job read, holds the sum), and grey, mirrored or toned as the frame's node asks.
+TEST_F(DropPreviewImageTest, APictureIsLoadedTurnedAndConvertedAsItsFrameAsks) {
+    addHalvesPicture(40, 40);
+    setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
+    const UInt32 red = Colour(kLeft), blue = Colour(kRight);
+    enum class Expect { kLeftRed, kLeftBlue, kTopRed, kTopBlue, kGrey, kToned };
+    struct Row {
+        SInt16 start;
+        float own;
+        bool colour, mirror;
+        SInt16 conversion;
+        float rotation;
+        Expect expect;
+    };
+    const Row rows[] = {
+        {0, 0, true, false, 0, 0, Expect::kLeftRed},        {90, 0, true, false, 0, 90, Expect::kTopRed},
+        {180, 0, true, false, 0, 180, Expect::kLeftBlue},   {90, 180, true, false, 0, 270, Expect::kTopBlue},
+        {270, 90, true, false, 0, 0, Expect::kLeftRed},     {-90, 0, true, false, 0, 270, Expect::kTopBlue},
+        {0, 0, true, true, 0, 0, Expect::kLeftBlue},        {0, 0, false, false, 0, 0, Expect::kGrey},
+        {0, 0, true, false, kToneSepia, 0, Expect::kToned}, {0, 0, true, false, 7, 0, Expect::kLeftRed},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.start << "+" << row.own << " colour " << row.colour << " mirror "
+                                        << row.mirror << " tone " << row.conversion);
+        pictures.ImageAt(1)->SetRotation(row.own);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.SetRotationStartValue(row.start);
+        frame.SetDropImageSpecs(row.colour, row.mirror, 0, row.conversion);
+        frame.LoadImage(1, false);
+        ASSERT_TRUE(frame.HasPicture());
+        EXPECT_EQ(frame.GetDropImage()->rotation, row.rotation);
+        const UInt32 left = ViewPixel(frame, 3, 15), top = ViewPixel(frame, 15, 3);
+        const auto channels = [](UInt32 p) { return std::array<int, 3>{PixelRed(p), PixelGreen(p), PixelBlue(p)}; };
+        switch (row.expect) {
+        case Expect::kLeftRed:
+            EXPECT_EQ(left, red);
+            EXPECT_EQ(ViewPixel(frame, 27, 15), blue);
+            break;
+        case Expect::kLeftBlue:
+            EXPECT_EQ(left, blue);
+            EXPECT_EQ(ViewPixel(frame, 27, 15), red);
+            break;
+        case Expect::kTopRed:
+            EXPECT_EQ(top, red);
+            EXPECT_EQ(ViewPixel(frame, 15, 27), blue);
+            break;
+        case Expect::kTopBlue:
+            EXPECT_EQ(top, blue);
+            EXPECT_EQ(ViewPixel(frame, 15, 27), red);
+            break;
+        case Expect::kGrey: {
+            const auto c = channels(left);
+            EXPECT_EQ(c[0], c[1]);
+            EXPECT_EQ(c[1], c[2]);
+            EXPECT_NE(left, ViewPixel(frame, 27, 15)) << "the halves stay apart";
+            break;
+        }
+        case Expect::kToned: {
+            const auto c = channels(left);
+            EXPECT_NE(left, red);
+            EXPECT_GE(c[0], c[2]) << "a warm tone";
+            EXPECT_FALSE(c[0] == c[1] && c[1] == c[2]) << "toned, not grey";
+            break;
+        }
+        }
+    }
+    pictures.ImageAt(1)->SetRotation(0);
+}
+
+EventRecord KeyEvent(unsigned char character, UInt8 code = 0, UInt16 modifiers = 0) {
+    EventRecord record{};
+    record.what = keyDown;
+    record.message = UInt32(character) | (UInt32(code) << 8);
+    record.modifiers = modifiers;
+    return record;
+}
+
+// The rotation commands turn the picture's file and the picture shown, and the drop image the print reads.
+TEST_F(DropPreviewImageTest, TheRotationCommandsTurnThePictureAndWhatPrints) {
+    addHalvesPicture(40, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    // The rotation commands sit in a menu of their own, so that their enabling can be read.
+    Str255 title = {1, 'R'};
+    MenuHandle menu = NewMenu(2091, title);
+    for (CommandNumber command = 1150; command <= 1153; ++command) {
+        Str255 item = {4, 'I', 't', 'e', 'm'};
+        AppendMenu(menu, item);
+        SetMenuItemCommandID(menu, CountMenuItems(menu), command);
+    }
+    InsertMenu(menu, 0);
+    for (const bool selected : {false, true}) {
+        frame.SetSelected(selected);
+        DisableAllCommands();
+        frame.DoSetupMenus();
+        for (CommandNumber command = 1150; command <= 1153; ++command)
+            EXPECT_EQ(IsCommandEnabled(command), selected) << command;
+    }
+    DeleteMenu(2091);
+    DisposeMenu(menu);
+    const UInt32 red = Colour(kLeft), blue = Colour(kRight);
+    struct Row {
+        CommandNumber command;
+        float rotation;
+        int redX, redY;
+    };
+    for (const Row& row : {Row{kRotate90CWCommand, 90, 15, 3}, Row{kRotate180Command, 270, 15, 27},
+                           Row{kRotate90CCWCommand, 180, 27, 15}, Row{kRotateResetCommand, 180, 27, 15}}) {
+        SCOPED_TRACE(row.command);
+        frame.DoMenuCommand(row.command);
+        EXPECT_EQ(pictures.ImageAt(1)->GetRotation(), row.rotation);
+        EXPECT_EQ(frame.GetDropImage()->rotation, row.rotation);
+        EXPECT_EQ(ViewPixel(frame, row.redX, row.redY), red);
+        EXPECT_EQ(ViewPixel(frame, 30 - row.redX, 30 - row.redY), blue);
+    }
+    pictures.ImageAt(1)->SetRotation(0);
+}
+
+// New colour values adjust the picture read afresh (so adjustments never pile up), and are kept as the frame's.
+TEST_F(DropPreviewImageTest, NewColourValuesAdjustThePictureAsItFirstLooked) {
+    addHalvesPicture(40, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    const UInt32 original = ViewPixel(frame, 27, 15);
+    const myImageColorAdjustInfo redder{20, 0, 0, 0, 0, 0};
+    frame.RedrawImageWithNewColorSettings(redder, true);
+    const UInt32 once = ViewPixel(frame, 27, 15);
+    EXPECT_GT(PixelRed(once), PixelRed(original));
+    EXPECT_EQ(PixelBlue(once), PixelBlue(original));
+    frame.RedrawImageWithNewColorSettings(redder, true);
+    EXPECT_EQ(ViewPixel(frame, 27, 15), once) << "from the picture as it first looked";
+    myImageColorAdjustInfo kept{};
+    frame.GetColorAdjustValues(&kept);
+    EXPECT_EQ(kept.red, 20);
+    frame.RedrawImageWithNewColorSettings(myImageColorAdjustInfo{}, false);
+    EXPECT_EQ(ViewPixel(frame, 27, 15), once) << "without rebuilding the picture stays as it is";
+    frame.RedrawImageWithNewColorSettings(myImageColorAdjustInfo{}, true);
+    EXPECT_EQ(ViewPixel(frame, 27, 15), original);
+}
+
+// A frame keeps its picture's place in the list: when pictures leave, its own picture empties it and a later one
+// moves up with it, so that the page prints the picture it shows. Command-delete trashes the picture's file.
+TEST_F(DropPreviewImageTest, AFrameFollowsItsPictureThroughTheList) {
+    for (int w : {40, 42, 44, 46})
+        addHalvesPicture(w, 40);
+    const fs::path trash = folder("Trash");
+    files::SetSpecialFolderPath(kTrashFolderType, trash);
+    auto frameShowing = [](SInt16 image) {
+        auto frame = std::make_unique<TDropPreviewImage>();
+        frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame->HandlePostCreate(nullptr);
+        frame->LoadImage(image, false);
+        return frame;
+    };
+    auto first = frameShowing(1), third = frameShowing(3), fourth = frameShowing(4);
+    pictures.RemoveImageFromList(1);
+    EXPECT_FALSE(first->HasPicture()) << "its picture left the list";
+    EXPECT_EQ(first->GetDropImage()->pictureToPrint, -1);
+    EXPECT_EQ(third->GetImageNumber(), 2);
+    EXPECT_EQ(third->GetDropImage()->pictureToPrint, 2);
+    EXPECT_EQ(fourth->GetImageNumber(), 3);
+
+    TToolboxEvent commandDelete(KeyEvent(8, 51, cmdKey));
+    third->DoCommandKeyEvent(&commandDelete);
+    bool trashed = false;
+    for (const auto& entry : fs::recursive_directory_iterator(trash))
+        trashed = trashed || entry.path().filename() == "halves44x40.tif";
+    EXPECT_TRUE(trashed) << "in the trash, not deleted";
+    EXPECT_FALSE(fs::exists(folder("sitting") / "halves44x40.tif"));
+    EXPECT_EQ(pictures.GetNumberOfFiles(), 2);
+    EXPECT_FALSE(third->HasPicture());
+    EXPECT_TRUE(third->IsSelected());
+    EXPECT_EQ(fourth->GetImageNumber(), 2);
+    files::SetSpecialFolderPath(kTrashFolderType, {});
+}
+
+// A picture shown from the list comes into the page's only frame, or into the selected one of several; a jump to
+// a picture into every frame. A page out of sight keeps its pictures.
+TEST_F(DropPreviewImageTest, APictureShownFromTheListComesIntoItsFrame) {
+    for (int w : {40, 42, 44})
+        addHalvesPicture(w, 40);
+    TApplication app;
+    auto* window = new TWindow;
+    window->SetIdentifier(FOUR_CHAR_CODE("prev"));
+    window->Open();
+    auto* page = new TView;
+    page->SetFrame(CLongRect_AC(0, 0, 200, 100), false);
+    window->AddSubView(page);
+    auto frameOn = [](TView* canvas, long left) {
+        auto* frame = new TDropPreviewImage;
+        frame->SetIdentifier(FOUR_CHAR_CODE("pict"));
+        frame->SetFrame(CLongRect_AC(left, 0, left + 30, 30), false);
+        canvas->AddSubView(frame);
+        frame->HandlePostCreate(nullptr);
+        return frame;
+    };
+    TDropPreviewImage* only = frameOn(page, 0);
+    TImageFileList* list = pictures.GetFileList();
+    list->Changed(kShowImage, pictures.ImageAt(2));
+    EXPECT_EQ(only->GetImageNumber(), 2) << "the page's only frame";
+
+    TDropPreviewImage* second = frameOn(page, 50);
+    list->Changed(kShowImage, pictures.ImageAt(3));
+    EXPECT_EQ(only->GetImageNumber(), 2) << "of two frames, neither is selected";
+    EXPECT_EQ(second->GetImageNumber(), 0);
+    second->SetSelected(true);
+    list->Changed(kShowImage, pictures.ImageAt(3));
+    EXPECT_EQ(second->GetImageNumber(), 3) << "the selected frame";
+    EXPECT_EQ(only->GetImageNumber(), 2);
+    list->Changed(kJumpToImage, pictures.ImageAt(1));
+    EXPECT_EQ(only->GetImageNumber(), 1);
+    EXPECT_EQ(second->GetImageNumber(), 1);
+
+    TView outOfSight;
+    TDropPreviewImage* hidden = frameOn(&outOfSight, 0);
+    list->Changed(kJumpToImage, pictures.ImageAt(2));
+    EXPECT_EQ(hidden->GetImageNumber(), 0) << "a page in no window";
+    window->Show(false, false);
+    list->Changed(kJumpToImage, pictures.ImageAt(3));
+    EXPECT_EQ(only->GetImageNumber(), 2) << "a hidden window's page";
+    window->Close();
+}
+
+// The tool windows follow the picture's shift and zoom; the fast-zoom slider ranges by the input picture's larger
+// side (2000 when the input handler knows no size).
+TEST_F(DropPreviewImageTest, TheToolWindowsFollowThePicture) {
+    addHalvesPicture(90, 40);
+    TApplication app;
+    std::map<IDType, TWindow*> windows;
+    for (IDType id : {FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("natw")}) {
+        auto* window = new TWindow;
+        window->SetIdentifier(id);
+        window->Open();
+        for (IDType control :
+             {FOUR_CHAR_CODE("hshi"), FOUR_CHAR_CODE("vshi"), FOUR_CHAR_CODE("zmvl"), FOUR_CHAR_CODE("fstz")}) {
+            auto* c = new TCtlMgr;
+            c->SetIdentifier(control);
+            c->SetMinimum(-1000, false);
+            c->SetMaximum(1000, false);
+            window->AddSubView(c);
+        }
+        for (IDType text : {FOUR_CHAR_CODE("shho"), FOUR_CHAR_CODE("shve"), FOUR_CHAR_CODE("zoom")}) {
+            auto* t = new TStaticText;
+            t->SetIdentifier(text);
+            window->AddSubView(t);
+        }
+        windows[id] = window;
+    }
+    const auto value = [&](IDType window, IDType id) {
+        return static_cast<TCtlMgr*>(windows[window]->FindSubView(id))->GetValue();
+    };
+    const auto text = [&](IDType window, IDType id) {
+        return static_cast<TStaticText*>(windows[window]->FindSubView(id))->GetText().ToString();
+    };
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    frame.SetZoomLevel(2);
+    frame.SetSelected(true);
+    EXPECT_EQ(value(FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("zmvl")), 2) << "selecting fills the shift-and-zoom window";
+
+    struct Row {
+        Point size;
+        long minimum, maximum;
+    };
+    for (const Row& row : {Row{{1400, 2100}, -300, 150}, Row{{0, 0}, -285, 142}}) {
+        SCOPED_TRACE(row.minimum);
+        pictures.SetFileSize(row.size);
+        frame.OffsetRect(CPoint_AC(4, 0));
+        const SInt16 h = frame.GetShift().h;
+        for (IDType window : {FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("ckto")})
+            EXPECT_EQ(value(window, FOUR_CHAR_CODE("hshi")), h);
+        for (IDType window : {FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("natw")}) {
+            EXPECT_EQ(text(window, FOUR_CHAR_CODE("shho")), std::to_string(h));
+            EXPECT_EQ(text(window, FOUR_CHAR_CODE("zoom")), "2");
+            auto* slider = static_cast<TCtlMgr*>(windows[window]->FindSubView(FOUR_CHAR_CODE("fstz")));
+            EXPECT_EQ(slider->GetMinimum(), row.minimum);
+            EXPECT_EQ(slider->GetMaximum(), row.maximum);
+            EXPECT_EQ(slider->GetValue(), 2);
+        }
+        EXPECT_EQ(value(FOUR_CHAR_CODE("natw"), FOUR_CHAR_CODE("hshi")), 0) << "the all-tools window shows texts";
+    }
+    for (auto& [id, window] : windows)
+        window->Close();
+}
+
+// A picture coming into a frame becomes the input handler's current one and names itself in the page's 'file'
+// text; one the operator puts there also names its folder in the window's 'fold' text.
+TEST_F(DropPreviewImageTest, APictureNamesItselfAndItsFolder) {
+    for (int w : {40, 42})
+        addHalvesPicture(w, 40);
+    TApplication app;
+    auto* window = new TWindow;
+    window->SetIdentifier(FOUR_CHAR_CODE("prev"));
+    window->Open();
+    auto* folderText = new TStaticText;
+    folderText->SetIdentifier(FOUR_CHAR_CODE("fold"));
+    window->AddSubView(folderText);
+    auto* page = new TView;
+    window->AddSubView(page);
+    auto* fileText = new TStaticText;
+    fileText->SetIdentifier(FOUR_CHAR_CODE("file"));
+    page->AddSubView(fileText);
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    page->AddSubView(frame);
+
+    frame->LoadImage(2, false);
+    EXPECT_EQ(pictures.GetCurrentFile(), 2);
+    EXPECT_EQ(fileText->GetText().ToString(), "halves42x40.tif");
+    EXPECT_EQ(folderText->GetText().ToString(), "") << "a page step names no folder";
+    EXPECT_FALSE(pictures.ImageAt(2)->IsShown()) << "a page step marks nothing";
+    frame->PreviewImage(1, false);
+    EXPECT_EQ(pictures.GetCurrentFile(), 1);
+    EXPECT_EQ(fileText->GetText().ToString(), "halves40x40.tif");
+    EXPECT_EQ(folderText->GetText().ToString(), "sitting");
+    EXPECT_TRUE(pictures.ImageAt(1)->IsShown());
+    EXPECT_TRUE(pictures.ImageAt(1)->IsSelectedImage());
+    frame->PreviewImage(2, false);
+    EXPECT_FALSE(pictures.ImageAt(1)->IsShown()) << "no longer shown here";
+    EXPECT_FALSE(pictures.ImageAt(1)->IsSelectedImage());
+    EXPECT_TRUE(pictures.ImageAt(2)->IsShown());
+    window->Close();
+}
+
+// An empty frame shows its icon in its middle, the arrow on the edge its picture's top will lie on.
+TEST_F(DropPreviewImageTest, AnEmptyFrameShowsWhichWayItsPictureWillStand) {
+    SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X"});
+    const Rect bounds{0, 0, 100, 100};
+    const auto darkAt = [](GWorldPtr world, int x, int y) {
+        LockedGWorldInfo pixels(world);
+        return PixelRed(GWorldInfoRow(pixels.info, y)[x]) < 100;
+    };
+    struct Row {
+        SInt16 start;
+        int arrowX, arrowY; // a pixel of the arrow's tip
+    };
+    for (const Row& row : {Row{0, 50, 35}, Row{90, 64, 50}, Row{180, 50, 65}, Row{270, 35, 50}}) {
+        SCOPED_TRACE(row.start);
+        GWorldPtr page = myNewGWorld(&bounds);
+        fillPixelMap(page, 0xFFFFFFFF);
+        TDropPreviewImage frame;
+        frame.SetRotationStartValue(row.start);
+        frame.DrawInto(page, bounds);
+        EXPECT_TRUE(darkAt(page, 37, 50)) << "the icon's frame";
+        EXPECT_TRUE(darkAt(page, row.arrowX, row.arrowY)) << "the arrow";
+        EXPECT_FALSE(darkAt(page, 100 - row.arrowX, 100 - row.arrowY)) << "no arrow on the opposite edge";
+        myDisposeGWorld(page, false);
+    }
+    SetResourcesFolders({});
+}
+
+// The large preview keeps its picture as the target; elsewhere the picture gives it up deselected and the tool
+// windows hide.
+TEST_F(DropPreviewImageTest, OnlyTheLargePreviewKeepsThePictureAsTheTarget) {
+    addHalvesPicture(40, 40);
+    TApplication app;
+    auto* tools = new TWindow;
+    tools->SetIdentifier(FOUR_CHAR_CODE("ddtw"));
+    tools->Open();
+    for (IDType id : {FOUR_CHAR_CODE("mdpv"), FOUR_CHAR_CODE("prev")}) {
+        SCOPED_TRACE(id == FOUR_CHAR_CODE("mdpv") ? "mdpv" : "prev");
+        tools->Show(true, false);
+        auto* window = new TWindow;
+        window->SetIdentifier(id);
+        window->Open();
+        auto* frame = new TDropPreviewImage;
+        frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        window->AddSubView(frame);
+        frame->LoadImage(1, false);
+        frame->SetSelected(true);
+        const bool large = id == FOUR_CHAR_CODE("mdpv");
+        EXPECT_EQ(frame->WillingToResignTarget(), !large);
+        EXPECT_EQ(frame->IsSelected(), large);
+        EXPECT_EQ(tools->IsShown(), large);
+        window->Close();
+    }
+    tools->Close();
+}
+
 // The mouse's movement moves a cropped picture by whole factors of 1 or 2, so that it follows the pointer.
 TEST_F(DropPreviewImageTest, TheMouseMovesTheShiftByTheCropScale) {
     struct Row {
@@ -2128,14 +2562,6 @@ TEST_F(DropPreviewImageTest, TheMouseMovesTheShiftByTheCropScale) {
         frame.OffsetRect(CPoint_AC(10, 0));
         EXPECT_EQ(frame.GetShift().h, row.expected) << row.pictureWidth << " in " << row.frameWidth;
     }
-}
-
-EventRecord KeyEvent(unsigned char character, UInt8 code = 0, UInt16 modifiers = 0) {
-    EventRecord record{};
-    record.what = keyDown;
-    record.message = UInt32(character) | (UInt32(code) << 8);
-    record.modifiers = modifiers;
-    return record;
 }
 
 // Arrow keys shift a selected picture by 3 and '+' and '-' zoom it; the key's release ends the cheap preparation.
@@ -2363,6 +2789,58 @@ TEST_F(DropPreviewImageTest, APackagesOutlineFollowsTheMouse) {
         EXPECT_EQ(outline.top, origin.v - 3);
         EXPECT_EQ(outline.right - outline.left, 60);
         EXPECT_EQ(outline.bottom - outline.top, 60);
+    }
+}
+
+// A keyed frame whose picture carries a junk mask shows the unkeyed picture inside the mask's shapes, as the print
+// does, and keys the rest; unturned and turned.
+TEST_F(DropPreviewImageTest, AKeyedFrameShowsThePictureUnkeyedInsideItsJunkMask) {
+    const int w = 80, h = 60;
+    const SyntheticKeyPicture synthetic = makeSyntheticKeyPicture(w, h);
+    const fixcoef block = makeSyntheticKey(synthetic, 0);
+    GWorldPtr camera = keyertest::worldFromMap(synthetic.foreground, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            keyertest::worldRow(camera, y)[x] |= kPixelAlphaMask;
+    for (const char* name : {"plain.tif", "masked.tif"})
+        ASSERT_EQ(WriteImageFile(folder("sitting") / name, camera, ImageFileFormat::tiff, ImageWriteOptions{}), noErr);
+    myDisposeGWorld(camera, false);
+    const FSSpec masked = specIn(folder("sitting"), "masked.tif");
+    // The picture's left half.
+    ASSERT_TRUE(writeMaskShapes(&masked, kJunkMaskResourceID, {{"rect", "{{0, 0}, {40, 60}}"}},
+                                reinterpret_cast<ConstStr255Param>("\x04mask")));
+    ASSERT_TRUE(pictures.AddFileToList(new TFile(specIn(folder("sitting"), "plain.tif"))));
+    ASSERT_TRUE(pictures.AddFileToList(new TFile(masked)));
+
+    for (const SInt16 angle : {SInt16(0), SInt16(20)}) {
+        SCOPED_TRACE(angle);
+        // White (the background shows) in the frame's left and right halves, for each picture.
+        std::array<std::array<int, 2>, 2> keyedAway{};
+        for (SInt16 image : {SInt16(1), SInt16(2)}) {
+            TDropPreviewImage frame;
+            frame.SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+            frame.SetDoComposite(true);
+            frame.GetChromaKeyMgr()->SetParameters(block);
+            frame.LoadImage(image, false);
+            frame.SetDoOtherAngle(angle != 0, angle, 2, true);
+            GWorldPtr keyed = frame.GetCompositeOffscreen();
+            ASSERT_NE(keyed, nullptr);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    if (x < 18 || x > 21)
+                        keyedAway[image - 1][x < 20 ? 0 : 1] += keyertest::isWhite(keyertest::pixelAt(keyed, x, y));
+            if (image == 2 && angle == 0) {
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 18; ++x) {
+                        ASSERT_EQ(Colour(keyertest::pixelAt(keyed, x, y)),
+                                  Colour(keyertest::pixelAt(frame.GetViewOffscreen(), x, y)))
+                            << "unkeyed at " << x << "," << y;
+                    }
+            }
+        }
+        EXPECT_GT(keyedAway[0][0], 50) << "without a mask the backdrop keys away on the left";
+        EXPECT_LT(keyedAway[1][0], keyedAway[0][0] / 4) << "inside the mask the picture stays";
+        EXPECT_GT(keyedAway[1][1], keyedAway[0][1] / 2) << "outside the mask it is keyed";
     }
 }
 

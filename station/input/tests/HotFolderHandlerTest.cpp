@@ -89,8 +89,13 @@ protected:
             printCounts.push_back({quantity, kind, a, b});
         };
         SetInputHandlerCalls(std::move(calls));
+        // The copies are named by the sitting's naming: the factory's keeps the names they arrive with.
+        savedNaming = *getBaseNamePrefPtr();
+        *getBaseNamePrefPtr() = tBaseNameStruct{};
+        getBaseNamePrefPtr()->namingMode = 4;
     }
     void TearDown() override {
+        *getBaseNamePrefPtr() = savedNaming;
         hot.GetFileList()->RemoveDependent(&listener);
         hot.ClearFileList();
         list()->AddDependent(&listener);
@@ -121,6 +126,7 @@ protected:
     fs::path hotFolder;
     fs::path sittingFolder;
     std::vector<std::array<SInt32, 4>> printCounts;
+    tBaseNameStruct savedNaming{};
 };
 
 TEST_F(HotFolderTest, OnePollTakesANewPictureIntoTheSittingWithItsMessagesAndCount) {
@@ -280,6 +286,44 @@ TEST_F(HotFolderTest, CameraRawFilesAreTakenOnceTheyStandStill) {
     }
     EXPECT_EQ(ReadFile(sittingFolder / "IMG_0001.CR2"), raw);
     EXPECT_TRUE(alertTexts().empty());
+}
+
+TEST_F(HotFolderTest, TheCopyTakesTheSittingsNamingAndItsRuleForATakenName) {
+    // A picture of that name is in the sitting folder already.
+    const std::vector<UInt8> earlier = Picture(24);
+    WriteFile(sittingFolder / "IMG_0001.JPG", earlier);
+    const std::vector<UInt8> bytes = Picture(40);
+    WriteFile(hotFolder / "IMG_0001.JPG", bytes);
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    struct Case {
+        const char* label;
+        SInt16 namingMode, rule;
+        bool taken;
+    } cases[] = {
+        {"a free name", 4, 0, true},
+        {"skipped", 4, 2, false},
+        {"numbered by the sitting", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        getBaseNamePrefPtr()->namingMode = c.namingMode;
+        getBaseNamePrefPtr()->existingNameOption = c.rule;
+        hot.ClearFileList();
+        hot.ClearDummyFileList();
+        hot.InvalidateFolderModDate(false);
+        hot.Check4NewFiles();
+        EXPECT_EQ(ReadFile(sittingFolder / "IMG_0001.JPG"), earlier) << "the picture there stays as it was";
+        std::vector<std::string> copies = names(sittingFolder);
+        copies.erase(std::find(copies.begin(), copies.end(), "IMG_0001.JPG"));
+        ASSERT_EQ(copies.size(), c.taken ? 1u : 0u) << testing::PrintToString(alertTexts());
+        EXPECT_EQ(hotListNames(), copies);
+        if (c.taken) {
+            EXPECT_EQ(ReadFile(sittingFolder / copies.front()), bytes) << copies.front();
+        }
+        EXPECT_EQ(names(hotFolder), std::vector<std::string>{"IMG_0001.JPG"}) << "the original stays";
+        for (const std::string& copy : copies)
+            fs::remove(sittingFolder / copy);
+    }
 }
 
 TEST_F(HotFolderTest, DeleteAfterCopyDeletesOnlyTheOriginalsWhoseCopyWasAdded) {
@@ -514,6 +558,8 @@ TEST_F(HotFolderRecords, EachFieldFollowsItsRecord) {
          [](const tInputHandlerSettings& s) { return s.deleteAfterCopy; }},
         {"como", [&](SInt16 on) { input.schoolPhotography = on; },
          [](const tInputHandlerSettings& s) { return s.schoolPhotography; }},
+        {"auma", [&](SInt16 on) { input.autoMark = on; },
+         [](const tInputHandlerSettings& s) { return s.markNewImages; }},
         {"stsi", [&](SInt16 on) { sitting.sittingFolderMode = on ? 5 : 3; },
          [](const tInputHandlerSettings& s) { return s.sittingMode == 5; }},
         {"sesu", [&](SInt16 on) { sitting.searchSubFolders = on; },
@@ -549,6 +595,26 @@ TEST_F(HotFolderRecords, ThePollTakesInAndDeletesAsTheRecordsSay) {
     EXPECT_EQ(hotListNames(), std::vector<std::string>{"IMG_0007.JPG"});
     EXPECT_EQ(ReadFile(sittingFolder / "IMG_0007.JPG"), bytes);
     EXPECT_TRUE(names(hotFolder).empty()) << "'diim' of the input record";
+}
+
+TEST_F(HotFolderRecords, WithMarkingOnANewPictureIsMarkedButNotThoseOfTheSittingFolderAtStart) {
+    getMyInputPrefs()->autoMark = 1;
+    getMyInputPrefs()->sourceKind = kCameraSourceKind;
+    getMyStartSittingPrefs()->copyImages.copyToSittingFolder = 1;
+    WriteFile(sittingFolder / "earlier.jpg", Picture(28));
+    EXPECT_EQ(hot.ProcessFunction6(), 0);
+    ASSERT_EQ(hot.GetNumberOfFiles(), 1);
+    EXPECT_FALSE(hot.ImageAt(1)->IsImageMarked()) << "there before the sitting";
+    EXPECT_EQ(getMyInputPrefs()->autoMark, 1) << "the record's marking is put back";
+    WriteFile(hotFolder / "IMG_0008.JPG", Picture(24));
+    MakeOld(hotFolder / "IMG_0008.JPG");
+    hot.Check4NewFiles();
+    ASSERT_EQ(hot.GetNumberOfFiles(), 2);
+    bool newOneMarked = false;
+    for (SInt16 n = 1; n <= 2; ++n)
+        if (hot.ImageAt(n)->GetFileName().ToString() == "IMG_0008.JPG")
+            newOneMarked = hot.ImageAt(n)->IsImageMarked();
+    EXPECT_TRUE(newOneMarked) << "'auma' of the input record";
 }
 
 TEST_F(HotFolderRecords, TheSittingFoldersPicturesAreListedAtStartUnlessSchoolPhotographyOrOnlyNewOnes) {
@@ -659,6 +725,61 @@ TEST_F(HotFolderCapture, TheNewestWholePictureBecomesTheCaptureFileAndIsShown) {
     camera.DeleteTempFiles();
     EXPECT_TRUE(names(misc).empty());
     EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "every file of the hot folder was met";
+}
+
+TEST_F(HotFolderCapture, AFileOpenForWritingElsewhereWaitsAndKeepsItsOpenPath) {
+    const fs::path misc = folder("misc");
+    FSSpec miscFolder{};
+    SInt32 id = 0;
+    folderRef(misc, miscFolder.vRefNum, id);
+    miscFolder.parID = id;
+    struct Restore {
+        FSSpec misc = getCameraMiscellaneousFolder();
+        TNELVFileHandler* handler;
+        ~Restore() {
+            setCameraMiscellaneousFolder(misc);
+            setCurrentInputHandler(handler);
+        }
+    } restore{getCameraMiscellaneousFolder(), &hot};
+    setCameraMiscellaneousFolder(miscFolder);
+    ScriptedHotFolderHandler camera;
+    camera.SetHotFolderFSSpec(hot.GetHotFolderFSSpec());
+    setCurrentInputHandler(&camera);
+    ScopedVirtualClock clock;
+
+    WriteFile(hotFolder / "IMG_0001.JPG", Picture(20, 20));
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    clock.clock().advance(kFileSettleTicks);
+    const FSSpec held = specIn(hotFolder, "IMG_0001.JPG");
+    struct Case {
+        SInt8 asked;
+        SInt16 permission;
+    } cases[] = {{fsRdPerm, 1}, {fsRdWrPerm, 3}, {fsRdWrShPerm, 4}};
+    for (const Case& c : cases) {
+        SInt16 refNum = 0;
+        ASSERT_EQ(FSpOpenDF(&held, c.asked, &refNum), noErr) << int(c.asked);
+        SInt16 permission = 0;
+        EXPECT_EQ(GetPermission(refNum, &permission), noErr);
+        EXPECT_EQ(permission, c.permission) << int(c.asked);
+        FSClose(refNum);
+        EXPECT_EQ(GetPermission(refNum, &permission), rfNumErr) << "closed";
+    }
+
+    // Held by a writer of its own (as the camera program's copy would be): the poll leaves it for later, and the
+    // writer's path stays its own.
+    SInt16 writer = 0;
+    ASSERT_EQ(FSpOpenDF(&held, fsRdWrPerm, &writer), noErr);
+    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr);
+    long count = 1;
+    EXPECT_EQ(FSWrite(writer, &count, "x"), noErr) << "the writer's own path stays open";
+    ASSERT_EQ(FSClose(writer), noErr);
+    WriteFile(hotFolder / "IMG_0001.JPG", Picture(20, 20));
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    clock.clock().advance(kFileSettleTicks);
+    GWorldPtr taken = camera.GetImageFromCamera(false, true);
+    ASSERT_NE(taken, nullptr) << "taken once it is let go";
+    DisposeGWorld(taken);
+    camera.DeleteTempFiles();
 }
 
 // A progress indicator that notes the windows asked for, without opening them (the descriptions are the

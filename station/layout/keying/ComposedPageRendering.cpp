@@ -5,15 +5,19 @@
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/chromakey/GarbageMasks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/preview/SepiaToning.h"
+#include "station/printing/TPrintView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,11 +26,6 @@
 namespace {
 
 FramePreviewCalls gCalls;
-
-// The resize settings' two qualities: the first for a reduction, the second otherwise.
-// FIXME: the resize settings are not built; these are their factory values.
-constexpr SInt16 kReductionQuality = 2;
-constexpr SInt16 kEnlargementQuality = 1;
 
 SInt16 PreviewMode() {
     return gCalls.previewMode != nullptr ? gCalls.previewMode() : 0;
@@ -127,8 +126,9 @@ enum class DropForm { kDropImagePicture, kFileToPrint, kAlwaysCurrent };
 
 SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str255 name, DropForm form,
                     SInt16 givenIndex, TNELVFileHandler* handler) {
-    SInt16 quality = form == DropForm::kAlwaysCurrent ? 1 : kEnlargementQuality;
+    SInt16 quality = form == DropForm::kAlwaysCurrent ? 1 : ResizeQuality(false);
     const Rect frameRect = frame.GetFrameRect(resolution);
+    ShowRenderingStatus("Reading Image");
     if (frame.fDropImage == nullptr || handler == nullptr || page == nullptr)
         return kFrameNotDrawn;
     SInt16 index = form == DropForm::kFileToPrint ? givenIndex : frame.fDropImage->pictureToPrint;
@@ -155,6 +155,8 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
             return kPictureUnreadable;
         handler->SetCurrentFile(index);
         CopyName(name, handler->GetFileName());
+        if (form == DropForm::kAlwaysCurrent)
+            ShowRenderingFileName(handler->GetFileName());
         FileOf(*handler, index, frame.fImageFile);
         frame.fColorAdjust = myImageColorAdjustInfo{};
         MasksFromDropImage(frame);
@@ -171,6 +173,10 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
         if (picture == nullptr)
             return kPictureUnreadable;
         frame.fScalingFactor = Float32(handler->GetScalingFactor());
+        FSSpec file{};
+        FileOf(*handler, index, file);
+        TakeStoredMaskRecords(frame, file);
+        PrepareReadPicture(picture, file, index, *handler);
         SetCurrentImageGWorldPtr(picture, index, lookupRotation, frame.fColorAdjust, frame.fImageSize);
     }
     frame.fPicture = picture;
@@ -186,10 +192,11 @@ SInt16 DropPrinting(TImageObject& frame, GWorldPtr page, SInt16 resolution, Str2
         destination = ResizeToFit(frameRect, pictureRect);
     }
     if (IsReduction(source, destination))
-        quality = kReductionQuality;
+        quality = ResizeQuality(true);
     Calculate4ZoomAndInset(frame, source, destination, frameRect);
     frame.fSource = source;
     frame.fDestination = destination;
+    ShowRenderingStatus("Resizing Image");
     const SInt16 drawn = DrawPlacedPicture(frame, picture, page, source, destination, quality);
     if (drawn != kFrameDrawn) {
         frame.fPicture = nullptr;
@@ -482,7 +489,17 @@ void SetImageFSSpec(TImageObject& frame, const FSSpec& file, TNELVFileHandler* h
     frame.fRotation = Float32(((long(frame.fRotation) % 360) + 360) % 360);
 }
 
+bool ToneLayoutOffscreen(GWorldPtr offscreen, SInt16 tone) {
+    const tSepiatonePrefs* sepia = getMySepiatonePrefs();
+    return offscreen != nullptr && sepia != nullptr &&
+           ConvertOffscreenToSepiaNew(offscreen, sepia->tone, offscreen, tone);
+}
+
 void InstallFramePrinting() {
+    InstallOverlayToning(ToneLayoutOffscreen);
+    InstallExternalMaskReader([](GWorldPtr sizeOffscreen, const FSSpec& file, float scale) {
+        return getNewJunkMaskOffscreen(sizeOffscreen, &file, scale);
+    });
     InstallImageFramePrinting([](TImageObject& frame, GWorldPtr page, SInt16 resolution, TPrintView*) -> Boolean {
         TImageObject::PrintPlacement placement;
         if (const tPreviewPrefStruct* prefs = getMyPreviewPrefs(); prefs != nullptr) {
@@ -494,7 +511,7 @@ void InstallFramePrinting() {
         }
         placement.offset = GetOffset(frame);
         placement.zoom = frame.fZoom;
-        placement.quality = kEnlargementQuality;
+        placement.quality = ResizeQuality(false);
         return Draw4PrintingFrame(frame, page, resolution, placement) == kFrameDrawn;
     });
     // Nodes written into background jobs bind their frames to the job's picture in the same way.
@@ -521,4 +538,24 @@ void InstallFramePrinting() {
         return gCalls.printServerFolder != nullptr ? gCalls.printServerFolder() : FSSpec{0, 0, {0}};
     };
     InstallNodeJobCalls(std::move(node));
+    NodePrintCalls nodePrint;
+    nodePrint.imageToPrint = NodeImageToPrint;
+    nodePrint.makeCurrent = [](SInt16 index) -> SInt16 {
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        if (handler == nullptr)
+            return 0;
+        const SInt16 previous = handler->GetCurrentFile();
+        handler->SetCurrentFile(index);
+        return previous;
+    };
+    InstallNodePrintCalls(std::move(nodePrint));
+}
+
+SInt16 NodeImageToPrint(TPrintView& page, SInt16 imageNumber) {
+    const SInt16 next = page.GetNextImageFile();
+    if (page.PrintMode() != 2 || imageNumber == 0)
+        return next;
+    // Each group of nodes with equal image numbers takes the next marked pictures page by page.
+    const SInt16 wanted = SInt16(imageNumber + page.SpecialCountImageObjects() * (page.fPageIndex - 1));
+    return page.NthMarkedImage(wanted);
 }

@@ -9,7 +9,12 @@
 #include "station/layout/keying/FrameKeying.h"
 
 // The preview window's modes the renderings tell apart.
-enum : SInt16 { kFramePreviewDragAndDrop = 3, kFramePreviewTemplateOneUp = 5, kFramePreviewChromaKeyTemplate = 6 };
+enum : SInt16 {
+    kFramePreviewDragAndDrop = 3,
+    kFramePreviewOneUpOverlay = 4,
+    kFramePreviewTemplateOneUp = 5,
+    kFramePreviewChromaKeyTemplate = 6
+};
 
 // What the renderings ask of the windows and the print handler. A call not installed answers as a closed window
 // (mode 0, no page) and a canvas printing the selected picture (print mode 1).
@@ -87,5 +92,18 @@ SInt16 Draw4PrintingFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution
 // Installs the print view's rendering of image frames (TImageObject::Draw4Printing): Draw4PrintingFrame with the
 // preview settings' crop (its crop-mark kind and custom proportions, crop positions) and the preview window's
 // offset and zoom of the current picture; and the calls with which nodes written into background jobs bind their
-// frames to the job's picture (InstallNodeJobCalls).
+// frames to the job's picture (InstallNodeJobCalls); the picture a node's frames print on a page
+// (InstallNodePrintCalls: NodeImageToPrint, made the handler's current picture while the node is composed); and the
+// toning of overlays and nodes (InstallOverlayToning): old-time colour (98) or sepia (99) with the sepia-tone
+// settings' colour values; and the pictures' external masks for frames at a free angle (InstallExternalMaskReader).
 void InstallFramePrinting();
+
+// The picture a node prints on a page: the page's next image (which it takes, as a frame does); in print mode 2 a
+// node with an image number n prints marked picture n + u × (p − 1), u the page's groups of nodes with equal image
+// numbers and p its page counter (from 1), or none (0) when fewer pictures are marked.
+class TPrintView;
+SInt16 NodeImageToPrint(TPrintView& page, SInt16 imageNumber);
+
+// The toning overlays and nodes are printed and shown with: the preview's sepia conversion of the offscreen in place
+// with the sepia-tone settings' colour values and the tone given. False when it could not run.
+bool ToneLayoutOffscreen(GWorldPtr offscreen, SInt16 tone);

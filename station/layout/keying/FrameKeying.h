@@ -40,23 +40,55 @@ enum : SInt16 {
 // The picture's stored chroma-key properties place and key it when it has them (TakeStoredChromaKeyProperties). A
 // composite frame keys with the frame's own coefficients, else the station's default key, and draws unkeyed
 // without either.
-// FIXME: the picture's external mask and the handler's post-processing, and the resize settings' qualities and
-// the preview settings' crop position, are left out: quality 1 for enlargements and 2 for reductions, the crop
-// centred.
+// The picture read gets its file's external mask in its alpha channel and is reported to the handler as printed
+// (PrepareReadPicture). The crop sits where the preview settings' crop position puts it; the resize settings give
+// the quality (ResizeQuality).
 SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
                       TNELVFileHandler* handler = getCurrentInputHandler());
 
 // The print view's rendering of the input handler's current picture in the frame: the picture at the frame's
-// rotation plus its own, taken from the image cache when the cache holds it for that index, rotation and image
-// size (else read and put there; the cache owns it), rendered with the print placement given (the frame's
-// RenderPicture). 1 when drawn; 0 without a current picture in the list, when it cannot be read or when nothing
+// rotation plus its own, coloured by its own colour adjustment, taken from the image cache when the cache holds it
+// for that index, rotation, colour and image size (else read, coloured in place, its external mask put into its
+// alpha channel, reported to the handler as printed and put there; the cache owns it). In the preview window's
+// one-up overlay mode the picture's stored image properties, when it has them, give the crop (position, mode and
+// proportions), the colour, the offset and the zoom (TakeStoredImageProperties). When the preview settings ask to
+// turn pictures to match and the picture and the frame differ in orientation, a turned copy is rendered (a
+// quarter turn in the settings' direction, the offset turned with it and crop positions 2 and 3 swapped when the
+// turned picture's sides ask). Rendered with the placement (the frame's RenderPicture), a composite frame keyed
+// with its key. 1 when drawn; 0 without a current picture in the list, when it cannot be read or when nothing
 // could be drawn (the frame then stays empty). The frame refers to the picture only while it renders.
 // The preview window's offset and zoom come in the placement (InstallFramePrinting gives them).
-// FIXME: the picture's colour adjustment, the one-up overlay mode's stored properties and the turn to match the
-// frame's orientation are not applied yet.
 SInt16 Draw4PrintingCurrentPicture(TImageObject& frame, GWorldPtr page, SInt16 resolution,
                                    const TImageObject::PrintPlacement& placement,
                                    TNELVFileHandler* handler = getCurrentInputHandler());
+
+// The picture file's stored image properties as a print placement: crop position (their mode value), crop mode
+// (their cropping kind), the two proportions (their scales), the colour adjustment, and offset and zoom, both at
+// the full-size picture's scale (factor, truncated) when either is not zero. Values out of range take their
+// defaults. False, placement and colour unchanged, when the file has none (or the input settings keep none).
+bool TakeStoredImageProperties(const FSSpec& file, Float32 factor, TImageObject::PrintPlacement& placement,
+                               myImageColorAdjustInfo& colour);
+
+// The resize settings' quality for a reduction (the source at least as wide and as high as the destination: their
+// first value) or otherwise (their second): 1 a plain scaled copy, any other the high-quality resize. A value below
+// 1, which would leave the frame empty, takes the factory value.
+inline constexpr SInt16 kFactoryResizeQuality = 2;
+SInt16 ResizeQuality(bool reduction);
+
+// The renderings' steps shown in the global progress indicator, when there is one: a status text, a file name
+// (its third line), and a step of its bar.
+void ShowRenderingStatus(const char* text);
+void ShowRenderingFileName(const CStr255_AC& name);
+void AdvanceRenderingProgress();
+
+// The picture file's stored mask records 2 and 3 and its 25 garbage points, at the frame's scaling factor
+// (truncated), taken over by the frame; false, the frame unchanged, when the file has no stored chroma-key
+// properties.
+bool TakeStoredMaskRecords(TImageObject& frame, const FSSpec& file);
+
+// What follows reading a picture for a print: the file's external mask into the picture's alpha channel (at the
+// handler's scaling factor) and the picture reported to the handler as printed.
+void PrepareReadPicture(GWorldPtr picture, const FSSpec& file, SInt16 index, TNELVFileHandler& handler);
 
 // Binds a picture file to a frame: the scaling factor from the input handler (unless it composes a print preview),
 // the file, the preview window's placement (GetOffset), an overlay folder "CUT-OUT FILES" cleared. On a composed

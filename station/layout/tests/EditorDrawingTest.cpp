@@ -5,14 +5,17 @@
 #include "cmake/TestPaths.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/imaging/ImageFiles.h"
+#include "platform/macapp/CList_AC.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/TTextObject.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 
 namespace editordrawing {
 
@@ -81,6 +84,52 @@ TEST(EditorDrawing, FramesOverlaysAndGroupPhotosDrawTheirShapes) {
         EXPECT_TRUE(Dark(sheet, h + row.tipH, v + row.tipV)) << row.rotation;
         EXPECT_FALSE(Dark(sheet, h - row.tipH, v - row.tipV)) << row.rotation;
         left += 80;
+    }
+
+    // In the template design window each frame carries its letter by its place among the layout's image frames
+    // (a text between them does not count), at 18 points times the view's zoom, in a square about its centre;
+    // outside that square the drawing is the same as without the letter.
+    {
+        CList_AC objects;
+        TImageObject first, fourth;
+        TTextObject text;
+        TImageObject second, third;
+        const CLongRect_AC bounds(0, 0, 72, 72);
+        for (TImageObject* frame : {&first, &second, &third, &fourth})
+            frame->IImageObject(bounds);
+        text.ITextObject(bounds);
+        for (TLayoutObject* object : std::initializer_list<TLayoutObject*>{&first, &text, &second, &third, &fourth})
+            objects.InsertLast(object);
+        EXPECT_EQ(ImageFramePosition(objects, &first), 1);
+        EXPECT_EQ(ImageFramePosition(objects, &fourth), 4);
+        EXPECT_EQ(ImageFramePosition(objects, &text), 0);
+        TImageObject elsewhere;
+        EXPECT_EQ(ImageFramePosition(objects, &elsewhere), 0);
+        const Rect r{0, 0, 120, 120};
+        GWorldPtr plain = WhiteSheet(120, 120), lettered = WhiteSheet(120, 120), large = WhiteSheet(120, 120);
+        GWorldPtr otherLetter = WhiteSheet(120, 120);
+        fourth.DrawContentInto(plain, r, false);
+        fourth.DrawContentInto(lettered, r, false, ImageFramePosition(objects, &fourth));
+        fourth.DrawContentInto(otherLetter, r, false, ImageFramePosition(objects, &first));
+        fourth.DrawContentInto(large, r, false, 4, 2);
+        const auto differing = [](GWorldPtr a, GWorldPtr b, int from, int to) {
+            int n = 0;
+            for (int v = from; v < to; ++v)
+                for (int h = from; h < to; ++h)
+                    n += Colour(a, h, v) != Colour(b, h, v) ? 1 : 0;
+            return n;
+        };
+        EXPECT_GT(differing(plain, lettered, 51, 69), 0) << "the letter D within 60 ± 9";
+        EXPECT_GT(differing(lettered, otherLetter, 51, 69), 0) << "A and D differ";
+        EXPECT_EQ(differing(plain, lettered, 0, 120) - differing(plain, lettered, 51, 69), 0)
+            << "nothing outside the letter's square";
+        EXPECT_GT(differing(plain, large, 0, 120) - differing(plain, large, 51, 69), 0) << "twice the size";
+        const Rect left{280, 0, 400, 120}, right{280, 140, 400, 260};
+        copyGWorldToGWorld(lettered, sheet, &r, &left);
+        copyGWorldToGWorld(large, sheet, &r, &right);
+        for (GWorldPtr world : {plain, lettered, large, otherLetter})
+            myDisposeGWorld(world, false);
+        objects.DeleteAll();
     }
 
     // In a preview a frame at 45 degrees shows no placeholder, but its border.

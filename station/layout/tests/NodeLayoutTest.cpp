@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace nodetest {
 
@@ -244,6 +246,95 @@ TEST_F(NodeLayout, AMissingNodeFileIsAskedForAndLeftOutWhenNoneIsChosen) {
     EXPECT_EQ(choices, 1);
     EXPECT_TRUE(isColour(pixel(printed, 1.0, 1.0), 0xFF, 0xFF, 0xFF));
     myDisposeGWorld(printed, false);
+}
+
+// In the layout editor a node shows its preview for its rotation (a quarter turn takes the turned size into its
+// bounds) and its image number in the middle; without the number the middle shows only the preview.
+TEST_F(NodeLayout, TheEditorShowsTheNodesPreviewForItsRotationWithItsImageNumber) {
+    writeWalletNode();
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    const Rect sheetBounds{0, 0, 300, 300};
+    struct Row {
+        SInt16 rotation, imageNumber;
+        Rect view;                        // the rectangle the editor draws it in
+        SInt32 boundsRight, boundsBottom; // afterwards, in points
+    } rows[] = {{3, 0, {0, 0, 252, 180}, 180, 252},
+                {3, 2, {0, 0, 252, 180}, 180, 252},
+                {2, 0, {0, 0, 180, 252}, 252, 180},
+                {4, 0, {0, 0, 252, 180}, 180, 252}};
+    std::vector<GWorldPtr> sheets;
+    for (const Row& row : rows) {
+        std::unique_ptr<TNodeViewObject> node(nodeOf("Wallet", CLongRect_AC(0, 0, 0, 0)));
+        node->fNodePreview = myDisposeGWorld(node->fNodePreview, false);
+        node->fNodeRotation = row.rotation;
+        node->fImageNumber = row.imageNumber;
+        node->SetTransparent(false);
+        GWorldPtr sheet = myNewColoredGWorld(&sheetBounds, &white);
+        node->DrawContentInto(sheet, row.view, 1);
+        EXPECT_EQ(node->fBounds.right, row.boundsRight * kPoint) << row.rotation;
+        EXPECT_EQ(node->fBounds.bottom, row.boundsBottom * kPoint) << row.rotation;
+        EXPECT_EQ(node->fNodePreview90 != nullptr, row.rotation == 2) << row.rotation;
+        EXPECT_EQ(node->fNodePreview180 != nullptr, row.rotation == 4) << row.rotation;
+        // The node's background colour fills the view rectangle, turned or not.
+        EXPECT_TRUE(isColour(
+            [&] {
+                LockedGWorldInfo pixels(sheet);
+                return GWorldInfoRow(pixels.info, 5)[5];
+            }(),
+            0xD0, 0xE0, 0xFF))
+            << row.rotation;
+        sheets.push_back(sheet);
+        std::unique_ptr<TNodeViewObject> copy(node->Clone());
+        EXPECT_EQ(copy->fNodePreview90, nullptr);
+        EXPECT_EQ(copy->fNodePreview180, nullptr);
+    }
+    // The number 2 changes the middle of the drawing and nothing outside its 20 by 20 box.
+    int inside = 0, outside = 0;
+    {
+        LockedGWorldInfo a(sheets[0]), b(sheets[1]);
+        for (int v = 0; v < 300; ++v)
+            for (int h = 0; h < 300; ++h) {
+                const bool differs = GWorldInfoRow(a.info, v)[h] != GWorldInfoRow(b.info, v)[h];
+                const bool inBox = h >= 80 && h < 100 && v >= 116 && v < 136;
+                (inBox ? inside : outside) += differs ? 1 : 0;
+            }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    for (GWorldPtr sheet : sheets)
+        myDisposeGWorld(sheet, false);
+}
+
+// On a print page the node's frames print the picture the page chooses for the node, made current only while the
+// node is composed; without a page (or the calls) they print the current picture.
+SInt16 gCurrent = 0;
+std::vector<SInt16> gPrintedWith;
+
+TEST_F(NodeLayout, ANodesFramesPrintThePictureThePageChoosesForIt) {
+    writeWalletNode();
+    InstallImageFramePrinting([](TImageObject& frame, GWorldPtr page, SInt16 resolution, TPrintView*) -> Boolean {
+        gPrintedWith.push_back(gCurrent);
+        return frame.RenderPicture(page, resolution, gPicture, TImageObject::PrintPlacement{});
+    });
+    NodePrintCalls calls;
+    calls.imageToPrint = [](TPrintView&, SInt16 imageNumber) { return SInt16(imageNumber + 10); };
+    calls.makeCurrent = [](SInt16 index) { return std::exchange(gCurrent, index); };
+    InstallNodePrintCalls(std::move(calls));
+    gCurrent = 4;
+    gPrintedWith.clear();
+    std::unique_ptr<TNodeViewObject> node(nodeOf("Wallet", CLongRect_AC(0, 0, 0, 0)));
+    node->fImageNumber = 3;
+    // The layout model never looks into the page; any page will do.
+    alignas(8) unsigned char pageStandIn[8] = {};
+    GWorldPtr composed = node->NodeFile2PrintOffscreen(300, reinterpret_cast<TPrintView*>(pageStandIn), nullptr);
+    ASSERT_NE(composed, nullptr);
+    myDisposeGWorld(composed, false);
+    EXPECT_EQ(gPrintedWith, std::vector<SInt16>{13});
+    EXPECT_EQ(gCurrent, 4) << "the current picture is put back";
+    composed = node->NodeFile2PrintOffscreen(300, nullptr, nullptr);
+    myDisposeGWorld(composed, false);
+    EXPECT_EQ(gPrintedWith, (std::vector<SInt16>{13, 4}));
+    InstallNodePrintCalls(NodePrintCalls{});
 }
 
 TEST_F(NodeLayout, PlacingANodeFileSizesTheObjectToTheNodesLayout) {

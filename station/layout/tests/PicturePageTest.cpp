@@ -5,6 +5,7 @@
 #include "station/layout/tests/PicturePage.h"
 #include "cmake/TestPaths.h"
 #include "foundation/tests/FoundationTestSupport.h"
+#include "prefs/PreviewWindowPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,66 @@ TEST_F(PicturePageDrawing, ACategoryThatIsNoSingleFolderNameFindsNothingAndMakes
         after.push_back(entry.path());
     EXPECT_EQ(after, before) << "nothing made inside or outside the graphics folder";
     EXPECT_FALSE(fs::exists(page.folder() / "x"));
+}
+
+// The graphic over a frame is drawn through its alpha (it was read without it, so that no graphic ever showed), and
+// turned a quarter to the frame's orientation when the preview settings ask: a wide
+// graphic, blue on its left and red on its right, over a tall frame shows blue at the top when turned clockwise
+// (direction 2) and red at the top when turned the other way (direction 1); unturned it is squeezed into the frame.
+TEST_F(PicturePageDrawing, TheGraphicOverAFrameTurnsToTheFramesOrientationWhenTheSettingsAsk) {
+    PicturePage page;
+    {
+        const Rect bounds{0, 0, 100, 200};
+        GWorldPtr graphic = myNewGWorld(&bounds);
+        {
+            LockedGWorldInfo pixels(graphic);
+            for (int v = 0; v < 100; ++v)
+                for (int h = 0; h < 200; ++h)
+                    GWorldInfoRow(pixels.info, v)[h] = h < 100 ? ARGBPixel(0, 0, 0, 220) : ARGBPixel(0, 220, 0, 0);
+            // The last row keeps the page (the masked copy's sense of the alpha byte), so that the file keeps its
+            // alpha: a picture whose alpha bytes are all 0 is written opaque.
+            for (int h = 0; h < 200; ++h)
+                GWorldInfoRow(pixels.info, 99)[h] = ARGBPixel(255, 0, 0, 0);
+        }
+        imaging::ImageWriteOptions png;
+        png.depth = 32;
+        EXPECT_EQ(imaging::WriteImageFile(page.folder() / "NELV GRAPHICS FOLDER \xC6\x92" / "Spring" / "Wide.png",
+                                          graphic, imaging::ImageFileFormat::png, png),
+                  noErr);
+        myDisposeGWorld(graphic, false);
+    }
+    tPreviewPrefStruct& prefs = *getMyPreviewPrefs();
+    const tPreviewPrefStruct saved = prefs;
+    TImageObject frame;
+    picturepage::fillPascal(frame.fOverlayFolder, "Spring");
+    picturepage::fillPascal(frame.fGraphicName, "Wide.png");
+    const Rect tall{0, 0, 200, 100};
+    const auto blue = [](UInt32 p) { return PixelBlue(p) > 150 && PixelRed(p) < 60; };
+    const auto red = [](UInt32 p) { return PixelRed(p) > 150 && PixelBlue(p) < 60; };
+    struct Row {
+        SInt16 match, direction;
+        bool blueTop, blueLeft;
+    } rows[] = {{0, 2, false, true}, {1, 2, true, false}, {1, 1, false, false}};
+    for (const Row& row : rows) {
+        prefs.matchOrientation = row.match;
+        prefs.rotateDirection = row.direction;
+        const Rect bounds{0, 0, 200, 100};
+        GWorldPtr sheet = myNewGWorld(&bounds);
+        frame.DrawGraphics(sheet, tall);
+        {
+            const PagePixels pixels(sheet);
+            if (row.match == 0) {
+                EXPECT_TRUE(blue(pixels.at(25, 100)));
+                EXPECT_TRUE(red(pixels.at(75, 100)));
+            } else {
+                EXPECT_EQ(blue(pixels.at(50, 50)), row.blueTop) << row.direction;
+                EXPECT_EQ(red(pixels.at(50, 150)), row.blueTop) << row.direction;
+                EXPECT_EQ(red(pixels.at(50, 50)), !row.blueTop) << row.direction;
+            }
+        }
+        myDisposeGWorld(sheet, false);
+    }
+    prefs = saved;
 }
 
 TEST_F(PicturePageDrawing, GroupPhotosAreFoundByTheirCutNameAndFittedCentred) {

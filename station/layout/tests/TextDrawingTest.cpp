@@ -3,6 +3,8 @@
 // person to look at ($NELV_DUMP_DIR, else the build tree's test-output folder: layout-text-page-300dpi.png).
 #include "cmake/TestPaths.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TEditTextObject.h"
+#include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 
 #include "foundation/OffscreenImages.h"
@@ -177,6 +179,89 @@ TEST_F(TextDrawing, PrintsFitAnUprightTextIntoItsRectangleAndPreviewsDoNot) {
     EXPECT_TRUE(blended); // drawn straight into the page, edges and all
     drawBoth("A caption far too long for its narrow frame", same, blended);
     EXPECT_FALSE(same);
+}
+
+// The layout editor draws each kind's editor string at the view's scaling factor: the editable text its own text
+// (not its predefined string), the database field "Database Field n", the stamp its sample text; twice the factor
+// gives larger letters. A turned text goes through its offscreen, which invalidating rebuilds when the view
+// rectangle's size changed.
+TEST_F(TextDrawing, TheEditorDrawsEachKindsStringAtTheViewsScale) {
+    const auto drawn = [](TBaseTextObject& object, const Rect& rect, Float32 factor) {
+        auto sheet = std::make_unique<Offscreen>(240, 120);
+        const Rect all{0, 0, 120, 240};
+        const RGBColor white{65535, 65535, 65535};
+        CGrafPtr port;
+        GDHandle device;
+        GetGWorld(&port, &device);
+        SetGWorld(sheet->world, nullptr);
+        RGBForeColor(&white);
+        PaintRect(&all);
+        SetGWorld(port, device);
+        if (auto* stamp = dynamic_cast<TStampObject*>(&object))
+            stamp->DrawContentInto(sheet->world, rect, factor);
+        else
+            static_cast<TTextObject&>(object).DrawContentInto(sheet->world, rect, factor);
+        return sheet;
+    };
+    const auto same = [](GWorldPtr a, GWorldPtr b) {
+        const Pixels pa(a), pb(b);
+        for (int v = 0; v < 120; ++v)
+            for (int h = 0; h < 240; ++h)
+                if (pa.at(h, v) != pb.at(h, v))
+                    return false;
+        return true;
+    };
+    const auto darkPixels = [](GWorldPtr world) {
+        const Pixels p(world);
+        int n = 0;
+        for (int v = 0; v < 120; ++v)
+            for (int h = 0; h < 240; ++h)
+                n += PixelRed(p.at(h, v)) < 128 ? 1 : 0;
+        return n;
+    };
+    const Rect rect{10, 10, 60, 230};
+    auto plain = textAt(0, 0, 3, 1, 0, "Hello");
+    plain->fTextInfo = tTextInfo{0, 0, 0, 14, 3, 0, 0};
+    const auto reference = [&](const char* string) {
+        plain->fText = string;
+        return drawn(*plain, rect, 1);
+    };
+
+    TEditTextObject editable;
+    editable.fText = "Hello";
+    editable.fStringNumber = 4;
+    editable.fTextInfo = plain->fTextInfo;
+    EXPECT_TRUE(same(drawn(editable, rect, 1)->world, reference("Hello")->world));
+    TDatabaseObject field;
+    field.fStringNumber = 5;
+    field.fTextInfo = plain->fTextInfo;
+    EXPECT_TRUE(same(drawn(field, rect, 1)->world, reference("Database Field 5")->world));
+    TStampObject stamp;
+    stamp.fTextInfo = plain->fTextInfo;
+    EXPECT_TRUE(
+        same(drawn(stamp, rect, 1)->world, reference(stamp.GetStringToDrawForPreview().ToString().c_str())->world));
+    EXPECT_GT(darkPixels(reference("Hello")->world), 0);
+
+    plain->fText = "Hi";
+    const Rect wide{10, 10, 110, 230};
+    EXPECT_GT(darkPixels(drawn(*plain, wide, 2)->world), darkPixels(drawn(*plain, wide, 1)->world) * 2);
+
+    // Turned a quarter: the offscreen has the view rectangle's size; invalidating after the view grew rebuilds it.
+    plain->fRotation = 90;
+    plain->DisposeTextOffscreen();
+    const Rect tall{10, 10, 110, 40};
+    EXPECT_GT(darkPixels(drawn(*plain, tall, 1)->world), 0);
+    ASSERT_NE(plain->GetTextOffscreen(), nullptr);
+    EXPECT_EQ(myGetPortRect(plain->GetTextOffscreen()).bottom, 100);
+    const Rect grown = plain->InvalidateForEditor(Rect{10, 10, 90, 40}, 1);
+    EXPECT_EQ(myGetPortRect(plain->GetTextOffscreen()).bottom, 80);
+    EXPECT_EQ(grown.top, 7);
+    EXPECT_EQ(grown.left, 7);
+    EXPECT_EQ(grown.bottom, 93);
+    EXPECT_EQ(grown.right, 43);
+    GWorldPtr kept = plain->GetTextOffscreen();
+    plain->InvalidateForEditor(Rect{10, 10, 90, 40}, 1);
+    EXPECT_EQ(plain->GetTextOffscreen(), kept) << "the same size keeps the offscreen";
 }
 
 TEST_F(TextDrawing, ATurnedTextCopiesExactlyItsColourIntoThePageAndKeepsEveryPixel) {

@@ -39,7 +39,9 @@ std::shared_ptr<DialogController> DialogController::controller() {
         !std::filesystem::exists(cocoa::NSWindowController::DescriptionPath(kDialogNib), ec))
         return nullptr;
     try {
-        return std::make_shared<DialogController>(kDialogNib, std::vector<cocoa::NSConnection>{});
+        auto made = std::make_shared<DialogController>(kDialogNib, DismisserConnections());
+        made->connectDismissers();
+        return made;
     } catch (const cocoa::WindowDescriptionError& error) {
         cocoa::NSLog(error.what());
         return nullptr;
@@ -68,6 +70,16 @@ bool DialogController::beginSheetModalForWindow(const cocoa::NSWindow* window, s
     fHold = shared_from_this();
     setupAll();
     return true;
+}
+
+std::vector<cocoa::NSConnection> DialogController::DismisserConnections() {
+    return {cocoa::ActionSender("okButton"), cocoa::ActionSender("cancelButton")};
+}
+
+void DialogController::connectDismissers() {
+    // The buttons lie in the window the controller owns: they never outlive it.
+    for (const char* button : {"okButton", "cancelButton"})
+        fWindowController.connectAction(button, [this, button] { dismisserHit(fWindowController.tag(button)); });
 }
 
 void DialogController::dismisserHit(long tag) {

@@ -44,7 +44,13 @@ public:
     cocoa::NSWindowController& windowController() { return fWindowController; }
     cocoa::NSWindow window() const { return fWindowController.window(); }
 
+    // The OK and Cancel buttons ('okButton', 'cancelButton') every dialog description holds.
+    static std::vector<cocoa::NSConnection> DismisserConnections();
+
 protected:
+    // Their actions: the dismiss with each button's tag.
+    void connectDismissers();
+
     // A control of the loaded description; the load has checked that it is there and of its class.
     template <class Control> std::unique_ptr<Control> control(const char* name) {
         return std::make_unique<Control>(fWindowController.findObject(name, Control::Kind()));

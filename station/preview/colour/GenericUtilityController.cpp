@@ -24,12 +24,14 @@ const char* const kSliderOutlets[] = {"mSaturationSlider", "mBrightnessSlider", 
                                       "mGammaSlider",      "mExposureSlider"};
 
 std::vector<cocoa::NSConnection> PanelConnections() {
-    std::vector<cocoa::NSConnection> list{cocoa::Outlet<cocoa::NSTabView>("ibTabView"),
-                                          cocoa::Outlet<cocoa::NSProgressIndicator>("ibStatusIndicator"),
-                                          cocoa::Outlet<cocoa::NSCustomView>("mImageView")};
+    std::vector<cocoa::NSConnection> list = DialogController::DismisserConnections();
+    for (cocoa::NSConnection outlet :
+         {cocoa::Outlet<cocoa::NSTabView>("ibTabView"), cocoa::Outlet<cocoa::NSProgressIndicator>("ibStatusIndicator"),
+          cocoa::Outlet<cocoa::NSCustomView>("mImageView")})
+        list.push_back(outlet);
     for (const char* outlet : kSliderOutlets)
         list.push_back(cocoa::Outlet<cocoa::NSSlider>(outlet));
-    for (const char* button : {"okButton", "cancelButton", "defaultButton", "loadDefaultsButton", "setAsDefaultButton"})
+    for (const char* button : {"defaultButton", "loadDefaultsButton", "setAsDefaultButton"})
         list.push_back(cocoa::ActionSender(button));
     return list;
 }
@@ -89,8 +91,7 @@ GenericUtilityController::GenericUtilityController(const std::string& nibName)
             [this, handler = handlers[i]](cocoa::NSSlider& sender) { (this->*handler)(sender); });
     }
     cocoa::NSWindowController& wc = windowController();
-    wc.connectAction("okButton", [this] { dismisserHit(windowController().tag("okButton")); });
-    wc.connectAction("cancelButton", [this] { dismisserHit(windowController().tag("cancelButton")); });
+    connectDismissers();
     wc.connectAction("defaultButton", [this] { handleDefaultButton(); });
     wc.connectAction("loadDefaultsButton", [this] { handleLoadDefaultsButton(); });
     wc.connectAction("setAsDefaultButton", [this] { handleSetAsDefaultButton(); });

@@ -2,17 +2,20 @@
 // the status message of its creation, the sitting's change messages (acquiring, then the new picture shown at once;
 // the automatic-show preference off; outside a sitting; the ready and status texts), every message kept as the
 // last change code (so that a pick is followed by no zoom here), the folder name, the path menu and
-// neutral colours after a picture is shown, the copy without the colour window, and the message's rectangle.
+// neutral colours after a picture is shown, the copy without the colour window, the colour window on the shown
+// picture, and the message's rectangle.
 #include "station/preview/TCameraPreviewImage.h"
 
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
+#include "platform/macapp/TControl.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/InputPrefs.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/preview/TPreviewColorAdjustView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TClickStaticText.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -106,6 +110,25 @@ protected:
         fStatusHandler.SetCurrentFile(SInt16(1));
     }
     TImageFileObject* image(SInt16 n) { return fStatusHandler.ImageAt(n); }
+    static TCtlMgr* slider(TWindow* window, IDType id) { return dynamic_cast<TCtlMgr*>(window->FindSubView(id)); }
+    // The number field beside a slider, in the slider's own group.
+    static long numberBeside(TCtlMgr* slider) {
+        auto* field = dynamic_cast<TNumberText*>(slider->GetSuperView()->FindSubView(ID("valu")));
+        return field != nullptr ? field->GetValue() : -999;
+    }
+    // A slider let go at a value: it reports the change as the framework does at the release.
+    static void move(TPreviewColorAdjustView* colours, TCtlMgr* slider, long value) {
+        slider->SetValue(value, false);
+        colours->DoEvent(mControlHit, slider, nullptr);
+    }
+    // The blue byte of the sky's middle, where the sample scene is plain.
+    static UInt8 bluenessAt(GWorldPtr offscreen) {
+        PixMapHandle pm = GetGWorldPixMap(offscreen);
+        const Rect bounds = myGetPortRect(offscreen);
+        const int x = bounds.right / 4, y = bounds.bottom / 4;
+        return reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm))[y * GetPixRowBytes(pm) + 4 * x + 3];
+    }
+    static constexpr myImageColorAdjustInfo kNeutral{};
     void tell(long change, void* object = nullptr) { fStatusHandler.GetFileList()->Changed(change, object); }
 
     tInputPrefs fSavedInput{};
@@ -240,15 +263,99 @@ TEST_F(CameraPreviewImageTest, AShownPictureNamesItsFolderWithNeutralColours) {
     EXPECT_GT(CountMenuItems(fPathMenu), 0);
 }
 
+// The copy takes the message but never the original's colour window (two views would free one window).
 TEST_F(CameraPreviewImageTest, ACopyHasTheMessageButNoColourWindow) {
+    RegisterPreviewImageClasses();
     tell(kReady);
+    fView->OpenColorAdjustWindow();
+    ASSERT_NE(fView->GetColorWindow(), nullptr);
     std::unique_ptr<TCameraPreviewImage> copy(fView->Clone());
     EXPECT_TRUE(copy->IsShowingMessage());
     EXPECT_EQ(copy->GetMessage().ToString(), "Ready\xC9");
     EXPECT_EQ(copy->GetColorWindow(), nullptr);
-    // Without its window description the colour window cannot be made: the framework's error, nothing kept.
-    EXPECT_ANY_THROW(fView->OpenColorAdjustWindow());
+    EXPECT_NE(fView->GetColorWindow(), nullptr);
+}
+
+// The colour window of view 1225 on the shown picture: its sliders start from the view's colour values; outside
+// the one-up overlay mode a slider only moves its number, Apply recolours the picture, Reset takes it back; in the
+// one-up overlay mode a slider applies at once; without a picture nothing is applied; a closed window is let go.
+TEST_F(CameraPreviewImageTest, TheColourWindowAdjustsTheShownPicture) {
+    RegisterPreviewImageClasses();
+    const SInt16 savedMode = getMyPreviewPrefs()->defaultPreviewMode;
+    getMyPreviewPrefs()->defaultPreviewMode = 1;
+    fView->PreviewImage(image(1), false);
+    fView->RedrawImageWithNewColorSettings(myImageColorAdjustInfo{4, 0, 0, 0, 0, -3}, true);
+    const UInt8 original = bluenessAt(fView->GetOffscreen());
+
+    fView->OpenColorAdjustWindow();
+    TWindow* window = fView->GetColorWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    auto* colours = dynamic_cast<TPreviewColorAdjustView*>(window->FindSubView(ID("clad")));
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours->GetPreviewImageView(), fView);
+    const std::pair<IDType, long> start[] = {{ID("red "), 4}, {ID("gree"), 0}, {ID("blue"), 0},
+                                             {ID("dark"), 0}, {ID("ligh"), 0}, {ID("gamm"), -3}};
+    for (auto [id, value] : start) {
+        TCtlMgr* s = slider(window, id);
+        ASSERT_NE(s, nullptr) << id;
+        EXPECT_EQ(s->GetValue(), value) << id;
+        EXPECT_EQ(s->GetMinimum(), -32) << id;
+        EXPECT_EQ(s->GetMaximum(), 32) << id;
+        EXPECT_EQ(numberBeside(s), value) << id;
+    }
+
+    // Preview mode 1: the slider's number follows, the picture waits for Apply.
+    GWorldPtr before = fView->GetOffscreen();
+    move(colours, slider(window, ID("blue")), 20);
+    EXPECT_EQ(numberBeside(slider(window, ID("blue"))), 20);
+    myImageColorAdjustInfo values{};
+    fView->GetColorAdjustValues(&values);
+    EXPECT_EQ(values.blue, 0);
+    EXPECT_EQ(fView->GetOffscreen(), before);
+    colours->DoEvent(mButtonHit, window->FindSubView(ID("appl")), nullptr);
+    fView->GetColorAdjustValues(&values);
+    EXPECT_EQ(values.red, 4);
+    EXPECT_EQ(values.blue, 20);
+    EXPECT_EQ(values.gamma, -3);
+    EXPECT_GT(bluenessAt(fView->GetOffscreen()), original);
+
+    // Reset: sliders, numbers and the picture's values back to 0, the picture as it was loaded.
+    colours->DoEvent(mButtonHit, window->FindSubView(ID("rscs")), nullptr);
+    for (auto [id, value] : start) {
+        EXPECT_EQ(slider(window, id)->GetValue(), 0) << id;
+        EXPECT_EQ(numberBeside(slider(window, id)), 0) << id;
+    }
+    fView->GetColorAdjustValues(&values);
+    EXPECT_EQ(std::memcmp(&values, &kNeutral, sizeof values), 0);
+    GWorldPtr loaded = fView->GetOriginalPreviewImage();
+    fView->ReloadImage();
+    EXPECT_EQ(bluenessAt(loaded), bluenessAt(fView->GetOffscreen()));
+    myDisposeGWorld(loaded, false);
+
+    // The one-up overlay mode applies each slider move at once.
+    getMyPreviewPrefs()->defaultPreviewMode = 4;
+    move(colours, slider(window, ID("blue")), 12);
+    fView->GetColorAdjustValues(&values);
+    EXPECT_EQ(values.blue, 12);
+
+    // Opening again keeps the window and starts a new session on the view's values.
+    slider(window, ID("blue"))->SetValue(-30, false);
+    fView->OpenColorAdjustWindow();
+    EXPECT_EQ(fView->GetColorWindow(), window);
+    EXPECT_EQ(slider(window, ID("blue"))->GetValue(), 12);
+
+    // No picture: nothing to apply.
+    fView->ResetView();
+    move(colours, slider(window, ID("red ")), 9);
+    colours->DoEvent(mButtonHit, window->FindSubView(ID("appl")), nullptr);
+    fView->GetColorAdjustValues(&values);
+    EXPECT_EQ(values.red, 0);
+
+    // Closed by the operator, the window is freed and the view makes a new one next time.
+    window->Close();
     EXPECT_EQ(fView->GetColorWindow(), nullptr);
+    getMyPreviewPrefs()->defaultPreviewMode = savedMode;
 }
 
 // The colour window's lifecycle on a stand-in window description: made once and opened again, freed with the view,

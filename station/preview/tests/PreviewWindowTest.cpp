@@ -10,8 +10,10 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TScrollBar.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
@@ -33,9 +35,12 @@
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/SepiaToning.h"
+#include "station/preview/TCameraPreviewImage.h"
+#include "station/preview/TFileInfoWindow.h"
 #include "station/preview/TImageDragger.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewColorAdjustView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"
@@ -847,6 +852,27 @@ TEST_F(PreviewEventsTest, MenuCommandsTheWindowTakesAndThoseItPassesOn) {
     EXPECT_EQ(fHandler.GetNumberOfFiles(), 0) << "every image marked and removed from the list";
 }
 
+TEST_F(PreviewEventsTest, TheColourCommandOpensTheColourWindowOfTheShownPicture) {
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* shown = dynamic_cast<TCameraPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(shown, nullptr);
+    window->DoMenuCommand(1184);
+    EXPECT_EQ(FindWindowWithIdentifier(ID("cadj")), nullptr) << "no picture, no colour window";
+
+    addSamplePictures(2);
+    shown->PreviewImage(fHandler.ImageAt(2), false);
+    window->DoMenuCommand(1184);
+    TWindow* colours = FindWindowWithIdentifier(ID("cadj"));
+    ASSERT_NE(colours, nullptr);
+    EXPECT_TRUE(colours->IsShown());
+    EXPECT_EQ(shown->GetColorWindow(), colours);
+    auto* view = dynamic_cast<TPreviewColorAdjustView*>(colours->FindSubView(ID("clad")));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetPreviewImageView(), shown);
+    EXPECT_TRUE(chain.commands.empty()) << "1184 ends at the window";
+}
+
 std::vector<std::pair<TView*, long>> gMasksSaved;
 
 TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePageOfTheWindow) {
@@ -869,6 +895,273 @@ TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePageOfTheWindow) {
     EXPECT_EQ(gMasksSaved, (std::vector<std::pair<TView*, long>>{{page, 1247}, {page, 1248}, {page, 1249}}));
     EXPECT_TRUE(chain.commands.empty()) << "the mask commands end at the window";
     gMasksSaved.clear();
+}
+
+// The pictures a zoom or the side-by-side view hands over are shown in the print-preview window over the main screen,
+// titled by the first picture; two side by side on one page; Return closes it and frees the page.
+TEST_F(PreviewEventsTest, ZoomedPicturesShowInThePrintPreviewWindow) {
+    addSamplePictures(2);
+    const Rect small{0, 0, 40, 60}, tall{0, 0, 70, 30};
+    struct Case {
+        const char* what;
+        bool second;
+        long width, height;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"one picture", false, 60, 40, "Preview of beach.jpg"},
+        {"two side by side", true, 60 + 20 + 30, 70, "Preview of beach.jpg"},
+    };
+    for (const Case& c : cases) {
+        GWorldPtr first = myNewGWorld(&small);
+        GWorldPtr second = c.second ? myNewGWorld(&tall) : nullptr;
+        EXPECT_EQ(ShowPagesInPrintPreviewWindow(first, second, fHandler.ImageAt(1), fHandler.ImageAt(2)), 0);
+        auto* shown = dynamic_cast<TPrintPreviewWindow*>(FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier));
+        ASSERT_NE(shown, nullptr) << c.what;
+        EXPECT_TRUE(shown->IsShown()) << c.what;
+        ASSERT_NE(shown->GetDrawOffscreen(), nullptr) << c.what;
+        const Rect page = myGetPortRect(shown->GetDrawOffscreen());
+        EXPECT_EQ(page.right - page.left, c.width) << c.what;
+        EXPECT_EQ(page.bottom - page.top, c.height) << c.what;
+        CStr255_AC title;
+        shown->GetTitle(title);
+        EXPECT_EQ(title.ToString(), c.title) << c.what;
+        TToolboxEvent enter = key(chReturn, 36);
+        shown->DoKeyEvent(&enter);
+        EXPECT_EQ(FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier), nullptr) << c.what;
+    }
+    EXPECT_EQ(ShowPagesInPrintPreviewWindow(nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier), nullptr) << "nothing to show";
+}
+
+// With the multi-template option, a package in the template modes prints once with each template of the current
+// chroma-key category, by name (hidden files and companions left out); a category without a folder prints nothing.
+TEST_F(PreviewEventsTest, APackagePrintsWithEveryTemplateOfTheCategory) {
+    fs::create_directories(tree() / "app" / "PORTRAITS");
+    for (const char* name : {"oval.ckt", "beach.ckt", ".hidden", "._beach.ckt"})
+        filetest::writeFile(tree() / "app" / "PORTRAITS" / name, "template");
+    addSamplePictures(1);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->DoModeChange(kPreviewModeTemplateOneUp, true);
+    ASSERT_EQ(window->GetMode(), kPreviewModeTemplateOneUp);
+    getMyAdvanced2Prefs()->printAllCKTemplates = 1;
+    tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+    const tNewOneUpPrefStruct saved = *oneUp;
+    auto category = [oneUp](const std::string& name) {
+        oneUp->ckFolderName[0] = UInt8(name.size());
+        std::memcpy(oneUp->ckFolderName + 1, name.data(), name.size());
+    };
+    category("Portraits");
+    requests.clear();
+    EXPECT_EQ(window->PrintPackage(2, true, false, false), 0);
+    ASSERT_EQ(requests.size(), 2u);
+    const char* expected[] = {"beach.ckt", "oval.ckt"};
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].what, 1);
+        EXPECT_EQ(requests[i].packageNumber, 2);
+        EXPECT_TRUE(requests[i].throughProcessor);
+        EXPECT_TRUE(requests[i].hasCKTemplate);
+        EXPECT_EQ(CStr255_AC(requests[i].ckTemplate.name).ToString(), expected[i]);
+        EXPECT_NE(requests[i].pageView, nullptr);
+    }
+    requests.clear();
+    category("Weddings");
+    EXPECT_EQ(window->PrintPackage(2, true, false, false), 0);
+    EXPECT_TRUE(requests.empty());
+    *oneUp = saved;
+}
+
+// Command 1211 opens the file-information window, which the shown picture fills at once and each picture shown
+// after: its name, its file's size (not turned) and its turn; no picture gives "No Image". Turns other than the
+// four whole ones leave the turn shown as it was.
+TEST_F(PreviewEventsTest, TheFileInformationWindowFollowsTheShownPicture) {
+    addSamplePictures(2);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(ID("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(fHandler.ImageAt(1), false);
+    window->DoMenuCommand(1211);
+    TFileInfoWindow* info = openFileInfoWindow();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsShown());
+    auto text = [info](IDType id) { return dynamic_cast<TStaticText*>(info->FindSubView(id))->GetText().ToString(); };
+    auto number = [info](IDType id) { return dynamic_cast<TNumberText*>(info->FindSubView(id))->GetValue(); };
+    // The list keeps no size for the sample: the handler's, of the current file.
+    Point size{0, 0};
+    fHandler.GetFileSize(size);
+    ASSERT_GT(size.h, size.v) << "a landscape sample";
+    EXPECT_EQ(text(ID("flnm")), "beach.jpg");
+    EXPECT_EQ(number(ID("wdth")), size.h);
+    EXPECT_EQ(number(ID("hght")), size.v);
+    EXPECT_EQ(text(ID("rost")), "No Rotation");
+    view->Rotate(1151);
+    EXPECT_EQ(text(ID("rost")), "90\xA1 CW");
+    EXPECT_EQ(number(ID("wdth")), size.h) << "the file's size, not turned";
+    view->ResetView();
+    view->SetFileSpecs();
+    EXPECT_EQ(text(ID("flnm")), "No Image");
+    EXPECT_EQ(number(ID("wdth")), 0);
+
+    struct Turn {
+        float degrees;
+        const char* shown;
+    };
+    const Turn turns[] = {{180.0f, "180\xA1"},    {89.9f, "180\xA1"},    {90.7f, "90\xA1 CW"}, {270.0f, "90\xA1 CCW"},
+                          {-90.0f, "90\xA1 CCW"}, {-0.5f, "90\xA1 CCW"}, {0.0f, "No Rotation"}};
+    for (const Turn& t : turns) {
+        info->SetFileInfo(CStr255_AC("x.jpg"), CPoint_AC(3000, 2000), t.degrees);
+        EXPECT_EQ(text(ID("rost")), t.shown) << t.degrees;
+    }
+    info->Close();
+}
+
+std::vector<std::string> gPageSteps;
+OSType gPageTool = ID("mous");
+GWorldPtr gPageDrawing = nullptr;
+
+// The quick previews of the template modes: the page as drawn (a copy, the page keeps its own) or composed keyed at
+// the one-up settings' resolution after the pictures kept their keying, on the whole screen; the keyed one hides
+// the all-tools palette. Outside the template modes the buttons do nothing.
+TEST_F(PreviewEventsTest, TheQuickPreviewsShowTheTemplatePage) {
+    const Rect drawnBounds{0, 0, 30, 40};
+    gPageDrawing = myNewGWorld(&drawnBounds);
+    PageViewCalls pageCalls = GetPageViewCalls();
+    const PageViewCalls saved = pageCalls;
+    pageCalls.drawOffscreen = [](TView*) { return gPageDrawing; };
+    pageCalls.composeKeyed = [](TView*, SInt16 resolution) {
+        gPageSteps.push_back("composed at " + std::to_string(resolution));
+        const Rect keyed{0, 0, 50, 70};
+        return myNewGWorld(&keyed);
+    };
+    pageCalls.saveKeyingSettings = [](TView*) { gPageSteps.push_back("kept"); };
+    InstallPageViewCalls(pageCalls);
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    const PreviewWindowCalls before = calls;
+    std::vector<std::pair<long, long>> shown;
+    calls.printPreviewWithSlideWindow = [&](GWorldPtr page, GWorldPtr second, SInt16 rows, SInt16 columns,
+                                            TImageFileObject* image, TImageFileObject*) {
+        EXPECT_NE(page, gPageDrawing) << "a copy is shown";
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(image, nullptr);
+        EXPECT_EQ(rows * columns, 1);
+        const Rect r = myGetPortRect(page);
+        shown.emplace_back(r.right - r.left, r.bottom - r.top);
+        DisposeGWorld(page);
+        return SInt16(0);
+    };
+    SetPreviewWindowCalls(calls);
+    getMyNewOneUpPrefs()->ckZoomDpi = 150;
+    addSamplePictures(1);
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    TButton quick, keyed;
+    quick.SetIdentifier(ID("quic"));
+    keyed.SetIdentifier(ID("qck2"));
+    window->DoEvent(mButtonHit, &quick, nullptr);
+    window->DoEvent(mButtonHit, &keyed, nullptr);
+    EXPECT_TRUE(shown.empty()) << "not a template mode";
+
+    window->DoModeChange(kPreviewModeTemplateOneUp, true);
+    ASSERT_EQ(window->GetMode(), kPreviewModeTemplateOneUp);
+    auto* tools = new TWindow;
+    tools->SetIdentifier(ID("natw"));
+    tools->Open();
+    gPageSteps.clear();
+    window->DoEvent(mButtonHit, &quick, nullptr);
+    EXPECT_EQ(shown, (std::vector<std::pair<long, long>>{{40, 30}}));
+    EXPECT_TRUE(window->IsTarget());
+    EXPECT_TRUE(tools->IsShown());
+    window->DoEvent(mButtonHit, &keyed, nullptr);
+    EXPECT_EQ(shown, (std::vector<std::pair<long, long>>{{40, 30}, {70, 50}}));
+    EXPECT_EQ(gPageSteps, (std::vector<std::string>{"kept", "composed at 150"}));
+    EXPECT_FALSE(tools->IsShown());
+    tools->Close();
+    SetPreviewWindowCalls(before);
+    InstallPageViewCalls(saved);
+    DisposeGWorld(gPageDrawing);
+    gPageDrawing = nullptr;
+}
+
+// After a canvas of the drag-and-drop page went through, the page is made ready for the next customer: reset
+// (with its question) when the settings ask to clear the template, cleared outright when printed pictures are
+// removed; neither after a preview, a failed print, with another tool than the pointer (the reset), or for the
+// system print dialog's printer kind (the reset). In the chroma-key template mode the picture being edited is
+// edited again.
+TEST_F(PreviewEventsTest, ThePageIsMadeReadyForTheNextCustomerAfterAPrint) {
+    PageViewCalls pageCalls = GetPageViewCalls();
+    const PageViewCalls saved = pageCalls;
+    pageCalls.resetTemplate = [](TView*) { gPageSteps.push_back("reset"); };
+    pageCalls.clearFirstDrag = [](TView*) { gPageSteps.push_back("first drag"); };
+    pageCalls.clearTemplate = [](TView*) { gPageSteps.push_back("clear"); };
+    pageCalls.currentTool = [](TView*) { return gPageTool; };
+    InstallPageViewCalls(pageCalls);
+    addSamplePictures(2);
+    TPreviewImageWindow* window = open(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    const tPreviewPrefStruct savedPreview = *getMyPreviewPrefs();
+    const tPrintingPrefs savedPrinting = *getMyPrintingPrefs();
+    const tPrinterType savedKind = getMyPrinterType();
+    struct Case {
+        const char* what;
+        SInt16 clearAfterPrint, removePrinted;
+        tPrinterType kind;
+        OSType tool;
+        bool preview;
+        SInt16 result;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"reset", 1, 0, 1, ID("mous"), false, 0, {"reset"}},
+        {"no clearing asked", 0, 0, 1, ID("mous"), false, 0, {}},
+        {"a preview", 1, 1, 1, ID("mous"), true, 0, {}},
+        {"a failed print", 1, 1, 1, ID("mous"), false, -1, {}},
+        {"another tool", 1, 0, 1, ID("zoom"), false, 0, {}},
+        {"the system dialog's kind", 1, 0, 8, ID("mous"), false, 0, {}},
+        {"printed pictures removed", 1, 1, 1, ID("mous"), false, 0, {"first drag", "clear"}},
+        {"removed with another tool", 0, 1, 8, ID("zoom"), false, 0, {"clear"}},
+    };
+    for (const Case& c : cases) {
+        gPageSteps.clear();
+        getMyPreviewPrefs()->clearTemplateAfterPrint = c.clearAfterPrint;
+        getMyPrintingPrefs()->removePrinted = c.removePrinted;
+        setMyPrinterType(c.kind);
+        gPageTool = c.tool;
+        printResult = c.result;
+        requests.clear();
+        EXPECT_EQ(window->Print(kPreviewModeDragAndDrop, c.preview, false, true, false), c.result) << c.what;
+        EXPECT_EQ(requests.size(), 1u) << c.what;
+        EXPECT_EQ(gPageSteps, c.steps) << c.what;
+    }
+    // Another mode's print leaves the page alone.
+    gPageSteps.clear();
+    printResult = 0;
+    getMyPrintingPrefs()->removePrinted = 1;
+    window->Print(kPreviewModeSingleImage, false, false, true, false);
+    EXPECT_TRUE(gPageSteps.empty());
+
+    // In the chroma-key template mode the picture view being edited when the print began is edited again.
+    pageCalls.editPictureAgain = [](TView* picture) {
+        gPageSteps.push_back("edit " + std::to_string(picture->GetIdentifier() == ID("pict")));
+        return true;
+    };
+    InstallPageViewCalls(pageCalls);
+    auto* picture = new TView;
+    picture->SetIdentifier(ID("pict"));
+    window->AddSubView(picture);
+    window->Select();
+    picture->SetTarget();
+    window->Print(kPreviewModeChromaKeyTemplate, false, false, true, false);
+    EXPECT_EQ(gPageSteps, std::vector<std::string>{"edit 1"});
+    gPageSteps.clear();
+    window->SetTarget();
+    window->Print(kPreviewModeChromaKeyTemplate, false, false, true, false);
+    EXPECT_TRUE(gPageSteps.empty()) << "no picture view was the target";
+    *getMyPreviewPrefs() = savedPreview;
+    *getMyPrintingPrefs() = savedPrinting;
+    setMyPrinterType(savedKind);
+    InstallPageViewCalls(saved);
 }
 
 TEST_F(PreviewEventsTest, ThePrintMenuSetsTheFlagsOfTheRequest) {
@@ -1460,6 +1753,77 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteActsOnItsAttachedViewOnly) {
     palette->DoEvent(104, &left, nullptr);
     EXPECT_EQ(view->GetShift().h, 0);
     palette->Close();
+}
+
+// The palette's 'defa' asks alert 1018 and, on its second button, makes the view's shift, zoom, colours and picture
+// resolution the defaults; the tool palette 'ckto', while open, follows every step with the settings as they would
+// be at the defaults' resolution and the zoom slider's range for the file.
+TEST_F(PreviewEventsTest, TheOneUpSettingsBecomeTheDefaultsAndShowInTheToolPalette) {
+    addSamplePictures(1, 2880);
+    TOneUpPreviewImage* view = openOneUpOnFirst();
+    ASSERT_NE(view, nullptr);
+    const SInt16 dpi = getDPIFromImageRect(myGetPortRect(view->GetOffscreen()));
+    tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    const tPreviewPrefStruct saved = *prefs;
+    prefs->oneUpOffsetV = prefs->oneUpOffsetH = prefs->oneUpZoom = 0;
+    prefs->oneUpDpi = dpi;
+    auto* palette = new TShiftAndZoomWindow;
+    palette->SetIdentifier(TShiftAndZoomWindow::kIdentifier);
+    palette->DoPostCreate(nullptr);
+    palette->Open();
+    palette->AttachView(view);
+    auto* tools = new TWindow;
+    tools->SetIdentifier(ID("ckto"));
+    for (IDType id : {ID("shho"), ID("shve"), ID("zoom")}) {
+        auto* text = new TStaticText;
+        text->SetIdentifier(id);
+        tools->AddSubView(text);
+    }
+    auto* slider = new TSlider;
+    slider->SetIdentifier(ID("fstz"));
+    tools->AddSubView(slider);
+    tools->Open();
+    auto shown = [&](IDType id) { return dynamic_cast<TStaticText*>(tools->FindSubView(id))->GetText().ToString(); };
+    TControl left, zoomIn, defaults;
+    left.SetIdentifier(ID("left"));
+    zoomIn.SetIdentifier(ID("zmin"));
+    defaults.SetIdentifier(ID("defa"));
+
+    palette->DoEvent(104, &left, nullptr);
+    palette->DoEvent(104, &zoomIn, nullptr);
+    EXPECT_EQ(shown(ID("shho")), "-8");
+    EXPECT_EQ(shown(ID("shve")), "0");
+    EXPECT_EQ(shown(ID("zoom")), "8");
+    Point size{0, 0};
+    fHandler.GetFileSize(size);
+    ASSERT_EQ(std::max(size.h, size.v), 2880);
+    EXPECT_EQ(slider->GetMinimum(), -720);
+    EXPECT_EQ(slider->GetMaximum(), 360);
+    EXPECT_EQ(slider->GetValue(), 8);
+    // Defaults stored at half this resolution: the palette shows the settings halved.
+    prefs->oneUpDpi = SInt16(dpi / 2);
+    palette->DoEvent(104, &left, nullptr);
+    EXPECT_EQ(shown(ID("shho")), std::to_string(long(-16 / (double(dpi) / (dpi / 2)))));
+
+    view->RedrawImageWithNewColorSettings(myImageColorAdjustInfo{1, 2, 3, 4, 5, 6}, true);
+    alertAnswer = 1;
+    palette->DoEvent(3, &defaults, nullptr);
+    EXPECT_EQ(alerts, std::vector<SInt16>{1018});
+    EXPECT_EQ(prefs->oneUpOffsetH, 0) << "cancelled";
+    alertAnswer = 2;
+    palette->DoEvent(3, &defaults, nullptr);
+    EXPECT_EQ(prefs->oneUpOffsetH, -16);
+    EXPECT_EQ(prefs->oneUpOffsetV, 0);
+    EXPECT_EQ(prefs->oneUpZoom, 8);
+    EXPECT_EQ(prefs->oneUpDpi, dpi);
+    EXPECT_EQ(std::vector<SInt16>(prefs->oneUpValues, prefs->oneUpValues + 6), (std::vector<SInt16>{1, 2, 3, 4, 5, 6}));
+
+    // Without the tool palette nothing is shown.
+    tools->Close();
+    palette->DoEvent(104, &left, nullptr);
+    EXPECT_EQ(view->GetShift().h, -24);
+    palette->Close();
+    *prefs = saved;
 }
 
 // The barcode station's special packages print through the dispatcher only when their options, the pictures, the

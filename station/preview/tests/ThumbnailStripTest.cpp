@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -190,6 +191,59 @@ TEST_F(ThumbnailStripTest, TheCellsFollowTheList) {
     fHandler.GetFileList()->Changed(1321, nullptr);
     EXPECT_TRUE(strip->GetCells().empty());
     delete strip;
+}
+
+// The cells' pictures are shown and drawn one by one; Escape (or Command-period) asks with alert 1036, and its
+// first answer leaves the later pictures hidden.
+TEST_F(ThumbnailStripTest, EscapeWhileTheThumbnailsAreDrawnCanStopTheDrawing) {
+    addFiles(5);
+    std::vector<SInt16> alerts;
+    SInt16 answer = 1;
+    PreviewWindowCalls calls;
+    calls.askAlert = [&](SInt16 id) {
+        alerts.push_back(id);
+        return answer;
+    };
+    SetPreviewWindowCalls(calls);
+    struct Case {
+        const char* what;
+        bool escape, command;
+        SInt16 answer;
+        std::vector<bool> shown;
+        size_t asked;
+    };
+    const Case cases[] = {
+        {"no key", false, false, 1, {true, true, true, true, true}, 0},
+        {"Escape, stopped", true, false, 1, {true, false, false, false, false}, 1},
+        {"Command-period, stopped", true, true, 1, {true, false, false, false, false}, 1},
+        {"Escape, go on", true, false, 2, {true, true, true, true, true}, 1},
+    };
+    for (const Case& c : cases) {
+        auto strip = std::make_unique<TN_UPThumbNailView>();
+        strip->SetFrame(CLongRect_AC(0, 0, 600, 100), false);
+        strip->DoPostCreate(nullptr);
+        strip->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
+        strip->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), false);
+        alerts.clear();
+        answer = c.answer;
+        if (c.escape) {
+            EventRecord key{};
+            key.what = keyDown;
+            key.message = c.command ? UInt32('.') : UInt32(27);
+            key.modifiers = c.command ? UInt16(cmdKey) : UInt16(0);
+            input::Enqueue(key);
+        }
+        strip->DrawThumbNails();
+        std::vector<bool> shown;
+        for (TView* cell : strip->GetCells())
+            shown.push_back(cell->FindSubView(FOUR_CHAR_CODE("pict"))->IsShown());
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_EQ(alerts.size(), c.asked) << c.what;
+        if (!alerts.empty()) {
+            EXPECT_EQ(alerts[0], 1036) << c.what;
+        }
+    }
+    SetPreviewWindowCalls({});
 }
 
 // 500 pictures: the workers make every thumbnail while the main thread goes on; no call of the main thread's

@@ -1,10 +1,13 @@
 // The thumbnail tools: the remembered find setting, the buttons' layout, the jump-to dialog finding pictures by
 // a table of kinds and values (answered through the dialog's own fields and buttons), the paging buttons, the
-// progress window holding every event off, and the list cleared or kept before pictures are added.
+// progress window holding every event off, the list cleared or kept before pictures are added, and typing past
+// the name field's room.
 #include "station/preview/ThumbnailTools.h"
 
+#include "platform/carbon/Events.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/preview/TN_UPThumbNailView.h"
@@ -257,6 +260,44 @@ TEST_F(ThumbnailToolsTest, TheDialogOpensOnTheStoredSetting) {
         ID("cncl"));
     EXPECT_EQ(getMyFindStruct()->searchKind, ID("noty"));
     EXPECT_EQ(fBeeps, 0);
+}
+
+// The name field holds 31 characters, the most a find setting keeps: typing 45 stops at 31 with a beep for each
+// key refused, and OK then finds by the name typed; a stored length byte past 31 fills the field with 31 only.
+TEST_F(ThumbnailToolsTest, TypingPastTheNameFieldsRoomIsRefusedKeyByKey) {
+    const std::string typed = "a-name-much-longer-than-the-field-can-hold.jpg";
+    ASSERT_EQ(typed.size(), 46u);
+    input::ResetBeepCount();
+    std::string held;
+    Jump(
+        [&](TWindow* dialog) {
+            Choose(dialog, ID("naty"));
+            auto* name = dynamic_cast<TEditText*>(dialog->FindSubView(ID("name")));
+            ASSERT_NE(name, nullptr);
+            ASSERT_TRUE(name->IsTarget());
+            for (char c : typed) {
+                EventRecord record{};
+                record.what = keyDown;
+                record.message = UInt32(UInt8(c));
+                TToolboxEvent key(record);
+                name->DoKeyEvent(&key);
+            }
+            held = name->GetText().ToString();
+        },
+        ID("ok  "));
+    EXPECT_EQ(held, typed.substr(0, 31));
+    EXPECT_EQ(input::BeepCount(), int(typed.size() - 31));
+    EXPECT_EQ(FindWindowWithIdentifier(ID("wind")), nullptr) << "OK ended the dialog";
+    const tFindStruct& find = *getMyFindStruct();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(find.fileName + 1), find.fileName[0]), typed.substr(0, 31));
+
+    getMyFindStruct()->fileName[0] = 200;
+    Jump(
+        [&](TWindow* dialog) {
+            held = dynamic_cast<TEditText*>(dialog->FindSubView(ID("name")))->GetText().ToString();
+        },
+        ID("cncl"));
+    EXPECT_EQ(held.size(), 31u);
 }
 
 } // namespace thumbnailtoolstest

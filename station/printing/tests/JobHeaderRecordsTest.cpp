@@ -9,6 +9,7 @@
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/MediaTables.h"
 #include "prefs/MitsubishiPrinterPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/Print2FileSets.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/SettingsRecords.h"
@@ -438,6 +439,33 @@ TEST_F(JobHeaderRecords, TheDatabaseLabelsBlockHoldsThePredefinedLabels) {
     CBufferStream_AC plainStream;
     WriteJobHeader(&plainStream, plain);
     EXPECT_EQ(stream.GetBuffer().size(), plainStream.GetBuffer().size() + 2 * size_t(kRecordStructSize));
+}
+
+// The processor crops and turns the pictures into their frames by the header's preview settings, as the station's
+// own pages do: crop mark kind and proportions, the crop positions, and the turn to match the frame. Without the
+// preview window the print mode is 1.
+TEST_F(JobHeaderRecords, TheHeaderCarriesTheCropAndRotationOfThePreviewSettings) {
+    tPreviewPrefStruct* preview = getMyPreviewPrefs();
+    const tPreviewPrefStruct kept = *preview;
+    preview->matchOrientation = 1;
+    preview->rotateDirection = 2;
+    preview->cropAnchor = 3;
+    preview->printCropAnchor = 2;
+    preview->cropMarkKind = 6;
+    preview->customCropWidth = 4.5;
+    preview->customCropHeight = 6.25;
+    tJobHeader header;
+    header.previewMode = 0;
+    FillJobHeaderSettings(1, canvasNamed("4x6"), header);
+    *preview = kept;
+    EXPECT_EQ(header.matchRotation, 1);
+    EXPECT_EQ(header.rotationForPrint, 2);
+    EXPECT_EQ(header.cropWhere, 3);
+    EXPECT_EQ(header.previewMode, 1);
+    EXPECT_EQ(header.cropMode, 6);
+    EXPECT_EQ(header.cropWidth, 4.5f);
+    EXPECT_EQ(header.cropHeight, 6.25f);
+    EXPECT_EQ(header.finalCropWhere, 2);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/ChooserPrefs.h"
 #include "prefs/PrintPackages.h"
@@ -19,11 +20,15 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TAttributeObject.h"
+#include "station/layout/TEditTextObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintImageInfo.h"
+#include "station/printing/PrinterHandlers.h"
 #include "station/printing/tests/PrintingTestSupport.h"
+#include "widgets/PredefinedStrings.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,7 +62,9 @@ struct Road {
     std::optional<SInt16> promptAnswer; // nothing: the operator cancels
     int prompts = 0;
     SInt16 prefsQuantity = 1;
-    SInt16 editableText = 0;
+    bool stringsAccepted = true; // the operator's answer to the strings window
+    int stringWindows = 0;
+    int editTextResets = 0;
     SInt16 previewMode = 1;
     bool overlayCategoryChosen = true;
     int categoryPrompts = 0;
@@ -68,6 +75,7 @@ struct Road {
     // The drag-and-drop page: the jobs it wrote (their priority), whether the foreground output got it to compose,
     // how often it was set back to its first page.
     std::vector<bool> dropJobs;
+    std::vector<SInt16> dropJobPrintModes; // the print mode of the canvas being printed as each was written
     std::vector<bool> foregroundWithPage;
     bool dropJobWritten = true;
     bool pageShowsPicture = true;
@@ -139,8 +147,16 @@ protected:
     // The canvases' template (or another of the templates folder), holding group-photo overlays of these numbers,
     // file overlays of these kinds and the attributes.
     void writeTemplate(std::initializer_list<SInt16> groupPhotos, std::initializer_list<SInt16> overlayKinds = {},
-                       std::initializer_list<AttributeFlags> attributes = {}, const char* name = "template") {
+                       std::initializer_list<AttributeFlags> attributes = {}, const char* name = "template",
+                       std::initializer_list<SInt16> editTexts = {}) {
         CList_AC objects;
+        for (SInt16 number : editTexts) {
+            TEditTextObject* text = TEditTextObject::New(CLongRect_AC(0, 0, 100, 100));
+            // A negative number stands for an editable text with the load flag, of that string number.
+            text->fStringNumber = SInt16(number < 0 ? -number : number);
+            text->fLoadFlag = number < 0 ? 1 : 0;
+            objects.InsertLast(text);
+        }
         for (SInt16 number : groupPhotos) {
             TGroupPhotoObject* photo = TGroupPhotoObject::New(CLongRect_AC(0, 0, 100, 100));
             photo->fGroupPhotoNumber = number;
@@ -195,7 +211,11 @@ protected:
             return road.promptAnswer.has_value();
         };
         c.quantityKeysHeld = [this] { return road.keysHeld; };
-        c.validateEditableText = [this] { return road.editableText; };
+        c.editTextStrings = [this] {
+            ++road.stringWindows;
+            return road.stringsAccepted;
+        };
+        c.resetPreviewEditTexts = [this] { ++road.editTextResets; };
         c.previewMode = [this] { return road.previewMode; };
         c.promptForOverlayCategory = [this] {
             ++road.categoryPrompts;
@@ -219,6 +239,7 @@ protected:
         c.dropPageShowsPicture = [this](TDropView*) { return road.pageShowsPicture; };
         c.writeDropPageJob = [this](TDropView*, bool priority) {
             road.dropJobs.push_back(priority);
+            road.dropJobPrintModes.push_back(gCurrentPrintHandler->GetCanvasBeingPrinted()->printMode);
             return road.dropJobWritten;
         };
         c.composeDropPage = [](TDropView*, bool, bool) { return GWorldPtr(nullptr); };
@@ -324,7 +345,14 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
          },
          -1,
          {"The group photo file \"GROUP PHOTO 4\" was not found in the pictures' folder."}},
-        {"editable texts cancelled", [this](TGeneralPrintHandler&) { road.editableText = -2; }, -1, {}},
+        {"editable texts cancelled",
+         [this](TGeneralPrintHandler&) {
+             getMyPrintingPrefs()->checkEditableText = 1;
+             writeTemplate({}, {}, {}, "template", {1, 2});
+             road.stringsAccepted = false;
+         },
+         -1,
+         {}},
         {"chroma-key attribute",
          [this](TGeneralPrintHandler&) {
              writeTemplate({}, {}, {{1, 0}});
@@ -357,6 +385,7 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         marked = 0;
         getMyPrintingPrefs()->askQuantity = 0;
         getMyPrintingPrefs()->checkFileOverlays = 0;
+        getMyPrintingPrefs()->checkEditableText = 0;
         alerts->clear();
         TGeneralPrintHandler h;
         canvasRequest(h, kDyeSub);
@@ -444,6 +473,89 @@ TEST_F(PrintDispatcher, CurrentCategoryOverlaysAskForTheCategoryOncePerRequest) 
     EXPECT_EQ(h.ValidateAllTemplatesForFileOverlay(), 2);
     EXPECT_EQ(road.categoryPrompts, 1);
     getMyPrintingPrefs()->checkFileOverlays = 0;
+}
+
+TEST_F(PrintDispatcher, EditableTextsHaveTheOperatorFillInTheStringsOnce) {
+    struct Case {
+        const char* what;
+        SInt16 option;
+        std::initializer_list<SInt16> texts; // predefined-string numbers; negative: with the load flag
+        bool accepted;
+        SInt16 mode;
+        SInt16 result;
+        int windows, resets;
+    } cases[] = {
+        {"option off", 0, {1, 2}, true, 1, 0, 0, 0},
+        {"no editable text", 1, {}, true, 1, 0, 0, 0},
+        {"texts with the load flag do not count", 1, {-1, -3}, true, 1, 0, 0, 0},
+        {"three texts, accepted", 1, {1, 2, 2}, true, 1, 3, 1, 0},
+        {"accepted on the drag-and-drop page", 1, {4}, true, 3, 1, 1, 1},
+        {"accepted in a template mode", 1, {4}, true, 6, 1, 1, 1},
+        {"cancelled", 1, {5}, false, 3, -2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyPrintingPrefs()->checkEditableText = c.option;
+        writeTemplate({}, {}, {}, "template", c.texts);
+        road = Road{};
+        road.stringsAccepted = c.accepted;
+        road.previewMode = c.mode;
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(h.ValidateAllTemplatesForEditableText(), c.result);
+        EXPECT_EQ(road.stringWindows, c.windows);
+        EXPECT_EQ(road.editTextResets, c.resets);
+    }
+    // Each text is also counted under its string number.
+    writeTemplate({}, {}, {}, "template", {2, 7, 7, -7});
+    std::array<SInt16, TGeneralPrintHandler::kEditTextCounterCount> counters{};
+    TGeneralPrintHandler h;
+    EXPECT_EQ(
+        h.ValidateForEditableTextForTemplate(CanvasTemplateFile(getThePrinterCanvas(kDyeSub)[0]), counters.data()), 3);
+    EXPECT_EQ(counters[2], 1);
+    EXPECT_EQ(counters[7], 3);
+    // A package of two templates with texts opens the window once, for the sum; an unreadable template adds
+    // nothing. An order adds the packages it prints and leaves out those of quantity 0.
+    writeTemplate({}, {}, {}, "template", {1});
+    writeTemplate({}, {}, {}, "second", {1, 2});
+    tNewCanvasSizesVersion14* list = getThePrinterCanvas(kDyeSub);
+    filetest::setPascal(list[1].templateFile.name, "second", 63);
+    filetest::setPascal(list[2].templateFile.name, "missing", 63);
+    const SInt16 package = addPackage({{kDyeSub, 1, 1}, {kDyeSub, 2, 1}, {kDyeSub, 3, 1}});
+    const SInt16 other = addPackage({{kDyeSub, 2, 1}});
+    getMyPrintingPrefs()->checkEditableText = 1;
+    road = Road{};
+    TGeneralPrintHandler p;
+    p.PrintWhat(cPrint_Package, false, false);
+    p.SetPackageNumberToPrint(package);
+    EXPECT_EQ(p.ValidateAllTemplatesForEditableText(), 3);
+    EXPECT_EQ(road.stringWindows, 1);
+    tStudentOrderStruct order{};
+    order.entries[0] = {package, 2};
+    order.entries[1] = {other, 0};
+    order.entries[5] = {other, 1};
+    TGeneralPrintHandler o;
+    o.PrintWhat(cPrint_Order, false, false);
+    o.SetPrintOrderData(&order);
+    EXPECT_EQ(o.ValidateAllTemplatesForEditableText(), 5);
+    getMyPrintingPrefs()->checkEditableText = 0;
+}
+
+TEST_F(PrintDispatcher, TheBarcodeStationsLocationIsPredefinedStringTwenty) {
+    tBarcodeAppPrefs* barcode = getMyBarcodeAppPrefs();
+    const tBarcodeAppPrefs kept = *barcode;
+    setPredefinedString(20, CStr255_AC("before"));
+    filetest::setPascal(barcode->locationName, "Booth 3", 31);
+    for (const SInt16 on : {SInt16(0), SInt16(1)}) {
+        barcode->setLocationText = on;
+        // Whether or not the texts are asked for.
+        getMyPrintingPrefs()->checkEditableText = 0;
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(h.ValidateAllTemplatesForEditableText(), 0);
+        EXPECT_EQ(getPredefinedString(20).ToString(), on != 0 ? "Booth 3" : "before");
+    }
+    *barcode = kept;
 }
 
 TEST_F(PrintDispatcher, EachMissingGroupPhotoIsReportedAndStopEndsThePrint) {
@@ -676,6 +788,32 @@ TEST_F(PrintDispatcher, PreviewsAndFileOutputsAreMadeAtOnceWithoutTheSpoolFolder
 // with the advanced option that prints every chroma-key template, where the printer handler does it; a canvas of
 // the selected picture prints when one of the page's frames shows a picture; the page counts from its first page
 // again after the request.
+// A drag-and-drop page of a canvas of all the pictures prints them as the marked ones, and the canvas is one of
+// all the pictures again afterwards, whether the job was written or not.
+TEST_F(PrintDispatcher, ADragAndDropPageOfAllPicturesPrintsThemAsMarked) {
+    TDropView* page = reinterpret_cast<TDropView*>(&road);
+    road.previewMode = 3;
+    for (const bool written : {true, false}) {
+        SCOPED_TRACE(written);
+        road.dropJobWritten = written;
+        road.dropJobPrintModes.clear();
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub, 3);
+        h.PrintWhat(cPrint_Canvas, true, false);
+        h.SetDragAndDropView(page);
+        EXPECT_EQ(h.Print(), written ? 0 : -1);
+        EXPECT_EQ(road.dropJobPrintModes, std::vector<SInt16>{2});
+        EXPECT_EQ(h.GetCanvasBeingPrinted()->printMode, 3);
+    }
+    // Without a page the canvas prints all the pictures in its own mode.
+    road.jobQuantities.clear();
+    TGeneralPrintHandler h;
+    canvasRequest(h, kDyeSub, 3);
+    h.PrintWhat(cPrint_Canvas, true, false);
+    EXPECT_EQ(h.Print(), 0);
+    EXPECT_EQ(road.jobQuantities.size(), 1u);
+}
+
 TEST_F(PrintDispatcher, ADragAndDropPagePrintsThroughThePageInItsOwnMode) {
     // The dispatcher only hands the page on; it never looks inside.
     TDropView* page = reinterpret_cast<TDropView*>(&road);

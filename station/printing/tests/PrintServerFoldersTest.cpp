@@ -97,7 +97,7 @@ protected:
         calls.processorRunning = [this] { return running; };
         calls.launchApplication = [this](const FSSpec& app, bool reportErrors, bool show) {
             launched.push_back(files::SpecPath(app).value_or(fs::path()));
-            EXPECT_TRUE(reportErrors);
+            EXPECT_FALSE(reportErrors);
             EXPECT_FALSE(show);
             return fs::exists(launched.back()) ? OSErr(noErr) : OSErr(fnfErr);
         };

@@ -4,16 +4,24 @@
 
 #include "foundation/ColorProfiles.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/StationFolders.h"
 #include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/macapp/CList_AC.h"
+#include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/OutputPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
+#include "station/printing/PrinterHandlers.h"
 #include "station/printing/TPrintToFileHandler.h"
 #include "station/printing/tests/PrintingTestSupport.h"
 
@@ -199,6 +207,88 @@ TEST_F(PrintToFileHandlerTest, TheBaseHandlerSavesAPageAsTheChosenFile) {
     EXPECT_FALSE(base->PrintToFile(nullptr, CFSSpec_AC(specIn(output(), "None.png"))));
     EXPECT_EQ(savedToFile(), before + 2);
     setCurrentSaveAsType(savedType);
+}
+
+// A page saved to a file from the dispatcher: the station's save dialog names the file first (the first type of
+// its pop-up, no conversion, saves JPEG), and only then is the page composed and saved; a cancelled dialog is a
+// print that did not happen, with nothing composed.
+TEST_F(PrintToFileHandlerTest, APageSavedToAFileIsNamedFirstThenComposedAndSaved) {
+    fs::create_directories(tree() / "Templates");
+    StationFolderReaders readers;
+    readers.templatesFolder = [this] {
+        const FSSpec inside = specIn(tree() / "Templates", "x");
+        FSSpec folder{};
+        folder.vRefNum = inside.vRefNum;
+        folder.parID = inside.parID;
+        return folder;
+    };
+    InstallStationFolderReaders(readers);
+    {
+        CList_AC objects;
+        TBackColorObject* back = TBackColorObject::New(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(72)));
+        back->fColor = RGBColor{0, 0, 0xFFFF};
+        objects.InsertLast(back);
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, tLayoutPage{72, 144, 2, 1, 72}, objects);
+        DeleteLayoutObjectList(&objects);
+        const std::vector<UInt8>& bytes = stream.GetBuffer();
+        filetest::writeFile(tree() / "Templates" / "blue",
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    setPascal(fCanvas.templateFile.name, "blue");
+    fCanvas.printMode = 3;
+    fCanvas.resolution = 100;
+    fCanvas.color = 1;
+    getMyOutputPrefs()->saveAsFileType = 1;
+    struct Dialog {
+        bool confirmed;
+        short typeChosen;
+        std::vector<std::string> extensions;
+    } dialog{false, 1, {}};
+    PrintDispatcherCalls calls;
+    InstallPrinterHandlerCalls(calls);
+    calls.chooseSaveFile = [&](const CStr255_AC& extension, FSSpec& file) {
+        dialog.extensions.push_back(extension.ToString());
+        EXPECT_EQ(getCurrentSaveAsType(), 1) << "the dialog opens on the output settings' type";
+        setCurrentSaveAsType(dialog.typeChosen);
+        file = specIn(output(), "Page.jpg");
+        return dialog.confirmed;
+    };
+    InstallPrintDispatcherCalls(calls);
+    tCanvasPrintJob job{};
+    job.kind = 11;
+    job.canvas = &fCanvas;
+    job.imageNumber = 1;
+    job.toFile = true;
+    EXPECT_EQ(calls.printInForeground(job), -1);
+    EXPECT_EQ(outputFiles(), Names{});
+    dialog.confirmed = true;
+    EXPECT_EQ(calls.printInForeground(job), 0);
+    EXPECT_EQ(getCurrentSaveAsType(), 3);
+    ASSERT_EQ(outputFiles(), Names{"Page.jpg"});
+    EXPECT_EQ(dialog.extensions.size(), 2u);
+    EXPECT_TRUE(alerts->requests().empty());
+    // The same page composed for a preview: at the preview settings' resolution, or at 72 dpi without 'lowr'.
+    tPreviewPrefStruct* preview = getMyPreviewPrefs();
+    const tPreviewPrefStruct kept = *preview;
+    struct Size {
+        SInt16 highRes, dpi;
+        bool preview;
+        int width, height;
+    } sizes[] = {{1, 150, true, 300, 150}, {0, 150, true, 144, 72}, {1, 150, false, 200, 100}};
+    for (const Size& size : sizes) {
+        preview->highResPrintPreview = size.highRes;
+        preview->printPreviewDpi = size.dpi;
+        GWorldPtr composed = handler(11)->PrepareForPrint(1, size.preview);
+        ASSERT_NE(composed, nullptr);
+        const Rect bounds = myGetPortRect(composed);
+        EXPECT_EQ(bounds.right - bounds.left, size.width);
+        EXPECT_EQ(bounds.bottom - bounds.top, size.height);
+        myDisposeGWorld(composed, false);
+    }
+    *preview = kept;
+    ResetPrintDispatcherCalls();
+    ResetStationFolderReaders();
 }
 
 TEST_F(PrintToFileHandlerTest, TheOrderModeCopiesThePicturesOwnFile) {

@@ -3,8 +3,10 @@
 #include "cmake/TestPaths.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/PrintingPrefs.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrinterHandlers.h"
+#include "station/printing/TGeneralPrintHandler.h"
 
 #include <filesystem>
 
@@ -47,6 +49,45 @@ TEST_F(QuantityPromptTest, TheNumberTypedIsTheQuantity) {
     SInt16 quantity = 2;
     EXPECT_TRUE(calls.promptForQuantity(8, quantity));
     EXPECT_EQ(quantity, 2);
+}
+
+// The package number is asked in the same window: the number typed, or false (the number unchanged) on Escape;
+// the dispatcher asks it only with the printing settings' package prompt on, and a cancel leaves no package.
+TEST_F(QuantityPromptTest, ThePackageNumberTypedIsThePackage) {
+    struct Case {
+        std::string keys;
+        bool accepted;
+        SInt16 package;
+    } cases[] = {{"12\r", true, 12}, {"0\r", true, 0}, {"4\x1B", false, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        type(c.keys);
+        SInt16 package = 9;
+        EXPECT_EQ(DoPromptForPackageNumber(package), c.accepted);
+        EXPECT_EQ(package, c.package);
+        Serve();
+    }
+    PrintDispatcherCalls calls;
+    InstallPrinterHandlerCalls(calls);
+    InstallPrintDispatcherCalls(calls);
+    tPrintingPrefs* printing = getMyPrintingPrefs();
+    const SInt16 kept = printing->askPackageNumber;
+    struct Request {
+        SInt16 ask;
+        std::string keys;
+        SInt16 package;
+    } requests[] = {{0, "", 3}, {1, "7\r", 7}, {1, "7\x1B", 0}};
+    for (const Request& r : requests) {
+        SCOPED_TRACE(r.keys);
+        printing->askPackageNumber = r.ask;
+        type(r.keys);
+        TGeneralPrintHandler handler;
+        handler.SetPackageNumberToPrint(3);
+        EXPECT_EQ(handler.GetPackageNumber(), r.package);
+        Serve();
+    }
+    printing->askPackageNumber = kept;
+    ResetPrintDispatcherCalls();
 }
 
 } // namespace quantityprompt

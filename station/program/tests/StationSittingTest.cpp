@@ -49,6 +49,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,156 @@ TEST_F(SittingThroughTheApplication, ASittingThatDoesNotGoOnToThePreviewReturnsT
         EXPECT_TRUE(GetStartWindow()->IsShown());
         EXPECT_EQ(fs::exists(MainImagesFolder() / "Lee:Park"), c.folderKept) << "the empty sitting folder goes";
         EXPECT_EQ(messages().size(), c.copy != 0 ? 1u : 0u);
+    }
+}
+
+// A hot-folder handler that notes its sitting stages and answers the one asked to fail with that result.
+class TStageRecorder : public TDummyCameraHandler {
+public:
+    std::vector<std::string> stages;
+    std::string failing;
+    SInt16 failure = 0;
+    FSSpec chosen{};
+
+    SInt16 ProcessFunction1() override {
+        return Note("1", [this] { return TDummyCameraHandler::ProcessFunction1(); });
+    }
+    SInt16 ProcessFunction2() override {
+        return Note("2", [] { return SInt16(0); });
+    }
+    SInt16 ProcessFunction3() override {
+        return Note("3", [] { return SInt16(0); });
+    }
+    // The folder the operator would choose.
+    SInt16 FindCamera() override {
+        return Note("find", [this] {
+            SetHotFolderFSSpec(chosen);
+            return SInt16(0);
+        });
+    }
+    SInt16 ProcessFunction4() override {
+        return Note("4", [] { return SInt16(0); });
+    }
+    SInt16 ProcessFunction5() override {
+        return Note("5", [] { return SInt16(0); });
+    }
+    SInt16 ProcessFunction6() override {
+        return Note("6", [this] { return TDummyCameraHandler::ProcessFunction6(); });
+    }
+    SInt16 ProcessFunction7() override {
+        return Note("7", [this] { return TDummyCameraHandler::ProcessFunction7(); });
+    }
+    SInt16 ProcessFunction10() override {
+        return Note("10", [] { return SInt16(0); });
+    }
+    SInt16 ProcessFunction11() override {
+        return Note("11", [this] { return TDummyCameraHandler::ProcessFunction11(); });
+    }
+    SInt16 ProcessFunction12() override {
+        return Note("12", [this] { return TDummyCameraHandler::ProcessFunction12(); });
+    }
+    // The camera's card.
+    SInt16 GetNumberOfImagesOnPCCard() override {
+        return Note("count", [this] { return cardCount; });
+    }
+    void ConfirmAndEraseImages() override { stages.push_back("erase"); }
+    void CopyImagesFromPCCardToHardDisk(FSSpec) override { stages.push_back("copy"); }
+    SInt16 cardCount = 0;
+
+private:
+    SInt16 Note(const std::string& stage, const std::function<SInt16()>& own) {
+        stages.push_back(stage);
+        return stage == failing ? failure : own();
+    }
+};
+
+TEST_F(SittingThroughTheApplication, TheCameraHandlersStagesRunInTheirOrderAndAFailureEndsThem) {
+    ASSERT_NE(StartWithHotFolder(fTemp.path() / "hot"), nullptr);
+    FSSpec watched = getCurrentInputHandler()->GetHotFolderFSSpec();
+    getMyStartSittingPrefs()->copyImages.entoOption = 0;
+    struct Case {
+        const char* label;
+        const char* failing;
+        SInt16 failure;
+        bool watching;
+        std::vector<std::string> stages;
+        std::size_t messages;
+    } cases[] = {
+        {"a sitting without the preview", "", 0, true, {"1", "2", "3", "4", "5", "6", "7", "11", "12"}, 0},
+        {"the first stage stops", "1", -1, true, {"1"}, 0},
+        {"a later stage fails", "3", 5, true, {"1", "2", "3", "10"}, 1},
+        {"the handler reported its failure", "3", -1, true, {"1", "2", "3", "10"}, 0},
+        {"no folder is watched yet: it is chosen",
+         "",
+         0,
+         false,
+         {"1", "2", "3", "find", "4", "5", "6", "7", "11", "12"},
+         0},
+        {"the operator gave up the choice", "find", -99, false, {"1", "2", "3", "find"}, 0},
+        {"the stage after the sitting folder fails", "5", 1, true, {"1", "2", "3", "4", "5", "12"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto* recorder = new TStageRecorder;
+        recorder->failing = c.failing;
+        recorder->failure = c.failure;
+        recorder->SetHotFolderFSSpec(c.watching ? watched : FSSpec{});
+        recorder->chosen = watched;
+        delete setCurrentInputHandler(recorder);
+        setCurrentCameraHandler(recorder);
+        fAlerts->clear();
+        fStation->DoMenuCommand(cStartDirectConnect);
+        EXPECT_EQ(recorder->stages, c.stages);
+        EXPECT_EQ(messages().size(), c.messages) << testing::PrintToString(messages());
+        EXPECT_FALSE(recorder->IsStartSitting());
+    }
+}
+
+TEST_F(SittingThroughTheApplication, ASittingFromTheCamerasCardCopiesItOrCountsAndErasesIt) {
+    ASSERT_NE(StartWithHotFolder(fTemp.path() / "hot"), nullptr);
+    struct Case {
+        const char* label;
+        SInt16 scheme, answer;
+        const char* failing;
+        SInt16 failure, onCard;
+        std::vector<std::string> stages;
+        std::vector<SInt16> alerts; // 1001: the camera-not-found message
+        bool inSitting;
+    } cases[] = {
+        {"copy refused", 2, 2, "", 0, 0, {}, {1012}, false},
+        {"copied into a new folder", 2, 1, "", 0, 0, {"copy"}, {1012}, false},
+        {"no camera", 3, 0, "find", 5, 0, {"find"}, {1001}, false},
+        {"the card cannot be read", 3, 0, "", 0, -1, {"find", "4", "5", "count"}, {}, false},
+        {"an empty card", 3, 0, "", 0, 0, {"find", "4", "5", "count", "count"}, {}, true},
+        {"pictures on the card", 3, 0, "", 0, 2, {"find", "4", "5", "count", "erase", "count"}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto* recorder = new TStageRecorder;
+        recorder->failing = c.failing;
+        recorder->failure = c.failure;
+        recorder->cardCount = c.onCard;
+        delete setCurrentInputHandler(recorder);
+        setCurrentCameraHandler(recorder);
+        // The preview window, as it goes, reads every setting again: the sitting's are set for each case.
+        tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+        sitting.sittingScheme = c.scheme;
+        sitting.sittingFolderMode = 3;
+        sitting.folderNameMode = 0;
+        sitting.dontPromptForNames = 1;
+        sitting.deleteEmptySittingFolder = 1;
+        SetPascalText(sitting.customerNameText, "Lee/Park");
+        fAlerts->clear();
+        if (c.answer != 0)
+            fAlerts->answer(c.answer);
+        fStation->StartNewDirectConnectWithCard();
+        EXPECT_EQ(recorder->stages, c.stages);
+        EXPECT_EQ(fAlerts->alertIDs(), c.alerts) << testing::PrintToString(messages());
+        EXPECT_EQ(recorder->IsStartSitting(), c.inSitting);
+        EXPECT_FALSE(fs::exists(MainImagesFolder() / "Lee:Park") && c.scheme == 2) << "the empty copy folder goes";
+        recorder->SetStartSitting(false);
+        if (TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier))
+            preview->Close();
     }
 }
 
@@ -651,7 +802,8 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
 
     struct Case {
         const char* name;
-        void (TNelv2000Application::*job)();
+        // A plain function, not a pointer to the member: GCC 12's sanitizers misread a call through one.
+        void (*job)(TNelv2000Application&);
         Answer answer;
         SInt16 prompt;
         size_t messages;
@@ -659,7 +811,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
         std::vector<SInt16> windowsPosed;
     } cases[] = {
         {"orders, cancelled",
-         &TNelv2000Application::PrintAllOrders,
+         [](TNelv2000Application& station) { station.PrintAllOrders(); },
          Answer::cancel,
          kChooseFolderOrFilesPrompt,
          0,
@@ -667,7 +819,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"orders, nothing chosen",
-         &TNelv2000Application::PrintAllOrders,
+         [](TNelv2000Application& station) { station.PrintAllOrders(); },
          Answer::nothing,
          kChooseFolderOrFilesPrompt,
          1,
@@ -675,7 +827,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"orders of a picture",
-         &TNelv2000Application::PrintAllOrders,
+         [](TNelv2000Application& station) { station.PrintAllOrders(); },
          Answer::picture,
          kChooseFolderOrFilesPrompt,
          0,
@@ -683,7 +835,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"information files, cancelled",
-         &TNelv2000Application::CreateCustomerInfoFiles,
+         [](TNelv2000Application& station) { station.CreateCustomerInfoFiles(); },
          Answer::cancel,
          42,
          0,
@@ -691,7 +843,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"information files of a picture",
-         &TNelv2000Application::CreateCustomerInfoFiles,
+         [](TNelv2000Application& station) { station.CreateCustomerInfoFiles(); },
          Answer::picture,
          42,
          0,
@@ -699,7 +851,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {"top.jpg"},
          {}},
         {"canvas per customer, cancelled",
-         &TNelv2000Application::PrintCanvasForAllFilesInFolder,
+         [](TNelv2000Application& station) { station.PrintCanvasForAllFilesInFolder(); },
          Answer::cancel,
          43,
          0,
@@ -707,7 +859,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
          {},
          {}},
         {"canvas per customer of a folder",
-         &TNelv2000Application::PrintCanvasForAllFilesInFolder,
+         [](TNelv2000Application& station) { station.PrintCanvasForAllFilesInFolder(); },
          Answer::picture,
          43,
          0,
@@ -721,7 +873,7 @@ TEST_F(SittingThroughTheApplication, TheBatchJobsFillTheListHandItToTheHandlerAn
         answer = row.answer;
         fAlerts->clear();
         gIsSpecialDbMode = true;
-        (fStation->*row.job)();
+        row.job(*fStation);
         EXPECT_EQ(seen.prompts, std::vector<SInt16>{row.prompt});
         EXPECT_EQ(seen.specialDbModeInDialog, std::vector<bool>{false});
         EXPECT_TRUE(gIsSpecialDbMode) << "set again after the dialog, also when cancelled";

@@ -1,8 +1,10 @@
 // Runs the hot-folder handler headless: polls a hot folder and takes its pictures into a sitting folder, deleting
 // each original after its copy, until the hot folder holds no picture. The tests stop it at random moments and
 // start it again. Arguments: the hot folder, the sitting folder, the folder-ID registry file.
+#include "foundation/NamingSettings.h"
 #include "foundation/ShellCalls.h"
 #include "platform/files/Files.h"
+#include "prefs/StartSittingPrefs.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileList.h"
@@ -35,6 +37,13 @@ int main(int argc, char** argv) {
     shell.serveEventsOnce = [] {};
     shell.redrawAllWindows = [] {};
     InstallShellCalls(shell);
+    // The station's factory naming: the copies keep the names they arrived with.
+    setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
+    NamingSettingsReaders naming;
+    naming.baseName = [] { return getBaseNamePrefPtr(); };
+    naming.locationNumber = [] { return SInt16(0); };
+    naming.currentSittingFolderName = [] { return CStr255_AC(); };
+    InstallNamingSettingsReaders(naming);
 
     tInputHandlerSettings& settings = InputHandlerSettings();
     settings.copyIntoSittingFolder = true;

@@ -11,14 +11,18 @@
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CStream_AC.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
+#include "station/preview/SepiaToning.h"
+#include "station/printing/TPrintView.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -416,6 +420,63 @@ TEST_F(ComposedPage, ThePrintViewsCallOnAFrameGoesThroughTheInstalledRendering) 
     myDisposeGWorld(page, false);
 }
 
+// The picture a node prints on a page. In print mode 2 a node with an image number takes marked picture
+// n + u × (p − 1) (u groups of nodes with equal numbers on the page, p the page counter), none when fewer are
+// marked; otherwise, and for a node without a number, the page's next image, which it takes as a frame does.
+TEST(NodePictures, ANodeTakesThePagesNextImageOrItsMarkedPictureInPrintModeTwo) {
+    const std::vector<bool> marked{false, true, false, true, true, false, true, true}; // pictures 1 to 8
+    tPageImageSource source;
+    source.count = [&] { return SInt16(marked.size()); };
+    source.isMarked = [&](SInt16 i) { return i >= 1 && i <= SInt16(marked.size()) && marked[size_t(i - 1)]; };
+    struct Row {
+        SInt16 printMode, pageIndex, imageNumber, picture;
+    } rows[] = {
+        {2, 1, 1, 2}, {2, 1, 2, 4}, {2, 2, 1, 5}, {2, 2, 2, 7}, {2, 3, 1, 8},
+        {2, 3, 2, 0}, {2, 9, 1, 0}, {1, 2, 2, 6}, // the page's next image in print mode 1: the index it starts from
+        {3, 1, 2, 6},
+    };
+    for (const Row& row : rows) {
+        TPrintView page;
+        page.SetImageSource(source);
+        tNewCanvasSizesVersion14 canvas{};
+        canvas.printMode = row.printMode;
+        page.SetCanvas(&canvas);
+        for (SInt16 number : {SInt16(1), SInt16(2)}) { // two groups: u = 2
+            auto* node = new TNodeViewObject;
+            node->fType = kNodeObjectType;
+            node->fImageNumber = number;
+            page.AddObject(node);
+        }
+        page.fPageIndex = row.pageIndex;
+        page.fNextImage = 6;
+        EXPECT_EQ(NodeImageToPrint(page, row.imageNumber), row.picture)
+            << row.printMode << " page " << row.pageIndex << " node " << row.imageNumber;
+    }
+}
+
+// Nodes and overlays printed in sepia are toned with the sepia-tone settings once the station's printing is
+// installed; before, they printed in colour.
+TEST_F(ComposedPage, NodesAndOverlaysAreTonedWithTheSepiaToneSettings) {
+    const tSepiatonePrefs saved = *getMySepiatonePrefs();
+    setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
+    InstallOverlayToning(nullptr);
+    GWorldPtr red = Filled(4, 4, ARGBPixel(255, 200, 30, 30));
+    EXPECT_FALSE(ApplyOverlayToning(red, 99));
+    EXPECT_EQ(At(red, 1, 1), Colour(ARGBPixel(255, 200, 30, 30))) << "untoned without the toning";
+    InstallFramePrinting();
+    GWorldPtr expected = Filled(4, 4, ARGBPixel(255, 200, 30, 30));
+    ASSERT_TRUE(ConvertOffscreenToSepiaNew(expected, getMySepiatonePrefs()->tone, expected, 99));
+    EXPECT_TRUE(ApplyOverlayToning(red, 99));
+    EXPECT_EQ(At(red, 1, 1), At(expected, 1, 1));
+    EXPECT_NE(At(red, 1, 1), Colour(ARGBPixel(255, 200, 30, 30)));
+    EXPECT_FALSE(ApplyOverlayToning(nullptr, 99));
+    InstallOverlayToning(nullptr);
+    InstallImageFramePrinting(nullptr);
+    myDisposeGWorld(red, false);
+    myDisposeGWorld(expected, false);
+    *getMySepiatonePrefs() = saved;
+}
+
 // The preview window's placement for the frame: 0 answers as mode 4 with no placement.
 struct Placement {
     Point offset{0, 0};
@@ -564,6 +625,49 @@ TEST_F(ComposedPage, AJobsKeyingSettingsComeFromTheFrameOrItsDropImageAndTheDefa
 // In the template modes a frame on a composed page is placed and keyed by the current picture's stored settings,
 // at the full-size picture's scale; a picture without them keeps the drop image's masks but takes its own turn; a
 // current picture outside the list changes nothing more; drag-and-drop mode keeps the drop image's placement.
+// A picture read for a composed page that has stored chroma-key properties gives the frame its mask records 2 and
+// 3 and its garbage points at the full-size picture's scale; a picture taken from the image cache or without them
+// leaves the drop image's.
+TEST_F(ComposedPage, APictureReadForAComposedPageBringsItsStoredMasks) {
+    const SInt16 savedKeep = getMyNewOneUpPrefs()->keepCKPropertiesInFiles;
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
+    FSSpec second{};
+    pictures.ImageAt(2)->GetFile()->GetFileSpec(second);
+    auto stored = std::make_unique<tCKImageProperties>();
+    std::memset(stored.get(), 0, sizeof *stored);
+    stored->garbageMask1 = Rect{1, 2, 3, 4};
+    stored->garbageMask1Shape = FOUR_CHAR_CODE("rect");
+    stored->garbageMask2 = Rect{5, 6, 7, 8};
+    stored->freeFormMask2[24] = Point{3, -4};
+    ASSERT_TRUE(saveCKPropertiesToFile(second, stored.get()));
+    const SInt16 scale = pictures.GetScalingFactor();
+    gAnswers.mode = kFramePreviewDragAndDrop;
+    for (SInt16 index : {SInt16(1), SInt16(2)}) {
+        DisposeCurrentImageGWorldPtr();
+        FrameDropImage drop;
+        drop.pictureToPrint = index;
+        drop.maskRecords[1].rect = Rect{0, 0, 9, 9};
+        TImageObject frame;
+        Place(frame, 0.5f, 0.5f);
+        frame.fDropImage = &drop;
+        GWorldPtr page = Filled(200, 200, ARGBPixel(0, 255, 255, 255));
+        Str255 name{};
+        EXPECT_EQ(Draw4DragAndDropPrinting(frame, page, 100, name, &pictures), 1) << index;
+        if (index == 2) {
+            EXPECT_EQ(frame.fMaskRecords[1].rect.bottom, SInt16(3 * scale));
+            EXPECT_EQ(frame.fMaskRecords[1].flag, UInt32(FOUR_CHAR_CODE("rect")));
+            EXPECT_EQ(frame.fMaskRecords[2].rect.right, SInt16(8 * scale));
+            EXPECT_EQ(frame.fGarbagePoints[24].h, SInt16(-4 * scale));
+        } else {
+            EXPECT_EQ(frame.fMaskRecords[1].rect.bottom, SInt16(9 * scale)) << "the drop image's, scaled";
+            EXPECT_EQ(frame.fGarbagePoints[24].h, 0);
+        }
+        myDisposeGWorld(page, false);
+    }
+    DisposeCurrentImageGWorldPtr();
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = savedKeep;
+}
+
 TEST_F(ComposedPage, InTheTemplateModesBindingTakesTheCurrentPicturesStoredSettings) {
     const SInt16 savedKeep = getMyNewOneUpPrefs()->keepCKPropertiesInFiles;
     getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;

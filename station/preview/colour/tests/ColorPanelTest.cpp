@@ -2,8 +2,8 @@
 // slider moved by the operator changes its value (as a single-precision number) and tells the station once, an
 // unchanged one tells nothing; the reset and load buttons put the values back and tell the station each time;
 // Cancel restores the values the panel opened with, OK keeps them; a missing or broken description gives the
-// alerts and no panel. The live picture is fitted, centred and upright on its grey ground and shows the filtered
-// colours.
+// alerts and no panel, or the plain dialog where the station ships it. The live picture is fitted, centred and upright
+// on its grey ground and shows the filtered colours.
 #include "cmake/TestPaths.h"
 #include "foundation/StringUtils.h"
 #include "platform/appkit/windows/QtObjects.h"
@@ -314,6 +314,32 @@ TEST_F(ColorPanel, AMissingOrBrokenDescriptionGivesTheAlertAndNoPanel) {
     EXPECT_NE(shown[0].message.find("GenericUtilityDialog.nib"), std::string::npos) << shown[0].message;
     EXPECT_NE(shown[1].message.find("Problem With Loading the Nib File:"), std::string::npos) << shown[1].message;
     EXPECT_NE(shown[1].message.find("GenericUtilityDialog.nib"), std::string::npos) << shown[1].message;
+}
+
+// Without the panel's description the plain dialog of the station's resources stands in, after the alert: its OK
+// and Cancel end it with their tags, and Cancel puts back the colour values of the opening.
+TEST_F(ColorPanel, WithoutThePanelThePlainDialogStandsIn) {
+    fs::copy_file(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X/DialogController.ui",
+                  fResources / "DialogController.ui");
+    fs::remove(fResources / "GenericUtilityDialog.ui");
+    for (const char* button : {"okButton", "cancelButton"}) {
+        SCOPED_TRACE(button);
+        std::shared_ptr<DialogController> plain = GenericUtilityController::controller();
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<GenericUtilityController>(plain), nullptr);
+        long ended = -1;
+        // The opening values, which the caller keeps for Cancel (saturation first).
+        tmpColorSettings[0] = 0.75;
+        mySaturation = 0.25;
+        ASSERT_TRUE(plain->beginSheetModalForWindow(
+            nullptr, [&](long code) { ended = code; }, nullptr));
+        QMetaObject::invokeMethod(cocoa::QtWidget(plain->windowController().findObject(button)), "click");
+        EXPECT_EQ(ended, std::string(button) == "okButton" ? 1 : 0);
+        EXPECT_FALSE(plain->isSheetUp());
+        EXPECT_EQ(mySaturation, std::string(button) == "okButton" ? 0.25 : 0.75);
+        ResetColorValuesToNeutral();
+    }
+    EXPECT_EQ(fAlerts->requests().size(), 2u) << "the missing panel is told each time";
 }
 
 TEST_F(ColorPanel, OpensOnAPictureFileWithItsPixels) {

@@ -7,6 +7,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TControl.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -139,6 +140,53 @@ TEST_F(CameraPreviewDisplayTest, TheSittingsTextsAndThenTheNewPicture) {
     const QImage picture = shown();
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "camera-view-3-new-picture.png"));
     EXPECT_GT(colourPixels(picture, area, previewtest::kScenes[0].sky), 200);
+    window->Close();
+}
+
+// The colour window of the shown picture (command 1184): the blue slider pressed near its right end with the mouse
+// moves only its number; Apply recolours the picture.
+TEST_F(CameraPreviewDisplayTest, TheColourWindowRecoloursThePictureOnApply) {
+    addSamplePictures(1, 640);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kCameraDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TCameraPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(fHandler.ImageAt(1), false);
+    window->UpdateWindow();
+    window->DoMenuCommand(1184);
+    TWindow* colours = view->GetColorWindow();
+    ASSERT_NE(colours, nullptr);
+    ASSERT_TRUE(kCameraDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*colours)); }));
+    const QRect area = OnScreen(*window, *view);
+    const int skyBefore = colourPixels(shown(), area, previewtest::kScenes[0].sky);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "colour-window-1-opened.png"));
+    EXPECT_GT(skyBefore, 200);
+
+    auto pointIn = [&](TView* v, double across) {
+        CLongRect_AC extent;
+        v->GetExtent(extent);
+        const CLongPoint_AC at(long(extent.GetWidth() * across), extent.GetHeight() / 2);
+        return fPresenter->ToQt(v->LocalToGlobal(at).ToPoint());
+    };
+    auto* blue = dynamic_cast<TCtlMgr*>(colours->FindSubView(FOUR_CHAR_CODE("blue")));
+    ASSERT_NE(blue, nullptr);
+    ASSERT_TRUE(kCameraDriver.RunXdotool(displaytest::ClickAt(pointIn(blue, 0.9))));
+    ASSERT_TRUE(kCameraDriver.ServeUntil([&] { return blue->GetValue() > 15; })) << blue->GetValue();
+    myImageColorAdjustInfo values{};
+    view->GetColorAdjustValues(&values);
+    EXPECT_EQ(values.blue, 0) << "outside the one-up overlay mode the picture waits for Apply";
+
+    ASSERT_TRUE(
+        kCameraDriver.RunXdotool(displaytest::ClickAt(pointIn(colours->FindSubView(FOUR_CHAR_CODE("appl")), 0.5))));
+    ASSERT_TRUE(kCameraDriver.ServeUntil([&] {
+        view->GetColorAdjustValues(&values);
+        return values.blue == blue->GetValue();
+    }));
+    window->UpdateWindow();
+    const int skyAfter = colourPixels(shown(), area, previewtest::kScenes[0].sky);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "colour-window-2-applied.png"));
+    EXPECT_LT(skyAfter, skyBefore / 4) << "the sky is bluer now";
     window->Close();
 }
 

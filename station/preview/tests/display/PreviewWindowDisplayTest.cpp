@@ -11,6 +11,7 @@
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -18,6 +19,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -403,6 +405,130 @@ TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleCli
     EXPECT_TRUE(chosen) << "no pop-up menu opened";
     window->Close();
     ResetInputPreviewCalls();
+}
+
+// A double click on the shown picture, as the station wires the zoom, puts the zoomed picture on the whole screen
+// in the print-preview window; a click closes it.
+TEST_F(PreviewWindowDisplayTest, TheZoomedPictureFillsTheScreenAndAClickClosesIt) {
+    addSamplePictures(2, 640);
+    getMyPreviewPrefs()->zoomFullResolution = 0;
+    InputPreviewCalls zoom;
+    zoom.doPrintPreview = [](GWorldPtr picture, const CStr255_AC& name, TImageFileObject* image) {
+        DoPrintPreview(picture, false, name, image);
+        return true;
+    };
+    InstallInputPreviewCalls(zoom);
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    const PreviewWindowCalls saved = calls;
+    calls.printPreviewWithSlideWindow = [](GWorldPtr first, GWorldPtr second, SInt16, SInt16,
+                                           TImageFileObject* firstImage, TImageFileObject* secondImage) {
+        return ShowPagesInPrintPreviewWindow(first, second, firstImage, secondImage);
+    };
+    SetPreviewWindowCalls(calls);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    window->Select();
+    window->UpdateWindow();
+    CLongRect_AC extent;
+    view->GetExtent(extent);
+    const QPoint middle =
+        fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(middle.x()), std::to_string(middle.y()),
+                                    "click", "--repeat", "2", "--delay", "80", "1"}));
+    TWindow* shown = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        shown = FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier);
+        return shown != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*shown));
+    })) << "no zoom window";
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "zoom-1-full-screen.png"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect whole = screen.rect().adjusted(0, 40, 0, 0);
+    EXPECT_GT(pixelsNear(screen, whole, previewtest::kScenes[0].sky), 20000) << "the sky fills much of the screen";
+
+    // The pointer is still where the double click left it; a synchronised move to the same spot would wait for a
+    // motion that never comes.
+    ASSERT_TRUE(kDriver.RunXdotool({"click", "1"}));
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        return FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier) == nullptr;
+    })) << "the click did not close the zoom";
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "zoom-2-closed.png"));
+    window->Close();
+    SetPreviewWindowCalls(saved);
+    ResetInputPreviewCalls();
+}
+
+// Command 1211 puts the file-information window of the shown picture on the display.
+TEST_F(PreviewWindowDisplayTest, TheFileInformationWindowShowsThePicture) {
+    addSamplePictures(2, 640);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(fHandler.ImageAt(2), false);
+    window->DoMenuCommand(1211);
+    TWindow* info = FindWindowWithIdentifier(FOUR_CHAR_CODE("fiin"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*info)); }));
+    info->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "file-info-window.png"));
+    auto* name = dynamic_cast<TStaticText*>(info->FindSubView(FOUR_CHAR_CODE("flnm")));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText().ToString(), previewtest::kScenes[1].name);
+    info->Close();
+    window->Close();
+}
+
+// Command 1165 opens the RGB values palette; the pointer moved over the picture with the mouse shows the colour of
+// the pixel under it and where it is.
+TEST_F(PreviewWindowDisplayTest, TheRGBValuesPaletteFollowsThePointerOverThePicture) {
+    // The palette lies below the thumbnail window, whose height the preview settings give.
+    const PaletteReaders before = InstallPreviewPaletteReaders();
+    addSamplePictures(1, 640);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    window->DoMenuCommand(1165);
+    TWindow* palette = FindWindowWithIdentifier(FOUR_CHAR_CODE("rgbw"));
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*palette)); }));
+    window->Select();
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    auto field = [palette](IDType id) {
+        auto* number = dynamic_cast<TNumberText*>(palette->FindSubView(id));
+        return number != nullptr ? number->GetValue() : -1;
+    };
+    // In the sky, away from the sun and the crop frame.
+    CLongRect_AC extent;
+    view->GetExtent(extent);
+    const QPoint sky =
+        fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 3, extent.GetHeight() / 5)).ToPoint());
+    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(sky.x()), std::to_string(sky.y())}));
+    const previewtest::SampleScene& beach = previewtest::kScenes[0];
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return std::abs(field(FOUR_CHAR_CODE("blue")) - beach.sky[2]) < 30; },
+                                   std::chrono::seconds(10)))
+        << "blue " << field(FOUR_CHAR_CODE("blue"));
+    EXPECT_LT(std::abs(field(FOUR_CHAR_CODE("red ")) - beach.sky[0]), 30);
+    EXPECT_LT(std::abs(field(FOUR_CHAR_CODE("gree")) - beach.sky[1]), 30);
+    EXPECT_GT(field(FOUR_CHAR_CODE("horz")), 0);
+    EXPECT_GT(field(FOUR_CHAR_CODE("vert")), 0);
+    palette->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "rgb-values-palette.png"));
+    palette->Close();
+    window->Close();
+    SetPaletteReaders(before);
 }
 
 // The thumbnail strip over the preview window, its thumbnails made by the workers and drawn as they come, and the

@@ -9,9 +9,16 @@
 // FIXME: the external monitors are not built; a kept hot-folder picture is not shown on them
 // (ShowOnExternalMonitors keeps the mix-in's answer).
 class TCameraInputHandler : public TCameraHandler, public TAllFilesHandler {
+public:
+    // By name, a combined handler answers as an input handler; the camera side's own answer (which the input side
+    // asks first) is the current camera handler's.
+    using TAllFilesHandler::IsValidFile;
+
 protected:
     bool NameFromStartSittingHandler(long number, CStr255_AC& name) override;
     SInt16 NumberOfImagesInList() override { return GetNumberOfFiles(); }
+    bool InSitting() override { return IsStartSitting(); }
+    CStr255_AC CustomerFromInfoFile(const FSSpec& file) override;
     void TellAcquiring() override;
     void TellShowStatusText() override;
     CStr255_AC InputFolderText() override;

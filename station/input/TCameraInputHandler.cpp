@@ -1,6 +1,7 @@
-#include "station/camera/TCameraInputHandler.h"
+#include "station/input/TCameraInputHandler.h"
 
 #include "station/input/ImageListChanges.h"
+#include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
@@ -8,6 +9,16 @@
 
 bool TCameraInputHandler::NameFromStartSittingHandler(long number, CStr255_AC& name) {
     return fStartSittingHandler != nullptr && fStartSittingHandler->GetFileName(number, name);
+}
+
+CStr255_AC TCameraInputHandler::CustomerFromInfoFile(const FSSpec& file) {
+    const auto& next = GetInputCustomerCalls().nextCustomer;
+    if (!next)
+        return CStr255_AC();
+    FSSpec folder{};
+    folder.vRefNum = file.vRefNum;
+    folder.parID = file.parID;
+    return next(CStr255_AC(), folder, true, 0);
 }
 
 void TCameraInputHandler::TellAcquiring() {
