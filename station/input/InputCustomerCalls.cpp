@@ -20,7 +20,9 @@ InputPrintCall gPrintCall;
                       HookMemberOf("customerPictures", &InputCustomerCalls::customerPictures),
                       HookMemberOf("readStudentOrderFile", &InputCustomerCalls::readStudentOrderFile),
                       HookMemberOf("yearbookPhotoOf", &InputCustomerCalls::yearbookPhotoOf),
-                      HookMemberOf("recordYearbookPhoto", &InputCustomerCalls::recordYearbookPhoto));
+                      HookMemberOf("recordYearbookPhoto", &InputCustomerCalls::recordYearbookPhoto),
+                      HookMemberOf("marksOrderedPictures", &InputCustomerCalls::marksOrderedPictures),
+                      HookMemberOf("studentHasOrders", &InputCustomerCalls::studentHasOrders));
 
 } // namespace
 
@@ -30,7 +32,8 @@ void InstallInputCustomerCalls(const InputCustomerCalls& calls) {
                      &InputCustomerCalls::setYearbookPhoto, &InputCustomerCalls::nextCustomer,
                      &InputCustomerCalls::allCustomerInfoFiles, &InputCustomerCalls::customerPictures,
                      &InputCustomerCalls::readStudentOrderFile, &InputCustomerCalls::yearbookPhotoOf,
-                     &InputCustomerCalls::recordYearbookPhoto);
+                     &InputCustomerCalls::recordYearbookPhoto, &InputCustomerCalls::marksOrderedPictures,
+                     &InputCustomerCalls::studentHasOrders);
 }
 
 void ResetInputCustomerCalls() {

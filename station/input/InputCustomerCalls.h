@@ -43,6 +43,10 @@ struct InputCustomerCalls {
     // (an empty name clears it); both in the picture's folder, the customer's file created when missing.
     std::function<CStr255_AC(const FSSpec& picture)> yearbookPhotoOf;
     std::function<OSErr(const FSSpec& picture, const CStr255_AC& photoName)> recordYearbookPhoto;
+    // Whether the customer-order setting marks the pictures of students with orders as they are loaded, and
+    // whether the picture's student has orders (doesStudentHaveOrders).
+    std::function<bool()> marksOrderedPictures;
+    std::function<bool(const FSSpec& picture)> studentHasOrders;
 };
 
 void InstallInputCustomerCalls(const InputCustomerCalls& calls);

@@ -18,6 +18,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/SettingsRecords.h"
+#include "station/chromakey/GarbageMasks.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerHooks.h"
@@ -301,18 +302,33 @@ void TImageFileObject::IImageFileObject(TFile* file, float rotation) {
             if (!settings.ckReadOnly)
                 saveCKPropertiesToFile(fFile, &record);
         } else {
-            // FIXME: during a sitting the default exclusion mask is to be written into the picture too.
+            const FSSpec picture = SpecOf(fFile);
             if (const auto& keying = GetInputHandlerCalls().newPictureKeyingRecord)
-                keying(SpecOf(fFile), record);
+                keying(picture, record);
             else
                 FactoryCKImageProperties(&record);
             record.head.rotation = rotation;
             saveCKPropertiesToFile(fFile, &record);
+            // A picture taken during a sitting starts with the station's default exclusion mask.
+            if (const TNELVFileHandler* handler = getCurrentInputHandler();
+                handler != nullptr && handler->IsStartSitting())
+                readFromDefaultAndSaveToImage(&picture);
         }
     }
-    // FIXME: in school-photography mode the picture is to be flagged here when it is its customer's recorded
-    // yearbook photo, and marked when its student has orders and the customer-order setting 'auto' is on; that
-    // setting's record is not read field by field yet.
+    if (settings.schoolPhotography) {
+        // The customer walks and order files look in the folder of the handler's current file.
+        const FSSpec picture = SpecOf(fFile);
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->SetCurrentFile(picture);
+        const InputCustomerCalls& calls = GetInputCustomerCalls();
+        const CStr255_AC recorded =
+            ReadOr("InputCustomerCalls.yearbookPhotoOf", calls.yearbookPhotoOf, CStr255_AC(), picture);
+        if (!recorded.IsEmpty() && recorded.View() == GetFileName().View())
+            MarkAsSpecialImage(false);
+        if (ReadOr("InputCustomerCalls.marksOrderedPictures", calls.marksOrderedPictures, false) &&
+            ReadOr("InputCustomerCalls.studentHasOrders", calls.studentHasOrders, false, picture))
+            fMarked = true;
+    }
     if (settings.rotateByMetadata) {
         FSSpec spec = SpecOf(fFile);
         const auto path = files::SpecPath(spec);

@@ -1,7 +1,9 @@
 #include "station/orders/EmailEntry.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -10,6 +12,14 @@ std::array<tEmailRecord, kEmailRecords> gEmailAddresses{};
 
 tEmailRecord* getMyEmailAddresses() {
     return gEmailAddresses.data();
+}
+
+void setFirstCustomerEmailAddress(const CStr255_AC& address) {
+    Str63& field = getMyEmailAddresses()->emailAddress;
+    const size_t length = std::min<size_t>(address.Length(), sizeof field - 1);
+    std::memset(field, 0, sizeof field);
+    field[0] = UInt8(length);
+    std::memcpy(&field[1], address.View().data(), length);
 }
 
 bool IsValidEmailAddress(const CStr255_AC& address) {

@@ -23,6 +23,9 @@ constexpr int kEmailRecords = 6;
 
 // The first record of the station's table of six (1152 bytes).
 tEmailRecord* getMyEmailAddresses();
+// The address (its first 63 characters) becomes the address field of the first record, as the upload copy of a
+// picture reads it.
+void setFirstCustomerEmailAddress(const CStr255_AC& address);
 // Whether the text is taken as an e-mail address: none of / \ " ' + = , ; : in it, a letter at its end, no ".@"
 // or "@.", no "www" after the "@", and an "@" and a "." in more than five characters.
 bool IsValidEmailAddress(const CStr255_AC& address);

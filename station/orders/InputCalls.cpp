@@ -46,6 +46,8 @@ InputCustomerCalls CustomerCalls() {
     };
     calls.yearbookPhotoOf = [](const FSSpec& picture) { return getYearbookPhotoFileName(picture); };
     calls.recordYearbookPhoto = setYearbookPhotoFileName;
+    calls.marksOrderedPictures = markOrderedPicturesAutomatically;
+    calls.studentHasOrders = doesStudentHaveOrders;
     return calls;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Endian.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/SettingsRecords.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/orders/CustomerInfoFile.h"
 
@@ -180,4 +181,9 @@ bool doesStudentHaveOrders(const FSSpec& picture) {
         if (LoadSInt16BE(&bytes[4 * k + 2]) >= 1)
             return true;
     return false;
+}
+
+bool markOrderedPicturesAutomatically() {
+    const tCustomerOrderPref* prefs = getMyCustomerOrderPrefs();
+    return prefs != nullptr && (prefs->bytes[200] != 0 || prefs->bytes[201] != 0);
 }

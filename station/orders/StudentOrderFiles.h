@@ -35,3 +35,7 @@ void writeStudentOrderFile(const FSSpec& picture, const tStudentOrderStruct* rec
 // True when the picture's order file holds a quantity of at least 1 for one of the defined packages (at most 50;
 // with none defined, the first entry alone is looked at). An entry the file does not hold has no order.
 bool doesStudentHaveOrders(const FSSpec& picture);
+
+// The customer-order setting 'auto': the pictures of students with orders are marked as they are loaded and after
+// order entry. A 16-bit flag at offset 200 of the customer-order record; any value but 0 is on.
+bool markOrderedPicturesAutomatically();

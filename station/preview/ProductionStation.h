@@ -17,9 +17,7 @@ struct ProductionStationCalls {
     std::function<IDType(TWindow& window)> pose;
     // The application's file object for a picture (a plain TFile until installed).
     std::function<TFile*(const FSSpec& picture)> makeFile;
-    // Makes the ID the current student; false when refused.
-    // FIXME: the customers' student ID (setCurrentStudent) is not built; until it is installed here every ID is
-    // refused and a sitting's pictures are not reloaded.
+    // Makes the ID the current student; false when refused (every ID, until the station's start-up installs it).
     std::function<bool(const CStr255_AC& id)> setCurrentStudent;
 };
 // Installs the calls; answers the ones replaced.

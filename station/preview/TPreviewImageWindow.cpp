@@ -12,11 +12,13 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TSmallTabbedView.h"
 #include "platform/macapp/TViewServer.h"
+#include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
@@ -282,7 +284,10 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
     // The window cannot be dragged.
     SetDragBounds(CLongRect_AC(0, 0, 1, 1));
     fImagesUsed.reset();
-    // FIXME: the barcode keystroke collector of school photography comes with the customer views.
+    // School photography takes its student IDs from a barcode reader, except on a production station: the
+    // keystroke collector is attached (barcode mode itself stays off).
+    if (getMyAdvanced2Prefs()->productionStation == 0 && IsSchoolPhotographyMode())
+        SetBarcodeMode(fBarcodeMode);
 
     Rect display{};
     if (GetMaxIntersectedDevice(display) != nullptr) {
@@ -344,8 +349,12 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
 
 TPreviewImageWindow::~TPreviewImageWindow() {
     fTriggerActive = false;
-    // FIXME: the print settings, the slide show, the camera menus, the school information and the e-mail copies
-    // are saved and stopped here once printing, the slide show, the menu bar and the customer views exist.
+    // FIXME: the print settings, the slide show and the camera menus are saved and stopped here once printing,
+    // the slide show and the menu bar exist.
+    if (IsSchoolPhotographyMode())
+        if (TCameraHandler* camera = getCurrentCameraHandler())
+            camera->SetCurrentStudent(CStr255_AC("????"));
+    SaveSchoolInfo();
     DisposePackagePopupMenu();
     for (IDType id : {FOUR_CHAR_CODE("nupc"), FOUR_CHAR_CODE("pabu"), FOUR_CHAR_CODE("noto")})
         closeWindow(id, true);
@@ -374,6 +383,9 @@ TPreviewImageWindow::~TPreviewImageWindow() {
         handler->ExitToMain();
     for (SInt16 mode = kPreviewModeSingleImage; mode <= kPreviewModeOneUpOverlay; ++mode)
         DestroyPreviewMainView(mode);
+    // The pictures of a sitting that were given an e-mail address go to the internet-upload folder.
+    if (handler != nullptr && handler->IsStartSitting() && !fLastEmailAddress.IsEmpty())
+        handler->SaveMarkedToInternetUploadFolder(false);
     // Settings changed while the window was open (by its palettes) are dropped: the stored ones hold again.
     ReadPreferences();
 }

@@ -110,6 +110,17 @@ std::vector<TView*> PictureViews(TView* page) {
     return pictures;
 }
 
+// The picture the page's first picture view shows, or null.
+TImageFileObject* FirstPictureImage(TView* page) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const std::vector<TView*> pictures = PictureViews(page);
+    const auto& pictureImage = GetPageViewCalls().pictureImage;
+    if (handler == nullptr || pictures.empty() || pictureImage == nullptr)
+        return nullptr;
+    const SInt16 number = pictureImage(pictures.front());
+    return number >= 1 && number <= handler->GetNumberOfFiles() ? handler->ImageAt(number) : nullptr;
+}
+
 } // namespace
 
 SInt16 TPreviewImageWindow::NewSchoolPhotographySitting(CStr255_AC id) {
@@ -195,8 +206,11 @@ SInt16 TPreviewImageWindow::NewSchoolPhotographySitting(CStr255_AC id) {
         }
     }
     handler->InvalidateFolderModDate(false);
-    // FIXME: the barcode station's progress ("Looking For Image Files…", option 'sant') and its second special
-    // package (PrintSpecialPackage2) come with the barcode station's settings and the special packages.
+    // FIXME: the barcode station's progress ("Looking For Image Files…", option 'sant') is not shown: the barcode
+    // station's settings record has no such option.
+    // The pictures of the student before are offered the second special package before they leave the list.
+    if (input->acceptAllFiles == 0 && handler->GetNumberOfFiles() > 0)
+        PrintSpecialPackage2();
     RefillFromCurrentFolder(handler);
     if (camera != nullptr)
         camera->SetImageNumber(1);
@@ -302,9 +316,12 @@ TImageFileObject* TPreviewImageWindow::GetCurrentImageObject() {
         return nullptr;
     if (TPreviewImage* view = CurrentImageView())
         return handler->ImageAt(view->GetImageNumber());
-    // FIXME: modes 3, 5 and 6 answer the image of the page's single picture view once the page composition's
-    // picture views tell their image here.
-    return nullptr;
+    // On a page, only a page of one image object has a picture that is the one on screen.
+    const PageViewCalls& calls = GetPageViewCalls();
+    TView* page = PageView();
+    if (page == nullptr || calls.imageObjectCount == nullptr || calls.imageObjectCount(page) != 1)
+        return nullptr;
+    return FirstPictureImage(page);
 }
 
 SInt16 TPreviewImageWindow::SaveCurrentWithNewName() {
@@ -345,7 +362,12 @@ void TPreviewImageWindow::SchoolInfo(bool load) {
     TSchoolPhotographyView* school = openSchoolPhotographyView();
     if (school == nullptr)
         return;
-    TImageFileObject* image = GetCurrentImageObject();
+    // The picture on screen: the image view's in modes 1 and 4, the page's first picture's in modes 5 and 6.
+    TImageFileObject* image = nullptr;
+    if (CurrentImageView() != nullptr)
+        image = GetCurrentImageObject();
+    else if (IsTemplateMode(fMode))
+        image = FirstPictureImage(PageView());
     if (load)
         school->BeginPreview(image);
     else

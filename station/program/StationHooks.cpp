@@ -34,9 +34,12 @@
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/EmailEntry.h"
 #include "station/orders/InputCalls.h"
+#include "station/orders/StudentIdentification.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
+#include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/colour/GenericUtilityController.h"
@@ -194,8 +197,8 @@ void InstallInputCopyCalls() {
             return nullptr;
         return found.page->Draw4CKPrintingNew(canvas->resolution);
     };
-    // FIXME: the customer e-mail records (getMyEmailAddresses) are not built in the order subsystem; until they
-    // are, no address is recorded for the e-mail pass.
+    // The e-mail pass hands each picture's address to the customer e-mail record.
+    calls.setFirstCustomerEmail = setFirstCustomerEmailAddress;
     SetInputCopyCalls(std::move(calls));
 }
 
@@ -243,6 +246,10 @@ void InstallStationHooks() {
         return ShowPagesInPrintPreviewWindow(first, second, firstImage, secondImage);
     };
     SetPreviewWindowCalls(std::move(preview));
+    // A production-station sitting makes its customer's student ID the current student.
+    ProductionStationCalls production = SetProductionStationCalls({});
+    production.setCurrentStudent = [](const CStr255_AC& id) { return setCurrentStudent(id); };
+    SetProductionStationCalls(std::move(production));
     SetBringApplicationToFront([](OSType signature, OSType type) { MyBringApplicationToFront(signature, type); });
     InstallResizeProgressHooks();
     // A thumbnail-sized import takes the preview window's thumbnail size.

@@ -9,8 +9,10 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/input/ImageCopyCalls.h"
 #include "station/orders/StudentIdentification.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
@@ -262,6 +264,111 @@ TEST_F(PreviewCustomers, ThePagesPicturesAreGivenBackByPosition) {
     gShownByPicture.clear();
 }
 
+// On a page the picture on screen is the first picture view's, and only while the page holds one image object.
+SInt16 gPageImageObjects = 0;
+SInt16 pageImageObjectCount(TView*) {
+    return gPageImageObjects;
+}
+
+TEST_F(PreviewCustomers, APagesPictureIsOnScreenOnlyWhenThePageHoldsOneImage) {
+    addSamplePictures(3);
+    PageViewCalls calls;
+    calls.pictureImage = pictureImage;
+    calls.imageObjectCount = pageImageObjectCount;
+    InstallPageViewCalls(calls);
+    struct Case {
+        const char* what;
+        SInt16 mode, imageObjects, shown;
+        SInt16 expected; // the list position of the picture on screen, 0 for none
+    };
+    const Case cases[] = {
+        {"drag and drop, one image object", kPreviewModeDragAndDrop, 1, 2, 2},
+        {"one-up template, one image object", kPreviewModeTemplateOneUp, 1, 3, 3},
+        {"chroma-key template, one image object", kPreviewModeChromaKeyTemplate, 1, 1, 1},
+        {"two image objects", kPreviewModeTemplateOneUp, 2, 2, 0},
+        {"no image objects", kPreviewModeDragAndDrop, 0, 2, 0},
+        {"an empty picture view", kPreviewModeChromaKeyTemplate, 1, 0, 0},
+        {"a number past the list", kPreviewModeDragAndDrop, 1, 9, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPreviewImageWindow* window = makePreviewWindow(c.mode);
+        ASSERT_NE(window, nullptr);
+        TView* page = window->FindSubView(FOUR_CHAR_CODE("3vue"))->FindSubView(FOUR_CHAR_CODE("view"));
+        ASSERT_NE(page, nullptr);
+        auto* other = new TView; // not a picture view: never looked at
+        page->AddSubView(other);
+        gShownByPicture[other] = 1;
+        for (SInt16 shown : {c.shown, SInt16(1)}) {
+            auto* picture = new TView;
+            picture->SetIdentifier(FOUR_CHAR_CODE("pict"));
+            page->AddSubView(picture);
+            gShownByPicture[picture] = shown;
+        }
+        gPageImageObjects = c.imageObjects;
+        EXPECT_EQ(window->GetCurrentImageObject(), c.expected > 0 ? fHandler.ImageAt(c.expected) : nullptr);
+        window->Close();
+        gShownByPicture.clear();
+    }
+    InstallPageViewCalls(PageViewCalls{});
+}
+
+// The barcode keystroke collector is attached as the window opens in school photography, but not on a production
+// station nor outside school photography; barcode mode itself stays off.
+TEST_F(PreviewCustomers, TheBarcodeCollectorIsAttachedInSchoolPhotographyOnly) {
+    struct Case {
+        const char* what;
+        SInt16 school, productionStation;
+        bool attached;
+    };
+    for (const Case& c : {Case{"school photography", 1, 0, true}, Case{"a production station", 1, 1, false},
+                          Case{"outside school photography", 0, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        getMyInputPrefs()->schoolPhotography = c.school;
+        getMyAdvanced2Prefs()->productionStation = c.productionStation;
+        TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+        ASSERT_NE(window, nullptr);
+        TBehavior* collector = window->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("keye"));
+        EXPECT_EQ(dynamic_cast<TKeyEventBehavior*>(collector) != nullptr, c.attached);
+        if (auto* keys = dynamic_cast<TKeyEventBehavior*>(collector)) {
+            EXPECT_EQ(keys->GetOwnersView(), window);
+        }
+        window->Close();
+    }
+}
+
+// As the window closes in school photography the current student is forgotten; in a sitting the pictures given an
+// e-mail address go to the upload folder, each address through the first customer e-mail record.
+TEST_F(PreviewCustomers, ClosingTheWindowSendsTheAddressedPicturesOfASitting) {
+    std::vector<std::string> recorded;
+    InputCopyCalls copies;
+    copies.setFirstCustomerEmail = [&](const CStr255_AC& address) { recorded.push_back(address.ToString()); };
+    InputCopyCalls saved = SetInputCopyCalls(copies);
+    for (const bool sitting : {true, false}) {
+        SCOPED_TRACE(sitting ? "in a sitting" : "outside a sitting");
+        recorded.clear();
+        fHandler.RemoveAllImages();
+        fHandler.SetStartSittingFSSpec(folderRef(tree() / "sitting"));
+        fHandler.SetStartSitting(sitting);
+        getMyInputPrefs()->schoolPhotography = 1;
+        addSamplePictures(3);
+        markImages({1, 3});
+        fCamera.SetCurrentStudent(CStr255_AC("ANNA"));
+        {
+            TPreviewImageWindow window;
+            answerWindow(60, FOUR_CHAR_CODE("emlw"), FOUR_CHAR_CODE("eml1"), "anna@example.com",
+                         FOUR_CHAR_CODE("ok  "));
+            window.EnterEmailForMarked();
+        }
+        const std::vector<std::string> expected =
+            sitting ? std::vector<std::string>{"anna@example.com", "anna@example.com"} : std::vector<std::string>{};
+        EXPECT_EQ(recorded, expected);
+        EXPECT_EQ(fCamera.GetCurrentStudent().ToString(), "????");
+    }
+    SetInputCopyCalls(std::move(saved));
+    fHandler.SetStartSitting(false);
+}
+
 // The print a capture asked for waits until the preview window is the active window, and then runs once.
 TEST_F(PreviewCustomers, ThePrintACaptureAskedForWaitsForThePreviewWindowInFront) {
     addSamplePictures(1);
@@ -316,6 +423,36 @@ TEST_F(PreviewCustomers, ANewSittingAsksForTheStartingNumberWhenTold) {
     EXPECT_EQ(window.NewSchoolPhotographySitting(CStr255_AC("1234567")), 1);
     EXPECT_EQ(fCamera.GetCustomerStartValue(), 25);
     gPromptForStartingNumber = false;
+    fHandler.SetStartSitting(false);
+}
+
+// A new school sitting offers the barcode station's second special package for the pictures still in the list,
+// unless every file is taken ('alws') or the list is empty.
+TEST_F(PreviewCustomers, ANewSittingOffersTheSecondPackageForThePicturesBefore) {
+    const tBarcodeAppPrefs savedBarcode = *getMyBarcodeAppPrefs();
+    struct Case {
+        const char* what;
+        size_t pictures;
+        bool acceptAll, offered;
+    };
+    for (const Case& c : {Case{"pictures in the list", 2, false, true}, Case{"every file taken", 2, true, false},
+                          Case{"an empty list", 0, false, false}}) {
+        SCOPED_TRACE(c.what);
+        // The window's end takes the handler out of its sitting and reads the stored settings again.
+        fHandler.SetStartSittingFSSpec(folderRef(tree() / "sitting"));
+        fHandler.SetStartSitting(true);
+        getMyInputPrefs()->schoolPhotography = 1;
+        getMyBarcodeAppPrefs()->printSecondPackage = 1;
+        getMyBarcodeAppPrefs()->confirmSecond = 1;
+        fHandler.RemoveAllImages();
+        addSamplePictures(c.pictures);
+        getMyInputPrefs()->acceptAllFiles = c.acceptAll ? 1 : 0;
+        fAlertsAsked.clear();
+        TPreviewImageWindow window;
+        EXPECT_EQ(window.NewSchoolPhotographySitting(CStr255_AC("1234567")), 1);
+        EXPECT_EQ(std::count(fAlertsAsked.begin(), fAlertsAsked.end(), SInt16(1092)), c.offered ? 1 : 0);
+    }
+    *getMyBarcodeAppPrefs() = savedBarcode;
     fHandler.SetStartSitting(false);
 }
 

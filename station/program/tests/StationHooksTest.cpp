@@ -10,6 +10,7 @@
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 #include "station/preview/PageViewCalls.h"
+#include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,9 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(preview.printPageToFile);
     EXPECT_TRUE(preview.openInImageEditor);
     SetPreviewWindowCalls(std::move(preview));
+    ProductionStationCalls production = SetProductionStationCalls({});
+    EXPECT_TRUE(production.setCurrentStudent) << "a production-station sitting takes its customer's student ID";
+    SetProductionStationCalls(std::move(production));
     // The preview window's calls to its drag-and-drop page: the group photo's graphics and the saved masks.
     EXPECT_NE(GetPageViewCalls().updateRelativeGraphics, nullptr);
     EXPECT_NE(GetPageViewCalls().saveMask, nullptr);
@@ -77,13 +81,13 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(input.previewMode);
     EXPECT_TRUE(input.hasCameraSide);
     EXPECT_TRUE(input.newPictureKeyingRecord) << "a new picture takes the template's keying record";
-    // The copies of images: the save dialog and the preview window's chroma-key page. The customer e-mail record
-    // is not built, so its call stays empty (no address is recorded).
+    // The copies of images: the save dialog, the preview window's chroma-key page and the customer e-mail record.
     const InputCopyCalls& copies = GetInputCopyCalls();
     EXPECT_TRUE(copies.chooseSaveFile);
     EXPECT_TRUE(copies.chromaKeyPreview);
     EXPECT_TRUE(copies.currentTemplateName);
     EXPECT_TRUE(copies.renderChromaKeyPage);
+    EXPECT_TRUE(copies.setFirstCustomerEmail) << "the e-mail pass records each picture's address";
     // The customer batches print through the dispatcher.
     InputPrintCall print = SetInputPrintCall(nullptr);
     EXPECT_TRUE(print) << "the customer batches' prints reach the dispatcher";
