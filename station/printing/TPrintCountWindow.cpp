@@ -5,6 +5,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TEditText.h"
 #include "station/printing/ModalWindows.h"
+#include "station/printing/PrintCountReport.h"
 #include "widgets/TDateTimeText.h"
 
 #include <string>
@@ -234,6 +235,12 @@ void TPrintCountWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, 
         }
         case ID("rang"):
             SetDateTotals();
+            break;
+        case ID("rprt"):
+            createReport(false);
+            break;
+        case ID("rpr2"):
+            createReport(true);
             break;
         default:
             break;

@@ -2,9 +2,9 @@
 // the processor produced today, in total and on a chosen day or range of days, side by side, read from the print
 // count files. It steps the chosen day with 'prev' and 'next', takes a typed day with 'show' and a range with 'rang'
 // (window 2155), and a hidden button ('rset', shown while Command and Control are held) sets the cumulative counts
-// back to zero after alert 1063. Posed modally, then closed and freed.
-// FIXME: the count reports ('rprt', 'rpr2') and the station's package totals window ('pack', window 1190) are not
-// built; neither template has those buttons yet.
+// back to zero after alert 1063; 'rprt' and 'rpr2' write the station's and the processor's count report. Posed
+// modally, then closed and freed.
+// FIXME: the station's package totals window ('pack', window 1190) is not built; the template has no such button.
 #pragma once
 
 #include "platform/macapp/CClassRegistration_AC.h"
