@@ -4,10 +4,16 @@
 
 #include "platform/carbon/DateTime.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/testing/ScriptedNavigation.h"
 #include "prefs/PrinterKinds.h"
 #include "station/printing/PrintLog.h"
+#include "station/printing/TPrintCountWindow.h"
 #include "station/printing/tests/PrintingTestSupport.h"
+#include "widgets/FieldFormatting.h"
+#include "widgets/WidgetClasses.h"
 
 #include <filesystem>
 
@@ -139,5 +145,77 @@ TEST_F(PrintCountReport, ACancelWritesNothingAndAFailedReadAsksNothing) {
     EXPECT_EQ(messages().back(), "An unexpected error occured in getPrintCount");
     EXPECT_TRUE(fs::is_empty(tree() / "Reports"));
 }
+
+namespace packagetotals {
+
+class PackageTotals : public PrintingTest {
+protected:
+    void SetUp() override {
+        PrintingTest::SetUp();
+        fApp = std::make_unique<TApplication>();
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        InitUFields();
+        RegisterClass_TPackageTotalsWindow();
+    }
+    void TearDown() override {
+        fApp.reset();
+        PrintingTest::TearDown();
+    }
+    static std::string shown(TView* window, IDType id) {
+        auto* text = dynamic_cast<TStaticText*>(window->FindSubView(id));
+        return text != nullptr ? text->GetText().ToString() : "(none)";
+    }
+    static void click(TWindow* window, const char (&id)[5]) {
+        window->DoEvent(mButtonHit, window->FindSubView(ID(id)), nullptr);
+    }
+    std::unique_ptr<TApplication> fApp;
+};
+
+TEST_F(PackageTotals, EachPackageShowsItsSlotOnTheDayAndInTotalAndTheDaysStepNotPastToday) {
+    // Package 3 twice on the 4th; once on the 5th with one print of all orders (slot 25). Slot 27 holds what it
+    // was given directly.
+    clock->setLocalDate(DateTimeRec{2026, 3, 4, 10, 0, 0, 0});
+    addToPrintCount(2, kCountPackage, 3, 0);
+    clock->setLocalDate(DateTimeRec{2026, 3, 5, 10, 0, 0, 0});
+    addToPrintCount(1, kCountPackage, 3, 0);
+    addToPrintCount(1, kCountAllOrders, 0, 0);
+    tPrintQuantityInfo total{};
+    ASSERT_EQ(getPrintCount(&total, false, false), 0);
+    total.packageCounts[27] = 9;
+    setPrintCount(&total, false, false);
+
+    auto* window =
+        dynamic_cast<TPackageTotalsWindow*>(gViewServer->NewTemplateWindow(kPackageTotalsWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    struct Row {
+        int package;
+        const char* day;
+        const char* total;
+    };
+    auto check = [&](std::vector<Row> rows) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.package);
+            EXPECT_EQ(shown(window, PackageDayID(r.package)), r.day);
+            EXPECT_EQ(shown(window, PackageTotalID(r.package)), r.total);
+        }
+    };
+    const UInt32 today = window->GetShownDate();
+    check({{3, "1", "3"}, {25, "1", "1"}, {27, "0", "9"}, {30, "0", "0"}, {1, "0", "0"}});
+    click(window, "prev");
+    EXPECT_EQ(window->GetShownDate(), today - kSecondsPerDay);
+    check({{3, "2", "3"}, {25, "0", "1"}});
+    click(window, "next");
+    click(window, "next");
+    EXPECT_EQ(window->GetShownDate(), today);
+    check({{3, "1", "3"}});
+    EXPECT_EQ(PackageLabelID(1), ID("pck0"));
+    EXPECT_EQ(PackageDayID(10), ID("day9"));
+    EXPECT_EQ(PackageTotalID(11), ID("to10"));
+    EXPECT_EQ(PackageLabelID(30), ID("pc29"));
+    window->Close();
+}
+
+} // namespace packagetotals
 
 } // namespace countreport
