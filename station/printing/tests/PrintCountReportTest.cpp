@@ -3,11 +3,14 @@
 #include "station/printing/PrintCountReport.h"
 
 #include "platform/carbon/DateTime.h"
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/ScriptedNavigation.h"
+#include "prefs/PrintPackages.h"
 #include "prefs/PrinterKinds.h"
 #include "station/printing/PrintLog.h"
 #include "station/printing/TPrintCountWindow.h"
@@ -214,6 +217,49 @@ TEST_F(PackageTotals, EachPackageShowsItsSlotOnTheDayAndInTotalAndTheDaysStepNot
     EXPECT_EQ(PackageTotalID(11), ID("to10"));
     EXPECT_EQ(PackageLabelID(30), ID("pc29"));
     window->Close();
+}
+
+TEST_F(PackageTotals, TheCountWindowsButtonLabelsEachPackageByNumberAndNameForItsShownDay) {
+    fs::create_directories(tree() / "defaults");
+    cocoa::SetUserDefaultsFolder(tree() / "defaults");
+    cocoa::SetApplicationDomain("com.nelv.tests.packagetotals");
+    cocoa::NSUserDefaults::resetStandardUserDefaults();
+    for (SInt16 n = 1; n <= 2; ++n) {
+        tPrintPackage package;
+        filetest::setPascal(package.name, n == 1 ? "Family" : "Pets", 31);
+        ASSERT_TRUE(writePackage(package, n, true));
+    }
+    clock->setLocalDate(DateTimeRec{2026, 3, 4, 10, 0, 0, 0});
+    addToPrintCount(2, kCountPackage, 2, 0);
+    clock->setLocalDate(DateTimeRec{2026, 3, 5, 10, 0, 0, 0});
+    RegisterClass_TPrintCountWindow();
+    auto* counts =
+        dynamic_cast<TPrintCountWindow*>(gViewServer->NewTemplateWindow(kStationPrintCountWindowView, nullptr));
+    ASSERT_NE(counts, nullptr);
+    counts->DoEvent(mButtonHit, counts->FindSubView(ID("prev")), nullptr);
+    bool seen = false;
+    gApplication->PostCommand(new TWhileModal(
+        [&] {
+            auto* totals = dynamic_cast<TPackageTotalsWindow*>(gApplication->GetModalWindow());
+            if (totals == nullptr)
+                return false;
+            seen = true;
+            EXPECT_EQ(shown(totals, PackageLabelID(1)), "Pkg 1 [Family]");
+            EXPECT_EQ(shown(totals, PackageLabelID(2)), "Pkg 2 [Pets]");
+            EXPECT_EQ(shown(totals, PackageLabelID(3)), "");
+            // The count window's day, the 4th.
+            EXPECT_EQ(totals->GetShownDate(), counts->GetShownDate());
+            EXPECT_EQ(shown(totals, PackageDayID(2)), "2");
+            totals->Dismiss(ID("ok  "));
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    counts->DoEvent(mButtonHit, counts->FindSubView(ID("pack")), nullptr);
+    EXPECT_TRUE(seen);
+    counts->Close();
+    cocoa::NSUserDefaults::resetStandardUserDefaults();
+    cocoa::SetUserDefaultsFolder({});
+    cocoa::SetApplicationDomain({});
 }
 
 } // namespace packagetotals
