@@ -464,12 +464,7 @@ std::string CellText(TWindow* window, int row, int column) {
 }
 
 QFileDialog* ShownNavDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget);
-            dialog && dialog->isVisible() && dialog->objectName() == "NavDialog" && dialog->windowHandle() &&
-            dialog->windowHandle()->isExposed())
-            return dialog;
-    return nullptr;
+    return qobject_cast<QFileDialog*>(displaytest::ShownTopLevel("NavDialog"));
 }
 
 TEST_F(ProcessorOnTheDisplay, TheProcessorReportButtonWritesTheCountReportWhereTheSaveDialogNamesIt) {
