@@ -13,6 +13,7 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
@@ -166,6 +167,8 @@ void InstallProcessorHooks() {
 
 void InstallProcessorDisplayPanels() {
     cocoa::InstallQtPanelPresenters();
+    // The save dialog of the print-count window's reports.
+    nav::InstallQtNavigationPresenterIfDisplay();
     // The alert panels stay the framework's alerts, as every other alert of the processor.
     cocoa::SetAlertPanelPresenter(nullptr);
 }

@@ -33,6 +33,7 @@ void RegisterMacAppClasses() {
     RegisterCameraClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
+    RegisterClass_TPackageTotalsWindow();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();

@@ -4,12 +4,16 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TEditText.h"
+#include "prefs/PrintPackages.h"
 #include "station/printing/ModalWindows.h"
+#include "station/printing/PrintCountReport.h"
 #include "widgets/TDateTimeText.h"
 
+#include <algorithm>
 #include <string>
 
 MA_DEFINE_CLASS(TPrintCountWindow)
+MA_DEFINE_CLASS(TPackageTotalsWindow)
 
 namespace {
 
@@ -75,7 +79,40 @@ bool DateOf(TView* window, IDType id, UInt32& date) {
     return true;
 }
 
+// The date field set up before the window's own set-up ends (its own set-up clears its date), so that the day it is
+// given stays.
+void SetUpDateField(TView* window, TDocument* itsDocument) {
+    if (TDateText* field = DateField(window, kDateField))
+        field->HandlePostCreate(itsDocument);
+}
+
+void ShowDateIn(TView* window, UInt32 date) {
+    if (TDateText* field = DateField(window, kDateField))
+        field->SetValue(LongDateTime(date), true);
+}
+
+// A four-character identifier: the prefix, then n - 1 as one digit below 10 or two digits from 10.
+IDType PackageViewID(const char* oneDigit, const char* twoDigits, int package) {
+    const int index = package - 1;
+    const char* prefix = index < 10 ? oneDigit : twoDigits;
+    const std::string id = prefix + std::to_string(index);
+    IDType value = 0;
+    for (char c : id)
+        value = (value << 8) | IDType(static_cast<unsigned char>(c));
+    return value;
+}
+
 } // namespace
+
+IDType PackageLabelID(int package) {
+    return PackageViewID("pck", "pc", package);
+}
+IDType PackageDayID(int package) {
+    return PackageViewID("day", "da", package);
+}
+IDType PackageTotalID(int package) {
+    return PackageViewID("tot", "to", package);
+}
 
 IDType PrintCountCellID(int row, int column) {
     return (IDType('r') << 24) | (IDType('0' + row) << 16) | (IDType('0') << 8) | IDType('0' + column);
@@ -97,10 +134,7 @@ TPrintCountWindow::~TPrintCountWindow() {
 
 void TPrintCountWindow::DoPostCreate(TDocument* itsDocument) {
     TWindow::DoPostCreate(itsDocument);
-    // The subviews are set up after the window, and the date field's own set-up clears its date: it is set up
-    // first here so that the day it is given stays.
-    if (TDateText* field = DateField(this, kDateField))
-        field->HandlePostCreate(itsDocument);
+    SetUpDateField(this, itsDocument);
     fResetShown = false;
     GetDateTime(&fToday);
     fShownDate = fToday;
@@ -155,8 +189,7 @@ void TPrintCountWindow::SetNewDate(UInt32 date) {
 }
 
 void TPrintCountWindow::ShowShownDate() {
-    if (TDateText* field = DateField(this, kDateField))
-        field->SetValue(LongDateTime(fShownDate), true);
+    ShowDateIn(this, fShownDate);
 }
 
 void TPrintCountWindow::SetDateTotals() {
@@ -235,6 +268,15 @@ void TPrintCountWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, 
         case ID("rang"):
             SetDateTotals();
             break;
+        case ID("pack"):
+            SetPackagesForDate();
+            break;
+        case ID("rprt"):
+            createReport(false);
+            break;
+        case ID("rpr2"):
+            createReport(true);
+            break;
         default:
             break;
         }
@@ -260,4 +302,63 @@ bool TPrintCountWindow::DoIdle(IdlePhase phase) {
 
 void ShowPrintCountWindow(SInt16 view) {
     PoseModalWindow(view);
+}
+
+void TPrintCountWindow::SetPackagesForDate() {
+    PoseModalWindow(kPackageTotalsWindowView, [this](TWindow& window) {
+        const SInt16 packages = std::min<SInt16>(GetNumberOfPackages(), kPackageTotalsShown);
+        for (SInt16 n = 1; n <= packages; ++n)
+            SetStatic(&window, PackageLabelID(n),
+                      "Pkg " + std::to_string(n) + " [" + GetMyPackageName(n).ToString() + "]", false);
+        if (auto* totals = dynamic_cast<TPackageTotalsWindow*>(&window))
+            totals->ShowDate(fShownDate);
+    });
+}
+
+void TPackageTotalsWindow::DoPostCreate(TDocument* itsDocument) {
+    TWindow::DoPostCreate(itsDocument);
+    SetUpDateField(this, itsDocument);
+    GetDateTime(&fToday);
+    ShowDate(fToday);
+}
+
+void TPackageTotalsWindow::ShowDate(UInt32 date) {
+    fShownDate = date;
+    ShowDateIn(this, fShownDate);
+    SetPackages4Date(fShownDate);
+}
+
+void TPackageTotalsWindow::SetPackages4Date(UInt32 date) {
+    const tPrintQuantityInfo day = ReadDay(date, false);
+    const tPrintQuantityInfo total = ReadCount(false, false);
+    for (int n = 1; n <= kPackageTotalsShown; ++n) {
+        SetStatic(this, PackageDayID(n), std::to_string(day.packageCounts[n]), false);
+        SetStatic(this, PackageTotalID(n), std::to_string(total.packageCounts[n]), false);
+    }
+    ForceRedraw();
+}
+
+void TPackageTotalsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    const IDType id = source != nullptr ? source->GetIdentifier() : kNoIdentifier;
+    if (eventNumber == mButtonHit) {
+        UInt32 date = 0;
+        switch (id) {
+        case ID("prev"):
+            if (fShownDate >= kSecondsPerDay)
+                ShowDate(fShownDate - kSecondsPerDay);
+            break;
+        case ID("next"):
+            // Never past today.
+            if (fToday >= kSecondsPerDay && fShownDate <= fToday - kSecondsPerDay)
+                ShowDate(fShownDate + kSecondsPerDay);
+            break;
+        case ID("show"):
+            if (DateOf(this, kDateField, date))
+                ShowDate(date);
+            break;
+        default:
+            break;
+        }
+    }
+    TWindow::DoEvent(eventNumber, source, event);
 }

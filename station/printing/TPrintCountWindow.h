@@ -2,9 +2,10 @@
 // the processor produced today, in total and on a chosen day or range of days, side by side, read from the print
 // count files. It steps the chosen day with 'prev' and 'next', takes a typed day with 'show' and a range with 'rang'
 // (window 2155), and a hidden button ('rset', shown while Command and Control are held) sets the cumulative counts
-// back to zero after alert 1063. Posed modally, then closed and freed.
-// FIXME: the count reports ('rprt', 'rpr2') and the station's package totals window ('pack', window 1190) are not
-// built; neither template has those buttons yet.
+// back to zero after alert 1063; 'rprt' and 'rpr2' write the station's and the processor's count report. Posed
+// modally, then closed and freed.
+// The station's window also opens the package totals window ('pack', window 1190): how many of each package were
+// printed on a day and in total; the processor's template has no such button, as the processor counts no packages.
 #pragma once
 
 #include "platform/macapp/CClassRegistration_AC.h"
@@ -13,6 +14,9 @@
 
 constexpr SInt16 kStationPrintCountWindowView = 1097;
 constexpr SInt16 kPrintCountRangeWindowView = 2155;
+constexpr SInt16 kPackageTotalsWindowView = 1190;
+// The package totals window shows packages 1 to 30.
+constexpr SInt16 kPackageTotalsShown = 30;
 constexpr SInt16 kPrintCountResetAlert = 1063;
 // The alert's button that confirms the reset.
 constexpr SInt16 kPrintCountResetConfirmItem = 3;
@@ -43,6 +47,8 @@ public:
     void SetNewDate(UInt32 date);
     // Rows 7 to 9: the sums over a range of days asked for in window 2155 (nothing unless it closes with OK).
     void SetDateTotals();
+    // Window 1190 for the shown day, posed modally.
+    void SetPackagesForDate();
     UInt32 GetShownDate() const { return fShownDate; }
     UInt32 GetToday() const { return fToday; }
 
@@ -57,8 +63,34 @@ private:
     UInt32 fToday = 0;
 };
 
+// The view identifiers of package n (1 to 30) in window 1190: its label, its count on the day and its total.
+IDType PackageLabelID(int package);
+IDType PackageDayID(int package);
+IDType PackageTotalID(int package);
+
+class TPackageTotalsWindow : public TWindow {
+public:
+    TPackageTotalsWindow() = default;
+    TPackageTotalsWindow(const TPackageTotalsWindow&) = default;
+    TPackageTotalsWindow* Clone() const override { return new TPackageTotalsWindow(*this); }
+
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    void DoPostCreate(TDocument* itsDocument) override;
+
+    // The day's and the cumulative counts of packages 1 to 30, from the station's files.
+    void SetPackages4Date(UInt32 date);
+    // The day shown from now on ('datt' shows it too).
+    void ShowDate(UInt32 date);
+    UInt32 GetShownDate() const { return fShownDate; }
+
+private:
+    UInt32 fShownDate = 0;
+    UInt32 fToday = 0;
+};
+
 // Window `view` (the station's 1097, the processor's 1004) posed modally, then closed and freed; one beep when it
 // cannot be made.
 void ShowPrintCountWindow(SInt16 view);
 
 MA_DECLARE_CLASS(TPrintCountWindow)
+MA_DECLARE_CLASS(TPackageTotalsWindow)

@@ -75,6 +75,13 @@ bool ShownOnDisplay(const QWidget* widget) {
            widget->windowHandle()->isExposed();
 }
 
+QWidget* ShownTopLevel(const char* objectName) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(objectName) && ShownOnDisplay(widget))
+            return widget;
+    return nullptr;
+}
+
 bool SaveScreenshot(const std::filesystem::path& file) {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr && screen->grabWindow(0).save(QString::fromStdString(file.string()), "PNG");

@@ -53,6 +53,8 @@ std::vector<std::string> TypeArgs(const std::string& text, int delayMs);
 
 // The widget is visible and its window exposed on the display (null: not).
 bool ShownOnDisplay(const QWidget* widget);
+// The top-level widget of that object name shown on the display (a dialog running its own loop), or null.
+QWidget* ShownTopLevel(const char* objectName);
 
 // The whole screen saved as a PNG file; false when there is no screen or the file was not written.
 bool SaveScreenshot(const std::filesystem::path& file);

@@ -18,6 +18,7 @@
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
+#include "platform/navigation/Navigation.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -50,6 +51,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,7 @@ protected:
     }
     static void TearDownTestSuite() {
         cocoa::RestoreHeadlessPanelPresenters();
+        nav::SetNavigationPresenter(nullptr);
         displaytest::StopQtUnderXvfb();
     }
 
@@ -134,6 +137,11 @@ protected:
         view->GetExtent(extent);
         return fPresenter->ToQt(
             view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
+    }
+    // The print-count window once it is posed and on the display.
+    processor::TPrintCountWindow* ShownCountWindow() const {
+        auto* counts = dynamic_cast<processor::TPrintCountWindow*>(gApplication->GetModalWindow());
+        return counts != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*counts)) ? counts : nullptr;
     }
     static CStr255_AC ButtonTitle(TWindow* window) {
         CStr255_AC title;
@@ -455,6 +463,59 @@ std::string CellText(TWindow* window, int row, int column) {
     return text != nullptr ? text->GetText().ToString() : "(none)";
 }
 
+QFileDialog* ShownNavDialog() {
+    return qobject_cast<QFileDialog*>(displaytest::ShownTopLevel("NavDialog"));
+}
+
+TEST_F(ProcessorOnTheDisplay, TheProcessorReportButtonWritesTheCountReportWhereTheSaveDialogNamesIt) {
+    fProcessor->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    addToPrintCount(4, kCountPrinterOutput, 1, 1);
+    const fs::path reports = fTemp.path() / "Reports";
+    fs::create_directories(reports);
+    const auto limit = std::chrono::steady_clock::now() + 90s;
+    bool done = false;
+    gApplication->PostCommand(new TWhileModal(
+        [&] {
+            processor::TPrintCountWindow* counts = ShownCountWindow();
+            if (counts == nullptr)
+                return false;
+            kDriver.ServeUntil([] { return false; }, 300ms);
+            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-count-report-1-window.png"));
+            // The dialog is shown from inside the button's click: the name is typed while it runs.
+            bool typed = false;
+            std::function<void()> answer = [&] {
+                QFileDialog* dialog = ShownNavDialog();
+                if (dialog == nullptr) {
+                    QTimer::singleShot(100, answer);
+                    return;
+                }
+                dialog->setDirectory(QString::fromStdString(reports.string()));
+                kDriver.ServeUntil([] { return false; }, 300ms);
+                EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-count-report-2-save-dialog.png"));
+                typed = true;
+                EXPECT_TRUE(kDriver.RunXdotool({"key", "ctrl+a"}));
+                EXPECT_TRUE(kDriver.RunXdotool({"type", "Counts"}));
+                EXPECT_TRUE(kDriver.RunXdotool({"key", "Return"}));
+            };
+            QTimer::singleShot(100, answer);
+            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("rpr2"))))));
+            EXPECT_TRUE(kDriver.ServeUntil([&] { return typed && fs::exists(reports / "Counts"); }))
+                << "the report was not written";
+            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("ok  "))))));
+            done = true;
+            return true;
+        },
+        limit));
+    fProcessor->DoMenuCommand(cShowProcessorWindow1004);
+    EXPECT_TRUE(done);
+    std::ifstream in(reports / "Counts", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The processor has no canvas names: the canvas field is empty.
+    EXPECT_NE(text.find("\t\t4\t4\r"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 1) << text;
+}
+
 TEST_F(ProcessorOnTheDisplay, ThePrintCountCommandPosesWindow1004WhoseDayStepsBackAndWhoseRangeAddsTheDays) {
     fProcessor->DoInitialState();
     ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
@@ -466,8 +527,8 @@ TEST_F(ProcessorOnTheDisplay, ThePrintCountCommandPosesWindow1004WhoseDayStepsBa
     bool done = false;
     gApplication->PostCommand(new TWhileModal(
         [&] {
-            auto* counts = dynamic_cast<processor::TPrintCountWindow*>(gApplication->GetModalWindow());
-            if (counts == nullptr || !displaytest::ShownOnDisplay(fPresenter->GetWidget(*counts)))
+            processor::TPrintCountWindow* counts = ShownCountWindow();
+            if (counts == nullptr)
                 return false;
             EXPECT_EQ(CellText(counts, 2, 1), "4");
             EXPECT_EQ(CellText(counts, 5, 2), "1");

@@ -9,6 +9,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
+#include "platform/navigation/qt/QtNavigation.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -18,10 +19,17 @@
 #include "station/app/TNelv2000Application.h"
 #include "station/printing/TPrintCountWindow.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -140,6 +148,76 @@ TEST_F(PrintCountOnTheDisplay, Command1351PosesWindow1097WhoseDayStepsBackUntilO
     EXPECT_TRUE(posed.WasSet()) << "window 1097 was not shown";
     EXPECT_EQ(posed.Get(), nullptr) << "window 1097 was not freed";
     EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
+}
+
+QFileDialog* ShownNavDialog() {
+    return qobject_cast<QFileDialog*>(displaytest::ShownTopLevel("NavDialog"));
+}
+
+TEST_F(PrintCountOnTheDisplay, ThePackagesButtonShowsWindow1190AndTheReportButtonSavesTheStationsReport) {
+    // Package 3 printed twice today; four pages on kind 1's first canvas.
+    addToPrintCount(2, kCountPackage, 3, 0, 0, 1);
+    addToPrintCount(2, kCountPackage, 3, 0, 0, 0);
+    addToPrintCount(4, kCountPrinterOutput, 1, 1, 0, 1);
+    addToPrintCount(4, kCountPrinterOutput, 1, 1, 0, 0);
+    ASSERT_TRUE(nav::InstallQtNavigationPresenterIfDisplay());
+    const fs::path reports = fTemp.path() / "Reports";
+    fs::create_directories(reports);
+    bool done = false;
+    const auto limit = std::chrono::steady_clock::now() + 90s;
+    fApp->PostCommand(new TWhileModal(
+        [&] {
+            auto* counts = dynamic_cast<TPrintCountWindow*>(gApplication->GetModalWindow());
+            if (counts == nullptr || !displaytest::ShownOnDisplay(fPresenter->GetWidget(*counts)))
+                return false;
+            Photograph("station-print-count-3-buttons.png");
+            // The package totals window, closed with its OK.
+            fApp->PostCommand(new TWhileModal(
+                [&] {
+                    auto* totals = dynamic_cast<TPackageTotalsWindow*>(gApplication->GetModalWindow());
+                    if (totals == nullptr || !displaytest::ShownOnDisplay(fPresenter->GetWidget(*totals)))
+                        return false;
+                    auto* day = dynamic_cast<TStaticText*>(totals->FindSubView(PackageDayID(3)));
+                    EXPECT_TRUE(day != nullptr && day->GetText().ToString() == "2");
+                    Photograph("station-package-totals.png");
+                    EXPECT_TRUE(Click(totals, ID("ok  ")));
+                    return true;
+                },
+                limit));
+            EXPECT_TRUE(Click(counts, ID("pack")));
+            EXPECT_TRUE(kDriver.ServeUntil([&] { return gApplication->GetModalWindow() == counts; }));
+
+            // The station's report: the save dialog is shown from inside the click; the name is typed while it runs.
+            bool typed = false;
+            std::function<void()> answer = [&] {
+                QFileDialog* dialog = ShownNavDialog();
+                if (dialog == nullptr) {
+                    QTimer::singleShot(100, answer);
+                    return;
+                }
+                dialog->setDirectory(QString::fromStdString(reports.string()));
+                Photograph("station-count-report-save-dialog.png");
+                typed = true;
+                EXPECT_TRUE(kDriver.RunXdotool({"key", "ctrl+a"}));
+                EXPECT_TRUE(kDriver.RunXdotool({"type", "Counts"}));
+                EXPECT_TRUE(kDriver.RunXdotool({"key", "Return"}));
+            };
+            QTimer::singleShot(100, answer);
+            EXPECT_TRUE(Click(counts, ID("rprt")));
+            EXPECT_TRUE(kDriver.ServeUntil([&] { return typed && fs::exists(reports / "Counts"); }))
+                << "the report was not written";
+            EXPECT_TRUE(Click(counts, ID("ok  ")));
+            done = true;
+            return true;
+        },
+        limit));
+    fApp->DoMenuCommand(cShowPrintCount);
+    nav::SetNavigationPresenter(nullptr);
+    EXPECT_TRUE(done);
+    std::ifstream in(reports / "Counts", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\t4\t4\r"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 1) << text;
 }
 
 } // namespace
