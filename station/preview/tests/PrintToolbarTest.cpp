@@ -593,6 +593,13 @@ TEST_F(PrintToolbarTest, TheKioskPackageWindowOpensWithThePreviewWindow) {
             auto* kiosk = dynamic_cast<TPrintToolbarWindow*>(packages);
             ASSERT_NE(kiosk, nullptr);
             EXPECT_EQ(kiosk->GetPreviewImagesWindow(), preview);
+            // Its pop-up lists the stored packages by name.
+            auto* choice = dynamic_cast<TPopup*>(kiosk->FindSubView(FOUR_CHAR_CODE("pack")));
+            ASSERT_NE(choice, nullptr);
+            ASSERT_EQ(choice->CountItems(), 3);
+            Str255 name{0};
+            GetMenuItemText(choice->GetMenu(), 2, name);
+            EXPECT_EQ(CStr255_AC(ConstStr255Param(name)).ToString(), "Pack 2");
             // Its buttons print through the preview window: the package asked for, then the canvas.
             if (c.mode == kPreviewModeSingleImage) {
                 requests.clear();
