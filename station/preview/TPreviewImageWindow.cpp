@@ -302,9 +302,10 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         pattern->Locate(CLongPoint_AC(0, 0), false);
     }
     PreparePackagePopupMenu();
-    // FIXME: the kiosk package window comes with printing; until then the window has none.
     AttachAPrintHandler();
     fPrintToolbar = OpenPrintToolbar(this);
+    if (getMyPreviewPrefs()->kioskWindow != 0)
+        OpenKioskPackageWindow(this, KioskPackageViewAtOpen());
     if (fPrintToolbar != nullptr && gPackageMenuHandle != nullptr)
         if (auto* popup = dynamic_cast<TPopup*>(fPrintToolbar->FindSubView(FOUR_CHAR_CODE("pack"))))
             popup->SetPopup(gPackageMenuHandle, 1, true);
@@ -577,9 +578,18 @@ void TPreviewImageWindow::DoModeChangeControls(SInt16 mode) {
                           (mode == kPreviewModeSideBySide && fWideScreen);
         packages->Show(show, true);
     }
-    if (mode == kPreviewModeDragAndDrop)
+    if (mode == kPreviewModeDragAndDrop) {
         if (TView* bar = GetTestWindowBar())
             bar->ForceRedraw();
+        // Without a template the operator picks the printer and the size on the toolbar.
+        FSSpec page = fTemplateSpec;
+        if (fPrintToolbar != nullptr && !IsExistingTemplateFile(page)) {
+            enableView(fPrintToolbar, FOUR_CHAR_CODE("prtr"), true);
+            enableView(fPrintToolbar, FOUR_CHAR_CODE("size"), true);
+            fPrintToolbar->ForceRedraw();
+            fPrintToolbar->Update();
+        }
+    }
     if (IsSchoolPhotographyMode())
         if (TWindow* school = FindWindowWithIdentifier(FOUR_CHAR_CODE("spho")))
             school->Show(mode != kPreviewModeDragAndDrop, true);

@@ -26,6 +26,7 @@
 #include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPrintToolbarWindow.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
@@ -64,8 +65,6 @@ constexpr SInt16 kRGBValuesView = 1208;
 constexpr SInt16 kQuickPreviewProgressView = 9003;
 constexpr SInt16 kSlideShowView = 1249;
 constexpr SInt16 kFileInfoView = 1254;
-constexpr SInt16 kPackageWindowView = 1243;
-constexpr SInt16 kPackageWindowSmallView = 1261;
 constexpr SInt16 kTemplateWindow = 2134;
 constexpr SInt16 kChromaKeyTemplateWindow = 2170;
 
@@ -485,9 +484,8 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
             info->Select();
         return;
     case 1213:
-        OpenWindowOf(FOUR_CHAR_CODE("pabu"),
-                     getMyPreviewPrefs()->palettesOverPreview != 0 ? kPackageWindowView : kPackageWindowSmallView,
-                     true);
+        OpenKioskPackageWindow(this, getMyPreviewPrefs()->palettesOverPreview != 0 ? SInt16(kKioskPackageView)
+                                                                                   : SInt16(kKioskPackageSmallView));
         return;
     case 1227:
         MarkRangeDialog();

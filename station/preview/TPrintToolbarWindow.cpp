@@ -67,6 +67,8 @@ SInt16 PrintToolbarWindowHeight() {
 
 void TPrintToolbarWindow::DoPostCreate(TDocument* itsDocument) {
     TAlignWindow::DoPostCreate(itsDocument);
+    // The palette may be dragged onto any display beside or below the main one, but never above the top edge.
+    SetDragBounds(CLongRect_AC(-5000, 0, 5000, 5000));
     if (auto* back = dynamic_cast<TButton*>(FindSubView(FOUR_CHAR_CODE("rtrn")))) {
         Str255 title{0};
         GetIndString(title, kReturnTitleList, 1);
@@ -95,7 +97,7 @@ void TPrintToolbarWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
     TAlignWindow::DoEvent(eventNumber, source, event);
     if (gProgressIndicator != nullptr && gProgressIndicator->IsVisible())
         return;
-    if (fPreviewWindow == nullptr || source == nullptr)
+    if (fPreviewWindow == nullptr)
         return;
     auto* view = dynamic_cast<TView*>(source);
     const IDType id = view != nullptr ? view->GetIdentifier() : kNoIdentifier;
@@ -113,8 +115,21 @@ void TPrintToolbarWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
     } else if (id != kNoIdentifier && dynamic_cast<TPopup*>(source) == nullptr) {
         DoButton(id);
     }
-    if (eventNumber != kPopupEvent)
+    switch (eventNumber) {
+    case kRedoPageEvent:
+        // The page is built again once the control's change has settled (the window's own mode switch, forced).
+        if (fPreviewWindow->GetMode() == kPreviewModeDragAndDrop)
+            gApplication->PostCommand(new TPostWindowMenuCommand(fPreviewWindow, kRedoPageModeCommand, 60));
         return;
+    case kRedrawReturnButtonEvent:
+        if (TView* back = FindSubView(FOUR_CHAR_CODE("rtrn")))
+            back->ForceRedraw();
+        return;
+    case kPopupEvent:
+        break;
+    default:
+        return;
+    }
     switch (id) {
     case FOUR_CHAR_CODE("pop4"):
         DoPrintPopup(popupItem(source));
@@ -389,6 +404,31 @@ TPrintToolbarWindow* OpenPrintToolbar(TPreviewImageWindow* window) {
     toolbar->SetPreviewImagesWindow(window);
     toolbar->Open();
     return toolbar;
+}
+
+SInt16 KioskPackageViewAtOpen() {
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    return prefs->palettesOverPreview == 0 || prefs->defaultPreviewMode == kPreviewModeChromaKeyTemplate
+               ? SInt16(kKioskPackageSmallView)
+               : SInt16(kKioskPackageView);
+}
+
+TWindow* OpenKioskPackageWindow(TPreviewImageWindow* window, SInt16 view) {
+    TWindow* packages = FindWindowWithIdentifier(kKioskPackageWindowID);
+    if (packages == nullptr && gViewServer != nullptr)
+        packages = gViewServer->NewTemplateWindow(view, nullptr);
+    if (packages == nullptr)
+        return nullptr;
+    if (auto* toolbar = dynamic_cast<TPrintToolbarWindow*>(packages)) {
+        toolbar->SetPreviewImagesWindow(window);
+        if (gPackageMenuHandle != nullptr)
+            if (auto* popup = dynamic_cast<TPopup*>(toolbar->FindSubView(FOUR_CHAR_CODE("pack"))))
+                popup->SetPopup(gPackageMenuHandle, 1, true);
+    }
+    packages->Open();
+    packages->Select();
+    packages->Show(true, true);
+    return packages;
 }
 
 MA_DEFINE_CLASS(TPrintToolbarWindow)

@@ -18,6 +18,12 @@ class TPreviewImageWindow;
 // school; layout 2 has no toolbar.
 enum : SInt16 { kPrintToolbarView = 1210, kPrintToolbarTabsView = 1206, kPrintToolbarSchoolView = 1233 };
 
+// Events a control of the toolbar may report (its choice) besides the framework's: 103 when its change alters the
+// drag-and-drop page, which is then built again; 20 asks the toolbar to redraw its return button. No control of
+// the toolbar's own descriptions reports them (the framework's controls report their own kinds); a control made to
+// report one has it as its choice (SetDefChoice).
+enum : EventNumber { kRedrawReturnButtonEvent = 20, kRedoPageEvent = 103 };
+
 // What the toolbar asks of the station above it, installed by the application. A call not installed does
 // nothing and answers no (no canvas edited, no processor running, no order file).
 struct PrintToolbarCalls {
@@ -60,7 +66,8 @@ public:
 
     static constexpr IDType kIdentifier = FOUR_CHAR_CODE("swmd");
 
-    // Spread over every display, the return button's title, the tab panels, the package pop-up's range.
+    // Draggable over every display below the top edge, the return button's title, the tab panels, the package pop-up's
+    // range.
     void DoPostCreate(TDocument* itsDocument) override;
     // Directly under the thumbnail window.
     CPoint_AC GetOffset() const override;
@@ -131,5 +138,17 @@ SInt16 PrintToolbarWindowHeight();
 // Makes the toolbar of the preview settings' layout for the window, sets it up and opens it; null for layout 2 (or
 // any other without a toolbar).
 TPrintToolbarWindow* OpenPrintToolbar(TPreviewImageWindow* window);
+
+// The kiosk's package window 'pabu' (a toolbar of the package choice and the package print buttons) from the large
+// description, for palettes over the preview window, or the small one.
+enum : SInt16 { kKioskPackageView = 1243, kKioskPackageSmallView = 1261 };
+constexpr IDType kKioskPackageWindowID = FOUR_CHAR_CODE("pabu");
+
+// The kiosk window that opens with the preview window: the small one without palettes over the preview window or
+// when the window opens in mode 6, else the large one.
+SInt16 KioskPackageViewAtOpen();
+// Makes the package window from the description unless one is open, gives it the preview window and the package
+// menu, and opens and shows it; null when the description makes no window.
+TWindow* OpenKioskPackageWindow(TPreviewImageWindow* window, SInt16 view);
 
 void RegisterPrintToolbarClasses();

@@ -15,6 +15,7 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/PrinterKinds.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -435,6 +437,196 @@ TEST_F(PrintToolbarTest, AWindowOpenedInPackageModeOpensOnThePackageTab) {
     preview->Close();
     getMyPreviewPrefs()->packageModeAtOpen = 1;
     gStartAsPrintPackage = false;
+}
+
+// The toolbar may be dragged onto the other displays, not above the top; the preview window stays put.
+TEST_F(PrintToolbarTest, TheToolbarIsDraggableOverEveryDisplayBelowTheTop) {
+    for (SInt16 layout : {SInt16(1), SInt16(3), SInt16(4)}) {
+        SCOPED_TRACE(layout);
+        TPrintToolbarWindow* toolbar = openToolbar(layout);
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(toolbar->GetDragBounds(), CLongRect_AC(-5000, 0, 5000, 5000));
+        EXPECT_EQ(preview->GetDragBounds(), CLongRect_AC(0, 0, 1, 1));
+        preview->Close();
+    }
+    // Dragged by its title bar far up and to the left, it follows the mouse to the left but stops at the top.
+    TPrintToolbarWindow* toolbar = openToolbar(1);
+    ASSERT_NE(toolbar, nullptr);
+    toolbar->Select();
+    Serve(2);
+    const CLongPoint_AC before = toolbar->GetLocation();
+    const CLongRect_AC structure = toolbar->GetStructureBounds();
+    const Point grip{SInt16(structure.top + 5), SInt16(structure.left + 40)};
+    fInput.drag(grip, Point{SInt16(-300), SInt16(grip.h - 30)}, 10);
+    Serve(2);
+    EXPECT_EQ(toolbar->GetLocation().h, before.h - 30);
+    EXPECT_EQ(toolbar->GetLocation().v, before.v - grip.v);
+    preview->Close();
+}
+
+// Event 103 rebuilds the drag-and-drop page a moment later (only in that mode); event 20 redraws the return
+// button; neither prints.
+TEST_F(PrintToolbarTest, TheRedoPageAndRedrawEvents) {
+    addSamplePictures(1);
+    TPrintToolbarWindow* toolbar = openToolbar(3);
+    ASSERT_NE(toolbar, nullptr);
+    TView* back = toolbar->FindSubView(FOUR_CHAR_CODE("rtrn"));
+    ASSERT_NE(back, nullptr);
+    struct Case {
+        SInt16 mode;
+        EventNumber event;
+        TView* source;
+        size_t posted;
+        bool backRedrawn;
+    };
+    for (const Case& c : {Case{kPreviewModeDragAndDrop, kRedoPageEvent, nullptr, 1, false},
+                          Case{kPreviewModeSingleImage, kRedoPageEvent, nullptr, 0, false},
+                          Case{kPreviewModeTemplateOneUp, kRedoPageEvent, nullptr, 0, false},
+                          Case{kPreviewModeSingleImage, kRedrawReturnButtonEvent, nullptr, 0, true},
+                          Case{kPreviewModeDragAndDrop, kRedrawReturnButtonEvent, nullptr, 0, true},
+                          Case{kPreviewModeSingleImage, mControlHit, nullptr, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.event);
+        preview->DoModeChange(c.mode, true);
+        Serve(3);
+        toolbar->UpdateWindow();
+        ASSERT_FALSE(toolbar->HasInvalidArea());
+        requests.clear();
+        const size_t pending = gApplication->CountPendingCommands();
+        toolbar->DoEvent(c.event, c.source, nullptr);
+        EXPECT_EQ(gApplication->CountPendingCommands() - pending, c.posted);
+        EXPECT_TRUE(requests.empty());
+        if (c.backRedrawn) {
+            CLongRect_AC frame;
+            back->GetFrame(frame);
+            const CLongRect_AC inWindow(back->GetSuperView()->LocalToWindow(frame.GetTopLeft()),
+                                        back->GetSuperView()->LocalToWindow(frame.GetBotRight()));
+            EXPECT_TRUE(toolbar->HasInvalidArea());
+            EXPECT_EQ(toolbar->GetInvalidArea() & inWindow, inWindow);
+        } else {
+            EXPECT_FALSE(toolbar->HasInvalidArea());
+        }
+        if (c.posted == 0)
+            continue;
+        // The posted command switches the window to the page mode again, forced: the page view is made anew.
+        preview->DoModeChange(kPreviewModeSingleImage, true);
+        preview->DoModeChange(kPreviewModeDragAndDrop, false);
+        TView* page = preview->GetPreviewMainView(kPreviewModeDragAndDrop);
+        ASSERT_NE(page, nullptr);
+        auto* marker = new TView;
+        marker->SetIdentifier(FOUR_CHAR_CODE("mark"));
+        page->AddSubView(marker);
+        Serve(3);
+        EXPECT_EQ(preview->GetMode(), kPreviewModeDragAndDrop);
+        ASSERT_NE(preview->GetPreviewMainView(kPreviewModeDragAndDrop), nullptr);
+        EXPECT_EQ(preview->FindSubView(FOUR_CHAR_CODE("mark")), nullptr);
+    }
+    preview->Close();
+}
+
+// In the drag-and-drop mode without a template file, the toolbar's printer and size controls are turned on.
+TEST_F(PrintToolbarTest, WithoutATemplateTheDragAndDropPageLetsThePrinterAndSizeBeChosen) {
+    addSamplePictures(1);
+    TPrintToolbarWindow* toolbar = openToolbar(1);
+    ASSERT_NE(toolbar, nullptr);
+    // The toolbar's descriptions hold neither control; a toolbar that does gets them back.
+    for (IDType id : {FOUR_CHAR_CODE("prtr"), FOUR_CHAR_CODE("size")}) {
+        auto* control = new TPopup;
+        control->SetIdentifier(id);
+        control->SetFrame(CLongRect_AC(0, 0, 40, 20), false);
+        toolbar->AddSubView(control);
+    }
+    TView* printer = toolbar->FindSubView(FOUR_CHAR_CODE("prtr"));
+    TView* size = toolbar->FindSubView(FOUR_CHAR_CODE("size"));
+    // The page of the mode is the current canvas's template, when there is a canvas; else the window's own.
+    tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+    const FSSpec existing = specIn(tree() / "app", "Page.tmpl");
+    const FSSpec savedTemplate = canvas != nullptr ? canvas->templateFile : FSSpec{};
+    std::ofstream(tree() / "app" / "Page.tmpl") << "layout";
+    struct Case {
+        SInt16 mode;
+        bool templateExists;
+        bool printerEnabled;
+    };
+    for (const Case& c : {Case{kPreviewModeDragAndDrop, false, true}, Case{kPreviewModeDragAndDrop, true, false},
+                          Case{kPreviewModeSingleImage, false, false}, Case{kPreviewModeTemplateOneUp, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.templateExists);
+        printer->ViewEnable(false, false);
+        preview->SetTemplateSpec(c.templateExists ? existing : FSSpec{});
+        if (canvas != nullptr)
+            canvas->templateFile = c.templateExists ? existing : FSSpec{};
+        preview->DoModeChange(c.mode, true);
+        EXPECT_EQ(printer->IsViewEnabled(), c.printerEnabled);
+        // The size control is turned on after every mode change.
+        EXPECT_TRUE(size->IsViewEnabled());
+    }
+    if (canvas != nullptr)
+        canvas->templateFile = savedTemplate;
+    preview->Close();
+}
+
+// The kiosk's package window opens with the preview window: the small one unless the palettes lie over the
+// preview window and it opens in another mode than 6; command 1213 brings it up by the palettes choice alone.
+TEST_F(PrintToolbarTest, TheKioskPackageWindowOpensWithThePreviewWindow) {
+    addSamplePictures(2);
+    writePackages(3);
+    struct Case {
+        SInt16 kiosk, palettesOver, mode;
+        long width; // 0: no window; 260 the large one, 180 the small one
+    };
+    for (const Case& c : {Case{0, 1, kPreviewModeSingleImage, 0}, Case{1, 1, kPreviewModeSingleImage, 260},
+                          Case{1, 0, kPreviewModeSingleImage, 180}, Case{1, 1, kPreviewModeChromaKeyTemplate, 180},
+                          Case{1, 0, kPreviewModeOneUpOverlay, 180}}) {
+        SCOPED_TRACE(testing::Message() << c.kiosk << c.palettesOver << c.mode);
+        getMyPreviewPrefs()->kioskWindow = c.kiosk;
+        getMyPreviewPrefs()->palettesOverPreview = c.palettesOver;
+        openToolbar(1, c.mode);
+        ASSERT_NE(preview, nullptr);
+        TWindow* packages = FindWindowWithIdentifier(kKioskPackageWindowID);
+        if (c.width == 0) {
+            EXPECT_EQ(packages, nullptr);
+        } else {
+            ASSERT_NE(packages, nullptr);
+            EXPECT_TRUE(packages->IsShown());
+            CLongRect_AC frame;
+            packages->GetFrame(frame);
+            EXPECT_EQ(frame.GetWidth(), c.width);
+            auto* kiosk = dynamic_cast<TPrintToolbarWindow*>(packages);
+            ASSERT_NE(kiosk, nullptr);
+            EXPECT_EQ(kiosk->GetPreviewImagesWindow(), preview);
+            // Its pop-up lists the stored packages by name.
+            auto* choice = dynamic_cast<TPopup*>(kiosk->FindSubView(FOUR_CHAR_CODE("pack")));
+            ASSERT_NE(choice, nullptr);
+            ASSERT_EQ(choice->CountItems(), 3);
+            Str255 name{0};
+            GetMenuItemText(choice->GetMenu(), 2, name);
+            EXPECT_EQ(CStr255_AC(ConstStr255Param(name)).ToString(), "Pack 2");
+            // Its buttons print through the preview window: the package asked for, then the canvas.
+            if (c.mode == kPreviewModeSingleImage) {
+                requests.clear();
+                click(kiosk, FOUR_CHAR_CODE("shpk"));
+                click(kiosk, FOUR_CHAR_CODE("prnp"));
+                EXPECT_EQ(requests.size(), 2u);
+            }
+        }
+        // It goes with the preview window.
+        preview->Close();
+        EXPECT_EQ(FindWindowWithIdentifier(kKioskPackageWindowID), nullptr);
+    }
+    getMyPreviewPrefs()->kioskWindow = 0;
+    for (SInt16 palettesOver : {SInt16(0), SInt16(1)}) {
+        SCOPED_TRACE(palettesOver);
+        getMyPreviewPrefs()->palettesOverPreview = palettesOver;
+        openToolbar(1, kPreviewModeChromaKeyTemplate);
+        ASSERT_NE(preview, nullptr);
+        preview->DoMenuCommand(1213);
+        auto* kiosk = dynamic_cast<TPrintToolbarWindow*>(FindWindowWithIdentifier(kKioskPackageWindowID));
+        ASSERT_NE(kiosk, nullptr);
+        CLongRect_AC frame;
+        kiosk->GetFrame(frame);
+        EXPECT_EQ(frame.GetWidth(), palettesOver != 0 ? 260 : 180);
+        EXPECT_EQ(kiosk->GetPreviewImagesWindow(), preview);
+        preview->Close();
+    }
 }
 
 } // namespace toolbartest
