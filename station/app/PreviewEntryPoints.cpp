@@ -13,6 +13,7 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/navigation/Navigation.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/FileDialogs.h"
@@ -109,6 +110,16 @@ bool AddChosenFiles(TNELVFileHandler& handler, const FSSpec& start) {
 
 } // namespace
 
+void ResolveMainImagesFolderAlias() {
+    tSittingDirectoryStruct& folders = *getMySittingDirectoryPrefs();
+    FSSpec found = folders.mainImagesFolder.spec;
+    if (!validateIfAliasHandle(found, kMainImagesFolderAliasID))
+        return;
+    folders.mainVRefNum = found.vRefNum;
+    folders.mainDirID = GetFolderDirID(found);
+    folders.mainImagesFolder.spec = found;
+}
+
 bool SittingFolderExists() {
     return gSittingFSSpec.vRefNum != 0 && gSittingFSSpec.parID != 0 &&
            IsExistingDirectory(gSittingFSSpec.vRefNum, gSittingFSSpec.parID);
@@ -174,7 +185,7 @@ bool TNelv2000Application::OpenPreviewOnList(TNELVFileHandler& handler, SInt16 c
 }
 
 bool TNelv2000Application::DoNewPreviewImages(bool chooseFolder) {
-    // FIXME: the main images folder's stored alias is not resolved here; its stored volume and folder are used.
+    ResolveMainImagesFolderAlias();
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr)
         return false;
