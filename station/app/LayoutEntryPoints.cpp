@@ -9,6 +9,7 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TWindow.h"
 #include "station/app/FileDialogs.h"
+#include "station/app/SettingsCommand.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/SittingChoices.h"
 #include "station/app/UtilitiesWindow.h"
@@ -33,7 +34,11 @@ LayoutEditorCalls gCalls;
 
 // FIXME: stand-ins until the layout editor is built: no editor window opens and no thumbnail is rendered.
 void StandInOpenNewLayout(unsigned long, SInt16, const NewLayoutSize&) {}
-void StandInOpenLayoutFile(unsigned long, SInt16, const FSSpec&, TWindow*) {}
+// With no editor to show, the start window hidden for it comes back, so that the station keeps a window.
+void StandInOpenLayoutFile(unsigned long, SInt16, const FSSpec&, TWindow*) {
+    if (TWindow* start = GetStartWindow(); start != nullptr && !start->IsShown())
+        start->Show(true, true);
+}
 void StandInThumbnail(TFile*) {}
 // FIXME: the chroma-key browser's file list is not built; until it is, no template counts as selected.
 CStr255_AC StandInSelection(TWindow&) {

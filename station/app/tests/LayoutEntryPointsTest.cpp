@@ -8,12 +8,14 @@
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Menus.h"
 #include "platform/macapp/CException_AC.h"
+#include "platform/macapp/CList_AC.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/ScriptedNavigation.h"
 #include "platform/testing/TempFolder.h"
+#include "station/app/SettingsCommand.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/SittingChoices.h"
 #include "station/app/StationClasses.h"
@@ -437,6 +439,78 @@ TEST_F(LayoutEntryPoints, TheUtilitiesWindowAndTheStartWindowsPopUpOpenTheChoose
     }
     EXPECT_EQ(fPosed, (std::vector<std::string>{"nodw", "tmpw"}));
     start->Close();
+}
+
+} // namespace
+
+namespace {
+
+// The station's application object in place of the framework's, with its start window open and active.
+class LayoutsFromTheFinder : public LayoutEntryPoints {
+protected:
+    LayoutsFromTheFinder() {
+        fApp.reset();
+        fApp = std::make_unique<TNelv2000Application>();
+        fStart = OpenWindow<TWindow>(kStartWindowView);
+        SetStartWindow(fStart);
+        if (fStart != nullptr)
+            fStart->Select();
+    }
+    ~LayoutsFromTheFinder() override {
+        SetStartWindow(nullptr);
+        if (fStart != nullptr)
+            fStart->Close();
+    }
+    void OpenFromFinder(const fs::path& item) {
+        FSSpec spec = FileSpec(item);
+        CList_AC files;
+        files.InsertLast(&spec);
+        static_cast<TNelv2000Application*>(fApp.get())->OpenOld(0, &files);
+    }
+
+    TWindow* fStart = nullptr;
+};
+
+TEST_F(LayoutsFromTheFinder, ALayoutFileOpensInTheEditorWithTheStartWindowHidden) {
+    ASSERT_NE(fStart, nullptr);
+    ASSERT_EQ(fApp->GetActiveWindow(false), fStart);
+    MakeFile(fTemp.path() / "Templates" / "Wedding", FOUR_CHAR_CODE("tmpl"));
+    MakeFile(fTemp.path() / "Nodes" / "Oval", FOUR_CHAR_CODE("trpr"));
+    MakeFile(fTemp.path() / "Elsewhere" / "Green", FOUR_CHAR_CODE("tmp2"));
+    MakeFile(fTemp.path() / "Elsewhere" / "Portrait", FOUR_CHAR_CODE("tmpl"));
+
+    OpenFromFinder(fTemp.path() / "Templates" / "Wedding");
+    EXPECT_EQ(fEditor, std::vector<std::string>{"open tmpl Wedding in 1112"});
+    EXPECT_FALSE(fStart->IsShown());
+
+    fStart->Show(true, true);
+    fStart->Select();
+    fEditor.clear();
+    OpenFromFinder(fTemp.path() / "Nodes" / "Oval");
+    EXPECT_EQ(fEditor, std::vector<std::string>{"open trpr Oval in 1102"});
+
+    // A chroma-key template is not among the kinds opened from the Finder.
+    fStart->Show(true, true);
+    fStart->Select();
+    fEditor.clear();
+    OpenFromFinder(fTemp.path() / "Elsewhere" / "Green");
+    EXPECT_TRUE(fEditor.empty());
+    EXPECT_TRUE(fStart->IsShown());
+
+    // A template that is not in the templates folder: the message, and the start window shown again.
+    EXPECT_THROW(OpenFromFinder(fTemp.path() / "Elsewhere" / "Portrait"), CException_AC);
+    EXPECT_TRUE(fEditor.empty());
+    EXPECT_TRUE(fStart->IsShown());
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"The canvas's layout template could not be found in the templates folder."});
+}
+
+TEST_F(LayoutsFromTheFinder, WithoutTheEditorTheStartWindowComesBack) {
+    ASSERT_NE(fStart, nullptr);
+    SetLayoutEditorCalls({});
+    MakeFile(fTemp.path() / "Templates" / "Wedding", FOUR_CHAR_CODE("tmpl"));
+    OpenFromFinder(fTemp.path() / "Templates" / "Wedding");
+    EXPECT_TRUE(fStart->IsShown());
 }
 
 } // namespace
