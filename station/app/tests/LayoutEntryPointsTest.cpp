@@ -24,6 +24,7 @@
 #include "widgets/TFloatText.h"
 #include "widgets/TMyProgressIndicator.h"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <string>
@@ -357,9 +358,18 @@ TEST_F(LayoutEntryPoints, TheTemplatePassRendersOnlyVisibleTemplatesAndLeavesOth
     createThumbNailsForAllTemplateFiles();
     EXPECT_TRUE(fRendered.empty()) << "the operator did not agree";
 
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(templates))
+            names.push_back(entry.path().lexically_relative(templates).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
     fAlerts->answer(1);
     createThumbNailsForAllTemplateFiles();
     EXPECT_EQ(fRendered, (std::vector<std::string>{"A Wedding", "E Portrait"}));
+    EXPECT_EQ(listing(), before) << "opening the files leaves nothing beside them";
     std::ifstream notes(templates / "C Notes");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "notes");
 
