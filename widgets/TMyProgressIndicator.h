@@ -73,6 +73,8 @@ public:
 
     // What the window's Stop and Pause buttons and the Escape key set.
     void SetCancelled() { fCancelled = true; }
+    // Takes a stop request back when the operator chose to go on.
+    void ClearCancelled() { fCancelled = false; }
     void SetPaused() { fPaused = true; }
 
     TProgressWindow* GetWindow() const;

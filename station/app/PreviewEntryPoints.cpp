@@ -13,9 +13,11 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/navigation/Navigation.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/FileDialogs.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SittingChoices.h"
 #include "station/app/SittingFolder.h"
@@ -109,6 +111,16 @@ bool AddChosenFiles(TNELVFileHandler& handler, const FSSpec& start) {
 
 } // namespace
 
+void ResolveMainImagesFolderAlias() {
+    tSittingDirectoryStruct& folders = *getMySittingDirectoryPrefs();
+    FSSpec found = folders.mainImagesFolder.spec;
+    if (!validateIfAliasHandle(found, kMainImagesFolderAliasID))
+        return;
+    folders.mainVRefNum = found.vRefNum;
+    folders.mainDirID = GetFolderDirID(found);
+    folders.mainImagesFolder.spec = found;
+}
+
 bool SittingFolderExists() {
     return gSittingFSSpec.vRefNum != 0 && gSittingFSSpec.parID != 0 &&
            IsExistingDirectory(gSittingFSSpec.vRefNum, gSittingFSSpec.parID);
@@ -174,7 +186,7 @@ bool TNelv2000Application::OpenPreviewOnList(TNELVFileHandler& handler, SInt16 c
 }
 
 bool TNelv2000Application::DoNewPreviewImages(bool chooseFolder) {
-    // FIXME: the main images folder's stored alias is not resolved here; its stored volume and folder are used.
+    ResolveMainImagesFolderAlias();
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr)
         return false;
@@ -247,8 +259,22 @@ void TNelv2000Application::OpenOld(CommandNumber, CList_AC* files) {
     TWindow* start = GetStartWindow();
     if (start == nullptr || files == nullptr)
         return;
-    // FIXME: a layout file dropped on the start window ('tmpl', 'trpr') is not opened in the layout editor: the
-    // editor's entry is not built; the list is previewed as for pictures.
+    if (GetActiveWindow(false) == start && files->GetSize() > 0) {
+        const FSSpec first = *static_cast<const FSSpec*>(files->At(1));
+        FInfo info{};
+        const bool layout = FSpGetFInfo(&first, &info) == noErr &&
+                            (info.fdType == kTemplateLayoutType || info.fdType == kNodeLayoutType);
+        if (layout) {
+            start->Show(false, true);
+            try {
+                gotoTemplateEditor(info.fdType, first, nullptr);
+            } catch (...) {
+                // A layout that is not in its folder opens no editor: the station is not left without a window.
+                start->Show(true, true);
+                throw;
+            }
+        }
+    }
     if (GetActiveWindow(false) == start || GetPreviewWindow() != nullptr)
         PreviewFromDirectory(files);
 }

@@ -9,6 +9,9 @@ class TNELVFileHandler;
 // Where the station's picture dialogs open: the current sitting folder while it names an existing folder, else the
 // main images folder of the sitting-folder settings.
 bool SittingFolderExists();
+// The main images folder's stored alias, when it still finds the folder, moves the sitting-folder settings to where
+// the folder is now (volume, directory and specification); otherwise they stay as stored.
+void ResolveMainImagesFolderAlias();
 FSSpec DefaultPreviewFolder();
 // No pictures where some were asked for: a beep and message 4 of list 4110.
 void ReportNoImages();

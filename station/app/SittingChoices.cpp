@@ -16,24 +16,27 @@ constexpr IDType kCancelButton = FOUR_CHAR_CODE("canc");
 
 ChoiceWindowPoser gPoser;
 
-// The window of that description posed, then closed and freed; 'canc' when it cannot be made.
-IDType PoseChoice(SInt16 view, const std::function<void(TWindow&)>& prepare = {}) {
-    TWindow* window = NewTaskWindow(view);
-    if (window == nullptr)
-        return kCancelButton;
-    if (prepare)
-        prepare(*window);
-    const IDType dismisser = gPoser ? gPoser(*window) : window->PoseModally();
-    window->SetFreeOnClosing(true);
-    window->Close();
-    return dismisser;
-}
-
 std::string NameOf(ConstStr255Param name) {
     return CStr255_AC(name).ToString();
 }
 
 } // namespace
+
+IDType PoseChoiceWindow(TWindow& window) {
+    return gPoser ? gPoser(window) : window.PoseModally();
+}
+
+IDType PoseChoiceWindow(SInt16 view, const std::function<void(TWindow&)>& prepare) {
+    TWindow* window = NewTaskWindow(view);
+    if (window == nullptr)
+        return kCancelButton;
+    if (prepare)
+        prepare(*window);
+    const IDType dismisser = PoseChoiceWindow(*window);
+    window->SetFreeOnClosing(true);
+    window->Close();
+    return dismisser;
+}
 
 ChoiceWindowPoser SetChoiceWindowPoser(ChoiceWindowPoser poser) {
     std::swap(poser, gPoser);
@@ -41,7 +44,7 @@ ChoiceWindowPoser SetChoiceWindowPoser(ChoiceWindowPoser poser) {
 }
 
 bool ChooseProductionTeamSettings(bool forPreview) {
-    const IDType choice = PoseChoice(kProductionSettingsWindowView);
+    const IDType choice = PoseChoiceWindow(kProductionSettingsWindowView);
     constexpr SInt16 kWyns = 1, kBorels = 0;
     if (choice == FOUR_CHAR_CODE("wyns") || choice == FOUR_CHAR_CODE("borl")) {
         const SInt16 file = choice == FOUR_CHAR_CODE("wyns") ? kWyns : kBorels;
@@ -54,7 +57,7 @@ bool ChooseProductionTeamSettings(bool forPreview) {
 }
 
 SInt16 ChooseSettingsPair() {
-    const IDType choice = PoseChoice(kSettingsPairWindowView, [](TWindow& window) {
+    const IDType choice = PoseChoiceWindow(kSettingsPairWindowView, [](TWindow& window) {
         for (SInt16 set = 1; set <= 2; ++set) {
             const IDType id = set == 1 ? FOUR_CHAR_CODE("com1") : FOUR_CHAR_CODE("com2");
             auto* button = dynamic_cast<TButton*>(window.FindSubView(id));

@@ -15,6 +15,10 @@ constexpr SInt16 kSettingsPairWindowView = 1188;
 // operator). Installing an empty one restores PoseModally; the one replaced is answered.
 using ChoiceWindowPoser = std::function<IDType(TWindow& window)>;
 ChoiceWindowPoser SetChoiceWindowPoser(ChoiceWindowPoser poser);
+// The window posed as above; it stays open for the caller to read and free.
+IDType PoseChoiceWindow(TWindow& window);
+// The window of that description, prepared, posed, then closed and freed; 'canc' when it cannot be made.
+IDType PoseChoiceWindow(SInt16 view, const std::function<void(TWindow&)>& prepare = {});
 
 // Window 2404: 'wyns' loads the Wyns settings file, 'borl' the Borels one (the preview's files when `forPreview`);
 // false when the operator cancels ('canc') or the window cannot be made.

@@ -11,6 +11,7 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/StartSittingPrefs.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
@@ -256,8 +257,12 @@ void TMainWindow::DoSittingChoice(SInt16 item) {
 
 void TMainWindow::DoUtilitiesChoice(SInt16 item) {
     switch (item) {
-    // FIXME: 3 and 4 (the node and template choosers) wait for the layout editor window; until then they do
-    // nothing.
+    case 3:
+        GoToNodeWindow();
+        break;
+    case 4:
+        GoToTemplateWindow();
+        break;
     case 5:
         GoToSetupPackageWindow();
         break;

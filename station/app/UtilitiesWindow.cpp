@@ -3,10 +3,12 @@
 #include "foundation/Messages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
@@ -46,6 +48,17 @@ void PoseTaskWindow(SInt16 view) {
     window->PoseModally();
     window->SetFreeOnClosing(true);
     window->Close();
+}
+
+// Item 3 of a layout pop-up makes a new layout of its kind, item 4 opens an existing one.
+void DoLayoutChoice(TEventHandler* source, unsigned long layoutType) {
+    auto* popup = dynamic_cast<TPopup*>(source);
+    if (popup == nullptr)
+        return;
+    if (popup->GetCurrentItem() == 3)
+        CreateNewLayout(layoutType);
+    else if (popup->GetCurrentItem() == 4)
+        EditExistingLayout(layoutType);
 }
 
 void PostReturnToStartWindow() {
@@ -99,8 +112,22 @@ void TUtilitiesWindow::DoEvent(EventNumber, TEventHandler* source, TEvent*) {
     case FOUR_CHAR_CODE("colo"):
         CompileOrderLogOfMainImagesFolder();
         break;
-    // FIXME: the layout entries 'node', 'tmpl', 'chtp', 'pop7', 'pop8' and 'pop9' wait for the layout editor
-    // window and its choosers; until then they do nothing.
+    case FOUR_CHAR_CODE("node"):
+        GoToNodeWindow();
+        break;
+    case FOUR_CHAR_CODE("tmpl"):
+        GoToTemplateWindow();
+        break;
+    case FOUR_CHAR_CODE("chtp"):
+        GoToChromaKeyTemplateWindow();
+        break;
+    case FOUR_CHAR_CODE("pop7"):
+        DoLayoutChoice(source, kNodeLayoutType);
+        break;
+    case FOUR_CHAR_CODE("pop8"):
+    case FOUR_CHAR_CODE("pop9"):
+        DoLayoutChoice(source, kTemplateLayoutType);
+        break;
     default:
         break;
     }

@@ -17,6 +17,7 @@
 #include "platform/testing/TempFolder.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/app/SittingChoices.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TEndLogFileWindow.h"
@@ -187,6 +188,28 @@ TEST_F(ShellChoicesOnTheDisplay, ThePairOfSetsTheTeamAndTheOrderLogWindowTakeRea
             text->SetText(CStr255_AC(std::string_view(path)), false);
         window->Open();
     });
+}
+
+TEST_F(ShellChoicesOnTheDisplay, TheLayoutChoosersTheSizeDialogAndTheBrowserTakeRealClicks) {
+    std::vector<std::string> opened;
+    LayoutEditorCalls calls;
+    calls.openNewLayout = [&](unsigned long, SInt16 view, const NewLayoutSize& size) {
+        opened.push_back(std::to_string(size.width) + "x" + std::to_string(size.height) + " in " +
+                         std::to_string(view));
+    };
+    const LayoutEditorCalls previous = SetLayoutEditorCalls(calls);
+    ShowAndClick(FOUR_CHAR_CODE("nodw"), "layouts-1-nodes.png", FOUR_CHAR_CODE("canc"), [] { GoToNodeWindow(); });
+    ShowAndClick(FOUR_CHAR_CODE("tmpw"), "layouts-2-templates.png", FOUR_CHAR_CODE("canc"),
+                 [] { GoToTemplateWindow(); });
+    ShowAndClick(FOUR_CHAR_CODE("cktw"), "layouts-3-chromakey-templates.png", FOUR_CHAR_CODE("canc"),
+                 [] { GoToChromaKeyTemplateWindow(); });
+    // A new node: the size dialog preset to 5 by 7 inches, taken with OK.
+    ShowAndClick(FOUR_CHAR_CODE("lsiz"), "layouts-4-node-size.png", FOUR_CHAR_CODE("ok  "),
+                 [] { CreateNewLayout(kNodeLayoutType); });
+    EXPECT_EQ(opened, std::vector<std::string>{"360x504 in 1102"});
+    ShowAndClick(FOUR_CHAR_CODE("ckbr"), "layouts-5-chromakey-browser.png", FOUR_CHAR_CODE("canc"),
+                 [] { EditExistingLayout(kChromaKeyLayoutType); });
+    SetLayoutEditorCalls(previous);
 }
 
 } // namespace
