@@ -1,13 +1,17 @@
 #include "platform/imaging/ImageFilter.h"
+#include "platform/imaging/ImagingInternal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <variant>
 
 namespace {
 
 using imaging::BitmapImage;
 using Layout = BitmapImage::Layout;
+
+constexpr float kSharpenRadius = 1.69f; // the luminance sharpening's own default
 
 imaging::PixelBuffer ARGBBuffer(std::vector<UInt8>& pixels, int width, int height) {
     imaging::PixelBuffer buffer;
@@ -65,9 +69,10 @@ std::vector<UInt8> ToARGB(const BitmapImage& image) {
     return argb;
 }
 
-// Draws alpha, red, green, blue pixels over what the bitmap holds (a clear RGB context, or white).
-void DrawARGB(const std::vector<UInt8>& argb, int width, int height, BitmapImage& into) {
-    for (int y = 0; y < std::min(height, into.height); ++y) {
+// Draws rows first to last (not beyond the bitmap) of alpha, red, green, blue pixels over what the bitmap holds
+// (a clear RGB context, or white).
+void DrawARGBRows(const std::vector<UInt8>& argb, int width, int first, int last, BitmapImage& into) {
+    for (int y = first; y <= std::min(last, into.height - 1); ++y) {
         const UInt8* in = argb.data() + std::size_t(y) * std::size_t(width) * 4;
         UInt8* row = into.pixels.data() + std::size_t(y) * into.rowBytes;
         for (int x = 0; x < std::min(width, into.width); ++x, in += 4) {
@@ -109,6 +114,39 @@ void DrawARGB(const std::vector<UInt8>& argb, int width, int height, BitmapImage
             }
         }
     }
+}
+
+void DrawARGB(const std::vector<UInt8>& argb, int width, int height, BitmapImage& into) {
+    DrawARGBRows(argb, width, 0, height - 1, into);
+}
+
+// One per-pixel step of the chain, made once: a table of byte values or a colour matrix.
+using RowStep = std::variant<imaging::ByteTable, imaging::ColorMatrixPlan>;
+
+void AddStep(std::vector<RowStep>& steps, const imaging::ByteTable& table) {
+    if (!table.IsIdentity())
+        steps.emplace_back(table);
+}
+void AddStep(std::vector<RowStep>& steps, const imaging::ColorMatrixPlan& plan) {
+    if (!imaging::IsIdentity(plan))
+        steps.emplace_back(plan);
+}
+
+void RunSteps(const std::vector<RowStep>& steps, const imaging::PixelBuffer& row) {
+    for (const RowStep& step : steps) {
+        if (const auto* table = std::get_if<imaging::ByteTable>(&step))
+            imaging::RunByteTable(row, *table);
+        else
+            imaging::RunColorMatrix(row, std::get<imaging::ColorMatrixPlan>(step));
+    }
+}
+
+imaging::PixelBuffer RowOf(const imaging::PixelBuffer& buffer, int y) {
+    imaging::PixelBuffer row = buffer;
+    for (UInt8** channel : {&row.alpha, &row.red, &row.green, &row.blue})
+        *channel += y * buffer.rowBytes;
+    row.height = 1;
+    return row;
 }
 
 // The layout of a working space; none for a space other than grey, RGB and CMYK.
@@ -207,24 +245,49 @@ imaging::BitmapImageRef ImageFilter::createCGImage() {
     // An RGB context starts clear; the others are filled with white.
     if (*layout == Layout::kRGBPremultipliedLast)
         std::fill(out->pixels.begin(), out->pixels.end(), 0);
-    std::vector<UInt8> pixels = fWorking;
+    std::vector<UInt8> pixels(fWorking.size());
     const imaging::PixelBuffer buffer = ARGBBuffer(pixels, fImage->width, fImage->height);
-    if (buffer.IsValid()) {
-        if (fExposure)
-            imaging::CIExposureAdjust(buffer, *fExposure);
-        if (fColorControls)
-            imaging::CIColorControls(buffer, fColorControls->saturation, fColorControls->brightness,
-                                     fColorControls->contrast);
-        if (fColorMatrix)
-            imaging::CIColorMatrix(buffer, fColorMatrix->r, fColorMatrix->g, fColorMatrix->b);
-        if (fSharpness)
-            imaging::CISharpenLuminance(buffer, *fSharpness);
-        if (fGamma)
-            imaging::CIGammaAdjust(buffer, *fGamma);
-        if (fHue)
-            imaging::CIHueAdjust(buffer, *fHue);
+    if (!buffer.IsValid()) {
+        DrawARGB(pixels, fImage->width, fImage->height, *out);
+        return out;
     }
-    DrawARGB(pixels, fImage->width, fImage->height, *out);
+    // The steps made once, in the chain's order, those that would give their input back left out. The per-pixel
+    // steps run a row at a time while the row is in the cache: those before the sharpening as it first reads a
+    // row, those after it (and the drawing) as it is done with one; each step's bytes are those of the step run
+    // over the whole picture.
+    std::vector<RowStep> before, after;
+    if (fExposure)
+        AddStep(before, imaging::ExposureTable(*fExposure));
+    if (fColorControls)
+        AddStep(before, imaging::ColorControlsPlan(fColorControls->saturation, fColorControls->brightness,
+                                                   fColorControls->contrast));
+    if (fColorMatrix)
+        AddStep(before, imaging::ColorMatrixPlanOf(fColorMatrix->r, fColorMatrix->g, fColorMatrix->b));
+    if (fGamma)
+        AddStep(after, imaging::GammaTable(*fGamma));
+    if (fHue)
+        AddStep(after, imaging::HuePlan(*fHue));
+    const std::size_t rowBytes = std::size_t(buffer.rowBytes);
+    int prepared = 0, finished = 0;
+    auto prepare = [&](int y) {
+        std::memcpy(pixels.data() + std::size_t(y) * rowBytes, fWorking.data() + std::size_t(y) * rowBytes, rowBytes);
+        RunSteps(before, RowOf(buffer, y));
+        prepared = y + 1;
+    };
+    auto finish = [&](int y) {
+        RunSteps(after, RowOf(buffer, y));
+        DrawARGBRows(pixels, fImage->width, y, y, *out);
+        finished = y + 1;
+    };
+    // Sharpening by nothing gives each pixel back as it was.
+    if (fSharpness && *fSharpness != 0.0f)
+        imaging::CISharpenLuminanceStreamed(buffer, *fSharpness, kSharpenRadius, prepare, finish);
+    // Without sharpening (or when its memory could not be had, the picture then as it was) the rows one by one.
+    for (int y = finished; y < fImage->height; ++y) {
+        if (y >= prepared)
+            prepare(y);
+        finish(y);
+    }
     return out;
 }
 
