@@ -242,12 +242,13 @@ imaging::BitmapImageRef ImageFilter::createCGImage() {
         return nullptr;
     std::shared_ptr<BitmapImage> out =
         imaging::CreateBitmapImage(fImage->width, fImage->height, *layout, working->colorspace());
-    // An RGB context starts clear; the others are filled with white.
-    if (*layout == Layout::kRGBPremultipliedLast)
-        std::fill(out->pixels.begin(), out->pixels.end(), 0);
+    // An RGB context starts clear (each row cleared as it is drawn); the others are filled with white.
+    const bool clear = *layout == Layout::kRGBPremultipliedLast;
     std::vector<UInt8> pixels(fWorking.size());
     const imaging::PixelBuffer buffer = ARGBBuffer(pixels, fImage->width, fImage->height);
     if (!buffer.IsValid()) {
+        if (clear)
+            std::fill(out->pixels.begin(), out->pixels.end(), 0);
         DrawARGB(pixels, fImage->width, fImage->height, *out);
         return out;
     }
@@ -276,6 +277,8 @@ imaging::BitmapImageRef ImageFilter::createCGImage() {
     };
     auto finish = [&](int y) {
         RunSteps(after, RowOf(buffer, y));
+        if (clear)
+            std::fill_n(out->pixels.begin() + std::ptrdiff_t(std::size_t(y) * out->rowBytes), out->rowBytes, 0);
         DrawARGBRows(pixels, fImage->width, y, y, *out);
         finished = y + 1;
     };
