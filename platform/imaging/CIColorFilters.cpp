@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace imaging {
 namespace {
@@ -62,6 +64,23 @@ ByteTable ExposureTable(float ev) {
 void RunByteTable(const PixelBuffer& b, const ByteTable& table) {
     if (!b.IsValid())
         return;
+    if (IsARGBWords(b)) {
+        // Offscreens a pixel to a 32-bit word: one load and one store for the three lookups.
+        constexpr int kA = kPixelWordLittleEndian ? 0 : 24, kR = kPixelWordLittleEndian ? 8 : 16;
+        constexpr int kG = kPixelWordLittleEndian ? 16 : 8, kB = kPixelWordLittleEndian ? 24 : 0;
+        const UInt8* t = table.value;
+        for (int y = 0; y < b.height; ++y) {
+            UInt8* p = b.alpha + y * b.rowBytes;
+            for (int x = 0; x < b.width; ++x, p += 4) {
+                std::uint32_t w;
+                std::memcpy(&w, p, sizeof w);
+                w = (w & (0xFFu << kA)) | std::uint32_t(t[(w >> kR) & 0xFF]) << kR |
+                    std::uint32_t(t[(w >> kG) & 0xFF]) << kG | std::uint32_t(t[(w >> kB) & 0xFF]) << kB;
+                std::memcpy(p, &w, sizeof w);
+            }
+        }
+        return;
+    }
     for (int y = 0; y < b.height; ++y) {
         UInt8* channels[3] = {b.red + y * b.rowBytes, b.green + y * b.rowBytes, b.blue + y * b.rowBytes};
         for (UInt8* p : channels)

@@ -36,18 +36,25 @@ __attribute__((target_clones("avx2", "default"))) void WeightedSumVector(const f
                                                                          int taps, int count, float* out) {
     int x = 0;
     for (; x + 4 * kLanes <= count; x += 4 * kLanes) {
-        SharpenLanes s[4] = {};
+        SharpenLanes s0 = {}, s1 = {}, s2 = {}, s3 = {}; // named, so that they stay in registers
         for (int k = 0; k < taps; ++k) {
-            SharpenLanes w;
+            SharpenLanes w, in0, in1, in2, in3;
             for (int i = 0; i < kLanes; ++i)
                 w[i] = weights[k];
-            for (int j = 0; j < 4; ++j) {
-                SharpenLanes in;
-                std::memcpy(&in, rows[k] + x + j * kLanes, sizeof in);
-                s[j] += w * in;
-            }
+            const float* in = rows[k] + x;
+            std::memcpy(&in0, in, sizeof in0);
+            std::memcpy(&in1, in + kLanes, sizeof in1);
+            std::memcpy(&in2, in + 2 * kLanes, sizeof in2);
+            std::memcpy(&in3, in + 3 * kLanes, sizeof in3);
+            s0 += w * in0;
+            s1 += w * in1;
+            s2 += w * in2;
+            s3 += w * in3;
         }
-        std::memcpy(out + x, s, sizeof s);
+        std::memcpy(out + x, &s0, sizeof s0);
+        std::memcpy(out + x + kLanes, &s1, sizeof s1);
+        std::memcpy(out + x + 2 * kLanes, &s2, sizeof s2);
+        std::memcpy(out + x + 3 * kLanes, &s3, sizeof s3);
     }
     for (; x + kLanes <= count; x += kLanes) {
         SharpenLanes s = {};
