@@ -2,7 +2,9 @@
 #include "platform/imaging/ImagingInternal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <variant>
 
@@ -32,6 +34,13 @@ UInt8 Byte(double v) {
     return UInt8(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
 }
 
+// An opaque pixel's four bytes moved by one place: red, green, blue, alpha to alpha, red, green, blue (towards
+// the start) and back (towards the end), as one 32-bit word.
+std::uint32_t MoveBytes(std::uint32_t w, bool towardsStart) {
+    const bool left = towardsStart == (std::endian::native == std::endian::little);
+    return left ? std::rotl(w, 8) : std::rotr(w, 8);
+}
+
 // A bitmap's pixels as alpha, red, green, blue, not premultiplied.
 std::vector<UInt8> ToARGB(const BitmapImage& image) {
     std::vector<UInt8> argb(std::size_t(image.width) * std::size_t(image.height) * 4);
@@ -39,6 +48,13 @@ std::vector<UInt8> ToARGB(const BitmapImage& image) {
         const UInt8* row = image.pixels.data() + std::size_t(y) * image.rowBytes;
         UInt8* out = argb.data() + std::size_t(y) * std::size_t(image.width) * 4;
         for (int x = 0; x < image.width; ++x, out += 4) {
+            if (image.layout == Layout::kRGBPremultipliedLast && row[4 * x + 3] == 255) {
+                std::uint32_t w;
+                std::memcpy(&w, row + 4 * x, sizeof w);
+                w = MoveBytes(w, true);
+                std::memcpy(out, &w, sizeof w);
+                continue;
+            }
             switch (image.layout) {
             case Layout::kGray:
                 out[0] = 0xFF;
@@ -77,6 +93,13 @@ void DrawARGBRows(const std::vector<UInt8>& argb, int width, int first, int last
         UInt8* row = into.pixels.data() + std::size_t(y) * into.rowBytes;
         for (int x = 0; x < std::min(width, into.width); ++x, in += 4) {
             const unsigned a = in[0];
+            if (into.layout == Layout::kRGBPremultipliedLast && a == 255) {
+                std::uint32_t w;
+                std::memcpy(&w, in, sizeof w);
+                w = MoveBytes(w, false);
+                std::memcpy(row + 4 * x, &w, sizeof w);
+                continue;
+            }
             switch (into.layout) {
             case Layout::kRGBPremultipliedLast: {
                 UInt8* p = row + 4 * x;
