@@ -69,17 +69,28 @@ __attribute__((target_clones("avx2", "default"))) int RunOffscreenRow(UInt8* row
             k[c][i] = plan.k[c];
         }
     }
+    // An alpha row that gives alpha back is left out, and so are products with an alpha weight of zero (that
+    // adds +0 or -0, which rounds to the same byte).
+    const bool keepsAlpha = plan.m[3][0] == 0.0f && plan.m[3][1] == 0.0f && plan.m[3][2] == 0.0f &&
+                            plan.m[3][3] == 1.0f && plan.k[3] == 0.0f;
+    writesAlpha = writesAlpha && !keepsAlpha;
     const int channels = writesAlpha ? 4 : 3;
+    bool alphaTerm = false;
+    for (int c = 0; c < channels; ++c)
+        alphaTerm = alphaTerm || plan.m[c][3] != 0.0f;
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         v8u32 w;
         std::memcpy(&w, row + 4 * x, sizeof w);
         v8f v[4];
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < (alphaTerm ? 4 : 3); ++c)
             v[c] = __builtin_convertvector((w >> kShift[c]) & byteMask, v8f);
         v8u32 out = writesAlpha ? v8u32{} : w & (byteMask << kA);
         for (int c = 0; c < channels; ++c) {
-            v8f o = (((m[c][0] * v[0] + m[c][1] * v[1]) + m[c][2] * v[2]) + m[c][3] * v[3]) + k[c];
+            v8f o = (m[c][0] * v[0] + m[c][1] * v[1]) + m[c][2] * v[2];
+            if (alphaTerm)
+                o += m[c][3] * v[3];
+            o += k[c];
             o = o > zero ? o : zero;
             o = o < top ? o : top;
             out |= __builtin_convertvector(__builtin_convertvector(o + half, v8i), v8u32) << kShift[c];
