@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace imaging {
 namespace {
@@ -13,21 +15,14 @@ std::atomic<bool> gVectorPath{true};
 
 constexpr float kLumaR = 0.2125f, kLumaG = 0.7154f, kLumaB = 0.0721f;
 
-// A table for a filter that takes each channel alone.
-template <class F> void RunTable(const PixelBuffer& b, F&& f) {
-    if (!b.IsValid())
-        return;
-    UInt8 table[256];
+// The table of a filter that takes each channel alone.
+template <class F> ByteTable MakeTable(F&& f) {
+    ByteTable t{};
     for (int i = 0; i < 256; ++i) {
         const double v = f(i / 255.0) * 255.0;
-        table[i] = v > 0 ? (v < 255 ? UInt8(v + 0.5) : 255) : 0; // NaN gives 0
+        t.value[i] = v > 0 ? (v < 255 ? UInt8(v + 0.5) : 255) : 0; // NaN gives 0
     }
-    for (int y = 0; y < b.height; ++y) {
-        UInt8* channels[3] = {b.red + y * b.rowBytes, b.green + y * b.rowBytes, b.blue + y * b.rowBytes};
-        for (UInt8* p : channels)
-            for (int x = 0; x < b.width; ++x, p += b.pixelStep)
-                *p = table[*p];
-    }
+    return t;
 }
 
 ColorMatrixPlan Identity() {
@@ -48,6 +43,62 @@ void SetVectorPath(bool on) {
 
 bool VectorPath() {
     return gVectorPath;
+}
+
+bool ByteTable::IsIdentity() const {
+    for (int i = 0; i < 256; ++i)
+        if (value[i] != i)
+            return false;
+    return true;
+}
+
+ByteTable GammaTable(float power) {
+    return MakeTable([power](double v) { return std::pow(v, double(power)); });
+}
+
+ByteTable ExposureTable(float ev) {
+    const double factor = std::exp2(double(ev));
+    return MakeTable([factor](double v) { return v * factor; });
+}
+
+void RunByteTable(const PixelBuffer& b, const ByteTable& table) {
+    if (!b.IsValid())
+        return;
+    if (IsARGBWords(b)) {
+        // Offscreens a pixel to a 32-bit word: one load and one store for the three lookups.
+        constexpr int kA = kPixelWordLittleEndian ? 0 : 24, kR = kPixelWordLittleEndian ? 8 : 16;
+        constexpr int kG = kPixelWordLittleEndian ? 16 : 8, kB = kPixelWordLittleEndian ? 24 : 0;
+        const UInt8* t = table.value;
+        for (int y = 0; y < b.height; ++y) {
+            UInt8* p = b.alpha + y * b.rowBytes;
+            for (int x = 0; x < b.width; ++x, p += 4) {
+                std::uint32_t w;
+                std::memcpy(&w, p, sizeof w);
+                w = (w & (0xFFu << kA)) | std::uint32_t(t[(w >> kR) & 0xFF]) << kR |
+                    std::uint32_t(t[(w >> kG) & 0xFF]) << kG | std::uint32_t(t[(w >> kB) & 0xFF]) << kB;
+                std::memcpy(p, &w, sizeof w);
+            }
+        }
+        return;
+    }
+    for (int y = 0; y < b.height; ++y) {
+        UInt8* channels[3] = {b.red + y * b.rowBytes, b.green + y * b.rowBytes, b.blue + y * b.rowBytes};
+        for (UInt8* p : channels)
+            for (int x = 0; x < b.width; ++x, p += b.pixelStep)
+                *p = table.value[*p];
+    }
+}
+
+bool IsIdentity(const ColorMatrixPlan& plan) {
+    const int channels = plan.writesAlpha ? 4 : 3;
+    for (int c = 0; c < channels; ++c) {
+        if (plan.k[c] != 0.0f)
+            return false;
+        for (int j = 0; j < 4; ++j)
+            if (plan.m[c][j] != (c == j ? 1.0f : 0.0f))
+                return false;
+    }
+    return true;
 }
 
 void RunColorMatrixScalar(const PixelBuffer& b, const ColorMatrixPlan& plan) {
@@ -98,8 +149,8 @@ void CIColorControls(const PixelBuffer& buffer, float inputSaturation, float inp
     RunColorMatrix(buffer, ColorControlsPlan(inputSaturation, inputBrightness, inputContrast));
 }
 
-void CIColorMatrix(const PixelBuffer& buffer, ColorVector inputRVector, ColorVector inputGVector,
-                   ColorVector inputBVector, ColorVector inputAVector, ColorVector inputBiasVector) {
+ColorMatrixPlan ColorMatrixPlanOf(ColorVector inputRVector, ColorVector inputGVector, ColorVector inputBVector,
+                                  ColorVector inputAVector, ColorVector inputBiasVector) {
     ColorMatrixPlan p{};
     const ColorVector rows[4] = {inputRVector, inputGVector, inputBVector, inputAVector};
     const float bias[4] = {inputBiasVector.x, inputBiasVector.y, inputBiasVector.z, inputBiasVector.w};
@@ -111,10 +162,15 @@ void CIColorMatrix(const PixelBuffer& buffer, ColorVector inputRVector, ColorVec
         p.k[c] = bias[c] * 255.0f;
     }
     p.writesAlpha = true;
-    RunColorMatrix(buffer, p);
+    return p;
 }
 
-void CIHueAdjust(const PixelBuffer& buffer, float inputAngle) {
+void CIColorMatrix(const PixelBuffer& buffer, ColorVector inputRVector, ColorVector inputGVector,
+                   ColorVector inputBVector, ColorVector inputAVector, ColorVector inputBiasVector) {
+    RunColorMatrix(buffer, ColorMatrixPlanOf(inputRVector, inputGVector, inputBVector, inputAVector, inputBiasVector));
+}
+
+ColorMatrixPlan HuePlan(float inputAngle) {
     // Rodrigues' rotation about n = (1, 1, 1)/√3: cos θ I + (1 − cos θ) n nᵀ + sin θ [n]×.
     const double c = std::cos(inputAngle), s = std::sin(inputAngle);
     const double third = (1.0 - c) / 3.0, r3 = s / std::sqrt(3.0);
@@ -124,16 +180,19 @@ void CIHueAdjust(const PixelBuffer& buffer, float inputAngle) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             p.m[i][j] = float(m[i][j]);
-    RunColorMatrix(buffer, p);
+    return p;
+}
+
+void CIHueAdjust(const PixelBuffer& buffer, float inputAngle) {
+    RunColorMatrix(buffer, HuePlan(inputAngle));
 }
 
 void CIGammaAdjust(const PixelBuffer& buffer, float inputPower) {
-    RunTable(buffer, [inputPower](double v) { return std::pow(v, double(inputPower)); });
+    RunByteTable(buffer, GammaTable(inputPower));
 }
 
 void CIExposureAdjust(const PixelBuffer& buffer, float inputEV) {
-    const double factor = std::exp2(double(inputEV));
-    RunTable(buffer, [factor](double v) { return v * factor; });
+    RunByteTable(buffer, ExposureTable(inputEV));
 }
 
 bool CIColorCube(const PixelBuffer& b, int inputCubeDimension, const float* inputCubeData) {

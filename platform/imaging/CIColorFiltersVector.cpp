@@ -43,36 +43,61 @@ void RunLanes(const ColorMatrixPlan& plan, const Lanes& in, UInt8 (&out)[4][kBlo
     }
 }
 
-typedef std::uint32_t v4u32 __attribute__((vector_size(16)));
+typedef float v8f __attribute__((vector_size(32)));
+typedef std::int32_t v8i __attribute__((vector_size(32)));
+typedef std::uint32_t v8u32 __attribute__((vector_size(32)));
 
-// Offscreen rows: four pixels are one 16-byte load, taken apart into channels by shifts of their 32-bit words
-// and put together again the same way.
-void RunOffscreenRow(UInt8* row, int width, const ColorMatrixPlan& plan, bool writesAlpha) {
+// Offscreen rows: eight pixels are one 32-byte load, taken apart into channels by shifts of their 32-bit words
+// and put together again the same way; the pixels left over (fewer than eight) are left to the caller. Built
+// twice, for processors with 256-bit vectors and for the rest (two 128-bit halves), the loader choosing; the
+// body has no helper functions, so that no vector crosses a call.
+__attribute__((target_clones("avx2", "default"))) int RunOffscreenRow(UInt8* row, int width,
+                                                                      const ColorMatrixPlan& plan, bool writesAlpha) {
     constexpr int kA = kPixelWordLittleEndian ? 0 : 24, kR = kPixelWordLittleEndian ? 8 : 16;
     constexpr int kG = kPixelWordLittleEndian ? 16 : 8, kB = kPixelWordLittleEndian ? 24 : 0;
-    const v4u32 byteMask = {0xFF, 0xFF, 0xFF, 0xFF};
-    const v4f zero = Splat(0.0f), top = Splat(255.0f), half = Splat(0.5f);
-    v4f m[4][4], k[4];
-    for (int c = 0; c < 4; ++c) {
-        for (int j = 0; j < 4; ++j)
-            m[c][j] = Splat(plan.m[c][j]);
-        k[c] = Splat(plan.k[c]);
+    constexpr int kShift[4] = {kR, kG, kB, kA};
+    v8u32 byteMask;
+    v8f zero, top, half, m[4][4], k[4];
+    for (int i = 0; i < 8; ++i) {
+        byteMask[i] = 0xFF;
+        zero[i] = 0.0f;
+        top[i] = 255.0f;
+        half[i] = 0.5f;
+        for (int c = 0; c < 4; ++c) {
+            for (int j = 0; j < 4; ++j)
+                m[c][j][i] = plan.m[c][j];
+            k[c][i] = plan.k[c];
+        }
     }
-    auto channel = [&](v4u32 w, int shift) { return __builtin_convertvector((w >> shift) & byteMask, v4f); };
-    auto result = [&](int c, const v4f(&v)[4]) {
-        v4f o = (((m[c][0] * v[0] + m[c][1] * v[1]) + m[c][2] * v[2]) + m[c][3] * v[3]) + k[c];
-        o = o > zero ? o : zero;
-        o = o < top ? o : top;
-        return __builtin_convertvector(__builtin_convertvector(o + half, v4i), v4u32);
-    };
-    for (int x = 0; x + 4 <= width; x += 4) {
-        v4u32 w;
+    // An alpha row that gives alpha back is left out, and so are products with an alpha weight of zero (that
+    // adds +0 or -0, which rounds to the same byte).
+    const bool keepsAlpha = plan.m[3][0] == 0.0f && plan.m[3][1] == 0.0f && plan.m[3][2] == 0.0f &&
+                            plan.m[3][3] == 1.0f && plan.k[3] == 0.0f;
+    writesAlpha = writesAlpha && !keepsAlpha;
+    const int channels = writesAlpha ? 4 : 3;
+    bool alphaTerm = false;
+    for (int c = 0; c < channels; ++c)
+        alphaTerm = alphaTerm || plan.m[c][3] != 0.0f;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        v8u32 w;
         std::memcpy(&w, row + 4 * x, sizeof w);
-        const v4f v[4] = {channel(w, kR), channel(w, kG), channel(w, kB), channel(w, kA)};
-        const v4u32 alpha = writesAlpha ? result(3, v) << kA : w & (byteMask << kA);
-        w = alpha | (result(0, v) << kR) | (result(1, v) << kG) | (result(2, v) << kB);
-        std::memcpy(row + 4 * x, &w, sizeof w);
+        v8f v[4];
+        for (int c = 0; c < (alphaTerm ? 4 : 3); ++c)
+            v[c] = __builtin_convertvector((w >> kShift[c]) & byteMask, v8f);
+        v8u32 out = writesAlpha ? v8u32{} : w & (byteMask << kA);
+        for (int c = 0; c < channels; ++c) {
+            v8f o = (m[c][0] * v[0] + m[c][1] * v[1]) + m[c][2] * v[2];
+            if (alphaTerm)
+                o += m[c][3] * v[3];
+            o += k[c];
+            o = o > zero ? o : zero;
+            o = o < top ? o : top;
+            out |= __builtin_convertvector(__builtin_convertvector(o + half, v8i), v8u32) << kShift[c];
+        }
+        std::memcpy(row + 4 * x, &out, sizeof out);
     }
+    return x;
 }
 
 } // namespace
@@ -84,8 +109,7 @@ void RunColorMatrixVector(const PixelBuffer& b, const ColorMatrixPlan& plan) {
     if (argb) {
         for (int y = 0; y < b.height; ++y) {
             UInt8* row = b.alpha + y * b.rowBytes;
-            RunOffscreenRow(row, b.width, plan, channels == 4);
-            const int done = b.width / 4 * 4;
+            const int done = RunOffscreenRow(row, b.width, plan, channels == 4);
             if (done < b.width) {
                 PixelBuffer rest = b;
                 rest.alpha = row + 4 * done;

@@ -396,7 +396,44 @@ UInt8* Sample(UInt8* channel, const PixelBuffer& b, int x, int y) {
 
 } // namespace
 
+void WeightedSumScalar(const float* const* rows, const float* weights, int taps, int count, float* out) {
+    for (int x = 0; x < count; ++x) {
+        float sum = 0.0f;
+        for (int k = 0; k < taps; ++k)
+            sum += weights[k] * rows[k][x];
+        out[x] = sum;
+    }
+}
+
+void LumaRowScalar(const PixelBuffer& b, int y, float* luma) {
+    for (int x = 0; x < b.width; ++x)
+        luma[x] =
+            (kLumaR * *Sample(b.red, b, x, y) + kLumaG * *Sample(b.green, b, x, y)) + kLumaB * *Sample(b.blue, b, x, y);
+}
+
+void SharpenRowScalar(const PixelBuffer& b, int y, const float* luma, const float* blurred, float sharpness) {
+    for (int x = 0; x < b.width; ++x) {
+        const float detail = sharpness * (luma[x] - blurred[x]);
+        for (UInt8* channel : {b.red, b.green, b.blue}) {
+            UInt8* p = Sample(channel, b, x, y);
+            *p = ToByte(*p + detail);
+        }
+    }
+}
+
+void WeightedSum(const float* const* rows, const float* weights, int taps, int count, float* out) {
+    if (VectorPath())
+        WeightedSumVector(rows, weights, taps, count, out);
+    else
+        WeightedSumScalar(rows, weights, taps, count, out);
+}
+
 bool CISharpenLuminance(const PixelBuffer& b, float inputSharpness, float inputRadius) {
+    return CISharpenLuminanceStreamed(b, inputSharpness, inputRadius, {}, {});
+}
+
+bool CISharpenLuminanceStreamed(const PixelBuffer& b, float inputSharpness, float inputRadius,
+                                const std::function<void(int)>& before, const std::function<void(int)>& after) {
     if (!b.IsValid())
         return false;
     auto luma = [&b](int x, int y) {
@@ -408,6 +445,8 @@ bool CISharpenLuminance(const PixelBuffer& b, float inputSharpness, float inputR
             StreamBoxBlur<1>(
                 b.width, b.height, inputRadius,
                 [&](int y, float* row) {
+                    if (before)
+                        before(y);
                     for (int x = 0; x < b.width; ++x)
                         row[x] = luma(x, y);
                 },
@@ -422,22 +461,39 @@ bool CISharpenLuminance(const PixelBuffer& b, float inputSharpness, float inputR
                 });
             return true;
         }
+        // The narrow Gaussian streamed down the picture: the luminance of the rows the blur still reaches kept in
+        // a ring (each row's taken before that row is sharpened), then for each row the pass down the columns,
+        // the pass along the row and the row sharpened. Each pass sums its taps in the kernel's order from zero,
+        // as one pass over the whole plane after the other would.
         const std::vector<float> weights = GaussianWeights(inputRadius);
-        std::vector<float> plane(std::size_t(b.width) * std::size_t(b.height));
-        for (int y = 0; y < b.height; ++y)
-            for (int x = 0; x < b.width; ++x)
-                plane[std::size_t(y) * std::size_t(b.width) + std::size_t(x)] = luma(x, y);
-        std::vector<float> blurred = plane;
-        BlurPlane(blurred, b.width, b.height, weights);
-        for (int y = 0; y < b.height; ++y)
-            for (int x = 0; x < b.width; ++x) {
-                const std::size_t i = std::size_t(y) * std::size_t(b.width) + std::size_t(x);
-                const float detail = inputSharpness * (plane[i] - blurred[i]);
-                for (UInt8* channel : {b.red, b.green, b.blue}) {
-                    UInt8* p = Sample(channel, b, x, y);
-                    *p = ToByte(*p + detail);
-                }
+        const int taps = int(weights.size()), half = taps / 2;
+        const std::size_t width = std::size_t(b.width);
+        std::vector<float> ring(std::size_t(taps) * width), padded(width + 2 * std::size_t(half)), blurred(width);
+        std::vector<const float*> rows(std::size_t(taps), nullptr);
+        const bool vector = VectorPath();
+        auto lumaRow = [&](int y) { return ring.data() + std::size_t(y % taps) * width; };
+        int next = 0; // the next row whose luminance is taken
+        for (int y = 0; y < b.height; ++y) {
+            for (; next <= std::min(y + half, b.height - 1); ++next) {
+                if (before)
+                    before(next);
+                (vector ? LumaRowVector : LumaRowScalar)(b, next, lumaRow(next));
             }
+            for (int k = 0; k < taps; ++k)
+                rows[std::size_t(k)] = lumaRow(std::clamp(y + k - half, 0, b.height - 1));
+            float* middle = padded.data() + half;
+            WeightedSum(rows.data(), weights.data(), taps, b.width, middle);
+            for (int i = 0; i < half; ++i) {
+                padded[std::size_t(i)] = middle[0];
+                middle[b.width + i] = middle[b.width - 1];
+            }
+            for (int k = 0; k < taps; ++k)
+                rows[std::size_t(k)] = padded.data() + k;
+            WeightedSum(rows.data(), weights.data(), taps, b.width, blurred.data());
+            (vector ? SharpenRowVector : SharpenRowScalar)(b, y, lumaRow(y), blurred.data(), inputSharpness);
+            if (after)
+                after(y);
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }

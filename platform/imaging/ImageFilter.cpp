@@ -1,13 +1,19 @@
 #include "platform/imaging/ImageFilter.h"
+#include "platform/imaging/ImagingInternal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <variant>
 
 namespace {
 
 using imaging::BitmapImage;
 using Layout = BitmapImage::Layout;
+
+constexpr float kSharpenRadius = 1.69f; // the luminance sharpening's own default
 
 imaging::PixelBuffer ARGBBuffer(std::vector<UInt8>& pixels, int width, int height) {
     imaging::PixelBuffer buffer;
@@ -28,6 +34,13 @@ UInt8 Byte(double v) {
     return UInt8(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
 }
 
+// An opaque pixel's four bytes moved by one place: red, green, blue, alpha to alpha, red, green, blue (towards
+// the start) and back (towards the end), as one 32-bit word.
+std::uint32_t MoveBytes(std::uint32_t w, bool towardsStart) {
+    const bool left = towardsStart == (std::endian::native == std::endian::little);
+    return left ? std::rotl(w, 8) : std::rotr(w, 8);
+}
+
 // A bitmap's pixels as alpha, red, green, blue, not premultiplied.
 std::vector<UInt8> ToARGB(const BitmapImage& image) {
     std::vector<UInt8> argb(std::size_t(image.width) * std::size_t(image.height) * 4);
@@ -35,6 +48,13 @@ std::vector<UInt8> ToARGB(const BitmapImage& image) {
         const UInt8* row = image.pixels.data() + std::size_t(y) * image.rowBytes;
         UInt8* out = argb.data() + std::size_t(y) * std::size_t(image.width) * 4;
         for (int x = 0; x < image.width; ++x, out += 4) {
+            if (image.layout == Layout::kRGBPremultipliedLast && row[4 * x + 3] == 255) {
+                std::uint32_t w;
+                std::memcpy(&w, row + 4 * x, sizeof w);
+                w = MoveBytes(w, true);
+                std::memcpy(out, &w, sizeof w);
+                continue;
+            }
             switch (image.layout) {
             case Layout::kGray:
                 out[0] = 0xFF;
@@ -65,13 +85,21 @@ std::vector<UInt8> ToARGB(const BitmapImage& image) {
     return argb;
 }
 
-// Draws alpha, red, green, blue pixels over what the bitmap holds (a clear RGB context, or white).
-void DrawARGB(const std::vector<UInt8>& argb, int width, int height, BitmapImage& into) {
-    for (int y = 0; y < std::min(height, into.height); ++y) {
+// Draws rows first to last (not beyond the bitmap) of alpha, red, green, blue pixels over what the bitmap holds
+// (a clear RGB context, or white).
+void DrawARGBRows(const std::vector<UInt8>& argb, int width, int first, int last, BitmapImage& into) {
+    for (int y = first; y <= std::min(last, into.height - 1); ++y) {
         const UInt8* in = argb.data() + std::size_t(y) * std::size_t(width) * 4;
         UInt8* row = into.pixels.data() + std::size_t(y) * into.rowBytes;
         for (int x = 0; x < std::min(width, into.width); ++x, in += 4) {
             const unsigned a = in[0];
+            if (into.layout == Layout::kRGBPremultipliedLast && a == 255) {
+                std::uint32_t w;
+                std::memcpy(&w, in, sizeof w);
+                w = MoveBytes(w, false);
+                std::memcpy(row + 4 * x, &w, sizeof w);
+                continue;
+            }
             switch (into.layout) {
             case Layout::kRGBPremultipliedLast: {
                 UInt8* p = row + 4 * x;
@@ -109,6 +137,39 @@ void DrawARGB(const std::vector<UInt8>& argb, int width, int height, BitmapImage
             }
         }
     }
+}
+
+void DrawARGB(const std::vector<UInt8>& argb, int width, int height, BitmapImage& into) {
+    DrawARGBRows(argb, width, 0, height - 1, into);
+}
+
+// One per-pixel step of the chain, made once: a table of byte values or a colour matrix.
+using RowStep = std::variant<imaging::ByteTable, imaging::ColorMatrixPlan>;
+
+void AddStep(std::vector<RowStep>& steps, const imaging::ByteTable& table) {
+    if (!table.IsIdentity())
+        steps.emplace_back(table);
+}
+void AddStep(std::vector<RowStep>& steps, const imaging::ColorMatrixPlan& plan) {
+    if (!imaging::IsIdentity(plan))
+        steps.emplace_back(plan);
+}
+
+void RunSteps(const std::vector<RowStep>& steps, const imaging::PixelBuffer& row) {
+    for (const RowStep& step : steps) {
+        if (const auto* table = std::get_if<imaging::ByteTable>(&step))
+            imaging::RunByteTable(row, *table);
+        else
+            imaging::RunColorMatrix(row, std::get<imaging::ColorMatrixPlan>(step));
+    }
+}
+
+imaging::PixelBuffer RowOf(const imaging::PixelBuffer& buffer, int y) {
+    imaging::PixelBuffer row = buffer;
+    for (UInt8** channel : {&row.alpha, &row.red, &row.green, &row.blue})
+        *channel += y * buffer.rowBytes;
+    row.height = 1;
+    return row;
 }
 
 // The layout of a working space; none for a space other than grey, RGB and CMYK.
@@ -204,27 +265,55 @@ imaging::BitmapImageRef ImageFilter::createCGImage() {
         return nullptr;
     std::shared_ptr<BitmapImage> out =
         imaging::CreateBitmapImage(fImage->width, fImage->height, *layout, working->colorspace());
-    // An RGB context starts clear; the others are filled with white.
-    if (*layout == Layout::kRGBPremultipliedLast)
-        std::fill(out->pixels.begin(), out->pixels.end(), 0);
-    std::vector<UInt8> pixels = fWorking;
+    // An RGB context starts clear (each row cleared as it is drawn); the others are filled with white.
+    const bool clear = *layout == Layout::kRGBPremultipliedLast;
+    std::vector<UInt8> pixels(fWorking.size());
     const imaging::PixelBuffer buffer = ARGBBuffer(pixels, fImage->width, fImage->height);
-    if (buffer.IsValid()) {
-        if (fExposure)
-            imaging::CIExposureAdjust(buffer, *fExposure);
-        if (fColorControls)
-            imaging::CIColorControls(buffer, fColorControls->saturation, fColorControls->brightness,
-                                     fColorControls->contrast);
-        if (fColorMatrix)
-            imaging::CIColorMatrix(buffer, fColorMatrix->r, fColorMatrix->g, fColorMatrix->b);
-        if (fSharpness)
-            imaging::CISharpenLuminance(buffer, *fSharpness);
-        if (fGamma)
-            imaging::CIGammaAdjust(buffer, *fGamma);
-        if (fHue)
-            imaging::CIHueAdjust(buffer, *fHue);
+    if (!buffer.IsValid()) {
+        if (clear)
+            std::fill(out->pixels.begin(), out->pixels.end(), 0);
+        DrawARGB(pixels, fImage->width, fImage->height, *out);
+        return out;
     }
-    DrawARGB(pixels, fImage->width, fImage->height, *out);
+    // The steps made once, in the chain's order, those that would give their input back left out. The per-pixel
+    // steps run a row at a time while the row is in the cache: those before the sharpening as it first reads a
+    // row, those after it (and the drawing) as it is done with one; each step's bytes are those of the step run
+    // over the whole picture.
+    std::vector<RowStep> before, after;
+    if (fExposure)
+        AddStep(before, imaging::ExposureTable(*fExposure));
+    if (fColorControls)
+        AddStep(before, imaging::ColorControlsPlan(fColorControls->saturation, fColorControls->brightness,
+                                                   fColorControls->contrast));
+    if (fColorMatrix)
+        AddStep(before, imaging::ColorMatrixPlanOf(fColorMatrix->r, fColorMatrix->g, fColorMatrix->b));
+    if (fGamma)
+        AddStep(after, imaging::GammaTable(*fGamma));
+    if (fHue)
+        AddStep(after, imaging::HuePlan(*fHue));
+    const std::size_t rowBytes = std::size_t(buffer.rowBytes);
+    int prepared = 0, finished = 0;
+    auto prepare = [&](int y) {
+        std::memcpy(pixels.data() + std::size_t(y) * rowBytes, fWorking.data() + std::size_t(y) * rowBytes, rowBytes);
+        RunSteps(before, RowOf(buffer, y));
+        prepared = y + 1;
+    };
+    auto finish = [&](int y) {
+        RunSteps(after, RowOf(buffer, y));
+        if (clear)
+            std::fill_n(out->pixels.begin() + std::ptrdiff_t(std::size_t(y) * out->rowBytes), out->rowBytes, 0);
+        DrawARGBRows(pixels, fImage->width, y, y, *out);
+        finished = y + 1;
+    };
+    // Sharpening by nothing gives each pixel back as it was.
+    if (fSharpness && *fSharpness != 0.0f)
+        imaging::CISharpenLuminanceStreamed(buffer, *fSharpness, kSharpenRadius, prepare, finish);
+    // Without sharpening (or when its memory could not be had, the picture then as it was) the rows one by one.
+    for (int y = finished; y < fImage->height; ++y) {
+        if (y >= prepared)
+            prepare(y);
+        finish(y);
+    }
     return out;
 }
 

@@ -262,6 +262,56 @@ TEST_F(ColorChainTest, SharpeningSeesOnlyDetailAndStepsExistOnceSet) {
     EXPECT_FLOAT_EQ(neutral.GetColorMatrix()->b.z, 1.0f);
 }
 
+TEST_F(ColorChainTest, TheChainRowByRowGivesTheBytesOfItsFiltersOneAfterAnother) {
+    // An opaque picture of random bytes, wider than a vector and not a multiple of one; the chain with and without
+    // sharpening, against the filters each run over the whole picture in the chain's order.
+    const int width = 53, height = 29;
+    std::shared_ptr<BitmapImage> picture =
+        CreateBitmapImage(width, height, Layout::kRGBPremultipliedLast, CreateDeviceRGBSpace());
+    unsigned seed = 12345;
+    for (std::size_t i = 0; i < picture->pixels.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        picture->pixels[i] = i % 4 == 3 ? 255 : UInt8(seed >> 16);
+    }
+    for (float sharpness : {0.0f, 0.7f, 3.0f}) {
+        ImageFilter filter(picture);
+        filter.setSaturation(1.3);
+        filter.setBrightness(0.05);
+        filter.setContrast(1.2);
+        filter.setAllColor(1.1, 0.9, 1.2);
+        filter.setSharpness(sharpness);
+        filter.setGamma(1.4f);
+        filter.setExposure(0.5f);
+        filter.setHue(0.3f);
+        const BitmapImageRef out = filter.createCGImage();
+        ASSERT_NE(out, nullptr);
+        // The same pixels as alpha, red, green, blue, each filter over all of them.
+        std::vector<UInt8> argb(std::size_t(width) * height * 4);
+        for (std::size_t i = 0; i < argb.size(); i += 4) {
+            argb[i] = 255;
+            std::copy_n(picture->pixels.begin() + std::ptrdiff_t(i), 3, argb.begin() + std::ptrdiff_t(i) + 1);
+        }
+        PixelBuffer b;
+        b.alpha = argb.data();
+        b.red = argb.data() + 1;
+        b.green = argb.data() + 2;
+        b.blue = argb.data() + 3;
+        b.width = width;
+        b.height = height;
+        b.pixelStep = 4;
+        b.rowBytes = 4 * width;
+        CIExposureAdjust(b, 0.5f);
+        CIColorControls(b, 1.3f, 0.05f, 1.2f);
+        CIColorMatrix(b, {1.1f, 0, 0, 0}, {0, 0.9f, 0, 0}, {0, 0, 1.2f, 0});
+        ASSERT_TRUE(CISharpenLuminance(b, sharpness));
+        CIGammaAdjust(b, 1.4f);
+        CIHueAdjust(b, 0.3f);
+        for (std::size_t i = 0; i < argb.size(); i += 4)
+            for (std::size_t c = 0; c < 4; ++c)
+                ASSERT_EQ(out->pixels[i + c], argb[i + (c + 1) % 4]) << "sharpness " << sharpness << " sample " << i;
+    }
+}
+
 TEST_F(ColorChainTest, TheWorkingProfileDecidesTheLayout) {
     // A grey source with half-transparent and clear pixels.
     std::shared_ptr<BitmapImage> grey = CreateBitmapImage(3, 1, Layout::kGray, CreateDeviceGraySpace());

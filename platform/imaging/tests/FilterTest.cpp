@@ -1,7 +1,7 @@
 // The image filters against slow references written from their formulas (in double precision, pixel by pixel),
 // on offscreens and on both print-buffer layouts; the invariants (neutral values change nothing, greys stay grey,
-// a constant picture stays constant); the vectorised colour matrix against the scalar one, bit for bit; and the
-// affine transform's extent, orientation and clear outside.
+// a constant picture stays constant); the vectorised colour matrix and sharpening against the scalar ones, bit for
+// bit; and the affine transform's extent, orientation and clear outside.
 #include "platform/imaging/CIFilters.h"
 #include "platform/imaging/ImagingInternal.h"
 
@@ -323,6 +323,22 @@ TEST(Filters, VectorPathGivesTheScalarBytes) {
     SetVectorPath(true);
     CIColorControls(b.buffer(), 1.5f, 0.05f, 1.1f);
     EXPECT_EQ(a.Bytes(), b.Bytes());
+}
+
+TEST(Filters, SharpeningVectorPathGivesTheScalarBytes) {
+    // Widths around the vectors' sixteen and four samples, radii from none to the widest narrow kernel, and a
+    // sharpness strong enough to hold samples at both ends.
+    for (Layout layout : {Layout::kOffscreen, Layout::kInterleaved, Layout::kPlanar})
+        for (int width : {1, 3, 4, 5, 15, 16, 17, 33, 100})
+            for (float radius : {0.05f, 1.0f, 1.69f, 2.9f})
+                for (float sharpness : {0.5f, 4.0f}) {
+                    Picture a(layout, width, 7, unsigned(width) + 11), b(layout, width, 7, unsigned(width) + 11);
+                    SetVectorPath(false);
+                    ASSERT_TRUE(CISharpenLuminance(a.buffer(), sharpness, radius));
+                    SetVectorPath(true);
+                    ASSERT_TRUE(CISharpenLuminance(b.buffer(), sharpness, radius));
+                    ASSERT_EQ(a.Bytes(), b.Bytes()) << int(layout) << " " << width << " " << radius;
+                }
 }
 
 TEST(Filters, PrintBufferLayoutsReadTheirOwnChannels) {
