@@ -14,6 +14,7 @@
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/ShownAsDrawn.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/SettingsRecords.h"
@@ -203,23 +204,7 @@ protected:
     // offscreen's.
     bool Exposed() const {
         TWindow* window = Posed();
-        auto* widget = window != nullptr ? dynamic_cast<QtFrameworkWindow*>(fPresenter->GetWidget(*window)) : nullptr;
-        if (widget == nullptr || !widget->isVisible() || widget->windowHandle() == nullptr ||
-            !widget->windowHandle()->isExposed() || window->GetOffscreen() == nullptr)
-            return false;
-        PixMapHandle pixels = GetGWorldPixMap(window->GetOffscreen());
-        const auto* base = reinterpret_cast<const unsigned char*>(GetPixBaseAddr(pixels));
-        const SInt32 rowBytes = GetPixRowBytes(pixels);
-        const QImage& image = widget->GetImage();
-        if (image.isNull())
-            return false;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const unsigned char* src = base + y * rowBytes + x * 4;
-                if (image.pixel(x, y) != qRgb(src[1], src[2], src[3]))
-                    return false;
-            }
-        return true;
+        return window != nullptr && displaytest::HoldsWhatItDrew(*fPresenter, *window);
     }
 
     static inline std::string gSkipReason;

@@ -188,7 +188,7 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         ASSERT_TRUE(kDriver.ServeUntil([&] { return IsPreferenceLocked(c.row); })) << "the lock did not close";
         TView* panel = window->GetList()->GetShownPanel();
         ASSERT_NE(panel, nullptr);
-        EXPECT_TRUE(Screenshot((std::string("locked-") + c.name + ".png").c_str()));
+        EXPECT_TRUE(ScreenshotOf(*window, (std::string("locked-") + c.name + ".png").c_str()));
 
         std::vector<TView*> controls;
         CollectControls(panel, controls);
@@ -247,7 +247,7 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         EXPECT_EQ(std::memcmp(&graphics, getMySelectOverlayfolderPrefs(), sizeof graphics), 0);
         EXPECT_EQ(std::memcmp(&chromaKey, getMyNewOneUpPrefs(), sizeof chromaKey), 0);
         EXPECT_EQ(std::memcmp(&sepia, getMySepiatonePrefs(), sizeof sepia), 0);
-        EXPECT_TRUE(Screenshot((std::string("locked-") + c.name + "-clicked.png").c_str()));
+        EXPECT_TRUE(ScreenshotOf(*window, (std::string("locked-") + c.name + "-clicked.png").c_str()));
         window->GetList()->DestroyShownPanel(); // the panel's views go into its records
         EXPECT_TRUE(PrinterRecordBytes() == printers) << "a printer settings record changed";
         window->Close();
