@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <thread>
@@ -53,13 +54,48 @@ bool Driver::RunXdotool(std::vector<std::string> args, std::string* failure) con
     return false;
 }
 
+bool Driver::MovePointerTo(QPoint p) const {
+    std::vector<std::string> args = MoveTo(p);
+    return args.empty() || RunXdotool(std::move(args));
+}
+
 pid_t SpawnXdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     return SpawnProgram(args);
 }
 
+std::optional<QPoint> PointerOnScreen() {
+    FILE* pipe = popen("xdotool getmouselocation --shell 2>/dev/null", "r");
+    if (pipe == nullptr)
+        return std::nullopt;
+    std::optional<int> x;
+    std::optional<int> y;
+    char line[128];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        int value = 0;
+        if (std::sscanf(line, "X=%d", &value) == 1)
+            x = value;
+        else if (std::sscanf(line, "Y=%d", &value) == 1)
+            y = value;
+    }
+    const int status = pclose(pipe);
+    if (status != 0 || !x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
+std::vector<std::string> MoveTo(QPoint p, std::vector<std::string> then) {
+    // `mousemove --sync` waits for the pointer to leave where it was; where it is already at the point no motion
+    // comes, and xdotool only goes on after its own time-out of many seconds. There the move is left out.
+    if (PointerOnScreen() == p)
+        return then;
+    std::vector<std::string> args = {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y())};
+    args.insert(args.end(), then.begin(), then.end());
+    return args;
+}
+
 std::vector<std::string> ClickAt(QPoint p, int button) {
-    return {"mousemove", "--sync", std::to_string(p.x()), std::to_string(p.y()), "click", std::to_string(button)};
+    return MoveTo(p, {"click", std::to_string(button)});
 }
 
 std::vector<std::string> KeyArgs(const std::string& keys) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     // Runs xdotool with the arguments while the loop goes on being served; true when it ended well. Killed when
     // it does not end within the wait. `failure`, where given, says how it failed when it ran and did not end well.
     bool RunXdotool(std::vector<std::string> args, std::string* failure = nullptr) const;
+    // Moves the pointer there with xdotool (MoveTo) while the loop is served; true when it is there.
+    bool MovePointerTo(QPoint p) const;
 
 private:
     std::function<void()> fServe;
@@ -44,6 +47,13 @@ private:
 
 // Starts xdotool without waiting (for a Qt menu or dialog that runs its own loop meanwhile); its pid, or -1.
 pid_t SpawnXdotool(std::vector<std::string> args);
+
+// Where the pointer is on the screen, asked of the X server; none when xdotool could not tell.
+std::optional<QPoint> PointerOnScreen();
+
+// xdotool's arguments that move the pointer to that point of the screen and wait until it has moved, followed by
+// `then`; the move is left out when the pointer is already there (a move there brings no motion to wait for).
+std::vector<std::string> MoveTo(QPoint p, std::vector<std::string> then = {});
 
 // xdotool's arguments: a left click (or another button) at that point of the screen, keys pressed, text typed
 // with a delay in milliseconds between the keys.

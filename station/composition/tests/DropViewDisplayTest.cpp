@@ -365,7 +365,7 @@ TEST_F(DropViewDisplayTest, APictureIsZoomedShiftedAndDraggedIntoAnotherFrame) {
     // The drag: the mouse goes down with the control key held; once the dragger tracks (the loop serves Qt's
     // events meanwhile) the mouse moves to the second frame and is let go there.
     ASSERT_TRUE(kDriver.RunXdotool({"keydown", "ctrl"}));
-    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(from.x()), std::to_string(from.y())}));
+    ASSERT_TRUE(kDriver.MovePointerTo(from));
     pid_t drag = -1;
     int ticks = 0;
     auto* timer = new QTimer(qApp);

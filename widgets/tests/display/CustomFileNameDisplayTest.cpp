@@ -14,6 +14,7 @@
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/ShownAsDrawn.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/SettingsRecords.h"
@@ -60,8 +61,10 @@ struct Step {
 // stops.
 class ScriptRunner {
 public:
-    ScriptRunner(std::vector<Step> steps, const fs::path& output, std::function<void()> giveUp)
-        : fSteps(std::move(steps)), fOutput(output), fGiveUp(std::move(giveUp)) {
+    // `drawn` tells when the screen shows what the window drew, which a screenshot waits for.
+    ScriptRunner(std::vector<Step> steps, const fs::path& output, std::function<bool()> drawn,
+                 std::function<void()> giveUp)
+        : fSteps(std::move(steps)), fOutput(output), fDrawn(std::move(drawn)), fGiveUp(std::move(giveUp)) {
         fTimer.setInterval(30);
         QObject::connect(&fTimer, &QTimer::timeout, [this] { Tick(); });
         fTimer.start();
@@ -99,20 +102,16 @@ private:
                 return Fail(step, "xdotool failed");
         }
         if (!step.until()) {
-            fHolding = false;
             if (Late(step))
                 Fail(step, "its condition did not come true");
             return;
         }
         // The presenter draws on the loop's next passes: the screenshot waits for it.
-        const auto now = std::chrono::steady_clock::now();
-        if (!fHolding) {
-            fHolding = true;
-            fHeldSince = now;
-        }
-        if (!step.screenshot.empty() && now - fHeldSince < 1000ms)
+        if (!step.screenshot.empty() && !fDrawn()) {
+            if (Late(step))
+                Fail(step, "the screen did not come to show what the window drew");
             return;
-        fHolding = false;
+        }
         if (!step.screenshot.empty()) {
             EXPECT_TRUE(displaytest::SaveScreenshot(fOutput / step.screenshot)) << step.screenshot;
         }
@@ -128,14 +127,14 @@ private:
 
     std::vector<Step> fSteps;
     fs::path fOutput;
+    std::function<bool()> fDrawn;
     std::function<void()> fGiveUp;
     QTimer fTimer;
     size_t fNext = 0;
     bool fStarted = false;
     bool fFailed = false;
     pid_t fPending = -1;
-    bool fHolding = false;
-    std::chrono::steady_clock::time_point fStepStart, fHeldSince;
+    std::chrono::steady_clock::time_point fStepStart;
 };
 
 class CustomFileNameDisplayTest : public testing::Test {
@@ -203,23 +202,7 @@ protected:
     // offscreen's.
     bool Exposed() const {
         TWindow* window = Posed();
-        auto* widget = window != nullptr ? dynamic_cast<QtFrameworkWindow*>(fPresenter->GetWidget(*window)) : nullptr;
-        if (widget == nullptr || !widget->isVisible() || widget->windowHandle() == nullptr ||
-            !widget->windowHandle()->isExposed() || window->GetOffscreen() == nullptr)
-            return false;
-        PixMapHandle pixels = GetGWorldPixMap(window->GetOffscreen());
-        const auto* base = reinterpret_cast<const unsigned char*>(GetPixBaseAddr(pixels));
-        const SInt32 rowBytes = GetPixRowBytes(pixels);
-        const QImage& image = widget->GetImage();
-        if (image.isNull())
-            return false;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const unsigned char* src = base + y * rowBytes + x * 4;
-                if (image.pixel(x, y) != qRgb(src[1], src[2], src[3]))
-                    return false;
-            }
-        return true;
+        return window != nullptr && displaytest::HoldsWhatItDrew(*fPresenter, *window);
     }
 
     static inline std::string gSkipReason;
@@ -264,7 +247,11 @@ TEST_F(CustomFileNameDisplayTest, TheWindowWorkedWithRealInputStoresWhatItShows)
          "custom-file-name-5-location.png"},
         {"OK", ClickOn("ok  "), [] { return gApplication->GetWindows().empty(); }, ""},
     };
-    ScriptRunner runner(std::move(steps), kOutput, [] {
+    auto drawn = [this] {
+        TWindow* window = Posed();
+        return window != nullptr && displaytest::ShowsWhatItDrew(*fPresenter, *window);
+    };
+    ScriptRunner runner(std::move(steps), kOutput, drawn, [] {
         if (TWindow* window = Posed())
             window->Dismiss(ID("cncl"));
     });

@@ -23,6 +23,7 @@
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/sample/TSampleWindow.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/ShownAsDrawn.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
 
@@ -110,19 +111,8 @@ protected:
     // Whether the Qt window shows what the framework drew: every pixel of its image against the offscreen's.
     bool ShowsTheOffscreen(TWindow& window) {
         auto* widget = dynamic_cast<QtFrameworkWindow*>(fPresenter->GetWidget(window));
-        if (widget == nullptr || window.GetOffscreen() == nullptr)
-            return false;
-        PixMapHandle pixels = GetGWorldPixMap(window.GetOffscreen());
-        const auto* base = reinterpret_cast<const unsigned char*>(GetPixBaseAddr(pixels));
-        const SInt32 rowBytes = GetPixRowBytes(pixels);
-        const QImage& image = widget->GetImage();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const unsigned char* src = base + y * rowBytes + x * 4;
-                if (image.pixel(x, y) != qRgb(src[1], src[2], src[3]))
-                    return false;
-            }
-        return true;
+        return widget != nullptr && window.GetOffscreen() != nullptr &&
+               displaytest::ImageIsOffscreen(widget->GetImage(), window.GetOffscreen());
     }
     bool Screenshot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
     // Starts xdotool without waiting (for a Qt menu or dialog that runs its own loop meanwhile).

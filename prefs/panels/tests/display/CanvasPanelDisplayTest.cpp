@@ -6,6 +6,10 @@
 // person to look at. Skips where Xvfb or xdotool is missing.
 #include "prefs/panels/tests/display/PanelDisplayFixture.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+
 namespace {
 
 using namespace paneldisplay;
@@ -13,6 +17,30 @@ using namespace paneldisplay;
 std::string NameOf(const tNewCanvasSizesVersion14& canvas) {
     return std::string(reinterpret_cast<const char*>(canvas.name + 1), canvas.name[0]);
 }
+
+// Counts the mouse button and key releases Qt hands to its windows: a click and a key have come through to the
+// program once both counts went up.
+class ReleasesSeen : public QObject {
+public:
+    ReleasesSeen() { qApp->installEventFilter(this); }
+    ~ReleasesSeen() override { qApp->removeEventFilter(this); }
+    ReleasesSeen(const ReleasesSeen&) = delete;
+    ReleasesSeen& operator=(const ReleasesSeen&) = delete;
+
+    int fMouse = 0;
+    int fKeys = 0;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (receiver->isWindowType()) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                ++fMouse;
+            else if (event->type() == QEvent::KeyRelease)
+                ++fKeys;
+        }
+        return false;
+    }
+};
 
 class CanvasPanelDisplayTest : public PanelDisplayFixture {
 protected:
@@ -160,7 +188,7 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         ASSERT_TRUE(kDriver.ServeUntil([&] { return IsPreferenceLocked(c.row); })) << "the lock did not close";
         TView* panel = window->GetList()->GetShownPanel();
         ASSERT_NE(panel, nullptr);
-        EXPECT_TRUE(Screenshot((std::string("locked-") + c.name + ".png").c_str()));
+        EXPECT_TRUE(ScreenshotOf(*window, (std::string("locked-") + c.name + ".png").c_str()));
 
         std::vector<TView*> controls;
         CollectControls(panel, controls);
@@ -179,6 +207,7 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         const std::string printers = PrinterRecordBytes();
         const int alertsBefore = fAlerts->fShown;
         int menusOpened = 0;
+        const ReleasesSeen seen;
         CloseMenusWhileClicking(
             [&] {
                 for (TView* control : controls) {
@@ -188,9 +217,18 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
                     control->GetVisibleExtent(visible);
                     if (visible.IsEmpty())
                         continue;
-                    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(control))));
-                    // Typing too: a field must not take it either.
-                    ASSERT_TRUE(kDriver.RunXdotool(displaytest::TypeArgs("7", 20)));
+                    // Typing too: a field must not take it either. A plain click of xdotool sleeps its delay
+                    // after the one click; here the wait is for the click and the key to have reached the
+                    // program, and then for what they may have set off.
+                    const int mouse = seen.fMouse;
+                    const int keys = seen.fKeys;
+                    std::vector<std::string> input =
+                        displaytest::MoveTo(CenterOnScreen(control), {"click", "--delay", "0", "1"});
+                    for (const std::string& arg : displaytest::TypeArgs("7", 20))
+                        input.push_back(arg);
+                    ASSERT_TRUE(kDriver.RunXdotool(input));
+                    ASSERT_TRUE(kDriver.ServeUntil([&] { return seen.fMouse > mouse && seen.fKeys > keys; }))
+                        << "the click or the key did not reach the program";
                     kDriver.ServeUntil([] { return false; }, 50ms);
                 }
             },
@@ -209,7 +247,7 @@ TEST_F(CanvasPanelDisplayTest, ALockedPanelTakesNoClickOfAnyOfItsControls) {
         EXPECT_EQ(std::memcmp(&graphics, getMySelectOverlayfolderPrefs(), sizeof graphics), 0);
         EXPECT_EQ(std::memcmp(&chromaKey, getMyNewOneUpPrefs(), sizeof chromaKey), 0);
         EXPECT_EQ(std::memcmp(&sepia, getMySepiatonePrefs(), sizeof sepia), 0);
-        EXPECT_TRUE(Screenshot((std::string("locked-") + c.name + "-clicked.png").c_str()));
+        EXPECT_TRUE(ScreenshotOf(*window, (std::string("locked-") + c.name + "-clicked.png").c_str()));
         window->GetList()->DestroyShownPanel(); // the panel's views go into its records
         EXPECT_TRUE(PrinterRecordBytes() == printers) << "a printer settings record changed";
         window->Close();

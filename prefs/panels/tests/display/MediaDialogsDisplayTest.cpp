@@ -194,7 +194,7 @@ TEST_F(MediaDialogsDisplayTest, TheDialogsAsTheyLook) {
         window->Open();
         ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
         const std::string file = "media-dialog-" + std::to_string(id) + ".png";
-        EXPECT_TRUE(Screenshot(file.c_str()));
+        EXPECT_TRUE(ScreenshotOf(*window, file.c_str()));
         window->SetFreeOnClosing(true);
         window->Close();
     }

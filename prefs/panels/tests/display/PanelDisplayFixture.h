@@ -20,6 +20,7 @@
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/ShownAsDrawn.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/ChooserPrefs.h"
@@ -181,6 +182,12 @@ protected:
         if (settle)
             kDriver.ServeUntil([] { return false; }, 300ms);
         return displaytest::SaveScreenshot(kOutput / name);
+    }
+    // A screenshot once the screen shows what the window drew; false when it did not come to show it.
+    bool ScreenshotOf(TWindow& window, const char* name) {
+        const bool drawn = kDriver.ServeUntil([&] { return displaytest::ShowsWhatItDrew(*fPresenter, window); });
+        EXPECT_TRUE(drawn) << name << ": the screen did not come to show what the window drew";
+        return displaytest::SaveScreenshot(kOutput / name) && drawn;
     }
     // Opens the pop-up with a real click and clicks the item of that text in the menu Qt shows.
     bool ChooseFromPopup(TPopup* popup, const std::string& itemText, const char* screenshot) {

@@ -340,8 +340,7 @@ TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleCli
 
     // A double click on the picture zooms the preview picture.
     const QPoint middle = viewArea.center();
-    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(middle.x()), std::to_string(middle.y()),
-                                    "click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(middle, {"click", "--repeat", "2", "--delay", "80", "1"})));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return !zooms.empty(); }, std::chrono::seconds(10)));
     ASSERT_EQ(zooms.size(), 1u);
     EXPECT_EQ(zooms[0].name, "beach.jpg");
@@ -394,8 +393,7 @@ TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleCli
             displaytest::SpawnXdotool(displaytest::ClickAt(menu->mapToGlobal(menu->actionGeometry(mark).center())));
     });
     watcher->start();
-    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(middle.x()), std::to_string(middle.y()),
-                                    "keydown", "super", "click", "1", "keyup", "super"}));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(middle, {"keydown", "super", "click", "1", "keyup", "super"})));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return fHandler.ImageAt(1)->IsImageMarked(); }, std::chrono::seconds(10)))
         << "the pop-up menu marked nothing";
     watcher->stop();
@@ -437,8 +435,7 @@ TEST_F(PreviewWindowDisplayTest, TheZoomedPictureFillsTheScreenAndAClickClosesIt
     view->GetExtent(extent);
     const QPoint middle =
         fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
-    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(middle.x()), std::to_string(middle.y()),
-                                    "click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(middle, {"click", "--repeat", "2", "--delay", "80", "1"})));
     TWindow* shown = nullptr;
     ASSERT_TRUE(kDriver.ServeUntil([&] {
         shown = FindWindowWithIdentifier(TPrintPreviewWindow::kIdentifier);
@@ -514,7 +511,7 @@ TEST_F(PreviewWindowDisplayTest, TheRGBValuesPaletteFollowsThePointerOverThePict
     view->GetExtent(extent);
     const QPoint sky =
         fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 3, extent.GetHeight() / 5)).ToPoint());
-    ASSERT_TRUE(kDriver.RunXdotool({"mousemove", "--sync", std::to_string(sky.x()), std::to_string(sky.y())}));
+    ASSERT_TRUE(kDriver.MovePointerTo(sky));
     const previewtest::SampleScene& beach = previewtest::kScenes[0];
     EXPECT_TRUE(kDriver.ServeUntil([&] { return std::abs(field(FOUR_CHAR_CODE("blue")) - beach.sky[2]) < 30; },
                                    std::chrono::seconds(10)))
@@ -709,28 +706,11 @@ TEST_F(PreviewWindowDisplayTest, TheOneUpPictureIsDraggedOnTheDisplay) {
     const CLongPoint_AC middle(extent.GetWidth() / 2, extent.GetHeight() / 2);
     const QPoint from = fPresenter->ToQt(view->LocalToGlobal(middle).ToPoint());
     const QPoint to = from + QPoint(40, -20);
-    ASSERT_TRUE(kDriver.RunXdotool({"mousemove",
-                                    "--sync",
-                                    std::to_string(from.x()),
-                                    std::to_string(from.y()),
-                                    "mousedown",
-                                    "1",
-                                    "sleep",
-                                    "0.2",
-                                    "mousemove",
-                                    "--sync",
-                                    std::to_string(from.x() + 20),
-                                    std::to_string(from.y() - 10),
-                                    "sleep",
-                                    "0.2",
-                                    "mousemove",
-                                    "--sync",
-                                    std::to_string(to.x()),
-                                    std::to_string(to.y()),
-                                    "sleep",
-                                    "0.2",
-                                    "mouseup",
-                                    "1"}));
+    ASSERT_TRUE(kDriver.MovePointerTo(from));
+    ASSERT_TRUE(
+        kDriver.RunXdotool({"mousedown", "1", "sleep", "0.2", "mousemove", "--sync", std::to_string(from.x() + 20),
+                            std::to_string(from.y() - 10), "sleep", "0.2", "mousemove", "--sync",
+                            std::to_string(to.x()), std::to_string(to.y()), "sleep", "0.2", "mouseup", "1"}));
     const double factor = getDPIFromImageRect(myGetPortRect(view->GetOffscreen())) / 72.0;
     EXPECT_TRUE(
         kDriver.ServeUntil([&] { return !view->IsDragging() && view->GetShift().h != 0; }, std::chrono::seconds(10)))
