@@ -98,7 +98,8 @@ protected:
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [&] {
-            ADD_FAILURE() << "window " << name << " is still up after 30 s";
+            ADD_FAILURE() << "window " << name << " is still up after 30 s; in front: "
+                          << (gApplication->GetFrontWindow() ? gApplication->GetFrontWindow()->GetIdentifier() : 0);
             if (TWindow* window = gApplication->GetFrontWindow())
                 window->Dismiss(FOUR_CHAR_CODE("canc"));
         });
