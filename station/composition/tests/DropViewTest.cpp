@@ -2698,10 +2698,14 @@ TEST_F(DropPreviewImageTest, AnEmptyTurnedFrameShowsThePlaceholderPicture) {
                     grey += PixelRed(p) > 120 && PixelRed(p) == PixelGreen(p) && PixelGreen(p) == PixelBlue(p);
                 }
         }
-        if (row.placeholder)
+        if (row.placeholder) {
             EXPECT_GT(grey, 60 * 80 / 2);
-        else
+            fs::create_directories(NELV_TEST_OUTPUT_DIR);
+            WriteImageFile(fs::path(NELV_TEST_OUTPUT_DIR) / "empty-turned-frame.png", drawn, ImageFileFormat::png,
+                           ImageWriteOptions{});
+        } else {
             EXPECT_LT(grey, 60 * 80 / 4);
+        }
         myDisposeGWorld(drawn, false);
     }
     SetResourcesFolders({});
