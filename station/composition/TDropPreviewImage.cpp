@@ -570,11 +570,16 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
     fDestination = destination;
 
     // A chroma-key frame is erased in its backdrop colour, so that what the picture does not cover keys away.
+    // The colour the operator picked with the keying tool, else the key's own backdrop colour.
     UInt32 background = 0xFFFFFFFF;
     if (fComposite) {
-        const fixcoef block = fKeyer->GetParameterCopy();
-        const auto channel = [](float c) { return UInt8(UInt16(std::clamp(c, 0.0f, 65535.0f)) >> 8); };
-        background = ARGBPixel(0xFF, channel(block.center_r), channel(block.center_g), channel(block.center_b));
+        if (!fBackdropPicked) {
+            const fixcoef block = fKeyer->GetParameterCopy();
+            const auto channel = [](float c) { return UInt16(std::clamp(c, 0.0f, 65535.0f)); };
+            fPickedBackdrop = RGBColor{channel(block.center_r), channel(block.center_g), channel(block.center_b)};
+        }
+        background = ARGBPixel(0xFF, UInt8(fPickedBackdrop.red >> 8), UInt8(fPickedBackdrop.green >> 8),
+                               UInt8(fPickedBackdrop.blue >> 8));
     }
     fillPixelMap(fViewOffscreen, background);
     source.bottom = std::min(source.bottom, picture.bottom);
@@ -1006,6 +1011,61 @@ bool IsShownWindow(IDType identifier) {
 
 } // namespace
 
+bool TDropPreviewImage::KeyingToolsShown() const {
+    const SInt16 appMode = getAppMode();
+    const IDType tools = appMode == kPreviewModeTemplateOneUp       ? FOUR_CHAR_CODE("ckto")
+                         : appMode == kPreviewModeChromaKeyTemplate ? FOUR_CHAR_CODE("natw")
+                                                                    : FOUR_CHAR_CODE("ddtw");
+    return IsShownWindow(tools);
+}
+
+bool TDropPreviewImage::CheckForIntersection() const {
+    TView* canvas = GetSuperView();
+    if (canvas == nullptr)
+        return false;
+    CLongRect_AC mine;
+    GetFrame(mine);
+    for (TView* view : canvas->GetSubViews()) {
+        if (view == this || view->GetIdentifier() != FOUR_CHAR_CODE("pict"))
+            continue;
+        CLongRect_AC theirs;
+        view->GetFrame(theirs);
+        if (mine.left < theirs.right && theirs.left < mine.right && mine.top < theirs.bottom &&
+            theirs.top < mine.bottom)
+            return true;
+    }
+    return false;
+}
+
+void TDropPreviewImage::KeyingToolClick(const CLongPoint_AC& where) {
+    // Selecting the background: the picked colour is the prepared picture's under the click.
+    if (fKeyer->GetOperationMode() == 0 && fViewOffscreen != nullptr) {
+        const Rect bounds = myGetPortRect(fViewOffscreen);
+        if (where.h >= bounds.left && where.h < bounds.right && where.v >= bounds.top && where.v < bounds.bottom) {
+            LockedGWorldInfo pixels(fViewOffscreen);
+            if (pixels.ok) {
+                const UInt32 p = GWorldInfoRow(pixels.info, int(where.v))[where.h];
+                fPickedBackdrop =
+                    RGBColor{UInt16(PixelRed(p) * 257), UInt16(PixelGreen(p) * 257), UInt16(PixelBlue(p) * 257)};
+                fBackdropPicked = true;
+            }
+        }
+    }
+    // Over another frame the key's background is what lies below now.
+    if (CheckForIntersection()) {
+        NewPrepareOverlayOffscreen();
+        const SInt16 operation = fKeyer->GetOperationMode(), display = fKeyer->GetDisplayMode();
+        fKeyer->SetBGGWorldPtr(fOverlayOffscreen);
+        fKeyer->Initialize();
+        fKeyer->SetOperationMode(operation);
+        fKeyer->SetDisplayMode(display);
+        const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
+        fKeyer->SetDoExclusionMask(file, fPicture, DestRect{fDestination}, SourceRect{fSource}, fAngle, true, 1.0f);
+    }
+    // FIXME: the keying commands of the click (reshaping the key, its tracker, fine tuning at the keyed pixel) wait
+    // for the chroma-key tools and their commands.
+}
+
 bool TDropPreviewImage::DoNotUseDragAndDropToolWindow() const {
     const SInt16 appMode = getAppMode();
     if (appMode == kPreviewModeTemplateOneUp || appMode == kPreviewModeChromaKeyTemplate)
@@ -1130,8 +1190,9 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
             return;
         }
     }
-    // FIXME: the keying tool's click on a chroma-key frame (picking the backdrop, reshaping, fine tuning) waits for
-    // the chroma-key tools and their commands.
+    const OSType tool = canvas != nullptr ? canvas->GetCurrentTool() : kToolPointer;
+    if (fComposite && tool == kToolKeying && KeyingToolsShown())
+        KeyingToolClick(theMouse);
     // A command-drag of a selected picture carries it to another frame once the button is held a moment.
     if (fSelected && event->IsCommandKeyPressed() && event->GetClickCount() <= 1 && StillDownAfter(*event, 15)) {
         if (TImageFileObject* file = FileOfImage(fImage); file != nullptr && fPicture != nullptr) {
@@ -1152,7 +1213,6 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
             return;
         }
     }
-    const OSType tool = canvas != nullptr ? canvas->GetCurrentTool() : kToolPointer;
     const bool doubleClick = event->GetClickCount() >= 2;
     if (fSelected && ((tool == kToolPointer && !event->IsShiftKeyPressed()) || doubleClick)) {
         if (IsShownWindow(FOUR_CHAR_CODE("cotu")))

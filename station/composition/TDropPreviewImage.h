@@ -213,6 +213,11 @@ public:
     // True in the template modes; in the drag-and-drop window mode while the shift-and-zoom window shows; in other
     // window modes also for the page's only frame with the kiosk window on.
     bool DoNotUseDragAndDropToolWindow() const;
+    // Another image frame of the page overlaps this one.
+    bool CheckForIntersection() const;
+    // The backdrop colour a chroma-key frame is erased in: picked with the keying tool, else the key's.
+    bool IsBackdropPicked() const { return fBackdropPicked; }
+    const RGBColor& GetPickedBackdrop() const { return fPickedBackdrop; }
     void SetSelected(bool selected);
     void SetDragging(bool dragging) override;
     bool IsDragging() const { return fDragging; }
@@ -288,6 +293,10 @@ private:
     void DrawNeighboursInto(GWorldPtr offscreen, NeighbourFrames frames) const;
     // The placeholder picture turned by the frame's angle into that rectangle; false when it cannot be drawn.
     bool DrawTurnedPlaceholder(GWorldPtr destination, const Rect& rect) const;
+    // The keying tool's window of the mode shows (the drag-and-drop, chroma-key or all-tools window).
+    bool KeyingToolsShown() const;
+    // The keying tool's click on a chroma-key frame, in the frame's coordinates.
+    void KeyingToolClick(const CLongPoint_AC& where);
 
     FrameDropImage fDrop;
     GWorldPtr fPicture = nullptr;            // owned
@@ -303,6 +312,8 @@ private:
     bool fSelected = false;
     bool fDragging = false;
     bool fEditing = false;
+    bool fBackdropPicked = false;
+    RGBColor fPickedBackdrop{0, 0, 0};
     bool fComposite = false;
     bool fCompositeReady = false;
     bool fMirrored = false;

@@ -2711,6 +2711,70 @@ TEST_F(DropPreviewImageTest, AnEmptyTurnedFrameShowsThePlaceholderPicture) {
     SetResourcesFolders({});
 }
 
+// The keying tool's click on a chroma-key frame picks the prepared picture's colour under it as the backdrop, while
+// the key selects its background (operation mode 0) and the mode's keying tool window shows; the frame is erased in
+// that colour from then on.
+TEST_F(DropPreviewImageTest, TheKeyingToolPicksTheBackdropColourUnderTheClick) {
+    addHalvesPicture(60, 60);
+    struct Row {
+        const char* name;
+        SInt16 operation;
+        bool toolsShown;
+        bool picked;
+    };
+    const Row rows[] = {{"selecting the background", 0, true, true},
+                        {"another operation", 1, true, false},
+                        {"no keying tools shown", 0, false, false}};
+    const SInt16 savedMode = getMyPreviewPrefs()->defaultPreviewMode;
+    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeTemplateOneUp;
+    DropViewNeighbourCalls calls;
+    calls.paletteTool = [](TWindow*) { return OSType(kToolKeying); };
+    InstallDropViewNeighbourCalls(calls);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TApplication app;
+        auto* keying = new TWindow;
+        keying->SetIdentifier(FOUR_CHAR_CODE("ckto"));
+        keying->SetFloating(true);
+        keying->Open();
+        TDropView page;
+        makePage(page, 2);
+        std::vector<TDropPreviewImage*> frames;
+        for (TView* sub : page.GetSubViews())
+            if (auto* f = dynamic_cast<TDropPreviewImage*>(sub))
+                frames.push_back(f);
+        ASSERT_EQ(frames.size(), 2u);
+        TDropPreviewImage* frame = frames[0];
+        frame->SetDoComposite(true);
+        frame->PreviewImage(1, false);
+        frame->SetSelected(true);
+        keying->Show(row.toolsShown, false);
+        ASSERT_EQ(page.GetCurrentTool(), row.toolsShown ? kToolKeying : kToolPointer);
+        frame->GetChromaKeyMgr()->SetOperationMode(row.operation);
+        // The right (blue) half of the picture.
+        const UInt32 under = ViewPixel(*frame, 60, 30);
+        EventRecord record{};
+        record.what = mouseDown;
+        TToolboxEvent click(record, 1);
+        CLongPoint_AC where(60, 30);
+        frame->DoMouseCommand(where, &click, CPoint_AC(0, 0));
+        EXPECT_EQ(frame->IsBackdropPicked(), row.picked);
+        if (row.picked) {
+            const RGBColor& colour = frame->GetPickedBackdrop();
+            EXPECT_EQ(colour.red >> 8, PixelRed(under));
+            EXPECT_EQ(colour.green >> 8, PixelGreen(under));
+            EXPECT_EQ(colour.blue >> 8, PixelBlue(under));
+        }
+        EXPECT_FALSE(frame->CheckForIntersection()) << "side by side";
+        frames[1]->SetFrame(CLongRect_AC(50, 0, 122, 72), false);
+        frame->SetFrame(CLongRect_AC(0, 0, 72, 72), false);
+        EXPECT_TRUE(frame->CheckForIntersection());
+        keying->Close();
+    }
+    InstallDropViewNeighbourCalls({});
+    getMyPreviewPrefs()->defaultPreviewMode = savedMode;
+}
+
 // Arrow keys shift a selected picture by 3 and '+' and '-' zoom it; the key's release ends the cheap preparation.
 TEST_F(DropPreviewImageTest, KeysShiftAndZoomASelectedPicture) {
     addHalvesPicture(60, 40);
