@@ -7,17 +7,23 @@
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
+#include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
+#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/MenuCommands.h"
+#include "platform/macapp/Presenter.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
+#include "platform/macapp/TPicture.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/OneUpPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
@@ -36,10 +42,12 @@
 #include "widgets/TDataDragger.h"
 #include "widgets/TDragHandler.h"
 #include "widgets/TMyProgressIndicator.h"
+#include "widgets/TPopupCommand.h"
 #include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -152,6 +160,10 @@ void TDropPreviewImage::Redraw() {
         canvas->ForceRedraw();
     else
         ForceRedraw();
+    // A moving picture is drawn at once: the mouse is being tracked and no update comes until the release.
+    if (fDragging)
+        if (TWindow* window = GetWindow())
+            window->UpdateWindow();
 }
 
 TDropView* TDropPreviewImage::Canvas() const {
@@ -558,11 +570,16 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
     fDestination = destination;
 
     // A chroma-key frame is erased in its backdrop colour, so that what the picture does not cover keys away.
+    // The colour the operator picked with the keying tool, else the key's own backdrop colour.
     UInt32 background = 0xFFFFFFFF;
     if (fComposite) {
-        const fixcoef block = fKeyer->GetParameterCopy();
-        const auto channel = [](float c) { return UInt8(UInt16(std::clamp(c, 0.0f, 65535.0f)) >> 8); };
-        background = ARGBPixel(0xFF, channel(block.center_r), channel(block.center_g), channel(block.center_b));
+        if (!fBackdropPicked) {
+            const fixcoef block = fKeyer->GetParameterCopy();
+            const auto channel = [](float c) { return UInt16(std::clamp(c, 0.0f, 65535.0f)); };
+            fPickedBackdrop = RGBColor{channel(block.center_r), channel(block.center_g), channel(block.center_b)};
+        }
+        background = ARGBPixel(0xFF, UInt8(fPickedBackdrop.red >> 8), UInt8(fPickedBackdrop.green >> 8),
+                               UInt8(fPickedBackdrop.blue >> 8));
     }
     fillPixelMap(fViewOffscreen, background);
     source.bottom = std::min(source.bottom, picture.bottom);
@@ -612,6 +629,9 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
             }
             fCompositeReady = true;
         }
+    } else if (fDragging && fOverlayOffscreen != nullptr && !fAngleOn) {
+        // What lies over the frame stays over the picture while it moves.
+        myCopyOverlayWithMask(1, fOverlayOffscreen, fViewOffscreen, &extent, &extent);
     }
     UpdateDropImage();
     if (redraw)
@@ -671,24 +691,18 @@ void TDropPreviewImage::DoChromaKeying(GWorldPtr foreground, GWorldPtr backgroun
     fKeyer->DisplayImage();
 }
 
-void TDropPreviewImage::NewPrepareOverlayOffscreen() {
-    const Rect extent = Extent();
-    disposeWorld(fOverlayOffscreen);
-    fOverlayOffscreen = myNewGWorld(&extent);
-    if (fOverlayOffscreen == nullptr)
-        return;
-    fillPixelMap(fOverlayOffscreen, 0xFFFFFFFF);
+void TDropPreviewImage::DrawNeighboursInto(GWorldPtr offscreen, NeighbourFrames frames) const {
     TView* canvas = GetSuperView();
-    if (canvas == nullptr)
+    if (canvas == nullptr || offscreen == nullptr)
         return;
     CLongRect_AC mine;
     GetFrame(mine);
     // The texts lie at the canvas's display factor; the frames at the page's 72 pixels per inch.
     const auto* page = dynamic_cast<const TDropView*>(canvas);
     const double factor = page != nullptr && page->GetFactor() > 0 ? double(page->GetFactor()) : 1.0;
-    // Later subviews lie on top: only the frames before this one are below it; the page's texts are part of the
-    // background wherever they lie, as they are on the printed page.
-    // FIXME: the overlay views ('ovly') are not built, so no overlay is part of the background yet.
+    // Later subviews lie on top. The page's texts are drawn wherever they lie, as they are on the printed page,
+    // unless only what lies above the frame is asked for.
+    // FIXME: the overlay views ('ovly') are not built, so no overlay is drawn yet.
     bool below = true;
     for (TView* view : canvas->GetSubViews()) {
         if (view == this) {
@@ -696,14 +710,16 @@ void TDropPreviewImage::NewPrepareOverlayOffscreen() {
             continue;
         }
         if (auto* text = dynamic_cast<TDropTextView*>(view)) {
+            if (frames == NeighbourFrames::above && below)
+                continue;
             const Rect& shown = text->GetShownRect();
             const auto at = [&](SInt16 value, long origin) { return SInt16(std::lround(value / factor) - origin); };
             const Rect to{at(shown.top, mine.top), at(shown.left, mine.left), at(shown.bottom, mine.top),
                           at(shown.right, mine.left)};
-            text->DrawInto(fOverlayOffscreen, to);
+            text->DrawInto(offscreen, to);
             continue;
         }
-        if (!below)
+        if ((frames == NeighbourFrames::below && !below) || (frames == NeighbourFrames::above && below))
             continue;
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(view)) {
             CLongRect_AC theirs;
@@ -715,8 +731,46 @@ void TDropPreviewImage::NewPrepareOverlayOffscreen() {
             const Rect from = myGetPortRect(shown);
             const Rect to{SInt16(theirs.top - mine.top), SInt16(theirs.left - mine.left),
                           SInt16(theirs.top - mine.top + height(from)), SInt16(theirs.left - mine.left + width(from))};
-            myCopyBits(shown, fOverlayOffscreen, &from, &to, srcCopy, nullptr);
+            myCopyBits(shown, offscreen, &from, &to, srcCopy, nullptr);
         }
+    }
+}
+
+void TDropPreviewImage::NewPrepareOverlayOffscreen() {
+    const Rect extent = Extent();
+    disposeWorld(fOverlayOffscreen);
+    fOverlayOffscreen = myNewGWorld(&extent);
+    if (fOverlayOffscreen == nullptr)
+        return;
+    fillPixelMap(fOverlayOffscreen, 0xFFFFFFFF);
+    DrawNeighboursInto(fOverlayOffscreen, NeighbourFrames::below);
+}
+
+void TDropPreviewImage::PrepareOverlayOffscreen(bool above) {
+    if (fOverlayOffscreen != nullptr)
+        return;
+    const Rect extent = Extent();
+    fOverlayOffscreen = myNewGWorld(&extent);
+    if (fOverlayOffscreen == nullptr)
+        return;
+    // A value no drawing leaves marks where nothing lies over the frame.
+    fillPixelMap(fOverlayOffscreen, ARGBPixel(0x01, 0x01, 0x02, 0x03));
+    UInt32 nothing = 0;
+    {
+        LockedGWorldInfo pixels(fOverlayOffscreen);
+        if (!pixels.ok)
+            return;
+        nothing = GWorldInfoRow(pixels.info, 0)[0];
+    }
+    DrawNeighboursInto(fOverlayOffscreen, above ? NeighbourFrames::above : NeighbourFrames::others);
+    // The overlay's alpha as its mask reads it: 0 covers the picture, 255 lets it show.
+    LockedGWorldInfo pixels(fOverlayOffscreen);
+    if (!pixels.ok)
+        return;
+    for (int v = 0; v < height(extent); ++v) {
+        UInt32* row = GWorldInfoRow(pixels.info, v);
+        for (int h = 0; h < width(extent); ++h)
+            row[h] = row[h] == nothing ? 0xFFFFFFFF : (row[h] & ~kPixelAlphaMask);
     }
 }
 
@@ -796,10 +850,15 @@ void TDropPreviewImage::UpdateToolWindowSettings() {
 
 void TDropPreviewImage::SetDragging(bool dragging) {
     fDragging = dragging;
-    if (dragging)
+    if (dragging) {
+        PrepareOverlayOffscreen(true);
         return;
-    Prepare4Drawing(true);
+    }
+    // A plain frame's lay-over is made anew for each move: the frames above it may show other pictures by then.
+    if (!fComposite)
+        disposeWorld(fOverlayOffscreen);
     SaveCKPropertiesToFile();
+    Prepare4Drawing(true);
 }
 
 void TDropPreviewImage::OffsetRect(CPoint_AC delta) {
@@ -927,10 +986,215 @@ SInt16 TDropPreviewImage::GetCursorID() {
     return -1;
 }
 
-void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
+namespace {
+
+// Whether the button is still down the given ticks after the press (counted from the event, so that a press the
+// program comes to late is not held longer); the wait ends at the release, and the display's input keeps coming
+// in meanwhile.
+bool StillDownAfter(const TToolboxEvent& press, UInt32 ticks) {
+    const UInt32 pressed = std::min(press.GetWhen(), TickCount());
+    while (StillDown() && TickCount() - pressed < ticks)
+        TrackingPause();
+    return StillDown() != 0;
+}
+
+// Exactly the control key, or the control key with caps lock: the contextual click.
+bool IsContextualClick(const TToolboxEvent& event) {
+    const UInt16 keys = event.GetModifiers() & UInt16(cmdKey | shiftKey | optionKey | controlKey | alphaLock);
+    return keys == controlKey || keys == (controlKey | alphaLock);
+}
+
+bool IsShownWindow(IDType identifier) {
+    TWindow* window = FindWindowWithIdentifier(identifier);
+    return window != nullptr && window->IsShown();
+}
+
+} // namespace
+
+bool TDropPreviewImage::KeyingToolsShown() const {
+    const SInt16 appMode = getAppMode();
+    const IDType tools = appMode == kPreviewModeTemplateOneUp       ? FOUR_CHAR_CODE("ckto")
+                         : appMode == kPreviewModeChromaKeyTemplate ? FOUR_CHAR_CODE("natw")
+                                                                    : FOUR_CHAR_CODE("ddtw");
+    return IsShownWindow(tools);
+}
+
+bool TDropPreviewImage::CheckForIntersection() const {
+    TView* canvas = GetSuperView();
+    if (canvas == nullptr)
+        return false;
+    CLongRect_AC mine;
+    GetFrame(mine);
+    for (TView* view : canvas->GetSubViews()) {
+        if (view == this || view->GetIdentifier() != FOUR_CHAR_CODE("pict"))
+            continue;
+        CLongRect_AC theirs;
+        view->GetFrame(theirs);
+        if (mine.left < theirs.right && theirs.left < mine.right && mine.top < theirs.bottom &&
+            theirs.top < mine.bottom)
+            return true;
+    }
+    return false;
+}
+
+void TDropPreviewImage::KeyingToolClick(const CLongPoint_AC& where) {
+    // Selecting the background: the picked colour is the prepared picture's under the click.
+    if (fKeyer->GetOperationMode() == 0 && fViewOffscreen != nullptr) {
+        const Rect bounds = myGetPortRect(fViewOffscreen);
+        if (where.h >= bounds.left && where.h < bounds.right && where.v >= bounds.top && where.v < bounds.bottom) {
+            LockedGWorldInfo pixels(fViewOffscreen);
+            if (pixels.ok) {
+                const UInt32 p = GWorldInfoRow(pixels.info, int(where.v))[where.h];
+                fPickedBackdrop =
+                    RGBColor{UInt16(PixelRed(p) * 257), UInt16(PixelGreen(p) * 257), UInt16(PixelBlue(p) * 257)};
+                fBackdropPicked = true;
+            }
+        }
+    }
+    // Over another frame the key's background is what lies below now.
+    if (CheckForIntersection()) {
+        NewPrepareOverlayOffscreen();
+        const SInt16 operation = fKeyer->GetOperationMode(), display = fKeyer->GetDisplayMode();
+        fKeyer->SetBGGWorldPtr(fOverlayOffscreen);
+        fKeyer->Initialize();
+        fKeyer->SetOperationMode(operation);
+        fKeyer->SetDisplayMode(display);
+        const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
+        fKeyer->SetDoExclusionMask(file, fPicture, DestRect{fDestination}, SourceRect{fSource}, fAngle, true, 1.0f);
+    }
+    // FIXME: the keying commands of the click (reshaping the key, its tracker, fine tuning at the keyed pixel) wait
+    // for the chroma-key tools and their commands.
+}
+
+bool TDropPreviewImage::DoNotUseDragAndDropToolWindow() const {
+    const SInt16 appMode = getAppMode();
+    if (appMode == kPreviewModeTemplateOneUp || appMode == kPreviewModeChromaKeyTemplate)
+        return true;
+    const bool shiftAndZoom = IsShownWindow(FOUR_CHAR_CODE("shzo"));
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(GetWindow());
+    if (preview != nullptr && preview->GetMode() == kPreviewModeDragAndDrop)
+        return shiftAndZoom;
+    const TDropView* canvas = Canvas();
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    const bool onlyFrame = canvas != nullptr && canvas->GetNumberOfCertainObject(kImageObjectType) == 1;
+    return (onlyFrame && prefs != nullptr && prefs->kioskWindow != 0) || shiftAndZoom;
+}
+
+void TDropPreviewImage::StartEdit() {
+    TWindow* window = GetWindow();
+    if (window != nullptr && window->GetIdentifier() == FOUR_CHAR_CODE("mdpv"))
+        return;
+    const SInt16 appMode = getAppMode();
+    if (appMode != kPreviewModeTemplateOneUp && appMode != kPreviewModeChromaKeyTemplate) {
+        // FIXME: outside the template modes the preview image's own editing starts here; the frame is not a
+        // preview image view, so nothing starts.
+        return;
+    }
+    if (fPicture == nullptr) {
+        DisplayNormalMessage("Please select an image to edit first");
+        return;
+    }
+    const bool allTools = appMode == kPreviewModeChromaKeyTemplate;
+    const IDType identifier = allTools ? FOUR_CHAR_CODE("natw") : FOUR_CHAR_CODE("ckto");
+    TWindow* tools = FindWindowWithIdentifier(identifier);
+    if (tools == nullptr && gViewServer != nullptr) {
+        // A tool window the program cannot make is left out.
+        try {
+            tools = gViewServer->NewTemplateWindow(allTools ? 2139 : 2135, nullptr);
+        } catch (const CException_AC&) {
+            tools = nullptr;
+        }
+    }
+    if (tools == nullptr)
+        return;
+    for (IDType button : {FOUR_CHAR_CODE("capa"), FOUR_CHAR_CODE("cmpa"), FOUR_CHAR_CODE("zspa")})
+        if (TView* control = tools->FindSubView(button))
+            control->DimState(true, false);
+    // FIXME: the chroma-key tool window and the all-tools window are not built: binding them to this picture
+    // (SetOwnerView, the colour view's owner), giving them the page and the composite flag (SetDropView) and
+    // PrepareForChromaKey wait for them.
+    if (auto* file = dynamic_cast<TStaticText*>(tools->FindSubView(FOUR_CHAR_CODE("file")))) {
+        CStr255_AC name;
+        if (fHasFile)
+            name = CStr255_AC(fFileSpec.name);
+        file->SetText(name, false);
+    }
+    if (TView* angle = tools->FindSubView(FOUR_CHAR_CODE("anvw")))
+        angle->DimState(!fAngleOn, false);
+    SetControlIn(tools, FOUR_CHAR_CODE("fstz"), fZoomLevel);
+    // The shrink runs from 0 to 1, shown with two decimals.
+    if (auto* shrink = dynamic_cast<TStaticText*>(tools->FindSubView(FOUR_CHAR_CODE("shri")))) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2f", double(std::clamp(fShrink, 0.0f, 1.0f)));
+        shrink->SetText(CStr255_AC(text), false);
+    }
+    SetControlIn(tools, FOUR_CHAR_CODE("inwa"), fInward);
+    SetControlIn(tools, FOUR_CHAR_CODE("defo"), fDefocus);
+    tools->Open();
+    tools->Select();
+    fEditing = true;
+    if (appMode == kPreviewModeTemplateOneUp && window != nullptr)
+        if (TView* modes = window->FindSubView(FOUR_CHAR_CODE("pmod")))
+            modes->Show(false, true);
+}
+
+void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
     TDropView* canvas = Canvas();
-    // A command-drag of a selected picture carries it to another frame.
-    if (fSelected && event->IsCommandKeyPressed() && event->GetClickCount() <= 1) {
+    TWindow* window = GetWindow();
+    // The large preview: a selected picture moves at once, an unselected one is selected first.
+    if (window != nullptr && window->GetIdentifier() == FOUR_CHAR_CODE("mdpv")) {
+        if (fSelected) {
+            if (gApplication != nullptr)
+                gApplication->PostCommand(new TFrameDragger(this, theMouse));
+        } else {
+            SetSelected(true);
+            SetTarget();
+            Redraw();
+        }
+        return;
+    }
+    // An option-click on an overlay lying over the picture is the overlay's.
+    if (event->IsOptionKeyPressed() && canvas != nullptr) {
+        CLongRect_AC mine;
+        GetFrame(mine);
+        const CLongPoint_AC onPage(theMouse.h + mine.left, theMouse.v + mine.top);
+        for (TView* view : canvas->GetSubViews()) {
+            if (view->GetIdentifier() != FOUR_CHAR_CODE("ovly"))
+                continue;
+            CLongRect_AC theirs;
+            view->GetFrame(theirs);
+            if (onPage.h >= theirs.left && onPage.h < theirs.right && onPage.v >= theirs.top &&
+                onPage.v < theirs.bottom) {
+                view->SetTarget();
+                return;
+            }
+        }
+    }
+    // Mode 6: the first click on a picture starts its editing in the all-tools window; the contextual click opens
+    // the picture's pop-up.
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(window);
+    if (preview != nullptr && preview->GetMode() == kPreviewModeChromaKeyTemplate && fHasFile) {
+        const bool contextual = IsContextualClick(*event);
+        if (!IsShownWindow(FOUR_CHAR_CODE("natw"))) {
+            fSelected = false;
+            SetSelected(true);
+            SetTarget();
+            StartEdit();
+            if (contextual && gApplication != nullptr)
+                gApplication->PostCommand(new TPopupCommand(this, FOUR_CHAR_CODE("cpic")));
+            return;
+        }
+        if (contextual) {
+            if (gApplication != nullptr)
+                gApplication->PostCommand(new TPopupCommand(this, FOUR_CHAR_CODE("cpic")));
+            return;
+        }
+    }
+    const OSType tool = canvas != nullptr ? canvas->GetCurrentTool() : kToolPointer;
+    if (fComposite && tool == kToolKeying && KeyingToolsShown())
+        KeyingToolClick(theMouse);
+    // A command-drag of a selected picture carries it to another frame once the button is held a moment.
+    if (fSelected && event->IsCommandKeyPressed() && event->GetClickCount() <= 1 && StillDownAfter(*event, 15)) {
         if (TImageFileObject* file = FileOfImage(fImage); file != nullptr && fPicture != nullptr) {
             CLongRect_AC extent;
             GetExtent(extent);
@@ -946,14 +1210,38 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
                 gApplication->PostCommand(NewDataDragger(package));
             else
                 delete package;
+            return;
         }
+    }
+    const bool doubleClick = event->GetClickCount() >= 2;
+    if (fSelected && ((tool == kToolPointer && !event->IsShiftKeyPressed()) || doubleClick)) {
+        if (IsShownWindow(FOUR_CHAR_CODE("cotu")))
+            return;
+        if (doubleClick) {
+            if (TWindow* keying = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto"));
+                keying != nullptr && keying->IsShown())
+                if (auto* tabs = dynamic_cast<TCtlMgr*>(keying->FindSubView(FOUR_CHAR_CODE("stab")));
+                    tabs != nullptr && tabs->GetValue() == 1)
+                    return;
+            const SInt16 appMode = getAppMode();
+            if (appMode == kPreviewModeTemplateOneUp || appMode == kPreviewModeChromaKeyTemplate) {
+                const tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
+                DoZoomImage2(oneUp != nullptr ? oneUp->ckZoomKind : SInt16(0));
+                return;
+            }
+        }
+        // FIXME: the preview image's own mouse handling comes here; the frame is not a preview image view, so the
+        // framework's handles the click.
+        TView::DoMouseCommand(theMouse, event, hysteresis);
         return;
     }
     if (fSelected && event->IsShiftKeyPressed()) {
         SetSelected(false);
+        if (TWindow* palette = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")))
+            palette->Show(false, true);
+        Redraw();
         return;
     }
-    const OSType tool = canvas != nullptr ? canvas->GetCurrentTool() : kToolPointer;
     const bool newlySelected = !fSelected;
     if (tool != kToolColour && canvas != nullptr)
         for (TView* view : canvas->GetSubViews())
@@ -962,6 +1250,15 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
     SetSelected(true);
     // The keys that shift and zoom come to the selected picture.
     SetTarget();
+    if (canvas != nullptr && window != nullptr && window->IsActive() && !DoNotUseDragAndDropToolWindow()) {
+        canvas->ShowToolWindow();
+        if (TWindow* palette = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw"))) {
+            // FIXME: the drag-and-drop tool window is not built: its options pop-up switching its page (event 11)
+            // waits for it.
+            SetControlIn(palette, FOUR_CHAR_CODE("opti"), fPicture != nullptr ? 2 : 1);
+            palette->ForceRedraw();
+        }
+    }
     if (newlySelected)
         return;
     if (tool == kToolZoom) {
@@ -971,9 +1268,11 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
             ZoomIn();
         return;
     }
-    if (tool == kToolShift || tool == kToolZoomShift) {
+    if ((tool == kToolShift || tool == kToolZoomShift) && StillDownAfter(*event, 10)) {
+        // The picture follows the mouse until the release; what the drag left in the queue is not a click.
         if (gApplication != nullptr)
-            gApplication->PostCommand(new TFrameDragger(this, theMouse));
+            gApplication->PerformCommand(new TFrameDragger(this, theMouse));
+        FlushEvents(mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask, 0);
     }
 }
 
@@ -986,7 +1285,11 @@ void TDropPreviewImage::DrawInto(GWorldPtr destination, const Rect& rect) const 
     GDHandle device = nullptr;
     GetGWorld(&saved, &device);
     GWorldPtr shown = fCompositeOffscreen != nullptr ? fCompositeOffscreen : fViewOffscreen;
-    if (fPicture == nullptr || shown == nullptr) {
+    if ((fPicture == nullptr || shown == nullptr) && fViewOffscreen == nullptr && fAngleOn && fAngle != 0 &&
+        DrawTurnedPlaceholder(destination, rect)) {
+        // An empty turned frame: the placeholder picture, turned as its picture will be.
+        SetGWorld(destination, nullptr);
+    } else if (fPicture == nullptr || shown == nullptr) {
         // An empty frame: its outline and, in its middle, the icon that shows which way its picture will stand.
         const RGBColor grey{0xA000, 0xA000, 0xA000};
         SetGWorld(destination, nullptr);
@@ -1022,6 +1325,35 @@ void TDropPreviewImage::DrawInto(GWorldPtr destination, const Rect& rect) const 
     RGBForeColor(&black);
     PenSize(1, 1);
     SetGWorld(saved, device);
+}
+
+bool TDropPreviewImage::DrawTurnedPlaceholder(GWorldPtr destination, const Rect& rect) const {
+    PicHandle placeholder = GetPictureResource(kPlaceholderPictureID);
+    if (placeholder == nullptr)
+        return false;
+    const Rect extent = Extent();
+    GWorldPtr flat = emptyRect(extent) ? nullptr : myNewGWorld(&extent);
+    GWorldPtr turned = flat != nullptr ? myNewGWorld(&extent) : nullptr;
+    const bool drawn = turned != nullptr;
+    if (drawn) {
+        GWorldPtr saved = nullptr;
+        GDHandle device = nullptr;
+        GetGWorld(&saved, &device);
+        fillPixelMap(flat, 0xFFFFFFFF);
+        SetGWorld(flat, nullptr);
+        DrawPicture(placeholder, &extent);
+        SetGWorld(saved, device);
+        myFillOffscreen(flat);
+        fillPixelMap(turned, 0xFFFFFFFF);
+        DrawRotatedGWorld(DrawingAngle(), turned, flat, CRect_AC(extent));
+        myCopyBits(turned, destination, &extent, &rect, srcCopy, nullptr);
+    }
+    if (flat != nullptr)
+        myDisposeGWorld(flat, false);
+    if (turned != nullptr)
+        myDisposeGWorld(turned, false);
+    KillPicture(placeholder);
+    return drawn;
 }
 
 // Drag packages

@@ -195,6 +195,9 @@ public:
     // The frame's background: every other frame below this one and drawn (the page's white elsewhere), in this
     // frame's pixels. Rebuilt on each call.
     void NewPrepareOverlayOffscreen();
+    // What lies over the frame while its picture moves: the frames and texts above it (with `above`), or every
+    // other frame and text, transparent elsewhere. An existing background is kept.
+    void PrepareOverlayOffscreen(bool above);
     // Another subview of the canvas is an image frame ('pict').
     bool MoreThanOneImageObject() const;
     // Copies what the frame shows (keyed, else prepared) into the destination at the frame's place.
@@ -202,6 +205,19 @@ public:
 
     // Interaction
     bool IsSelected() const { return fSelected; }
+    // Editing in the template modes: the chroma-key tool window (mode 5) or the all-tools window (mode 6) opens
+    // for the picture; "Please select an image to edit first" without one. Nothing in the large preview.
+    void StartEdit();
+    bool IsEditing() const { return fEditing; }
+    void StopEdit() { fEditing = false; }
+    // True in the template modes; in the drag-and-drop window mode while the shift-and-zoom window shows; in other
+    // window modes also for the page's only frame with the kiosk window on.
+    bool DoNotUseDragAndDropToolWindow() const;
+    // Another image frame of the page overlaps this one.
+    bool CheckForIntersection() const;
+    // The backdrop colour a chroma-key frame is erased in: picked with the keying tool, else the key's.
+    bool IsBackdropPicked() const { return fBackdropPicked; }
+    const RGBColor& GetPickedBackdrop() const { return fPickedBackdrop; }
     void SetSelected(bool selected);
     void SetDragging(bool dragging) override;
     bool IsDragging() const { return fDragging; }
@@ -243,6 +259,8 @@ public:
     static constexpr SInt16 kFolderPathMenuID = 2017;
     // Asked before the delete or clear key empties the frame; item 1 empties it.
     static constexpr SInt16 kRemovePictureAlertID = 1043;
+    // Drawn in an empty frame turned by any angle.
+    static constexpr SInt16 kPlaceholderPictureID = 153;
 
 private:
     // With `progress` the progress window shows the picture's name while it is read.
@@ -269,6 +287,16 @@ private:
     // The drop image the frame's layout object prints from follows the placement.
     void UpdateDropImage();
     class TDropView* Canvas() const;
+    // Draws the page's texts and the other frames (those below this one, those above it, or all) into an
+    // offscreen of the frame's size, each at its place.
+    enum class NeighbourFrames { below, above, others };
+    void DrawNeighboursInto(GWorldPtr offscreen, NeighbourFrames frames) const;
+    // The placeholder picture turned by the frame's angle into that rectangle; false when it cannot be drawn.
+    bool DrawTurnedPlaceholder(GWorldPtr destination, const Rect& rect) const;
+    // The keying tool's window of the mode shows (the drag-and-drop, chroma-key or all-tools window).
+    bool KeyingToolsShown() const;
+    // The keying tool's click on a chroma-key frame, in the frame's coordinates.
+    void KeyingToolClick(const CLongPoint_AC& where);
 
     FrameDropImage fDrop;
     GWorldPtr fPicture = nullptr;            // owned
@@ -283,6 +311,9 @@ private:
     SInt16 fMarkedNumber = 0;
     bool fSelected = false;
     bool fDragging = false;
+    bool fEditing = false;
+    bool fBackdropPicked = false;
+    RGBColor fPickedBackdrop{0, 0, 0};
     bool fComposite = false;
     bool fCompositeReady = false;
     bool fMirrored = false;

@@ -746,7 +746,12 @@ void TDropView::GetGraphicToChange() {
 
 void TDropView::ShowToolWindow() {
     if (fToolPalette == nullptr && gViewServer != nullptr) {
-        fToolPalette = gViewServer->NewTemplateWindow(1204, nullptr);
+        // A palette the program cannot make is left out: the page works without it.
+        try {
+            fToolPalette = gViewServer->NewTemplateWindow(1204, nullptr);
+        } catch (const CException_AC&) {
+            fToolPalette = nullptr;
+        }
         if (fToolPalette == nullptr)
             return;
         // The operator's close only hides the palette: it lives as long as the page.

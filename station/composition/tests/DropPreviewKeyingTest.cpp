@@ -5,6 +5,7 @@
 // from a frame, the mask files, and the chroma-key page rendered for a preview.
 #include "cmake/TestPaths.h"
 #include "foundation/ImageImportExport.h"
+#include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ShellDialogs.h"
 #include "platform/carbon/Events.h"
@@ -12,7 +13,9 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/VirtualClock.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
@@ -625,6 +628,85 @@ TEST_F(DropPreviewKeyingTest, ThePageCallLoadsTheTemplatesSettingsIntoTheFirstPi
     SInt16 defocus = 0;
     frame->GetDefocusValues(&defocus, nullptr, nullptr);
     EXPECT_EQ(defocus, 4);
+}
+
+// In the large preview the first click selects the picture and the next moves it at once, with no wait.
+TEST_F(DropPreviewKeyingTest, TheLargePreviewSelectsThenMovesThePictureAtOnce) {
+    ScopedVirtualClock clock(500);
+    TWindow* large = openWindow(FOUR_CHAR_CODE("mdpv"));
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+    large->AddSubView(frame);
+    frame->LoadImage(1, false);
+    EventRecord record{};
+    record.what = mouseDown;
+    record.when = TickCount();
+    TToolboxEvent click(record, 1);
+    CLongPoint_AC where(5, 5);
+    const size_t pending = fApp->CountPendingCommands();
+    frame->DoMouseCommand(where, &click, CPoint_AC(0, 0));
+    EXPECT_TRUE(frame->IsSelected());
+    EXPECT_EQ(fApp->CountPendingCommands(), pending);
+    frame->DoMouseCommand(where, &click, CPoint_AC(0, 0));
+    EXPECT_EQ(fApp->CountPendingCommands(), pending + 1) << "the frame dragger";
+    EXPECT_EQ(TickCount(), 500u);
+    EXPECT_FALSE(frame->WillingToResignTarget());
+}
+
+// In mode 6 the first click on a picture selects it and starts its editing in the all-tools window; a contextual
+// click (control, or control with caps lock) also posts the picture's pop-up. With the all-tools window shown only
+// the contextual click is taken here.
+TEST_F(DropPreviewKeyingTest, InModeSixAClickStartsEditingAndTheContextualClickOpensThePopUp) {
+    struct Row {
+        const char* name;
+        bool toolsShown;
+        UInt16 modifiers;
+        bool editing;
+        size_t posted;
+    };
+    const Row rows[] = {
+        {"tools hidden, a click", false, 0, true, 0},
+        {"tools hidden, control", false, controlKey, true, 1},
+        {"tools hidden, control with caps lock", false, UInt16(controlKey | alphaLock), true, 1},
+        {"tools shown, control", true, controlKey, false, 1},
+        {"tools shown, control with shift: a plain click", true, UInt16(controlKey | shiftKey), false, 0},
+    };
+    previewIn(kPreviewModeChromaKeyTemplate);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TWindow* tools = openWindow(FOUR_CHAR_CODE("natw"));
+        tools->SetFloating(true);
+        tools->Show(row.toolsShown, false);
+        TDropPreviewImage* frame = frameIn(kPreviewModeChromaKeyTemplate);
+        frame->LoadImage(1, false);
+        EventRecord record{};
+        record.what = mouseDown;
+        record.modifiers = row.modifiers;
+        TToolboxEvent click(record, 1);
+        CLongPoint_AC where(5, 5);
+        const size_t pending = fApp->CountPendingCommands();
+        frame->DoMouseCommand(where, &click, CPoint_AC(0, 0));
+        EXPECT_EQ(frame->IsSelected(), !row.toolsShown || row.posted == 0);
+        EXPECT_EQ(frame->IsEditing(), row.editing);
+        EXPECT_TRUE(tools->IsShown());
+        EXPECT_EQ(fApp->CountPendingCommands(), pending + row.posted);
+        tools->Close();
+        fWindows.pop_back();
+    }
+}
+
+// Editing needs a picture: without one the operator is told and no tool window opens.
+TEST_F(DropPreviewKeyingTest, EditingAnEmptyFrameAsksForAPicture) {
+    ScopedScriptedAlerts alerts;
+    TWindow* tools = openWindow(FOUR_CHAR_CODE("natw"));
+    tools->Show(false, false);
+    TDropPreviewImage* frame = frameIn(kPreviewModeChromaKeyTemplate);
+    const size_t before = alerts->count();
+    frame->StartEdit();
+    EXPECT_FALSE(tools->IsShown());
+    EXPECT_FALSE(frame->IsEditing());
+    ASSERT_EQ(alerts->count(), before + 1);
+    EXPECT_EQ(alerts->alertIDs().back(), kMessageAlertID);
 }
 
 } // namespace dropkeying

@@ -24,6 +24,8 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/testing/VirtualClock.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
@@ -2562,6 +2564,215 @@ TEST_F(DropPreviewImageTest, TheMouseMovesTheShiftByTheCropScale) {
         frame.OffsetRect(CPoint_AC(10, 0));
         EXPECT_EQ(frame.GetShift().h, row.expected) << row.pictureWidth << " in " << row.frameWidth;
     }
+}
+
+// A press on a selected picture moves it with the move tools, or carries it to another frame with the command key,
+// only while the button is still down 10 (move) or 15 (command) ticks after the press; a quicker release neither
+// moves nor carries it. The ticks are the clock's. After a move, what the drag left in the queue is gone.
+TEST_F(DropPreviewImageTest, AHeldPressMovesOrCarriesThePictureAQuickOneDoesNot) {
+    addHalvesPicture(60, 60);
+    struct Row {
+        const char* name;
+        UInt16 modifiers;
+        UInt32 releaseAfter;
+        SInt16 shifted;
+        size_t posted;
+        UInt32 ticks; // the clock when the press was handled
+    };
+    const Row rows[] = {
+        {"move tool, let go at once", 0, 4, 0, 0, 4},
+        {"move tool, held and moved", 0, 30, 8, 0, 30},
+        {"command, let go before 15 ticks", cmdKey, 6, 0, 0, 6},
+        {"command, held", cmdKey, 30, 0, 1, 15},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedVirtualClock clock(1000);
+        ScriptedInput input(clock);
+        TApplication app;
+        // The shift-and-zoom window shows: the page's tool is the one that zooms and moves.
+        auto* shiftAndZoom = new TWindow;
+        shiftAndZoom->SetIdentifier(FOUR_CHAR_CODE("shzo"));
+        shiftAndZoom->Open();
+        TDropView page;
+        makePage(page, 2);
+        auto* frame = dynamic_cast<TDropPreviewImage*>(page.GetFirstViewOfType(TDropView::kFrameIdentifier));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(page.GetCurrentTool(), kToolZoomShift);
+        frame->PreviewImage(1, false);
+        frame->SetSelected(true);
+        const CLongPoint_AC at = ViewToGlobalPt(frame, CLongPoint_AC(20, 20));
+        const Point press{SInt16(at.v), SInt16(at.h)};
+        input.mouseDown(press);
+        input.mouseMoveAfter(12, Point{press.v, SInt16(press.h + 8)});
+        input.mouseUpAfter(row.releaseAfter);
+        EventRecord record{};
+        ASSERT_TRUE(GetNextEvent(mDownMask, &record));
+        record.modifiers = row.modifiers;
+        TToolboxEvent event(record, 1);
+        CLongPoint_AC local(20, 20);
+        frame->DoMouseCommand(local, &event, CPoint_AC(0, 0));
+        EXPECT_EQ(TickCount() - 1000, row.ticks);
+        EXPECT_EQ(frame->GetShift().h, row.shifted);
+        EXPECT_FALSE(frame->IsDragging());
+        EXPECT_EQ(app.CountPendingCommands(), row.posted);
+        if (row.shifted != 0) {
+            EXPECT_FALSE(EventAvail(mDownMask | mUpMask, nullptr)) << "the drag's release is not left as a click";
+        }
+        shiftAndZoom->Close();
+    }
+}
+
+// While a picture moves, the frames lying over its frame stay over it (the page's later frames), and the ones below
+// do not; once it is let go the picture is prepared whole again.
+TEST_F(DropPreviewImageTest, FramesAboveAMovingPictureStayOverIt) {
+    addHalvesPicture(60, 60);
+    TDropView page;
+    makePage(page, 2);
+    std::vector<TDropPreviewImage*> frames;
+    for (TView* sub : page.GetSubViews())
+        if (auto* f = dynamic_cast<TDropPreviewImage*>(sub))
+            frames.push_back(f);
+    ASSERT_EQ(frames.size(), 2u);
+    // The second frame, later on the page, lies over the right part of the first.
+    frames[1]->SetFrame(CLongRect_AC(50, 0, 122, 72), false);
+    frames[0]->SetFrame(CLongRect_AC(0, 0, 72, 72), false);
+    frames[0]->SetResizeMode(2);
+    frames[0]->PreviewImage(1, false);
+    frames[1]->PreviewImage(1, false);
+    // The second frame's picture, flipped: its left (red) half lies over the first frame's right (blue) half.
+    struct Row {
+        const char* name;
+        TDropPreviewImage* moving;
+        bool covered;
+    };
+    for (const Row& row :
+         {Row{"the lower frame moves", frames[0], true}, Row{"the upper frame moves", frames[1], false}}) {
+        SCOPED_TRACE(row.name);
+        TDropPreviewImage* other = row.moving == frames[0] ? frames[1] : frames[0];
+        CLongRect_AC mine, theirs;
+        row.moving->GetFrame(mine);
+        other->GetFrame(theirs);
+        // A point of the moving frame that the other frame covers.
+        const int x = row.moving == frames[0] ? 60 : 10, y = 36;
+        const UInt32 underneath =
+            Colour(GWorldInfoRow(LockedGWorldInfo(other->GetViewOffscreen()).info, y)[x + mine.left - theirs.left]);
+        const UInt32 own = ViewPixel(*row.moving, x, y);
+        row.moving->SetDragging(true);
+        ASSERT_NE(row.moving->GetOverlayOffscreen(), nullptr);
+        row.moving->Prepare4Drawing(false);
+        EXPECT_EQ(ViewPixel(*row.moving, x, y) == underneath, row.covered)
+            << std::hex << ViewPixel(*row.moving, x, y) << " " << underneath;
+        // Where nothing lies over the frame the picture shows.
+        EXPECT_EQ(ViewPixel(*row.moving, 5, 5), Colour(kLeft));
+        row.moving->SetDragging(false);
+        EXPECT_EQ(row.moving->GetOverlayOffscreen(), nullptr) << "made anew for the next move";
+        EXPECT_EQ(ViewPixel(*row.moving, x, y), own);
+    }
+}
+
+// An empty frame turned by any angle shows the placeholder picture turned; unturned, or with no angle, the icon.
+TEST_F(DropPreviewImageTest, AnEmptyTurnedFrameShowsThePlaceholderPicture) {
+    SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X"});
+    const Rect bounds{0, 0, 60, 80};
+    struct Row {
+        bool on;
+        SInt16 angle, direction;
+        bool placeholder;
+    };
+    for (const Row& row : {Row{true, 30, 1, true}, Row{true, 0, 1, false}, Row{false, 30, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << row.on << " " << row.angle);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 80, 60), false);
+        frame.SetDoOtherAngle(row.on, row.angle, row.direction, false);
+        GWorldPtr drawn = myNewGWorld(&bounds);
+        fillPixelMap(drawn, ARGBPixel(0xFF, 0, 0xFF, 0));
+        frame.DrawInto(drawn, bounds);
+        // The placeholder is light grey; the icon leaves most of the frame as it was.
+        int grey = 0;
+        {
+            LockedGWorldInfo pixels(drawn);
+            for (int v = 0; v < 60; ++v)
+                for (int h = 0; h < 80; ++h) {
+                    const UInt32 p = Colour(GWorldInfoRow(pixels.info, v)[h]);
+                    grey += PixelRed(p) > 120 && PixelRed(p) == PixelGreen(p) && PixelGreen(p) == PixelBlue(p);
+                }
+        }
+        if (row.placeholder) {
+            EXPECT_GT(grey, 60 * 80 / 2);
+            fs::create_directories(NELV_TEST_OUTPUT_DIR);
+            WriteImageFile(fs::path(NELV_TEST_OUTPUT_DIR) / "empty-turned-frame.png", drawn, ImageFileFormat::png,
+                           ImageWriteOptions{});
+        } else {
+            EXPECT_LT(grey, 60 * 80 / 4);
+        }
+        myDisposeGWorld(drawn, false);
+    }
+    SetResourcesFolders({});
+}
+
+// The keying tool's click on a chroma-key frame picks the prepared picture's colour under it as the backdrop, while
+// the key selects its background (operation mode 0) and the mode's keying tool window shows; the frame is erased in
+// that colour from then on.
+TEST_F(DropPreviewImageTest, TheKeyingToolPicksTheBackdropColourUnderTheClick) {
+    addHalvesPicture(60, 60);
+    struct Row {
+        const char* name;
+        SInt16 operation;
+        bool toolsShown;
+        bool picked;
+    };
+    const Row rows[] = {{"selecting the background", 0, true, true},
+                        {"another operation", 1, true, false},
+                        {"no keying tools shown", 0, false, false}};
+    const SInt16 savedMode = getMyPreviewPrefs()->defaultPreviewMode;
+    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeTemplateOneUp;
+    DropViewNeighbourCalls calls;
+    calls.paletteTool = [](TWindow*) { return OSType(kToolKeying); };
+    InstallDropViewNeighbourCalls(calls);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TApplication app;
+        auto* keying = new TWindow;
+        keying->SetIdentifier(FOUR_CHAR_CODE("ckto"));
+        keying->SetFloating(true);
+        keying->Open();
+        TDropView page;
+        makePage(page, 2);
+        std::vector<TDropPreviewImage*> frames;
+        for (TView* sub : page.GetSubViews())
+            if (auto* f = dynamic_cast<TDropPreviewImage*>(sub))
+                frames.push_back(f);
+        ASSERT_EQ(frames.size(), 2u);
+        TDropPreviewImage* frame = frames[0];
+        frame->SetDoComposite(true);
+        frame->PreviewImage(1, false);
+        frame->SetSelected(true);
+        keying->Show(row.toolsShown, false);
+        ASSERT_EQ(page.GetCurrentTool(), row.toolsShown ? kToolKeying : kToolPointer);
+        frame->GetChromaKeyMgr()->SetOperationMode(row.operation);
+        // The right (blue) half of the picture.
+        const UInt32 under = ViewPixel(*frame, 60, 30);
+        EventRecord record{};
+        record.what = mouseDown;
+        TToolboxEvent click(record, 1);
+        CLongPoint_AC where(60, 30);
+        frame->DoMouseCommand(where, &click, CPoint_AC(0, 0));
+        EXPECT_EQ(frame->IsBackdropPicked(), row.picked);
+        if (row.picked) {
+            const RGBColor& colour = frame->GetPickedBackdrop();
+            EXPECT_EQ(colour.red >> 8, PixelRed(under));
+            EXPECT_EQ(colour.green >> 8, PixelGreen(under));
+            EXPECT_EQ(colour.blue >> 8, PixelBlue(under));
+        }
+        EXPECT_FALSE(frame->CheckForIntersection()) << "side by side";
+        frames[1]->SetFrame(CLongRect_AC(50, 0, 122, 72), false);
+        frame->SetFrame(CLongRect_AC(0, 0, 72, 72), false);
+        EXPECT_TRUE(frame->CheckForIntersection());
+        keying->Close();
+    }
+    InstallDropViewNeighbourCalls({});
+    getMyPreviewPrefs()->defaultPreviewMode = savedMode;
 }
 
 // Arrow keys shift a selected picture by 3 and '+' and '-' zoom it; the key's release ends the cheap preparation.
