@@ -14,6 +14,7 @@
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -107,10 +108,22 @@ protected:
         pose();
         watch.stop();
         guard.stop();
-        if (typist > 0 && waitpid(typist, nullptr, WNOHANG) == 0) {
-            kill(typist, SIGKILL);
-            waitpid(typist, nullptr, 0);
-        }
+        finishXdotool(typist);
+    }
+    // The window goes as soon as it has the Return key down, while xdotool has still to let the key go: killed
+    // there, it would leave Return held on the display, and the next window's Return would come as a release
+    // only. So xdotool is let end on its own; one that does not within the wait fails the test, and the keys it
+    // may hold are let go.
+    static void finishXdotool(pid_t xdotool) {
+        if (xdotool <= 0)
+            return;
+        const displaytest::Driver driver([] { QCoreApplication::processEvents(); });
+        if (driver.ServeUntil([&] { return waitpid(xdotool, nullptr, WNOHANG) == xdotool; }))
+            return;
+        ADD_FAILURE() << "xdotool did not end";
+        kill(xdotool, SIGKILL);
+        waitpid(xdotool, nullptr, 0);
+        EXPECT_TRUE(driver.RunXdotool({"keyup", "Return"}));
     }
     // The corner of the window's content, where a click lands on no control.
     QPoint contentCorner(TWindow& window) {
