@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,11 +40,8 @@ bool Driver::RunXdotool(std::vector<std::string> args, std::string* failure) con
     if (pid < 0)
         return false;
     int status = 0;
-    if (!ServeUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!FinishXdotool(pid, args, &status))
         return false;
-    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return true;
     if (failure != nullptr) {
@@ -54,6 +53,19 @@ bool Driver::RunXdotool(std::vector<std::string> args, std::string* failure) con
     return false;
 }
 
+bool Driver::FinishXdotool(pid_t pid, const std::vector<std::string>& args, int* status) const {
+    if (pid <= 0)
+        return true;
+    int ended = 0;
+    if (ServeUntil([&] { return waitpid(pid, &ended, WNOHANG) == pid; })) {
+        if (status != nullptr)
+            *status = ended;
+        return true;
+    }
+    KillXdotool(pid, args);
+    return false;
+}
+
 bool Driver::MovePointerTo(QPoint p) const {
     std::vector<std::string> args = MoveTo(p);
     return args.empty() || RunXdotool(std::move(args));
@@ -62,6 +74,117 @@ bool Driver::MovePointerTo(QPoint p) const {
 pid_t SpawnXdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     return SpawnProgram(args);
+}
+
+namespace {
+
+// How long a release may take: it only sends its events, so this is generous.
+constexpr auto kReleaseWait = 10s;
+
+bool IsXdotoolCommand(const std::string& word) {
+    static const std::vector<std::string> commands = {"click",
+                                                      "mousedown",
+                                                      "mouseup",
+                                                      "mousemove",
+                                                      "mousemove_relative",
+                                                      "key",
+                                                      "keydown",
+                                                      "keyup",
+                                                      "type",
+                                                      "sleep",
+                                                      "search",
+                                                      "windowactivate",
+                                                      "windowfocus",
+                                                      "windowmove",
+                                                      "windowsize",
+                                                      "getmouselocation",
+                                                      "getactivewindow",
+                                                      "getwindowfocus",
+                                                      "set_desktop"};
+    return std::find(commands.begin(), commands.end(), word) != commands.end();
+}
+
+// Skips the options of a command from `i` (the word after the command's name); the options that take a value skip
+// it too.
+size_t SkipOptions(const std::vector<std::string>& args, size_t i) {
+    static const std::vector<std::string> withValue = {"--window",       "--delay", "--repeat",
+                                                       "--repeat-delay", "--file",  "--args"};
+    while (i < args.size() && args[i].rfind("--", 0) == 0) {
+        const bool takesValue = std::find(withValue.begin(), withValue.end(), args[i]) != withValue.end();
+        i += takesValue ? 2 : 1;
+    }
+    return i;
+}
+
+// The key that types the character (its keysym's name), or empty for one whose key cannot be named simply.
+std::string KeyOf(char c) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+        return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    if (c == ' ')
+        return "space";
+    return {};
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> ReleaseArgs(const std::vector<std::string>& args) {
+    std::vector<std::string> keys;
+    std::vector<std::string> buttons;
+    auto addKey = [&keys](const std::string& key) {
+        if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    };
+    for (size_t i = 0; i < args.size();) {
+        const std::string& command = args[i];
+        i = SkipOptions(args, i + 1);
+        if (command == "click" || command == "mousedown") {
+            if (i < args.size() && std::find(buttons.begin(), buttons.end(), args[i]) == buttons.end())
+                buttons.push_back(args[i]);
+        } else if (command == "key" || command == "keydown") {
+            for (; i < args.size() && !IsXdotoolCommand(args[i]); ++i)
+                addKey(args[i]);
+        } else if (command == "type") {
+            for (; i < args.size() && !IsXdotoolCommand(args[i]); ++i)
+                for (const char c : args[i]) {
+                    // Upper case and most punctuation are typed with Shift.
+                    if (std::isupper(static_cast<unsigned char>(c)) || std::ispunct(static_cast<unsigned char>(c)))
+                        addKey("shift");
+                    addKey(KeyOf(c));
+                }
+        }
+        while (i < args.size() && !IsXdotoolCommand(args[i]))
+            ++i;
+    }
+    std::vector<std::vector<std::string>> releases;
+    if (!keys.empty()) {
+        keys.insert(keys.begin(), "keyup");
+        releases.push_back(std::move(keys));
+    }
+    for (std::string& button : buttons)
+        releases.push_back({"mouseup", std::move(button)});
+    return releases;
+}
+
+void KillXdotool(pid_t pid, const std::vector<std::string>& args) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    for (const std::vector<std::string>& release : ReleaseArgs(args)) {
+        const pid_t releaser = SpawnXdotool(release);
+        if (releaser < 0)
+            continue;
+        // No loop to serve: the release only sends its events to the X server.
+        const auto end = std::chrono::steady_clock::now() + kReleaseWait;
+        while (waitpid(releaser, nullptr, WNOHANG) != releaser) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(releaser, SIGKILL);
+                waitpid(releaser, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    }
 }
 
 std::optional<QPoint> PointerOnScreen() {

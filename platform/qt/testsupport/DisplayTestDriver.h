@@ -36,6 +36,11 @@ public:
     // Runs xdotool with the arguments while the loop goes on being served; true when it ended well. Killed when
     // it does not end within the wait. `failure`, where given, says how it failed when it ran and did not end well.
     bool RunXdotool(std::vector<std::string> args, std::string* failure = nullptr) const;
+    // Waits, serving the loop, for an xdotool started by SpawnXdotool with `args` to end by itself; true when it
+    // did, with its status in `status`. A window may close on a key's or a button's press while xdotool has still
+    // to let it go, so xdotool is let finish rather than killed; one that does not end within the wait is ended
+    // by KillXdotool. A pid of -1 or less (none started) is done at once.
+    bool FinishXdotool(pid_t pid, const std::vector<std::string>& args, int* status = nullptr) const;
     // Moves the pointer there with xdotool (MoveTo) while the loop is served; true when it is there.
     bool MovePointerTo(QPoint p) const;
 
@@ -47,6 +52,14 @@ private:
 
 // Starts xdotool without waiting (for a Qt menu or dialog that runs its own loop meanwhile); its pid, or -1.
 pid_t SpawnXdotool(std::vector<std::string> args);
+
+// Ends an xdotool that did not end by itself (`args`: what it was started with): kills it, reaps it, then lets go
+// the keys and mouse buttons those arguments press, which it may have held down when it was killed, so that the
+// next window does not get a release only. Each release is bounded, and killed in its turn when it hangs.
+void KillXdotool(pid_t pid, const std::vector<std::string>& args);
+// The xdotool runs that let go what `args` press: `keyup` with the keys of `key`, `keydown` and typed text,
+// `mouseup` for each button of `click` and `mousedown`; empty where they press nothing.
+std::vector<std::vector<std::string>> ReleaseArgs(const std::vector<std::string>& args);
 
 // Where the pointer is on the screen, asked of the X server; none when xdotool could not tell.
 std::optional<QPoint> PointerOnScreen();

@@ -70,12 +70,11 @@ public:
         fTimer.start();
         fStepStart = std::chrono::steady_clock::now();
     }
+    // An xdotool still running here did not end within its step's wait: killed, it may hold a key or a button
+    // down, which KillXdotool lets go for the next window.
     ~ScriptRunner() {
         fTimer.stop();
-        if (fPending > 0) {
-            kill(fPending, SIGKILL);
-            waitpid(fPending, nullptr, 0);
-        }
+        displaytest::KillXdotool(fPending, fPendingArgs);
     }
     bool Finished() const { return fNext >= fSteps.size(); }
 
@@ -88,7 +87,8 @@ private:
             fStarted = true;
             fStepStart = std::chrono::steady_clock::now();
             if (step.input) {
-                fPending = displaytest::SpawnXdotool(step.input());
+                fPendingArgs = step.input();
+                fPending = displaytest::SpawnXdotool(fPendingArgs);
                 if (fPending < 0)
                     return Fail(step, "xdotool did not start");
             }
@@ -134,6 +134,7 @@ private:
     bool fStarted = false;
     bool fFailed = false;
     pid_t fPending = -1;
+    std::vector<std::string> fPendingArgs; // fPending's
     std::chrono::steady_clock::time_point fStepStart;
 };
 

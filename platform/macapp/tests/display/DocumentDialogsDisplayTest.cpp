@@ -117,11 +117,17 @@ public:
         QObject::connect(&fTimer, &QTimer::timeout, [this] { Advance(); });
         fTimer.start(20);
     }
-    ~DialogSteps() {
-        if (fXdotool > 0) {
-            kill(fXdotool, SIGKILL);
-            waitpid(fXdotool, nullptr, 0);
-        }
+    ~DialogSteps() { Finish(); }
+    // After the dialog's loop: the dialog may close on the last step's press (Return in the name field) with
+    // xdotool still to let the key go, so xdotool is let end by itself, the events served meanwhile. Only one that
+    // does not end in time is killed, and what it pressed let go, so the next dialog does not start with it held.
+    // True when no xdotool was left or it ended by itself.
+    bool Finish() {
+        fTimer.stop();
+        const displaytest::Driver driver([] { QApplication::processEvents(QEventLoop::AllEvents, 10); });
+        const bool ended = driver.FinishXdotool(fXdotool, fArgs);
+        fXdotool = -1;
+        return ended;
     }
     bool failed = false;
     bool done() const { return fAt == fSteps.size() && fXdotool < 0; }
@@ -150,13 +156,17 @@ private:
         Step& step = fSteps[fAt++];
         if (step.then)
             step.then();
-        if (step.input && (fXdotool = displaytest::SpawnXdotool(step.input())) < 0)
-            failed = true;
+        if (step.input) {
+            fArgs = step.input();
+            if ((fXdotool = displaytest::SpawnXdotool(fArgs)) < 0)
+                failed = true;
+        }
     }
 
     std::vector<Step> fSteps;
     size_t fAt = 0;
     pid_t fXdotool = -1;
+    std::vector<std::string> fArgs; // fXdotool's
     QTimer fTimer;
     std::chrono::steady_clock::time_point fStart;
 };
@@ -214,6 +224,7 @@ TEST_F(DocumentDialogsDisplay, OpenThenSaveAsThenACancelledSaveACopy) {
          [] { return ClickCentre(DialogButton(VisibleNavDialog(), true)); }},
     });
     fApp->DoMenuCommand(cOpen);
+    EXPECT_TRUE(open.Finish()) << "xdotool did not end";
     EXPECT_FALSE(open.failed);
     ASSERT_EQ(fApp->GetDocuments().size(), 1u);
     auto* document = static_cast<TLineDocument*>(fApp->GetDocuments().front());
@@ -235,6 +246,7 @@ TEST_F(DocumentDialogsDisplay, OpenThenSaveAsThenACancelledSaveACopy) {
          [] { return displaytest::KeyArgs("Return"); }},
     });
     document->DoMenuCommand(cSaveAs);
+    EXPECT_TRUE(saveAs.Finish()) << "xdotool did not end";
     EXPECT_FALSE(saveAs.failed);
     EXPECT_EQ(proposed.toStdString(), "Order 7.txt") << "the document's name is proposed";
     EXPECT_EQ(Contents("Order 8.txt"), "eight prints");
@@ -251,6 +263,7 @@ TEST_F(DocumentDialogsDisplay, OpenThenSaveAsThenACancelledSaveACopy) {
          [] { return ClickCentre(DialogButton(VisibleNavDialog(), false)); }},
     });
     document->DoMenuCommand(cSaveCopy);
+    EXPECT_TRUE(cancelled.Finish()) << "xdotool did not end";
     EXPECT_FALSE(cancelled.failed);
     EXPECT_EQ(document->GetTitle().ToString(), "Order 8.txt");
     EXPECT_TRUE(document->IsChanged());

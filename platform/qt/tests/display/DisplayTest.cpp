@@ -163,6 +163,44 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act
     timer->start();
 }
 
+// What an xdotool killed half-way may hold down, and the runs that let it go.
+TEST(XdotoolRelease, TheKeysAndButtonsItsArgumentsPress) {
+    using Args = std::vector<std::string>;
+    const struct {
+        Args args;
+        std::vector<Args> releases;
+    } cases[] = {
+        {{"mousemove", "--sync", "10", "20", "click", "1"}, {{"mouseup", "1"}}},
+        {{"click", "--repeat", "2", "3"}, {{"mouseup", "3"}}},
+        {{"key", "Return"}, {{"keyup", "Return"}}},
+        {{"key", "--delay", "80", "Down", "Return"}, {{"keyup", "Down", "Return"}}},
+        {{"keydown", "ctrl+a", "sleep", "1", "mousedown", "2"}, {{"keyup", "ctrl+a"}, {"mouseup", "2"}}},
+        {{"type", "--delay", "30", "Order 8.txt"}, {{"keyup", "shift", "o", "r", "d", "e", "space", "8", "t", "x"}}},
+        {{"type", "1234"}, {{"keyup", "1", "2", "3", "4"}}},
+        {{"mousemove", "--sync", "10", "20"}, {}},
+        {{"mouseup", "1", "keyup", "a"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(displaytest::ReleaseArgs(c.args), c.releases) << shown;
+    }
+}
+
+// Killed with a key down, xdotool would leave it held on the display: KillXdotool lets it go.
+TEST_F(DisplayTest, AKilledXdotoolLeavesNoKeyHeld) {
+    const std::vector<std::string> args = {"keydown", "Shift_L", "sleep", "30"};
+    const pid_t pid = displaytest::SpawnXdotool(args);
+    ASSERT_GT(pid, 0);
+    const bool held =
+        kDriver.ServeUntil([] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }, 10s);
+    displaytest::KillXdotool(pid, args);
+    ASSERT_TRUE(held) << "xdotool did not press Shift";
+    EXPECT_TRUE(
+        kDriver.ServeUntil([] { return !QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }, 10s));
+}
+
 TEST_F(DisplayTest, SampleWindowWorkedWithRealInput) {
     TSampleWindow* window = ShownSampleWindow();
     ASSERT_NE(window, nullptr) << "the window was not shown";

@@ -77,11 +77,13 @@ public:
         fTimer.start();
         fStarted = std::chrono::steady_clock::now();
     }
+    // The dialog may close on the last step's press, with xdotool still to let the key or button go: it is let
+    // end by itself, the events served meanwhile, and only one that does not end in time is killed (and what it
+    // pressed let go), so the next dialog does not start with a key or a button held.
     ~Script() {
-        if (fChild > 0) {
-            kill(fChild, SIGKILL);
-            waitpid(fChild, nullptr, 0);
-        }
+        fTimer.stop();
+        const displaytest::Driver driver([] { QApplication::processEvents(QEventLoop::AllEvents, 10); });
+        EXPECT_TRUE(driver.FinishXdotool(fChild, fArgs)) << "xdotool did not end";
     }
     bool finished() const { return fNext == fSteps.size() && fChild < 0; }
     bool failed = false;
@@ -117,7 +119,8 @@ private:
         if (step.action)
             step.action();
         if (step.xdotool) {
-            fChild = displaytest::SpawnXdotool(step.xdotool());
+            fArgs = step.xdotool();
+            fChild = displaytest::SpawnXdotool(fArgs);
             if (fChild < 0)
                 failed = true;
         }
@@ -126,6 +129,7 @@ private:
     std::vector<Step> fSteps;
     size_t fNext = 0;
     pid_t fChild = -1;
+    std::vector<std::string> fArgs; // fChild's
     QTimer fTimer;
     std::chrono::steady_clock::time_point fStarted;
 };

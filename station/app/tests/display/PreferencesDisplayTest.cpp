@@ -78,7 +78,8 @@ public:
     using Args = std::function<std::vector<std::string>()>;
     void xdotool(std::string name, Args makeArgs) {
         add(name, [this, makeArgs] {
-            fChild = displaytest::SpawnXdotool(makeArgs());
+            fArgs = makeArgs();
+            fChild = displaytest::SpawnXdotool(fArgs);
             return true;
         });
         add(name + " (done)", [this] {
@@ -116,12 +117,9 @@ public:
     }
     // The step that did not finish, or empty.
     std::string stuck() const { return finished() ? std::string() : fSteps[fNext].name; }
-    ~PosedScript() {
-        if (fChild > 0) {
-            kill(fChild, SIGKILL);
-            waitpid(fChild, nullptr, 0);
-        }
-    }
+    // An xdotool still running here did not end within the steps' wait and finish()'s: killed, it may hold a key
+    // or a button down, which KillXdotool lets go for the next window.
+    ~PosedScript() { displaytest::KillXdotool(fChild, fArgs); }
 
 private:
     void tick() {
@@ -153,6 +151,7 @@ private:
     std::vector<Entry> fSteps;
     size_t fNext = 0;
     pid_t fChild = -1;
+    std::vector<std::string> fArgs; // fChild's
     bool fStuckShot = false;
     QTimer fTimer;
     std::chrono::steady_clock::time_point fEnd;
