@@ -3,9 +3,11 @@
 // through the poll's intake into the sitting folder to the offscreen; beside vipsthumbnail making a picture of the
 // same size from the same file (run as a child process, timed here). The ratios are printed at the end.
 #include "bench/BenchSupport.h"
+#include "foundation/NamingSettings.h"
 #include "foundation/ShellCalls.h"
 #include "platform/files/Files.h"
 #include "platform/imaging/JPEGFiles.h"
+#include "prefs/StartSittingPrefs.h"
 #include "station/input/CImageFile.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TDummyCameraHandler.h"
@@ -95,6 +97,12 @@ void BM_RenameToPreviewSize(benchmark::State& state) {
     shell.serveEventsOnce = [] {};
     shell.redrawAllWindows = [] {};
     InstallShellCalls(shell);
+    // The copy is named by the sitting's naming; the factory's keeps the name the picture arrives with.
+    NamingSettingsReaders naming;
+    naming.baseName = [] { return getBaseNamePrefPtr(); };
+    naming.locationNumber = [] { return SInt16(0); };
+    InstallNamingSettingsReaders(naming);
+    getBaseNamePrefPtr()->namingMode = 4;
     InputHandlerSettings().copyIntoSittingFolder = true;
     InputHandlerSettings().sourceIsHotFolder = true;
     InputHandlerSettings().deleteAfterCopy = true;
