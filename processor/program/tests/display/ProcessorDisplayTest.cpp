@@ -22,6 +22,7 @@
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/FolderPanelAnswer.h"
 #include "platform/qt/testsupport/SaveDialogAnswer.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/testing/TempFolder.h"
@@ -645,41 +646,8 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFilePanelsFolderButtonOpensTheFolderPane
     const fs::path chosen = fTemp.path() / "Files Out";
     fs::create_directories(chosen);
 
-    pid_t typist = -1;
-    bool shown = false;
-    std::chrono::steady_clock::time_point typed;
-    std::chrono::steady_clock::time_point lastReturn;
-    const auto running = [&typist] { return typist > 0 && waitpid(typist, nullptr, WNOHANG) == 0; };
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            QLineEdit* name = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (dialog == nullptr || dialog->objectName() != "NSOpenPanel" || !displaytest::ShownOnDisplay(dialog) ||
-                name == nullptr || !name->isVisible())
-                continue;
-            shown = true;
-            const auto now = std::chrono::steady_clock::now();
-            if (typist == -1) {
-                displaytest::SaveScreenshot(kOutput / "processor-preferences-6-folder-panel.png");
-                std::vector<std::string> args = displaytest::ClickAt(name->mapToGlobal(name->rect().center()));
-                for (const auto& more : {displaytest::KeyArgs("ctrl+a"), displaytest::TypeArgs(chosen.string(), 10)})
-                    args.insert(args.end(), more.begin(), more.end());
-                typist = displaytest::SpawnXdotool(args);
-                typed = now;
-            } else if (now - typed > std::chrono::seconds(30)) {
-                ADD_FAILURE() << "the folder panel is still up 30 s after the folder was typed";
-                dialog->reject();
-            } else if (!running() && name->text().toStdString() == chosen.string() &&
-                       now - lastReturn > std::chrono::seconds(2)) {
-                // Return confirms the folder typed (a first one may only take the completion offered).
-                typist = displaytest::SpawnXdotool(displaytest::KeyArgs("Return"));
-                lastReturn = now;
-            }
-            return;
-        }
-    });
-    watch.start(50);
+    displaytest::FolderPanelAnswer answer(
+        chosen, [] { displaytest::SaveScreenshot(kOutput / "processor-preferences-6-folder-panel.png"); });
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(choose))));
     const auto folderText = [&] {
         CStr255_AC text;
@@ -688,12 +656,10 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFilePanelsFolderButtonOpensTheFolderPane
         return text.ToString();
     };
     EXPECT_TRUE(kDriver.ServeUntil([&] { return folderText() == "Files Out"; }, 60s)) << folderText();
-    watch.stop();
-    if (typist > 0 && !kDriver.ServeUntil([&] { return !running(); }, 30s)) {
-        kill(typist, SIGKILL);
-        waitpid(typist, nullptr, 0);
-    }
-    EXPECT_TRUE(shown) << "the folder panel never showed";
+    answer.Stop();
+    if (answer.Typist() > 0 && !kDriver.ServeUntil([&] { return !answer.Typing(); }, 30s))
+        answer.EndTyping();
+    EXPECT_TRUE(answer.Shown()) << "the folder panel never showed";
     EXPECT_TRUE(SettledScreenshot("processor-preferences-7-folder-chosen.png"));
     ClosePreferences(window, list);
 }
