@@ -14,6 +14,7 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropTextView.h"
 #include "station/composition/TDropView.h"
+#include "station/composition/tests/display/CompositionDisplayFixture.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -47,102 +48,23 @@ namespace {
 namespace fs = std::filesystem;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-int pixelsNear(const QImage& screen, const QRect& area, const UInt8 (&rgb)[3]) {
-    int count = 0;
-    const QRect r = area.intersected(screen.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            const QRgb p = screen.pixel(x, y);
-            if (std::abs(qRed(p) - rgb[0]) < 24 && std::abs(qGreen(p) - rgb[1]) < 24 &&
-                std::abs(qBlue(p) - rgb[2]) < 24)
-                ++count;
-        }
-    return count;
-}
+using previewdisplay::pixelsNear;
 
-class DropViewDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+class DropViewDisplayTest : public compositiondisplay::CompositionDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_composition_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
-        RegisterFrameworkClasses();
-        RegisterWidgetClasses();
-        RegisterLayoutClasses();
-        RegisterPreviewClasses();
-        RegisterCompositionClasses();
-        InstallCompositionHooks();
-        makePreviewTree();
-        fSavedCanvas = *getCurrentCanvas();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        *getCurrentCanvas() = fSavedCanvas;
-        InstallPageViewCalls(PageViewCalls{});
-        InstallImageDropViewMaker(nullptr);
-        removePreviewTree();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
-    }
+    static void SetUpTestSuite() { startSuite("station_composition_tests"); }
 
     // A template of 8 by 6 inches with four frames of 3.5 by 2.5 inches, two by two, in the templates folder.
     FSSpec writeFourFrameTemplate() {
-        tLayoutPage page;
-        page.pageWidth = 576;
-        page.pageHeight = 432;
-        page.widthInches = 8;
-        page.heightInches = 6;
-        CList_AC objects;
-        for (int i = 0; i < 4; ++i) {
-            auto* frame = new TImageObject;
-            const long left = 36 + (i % 2) * 270, top = 36 + (i / 2) * 198;
-            frame->IImageObject(
-                CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + 252), LayoutFixed(top + 180)));
-            objects.InsertLast(frame);
-        }
-        CBufferStream_AC stream;
-        WriteLayoutFile(&stream, page, objects);
-        DeleteLayoutObjectList(&objects);
-        std::ofstream(tree() / "app" / "Four Up", std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
-        FSSpec spec{};
-        spec.name[0] = 7;
-        std::memcpy(spec.name + 1, "Four Up", 7);
-        return spec;
+        return writeFramesTemplate("Four Up", {{36, 36}, {306, 36}, {36, 234}, {306, 234}});
     }
 
-    static void writeLayout(const fs::path& file, const tLayoutPage& page, CList_AC& objects) {
-        CBufferStream_AC stream;
-        WriteLayoutFile(&stream, page, objects);
-        DeleteLayoutObjectList(&objects);
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
-    }
     template <class T> static T* textAt(long left, long top, long right, long bottom, const char* string, SInt16 size) {
         T* object = T::New(CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(right), LayoutFixed(bottom)));
         if (string != nullptr)
             object->fText = string;
         object->fTextInfo.size = size;
         return object;
-    }
-    static TImageObject* frameAt(long left, long top, long right, long bottom) {
-        auto* frame = new TImageObject;
-        frame->IImageObject(CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(right), LayoutFixed(bottom)));
-        return frame;
     }
     // A template of 8 by 6 inches: a caption over two frames, a node "Wallet" (a frame and its caption, 3 by 1.5
     // inches, in the nodes folder) below them and a file-name stamp at the bottom.
@@ -179,20 +101,11 @@ protected:
         const QPoint topLeft = fPresenter->ToQt(Point{SInt16(content.top), SInt16(content.left)});
         return QRect(topLeft, QSize(int(content.GetWidth()), int(content.GetHeight())));
     }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
-    tNewCanvasSizesVersion14 fSavedCanvas{};
 };
 
 TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
     addSamplePictures(4, 640);
-    getCurrentCanvas()->templateFile = writeFourFrameTemplate();
-    getCurrentCanvas()->printMode = 3;
-    getCurrentCanvas()->repeat = 0;
-    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    TPreviewImageWindow* window = makeDragAndDropWindow(writeFourFrameTemplate());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
     auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
@@ -241,10 +154,7 @@ TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
 // others by the Home key (drop-view-3-texts-and-node.png).
 TEST_F(DropViewDisplayTest, TextsAndANodeShowOnThePage) {
     addSamplePictures(4, 640);
-    getCurrentCanvas()->templateFile = writeCaptionedTemplate();
-    getCurrentCanvas()->printMode = 3;
-    getCurrentCanvas()->repeat = 0;
-    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    TPreviewImageWindow* window = makeDragAndDropWindow(writeCaptionedTemplate());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
     auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
@@ -271,10 +181,7 @@ TEST_F(DropViewDisplayTest, TextsAndANodeShowOnThePage) {
         const UInt8 black[3] = {0, 0, 0};
         EXPECT_GT(pixelsNear(screen, onScreen, black), 10) << text->GetObject()->fText.ToString();
     }
-    std::vector<TDropPreviewImage*> frames;
-    for (TView* sub : page->GetSubViews())
-        if (auto* frame = dynamic_cast<TDropPreviewImage*>(sub))
-            frames.push_back(frame);
+    std::vector<TDropPreviewImage*> frames = framesOf(*page);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[2]->GetImageNumber(), 3) << "the node's frame takes the third picture";
     // The grey node's frame on the screen: every pixel grey, where the page's own frames show colour.
@@ -302,10 +209,7 @@ TEST_F(DropViewDisplayTest, TextsAndANodeShowOnThePage) {
 // frame, which then shows it while the first is empty.
 TEST_F(DropViewDisplayTest, APictureIsZoomedShiftedAndDraggedIntoAnotherFrame) {
     addSamplePictures(4, 640);
-    getCurrentCanvas()->templateFile = writeFourFrameTemplate();
-    getCurrentCanvas()->printMode = 3;
-    getCurrentCanvas()->repeat = 0;
-    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    TPreviewImageWindow* window = makeDragAndDropWindow(writeFourFrameTemplate());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
     auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
@@ -314,10 +218,7 @@ TEST_F(DropViewDisplayTest, APictureIsZoomedShiftedAndDraggedIntoAnotherFrame) {
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(QPoint(area.left() + 4, area.top() + 4))));
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return page->GetCurrentPage() == 1; }, std::chrono::seconds(10)));
-    std::vector<TDropPreviewImage*> frames;
-    for (TView* sub : page->GetSubViews())
-        if (auto* frame = dynamic_cast<TDropPreviewImage*>(sub))
-            frames.push_back(frame);
+    std::vector<TDropPreviewImage*> frames = framesOf(*page);
     ASSERT_EQ(frames.size(), 4u);
     ASSERT_EQ(frames[0]->GetImageNumber(), 1);
     const auto centre = [&](TDropPreviewImage* frame) {

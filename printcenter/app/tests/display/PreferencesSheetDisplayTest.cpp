@@ -10,6 +10,7 @@
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/FolderPanelAnswer.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -147,50 +148,16 @@ TEST_F(PreferencesSheetDisplayTest, ClicksStoreTheSettingsAtOnceAndTheNextOpenin
     // Choose…: the operator types another folder into the folder panel and confirms it with Return.
     const fs::path chosen = applicationFolder() / "Other Spool";
     fs::create_directories(chosen);
-    pid_t typist = -1;
-    std::chrono::steady_clock::time_point typed;
-    std::chrono::steady_clock::time_point lastReturn;
-    const auto running = [&typist] { return typist > 0 && waitpid(typist, nullptr, WNOHANG) == 0; };
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* panel = qobject_cast<QFileDialog*>(widget);
-            QLineEdit* name = panel != nullptr ? panel->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (panel == nullptr || panel->objectName() != "NSOpenPanel" || !displaytest::ShownOnDisplay(panel) ||
-                name == nullptr || !name->isVisible())
-                continue;
-            const auto now = std::chrono::steady_clock::now();
-            if (typist == -1) {
-                Screenshot("preferences-folder-panel.png");
-                std::vector<std::string> args = displaytest::ClickAt(name->mapToGlobal(name->rect().center()));
-                for (const auto& more : {displaytest::KeyArgs("ctrl+a"), displaytest::TypeArgs(chosen.string(), 10)})
-                    args.insert(args.end(), more.begin(), more.end());
-                typist = displaytest::SpawnXdotool(args);
-                typed = now;
-            } else if (now - typed > std::chrono::seconds(30)) {
-                // A panel that does not take the folder fails the test instead of hanging it.
-                ADD_FAILURE() << "the folder panel is still up 30 s after the folder was typed";
-                Screenshot("preferences-folder-panel-stuck.png");
-                panel->reject();
-            } else if (!running() && name->text().toStdString() == chosen.string() &&
-                       now - lastReturn > std::chrono::seconds(2)) {
-                // Return confirms the folder typed (a first one may only take the completion offered).
-                typist = displaytest::SpawnXdotool(displaytest::KeyArgs("Return"));
-                lastReturn = now;
-            }
-            return;
-        }
-    });
-    watch.start(50);
+    displaytest::FolderPanelAnswer answer(
+        chosen, [] { Screenshot("preferences-folder-panel.png"); },
+        [] { Screenshot("preferences-folder-panel-stuck.png"); });
     ASSERT_TRUE(ClickOn(child<QPushButton>(sheet, "setButton")));
     EXPECT_TRUE(
         WaitFor([&] { return child<QLineEdit>(sheet, "spoolFolder")->text().toStdString() == chosen.string(); }, 60))
         << "the chosen folder is shown";
-    watch.stop();
-    if (!WaitFor([&] { return !running(); }, 30)) {
-        kill(typist, SIGKILL);
-        waitpid(typist, nullptr, 0);
-    }
+    answer.Stop();
+    if (!WaitFor([&] { return !answer.Typing(); }, 30))
+        answer.EndTyping();
     EXPECT_EQ(Preferences::getSpoolFolder(), chosen.string());
     EXPECT_TRUE(fs::is_directory(chosen / "Jobs To Be Printed")) << "the print center is set up on the new folder";
     EXPECT_TRUE(Screenshot("preferences-changed.png"));

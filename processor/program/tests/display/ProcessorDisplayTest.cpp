@@ -22,6 +22,8 @@
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/FolderPanelAnswer.h"
+#include "platform/qt/testsupport/SaveDialogAnswer.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/PrintServerPrefs.h"
@@ -143,6 +145,19 @@ protected:
         auto* counts = dynamic_cast<processor::TPrintCountWindow*>(gApplication->GetModalWindow());
         return counts != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*counts)) ? counts : nullptr;
     }
+    // Window 1004 answered once it is posed and on the display: `answer` runs once with it, within the limit.
+    void AnswerCountWindow(std::chrono::steady_clock::time_point limit,
+                           std::function<void(processor::TPrintCountWindow*)> answer) {
+        gApplication->PostCommand(new TWhileModal(
+            [this, answer = std::move(answer)] {
+                processor::TPrintCountWindow* counts = ShownCountWindow();
+                if (counts == nullptr)
+                    return false;
+                answer(counts);
+                return true;
+            },
+            limit));
+    }
     static CStr255_AC ButtonTitle(TWindow* window) {
         CStr255_AC title;
         if (auto* button = dynamic_cast<TButton*>(window->FindSubView(FOUR_CHAR_CODE("strt"))))
@@ -164,6 +179,30 @@ protected:
                kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); });
     }
 
+    // The preferences window opened by OpenPreferences closed and freed, with its panel.
+    static void ClosePreferences(TPreferencesWindow* window, TProcessorPreferencesListView* list) {
+        list->DestroyShownPanel();
+        window->SetFreeOnClosing(true);
+        window->Close();
+    }
+    // The processor's start-up, until its controller runs.
+    bool StartController() {
+        fProcessor->DoInitialState();
+        return kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; });
+    }
+    // Waits until the controller's status window is on the display: true with it in `window`.
+    bool WaitForStatusWindow(TWindow*& window) const {
+        return kDriver.ServeUntil([&] {
+            window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
+            return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
+        });
+    }
+    // The screen saved once what was drawn has settled.
+    static bool SettledScreenshot(const std::string& name) {
+        kDriver.ServeUntil([] { return false; }, 300ms);
+        return displaytest::SaveScreenshot(kOutput / name);
+    }
+
     static inline std::string gSkipReason;
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
@@ -175,10 +214,7 @@ protected:
 TEST_F(ProcessorOnTheDisplay, ShowsItsStatusWindowAndStartsPausesAndResumes) {
     fProcessor->DoInitialState();
     TWindow* window = nullptr;
-    ASSERT_TRUE(kDriver.ServeUntil([&] {
-        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
-        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
-    })) << "the status window was not shown";
+    ASSERT_TRUE(WaitForStatusWindow(window)) << "the status window was not shown";
     // Processing started by itself (the factory setting): the button offers Pause.
     EXPECT_EQ(ButtonTitle(window).ToString(), "Pause");
     EXPECT_EQ(gPrintBGBehavior->GetStatus(), kIdlingText);
@@ -188,8 +224,7 @@ TEST_F(ProcessorOnTheDisplay, ShowsItsStatusWindowAndStartsPausesAndResumes) {
     std::ofstream(spool / "PRINT JOBS FOLDER \xC6\x92" / "Portrait job") << "job";
     EXPECT_TRUE(
         kDriver.ServeUntil([&] { return fs::exists(spool / "UNKNOWN JOBS FOLDER \xC6\x92" / "Portrait job"); }, 10s));
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-1-running.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-1-running.png"));
 
     // Pause.
     TView* start = window->FindSubView(FOUR_CHAR_CODE("strt"));
@@ -198,16 +233,14 @@ TEST_F(ProcessorOnTheDisplay, ShowsItsStatusWindowAndStartsPausesAndResumes) {
     ASSERT_TRUE(kDriver.ServeUntil([&] { return ButtonTitle(window).ToString() == "Resume"; })) << "Pause did not take";
     EXPECT_FALSE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
     EXPECT_EQ(gPrintBGBehavior->GetStatus(), kPausedText);
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-2-paused.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-2-paused.png"));
 
     // Resume, a little beside the first click: a synchronous move to where the pointer already is waits for a move
     // that never comes.
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(start) + QPoint(8, 0))));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return ButtonTitle(window).ToString() == "Pause"; })) << "Resume did not take";
     EXPECT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-3-resumed.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-3-resumed.png"));
 }
 
 } // namespace
@@ -282,10 +315,7 @@ TEST_F(ProcessorOnTheDisplay, ThePausedStatusWindowListsWaitingJobsWithTheirThum
     std::ofstream(jobs / "Second job") << "job";
     fProcessor->DoInitialState();
     TWindow* window = nullptr;
-    ASSERT_TRUE(kDriver.ServeUntil([&] {
-        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
-        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
-    })) << "the status window was not shown";
+    ASSERT_TRUE(WaitForStatusWindow(window)) << "the status window was not shown";
     EXPECT_FALSE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
     auto* errors = dynamic_cast<TErrorListView*>(window->FindSubView(FOUR_CHAR_CODE("errs")));
     ASSERT_NE(errors, nullptr);
@@ -314,8 +344,7 @@ TEST_F(ProcessorOnTheDisplay, ThePausedStatusWindowListsWaitingJobsWithTheirThum
     EXPECT_GT(shown & 0xFF, (shown >> 16) & 0xFF) << std::hex << shown;
     EXPECT_GT(shown & 0xFF, (shown >> 8) & 0xFF) << std::hex << shown;
     EXPECT_TRUE(list->IsItemSelected(1));
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-4-waiting-jobs.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-4-waiting-jobs.png"));
 
     // What the renderer shows of the job in hand, through the controller's calls (no job is rendered here): the
     // page, its picture's name, the job, printer, template and package.
@@ -335,8 +364,7 @@ TEST_F(ProcessorOnTheDisplay, ThePausedStatusWindowListsWaitingJobsWithTheirThum
     gPrintBGBehavior->SetPrinterAndTemplate(1, "4x6", "Package A");
     gPrintBGBehavior->SetImage(page, "IMG_0001.PNG");
     myDisposeGWorld(page, false);
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-4b-job-in-hand.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-4b-job-in-hand.png"));
 
     // Remove takes the selected job from the disk, the queue and the list.
     TView* remove = window->FindSubView(FOUR_CHAR_CODE("rmve"));
@@ -345,8 +373,7 @@ TEST_F(ProcessorOnTheDisplay, ThePausedStatusWindowListsWaitingJobsWithTheirThum
     ASSERT_TRUE(kDriver.ServeUntil([&] { return list->GetNumberOfItems() == 1; })) << "Remove did not take";
     EXPECT_EQ(MiddlePixel(thumbnail->GetOffscreen()), kWhite);
     EXPECT_EQ(gJobFileList->GetSize(), 1u);
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-5-removed.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-5-removed.png"));
     TPrintBGBehavior::SetPrintLogFolder({});
 }
 
@@ -355,14 +382,12 @@ TEST_F(ProcessorOnTheDisplay, ThePausedStatusWindowListsWaitingJobsWithTheirThum
 namespace {
 
 TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedInTheList) {
-    fProcessor->DoInitialState();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    ASSERT_TRUE(StartController());
     TPreferencesWindow* window = nullptr;
     TProcessorPreferencesListView* list = nullptr;
     ASSERT_TRUE(OpenPreferences(1, window, list));
     EXPECT_NE(dynamic_cast<TPrintServerPrefs*>(list->GetShownPanel()), nullptr);
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-1-general.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-preferences-1-general.png"));
 
     // A click on the third row shows the print center's panel.
     const QPoint third = fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(30, 2 * 18 + 9)).ToPoint());
@@ -370,11 +395,8 @@ TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedIn
     ASSERT_TRUE(kDriver.ServeUntil([&] { return dynamic_cast<TProcessedJobsPrefs*>(list->GetShownPanel()); }))
         << "the row did not show its panel";
     EXPECT_EQ(processor::gLastSelectedPreference, 3);
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-2-print-center.png"));
-    list->DestroyShownPanel();
-    window->SetFreeOnClosing(true);
-    window->Close();
+    EXPECT_TRUE(SettledScreenshot("processor-preferences-2-print-center.png"));
+    ClosePreferences(window, list);
 }
 
 } // namespace
@@ -382,8 +404,7 @@ TEST_F(ProcessorOnTheDisplay, ThePreferencesWindowShowsItsAreasAndAPanelPickedIn
 namespace {
 
 TEST_F(ProcessorOnTheDisplay, TheAboutCommandAndTheStatusWindowsButtonPoseTheAboutWindowUntilOK) {
-    fProcessor->DoInitialState();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    ASSERT_TRUE(StartController());
     int answered = 0;
     std::string version;
     // Answers the about window with a click on OK once it is shown (a screenshot of it first).
@@ -396,8 +417,7 @@ TEST_F(ProcessorOnTheDisplay, TheAboutCommandAndTheStatusWindowsButtonPoseTheAbo
                     return false;
                 if (auto* text = dynamic_cast<TStaticText*>(about->FindSubView(FOUR_CHAR_CODE("vers"))))
                     version = text->GetText().ToString();
-                kDriver.ServeUntil([] { return false; }, 300ms);
-                EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / screenshot));
+                EXPECT_TRUE(SettledScreenshot(screenshot));
                 TView* ok = about->FindSubView(FOUR_CHAR_CODE("ok  "));
                 EXPECT_NE(ok, nullptr);
                 if (ok != nullptr) {
@@ -446,8 +466,7 @@ TEST_F(ProcessorOnTheDisplay, BeforeTheControllerExistsTheProgressWindow9002Show
         gProgressIndicator->Continue(-1);
         return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
     })) << "the progress window was not shown";
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-progress-9002.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-progress-9002.png"));
     gProgressIndicator->Stop();
     EXPECT_FALSE(gProgressIndicator->IsVisible());
     processor::FreeProcessorProgressIndicator();
@@ -463,50 +482,25 @@ std::string CellText(TWindow* window, int row, int column) {
     return text != nullptr ? text->GetText().ToString() : "(none)";
 }
 
-QFileDialog* ShownNavDialog() {
-    return qobject_cast<QFileDialog*>(displaytest::ShownTopLevel("NavDialog"));
-}
-
 TEST_F(ProcessorOnTheDisplay, TheProcessorReportButtonWritesTheCountReportWhereTheSaveDialogNamesIt) {
-    fProcessor->DoInitialState();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    ASSERT_TRUE(StartController());
     addToPrintCount(4, kCountPrinterOutput, 1, 1);
     const fs::path reports = fTemp.path() / "Reports";
     fs::create_directories(reports);
     const auto limit = std::chrono::steady_clock::now() + 90s;
     bool done = false;
-    gApplication->PostCommand(new TWhileModal(
-        [&] {
-            processor::TPrintCountWindow* counts = ShownCountWindow();
-            if (counts == nullptr)
-                return false;
-            kDriver.ServeUntil([] { return false; }, 300ms);
-            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-count-report-1-window.png"));
-            // The dialog is shown from inside the button's click: the name is typed while it runs.
-            bool typed = false;
-            std::function<void()> answer = [&] {
-                QFileDialog* dialog = ShownNavDialog();
-                if (dialog == nullptr) {
-                    QTimer::singleShot(100, answer);
-                    return;
-                }
-                dialog->setDirectory(QString::fromStdString(reports.string()));
-                kDriver.ServeUntil([] { return false; }, 300ms);
-                EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-count-report-2-save-dialog.png"));
-                typed = true;
-                EXPECT_TRUE(kDriver.RunXdotool({"key", "ctrl+a"}));
-                EXPECT_TRUE(kDriver.RunXdotool({"type", "Counts"}));
-                EXPECT_TRUE(kDriver.RunXdotool({"key", "Return"}));
-            };
-            QTimer::singleShot(100, answer);
-            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("rpr2"))))));
-            EXPECT_TRUE(kDriver.ServeUntil([&] { return typed && fs::exists(reports / "Counts"); }))
-                << "the report was not written";
-            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("ok  "))))));
-            done = true;
-            return true;
-        },
-        limit));
+    AnswerCountWindow(limit, [&](processor::TPrintCountWindow* counts) {
+        EXPECT_TRUE(SettledScreenshot("processor-count-report-1-window.png"));
+        // The dialog is shown from inside the button's click: the name is typed while it runs.
+        const displaytest::SaveDialogAnswer answer(kDriver, reports, "Counts", [&] {
+            EXPECT_TRUE(SettledScreenshot("processor-count-report-2-save-dialog.png"));
+        });
+        EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("rpr2"))))));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return answer.Typed() && fs::exists(reports / "Counts"); }))
+            << "the report was not written";
+        EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("ok  "))))));
+        done = true;
+    });
     fProcessor->DoMenuCommand(cShowProcessorWindow1004);
     EXPECT_TRUE(done);
     std::ifstream in(reports / "Counts", std::ios::binary);
@@ -517,62 +511,49 @@ TEST_F(ProcessorOnTheDisplay, TheProcessorReportButtonWritesTheCountReportWhereT
 }
 
 TEST_F(ProcessorOnTheDisplay, ThePrintCountCommandPosesWindow1004WhoseDayStepsBackAndWhoseRangeAddsTheDays) {
-    fProcessor->DoInitialState();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    ASSERT_TRUE(StartController());
     // Four pages printed today by the processor, one file written by the station.
     addToPrintCount(4, kCountPrinterOutput, 1, 1);
     addToPrintCount(1, kCountFileOutput, 0, 0, 0, 1);
     addToPrintCount(1, kCountFileOutput, 0, 0, 0, 0);
     const auto limit = std::chrono::steady_clock::now() + 90s;
     bool done = false;
-    gApplication->PostCommand(new TWhileModal(
-        [&] {
-            processor::TPrintCountWindow* counts = ShownCountWindow();
-            if (counts == nullptr)
-                return false;
-            EXPECT_EQ(CellText(counts, 2, 1), "4");
-            EXPECT_EQ(CellText(counts, 5, 2), "1");
-            EXPECT_EQ(CellText(counts, 9, 1), "4");
-            kDriver.ServeUntil([] { return false; }, 300ms);
-            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-1-today.png"));
+    AnswerCountWindow(limit, [&](processor::TPrintCountWindow* counts) {
+        EXPECT_EQ(CellText(counts, 2, 1), "4");
+        EXPECT_EQ(CellText(counts, 5, 2), "1");
+        EXPECT_EQ(CellText(counts, 9, 1), "4");
+        EXPECT_TRUE(SettledScreenshot("processor-print-count-1-today.png"));
 
-            // A day back: nothing was counted then.
-            const UInt32 today = counts->GetToday();
-            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("prev"))))));
-            EXPECT_TRUE(kDriver.ServeUntil([&] { return counts->GetShownDate() == today - kSecondsPerDay; }));
-            EXPECT_EQ(CellText(counts, 9, 1), "0");
-            kDriver.ServeUntil([] { return false; }, 300ms);
-            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-2-day-before.png"));
+        // A day back: nothing was counted then.
+        const UInt32 today = counts->GetToday();
+        EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("prev"))))));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return counts->GetShownDate() == today - kSecondsPerDay; }));
+        EXPECT_EQ(CellText(counts, 9, 1), "0");
+        EXPECT_TRUE(SettledScreenshot("processor-print-count-2-day-before.png"));
 
-            // The range from yesterday to today, chosen in window 2155, adds both days.
-            gApplication->PostCommand(new TWhileModal(
-                [&] {
-                    TWindow* range = gApplication->GetModalWindow();
-                    if (range == nullptr || range == counts ||
-                        !displaytest::ShownOnDisplay(fPresenter->GetWidget(*range)))
-                        return false;
-                    if (auto* first = dynamic_cast<TDateText*>(range->FindSubView(ID("dat1"))))
-                        first->SetValue(LongDateTime(today - kSecondsPerDay), true);
-                    if (auto* last = dynamic_cast<TDateText*>(range->FindSubView(ID("dat2"))))
-                        last->SetValue(LongDateTime(today), true);
-                    kDriver.ServeUntil([] { return false; }, 300ms);
-                    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-3-range.png"));
-                    EXPECT_TRUE(
-                        kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(range->FindSubView(ID("ok  "))))));
-                    return true;
-                },
-                limit));
-            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("rang"))))));
-            EXPECT_TRUE(kDriver.ServeUntil([&] { return CellText(counts, 9, 1) == "4"; }))
-                << "the range's totals were not shown";
-            EXPECT_EQ(CellText(counts, 7, 2), "1");
-            kDriver.ServeUntil([] { return false; }, 300ms);
-            EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-print-count-4-range-totals.png"));
-            EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("ok  "))))));
-            done = true;
-            return true;
-        },
-        limit));
+        // The range from yesterday to today, chosen in window 2155, adds both days.
+        gApplication->PostCommand(new TWhileModal(
+            [&] {
+                TWindow* range = gApplication->GetModalWindow();
+                if (range == nullptr || range == counts || !displaytest::ShownOnDisplay(fPresenter->GetWidget(*range)))
+                    return false;
+                if (auto* first = dynamic_cast<TDateText*>(range->FindSubView(ID("dat1"))))
+                    first->SetValue(LongDateTime(today - kSecondsPerDay), true);
+                if (auto* last = dynamic_cast<TDateText*>(range->FindSubView(ID("dat2"))))
+                    last->SetValue(LongDateTime(today), true);
+                EXPECT_TRUE(SettledScreenshot("processor-print-count-3-range.png"));
+                EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(range->FindSubView(ID("ok  "))))));
+                return true;
+            },
+            limit));
+        EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("rang"))))));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return CellText(counts, 9, 1) == "4"; }))
+            << "the range's totals were not shown";
+        EXPECT_EQ(CellText(counts, 7, 2), "1");
+        EXPECT_TRUE(SettledScreenshot("processor-print-count-4-range-totals.png"));
+        EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(counts->FindSubView(ID("ok  "))))));
+        done = true;
+    });
     fProcessor->DoMenuCommand(cShowProcessorWindow1004);
     EXPECT_TRUE(done);
     EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
@@ -618,16 +599,14 @@ bool ChooseFromPopup(QPoint popup, const std::string& itemText) {
 }
 
 TEST_F(ProcessorOnTheDisplay, ThePrintToFileSetsPanelShowsTheSetPickedInItsPopup) {
-    fProcessor->DoInitialState();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    ASSERT_TRUE(StartController());
     setAllPrintToFileSetPrefsToFactoryDefault();
     TPreferencesWindow* window = nullptr;
     TProcessorPreferencesListView* list = nullptr;
     ASSERT_TRUE(OpenPreferences(4, window, list));
     auto* panel = dynamic_cast<processor::TPrintToFileSetPrefs*>(list->GetShownPanel());
     ASSERT_NE(panel, nullptr);
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-3-sets-set1.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-preferences-3-sets-set1.png"));
 
     ASSERT_TRUE(ChooseFromPopup(CenterOnScreen(panel->FindSubView(ID("path"))), "Set 3"));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return panel->GetShownSet() == 3; })) << "set 3 was not shown";
@@ -636,8 +615,7 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFileSetsPanelShowsTheSetPickedInItsPopup
     EXPECT_FALSE(copy->IsOn());
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(copy))));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return copy->IsOn(); })) << "the check box did not take the click";
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-4-sets-set3.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-preferences-4-sets-set3.png"));
 
     // Back to set 1: set 3 keeps the web-upload copy, set 1 shows its own.
     ASSERT_TRUE(ChooseFromPopup(CenterOnScreen(panel->FindSubView(ID("path"))) + QPoint(6, 0), "Set 1"));
@@ -650,18 +628,14 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFileSetsPanelShowsTheSetPickedInItsPopup
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(second)));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return dynamic_cast<processor::TPrintToFilePrefs*>(list->GetShownPanel()); }))
         << "the row did not show its panel";
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-5-print-to-file.png"));
-    list->DestroyShownPanel();
-    window->SetFreeOnClosing(true);
-    window->Close();
+    EXPECT_TRUE(SettledScreenshot("processor-preferences-5-print-to-file.png"));
+    ClosePreferences(window, list);
 }
 
 // The print-to-file panel's folder button on the display: the folder panel opens, the operator types a folder and
 // confirms it with Return, and the panel shows the folder chosen.
 TEST_F(ProcessorOnTheDisplay, ThePrintToFilePanelsFolderButtonOpensTheFolderPanel) {
-    fProcessor->DoInitialState();
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return gPrintBGBehavior != nullptr; }));
+    ASSERT_TRUE(StartController());
     TPreferencesWindow* window = nullptr;
     TProcessorPreferencesListView* list = nullptr;
     ASSERT_TRUE(OpenPreferences(2, window, list));
@@ -672,41 +646,8 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFilePanelsFolderButtonOpensTheFolderPane
     const fs::path chosen = fTemp.path() / "Files Out";
     fs::create_directories(chosen);
 
-    pid_t typist = -1;
-    bool shown = false;
-    std::chrono::steady_clock::time_point typed;
-    std::chrono::steady_clock::time_point lastReturn;
-    const auto running = [&typist] { return typist > 0 && waitpid(typist, nullptr, WNOHANG) == 0; };
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            QLineEdit* name = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (dialog == nullptr || dialog->objectName() != "NSOpenPanel" || !displaytest::ShownOnDisplay(dialog) ||
-                name == nullptr || !name->isVisible())
-                continue;
-            shown = true;
-            const auto now = std::chrono::steady_clock::now();
-            if (typist == -1) {
-                displaytest::SaveScreenshot(kOutput / "processor-preferences-6-folder-panel.png");
-                std::vector<std::string> args = displaytest::ClickAt(name->mapToGlobal(name->rect().center()));
-                for (const auto& more : {displaytest::KeyArgs("ctrl+a"), displaytest::TypeArgs(chosen.string(), 10)})
-                    args.insert(args.end(), more.begin(), more.end());
-                typist = displaytest::SpawnXdotool(args);
-                typed = now;
-            } else if (now - typed > std::chrono::seconds(30)) {
-                ADD_FAILURE() << "the folder panel is still up 30 s after the folder was typed";
-                dialog->reject();
-            } else if (!running() && name->text().toStdString() == chosen.string() &&
-                       now - lastReturn > std::chrono::seconds(2)) {
-                // Return confirms the folder typed (a first one may only take the completion offered).
-                typist = displaytest::SpawnXdotool(displaytest::KeyArgs("Return"));
-                lastReturn = now;
-            }
-            return;
-        }
-    });
-    watch.start(50);
+    displaytest::FolderPanelAnswer answer(
+        chosen, [] { displaytest::SaveScreenshot(kOutput / "processor-preferences-6-folder-panel.png"); });
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CenterOnScreen(choose))));
     const auto folderText = [&] {
         CStr255_AC text;
@@ -715,17 +656,12 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFilePanelsFolderButtonOpensTheFolderPane
         return text.ToString();
     };
     EXPECT_TRUE(kDriver.ServeUntil([&] { return folderText() == "Files Out"; }, 60s)) << folderText();
-    watch.stop();
-    if (typist > 0 && !kDriver.ServeUntil([&] { return !running(); }, 30s)) {
-        kill(typist, SIGKILL);
-        waitpid(typist, nullptr, 0);
-    }
-    EXPECT_TRUE(shown) << "the folder panel never showed";
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-preferences-7-folder-chosen.png"));
-    list->DestroyShownPanel();
-    window->SetFreeOnClosing(true);
-    window->Close();
+    answer.Stop();
+    if (answer.Typist() > 0 && !kDriver.ServeUntil([&] { return !answer.Typing(); }, 30s))
+        answer.EndTyping();
+    EXPECT_TRUE(answer.Shown()) << "the folder panel never showed";
+    EXPECT_TRUE(SettledScreenshot("processor-preferences-7-folder-chosen.png"));
+    ClosePreferences(window, list);
 }
 
 // Another program's window over the status window; the reopen event, which a launch of the processor while it runs
@@ -733,10 +669,7 @@ TEST_F(ProcessorOnTheDisplay, ThePrintToFilePanelsFolderButtonOpensTheFolderPane
 TEST_F(ProcessorOnTheDisplay, TheReopenEventBringsTheStatusWindowInFrontOfAnotherProgramsWindow) {
     fProcessor->DoInitialState();
     TWindow* window = nullptr;
-    ASSERT_TRUE(kDriver.ServeUntil([&] {
-        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
-        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
-    }));
+    ASSERT_TRUE(WaitForStatusWindow(window));
     kDriver.ServeUntil([] { return false; }, 300ms);
     const fs::path before = kOutput / "processor-reopen-1-status.png";
     ASSERT_TRUE(displaytest::SaveScreenshot(before));
@@ -799,10 +732,7 @@ long InkedPixels(GWorldPtr offscreen) {
 TEST_F(ProcessorOnTheDisplay, TheStatusWindowShowsTheJobInHandAsItsPageIsDrawn) {
     fProcessor->DoInitialState();
     TWindow* window = nullptr;
-    ASSERT_TRUE(kDriver.ServeUntil([&] {
-        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
-        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
-    })) << "the status window was not shown";
+    ASSERT_TRUE(WaitForStatusWindow(window)) << "the status window was not shown";
     ASSERT_TRUE(gPrintBGBehavior->IsBackgroundPrintingEnabled());
     FSSpec imagesSpec{};
     Str255 itself = {0};
@@ -869,8 +799,7 @@ TEST_F(ProcessorOnTheDisplay, TheStatusWindowShowsTheJobInHandAsItsPageIsDrawn) 
         kDriver.ServeUntil([&] { return printerFiles() == 1 && gPrintBGBehavior->GetStatus() == "Idle\xC9"; }, 20s))
         << "the job was not printed: " << printerFiles() << " files, status " << gPrintBGBehavior->GetStatus();
     EXPECT_FALSE(fs::exists(jobs / "Trio job"));
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-7-job-printed.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-7-job-printed.png"));
 }
 
 } // namespace
@@ -885,10 +814,7 @@ TEST_F(ProcessorOnTheDisplay, TheStatusWindowHidesWhileAnotherProgramIsInFront) 
     processor::SavePreferences();
     fProcessor->DoInitialState();
     TWindow* window = nullptr;
-    ASSERT_TRUE(kDriver.ServeUntil([&] {
-        window = gPrintBGBehavior != nullptr ? gPrintBGBehavior->GetStatusWindow() : nullptr;
-        return window != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*window));
-    })) << "the status window was not shown";
+    ASSERT_TRUE(WaitForStatusWindow(window)) << "the status window was not shown";
     ASSERT_TRUE(kDriver.ServeUntil([&] { return window->GetActiveState(); })) << "the status window is not active";
     // The processor goes behind another program, then comes to the front again.
     gApplication->DispatchEvent(EventRecord{osEvt, kSuspendResumeMessage << 24, TickCount(), Point{0, 0}, 0});
@@ -899,8 +825,7 @@ TEST_F(ProcessorOnTheDisplay, TheStatusWindowHidesWhileAnotherProgramIsInFront) 
         EventRecord{osEvt, (kSuspendResumeMessage << 24) | kResumeFlag, TickCount(), Point{0, 0}, 0});
     EXPECT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
         << "the status window did not come back";
-    kDriver.ServeUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "processor-9-back-in-front.png"));
+    EXPECT_TRUE(SettledScreenshot("processor-9-back-in-front.png"));
     getMyPrintServerPrefs()->hideStatusWindowInBackground = 0;
     processor::SavePreferences();
 }

@@ -13,6 +13,7 @@
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/SaveDialogAnswer.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/PrintServerPrefs.h"
 #include "station/app/StationClasses.h"
@@ -20,8 +21,6 @@
 #include "station/printing/TPrintCountWindow.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -29,7 +28,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -150,10 +148,6 @@ TEST_F(PrintCountOnTheDisplay, Command1351PosesWindow1097WhoseDayStepsBackUntilO
     EXPECT_EQ(gApplication->GetModalWindow(), nullptr);
 }
 
-QFileDialog* ShownNavDialog() {
-    return qobject_cast<QFileDialog*>(displaytest::ShownTopLevel("NavDialog"));
-}
-
 TEST_F(PrintCountOnTheDisplay, ThePackagesButtonShowsWindow1190AndTheReportButtonSavesTheStationsReport) {
     // Package 3 printed twice today; four pages on kind 1's first canvas.
     addToPrintCount(2, kCountPackage, 3, 0, 0, 1);
@@ -188,23 +182,10 @@ TEST_F(PrintCountOnTheDisplay, ThePackagesButtonShowsWindow1190AndTheReportButto
             EXPECT_TRUE(kDriver.ServeUntil([&] { return gApplication->GetModalWindow() == counts; }));
 
             // The station's report: the save dialog is shown from inside the click; the name is typed while it runs.
-            bool typed = false;
-            std::function<void()> answer = [&] {
-                QFileDialog* dialog = ShownNavDialog();
-                if (dialog == nullptr) {
-                    QTimer::singleShot(100, answer);
-                    return;
-                }
-                dialog->setDirectory(QString::fromStdString(reports.string()));
-                Photograph("station-count-report-save-dialog.png");
-                typed = true;
-                EXPECT_TRUE(kDriver.RunXdotool({"key", "ctrl+a"}));
-                EXPECT_TRUE(kDriver.RunXdotool({"type", "Counts"}));
-                EXPECT_TRUE(kDriver.RunXdotool({"key", "Return"}));
-            };
-            QTimer::singleShot(100, answer);
+            const displaytest::SaveDialogAnswer answer(kDriver, reports, "Counts",
+                                                       [&] { Photograph("station-count-report-save-dialog.png"); });
             EXPECT_TRUE(Click(counts, ID("rprt")));
-            EXPECT_TRUE(kDriver.ServeUntil([&] { return typed && fs::exists(reports / "Counts"); }))
+            EXPECT_TRUE(kDriver.ServeUntil([&] { return answer.Typed() && fs::exists(reports / "Counts"); }))
                 << "the report was not written";
             EXPECT_TRUE(Click(counts, ID("ok  ")));
             done = true;

@@ -13,6 +13,7 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
+#include "station/composition/tests/display/CompositionDisplayFixture.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -38,81 +39,17 @@ namespace {
 namespace fs = std::filesystem;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-class DropFrameMoveDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+class DropFrameMoveDisplayTest : public compositiondisplay::CompositionDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_composition_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
-        RegisterFrameworkClasses();
-        RegisterWidgetClasses();
-        RegisterLayoutClasses();
-        RegisterPreviewClasses();
-        RegisterCompositionClasses();
-        InstallCompositionHooks();
-        makePreviewTree();
-        fSavedCanvas = *getCurrentCanvas();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        *getCurrentCanvas() = fSavedCanvas;
-        InstallPageViewCalls(PageViewCalls{});
-        InstallImageDropViewMaker(nullptr);
-        removePreviewTree();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
-    }
+    static void SetUpTestSuite() { startSuite("station_composition_display_tests"); }
 
     // A template of 8 by 6 inches with two frames of 3.5 by 2.5 inches, the second over the first's lower right.
-    FSSpec writeOverlappingTemplate() {
-        tLayoutPage page;
-        page.pageWidth = 576;
-        page.pageHeight = 432;
-        page.widthInches = 8;
-        page.heightInches = 6;
-        CList_AC objects;
-        for (int i = 0; i < 2; ++i) {
-            auto* frame = new TImageObject;
-            const long left = 36 + i * 200, top = 36 + i * 120;
-            frame->IImageObject(
-                CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + 252), LayoutFixed(top + 180)));
-            objects.InsertLast(frame);
-        }
-        CBufferStream_AC stream;
-        WriteLayoutFile(&stream, page, objects);
-        DeleteLayoutObjectList(&objects);
-        std::ofstream(tree() / "app" / "Overlap", std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
-        FSSpec spec{};
-        spec.name[0] = 7;
-        std::memcpy(spec.name + 1, "Overlap", 7);
-        return spec;
-    }
+    FSSpec writeOverlappingTemplate() { return writeFramesTemplate("Overlap", {{36, 36}, {236, 156}}); }
 
     QPoint OnScreen(TView* view, long h, long v) const {
         const CLongPoint_AC global = ViewToGlobalPt(view, CLongPoint_AC(h, v));
         return fPresenter->ToQt(Point{SInt16(global.v), SInt16(global.h)});
     }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
-    tNewCanvasSizesVersion14 fSavedCanvas{};
 };
 
 // The lower frame's picture is dragged 60 pixels to the right with the moving tool: while it moves the upper frame
@@ -120,10 +57,7 @@ protected:
 // (drop-frame-move-2-moved.png); the upper frame's picture did not move.
 TEST_F(DropFrameMoveDisplayTest, APictureDraggedInItsFrameMovesUnderTheFrameAboveIt) {
     addSamplePictures(2, 640);
-    getCurrentCanvas()->templateFile = writeOverlappingTemplate();
-    getCurrentCanvas()->printMode = 3;
-    getCurrentCanvas()->repeat = 0;
-    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
+    TPreviewImageWindow* window = makeDragAndDropWindow(writeOverlappingTemplate());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
     auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
@@ -133,10 +67,7 @@ TEST_F(DropFrameMoveDisplayTest, APictureDraggedInItsFrameMovesUnderTheFrameAbov
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(corner)));
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return page->GetCurrentPage() == 1; }, std::chrono::seconds(10)));
-    std::vector<TDropPreviewImage*> frames;
-    for (TView* sub : page->GetSubViews())
-        if (auto* frame = dynamic_cast<TDropPreviewImage*>(sub))
-            frames.push_back(frame);
+    std::vector<TDropPreviewImage*> frames = framesOf(*page);
     ASSERT_EQ(frames.size(), 2u);
     ASSERT_GT(frames[0]->GetImageNumber(), 0);
     ASSERT_GT(frames[1]->GetImageNumber(), 0);

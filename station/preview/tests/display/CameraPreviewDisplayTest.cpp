@@ -16,6 +16,7 @@
 #include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "station/preview/tests/display/PreviewDisplayFixture.h"
 #include "widgets/WidgetClasses.h"
 
 #include <QGuiApplication>
@@ -33,60 +34,27 @@ namespace {
 namespace fs = std::filesystem;
 const displaytest::Driver kCameraDriver([] { gApplication->PollEvent(false); });
 
-MStreamable_AC* makeCameraStandInPage() {
-    return new TView;
-}
-
-// Pixels of the area near the colour, every second one each way.
-int colourPixels(const QImage& screen, const QRect& area, const UInt8 (&rgb)[3], int tolerance = 24) {
-    int count = 0;
-    const QRect r = area.intersected(screen.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            const QRgb p = screen.pixel(x, y);
-            if (std::abs(qRed(p) - rgb[0]) < tolerance && std::abs(qGreen(p) - rgb[1]) < tolerance &&
-                std::abs(qBlue(p) - rgb[2]) < tolerance)
-                ++count;
-        }
-    return count;
-}
-
-class CameraPreviewDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+class CameraPreviewDisplayTest : public previewdisplay::PreviewDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_preview_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    void registerClasses() override {
+        RegisterPreviewClasses();
+        registerStandInPage();
+    }
 
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
-        RegisterFrameworkClasses();
-        RegisterWidgetClasses();
-        RegisterPreviewClasses();
-        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeCameraStandInPage, typeid(TView).name());
-        makePreviewTree();
+        PreviewDisplayTest::SetUp();
+        if (!onDisplay())
+            return;
         fSavedInput = *getMyInputPrefs();
         getMyInputPrefs()->autoPreview = 1;
         getMyInputPrefs()->renameNewImages = 0;
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        *getMyInputPrefs() = fSavedInput;
-        fHandler.SetStartSitting(false);
-        removePreviewTree();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        if (onDisplay()) {
+            *getMyInputPrefs() = fSavedInput;
+            fHandler.SetStartSitting(false);
+        }
+        PreviewDisplayTest::TearDown();
     }
     // The view's area on the screen.
     QRect OnScreen(const TWindow& window, TView& view) const {
@@ -103,10 +71,6 @@ protected:
         return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     }
 
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     tInputPrefs fSavedInput{};
 };
 
@@ -119,17 +83,17 @@ TEST_F(CameraPreviewDisplayTest, TheSittingsTextsAndThenTheNewPicture) {
     ASSERT_NE(view, nullptr);
     const QRect area = OnScreen(*window, *view);
     const UInt8 black[3] = {0, 0, 0};
-    const int empty = colourPixels(shown(), area, black, 60);
+    const int empty = previewdisplay::pixelsNear(shown(), area, black, 60);
 
     fHandler.GetFileList()->Changed(kReady, nullptr);
     window->UpdateWindow();
-    const int ready = colourPixels(shown(), area, black, 60);
+    const int ready = previewdisplay::pixelsNear(shown(), area, black, 60);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "camera-view-1-ready.png"));
     EXPECT_GT(ready, empty + 20) << "the ready text in large type";
 
     fHandler.GetFileList()->Changed(kAcquiringImage, nullptr);
     window->UpdateWindow();
-    const int acquiring = colourPixels(shown(), area, black, 60);
+    const int acquiring = previewdisplay::pixelsNear(shown(), area, black, 60);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "camera-view-2-acquiring.png"));
     EXPECT_GT(acquiring, ready) << "the longer acquiring text";
 
@@ -139,7 +103,7 @@ TEST_F(CameraPreviewDisplayTest, TheSittingsTextsAndThenTheNewPicture) {
     EXPECT_EQ(view->GetImage(), fHandler.ImageAt(1));
     const QImage picture = shown();
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "camera-view-3-new-picture.png"));
-    EXPECT_GT(colourPixels(picture, area, previewtest::kScenes[0].sky), 200);
+    EXPECT_GT(previewdisplay::pixelsNear(picture, area, previewtest::kScenes[0].sky), 200);
     window->Close();
 }
 
@@ -159,7 +123,7 @@ TEST_F(CameraPreviewDisplayTest, TheColourWindowRecoloursThePictureOnApply) {
     ASSERT_NE(colours, nullptr);
     ASSERT_TRUE(kCameraDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*colours)); }));
     const QRect area = OnScreen(*window, *view);
-    const int skyBefore = colourPixels(shown(), area, previewtest::kScenes[0].sky);
+    const int skyBefore = previewdisplay::pixelsNear(shown(), area, previewtest::kScenes[0].sky);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "colour-window-1-opened.png"));
     EXPECT_GT(skyBefore, 200);
 
@@ -184,7 +148,7 @@ TEST_F(CameraPreviewDisplayTest, TheColourWindowRecoloursThePictureOnApply) {
         return values.blue == blue->GetValue();
     }));
     window->UpdateWindow();
-    const int skyAfter = colourPixels(shown(), area, previewtest::kScenes[0].sky);
+    const int skyAfter = previewdisplay::pixelsNear(shown(), area, previewtest::kScenes[0].sky);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "colour-window-2-applied.png"));
     EXPECT_LT(skyAfter, skyBefore / 4) << "the sky is bluer now";
     window->Close();

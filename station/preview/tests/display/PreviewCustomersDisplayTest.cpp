@@ -18,6 +18,7 @@
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "station/preview/tests/display/PreviewDisplayFixture.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 
@@ -37,23 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 const displaytest::Driver kCustomersDriver([] { gApplication->PollEvent(false); });
 
-int skyPixels(const QImage& screen, const QRect& area, const UInt8 (&rgb)[3]) {
-    int count = 0;
-    const QRect r = area.intersected(screen.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            const QRgb p = screen.pixel(x, y);
-            if (std::abs(qRed(p) - rgb[0]) < 24 && std::abs(qGreen(p) - rgb[1]) < 24 &&
-                std::abs(qBlue(p) - rgb[2]) < 24)
-                ++count;
-        }
-    return count;
-}
-
-MStreamable_AC* makeCustomersDisplayPage() {
-    return new TView;
-}
-
 // Takes only the current student's pictures while school photography is on, as the camera side does.
 class StudentFilesHandler : public TAllFilesHandler {
 public:
@@ -66,27 +50,17 @@ public:
     }
 };
 
-class PreviewCustomersDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+class PreviewCustomersDisplayTest : public previewdisplay::PreviewDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_preview_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    void registerClasses() override {
+        RegisterPreviewClasses();
+        registerStandInPage();
+    }
 
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
-        RegisterFrameworkClasses();
-        RegisterWidgetClasses();
-        RegisterPreviewClasses();
-        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeCustomersDisplayPage, typeid(TView).name());
-        makePreviewTree();
+        PreviewDisplayTest::SetUp();
+        if (!onDisplay())
+            return;
         fSavedInput = *getMyInputPrefs();
         fSavedAdvanced = *getMyAdvanced2Prefs();
         fSavedDatabase = *getMyDatabasePrefs();
@@ -100,19 +74,14 @@ protected:
         setCurrentInputHandler(&fStudents);
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        fStudents.ClearFileList();
-        setCurrentCameraHandler(nullptr);
-        *getMyInputPrefs() = fSavedInput;
-        *getMyAdvanced2Prefs() = fSavedAdvanced;
-        *getMyDatabasePrefs() = fSavedDatabase;
-        removePreviewTree();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        if (onDisplay()) {
+            fStudents.ClearFileList();
+            setCurrentCameraHandler(nullptr);
+            *getMyInputPrefs() = fSavedInput;
+            *getMyAdvanced2Prefs() = fSavedAdvanced;
+            *getMyDatabasePrefs() = fSavedDatabase;
+        }
+        PreviewDisplayTest::TearDown();
     }
 
     // A sample scene written as a JPEG picture of that name into the sitting folder.
@@ -138,13 +107,9 @@ protected:
         kCustomersDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(400));
         EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / file));
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        return skyPixels(screen, OnScreen(*view), scene.sky);
+        return previewdisplay::pixelsNear(screen, OnScreen(*view), scene.sky);
     }
 
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     TCameraHandler fCamera;
     StudentFilesHandler fStudents;
     tInputPrefs fSavedInput{};
@@ -174,7 +139,8 @@ TEST_F(PreviewCustomersDisplayTest, TheCustomerViewShowsEachCustomersOwnPicture)
     ASSERT_EQ(fStudents.GetNumberOfFiles(), 1);
     EXPECT_GT(ShowFirstAndShoot(*window, "customers-2-baker.png", kScenes[2]), 200) << "BAKER's sunset";
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    EXPECT_LT(skyPixels(screen, OnScreen(*window->FindSubView(FOUR_CHAR_CODE("cpic"))), kScenes[0].sky), 50)
+    EXPECT_LT(
+        previewdisplay::pixelsNear(screen, OnScreen(*window->FindSubView(FOUR_CHAR_CODE("cpic"))), kScenes[0].sky), 50)
         << "ADAMS's picture is gone";
     window->Close();
 }

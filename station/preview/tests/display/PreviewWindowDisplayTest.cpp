@@ -27,6 +27,7 @@
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TThumbNailWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "station/preview/tests/display/PreviewDisplayFixture.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 
@@ -54,55 +55,13 @@ namespace {
 namespace fs = std::filesystem;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-// How many pixels of the window's part of the screen are near the colour (JPEG and scaling move colours a little).
-int pixelsNear(const QImage& screen, const QRect& area, const UInt8 (&rgb)[3]) {
-    int count = 0;
-    const QRect r = area.intersected(screen.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            const QRgb p = screen.pixel(x, y);
-            if (std::abs(qRed(p) - rgb[0]) < 24 && std::abs(qGreen(p) - rgb[1]) < 24 &&
-                std::abs(qBlue(p) - rgb[2]) < 24)
-                ++count;
-        }
-    return count;
-}
+using previewdisplay::pixelsNear;
 
-MStreamable_AC* makeStandInPage() {
-    return new TView;
-}
-
-class PreviewWindowDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+class PreviewWindowDisplayTest : public previewdisplay::PreviewDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_preview_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
-        RegisterFrameworkClasses();
-        RegisterWidgetClasses();
+    void registerClasses() override {
         RegisterPreviewClasses();
-        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeStandInPage, typeid(TView).name());
-        makePreviewTree();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        removePreviewTree();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        registerStandInPage();
     }
 
     // The window's content on the screen.
@@ -110,6 +69,16 @@ protected:
         const CLongRect_AC content = window.GetContentBounds();
         const QPoint topLeft = fPresenter->ToQt(Point{SInt16(content.top), SInt16(content.left)});
         return QRect(topLeft, QSize(int(content.GetWidth()), int(content.GetHeight())));
+    }
+
+    // The preview window in its single-image mode once it is on the display, and its image view; null where the
+    // window was not made or not shown, or has no image view.
+    TPreviewImage* shownImageView(TPreviewImageWindow*& window) {
+        window = makePreviewWindow(kPreviewModeSingleImage);
+        if (window == nullptr ||
+            !kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }))
+            return nullptr;
+        return dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
     }
 
     // The thumbnail window over forty pictures, open on the display with its thumbnails made; the strip through
@@ -143,11 +112,6 @@ protected:
         kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
         return window;
     }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 TEST_F(PreviewWindowDisplayTest, EachModeShowsItsPictures) {
@@ -313,11 +277,9 @@ TEST_F(PreviewWindowDisplayTest, TheImageViewDrawsItsPictureAndZoomsOnADoubleCli
         return true;
     };
     InstallInputPreviewCalls(calls);
-    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
-    ASSERT_NE(view, nullptr);
+    TPreviewImageWindow* window = nullptr;
+    TPreviewImage* view = shownImageView(window);
+    ASSERT_NE(view, nullptr) << "the single-image window or its image view was not shown";
     ASSERT_NE(view->GetOffscreen(), nullptr);
     window->Select();
     window->UpdateWindow();
@@ -423,11 +385,9 @@ TEST_F(PreviewWindowDisplayTest, TheZoomedPictureFillsTheScreenAndAClickClosesIt
         return ShowPagesInPrintPreviewWindow(first, second, firstImage, secondImage);
     };
     SetPreviewWindowCalls(calls);
-    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
-    ASSERT_NE(view, nullptr);
+    TPreviewImageWindow* window = nullptr;
+    TPreviewImage* view = shownImageView(window);
+    ASSERT_NE(view, nullptr) << "the single-image window or its image view was not shown";
     ASSERT_NE(view->GetOffscreen(), nullptr);
     window->Select();
     window->UpdateWindow();
@@ -463,11 +423,9 @@ TEST_F(PreviewWindowDisplayTest, TheZoomedPictureFillsTheScreenAndAClickClosesIt
 // Command 1211 puts the file-information window of the shown picture on the display.
 TEST_F(PreviewWindowDisplayTest, TheFileInformationWindowShowsThePicture) {
     addSamplePictures(2, 640);
-    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
-    ASSERT_NE(view, nullptr);
+    TPreviewImageWindow* window = nullptr;
+    TPreviewImage* view = shownImageView(window);
+    ASSERT_NE(view, nullptr) << "the single-image window or its image view was not shown";
     view->PreviewImage(fHandler.ImageAt(2), false);
     window->DoMenuCommand(1211);
     TWindow* info = FindWindowWithIdentifier(FOUR_CHAR_CODE("fiin"));
@@ -489,11 +447,9 @@ TEST_F(PreviewWindowDisplayTest, TheRGBValuesPaletteFollowsThePointerOverThePict
     // The palette lies below the thumbnail window, whose height the preview settings give.
     const PaletteReaders before = InstallPreviewPaletteReaders();
     addSamplePictures(1, 640);
-    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    auto* view = dynamic_cast<TPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
-    ASSERT_NE(view, nullptr);
+    TPreviewImageWindow* window = nullptr;
+    TPreviewImage* view = shownImageView(window);
+    ASSERT_NE(view, nullptr) << "the single-image window or its image view was not shown";
     ASSERT_NE(view->GetOffscreen(), nullptr);
     window->DoMenuCommand(1165);
     TWindow* palette = FindWindowWithIdentifier(FOUR_CHAR_CODE("rgbw"));

@@ -15,6 +15,7 @@
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "station/preview/tests/display/PreviewDisplayFixture.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/WidgetClasses.h"
 
@@ -32,84 +33,17 @@ namespace toolbardisplay {
 namespace fs = std::filesystem;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-class PrintToolbarDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+class PrintToolbarDisplayTest : public previewdisplay::ToolbarDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_preview_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
-        RegisterFrameworkClasses();
-        RegisterWidgetClasses();
-        RegisterPreviewClasses();
-        RegisterPrintToolbarClasses();
-        makePreviewTree();
-        fSavedReaders = InstallPreviewPaletteReaders();
-        fs::create_directories(tree() / "defaults");
-        cocoa::SetUserDefaultsFolder(tree() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.print-toolbar.display");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        ASSERT_TRUE(SpecifyPackageFile());
-        for (SInt16 n = 1; n <= 5; ++n) {
-            tPrintPackage package;
-            const std::string name = "Package " + std::string(1, char('A' + n - 1));
-            package.name[0] = UInt8(name.size());
-            std::memcpy(package.name + 1, name.data(), name.size());
-            ASSERT_TRUE(writePackage(package, n, true));
-        }
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        SetPreviewWindowCalls({});
-        SetPaletteReaders(fSavedReaders);
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        removePreviewTree();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
-    }
-
-    // The centre of a view of the window on the screen.
-    QPoint centreOnScreen(const TWindow& window, TView& view) const {
-        CLongRect_AC frame;
-        view.GetFrame(frame);
-        const CLongPoint_AC local(frame.GetWidth() / 2, frame.GetHeight() / 2);
-        const CLongPoint_AC inWindow = view.LocalToWindow(local);
-        const CLongRect_AC content = window.GetContentBounds();
-        const QPoint topLeft = fPresenter->ToQt(Point{SInt16(content.top), SInt16(content.left)});
-        return topLeft + QPoint(int(inWindow.h), int(inWindow.v));
-    }
-
-    PaletteReaders fSavedReaders;
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
+    PrintToolbarDisplayTest()
+        : ToolbarDisplayTest("com.nelv.tests.print-toolbar.display",
+                             {"Package A", "Package B", "Package C", "Package D", "Package E"}) {}
 };
 
 TEST_F(PrintToolbarDisplayTest, TheToolbarIsShownAndItsPrintButtonPrints) {
     addSamplePictures(3, 480);
     std::vector<PreviewPrintRequest> requests;
-    PreviewWindowCalls calls;
-    calls.print = [&](const PreviewPrintRequest& request) {
-        requests.push_back(request);
-        return SInt16(0);
-    };
-    SetPreviewWindowCalls(calls);
+    recordPrintRequests(requests);
     getMyPreviewPrefs()->thumbnailSize = 1;
     getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeSingleImage;
     SetupGlobal4WindowSizes();
