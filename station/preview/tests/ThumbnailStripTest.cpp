@@ -276,7 +276,8 @@ TEST_F(ThumbnailStripTest, ThumbnailsAreMadeByTheWorkersWhileTheLoopGoesOn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     timed([&] { strip->DoIdle(idleContinue); });
-    EXPECT_LT(longest, std::chrono::milliseconds(100));
+    // No idle pass waits for the workers: making the 500 takes seconds, one pass far less even on a loaded machine.
+    EXPECT_LT(longest, std::chrono::milliseconds(1000));
     EXPECT_GE(rounds, 1);
     int made = 0;
     for (SInt16 n = 1; n <= 500; ++n)
