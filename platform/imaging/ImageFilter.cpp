@@ -1,5 +1,6 @@
 #include "platform/imaging/ImageFilter.h"
 #include "platform/imaging/ImagingInternal.h"
+#include "platform/imaging/PixelBuffer.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,18 +17,7 @@ using Layout = BitmapImage::Layout;
 constexpr float kSharpenRadius = 1.69f; // the luminance sharpening's own default
 
 imaging::PixelBuffer ARGBBuffer(std::vector<UInt8>& pixels, int width, int height) {
-    imaging::PixelBuffer buffer;
-    if (pixels.empty())
-        return buffer;
-    buffer.alpha = pixels.data();
-    buffer.red = pixels.data() + 1;
-    buffer.green = pixels.data() + 2;
-    buffer.blue = pixels.data() + 3;
-    buffer.width = width;
-    buffer.height = height;
-    buffer.pixelStep = 4;
-    buffer.rowBytes = std::ptrdiff_t(width) * 4;
-    return buffer;
+    return imaging::ARGBBuffer(pixels.empty() ? nullptr : pixels.data(), width, height);
 }
 
 UInt8 Byte(double v) {

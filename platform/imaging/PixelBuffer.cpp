@@ -22,6 +22,21 @@ PixelBuffer OffscreenBuffer(GWorldPtr world) {
     return b;
 }
 
+PixelBuffer ARGBBuffer(UInt8* data, int width, int height) {
+    PixelBuffer b;
+    if (data == nullptr || width <= 0 || height <= 0)
+        return b;
+    b.alpha = data;
+    b.red = data + 1;
+    b.green = data + 2;
+    b.blue = data + 3;
+    b.width = width;
+    b.height = height;
+    b.pixelStep = 4;
+    b.rowBytes = std::ptrdiff_t(width) * 4;
+    return b;
+}
+
 PixelBuffer InterleavedRGBBuffer(UInt8* data, int width, int height) {
     PixelBuffer b;
     if (data == nullptr || width <= 0 || height <= 0)

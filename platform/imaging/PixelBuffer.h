@@ -24,6 +24,8 @@ struct PixelBuffer {
 
 // An offscreen's pixels (its alpha included); an invalid buffer for a world without pixels.
 PixelBuffer OffscreenBuffer(GWorldPtr world);
+// Interleaved alpha, red, green, blue, rows of 4 × width bytes (an offscreen's layout in memory of its own).
+PixelBuffer ARGBBuffer(UInt8* data, int width, int height);
 // Interleaved red, green, blue, rows of 3 × width bytes (the print buffers' data type 2).
 PixelBuffer InterleavedRGBBuffer(UInt8* data, int width, int height);
 // Three planes of width × height bytes: red, then green, then blue (data type 4).

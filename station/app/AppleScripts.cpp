@@ -10,6 +10,7 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
+#include "platform/multiprocessing/Multiprocessing.h"
 #include "platform/posix/ProcessSpawn.h"
 #include "prefs/ChooserPrefs.h"
 #include "station/app/DebugConsole.h"
@@ -26,7 +27,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -136,8 +136,10 @@ public:
         fRuns.push_back(std::move(run));
         ++fHanded;
         if (!fStarted) {
-            fStarted = true;
-            std::thread([this] { Serve(); }).detach();
+            // A task of the platform's; when none can be started, the run waits for the next script's turn.
+            fStarted = MPCreateTask(&ScriptThread::ServeTask, this, 0, nullptr, nullptr, nullptr, 0, nullptr) == noErr;
+            if (!fStarted)
+                WriteToDebugConsole("The scripts' thread could not be started; the script waits for the next one");
         }
         fChanged.notify_all();
     }
@@ -147,6 +149,10 @@ public:
     }
 
 private:
+    static OSStatus ServeTask(void* thread) {
+        static_cast<ScriptThread*>(thread)->Serve();
+        return noErr;
+    }
     void Serve() {
         std::unique_lock lock(fLock);
         for (;;) {

@@ -10,7 +10,7 @@ class TNELVFileHandler;
 // main images folder of the sitting-folder settings.
 bool SittingFolderExists();
 // The main images folder's stored alias, when it still finds the folder, moves the sitting-folder settings to where
-// the folder is now (volume, directory and specification); otherwise they stay as stored.
+// the folder is now (volume, directory and file reference); otherwise they stay as stored.
 void ResolveMainImagesFolderAlias();
 FSSpec DefaultPreviewFolder();
 // No pictures where some were asked for: a beep and message 4 of list 4110.

@@ -5,6 +5,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/colorsync/testsupport/TestProfiles.h"
 #include "platform/imaging/ImageFilter.h"
+#include "platform/imaging/PixelBuffer.h"
 #include "platform/testing/TempFileTree.h"
 
 #include <gtest/gtest.h>
@@ -291,15 +292,7 @@ TEST_F(ColorChainTest, TheChainRowByRowGivesTheBytesOfItsFiltersOneAfterAnother)
             argb[i] = 255;
             std::copy_n(picture->pixels.begin() + std::ptrdiff_t(i), 3, argb.begin() + std::ptrdiff_t(i) + 1);
         }
-        PixelBuffer b;
-        b.alpha = argb.data();
-        b.red = argb.data() + 1;
-        b.green = argb.data() + 2;
-        b.blue = argb.data() + 3;
-        b.width = width;
-        b.height = height;
-        b.pixelStep = 4;
-        b.rowBytes = 4 * width;
+        const PixelBuffer b = ARGBBuffer(argb.data(), width, height);
         CIExposureAdjust(b, 0.5f);
         CIColorControls(b, 1.3f, 0.05f, 1.2f);
         CIColorMatrix(b, {1.1f, 0, 0, 0}, {0, 0.9f, 0, 0}, {0, 0, 1.2f, 0});

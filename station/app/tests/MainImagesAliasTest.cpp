@@ -39,7 +39,7 @@ protected:
         cocoa::SetUserDefaultsFolder({});
         SetResourcesFolders({});
     }
-    // The settings name the folder by its volume, own directory and specification, and its alias is stored.
+    // The settings name the folder by its volume, own directory and file reference, and its alias is stored.
     void StoreMainImagesFolder(const fs::path& folder, bool withAlias) {
         tSittingDirectoryStruct& record = *getMySittingDirectoryPrefs();
         ASSERT_TRUE(files::FolderID(folder, &record.mainVRefNum, &record.mainDirID));
@@ -56,7 +56,7 @@ protected:
             return {};
         std::optional<fs::path> byDirectory = files::SpecPath(folder);
         std::optional<fs::path> bySpec = files::SpecPath(record.mainImagesFolder.spec);
-        EXPECT_EQ(byDirectory, bySpec) << "the directory and the specification name one folder";
+        EXPECT_EQ(byDirectory, bySpec) << "the directory and the file reference name one folder";
         return byDirectory ? *byDirectory : fs::path();
     }
 
