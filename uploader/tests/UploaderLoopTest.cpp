@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -102,14 +103,30 @@ protected:
         return controller->waitForRoundThreads(seconds) && cocoa::WaitForDetachedThreads(seconds);
     }
 
-    // Runs rounds until the loop is idle: nothing uploading, no thread left.
+    // Sets how long the watcher gathers events; takes effect when the watcher is installed (the first round).
+    void setWatcherLatency(double seconds) {
+        watcherLatency = seconds;
+        controller->setWatcherLatency(seconds);
+    }
+
+    // Runs rounds until the loop is idle: nothing uploading, no thread left, and still so once the watcher has had
+    // the time to post what the round itself changed (a picture left in the source starts another round then).
     void runUntilIdle(const std::function<void()>& trigger) {
         trigger();
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < until) {
+        using clock = std::chrono::steady_clock;
+        const auto settle = std::chrono::duration<double>(watcherLatency + 0.4);
+        auto until = clock::now() + std::chrono::seconds(30);
+        std::optional<clock::time_point> idleSince;
+        while (clock::now() < until) {
             if (controller->roundThreadCount() == 0 && cocoa::DetachedThreadCount() == 0 &&
-                !controller->startedUploadProcess() && !controller->isScanning())
-                break;
+                !controller->startedUploadProcess() && !controller->isScanning()) {
+                if (!idleSince)
+                    idleSince = clock::now();
+                else if (clock::now() - *idleSince >= settle)
+                    break;
+            } else {
+                idleSince.reset();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_TRUE(waitForThreads(10));
@@ -128,6 +145,7 @@ protected:
 
     TempFolder folder;
     fs::path root, source, mirror;
+    double watcherLatency = 1.0; // the controller's own
     LoopbackHttpServer server;
     std::unique_ptr<AppController> controller;
     std::mutex consoleLock;
@@ -216,6 +234,8 @@ TEST_F(UploaderLoopTest, TheReplyDecidesWhereThePictureEnds) {
         {"a dropped connection, then OK", {{200, kOK, 0, true}, {200, kOK}}, 2, true, false, false},
     };
     fs::path problems = root / "Problem Folder";
+    // Each case waits out the watcher's round for its picture; a short gathering keeps that wait short.
+    setWatcherLatency(0.1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(problems);
