@@ -1310,11 +1310,12 @@ void InstallCompositionHooks() {
         if (auto* view = dynamic_cast<TDropView*>(page))
             view->UpdateRelativeGraphics();
     };
-    calls.saveMask = [](TView* page, long command) {
+    calls.selectedPictureView = [](TView* page) -> TView* {
         auto* view = dynamic_cast<TDropView*>(page);
-        if (auto* frame = view != nullptr
-                              ? dynamic_cast<TDropPreviewImage*>(view->GetFirstViewOfType(TDropView::kFrameIdentifier))
-                              : nullptr)
+        return view != nullptr ? view->GetSelectedView() : nullptr;
+    };
+    calls.saveMask = [](TView* picture, long command) {
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
             frame->SaveMask(command);
     };
     InstallPageViewCalls(calls);

@@ -9,3 +9,9 @@ short FindStringAndOpenDbWindow(CStr255_AC&, CStr255_AC&) {
 }
 
 void TestImportFileWindow() {}
+
+SInt32 OpenDatabaseForThisSittingFolder(TWindow*) {
+    return -1;
+}
+
+void HandleSchoolDatabaseEvent(TWindow*) {}

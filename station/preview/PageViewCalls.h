@@ -49,9 +49,11 @@ struct PageViewCalls {
     void (*showPictureImage)(TView* picture, SInt16 image) = nullptr;
     // The page's file-overlay ('fovl') and group-photo ('grou') objects follow a new group photo, when it has any.
     void (*updateRelativeGraphics)(TView* page) = nullptr;
-    // The page's first picture view saves its mask to a file the operator names: 1247 the mask alone, 1248 the
-    // picture with the mask as its alpha, 1249 the keyed picture with the mask.
-    void (*saveMask)(TView* page, long command) = nullptr;
+    // The page's selected picture view ('pict'), or null.
+    TView* (*selectedPictureView)(TView* page) = nullptr;
+    // A picture view ('pict') of the page saves its mask to a file the operator names: 1247 the mask alone, 1248
+    // the picture with the mask as its alpha, 1249 the keyed picture with the mask.
+    void (*saveMask)(TView* picture, long command) = nullptr;
 };
 void InstallPageViewCalls(const PageViewCalls& calls);
 const PageViewCalls& GetPageViewCalls();

@@ -24,6 +24,8 @@ void CloseWindowWithIdentifier(IDType id, bool freeOnClosing);
 const PreviewWindowCalls& Calls();
 
 void ShowMessage(const char* text);
+// Shows item `index` of string list `list` as a message.
+void ShowListMessage(SInt16 list, SInt16 index);
 // The item answered; 0 while no alert can be shown (nothing is then done).
 SInt16 Alert(SInt16 alertID);
 void Beep();

@@ -5,6 +5,7 @@
 #include "foundation/MenuHelpers.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TControl.h"
@@ -173,6 +174,11 @@ const PreviewWindowCalls& Calls() {
 void ShowMessage(const char* text) {
     if (gCalls.showMessage)
         gCalls.showMessage(CStr255_AC(text));
+}
+void ShowListMessage(SInt16 list, SInt16 index) {
+    Str255 message{0};
+    GetIndString(message, list, index);
+    ShowMessage(CStr255_AC(ConstStr255Param(message)).ToString().c_str());
 }
 SInt16 Alert(SInt16 alertID) {
     return gCalls.askAlert ? gCalls.askAlert(alertID) : 0;

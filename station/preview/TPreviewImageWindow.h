@@ -334,7 +334,12 @@ private:
     bool ChooseChromaKeyTemplate(FSSpec& chosen, CStr255_AC& chosenName, CStr255_AC& chosenCategory);
     TPreviewImage* CurrentImageView();
     TView* PageView();
+    // The page's picture view the page commands act on: the first one on a page of one image object, else the
+    // selected one (null for none).
+    TView* PageImage();
     SInt16 CurrentImageNumber();
+    bool CanvasTemplateExists();
+    void OpenSittingDatabase();
     bool PrintPackageKey(SInt16 package);
     // Asks the dispatcher for a package of the barcode station when it validates: 1, else 0.
     SInt16 PrintBarcodePackage(SInt16 package);

@@ -1,11 +1,13 @@
 // What the operator does in the preview window: the clicks on its controls, its keys and its menu commands. What
 // the window does not take goes on to the framework (and from there up to the application).
+#include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TBehavior.h"
+#include "platform/macapp/TControl.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TPopup.h"
@@ -17,10 +19,12 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/PrinterKinds.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/CustomerDatabase.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TCameraPreviewImage.h"
@@ -58,6 +62,12 @@ std::optional<FSSpec> ColorPanelFile(TPreviewImage* view, TView* page) {
 }
 
 constexpr CommandNumber kBackToStartCommand = 1000;
+constexpr CommandNumber kReactivateFloatingWindowsCommand = 1235;
+constexpr SInt16 kNoSittingDatabaseAlert = 1071;
+constexpr SInt16 kSchoolDatabaseTab = 5;
+constexpr tPrinterType kSystemDialogPrinter = 8;
+constexpr SInt16 kPrintMessages = 4600;
+constexpr SInt16 kTemplateMissingMessage = 3;
 constexpr SInt16 kResetViewAlert = 1043;
 constexpr SInt16 kDeleteAllPicturesAlert = 1075;
 constexpr SInt16 kMarkRangeView = 1092;
@@ -112,6 +122,16 @@ TView* TPreviewImageWindow::PageView() {
         return nullptr;
     TView* mainView = FindSubView(FOUR_CHAR_CODE("3vue"));
     return mainView != nullptr ? mainView->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;
+}
+
+TView* TPreviewImageWindow::PageImage() {
+    TView* page = PageView();
+    if (page == nullptr)
+        return nullptr;
+    const PageViewCalls& calls = GetPageViewCalls();
+    if (calls.imageObjectCount != nullptr && calls.imageObjectCount(page) == 1)
+        return page->FindSubView(FOUR_CHAR_CODE("pict"));
+    return calls.selectedPictureView != nullptr ? calls.selectedPictureView(page) : nullptr;
 }
 
 SInt16 TPreviewImageWindow::CurrentImageNumber() {
@@ -452,9 +472,21 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     switch (command) {
     case 177:
     case 178:
-        // FIXME: the system print dialog's printer kind (8) and its template check come with the system printer.
-        Print(fMode, false, false, BackgroundPrinting(), false);
-        return;
+        if (getMyPrinterType() != kSystemDialogPrinter) {
+            Print(fMode, false, false, BackgroundPrinting(), false);
+            return;
+        }
+        // The system print dialog prints the canvas's template page: the framework's print, which the window's
+        // redirecting print handler takes when there is one.
+        if (!CanvasTemplateExists()) {
+            ShowListMessage(kPrintMessages, kTemplateMissingMessage);
+            return;
+        }
+        if (fRedirectedPrintHandler != nullptr && Calls().systemPrintCommand) {
+            Calls().systemPrintCommand(fRedirectedPrintHandler, command);
+            return;
+        }
+        break;
     case 1165:
         OpenWindowOf(FOUR_CHAR_CODE("rgbw"), kRGBValuesView, true);
         return;
@@ -493,8 +525,14 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1247:
     case 1248:
     case 1249:
-        if (TView* page = PageView(); page != nullptr && GetPageViewCalls().saveMask != nullptr)
-            GetPageViewCalls().saveMask(page, command);
+        if (TView* picture = PageImage(); picture != nullptr && GetPageViewCalls().saveMask != nullptr)
+            GetPageViewCalls().saveMask(picture, command);
+        return;
+    case 1226:
+        TestImportFileWindow();
+        return;
+    case 1316:
+        OpenSittingDatabase();
         return;
     case 1230:
     case 1250:
@@ -508,9 +546,9 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
         }
         break;
     case 1240:
-        if (Alert(kDeleteAllPicturesAlert) == 1) {
-            // FIXME: the camera handler's delete-all-and-restart comes with the camera's sitting stages.
-        }
+        if (Alert(kDeleteAllPicturesAlert) == 1)
+            if (TCameraHandler* camera = getCurrentCameraHandler())
+                camera->DeleteAllandRestartSitting();
         return;
     case 1338:
         if (handler != nullptr) {
@@ -526,7 +564,13 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
             if (const SInt16 n = CurrentImageNumber(); n > 0 && handler != nullptr)
                 handler->ApplyNewColorAdjustSettingsToAllImages(handler->ImageAt(n), true);
         } else if (PageView() != nullptr) {
-            ShowMessage("Please select an image first\xC9");
+            TView* picture = PageImage();
+            const auto& pictureImage = GetPageViewCalls().pictureImage;
+            const SInt16 n = picture != nullptr && pictureImage != nullptr ? pictureImage(picture) : SInt16(0);
+            if (picture == nullptr)
+                ShowMessage("Please select an image first\xC9");
+            else if (n >= 1 && handler != nullptr && n <= handler->GetNumberOfFiles())
+                handler->ApplyNewColorAdjustSettingsToAllImages(handler->ImageAt(n), true);
         }
         return;
     case 6101:
@@ -548,6 +592,34 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
         break;
     }
     TWindow::DoMenuCommand(command);
+}
+
+bool TPreviewImageWindow::CanvasTemplateExists() {
+    const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+    if (canvas == nullptr)
+        return false;
+    FSSpec file = canvas->templateFile;
+    return IsExistingTemplateFile(file);
+}
+
+// The database window, when open, takes the database of the sitting folder; a sitting folder without records asks
+// whether the school database is to be chosen from instead, and the palettes are redrawn afterwards.
+void TPreviewImageWindow::OpenSittingDatabase() {
+    if (getMyDatabasePrefs()->useDatabase == 0)
+        return;
+    TWindow* database = FindWindowWithIdentifier(FOUR_CHAR_CODE("ipwd"));
+    if (database == nullptr || OpenDatabaseForThisSittingFolder(database) > 0)
+        return;
+    if (Alert(kNoSittingDatabaseAlert) == 1) {
+        if (auto* tabs = dynamic_cast<TCtlMgr*>(database->FindSubView(FOUR_CHAR_CODE("tab1")))) {
+            tabs->SetValue(kSchoolDatabaseTab, true);
+            tabs->ForceRedraw();
+        }
+        HandleSchoolDatabaseEvent(database);
+        database->PoseModally();
+        database->Show(false, true);
+    }
+    postToApplication(kReactivateFloatingWindowsCommand);
 }
 
 void TPreviewImageWindow::DoSetupMenus() {

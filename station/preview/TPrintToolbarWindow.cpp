@@ -277,9 +277,7 @@ void TPrintToolbarWindow::DoPreviewPopup(SInt16 item) {
 
 void TPrintToolbarWindow::OpenTemplate(OSType kind, const FSSpec& file) {
     if (templateMissing(file)) {
-        Str255 message{0};
-        GetIndString(message, kToolbarMessages, 3);
-        previewwindow::ShowMessage(CStr255_AC(ConstStr255Param(message)).ToString().c_str());
+        previewwindow::ShowListMessage(kToolbarMessages, 3);
         return;
     }
     fPreviewWindow->Show(false, true);

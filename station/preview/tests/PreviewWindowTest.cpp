@@ -14,6 +14,7 @@
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TScrollBar.h"
+#include "platform/macapp/TSmallTabbedView.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
@@ -21,6 +22,7 @@
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/BarcodeAppPrefs.h"
+#include "prefs/DatabasePrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
@@ -53,6 +55,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -874,10 +877,16 @@ TEST_F(PreviewEventsTest, TheColourCommandOpensTheColourWindowOfTheShownPicture)
 }
 
 std::vector<std::pair<TView*, long>> gMasksSaved;
+SInt16 gImageObjects = 0;
+TView* gSelectedPicture = nullptr;
 
-TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePageOfTheWindow) {
+// The mask commands act on the page's picture: the first picture view on a page of one image object, else the
+// selected one; without a selection on such a page nothing is saved.
+TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePicturesOfThePage) {
     PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.saveMask = [](TView* page, long command) { gMasksSaved.emplace_back(page, command); };
+    pageCalls.saveMask = [](TView* picture, long command) { gMasksSaved.emplace_back(picture, command); };
+    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
+    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
     InstallPageViewCalls(pageCalls);
     gMasksSaved.clear();
     addSamplePictures(2);
@@ -886,15 +895,83 @@ TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePageOfTheWindow) {
     window->DoMenuCommand(1247);
     EXPECT_TRUE(gMasksSaved.empty()) << "a mode without a page saves no mask";
 
-    window->DoModeChange(kPreviewModeDragAndDrop, true);
-    TView* main = window->GetPreviewMainView(kPreviewModeDragAndDrop);
+    window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
+    TView* main = window->GetPreviewMainView(kPreviewModeChromaKeyTemplate);
     TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
     ASSERT_NE(page, nullptr);
-    for (CommandNumber command : {1247, 1248, 1249})
-        window->DoMenuCommand(command);
-    EXPECT_EQ(gMasksSaved, (std::vector<std::pair<TView*, long>>{{page, 1247}, {page, 1248}, {page, 1249}}));
+    TView* pictures[2] = {new TView, new TView};
+    for (TView* picture : pictures) {
+        picture->SetIdentifier(ID("pict"));
+        page->AddSubView(picture);
+    }
+    struct Case {
+        const char* what;
+        SInt16 imageObjects;
+        int selected; // -1: none
+        int saved;    // -1: nothing saved
+    };
+    const Case cases[] = {
+        {"one image object: its first picture, whatever is selected", 1, 1, 0},
+        {"one image object, nothing selected", 1, -1, 0},
+        {"two image objects: the selected picture", 2, 1, 1},
+        {"two image objects, nothing selected", 2, -1, -1},
+        {"no image object: the selected picture", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        gImageObjects = c.imageObjects;
+        gSelectedPicture = c.selected < 0 ? nullptr : pictures[c.selected];
+        for (CommandNumber command : {1247, 1248, 1249}) {
+            gMasksSaved.clear();
+            window->DoMenuCommand(command);
+            if (c.saved < 0)
+                EXPECT_TRUE(gMasksSaved.empty()) << c.what;
+            else
+                EXPECT_EQ(gMasksSaved, (std::vector<std::pair<TView*, long>>{{pictures[c.saved], long(command)}}))
+                    << c.what;
+        }
+    }
     EXPECT_TRUE(chain.commands.empty()) << "the mask commands end at the window";
     gMasksSaved.clear();
+    gSelectedPicture = nullptr;
+}
+
+// 2222 on a page takes the page's picture: without one (several image objects, none selected) it asks for a
+// selection; a picture view that shows no picture gives nothing to apply.
+TEST_F(PreviewEventsTest, ThePagesColourCommandNeedsAPicture) {
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
+    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
+    pageCalls.pictureImage = [](TView*) { return SInt16(0); };
+    InstallPageViewCalls(pageCalls);
+    TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
+    ASSERT_NE(window, nullptr);
+    TView* main = window->GetPreviewMainView(kPreviewModeTemplateOneUp);
+    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    ASSERT_NE(page, nullptr);
+    auto* picture = new TView;
+    picture->SetIdentifier(ID("pict"));
+    page->AddSubView(picture);
+    struct Case {
+        const char* what;
+        SInt16 imageObjects;
+        bool selected;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"two image objects, none selected", 2, false, true},
+        {"two image objects, an empty picture selected", 2, true, false},
+        {"one image object with an empty picture", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        gImageObjects = c.imageObjects;
+        gSelectedPicture = c.selected ? picture : nullptr;
+        messages.clear();
+        window->DoMenuCommand(2222);
+        EXPECT_EQ(messages,
+                  c.asked ? std::vector<std::string>{"Please select an image first\xC9"} : std::vector<std::string>{})
+            << c.what;
+    }
+    gSelectedPicture = nullptr;
 }
 
 // The pictures a zoom or the side-by-side view hands over are shown in the print-preview window over the main screen,
@@ -1320,7 +1397,8 @@ public:
         const size_t n = size_t(grabs++);
         return n < results.size() ? results[n] : SInt16(0);
     }
-    int grabs = 0;
+    void DeleteAllandRestartSitting() override { ++deletesAll; }
+    int grabs = 0, deletesAll = 0;
     std::vector<SInt16> results;
 };
 
@@ -2120,6 +2198,19 @@ TEST_F(PreviewEventsTest, ThePrintViewAndItsSystemPrintHandlers) {
 
     window->DoChooserPrint(false, false, 177);
     EXPECT_EQ(commands, (std::vector<std::pair<void*, CommandNumber>>{{&redirectedHandler, 177}}));
+
+    // In the system print dialog's kind the framework's print command goes to the redirecting handler.
+    filetest::writeFile(tree() / "app" / "Wallet", "layout");
+    const std::string name = "Wallet";
+    canvas.templateFile.name[0] = UInt8(name.size());
+    std::memcpy(canvas.templateFile.name + 1, name.data(), name.size());
+    const tPrinterType savedKind = getMyPrinterType();
+    setMyPrinterType(8);
+    commands.clear();
+    window->DoMenuCommand(178);
+    EXPECT_EQ(commands, (std::vector<std::pair<void*, CommandNumber>>{{&redirectedHandler, 178}}));
+    EXPECT_TRUE(chain.commands.empty());
+    setMyPrinterType(savedKind);
     SetCurrentCanvas(savedCurrent);
     SetResourcesFolders(savedFolders);
 }
@@ -2518,4 +2609,148 @@ TEST_F(PreviewEventsTest, TheTitleBarOpensTheCropMarksOrThePathMenuAndNeverMoves
     fWindow = nullptr;
     DeleteMenu(2017);
     DisposeMenu(pathMenu);
+}
+
+// The camera's pictures are all deleted and its sitting started again only when alert 1075 is answered with its
+// first button, and only with a camera.
+TEST_F(PreviewEventsTest, TheCameraDeletesAllItsPicturesOnlyWhenAsked) {
+    struct Case {
+        const char* what;
+        bool camera;
+        SInt16 answer;
+        int deletes;
+    };
+    const Case cases[] = {
+        {"confirmed", true, 1, 1},
+        {"cancelled", true, 2, 0},
+        {"no alert could be shown", true, 0, 0},
+        {"confirmed without a camera", false, 1, 0},
+    };
+    getMyInputPrefs()->inputType = 2;
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SimulatedCamera camera;
+        setCurrentCameraHandler(c.camera ? &camera : nullptr);
+        alerts.clear();
+        alertAnswer = c.answer;
+        window->DoMenuCommand(1240);
+        EXPECT_EQ(alerts, std::vector<SInt16>{1075}) << c.what;
+        EXPECT_EQ(camera.deletesAll, c.deletes) << c.what;
+        setCurrentCameraHandler(nullptr);
+    }
+    EXPECT_TRUE(chain.commands.empty()) << "1240 ends at the window";
+}
+
+// The print commands in the system print dialog's printer kind: without the canvas's template in the templates
+// folder, message 3 of list 4600 and nothing printed; with it, the framework's print (up the chain while the window
+// has no redirecting print handler). The other kinds print the canvas through the dispatcher.
+TEST_F(PreviewEventsTest, ThePrintCommandsOfTheSystemPrintDialog) {
+    filetest::writeFile(tree() / "app" / "Wallet", "layout");
+    tNewCanvasSizesVersion14* const savedCurrent = getCurrentCanvas();
+    const tPrinterType savedKind = getMyPrinterType();
+    tNewCanvasSizesVersion14 canvas{};
+    initializeCanvasStruct(&canvas);
+    SetCurrentCanvas(&canvas);
+    Str255 missingText{0};
+    GetIndString(missingText, 4600, 3);
+    const std::string missing(reinterpret_cast<const char*>(missingText + 1), missingText[0]);
+    ASSERT_FALSE(missing.empty());
+    struct Case {
+        const char* what;
+        tPrinterType kind;
+        const char* templateName;
+        CommandNumber command;
+        size_t requests;
+        bool message;
+        bool upTheChain;
+    };
+    const Case cases[] = {
+        {"a dye-sublimation printer", 1, "", 177, 1, false, false},
+        {"kind 8 without a template", 8, "", 177, 0, true, false},
+        {"kind 8 with a template not in the folder", 8, "Gone", 178, 0, true, false},
+        {"kind 8 with its template", 8, "Wallet", 178, 0, false, true},
+    };
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        setMyPrinterType(c.kind);
+        canvas.templateFile = FSSpec{};
+        canvas.templateFile.name[0] = UInt8(std::strlen(c.templateName));
+        std::memcpy(canvas.templateFile.name + 1, c.templateName, std::strlen(c.templateName));
+        requests.clear();
+        messages.clear();
+        chain.commands.clear();
+        window->DoMenuCommand(c.command);
+        EXPECT_EQ(requests.size(), c.requests) << c.what;
+        EXPECT_EQ(messages, c.message ? std::vector<std::string>{missing} : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(chain.commands, c.upTheChain ? std::vector<CommandNumber>{c.command} : std::vector<CommandNumber>{})
+            << c.what;
+    }
+    setMyPrinterType(savedKind);
+    SetCurrentCanvas(savedCurrent);
+}
+
+// 1316: an open database window takes the sitting folder's database; a folder without one asks alert 1071, whose
+// first button shows the school tab of the database window modally and then hides it. Either way the palettes are
+// redrawn (1235 to the application). Without the database option or the window nothing happens.
+TEST_F(PreviewEventsTest, TheSittingFoldersDatabaseOrTheSchoolsDatabase) {
+    auto presenter = std::make_shared<ModalRecordingPresenter>(Rect{0, 0, 1024, 1280});
+    UsePresenter(presenter);
+    RefreshDisplays();
+    const SInt16 savedUse = getMyDatabasePrefs()->useDatabase;
+    struct Case {
+        const char* what;
+        SInt16 useDatabase;
+        bool window;
+        SInt16 answer;
+        bool asked, posed;
+        size_t posted;
+    };
+    const Case cases[] = {
+        {"the database option off", 0, true, 1, false, false, 0},
+        {"no database window", 1, false, 1, false, false, 0},
+        {"no database in the sitting folder, declined", 1, true, 2, true, false, 1},
+        {"no database in the sitting folder, the school's chosen", 1, true, 1, true, true, 1},
+    };
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    // The commands the window posted as it opened (its own 1316 among them) run first.
+    Serve(3);
+    for (const Case& c : cases) {
+        getMyDatabasePrefs()->useDatabase = c.useDatabase;
+        TWindow* database = nullptr;
+        TSmallTabbedView* tabs = nullptr;
+        if (c.window) {
+            database = new TWindow;
+            database->SetIdentifier(ID("ipwd"));
+            tabs = new TSmallTabbedView;
+            tabs->SetIdentifier(ID("tab1"));
+            for (const char* title : {"One", "Two", "Three", "Four", "School"})
+                tabs->AddTab(CStr255_AC(title));
+            tabs->SetValue(1, false);
+            database->AddSubView(tabs);
+            database->DoPostCreate(nullptr);
+            database->Open();
+        }
+        alerts.clear();
+        alertAnswer = c.answer;
+        presenter->posed.clear();
+        Serve(3); // the last case's 1235
+        const size_t pending = gApplication->CountPendingCommands();
+        window->DoMenuCommand(1316);
+        EXPECT_EQ(alerts, c.asked ? std::vector<SInt16>{1071} : std::vector<SInt16>{}) << c.what;
+        EXPECT_EQ(presenter->posed, c.posed ? std::vector<IDType>{ID("ipwd")} : std::vector<IDType>{}) << c.what;
+        EXPECT_EQ(gApplication->CountPendingCommands() - pending, c.posted) << c.what;
+        if (database != nullptr) {
+            EXPECT_EQ(tabs->GetCurrentTab(), c.posed ? 5 : 1) << c.what;
+            EXPECT_EQ(database->IsShown(), !c.posed) << c.what;
+            database->Close();
+        }
+    }
+    EXPECT_TRUE(chain.commands.empty()) << "1316 ends at the window";
+    getMyDatabasePrefs()->useDatabase = savedUse;
+    window->SetNextHandler(fNext);
+    window->Close();
+    fWindow = nullptr;
 }

@@ -75,6 +75,7 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     // The preview window's calls to its drag-and-drop page: the group photo's graphics and the saved masks.
     EXPECT_NE(GetPageViewCalls().updateRelativeGraphics, nullptr);
     EXPECT_NE(GetPageViewCalls().saveMask, nullptr);
+    EXPECT_NE(GetPageViewCalls().selectedPictureView, nullptr);
     const InputHandlerCalls& input = GetInputHandlerCalls();
     EXPECT_TRUE(input.poseWindow);
     EXPECT_TRUE(input.addToPrintCount);
