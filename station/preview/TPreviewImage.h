@@ -88,6 +88,8 @@ public:
     void SetResizeMode(SInt16 mode) { fResizeMode = mode; }
     SInt16 GetResizeMode() const { return fResizeMode; }
     bool IsEditing() const { return fEditing; }
+    // The edit flag, which the tool palettes clear as they are put away.
+    void SetEditing(bool editing) { fEditing = editing; }
     long GetLastChangeCode() const { return fLastChange; }
     TPathClickStaticText* GetCaption() const { return fCaption; }
 

@@ -2,9 +2,10 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCloseWindowCommand.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/TOneUpPreviewImage.h"
-#include "widgets/TPostMenuCommand.h"
+#include "widgets/WindowLookup.h"
 
 namespace {
 
@@ -21,8 +22,18 @@ void TShiftAndZoomWindow::DoPostCreate(TDocument* itsDocument) {
     fView = CHandlerRef_AC<TOneUpPreviewImage>();
     // The palette cannot be dragged.
     SetDragBounds(CLongRect_AC(0, 0, 1, 1));
-    // FIXME: the control group 'zmsh' is centred in the thumbnail window's frame once the palette has its view
-    // description.
+    // Over the thumbnail strip, when it is open, the palette takes the strip's place with its controls centred.
+    TWindow* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
+    if (thumbnails == nullptr)
+        return;
+    CLongRect_AC frame;
+    thumbnails->GetFrame(frame);
+    SetFrame(frame, false);
+    if (TView* group = FindSubView(FOUR_CHAR_CODE("zmsh"))) {
+        const CLongPoint_AC size = group->GetSize();
+        group->Locate(CLongPoint_AC((frame.right - frame.left - size.h) / 2, (frame.bottom - frame.top - size.v) / 2),
+                      false);
+    }
 }
 
 void TShiftAndZoomWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
@@ -53,7 +64,7 @@ void TShiftAndZoomWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
         // FIXME: in mode 5 the page's picture is deselected here (while the drag-and-drop tool window 'ddtw' exists
         // but is hidden) once the page composition's drop view is installed.
         if (gApplication != nullptr)
-            gApplication->PostCommand(new TPostWindowMenuCommand(this, cClose, 0));
+            gApplication->PostCommand(new TCloseWindowCommand(cClose, this));
         break;
     case FOUR_CHAR_CODE("left"):
         if (pressed)
@@ -93,8 +104,16 @@ void TShiftAndZoomWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
 }
 
 void TShiftAndZoomWindow::Show(bool show, bool redraw) {
-    if (!show)
+    if (!show) {
+        // The view leaves editing and its window's mode pop-up shows again.
+        if (TOneUpPreviewImage* view = fView.Get()) {
+            view->SetEditing(false);
+            if (TWindow* owner = view->GetWindow())
+                if (TView* modes = owner->FindSubView(FOUR_CHAR_CODE("pmod")))
+                    modes->Show(true, true);
+        }
         fView = CHandlerRef_AC<TOneUpPreviewImage>();
+    }
     TFloatWindow::Show(show, redraw);
 }
 

@@ -2754,3 +2754,51 @@ TEST_F(PreviewEventsTest, TheSittingFoldersDatabaseOrTheSchoolsDatabase) {
     window->Close();
     fWindow = nullptr;
 }
+
+// The palette's description: its buttons and sliders in the control group 'zmsh', which is centred in the thumbnail
+// window's place when the palette opens over it. Put away, the palette ends the view's editing and shows the mode
+// pop-up of the view's window again.
+TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteTakesTheThumbnailStripsPlace) {
+    addSamplePictures(1, 2880);
+    TOneUpPreviewImage* view = openOneUpOnFirst();
+    ASSERT_NE(view, nullptr);
+    auto* palette = dynamic_cast<TShiftAndZoomWindow*>(gViewServer->NewTemplateWindow(1255, nullptr));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetIdentifier(), TShiftAndZoomWindow::kIdentifier);
+    TView* group = palette->FindSubView(ID("zmsh"));
+    ASSERT_NE(group, nullptr);
+    for (IDType id : {ID("left"), ID("righ"), ID("up  "), ID("down"), ID("zmin"), ID("zmot"), ID("rshz"), ID("apsz"),
+                      ID("apac"), ID("apmc"), ID("defa"), ID("done"), ID("hshi"), ID("vshi"), ID("zmvl")})
+        EXPECT_NE(group->FindSubView(id), nullptr) << id;
+    palette->Close();
+
+    fWindow->SetNumberOfFiles(1);
+    TWindow* thumbnails = FindWindowWithIdentifier(ID("tnwd"));
+    ASSERT_NE(thumbnails, nullptr);
+    CLongRect_AC strip;
+    thumbnails->GetFrame(strip);
+    palette = dynamic_cast<TShiftAndZoomWindow*>(gViewServer->NewTemplateWindow(1255, nullptr));
+    ASSERT_NE(palette, nullptr);
+    CLongRect_AC placed;
+    palette->GetFrame(placed);
+    EXPECT_EQ(placed, strip);
+    group = palette->FindSubView(ID("zmsh"));
+    ASSERT_NE(group, nullptr);
+    CLongRect_AC controls;
+    group->GetFrame(controls);
+    EXPECT_EQ(controls.left, (strip.GetWidth() - controls.GetWidth()) / 2);
+    EXPECT_EQ(controls.top, (strip.GetHeight() - controls.GetHeight()) / 2);
+
+    TView* modes = fWindow->FindSubView(ID("pmod"));
+    ASSERT_NE(modes, nullptr);
+    modes->Show(false, false);
+    view->StartEdit();
+    ASSERT_TRUE(view->IsEditing());
+    palette->Open();
+    palette->AttachView(view);
+    palette->Show(false, false);
+    EXPECT_FALSE(view->IsEditing());
+    EXPECT_TRUE(modes->IsShown());
+    EXPECT_EQ(palette->GetAttachedView(), nullptr);
+    palette->Close();
+}
