@@ -1314,6 +1314,12 @@ void InstallCompositionHooks() {
         auto* view = dynamic_cast<TDropView*>(page);
         return view != nullptr ? view->GetSelectedView() : nullptr;
     };
+    calls.applyKeyingToAll = [](TView* picture) {
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture)) {
+            frame->SaveCKPropertiesToFile();
+            frame->ApplyCKPropertiesToAllFiles();
+        }
+    };
     calls.saveMask = [](TView* picture, long command) {
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
             frame->SaveMask(command);

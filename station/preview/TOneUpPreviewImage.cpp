@@ -12,6 +12,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/input/PerImageRecords.h"
@@ -419,4 +420,35 @@ MA_DEFINE_CLASS(TOneUpPreviewImage)
 
 void RegisterOneUpPreviewImageClass() {
     RegisterClass_TOneUpPreviewImage();
+}
+
+void getDefaultPropsAndRotation(tImageProperties* record) {
+    // The picture fitted under its crop marks, as a new image view shows it.
+    constexpr SInt16 kDefaultResizeMode = 2;
+    if (record == nullptr)
+        return;
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    *record = tImageProperties{};
+    record->shift = Point{prefs->oneUpOffsetV, prefs->oneUpOffsetH};
+    record->zoom = prefs->oneUpZoom;
+    record->cropKind = prefs->cropMarkKind;
+    record->hScale = 1.0f;
+    record->vScale = 1.0f;
+    record->mode = kDefaultResizeMode;
+    static_assert(sizeof prefs->oneUpValues == sizeof record->colorAdjust);
+    std::memcpy(&record->colorAdjust, prefs->oneUpValues, sizeof record->colorAdjust);
+    switch (getMyInputPrefs()->rotation) {
+    case 1:
+        record->rotation = 270.0f;
+        break;
+    case 2:
+        record->rotation = 90.0f;
+        break;
+    case 4:
+        record->rotation = 180.0f;
+        break;
+    default:
+        record->rotation = 0.0f;
+        break;
+    }
 }

@@ -12,6 +12,8 @@
 #include "platform/macapp/CStr255_AC.h"
 #include "station/preview/TPreviewImage.h"
 
+struct tImageProperties;
+
 #include <functional>
 
 class TOneUpPreviewImage : public TPreviewImage {
@@ -102,5 +104,8 @@ void setCurrentGraphicsOffscreen(GWorldPtr graphic);
 SInt16 getDPIFromImageRect(const Rect& r);
 // The preview window's mode while it is open, else the default mode of the preview settings.
 SInt16 getAppMode();
+// A picture's properties as the preview settings give them (crop, shift, zoom, colours; unit scales and the fitted
+// resize), turned as the input settings turn new pictures (1: 270 degrees, 2: 90, 4: 180, anything else none).
+void getDefaultPropsAndRotation(tImageProperties* record);
 
 void RegisterOneUpPreviewImageClass();

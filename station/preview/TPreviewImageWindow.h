@@ -339,6 +339,7 @@ private:
     TView* PageImage();
     SInt16 CurrentImageNumber();
     bool CanvasTemplateExists();
+    void WriteDefaultProperties(TImageFileObject* image);
     void OpenSittingDatabase();
     bool PrintPackageKey(SInt16 package);
     // Asks the dispatcher for a package of the barcode station when it validates: 1, else 0.

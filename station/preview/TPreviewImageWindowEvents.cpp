@@ -22,12 +22,16 @@
 #include "prefs/PrinterKinds.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/input/ImageListChanges.h"
+#include "station/input/PerImageRecords.h"
+#include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerDatabase.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TCameraPreviewImage.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
@@ -531,6 +535,59 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1226:
         TestImportFileWindow();
         return;
+    case 1215:
+        if (TWindow* overlays = FindWindowWithIdentifier(FOUR_CHAR_CODE("slow"))) {
+            overlays->Select();
+            overlays->Show(true, true);
+        } else if (TWindow* made = CreateSelectOverlayFolderWindow()) {
+            made->Open();
+        }
+        return;
+    case 1223:
+        if (fMode == kPreviewModeOneUpOverlay) {
+            if (const SInt16 n = CurrentImageNumber(); n > 0 && handler != nullptr)
+                WriteDefaultProperties(handler->ImageAt(n));
+            else
+                ShowMessage("Please select an image first\xC9");
+        }
+        return;
+    case 1224:
+    case 1225:
+        if (fMode == kPreviewModeOneUpOverlay && handler != nullptr)
+            for (SInt16 n = handler->GetNumberOfFiles(); n >= 1; --n)
+                if (TImageFileObject* image = handler->ImageAt(n);
+                    image != nullptr && (command == 1224 || image->IsImageMarked()))
+                    WriteDefaultProperties(image);
+        return;
+    case 1241:
+        if (fMode == kPreviewModeOneUpOverlay) {
+            auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(CurrentImageView());
+            if (const SInt16 n = CurrentImageNumber(); oneUp != nullptr && n > 0 && handler != nullptr) {
+                oneUp->SavePropertiesToFile(handler->ImageAt(n));
+                handler->ApplyZoomShiftColorSettingsToAllImages(handler->ImageAt(n));
+            }
+        } else if (IsTemplateMode(fMode)) {
+            TView* picture = PageImage();
+            const PageViewCalls& calls = GetPageViewCalls();
+            if (picture == nullptr)
+                ShowMessage("Please select an image first\xC9");
+            else if (calls.pictureImage != nullptr && calls.pictureImage(picture) > 0 &&
+                     calls.applyKeyingToAll != nullptr)
+                calls.applyKeyingToAll(picture);
+        }
+        return;
+    case 1244:
+        if (handler != nullptr)
+            handler->SaveMarkedFilesAsCK();
+        return;
+    case 1260: {
+        // As a press of the template chooser button.
+        TControl standIn;
+        standIn.SetIdentifier(FOUR_CHAR_CODE("chtm"));
+        TEventHandler* chooser = FindSubView(FOUR_CHAR_CODE("chtm"));
+        DoEvent(mButtonHit, chooser != nullptr ? chooser : &standIn, nullptr);
+        return;
+    }
     case 1316:
         OpenSittingDatabase();
         return;
@@ -592,6 +649,20 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
         break;
     }
     TWindow::DoMenuCommand(command);
+}
+
+// The preview settings' properties and turn, written into the picture's file; the picture takes the turn and its
+// list tells the views.
+void TPreviewImageWindow::WriteDefaultProperties(TImageFileObject* image) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (image == nullptr || image->GetFile() == nullptr || handler == nullptr)
+        return;
+    tImageProperties record{};
+    getDefaultPropsAndRotation(&record);
+    savePropertiesToFile(image->GetFile(), &record);
+    image->SetRotation(record.rotation);
+    if (TImageFileList* list = handler->GetFileList())
+        list->Changed(kColorSettingsApplied, image);
 }
 
 bool TPreviewImageWindow::CanvasTemplateExists() {

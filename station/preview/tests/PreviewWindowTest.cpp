@@ -2802,3 +2802,147 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteTakesTheThumbnailStripsPlace) {
     EXPECT_EQ(palette->GetAttachedView(), nullptr);
     palette->Close();
 }
+
+// A picture's default properties come from the preview settings, turned as the input settings turn new pictures.
+TEST_F(PreviewEventsTest, TheDefaultPropertiesAndTheirTurn) {
+    tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    const tPreviewPrefStruct saved = *prefs;
+    prefs->oneUpOffsetV = 7;
+    prefs->oneUpOffsetH = -4;
+    prefs->oneUpZoom = 12;
+    prefs->cropMarkKind = 3;
+    prefs->oneUpValues[0] = 5;
+    prefs->oneUpValues[5] = -2;
+    const std::pair<SInt16, float> turns[] = {{1, 270.0f}, {2, 90.0f}, {3, 0.0f}, {4, 180.0f}, {5, 0.0f}, {0, 0.0f}};
+    for (auto [popup, degrees] : turns) {
+        getMyInputPrefs()->rotation = popup;
+        tImageProperties record{};
+        record.zoom = 99;
+        getDefaultPropsAndRotation(&record);
+        EXPECT_EQ(record.rotation, degrees) << "rotation pop-up " << popup;
+        EXPECT_EQ(record.shift.v, 7);
+        EXPECT_EQ(record.shift.h, -4);
+        EXPECT_EQ(record.zoom, 12);
+        EXPECT_EQ(record.cropKind, 3);
+        EXPECT_EQ(record.colorAdjust.red, 5);
+        EXPECT_EQ(record.colorAdjust.gamma, -2);
+        EXPECT_EQ(record.hScale, 1.0f);
+    }
+    *prefs = saved;
+}
+
+// In the one-up mode 1223 writes the defaults into the shown picture, 1224 into every picture and 1225 into the
+// marked ones; each picture written takes the turn.
+TEST_F(PreviewEventsTest, TheDefaultPropertiesAreWrittenIntoThePictures) {
+    struct Case {
+        const char* what;
+        SInt16 mode;
+        CommandNumber command;
+        std::vector<bool> written;
+    };
+    const Case cases[] = {
+        {"the shown picture in the one-up mode", kPreviewModeOneUpOverlay, 1223, {true, false, false}},
+        {"not outside the one-up mode", kPreviewModeSingleImage, 1223, {false, false, false}},
+        {"every picture", kPreviewModeOneUpOverlay, 1224, {true, true, true}},
+        {"the marked pictures", kPreviewModeOneUpOverlay, 1225, {false, true, false}},
+        {"every picture, not outside the one-up mode", kPreviewModeSingleImage, 1224, {false, false, false}},
+    };
+    addSamplePictures(3);
+    fHandler.ImageAt(2)->MarkImage(true);
+    for (const Case& c : cases) {
+        // Closing the window reads the settings again.
+        getMyInputPrefs()->rotation = 4;
+        getMyInputPrefs()->keepImageProperties = 1;
+        TPreviewImageWindow* window = nullptr;
+        if (c.mode == kPreviewModeOneUpOverlay)
+            window = openOneUpOnFirst() != nullptr ? fWindow : nullptr;
+        else
+            window = open(c.mode);
+        ASSERT_NE(window, nullptr) << c.what;
+        // The one-up view writes its own record as it takes a picture: only the command's records count.
+        for (SInt16 n = 1; n <= 3; ++n) {
+            FSSpec file{};
+            fHandler.ImageAt(n)->GetFile()->GetFileSpec(file);
+            tImageProperties cleared{};
+            cleared.cropKind = 1;
+            cleared.mode = 2;
+            cleared.hScale = cleared.vScale = 1.0f;
+            ASSERT_TRUE(savePropertiesToFile(file, &cleared)) << c.what << ", picture " << n;
+            fHandler.ImageAt(n)->SetRotation(0);
+        }
+        window->DoMenuCommand(c.command);
+        for (SInt16 n = 1; n <= 3; ++n) {
+            FSSpec file{};
+            fHandler.ImageAt(n)->GetFile()->GetFileSpec(file);
+            tImageProperties stored{};
+            ASSERT_TRUE(loadPropertiesFromFile(file, &stored));
+            EXPECT_EQ(stored.rotation == 180.0f, c.written[size_t(n - 1)]) << c.what << ", picture " << n;
+            EXPECT_EQ(fHandler.ImageAt(n)->GetRotation() == 180.0f, c.written[size_t(n - 1)])
+                << c.what << ", picture " << n;
+        }
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+    }
+}
+
+// 1241 in the template modes: the page's picture keeps its keying and gives it to every picture; without a picture
+// to take it from it asks for one. 1260 is a press of the template chooser, which waits for the open tool palettes.
+TEST_F(PreviewEventsTest, TheTemplateModesKeyingAndChooserCommands) {
+    static std::vector<TView*> applied;
+    applied.clear();
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
+    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
+    pageCalls.pictureImage = [](TView*) { return SInt16(1); };
+    pageCalls.applyKeyingToAll = [](TView* picture) { applied.push_back(picture); };
+    InstallPageViewCalls(pageCalls);
+    addSamplePictures(1);
+    TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
+    ASSERT_NE(window, nullptr);
+    TView* main = window->GetPreviewMainView(kPreviewModeTemplateOneUp);
+    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    ASSERT_NE(page, nullptr);
+    auto* picture = new TView;
+    picture->SetIdentifier(ID("pict"));
+    page->AddSubView(picture);
+    gImageObjects = 1;
+    window->DoMenuCommand(1241);
+    EXPECT_EQ(applied, std::vector<TView*>{picture});
+    gImageObjects = 2;
+    gSelectedPicture = nullptr;
+    messages.clear();
+    window->DoMenuCommand(1241);
+    EXPECT_EQ(applied.size(), 1u);
+    EXPECT_EQ(messages, std::vector<std::string>{"Please select an image first\xC9"});
+
+    auto* palette = new TShiftAndZoomWindow;
+    palette->SetIdentifier(TShiftAndZoomWindow::kIdentifier);
+    palette->DoPostCreate(nullptr);
+    palette->Open();
+    messages.clear();
+    beeps = 0;
+    window->DoMenuCommand(1260);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(messages, std::vector<std::string>{"Please Click 'DONE' First."});
+    EXPECT_TRUE(chain.commands.empty());
+    palette->Close();
+}
+
+// 1215 makes the overlay folder window once; asked again, it brings that window to the front.
+TEST_F(PreviewEventsTest, TheOverlayFolderWindowIsMadeOnce) {
+    TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    window->DoMenuCommand(1215);
+    TWindow* overlays = FindWindowWithIdentifier(ID("slow"));
+    ASSERT_NE(overlays, nullptr);
+    EXPECT_TRUE(overlays->IsShown());
+    window->Select();
+    window->DoMenuCommand(1215);
+    EXPECT_EQ(FindWindowWithIdentifier(ID("slow")), overlays);
+    size_t count = 0;
+    for (TWindow* w : gApplication->GetWindows())
+        count += w->GetIdentifier() == ID("slow") ? 1 : 0;
+    EXPECT_EQ(count, 1u);
+    overlays->Close();
+}

@@ -76,6 +76,7 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_NE(GetPageViewCalls().updateRelativeGraphics, nullptr);
     EXPECT_NE(GetPageViewCalls().saveMask, nullptr);
     EXPECT_NE(GetPageViewCalls().selectedPictureView, nullptr);
+    EXPECT_NE(GetPageViewCalls().applyKeyingToAll, nullptr);
     const InputHandlerCalls& input = GetInputHandlerCalls();
     EXPECT_TRUE(input.poseWindow);
     EXPECT_TRUE(input.addToPrintCount);
