@@ -345,6 +345,9 @@ private:
     // Asks the dispatcher for a package of the barcode station when it validates: 1, else 0.
     SInt16 PrintBarcodePackage(SInt16 package);
     void PageOneUp(bool up, bool optionKey);
+    // The page's first picture view shows picture n and the thumbnail strip jumps to it; beyond the list, or an
+    // empty entry, beeps.
+    void ShowOnFirstPicture(SInt16 n);
     void OpenWindowOf(IDType id, SInt16 view, bool modeless);
     void MarkRangeDialog();
     SInt16 StepToCustomer(bool next);

@@ -379,9 +379,7 @@ void TPreviewImageWindow::PageOneUp(bool up, bool optionKey) {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (page == nullptr || handler == nullptr)
         return;
-    // FIXME: the image of the page's single picture view comes with the page composition's drop view; until then
-    // the page holds no image object and paging does nothing.
-    SInt16 n = -1;
+    SInt16 n = GetCurrentImageToPrint();
     if (up)
         n = 0;
     if (n < 0)
@@ -398,10 +396,17 @@ void TPreviewImageWindow::PageOneUp(bool up, bool optionKey) {
             image->GetFile()->GetFileSpec(spec);
             if (!IsProcessed(spec))
                 break;
-            ++n;
+            if (++n > handler->GetNumberOfFiles()) {
+                // Past the list: more pictures from the folder, and the next unprocessed one of them.
+                const SInt16 before = handler->GetNumberOfFiles();
+                handler->AddFilesFromCurrentFolder();
+                if (handler->GetNumberOfFiles() > before) {
+                    LoadNextImage();
+                    return;
+                }
+            }
         }
-    if (n > handler->GetNumberOfFiles() || handler->ImageAt(n) == nullptr)
-        Beep();
+    ShowOnFirstPicture(n);
 }
 
 void TPreviewImageWindow::DoKeyUp(TToolboxEvent* event) {

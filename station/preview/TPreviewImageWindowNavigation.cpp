@@ -109,7 +109,7 @@ void TPreviewImageWindow::LoadNextImage() {
     if (page == nullptr || handler == nullptr)
         return;
     SInt16 n = GetCurrentImageToPrint();
-    if (n < 0)
+    if (n < 1)
         return;
     for (;;) {
         ++n;
@@ -136,12 +136,23 @@ void TPreviewImageWindow::LoadNextImage() {
         }
         break;
     }
-    if (n > handler->GetNumberOfFiles() || handler->ImageAt(n) == nullptr) {
+    ShowOnFirstPicture(n);
+}
+
+void TPreviewImageWindow::ShowOnFirstPicture(SInt16 n) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    TView* page = PageView();
+    if (handler == nullptr || page == nullptr || n < 1 || n > handler->GetNumberOfFiles() ||
+        handler->ImageAt(n) == nullptr) {
         Beep();
         return;
     }
-    // FIXME: the page's picture view shows picture n, and the thumbnail window jumps to it, once the page
-    // composition's drop view and the thumbnail browser exist.
+    if (TView* picture = page->FindSubView(FOUR_CHAR_CODE("pict")))
+        if (GetPageViewCalls().showPictureImage != nullptr)
+            GetPageViewCalls().showPictureImage(picture, n);
+    if (fThumbnailWindow != nullptr)
+        if (auto* strip = dynamic_cast<TN_UPThumbNailView*>(fThumbnailWindow->FindSubView(FOUR_CHAR_CODE("n_up"))))
+            strip->JumpTo(n);
 }
 
 void TPreviewImageWindow::ShowNextImage() {

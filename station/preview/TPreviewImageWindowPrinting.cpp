@@ -299,9 +299,14 @@ SInt16 TPreviewImageWindow::GetImageToPrint(bool force) {
 }
 
 SInt16 TPreviewImageWindow::GetCurrentImageToPrint() {
-    // FIXME: the page's image objects come with the page composition's drop view; until then the page holds none
-    // and there is no single image to print.
-    return -1;
+    TView* page = PageView();
+    const PageViewCalls& calls = GetPageViewCalls();
+    if (page == nullptr || calls.imageObjectCount == nullptr || calls.imageObjectCount(page) != 1 ||
+        calls.pictureImage == nullptr)
+        return -1;
+    // 0 while the page's picture view shows no picture.
+    TView* first = page->FindSubView(FOUR_CHAR_CODE("pict"));
+    return first != nullptr ? calls.pictureImage(first) : SInt16(-1);
 }
 
 SInt16 TPreviewImageWindow::PrintSpecialPackage() {

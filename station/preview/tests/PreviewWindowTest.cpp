@@ -3,6 +3,7 @@
 // the floating palettes, and the template chooser of the template modes.
 #include "station/preview/TPreviewImageWindow.h"
 
+#include "foundation/DayFolders.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
@@ -2945,4 +2946,77 @@ TEST_F(PreviewEventsTest, TheOverlayFolderWindowIsMadeOnce) {
         count += w->GetIdentifier() == ID("slow") ? 1 : 0;
     EXPECT_EQ(count, 1u);
     overlays->Close();
+}
+
+SInt16 gShownOnPage = 0;
+std::vector<SInt16> gShownPictures;
+
+// The one-up page's paging keys and the next picture after a print: Page Down and LoadNextImage go on to the next
+// picture the production station has not processed (with the option key held, to the next one), Page Up starts
+// again from the first such picture; past the list a beep; a page of two image objects does not page.
+TEST_F(PreviewEventsTest, TheOneUpPagePagesThroughThePicturesNotProcessed) {
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
+    pageCalls.pictureImage = [](TView*) { return gShownOnPage; };
+    pageCalls.showPictureImage = [](TView*, SInt16 image) {
+        gShownOnPage = image;
+        gShownPictures.push_back(image);
+    };
+    InstallPageViewCalls(pageCalls);
+    getMyAdvanced2Prefs()->productionStation = 0;
+    addSamplePictures(4);
+    FSSpec second{};
+    fHandler.ImageAt(2)->GetFile()->GetFileSpec(second);
+    ASSERT_TRUE(updateProcessFile(1, files::SpecPath(second)->c_str()));
+    TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
+    ASSERT_NE(window, nullptr);
+    TView* main = window->GetPreviewMainView(kPreviewModeTemplateOneUp);
+    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    ASSERT_NE(page, nullptr);
+    auto* picture = new TView;
+    picture->SetIdentifier(ID("pict"));
+    page->AddSubView(picture);
+
+    enum Step { kPageDown, kPageDownWithOption, kPageUp, kLoadNext };
+    struct Case {
+        const char* what;
+        SInt16 imageObjects, shown;
+        Step step;
+        SInt16 after;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"Page Down skips the processed picture", 1, 1, kPageDown, 3, 0},
+        {"with the option key the processed picture is shown", 1, 1, kPageDownWithOption, 2, 0},
+        {"Page Up starts again from the first picture not processed", 1, 3, kPageUp, 1, 0},
+        {"Page Down on the last picture beeps", 1, 4, kPageDown, 4, 1},
+        {"two image objects do not page", 2, 1, kPageDown, 1, 0},
+        {"the next picture after a print", 1, 1, kLoadNext, 3, 0},
+        {"the next picture after the last beeps", 1, 4, kLoadNext, 4, 1},
+        {"no next picture on a page of two image objects, and no beep", 2, 1, kLoadNext, 1, 0},
+        {"no next picture while the page shows none", 1, 0, kLoadNext, 0, 0},
+    };
+    for (const Case& c : cases) {
+        gImageObjects = c.imageObjects;
+        gShownOnPage = c.shown;
+        beeps = 0;
+        switch (c.step) {
+        case kPageDown:
+        case kPageDownWithOption: {
+            TToolboxEvent down = key(12, 121, keyDown, c.step == kPageDownWithOption ? UInt16(optionKey) : UInt16(0));
+            window->DoKeyEvent(&down);
+            break;
+        }
+        case kPageUp: {
+            TToolboxEvent up = key(11, 116);
+            window->DoKeyEvent(&up);
+            break;
+        }
+        case kLoadNext:
+            window->LoadNextImage();
+            break;
+        }
+        EXPECT_EQ(gShownOnPage, c.after) << c.what;
+        EXPECT_EQ(beeps, c.beeps) << c.what;
+    }
 }
