@@ -4,6 +4,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TBehavior.h"
@@ -75,6 +76,7 @@ constexpr SInt16 kTemplateMissingMessage = 3;
 constexpr SInt16 kResetViewAlert = 1043;
 constexpr SInt16 kDeleteAllPicturesAlert = 1075;
 constexpr SInt16 kMarkRangeView = 1092;
+constexpr SInt16 kCameraControlView = 2145;
 constexpr SInt16 kRGBValuesView = 1208;
 constexpr SInt16 kQuickPreviewProgressView = 9003;
 constexpr SInt16 kSlideShowView = 1249;
@@ -210,9 +212,21 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
             ShowMessage("Please Select an Image to Edit\xC9");
         break;
     case FOUR_CHAR_CODE("edit"):
-        if (CurrentImageView() == nullptr && PageView() != nullptr)
-            ShowMessage("Please Select an Image to Edit\xC9");
-        // FIXME: the image view's editing comes with the one-up image and the page composition's picture views.
+        if (TPreviewImage* view = CurrentImageView()) {
+            view->StartEdit();
+        } else if (IsTemplateMode(fMode)) {
+            // The page's picture is selected again and edited; several image objects need one selected.
+            const PageViewCalls& calls = GetPageViewCalls();
+            TView* page = PageView();
+            const bool single =
+                page != nullptr && calls.imageObjectCount != nullptr && calls.imageObjectCount(page) == 1;
+            if (TView* picture = PageImage()) {
+                if (calls.editPictureAgain != nullptr)
+                    calls.editPictureAgain(picture);
+            } else if (!single) {
+                ShowMessage("Please Select an Image to Edit\xC9");
+            }
+        }
         break;
     case FOUR_CHAR_CODE("chtm"):
         if (!IsTemplateMode(fMode))
@@ -601,12 +615,18 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1358:
         return;
     case 1246:
-        // The camera's control window: the Canon camera's; the other cameras' come with their handlers.
+        // The camera's control window: the Canon camera's, else the other cameras' (view 2145) when this station
+        // has its description.
         if (getMyInputPrefs()->inputType == 18) {
             OpenCanonCameraControlWindow();
-            return;
+        } else if (gViewServer != nullptr && GetResourcePlist(TViewServer::kViewDescriptionType, kCameraControlView)) {
+            if (TWindow* control = gViewServer->NewTemplateWindow(kCameraControlView, nullptr)) {
+                control->PoseModally();
+                control->SetFreeOnClosing(true);
+                control->Close();
+            }
         }
-        break;
+        return;
     case 1240:
         if (Alert(kDeleteAllPicturesAlert) == 1)
             if (TCameraHandler* camera = getCurrentCameraHandler())

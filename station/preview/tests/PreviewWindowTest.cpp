@@ -2641,6 +2641,9 @@ TEST_F(PreviewEventsTest, TheCameraDeletesAllItsPicturesOnlyWhenAsked) {
         setCurrentCameraHandler(nullptr);
     }
     EXPECT_TRUE(chain.commands.empty()) << "1240 ends at the window";
+    // The control window of a camera without its description: nothing, and the command ends at the window.
+    window->DoMenuCommand(1246);
+    EXPECT_TRUE(chain.commands.empty()) << "1246 ends at the window";
 }
 
 // The print commands in the system print dialog's printer kind: without the canvas's template in the templates
@@ -3019,4 +3022,58 @@ TEST_F(PreviewEventsTest, TheOneUpPagePagesThroughThePicturesNotProcessed) {
         EXPECT_EQ(gShownOnPage, c.after) << c.what;
         EXPECT_EQ(beeps, c.beeps) << c.what;
     }
+}
+
+// The Edit button edits the shown picture of the one-up mode, or the page's picture of the template modes; a page
+// of several image objects asks for one to be selected first.
+TEST_F(PreviewEventsTest, TheEditButtonEditsTheShownOrThePagesPicture) {
+    static std::vector<TView*> edited;
+    edited.clear();
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
+    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
+    pageCalls.editPictureAgain = [](TView* picture) {
+        edited.push_back(picture);
+        return true;
+    };
+    InstallPageViewCalls(pageCalls);
+    addSamplePictures(1, 2880);
+    TOneUpPreviewImage* oneUp = openOneUpOnFirst();
+    ASSERT_NE(oneUp, nullptr);
+    TControl edit;
+    edit.SetIdentifier(ID("edit"));
+    fWindow->DoEvent(mButtonHit, &edit, nullptr);
+    EXPECT_TRUE(oneUp->IsEditing());
+
+    fWindow->DoModeChange(kPreviewModeTemplateOneUp, true);
+    TView* main = fWindow->GetPreviewMainView(kPreviewModeTemplateOneUp);
+    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    ASSERT_NE(page, nullptr);
+    TView* pictures[2] = {new TView, new TView};
+    for (TView* picture : pictures) {
+        picture->SetIdentifier(ID("pict"));
+        page->AddSubView(picture);
+    }
+    struct Case {
+        const char* what;
+        SInt16 imageObjects;
+        int selected, edited; // -1: none
+    };
+    const Case cases[] = {
+        {"one image object: its picture", 1, -1, 0},
+        {"two image objects: the selected picture", 2, 1, 1},
+        {"two image objects, none selected", 2, -1, -1},
+    };
+    for (const Case& c : cases) {
+        gImageObjects = c.imageObjects;
+        gSelectedPicture = c.selected < 0 ? nullptr : pictures[c.selected];
+        edited.clear();
+        messages.clear();
+        fWindow->DoEvent(mButtonHit, &edit, nullptr);
+        EXPECT_EQ(edited, c.edited < 0 ? std::vector<TView*>{} : std::vector<TView*>{pictures[c.edited]}) << c.what;
+        EXPECT_EQ(messages, c.edited < 0 ? std::vector<std::string>{"Please Select an Image to Edit\xC9"}
+                                         : std::vector<std::string>{})
+            << c.what;
+    }
+    gSelectedPicture = nullptr;
 }
