@@ -1314,6 +1314,14 @@ void InstallCompositionHooks() {
         auto* view = dynamic_cast<TDropView*>(page);
         return view != nullptr ? view->GetSelectedView() : nullptr;
     };
+    calls.saveKeying = [](TView* picture) {
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
+            frame->SaveCKPropertiesToFile();
+    };
+    calls.offerGraphicToChange = [](TView* page) {
+        if (auto* view = dynamic_cast<TDropView*>(page))
+            view->GetGraphicToChange();
+    };
     calls.applyKeyingToAll = [](TView* picture) {
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture)) {
             frame->SaveCKPropertiesToFile();

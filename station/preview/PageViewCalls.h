@@ -49,9 +49,12 @@ struct PageViewCalls {
     void (*showPictureImage)(TView* picture, SInt16 image) = nullptr;
     // The page's file-overlay ('fovl') and group-photo ('grou') objects follow a new group photo, when it has any.
     void (*updateRelativeGraphics)(TView* page) = nullptr;
-    // A picture view ('pict') of the page keeps its keying settings in its picture's file and gives them to every
-    // picture of the list.
+    // A picture view ('pict') of the page keeps its keying settings in its picture's file, and gives them to every
+    // picture of the list as well.
+    void (*saveKeying)(TView* picture) = nullptr;
     void (*applyKeyingToAll)(TView* picture) = nullptr;
+    // The page offers the graphics of its overlays that may be exchanged.
+    void (*offerGraphicToChange)(TView* page) = nullptr;
     // The page's selected picture view ('pict'), or null.
     TView* (*selectedPictureView)(TView* page) = nullptr;
     // A picture view ('pict') of the page saves its mask to a file the operator names: 1247 the mask alone, 1248

@@ -255,8 +255,28 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
         if (IsTemplateMode(fMode))
             QuickPreview(source->GetIdentifier() == FOUR_CHAR_CODE("qck2"));
         break;
+    case FOUR_CHAR_CODE("save"):
+        if (IsTemplateMode(fMode)) {
+            const PageViewCalls& calls = GetPageViewCalls();
+            TView* selected = calls.selectedPictureView != nullptr && PageView() != nullptr
+                                  ? calls.selectedPictureView(PageView())
+                                  : nullptr;
+            if (selected != nullptr && calls.saveKeying != nullptr)
+                calls.saveKeying(selected);
+        }
+        break;
+    case FOUR_CHAR_CODE("addg"):
+        // FIXME: in the one-up mode the view changes its overlay graphic once the overlay list window 'ouol'
+        // exists.
+        if (fMode == kPreviewModeOneUpOverlay)
+            break;
+        if (TWindow* graphics = FindWindowWithIdentifier(FOUR_CHAR_CODE("horo")))
+            graphics->Select();
+        else if (IsTemplateMode(fMode) && PageView() != nullptr && GetPageViewCalls().offerGraphicToChange != nullptr)
+            GetPageViewCalls().offerGraphicToChange(PageView());
+        break;
     default:
-        // 'prnt' is the print toolbar's; 'save' and 'addg' come with the one-up view.
+        // 'prnt' is the print toolbar's.
         break;
     }
 }

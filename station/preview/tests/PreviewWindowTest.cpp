@@ -3077,3 +3077,46 @@ TEST_F(PreviewEventsTest, TheEditButtonEditsTheShownOrThePagesPicture) {
     }
     gSelectedPicture = nullptr;
 }
+
+// In the template modes Save keeps the selected picture's keying in its file, and Change Graphic brings the graphic
+// window to the front or has the page offer its exchangeable graphics.
+TEST_F(PreviewEventsTest, TheSaveAndChangeGraphicButtonsOfTheTemplateModes) {
+    static std::vector<TView*> saved, offered;
+    saved.clear();
+    offered.clear();
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
+    pageCalls.saveKeying = [](TView* picture) { saved.push_back(picture); };
+    pageCalls.offerGraphicToChange = [](TView* page) { offered.push_back(page); };
+    InstallPageViewCalls(pageCalls);
+    TPreviewImageWindow* window = open(kPreviewModeChromaKeyTemplate);
+    ASSERT_NE(window, nullptr);
+    TView* main = window->GetPreviewMainView(kPreviewModeChromaKeyTemplate);
+    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    ASSERT_NE(page, nullptr);
+    auto* picture = new TView;
+    picture->SetIdentifier(ID("pict"));
+    page->AddSubView(picture);
+    TControl save, graphic;
+    save.SetIdentifier(ID("save"));
+    graphic.SetIdentifier(ID("addg"));
+
+    gSelectedPicture = nullptr;
+    window->DoEvent(mButtonHit, &save, nullptr);
+    EXPECT_TRUE(saved.empty()) << "nothing selected, nothing saved";
+    gSelectedPicture = picture;
+    window->DoEvent(mButtonHit, &save, nullptr);
+    EXPECT_EQ(saved, std::vector<TView*>{picture});
+
+    window->DoEvent(mButtonHit, &graphic, nullptr);
+    EXPECT_EQ(offered, std::vector<TView*>{page});
+    auto* graphics = new TWindow;
+    graphics->SetIdentifier(ID("horo"));
+    graphics->DoPostCreate(nullptr);
+    graphics->Open();
+    window->Select();
+    window->DoEvent(mButtonHit, &graphic, nullptr);
+    EXPECT_EQ(offered.size(), 1u) << "an open graphic window is brought to the front instead";
+    graphics->Close();
+    gSelectedPicture = nullptr;
+}
