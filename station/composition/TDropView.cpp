@@ -1314,6 +1314,14 @@ void InstallCompositionHooks() {
         auto* view = dynamic_cast<TDropView*>(page);
         return view != nullptr ? view->GetSelectedView() : nullptr;
     };
+    calls.picturePreview = [](TView* picture) -> GWorldPtr {
+        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
+        return frame != nullptr ? frame->GetPicture() : nullptr;
+    };
+    calls.rotatePicture = [](TView* picture, long command) {
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
+            frame->Rotate(command);
+    };
     calls.saveKeying = [](TView* picture) {
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
             frame->SaveCKPropertiesToFile();

@@ -53,6 +53,10 @@ struct PageViewCalls {
     // picture of the list as well.
     void (*saveKeying)(TView* picture) = nullptr;
     void (*applyKeyingToAll)(TView* picture) = nullptr;
+    // A picture view's ('pict') picture as shown (null without one), and the picture turned by a rotation command
+    // (1151 90 degrees, 1152 180, 1153 270).
+    GWorldPtr (*picturePreview)(TView* picture) = nullptr;
+    void (*rotatePicture)(TView* picture, long command) = nullptr;
     // The page offers the graphics of its overlays that may be exchanged.
     void (*offerGraphicToChange)(TView* page) = nullptr;
     // The page's selected picture view ('pict'), or null.

@@ -189,22 +189,36 @@ void TPreviewImageWindow::ShowNextImage() {
 }
 
 void TPreviewImageWindow::RotateSelectedImage(bool toPortrait) {
+    // The picture to turn and how it is shown: the image view's, or on a page the selected (else the first) picture
+    // view's.
     TPreviewImage* view = CurrentImageView();
     if (fMode == kPreviewModeSideBySide)
         if (TView* container = FindSubView(FOUR_CHAR_CODE("ctr1")))
             view = dynamic_cast<TPreviewImage*>(container->FindSubView(FOUR_CHAR_CODE("pvim")));
-    // FIXME: the page view's selected (or first) picture view is turned once the page composition's drop view
-    // has picture views.
-    if (view == nullptr || view->GetOffscreen() == nullptr)
+    TView* picture = nullptr;
+    GWorldPtr shown = view != nullptr ? view->GetOffscreen() : nullptr;
+    const PageViewCalls& calls = GetPageViewCalls();
+    if (TView* page = PageView()) {
+        picture = calls.selectedPictureView != nullptr ? calls.selectedPictureView(page) : nullptr;
+        if (picture == nullptr)
+            picture = page->FindSubView(FOUR_CHAR_CODE("pict"));
+        shown = picture != nullptr && calls.picturePreview != nullptr ? calls.picturePreview(picture) : nullptr;
+    }
+    if (shown == nullptr)
         return;
     Rect bounds{};
-    GetPortBounds(view->GetOffscreen(), &bounds);
+    GetPortBounds(shown, &bounds);
     const bool landscape = isLandscape(bounds);
     const long quarter = getMyInputPrefs()->rotation == 2 ? kRotate90CCWCommand : kRotate90CWCommand;
     long command = quarter;
     if (toPortrait ? !landscape : landscape)
         command = kRotate180Command;
-    view->Rotate(command);
+    if (picture != nullptr) {
+        if (calls.rotatePicture != nullptr)
+            calls.rotatePicture(picture, command);
+    } else {
+        view->Rotate(command);
+    }
 }
 
 SInt16 TPreviewImageWindow::GetCurrentImage() {

@@ -3120,3 +3120,59 @@ TEST_F(PreviewEventsTest, TheSaveAndChangeGraphicButtonsOfTheTemplateModes) {
     graphics->Close();
     gSelectedPicture = nullptr;
 }
+
+GWorldPtr gLandscapePicture = nullptr;
+GWorldPtr gPortraitPicture = nullptr;
+TView* gLandscapeView = nullptr;
+
+// On a page, p and l turn the selected picture view's picture, else the first one's, by its orientation as shown.
+TEST_F(PreviewEventsTest, ThePAndLKeysTurnThePagesPicture) {
+    static std::vector<std::pair<TView*, long>> turned;
+    turned.clear();
+    const Rect wide{0, 0, 40, 60}, tall{0, 0, 60, 40};
+    gLandscapePicture = myNewGWorld(&wide);
+    gPortraitPicture = myNewGWorld(&tall);
+    PageViewCalls pageCalls = GetPageViewCalls();
+    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
+    pageCalls.picturePreview = [](TView* picture) {
+        return picture == gLandscapeView ? gLandscapePicture : gPortraitPicture;
+    };
+    pageCalls.rotatePicture = [](TView* picture, long command) { turned.emplace_back(picture, command); };
+    InstallPageViewCalls(pageCalls);
+    getMyInputPrefs()->rotation = 3;
+    TPreviewImageWindow* window = open(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    TView* main = window->GetPreviewMainView(kPreviewModeDragAndDrop);
+    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    ASSERT_NE(page, nullptr);
+    TView* pictures[2] = {new TView, new TView};
+    for (TView* picture : pictures) {
+        picture->SetIdentifier(ID("pict"));
+        page->AddSubView(picture);
+    }
+    gLandscapeView = pictures[0];
+    struct Case {
+        const char* what;
+        int selected; // -1: none
+        unsigned char key;
+        int turnedView;
+        long command;
+    };
+    const Case cases[] = {
+        {"p, nothing selected: the first (landscape) picture a quarter", -1, 'p', 0, 1151},
+        {"l, nothing selected: the landscape picture half round", -1, 'l', 0, 1152},
+        {"p on the selected portrait picture: half round", 1, 'P', 1, 1152},
+        {"l on the selected portrait picture: a quarter", 1, 'L', 1, 1151},
+    };
+    for (const Case& c : cases) {
+        gSelectedPicture = c.selected < 0 ? nullptr : pictures[c.selected];
+        turned.clear();
+        TToolboxEvent event = key(c.key, 35);
+        window->DoKeyEvent(&event);
+        EXPECT_EQ(turned, (std::vector<std::pair<TView*, long>>{{pictures[c.turnedView], c.command}})) << c.what;
+    }
+    gSelectedPicture = nullptr;
+    gLandscapeView = nullptr;
+    myDisposeGWorld(gLandscapePicture, false);
+    myDisposeGWorld(gPortraitPicture, false);
+}

@@ -78,6 +78,8 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_NE(GetPageViewCalls().selectedPictureView, nullptr);
     EXPECT_NE(GetPageViewCalls().applyKeyingToAll, nullptr);
     EXPECT_NE(GetPageViewCalls().saveKeying, nullptr);
+    EXPECT_NE(GetPageViewCalls().rotatePicture, nullptr);
+    EXPECT_NE(GetPageViewCalls().picturePreview, nullptr);
     EXPECT_NE(GetPageViewCalls().offerGraphicToChange, nullptr);
     const InputHandlerCalls& input = GetInputHandlerCalls();
     EXPECT_TRUE(input.poseWindow);
