@@ -241,6 +241,8 @@ public:
     // One slide-show step: the next picture (modes 1 and 4) or the next two (mode 2), marked ones only when asked.
     void ShowNextImage();
     SInt16 GetCurrentImage();
+    // The image view's colour values given to the picture to print, before a package print.
+    void SetColorAdjustSettings();
     // Turns the shown picture to portrait (or to landscape) by the camera orientation of the input settings.
     void RotateSelectedImage(bool toPortrait);
     // Makes the thumbnail strip for that many pictures and shows the first (or the last) picture.

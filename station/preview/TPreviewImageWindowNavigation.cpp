@@ -221,6 +221,18 @@ void TPreviewImageWindow::RotateSelectedImage(bool toPortrait) {
     }
 }
 
+void TPreviewImageWindow::SetColorAdjustSettings() {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    TPreviewImage* view = dynamic_cast<TPreviewImage*>(FindSubView(FOUR_CHAR_CODE("cpic")));
+    const SInt16 n = GetImageToPrint(false);
+    if (handler == nullptr || view == nullptr || n < 1 || n > handler->GetNumberOfFiles())
+        return;
+    myImageColorAdjustInfo values{};
+    view->GetColorAdjustValues(&values);
+    if (TImageFileObject* image = handler->ImageAt(n))
+        image->SetColorAdjustValue(values);
+}
+
 SInt16 TPreviewImageWindow::GetCurrentImage() {
     if (fMode == kPreviewModeSingleImage || fMode == kPreviewModeOneUpOverlay)
         return CurrentImageNumber();

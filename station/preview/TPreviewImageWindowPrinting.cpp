@@ -169,8 +169,8 @@ SInt16 TPreviewImageWindow::PrintPackage(SInt16 package, bool throughProcessor, 
                 printed = true;
         }
     } else if (chosen == kPrintButton || chosen == kProcessorButton) {
-        // FIXME: modes 1 and 4 apply the window's colour-adjust settings to the image first once the one-up
-        // image keeps them.
+        if (fMode == kPreviewModeSingleImage || fMode == kPreviewModeOneUpOverlay)
+            SetColorAdjustSettings();
         PreviewPrintRequest request;
         request.what = 1;
         request.throughProcessor = throughProcessor;

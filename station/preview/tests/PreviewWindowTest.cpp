@@ -3176,3 +3176,19 @@ TEST_F(PreviewEventsTest, ThePAndLKeysTurnThePagesPicture) {
     myDisposeGWorld(gLandscapePicture, false);
     myDisposeGWorld(gPortraitPicture, false);
 }
+
+// A package print in the one-up mode gives the picture to print the colours the image view shows.
+TEST_F(PreviewEventsTest, APackagePrintTakesTheShownColours) {
+    addSamplePictures(1, 480);
+    TOneUpPreviewImage* view = openOneUpOnFirst();
+    ASSERT_NE(view, nullptr);
+    myImageColorAdjustInfo redder{};
+    redder.red = 6;
+    view->RedrawImageWithNewColorSettings(redder, false);
+    fHandler.ImageAt(1)->SetColorAdjustValue(myImageColorAdjustInfo{});
+    fWindow->PrintPackage(1, false, false, false);
+    ASSERT_EQ(requests.size(), 1u);
+    myImageColorAdjustInfo given{};
+    fHandler.ImageAt(1)->GetColorAdjustValue(given);
+    EXPECT_EQ(given.red, 6);
+}
