@@ -36,6 +36,7 @@
 #include "station/layout/keying/FrameKeying.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/TOneUpPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStrings.h"
@@ -46,6 +47,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1346,6 +1349,24 @@ void InstallCompositionHooks() {
     frames.composeTemplatePage = []() -> GWorldPtr {
         TDropView* page = PreviewWindowPage();
         return page != nullptr ? page->Draw4Printing(false, false) : nullptr;
+    };
+    // The one-up mode's placement of the shown picture, for the frames that take it.
+    frames.offsetOfPreviewImage = [](Point& offset, SInt16& zoom, Str31 overlayFolder, Str31 graphicName) {
+        auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
+        if (preview == nullptr || preview->GetMode() != kPreviewModeOneUpOverlay)
+            return false;
+        CPoint_AC size;
+        short zoomed = zoom;
+        CStr255_AC category{ConstStr255Param(overlayFolder)}, name{ConstStr255Param(graphicName)};
+        offset = preview->GetOffsetOfPreviewImage(size, zoomed, category, name);
+        zoom = zoomed;
+        // The frame keeps at most 31 characters of each.
+        for (auto [text, field] : {std::pair{&category, overlayFolder}, std::pair{&name, graphicName}}) {
+            const std::string value = text->ToString().substr(0, 31);
+            field[0] = UInt8(value.size());
+            std::memcpy(field + 1, value.data(), value.size());
+        }
+        return true;
     };
     InstallFramePreviewCalls(frames);
 }

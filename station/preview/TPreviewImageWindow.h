@@ -243,6 +243,9 @@ public:
     SInt16 GetCurrentImage();
     // The image view's colour values given to the picture to print, before a package print.
     void SetColorAdjustSettings();
+    // In the one-up mode the shown picture's shift (the answer), its zoom, the size of its preview and the category
+    // and name of its overlay graphic; in the other modes (0, 0) with the outputs left as they were.
+    CPoint_AC GetOffsetOfPreviewImage(CPoint_AC& size, short& zoom, CStr255_AC& category, CStr255_AC& fileName);
     // Turns the shown picture to portrait (or to landscape) by the camera orientation of the input settings.
     void RotateSelectedImage(bool toPortrait);
     // Makes the thumbnail strip for that many pictures and shows the first (or the last) picture.

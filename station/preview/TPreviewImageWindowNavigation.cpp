@@ -17,6 +17,7 @@
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 
@@ -231,6 +232,20 @@ void TPreviewImageWindow::SetColorAdjustSettings() {
     view->GetColorAdjustValues(&values);
     if (TImageFileObject* image = handler->ImageAt(n))
         image->SetColorAdjustValue(values);
+}
+
+CPoint_AC TPreviewImageWindow::GetOffsetOfPreviewImage(CPoint_AC& size, short& zoom, CStr255_AC& category,
+                                                       CStr255_AC& fileName) {
+    auto* view = fMode == kPreviewModeOneUpOverlay ? dynamic_cast<TOneUpPreviewImage*>(CurrentImageView()) : nullptr;
+    if (view == nullptr)
+        return CPoint_AC();
+    view->GetCategoryAndFilename(category, fileName);
+    zoom = view->GetZoom();
+    if (GWorldPtr preview = view->GetOffscreen()) {
+        const Rect r = myGetPortRect(preview);
+        size = CPoint_AC(SInt16(r.right - r.left), SInt16(r.bottom - r.top));
+    }
+    return CPoint_AC(view->GetShift());
 }
 
 SInt16 TPreviewImageWindow::GetCurrentImage() {

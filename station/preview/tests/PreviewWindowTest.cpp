@@ -3192,3 +3192,41 @@ TEST_F(PreviewEventsTest, APackagePrintTakesTheShownColours) {
     fHandler.ImageAt(1)->GetColorAdjustValue(given);
     EXPECT_EQ(given.red, 6);
 }
+
+// The one-up mode answers the shown picture's placement for the layout's frames; the other modes answer (0, 0)
+// and leave the outputs as they were.
+TEST_F(PreviewEventsTest, TheOneUpPlacementOfTheShownPicture) {
+    addSamplePictures(1, 480);
+    TOneUpPreviewImage* view = openOneUpOnFirst();
+    ASSERT_NE(view, nullptr);
+    view->SetGraphicsOffscreen(CStr255_AC("Borders"), CStr255_AC("Gold"));
+    TToolboxEvent right = key(29, 124);
+    view->DoKeyEvent(&right);
+    TToolboxEvent plus = key('+', 24);
+    view->DoKeyEvent(&plus);
+    ASSERT_NE(view->GetShift().h, 0);
+    ASSERT_NE(view->GetZoom(), 0);
+    CPoint_AC size;
+    short zoom = 0;
+    CStr255_AC category, name;
+    const CPoint_AC offset = fWindow->GetOffsetOfPreviewImage(size, zoom, category, name);
+    EXPECT_EQ(offset.h, view->GetShift().h);
+    EXPECT_EQ(offset.v, view->GetShift().v);
+    EXPECT_EQ(zoom, view->GetZoom());
+    const Rect shown = myGetPortRect(view->GetOffscreen());
+    EXPECT_EQ(size.h, shown.right - shown.left);
+    EXPECT_EQ(size.v, shown.bottom - shown.top);
+    EXPECT_EQ(category.ToString(), "Borders");
+    EXPECT_EQ(name.ToString(), "Gold");
+
+    fWindow->DoModeChange(kPreviewModeSingleImage, true);
+    CPoint_AC untouched(3, 4);
+    short kept = 9;
+    CStr255_AC keptName("kept");
+    EXPECT_EQ(fWindow->GetOffsetOfPreviewImage(untouched, kept, keptName, keptName), CPoint_AC());
+    EXPECT_EQ(untouched, CPoint_AC(3, 4));
+    EXPECT_EQ(kept, 9);
+    EXPECT_EQ(keptName.ToString(), "kept");
+    gMyCategory = CStr255_AC();
+    gMyName = CStr255_AC();
+}

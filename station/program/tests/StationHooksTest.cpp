@@ -9,6 +9,7 @@
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
+#include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -80,6 +81,7 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_NE(GetPageViewCalls().saveKeying, nullptr);
     EXPECT_NE(GetPageViewCalls().rotatePicture, nullptr);
     EXPECT_NE(GetPageViewCalls().picturePreview, nullptr);
+    EXPECT_NE(GetFramePreviewCalls().offsetOfPreviewImage, nullptr) << "the one-up placement reaches the frames";
     EXPECT_NE(GetPageViewCalls().offerGraphicToChange, nullptr);
     const InputHandlerCalls& input = GetInputHandlerCalls();
     EXPECT_TRUE(input.poseWindow);
