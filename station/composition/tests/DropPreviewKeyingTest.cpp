@@ -762,6 +762,21 @@ TEST_F(DropPreviewKeyingTest, TheWindowKeepsTheEditedSettingsOfItsModeInThePictu
         EXPECT_EQ(oneUpKept, row.oneUpKept);
         EXPECT_EQ(keyingKept, row.keyingKept);
     }
+    // The window's print command keeps them first, whatever becomes of the print (here it is refused).
+    TPreviewImageWindow* window = previewIn(kPreviewModeChromaKeyTemplate);
+    auto* page = dynamic_cast<TDropView*>(
+        window->GetPreviewMainView(kPreviewModeChromaKeyTemplate)->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+    page->AddSubView(frame);
+    frame->LoadImage(2, false);
+    frame->SetShift(Point{11, 12});
+    EXPECT_NE(window->Print(kPreviewModeChromaKeyTemplate, true, false, false, false), 0);
+    const auto printed = stored(2);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->head.shift.v, 11);
+    EXPECT_EQ(printed->head.shift.h, 12);
     setInputKeepImageProperties(keptProperties);
 }
 
