@@ -17,6 +17,7 @@
 #include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 
@@ -256,6 +257,17 @@ void TPreviewImageWindow::ShowTwoSideBySide(bool highResolution) {
         ShowMessage("Need Two Images!!!");
     } else {
         (shows(views[0]) ? views[0] : views[1])->DoZoomImage(getMyPreviewPrefs()->zoomFullResolution != 0);
+    }
+}
+
+void TPreviewImageWindow::SaveCurrentImageSettings() {
+    if (fMode == kPreviewModeOneUpOverlay) {
+        if (auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(CurrentImageView()))
+            oneUp->SavePropertiesToFile(oneUp->GetImage());
+    } else if (IsTemplateMode(fMode)) {
+        const PageViewCalls& calls = GetPageViewCalls();
+        if (TView* page = PageView(); page != nullptr && calls.saveKeyingSettings != nullptr)
+            calls.saveKeyingSettings(page);
     }
 }
 

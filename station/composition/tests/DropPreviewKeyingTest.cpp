@@ -16,6 +16,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/VirtualClock.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
@@ -24,11 +25,15 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
+#include "station/input/PerImageRecords.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
 #include "station/preview/PageViewCalls.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
@@ -707,6 +712,72 @@ TEST_F(DropPreviewKeyingTest, EditingAnEmptyFrameAsksForAPicture) {
     EXPECT_FALSE(frame->IsEditing());
     ASSERT_EQ(alerts->count(), before + 1);
     EXPECT_EQ(alerts->alertIDs().back(), kMessageAlertID);
+}
+
+// Before a print or a keyed preview the window keeps the settings being edited in the pictures' files: in the one-up
+// mode the one-up view's shift and zoom, in the chroma-key modes the keying of every frame on the page, and nothing
+// in the other modes (the drag-and-drop page's frames included). Each row edits with values of its own, so a
+// record left by an earlier row does not count.
+TEST_F(DropPreviewKeyingTest, TheWindowKeepsTheEditedSettingsOfItsModeInThePicturesFiles) {
+    struct Row {
+        SInt16 mode;
+        bool oneUpKept, keyingKept;
+    };
+    const Row rows[] = {{kPreviewModeSingleImage, false, false},  {kPreviewModeSideBySide, false, false},
+                        {kPreviewModeDragAndDrop, false, false},  {kPreviewModeOneUpOverlay, true, false},
+                        {kPreviewModeTemplateOneUp, false, true}, {kPreviewModeChromaKeyTemplate, false, true}};
+    // The pictures' files keep the one-up settings.
+    const SInt16 keptProperties = getInputKeepImageProperties();
+    setInputKeepImageProperties(1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        TPreviewImageWindow* window = previewIn(row.mode);
+        const SInt16 zoom = SInt16(20 + row.mode);
+        const Point shift{SInt16(row.mode), SInt16(2 * row.mode)};
+        // The one-up view edits picture 1; a frame of the page edits picture 2.
+        bool edited = false;
+        if (auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")))) {
+            oneUp->PreviewImage(getCurrentInputHandler()->ImageAt(1), false);
+            oneUp->ZoomWithValue(zoom);
+            edited = true;
+        }
+        TView* main = window->GetPreviewMainView(row.mode);
+        if (auto* page =
+                dynamic_cast<TDropView*>(main != nullptr ? main->FindSubView(FOUR_CHAR_CODE("view")) : nullptr)) {
+            auto* frame = new TDropPreviewImage;
+            frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+            page->AddSubView(frame);
+            frame->LoadImage(2, false);
+            ASSERT_TRUE(frame->HasPicture());
+            frame->SetShift(shift);
+            edited = true;
+        }
+        EXPECT_EQ(edited, row.mode >= kPreviewModeDragAndDrop);
+
+        window->SaveCurrentImageSettings();
+        tImageProperties oneUpRecord{};
+        const bool oneUpKept = loadPropertiesFromFile(picture(1), &oneUpRecord) && oneUpRecord.zoom == zoom;
+        const auto keying = stored(2);
+        const bool keyingKept = keying != nullptr && keying->head.shift.v == shift.v && keying->head.shift.h == shift.h;
+        EXPECT_EQ(oneUpKept, row.oneUpKept);
+        EXPECT_EQ(keyingKept, row.keyingKept);
+    }
+    // The window's print command keeps them first, whatever becomes of the print (here it is refused).
+    TPreviewImageWindow* window = previewIn(kPreviewModeChromaKeyTemplate);
+    auto* page = dynamic_cast<TDropView*>(
+        window->GetPreviewMainView(kPreviewModeChromaKeyTemplate)->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+    page->AddSubView(frame);
+    frame->LoadImage(2, false);
+    frame->SetShift(Point{11, 12});
+    EXPECT_NE(window->Print(kPreviewModeChromaKeyTemplate, true, false, false, false), 0);
+    const auto printed = stored(2);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->head.shift.v, 11);
+    EXPECT_EQ(printed->head.shift.h, 12);
+    setInputKeepImageProperties(keptProperties);
 }
 
 } // namespace dropkeying
