@@ -15,6 +15,7 @@
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/layout/keying/FrameKeying.h"
+#include "station/orders/StudentOrderFiles.h"
 #include "station/preview/SepiaToning.h"
 #include "widgets/TMyProgressIndicator.h"
 
@@ -53,6 +54,8 @@ public:
 
 class CKPreview : public InputHandlerTree {
 protected:
+    // The order part's own order-file rule.
+    CKPreview() : InputHandlerTree(findStudentOrderFile) {}
     static void SetUpTestSuite() { MPJobs_Init(); }
     void SetUp() override {
         InputHandlerTree::SetUp();
