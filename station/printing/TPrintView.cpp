@@ -347,7 +347,6 @@ void TPrintView::MakeLastImageCurrent() const {
 }
 
 bool TPrintView::DrawImageFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution, SInt16 image, bool follows) {
-    fLastImageTaken = image;
     if (TNELVFileHandler* handler = getCurrentInputHandler(); follows && handler != nullptr) {
         handler->SetCurrentFile(image);
         if (gProgressIndicator != nullptr)
@@ -396,6 +395,8 @@ GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage,
             continue;
         if (gProgressIndicator != nullptr)
             gProgressIndicator->Continue(1);
+        // Objects after a frame see the picture it took; before the first frame, picture 99 when there is one, as
+        // the composition always began.
         if (object->fType != kImageObjectType && follows)
             MakeLastImageCurrent();
         if (object->fType == kImageObjectType) {
