@@ -171,4 +171,16 @@ TEST_F(OldSittingFolders, AMainImagesFolderThatCannotBeReadDeletesNothing) {
     EXPECT_EQ(Names(fChosenMain), std::set<std::string>{"old"});
 }
 
+TEST_F(OldSittingFolders, ALinkToAnOldFolderElsewhereIsNeverFollowed) {
+    UseMainImagesFolder(fOwnMain);
+    const UInt32 today = fNow - (14 * kHour + 35 * 60 + 20);
+    const fs::path elsewhere = fTemp.path() / "Elsewhere";
+    MakeItem(elsewhere, "Archive", today - 365 * kDay);
+    fs::create_directory_symlink(elsewhere / "Archive", fOwnMain / "Archive link");
+    MakeItem(fOwnMain, "a year", today - 365 * kDay);
+    deleteOldSittingFolders(7, false);
+    EXPECT_EQ(Names(fOwnMain), std::set<std::string>{"Archive link"});
+    EXPECT_EQ(Names(elsewhere / "Archive"), std::set<std::string>{"IMG_0001.JPG"});
+}
+
 } // namespace
