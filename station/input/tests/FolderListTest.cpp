@@ -7,6 +7,7 @@
 #include "foundation/Messages.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TButton.h"
+#include "platform/testing/SamplePictures.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/InputHandlerHooks.h"
@@ -404,6 +405,64 @@ TEST_F(FolderList, TheFreeLookupsIgnoreCaseAndLinks) {
     missing.parID = 999999;
     EXPECT_FALSE(formDesiredFolderName(missing, CStr255_AC("New")));
     EXPECT_EQ(missing.name[0], 0);
+}
+
+TEST_F(FolderList, ConvertingCopiesEachSelectedFoldersPicturesIntoTheUploadFolder) {
+    tInternetUploadPrefs* upload = getMyInternetUploadPrefs();
+    setMyInternetUploadPrefToFactoryDefaults(upload);
+    folder("Upload");
+    const FSSpec stored = specIn(tree(), "Upload");
+    upload->uploadFolder.vRefNum = stored.vRefNum;
+    upload->uploadFolder.parID = stored.parID;
+    std::memcpy(upload->uploadFolder.name, stored.name, size_t(stored.name[0]) + 1);
+    const std::vector<unsigned char> jpeg = testing_support::EncodeGrayJPEG(16, 12);
+    const std::string bytes(jpeg.begin(), jpeg.end());
+    for (const auto& [name, day] : {std::pair{"One", 1}, std::pair{"Two", 2}, std::pair{"Three", 3}}) {
+        const fs::path path = sittingFolder(name, day);
+        filetest::writeFile(path / (std::string(name) + ".jpg"), bytes);
+    }
+    TFolderListView& view = list();
+    ASSERT_EQ(rows(view), (std::vector<std::string>{"Three", "Two", "One"}));
+    select(view, {1, 3});
+    view.ConvertSelectedFolders();
+    std::vector<std::string> copied;
+    for (const auto& entry : fs::recursive_directory_iterator(tree() / "Upload"))
+        if (entry.is_regular_file() && entry.path().filename().string().rfind(".", 0) != 0)
+            copied.push_back(entry.path().filename().string());
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"One.jpg", "Three.jpg"}));
+    EXPECT_EQ(handler.GetNumberOfFiles(), 0) << "the list is emptied again";
+    EXPECT_TRUE(fs::exists(images / "One/One.jpg")) << "the pictures stay";
+}
+
+TEST_F(FolderList, TheWindowsButtonsSwitchTheKindAndSelectEveryRow) {
+    sittingFolder("A", 1);
+    sittingFolder("B", 2);
+    folder("Upload");
+    folder("Upload/Run");
+    const FSSpec stored = specIn(tree(), "Upload");
+    tFolderFSSpec& set = getMyInternetUploadPrefs()->uploadFolder;
+    set.vRefNum = stored.vRefNum;
+    set.parID = stored.parID;
+    std::memcpy(set.name, stored.name, size_t(stored.name[0]) + 1);
+    auto window = std::make_unique<TFolderListWindow>();
+    auto* view = new TFolderListView();
+    view->SetIdentifier(kFolderListID);
+    window->AddSubView(view);
+    view->DoPostCreate(nullptr);
+    const auto press = [&](OSType id) {
+        TButton button;
+        button.SetIdentifier(id);
+        window->DoEvent(mButtonHit, &button, nullptr);
+    };
+    press(FOUR_CHAR_CODE("slal"));
+    EXPECT_TRUE(view->IsItemSelected(1) && view->IsItemSelected(2));
+    press(kInternetFolderKind);
+    EXPECT_EQ(rows(*view), std::vector<std::string>{"Run"});
+    EXPECT_FALSE(view->IsItemSelected(1)) << "a new kind starts without a selection";
+    press(kMainFolderKind);
+    EXPECT_EQ(rows(*view), (std::vector<std::string>{"B", "A"}));
+    EXPECT_TRUE(alerts->alertIDs().empty());
 }
 
 } // namespace
