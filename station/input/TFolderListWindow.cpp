@@ -63,6 +63,25 @@ SInt16 ListedItemCount(SInt16 vRefNum, SInt32 dirID) {
     return SInt16(folder.dirInfo.ioDrNmFls);
 }
 
+// The directory ID of the first item of that name in the folder (letter case ignored or not), or -1 when there is
+// none or it is a file or a link (a folder elsewhere is not the one looked for).
+SInt32 FolderIDByName(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& name, bool ignoreCase) {
+    const std::string wanted = name.ToString();
+    for (SInt16 index = 1; index <= ListedItemCount(vRefNum, dirID); ++index) {
+        Str255 itemName;
+        CInfoPBRec pb;
+        if (!ReadListedItem(vRefNum, dirID, index, itemName, pb))
+            continue;
+        const std::string found = NameText(itemName);
+        if (ignoreCase ? strcasecmp(found.c_str(), wanted.c_str()) != 0 : found != wanted)
+            continue;
+        if (!IsFolder(pb) || IsLinkItem(vRefNum, dirID, itemName))
+            return -1;
+        return pb.dirInfo.ioDrDirID;
+    }
+    return -1;
+}
+
 // Unlocks and deletes one item of a folder; the platform's result.
 OSErr UnlockAndDeleteItem(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name) {
     FSSpec spec{};
@@ -210,20 +229,7 @@ void DeleteInternetSubFolder(const FSSpec& sittingFolderRef) {
 }
 
 SInt32 FindFolder(const FSSpec& folderRef, const CStr255_AC& name) {
-    const std::string wanted = name.ToString();
-    for (SInt16 index = 1; index <= ListedItemCount(folderRef.vRefNum, folderRef.parID); ++index) {
-        Str255 itemName;
-        CInfoPBRec pb;
-        if (!ReadListedItem(folderRef.vRefNum, folderRef.parID, index, itemName, pb))
-            continue;
-        if (strcasecmp(NameText(itemName).c_str(), wanted.c_str()) != 0)
-            continue;
-        // A link to a folder elsewhere is not the folder looked for.
-        if (!IsFolder(pb) || IsLinkItem(folderRef.vRefNum, folderRef.parID, itemName))
-            return -1;
-        return pb.dirInfo.ioDrDirID;
-    }
-    return -1;
+    return FolderIDByName(folderRef.vRefNum, folderRef.parID, name, true);
 }
 
 bool formDesiredFolderName(FSSpec& spec, const CStr255_AC& name) {
@@ -361,25 +367,11 @@ void TFolderListView::AdjustScroller() {
 }
 
 SInt32 TFolderListView::FindFolder(const CStr255_AC& name) {
-    const std::string wanted = name.ToString();
-    for (SInt16 index = 1; index <= ListedItemCount(folderSpec.vRefNum, folderSpec.parID); ++index) {
-        Str255 itemName;
-        CInfoPBRec pb;
-        if (!ReadListedItem(folderSpec.vRefNum, folderSpec.parID, index, itemName, pb) || NameText(itemName) != wanted)
-            continue;
-        if (!IsFolder(pb) || IsLinkItem(folderSpec.vRefNum, folderSpec.parID, itemName))
-            return -1;
-        return pb.dirInfo.ioDrDirID;
-    }
-    return -1;
+    return FolderIDByName(folderSpec.vRefNum, folderSpec.parID, name, false);
 }
 
 void TFolderListView::DeleteFilesInFolder(const FSSpec& listed, const CStr255_AC& name) {
-    FSSpec saved = folderSpec;
-    folderSpec.vRefNum = listed.vRefNum;
-    folderSpec.parID = listed.parID;
-    const SInt32 folder = FindFolder(name);
-    folderSpec = saved;
+    const SInt32 folder = FolderIDByName(listed.vRefNum, listed.parID, name, false);
     if (folder <= 0 || IsCurrentSittingFolder(listed.vRefNum, folder))
         return;
     DeleteFilesOfListedFolder(listed.vRefNum, folder, true);
