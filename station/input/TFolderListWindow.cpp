@@ -211,7 +211,7 @@ bool IsCurrentSittingFolder(SInt16 vRefNum, SInt32 dirID) {
     if (handler == nullptr || !handler->IsStartSitting())
         return false;
     const FSSpec& sitting = handler->GetStartSittingFSSpec();
-    return sitting.parID == dirID && (sitting.vRefNum == vRefNum || sitting.vRefNum == 0);
+    return sitting.parID == dirID && sitting.vRefNum == vRefNum;
 }
 
 void DeleteFilesInFolder(const FSSpec& folderRef) {
