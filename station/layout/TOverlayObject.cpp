@@ -329,6 +329,56 @@ Boolean TFileOverlayObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPr
     return drawn;
 }
 
+namespace {
+
+FileOverlayDisplayCalls gFileOverlayDisplay;
+
+} // namespace
+
+void InstallFileOverlayDisplay(const FileOverlayDisplayCalls& calls) {
+    gFileOverlayDisplay = calls;
+}
+
+GWorldPtr TFileOverlayObject::GetOverlayOffscreenFromRecordNumber() {
+    if (gFileOverlayDisplay.displayOffscreen != nullptr)
+        return gFileOverlayDisplay.displayOffscreen(*this);
+    // No reduced copy can be made here: the full-size graphic serves for display, and no cache file is written.
+    if (GetFullSizeOverlayOffscreen() != nullptr)
+        SetOriginalSizeInPoints();
+    return fOverlayOffscreen;
+}
+
+void TFileOverlayObject::SetOriginalSizeInPoints() {
+    // Divided by resolution / 72 in whole numbers, so that 2000 pixels at 300 dpi are 480 points.
+    const long resolution = fFileResolution > 0 ? fFileResolution : 72;
+    fOriginalSize.right = SInt16(long(fOriginalSize.right) * 72 / resolution);
+    fOriginalSize.bottom = SInt16(long(fOriginalSize.bottom) * 72 / resolution);
+}
+
+namespace {
+
+void drawDisplayCopy(TFileOverlayObject& overlay, GWorldPtr destination, SInt16 resolution) {
+    const Rect rect = overlay.GetPositionRect(resolution);
+    GWorldPtr display = overlay.GetOverlayOffscreenFromRecordNumber();
+    if (display != nullptr && destination != nullptr) {
+        const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(display));
+        myCopyOverlayWithMask(1, display, destination, &whole, &rect);
+    }
+    overlay.fOverlayOffscreen = myDisposeGWorld(overlay.fOverlayOffscreen, false);
+}
+
+} // namespace
+
+void TFileOverlayObject::Draw4Preview(GWorldPtr destination) {
+    const SInt16 resolution =
+        gFileOverlayDisplay.previewResolution != nullptr ? gFileOverlayDisplay.previewResolution() : SInt16(72);
+    drawDisplayCopy(*this, destination, resolution > 0 ? resolution : SInt16(72));
+}
+
+void TFileOverlayObject::Draw4Thumbnail(GWorldPtr destination) {
+    drawDisplayCopy(*this, destination, 72);
+}
+
 // The group photo
 
 TGroupPhotoObject* TGroupPhotoObject::New(const CGroupPhotoDesc* record) {

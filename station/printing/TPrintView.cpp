@@ -385,6 +385,8 @@ GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage,
     GWorldPtr page = newPrintPage(bounds, background, backgroundRect, copyBackground);
     if (!page)
         return nullptr;
+    const TNELVFileHandler* input = getCurrentInputHandler();
+    const bool inputPreview = input != nullptr && input->IsPrintPreview();
     for (ArrayIndex_AC i = 1; i <= fObjects.GetSize(); ++i) {
         if (operatorStopsComposition()) {
             myDisposeGWorld(page, false);
@@ -408,6 +410,13 @@ GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage,
                 myDisposeGWorld(page, false);
                 return nullptr;
             }
+            continue;
+        }
+        // A print preview shows file overlays from their display copies rather than reading each graphic whole;
+        // a cut-out graphic, which the print leaves out, is left out of its preview too.
+        if (object->fType == kFileOverlayObjectType && inputPreview) {
+            if (auto* overlay = static_cast<TFileOverlayObject*>(object); !overlay->IsCutOut())
+                overlay->Draw4Preview(page);
             continue;
         }
         if (!object->Draw4Printing(page, resolution, this)) {
@@ -448,17 +457,17 @@ GWorldPtr newPreviewPage(const TPrintView& view) {
     return page;
 }
 
-// Every object of the list on the page: group photos in their thumbnail form when asked, everything else in its
-// preview form, the drawing port kept.
+// Every object of the list on the page: file overlays (and group photos when asked) in their thumbnail form,
+// everything else in its preview form, the drawing port kept.
 void drawPreviewObjects(const CList_AC& objects, GWorldPtr page, bool groupPhotoThumbnails) {
     CGrafPtr savedPort = nullptr;
     GDHandle savedDevice = nullptr;
     GetGWorld(&savedPort, &savedDevice);
     for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
         auto* object = static_cast<TLayoutObject*>(objects.At(i));
-        // FIXME: a file overlay's thumbnail form is its preview form, which the layout model does not draw yet; the
-        // preview and thumbnail pages show no file overlay until it does.
-        if (groupPhotoThumbnails && object->fType == kGroupPhotoObjectType)
+        if (object->fType == kFileOverlayObjectType)
+            static_cast<TFileOverlayObject*>(object)->Draw4Thumbnail(page);
+        else if (groupPhotoThumbnails && object->fType == kGroupPhotoObjectType)
             static_cast<TGroupPhotoObject*>(object)->Draw4Thumbnail(page);
         else
             object->Draw4Preview(page);

@@ -24,16 +24,16 @@ GWorldPtr createCacheFileForOffscreen(GWorldPtr image, const FSSpec& cacheFile, 
                                       const Rect& originalSize);
 // The display offscreen of a file overlay (owned by the object as its overlay offscreen): from the cache file
 // "<graphic> cache" when it belongs to this version of the graphic, else read at full size and reduced into a new
-// cache file; originalSize becomes the graphic's size in points. Null when the graphic is missing.
+// cache file; originalSize becomes the graphic's size in points. Unless a cut-out, the input handler takes the
+// graphic's name. Null when the graphic is missing.
 GWorldPtr GetOverlayOffscreenFromRecordNumber(TFileOverlayObject& overlay);
-// The preview at 72 pixels per inch: a fresh display offscreen through its mask into the position, then freed.
-// FIXME: the preview window's low-resolution option (a preview resolution of its own) is not built.
-void Draw4Preview(TFileOverlayObject& overlay, GWorldPtr destination);
+// The resolution of a file overlay's preview form: the preview settings' print-preview resolution while the input
+// handler composes a print preview with the high-resolution option on, else 72.
+SInt16 FileOverlayPreviewResolution();
+// Installs the two above as the file overlays' display (InstallFileOverlayDisplay), so that the print view's
+// preview, thumbnail and print-preview pages draw file overlays from their cache files.
+void InstallFileOverlayDisplayOfTheStation();
 // The file overlay on the drag-and-drop page (TOverlayObject::PlaceOnDropPage): masked copy on, its display
 // offscreen from the cache file, toned unless a cut-out, handed over as it is (mode 10).
 TView* Draw4DragAndDrop(TFileOverlayObject& overlay, TView* dropView, Float32 scale, CPoint_AC offset,
                         SInt16 nodeRotation, CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone);
-// The print view's layout thumbnail: as the preview.
-inline void Draw4Thumbnail(TFileOverlayObject& overlay, GWorldPtr destination) {
-    Draw4Preview(overlay, destination);
-}

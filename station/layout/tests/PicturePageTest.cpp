@@ -43,6 +43,23 @@ bool isWhite(UInt32 pixel) {
 
 class PicturePageDrawing : public FoundationTest {};
 
+void place(TLayoutObject& object, float left, float top, float width, float height) {
+    object.fLeft = left;
+    object.fTop = top;
+    object.fWidth = width;
+    object.fHeight = height;
+}
+
+GWorldPtr whiteSheet(SInt16 width, SInt16 height) {
+    const Rect bounds{0, 0, height, width};
+    GWorldPtr sheet = myNewGWorld(&bounds);
+    LockedGWorldInfo pixels(sheet);
+    for (int v = 0; v < height; ++v)
+        for (int h = 0; h < width; ++h)
+            GWorldInfoRow(pixels.info, v)[h] = ARGBPixel(0, 255, 255, 255);
+    return sheet;
+}
+
 TEST_F(PicturePageDrawing, TheBorderPenFollowsTheResolution) {
     struct Row {
         SInt16 size, resolution, pen;
@@ -192,6 +209,58 @@ TEST_F(PicturePageDrawing, TheGraphicOverAFrameTurnsToTheFramesOrientationWhenTh
         myDisposeGWorld(sheet, false);
     }
     prefs = saved;
+}
+
+// A file overlay's preview form: a display copy drawn into the position at the preview resolution and then let
+// go. Without the station's display (the cache files sit above the layout model) the graphic serves whole, its
+// size in points from its resolution (600 by 750 at 75 dpi: 576 by 720), and no cache file is written; with it,
+// the display copy it makes is drawn, at the preview resolution it answers, and thumbnails stay at 72.
+TEST_F(PicturePageDrawing, AFileOverlaysPreviewFormDrawsItsDisplayCopyAtThePreviewResolution) {
+    PicturePage page;
+    TFileOverlayObject& overlay = *page.fOverlay;
+    place(overlay, 1, 1, 2, 2.5f);
+    InstallFileOverlayDisplay({});
+    GWorldPtr display = overlay.GetOverlayOffscreenFromRecordNumber();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(myGetPortRect(reinterpret_cast<GrafPtr>(display)).right, 600);
+    EXPECT_EQ(overlay.fOriginalSize.right, 576);
+    EXPECT_EQ(overlay.fOriginalSize.bottom, 720);
+    EXPECT_FALSE(
+        std::filesystem::exists(page.folder() / "NELV GRAPHICS FOLDER \xC6\x92" / "Spring" / "Border.png cache"));
+
+    auto edgeAndMiddle = [](GWorldPtr sheet, int dpi) {
+        PagePixels pixels(sheet);
+        // The frame runs from 1 to 3 inches across and from 1 to 3.5 down.
+        const UInt32 edge = pixels.at(dpi + 1, dpi * 2), middle = pixels.at(dpi * 2, dpi * 2);
+        const UInt32 outside = pixels.at(dpi - 2, dpi * 2);
+        return PixelBlue(edge) < 120 && PixelBlue(middle) > 250 && PixelBlue(outside) > 250 && PixelRed(outside) > 250;
+    };
+    GWorldPtr sheet72 = whiteSheet(576, 720);
+    overlay.Draw4Preview(sheet72);
+    EXPECT_TRUE(edgeAndMiddle(sheet72, 72));
+    EXPECT_EQ(overlay.fOverlayOffscreen, nullptr) << "the display copy is let go";
+
+    static int made = 0;
+    made = 0;
+    FileOverlayDisplayCalls calls;
+    calls.displayOffscreen = [](TFileOverlayObject& o) {
+        ++made;
+        o.fOverlayOffscreen = picturepage::makeOverlayGraphic(300, 375);
+        return o.fOverlayOffscreen;
+    };
+    calls.previewResolution = [] { return SInt16(150); };
+    InstallFileOverlayDisplay(calls);
+    GWorldPtr sheet150 = whiteSheet(1200, 1500);
+    overlay.Draw4Preview(sheet150);
+    EXPECT_TRUE(edgeAndMiddle(sheet150, 150));
+    GWorldPtr thumbnail = whiteSheet(576, 720);
+    overlay.Draw4Thumbnail(thumbnail);
+    EXPECT_TRUE(edgeAndMiddle(thumbnail, 72));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(overlay.fOverlayOffscreen, nullptr);
+    InstallFileOverlayDisplay({});
+    for (GWorldPtr s : {sheet72, sheet150, thumbnail})
+        myDisposeGWorld(s, false);
 }
 
 TEST_F(PicturePageDrawing, GroupPhotosAreFoundByTheirCutNameAndFittedCentred) {

@@ -86,7 +86,9 @@ TEST_F(OverlayDisplay, APreviewDrawsTheDisplayCopyAt72AndKeepsNoOffscreen) {
     TFileOverlayObject& overlay = *page.fOverlay; // the whole 8 by 10 inch page
     const Rect bounds{0, 0, 720, 576};
     GWorldPtr preview = myNewGWorld(&bounds);
-    Draw4Preview(overlay, preview);
+    InstallFileOverlayDisplayOfTheStation();
+    overlay.Draw4Preview(preview);
+    InstallFileOverlayDisplay({});
     EXPECT_EQ(overlay.fOverlayOffscreen, nullptr);
     {
         LockedGWorldInfo pixels(preview);
