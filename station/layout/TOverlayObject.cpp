@@ -12,6 +12,8 @@
 #include "platform/macapp/CStream_AC.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/layout/OverlayCategory.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +114,9 @@ FSSpec GetGroupPhotoFolder() {
 bool IsExistingOverlayFile(FSSpec* file, ConstStr255Param category, SInt16 kind, bool layoutEditorOpen) {
     if (file == nullptr || gGraphicsFolder.vRefNum == 0)
         return false;
+    // While a layout is being edited every graphic shows from the layout's own category.
+    layoutEditorOpen = layoutEditorOpen || FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpd")) != nullptr ||
+                       FindWindowWithIdentifier(FOUR_CHAR_CODE("dswd")) != nullptr;
     Str255 folderName;
     if (layoutEditorOpen || kind == TFileOverlayObject::kOwnCategory) {
         copyName(folderName, category);
@@ -317,6 +322,8 @@ GWorldPtr TFileOverlayObject::GetFullSizeOverlayOffscreen() {
 
 Boolean TFileOverlayObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView*) {
     const Rect rect = GetPositionRect(resolution);
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->SetStatus(CStr255_AC("Reading Overlay From File\xC9"));
     DisposeOverlayOffscreen();
     if (IsCutOut())
         return true;

@@ -128,8 +128,9 @@ public:
     // The graphic at full size (its resolution kept, originalSize its pixel rectangle); null when it is missing or
     // cannot be read.
     GWorldPtr GetFullSizeOverlayOffscreen();
-    // The full-size graphic through its mask into the page at the position; the cut-out category is not printed.
-    // True also when the graphic cannot be read (the print goes on without it).
+    // The full-size graphic through its mask into the page at the position ("Reading Overlay From File…" shown in
+    // the progress indicator); the cut-out category is not printed. True also when the graphic cannot be read (the
+    // print goes on without it).
     Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
     // The display offscreen (kept as the overlay offscreen, originalSize the graphic's size in points): the reduced
     // copy from the installed display maker (InstallFileOverlayDisplay), else the graphic at full size. Null when
@@ -204,7 +205,8 @@ void SetGroupPhotoFolder(const FSSpec& folder);
 FSSpec GetGroupPhotoFolder();
 
 // Whether the graphic exists: in the category folder of the graphics folder named by the category given (kind 1,
-// or while a layout editor is open) or by the current category (other kinds). A category is one folder name of
+// or while a layout editor is open: `layoutEditorOpen`, or a window 'tmpd' or 'dswd' of the application) or by the
+// current category (other kinds). A category is one folder name of
 // the graphics folder, found without regard to case; a name that is no single folder name ("", ".", "..", a NUL,
 // or "." or ".." between slashes, as in "../x") finds nothing. When found, `file` becomes the graphic's reference.
 bool IsExistingOverlayFile(FSSpec* file, ConstStr255Param category, SInt16 kind, bool layoutEditorOpen = false);

@@ -1,10 +1,13 @@
 #include "station/layout/keying/OverlayDisplay.h"
 
 #include "foundation/Masks.h"
+#include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "foundation/StringUtils.h"
 #include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/input/OverlayCacheFiles.h"
 #include "station/input/TNELVFileHandler.h"
@@ -12,6 +15,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr SInt16 kMissingOffscreenItem = 2;
 
 Rect portRect(GWorldPtr offscreen) {
     return myGetPortRect(reinterpret_cast<GrafPtr>(offscreen));
@@ -32,8 +37,11 @@ template <class Each> bool eachPixel(GWorldPtr offscreen, Each each) {
 } // namespace
 
 SInt16 myCopyAlphaChannelToRGB(GWorldPtr offscreen) {
-    if (offscreen == nullptr)
+    if (offscreen == nullptr) {
+        DisplayNormalMessage(kOffscreenErrorStrings, kMissingOffscreenItem);
         return -1;
+    }
+    // A lock that fails shows its own warning (items 3 and 4 of the same list).
     return eachPixel(offscreen,
                      [](UInt32& p, int, int) {
                          const UInt8 a = PixelAlpha(p);
@@ -90,6 +98,12 @@ GWorldPtr createCacheFileForOffscreen(GWorldPtr image, const FSSpec& cacheFile, 
     if (image == nullptr)
         return nullptr;
     Rect limit{0, 0, 768, 1024};
+    if (gApplication != nullptr)
+        if (const TWindow* active = gApplication->GetActiveWindow(false); active != nullptr) {
+            Rect display;
+            if (active->GetMaxIntersectedDevice(display) != nullptr)
+                limit = display;
+        }
     limit.bottom = SInt16(limit.bottom * 0.75);
     limit.right = SInt16(limit.right * 0.75);
     Rect reduced = CalculateMaximumRect(limit, portRect(image), true);

@@ -5,7 +5,10 @@
 #include "station/layout/tests/PicturePage.h"
 #include "cmake/TestPaths.h"
 #include "foundation/tests/FoundationTestSupport.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "station/layout/OverlayCategory.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,44 @@ TEST_F(PicturePageDrawing, ACategoryThatIsNoSingleFolderNameFindsNothingAndMakes
         after.push_back(entry.path());
     EXPECT_EQ(after, before) << "nothing made inside or outside the graphics folder";
     EXPECT_FALSE(fs::exists(page.folder() / "x"));
+}
+
+// A kind-2 overlay whose graphic is named Border takes the Border of the current category; while a layout editor
+// window ('tmpd' or 'dswd') is open, it takes its own category's. A kind-1 overlay always takes its own.
+TEST_F(PicturePageDrawing, AnExchangeableGraphicFollowsTheCurrentCategoryExceptWhileALayoutIsEdited) {
+    PicturePage page;
+    namespace fs = std::filesystem;
+    const fs::path graphics = page.folder() / "NELV GRAPHICS FOLDER \xC6\x92";
+    fs::create_directories(graphics / "Autumn");
+    fs::copy_file(graphics / "Spring" / "Border.png", graphics / "Autumn" / "Border.png");
+    Str31 saved;
+    getCurrentCategory(saved);
+    setCurrentCategory(reinterpret_cast<ConstStr255Param>("\x06"
+                                                          "Autumn"));
+    auto folderOf = [&](SInt16 kind) {
+        FSSpec file{0, 0, {0}};
+        picturepage::fillPascal(file.name, "Border.png");
+        if (!IsExistingOverlayFile(&file,
+                                   reinterpret_cast<ConstStr255Param>("\x06"
+                                                                      "Spring"),
+                                   kind))
+            return std::string("none");
+        FSSpec autumn = PicturePage::folderRef(graphics / "Autumn");
+        return file.parID == autumn.parID ? std::string("Autumn") : std::string("Spring");
+    };
+    EXPECT_EQ(folderOf(TFileOverlayObject::kCurrentCategory), "Autumn");
+    EXPECT_EQ(folderOf(TFileOverlayObject::kOwnCategory), "Spring");
+    for (IDType editor : {FOUR_CHAR_CODE("tmpd"), FOUR_CHAR_CODE("dswd")}) {
+        TApplication application;
+        auto* window = new TWindow;
+        window->SetIdentifier(editor);
+        window->Open();
+        EXPECT_EQ(folderOf(TFileOverlayObject::kCurrentCategory), "Spring");
+        EXPECT_EQ(folderOf(TFileOverlayObject::kStaticGraphic), "Spring");
+        delete window;
+        EXPECT_EQ(folderOf(TFileOverlayObject::kCurrentCategory), "Autumn");
+    }
+    setCurrentCategory(saved);
 }
 
 // The graphic over a frame is drawn through its alpha (it was read without it, so that no graphic ever showed), and
