@@ -128,6 +128,42 @@ TEST_F(CKPreview, APictureOfTheListFillsTheFrameAndAnIndexOutsideTheListLeavesIt
     myDisposeGWorld(page, false);
 }
 
+// Image size 2 takes the picture the image list holds (a blue one here) while the preview settings hold their
+// largest thumbnails; with smaller thumbnails, or another image size, the picture is read whole.
+TEST_F(CKPreview, ImageSizeTwoTakesTheListsPictureWhileTheLargestThumbnailsAreHeld) {
+    const Rect held{0, 0, 100, 150};
+    GWorldPtr blue = myNewGWorld(&held);
+    {
+        LockedGWorldInfo pixels(blue);
+        for (int v = 0; v < 100; ++v)
+            for (int h = 0; h < 150; ++h)
+                GWorldInfoRow(pixels.info, v)[h] = ARGBPixel(255, 0, 0, 220);
+    }
+    pictures.ImageAt(1)->SetOffscreen(blue);
+    const SInt16 savedSize = getMyPreviewPrefs()->thumbnailSize;
+    struct Row {
+        SInt16 imageSize, thumbnailSize;
+        int reads;
+    } rows[] = {{2, 3, 0}, {2, 2, 1}, {1, 3, 1}, {0, 3, 1}};
+    for (const Row& row : rows) {
+        TImageObject frame;
+        frame.fLeft = frame.fTop = 0.5f;
+        frame.fWidth = frame.fHeight = 1;
+        frame.fImageSize = row.imageSize;
+        getMyPreviewPrefs()->thumbnailSize = row.thumbnailSize;
+        const Rect bounds{0, 0, 200, 200};
+        GWorldPtr page = myNewGWorld(&bounds);
+        pictures.reads = 0;
+        EXPECT_EQ(Draw4CKPreview(frame, page, 1, 100), 1);
+        EXPECT_EQ(pictures.reads, row.reads) << row.imageSize << " " << row.thumbnailSize;
+        LockedGWorldInfo pixels(page);
+        EXPECT_EQ(PixelBlue(GWorldInfoRow(pixels.info, 100)[100]), row.reads == 0 ? 220 : 0);
+        myDisposeGWorld(page, false);
+    }
+    EXPECT_EQ(pictures.ImageAt(1)->GetOffscreen(), blue) << "the list keeps its picture";
+    getMyPreviewPrefs()->thumbnailSize = savedSize;
+}
+
 TEST_F(CKPreview, ThePrintViewRendersTheCurrentPictureAndReadsItOnceForTheSameTurn) {
     DisposeCurrentImageGWorldPtr();
     TImageObject frame;
