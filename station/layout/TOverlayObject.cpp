@@ -460,6 +460,8 @@ GWorldPtr TGroupPhotoObject::GetFullSizeOverlayOffscreen() {
 
 Boolean TGroupPhotoObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView*) {
     const Rect rect = GetPositionRect(resolution);
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->SetStatus(CStr255_AC("Reading Group Photo From File\xC9"));
     DisposeOverlayOffscreen();
     GWorldPtr photo = GetFullSizeOverlayOffscreen();
     if (photo != nullptr) {

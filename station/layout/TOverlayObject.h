@@ -186,8 +186,8 @@ public:
     // scaled into the view unless exactly 70 by 70.
     TView* Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation, CPoint_AC nodeSize,
                             bool colour, bool mirror, SInt16 tone);
-    // The photo fitted and centred in the position (enlarged when smaller); true also when none is found (the
-    // frame stays empty).
+    // The photo fitted and centred in the position (enlarged when smaller; "Reading Group Photo From File…" shown
+    // in the progress indicator); true also when none is found (the frame stays empty).
     Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
 
     FSSpec fOverlayFile{-999, -999, {0}};

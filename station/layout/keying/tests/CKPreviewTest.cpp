@@ -13,6 +13,7 @@
 #include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/layout/keying/FrameKeying.h"
 #include "station/orders/StudentOrderFiles.h"
@@ -350,6 +351,16 @@ TEST_F(CKPreview, TheRenderingsShowTheirStepsInTheProgressIndicator) {
     indicator.shown.clear();
     EXPECT_EQ(Draw4PrintingCurrentPicture(frame, page, 100, TImageObject::PrintPlacement{}), 1);
     EXPECT_EQ(indicator.shown, std::vector<std::string>{"Reading Image"}) << "a cached picture is not read";
+    // The overlays say what they read, found or not.
+    indicator.shown.clear();
+    TFileOverlayObject overlay;
+    overlay.IFileOverlayObject(CLongRect_AC());
+    TGroupPhotoObject photo;
+    photo.IGroupPhotoObject(CLongRect_AC());
+    EXPECT_TRUE(overlay.Draw4Printing(page, 100, nullptr));
+    EXPECT_TRUE(photo.Draw4Printing(page, 100, nullptr));
+    EXPECT_EQ(indicator.shown,
+              (std::vector<std::string>{"Reading Overlay From File\xC9", "Reading Group Photo From File\xC9"}));
     gProgressIndicator = saved;
     myDisposeGWorld(page, false);
     DisposeCurrentImageGWorldPtr();
