@@ -666,16 +666,27 @@ TView* TGroupPhotoObject::Draw4DragAndDrop(TView* dropView, Float32 scale, CPoin
                            });
 }
 
-void TGroupPhotoObject::Draw4Preview(GWorldPtr destination) {
+namespace {
+
+void drawPlaceholder(GWorldPtr destination, const Rect& rect) {
     if (destination == nullptr)
         return;
     GWorldPtr card = MakePlaceholder();
     if (card == nullptr)
         return;
     const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(card));
-    const Rect rect = GetPositionRect(72);
     copyGWorldToGWorld(card, destination, &whole, &rect);
     myDisposeGWorld(card, false);
+}
+
+} // namespace
+
+void TGroupPhotoObject::Draw4Preview(GWorldPtr destination) {
+    drawPlaceholder(destination, GetPositionRect(72));
+}
+
+void TGroupPhotoObject::DrawContentInto(GWorldPtr port, const Rect& rect) {
+    drawPlaceholder(port, rect);
 }
 
 void TGroupPhotoObject::Draw4Thumbnail(GWorldPtr destination) {
@@ -688,9 +699,11 @@ void TGroupPhotoObject::Draw4Thumbnail(GWorldPtr destination) {
     copyGWorldToGWorld(fOverlayOffscreen, destination, &whole, &rect);
 }
 
-void TOverlayObject::DrawContentInto(GWorldPtr port, const Rect& rect) const {
+void TOverlayObject::DrawContentInto(GWorldPtr port, const Rect& rect) {
     if (port == nullptr)
         return;
+    if (fOverlayOffscreen == nullptr)
+        GetOverlayOffscreenFromRecordNumber();
     if (fOverlayOffscreen != nullptr) {
         const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
         myCopyOverlayWithMask(1, fOverlayOffscreen, port, &whole, &rect);

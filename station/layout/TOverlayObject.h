@@ -51,8 +51,9 @@ public:
 
     GWorldPtr GetOverlayOffscreen() const { return fOverlayOffscreen; }
     // The layout editor's drawing into the view's port at the view rectangle: the display offscreen through its
-    // mask, or without one a cross from corner to corner (one pixel inside the far corners).
-    void DrawContentInto(GWorldPtr port, const Rect& rect) const;
+    // mask (made when the object has none, and kept), or without one a cross from corner to corner (one pixel
+    // inside the far corners).
+    virtual void DrawContentInto(GWorldPtr port, const Rect& rect);
 
     // The position at a resolution, each edge truncated.
     Rect GetPositionRect(SInt16 resolution) const;
@@ -180,6 +181,8 @@ public:
     GWorldPtr GetOverlayOffscreenFromRecordNumber() override;
     // The layout preview: the group photo's symbol (a stand-in card with a cross) in the position at 72.
     void Draw4Preview(GWorldPtr destination) override;
+    // The layout editor shows the symbol too; no photo is read there.
+    void DrawContentInto(GWorldPtr port, const Rect& rect) override;
     // The print view's layout thumbnail: the placeholder as the display offscreen, copied into the position at 72.
     void Draw4Thumbnail(GWorldPtr destination);
     // On the drag-and-drop page as a file overlay is, toned whatever the category, without masked copy, handed over

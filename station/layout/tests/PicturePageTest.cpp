@@ -300,7 +300,18 @@ TEST_F(PicturePageDrawing, AFileOverlaysPreviewFormDrawsItsDisplayCopyAtThePrevi
     EXPECT_EQ(made, 2);
     EXPECT_EQ(overlay.fOverlayOffscreen, nullptr);
     InstallFileOverlayDisplay({});
-    for (GWorldPtr s : {sheet72, sheet150, thumbnail})
+
+    // The layout editor makes the display copy when the object has none and keeps it; a group photo shows its
+    // symbol there and reads no photo.
+    GWorldPtr editor = whiteSheet(576, 720);
+    const Rect inView{72, 72, 252, 216}; // top, left, bottom, right: the frame's place in the editor's view
+    overlay.DrawContentInto(editor, inView);
+    EXPECT_NE(overlay.fOverlayOffscreen, nullptr);
+    EXPECT_TRUE(edgeAndMiddle(editor, 72));
+    page.fGroupPhoto->DrawContentInto(editor, Rect{400, 300, 500, 400});
+    EXPECT_EQ(page.fGroupPhoto->fOverlayOffscreen, nullptr);
+    EXPECT_LT(PixelRed(PagePixels(editor).at(350, 450)), 250) << "the symbol's cross";
+    for (GWorldPtr s : {sheet72, sheet150, thumbnail, editor})
         myDisposeGWorld(s, false);
 }
 
