@@ -347,6 +347,7 @@ void InstallFileOverlayDisplay(const FileOverlayDisplayCalls& calls) {
 }
 
 GWorldPtr TFileOverlayObject::GetOverlayOffscreenFromRecordNumber() {
+    DisposeOverlayOffscreen();
     if (gFileOverlayDisplay.displayOffscreen != nullptr)
         return gFileOverlayDisplay.displayOffscreen(*this);
     // No reduced copy can be made here: the full-size graphic serves for display, and no cache file is written.
