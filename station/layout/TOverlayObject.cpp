@@ -167,6 +167,11 @@ bool getCreationAndModDate(const FSSpec& file, UInt32& creation, UInt32& modific
     return true;
 }
 
+OSType getFileTypeFromFSSpec(const FSSpec& file) {
+    FInfo info{};
+    return FSpGetFInfo(&file, &info) == noErr ? info.fdType : FOUR_CHAR_CODE("????");
+}
+
 bool setCreationAndModDateForFile(const FSSpec& file, UInt32 creation, UInt32 modification) {
     FSRef ref;
     if (FSpMakeFSRef(&file, &ref) != noErr)

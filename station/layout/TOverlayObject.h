@@ -216,6 +216,8 @@ bool IsExistingOverlayFile(FSSpec* file, ConstStr255Param category, SInt16 kind,
 // The dates (seconds since 1904) and data length of a file; false when it cannot be read.
 bool getCreationAndModDate(const FSSpec& file, UInt32& creation, UInt32& modification, SInt32& length);
 bool setCreationAndModDateForFile(const FSSpec& file, UInt32 creation, UInt32 modification);
+// The file's Mac file type; '????' when it cannot be read.
+OSType getFileTypeFromFSSpec(const FSSpec& file);
 
 // The copies a background job needs in the print server's folder (a folder reference): "NELV GRAPHICS FOLDER ƒ"
 // there and in it the folder named by the category, made when missing. A category that is no single folder name

@@ -268,6 +268,12 @@ TEST_F(PicturePageDrawing, AFileOverlaysPreviewFormDrawsItsDisplayCopyAtThePrevi
     EXPECT_EQ(overlay.fOriginalSize.bottom, 720);
     EXPECT_FALSE(
         std::filesystem::exists(page.folder() / "NELV GRAPHICS FOLDER \xC6\x92" / "Spring" / "Border.png cache"));
+    FSSpec graphic = overlay.fOverlayFile;
+    ASSERT_TRUE(IsExistingOverlayFile(&graphic, overlay.fCategory, 1));
+    EXPECT_NE(getFileTypeFromFSSpec(graphic), FOUR_CHAR_CODE("????"));
+    FSSpec gone = graphic;
+    picturepage::fillPascal(gone.name, "Gone.png");
+    EXPECT_EQ(getFileTypeFromFSSpec(gone), FOUR_CHAR_CODE("????"));
 
     auto edgeAndMiddle = [](GWorldPtr sheet, int dpi) {
         PagePixels pixels(sheet);
