@@ -157,8 +157,10 @@ TEST_F(CKPreview, ImageSizeTwoTakesTheListsPictureWhileTheLargestThumbnailsAreHe
         pictures.reads = 0;
         EXPECT_EQ(Draw4CKPreview(frame, page, 1, 100), 1);
         EXPECT_EQ(pictures.reads, row.reads) << row.imageSize << " " << row.thumbnailSize;
-        LockedGWorldInfo pixels(page);
-        EXPECT_EQ(PixelBlue(GWorldInfoRow(pixels.info, 100)[100]), row.reads == 0 ? 220 : 0);
+        {
+            LockedGWorldInfo pixels(page);
+            EXPECT_EQ(PixelBlue(GWorldInfoRow(pixels.info, 100)[100]), row.reads == 0 ? 220 : 0);
+        }
         myDisposeGWorld(page, false);
     }
     EXPECT_EQ(pictures.ImageAt(1)->GetOffscreen(), blue) << "the list keeps its picture";
