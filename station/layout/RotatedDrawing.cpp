@@ -1,6 +1,7 @@
 #include "station/layout/RotatedDrawing.h"
 
 #include "foundation/OffscreenImages.h"
+#include "platform/quartz/CGContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,4 +47,16 @@ void DrawRotatedGWorld(SInt16 angle, GWorldPtr destination, GWorldPtr source, CR
             }
         }
     }
+}
+
+void DrawCGImageToGWorld(CGImageRef image, GWorldPtr destination, CGRect rect) {
+    if (image == nullptr)
+        return;
+    CGContextRef context = nullptr;
+    if (destination != nullptr && CreateCGContextForPort(destination, &context) == noErr && context != nullptr) {
+        CGContextDrawImage(context, rect, image);
+        CGContextFlush(context);
+        CGContextRelease(context);
+    }
+    CGImageRelease(image);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/macapp/CRect_AC.h"
+#include "platform/quartz/CGImage.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
 // Draws the whole source, scaled to the rectangle's size, into the destination centred on the rectangle and
@@ -12,3 +13,8 @@
 // by the image frames' turned pictures; the drawing through a Quartz context with the platform's interpolation is
 // not built yet.
 void DrawRotatedGWorld(SInt16 angle, GWorldPtr destination, GWorldPtr source, CRect_AC rect);
+
+// Draws a Quartz image into the offscreen's port at the rectangle (Quartz's coordinates: origin at the port's
+// bottom-left corner, y upward) and releases the image, drawn or not. Nothing is drawn when no Quartz context can be
+// made for the port.
+void DrawCGImageToGWorld(CGImageRef image, GWorldPtr destination, CGRect rect);
