@@ -88,7 +88,7 @@ protected:
     void chooseInDialog(const fs::path& chosen) {
         InputHandlerDialogs dialogs;
         dialogs.chooseFolder = [this, chosen](const FSSpec& start, SInt16 prompt, SInt16& v, SInt32& id) {
-            fStarts.push_back(start.parID);
+            fStarts.push_back(SInt32(start.parID)); // a copy: the packed field may lie unaligned
             EXPECT_EQ(prompt, kChooseFolderToDeletePrompt);
             folderRef(chosen, v, id);
             return true;
