@@ -149,7 +149,7 @@ TEST_F(FolderList, TheUploadKindListsTheUploadFoldersFolders) {
     SInt16 v = 0;
     SInt32 id = 0;
     folderRef(upload, v, id);
-    EXPECT_EQ(view.GetFolderSpec().parID, id);
+    EXPECT_EQ(SInt32(view.GetFolderSpec().parID), id);
 }
 
 TEST_F(FolderList, TheNameShapeFollowsTheNamingMode) {
