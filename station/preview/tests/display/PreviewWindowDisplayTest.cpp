@@ -397,7 +397,7 @@ TEST_F(PreviewWindowDisplayTest, TheZoomedPictureFillsTheScreenAndAClickClosesIt
     const QPoint middle =
         fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
     // The double click goes where the screen shows the picture.
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShowsWhatItDrew(*fPresenter, *window); }));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::HoldsWhatItDrew(*fPresenter, *window); }));
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(middle, {"click", "--repeat", "2", "--delay", "80", "1"})));
     TWindow* shown = nullptr;
     ASSERT_TRUE(kDriver.ServeUntil([&] {
@@ -566,7 +566,7 @@ TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
     CLongRect_AC cellFrame;
     cell->GetFrame(cellFrame);
     const QRect stripArea = OnScreen(*strip);
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShowsWhatItDrew(*fPresenter, *strip); }));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::HoldsWhatItDrew(*fPresenter, *strip); }));
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(
         QPoint(stripArea.left() + int(cellFrame.left) + 20, stripArea.top() + int(cellFrame.top) + 20))));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return !listener.shown.empty(); }, std::chrono::seconds(10)));
